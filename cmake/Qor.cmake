@@ -1,0 +1,49 @@
+# Helpers shared by every folder of the suite.
+#
+# qor_add_library(NAME SOURCES ... [LIBS ...])      a static library of one folder
+# qor_add_program(NAME SOURCES ... [LIBS ...] [DESTINATION dir])
+#                                                   an installed program (home folder root by default)
+# qor_add_test(NAME SOURCES ... [LIBS ...] [CORE])  a GoogleTest program registered with CTest;
+#                                                   CORE uses a QCoreApplication instead of a QApplication
+
+# Installed programs find libqordlgs.so beside themselves.
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
+set(CMAKE_BUILD_WITH_INSTALL_RPATH OFF)
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+
+function(qor_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+function(qor_add_program name)
+  cmake_parse_arguments(A "" "DESTINATION" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  if(NOT A_DESTINATION)
+    set(A_DESTINATION .)
+  endif()
+  install(TARGETS ${name} RUNTIME DESTINATION ${A_DESTINATION} LIBRARY DESTINATION ${A_DESTINATION}
+          COMPONENT programs)
+endfunction()
+
+function(qor_add_test name)
+  if(NOT QOR_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "CORE" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  if(A_CORE)
+    set(main qor_testmain_core)
+  else()
+    set(main qor_testmain)
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_LIBS} ${main} qor_testsupport GTest::gtest GTest::gmock)
+  # A path relative to the source root keeps compile lines the same in every clone (ccache).
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE QOR_TEST_FOLDER="${folder}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,63 @@
+#include "Clock.h"
+
+#include <QThread>
+#include <QTimeZone>
+
+#include <atomic>
+
+namespace os2 {
+
+namespace {
+
+class SystemClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    void sleep(ULONG milliseconds) override { QThread::msleep(milliseconds); }
+};
+
+SystemClock systemClock;
+std::atomic<Clock*> installed{nullptr};
+
+} // namespace
+
+Clock& CurrentClock()
+{
+    Clock* c = installed.load();
+    return c ? *c : systemClock;
+}
+
+void SetClock(Clock* clock)
+{
+    installed.store(clock);
+}
+
+void ManualClock::sleep(ULONG milliseconds)
+{
+    m_slept += milliseconds;
+    m_now = m_now.addMSecs(milliseconds);
+}
+
+APIRET DosGetDateTime(DATETIME* dt)
+{
+    const QDateTime now = CurrentClock().now();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    dt->hours = uint8_t(t.hour());
+    dt->minutes = uint8_t(t.minute());
+    dt->seconds = uint8_t(t.second());
+    dt->hundredths = uint8_t(t.msec() / 10);
+    dt->day = uint8_t(d.day());
+    dt->month = uint8_t(d.month());
+    dt->year = uint16_t(d.year());
+    dt->timezone = int16_t(-now.offsetFromUtc() / 60);
+    dt->weekday = uint8_t(d.dayOfWeek() % 7);
+    return NO_ERROR;
+}
+
+APIRET DosSleep(ULONG milliseconds)
+{
+    CurrentClock().sleep(milliseconds);
+    return NO_ERROR;
+}
+
+} // namespace os2

@@ -1,0 +1,221 @@
+#include "DirSearch.h"
+
+#include "DriveTable.h"
+#include "FileStat.h"
+#include "Paths.h"
+
+#include <QFile>
+#include <QMap>
+#include <QMutex>
+#include <QVector>
+
+#include <algorithm>
+#include <dirent.h>
+
+namespace os2 {
+
+namespace {
+
+bool matchFrom(const QString& p, int pi, const QString& n, int ni)
+{
+    while (pi < p.size()) {
+        const QChar pc = p.at(pi);
+        if (pc == u'*') {
+            while (pi < p.size() && p.at(pi) == u'*')
+                ++pi;
+            if (pi == p.size())
+                return true;
+            for (int k = ni; k <= n.size(); ++k)
+                if (matchFrom(p, pi, n, k))
+                    return true;
+            return false;
+        }
+        if (ni >= n.size())
+            return false;
+        if (pc != u'?' && pc.toCaseFolded() != n.at(ni).toCaseFolded())
+            return false;
+        ++pi;
+        ++ni;
+    }
+    return ni == n.size();
+}
+
+bool hasWildcards(const QString& s)
+{
+    return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?'));
+}
+
+struct Search {
+    QVector<FileFindBuf> entries;
+    int next = 0;
+};
+
+QMutex& searchMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QMap<HDIR, Search>& searches()
+{
+    static QMap<HDIR, Search> table;
+    return table;
+}
+
+bool admitted(ULONG attributes, ULONG mask)
+{
+    const ULONG mustBeAdmitted = attributes & (FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY);
+    return (mustBeAdmitted & ~mask) == 0;
+}
+
+// Case-insensitive order, ties broken by the bytes so that results are repeatable.
+bool nameLess(const FileFindBuf& a, const FileFindBuf& b)
+{
+    const int c = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a.name < b.name;
+}
+
+} // namespace
+
+bool MatchWildcard(const QString& pattern, const QString& name)
+{
+    if (matchFrom(pattern, 0, name, 0))
+        return true;
+    if (pattern.endsWith(QStringLiteral(".*")) && !name.contains(QLatin1Char('.')))
+        return matchFrom(pattern.chopped(2), 0, name, 0);
+    return false;
+}
+
+APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, FileFindBuf* found)
+{
+    const QString full = FullPath(pattern);
+    if (full.isEmpty() || !DriveTable::current().find(full.at(0)))
+        return ERROR_INVALID_DRIVE;
+    // A pattern ending in "\" names nothing.
+    QString p = pattern;
+    p.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (p.endsWith(QLatin1Char('\\')) && full.size() > 3)
+        return ERROR_FILE_NOT_FOUND;
+
+    const int cut = full.lastIndexOf(QLatin1Char('\\'));
+    const QString folder = full.left(cut == 2 ? 3 : cut);
+    const QString mask = full.mid(cut + 1);
+    const bool atRoot = folder.size() == 3;
+
+    Search search;
+    if (mask.isEmpty()) {
+        // "C:\" itself: a drive root is no entry of any folder.
+        return ERROR_FILE_NOT_FOUND;
+    }
+    const QString hostFolder = ToHostPath(folder);
+    FileStat folderStat;
+    if (!StatHostPath(hostFolder, &folderStat) || !(folderStat.attributes & FILE_DIRECTORY))
+        return ERROR_PATH_NOT_FOUND;
+
+    const QByteArray encodedFolder = QFile::encodeName(hostFolder);
+    if (!hasWildcards(mask)) {
+        // One name: found without regard to case, as every path component is.
+        const QString host = ToHostPath(full);
+        FileStat st;
+        if (host.isEmpty() || !StatHostPath(host, &st))
+            return ERROR_FILE_NOT_FOUND;
+        FileFindBuf e{host.mid(host.lastIndexOf(QLatin1Char('/')) + 1), st.attributes, st.size,
+                      st.lastWrite, st.isSymLink};
+        if (!admitted(e.attributes, attributeMask))
+            return ERROR_FILE_NOT_FOUND;
+        search.entries.append(e);
+    } else {
+        if (!atRoot && (attributeMask & FILE_DIRECTORY)) {
+            for (const char* dot : {".", ".."}) {
+                if (!MatchWildcard(mask, QLatin1String(dot)))
+                    continue;
+                FileStat st;
+                StatHostPath(hostFolder + QLatin1Char('/') + QLatin1String(dot), &st);
+                search.entries.append({QLatin1String(dot), FILE_DIRECTORY, 0, st.lastWrite, false});
+            }
+        }
+        const int dots = search.entries.size();
+        DIR* dir = opendir(encodedFolder.constData());
+        if (!dir)
+            return ERROR_PATH_NOT_FOUND;
+        while (dirent* d = readdir(dir)) {
+            const QByteArray raw(d->d_name);
+            if (raw == "." || raw == ".." || raw.contains('\\'))
+                continue;
+            const QString name = QFile::decodeName(raw);
+            if (!MatchWildcard(mask, name))
+                continue;
+            FileStat st;
+            if (!StatHostPath(hostFolder + QLatin1Char('/') + name, &st))
+                continue;
+            if (!admitted(st.attributes, attributeMask))
+                continue;
+            search.entries.append({name, st.attributes, st.size, st.lastWrite, st.isSymLink});
+        }
+        closedir(dir);
+        std::sort(search.entries.begin() + dots, search.entries.end(), nameLess);
+    }
+    if (search.entries.isEmpty())
+        return ERROR_NO_MORE_FILES;
+
+    *found = search.entries.at(0);
+    search.next = 1;
+    QMutexLocker lock(&searchMutex());
+    static HDIR nextHandle = 1;
+    const HDIR h = nextHandle++;
+    if (nextHandle == HDIR_CREATE)
+        nextHandle = 1;
+    searches().insert(h, std::move(search));
+    *handle = h;
+    return NO_ERROR;
+}
+
+APIRET DosFindNext(HDIR handle, FileFindBuf* found)
+{
+    QMutexLocker lock(&searchMutex());
+    auto it = searches().find(handle);
+    if (it == searches().end())
+        return ERROR_INVALID_HANDLE;
+    if (it->next >= it->entries.size())
+        return ERROR_NO_MORE_FILES;
+    *found = it->entries.at(it->next++);
+    return NO_ERROR;
+}
+
+APIRET DosFindClose(HDIR handle)
+{
+    QMutexLocker lock(&searchMutex());
+    return searches().remove(handle) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
+bool IsPresent(const QString& path)
+{
+    DirSearch s;
+    return s.first(path, FILE_ANY_PRESENT) == NO_ERROR;
+}
+
+APIRET DirSearch::first(const QString& pattern, ULONG attributeMask)
+{
+    close();
+    HDIR h = HDIR_CREATE;
+    const APIRET rc = DosFindFirst(pattern, &h, attributeMask, &m_entry);
+    if (rc == NO_ERROR)
+        m_handle = h;
+    return rc;
+}
+
+APIRET DirSearch::next()
+{
+    if (!isOpen())
+        return ERROR_INVALID_HANDLE;
+    return DosFindNext(m_handle, &m_entry);
+}
+
+void DirSearch::close()
+{
+    if (isOpen())
+        DosFindClose(m_handle);
+    m_handle = HDIR_CREATE;
+}
+
+} // namespace os2

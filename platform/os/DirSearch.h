@@ -1,0 +1,59 @@
+#pragma once
+// Directory searches with the system's semantics: wildcards without regard to case,
+// attribute masks, "." and ".." first (except at a drive root), then a fixed order by name.
+
+#include "Os2Types.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace os2 {
+
+using HDIR = ULONG;
+inline constexpr HDIR HDIR_CREATE = 0xFFFFFFFF;
+
+struct FileFindBuf {
+    QString name;           // the entry's own name, as the host spells it
+    ULONG attributes = 0;   // FILE_* bits
+    int64_t size = 0;       // bytes; 0 for folders
+    QDateTime lastWrite;    // local time
+    bool isSymLink = false; // reported, never followed into a loop
+};
+
+// "*" and "?" without regard to case; a pattern ending in ".*" also matches names without
+// an extension ("*.*" matches every name).
+bool MatchWildcard(const QString& pattern, const QString& name);
+
+// Opens a search for a pattern ("C:\Work\*.txt", "c:pro*", "Z:\etc\hosts") and returns
+// its first entry. Entries with the hidden, system or folder attribute come back only
+// when the mask admits them; read-only and archived entries always do.
+// Results: NO_ERROR; ERROR_PATH_NOT_FOUND (folder missing); ERROR_FILE_NOT_FOUND
+// (a name without wildcards that is not there); ERROR_NO_MORE_FILES (no entry matches);
+// ERROR_INVALID_DRIVE. On failure no search stays open.
+APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, FileFindBuf* found);
+APIRET DosFindNext(HDIR handle, FileFindBuf* found);
+APIRET DosFindClose(HDIR handle);
+
+// The existence test of the suite: a search for the exact name with mask 0x37 finds it.
+bool IsPresent(const QString& path);
+
+// A search that closes itself.
+class DirSearch {
+public:
+    DirSearch() = default;
+    ~DirSearch() { close(); }
+    DirSearch(const DirSearch&) = delete;
+    DirSearch& operator=(const DirSearch&) = delete;
+
+    APIRET first(const QString& pattern, ULONG attributeMask);
+    APIRET next();
+    void close();
+    bool isOpen() const { return m_handle != HDIR_CREATE; }
+    const FileFindBuf& entry() const { return m_entry; }
+
+private:
+    HDIR m_handle = HDIR_CREATE;
+    FileFindBuf m_entry;
+};
+
+} // namespace os2

@@ -1,0 +1,42 @@
+#pragma once
+// Drive letters of the suite mapped onto host folders.
+//
+// The table comes from QOR_DRIVES, "C=/home/ann;Z=/;D=/media/cdrom:cdrom"; without it,
+// C is the user's home folder and Z the host root. Letters ignore case. A drive's type
+// comes from its entry (":hdd", ":cdrom", ":floppy", ":remote") or else from the mount table.
+
+#include <QString>
+#include <QVector>
+
+namespace os2 {
+
+enum class DriveType { HardDisk, CdRom, Floppy, Remote };
+
+struct Drive {
+    QChar letter;       // upper case 'A'..'Z'
+    QString root;       // host folder, absolute, without a trailing '/' (except "/")
+    DriveType type = DriveType::HardDisk;
+};
+
+class DriveTable {
+public:
+    // The table in force, parsed again whenever QOR_DRIVES changes.
+    static const DriveTable& current();
+
+    static DriveTable parse(const QString& spec);
+
+    const QVector<Drive>& drives() const { return m_drives; }
+    const Drive* find(QChar letter) const;
+    // Bit 0 for A, as the logical drive map of the system.
+    uint32_t logicalMap() const;
+    // The drive whose root holds the host path, the longest root winning.
+    const Drive* driveOfHostPath(const QString& hostPath) const;
+
+    // The file system's label of a drive, "" when it has none.
+    static QString label(const Drive& drive);
+
+private:
+    QVector<Drive> m_drives;
+};
+
+} // namespace os2

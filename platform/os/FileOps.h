@@ -1,0 +1,54 @@
+#pragma once
+// File and folder operations with the system's result codes.
+
+#include "Os2Types.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace os2 {
+
+// 0, or ERROR_ACCESS_DENIED when something of that name exists or may not be created,
+// ERROR_PATH_NOT_FOUND when the parent folder is missing.
+APIRET DosCreateDir(const QString& path);
+// Removes an empty folder: ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED (not empty, not allowed),
+// ERROR_CURRENT_DIRECTORY (the emulated current folder of its drive).
+APIRET DosDeleteDir(const QString& path);
+// Deletes a file: ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED
+// (a folder, a read-only file, no permission).
+APIRET DosDelete(const QString& path);
+// Moves or renames a file or folder. Never replaces: an existing target gives
+// ERROR_ACCESS_DENIED. Between file systems: ERROR_NOT_SAME_DEVICE.
+APIRET DosMove(const QString& from, const QString& to);
+
+enum : ULONG { DCPY_EXISTING = 0x01 };
+// Copies a file, or a folder with everything in it, replacing files of the same name.
+// Symbolic links are copied as links (a link loop is never followed).
+APIRET DosCopy(const QString& from, const QString& to, ULONG options = DCPY_EXISTING);
+
+struct FileStatus {
+    ULONG attributes = 0;
+    int64_t size = 0;
+    QDateTime lastWrite;
+};
+APIRET DosQueryPathInfo(const QString& path, FileStatus* status);
+// Only the read-only bit can be changed (the host's write permission); hidden follows the
+// name and cannot be set.
+APIRET DosSetReadOnly(const QString& path, bool readOnly);
+
+// File-system information of a drive (1 for A): sizes in bytes, 64-bit.
+struct FsInfo {
+    uint64_t totalBytes = 0;
+    uint64_t freeBytes = 0;
+    ULONG bytesPerSector = 512;
+    ULONG sectorsPerUnit = 8;
+    QString label;
+    ULONG serialNumber = 0;
+};
+// ERROR_INVALID_DRIVE for an unmapped drive, ERROR_PATH_NOT_FOUND when its folder is gone.
+APIRET DosQueryFSInfo(ULONG driveNumber, FsInfo* info);
+
+// Maps a host errno onto the nearest system result code.
+APIRET ResultFromErrno(int error);
+
+} // namespace os2

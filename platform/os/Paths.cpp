@@ -1,0 +1,273 @@
+#include "Paths.h"
+
+#include "DriveTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os2 {
+
+namespace {
+
+bool isDriveLetter(QChar c)
+{
+    const QChar u = c.toUpper();
+    return u >= u'A' && u <= u'Z';
+}
+
+QString joinHost(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+bool hostExists(const QString& path)
+{
+    struct stat st;
+    return lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The entry of a host folder that matches a name without regard to case: the lowest
+// in byte order when several do; "" when none does.
+QString caseInsensitiveMatch(const QString& folder, const QString& name)
+{
+    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return QString();
+    QByteArray best;
+    while (dirent* e = readdir(dir)) {
+        const QByteArray raw(e->d_name);
+        if (raw == "." || raw == ".." || raw.contains('\\'))
+            continue;
+        if (QString::compare(QFile::decodeName(raw), name, Qt::CaseInsensitive) == 0
+            && (best.isEmpty() || raw < best))
+            best = raw;
+    }
+    closedir(dir);
+    return best.isEmpty() ? QString() : QFile::decodeName(best);
+}
+
+struct CurrentFolders {
+    QChar drive;
+    QHash<QChar, QString> folders; // per drive letter: "A\B", "" for the root
+};
+
+QMutex& stateMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// Must be called with stateMutex() held.
+CurrentFolders& state()
+{
+    static CurrentFolders current;
+    if (current.drive.isNull()) {
+        const DriveTable& table = DriveTable::current();
+        const QString here = QDir::currentPath();
+        if (const Drive* d = table.driveOfHostPath(here)) {
+            QString rel = here.mid(d->root.size());
+            while (rel.startsWith(QLatin1Char('/')))
+                rel.remove(0, 1);
+            current.drive = d->letter;
+            if (!rel.contains(QLatin1Char('\\')))
+                current.folders[d->letter] = rel.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        } else {
+            current.drive = table.find(u'C') || table.drives().isEmpty() ? QChar(u'C')
+                                                                         : table.drives().first().letter;
+        }
+    }
+    return current;
+}
+
+QStringList components(const QString& text)
+{
+    return text.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
+// Resolves a full OS/2 path to its host path; optionally reports the drive's components
+// in their host spelling.
+QString resolve(const QString& full, QStringList* hostComponents)
+{
+    if (full.size() < 3)
+        return QString();
+    const DriveTable& table = DriveTable::current();
+    const Drive* drive = table.find(full.at(0));
+    if (!drive)
+        return QString();
+    QString host = drive->root;
+    bool parentExists = true;
+    for (const QString& name : components(full.mid(3))) {
+        QString actual = name;
+        if (parentExists) {
+            const QString exact = joinHost(host, name);
+            if (!hostExists(exact)) {
+                const QString match = caseInsensitiveMatch(host, name);
+                if (match.isEmpty())
+                    parentExists = false;
+                else
+                    actual = match;
+            }
+        }
+        host = joinHost(host, actual);
+        if (hostComponents)
+            hostComponents->append(actual);
+    }
+    return host;
+}
+
+} // namespace
+
+QString FullPath(const QString& path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QChar drive;
+    QString rest;
+    QStringList parts;
+    {
+        QMutexLocker lock(&stateMutex());
+        CurrentFolders& cur = state();
+        if (p.size() >= 2 && p.at(1) == u':') {
+            if (!isDriveLetter(p.at(0)))
+                return QString();
+            drive = p.at(0).toUpper();
+            rest = p.mid(2);
+        } else {
+            drive = cur.drive;
+            rest = p;
+        }
+        if (!rest.startsWith(QLatin1Char('\\')))
+            parts = components(cur.folders.value(drive));
+    }
+    for (const QString& c : components(rest)) {
+        if (c == u".")
+            continue;
+        if (c == u"..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.append(c);
+    }
+    return QString(drive) + QStringLiteral(":\\") + parts.join(QLatin1Char('\\'));
+}
+
+QString ToHostPath(const QString& path)
+{
+    const QString full = FullPath(path);
+    return full.isEmpty() ? QString() : resolve(full, nullptr);
+}
+
+QString FromHostPath(const QString& hostPath)
+{
+    if (!hostPath.startsWith(QLatin1Char('/')))
+        return QString();
+    const QString clean = QDir::cleanPath(hostPath);
+    const Drive* drive = DriveTable::current().driveOfHostPath(clean);
+    if (!drive)
+        return QString();
+    QString rel = clean.mid(drive->root == u"/" ? 1 : drive->root.size() + 1);
+    if (rel.contains(QLatin1Char('\\')))
+        return QString();
+    return QString(drive->letter) + QStringLiteral(":\\") + rel.replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+ULONG DriveNumber(const QString& fullPath)
+{
+    if (fullPath.size() < 2 || fullPath.at(1) != u':' || !isDriveLetter(fullPath.at(0)))
+        return 0;
+    return fullPath.at(0).toUpper().unicode() - 'A' + 1;
+}
+
+APIRET DosQueryCurrentDisk(ULONG* driveNumber, ULONG* logicalDriveMap)
+{
+    const uint32_t map = DriveTable::current().logicalMap();
+    QMutexLocker lock(&stateMutex());
+    if (driveNumber)
+        *driveNumber = state().drive.unicode() - 'A' + 1;
+    if (logicalDriveMap)
+        *logicalDriveMap = map;
+    return NO_ERROR;
+}
+
+APIRET DosSetDefaultDisk(ULONG driveNumber)
+{
+    if (driveNumber < 1 || driveNumber > 26)
+        return ERROR_INVALID_DRIVE;
+    const QChar letter(char16_t('A' + driveNumber - 1));
+    if (!DriveTable::current().find(letter))
+        return ERROR_INVALID_DRIVE;
+    QMutexLocker lock(&stateMutex());
+    state().drive = letter;
+    return NO_ERROR;
+}
+
+APIRET DosQueryCurrentDir(ULONG driveNumber, QString* folder)
+{
+    QMutexLocker lock(&stateMutex());
+    CurrentFolders& cur = state();
+    const QChar letter = driveNumber == 0 ? cur.drive : QChar(char16_t('A' + driveNumber - 1));
+    if (driveNumber > 26 || !DriveTable::current().find(letter))
+        return ERROR_INVALID_DRIVE;
+    if (folder)
+        *folder = cur.folders.value(letter);
+    return NO_ERROR;
+}
+
+APIRET DosSetCurrentDir(const QString& path)
+{
+    const QString full = FullPath(path);
+    if (full.isEmpty() || !DriveTable::current().find(full.at(0)))
+        return ERROR_INVALID_DRIVE;
+    QStringList actual;
+    const QString host = resolve(full, &actual);
+    struct stat st;
+    if (stat(QFile::encodeName(host).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return ERROR_PATH_NOT_FOUND;
+    QMutexLocker lock(&stateMutex());
+    state().folders[full.at(0)] = actual.join(QLatin1Char('\\'));
+    return NO_ERROR;
+}
+
+QString CurrentFolder()
+{
+    return FullPath(QStringLiteral("."));
+}
+
+QString QorHome()
+{
+    const QString home = qEnvironmentVariable("QOR_HOME");
+    if (home.isEmpty())
+        return QStringLiteral("c:\\qor");
+    if (home.startsWith(QLatin1Char('/'))) {
+        const QString os2 = FromHostPath(home);
+        return os2.isEmpty() ? home : os2;
+    }
+    return home;
+}
+
+QString ProgramFolder()
+{
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    QString folder = FromHostPath(QFileInfo(exe).absolutePath());
+    if (!folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('\\');
+    return folder;
+}
+
+QString TempFolder()
+{
+    QString temp = FromHostPath(QDir::tempPath());
+    if (temp.size() > 3 && temp.endsWith(QLatin1Char('\\')))
+        temp.chop(1);
+    return temp;
+}
+
+} // namespace os2

@@ -1,0 +1,78 @@
+#pragma once
+// The suite's text files: UTF-8, lines ended by CR LF when written.
+//
+// Readers differ in how a line ends and what happens to a long line, so the reader takes
+// both as options. Whole files are replaced atomically: a temporary file beside the
+// target, then a rename; on any failure the old file stays and the caller learns it.
+
+#include "Os2Types.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace os2 {
+
+// A line of at most `limit` characters: cut at a character boundary, never inside one.
+QString LimitChars(const QString& text, int limit = 255);
+
+class TextLineReader {
+public:
+    enum class LineEnd {
+        CrLfIsOne,   // CR, LF or CR LF end a line (CR LF once)
+        EachCrAndLf, // every CR and every LF ends a line (CR LF gives an empty line between)
+    };
+    enum class LongLine {
+        Cut,      // the rest of a long line is skipped
+        Continue, // the rest continues as the next line
+        Keep,     // no limit
+    };
+    struct Options {
+        LineEnd lineEnd = LineEnd::CrLfIsOne;
+        LongLine longLine = LongLine::Cut;
+        int limit = 255; // characters
+    };
+
+    TextLineReader() = default;
+    explicit TextLineReader(Options options) : m_options(options) {}
+
+    // Opens an OS/2 path; false (and nothing to read) when it cannot be opened.
+    bool open(const QString& os2Path);
+    bool openHost(const QString& hostPath);
+    // Reads data already in memory.
+    void setData(const QByteArray& data);
+
+    // The next line; false at the end of the file or after a read error.
+    bool readLine(QString* line);
+    bool failed() const { return m_failed; }
+
+    // All lines at once.
+    static bool readAll(const QString& os2Path, QStringList* lines, Options options);
+
+private:
+    bool fill();
+
+    Options m_options;
+    QFile m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_eof = true;
+    bool m_failed = false;
+    QString m_pending; // the continuation of a long line
+    bool m_hasPending = false;
+};
+
+// Replaces a whole file atomically. With mode -1 an existing file keeps its permissions and
+// a new one gets the usual ones; otherwise the file gets exactly `mode` (0600 for secrets).
+// A symbolic link is followed and its target replaced. Returns NO_ERROR or the failure's
+// result code; on failure the old file is intact.
+APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode = -1);
+
+// Every line followed by CR LF, UTF-8.
+QByteArray JoinLinesCrLf(const QStringList& lines);
+
+// Writes lines with CR LF endings to an OS/2 path, atomically.
+APIRET WriteTextLines(const QString& os2Path, const QStringList& lines);
+
+} // namespace os2

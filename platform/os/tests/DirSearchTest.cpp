@@ -1,0 +1,161 @@
+#include "DirSearch.h"
+#include "Paths.h"
+#include "TempDrive.h"
+
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace os2;
+using qor::testing::TempDrive;
+
+namespace {
+
+QStringList list(const QString& pattern, ULONG mask, APIRET* rcOut = nullptr)
+{
+    QStringList names;
+    DirSearch s;
+    APIRET rc = s.first(pattern, mask);
+    if (rcOut)
+        *rcOut = rc;
+    while (rc == NO_ERROR) {
+        names << s.entry().name;
+        rc = s.next();
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(Wildcards, Table)
+{
+    struct Case { const char* pattern; const char* name; bool match; } cases[] = {
+        {"*", "abc", true},
+        {"*.*", "abc", true},
+        {"*.*", "a.b.c", true},
+        {"*.txt", "A.TXT", true},
+        {"*.txt", "a.txt.bak", false},
+        {"a?c", "ABC", true},
+        {"a?c", "ac", false},
+        {"abc.*", "abc", true},
+        {"abc.*", "abcd", false},
+        {"*.BMP", "x.bmp", true},
+        {"pro*", "Programs", true},
+        {"pro*", "xpro", false},
+        {"*a*b*", "xxaYYbzz", true},
+        {"привет*", "ПРИВЕТ.txt", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchWildcard(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)), c.match)
+            << c.pattern << " ~ " << c.name;
+}
+
+TEST(DirSearch, AttributeMasksAndOrder)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("d/Sub"));
+    drive.mkdir(QStringLiteral("d/.hiddendir"));
+    drive.write(QStringLiteral("d/b.txt"), "bb");
+    drive.write(QStringLiteral("d/A.txt"), "a");
+    drive.write(QStringLiteral("d/.secret"), "s");
+    drive.write(QStringLiteral("d/c"), "");
+    QFile::setPermissions(drive.host(QStringLiteral("d/c")), QFile::ReadOwner);
+
+    struct Case { ULONG mask; QStringList names; } cases[] = {
+        {FILE_NORMAL, {"A.txt", "b.txt", "c"}},
+        {FILE_READONLY | FILE_ARCHIVED, {"A.txt", "b.txt", "c"}},
+        {FILE_HIDDEN, {".secret", "A.txt", "b.txt", "c"}},
+        {FILE_DIRECTORY, {".", "..", "A.txt", "b.txt", "c", "Sub"}},
+        {FILE_ANY_PRESENT, {".", "..", ".hiddendir", ".secret", "A.txt", "b.txt", "c", "Sub"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(list(QStringLiteral("C:\\d\\*"), c.mask), c.names) << c.mask;
+
+    // "." and ".." are no entries of a drive root.
+    EXPECT_FALSE(list(QStringLiteral("C:\\*.*"), FILE_DIRECTORY).contains(QStringLiteral(".")));
+}
+
+TEST(DirSearch, EntriesCarryAttributesSizesAndDates)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("f.bin"), QByteArray(1000, 'x'));
+    drive.write(QStringLiteral("ro"), "r");
+    QFile::setPermissions(drive.host(QStringLiteral("ro")), QFile::ReadOwner | QFile::ReadOther);
+    drive.mkdir(QStringLiteral("dir"));
+
+    DirSearch s;
+    ASSERT_EQ(s.first(QStringLiteral("C:\\F.BIN"), FILE_NORMAL), NO_ERROR);
+    EXPECT_EQ(s.entry().name, QStringLiteral("f.bin"));
+    EXPECT_EQ(s.entry().size, 1000);
+    EXPECT_EQ(s.entry().attributes, FILE_ARCHIVED);
+    EXPECT_TRUE(s.entry().lastWrite.isValid());
+    EXPECT_EQ(s.next(), ERROR_NO_MORE_FILES);
+
+    ASSERT_EQ(s.first(QStringLiteral("C:\\ro"), FILE_NORMAL), NO_ERROR);
+    EXPECT_EQ(s.entry().attributes, FILE_ARCHIVED | FILE_READONLY);
+    ASSERT_EQ(s.first(QStringLiteral("C:\\dir"), FILE_DIRECTORY), NO_ERROR);
+    EXPECT_EQ(s.entry().attributes, FILE_DIRECTORY);
+    EXPECT_EQ(s.first(QStringLiteral("C:\\dir"), FILE_NORMAL), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(DirSearch, ResultCodes)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("x.txt"), "");
+    APIRET rc = 0;
+    list(QStringLiteral("C:\\nodir\\*.*"), FILE_NORMAL, &rc);
+    EXPECT_EQ(rc, ERROR_PATH_NOT_FOUND);
+    list(QStringLiteral("C:\\*.zip"), FILE_NORMAL, &rc);
+    EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
+    list(QStringLiteral("C:\\absent.txt"), FILE_NORMAL, &rc);
+    EXPECT_EQ(rc, ERROR_FILE_NOT_FOUND);
+    list(QStringLiteral("Q:\\*"), FILE_NORMAL, &rc);
+    EXPECT_EQ(rc, ERROR_INVALID_DRIVE);
+    list(QStringLiteral("C:\\x.txt\\*"), FILE_NORMAL, &rc);
+    EXPECT_EQ(rc, ERROR_PATH_NOT_FOUND);
+
+    HDIR h = HDIR_CREATE;
+    FileFindBuf buf;
+    EXPECT_EQ(DosFindNext(12345, &buf), ERROR_INVALID_HANDLE);
+    ASSERT_EQ(DosFindFirst(QStringLiteral("C:\\*"), &h, FILE_NORMAL, &buf), NO_ERROR);
+    EXPECT_EQ(DosFindClose(h), NO_ERROR);
+    EXPECT_EQ(DosFindClose(h), ERROR_INVALID_HANDLE);
+}
+
+TEST(DirSearch, RelativePatternsAndPresence)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("Programs"));
+    drive.mkdir(QStringLiteral("Projects"));
+    drive.write(QStringLiteral(".hidden"), "");
+    ASSERT_EQ(DosSetCurrentDir(QStringLiteral("C:\\")), NO_ERROR);
+    EXPECT_EQ(list(QStringLiteral("c:pro*"), FILE_DIRECTORY), (QStringList{"Programs", "Projects"}));
+    EXPECT_EQ(list(QStringLiteral("pro*"), FILE_DIRECTORY), (QStringList{"Programs", "Projects"}));
+    EXPECT_TRUE(IsPresent(QStringLiteral("C:\\.HIDDEN")));
+    EXPECT_TRUE(IsPresent(QStringLiteral("C:\\programs")));
+    EXPECT_FALSE(IsPresent(QStringLiteral("C:\\nothing")));
+}
+
+TEST(DirSearch, SymbolicLinksAreReportedNotFollowedIntoLoops)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("loop"));
+    ASSERT_EQ(symlink("..", QFile::encodeName(drive.host(QStringLiteral("loop/up"))).constData()), 0);
+    ASSERT_EQ(symlink("nowhere", QFile::encodeName(drive.host(QStringLiteral("loop/dangling"))).constData()), 0);
+    DirSearch s;
+    ASSERT_EQ(s.first(QStringLiteral("C:\\loop\\up"), FILE_DIRECTORY), NO_ERROR);
+    EXPECT_TRUE(s.entry().isSymLink);
+    EXPECT_EQ(s.entry().attributes, FILE_DIRECTORY);
+    EXPECT_EQ(list(QStringLiteral("C:\\loop\\*"), FILE_DIRECTORY),
+              (QStringList{".", "..", "dangling", "up"}));
+}
+
+TEST(DirSearch, NamesWithBackslashesAreLeftOut)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("ok"), "");
+    drive.write(QStringLiteral("bad\\name"), "");
+    EXPECT_EQ(list(QStringLiteral("C:\\*"), FILE_NORMAL), QStringList{"ok"});
+}

@@ -1,0 +1,135 @@
+#include "DriveTable.h"
+#include "Paths.h"
+#include "TempDrive.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace os2;
+using qor::testing::TempDrive;
+
+TEST(DriveTable, ParsesLettersTypesAndDefaults)
+{
+    const DriveTable t = DriveTable::parse(QStringLiteral("c=/home/ann;Z=/;D=/media/cd:cdrom;x=relative;E=/mnt/e:remote"));
+    ASSERT_EQ(t.drives().size(), 4);
+    ASSERT_NE(t.find(u'c'), nullptr);
+    EXPECT_EQ(t.find(u'C')->root, QStringLiteral("/home/ann"));
+    EXPECT_EQ(t.find(u'D')->root, QStringLiteral("/media/cd"));
+    EXPECT_EQ(t.find(u'D')->type, DriveType::CdRom);
+    EXPECT_EQ(t.find(u'E')->type, DriveType::Remote);
+    EXPECT_EQ(t.find(u'X'), nullptr);
+    EXPECT_EQ(t.logicalMap(), (1u << 2) | (1u << 3) | (1u << 4) | (1u << 25));
+}
+
+TEST(DriveTable, LongestRootWins)
+{
+    const DriveTable t = DriveTable::parse(QStringLiteral("C=/home/ann;D=/home/ann/data;Z=/"));
+    EXPECT_EQ(t.driveOfHostPath(QStringLiteral("/home/ann/data/x"))->letter, u'D');
+    EXPECT_EQ(t.driveOfHostPath(QStringLiteral("/home/ann/database"))->letter, u'C');
+    EXPECT_EQ(t.driveOfHostPath(QStringLiteral("/home/ann"))->letter, u'C');
+    EXPECT_EQ(t.driveOfHostPath(QStringLiteral("/etc"))->letter, u'Z');
+}
+
+TEST(Paths, FullPathTable)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("Work/Src"));
+    ASSERT_EQ(DosSetCurrentDir(QStringLiteral("C:\\Work")), NO_ERROR);
+    ASSERT_EQ(DosSetCurrentDir(QStringLiteral("Z:\\")), NO_ERROR);
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"C:\\", "C:\\"},
+        {"c:\\qor\\QORConf\\general.cfg", "C:\\qor\\QORConf\\general.cfg"},
+        {"C:\\a\\b\\", "C:\\a\\b"},
+        {"C:/a/b", "C:\\a\\b"},
+        {"C:\\a\\..\\b\\.\\c", "C:\\b\\c"},
+        {"C:\\..\\..", "C:\\"},
+        {"Src", "C:\\Work\\Src"},
+        {"..\\x", "C:\\x"},
+        {"\\top", "C:\\top"},
+        {"C:rel", "C:\\Work\\rel"},
+        {"z:etc", "Z:\\etc"},
+        {"1:\\x", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FullPath(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(Paths, HostTranslationBothWays)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("Docs/Letters"));
+    drive.write(QStringLiteral("Docs/Letters/Ann.TXT"), "x");
+    struct Case { const char* os2; const char* hostRel; } cases[] = {
+        {"C:\\", ""},
+        {"C:\\Docs", "/Docs"},
+        {"c:\\docs\\letters\\ann.txt", "/Docs/Letters/Ann.TXT"},
+        {"C:\\DOCS\\missing\\new.txt", "/Docs/missing/new.txt"},
+        {"C:\\Docs\\..\\Docs\\LETTERS", "/Docs/Letters"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToHostPath(QString::fromUtf8(c.os2)), drive.root() + QString::fromUtf8(c.hostRel)) << c.os2;
+
+    EXPECT_EQ(ToHostPath(QStringLiteral("Q:\\x")), QString());
+    EXPECT_EQ(ToHostPath(QStringLiteral("Z:\\etc")), QStringLiteral("/etc"));
+    EXPECT_EQ(FromHostPath(drive.host(QStringLiteral("Docs/Letters"))), QStringLiteral("C:\\Docs\\Letters"));
+    EXPECT_EQ(FromHostPath(drive.root()), QStringLiteral("C:\\"));
+    EXPECT_EQ(FromHostPath(QStringLiteral("/etc/hosts")), QStringLiteral("Z:\\etc\\hosts"));
+    EXPECT_EQ(FromHostPath(QStringLiteral("/tmp/a\\b")), QString());
+    EXPECT_EQ(FromHostPath(QStringLiteral("relative")), QString());
+}
+
+TEST(Paths, CaseInsensitiveLookupIsDeterministic)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("readme"), "1");
+    drive.write(QStringLiteral("README"), "2");
+    drive.write(QStringLiteral("ReadMe"), "3");
+    // An exact name wins; otherwise the lowest in byte order.
+    EXPECT_EQ(ToHostPath(QStringLiteral("C:\\ReadMe")), drive.host(QStringLiteral("ReadMe")));
+    EXPECT_EQ(ToHostPath(QStringLiteral("C:\\rEADME")), drive.host(QStringLiteral("README")));
+}
+
+TEST(Paths, CurrentDriveAndFolders)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("A/B"));
+    ULONG disk = 0, map = 0;
+    ASSERT_EQ(DosQueryCurrentDisk(&disk, &map), NO_ERROR);
+    EXPECT_EQ(disk, 3u);
+    EXPECT_EQ(map, (1u << 2) | (1u << 25));
+
+    EXPECT_EQ(DosSetCurrentDir(QStringLiteral("c:\\a\\b")), NO_ERROR);
+    QString folder;
+    ASSERT_EQ(DosQueryCurrentDir(0, &folder), NO_ERROR);
+    EXPECT_EQ(folder, QStringLiteral("A\\B")); // the names as the disk spells them
+    EXPECT_EQ(CurrentFolder(), QStringLiteral("C:\\A\\B"));
+
+    EXPECT_EQ(DosSetCurrentDir(QStringLiteral("C:\\nothere")), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosSetCurrentDir(QStringLiteral("Q:\\")), ERROR_INVALID_DRIVE);
+    EXPECT_EQ(DosSetDefaultDisk(17), ERROR_INVALID_DRIVE);
+    EXPECT_EQ(DosQueryCurrentDir(17, &folder), ERROR_INVALID_DRIVE);
+
+    // Another drive's folder changes without changing the current drive.
+    EXPECT_EQ(DosSetCurrentDir(QStringLiteral("Z:\\etc")), NO_ERROR);
+    EXPECT_EQ(CurrentFolder(), QStringLiteral("C:\\A\\B"));
+    EXPECT_EQ(FullPath(QStringLiteral("Z:hosts")), QStringLiteral("Z:\\etc\\hosts"));
+    EXPECT_EQ(DosSetDefaultDisk(26), NO_ERROR);
+    EXPECT_EQ(CurrentFolder(), QStringLiteral("Z:\\etc"));
+    // The real working folder never moves.
+    EXPECT_NE(QDir::currentPath(), QStringLiteral("/etc"));
+}
+
+TEST(Paths, HomeFolder)
+{
+    TempDrive drive;
+    qunsetenv("QOR_HOME");
+    EXPECT_EQ(QorHome(), QStringLiteral("c:\\qor"));
+    qputenv("QOR_HOME", "");
+    EXPECT_EQ(QorHome(), QStringLiteral("c:\\qor"));
+    qputenv("QOR_HOME", "D:\\suite");
+    EXPECT_EQ(QorHome(), QStringLiteral("D:\\suite"));
+    qputenv("QOR_HOME", (drive.root() + QStringLiteral("/qor")).toUtf8());
+    EXPECT_EQ(QorHome(), QStringLiteral("C:\\qor"));
+    EXPECT_TRUE(ProgramFolder().endsWith(QLatin1Char('\\')));
+    EXPECT_EQ(ProgramFolder().at(1), u':');
+}

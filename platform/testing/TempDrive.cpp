@@ -1,0 +1,88 @@
+#include "TempDrive.h"
+
+#include "Paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qor::testing {
+
+TempDrive::TempDrive()
+    : m_dir(QDir::tempPath() + QStringLiteral("/qor-drive-XXXXXX"))
+    , m_oldDrives(qgetenv("QOR_DRIVES"))
+    , m_oldHome(qgetenv("QOR_HOME"))
+{
+    // Readable by the unprivileged user of AsUnprivilegedUser.
+    chmod(QFile::encodeName(m_dir.path()).constData(), 0777);
+    qputenv("QOR_DRIVES", QStringLiteral("C=%1;Z=/").arg(m_dir.path()).toUtf8());
+    qputenv("QOR_HOME", "C:\\qor");
+    os2::DosSetDefaultDisk(3);
+    os2::DosSetCurrentDir(QStringLiteral("C:\\"));
+}
+
+TempDrive::~TempDrive()
+{
+    // Leave nothing unremovable behind.
+    QDir dir(m_dir.path());
+    for (QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString p = it.next();
+        if (!QFileInfo(p).isSymLink())
+            chmod(QFile::encodeName(p).constData(), 0777);
+    }
+    if (m_oldDrives.isNull())
+        qunsetenv("QOR_DRIVES");
+    else
+        qputenv("QOR_DRIVES", m_oldDrives);
+    if (m_oldHome.isNull())
+        qunsetenv("QOR_HOME");
+    else
+        qputenv("QOR_HOME", m_oldHome);
+}
+
+void TempDrive::mkdir(const QString& relative) const
+{
+    QDir().mkpath(host(relative));
+}
+
+void TempDrive::write(const QString& relative, const QByteArray& contents) const
+{
+    const QString path = host(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(contents);
+}
+
+QByteArray TempDrive::read(const QString& relative) const
+{
+    QFile f(host(relative));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool TempDrive::exists(const QString& relative) const
+{
+    return QFileInfo::exists(host(relative)) || QFileInfo(host(relative)).isSymLink();
+}
+
+AsUnprivilegedUser::AsUnprivilegedUser()
+{
+    if (geteuid() == 0)
+        m_switched = setegid(65534) == 0 && seteuid(65534) == 0;
+}
+
+AsUnprivilegedUser::~AsUnprivilegedUser()
+{
+    if (m_switched) {
+        (void)seteuid(0);
+        (void)setegid(0);
+    }
+}
+
+} // namespace qor::testing

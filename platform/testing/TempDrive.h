@@ -1,0 +1,50 @@
+#pragma once
+// A private drive C for a test: a fresh host folder mapped as C:, Z: the host root,
+// QOR_HOME at C:\qor, and the emulated current folder at C:\.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "TestEnvironment.h"
+
+namespace qor::testing {
+
+class TempDrive {
+public:
+    TempDrive();
+    ~TempDrive();
+    TempDrive(const TempDrive&) = delete;
+    TempDrive& operator=(const TempDrive&) = delete;
+
+    // The host folder behind C:\.
+    QString root() const { return m_dir.path(); }
+    // The host path of a path below the root ("a/b.txt").
+    QString host(const QString& relative) const { return root() + QLatin1Char('/') + relative; }
+
+    // Creates folders and files below the root (parents as needed).
+    void mkdir(const QString& relative) const;
+    void write(const QString& relative, const QByteArray& contents) const;
+    QByteArray read(const QString& relative) const;
+    bool exists(const QString& relative) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldDrives;
+    QByteArray m_oldHome;
+};
+
+// Runs a block as an unprivileged user when the tests run as root, so that permission
+// checks (read-only folders, unreadable files) apply; a no-op otherwise.
+class AsUnprivilegedUser {
+public:
+    AsUnprivilegedUser();
+    ~AsUnprivilegedUser();
+    AsUnprivilegedUser(const AsUnprivilegedUser&) = delete;
+    AsUnprivilegedUser& operator=(const AsUnprivilegedUser&) = delete;
+
+private:
+    bool m_switched = false;
+};
+
+} // namespace qor::testing

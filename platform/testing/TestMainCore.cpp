@@ -1,0 +1,13 @@
+// The main of test programs that need no windows.
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    qor::testing::prepareTestEnvironment(/*gui=*/false);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

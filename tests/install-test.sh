@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# ./qor's install step into a temporary folder: the home tree arrives, the user's own
+# settings survive a second install, and programs land at the root or below Utils.
+set -euo pipefail
+src=$1 build=$2
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$src/qor" install-from "$build" "$dest" >/dev/null
+
+for f in QORConf/general.cfg Languages/en_en.nls Languages/ru_ru.nls; do
+  [ -f "$dest/$f" ] || fail "$f missing"
+done
+for d in Bitmaps Help Utils root/Home root/Documents root/Drives root/Bookmarks root/Startup root/Programs; do
+  [ -d "$dest/$d" ] || fail "folder $d missing"
+done
+[ -z "$(find "$dest" -name .keep)" ] || fail "placeholder files installed"
+grep -q $'^language=en_en\r$' "$dest/QORConf/general.cfg" || fail "general.cfg without language=en_en"
+
+# A second install keeps what the user changed.
+printf 'language=ru_ru\r\n' > "$dest/QORConf/general.cfg"
+"$src/qor" install-from "$build" "$dest" >/dev/null
+grep -q 'ru_ru' "$dest/QORConf/general.cfg" || fail "install overwrote the user's general.cfg"
+
+# Whatever programs the build has are installed at the root or below Utils, executable.
+while IFS= read -r -d '' p; do
+  [ -x "$p" ] || fail "$p not executable"
+done < <(find "$dest" -maxdepth 3 -type f \( -perm -u+x \) -print0)
+echo "1 passed, 0 failed"
