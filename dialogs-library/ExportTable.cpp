@@ -1,0 +1,17 @@
+// The library's exports with their fixed ordinals. An export appears here once it is built.
+#include "Qordlgs.h"
+
+extern "C" {
+
+static const QorExportEntry exportTable[] = {
+    {qordlgs::ordDLLVER, "DLLVER", reinterpret_cast<void*>(&DLLVER)},
+};
+
+const QorExportEntry* QORDLGS_EXPORT_TABLE(uint32_t* count)
+{
+    if (count)
+        *count = sizeof exportTable / sizeof exportTable[0];
+    return exportTable;
+}
+
+} // extern "C"

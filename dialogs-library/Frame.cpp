@@ -1,0 +1,52 @@
+#include "Frame.h"
+#include "Qordlgs.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace qordlgs {
+
+void EnsureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    // Never freed: the library's application lives as long as the process.
+    static int argc = 1;
+    static char name[] = "qordlgs";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+void* FindExport(uint16_t ordinal)
+{
+    uint32_t count = 0;
+    const QorExportEntry* table = QORDLGS_EXPORT_TABLE(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        if (table[i].Ordinal == ordinal)
+            return table[i].Function;
+    return nullptr;
+}
+
+bool BindImports(const uint16_t* ordinals, int count, void** functions, QString* missing)
+{
+    bool ok = true;
+    for (int i = 0; i < count; ++i) {
+        functions[i] = FindExport(ordinals[i]);
+        if (!functions[i]) {
+            ok = false;
+            const QString text = QStringLiteral("QORDLGS: ordinal %1 is missing").arg(ordinals[i]);
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+            if (missing)
+                *missing = text;
+        }
+    }
+    return ok;
+}
+
+} // namespace qordlgs
+
+extern "C" uint16_t DLLVER()
+{
+    return 1;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The binary interface of libqordlgs.so: the export table, the ordinals and the function
+// types. Programs link the library (so the loader refuses to start them without it) and
+// bind each export by ordinal through the table when they start.
+
+#include "QorShortString.h"
+
+#include <cstdint>
+
+extern "C" {
+
+struct QorExportEntry {
+    uint16_t Ordinal;
+    const char* Name;
+    void* Function;
+};
+
+// The library's exports; *count receives the number of entries.
+const QorExportEntry* QORDLGS_EXPORT_TABLE(uint32_t* count);
+
+// Ordinal 1.
+uint16_t DLLVER();
+
+} // extern "C"
+
+namespace qordlgs {
+
+enum Ordinal : uint16_t {
+    ordDLLVER = 1,
+    ordQORMESSAGEBOXOK = 2,
+    ordQORMESSAGEBOX = 3,
+    ordQORPROMPTDIALOG = 4,
+    ordQORCOLORDIALOG = 5,
+    ordQORCOPYDIALOG = 6,
+    ordQOROPENFILEDIALOG = 7,
+    ordQORABOUTDIALOGS = 8,
+    ordLOGINDLG = 9,
+    ordSHOWPROGRESSS = 10,
+    ordQORCHOOSEDIRDIALOG = 11,
+    ordQORAUTHORIZATIONMANAGER = 12,
+    ordQORLISTDIALOG = 13,
+    ordRUNDIALOGS = 14,
+    ordRUNDIALOGR = 15,
+    ordQORSHUTDOWNDLG = 16,
+    ordQORWPS2QOR = 17,
+    ordQORDISKFREE = 18,
+    ordSHELLEXECUTES = 50,
+    ordSHELLEXECUTE = 51,
+    ord_SHELLEXECUTE = 52,
+    ordNUVAPSHUTDOWN = 53,
+    ordQORFOLDER = 54,
+    ordSHOWSAPER = 100,
+};
+
+using FnDLLVER = uint16_t (*)();
+
+// The function of an ordinal, or nullptr when the library has none.
+void* FindExport(uint16_t ordinal);
+
+// Binds a program's imports: every ordinal must be present, otherwise the program is told
+// which one is missing (a message on standard error) and should stop.
+bool BindImports(const uint16_t* ordinals, int count, void** functions, QString* missing);
+
+} // namespace qordlgs

@@ -1,0 +1,76 @@
+// The library as a program sees it: loaded with the dynamic loader, bound by ordinal.
+#include "Qordlgs.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+struct Library {
+    void* handle = nullptr;
+    Library()
+    {
+        const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/../libqordlgs.so");
+        handle = dlopen(path.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+    }
+    ~Library()
+    {
+        if (handle)
+            dlclose(handle);
+    }
+};
+
+// The fixed ordinals of every export the library may carry.
+const QMap<uint16_t, QString> knownOrdinals = {
+    {1, "DLLVER"}, {2, "QORMESSAGEBOXOK"}, {3, "QORMESSAGEBOX"}, {4, "QORPROMPTDIALOG"},
+    {5, "QORCOLORDIALOG"}, {6, "QORCOPYDIALOG"}, {7, "QOROPENFILEDIALOG"}, {8, "QORABOUTDIALOGS"},
+    {9, "LOGINDLG"}, {10, "SHOWPROGRESSS"}, {11, "QORCHOOSEDIRDIALOG"}, {12, "QORAUTHORIZATIONMANAGER"},
+    {13, "QORLISTDIALOG"}, {14, "RUNDIALOGS"}, {15, "RUNDIALOGR"}, {16, "QORSHUTDOWNDLG"},
+    {17, "QORWPS2QOR"}, {18, "QORDISKFREE"}, {50, "SHELLEXECUTES"}, {51, "SHELLEXECUTE"},
+    {52, "_SHELLEXECUTE"}, {53, "NUVAPSHUTDOWN"}, {54, "QORFOLDER"}, {100, "SHOWSAPER"},
+};
+
+} // namespace
+
+TEST(QordlgsAbi, ExportTableMatchesNamesAndOrdinals)
+{
+    Library lib;
+    ASSERT_NE(lib.handle, nullptr) << dlerror();
+    using TableFn = const QorExportEntry* (*)(uint32_t*);
+    auto table = reinterpret_cast<TableFn>(dlsym(lib.handle, "QORDLGS_EXPORT_TABLE"));
+    ASSERT_NE(table, nullptr);
+    uint32_t count = 0;
+    const QorExportEntry* entries = table(&count);
+    ASSERT_GE(count, 1u);
+    QSet<uint16_t> seen;
+    for (uint32_t i = 0; i < count; ++i) {
+        const QorExportEntry& e = entries[i];
+        ASSERT_TRUE(knownOrdinals.contains(e.Ordinal)) << e.Ordinal;
+        EXPECT_EQ(QString::fromLatin1(e.Name), knownOrdinals.value(e.Ordinal));
+        EXPECT_FALSE(seen.contains(e.Ordinal)) << "ordinal twice: " << e.Ordinal;
+        seen.insert(e.Ordinal);
+        EXPECT_EQ(dlsym(lib.handle, e.Name), e.Function) << e.Name;
+    }
+    ASSERT_TRUE(seen.contains(qordlgs::ordDLLVER));
+    auto dllver = reinterpret_cast<qordlgs::FnDLLVER>(dlsym(lib.handle, "DLLVER"));
+    EXPECT_EQ(dllver(), 1);
+}
+
+TEST(QorShortString, TextsRoundTripAndAreNeverCutInsideACharacter)
+{
+    const QString full(255, u'x');
+    const QorShortString whole = qordlgs::MakeShort(full);
+    EXPECT_EQ(qordlgs::FromShort(&whole), full);
+    QString cyrillic;
+    for (int i = 0; i < 200; ++i)
+        cyrillic += QChar(0x416); // 2 bytes each
+    const QorShortString s = qordlgs::MakeShort(cyrillic);
+    EXPECT_EQ(s.Length, 254);
+    EXPECT_EQ(qordlgs::FromShort(&s), cyrillic.left(127));
+    EXPECT_EQ(qordlgs::FromShort(nullptr), QString());
+    EXPECT_TRUE(qordlgs::FitsShort(full));
+    EXPECT_FALSE(qordlgs::FitsShort(full + u'x'));
+}
