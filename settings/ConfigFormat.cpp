@@ -1,0 +1,99 @@
+#include "ConfigFormat.h"
+
+namespace qor {
+
+ConfigLine SplitConfigLine(const QString& line)
+{
+    ConfigLine result;
+    if (line.startsWith(QLatin1Char('/'))) {
+        result.comment = true;
+        return result;
+    }
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq >= 0) {
+        result.key = line.left(eq);
+        result.value = line.mid(eq + 1);
+    }
+    return result;
+}
+
+QString FoldKey(const QString& key)
+{
+    QString folded = key;
+    for (QChar& c : folded) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(char16_t(c.unicode() + ('a' - 'A')));
+    }
+    return folded;
+}
+
+bool KeysMatch(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && FoldKey(a) == FoldKey(b);
+}
+
+ScanResult ScanConfigLines(os2::TextLineReader& reader, const QString& Key, QString* value)
+{
+    const QString wanted = FoldKey(Key);
+    QString line;
+    while (reader.readLine(&line)) {
+        ConfigLine entry = SplitConfigLine(line);
+        if (!entry.comment && FoldKey(entry.key) == wanted) {
+            *value = std::move(entry.value);
+            return ScanResult::Found;
+        }
+    }
+    return reader.failed() ? ScanResult::Failed : ScanResult::NotFound;
+}
+
+ScanResult ScanConfigFile(const QString& os2Path, const QString& Key, QString* value)
+{
+    os2::TextLineReader reader; // CR, LF or CR LF; cut at 255, rest skipped
+    if (!reader.open(os2Path))
+        return ScanResult::Failed;
+    return ScanConfigLines(reader, Key, value);
+}
+
+bool StrToIntQor(const QString& text, int32_t* value)
+{
+    *value = 0;
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    if (begin == end)
+        return true;
+
+    bool negative = false;
+    uint32_t base = 10;
+    const QChar first = text.at(begin);
+    if (first == u'-' || first == u'+' || first == u'$') {
+        negative = first == u'-';
+        base = first == u'$' ? 16 : 10;
+        if (++begin == end)
+            return false; // a sign with no digits
+    }
+
+    uint32_t number = 0; // wraps modulo 2^32 by design
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = text.at(i).unicode();
+        uint32_t digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return false;
+        number = number * base + digit;
+    }
+    if (negative)
+        number = 0u - number;
+    *value = int32_t(number);
+    return true;
+}
+
+} // namespace qor

@@ -1,0 +1,46 @@
+#pragma once
+// The line rules shared by every key-and-value file of the suite (settings, language and
+// theme files) and the suite's integer conversion.
+//
+// A line is a comment when its first character is "/"; otherwise its key is everything
+// before the first "=" and its value everything after it, nothing trimmed. Keys match with
+// only "A".."Z" folded; the first matching line of a file wins.
+
+#include "TextFile.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace qor {
+
+struct ConfigLine {
+    bool comment = false;
+    QString key;   // "" for a line without "="
+    QString value; // "" for a line without "="
+};
+
+ConfigLine SplitConfigLine(const QString& line);
+
+// "A".."Z" become "a".."z"; every other character stays as it is.
+QString FoldKey(const QString& key);
+bool KeysMatch(const QString& a, const QString& b);
+
+enum class ScanResult {
+    Found,    // the first matching line gave *value
+    NotFound, // the whole file was read, no line matched
+    Failed,   // the file could not be opened or read
+};
+
+// Reads lines until the first entry whose key matches Key.
+ScanResult ScanConfigLines(os2::TextLineReader& reader, const QString& Key, QString* value);
+// The same over a file (OS/2 path), read with the settings files' line rules
+// (CR, LF or CR LF end a line; a line counts up to 255 characters, the rest is skipped).
+ScanResult ScanConfigFile(const QString& os2Path, const QString& Key, QString* value);
+
+// The suite's integer conversion: blanks removed at both ends; then one optional "-", "+"
+// or "$" (hexadecimal follows); every other character a digit of that base. "" gives 0.
+// Numbers beyond 32 bits wrap. False (and *value 0) when the text is no number.
+bool StrToIntQor(const QString& text, int32_t* value);
+
+} // namespace qor

@@ -1,0 +1,139 @@
+#include "Settings.h"
+
+#include "ConfigFormat.h"
+#include "DirSearch.h"
+#include "FileOps.h"
+#include "Paths.h"
+#include "TextFile.h"
+
+namespace qor {
+
+namespace {
+
+// The existence test of the suite, for the exact name only: a wildcard would let the
+// search find some other file.
+bool isPresentExact(const QString& path)
+{
+    if (path.isEmpty() || !FitsPathLimit(path) || path.contains(QLatin1Char('*'))
+        || path.contains(QLatin1Char('?')))
+        return false;
+    return os2::IsPresent(path);
+}
+
+// SettingsFolder() + FileName, or "" when the name would leave the folder or the path
+// would be too long to name the file.
+QString settingsPath(const QString& FileName)
+{
+    if (!IsPlainFileName(FileName))
+        return QString();
+    const QString path = SettingsFolder() + FileName;
+    return FitsPathLimit(path) ? path : QString();
+}
+
+// The value of the first matching line of the settings-folder file as a number; 0 when
+// anything is missing or the value is no number.
+int32_t readConfigNumber(const QString& FileName, const QString& Key)
+{
+    const QString path = settingsPath(FileName);
+    if (!isPresentExact(path))
+        return 0;
+    QString value;
+    if (ScanConfigFile(path, os2::LimitChars(Key, MaxTextChars), &value) != ScanResult::Found)
+        return 0;
+    int32_t number = 0;
+    StrToIntQor(value, &number);
+    return number;
+}
+
+} // namespace
+
+bool FitsPathLimit(const QString& path)
+{
+    return os2::LimitChars(path, MaxPathChars).size() == path.size();
+}
+
+QString HomeFolder()
+{
+    return os2::QorHome();
+}
+
+QString SettingsFolder()
+{
+    return HomeFolder() + QStringLiteral("\\QORConf\\");
+}
+
+bool IsPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    for (const QChar c : name) {
+        if (c == u'\\' || c == u'/' || c == u'*' || c == u'?')
+            return false;
+    }
+    return true;
+}
+
+QString ReadConfigValue(const QString& FileName, const QString& Key)
+{
+    QString path = settingsPath(FileName);
+    if (!isPresentExact(path)) {
+        path = FileName;
+        if (!isPresentExact(path))
+            return QString();
+    }
+    QString value;
+    if (ScanConfigFile(path, os2::LimitChars(Key, MaxTextChars), &value) != ScanResult::Found)
+        return QString();
+    return value;
+}
+
+QString GetConfigValue(const QString& FileName, const QString& Key, const QString& Default)
+{
+    const QString value = ReadConfigValue(FileName, Key);
+    return value.isEmpty() ? os2::LimitChars(Default, MaxTextChars) : value;
+}
+
+int16_t ReadConfigInt(const QString& FileName, const QString& Key)
+{
+    return int16_t(uint16_t(uint32_t(readConfigNumber(FileName, Key)) & 0xFFFFu));
+}
+
+int16_t GetConfigInt(const QString& FileName, const QString& Key, int16_t Default)
+{
+    const int16_t value = ReadConfigInt(FileName, Key);
+    return value == 0 ? Default : value;
+}
+
+int32_t ReadConfigLong(const QString& FileName, const QString& Key)
+{
+    return readConfigNumber(FileName, Key);
+}
+
+os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines)
+{
+    if (!Lines)
+        return os2::NO_ERROR;
+    if (!IsPlainFileName(FileName))
+        return os2::ERROR_INVALID_NAME;
+    const QString path = settingsPath(FileName);
+    if (path.isEmpty())
+        return os2::ERROR_FILENAME_EXCED_RANGE;
+    return ReplaceTextLines(path, *Lines);
+}
+
+os2::APIRET ReplaceTextLines(const QString& os2Path, const QStringList& lines)
+{
+    // Replacing by rename would get past a read-only file; the user's mark is kept.
+    os2::FileStatus status;
+    if (os2::DosQueryPathInfo(os2Path, &status) == os2::NO_ERROR
+        && (status.attributes & (os2::FILE_READONLY | os2::FILE_DIRECTORY)))
+        return os2::ERROR_ACCESS_DENIED;
+    return os2::WriteTextLines(os2Path, lines);
+}
+
+os2::APIRET SaveConfigFile(const QString& FileName, const QStringList& Lines)
+{
+    return SaveConfigFile(FileName, &Lines);
+}
+
+} // namespace qor

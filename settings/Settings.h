@@ -1,0 +1,60 @@
+#pragma once
+// The suite's settings files below the home folder: the five readers and the one writer.
+//
+// Nothing is cached: every call looks the file up, opens it and scans it from the top, so
+// a file that another program saved is seen at the next look-up. Readers report nothing;
+// a missing file or key, an unreadable file or a value that is no number gives "" or 0.
+
+#include "Os2Types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace qor {
+
+// The longest path the suite forms; a longer one names no file.
+inline constexpr int MaxPathChars = 255;
+// The longest text the suite keeps: a line, a key, a value.
+inline constexpr int MaxTextChars = 255;
+
+// Whether a path has at most MaxPathChars characters. A longer one is never cut: cut, it
+// would name some other file.
+bool FitsPathLimit(const QString& path);
+
+// QOR_HOME, or "c:\qor" when unset or empty; no trailing "\". Looked up at every call.
+QString HomeFolder();
+// HomeFolder() + "\QORConf\".
+QString SettingsFolder();
+
+// Whether a name may stand for one file inside a folder of the suite: not empty, not "."
+// or "..", no "\", "/", "*" or "?".
+bool IsPlainFileName(const QString& name);
+
+// The value of Key in SettingsFolder() + FileName when that file is present, else in
+// FileName itself (a full path, or relative to the current folder), else "".
+QString ReadConfigValue(const QString& FileName, const QString& Key);
+// ReadConfigValue, or Default when that is "" (a stored empty value gives Default too).
+QString GetConfigValue(const QString& FileName, const QString& Key, const QString& Default);
+
+// The low 16 bits of the value in SettingsFolder() + FileName only (no fallback), signed;
+// 0 when the file or key is missing or the value is no number.
+int16_t ReadConfigInt(const QString& FileName, const QString& Key);
+// ReadConfigInt, or Default when that is 0 (a stored 0 never beats the default).
+int16_t GetConfigInt(const QString& FileName, const QString& Key, int16_t Default);
+// As ReadConfigInt, with the whole 32-bit value (colours).
+int32_t ReadConfigLong(const QString& FileName, const QString& Key);
+
+// Replaces SettingsFolder() + FileName whole with the lines, each followed by CR LF;
+// without a list (nullptr) nothing is written. The settings folder is never created.
+// Returns NO_ERROR, or the failure's result code with the old file left intact.
+os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines);
+os2::APIRET SaveConfigFile(const QString& FileName, const QStringList& Lines);
+
+// Replaces a whole text file (OS/2 path) with the lines, each followed by CR LF, through a
+// temporary file and a rename. A read-only file or a folder of that name is left alone
+// (ERROR_ACCESS_DENIED); on any failure the old file stays. Missing folders are not created.
+os2::APIRET ReplaceTextLines(const QString& os2Path, const QStringList& lines);
+
+} // namespace qor

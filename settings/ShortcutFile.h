@@ -1,0 +1,55 @@
+#pragma once
+// Shortcut files: the suite's link objects. Six lines, each ended by CR LF:
+//   1 "[SHORTCUT]"
+//   2 "//link: type, object-name, path, parameters" (never interpreted)
+//   3 the type word: "APP", "QOR", "FOLDER", "HDD", "FDD" or "CD-ROM", compared exactly
+//   4 the object name, 5 the working folder, 6 the parameters (may be empty)
+// The one reader and writer of the format for every program.
+
+#include "Os2Types.h"
+
+#include <QString>
+
+namespace qor {
+
+QString ShortcutHeaderLine();  // "[SHORTCUT]"
+QString ShortcutCommentLine(); // "//link: type, object-name, path, parameters"
+
+enum class ShortcutType { Unknown, APP, QOR, FOLDER, HDD, FDD, CDROM };
+
+// The type of a type word, byte for byte ("app" or "APP " is Unknown).
+ShortcutType ShortcutTypeOf(const QString& word);
+// The type word of a type; "" for Unknown.
+QString ShortcutTypeWord(ShortcutType type);
+
+struct ShortcutFile {
+    QString header;     // line 1
+    QString comment;    // line 2
+    QString type;       // line 3, as written
+    QString objectName; // line 4
+    QString workFolder; // line 5
+    QString parameters; // line 6
+
+    // Line 1 is exactly "[SHORTCUT]".
+    bool isShortcut() const;
+    ShortcutType kind() const { return ShortcutTypeOf(type); }
+};
+
+// Reads the first `lines` lines (1 to 6) by position: a line ends at CR LF, a lone CR or a
+// lone LF; a longer line gives its first 255 characters; nothing is trimmed. Lines past
+// the end of a short file read as "". False when the file cannot be opened or read (its
+// fields are then all ""). Only as much of the file as the lines need is read.
+bool ReadShortcutFile(const QString& os2Path, ShortcutFile* shortcut, int lines = 6);
+
+// Reads line 1 only and compares it with "[SHORTCUT]".
+bool IsShortcutFile(const QString& os2Path);
+
+// Creates or replaces the file whole (atomically) with all six lines, lines 1 and 2 as the
+// format fixes them, each line cut to 255 characters and followed by CR LF. A field that
+// holds a CR or LF would break the six lines: ERROR_INVALID_PARAMETER, nothing written.
+// Returns NO_ERROR or the failure's result code.
+os2::APIRET WriteShortcutFile(const QString& os2Path, const QString& type, const QString& objectName,
+                              const QString& workFolder, const QString& parameters);
+os2::APIRET WriteShortcutFile(const QString& os2Path, const ShortcutFile& shortcut);
+
+} // namespace qor

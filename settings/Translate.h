@@ -1,0 +1,29 @@
+#pragma once
+// Translation of the suite's visible texts through the language files.
+
+#include <QString>
+
+namespace qor {
+
+// HomeFolder() + "\Languages\".
+QString LanguagesFolder();
+
+// The text of Key in LanguagesFolder() + language + ".nls", where language is
+// GetConfigValue("general.cfg", "language", "en_en"); Default when the language file or
+// the key is missing. A key stored with an empty text gives "". Both files are read
+// afresh at every call. A language file that is present but cannot be read is reported
+// through the read-failure hook, once per failing call, and gives Default.
+QString Translate(const QString& Key, const QString& Default);
+
+// The text shown when a language file cannot be read.
+QString LanguagesFolderNotFoundText();
+
+// Shows the read-failure message and returns when the user has dismissed it. The
+// settings library needs no widgets: programs with windows install a hook that shows a
+// modal message box (InstallTranslateMessageBox, library qor_settings_box); without one
+// the message goes to the warning log.
+using TranslateFailureHook = void (*)(const QString& text);
+// Installs a hook (nullptr restores the log) and returns the one it replaces.
+TranslateFailureHook SetTranslateFailureHook(TranslateFailureHook hook);
+
+} // namespace qor

@@ -1,0 +1,27 @@
+#include "TranslateMessageBox.h"
+
+#include "Translate.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace qor {
+
+void ShowTranslateMessageBox(const QString& text)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qWarning("%s", qUtf8Printable(text));
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text,
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+void InstallTranslateMessageBox()
+{
+    SetTranslateFailureHook(ShowTranslateMessageBox);
+}
+
+} // namespace qor

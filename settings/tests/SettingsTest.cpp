@@ -1,0 +1,256 @@
+#include "Settings.h"
+#include "TempDrive.h"
+
+#include "Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace qor;
+using qor::testing::AsUnprivilegedUser;
+using qor::testing::TempDrive;
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile f(::qor::testing::dataFile(QOR_TEST_FOLDER, QString::fromUtf8(name)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+void chmodHost(const QString& path, mode_t mode)
+{
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+} // namespace
+
+TEST(Settings, Folders)
+{
+    TempDrive drive;
+    EXPECT_EQ(HomeFolder(), QStringLiteral("C:\\qor"));
+    EXPECT_EQ(SettingsFolder(), QStringLiteral("C:\\qor\\QORConf\\"));
+
+    // Unset or empty: the suite's default, and general.cfg is read from there.
+    drive.write("qor/QORConf/general.cfg", "language=ru_ru\r\n");
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        if (value)
+            qputenv("QOR_HOME", value);
+        else
+            qunsetenv("QOR_HOME");
+        EXPECT_EQ(HomeFolder(), QStringLiteral("c:\\qor"));
+        EXPECT_EQ(ReadConfigValue("general.cfg", "language"), QStringLiteral("ru_ru"));
+    }
+}
+
+TEST(Settings, ReaderRulesTable)
+{
+    TempDrive drive;
+    drive.write("qor/QORConf/rules.cfg", fixture("rules.cfg"));
+    struct Case { const char* key; QString value; } cases[] = {
+        {"language", "ru_ru"},                 // key case folds
+        {"LANGUAGE", "ru_ru"},
+        {"language ", " xx"},                  // the blank belongs to the key, and to the value
+        {"a", "b=c"},                          // the first "=" splits
+        {"a=b", ""},
+        {"empty", ""},
+        {"slash", ""},                         // comment lines never match
+        {"/slash", ""},
+        {"twoslash", ""},
+        {"dup", "first"},                      // the first line wins
+        {"long", QString(250, u'x')},          // 255 characters of the line
+        {"afterlong", "next line read normally"},
+        {"Ключ", QString::fromUtf8("значение")},
+        {"ключ", ""},                          // Cyrillic must match exactly
+        {"язык", ""},
+        {"  spaced  ", "  both sides  "},      // nothing trimmed
+        {"spaced", ""},
+        {"missing", ""},
+    };
+    for (const Case& c : cases) {
+        const QString key = QString::fromUtf8(c.key);
+        EXPECT_EQ(ReadConfigValue("rules.cfg", key), c.value) << c.key;
+        EXPECT_EQ(GetConfigValue("rules.cfg", key, "dflt"), c.value.isEmpty() ? QStringLiteral("dflt") : c.value)
+            << c.key;
+    }
+    EXPECT_EQ(ReadConfigValue("absent.cfg", "language"), QString());
+    EXPECT_EQ(GetConfigValue("absent.cfg", "language", "en_en"), QStringLiteral("en_en"));
+}
+
+TEST(Settings, EachLineEndServes)
+{
+    TempDrive drive;
+    drive.write("qor/QORConf/ends.cfg", "a=1\rb=2\nc=3\r\nd=4");
+    for (const auto& [key, value] : {std::pair{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}})
+        EXPECT_EQ(ReadConfigValue("ends.cfg", key), QString::fromUtf8(value)) << key;
+}
+
+TEST(Settings, IntegerReadersTable)
+{
+    TempDrive drive;
+    drive.write("qor/QORConf/numbers.cfg", fixture("numbers.cfg"));
+    struct Case { const char* key; int16_t asInt; int32_t asLong; } cases[] = {
+        {"big", 4464, 70000},
+        {"big40", -25536, 40000},
+        {"blanks", 12, 12},
+        {"hex", 31, 31},
+        {"minus", -5, -5},
+        {"bad", 0, 0},
+        {"empty", 0, 0},
+        {"zero", 0, 0},
+        {"colour", -1, 16777215},
+        {"first", 0, 0}, // the first line ends the search, though it is no number
+        {"wrap", 1, 1},
+        {"missing", 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadConfigInt("numbers.cfg", c.key), c.asInt) << c.key;
+        EXPECT_EQ(ReadConfigLong("numbers.cfg", c.key), c.asLong) << c.key;
+        EXPECT_EQ(GetConfigInt("numbers.cfg", c.key, 32), c.asInt == 0 ? 32 : c.asInt) << c.key;
+    }
+    EXPECT_EQ(ReadConfigInt("absent.cfg", "big"), 0);
+    EXPECT_EQ(GetConfigInt("absent.cfg", "big", -3), -3);
+}
+
+TEST(Settings, BareNameFallsBackToEmulatedCurrentFolder)
+{
+    TempDrive drive;
+    drive.write("work/local.cfg", "key=here\r\nn=5\r\n");
+    ASSERT_EQ(os2::DosSetCurrentDir("C:\\work"), os2::NO_ERROR);
+    EXPECT_EQ(ReadConfigValue("local.cfg", "key"), QStringLiteral("here"));
+    EXPECT_EQ(ReadConfigValue("C:\\work\\local.cfg", "key"), QStringLiteral("here"));
+    EXPECT_EQ(ReadConfigInt("local.cfg", "n"), 0);   // the integer readers know only the settings folder
+    EXPECT_EQ(ReadConfigLong("local.cfg", "n"), 0);
+
+    // The settings folder comes first.
+    drive.write("qor/QORConf/local.cfg", "key=settings\r\n");
+    EXPECT_EQ(ReadConfigValue("local.cfg", "key"), QStringLiteral("settings"));
+
+    // The process's real working folder is never looked at.
+    QTemporaryDir real;
+    QFile f(real.path() + "/realcwd.cfg");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("key=real\r\n");
+    f.close();
+    const QString old = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(real.path()));
+    EXPECT_EQ(ReadConfigValue("realcwd.cfg", "key"), QString());
+    QDir::setCurrent(old);
+}
+
+TEST(Settings, WhatCountsAsPresent)
+{
+    TempDrive drive;
+    drive.write("qor/QORConf/.hidden", "key=hidden\r\n");
+    EXPECT_EQ(ReadConfigValue(".hidden", "key"), QStringLiteral("hidden"));
+    EXPECT_EQ(ReadConfigValue(".HIDDEN", "key"), QStringLiteral("hidden")); // names ignore case
+
+    // A folder of that name is chosen and fails to open: no fallback to the bare name.
+    drive.mkdir("qor/QORConf/dir.cfg");
+    drive.write("dir.cfg", "key=bare\r\n");
+    EXPECT_EQ(ReadConfigValue("dir.cfg", "key"), QString());
+
+    // A wildcard is no exact name.
+    drive.write("qor/QORConf/wild.cfg", "key=wild\r\n");
+    EXPECT_EQ(ReadConfigValue("wil?.cfg", "key"), QString());
+    EXPECT_EQ(ReadConfigInt("*.cfg", "key"), 0);
+}
+
+TEST(Settings, UnreadableFileGivesEmpty)
+{
+    TempDrive drive;
+    drive.write("qor/QORConf/locked.cfg", "key=secret\r\nn=4\r\n");
+    drive.write("locked.cfg", "key=bare\r\n");
+    chmodHost(drive.host("qor/QORConf/locked.cfg"), 0);
+    AsUnprivilegedUser user;
+    EXPECT_EQ(ReadConfigValue("locked.cfg", "key"), QString());
+    EXPECT_EQ(GetConfigValue("locked.cfg", "key", "d"), QStringLiteral("d"));
+    EXPECT_EQ(ReadConfigInt("locked.cfg", "n"), 0);
+}
+
+TEST(Settings, NamesThatLeaveTheFolderAreRefused)
+{
+    TempDrive drive;
+    drive.write("qor/outside.cfg", "key=outside\r\nn=9\r\n");
+    for (const char* name : {"..\\outside.cfg", "../outside.cfg", "sub\\..\\..\\outside.cfg"}) {
+        EXPECT_EQ(ReadConfigValue(name, "key"), QString()) << name;
+        EXPECT_EQ(ReadConfigInt(name, "n"), 0) << name;
+        EXPECT_EQ(ReadConfigLong(name, "n"), 0) << name;
+        EXPECT_NE(SaveConfigFile(name, QStringList{"key=overwritten"}), os2::NO_ERROR) << name;
+    }
+    EXPECT_EQ(drive.read("qor/outside.cfg"), QByteArray("key=outside\r\nn=9\r\n"));
+    EXPECT_NE(SaveConfigFile("..", QStringList{}), os2::NO_ERROR);
+    EXPECT_NE(SaveConfigFile("", QStringList{}), os2::NO_ERROR);
+}
+
+TEST(Settings, PathsBeyond255CharactersNameNoFile)
+{
+    TempDrive drive;
+    // "C:\qor\QORConf\" is 15 characters: a 250-character name makes a 265-character path,
+    // which cut to 255 would name the 240-character file.
+    const QString name = QString(240, u'n') + QString(10, u'z');
+    const QString cut = QString(240, u'n');
+    drive.write("qor/QORConf/" + cut, "key=cut\r\n");
+    drive.write("qor/QORConf/" + name, "key=long\r\n");
+    EXPECT_EQ(ReadConfigValue(name, "key"), QString());
+    EXPECT_EQ(ReadConfigInt(name, "key"), 0);
+    EXPECT_NE(SaveConfigFile(name, QStringList{"key=new"}), os2::NO_ERROR);
+    EXPECT_EQ(drive.read("qor/QORConf/" + cut), QByteArray("key=cut\r\n"));
+    EXPECT_EQ(drive.read("qor/QORConf/" + name), QByteArray("key=long\r\n"));
+    EXPECT_EQ(ReadConfigValue(cut, "key"), QStringLiteral("cut"));
+}
+
+TEST(Settings, SaveWritesEveryLineWithCrLf)
+{
+    TempDrive drive;
+    drive.mkdir("qor/QORConf");
+    const QStringList lines{"// comment", "a=1", "", "Ключ=значение", "last"};
+    EXPECT_EQ(SaveConfigFile("out.cfg", lines), os2::NO_ERROR);
+    EXPECT_EQ(drive.read("qor/QORConf/out.cfg"),
+              QByteArray("// comment\r\na=1\r\n\r\n") + QString::fromUtf8("Ключ=значение").toUtf8() + "\r\nlast\r\n");
+
+    // The next look-up sees the new file: nothing is cached.
+    EXPECT_EQ(ReadConfigValue("out.cfg", "a"), QStringLiteral("1"));
+    EXPECT_EQ(SaveConfigFile("out.cfg", QStringList{"a=2"}), os2::NO_ERROR);
+    EXPECT_EQ(ReadConfigValue("out.cfg", "a"), QStringLiteral("2"));
+
+    // An empty list leaves an empty file; no list writes nothing.
+    EXPECT_EQ(SaveConfigFile("out.cfg", QStringList{}), os2::NO_ERROR);
+    EXPECT_TRUE(drive.exists("qor/QORConf/out.cfg"));
+    EXPECT_EQ(drive.read("qor/QORConf/out.cfg"), QByteArray());
+    EXPECT_EQ(SaveConfigFile("none.cfg", nullptr), os2::NO_ERROR);
+    EXPECT_FALSE(drive.exists("qor/QORConf/none.cfg"));
+}
+
+TEST(Settings, SaveNeverCreatesTheSettingsFolder)
+{
+    TempDrive drive;
+    drive.mkdir("qor");
+    EXPECT_NE(SaveConfigFile("general.cfg", QStringList{"language=ru_ru"}), os2::NO_ERROR);
+    EXPECT_FALSE(drive.exists("qor/QORConf"));
+}
+
+TEST(Settings, FailedSaveKeepsTheOldFile)
+{
+    TempDrive drive;
+    drive.write("qor/QORConf/general.cfg", "language=ru_ru\r\n");
+    drive.write("qor/QORConf/readonly.cfg", "keep=1\r\n");
+    chmodHost(drive.host("qor/QORConf/readonly.cfg"), 0444);
+    // Read-only file: refused even as root, whose rename would get past it.
+    EXPECT_EQ(SaveConfigFile("readonly.cfg", QStringList{"keep=0"}), os2::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(drive.read("qor/QORConf/readonly.cfg"), QByteArray("keep=1\r\n"));
+
+    chmodHost(drive.host("qor/QORConf"), 0555);
+    {
+        AsUnprivilegedUser user;
+        EXPECT_NE(SaveConfigFile("general.cfg", QStringList{"language=en_en"}), os2::NO_ERROR);
+        EXPECT_EQ(ReadConfigValue("general.cfg", "language"), QStringLiteral("ru_ru"));
+    }
+    EXPECT_EQ(drive.read("qor/QORConf/general.cfg"), QByteArray("language=ru_ru\r\n"));
+    EXPECT_EQ(QDir(drive.host("qor/QORConf")).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
+}

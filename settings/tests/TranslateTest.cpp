@@ -1,0 +1,189 @@
+#include "Translate.h"
+#include "TempDrive.h"
+
+#include "Paths.h"
+#include "Settings.h"
+
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace qor;
+using qor::testing::AsUnprivilegedUser;
+using qor::testing::TempDrive;
+
+namespace {
+
+QStringList shown;
+
+void recordFailure(const QString& text)
+{
+    shown << text;
+}
+
+// Records what Translate reports instead of showing it.
+class TranslateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shown.clear();
+        m_old = SetTranslateFailureHook(recordFailure);
+    }
+    void TearDown() override { SetTranslateFailureHook(m_old); }
+
+    TempDrive drive;
+
+private:
+    TranslateFailureHook m_old = nullptr;
+};
+
+QByteArray shipped(const char* relative)
+{
+    QFile f(::qor::testing::sourceDir() + "/home/" + relative);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << relative;
+    return f.readAll();
+}
+
+} // namespace
+
+TEST_F(TranslateTest, LanguageFileRules)
+{
+    drive.write("qor/QORConf/general.cfg", "language=de_de\r\n");
+    drive.write("qor/Languages/de_de.nls",
+                "// comment=x\r\nDLGOKBUTTON=Ok\r\ndlgOkButton=second\r\ndlgCancelButton=\r\n"
+                "dlgError = Fehler\r\n");
+    struct Case { const char* key; const char* dflt; const char* result; } cases[] = {
+        {"dlgOkButton", "OK", "Ok"},         // case of A..Z ignored, the first line wins
+        {"dlgCancelButton", "Отмена", ""},   // an empty text stays empty
+        {"dlgError", "Ошибка", "Ошибка"},   // its key ends in a blank
+        {"dlgError ", "Ошибка", " Fehler"},
+        {"// comment", "d", "d"},
+        {"missing", "Закрыть", "Закрыть"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Translate(QString::fromUtf8(c.key), QString::fromUtf8(c.dflt)), QString::fromUtf8(c.result)) << c.key;
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(TranslateTest, SilentDefaultsWithoutLanguageFile)
+{
+    // No general.cfg, no Languages folder.
+    EXPECT_EQ(Translate("dlgOkButton", "OK"), QStringLiteral("OK"));
+    // A language named but not there.
+    drive.write("qor/QORConf/general.cfg", "language=de_de\r\n");
+    drive.write("qor/Languages/en_en.nls", "dlgOkButton=English\r\n");
+    EXPECT_EQ(Translate("dlgOkButton", "OK"), QStringLiteral("OK"));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(TranslateTest, LanguageDefaultsToEnglish)
+{
+    drive.write("qor/Languages/en_en.nls", "dlgOkButton=English\r\n");
+    EXPECT_EQ(Translate("dlgOkButton", "OK"), QStringLiteral("English"));   // no general.cfg
+    drive.write("qor/QORConf/general.cfg", "language=\r\n");
+    EXPECT_EQ(Translate("dlgOkButton", "OK"), QStringLiteral("English"));   // empty value
+
+    // general.cfg in the current folder serves when the settings folder has none.
+    QFile::remove(drive.host("qor/QORConf/general.cfg"));
+    drive.write("qor/Languages/ru_ru.nls", "dlgOkButton=Русский\r\n");
+    drive.write("cwd/general.cfg", "language=ru_ru\r\n");
+    ASSERT_EQ(os2::DosSetCurrentDir("C:\\cwd"), os2::NO_ERROR);
+    EXPECT_EQ(Translate("dlgOkButton", "OK"), QString::fromUtf8("Русский"));
+}
+
+TEST_F(TranslateTest, NewLanguageTakesEffectAtTheNextCall)
+{
+    drive.write("qor/Languages/en_en.nls", "dlgCloseButton=Close\r\n");
+    drive.write("qor/Languages/ru_ru.nls", "dlgCloseButton=Закрыть\r\n");
+    drive.mkdir("qor/QORConf");
+    ASSERT_EQ(SaveConfigFile("general.cfg", QStringList{"language=en_en"}), os2::NO_ERROR);
+    EXPECT_EQ(Translate("dlgCloseButton", "x"), QStringLiteral("Close"));
+    ASSERT_EQ(SaveConfigFile("general.cfg", QStringList{"language=ru_ru"}), os2::NO_ERROR);
+    EXPECT_EQ(Translate("dlgCloseButton", "x"), QString::fromUtf8("Закрыть"));
+}
+
+TEST_F(TranslateTest, UnreadableLanguageFileIsReportedEachTime)
+{
+    drive.write("qor/Languages/en_en.nls", "dlgOkButton=English\r\n");
+    chmod(QFile::encodeName(drive.host("qor/Languages/en_en.nls")).constData(), 0);
+    {
+        AsUnprivilegedUser user;
+        EXPECT_EQ(Translate("dlgOkButton", "OK"), QStringLiteral("OK"));
+        EXPECT_EQ(Translate("dlgCancelButton", "Отмена"), QString::fromUtf8("Отмена"));
+    }
+    EXPECT_EQ(shown, QStringList(2, QStringLiteral("QOR \"Languages\" folder not found!")));
+
+    // A folder of that name is present too, and cannot be read as a file.
+    shown.clear();
+    drive.mkdir("qor/Languages/ru_ru.nls");
+    drive.write("qor/QORConf/general.cfg", "language=ru_ru\r\n");
+    EXPECT_EQ(Translate("dlgOkButton", "OK"), QStringLiteral("OK"));
+    EXPECT_EQ(shown.size(), 1);
+}
+
+TEST_F(TranslateTest, LanguageThatLeavesTheFolderIsRefused)
+{
+    drive.write("qor/QORConf/evil.nls", "dlgOkButton=outside\r\n");
+    drive.write("qor/Languages/en_en.nls", "dlgOkButton=English\r\n");
+    for (const char* language : {"..\\QORConf\\evil", "../QORConf/evil", "..", "*", "en_e?"}) {
+        drive.write("qor/QORConf/general.cfg", QByteArray("language=") + language + "\r\n");
+        EXPECT_EQ(Translate("dlgOkButton", "OK"), QStringLiteral("OK")) << language;
+    }
+    // "C:\qor\Languages\" + 240 characters + ".nls" is longer than a path may be.
+    const QByteArray longName(240, 'l');
+    drive.write("qor/Languages/" + longName + ".nls", "dlgOkButton=long\r\n");
+    drive.write("qor/QORConf/general.cfg", "language=" + longName + "\r\n");
+    EXPECT_EQ(Translate("dlgOkButton", "OK"), QStringLiteral("OK"));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST(TranslateLog, WithoutHookTheFailureIsLogged)
+{
+    TempDrive drive;
+    drive.mkdir("qor/Languages/en_en.nls");
+    static QString logged;
+    logged.clear();
+    const QtMessageHandler old = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged += text; });
+    EXPECT_EQ(Translate("dlgOkButton", "OK"), QStringLiteral("OK"));
+    qInstallMessageHandler(old);
+    EXPECT_EQ(logged, QStringLiteral("QOR \"Languages\" folder not found!"));
+}
+
+TEST_F(TranslateTest, ShippedFiles)
+{
+    drive.write("qor/QORConf/general.cfg", shipped("QORConf/general.cfg"));
+    drive.write("qor/Languages/en_en.nls", shipped("Languages/en_en.nls"));
+    drive.write("qor/Languages/ru_ru.nls", shipped("Languages/ru_ru.nls"));
+
+    struct Key { const char* key; const char* value; } keys[] = {
+        {"language", "en_en"},
+        {"askforshutdown", "1"},
+        {"askfordelete", "1"},
+        {"overwritefiles", "0"},
+        {"execerrors", "1"},
+        {"userhome", "\\root\\Home"},
+        {"userdocs", "\\root\\Documents"},
+        {"userdrives", "\\root\\Drives"},
+        {"userstartup", "\\root\\Startup"},
+        {"userprograms", "\\root\\Programs"},
+        {"userbookmarks", "\\root\\Bookmarks"},
+    };
+    for (const Key& k : keys)
+        EXPECT_EQ(ReadConfigValue("general.cfg", k.key), QString::fromUtf8(k.value)) << k.key;
+
+    struct Text { const char* key; const char* en; const char* ru; } texts[] = {
+        {"dlgOkButton", "OK", "OK"},
+        {"dlgCancelButton", "Cancel", "Отмена"},
+        {"dlgCloseButton", "Close", "Закрыть"},
+        {"dlgError", "Error", "Ошибка"},
+    };
+    for (const Text& t : texts)
+        EXPECT_EQ(Translate(t.key, "?"), QString::fromUtf8(t.en)) << t.key;
+    drive.write("qor/QORConf/general.cfg", "language=ru_ru\r\n");
+    for (const Text& t : texts)
+        EXPECT_EQ(Translate(t.key, "?"), QString::fromUtf8(t.ru)) << t.key;
+    EXPECT_TRUE(shown.isEmpty());
+}
