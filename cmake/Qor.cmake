@@ -25,8 +25,7 @@ function(qor_add_program name)
   if(NOT A_DESTINATION)
     set(A_DESTINATION .)
   endif()
-  install(TARGETS ${name} RUNTIME DESTINATION ${A_DESTINATION} LIBRARY DESTINATION ${A_DESTINATION}
-          COMPONENT programs)
+  install(TARGETS ${name} RUNTIME DESTINATION ${A_DESTINATION} COMPONENT programs)
 endfunction()
 
 function(qor_add_test name)

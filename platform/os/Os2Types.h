@@ -7,6 +7,9 @@ namespace os2 {
 
 using APIRET = uint32_t;
 using ULONG = uint32_t;
+using USHORT = uint16_t;
+using SHORT = int16_t;
+using LONG = int32_t;
 
 // Result codes, with their system numbers (callers compare and show them).
 enum : APIRET {
@@ -16,6 +19,7 @@ enum : APIRET {
     ERROR_ACCESS_DENIED = 5,
     ERROR_INVALID_HANDLE = 6,
     ERROR_NOT_ENOUGH_MEMORY = 8,
+    ERROR_INVALID_DATA = 13,
     ERROR_INVALID_DRIVE = 15,
     ERROR_CURRENT_DIRECTORY = 16,
     ERROR_NOT_SAME_DEVICE = 17,
@@ -23,11 +27,15 @@ enum : APIRET {
     ERROR_WRITE_FAULT = 29,
     ERROR_READ_FAULT = 30,
     ERROR_HANDLE_DISK_FULL = 39,
+    ERROR_NOT_SUPPORTED = 50,
     ERROR_INVALID_PARAMETER = 87,
+    ERROR_BUFFER_OVERFLOW = 111,
     ERROR_DISK_FULL = 112,
     ERROR_INVALID_NAME = 123,
+    ERROR_ALREADY_EXISTS = 183,
     ERROR_BAD_EXE_FORMAT = 193,
     ERROR_FILENAME_EXCED_RANGE = 206,
+    ERROR_INVALID_ADDRESS = 487,
 };
 
 // File attributes as directory searches report and admit them.

@@ -1,0 +1,443 @@
+#include "Sessions.h"
+
+#include "CommandLine.h"
+#include "OutsidePrograms.h"
+#include "Paths.h"
+#include "Spawn.h"
+#include "SystemActions.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace os2 {
+
+namespace {
+
+std::atomic<SessionRecorder*> recorder{nullptr};
+std::atomic<int> realSessions{0};
+std::atomic<ULONG> lastSessionId{0};
+
+const char* const kHintInvisible = "QOR_SESSION_INVISIBLE";
+const char* const kHintBackground = "QOR_SESSION_BACKGROUND";
+
+bool isBareName(const QString& name)
+{
+    return !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char(':'));
+}
+
+bool hasExtension(const QString& name, const char* ext)
+{
+    return name.endsWith(QLatin1String(ext), Qt::CaseInsensitive);
+}
+
+// The entry of a host folder named `name` without regard to case, "" when none.
+QString findInFolder(const QString& folder, const QString& name)
+{
+    const QString exact = folder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = QDir(folder).entryList({name}, QDir::AllEntries | QDir::Hidden | QDir::System,
+                                                      QDir::Name);
+    return entries.isEmpty() ? QString() : folder + QLatin1Char('/') + entries.first();
+}
+
+// "X.exe" and "X.com" are also found as "X".
+QStringList candidateNames(const QString& name)
+{
+    QStringList names{name};
+    if (hasExtension(name, ".exe") || hasExtension(name, ".com"))
+        names << name.left(name.size() - 4);
+    return names;
+}
+
+// Whether a host file can be started: 0, or the code that a start of it gives.
+APIRET checkProgram(const QString& host)
+{
+    struct stat st;
+    if (stat(QFile::encodeName(host).constData(), &st) != 0)
+        return ERROR_FILE_NOT_FOUND;
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0)
+        return ERROR_ACCESS_DENIED;
+    return NO_ERROR;
+}
+
+// A program given with a drive or a folder.
+APIRET resolvePath(const QString& name, QString* host)
+{
+    const QString full = FullPath(name);
+    if (full.isEmpty())
+        return ERROR_PATH_NOT_FOUND;
+    for (const QString& candidate : candidateNames(full)) {
+        const QString path = ToHostPath(candidate);
+        if (path.isEmpty())
+            return ERROR_PATH_NOT_FOUND;
+        if (QFileInfo::exists(path)) {
+            *host = path;
+            return NO_ERROR;
+        }
+    }
+    const QString parent = ToHostPath(full.left(full.lastIndexOf(QLatin1Char('\\')) + 1));
+    return QFileInfo(parent).isDir() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+// A bare name: the program folder, then PATH.
+APIRET resolveBare(const QString& name, QString* host)
+{
+    const QString programFolder = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    for (const QString& candidate : candidateNames(name)) {
+        const QString found = findInFolder(programFolder, candidate);
+        if (!found.isEmpty()) {
+            *host = found;
+            return NO_ERROR;
+        }
+    }
+    for (const QString& candidate : candidateNames(name)) {
+        for (const QString& variant : {candidate, candidate.toLower()}) {
+            const QString found = FindInPath(variant);
+            if (!found.isEmpty()) {
+                *host = found;
+                return NO_ERROR;
+            }
+        }
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
+QString workingFolder(const STARTDATA& data)
+{
+    if (data.InheritOpt == SSF_INHERTOPT_PARENT)
+        return ToHostPath(CurrentFolder());
+    // The real working folder never changes: it is the one the process started in.
+    return QDir::currentPath();
+}
+
+SessionStart failedStart(SessionStart start, APIRET rc)
+{
+    start.rc = rc;
+    start.program.clear();
+    start.arguments.clear();
+    return start;
+}
+
+QStringList childEnvironment(const STARTDATA& data)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QString::fromLatin1(kHintInvisible));
+    env.remove(QString::fromLatin1(kHintBackground));
+    if (data.PgmControl & SSF_CONTROL_INVISIBLE)
+        env.insert(QString::fromLatin1(kHintInvisible), QStringLiteral("1"));
+    if (data.FgBg == SSF_FGBG_BACK)
+        env.insert(QString::fromLatin1(kHintBackground), QStringLiteral("1"));
+    for (const QString& entry : data.Environment.split(QChar(0), Qt::SkipEmptyParts)) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            env.insert(entry.left(eq), entry.mid(eq + 1));
+    }
+    return env.toStringList();
+}
+
+QJsonValue text(const QString& s)
+{
+    return s.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(s);
+}
+
+QString textOf(const QJsonValue& v)
+{
+    if (!v.isString())
+        return QString();
+    const QString s = v.toString();
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+bool appendToLog(const QString& path, const SessionStart& start)
+{
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    QFile log(path);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    return log.write(SessionLogLine(start) + '\n') > 0;
+}
+
+bool isZombie(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+SessionStart ResolveSession(const STARTDATA& data)
+{
+    SessionStart start;
+    start.data = data;
+    start.data.ObjectBuffer = nullptr;
+    start.workingFolder = workingFolder(data);
+    QStringList arguments = SplitArguments(data.PgmInputs);
+    // No program name asks for the command processor, as on the original system.
+    const QString name = data.PgmName.isEmpty() ? QStringLiteral("cmd.exe") : data.PgmName;
+
+    const USHORT type = data.SessionType;
+    if (type != SSF_TYPE_DEFAULT && type != SSF_TYPE_FULLSCREEN && type != SSF_TYPE_WINDOWABLEVIO
+        && type != SSF_TYPE_PM && type != SSF_TYPE_VDM && type != SSF_TYPE_WINDOWEDVDM)
+        return failedStart(start, ERROR_INVALID_PARAMETER);
+
+    bool terminal = type == SSF_TYPE_FULLSCREEN || type == SSF_TYPE_WINDOWABLEVIO;
+    OutsideCommand outside;
+    if (isBareName(name) && LookUpOutsideProgram(name, arguments, &outside)) {
+        if (outside.rc != NO_ERROR)
+            return failedStart(start, outside.rc);
+        if (!outside.action.isEmpty()) {
+            start.action = outside.action;
+            return start;
+        }
+        start.program = outside.program;
+        arguments = outside.arguments;
+        terminal = terminal || outside.terminal;
+    } else {
+        QString host;
+        const APIRET rc = isBareName(name) ? resolveBare(name, &host) : resolvePath(name, &host);
+        if (rc != NO_ERROR)
+            return failedStart(start, rc);
+        APIRET check = checkProgram(host);
+        // A batch file runs as the command processor would run it.
+        if (check == ERROR_ACCESS_DENIED && QFileInfo(host).isFile()
+            && (hasExtension(host, ".cmd") || hasExtension(host, ".bat"))) {
+            arguments.prepend(host);
+            host = QStringLiteral("/bin/sh");
+            check = NO_ERROR;
+        }
+        if (check != NO_ERROR)
+            return failedStart(start, check);
+        start.program = host;
+    }
+
+    if (type == SSF_TYPE_VDM || type == SSF_TYPE_WINDOWEDVDM) {
+        OutsideCommand dos;
+        LookUpOutsideProgram(QStringLiteral("command.com"), QStringList{start.program} + arguments, &dos);
+        if (dos.rc != NO_ERROR)
+            return failedStart(start, dos.rc);
+        start.program = dos.program;
+        arguments = dos.arguments;
+    }
+    if (terminal) {
+        QStringList wrapper = TerminalCommand();
+        if (wrapper.isEmpty())
+            return failedStart(start, ERROR_FILE_NOT_FOUND);
+        arguments = wrapper.mid(1) + QStringList{start.program} + arguments;
+        start.program = wrapper.first();
+    }
+    start.arguments = arguments;
+    if (start.workingFolder.isEmpty() || !QFileInfo(start.workingFolder).isDir())
+        return failedStart(start, ERROR_PATH_NOT_FOUND);
+    return start;
+}
+
+APIRET RecordedSessions::record(const SessionStart& start)
+{
+    starts.append(start);
+    return forceResult ? forcedResult : start.rc;
+}
+
+void SetSessionRecorder(SessionRecorder* r)
+{
+    recorder.store(r);
+}
+
+ScopedRealSessions::ScopedRealSessions()
+{
+    ++realSessions;
+}
+
+ScopedRealSessions::~ScopedRealSessions()
+{
+    --realSessions;
+}
+
+QString SessionLogPath()
+{
+    const QString set = qEnvironmentVariable("QOR_SESSION_LOG");
+    if (!set.isEmpty() || qEnvironmentVariableIsEmpty("QOR_TEST"))
+        return set;
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/qor-sessions.log");
+}
+
+APIRET DosStartSession(const STARTDATA* data, ULONG* sessionId, ULONG* processId)
+{
+    if (!data)
+        return ERROR_INVALID_PARAMETER;
+    SessionStart start = ResolveSession(*data);
+    start.starter = getpid();
+    APIRET rc = start.rc;
+
+    // A log named by the environment always records; the default one of tests gives way to
+    // ScopedRealSessions.
+    const QString log = SessionLogPath();
+    const bool logged = !qEnvironmentVariableIsEmpty("QOR_SESSION_LOG") || (!log.isEmpty() && realSessions.load() == 0);
+    if (SessionRecorder* r = recorder.load()) {
+        rc = r->record(start);
+    } else if (logged) {
+        if (!appendToLog(log, start) && rc == NO_ERROR)
+            rc = ERROR_WRITE_FAULT;
+    } else if (rc == NO_ERROR && !start.action.isEmpty()) {
+        const SystemAction action = start.action == u"reboot" ? SystemAction::Reboot : SystemAction::PowerOff;
+        const QString origin = (data->PgmName + QLatin1Char(' ') + data->PgmInputs).trimmed();
+        if (!PerformSystemAction(action, origin))
+            rc = ERROR_ACCESS_DENIED;
+    } else if (rc == NO_ERROR) {
+        pid_t pid = 0;
+        rc = SpawnProgram(start.program, start.arguments, start.workingFolder, childEnvironment(*data),
+                          data->Related != SSF_RELATED_CHILD, &pid);
+        if (rc == NO_ERROR && processId)
+            *processId = ULONG(pid);
+    }
+    if (rc != NO_ERROR) {
+        if (data->ObjectBuffer)
+            *data->ObjectBuffer = data->PgmName.left(data->ObjectBuffLen ? int(data->ObjectBuffLen) - 1 : 0);
+        return rc;
+    }
+    if (sessionId)
+        *sessionId = ++lastSessionId;
+    return NO_ERROR;
+}
+
+bool WaitForSession(ULONG processId, int timeoutMs, int* exitCode)
+{
+    const pid_t pid = pid_t(processId);
+    if (pid <= 0)
+        return false;
+    const QDateTime until = QDateTime::currentDateTime().addMSecs(timeoutMs);
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            if (exitCode)
+                *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return true;
+        }
+        // Not a child of ours: it can only be watched until it is gone (or a zombie that a
+        // container's first process may never collect).
+        if (r < 0 && errno == ECHILD && (kill(pid, 0) != 0 || isZombie(pid))) {
+            if (exitCode)
+                *exitCode = -1;
+            return true;
+        }
+        if (QDateTime::currentDateTime() >= until)
+            return false;
+        QThread::msleep(10);
+    }
+}
+
+QByteArray SessionLogLine(const SessionStart& start)
+{
+    const STARTDATA& d = start.data;
+    QJsonObject o{
+        {QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("starter"), start.starter},
+        {QStringLiteral("Length"), d.Length},
+        {QStringLiteral("Related"), d.Related},
+        {QStringLiteral("FgBg"), d.FgBg},
+        {QStringLiteral("TraceOpt"), d.TraceOpt},
+        {QStringLiteral("PgmTitle"), text(d.PgmTitle)},
+        {QStringLiteral("PgmName"), text(d.PgmName)},
+        {QStringLiteral("PgmInputs"), text(d.PgmInputs)},
+        {QStringLiteral("TermQ"), text(d.TermQ)},
+        {QStringLiteral("Environment"), text(d.Environment)},
+        {QStringLiteral("InheritOpt"), d.InheritOpt},
+        {QStringLiteral("SessionType"), d.SessionType},
+        {QStringLiteral("IconFile"), text(d.IconFile)},
+        {QStringLiteral("PgmHandle"), qint64(d.PgmHandle)},
+        {QStringLiteral("PgmControl"), d.PgmControl},
+        {QStringLiteral("InitXPos"), d.InitXPos},
+        {QStringLiteral("InitYPos"), d.InitYPos},
+        {QStringLiteral("InitXSize"), d.InitXSize},
+        {QStringLiteral("InitYSize"), d.InitYSize},
+        {QStringLiteral("Reserved"), d.Reserved},
+        {QStringLiteral("ObjectBuffLen"), qint64(d.ObjectBuffLen)},
+        {QStringLiteral("rc"), qint64(start.rc)},
+        {QStringLiteral("program"), start.program},
+        {QStringLiteral("arguments"), QJsonArray::fromStringList(start.arguments)},
+        {QStringLiteral("folder"), start.workingFolder},
+        {QStringLiteral("action"), start.action},
+    };
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QVector<SessionStart> ReadSessionLog(const QString& path)
+{
+    QVector<SessionStart> starts;
+    QFile log(path);
+    if (!log.open(QIODevice::ReadOnly))
+        return starts;
+    while (!log.atEnd()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(log.readLine());
+        if (!doc.isObject())
+            continue;
+        const QJsonObject o = doc.object();
+        SessionStart s;
+        STARTDATA& d = s.data;
+        auto u16 = [&](const char* key) { return USHORT(o.value(QLatin1String(key)).toInt()); };
+        d.Length = u16("Length");
+        d.Related = u16("Related");
+        d.FgBg = u16("FgBg");
+        d.TraceOpt = u16("TraceOpt");
+        d.PgmTitle = textOf(o.value(QLatin1String("PgmTitle")));
+        d.PgmName = textOf(o.value(QLatin1String("PgmName")));
+        d.PgmInputs = textOf(o.value(QLatin1String("PgmInputs")));
+        d.TermQ = textOf(o.value(QLatin1String("TermQ")));
+        d.Environment = textOf(o.value(QLatin1String("Environment")));
+        d.InheritOpt = u16("InheritOpt");
+        d.SessionType = u16("SessionType");
+        d.IconFile = textOf(o.value(QLatin1String("IconFile")));
+        d.PgmHandle = ULONG(o.value(QLatin1String("PgmHandle")).toInteger());
+        d.PgmControl = u16("PgmControl");
+        d.InitXPos = SHORT(o.value(QLatin1String("InitXPos")).toInt());
+        d.InitYPos = SHORT(o.value(QLatin1String("InitYPos")).toInt());
+        d.InitXSize = u16("InitXSize");
+        d.InitYSize = u16("InitYSize");
+        d.Reserved = u16("Reserved");
+        d.ObjectBuffLen = ULONG(o.value(QLatin1String("ObjectBuffLen")).toInteger());
+        s.rc = APIRET(o.value(QLatin1String("rc")).toInteger());
+        s.program = o.value(QLatin1String("program")).toString();
+        for (const QJsonValue& a : o.value(QLatin1String("arguments")).toArray())
+            s.arguments << a.toString();
+        s.workingFolder = o.value(QLatin1String("folder")).toString();
+        s.action = o.value(QLatin1String("action")).toString();
+        s.starter = o.value(QLatin1String("starter")).toInteger();
+        starts.append(s);
+    }
+    return starts;
+}
+
+SessionHints CurrentSessionHints()
+{
+    SessionHints hints;
+    hints.invisible = qEnvironmentVariable(kHintInvisible) == u"1";
+    hints.background = qEnvironmentVariable(kHintBackground) == u"1";
+    return hints;
+}
+
+} // namespace os2

@@ -1,0 +1,119 @@
+#include "SystemActions.h"
+
+#include "LogindSystemActions.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+
+#include <atomic>
+#include <unistd.h>
+
+namespace os2 {
+
+namespace {
+
+std::atomic<SystemActionsBackend*> installed{nullptr};
+
+QString processName()
+{
+    QString name = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+    if (name.isEmpty())
+        name = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName();
+    return QStringLiteral("%1[%2]").arg(name).arg(getpid());
+}
+
+} // namespace
+
+QString SystemActionName(SystemAction action)
+{
+    switch (action) {
+    case SystemAction::PowerOff: return QStringLiteral("poweroff");
+    case SystemAction::Reboot: return QStringLiteral("reboot");
+    case SystemAction::Suspend: return QStringLiteral("suspend");
+    case SystemAction::Standby: return QStringLiteral("standby");
+    case SystemAction::FileSystemShutdown: return QStringLiteral("fsshutdown");
+    }
+    return QString();
+}
+
+QString SystemActionsLogPath()
+{
+    const QString set = qEnvironmentVariable("QOR_SYSTEM_ACTIONS_LOG");
+    if (!set.isEmpty())
+        return set;
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/qor-system-actions.log");
+}
+
+QString ChosenSystemActionsName()
+{
+    // Tests must never reach the machine, whatever else the environment says.
+    if (!qEnvironmentVariableIsEmpty("QOR_TEST"))
+        return QStringLiteral("record");
+    const QString chosen = qEnvironmentVariable("QOR_SYSTEM_ACTIONS");
+    if (chosen == u"logind")
+        return chosen;
+    if (!chosen.isEmpty())
+        return QStringLiteral("record");
+    const bool realX = !qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariable("QT_QPA_PLATFORM") != u"offscreen";
+    return realX ? QStringLiteral("logind") : QStringLiteral("record");
+}
+
+bool RecordingSystemActions::perform(SystemAction action, const QString& origin, QString* error)
+{
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    QFile log(SystemActionsLogPath());
+    // Append mode opens with O_APPEND: lines of several processes do not interleave.
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(log.fileName(), log.errorString());
+        return false;
+    }
+    const QString line = QStringLiteral("%1, %2, %3, %4\n")
+                             .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), processName(),
+                                  SystemActionName(action), origin);
+    const QByteArray bytes = line.toUtf8();
+    if (log.write(bytes) != bytes.size() || !log.flush()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(log.fileName(), log.errorString());
+        return false;
+    }
+    return true;
+}
+
+SystemActionsBackend& CurrentSystemActions()
+{
+    if (SystemActionsBackend* b = installed.load())
+        return *b;
+    static RecordingSystemActions recording;
+    static LogindSystemActions logind;
+    // Chosen once: a process does not change from recording to acting half-way.
+    static const bool useLogind = ChosenSystemActionsName() == u"logind";
+    if (useLogind)
+        return logind;
+    return recording;
+}
+
+void SetSystemActionsBackend(SystemActionsBackend* backend)
+{
+    installed.store(backend);
+}
+
+bool PerformSystemAction(SystemAction action, const QString& origin, QString* error)
+{
+    QString why;
+    const bool ok = CurrentSystemActions().perform(action, origin, &why);
+    if (error)
+        *error = ok ? QString() : why;
+    return ok;
+}
+
+} // namespace os2

@@ -1,0 +1,68 @@
+#pragma once
+// The one service through which the suite powers off, reboots, suspends or shuts down.
+//
+// Backends: a recording one (appends "time, process, action, origin" to a log and reports
+// success), used whenever QOR_SYSTEM_ACTIONS=record, on the offscreen platform and in every
+// test; and the real one, which asks logind and is used only with QOR_SYSTEM_ACTIONS=logind
+// or in a real X session without QOR_TEST. Nothing else in the suite may act on the machine.
+
+#include <QString>
+
+namespace os2 {
+
+enum class SystemAction {
+    PowerOff,
+    Reboot,
+    Suspend,
+    Standby,
+    FileSystemShutdown, // flush and lock the file systems (DosShutdown)
+};
+
+QString SystemActionName(SystemAction action); // "poweroff", "reboot", ...
+
+class SystemActionsBackend {
+public:
+    virtual ~SystemActionsBackend() = default;
+    // True when the request was accepted; otherwise *error says why.
+    virtual bool perform(SystemAction action, const QString& origin, QString* error) = 0;
+    virtual QString name() const = 0; // "record" or "logind"
+};
+
+// The backend in force for this process (chosen once, from the rules above, unless a test
+// installed one).
+SystemActionsBackend& CurrentSystemActions();
+// Installs a backend (not owned), or the chosen one again with nullptr.
+void SetSystemActionsBackend(SystemActionsBackend* backend);
+
+// Performs an action through the backend in force. `origin` names the caller
+// ("nuvap /Poweroff-", "QORSHUTDOWNDLG").
+bool PerformSystemAction(SystemAction action, const QString& origin, QString* error = nullptr);
+
+// Where the recording backend writes: QOR_SYSTEM_ACTIONS_LOG, else
+// $XDG_RUNTIME_DIR/qor-system-actions.log (or the temporary folder).
+QString SystemActionsLogPath();
+
+// The name of the backend the rules choose for this process's environment: "logind" only
+// with QOR_SYSTEM_ACTIONS=logind, or in a real X session (DISPLAY set, platform not
+// offscreen) with QOR_SYSTEM_ACTIONS unset; never while QOR_TEST is set. "record" otherwise.
+QString ChosenSystemActionsName();
+
+// Appends one line per request to SystemActionsLogPath():
+// "2024-05-01T10:00:00.000, nuvap[4711], poweroff, nuvap /Poweroff-".
+// Fails (and says why) when the log cannot be written.
+class RecordingSystemActions : public SystemActionsBackend {
+public:
+    bool perform(SystemAction action, const QString& origin, QString* error) override;
+    QString name() const override { return QStringLiteral("record"); }
+};
+
+// Installs a backend for the lifetime of this object.
+class ScopedSystemActions {
+public:
+    explicit ScopedSystemActions(SystemActionsBackend* backend) { SetSystemActionsBackend(backend); }
+    ~ScopedSystemActions() { SetSystemActionsBackend(nullptr); }
+    ScopedSystemActions(const ScopedSystemActions&) = delete;
+    ScopedSystemActions& operator=(const ScopedSystemActions&) = delete;
+};
+
+} // namespace os2

@@ -1,0 +1,83 @@
+// A small program that the tests start for real: it reports how it was started, or takes
+// part in shared-memory exchanges between processes.
+#include "DragItems.h"
+#include "SharedMemory.h"
+#include "Sessions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+using namespace os2;
+
+namespace {
+
+int reportStart(const QString& out, const QStringList& args)
+{
+    QFile f(out);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 3;
+    const SessionHints hints = CurrentSessionHints();
+    f.write("cwd=" + QDir::currentPath().toUtf8() + '\n');
+    f.write("invisible=" + QByteArray::number(hints.invisible) + '\n');
+    f.write("background=" + QByteArray::number(hints.background) + '\n');
+    for (const QString& a : args.mid(1))
+        f.write("arg=" + a.toUtf8() + '\n');
+    return 0;
+}
+
+void waitForStdinToClose()
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString out = qEnvironmentVariable("QOR_PROBE_OUT");
+    if (!out.isEmpty())
+        return reportStart(out, app.arguments());
+
+    const QStringList args = app.arguments();
+    const QString mode = args.value(1);
+    if (mode == u"drag-create") {
+        // drag-create <path>: holds a drag item block until stdin closes.
+        const APIRET rc = CreateDragItemsBlock(args.value(2));
+        std::printf("%u\n", rc);
+        std::fflush(stdout);
+        if (rc != NO_ERROR)
+            return 1;
+        waitForStdinToClose();
+        return ReleaseDragItemsBlock() == NO_ERROR ? 0 : 1;
+    }
+    if (mode == u"drag-read") {
+        QString path;
+        const APIRET rc = ReadDragItemsBlock(DragItemsBlockName(), &path);
+        std::printf("%u %s\n", rc, path.toUtf8().constData());
+        return 0;
+    }
+    if (mode == u"raw-create") {
+        // raw-create <name> <hex bytes>: holds a block of exactly these bytes.
+        const QByteArray bytes = QByteArray::fromHex(args.value(3).toLatin1());
+        void* base = nullptr;
+        const APIRET rc = DosAllocSharedMem(&base, args.value(2), ULONG(bytes.size()), PAG_COMMIT | PAG_READ | PAG_WRITE);
+        if (rc == NO_ERROR)
+            memcpy(base, bytes.constData(), size_t(bytes.size()));
+        std::printf("%u\n", rc);
+        std::fflush(stdout);
+        if (rc != NO_ERROR)
+            return 1;
+        waitForStdinToClose();
+        return DosFreeMem(base) == NO_ERROR ? 0 : 1;
+    }
+    return 2;
+}

@@ -1,0 +1,334 @@
+#include "Paths.h"
+#include "Sessions.h"
+#include "SystemActions.h"
+#include "TempDrive.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace os2;
+using qor::testing::TempDrive;
+
+namespace {
+
+// Puts an environment variable back as it was.
+class EnvGuard {
+public:
+    explicit EnvGuard(const char* name) : m_name(name), m_value(qgetenv(name)), m_set(qEnvironmentVariableIsSet(name)) {}
+    ~EnvGuard()
+    {
+        if (m_set)
+            qputenv(m_name, m_value);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    QByteArray m_value;
+    bool m_set;
+};
+
+class Sessions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qunsetenv("QOR_SESSION_LOG");
+        qunsetenv("QOR_DOS_EMULATOR");
+        qunsetenv("VISUAL");
+        qunsetenv("TERMINAL");
+        qputenv("SHELL", "/bin/sh");
+        executable(QStringLiteral("bin/tool"));
+        executable(QStringLiteral("bin/x-terminal-emulator"));
+        executable(QStringLiteral("bin/xdg-open"));
+        executable(QStringLiteral("qor/brenvik"));
+        drive.write(QStringLiteral("data.txt"), "text");
+        drive.write(QStringLiteral("run.cmd"), "echo run\n");
+        drive.write(QStringLiteral("help/qor.html"), "<p>help</p>");
+        drive.mkdir(QStringLiteral("folder"));
+        drive.mkdir(QStringLiteral("work"));
+        qputenv("PATH", QFile::encodeName(drive.host(QStringLiteral("bin"))));
+    }
+
+    void executable(const QString& relative, const QByteArray& contents = "#!/bin/sh\nexit 0\n")
+    {
+        drive.write(relative, contents);
+        QFile::setPermissions(drive.host(relative), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                        | QFile::ExeGroup | QFile::ExeOther);
+    }
+
+    // A record as the suite's starters fill it.
+    static STARTDATA request(const QString& name, const QString& inputs, USHORT inherit = SSF_INHERTOPT_SHELL,
+                             USHORT type = SSF_TYPE_DEFAULT)
+    {
+        STARTDATA d;
+        d.PgmTitle = name;
+        d.PgmName = name;
+        d.PgmInputs = inputs;
+        d.InheritOpt = inherit;
+        d.SessionType = type;
+        d.InitXSize = 200;
+        d.InitYSize = 140;
+        return d;
+    }
+
+    static QString probe() { return QCoreApplication::applicationDirPath() + QStringLiteral("/qor_os_probe"); }
+
+    static QMap<QString, QStringList> readReport(const QString& path)
+    {
+        QMap<QString, QStringList> report;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : f.readAll().split('\n')) {
+                const qsizetype eq = line.indexOf('=');
+                if (eq > 0)
+                    report[QString::fromUtf8(line.left(eq))] << QString::fromUtf8(line.mid(eq + 1));
+            }
+        }
+        return report;
+    }
+
+    EnvGuard pathGuard{"PATH"};
+    EnvGuard shellGuard{"SHELL"};
+    EnvGuard editorGuard{"EDITOR"};
+    TempDrive drive;
+};
+
+} // namespace
+
+TEST_F(Sessions, ResolvesProgramsAndResultCodes)
+{
+    RecordedSessions recorded;
+    ScopedSessionRecorder scoped(&recorded);
+    const QString c = drive.root();
+    const QString bin = drive.host(QStringLiteral("bin"));
+    const QString terminal = bin + QStringLiteral("/x-terminal-emulator");
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* inputs;
+        USHORT type;
+        APIRET rc;
+        QString program;
+        QStringList arguments;
+        const char* action = "";
+    } cases[] = {
+        {"missing program", "C:\\nothere.exe", "", 0, ERROR_FILE_NOT_FOUND, {}, {}},
+        {"missing folder", "C:\\nodir\\x.exe", "", 0, ERROR_PATH_NOT_FOUND, {}, {}},
+        {"unmapped drive", "Q:\\x.exe", "", 0, ERROR_PATH_NOT_FOUND, {}, {}},
+        {"no execute bit", "C:\\data.txt", "", 0, ERROR_ACCESS_DENIED, {}, {}},
+        {"a folder", "C:\\folder", "", 0, ERROR_ACCESS_DENIED, {}, {}},
+        {"X.exe found as X", "C:\\BIN\\TOOL.EXE", "\"a b\"", 0, NO_ERROR, bin + "/tool", {"a b"}},
+        {"bare name in PATH", "tool.exe", "x y", 0, NO_ERROR, bin + "/tool", {"x", "y"}},
+        {"bare name nowhere", "missing.exe", "", 0, ERROR_FILE_NOT_FOUND, {}, {}},
+        {"batch file", "C:\\run.cmd", "", 0, NO_ERROR, "/bin/sh", {c + "/run.cmd"}},
+        {"unknown session type", "C:\\bin\\tool", "", 9, ERROR_INVALID_PARAMETER, {}, {}},
+        {"DOS session", "C:\\bin\\tool", "", SSF_TYPE_VDM, ERROR_NOT_SUPPORTED, {}, {}},
+        {"text window", "C:\\bin\\tool", "-v", SSF_TYPE_WINDOWABLEVIO, NO_ERROR, terminal, {"-e", bin + "/tool", "-v"}},
+        {"command.com", "command.com", "", SSF_TYPE_WINDOWEDVDM, ERROR_NOT_SUPPORTED, {}, {}},
+        {"win.com", "WIN.COM", "", 0, ERROR_NOT_SUPPORTED, {}, {}},
+        {"setboot /B", "setboot.exe", "/B", 0, NO_ERROR, {}, {}, "reboot"},
+        {"setboot other", "setboot.exe", "/IBD:C", 0, ERROR_INVALID_PARAMETER, {}, {}},
+        {"shutdown", "shutdown.exe", "", 0, NO_ERROR, {}, {}, "poweroff"},
+        {"cmd /c script", "cmd.exe", "/c \"C:\\run.cmd \"C:\\data.txt\"\"", 0, NO_ERROR, "/bin/sh",
+         {c + "/run.cmd", c + "/data.txt"}},
+        {"cmd /c missing", "cmd.exe", "/c \"C:\\none.cmd\"", 0, ERROR_FILE_NOT_FOUND, {}, {}},
+        {"cmd alone", "cmd.exe", "", SSF_TYPE_WINDOWABLEVIO, NO_ERROR, terminal, {"-e", "/bin/sh"}},
+        {"no program name", "", "", 0, NO_ERROR, terminal, {"-e", "/bin/sh"}},
+        {"help viewer", "view.exe", "C:\\help\\QOR.HTML", 0, NO_ERROR, bin + "/xdg-open", {c + "/help/qor.html"}},
+        {"help missing", "view.exe", "C:\\help\\none.html", 0, ERROR_FILE_NOT_FOUND, {}, {}},
+        {"editor", "e.exe", "C:\\data.txt", 0, NO_ERROR, terminal, {"-e", bin + "/tool", "-n", c + "/data.txt"}},
+    };
+    qputenv("EDITOR", "tool -n");
+    for (const Case& k : cases) {
+        STARTDATA d = request(QString::fromUtf8(k.name), QString::fromUtf8(k.inputs), SSF_INHERTOPT_SHELL, k.type);
+        EXPECT_EQ(DosStartSession(&d), k.rc) << k.what;
+        ASSERT_FALSE(recorded.starts.isEmpty());
+        const SessionStart s = recorded.starts.takeLast();
+        EXPECT_EQ(s.rc, k.rc) << k.what;
+        EXPECT_EQ(s.program, k.program) << k.what;
+        EXPECT_EQ(s.arguments, k.arguments) << k.what;
+        EXPECT_EQ(s.action, QString::fromUtf8(k.action)) << k.what;
+    }
+    qunsetenv("EDITOR");
+    STARTDATA d = request(QStringLiteral("e.exe"), QStringLiteral("C:\\data.txt"));
+    EXPECT_EQ(DosStartSession(&d), ERROR_FILE_NOT_FOUND) << "no editor anywhere";
+
+    // A recorder may answer for the system, as a test of a retry needs.
+    recorded.forceResult = true;
+    recorded.forcedResult = ERROR_FILE_NOT_FOUND;
+    d = request(QStringLiteral("C:\\bin\\tool"), QString());
+    EXPECT_EQ(DosStartSession(&d), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosStartSession(nullptr), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(Sessions, LogRecordsEveryFieldOfTheThreeStarters)
+{
+    const QString log = drive.host(QStringLiteral("sessions.log"));
+    EnvGuard guard("QOR_SESSION_LOG");
+    qputenv("QOR_SESSION_LOG", QFile::encodeName(log));
+    ScopedRealSessions real; // an explicit log records all the same
+
+    // The library's starter: independent, inherits from the shell, parameters quoted.
+    STARTDATA library = request(QStringLiteral("C:\\qor\\brenvik.exe"), QStringLiteral("\"C:\\docs\\\""));
+    ASSERT_EQ(DosStartSession(&library), NO_ERROR);
+    // The desktop's command window: a text window of cmd.exe with empty parameters.
+    STARTDATA desktop = request(QStringLiteral("cmd.exe"), QStringLiteral(""), SSF_INHERTOPT_SHELL,
+                                SSF_TYPE_WINDOWABLEVIO);
+    ASSERT_EQ(DosStartSession(&desktop), NO_ERROR);
+    // The panel's starter: the session inherits the working folder made current before.
+    ASSERT_EQ(DosSetCurrentDir(QStringLiteral("C:\\work")), NO_ERROR);
+    STARTDATA panel = request(QStringLiteral("C:\\bin\\tool.exe"), QStringLiteral("\"-a -b\""), SSF_INHERTOPT_PARENT);
+    panel.FgBg = SSF_FGBG_BACK;
+    panel.PgmControl = SSF_CONTROL_INVISIBLE;
+    panel.Related = SSF_RELATED_CHILD;
+    ASSERT_EQ(DosStartSession(&panel), NO_ERROR);
+    STARTDATA missing = request(QStringLiteral("C:\\gone.exe"), QString());
+    EXPECT_EQ(DosStartSession(&missing), ERROR_FILE_NOT_FOUND);
+
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count('\n'), 4);
+    const QVector<SessionStart> starts = ReadSessionLog(log);
+    ASSERT_EQ(starts.size(), 4);
+
+    const STARTDATA& a = starts[0].data;
+    EXPECT_EQ(a.Length, 60);
+    EXPECT_EQ(a.PgmTitle, QStringLiteral("C:\\qor\\brenvik.exe"));
+    EXPECT_EQ(a.PgmName, QStringLiteral("C:\\qor\\brenvik.exe"));
+    EXPECT_EQ(a.PgmInputs, QStringLiteral("\"C:\\docs\\\""));
+    EXPECT_TRUE(a.TermQ.isNull());
+    EXPECT_TRUE(a.Environment.isNull());
+    EXPECT_TRUE(a.IconFile.isNull());
+    EXPECT_EQ(a.InitXSize, 200);
+    EXPECT_EQ(a.InitYSize, 140);
+    EXPECT_EQ(starts[0].program, drive.host(QStringLiteral("qor/brenvik")));
+    EXPECT_EQ(starts[0].arguments, QStringList{QStringLiteral("C:\\docs\\")});
+    EXPECT_EQ(starts[0].workingFolder, QDir::currentPath());
+    EXPECT_EQ(starts[0].starter, qint64(getpid()));
+
+    EXPECT_EQ(starts[1].data.SessionType, SSF_TYPE_WINDOWABLEVIO);
+    EXPECT_FALSE(starts[1].data.PgmInputs.isNull()) << "empty, not none";
+    EXPECT_TRUE(starts[1].data.PgmInputs.isEmpty());
+    EXPECT_EQ(starts[1].program, drive.host(QStringLiteral("bin/x-terminal-emulator")));
+
+    const SessionStart& p = starts[2];
+    EXPECT_EQ(p.data.InheritOpt, SSF_INHERTOPT_PARENT);
+    EXPECT_EQ(p.data.FgBg, SSF_FGBG_BACK);
+    EXPECT_EQ(p.data.PgmControl, SSF_CONTROL_INVISIBLE);
+    EXPECT_EQ(p.data.Related, SSF_RELATED_CHILD);
+    EXPECT_EQ(p.arguments, QStringList{QStringLiteral("-a -b")});
+    EXPECT_EQ(p.workingFolder, drive.host(QStringLiteral("work")));
+
+    EXPECT_EQ(starts[3].rc, ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(starts[3].program.isEmpty());
+}
+
+TEST_F(Sessions, RealStartPassesArgumentsFolderAndHints)
+{
+    ScopedRealSessions real;
+    const QString out = drive.host(QStringLiteral("report.txt"));
+    ASSERT_EQ(DosSetCurrentDir(QStringLiteral("C:\\work")), NO_ERROR);
+    // The program given in OS/2 form with an extension that the host file lacks.
+    const QString name = FromHostPath(probe()) + QStringLiteral(".exe");
+    ASSERT_FALSE(name.isEmpty());
+    STARTDATA d = request(name, QStringLiteral("\"my file.txt\" plain \"\" a\"b c\"d"), SSF_INHERTOPT_PARENT);
+    d.Related = SSF_RELATED_CHILD;
+    d.FgBg = SSF_FGBG_BACK;
+    d.PgmControl = SSF_CONTROL_INVISIBLE;
+    d.Environment = QStringLiteral("QOR_PROBE_OUT=") + out + QChar(0);
+    ULONG session = 0, pid = 0;
+    ASSERT_EQ(DosStartSession(&d, &session, &pid), NO_ERROR);
+    EXPECT_GT(session, 0u);
+    int exitCode = -2;
+    ASSERT_TRUE(WaitForSession(pid, 10000, &exitCode));
+    EXPECT_EQ(exitCode, 0);
+    QMap<QString, QStringList> report = readReport(out);
+    EXPECT_EQ(report.value(QStringLiteral("cwd")), QStringList{drive.host(QStringLiteral("work"))});
+    EXPECT_EQ(report.value(QStringLiteral("arg")),
+              (QStringList{QStringLiteral("my file.txt"), QStringLiteral("plain"), QString(), QStringLiteral("a\"b c\"d")}));
+    EXPECT_EQ(report.value(QStringLiteral("invisible")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(report.value(QStringLiteral("background")), QStringList{QStringLiteral("1")});
+
+    // Independent and inheriting from the shell: the starter's own start folder, no hints.
+    const QString out2 = drive.host(QStringLiteral("report2.txt"));
+    STARTDATA i = request(name, QString());
+    i.Environment = QStringLiteral("QOR_PROBE_OUT=") + out2;
+    ASSERT_EQ(DosStartSession(&i, nullptr, &pid), NO_ERROR);
+    ASSERT_TRUE(WaitForSession(pid, 10000));
+    QDeadlineTimer deadline(5000);
+    while (readReport(out2).isEmpty() && !deadline.hasExpired())
+        QThread::msleep(20);
+    report = readReport(out2);
+    EXPECT_EQ(report.value(QStringLiteral("cwd")), QStringList{QDir::currentPath()});
+    EXPECT_TRUE(report.value(QStringLiteral("arg")).isEmpty());
+    EXPECT_EQ(report.value(QStringLiteral("invisible")), QStringList{QStringLiteral("0")});
+}
+
+TEST_F(Sessions, RealStartFailures)
+{
+    ScopedRealSessions real;
+    executable(QStringLiteral("garbage"), QByteArray("\x7f" "ELF-not-really", 15));
+    struct Case { const char* name; APIRET rc; } cases[] = {
+        {"C:\\garbage", ERROR_BAD_EXE_FORMAT},
+        {"C:\\data.txt", ERROR_ACCESS_DENIED},
+        {"C:\\nothere.exe", ERROR_FILE_NOT_FOUND},
+        {"C:\\nodir\\x.exe", ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        STARTDATA d = request(QString::fromUtf8(c.name), QString());
+        QString failed;
+        d.ObjectBuffer = &failed;
+        d.ObjectBuffLen = 256;
+        EXPECT_EQ(DosStartSession(&d), c.rc) << c.name;
+        EXPECT_EQ(failed, QString::fromUtf8(c.name));
+    }
+}
+
+TEST_F(Sessions, OutsideProgramsRunForReal)
+{
+    ScopedRealSessions real;
+    // cmd.exe /c runs the script with /bin/sh; its OS/2 path arguments arrive as host paths.
+    drive.write(QStringLiteral("make.cmd"), "echo made > \"$1\"\n");
+    STARTDATA d = request(QStringLiteral("cmd.exe"), QStringLiteral("/c \"C:\\make.cmd C:\\made.txt\""));
+    d.Related = SSF_RELATED_CHILD;
+    ULONG pid = 0;
+    ASSERT_EQ(DosStartSession(&d, nullptr, &pid), NO_ERROR);
+    ASSERT_TRUE(WaitForSession(pid, 10000));
+    EXPECT_EQ(drive.read(QStringLiteral("made.txt")), QByteArray("made\n"));
+
+    // shutdown.exe and setboot.exe /B are system actions: under test they are only recorded.
+    EnvGuard guard("QOR_SYSTEM_ACTIONS_LOG");
+    const QString actions = drive.host(QStringLiteral("actions.log"));
+    qputenv("QOR_SYSTEM_ACTIONS_LOG", QFile::encodeName(actions));
+    STARTDATA off = request(QStringLiteral("shutdown.exe"), QString());
+    EXPECT_EQ(DosStartSession(&off), NO_ERROR);
+    STARTDATA reboot = request(QStringLiteral("setboot.exe"), QStringLiteral("/B"));
+    EXPECT_EQ(DosStartSession(&reboot), NO_ERROR);
+    const QList<QByteArray> lines = drive.read(QStringLiteral("actions.log")).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(", poweroff, shutdown.exe")) << lines[0].constData();
+    EXPECT_TRUE(lines[1].endsWith(", reboot, setboot.exe /B")) << lines[1].constData();
+}
+
+TEST_F(Sessions, TestsRecordUnlessTheyAskForRealStarts)
+{
+    const QString out = drive.host(QStringLiteral("never.txt"));
+    STARTDATA d = request(FromHostPath(probe()), QString());
+    d.Environment = QStringLiteral("QOR_PROBE_OUT=") + out;
+    const QString log = SessionLogPath();
+    ASSERT_FALSE(log.isEmpty());
+    QFile::remove(log);
+    ASSERT_EQ(DosStartSession(&d), NO_ERROR);
+    QThread::msleep(200);
+    EXPECT_FALSE(drive.exists(QStringLiteral("never.txt")));
+    const QVector<SessionStart> starts = ReadSessionLog(log);
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].program, probe());
+}

@@ -1,0 +1,189 @@
+#include "LogindSystemActions.h"
+#include "SystemActions.h"
+
+#include <QCoreApplication>
+#include <QDBusContext>
+#include <QDBusError>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDBusConnection>
+#include <QDBusServer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <unistd.h>
+
+using namespace os2;
+
+namespace {
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+public:
+    void set(const char* name, const char* value)
+    {
+        m_saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->wasSet)
+                qputenv(it->name, it->value);
+            else
+                qunsetenv(it->name);
+        }
+    }
+
+private:
+    struct Saved { const char* name; QByteArray value; bool wasSet; };
+    std::vector<Saved> m_saved;
+};
+
+} // namespace
+
+TEST(SystemActions, TestsRecordByDefault)
+{
+    QTemporaryDir dir;
+    ScopedEnv env;
+    env.set("QOR_SYSTEM_ACTIONS_LOG", QFile::encodeName(dir.filePath(QStringLiteral("actions.log"))).constData());
+    EXPECT_EQ(CurrentSystemActions().name(), QStringLiteral("record"));
+    QString error = QStringLiteral("stale");
+    ASSERT_TRUE(PerformSystemAction(SystemAction::PowerOff, QStringLiteral("nuvap /Poweroff-"), &error));
+    EXPECT_TRUE(error.isEmpty());
+    ASSERT_TRUE(PerformSystemAction(SystemAction::Standby, QStringLiteral("QORSHUTDOWNDLG")));
+
+    QFile log(dir.filePath(QStringLiteral("actions.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 3); // two lines and the empty rest
+    const QList<QByteArray> fields = lines[0].split(',');
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_FALSE(QDateTime::fromString(QString::fromUtf8(fields[0]), Qt::ISODateWithMs).isNull()) << fields[0].constData();
+    EXPECT_TRUE(fields[1].trimmed().endsWith(QByteArray("[") + QByteArray::number(getpid()) + "]"));
+    EXPECT_EQ(fields[2].trimmed(), "poweroff");
+    EXPECT_EQ(fields[3].trimmed(), "nuvap /Poweroff-");
+    EXPECT_TRUE(lines[1].endsWith(", standby, QORSHUTDOWNDLG"));
+}
+
+TEST(SystemActions, RecordingFailureIsReported)
+{
+    ScopedEnv env;
+    env.set("QOR_SYSTEM_ACTIONS_LOG", "/nonexistent-folder/actions.log");
+    QString error;
+    EXPECT_FALSE(PerformSystemAction(SystemAction::Reboot, QStringLiteral("setboot.exe /B"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent-folder/actions.log"))) << error.toStdString();
+}
+
+TEST(SystemActions, ChoiceOfBackend)
+{
+    struct Case { const char* test; const char* choice; const char* display; const char* platform; const char* expected; } cases[] = {
+        {"1", "logind", ":0", "xcb", "record"},     // under test, nothing may reach logind
+        {"1", nullptr, ":0", "xcb", "record"},
+        {nullptr, "logind", nullptr, nullptr, "logind"},
+        {nullptr, "record", ":0", "xcb", "record"},
+        {nullptr, nullptr, ":0", nullptr, "logind"}, // a real X session
+        {nullptr, nullptr, ":0", "offscreen", "record"},
+        {nullptr, nullptr, nullptr, nullptr, "record"},
+        {nullptr, "anything", ":0", nullptr, "record"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env;
+        env.set("QOR_TEST", c.test);
+        env.set("QOR_SYSTEM_ACTIONS", c.choice);
+        env.set("DISPLAY", c.display);
+        env.set("QT_QPA_PLATFORM", c.platform);
+        EXPECT_EQ(ChosenSystemActionsName(), QString::fromLatin1(c.expected))
+            << (c.test ? "test " : "") << (c.choice ? c.choice : "-") << " " << (c.display ? c.display : "-");
+    }
+}
+
+TEST(SystemActions, RealBackendUnreachableUnderTest)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QOR_TEST"));
+    LogindSystemActions logind;
+    for (SystemAction a : {SystemAction::PowerOff, SystemAction::Reboot, SystemAction::Suspend,
+                           SystemAction::Standby, SystemAction::FileSystemShutdown}) {
+        QString error;
+        EXPECT_FALSE(logind.perform(a, QStringLiteral("test"), &error)) << SystemActionName(a).toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    // Even installed, it refuses.
+    ScopedSystemActions scoped(&logind);
+    EXPECT_FALSE(PerformSystemAction(SystemAction::PowerOff, QStringLiteral("test")));
+}
+
+namespace {
+
+// A stand-in for logind's manager object, reached over a private peer connection.
+class FakeLogind : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public:
+    QStringList calls;
+    std::atomic<bool> refuse{false};
+
+public slots:
+    void PowerOff(bool interactive) { note(QStringLiteral("PowerOff"), interactive); }
+    void Reboot(bool interactive) { note(QStringLiteral("Reboot"), interactive); }
+    void Suspend(bool interactive) { note(QStringLiteral("Suspend"), interactive); }
+
+private:
+    void note(const QString& method, bool interactive)
+    {
+        calls << method + (interactive ? QStringLiteral("(interactive)") : QStringLiteral("(quiet)"));
+        if (refuse)
+            sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Not authorised"));
+    }
+};
+
+} // namespace
+
+TEST(SystemActions, RealBackendAsksLogindAndReportsRefusal)
+{
+    // The fake answers on its own thread: the backend's call blocks this one.
+    QThread worker;
+    worker.start();
+    auto* fake = new FakeLogind;
+    fake->moveToThread(&worker);
+    QDBusServer server(QStringLiteral("unix:tmpdir=") + QDir::tempPath());
+    ASSERT_TRUE(server.isConnected()) << server.lastError().message().toStdString();
+    bool registered = false;
+    QObject::connect(&server, &QDBusServer::newConnection, [&](const QDBusConnection& c) {
+        QDBusConnection(c).registerObject(QStringLiteral("/org/freedesktop/login1"), fake,
+                                          QDBusConnection::ExportAllSlots);
+        registered = true;
+    });
+    QDBusConnection client = QDBusConnection::connectToPeer(server.address(), QStringLiteral("fake-logind"));
+    ASSERT_TRUE(client.isConnected()) << client.lastError().message().toStdString();
+    QDeadlineTimer deadline(5000);
+    while (!registered && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(registered);
+
+    LogindSystemActions logind(client);
+    QString error;
+    EXPECT_TRUE(logind.perform(SystemAction::PowerOff, QStringLiteral("t"), &error)) << error.toStdString();
+    EXPECT_TRUE(logind.perform(SystemAction::Reboot, QStringLiteral("t"), &error)) << error.toStdString();
+    EXPECT_TRUE(logind.perform(SystemAction::Standby, QStringLiteral("t"), &error)) << error.toStdString();
+    fake->refuse = true;
+    EXPECT_FALSE(logind.perform(SystemAction::Suspend, QStringLiteral("t"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Not authorised"))) << error.toStdString();
+    EXPECT_EQ(fake->calls, (QStringList{QStringLiteral("PowerOff(interactive)"), QStringLiteral("Reboot(interactive)"),
+                                        QStringLiteral("Suspend(interactive)"), QStringLiteral("Suspend(interactive)")}));
+
+    QDBusConnection::disconnectFromPeer(QStringLiteral("fake-logind"));
+    EXPECT_FALSE(logind.perform(SystemAction::PowerOff, QStringLiteral("t"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    QMetaObject::invokeMethod(fake, &QObject::deleteLater);
+    worker.quit();
+    worker.wait();
+}
+
+#include "SystemActionsTest.moc"

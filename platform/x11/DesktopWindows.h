@@ -1,0 +1,66 @@
+#pragma once
+// The window-manager side of the suite's windows on X11 (EWMH): the desktop window, the
+// panel, floating on top, the task list, and the top-level windows of other programs.
+//
+// On the offscreen platform, or without a window manager, these do nothing and return false;
+// DesktopWindowsUnavailable() says why. Nothing here fails harder than that.
+
+#include "Os2Types.h"
+
+#include <QRect>
+#include <QString>
+#include <QVector>
+#include <QWindow>
+
+namespace os2 {
+
+// "" when the calls below take effect; otherwise why not ("offscreen platform", "no window
+// manager").
+QString DesktopWindowsUnavailable();
+
+// Makes a window the desktop: full screen, below every other window, out of the task list.
+// Call before the window is first shown.
+bool MakeDesktopWindow(QWindow* window);
+// Sends a window to the bottom of the window order.
+bool SendWindowToBottom(QWindow* window);
+
+// Makes a window a panel (dock): no frame, on every desktop, out of the task list. Call
+// before the window is first shown.
+bool MakePanelWindow(QWindow* window);
+enum class ScreenEdge { Bottom, Top };
+// Reserves `thickness` pixels along a screen edge, between x = from and x = to, so that
+// other windows do not cover the panel (0 gives the space back). May be called at any time.
+bool ReserveScreenEdge(QWindow* window, ScreenEdge edge, int thickness, int from, int to);
+
+// Floats a window above the others, or takes that back, at any time.
+bool SetWindowTopmost(QWindow* window, bool topmost);
+bool IsWindowTopmost(QWindow* window);
+// Keeps a window out of the task list (and the pager), or puts it back.
+bool SetSkipTaskList(QWindow* window, bool skip);
+
+// The window style word of the Parts: of its bits only WS_TOPMOST acts here, the others are
+// kept as given.
+enum : LONG { QWL_STYLE = -2 };
+enum : ULONG { WS_TOPMOST = 0x00200000 };
+ULONG WinQueryWindowULong(QWindow* window, LONG index);
+bool WinSetWindowULong(QWindow* window, LONG index, ULONG value);
+
+// The top-level windows the window manager lists (_NET_CLIENT_LIST), bottom first.
+struct TopLevelWindow {
+    WId id = 0;
+    QString title;
+    qint64 processId = 0;   // 0 when the program does not say
+    bool minimized = false; // _NET_WM_STATE_HIDDEN
+    bool ownProcess = false;
+};
+QVector<TopLevelWindow> ListTopLevelWindows();
+// Hides a window of any program. A minimised window is already off the screen (the window
+// manager's task list still reaches it); any other is minimised, so that it stays reachable.
+bool HideTopLevelWindow(WId id);
+// Shows a window again: restored and activated.
+bool ShowTopLevelWindow(WId id);
+
+// The work area of the screen: the screen less the edges that panels reserve.
+QRect WorkArea();
+
+} // namespace os2

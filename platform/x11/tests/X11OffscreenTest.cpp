@@ -1,0 +1,58 @@
+#include "DesktopWindows.h"
+#include "Beep.h"
+#include "TestEnvironment.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace os2;
+
+// Without X the window calls do nothing, say why, and never crash.
+TEST(X11Offscreen, WindowCallsSayTheyDoNothing)
+{
+    if (QGuiApplication::platformName() != u"offscreen")
+        GTEST_SKIP() << "runs on the offscreen platform only";
+    EXPECT_FALSE(DesktopWindowsUnavailable().isEmpty());
+    QWindow desktop, panel;
+    EXPECT_FALSE(MakeDesktopWindow(&desktop));
+    EXPECT_EQ(desktop.geometry(), desktop.screen()->geometry()) << "full screen all the same";
+    EXPECT_TRUE(desktop.flags() & Qt::WindowStaysOnBottomHint);
+    EXPECT_FALSE(MakePanelWindow(&panel));
+    EXPECT_FALSE(ReserveScreenEdge(&panel, ScreenEdge::Bottom, 40, 0, 100));
+    EXPECT_FALSE(SetSkipTaskList(&panel, true));
+    EXPECT_FALSE(SendWindowToBottom(&desktop));
+    EXPECT_TRUE(ListTopLevelWindows().isEmpty());
+    EXPECT_FALSE(HideTopLevelWindow(1234));
+    EXPECT_FALSE(ShowTopLevelWindow(1234));
+    EXPECT_EQ(WorkArea(), QGuiApplication::primaryScreen()->availableGeometry());
+    EXPECT_FALSE(MakeDesktopWindow(nullptr));
+
+    // The style word keeps what the Parts set and clear.
+    EXPECT_EQ(WinQueryWindowULong(&panel, QWL_STYLE) & WS_TOPMOST, 0u);
+    EXPECT_TRUE(WinSetWindowULong(&panel, QWL_STYLE, WinQueryWindowULong(&panel, QWL_STYLE) | WS_TOPMOST));
+    EXPECT_EQ(WinQueryWindowULong(&panel, QWL_STYLE) & WS_TOPMOST, ULONG(WS_TOPMOST));
+    EXPECT_TRUE(WinSetWindowULong(&panel, QWL_STYLE, WinQueryWindowULong(&panel, QWL_STYLE) & ~ULONG(WS_TOPMOST)));
+    EXPECT_EQ(WinQueryWindowULong(&panel, QWL_STYLE) & WS_TOPMOST, 0u);
+    EXPECT_FALSE(WinSetWindowULong(&panel, 0, 1));
+}
+
+namespace {
+ULONG beeps[2] = {};
+void recordBeep(ULONG frequency, ULONG duration)
+{
+    beeps[0] = frequency;
+    beeps[1] = duration;
+}
+} // namespace
+
+TEST(X11Offscreen, BeepHook)
+{
+    SetBeepHook(recordBeep);
+    EXPECT_EQ(DosBeep(880, 250), NO_ERROR);
+    SetBeepHook(nullptr);
+    EXPECT_EQ(beeps[0], 880u);
+    EXPECT_EQ(beeps[1], 250u);
+    EXPECT_EQ(DosBeep(440, 10), NO_ERROR); // no display: nothing sounds, nothing fails
+}
