@@ -1,0 +1,207 @@
+#include "ContainerModel.h"
+
+#include "IconHandles.h"
+#include "SysColors.h"
+
+#include <QPainter>
+
+namespace pm {
+
+namespace {
+
+// Line breaks of a caption as the painter takes them.
+QString captionText(const QString& caption)
+{
+    QString t = caption;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+} // namespace
+
+ContainerModel::~ContainerModel()
+{
+    for (ContainerRecord* r : m_rows)
+        delete r;
+    for (ContainerRecord* r : m_loose)
+        delete r;
+}
+
+int ContainerModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant ContainerModel::data(const QModelIndex& index, int role) const
+{
+    const ContainerRecord* r = at(index.row());
+    if (!r)
+        return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return r->caption;
+    return QVariant();
+}
+
+Qt::ItemFlags ContainerModel::flags(const QModelIndex& index) const
+{
+    return at(index.row()) ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+ContainerRecord* ContainerModel::alloc()
+{
+    auto* r = new ContainerRecord;
+    m_loose.insert(r);
+    return r;
+}
+
+bool ContainerModel::free(ContainerRecord* record)
+{
+    if (!record || !m_loose.erase(record))
+        return false;
+    delete record;
+    return true;
+}
+
+void ContainerModel::renumber() const
+{
+    for (size_t i = size_t(m_validBelow); i < m_rows.size(); ++i)
+        m_rows[i]->m_row = int(i);
+    m_validBelow = count();
+}
+
+int ContainerModel::rowOf(const ContainerRecord* record) const
+{
+    if (!record || !record->m_inserted)
+        return -1;
+    const int hint = record->m_row;
+    if (hint >= 0 && hint < m_validBelow && m_rows[size_t(hint)] == record)
+        return hint;
+    renumber();
+    const int row = record->m_row;
+    return row >= 0 && row < count() && m_rows[size_t(row)] == record ? row : -1;
+}
+
+void ContainerModel::insertAt(int row, ContainerRecord* record)
+{
+    m_loose.erase(record);
+    record->m_inserted = true;
+    record->m_row = row;
+    if (!m_suspended)
+        beginInsertRows(QModelIndex(), row, row);
+    m_rows.insert(m_rows.begin() + row, record);
+    if (row == count() - 1 && m_validBelow == row)
+        m_validBelow = row + 1;
+    else
+        m_validBelow = std::min(m_validBelow, row);
+    if (!m_suspended)
+        endInsertRows();
+}
+
+void ContainerModel::removeAt(int row)
+{
+    ContainerRecord* record = m_rows[size_t(row)];
+    if (!m_suspended)
+        beginRemoveRows(QModelIndex(), row, row);
+    m_rows.erase(m_rows.begin() + row);
+    m_validBelow = std::min(m_validBelow, row);
+    record->m_inserted = false;
+    record->m_row = -1;
+    m_loose.insert(record);
+    if (!m_suspended)
+        endRemoveRows();
+}
+
+void ContainerModel::changed(int row)
+{
+    if (!m_suspended) {
+        const QModelIndex i = index(row);
+        emit dataChanged(i, i);
+    }
+}
+
+void ContainerModel::suspend()
+{
+    if (m_suspended)
+        return;
+    m_suspended = true;
+    beginResetModel();
+}
+
+void ContainerModel::resume()
+{
+    if (!m_suspended)
+        return;
+    m_suspended = false;
+    endResetModel();
+}
+
+// --- painting --------------------------------------------------------------------------
+
+QSize ContainerDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return m_container->m_cell;
+}
+
+void ContainerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const TContainer* c = m_container;
+    const ContainerRecord* r = c->m_model->at(index.row());
+    if (!r)
+        return;
+    const TContainer::Geometry g = c->RecordGeometry(r, option.rect);
+    const uint32_t a = c->m_info.flWindowAttr;
+    const uint32_t e = r->m_emphasis;
+
+    if (!g.picture.isEmpty()) {
+        QPixmap pic;
+        if (a & CA_DRAWBITMAP)
+            pic = r->bitmap;
+        else
+            pic = IconPixmap(r->icon, std::min(g.picture.width(), g.picture.height()));
+        if (!pic.isNull()) {
+            const QSize s = pic.size().scaled(g.picture.size(), Qt::KeepAspectRatio).boundedTo(pic.size().expandedTo(g.picture.size()));
+            const QRect target(g.picture.left() + (g.picture.width() - s.width()) / 2,
+                               g.picture.top() + (g.picture.height() - s.height()) / 2, s.width(), s.height());
+            painter->drawPixmap(target, pic);
+        }
+        if (e & CRA_INUSE)
+            painter->fillRect(g.picture, QBrush(ToQColor(clBtnShadow), Qt::BDiagPattern));
+    }
+
+    const QPalette& pal = c->palette();
+    QColor fg = pal.color(QPalette::Text);
+    if (e & CRA_SELECTED) {
+        painter->fillRect(g.text.adjusted(-1, 0, 1, 0), ToQColor(clHighlight));
+        fg = ToQColor(clHighlightText);
+    } else if ((e & CRA_INUSE) && g.picture.isEmpty()) {
+        painter->fillRect(g.text, QBrush(ToQColor(clBtnShadow), Qt::BDiagPattern));
+    }
+    painter->setPen(fg);
+    painter->setFont(c->font());
+    const bool icon = a & CV_ICON;
+    const QString text = captionText(r->caption);
+    const int flags = (icon ? Qt::AlignHCenter | Qt::TextWordWrap : Qt::AlignLeft) | Qt::AlignVCenter;
+    const QFontMetrics fm(c->font());
+    if (!icon && r->m_textWidth > g.text.width() + 2)
+        painter->drawText(g.text, flags, fm.elidedText(text, Qt::ElideRight, g.text.width()));
+    else
+        painter->drawText(g.text, flags, text);
+    for (qsizetype i = 0; i < g.fields.size() && i < r->fields.size(); ++i) {
+        painter->setPen(pal.color(QPalette::Text));
+        painter->drawText(g.fields[i], Qt::AlignLeft | Qt::AlignVCenter,
+                          fm.elidedText(r->fields[i], Qt::ElideRight, g.fields[i].width()));
+    }
+    if ((e & CRA_CURSORED) && c->hasFocus()) {
+        QPen pen(ToQColor(clWindowText));
+        pen.setDashPattern({1, 1});
+        painter->setPen(pen);
+        painter->drawRect(g.text.adjusted(-1, -1, 0, 0));
+    }
+    if (e & CRA_TARGET) {
+        painter->setPen(ToQColor(clWindowText));
+        painter->drawRect((g.picture.isEmpty() ? g.text : g.picture.united(g.text)).adjusted(-2, -2, 1, 1));
+    }
+}
+
+} // namespace pm

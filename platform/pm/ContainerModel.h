@@ -1,0 +1,69 @@
+#pragma once
+// Internal to the container window: the list model over its records, and the delegate
+// that paints a record in the container's view.
+
+#include "Container.h"
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+
+#include <unordered_set>
+#include <vector>
+
+namespace pm {
+
+class ContainerModel : public QAbstractListModel {
+public:
+    ContainerModel() = default;
+    ~ContainerModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    ContainerRecord* alloc();
+    bool free(ContainerRecord* record);
+
+    int count() const { return int(m_rows.size()); }
+    ContainerRecord* at(int row) const { return row >= 0 && row < count() ? m_rows[size_t(row)] : nullptr; }
+    // The row of an inserted record, -1 for any other.
+    int rowOf(const ContainerRecord* record) const;
+    const std::vector<ContainerRecord*>& rows() const { return m_rows; }
+
+    void insertAt(int row, ContainerRecord* record);
+    void removeAt(int row);
+    void changed(int row);
+
+    // Between the two, rows change without per-row signals; the views reset at the end.
+    void suspend();
+    void resume();
+    bool suspended() const { return m_suspended; }
+
+private:
+    void renumber() const;
+
+    std::vector<ContainerRecord*> m_rows;
+    std::unordered_set<ContainerRecord*> m_loose; // allocated, not inserted
+    mutable int m_validBelow = 0;                 // rows below this carry their row
+    bool m_suspended = false;
+};
+
+// Where a record's parts lie within its cell, in viewport coordinates.
+struct TContainer::Geometry {
+    QRect picture; // empty when no picture is drawn
+    QRect text;
+    QList<QRect> fields;
+};
+
+class ContainerDelegate : public QStyledItemDelegate {
+public:
+    explicit ContainerDelegate(TContainer* container) : QStyledItemDelegate(container), m_container(container) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    TContainer* m_container;
+};
+
+} // namespace pm

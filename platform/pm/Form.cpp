@@ -1,0 +1,251 @@
+#include "Form.h"
+
+#include "Geometry.h"
+#include "Placement.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace pm {
+
+namespace {
+
+bool isFixedStyle(int style)
+{
+    return style == bsDialog || style == bsStealthDlg;
+}
+
+} // namespace
+
+TForm::TForm(QWidget* owner) : QDialog(owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setSizeGripEnabled(false);
+    applyWindowFlags();
+}
+
+TForm::~TForm() = default;
+
+int TForm::ShowModal()
+{
+    m_modalResult = cmNull;
+    m_inModal = true;
+    exec();
+    m_inModal = false;
+    if (m_modalResult == cmNull)
+        m_modalResult = cmCancel;
+    return m_modalResult;
+}
+
+void TForm::SetModalResult(int result)
+{
+    m_modalResult = result;
+    if (result != cmNull && m_inModal)
+        done(result);
+}
+
+void TForm::reject()
+{
+    if (m_inModal)
+        SetModalResult(cmCancel);
+    else
+        QDialog::reject();
+}
+
+void TForm::SetDefaultButton(QAbstractButton* button)
+{
+    if (auto* old = qobject_cast<QPushButton*>(m_defaultButton.data()))
+        old->setDefault(false);
+    m_defaultButton = button;
+    if (auto* push = qobject_cast<QPushButton*>(button))
+        push->setDefault(true);
+}
+
+void TForm::SetCancelButton(QAbstractButton* button)
+{
+    m_cancelButton = button;
+}
+
+void TForm::SetButtonModalResult(QAbstractButton* button, int result)
+{
+    // Only the form's own connection is replaced; handlers of the button stay.
+    QObject::disconnect(m_resultConnections.value(button));
+    m_resultConnections.insert(button, connect(button, &QAbstractButton::clicked, this, [this, result] {
+        SetModalResult(result);
+    }));
+}
+
+void TForm::SetBorderStyle(int style)
+{
+    if (style == m_borderStyle)
+        return;
+    m_borderStyle = style;
+    applyWindowFlags();
+}
+
+void TForm::SetBorderIcons(unsigned icons)
+{
+    if (icons == m_borderIcons)
+        return;
+    m_borderIcons = icons;
+    applyWindowFlags();
+}
+
+bool TForm::ShowsInWindowList() const
+{
+    return m_borderStyle == bsSizeable || m_borderStyle == bsDialog || m_borderStyle == bsNone;
+}
+
+void TForm::applyWindowFlags()
+{
+    Qt::WindowFlags f;
+    switch (m_borderStyle) {
+    case bsDialog:
+        f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
+    case bsStealth:
+        f = Qt::Tool | Qt::FramelessWindowHint;
+        break;
+    case bsStealthSize:
+        f = Qt::Tool | Qt::CustomizeWindowHint;
+        break;
+    case bsStealthDlg:
+        f = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
+    case bsNone:
+        f = Qt::Window | Qt::FramelessWindowHint;
+        break;
+    default:
+        f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
+    }
+    if (f & Qt::WindowTitleHint) {
+        if (m_borderIcons & biSystemMenu)
+            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (m_borderIcons & biMinimize)
+            f |= Qt::WindowMinimizeButtonHint;
+        if ((m_borderIcons & biMaximize) && !isFixedStyle(m_borderStyle))
+            f |= Qt::WindowMaximizeButtonHint;
+    }
+    // The panel's window list reads this to leave the form out.
+    setProperty("qorWindowList", ShowsInWindowList());
+    if (f == windowFlags())
+        return;
+    const bool wasVisible = isVisible();
+    setWindowFlags(f);
+    if (wasVisible)
+        show();
+}
+
+QMargins TForm::FrameExtent(int borderStyle)
+{
+    switch (borderStyle) {
+    case bsStealth:
+    case bsNone:
+        return {0, 0, 0, 0};
+    case bsStealthSize:
+        return {4, 4, 4, 4};
+    default:
+        return {4, 4 + 18, 4, 4};
+    }
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    if (isFixedStyle(m_borderStyle) && isVisible())
+        setFixedSize(width, height);
+    else
+        resize(width, height);
+    Realign(this);
+}
+
+void TForm::SetOuterSize(int width, int height)
+{
+    const QMargins m = FrameExtent(m_borderStyle);
+    SetClientSize(width - m.left() - m.right(), height - m.top() - m.bottom());
+}
+
+QSize TForm::OuterSize() const
+{
+    const QMargins m = FrameExtent(m_borderStyle);
+    return size().grownBy(m);
+}
+
+void TForm::SetOuterPos(int left, int bottom)
+{
+    const QSize outer = OuterSize();
+    move(QtScreenPoint(TPoint{left, bottom + outer.height() - 1}));
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    if (isFixedStyle(m_borderStyle))
+        setFixedSize(size());
+    else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (m_position == poScreenCenter) {
+        const QSize outer = OuterSize();
+        SetOuterPos((ScreenWidth() - outer.width()) / 2, (ScreenHeight() - outer.height()) / 2);
+    }
+    // The key hook watches the application's key events only while the form is shown.
+    qApp->installEventFilter(this);
+    QDialog::showEvent(event);
+}
+
+void TForm::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the focused control left alone: Enter for the default button, Esc for the
+    // cancel button. Nothing else, unlike QDialog, which closes on any Esc.
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+        || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (m_defaultButton && m_defaultButton->isVisible() && m_defaultButton->isEnabled()) {
+            m_defaultButton->click();
+            return;
+        }
+    } else if (plain && event->key() == Qt::Key_Escape) {
+        if (m_cancelButton && m_cancelButton->isVisible() && m_cancelButton->isEnabled())
+            m_cancelButton->click();
+        return;
+    }
+    event->ignore();
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type t = event->type();
+    if ((t != QEvent::KeyPress && t != QEvent::KeyRelease) || !OnTranslateShortCut)
+        return QDialog::eventFilter(watched, event);
+    // Once per key report: when it reaches the focused control (or the form itself when
+    // nothing has the focus), not again while it travels up to the parents.
+    QWidget* target = qobject_cast<QWidget*>(watched);
+    if (!target || target->window() != this)
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (target != (focus && focus->window() == this ? focus : this))
+        return false;
+    const TKeyStroke stroke = TranslateKey(static_cast<QKeyEvent*>(event));
+    if (stroke.code == 0)
+        return false;
+    TKeyCode code = stroke.code;
+    OnTranslateShortCut(this, code, stroke.down);
+    return code == 0;
+}
+
+} // namespace pm

@@ -1,0 +1,124 @@
+#pragma once
+// The class library's form: modal results, default and cancel buttons, border styles,
+// the key hook, and sizes and positions in the system's terms.
+//
+// A form is created once and may be shown many times; hiding it keeps its controls and
+// what they hold. `ShowModal` runs it until a button with a modal result is pressed or
+// `SetModalResult` is called, and returns that result; closing the window any other way
+// gives `cmCancel`.
+//
+// Enter presses the default button and Esc the cancel button; the two are set
+// independently and may be the same button. A push button that has the focus takes Enter
+// itself, as the system's push buttons did. A form without a cancel button ignores Esc
+// (forms that want Esc handle it in their key hook).
+
+#include "KeyCodes.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+
+namespace pm {
+
+// Modal results: the class library's command codes.
+enum TModalResult : int {
+    cmNull = 0,
+    cmOk = 0x8032,
+    cmCancel = 0x8033,
+    cmClose = 0x8037,
+};
+
+// Border styles of forms. The numbers of the three stealth styles are the class
+// library's own (the Parts store and pass them as numbers).
+enum TFormBorderStyle : int {
+    bsSizeable = 0,     // sizing border and title bar, in the window list (the default)
+    bsDialog = 1,       // fixed dialog frame with title bar, in the window list
+    bsStealth = 2,      // no title bar, no border, not in the window list
+    bsStealthSize = 3,  // sizing border without title bar, not in the window list
+    bsStealthDlg = 4,   // fixed dialog frame with title bar, not in the window list
+    bsNone = 5,         // no title bar, no border, in the window list
+};
+
+// Border icons.
+enum TBorderIcon : unsigned {
+    biSystemMenu = 0x1,
+    biMinimize = 0x2,
+    biMaximize = 0x4,
+};
+
+enum TFormPosition {
+    poDesigned,       // where it was put
+    poScreenCenter,   // centred on the screen each time it is shown
+};
+
+class TForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget* owner = nullptr);
+    ~TForm() override;
+
+    // Runs the form modally and returns its modal result.
+    int ShowModal();
+    int ModalResult() const { return m_modalResult; }
+    // A result other than cmNull ends a modal run (and hides the form).
+    void SetModalResult(int result);
+
+    // The button that Enter presses, and the one that Esc presses (nullptr: none).
+    void SetDefaultButton(QAbstractButton* button);
+    void SetCancelButton(QAbstractButton* button);
+    QAbstractButton* DefaultButton() const { return m_defaultButton; }
+    QAbstractButton* CancelButton() const { return m_cancelButton; }
+    // A click on the button ends a modal run with `result` (the button's command).
+    void SetButtonModalResult(QAbstractButton* button, int result);
+
+    void SetBorderStyle(int style);
+    int BorderStyle() const { return m_borderStyle; }
+    void SetBorderIcons(unsigned icons);
+    unsigned BorderIcons() const { return m_borderIcons; }
+    // Whether the form has an entry in the system's window list.
+    bool ShowsInWindowList() const;
+
+    void SetPosition(TFormPosition position) { m_position = position; }
+
+    // Sizes: the client area, or the whole window with the frame its border style gives
+    // it (the system's frame: 4-pixel borders and an 18-pixel title bar).
+    void SetClientSize(int width, int height);
+    void SetOuterSize(int width, int height);
+    QSize OuterSize() const;
+    // The frame around the client area for a border style: left, top, right, bottom.
+    static QMargins FrameExtent(int borderStyle);
+    // Places the whole window by its left and bottom edges on the screen, bottom-up.
+    void SetOuterPos(int left, int bottom);
+
+    // The key hook (the form's OnTranslateShortCut): called for every key of the form and
+    // its controls before the focused control sees it, once as the key goes down and once
+    // as it comes up. Setting `keyCode` to 0 consumes the key.
+    std::function<void(TForm* sender, TKeyCode& keyCode, bool keyDown)> OnTranslateShortCut;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    void reject() override;
+
+private:
+    void applyWindowFlags();
+
+    int m_modalResult = cmNull;
+    int m_borderStyle = bsSizeable;
+    unsigned m_borderIcons = biSystemMenu | biMinimize | biMaximize;
+    TFormPosition m_position = poDesigned;
+    QPointer<QAbstractButton> m_defaultButton;
+    QPointer<QAbstractButton> m_cancelButton;
+    bool m_inModal = false;
+    QHash<QAbstractButton*, QMetaObject::Connection> m_resultConnections;
+};
+
+} // namespace pm

@@ -1,0 +1,182 @@
+#include "IconHandles.h"
+
+#include "Canvas.h"
+#include "Paths.h"
+#include "SysValues.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QMimeDatabase>
+
+#include <unordered_map>
+
+namespace pm {
+
+namespace {
+
+struct Entry {
+    QIcon icon;
+    QHash<int, QPixmap> pixmaps;
+};
+
+struct Table {
+    std::unordered_map<HPOINTER, Entry> entries;
+    HPOINTER next = 1;
+};
+
+Table& table()
+{
+    static Table t;
+    return t;
+}
+
+QIcon themeIcon(const QStringList& names)
+{
+    EnsureIconTheme();
+    for (const QString& n : names)
+        if (!n.isEmpty() && QIcon::hasThemeIcon(n))
+            return QIcon::fromTheme(n);
+    return QIcon();
+}
+
+// An icon file's own picture; null when the file holds none.
+QIcon iconFileIcon(const QString& hostPath)
+{
+    QImageReader reader(hostPath, "ico");
+    if (!reader.canRead())
+        return QIcon();
+    QIcon icon;
+    do {
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    } while (reader.jumpToNextImage());
+    return icon;
+}
+
+} // namespace
+
+void EnsureIconTheme()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (QIcon::hasThemeIcon(QStringLiteral("folder")))
+        return;
+    QStringList paths = QIcon::themeSearchPaths();
+    if (!paths.contains(QStringLiteral("/usr/share/icons")))
+        paths.prepend(QStringLiteral("/usr/share/icons"));
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+}
+
+QIcon FileTypeIcon(const QString& hostPath, bool isFolder)
+{
+    if (isFolder)
+        return themeIcon({QStringLiteral("folder"), QStringLiteral("inode-directory")});
+    static QMimeDatabase db;
+    const QMimeType mime = db.mimeTypeForFile(hostPath, QMimeDatabase::MatchExtension);
+    QStringList names{mime.iconName(), mime.genericIconName()};
+    const QFileInfo info(hostPath);
+    if (mime.isDefault() && info.isExecutable())
+        names.prepend(QStringLiteral("application-x-executable"));
+    names << QStringLiteral("text-x-generic") << QStringLiteral("unknown");
+    return themeIcon(names);
+}
+
+HPOINTER LoadIconHandle(const QIcon& icon)
+{
+    if (icon.isNull())
+        return NULLHANDLE;
+    Table& t = table();
+    HPOINTER h = t.next;
+    while (h == NULLHANDLE || t.entries.count(h))
+        ++h;
+    t.next = h + 1;
+    t.entries.emplace(h, Entry{icon, {}});
+    return h;
+}
+
+HPOINTER LoadThemeIconHandle(const QString& iconName)
+{
+    return LoadIconHandle(themeIcon({iconName, QStringLiteral("text-x-generic"), QStringLiteral("unknown")}));
+}
+
+HPOINTER WinLoadFileIcon(const QString& os2Path, bool /*privateCopy*/)
+{
+    const QString host = os2::ToHostPath(os2::FullPath(os2Path));
+    if (host.isEmpty())
+        return NULLHANDLE;
+    const QFileInfo info(host);
+    if (!info.exists())
+        return NULLHANDLE;
+    if (!info.isDir()) {
+        const QString suffix = info.suffix().toLower();
+        if (suffix == QLatin1String("ico") || suffix == QLatin1String("ptr")) {
+            const QIcon own = iconFileIcon(host);
+            if (!own.isNull())
+                return LoadIconHandle(own);
+        }
+    }
+    return LoadIconHandle(FileTypeIcon(host, info.isDir()));
+}
+
+bool WinFreeFileIcon(HPOINTER icon)
+{
+    return table().entries.erase(icon) > 0;
+}
+
+bool IsIconHandle(HPOINTER icon)
+{
+    return table().entries.count(icon) > 0;
+}
+
+QIcon IconOf(HPOINTER icon)
+{
+    const auto it = table().entries.find(icon);
+    return it == table().entries.end() ? QIcon() : it->second.icon;
+}
+
+QPixmap IconPixmap(HPOINTER icon, int size)
+{
+    const auto it = table().entries.find(icon);
+    if (it == table().entries.end() || size <= 0)
+        return QPixmap();
+    Entry& e = it->second;
+    auto cached = e.pixmaps.constFind(size);
+    if (cached != e.pixmaps.constEnd())
+        return cached.value();
+    QPixmap p = e.icon.pixmap(QSize(size, size), 1.0);
+    e.pixmaps.insert(size, p);
+    return p;
+}
+
+bool WinDrawPointer(TCanvas& canvas, int x, int y, HPOINTER icon, uint32_t flags)
+{
+    if (!IsIconHandle(icon))
+        return false;
+    int size = WinQuerySysValue(SV_CXICON);
+    if (flags & DP_MINI)
+        size /= 2;
+    const QPixmap p = IconPixmap(icon, size);
+    if (flags & DP_HALFTONED) {
+        QPainter& painter = canvas.Painter();
+        const qreal old = painter.opacity();
+        painter.setOpacity(old * 0.5);
+        canvas.Draw(x, y, p);
+        painter.setOpacity(old);
+    } else {
+        canvas.Draw(x, y, p);
+    }
+    return true;
+}
+
+int LiveIconHandles()
+{
+    return int(table().entries.size());
+}
+
+} // namespace pm

@@ -1,0 +1,160 @@
+#include "MessageBox.h"
+
+#include "Form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace pm {
+
+namespace {
+
+const char* const buttonCaptions[] = {"~Yes", "~No", "~Ok", "~Cancel", "~Abort", "~Retry", "~Ignore", "~All", "~Help"};
+constexpr int resultBase = 0x1000;
+
+QString kindCaption(TMsgDlgType kind)
+{
+    switch (kind) {
+    case mtWarning: return QStringLiteral("Warning");
+    case mtError: return QStringLiteral("Error");
+    case mtInformation: return QStringLiteral("Information");
+    case mtNone: return QStringLiteral("None");
+    case mtApplication: return ProgramFileName();
+    case mtCritical: return QStringLiteral("Critical Error");
+    }
+    return QString();
+}
+
+QStyle::StandardPixmap kindIcon(TMsgDlgType kind)
+{
+    switch (kind) {
+    case mtWarning: return QStyle::SP_MessageBoxWarning;
+    case mtError:
+    case mtCritical: return QStyle::SP_MessageBoxCritical;
+    case mtInformation: return QStyle::SP_MessageBoxInformation;
+    default: return QStyle::SP_CustomBase;
+    }
+}
+
+// The box: Esc and the window's close answer Cancel whatever buttons it has.
+class MessageForm : public TForm {
+public:
+    using TForm::TForm;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            SetModalResult(resultBase + mbCancel);
+            return;
+        }
+        TForm::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+QString ProgramFileName()
+{
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
+
+TMsgDlgBtn MessageBox(const QString& text, TMsgDlgType kind, TMsgDlgButtons buttons, QWidget* owner)
+{
+    if ((buttons & 0x1FF) == 0)
+        buttons = mbOkButton;
+    MessageForm box(owner ? owner : QApplication::activeWindow());
+    box.SetBorderStyle(bsDialog);
+    box.SetBorderIcons(biSystemMenu);
+    box.SetPosition(owner ? poDesigned : poScreenCenter);
+    box.setWindowTitle(kindCaption(kind));
+    box.setObjectName(QStringLiteral("MessageBox"));
+
+    auto* layout = new QVBoxLayout(&box);
+    auto* row = new QHBoxLayout;
+    if (const QStyle::StandardPixmap sp = kindIcon(kind); sp != QStyle::SP_CustomBase) {
+        auto* icon = new QLabel(&box);
+        icon->setPixmap(box.style()->standardIcon(sp).pixmap(32, 32));
+        icon->setAlignment(Qt::AlignTop);
+        row->addWidget(icon);
+    }
+    auto* label = new QLabel(text, &box);
+    label->setObjectName(QStringLiteral("MessageText"));
+    label->setWordWrap(true);
+    label->setMinimumWidth(260);
+    row->addWidget(label, 1);
+    layout->addLayout(row);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    QPushButton* first = nullptr;
+    for (int b = mbYes; b <= mbHelp; ++b) {
+        if (!(buttons & (1u << b)))
+            continue;
+        auto* button = new QPushButton(MnemonicText(QLatin1String(buttonCaptions[b])), &box);
+        button->setObjectName(QStringLiteral("Button%1").arg(b));
+        box.SetButtonModalResult(button, resultBase + b);
+        if (b == mbCancel)
+            box.SetCancelButton(button);
+        if (!first)
+            first = button;
+        buttonRow->addWidget(button);
+    }
+    layout->addLayout(buttonRow);
+    box.SetDefaultButton(first);
+    if (first)
+        first->setFocus();
+
+    const int result = box.ShowModal();
+    if (result >= resultBase && result <= resultBase + mbHelp)
+        return static_cast<TMsgDlgBtn>(result - resultBase);
+    return mbCancel;
+}
+
+void ShowMessage(const QString& text)
+{
+    MessageBox(text, mtApplication, mbOkButton);
+}
+
+QString MnemonicText(const QString& caption)
+{
+    QString out;
+    out.reserve(caption.size() + 2);
+    for (int i = 0; i < caption.size(); ++i) {
+        const QChar c = caption.at(i);
+        if (c == QLatin1Char('~')) {
+            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('~')) {
+                out += QLatin1Char('~');
+                ++i;
+            } else {
+                out += QLatin1Char('&');
+            }
+        } else if (c == QLatin1Char('&')) {
+            out += QLatin1String("&&");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString MenuText(const QString& caption)
+{
+    QString text = MnemonicText(caption);
+    text.replace(QLatin1String("\\t"), QLatin1String("\t"));
+    return text;
+}
+
+void SetMenuCaption(QAction* item, const QString& caption)
+{
+    item->setText(MenuText(caption));
+}
+
+} // namespace pm

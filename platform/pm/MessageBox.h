@@ -1,0 +1,63 @@
+#pragma once
+// The class library's standard message box, and the captions of menus and buttons.
+
+#include <QString>
+
+#include <cstdint>
+
+class QAction;
+class QWidget;
+
+namespace pm {
+
+// Kinds of box, with their captions: "Warning", "Error", "Information", "None", the
+// program's title (its file name), "Critical Error".
+enum TMsgDlgType {
+    mtWarning = 0,
+    mtError = 1,
+    mtInformation = 2,
+    mtNone = 3,
+    mtApplication = 4,
+    mtCritical = 5,
+};
+
+// Buttons, by bit number in a button set: "~Yes", "~No", "~Ok", "~Cancel", "~Abort",
+// "~Retry", "~Ignore", "~All", "~Help".
+enum TMsgDlgBtn {
+    mbYes = 0,
+    mbNo = 1,
+    mbOk = 2,
+    mbCancel = 3,
+    mbAbort = 4,
+    mbRetry = 5,
+    mbIgnore = 6,
+    mbAll = 7,
+    mbHelp = 8,
+};
+using TMsgDlgButtons = uint32_t;
+constexpr TMsgDlgButtons ButtonSet(TMsgDlgBtn b) { return 1u << b; }
+inline constexpr TMsgDlgButtons mbOkButton = 1u << mbOk;                          // 4
+inline constexpr TMsgDlgButtons mbYesNoCancel = (1u << mbYes) | (1u << mbNo) | (1u << mbCancel); // 11
+
+// Shows a modal box with the text, the caption of its kind and the buttons of the set (in
+// the order of the enumeration; the first is the default button), owned by `owner` or by
+// the program's active window. Returns the button pressed; Esc or closing the box
+// answers mbCancel. An empty set shows OK.
+TMsgDlgBtn MessageBox(const QString& text, TMsgDlgType kind, TMsgDlgButtons buttons,
+                      QWidget* owner = nullptr);
+
+// The standard box: the text, the program's file name as title, one OK button.
+void ShowMessage(const QString& text);
+
+// The running program's file name, the title of the standard box.
+QString ProgramFileName();
+
+// A caption with "~" before its mnemonic letter as Qt writes it ("&"; a literal "&"
+// doubled, "~~" a literal "~").
+QString MnemonicText(const QString& caption);
+// A menu caption: as above, and the two characters "\t" (backslash, t) become the tab that
+// puts the rest in the menu's shortcut column.
+QString MenuText(const QString& caption);
+void SetMenuCaption(QAction* item, const QString& caption);
+
+} // namespace pm

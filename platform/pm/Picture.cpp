@@ -1,0 +1,109 @@
+#include "Picture.h"
+
+#include "Paths.h"
+#include "TextFile.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace pm {
+
+namespace {
+
+QString hostPathOf(const QString& os2Path)
+{
+    return os2::ToHostPath(os2::FullPath(os2Path));
+}
+
+// The extension of an OS/2 path, upper case, without the dot ("" when it has none).
+QString extensionOf(const QString& os2Path)
+{
+    const int slash = std::max(os2Path.lastIndexOf(QLatin1Char('\\')), os2Path.lastIndexOf(QLatin1Char('/')));
+    const int dot = os2Path.lastIndexOf(QLatin1Char('.'));
+    return dot > slash ? os2Path.mid(dot + 1).toUpper() : QString();
+}
+
+// The host file behind an OS/2 path, which must be a readable file.
+QString openableFile(const QString& os2Path)
+{
+    const QString host = hostPathOf(os2Path);
+    const QFileInfo info(host);
+    if (host.isEmpty() || !info.isFile() || !info.isReadable())
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\"").arg(os2Path));
+    return host;
+}
+
+} // namespace
+
+Exception::Exception(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+
+QImage LoadBitmapFile(const QString& os2Path)
+{
+    QImageReader reader(openableFile(os2Path), "bmp");
+    QImage image = reader.read();
+    if (image.isNull())
+        throw EInvalidGraphic(QStringLiteral("Invalid bitmap \"%1\"").arg(os2Path));
+    return image;
+}
+
+TPicture LoadIconFile(const QString& os2Path)
+{
+    QImageReader reader(openableFile(os2Path), "ico");
+    TPicture picture;
+    picture.kind = PictureKind::Icon;
+    do {
+        const QImage image = reader.read();
+        if (image.isNull())
+            break;
+        picture.icon.addPixmap(QPixmap::fromImage(image));
+        if (image.width() * image.height() > picture.image.width() * picture.image.height())
+            picture.image = image;
+    } while (reader.jumpToNextImage());
+    if (picture.image.isNull())
+        throw EInvalidGraphic(QStringLiteral("Invalid icon \"%1\"").arg(os2Path));
+    return picture;
+}
+
+TPicture LoadPicture(const QString& os2Path)
+{
+    const QString ext = extensionOf(os2Path);
+    if (ext == QLatin1String("BMP")) {
+        TPicture picture;
+        picture.image = LoadBitmapFile(os2Path);
+        return picture;
+    }
+    if (ext == QLatin1String("ICO"))
+        return LoadIconFile(os2Path);
+    if (ext == QLatin1String("MET")) {
+        openableFile(os2Path);
+        throw EInvalidGraphic(QStringLiteral("Metafiles cannot be read: \"%1\"").arg(os2Path));
+    }
+    throw EInvalidGraphic(QStringLiteral("Unknown extension"));
+}
+
+QImage TryLoadBitmapFile(const QString& os2Path)
+{
+    try {
+        return LoadBitmapFile(os2Path);
+    } catch (const Exception&) {
+        return QImage();
+    }
+}
+
+bool SaveBitmapFile(const QImage& image, const QString& os2Path)
+{
+    if (image.isNull())
+        return false;
+    const QString host = hostPathOf(os2Path);
+    if (host.isEmpty())
+        return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
+        return false;
+    return os2::ReplaceFileAtomically(host, bytes) == os2::NO_ERROR;
+}
+
+} // namespace pm

@@ -1,0 +1,62 @@
+#pragma once
+// The picture loader of the class library and the bitmap files the suite reads and writes.
+//
+// `LoadPicture` chooses the reader by the file's extension, compared without regard to
+// case: ".BMP" a bitmap, ".ICO" an icon, ".MET" a metafile (which this system cannot read);
+// any other extension raises `EInvalidGraphic` with the message "Unknown extension".
+// Paths are OS/2 paths.
+
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+#include <stdexcept>
+
+namespace pm {
+
+// The class library's exceptions: a message, and a class to catch by.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const QString& message);
+    QString Message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A file that cannot be opened (missing, unreadable).
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file that holds no picture the chosen reader understands, or an unknown extension.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
+enum class PictureKind { Bitmap, Icon, Metafile };
+
+struct TPicture {
+    PictureKind kind = PictureKind::Bitmap;
+    QImage image;  // the picture (an icon at its largest size)
+    QIcon icon;    // every size an icon file holds; empty for bitmaps
+};
+
+// Loads by extension (see above). Raises EInvalidGraphic ("Unknown extension", or the
+// reader's complaint) or EFOpenError.
+TPicture LoadPicture(const QString& os2Path);
+
+// Reads a file as a bitmap, or as an icon, whatever its extension (raises as above).
+QImage LoadBitmapFile(const QString& os2Path);
+TPicture LoadIconFile(const QString& os2Path);
+
+// Writes a picture as a 24-bit BMP file (through a temporary file, replacing the target
+// only when the whole file was written). False when it cannot be written.
+bool SaveBitmapFile(const QImage& image, const QString& os2Path);
+
+// Non-raising forms for callers that only fall back: a null image / false on any failure.
+QImage TryLoadBitmapFile(const QString& os2Path);
+
+} // namespace pm

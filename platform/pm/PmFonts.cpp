@@ -1,0 +1,188 @@
+#include "PmFonts.h"
+
+#include <QFontMetrics>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace pm {
+
+namespace {
+
+enum class Kind { Sans, Fixed, Serif };
+
+struct Face {
+    const char* name;
+    Kind kind;
+    bool bold;
+};
+
+// The faces of the system's screen, and what stands for each here.
+const Face faces[] = {
+    {"Courier", Kind::Fixed, false},
+    {"Helv", Kind::Sans, false},
+    {"Helvetica", Kind::Sans, false},
+    {"System Monospaced", Kind::Fixed, false},
+    {"System Proportional", Kind::Sans, false},
+    {"System Proportional Non-ISO", Kind::Sans, false},
+    {"System VIO", Kind::Fixed, false},
+    {"Times New Roman", Kind::Serif, false},
+    {"Tms Rmn", Kind::Serif, false},
+    {"WarpSans", Kind::Sans, false},
+    {"WarpSans Bold", Kind::Sans, true},
+};
+
+const Face* findFace(const QString& name)
+{
+    const QString n = name.trimmed();
+    for (const Face& f : faces)
+        if (n.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+QFont baseFont(Kind kind)
+{
+    QFont f;
+    switch (kind) {
+    case Kind::Sans:
+        f.setFamilies({QStringLiteral("DejaVu Sans")});
+        f.setStyleHint(QFont::SansSerif);
+        break;
+    case Kind::Fixed:
+        f.setFamilies({QStringLiteral("DejaVu Sans Mono")});
+        f.setStyleHint(QFont::TypeWriter);
+        f.setFixedPitch(true);
+        // Whole-pixel advances, so that text runs stay on their character cells.
+        f.setHintingPreference(QFont::PreferFullHinting);
+        break;
+    case Kind::Serif:
+        f.setFamilies({QStringLiteral("DejaVu Serif")});
+        f.setStyleHint(QFont::Serif);
+        break;
+    }
+    return f;
+}
+
+unsigned emphasisWord(const QString& word)
+{
+    const QString w = word.toUpper();
+    if (w == QLatin1String("ITALIC"))
+        return faItalic;
+    if (w == QLatin1String("UNDERSCORE"))
+        return faUnderscore;
+    if (w == QLatin1String("OUTLINE"))
+        return faOutline;
+    if (w == QLatin1String("STRIKEOUT"))
+        return faStrikeout;
+    if (w == QLatin1String("BOLD"))
+        return faBold;
+    return 0;
+}
+
+} // namespace
+
+int PointsToPixels(int points)
+{
+    return static_cast<int>(std::lround(points * 96.0 / 72.0));
+}
+
+QFont PmFont(const QString& faceName, int pointSize, unsigned attributes)
+{
+    const Face* face = findFace(faceName);
+    QFont f = baseFont(face ? face->kind : Kind::Sans);
+    f.setPixelSize(std::max(1, PointsToPixels(pointSize > 0 ? pointSize : 9)));
+    f.setBold((face && face->bold) || (attributes & faBold));
+    f.setItalic(attributes & faItalic);
+    f.setUnderline(attributes & faUnderscore);
+    f.setStrikeOut(attributes & faStrikeout);
+    return f;
+}
+
+QFont PmFontFromName(const QString& name)
+{
+    const int colon = name.indexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        bool ok = false;
+        const int size = name.mid(colon + 1).trimmed().toInt(&ok);
+        return PmFont(name.left(colon), ok && size > 0 ? size : 9);
+    }
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return PmFont(name, 8);
+    bool ok = false;
+    int size = name.left(dot).trimmed().toInt(&ok);
+    if (!ok || size <= 0)
+        size = 8;
+    // Emphasis words may follow the face in any order; other dotted words belong to it.
+    QStringList words = name.mid(dot + 1).split(QLatin1Char('.'));
+    unsigned attributes = 0;
+    for (int i = words.size() - 1; i >= 1; --i) {
+        if (const unsigned a = emphasisWord(words.at(i))) {
+            attributes |= a;
+            words.removeAt(i);
+        }
+    }
+    QString face = words.join(QLatin1Char('.'));
+    if (face.isEmpty())
+        face = QStringLiteral("Helv");
+    return PmFont(face, size, attributes);
+}
+
+bool IsFixedPitchFace(const QString& faceName)
+{
+    const Face* face = findFace(faceName);
+    return face && face->kind == Kind::Fixed;
+}
+
+QStringList ScreenFontFaces()
+{
+    QStringList list;
+    for (const Face& f : faces)
+        list << QLatin1String(f.name);
+    return list;
+}
+
+QList<int> FontPointSizes(const QString& faceName)
+{
+    const Face* face = findFace(faceName);
+    if (!face)
+        return {};
+    const QString n = QLatin1String(face->name);
+    if (n.startsWith(QLatin1String("WarpSans")))
+        return {9};
+    if (n.startsWith(QLatin1String("System Proportional")) || n == QLatin1String("System Monospaced"))
+        return {10};
+    return {8, 10, 12, 14, 18, 24};
+}
+
+TFixedMetrics FixedMetrics(const QFont& font)
+{
+    const QFontMetrics fm(font);
+    TFixedMetrics m;
+    m.CharWidth = fm.horizontalAdvance(QLatin1Char('M'));
+    m.Ascent = fm.ascent();
+    m.Descent = fm.descent();
+    m.CharHeight = m.Ascent + m.Descent;
+    return m;
+}
+
+QFont FixedFontForCell(const QString& faceName, int cellWidth, int cellHeight)
+{
+    const Face* face = findFace(faceName);
+    QFont best = baseFont(face && face->kind != Kind::Sans ? face->kind : Kind::Fixed);
+    int bestDistance = -1;
+    for (int px = 6; px <= 48; ++px) {
+        QFont f = best;
+        f.setPixelSize(px);
+        const TFixedMetrics m = FixedMetrics(f);
+        const int d = std::abs(m.CharWidth - cellWidth) + std::abs(m.CharHeight - cellHeight);
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best.setPixelSize(px);
+        }
+    }
+    return best;
+}
+
+} // namespace pm

@@ -1,0 +1,64 @@
+#pragma once
+// The system's font faces mapped onto the fonts this machine has.
+//
+//   "WarpSans", "Helv", "Helvetica", "System Proportional", "System Proportional Non-ISO"
+//                                         -> a sans-serif face (DejaVu Sans)
+//   "WarpSans Bold"                       -> the same face, bold
+//   "Courier", "System VIO", "System Monospaced"
+//                                         -> a fixed-pitch face (DejaVu Sans Mono)
+//   "Tms Rmn", "Times New Roman"          -> a serif face (DejaVu Serif)
+//   anything else                         -> the sans-serif face
+//
+// Point sizes are those of the system's screen (96 dots per inch): 9 points are 12 pixels
+// whatever the display reports, so that forms laid out in pixels look the same everywhere.
+// The fixed-pitch faces stand for the system's fixed-pitch screen fonts: they draw every
+// character on a cell of whole pixels.
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace pm {
+
+enum TFontAttr : unsigned {
+    faItalic = 0x01,
+    faUnderscore = 0x02,
+    faOutline = 0x04,
+    faStrikeout = 0x08,
+    faBold = 0x10,
+};
+
+// A font by face name and point size, with emphasis attributes.
+QFont PmFont(const QString& faceName, int pointSize, unsigned attributes = 0);
+
+// A font from a font-name string: "WarpSans:9" (face, colon, size) or the presentation
+// parameter form "9.WarpSans", "10.Helv.Bold" (size, dot, face, emphasis words). Without a
+// usable size, 9 points (colon form) or 8 points (dot form).
+QFont PmFontFromName(const QString& name);
+
+// The pixel size of a point size on the system's screen.
+int PointsToPixels(int points);
+
+// True for the faces the system draws with fixed pitch.
+bool IsFixedPitchFace(const QString& faceName);
+
+// The face names the system offers (the screen's font list), sorted.
+QStringList ScreenFontFaces();
+// The point sizes a face comes in (the system's screen fonts of that face).
+QList<int> FontPointSizes(const QString& faceName);
+
+// Metrics of a fixed-pitch font: the character cell in whole pixels.
+struct TFixedMetrics {
+    int CharWidth = 0;   // largest character increment
+    int CharHeight = 0;  // ascent + descent
+    int Ascent = 0;
+    int Descent = 0;
+};
+TFixedMetrics FixedMetrics(const QFont& font);
+
+// The fixed-pitch screen font of a face whose character cell comes closest to the size
+// asked for (the editor asks for "Courier" with a cell of 9 by 16).
+QFont FixedFontForCell(const QString& faceName, int cellWidth, int cellHeight);
+
+} // namespace pm

@@ -1,0 +1,111 @@
+#include "SysColors.h"
+
+#include <QPalette>
+#include <QWidget>
+
+#include <array>
+
+namespace pm {
+
+namespace {
+
+// The system's default scheme.
+std::array<uint32_t, SystemColorCount>& systemValues()
+{
+    static std::array<uint32_t, SystemColorCount> values = {
+        0xCCCCCC, // clScrollbar
+        0x008080, // clBackGround: the desktop
+        0x000080, // clActiveCaption
+        0x808080, // clInactiveCaption
+        0xCCCCCC, // clMenu
+        0xFFFFFF, // clWindow
+        0x000000, // clWindowFrame
+        0x000000, // clMenuText
+        0x000000, // clWindowText
+        0xFFFFFF, // clCaptionText
+        0xCCCCCC, // clActiveBorder
+        0xCCCCCC, // clInactiveBorder
+        0xCCCCCC, // clAppWorkSpace
+        0x000080, // clHighlight
+        0xFFFFFF, // clHighlightText
+        0xCCCCCC, // clBtnFace
+        0x808080, // clBtnShadow
+        0x808080, // clGrayText
+        0x000000, // clBtnText
+        0xCCCCCC, // clInactiveCaptionText
+        0xFFFFFF, // clBtnHighlight
+        0x000000, // cl3DDkShadow
+        0xE0E0E0, // cl3DLight
+        0x000000, // clInfoText
+        0xFFFFE0, // clInfo
+        0xCCCCCC, // clDlgWindow
+    };
+    return values;
+}
+
+const char* const colorProperty = "pmColor";
+const char* const penColorProperty = "pmPenColor";
+
+} // namespace
+
+uint32_t ColorToRGB(TColor color)
+{
+    if (color >= 0)
+        return static_cast<uint32_t>(color) & 0xFFFFFF;
+    const uint32_t index = static_cast<uint32_t>(color) & 0x7FFFFFFF;
+    return index < SystemColorCount ? systemValues()[index] : 0;
+}
+
+QColor ToQColor(TColor color)
+{
+    return QColor::fromRgb(ColorToRGB(color) | 0xFF000000u);
+}
+
+TColor FromQColor(const QColor& color)
+{
+    return RGBColor(color.red(), color.green(), color.blue());
+}
+
+void SetSystemColorValue(TColor systemColor, uint32_t rgb)
+{
+    const uint32_t index = static_cast<uint32_t>(systemColor) & 0x7FFFFFFF;
+    if (IsSystemColor(systemColor) && index < SystemColorCount)
+        systemValues()[index] = rgb & 0xFFFFFF;
+}
+
+void SetColor(QWidget* control, TColor color)
+{
+    QPalette p = control->palette();
+    const QColor c = ToQColor(color);
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Button, c);
+    control->setPalette(p);
+    control->setAutoFillBackground(true);
+    control->setProperty(colorProperty, color);
+}
+
+void SetPenColor(QWidget* control, TColor color)
+{
+    QPalette p = control->palette();
+    const QColor c = ToQColor(color);
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::ButtonText, c);
+    control->setPalette(p);
+    control->setProperty(penColorProperty, color);
+}
+
+TColor ColorOf(const QWidget* control)
+{
+    const QVariant v = control->property(colorProperty);
+    return v.isValid() ? v.toInt() : FromQColor(control->palette().color(QPalette::Window));
+}
+
+TColor PenColorOf(const QWidget* control)
+{
+    const QVariant v = control->property(penColorProperty);
+    return v.isValid() ? v.toInt() : FromQColor(control->palette().color(QPalette::WindowText));
+}
+
+} // namespace pm

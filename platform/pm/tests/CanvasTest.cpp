@@ -1,0 +1,184 @@
+#include "Canvas.h"
+#include "IconHandles.h"
+#include "PmFonts.h"
+#include "SysColors.h"
+
+#include <QPaintEvent>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace pm;
+
+namespace {
+
+// A widget that paints with a canvas, so that tests check what the screen shows.
+class PaintTarget : public QWidget {
+public:
+    std::function<void(TCanvas&)> paint;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        TCanvas c(p, this);
+        c.FillRect(ClientRect(this), clWhite);
+        if (paint)
+            paint(c);
+    }
+};
+
+// The pixel at PM coordinates (x, y) of an image.
+QRgb pmPixel(const QImage& image, int x, int y)
+{
+    return image.pixel(x, image.height() - 1 - y) & 0xFFFFFF;
+}
+
+QImage grab(PaintTarget& w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST(Canvas, InvertingCrossHairDrawnTwiceRestores)
+{
+    PaintTarget w;
+    w.resize(40, 30);
+    int crosses = 1;
+    w.paint = [&](TCanvas& c) {
+        c.FillRect({0, 0, 19, 29}, clRed);
+        c.SetPenMode(pmNot);
+        c.SetPenWidth(1);
+        for (int i = 0; i < crosses; ++i) {
+            c.Line(5, 10, 30, 10);   // across the red and the white half
+            c.Line(10, 2, 10, 20);
+        }
+    };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QImage img = grab(w);
+    EXPECT_EQ(pmPixel(img, 6, 10), 0x00FFFFu);   // red inverted
+    EXPECT_EQ(pmPixel(img, 25, 10), 0x000000u);  // white inverted
+    EXPECT_EQ(pmPixel(img, 10, 10), 0xFF0000u);  // the crossing is inverted twice
+    EXPECT_EQ(pmPixel(img, 30, 10), 0x000000u);  // the end point is drawn
+    EXPECT_EQ(pmPixel(img, 31, 10), 0xFFFFFFu);
+    EXPECT_EQ(pmPixel(img, 6, 11), 0xFF0000u);
+
+    crosses = 2;
+    img = grab(w);
+    for (int x = 0; x < 40; ++x)
+        ASSERT_EQ(pmPixel(img, x, 10), x < 20 ? 0xFF0000u : 0xFFFFFFu) << x;
+}
+
+TEST(Canvas, DottedInvertedFrame)
+{
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        TCanvas c(p, img.height());
+        c.SetPenMode(pmNot);
+        c.SetPenStyle(psDot);
+        c.SetBrushStyle(bsClear);
+        c.Rectangle({2, 1, 17, 8});
+    }
+    // Dots along the bottom edge: every other pixel inverted.
+    EXPECT_EQ(pmPixel(img, 2, 1), 0x000000u);
+    EXPECT_EQ(pmPixel(img, 3, 1), 0xFFFFFFu);
+    EXPECT_EQ(pmPixel(img, 4, 1), 0x000000u);
+    EXPECT_EQ(pmPixel(img, 10, 4), 0xFFFFFFu); // the inside is left alone
+    EXPECT_EQ(pmPixel(img, 1, 1), 0xFFFFFFu);
+}
+
+TEST(Canvas, MaskedBitmapShowsTheBackgroundThroughTheTransparentColour)
+{
+    // 3 by 2 picture; its lower-left pixel (magenta) is the transparent colour.
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(0xFF0000FF);                   // blue
+    picture.setPixel(0, 1, 0xFFFF00FF);         // lower-left: magenta
+    picture.setPixel(2, 0, 0xFFFF00FF);         // upper-right: magenta as well
+    const QImage mask = MakeTransparencyMask(picture, LowerLeftPixel(picture));
+    EXPECT_EQ(mask.pixel(0, 1) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(mask.pixel(1, 1) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(picture.pixel(0, 1) & 0xFFFFFF, 0x000000u);
+
+    PaintTarget w;
+    w.resize(10, 10);
+    w.paint = [&](TCanvas& c) {
+        c.FillRect({0, 0, 9, 9}, clLime);
+        c.DrawMasked(4, 3, picture, mask);
+    };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QImage img = grab(w);
+    EXPECT_EQ(pmPixel(img, 4, 3), 0x00FF00u);   // transparent: the background
+    EXPECT_EQ(pmPixel(img, 5, 3), 0x0000FFu);
+    EXPECT_EQ(pmPixel(img, 6, 3), 0x0000FFu);
+    EXPECT_EQ(pmPixel(img, 4, 4), 0x0000FFu);
+    EXPECT_EQ(pmPixel(img, 6, 4), 0x00FF00u);   // transparent
+    EXPECT_EQ(pmPixel(img, 7, 3), 0x00FF00u);   // outside the picture
+}
+
+TEST(Canvas, TextAtACellAndFrames)
+{
+    QImage img(120, 40, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    const QFont font = FixedFontForCell(QStringLiteral("Courier"), 9, 16);
+    const TFixedMetrics m = FixedMetrics(font);
+    {
+        QPainter p(&img);
+        TCanvas c(p, img.height());
+        c.SetFont(font);
+        c.TextOutCells(10, 5, QStringLiteral("  "), clBlack, clNavy, m.CharWidth);
+        c.ShadowedFrame({0, 0, 119, 39}, clBtnHighlight, clBtnShadow);
+        c.SetPixel(0, 0, clRed);
+    }
+    // Blanks show only the background, over the whole cells.
+    EXPECT_EQ(pmPixel(img, 10, 5), 0x000080u);
+    EXPECT_EQ(pmPixel(img, 10 + 2 * m.CharWidth - 1, 5 + m.CharHeight - 1), 0x000080u);
+    EXPECT_EQ(pmPixel(img, 10 + 2 * m.CharWidth, 5), 0xFFFFFFu);
+    EXPECT_EQ(pmPixel(img, 10, 5 + m.CharHeight), 0xFFFFFFu);
+    // The frame: top and left light, bottom and right dark; (0, 0) is the lower-left pixel.
+    EXPECT_EQ(pmPixel(img, 50, 39), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(pmPixel(img, 50, 0), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(pmPixel(img, 119, 20), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(img.pixel(0, 39) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST(SysColors, SystemAndRgbColours)
+{
+    EXPECT_EQ(uint32_t(clWindow), 0x80000005u);
+    EXPECT_EQ(clWindow, -2147483643);   // as a settings file stores it
+    EXPECT_EQ(uint32_t(clInfo), 0x80000018u);
+    EXPECT_EQ(ColorToRGB(clWindow), 0xFFFFFFu);
+    EXPECT_EQ(ColorToRGB(13553358), 0xCECECEu);
+    EXPECT_EQ(ColorToRGB(RGBColor(1, 2, 3)), 0x010203u);
+    EXPECT_EQ(ColorToRGB(SystemColor(999)), 0u);
+    EXPECT_EQ(ToQColor(clRed), QColor(255, 0, 0));
+}
+
+TEST(Fonts, FacesSizesAndFixedPitch)
+{
+    const QFont warp = PmFontFromName(QStringLiteral("WarpSans:9"));
+    EXPECT_EQ(warp.pixelSize(), 12);
+    EXPECT_FALSE(warp.fixedPitch());
+    const QFont helv = PmFontFromName(QStringLiteral("10.Helv.Bold"));
+    EXPECT_EQ(helv.pixelSize(), 13);
+    EXPECT_TRUE(helv.bold());
+    EXPECT_TRUE(PmFont(QStringLiteral("WarpSans Bold"), 9).bold());
+    EXPECT_EQ(PmFontFromName(QStringLiteral("8.Helv")).pixelSize(), 11);
+    EXPECT_TRUE(IsFixedPitchFace(QStringLiteral("System VIO")));
+    EXPECT_TRUE(IsFixedPitchFace(QStringLiteral("courier")));
+    EXPECT_FALSE(IsFixedPitchFace(QStringLiteral("System Proportional Non-ISO")));
+
+    const QFont fixed = FixedFontForCell(QStringLiteral("Courier"), 9, 16);
+    const TFixedMetrics m = FixedMetrics(fixed);
+    EXPECT_NEAR(m.CharWidth, 9, 1);
+    EXPECT_NEAR(m.CharHeight, 16, 2);
+    const QFontMetrics fm(fixed);
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("iiiiiiiiii")), 10 * m.CharWidth);
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("WWWWWWWWWW")), 10 * m.CharWidth);
+}

@@ -1,0 +1,213 @@
+#include "Form.h"
+#include "MessageBox.h"
+#include "Placement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace pm;
+
+namespace {
+
+// Runs `act` on the modal window once it is up, while `run` is blocked in its modal loop.
+template <typename R>
+R whileModal(std::function<R()> run, std::function<void(QWidget* modal)> act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        act(modal);
+    });
+    return run();
+}
+
+// The library's box of one visible button that is both default and cancel button, with
+// a second, hidden one (as the message form is built).
+struct OneButtonForm {
+    OneButtonForm()
+    {
+        form.SetClientSize(342, 99);
+        ok = new QPushButton(QStringLiteral("OK"), &form);
+        cancel = new QPushButton(QStringLiteral("Cancel"), &form);
+        SetWindowPos(cancel, 252, 10, 80, 26);
+        SetWindowPos(ok, 167, 10, 80, 26);
+        edit = new QLineEdit(&form);
+        SetWindowPos(edit, 10, 50, 200, 24);
+        form.SetButtonModalResult(ok, cmOk);
+        form.SetButtonModalResult(cancel, cmCancel);
+        form.SetDefaultButton(cancel);
+        form.SetCancelButton(cancel);
+        ok->hide();
+        form.SetBorderStyle(bsStealthDlg);
+    }
+    TForm form;
+    QPushButton* ok;
+    QPushButton* cancel;
+    QLineEdit* edit;
+};
+
+int runWithKey(TForm& form, QWidget* focus, Qt::Key key)
+{
+    return whileModal<int>([&] { return form.ShowModal(); }, [focus, key](QWidget*) {
+        focus->setFocus();
+        QTest::keyClick(focus, key);
+    });
+}
+
+} // namespace
+
+TEST(Form, EnterAndEscOnOneButtonThatIsBoth)
+{
+    OneButtonForm f;
+    EXPECT_EQ(runWithKey(f.form, f.edit, Qt::Key_Return), cmCancel);
+    EXPECT_EQ(runWithKey(f.form, f.edit, Qt::Key_Escape), cmCancel);
+    EXPECT_FALSE(f.form.isVisible());
+}
+
+TEST(Form, DefaultAndCancelButtonsSetApart)
+{
+    OneButtonForm f;
+    f.ok->show();
+    f.form.SetDefaultButton(f.ok);
+    EXPECT_EQ(runWithKey(f.form, f.edit, Qt::Key_Return), cmOk);
+    EXPECT_EQ(runWithKey(f.form, f.edit, Qt::Key_Escape), cmCancel);
+    EXPECT_EQ(whileModal<int>([&] { return f.form.ShowModal(); }, [&](QWidget*) { QTest::mouseClick(f.ok, Qt::LeftButton); }),
+              cmOk);
+    // Without a cancel button Esc does nothing; closing the window answers cmCancel.
+    f.form.SetCancelButton(nullptr);
+    EXPECT_EQ(whileModal<int>([&] { return f.form.ShowModal(); },
+                              [&](QWidget* modal) {
+                                  QTest::keyClick(f.edit, Qt::Key_Escape);
+                                  EXPECT_TRUE(modal->isVisible());
+                                  modal->close();
+                              }),
+              cmCancel);
+    // The button's own handlers stay when its modal result changes.
+    int clicks = 0;
+    QObject::connect(f.ok, &QPushButton::clicked, &f.form, [&] { ++clicks; });
+    f.form.SetButtonModalResult(f.ok, cmClose);
+    EXPECT_EQ(whileModal<int>([&] { return f.form.ShowModal(); }, [&](QWidget*) { f.ok->click(); }), cmClose);
+    EXPECT_EQ(clicks, 1);
+    f.form.SetModalResult(cmClose); // outside a modal run only stored
+    EXPECT_EQ(f.form.ModalResult(), cmClose);
+    EXPECT_EQ(whileModal<int>([&] { return f.form.ShowModal(); }, [&](QWidget*) { f.form.SetModalResult(cmClose); }),
+              cmClose);
+}
+
+TEST(Form, ShownAgainKeepsItsFields)
+{
+    OneButtonForm f;
+    whileModal<int>([&] { return f.form.ShowModal(); }, [&](QWidget*) {
+        f.edit->setFocus();
+        QTest::keyClicks(f.edit, QStringLiteral("kept"));
+        QTest::keyClick(f.edit, Qt::Key_Escape);
+    });
+    EXPECT_EQ(whileModal<int>([&] { return f.form.ShowModal(); },
+                              [&](QWidget*) {
+                                  EXPECT_EQ(f.edit->text(), QStringLiteral("kept"));
+                                  QTest::keyClick(f.edit, Qt::Key_Return);
+                              }),
+              cmCancel);
+    EXPECT_EQ(f.edit->text(), QStringLiteral("kept"));
+}
+
+TEST(Form, BorderStylesSizesAndWindowList)
+{
+    TForm form;
+    struct Case {
+        int style;
+        bool windowList;
+        QMargins frame;
+    };
+    const Case cases[] = {
+        {bsSizeable, true, {4, 22, 4, 4}},
+        {bsDialog, true, {4, 22, 4, 4}},
+        {bsStealth, false, {0, 0, 0, 0}},
+        {bsStealthSize, false, {4, 4, 4, 4}},
+        {bsStealthDlg, false, {4, 22, 4, 4}},
+        {bsNone, true, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        form.SetBorderStyle(c.style);
+        EXPECT_EQ(form.ShowsInWindowList(), c.windowList) << c.style;
+        EXPECT_EQ(TForm::FrameExtent(c.style), c.frame) << c.style;
+    }
+    EXPECT_EQ(int(bsStealth), 2);
+    EXPECT_EQ(int(bsStealthSize), 3);
+    EXPECT_EQ(int(bsStealthDlg), 4);
+    form.SetBorderStyle(bsStealthDlg);
+    form.SetOuterSize(350, 125);
+    EXPECT_EQ(form.size(), QSize(342, 99));
+    EXPECT_EQ(form.OuterSize(), QSize(350, 125));
+    EXPECT_TRUE(form.windowFlags() & Qt::Tool);
+    form.SetBorderStyle(bsStealth);
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST(MessageBox, ButtonsAnswersAndCaptions)
+{
+    auto ask = [](TMsgDlgType kind, TMsgDlgButtons buttons, std::function<void(QWidget*)> act) {
+        return whileModal<TMsgDlgBtn>([=] { return MessageBox(QStringLiteral("Replace this string?"), kind, buttons); },
+                                      act);
+    };
+    EXPECT_EQ(ask(mtInformation, mbYesNoCancel, [](QWidget* box) {
+                  EXPECT_EQ(box->windowTitle(), QStringLiteral("Information"));
+                  QTest::keyClick(box, Qt::Key_Return);
+              }),
+              mbYes);
+    EXPECT_EQ(ask(mtWarning, mbYesNoCancel, [](QWidget* box) {
+                  EXPECT_EQ(box->windowTitle(), QStringLiteral("Warning"));
+                  QTest::keyClick(box, Qt::Key_Escape);
+              }),
+              mbCancel);
+    EXPECT_EQ(ask(mtError, mbOkButton, [](QWidget* box) {
+                  EXPECT_EQ(box->windowTitle(), QStringLiteral("Error"));
+                  auto* ok = box->findChild<QPushButton*>(QStringLiteral("Button2"));
+                  ASSERT_NE(ok, nullptr);
+                  EXPECT_EQ(ok->text(), QStringLiteral("&Ok"));
+                  QTest::keyClick(box, Qt::Key_Escape); // closed another way: Cancel
+              }),
+              mbCancel);
+    EXPECT_EQ(ask(mtWarning, mbYesNoCancel, [](QWidget* box) {
+                  QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+              }),
+              mbNo);
+    whileModal<int>([] { ShowMessage(QStringLiteral("QOR \"Languages\" folder not found!")); return 0; },
+                    [](QWidget* box) {
+                        EXPECT_EQ(box->windowTitle(), ProgramFileName());
+                        EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("MessageText"))->text(),
+                                  QStringLiteral("QOR \"Languages\" folder not found!"));
+                        QTest::keyClick(box, Qt::Key_Return);
+                    });
+    EXPECT_EQ(ProgramFileName(), QStringLiteral("qor_pm_tests"));
+}
+
+TEST(MenuCaptions, MnemonicsAndShortcutColumn)
+{
+    struct Case {
+        const char* caption;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"~File", "&File"},
+        {"Open...\\tCtrl+O", "Open...\tCtrl+O"},
+        {"~Copy\\tCtrl+Ins", "&Copy\tCtrl+Ins"},
+        {"Save & exit", "Save && exit"},
+        {"~~Tilde", "~Tilde"},
+        {"\"Кейс\"", "\"Кейс\""},
+    };
+    QAction item(nullptr);
+    for (const Case& c : cases) {
+        SetMenuCaption(&item, QString::fromUtf8(c.caption));
+        EXPECT_EQ(item.text(), QString::fromUtf8(c.text)) << c.caption;
+    }
+    EXPECT_EQ(MnemonicText(QStringLiteral("~Ok")), QStringLiteral("&Ok"));
+}

@@ -1,0 +1,159 @@
+#include "Canvas.h"
+#include "IconHandles.h"
+#include "Picture.h"
+#include "SysValues.h"
+#include "TempDrive.h"
+#include "TestEnvironment.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <gtest/gtest.h>
+
+using namespace pm;
+using qor::testing::TempDrive;
+
+namespace {
+
+QByteArray iconBytes(QColor colour)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "ico");
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
+QByteArray fixture(const char* name)
+{
+    QFile f(qor::testing::dataFile(QOR_TEST_FOLDER, QString::fromLatin1(name)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(PictureLoader, ChoosesTheReaderByExtension)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("Pics/os2.BMP"), fixture("os2-core.bmp"));
+    drive.write(QStringLiteral("Pics/app.ico"), iconBytes(Qt::red));
+    drive.write(QStringLiteral("Pics/chart.met"), QByteArray("not a picture we can read"));
+    drive.write(QStringLiteral("Pics/photo.png"), QByteArray("whatever"));
+    drive.write(QStringLiteral("Pics/bad.bmp"), QByteArray("BMgarbage"));
+
+    // An OS/2 1.x bitmap (12-byte header), read bottom row first.
+    const TPicture bmp = LoadPicture(QStringLiteral("C:\\PICS\\OS2.bmp"));
+    EXPECT_EQ(bmp.kind, PictureKind::Bitmap);
+    ASSERT_EQ(bmp.image.size(), QSize(2, 2));
+    EXPECT_EQ(bmp.image.pixel(0, 1) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(bmp.image.pixel(1, 1) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(bmp.image.pixel(0, 0) & 0xFFFFFF, 0x0000FFu);
+
+    const TPicture ico = LoadPicture(QStringLiteral("C:\\Pics\\app.ICO"));
+    EXPECT_EQ(ico.kind, PictureKind::Icon);
+    EXPECT_EQ(ico.image.size(), QSize(32, 32));
+    EXPECT_FALSE(ico.icon.isNull());
+
+    struct Failure {
+        const char* path;
+        const char* message; // "" when only the class matters
+        bool openError;
+    };
+    const Failure failures[] = {
+        {"C:\\Pics\\photo.png", "Unknown extension", false},
+        {"C:\\Pics\\noextension", "Unknown extension", false},
+        {"C:\\Pics.d\\file", "Unknown extension", false},
+        {"C:\\Pics\\chart.MET", "", false},
+        {"C:\\Pics\\bad.bmp", "", false},
+        {"C:\\Pics\\missing.bmp", "", true},
+    };
+    for (const Failure& f : failures) {
+        try {
+            LoadPicture(QString::fromLatin1(f.path));
+            ADD_FAILURE() << f.path << " loaded";
+        } catch (const EFOpenError&) {
+            EXPECT_TRUE(f.openError) << f.path;
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_FALSE(f.openError) << f.path;
+            if (*f.message) {
+                EXPECT_EQ(e.Message(), QString::fromLatin1(f.message)) << f.path;
+            }
+        }
+    }
+}
+
+TEST(PictureLoader, BitmapFilesWrittenAs24BitBmp)
+{
+    TempDrive drive;
+    QImage image(5, 3, QImage::Format_ARGB32);
+    image.fill(QColor(10, 20, 30));
+    image.setPixel(4, 2, qRgb(200, 100, 50));
+    ASSERT_TRUE(SaveBitmapFile(image, QStringLiteral("C:\\~wex.bmp")));
+    const QByteArray bytes = drive.read(QStringLiteral("~wex.bmp"));
+    ASSERT_GT(bytes.size(), 30);
+    EXPECT_EQ(bytes.left(2), QByteArray("BM"));
+    EXPECT_EQ(uint8_t(bytes.at(28)), 24); // bits per pixel
+    const QImage back = LoadBitmapFile(QStringLiteral("C:\\~WEX.BMP"));
+    EXPECT_EQ(back.size(), QSize(5, 3));
+    EXPECT_EQ(back.pixel(4, 2) & 0xFFFFFF, 0xC86432u);
+    EXPECT_FALSE(SaveBitmapFile(image, QStringLiteral("C:\\no\\such\\folder\\x.bmp")));
+    EXPECT_TRUE(TryLoadBitmapFile(QStringLiteral("C:\\nothing.bmp")).isNull());
+}
+
+TEST(IconHandles, FileIconsDrawnAndAllFreed)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("Folder"));
+    drive.write(QStringLiteral("notes.txt"), QByteArray("text"));
+    drive.write(QStringLiteral("FileTypes/own.ico"), iconBytes(Qt::red));
+    const int before = LiveIconHandles();
+
+    const HPOINTER folder = WinLoadFileIcon(QStringLiteral("C:\\Folder"), false);
+    const HPOINTER text = WinLoadFileIcon(QStringLiteral("C:\\NOTES.TXT"), false);
+    const HPOINTER own = WinLoadFileIcon(QStringLiteral("C:\\FileTypes\\own.ico"), false);
+    const HPOINTER again = WinLoadFileIcon(QStringLiteral("C:\\FileTypes\\own.ico"), true);
+    EXPECT_EQ(WinLoadFileIcon(QStringLiteral("C:\\missing.txt"), false), NULLHANDLE);
+    for (HPOINTER h : {folder, text, own, again})
+        EXPECT_NE(h, NULLHANDLE);
+    EXPECT_NE(own, again);
+    EXPECT_EQ(LiveIconHandles(), before + 4);
+    EXPECT_FALSE(IconPixmap(folder, 32).isNull());
+    EXPECT_FALSE(IconPixmap(text, 16).isNull());
+
+    // The icon file shows its own picture, at the system's icon size or half of it.
+    QImage img(64, 64, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        TCanvas c(p, img.height());
+        EXPECT_TRUE(WinDrawPointer(c, 0, 0, own, DP_NORMAL));
+        EXPECT_TRUE(WinDrawPointer(c, 40, 40, own, DP_MINI));
+        EXPECT_FALSE(WinDrawPointer(c, 0, 0, NULLHANDLE, DP_NORMAL));
+    }
+    EXPECT_EQ(img.pixel(0, 63) & 0xFFFFFF, 0xFF0000u);                 // lower-left corner
+    EXPECT_EQ(img.pixel(31, 32) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(img.pixel(32, 32) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(img.pixel(40, 63 - 40) & 0xFFFFFF, 0xFF0000u);           // mini: 16 pixels
+    EXPECT_EQ(img.pixel(56, 63 - 40) & 0xFFFFFF, 0xFFFFFFu);
+
+    for (HPOINTER h : {folder, text, own, again})
+        EXPECT_TRUE(WinFreeFileIcon(h));
+    EXPECT_FALSE(WinFreeFileIcon(own));
+    EXPECT_FALSE(WinFreeFileIcon(NULLHANDLE));
+    EXPECT_EQ(LiveIconHandles(), before);
+}
+
+TEST(SysValues, IconSizeAndOverrides)
+{
+    EXPECT_EQ(WinQuerySysValue(SV_CXICON), 32);
+    EXPECT_GT(WinQuerySysValue(SV_CXSCREEN), 0);
+    EXPECT_TRUE(WinSetSysValue(SV_CXICON, 40));
+    EXPECT_EQ(WinQuerySysValue(SV_CXICON), 40);
+    EXPECT_FALSE(WinSetSysValue(SV_CXSCREEN, 10));
+    ResetSysValues();
+    EXPECT_EQ(WinQuerySysValue(SV_CXICON), 32);
+}
