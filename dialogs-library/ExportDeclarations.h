@@ -3,3 +3,4 @@
 // The headers of the units that define exports are included here.
 #include "ExportDeclarations-Dialogs.h"
 #include "ExportDeclarations-Services.h"
+#include "ExportDeclarations-Folders.h"

@@ -8,6 +8,7 @@ static const QorExportEntry exportTable[] = {
     {qordlgs::ordDLLVER, "DLLVER", reinterpret_cast<void*>(&DLLVER)},
 #include "ExportTable-Dialogs.inc"
 #include "ExportTable-Services.inc"
+#include "ExportTable-Folders.inc"
 };
 
 const QorExportEntry* QORDLGS_EXPORT_TABLE(uint32_t* count)
