@@ -1,6 +1,8 @@
 #include "Frame.h"
 #include "Qordlgs.h"
 
+#include "TranslateMessageBox.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -9,13 +11,16 @@ namespace qordlgs {
 
 void EnsureApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    // Never freed: the library's application lives as long as the process.
-    static int argc = 1;
-    static char name[] = "qordlgs";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    if (!QCoreApplication::instance()) {
+        // Never freed: the library's application lives as long as the process.
+        static int argc = 1;
+        static char name[] = "qordlgs";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    // The library's Translate is its own copy: the program's hook does not reach it.
+    static const bool translateBox = (qor::InstallTranslateMessageBox(), true);
+    (void)translateBox;
 }
 
 void* FindExport(uint16_t ordinal)

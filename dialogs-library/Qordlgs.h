@@ -54,6 +54,21 @@ enum Ordinal : uint16_t {
 
 using FnDLLVER = uint16_t (*)();
 
+// Message boxes, prompt, about box, progress window, list dialog. A text result is written
+// into the caller's buffer (the last argument), which is also returned.
+using FnQORMESSAGEBOXOK = uint16_t (*)(const QorShortString* Text, const QorShortString* Caption, uint32_t Icon);
+using FnQORMESSAGEBOX = uint16_t (*)(const QorShortString* Text, const QorShortString* Caption, uint32_t Icon);
+using FnQORPROMPTDIALOG = QorShortString* (*)(const QorShortString* Prompt, const QorShortString* Caption,
+                                              const QorShortString* Default, QorShortString* Result);
+using FnQORABOUTDIALOGS = uint16_t (*)(const QorShortString* AboutFile, const QorShortString* AuthorsFile,
+                                       const QorShortString* ThanksFile, const QorShortString* Caption,
+                                       const QorShortString* ProgramName, const QorShortString* LicenceFile,
+                                       uint32_t Icon);
+using FnSHOWPROGRESSS = void (*)(const QorShortString* Text, int16_t Seconds);
+using FnQORLISTDIALOG = QorShortString* (*)(const QorShortString* Caption, const QorShortString* Prompt,
+                                            int32_t ItemsHigh, const QorShortString* Items,
+                                            QorShortString* Result);
+
 // The function of an ordinal, or nullptr when the library has none.
 void* FindExport(uint16_t ordinal);
 

@@ -1,7 +1,10 @@
 // The library as a program sees it: loaded with the dynamic loader, bound by ordinal.
 #include "Qordlgs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -73,4 +76,42 @@ TEST(QorShortString, TextsRoundTripAndAreNeverCutInsideACharacter)
     EXPECT_EQ(qordlgs::FromShort(nullptr), QString());
     EXPECT_TRUE(qordlgs::FitsShort(full));
     EXPECT_FALSE(qordlgs::FitsShort(full + u'x'));
+}
+
+TEST(QordlgsAbi, TextExportTakesA255ByteArgumentWhole)
+{
+    Library lib;
+    ASSERT_NE(lib.handle, nullptr) << dlerror();
+    using TableFn = const QorExportEntry* (*)(uint32_t*);
+    auto table = reinterpret_cast<TableFn>(dlsym(lib.handle, "QORDLGS_EXPORT_TABLE"));
+    ASSERT_NE(table, nullptr);
+    uint32_t count = 0;
+    const QorExportEntry* entries = table(&count);
+    qordlgs::FnQORPROMPTDIALOG prompt = nullptr;
+    for (uint32_t i = 0; i < count; ++i)
+        if (entries[i].Ordinal == qordlgs::ordQORPROMPTDIALOG)
+            prompt = reinterpret_cast<qordlgs::FnQORPROMPTDIALOG>(entries[i].Function);
+    ASSERT_NE(prompt, nullptr);
+
+    QString def;
+    for (int i = 0; i < 255; ++i)
+        def += QChar(u'a' + i % 26);
+    const QorShortString p = qordlgs::MakeShort(QStringLiteral("Name:"));
+    const QorShortString c = qordlgs::MakeShort(QStringLiteral("Caption"));
+    const QorShortString d = qordlgs::MakeShort(def);
+    ASSERT_EQ(d.Length, 255);
+    QorShortString result{};
+    // Enter in the library's dialog, as a user would press it.
+    QTimer::singleShot(0, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        QWidget* focus = modal->focusWidget();
+        QTest::keyClick(focus ? focus : modal, Qt::Key_Return);
+    });
+    QorShortString* returned = prompt(&p, &c, &d, &result);
+    EXPECT_EQ(returned, &result);
+    EXPECT_EQ(result.Length, 255);
+    EXPECT_EQ(qordlgs::FromShort(&result), def);
+    // The caller's argument is left as it was.
+    EXPECT_EQ(qordlgs::FromShort(&d), def);
 }

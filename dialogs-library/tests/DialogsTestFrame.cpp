@@ -1,0 +1,11 @@
+// The dialog units without the library around them: the test main already made the
+// application the frame would otherwise make.
+#include "Frame.h"
+
+namespace qordlgs {
+
+void EnsureApplication()
+{
+}
+
+} // namespace qordlgs
