@@ -1,0 +1,272 @@
+// The editor window on a large text: a 100 MiB file of 1.2 million lines opened to its
+// first paint, the memory it takes, and the single steps a user makes on it, each with its
+// undo record and a repaint of the window.
+#include "Editors2.h"
+
+#include "Paths.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <unistd.h>
+
+using namespace editor;
+
+namespace {
+
+constexpr int LineTotal = 1200000;
+constexpr qint64 TargetBytes = 100 << 20;
+
+// Resident memory of the process in bytes.
+qint64 ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return qint64(resident) * sysconf(_SC_PAGESIZE);
+}
+
+// A program-like text: indented lines of words and keywords, CR LF line ends, 100 MiB.
+const QString& TestFile()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = dir.filePath(QStringLiteral("big.txt"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    static const char* words[] = {"begin", "end", "value", "if", "then", "counter", "x", ":=", "+", "(* note *)",
+                                  "procedure", "result", "42", "index", "while", "do", "line", "total"};
+    QByteArray block;
+    qint64 written = 0;
+    const qint64 perLine = TargetBytes / LineTotal; // bytes of a line with its CR LF, on average
+    for (int i = 0; i < LineTotal; ++i) {
+        // Lengths spread around the average; the last line takes up the difference.
+        const qint64 target = i == LineTotal - 1 ? TargetBytes - written - 2
+                                                 : perLine - 2 + ((i * 37) % 61) - 30;
+        QByteArray line(int(i % 7) * 2, ' ');
+        for (int w = i; line.size() < target; ++w) {
+            line += words[(w * 7 + i) % (sizeof words / sizeof *words)];
+            line += ' ';
+        }
+        line.truncate(int(std::min<qint64>(target, 255)));
+        line += "\r\n";
+        written += line.size();
+        block += line;
+        if (block.size() > (4 << 20)) {
+            file.write(block);
+            block.clear();
+        }
+    }
+    file.write(block);
+    return path;
+}
+
+// A keyword file with a few groups, a pair and a symbol set.
+QString KeywordFile()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pascal.kw"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("h\r\nh\r\nh\r\nbegin,end,procedure,if,then,while,do\r\n$FF0000\r\nresult,total\r\n255\r\n\r\n"
+               "x\r\n(*,*)\r\n$008000\r\n\r\nx\r\n+-*/:=\r\n$0000FF\r\n");
+    return path;
+}
+
+// One window holding the big text, shared by the step benchmarks.
+TEditor2& LoadedEditor()
+{
+    static std::unique_ptr<TEditor2> editor;
+    if (!editor) {
+        editor = std::make_unique<TEditor2>();
+        editor->resize(800, 600);
+        editor->show();
+        QCoreApplication::processEvents();
+        TNodePos end;
+        editor->InsertTextFile(os2::FromHostPath(TestFile()), false, end);
+        editor->ReadSyntaxFile(os2::FromHostPath(KeywordFile()), QStringLiteral("pascal"));
+        editor->UndoList.Clear();
+        editor->repaint();
+    }
+    return *editor;
+}
+
+// The frame of a caret command: one caret record for a run of movements, the block removed,
+// the window redrawn when the view moved.
+template <typename Step>
+void CaretCommand(TEditor2& e, Step step)
+{
+    e.SaveCaretOnce();
+    const bool scrolled = step();
+    const bool removed = e.ClearBlock();
+    if (scrolled || removed)
+        e.RedrawRows(0, 0);
+    else
+        e.UpdateCaret();
+    e.SetAction(uaCaret);
+    e.repaint();
+}
+
+// The slowest single step of a run, as a counter (the goal is for every step).
+class SlowestStep {
+public:
+    explicit SlowestStep(benchmark::State& state) : m_state(state) {}
+    ~SlowestStep() { m_state.counters["slowest_ms"] = double(m_slowest) / 1e6; }
+    void Start() { m_timer.start(); }
+    void Stop() { m_slowest = std::max(m_slowest, m_timer.nsecsElapsed()); }
+
+private:
+    benchmark::State& m_state;
+    QElapsedTimer m_timer;
+    qint64 m_slowest = 0;
+};
+
+} // namespace
+
+static void BM_OpenToFirstPaint(benchmark::State& state)
+{
+    const QString os2Path = os2::FromHostPath(TestFile());
+    const qint64 fileBytes = QFile(TestFile()).size();
+    malloc_trim(0);
+    double ratio = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const qint64 before = ResidentBytes();
+        auto editor = std::make_unique<TEditor2>();
+        editor->resize(800, 600);
+        editor->show();
+        QCoreApplication::processEvents();
+        TNodePos end;
+        TextEncoding encoding;
+        editor->InsertTextFile(os2Path, false, end, &encoding);
+        editor->UndoList.Clear();
+        editor->repaint();
+        state.PauseTiming();
+        if (editor->LineCount() != LineTotal + 1)
+            state.SkipWithError("wrong line count");
+        ratio = std::max(ratio, double(ResidentBytes() - before) / double(fileBytes));
+        rows = editor->RowsPainted();
+        editor.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    state.counters["file_MiB"] = double(fileBytes) / (1 << 20);
+    state.counters["memory_per_file_byte"] = ratio;
+    state.counters["rows_painted"] = rows;
+}
+BENCHMARK(BM_OpenToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+static void BM_CaretSteps(benchmark::State& state)
+{
+    TEditor2& e = LoadedEditor();
+    e.GotoPos({900000, 20});
+    int i = 0;
+    SlowestStep slowest(state);
+    for (auto _ : state) {
+        slowest.Start();
+        e.CaretStep = 1;
+        switch (i++ % 12) {
+        case 0: CaretCommand(e, [&] { return e.StepDown(); }); break;
+        case 1: CaretCommand(e, [&] { return e.StepRight(); }); break;
+        case 2: CaretCommand(e, [&] { return e.StepUp(); }); break;
+        case 3: CaretCommand(e, [&] { return e.StepLeft(); }); break;
+        case 4: CaretCommand(e, [&] { return e.StepPageDown(); }); break;
+        case 5: CaretCommand(e, [&] { return e.StepPageUp(); }); break;
+        case 6: CaretCommand(e, [&] { return e.StepWordRight(); }); break;
+        case 7: CaretCommand(e, [&] { return e.StepWordLeft(); }); break;
+        case 8: CaretCommand(e, [&] { return e.StepEnd(); }); break;
+        case 9: CaretCommand(e, [&] { return e.StepHome(); }); break;
+        case 10: CaretCommand(e, [&] { return e.StepScrollTowardsEnd(); }); break;
+        case 11: CaretCommand(e, [&] { return e.StepScrollTowardsStart(); }); break;
+        }
+        slowest.Stop();
+    }
+    state.counters["rows_painted_per_step"] = benchmark::Counter(e.RowsPainted(), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CaretSteps)->Unit(benchmark::kMicrosecond);
+
+// Each character starts a new undo record here (the worst case: a run of typing shares one).
+static void BM_TypingAtLine900000(benchmark::State& state)
+{
+    TEditor2& e = LoadedEditor();
+    e.GotoPos({900000, 10});
+    const QChar c(u'a');
+    SlowestStep slowest(state);
+    for (auto _ : state) {
+        slowest.Start();
+        e.BeforeEdit();
+        e.SaveLines(e.CaretLine, e.CaretLine);
+        e.SetAction(uaInsertChar);
+        if (!e.InsertText(e.CaretPos.Column, QStringView(&c, 1)))
+            e.DeleteText(10, 200);
+        e.CaretStep = 1;
+        e.StepRight();
+        e.RedoList.Clear();
+        e.RedrawCaretRow();
+        e.repaint();
+        e.SetAction(uaNone);
+        slowest.Stop();
+    }
+}
+BENCHMARK(BM_TypingAtLine900000)->Unit(benchmark::kMicrosecond);
+
+static void BM_GotoPosMiddle(benchmark::State& state)
+{
+    TEditor2& e = LoadedEditor();
+    int i = 0;
+    SlowestStep slowest(state);
+    for (auto _ : state) {
+        slowest.Start();
+        e.GotoPos({(i++ % 2) ? 600000 : 1100000, 5});
+        e.repaint();
+        slowest.Stop();
+    }
+}
+BENCHMARK(BM_GotoPosMiddle)->Unit(benchmark::kMicrosecond);
+
+// Shift+Down with the whole text selected: the caret on the block's first line drags the
+// begin down one line.
+static void BM_ShiftDownWholeTextSelected(benchmark::State& state)
+{
+    TEditor2& e = LoadedEditor();
+    e.GotoPos({1, 1});
+    e.SetBlockBegin(e.FirstLine(), 1);
+    e.SetBlockEnd(e.LastLine(), e.LineLength(e.LastLine()) + 1);
+    SlowestStep slowest(state);
+    for (auto _ : state) {
+        slowest.Start();
+        e.SaveCaretOnce();
+        e.SetAction(uaCaret);
+        const int oldRow = e.CaretScreenPos.Row;
+        bool redraw = e.AnchorBlock();
+        TNodePos at;
+        e.CaretAnchorPos(at);
+        TNodePos* moving = at == e.BlockEnd ? &e.BlockEnd : at == e.BlockBegin ? &e.BlockBegin : nullptr;
+        if (moving) {
+            redraw |= e.StepDown();
+            e.CaretAnchorPos(*moving);
+        }
+        e.OrderBlockEnds();
+        e.MarkBlockLines();
+        e.BlockVisible = true;
+        if (redraw)
+            e.RedrawRows(0, 0);
+        else
+            e.RedrawRows(oldRow, e.CaretScreenPos.Row);
+        e.repaint();
+        slowest.Stop();
+        state.PauseTiming();
+        if (e.NumberOf(e.BlockEnd.Line) != e.LineCount())
+            state.SkipWithError("the block lost its end");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShiftDownWholeTextSelected)->Unit(benchmark::kMicrosecond);

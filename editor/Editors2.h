@@ -1,0 +1,123 @@
+#pragma once
+// The editor window: one document drawn cell by cell in one fixed-pitch font, with its two
+// scroll bars inside the window, a caret it draws itself, and syntax colours.
+//
+// All state and the primitives live in TEditorModel; this class adds the window: metrics
+// from the font, the painting of rows in colour runs, the caret shapes, the scroll bars and
+// the colours. Coordinates in the interface are the system's: pixels from the lower-left
+// corner of the window, y upwards.
+
+#include "EditorModel.h"
+
+#include "Geometry.h"
+#include "SysColors.h"
+
+#include <QFont>
+#include <QTimer>
+#include <QWidget>
+
+class QScrollBar;
+
+namespace pm {
+class TCanvas;
+}
+
+namespace editor {
+
+// The window's caret: created with a size, placed, shown and hidden; it keeps its size and
+// place while it is destroyed, for the next focus.
+struct TCaret {
+    int Width = 0;
+    int Height = 0;
+    pm::TPoint Pos;       // lower-left pixel
+    bool Created = false; // it was created at least once
+    bool Exists = false;  // created and not destroyed since; drawn while the window has the focus
+};
+
+class TEditor2 : public QWidget, public TEditorModel {
+    Q_OBJECT
+public:
+    explicit TEditor2(QWidget* parent = nullptr);
+    ~TEditor2() override;
+
+    // ---- Window fields ----------------------------------------------------------------
+    TCaret Caret;
+    QScrollBar* HorzScrollBar = nullptr;
+    QScrollBar* VertScrollBar = nullptr;
+    pm::TRect TextRect;  // the client rectangle; Right and Top one past the last pixel
+    int BorderWidth = 0; // set by SetCtl3D: 2 with a three-dimensional border, 1 without
+    bool Ctl3D = true;
+    bool DoubleByteFont = false;
+    int MarginLeft = 3;
+    int MarginBottom = 3;
+    int MarginRight = 3;
+    int MarginTop = 3;
+    int WrapLineX = -1;
+    pm::TRect DropRect;
+
+    // ---- Properties -------------------------------------------------------------------
+    void SetCtl3D(bool value);
+    // The font change: only fixed-pitch fonts are taken; others leave everything as it is.
+    // Returns whether the font was taken.
+    bool SetEditorFont(const QFont& font);
+    int CharWidth() const { return m_charWidth; }
+    int CharHeight() const { return m_charHeight; }
+
+    // ---- Metrics and positions --------------------------------------------------------
+    void UpdateTextMetrics();
+    // A pixel point to the window cell under it (the nearer column edge counts).
+    TScreenPos PointToScreenPos(int x, int y) const;
+    // The lower-left pixel of a window cell.
+    pm::TPoint ScreenPosToPoint(const TScreenPos& pos) const;
+    // The caret point query: the pixel point of the caret's cell.
+    pm::TPoint CaretPoint() const { return ScreenPosToPoint(CaretScreenPos); }
+
+    // ---- The model's hooks, for the window ----------------------------------------------
+    void PaintRow(int row) override;
+    void RedrawRows(int fromRow, int toRow) override;
+    void RedrawCaretRow() override;
+    void UpdateCaret() override;
+    void UpdateScrollBars() override;
+    void UpdateScrollPositions() override;
+    void SetCaretStyle(int style) override;
+    void SetColour(int index, int32_t colour) override;
+    void Beep(int frequency, int milliseconds) override;
+
+    // Focus: the caret exists only while the window has it.
+    virtual void GotFocus();
+    virtual void LostFocus();
+
+    // For tests and benchmarks: how many times rows were drawn since the window was made.
+    int RowsPainted() const { return m_rowsPainted; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void SyntaxChanged() override { update(); }
+    void ColoursChanged() override { update(); }
+
+    // Draws one window row: its cells in runs of equal colours, and its part of the wrap line.
+    virtual void DrawRow(pm::TCanvas& canvas, int row);
+
+private:
+    void CreateCaret(int width, int height);
+    void DestroyCaret();
+    QRect CaretRect() const; // in Qt coordinates
+    QRect RowsRect(int fromRow, int toRow) const;
+    void PlaceScrollBars();
+    void DrawFrame(pm::TCanvas& canvas);
+    void DrawWrapLine(pm::TCanvas& canvas);
+    int TextLeft() const { return BorderWidth + MarginLeft; }
+    int TextTop() const { return BorderWidth + MarginTop; }
+
+    int m_charWidth = 0;
+    int m_charHeight = 0;
+    int m_ascent = 0;
+    bool m_caretBlinkOn = true;
+    QTimer m_caretTimer;
+    int m_rowsPainted = 0;
+};
+
+} // namespace editor

@@ -1,0 +1,327 @@
+#pragma once
+// The editor window's state and its primitives, without any window: the line store with the
+// caret-line buffer, undo records, the block, the caret steps and the view arithmetic, the
+// syntax tables and the colouring of a line. TEditor2 adds the window; headless tests and
+// the editing commands work on this class directly.
+//
+// Fields carry the names and initial values of the window's data model. Line numbers and
+// columns count from 1. Everything that repaints or talks to the user is a virtual hook that
+// does nothing here.
+
+#include "EditorTypes.h"
+#include "LineIndex.h"
+#include "LineText.h"
+#include "SyntaxTables.h"
+#include "TextCodec.h"
+#include "TextImport.h"
+#include "UndoRecords.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace editor {
+
+// The caret line while it is edited: 255 characters, those behind Length always blanks, so
+// that columns past the end of the line read as blanks.
+struct TLineBuffer {
+    char16_t Chars[MaxLineLength];
+    int Length = 0;
+
+    TLineBuffer() { std::fill(std::begin(Chars), std::end(Chars), u' '); }
+    // The character in a column from 1 (a blank past the end, 0 outside 1..255).
+    char16_t At(int column) const { return column >= 1 && column <= MaxLineLength ? Chars[column - 1] : 0; }
+    LineView View() const { return LineView(Chars, Length); }
+    QString Text() const { return QString(reinterpret_cast<const QChar*>(Chars), Length); }
+    // Cuts or extends (with blanks) the line to `length` characters, 0..255.
+    void SetLength(int length);
+    int TrimmedLength() const;
+};
+
+class TEditorModel : public TSyntaxTables {
+public:
+    TEditorModel();
+    virtual ~TEditorModel();
+    TEditorModel(const TEditorModel&) = delete;
+    TEditorModel& operator=(const TEditorModel&) = delete;
+
+    // ---- Fields -----------------------------------------------------------------------
+    // The syntax tables SyntaxGroups, SyntaxPairs and SyntaxSymbols come from TSyntaxTables.
+    int SyntaxState = 0;
+    QString SyntaxFileName;
+    QString SavedCaption;
+    int KeystrokeMap = 2;         // write through SetKeystrokeMap
+    bool InsertMode = true;       // write through SetInsertMode
+    bool ReadOnly = false;        // write through SetReadOnly
+    bool Modified = false;        // write through SetModified
+    bool Untitled = true;
+    uint32_t EditOptions = DefaultEditOptions;
+    int TabSize = 8;              // write through SetTabSize
+    int UpdateLock = 0;
+    int VisibleColumns = 0;
+    int VisibleRows = 0;
+    TTextPos CaretPos;
+    TScreenPos CaretScreenPos;
+    LineNode* CaretLine = nullptr;
+    LineNode* TopLine = nullptr;
+    bool LineBufferLoaded = true; // the caret line lives in LineBuffer
+    TLineBuffer LineBuffer;
+    TNodePos BlockBegin;
+    TNodePos BlockEnd;
+    bool BlockVisible = true;
+    int UndoLimit = 128;          // negative: no limit
+    int CaretStep = 1;
+    int PendingPrefix = 0;
+    std::array<int, 10> BookmarkColumns {};
+    int MouseState = 0;
+    std::deque<TTextPos> PositionStack; // newest first
+    QString IncrementalText;
+    TNodePos FoundBegin;
+    TNodePos FoundEnd;
+    QString FileMask = QStringLiteral("*.*");
+    int32_t FontColour = 0x000000;       // the window's text colour (index 0)
+    int32_t BackgroundColour = 0xFFFFFF; // the window's background colour (index 1)
+    int32_t BlockTextColour = 0xFFFFFF;
+    int32_t BlockBackColour = 0x000000;
+    int32_t FoundTextColour = 0xFFFFFF;
+    int32_t FoundBackColour = 0x000000;
+    int32_t MarginLineColour = 0xCCCCCC;
+    int LeftColumn = 1;
+    QString FileName;
+    std::optional<std::vector<int32_t>> MacroKeys; // key or character, repeat count, ...
+    bool MacroRecording = false;
+    bool MacroPlaying = false;
+    int CaretStyle = 1;           // write through SetCaretStyle
+    int BlockMode = bmStream;     // write through SetBlockMode
+    bool WordWrap = false;
+    int WrapColumn = 0;
+    QString FindText;
+    QString ReplaceText;
+    int SearchDirection = 0;
+    int SearchOrigin = 0;
+    int SearchScope = 0;
+    int SearchOptions = 0;
+    bool ReplaceConfirm = false;
+    bool ReplaceAll = false;
+    int SearchMode = 0;
+    TUndoList UndoList;
+    TUndoList RedoList;
+    QString DragFileName;
+    TextEncoding Encoding = TextEncoding::Utf8; // the encoding the text is saved in
+
+    // ---- Properties -------------------------------------------------------------------
+    // Stores the value, shows the block and redraws the window.
+    void SetKeystrokeMap(int value);
+    // Values 1 to 254 only.
+    void SetTabSize(int value);
+
+    // ---- Notifications and queries for descendants (empty here) ------------------------
+    virtual void BeforeEdit() {}
+    virtual void StateChanged() {}
+    virtual void ShowStatus(const QString& /*text*/) {}
+    virtual void ShowError(const QString& /*text*/) {}
+    virtual bool LineNeedsFullRedraw(LineNode* /*node*/) { return false; }
+    virtual void LinesChanged(LineNode* /*first*/, LineNode* /*last*/) {}
+    // A warning sound (the window sounds it; tests count it).
+    virtual void Beep(int /*frequency*/, int /*milliseconds*/) {}
+    virtual bool GetReadOnly() const { return ReadOnly; }
+    virtual void SetReadOnly(bool value) { ReadOnly = value; }
+    virtual void SetModified(bool value) { Modified = value; }
+
+    // ---- Redrawing (the window paints; here they only keep the caret's state) ----------
+    virtual void PaintRow(int /*row*/) {}
+    // Rows FromRow..ToRow; below 1 counts as 1, ToRow below 1 or above VisibleRows as
+    // VisibleRows: (0, 0) is the whole window.
+    virtual void RedrawRows(int /*fromRow*/, int /*toRow*/) { UpdateCaret(); }
+    virtual void RedrawCaretRow() { UpdateCaret(); }
+    virtual void UpdateCaret() { StateChanged(); }
+    virtual void UpdateScrollBars() { UpdateScrollPositions(); }
+    virtual void UpdateScrollPositions() {}
+    // Painting stops until the matching EndUpdate, which redraws the whole window once.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // ---- Lines ------------------------------------------------------------------------
+    int LineCount() const { return m_lines.Count(); }
+    LineNode* FirstLine() const { return m_lines.First(); }
+    LineNode* LastLine() const { return m_lines.Last(); }
+    LineNode* NextLine(const LineNode* node) const { return m_lines.Next(node); }
+    LineNode* PrevLine(const LineNode* node) const { return m_lines.Prev(node); }
+    // The node of a line number; nil outside 1..LineCount.
+    LineNode* LineNodeOf(int index) const { return m_lines.At(index); }
+    // The number of a node; 0 when it is not part of the text.
+    int NumberOf(const LineNode* node) const { return m_lines.NumberOf(node); }
+    // `count` lines forward (negative: back), stopping at the ends of the text.
+    LineNode* Advance(LineNode* node, int count) const;
+    // Counting From as 1 forwards, the count at which To is reached; backwards from -1 the
+    // negative count; 0 when either is not part of the text.
+    int Distance(const LineNode* from, const LineNode* to) const;
+    // The text of a line (the line buffer for the caret line while it is loaded); empty for
+    // nil. Valid until the line changes.
+    LineView TextOf(const LineNode* node) const;
+    QString LineTextOf(const LineNode* node) const { return TextOf(node).ToString(); }
+    int LineLength(const LineNode* node) const { return TextOf(node).Size(); }
+    // Replaces a line's whole text (the line buffer when it holds that line), at most 255
+    // characters, trailing blanks removed when `trim`; sets Modified.
+    void SetLineText(LineNode* node, QStringView text, bool trim = true);
+    // A new line behind After (nil: in front of the first line); sets Modified.
+    LineNode* InsertLineAfter(LineNode* after, QStringView text = {});
+    // Frees a line and returns the one before it; refused (nil) for nil or the last line left.
+    LineNode* DeleteLine(LineNode* node);
+    // Takes lines From..To out of the text (From not behind To) and hands them over; the
+    // text may be left empty until lines are attached again. Flushes the line buffer.
+    LineChain DetachLines(LineNode* from, LineNode* to);
+    // Puts a chain back behind After (nil: at the start).
+    void AttachLines(LineNode* after, LineChain&& chain);
+    // Clears the bookmarks of the lines From..To when the distance is positive; returns it.
+    int ClearFlags(const LineNode* from, const LineNode* to);
+
+    // Bookmarks 0..9 (a side table; each held by at most one line, a line holds at most one).
+    LineNode* LineWithBookmark(int number) const;
+    int BookmarkOfLine(const LineNode* node) const; // -1 = none
+    void SetLineBookmark(LineNode* node, int number);
+    void RemoveBookmark(int number);
+    void RemoveAllBookmarks();
+
+    // ---- Caret-line buffer --------------------------------------------------------------
+    void LoadLineBuffer();
+    void StoreLineBuffer();
+    void Flush();
+    // Copies S over the caret line from Column (blanks fill a gap behind the end); S is cut
+    // to what fits before column 256 and the result is then False.
+    bool OverwriteText(int column, QStringView s);
+    // Inserts S at Column (a column past the end pads with blanks first). When the line
+    // would exceed 255 characters nothing changes and the result is False.
+    bool InsertText(int column, QStringView s);
+    // Deletes Count characters from Column; nothing past the end of the line.
+    bool DeleteText(int column, int count);
+    // Count characters from Column, read as if the line were padded with blanks to 255;
+    // a negative Count means to the end of the line.
+    QString TextPart(const LineNode* node, int column, int count) const;
+
+    // ---- Public line operations ----------------------------------------------------------
+    QString GetLineText(int index) const;
+    int ReplaceLine(int index, QStringView text);
+    int InsertLine(int index, QStringView text);
+    // The smart tab column for Column below Node (the callers pass the line above the caret).
+    int SmartTabColumn(const LineNode* node, int column);
+
+    // ---- Undo records ----------------------------------------------------------------------
+    void SaveCaret(TUndoList& list);
+    // A caret record unless the newest record already is one (action 2).
+    void SaveCaretOnce();
+    int SaveLines(LineNode* from, LineNode* to);
+    // Detaches From..To into the new record's chain (see DetachLines); with no lines between
+    // them (nil ends) the record holds no chain and LineBefore is the number of To.
+    int SaveRemovedLines(TUndoList& list, LineNode* from, LineNode* to);
+    void SetLineAfter(TUndoList& list, int number);
+    void SetAction(int code);
+    int LastAction() const;
+    void AddRecord(TUndoList& list, std::unique_ptr<TUndoRecord> record);
+    // The lists' free handler: forgets every reference to the record's lines.
+    void FreeUndoRecord(TUndoRecord& record);
+
+    // ---- Block -------------------------------------------------------------------------------
+    bool MarkBlockLines();
+    bool UnmarkBlockLines();
+    // The in-block flag of a line: it lies from the begin line through the end line of a
+    // marked block.
+    bool LineInBlock(const LineNode* node) const;
+    bool BlockMarked() const { return m_blockMarked; }
+    void ClampBlockColumns();
+    bool OrderBlockColumns();
+    bool OrderBlockEnds();
+    bool BlockValid() const;
+    bool ClearBlock();
+    virtual void SetBlockMode(int mode);
+    void SetBlockBegin(LineNode* node, int column);
+    void SetBlockEnd(LineNode* node, int column);
+    uint8_t PositionFlags(const LineNode* node, int column) const;
+    void CaretAnchorPos(TNodePos& pos);
+    bool AnchorBlock();
+    bool ColumnBlockRows(int& firstRow, int& lastRow) const;
+
+    // ---- Caret and view ------------------------------------------------------------------------
+    // First visible column and line.
+    int FirstVisibleColumn() const { return CaretPos.Column - CaretScreenPos.Column + 1; }
+    int FirstVisibleLine() const { return CaretPos.Line - CaretScreenPos.Row + 1; }
+    virtual void SetInsertMode(bool value);
+    virtual void SetCaretStyle(int style);
+    // New window size in cells: keeps the caret inside, then updates caret and scroll bars.
+    void SetVisibleSize(int rows, int columns);
+    bool UpdateLeftColumn();
+    // The caret steps; each answers whether the view moved.
+    bool StepLeft();
+    bool StepRight();
+    bool StepDown();
+    bool StepUp();
+    bool StepPageDown();
+    bool StepPageUp();
+    bool StepScrollTowardsStart();
+    bool StepScrollTowardsEnd();
+    bool StepHome();
+    bool StepEnd();
+    bool StepWordRight();
+    bool StepWordLeft();
+    bool StepToPos(const TTextPos& pos);
+    // Caret to Pos (clamped), as one caret movement: a caret record, the block removed
+    // unless it is persistent, the window redrawn when the view moved.
+    void GotoPos(TTextPos pos);
+
+    // ---- Bulk insert and block deletion -----------------------------------------------------
+    // Splits Text into lines and inserts it at the caret; EndPos receives the position just
+    // behind it. With Select (not in column mode) the inserted text becomes the block. A line
+    // that would pass 255 characters continues on a new line. The caret does not move.
+    void InsertBuffer(QStringView text, bool select, TNodePos& endPos);
+    // The same for a file (OS/2 path), read as UTF-8 when valid, otherwise IBM866. False
+    // when it cannot be opened or read (nothing changes then).
+    bool InsertTextFile(const QString& os2Path, bool select, TNodePos& endPos, TextEncoding* encoding = nullptr);
+    // Inserts a file read with ImportTextFile (for a first line with MaxLineLength -
+    // (CaretPos.Column - 1) characters left); for callers that change the text between
+    // reading and inserting. Nothing happens for an empty file.
+    void InsertImported(ImportedText& imported, bool select, TNodePos& endPos);
+    // Deletes the marked block's text as one undoable change; False when the block is not
+    // valid. Joining two long lines never loses text: the rest continues on the next line.
+    bool DeleteBlockText();
+
+    // ---- Syntax colouring -----------------------------------------------------------------
+    // Reads the keyword file Name below the program folder; an empty Name clears the tables.
+    void LoadSyntaxFile(const QString& name);
+    // The same for a full OS/2 path; SyntaxFileName becomes Name when the file exists.
+    void ReadSyntaxFile(const QString& os2Path, const QString& name);
+    // After changing the syntax tables directly.
+    void SyntaxTablesChanged();
+    // Fills Cells[1..256] for the visible columns of a line (nil: below the last line).
+    virtual void ColourLine(TCell* cells, LineNode* node);
+    virtual int32_t ColourOf(int index) const;
+    // Indexes 0 to 6; others are ignored.
+    virtual void SetColour(int index, int32_t colour);
+
+protected:
+    // Called after the syntax tables were read (the window repaints).
+    virtual void SyntaxChanged() {}
+    // Whole-window redraw after a colour change.
+    virtual void ColoursChanged() {}
+
+private:
+    void InsertPieces(std::vector<LineText>& pieces, bool select, TNodePos& endPos, TextArena* arena);
+    void ForgetNodes(const std::vector<LineNode*>& nodes);
+    std::unique_ptr<TUndoRecord> NewRecord(uint8_t kind);
+    int VisibleRowsAtLeast1() const { return VisibleRows < 1 ? 1 : VisibleRows; }
+    int VisibleColumnsAtLeast1() const { return VisibleColumns < 1 ? 1 : VisibleColumns; }
+    void ScrollRowDown(bool& scrolled);
+    void ScrollRowUp(bool& scrolled);
+
+    std::vector<std::unique_ptr<TextArena>> m_arenas; // lines read in bulk live here
+    LineIndex m_lines;
+    LineNode* m_bufferNode = nullptr; // the line whose text is in LineBuffer
+    std::array<LineNode*, 10> m_bookmarkLines {};
+    bool m_blockMarked = false;
+    SyntaxColourer m_colourer;
+};
+
+} // namespace editor

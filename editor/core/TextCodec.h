@@ -1,0 +1,27 @@
+#pragma once
+// The encodings a text file is read and written in.
+//
+// A file is read as UTF-8 when it is valid UTF-8 (a leading byte-order mark is remembered),
+// otherwise in the legacy single-byte code page IBM866; it is written back in the encoding
+// it was read in. New texts are UTF-8.
+
+#include <QByteArray>
+#include <QStringView>
+
+#include <cstdint>
+
+namespace editor {
+
+enum class TextEncoding { Utf8, Utf8Bom, Ibm866 };
+
+// The character of an IBM866 byte.
+char16_t Ibm866ToUnicode(uint8_t byte);
+
+// The bytes of a text in an encoding (a UTF-8 byte-order mark is not added). Characters
+// the code page lacks become "?" and clear *lossless.
+QByteArray EncodeText(QStringView text, TextEncoding encoding, bool* lossless = nullptr);
+
+// The byte-order mark written in front of a text of this encoding (empty for most).
+QByteArray EncodingPreamble(TextEncoding encoding);
+
+} // namespace editor

@@ -1,0 +1,200 @@
+#include "TextImport.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace editor {
+
+LineSplitter::LineSplitter(int tabSize, int firstCapacity, TextArena* arena)
+    : m_tabSize(std::max(tabSize, 1)), m_capacity(std::clamp(firstCapacity, 0, MaxLineLength)), m_arena(arena)
+{
+}
+
+void LineSplitter::EndPiece()
+{
+    m_pieces.push_back(LineText::FromChars(m_piece, m_length, m_arena));
+    m_length = 0;
+    m_capacity = MaxLineLength;
+}
+
+void LineSplitter::Put(char16_t c)
+{
+    if (m_skipNext) {
+        const char16_t second = m_skipNext;
+        m_skipNext = 0;
+        if (c == second)
+            return;
+    }
+    if (c == u'\r' || c == u'\n') {
+        m_skipNext = c == u'\r' ? u'\n' : u'\r';
+        EndPiece();
+        return;
+    }
+    // A full piece ends before any character but a line end; a character pair is never
+    // parted.
+    if (m_length >= m_capacity || (QChar::isHighSurrogate(c) && m_length + 2 > m_capacity && m_length > 0))
+        EndPiece();
+    if (c == u'\t') {
+        const int blanks = (m_length / m_tabSize + 1) * m_tabSize - m_length;
+        if (m_length + blanks > m_capacity) {
+            EndPiece();
+            return;
+        }
+        std::fill(m_piece + m_length, m_piece + m_length + blanks, u' ');
+        m_length += blanks;
+        return;
+    }
+    m_piece[m_length++] = c < 32 ? u' ' : c;
+}
+
+void LineSplitter::Feed(QStringView text)
+{
+    for (QChar c : text)
+        Put(c.unicode());
+}
+
+bool LineSplitter::PutUtf8(uint8_t b)
+{
+    if (m_need == 0) {
+        if (b < 0x80) {
+            Put(b);
+            return true;
+        }
+        if (b >= 0xC2 && b <= 0xDF) {
+            m_code = b & 0x1Fu;
+            m_need = 1;
+            m_min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            m_code = b & 0x0Fu;
+            m_need = 2;
+            m_min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            m_code = b & 0x07u;
+            m_need = 3;
+            m_min = 0x10000;
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if ((b & 0xC0) != 0x80)
+        return false;
+    m_code = (m_code << 6) | (b & 0x3Fu);
+    if (--m_need > 0)
+        return true;
+    if (m_code < m_min || m_code > 0x10FFFF || (m_code >= 0xD800 && m_code <= 0xDFFF))
+        return false;
+    if (m_code >= 0x10000) {
+        Put(QChar::highSurrogate(m_code));
+        Put(QChar::lowSurrogate(m_code));
+    } else {
+        Put(char16_t(m_code));
+    }
+    return true;
+}
+
+bool LineSplitter::FeedBytes(const char* data, qsizetype size, TextEncoding encoding)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(data);
+    const uint8_t* const end = p + size;
+    while (p < end) {
+        const uint8_t b = *p;
+        if (b >= 0x20 && b < 0x80 && m_need == 0 && m_skipNext == 0) {
+            // A run of plain ASCII: the common case, copied without decoding.
+            const qsizetype room = m_capacity - m_length;
+            const uint8_t* q = p;
+            const uint8_t* const stop = p + std::min<qsizetype>(room, end - p);
+            // Eight bytes at a time up to the first that is below 0x20 or above 0x7F.
+            while (stop - q >= 8) {
+                uint64_t w;
+                std::memcpy(&w, q, 8);
+                const uint64_t special = (w | ((w - 0x2020202020202020ull) & ~w)) & 0x8080808080808080ull;
+                if (special) {
+                    q += std::countr_zero(special) / 8;
+                    break;
+                }
+                q += 8;
+            }
+            while (q < stop && *q >= 0x20 && *q < 0x80)
+                ++q;
+            if (m_length == 0 && q < end && (*q == '\r' || *q == '\n')) {
+                m_pieces.push_back(LineText::FromLatin1(reinterpret_cast<const char*>(p), int(q - p), m_arena));
+                m_capacity = MaxLineLength;
+                m_skipNext = *q == '\r' ? u'\n' : u'\r';
+                p = q + 1;
+                continue;
+            }
+            if (q == p) { // the piece is full
+                Put(b);
+                ++p;
+                continue;
+            }
+            for (; p < q; ++p)
+                m_piece[m_length++] = *p;
+            continue;
+        }
+        if (encoding == TextEncoding::Ibm866)
+            Put(Ibm866ToUnicode(b));
+        else if (!PutUtf8(b))
+            return false;
+        ++p;
+    }
+    return true;
+}
+
+bool LineSplitter::Finish()
+{
+    if (m_need > 0)
+        return false;
+    EndPiece();
+    return true;
+}
+
+bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, ImportedText* result)
+{
+    QFile file(hostPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    result->size = file.size();
+    constexpr qsizetype BlockSize = 4 << 20;
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    for (TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Ibm866}) {
+        if (!file.seek(0))
+            return false;
+        auto arena = std::make_unique<TextArena>();
+        LineSplitter splitter(tabSize, firstCapacity, arena.get());
+        bool valid = true;
+        bool first = true;
+        TextEncoding found = encoding;
+        for (;;) {
+            const qint64 n = file.read(block.data(), BlockSize);
+            if (n < 0)
+                return false;
+            if (n == 0)
+                break;
+            qsizetype skip = 0;
+            if (first && encoding == TextEncoding::Utf8 && n >= 3 && block.startsWith("\xEF\xBB\xBF")) {
+                skip = 3;
+                found = TextEncoding::Utf8Bom;
+            }
+            first = false;
+            if (!splitter.FeedBytes(block.constData() + skip, n - skip, encoding)) {
+                valid = false;
+                break;
+            }
+        }
+        if (valid && splitter.Finish()) {
+            result->pieces.clear();
+            result->arena = std::move(arena);
+            result->pieces = std::move(splitter.Pieces());
+            result->encoding = found;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace editor

@@ -1,0 +1,264 @@
+// Splitting inserted text into lines, reading files in their encoding, compact line storage
+// and the deletion of the block's text.
+#include "EditorTestSupport.h"
+#include "Paths.h"
+#include "TextImport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace editor;
+using editor::testing::TestModel;
+
+namespace {
+
+struct InsertResult {
+    QStringList lines;
+    int endLine = 0;
+    int endColumn = 0;
+};
+
+InsertResult Insert(const QStringList& start, TTextPos caret, const QString& text, int tabSize = 8)
+{
+    TestModel m(start);
+    m.SetTabSize(tabSize);
+    m.PlaceCaret(caret.Line, 1, caret.Column, caret.Column);
+    TNodePos end;
+    m.InsertBuffer(text, false, end);
+    EXPECT_EQ(m.CaretPos, caret); // the caret does not move
+    EXPECT_TRUE(m.ViewConsistent());
+    return {m.Text(), m.NumberOf(end.Line), end.Column};
+}
+
+QString Xs(int n, char16_t c = u'x')
+{
+    return QString(n, c);
+}
+
+} // namespace
+
+TEST(BulkInsert, SplitsLinesExpandsTabsAndBlanksControlCharacters)
+{
+    struct Case {
+        QString text;
+        QStringList expected;
+        int endLine, endColumn;
+    } cases[] = {
+        {"a\r\n", {"a", ""}, 2, 1},
+        {"\n\r\n", {"", "", ""}, 3, 1},
+        {"a\rb\n\rc", {"a", "b", "c"}, 3, 2},
+        {"x\n\ty", {"x", "        y"}, 2, 10},
+        {"x\nabc\ty", {"x", "abc     y"}, 2, 10},
+        {"ab\tc", {"ab      c"}, 1, 10},
+        {QString("a") + QChar(0) + QChar(26) + "\x01" + "b", {"a   b"}, 1, 6},
+        {Xs(300), {Xs(255), Xs(45)}, 2, 46},
+        {Xs(255) + "\r\n" + "y", {Xs(255), "y"}, 2, 2},   // a full piece ends at its line end
+        {Xs(250) + "\tz", {Xs(250), "z"}, 2, 2},           // a tab that does not fit breaks the line
+        {"x\nend   \nlast  ", {"x", "end   ", "last"}, 3, 7}, // inserted lines keep their blanks
+    };
+    for (const Case& c : cases) {
+        const InsertResult r = Insert({""}, {1, 1}, c.text);
+        EXPECT_EQ(r.lines, c.expected) << c.text.left(20).toStdString();
+        EXPECT_EQ(r.endLine, c.endLine) << c.text.left(20).toStdString();
+        EXPECT_EQ(r.endColumn, c.endColumn) << c.text.left(20).toStdString();
+    }
+}
+
+TEST(BulkInsert, TheTextBehindTheCaretEndsTheLastInsertedLine)
+{
+    const InsertResult r = Insert({"HEADTAIL"}, {1, 5}, "1\n2");
+    EXPECT_EQ(r.lines, (QStringList{"HEAD1", "2TAIL"}));
+    EXPECT_EQ(r.endLine, 2);
+    EXPECT_EQ(r.endColumn, 2);
+
+    const InsertResult past = Insert({"ab"}, {1, 5}, "x");
+    EXPECT_EQ(past.lines, QStringList{"ab  x"});
+}
+
+TEST(BulkInsert, LongLinesContinueOnNewLinesInsteadOfLosingText)
+{
+    // The first piece fills the caret line only as far as it has room.
+    const QString line = Xs(250, u'a');
+    const InsertResult first = Insert({line}, {1, 200}, Xs(100, u'b'));
+    EXPECT_EQ(first.lines, (QStringList{Xs(199, u'a') + Xs(56, u'b'), Xs(44, u'b') + Xs(51, u'a')}));
+
+    // The old rest of the line does not fit behind the last inserted line: it keeps a line.
+    const InsertResult tail = Insert({line}, {1, 10}, "x\n" + Xs(250, u'c'));
+    EXPECT_EQ(tail.lines, (QStringList{Xs(9, u'a') + "x", Xs(250, u'c'), Xs(241, u'a')}));
+    EXPECT_EQ(tail.endLine, 2);
+    EXPECT_EQ(tail.endColumn, 251);
+
+    // Every character survives either way.
+    for (const InsertResult& r : {first, tail}) {
+        qsizetype chars = 0;
+        for (const QString& l : r.lines)
+            chars += l.size();
+        EXPECT_EQ(chars, r.lines == first.lines ? 350 : 251 + 250);
+    }
+}
+
+TEST(BulkInsert, SelectMakesTheInsertedTextTheBlock)
+{
+    TestModel m({"0123456789"});
+    m.PlaceCaret(1, 1, 3, 3);
+    TNodePos end;
+    m.InsertBuffer(u"ab\ncd", true, end);
+    EXPECT_EQ(m.BlockBegin, (TNodePos{m.FirstLine(), 3}));
+    EXPECT_EQ(m.BlockEnd, (TNodePos{m.LineNodeOf(2), 3}));
+    EXPECT_TRUE(m.LineInBlock(m.LineNodeOf(2)));
+    EXPECT_EQ(m.Text(), (QStringList{"01ab", "cd23456789"}));
+    EXPECT_TRUE(m.Modified);
+}
+
+TEST(BulkInsert, FilesAreReadAsUtf8WhenValidOtherwiseAsIbm866)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QByteArray bytes;
+        TextEncoding encoding;
+        QStringList lines;
+    } cases[] = {
+        {"plain\r\nascii", TextEncoding::Utf8, {"plain", "ascii"}},
+        {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\nok", TextEncoding::Utf8, {u"привет"_qs, "ok"}},
+        {"\xEF\xBB\xBFwith mark", TextEncoding::Utf8Bom, {"with mark"}},
+        {"\x8F\xE0\xA8\xA2\xA5\xE2 \xF0\xB0", TextEncoding::Ibm866, {u"Привет Ё░"_qs}},
+        {"\xC0\xAF overlong", TextEncoding::Ibm866, {u"└п overlong"_qs}},
+        {"cut \xE2\x82", TextEncoding::Ibm866, {u"cut тВ"_qs}},
+        {"", TextEncoding::Utf8, {""}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::number(n++));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        ImportedText imported;
+        ASSERT_TRUE(ImportTextFile(path, 8, 255, &imported));
+        EXPECT_EQ(imported.encoding, c.encoding) << c.bytes.constData();
+        EXPECT_EQ(imported.size, c.bytes.size());
+        QStringList lines;
+        for (const LineText& piece : imported.pieces)
+            lines << piece.ToString();
+        EXPECT_EQ(lines, c.lines) << c.bytes.constData();
+    }
+    ImportedText missing;
+    EXPECT_FALSE(ImportTextFile(dir.filePath("missing"), 8, 255, &missing));
+}
+
+TEST(BulkInsert, SequencesAcrossReadBlocksAndCharacterPairsStayWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big");
+    QByteArray line = QString(100, u'ж').toUtf8() + "\n"; // 201 bytes: block edges fall mid-character
+    QByteArray bytes;
+    while (bytes.size() < (9 << 20))
+        bytes += line;
+    bytes += QString(Xs(254) + QString::fromUcs4(U"\U0001F600")).toUtf8();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    ImportedText imported;
+    ASSERT_TRUE(ImportTextFile(path, 8, 255, &imported));
+    EXPECT_EQ(imported.encoding, TextEncoding::Utf8);
+    const size_t count = imported.pieces.size();
+    for (size_t i = 0; i + 2 < count; ++i)
+        ASSERT_EQ(imported.pieces[i].ToString(), QString(100, u'ж')) << i;
+    EXPECT_EQ(imported.pieces[count - 2].ToString(), Xs(254));
+    EXPECT_EQ(imported.pieces[count - 1].ToString(), QString::fromUcs4(U"\U0001F600"));
+}
+
+TEST(BulkInsert, LinesAreStoredCompactly)
+{
+    struct Case {
+        QString text;
+        LineText::Kind kind;
+        int bytes;
+    } cases[] = {
+        {"ascii text", LineText::Latin1, 12},
+        {u"Grüße"_qs, LineText::Latin1, 7},
+        {u"Привет, мир"_qs, LineText::Cyrillic, 13},
+        {u"π ≈ 3.14"_qs, LineText::Utf16, 18},
+        {"", LineText::Latin1, 0},
+    };
+    for (const Case& c : cases) {
+        const LineText t = LineText::FromString(c.text);
+        EXPECT_EQ(t.StorageKind(), c.kind) << c.text.toStdString();
+        EXPECT_EQ(t.HeapBytes(), c.bytes) << c.text.toStdString();
+        EXPECT_EQ(t.ToString(), c.text);
+        EXPECT_EQ(t.Clone().ToString(), c.text);
+    }
+}
+
+TEST(BulkInsert, DeletingAStreamBlockJoinsItsEnds)
+{
+    TestModel m({"first line", "second", "third line", "last"});
+    m.SetBlockBegin(m.LineNodeOf(1), 7);
+    m.SetBlockEnd(m.LineNodeOf(3), 7);
+    m.PlaceCaret(4, 4, 1, 1);
+    ASSERT_TRUE(m.DeleteBlockText());
+    EXPECT_EQ(m.Text(), (QStringList{"first line", "last"}));
+    EXPECT_EQ(m.CaretPos, (TTextPos{1, 7}));
+    EXPECT_EQ(m.BlockBegin, m.BlockEnd);
+    EXPECT_EQ(m.BlockBegin.Line, m.FirstLine());
+    EXPECT_TRUE(m.ViewConsistent());
+    const TUndoRecord* r = m.UndoList.Newest();
+    EXPECT_EQ(r->Action, uaNone);
+    EXPECT_EQ(r->SavedCount(), 3);
+    EXPECT_EQ(r->LineBefore, 0);
+    EXPECT_EQ(r->LineAfter, 2);
+    EXPECT_FALSE(m.DeleteBlockText()); // an empty block is not valid
+}
+
+TEST(BulkInsert, DeletingABlockBetweenTwoLongLinesLosesNothing)
+{
+    TestModel m({Xs(200, u'a'), "middle", Xs(200, u'b')});
+    m.SetBlockBegin(m.LineNodeOf(1), 151);
+    m.SetBlockEnd(m.LineNodeOf(3), 11);
+    ASSERT_TRUE(m.DeleteBlockText());
+    EXPECT_EQ(m.Text(), (QStringList{Xs(150, u'a'), Xs(190, u'b')}));
+    EXPECT_EQ(m.UndoList.Newest()->LineAfter, 0);
+}
+
+TEST(BulkInsert, DeletingAColumnBlock)
+{
+    TestModel m({"abcdef", "ab", "abcdefgh"});
+    m.BlockMode = bmColumn;
+    m.SetBlockBegin(m.LineNodeOf(1), 2);
+    m.SetBlockEnd(m.LineNodeOf(3), 4);
+    ASSERT_TRUE(m.DeleteBlockText());
+    EXPECT_EQ(m.Text(), (QStringList{"adef", "a", "adefgh"}));
+    EXPECT_EQ(m.UndoList.Newest()->SavedCount(), 3);
+    EXPECT_EQ(m.BlockEnd, m.BlockBegin);
+}
+
+TEST(BulkInsert, LinesReadFromAFileCanBeEditedMovedAndFreed)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("text.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("one\r\ntwo\r\nthree\r\nfour\r\nfive");
+    f.close();
+    TestModel m;
+    TNodePos end;
+    TextEncoding encoding = TextEncoding::Ibm866;
+    ASSERT_TRUE(m.InsertTextFile(os2::FromHostPath(f.fileName()), false, end, &encoding));
+    EXPECT_EQ(encoding, TextEncoding::Utf8);
+    EXPECT_EQ(m.Text(), (QStringList{"one", "two", "three", "four", "five"}));
+    EXPECT_EQ(m.NumberOf(end.Line), 5);
+
+    m.DeleteLine(m.LineNodeOf(2));
+    m.SaveLines(m.LineNodeOf(1), m.LineNodeOf(2));
+    m.SaveRemovedLines(m.UndoList, m.LineNodeOf(3), m.LineNodeOf(3));
+    m.PlaceCaret(2, 2, 1, 1);
+    m.InsertText(1, u">");
+    m.Flush();
+    m.SetBlockBegin(m.LineNodeOf(1), 2);
+    m.SetBlockEnd(m.LineNodeOf(2), 2);
+    ASSERT_TRUE(m.DeleteBlockText());
+    EXPECT_EQ(m.Text(), (QStringList{"othree", "five"}));
+    m.UndoList.Clear();
+    EXPECT_FALSE(m.InsertTextFile(os2::FromHostPath(dir.filePath("missing.txt")), false, end));
+}

@@ -1,0 +1,78 @@
+#pragma once
+// A headless editor model for tests: counts beeps and redraws, and builds texts quickly.
+
+#include "EditorModel.h"
+#include "TestEnvironment.h"
+
+#include <QStringList>
+
+namespace editor::testing {
+
+class TestModel : public TEditorModel {
+public:
+    TestModel(const QStringList& lines = {}, int rows = 20, int columns = 80)
+    {
+        SetText(lines);
+        VisibleRows = rows;
+        VisibleColumns = columns;
+    }
+
+    void SetText(const QStringList& lines)
+    {
+        if (lines.isEmpty())
+            return;
+        SetLineText(FirstLine(), lines.front());
+        LineNode* last = FirstLine();
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            last = InsertLineAfter(last, lines[i]);
+        Modified = false;
+    }
+
+    QStringList Text() const
+    {
+        QStringList lines;
+        for (LineNode* n = FirstLine(); n; n = NextLine(n))
+            lines << LineTextOf(n);
+        return lines;
+    }
+
+    // Puts the caret on a line and window row (and a column and window column).
+    void PlaceCaret(int line, int row, int column = 1, int screenColumn = 1)
+    {
+        Flush();
+        CaretPos = {line, column};
+        CaretScreenPos = {row, screenColumn};
+        CaretLine = LineNodeOf(line);
+        TopLine = LineNodeOf(line - row + 1);
+    }
+
+    // The caret and the view are consistent with each other.
+    bool ViewConsistent() const
+    {
+        return NumberOf(CaretLine) == CaretPos.Line && NumberOf(TopLine) == FirstVisibleLine()
+               && CaretScreenPos.Row >= 1 && CaretScreenPos.Column >= 1;
+    }
+
+    std::vector<int> Actions() const
+    {
+        std::vector<int> actions;
+        for (int i = 0; i < UndoList.Count(); ++i)
+            actions.push_back(UndoList.At(i)->Action);
+        return actions;
+    }
+
+    void Beep(int, int) override { ++beeps; }
+    void RedrawRows(int from, int to) override
+    {
+        ++redraws;
+        if (from <= 0 && to <= 0)
+            ++fullRedraws;
+        TEditorModel::RedrawRows(from, to);
+    }
+
+    int beeps = 0;
+    int redraws = 0;
+    int fullRedraws = 0;
+};
+
+} // namespace editor::testing
