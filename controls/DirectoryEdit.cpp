@@ -1,0 +1,142 @@
+#include "DirectoryEdit.h"
+
+#include <Beep.h>
+#include <Paths.h>
+
+#include <QKeyEvent>
+
+namespace qor {
+
+namespace {
+
+void beep()
+{
+    os2::DosBeep(1000, 50);
+}
+
+bool isFolderEntry(const os2::FileFindBuf& e)
+{
+    return (e.attributes & os2::FILE_DIRECTORY) && e.name != u"." && e.name != u"..";
+}
+
+} // namespace
+
+TDirectoryEdit::TDirectoryEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("DirectoryEdit"));
+}
+
+TDirectoryEdit::~TDirectoryEdit() = default;
+
+bool TDirectoryEdit::IsExistingDirectory(const QString& path)
+{
+    if (path.isEmpty())
+        return true;
+    QString p = path;
+    if (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\')))
+        p.chop(1);
+    if (p.size() == 2 && p.at(1) == u':') {
+        const QChar letter = p.at(0).unicode() < 0x80 ? p.at(0).toUpper() : p.at(0);
+        if (letter < u'A' || letter > u'Z')
+            return false;
+        os2::ULONG drive = 0;
+        os2::ULONG map = 0;
+        os2::DosQueryCurrentDisk(&drive, &map);
+        return map & (1u << (letter.unicode() - 'A'));
+    }
+    // A pattern would find the first matching entry, not the folder asked for.
+    if (p.contains(QLatin1Char('*')) || p.contains(QLatin1Char('?')))
+        return false;
+    os2::DirSearch search;
+    return search.first(p, os2::FILE_ANY_PRESENT) == os2::NO_ERROR
+           && (search.entry().attributes & os2::FILE_DIRECTORY);
+}
+
+void TDirectoryEdit::completeFolder()
+{
+    bool found;
+    if (m_searchCount == 0) {
+        const QString t = text();
+        const qsizetype cut = std::max(t.lastIndexOf(QLatin1Char('\\')), t.lastIndexOf(QLatin1Char(':')));
+        m_searchFolder = t.left(cut + 1);
+        found = m_folderSearch.first(t + QLatin1Char('*'), os2::FILE_DIRECTORY) == os2::NO_ERROR;
+    } else {
+        // A first search that found nothing left no search to continue.
+        found = m_folderSearch.isOpen() && m_folderSearch.next() == os2::NO_ERROR;
+    }
+    while (found && !isFolderEntry(m_folderSearch.entry()))
+        found = m_folderSearch.next() == os2::NO_ERROR;
+    if (found)
+        setText(m_searchFolder + m_folderSearch.entry().name + QLatin1Char('\\'));
+    else
+        beep();
+    ++m_searchCount;
+}
+
+void TDirectoryEdit::endCompletion()
+{
+    if (m_searchCount > 0)
+        m_folderSearch.close();
+    m_searchCount = 0;
+}
+
+void TDirectoryEdit::ScanKey(pm::TKeyCode& KeyCode, int)
+{
+    if (KeyCode == pm::kbTab) {
+        KeyCode = 0;
+        completeFolder();
+        return;
+    }
+    endCompletion();
+    if (KeyCode == pm::kbEnter) {
+        KeyCode = 0;
+        if (IsExistingDirectory(text()))
+            emit OnChangeDirectory(text());
+        else
+            beep();
+    } else if (KeyCode == pm::kbCtrlTab) {
+        // The form moves the focus as for a plain Tab.
+        focusNextPrevChild(true);
+        KeyCode = 0;
+    }
+}
+
+void TDirectoryEdit::CharKey(QChar)
+{
+    endCompletion();
+}
+
+bool TDirectoryEdit::event(QEvent* event)
+{
+    // Tab and Shift+Tab reach the field's own handlers before the focus moves.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            pm::TKeyCode code = pm::KeyCodeOf(key);
+            ScanKey(code, key->count());
+            if (code == 0) {
+                key->accept();
+                return true;
+            }
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void TDirectoryEdit::keyPressEvent(QKeyEvent* event)
+{
+    const pm::TKeyStroke stroke = pm::TranslateKey(event);
+    pm::TKeyCode code = stroke.code;
+    if (code != 0) {
+        ScanKey(code, stroke.repeat);
+        if (code == 0) {
+            event->accept();
+            return;
+        }
+    }
+    if (!stroke.character.isNull())
+        CharKey(stroke.character);
+    QLineEdit::keyPressEvent(event);
+}
+
+} // namespace qor
