@@ -1,0 +1,543 @@
+#include "ContainerList.h"
+
+#include "Canvas.h"
+#include "SysColors.h"
+
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstddef>
+#include <new>
+
+namespace qor {
+
+namespace {
+
+// Caption order: the bytes of the UTF-8, which is code point order. UTF-16 units agree
+// except that surrogates (above U+FFFF) belong after U+E000..U+FFFF.
+bool CaptionGreater(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x == y)
+            continue;
+        if (x >= 0xD800 && y >= 0xD800) {
+            x = char16_t(x < 0xE000 ? x + 0x2000 : x - 0x800);
+            y = char16_t(y < 0xE000 ? y + 0x2000 : y - 0x800);
+        }
+        return x > y;
+    }
+    return a.size() > b.size();
+}
+
+// Free blocks of entry size, filled a slab at a time and never given back. Entries belong
+// to controls, which live on the GUI thread only. Under the address sanitizer entries
+// come from the heap, where it can watch them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t EntryBlock = 0;
+#else
+constexpr size_t EntryBlock = 160;
+#endif
+constexpr size_t SlabEntries = 256;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct EntryPool {
+    FreeBlock* free = nullptr;
+    std::vector<std::unique_ptr<std::byte[]>> slabs;
+
+    void* take()
+    {
+        if (!free) {
+            slabs.push_back(std::unique_ptr<std::byte[]>(new std::byte[EntryBlock * SlabEntries]));
+            std::byte* slab = slabs.back().get();
+            for (size_t i = SlabEntries; i-- > 0;)
+                free = new (slab + i * EntryBlock) FreeBlock{free};
+        }
+        FreeBlock* b = free;
+        free = b->next;
+        return b;
+    }
+    void give(void* p) { free = new (p) FreeBlock{free}; }
+};
+
+EntryPool& entryPool()
+{
+    // Never destroyed: an entry may outlive the pool's static neighbours at exit.
+    static EntryPool* pool = new EntryPool;
+    return *pool;
+}
+
+} // namespace
+
+// --- bitmaps and entries ---------------------------------------------------------------
+
+const QPixmap& TListBitmap::Handle() const
+{
+    if (m_handle.isNull() && !m_image.isNull())
+        m_handle = QPixmap::fromImage(m_image);
+    return m_handle;
+}
+
+void* TContainerListNode::operator new(size_t size)
+{
+    return size <= EntryBlock ? entryPool().take() : ::operator new(size);
+}
+
+void TContainerListNode::operator delete(void* p, size_t size)
+{
+    if (size <= EntryBlock)
+        entryPool().give(p);
+    else
+        ::operator delete(p);
+}
+
+TContainerListNode::TContainerListNode(TContainerList* Owner) : m_owner(Owner)
+{
+    if (!Owner)
+        throw EListViewError(QStringLiteral("Invalid listview item owner"));
+}
+
+TContainerListNode::~TContainerListNode()
+{
+    RemoveRecord(true);
+}
+
+void TContainerListNode::SetCaption(const QString& Text)
+{
+    if (Text == m_caption)
+        return;
+    m_caption = Text;
+    if (m_record) {
+        m_record->caption = m_caption;
+        m_owner->InvalidateRecord(this);
+    }
+}
+
+void TContainerListNode::FillRecord()
+{
+    m_record->caption = m_caption;
+    if (m_bitmap)
+        m_record->bitmap = m_bitmap->Handle();
+    else
+        m_record->bitmap = QPixmap();
+    m_record->userData = this;
+}
+
+void TContainerListNode::AllocRecord()
+{
+    if (m_owner->HandleAllocated())
+        m_record = m_owner->AllocRecord();
+}
+
+void TContainerListNode::RemoveRecord(bool Invalidate)
+{
+    if (m_record && m_owner->HandleAllocated()) {
+        const uint32_t flags = Invalidate ? pm::CMA_FREE | pm::CMA_INVALIDATE : uint32_t(pm::CMA_FREE);
+        if (!m_owner->pm::TContainer::RemoveRecord(m_record, flags))
+            m_owner->FreeRecord(m_record);
+    }
+    m_record = nullptr;
+}
+
+pm::TRect TContainerListNode::GetRecordRect() const
+{
+    if (!m_record)
+        return pm::TRect{};
+    return m_owner->QueryRecordRect(m_record, pm::CMA_ICON | pm::CMA_TEXT);
+}
+
+// --- the list --------------------------------------------------------------------------
+
+TContainerList::TContainerList(QWidget* owner) : pm::TContainer(owner, pm::CCS_SINGLESEL | pm::CCS_AUTOPOSITION)
+{
+    setObjectName(QStringLiteral("ListView"));
+    resize(150, 150);
+    pm::SetColor(this, pm::clWindow);
+    SetBorder(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    connect(this, &pm::TContainer::enter, this,
+            [this](pm::ContainerRecord* r, bool) { ControlNotification(pm::CN_ENTER, r); });
+    connect(this, &pm::TContainer::scrolled, this, [this] { ControlNotification(pm::CN_SCROLL, nullptr); });
+    connect(this, &pm::TContainer::contextMenu, this,
+            [this](pm::ContainerRecord* r, pm::TPoint) { ControlNotification(pm::CN_CONTEXTMENU, r); });
+}
+
+TContainerList::~TContainerList()
+{
+    Clear();
+}
+
+const TListBitmap* TContainerList::AddBitmap(const QImage* Bitmap)
+{
+    if (!Bitmap)
+        return nullptr;
+    for (const auto& b : m_bitmaps)
+        if (b->SameContent(*Bitmap))
+            return b.get();
+    m_bitmaps.push_back(std::make_unique<TListBitmap>(*Bitmap));
+    BitmapsChanged();
+    return m_bitmaps.back().get();
+}
+
+TContainerListNode* TContainerList::NewNode(const QString& Caption, int32_t Value, const QImage* Bitmap)
+{
+    std::unique_ptr<TContainerListNode> node = CreateNode();
+    node->Value = Value;
+    node->m_caption = Caption;
+    node->m_bitmap = AddBitmap(Bitmap);
+    if (Bitmap) {
+        if (BitmapSize.width() == 0)
+            BitmapSize.setWidth(Bitmap->width());
+        if (BitmapSize.height() == 0)
+            BitmapSize.setHeight(Bitmap->height());
+    }
+
+    int32_t index = GetCount();
+    if (m_sorted) {
+        // The first entry greater than the new one makes room; equal captions stay in the
+        // order added.
+        for (size_t i = 0; i < m_nodes.size(); ++i) {
+            if (CaptionGreater(m_nodes[i]->m_caption, Caption)) {
+                index = int32_t(i);
+                for (size_t j = i; j < m_nodes.size(); ++j)
+                    ++m_nodes[j]->m_index;
+                break;
+            }
+        }
+    }
+    node->m_index = index;
+    TContainerListNode* result = node.get();
+    m_nodes.insert(m_nodes.begin() + index, std::move(node));
+    return result;
+}
+
+void TContainerList::PlaceNode(TContainerListNode* Node)
+{
+    if (!m_windowCreated) {
+        m_pending = true;
+        return;
+    }
+    InsertRecord(Node);
+}
+
+TContainerListNode* TContainerList::AddNode(const QString& Caption, int32_t Value, const QImage* Bitmap)
+{
+    TContainerListNode* node = NewNode(Caption, Value, Bitmap);
+    PlaceNode(node);
+    return node;
+}
+
+void TContainerList::InsertRecord(TContainerListNode* Node)
+{
+    if (!Node->m_record) {
+        Node->AllocRecord();
+        if (!Node->m_record)
+            return;
+        Node->FillRecord();
+    }
+    Node->m_record->userData = Node;
+    const int32_t i = Node->m_index;
+    pm::TContainer::InsertRecord(Node->m_record, i > 0 ? m_nodes[size_t(i - 1)]->m_record : nullptr);
+}
+
+void TContainerList::InsertPendingRecords()
+{
+    if (!m_windowCreated || !m_pending)
+        return;
+    for (const auto& node : m_nodes)
+        InsertRecord(node.get());
+    m_pending = false;
+}
+
+void TContainerList::Clear()
+{
+    // One layout for the whole removal instead of one per record.
+    BeginUpdate();
+    while (!m_nodes.empty()) {
+        // Out of the list before it goes, last first.
+        std::unique_ptr<TContainerListNode> last = std::move(m_nodes.back());
+        m_nodes.pop_back();
+    }
+    m_dragNode = nullptr;
+    EndUpdate();
+}
+
+TContainerListNode* TContainerList::GetItem(int32_t Index) const
+{
+    if (Index < 0 || Index >= GetCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return m_nodes[size_t(Index)].get();
+}
+
+TContainerListNode* TContainerList::NodeOfRecord(const pm::ContainerRecord* Record) const
+{
+    if (!Record || !Record->userData)
+        return nullptr;
+    auto* node = static_cast<TContainerListNode*>(Record->userData);
+    const int32_t i = node->m_index;
+    // Only a live entry of this list counts.
+    return i >= 0 && i < GetCount() && m_nodes[size_t(i)].get() == node ? node : nullptr;
+}
+
+int32_t TContainerList::GetItemIndex() const
+{
+    if (!m_windowCreated)
+        return -1;
+    const TContainerListNode* node = NodeOfRecord(QueryRecordEmphasis(nullptr, pm::CRA_SELECTED));
+    return node ? node->m_index : -1;
+}
+
+void TContainerList::SelectItem(int32_t Index)
+{
+    if (!m_windowCreated || Index < 0 || Index >= GetCount())
+        return;
+    SetRecordEmphasis(m_nodes[size_t(Index)]->m_record, true, pm::CRA_SELECTED);
+}
+
+TContainerListNode* TContainerList::ItemAtPos(pm::TPoint Point) const
+{
+    for (const auto& node : m_nodes)
+        if (node->m_record && node->GetRecordRect().Contains(Point))
+            return node.get();
+    return nullptr;
+}
+
+void TContainerList::BeginUpdate()
+{
+    if (m_updateCount == 0 && m_windowCreated)
+        EnableWindowUpdate(false);
+    ++m_updateCount;
+}
+
+void TContainerList::EndUpdate()
+{
+    --m_updateCount;
+    if (m_updateCount == 0) {
+        if (m_windowCreated)
+            EnableWindowUpdate(true);
+        viewport()->update();
+    }
+}
+
+TContainerListNode* TContainerList::ReAddNode(const TContainerListNode& Old)
+{
+    return AddNode(Old.GetCaption(), Old.Value, Old.m_bitmap ? &Old.m_bitmap->Image() : nullptr);
+}
+
+void TContainerList::SetSorted(bool Value)
+{
+    if (Value == m_sorted)
+        return;
+    m_sorted = Value;
+    if (!Value || m_nodes.empty())
+        return;
+    BeginUpdate();
+    std::vector<std::unique_ptr<TContainerListNode>> old = std::move(m_nodes);
+    m_nodes.clear();
+    m_dragNode = nullptr;
+    while (!old.empty()) {
+        ReAddNode(*old.back());
+        old.pop_back();
+    }
+    EndUpdate();
+}
+
+void TContainerList::SetBorderStyle(TBorderStyle Value)
+{
+    m_borderStyle = Value;
+    SetBorder(Value == bsSingle);
+    update();
+}
+
+void TContainerList::InvalidateRecord(TContainerListNode* Node)
+{
+    if (m_windowCreated && Node && Node->m_record)
+        pm::TContainer::InvalidateRecord(Node->m_record);
+}
+
+void TContainerList::ApplyContainerInfo()
+{
+    if (m_windowCreated)
+        SetCnrInfo(pm::CNRINFO{ViewAttributes(), BitmapSize}, pm::CMA_FLWINDOWATTR | pm::CMA_SLBITMAPORICON);
+}
+
+// The window is made as the control is first shown: its style, the view, then the records
+// of the entries added so far.
+void TContainerList::SetupShow()
+{
+    SetContainerStyle(pm::CCS_AUTOPOSITION | (MultipleSel ? pm::CCS_MULTIPLESEL : pm::CCS_SINGLESEL));
+    m_windowCreated = true;
+    if (m_updateCount > 0)
+        EnableWindowUpdate(false);
+    ApplyContainerInfo();
+    BitmapsChanged();
+    InsertPendingRecords();
+    m_pending = false;
+}
+
+void TContainerList::showEvent(QShowEvent* event)
+{
+    if (!m_windowCreated)
+        SetupShow();
+    pm::TContainer::showEvent(event);
+}
+
+void TContainerList::ControlNotification(int Code, pm::ContainerRecord* Record)
+{
+    switch (Code) {
+    case pm::CN_ENTER:
+        if (TContainerListNode* node = NodeOfRecord(Record)) {
+            const int32_t index = node->m_index;
+            ItemSelect(index);
+            if (OnItemSelect)
+                OnItemSelect(this, index);
+        }
+        break;
+    case pm::CN_SCROLL:
+        if (m_borderStyle == bsSingle)
+            update();
+        break;
+    case pm::CN_CONTEXTMENU:
+        if (PopupMenu)
+            PopupMenu->popup(mapToGlobal(pm::QtPoint(this, m_clickPoint)));
+        break;
+    default:
+        break;
+    }
+}
+
+void TContainerList::MouseClick(pm::TMouseButton Button, pm::TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (OnMouseClick)
+        OnMouseClick(this, Button, Shift, X, Y);
+    m_clickPoint = {X, Y};
+}
+
+void TContainerList::mousePressEvent(QMouseEvent* event)
+{
+    pm::TContainer::mousePressEvent(event);
+    const pm::TMouseInfo m = pm::MouseInfoOf(event, this);
+    // The context menu follows the press of the right button; it opens where that was.
+    if (event->button() == Qt::RightButton)
+        m_clickPoint = m.pos;
+    if (OnMouseDown)
+        OnMouseDown(this, m.button, m.shift, m.pos.x, m.pos.y);
+}
+
+void TContainerList::mouseReleaseEvent(QMouseEvent* event)
+{
+    pm::TContainer::mouseReleaseEvent(event);
+    const pm::TMouseInfo m = pm::MouseInfoOf(event, this);
+    if (rect().contains(pm::QtPoint(this, m.pos)))
+        MouseClick(m.button, m.shift, m.pos.x, m.pos.y);
+}
+
+// --- painting and drag feedback --------------------------------------------------------
+
+void TContainerList::paintEvent(QPaintEvent* event)
+{
+    pm::TContainer::paintEvent(event);
+    QPainter painter(viewport());
+    // Control coordinates, as the record rectangles are given.
+    painter.translate(-viewport()->geometry().topLeft());
+    pm::TCanvas canvas(painter, this);
+    PaintMarks(canvas);
+    if (m_dragRectShown) {
+        canvas.SetPenMode(pm::pmNot);
+        canvas.SetPenColor(pm::clBlack);
+        canvas.SetPenStyle(pm::psDot);
+        canvas.SetBrushStyle(pm::bsClear);
+        canvas.Rectangle(m_dragRect);
+        canvas.SetPenMode(pm::pmCopy);
+    }
+}
+
+// Drawing and erasing are the same operation: the frame is inverted at the next paint.
+void TContainerList::DrawDragRect()
+{
+    viewport()->update(pm::QtRect(this, m_dragRect).translated(-viewport()->geometry().topLeft()));
+}
+
+void TContainerList::eraseDragRect()
+{
+    if (!m_dragRectShown)
+        return;
+    m_dragRectShown = false;
+    DrawDragRect();
+}
+
+void TContainerList::moveDragRect(TContainerListNode* node)
+{
+    eraseDragRect();
+    m_dragRect = node->GetRecordRect();
+    m_dragRectShown = true;
+    DrawDragRect();
+}
+
+void TContainerList::DragOver(QObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept)
+{
+    if (OnDragOver)
+        OnDragOver(this, Source, X, Y, State, Accept);
+    if (!ShowDragRects)
+        return;
+    TContainerListNode* node = Accept ? ItemAtPos({X, Y}) : nullptr;
+    if (node) {
+        if (State == dsDragEnter || (State == dsDragMove && node != m_dragNode))
+            moveDragRect(node);
+        else if (State == dsDragLeave)
+            eraseDragRect();
+    } else {
+        eraseDragRect();
+    }
+    m_dragNode = node;
+}
+
+void TContainerList::DragDrop(QObject* Source, int32_t X, int32_t Y)
+{
+    eraseDragRect();
+    if (OnDragDrop)
+        OnDragDrop(this, Source, X, Y);
+}
+
+void TContainerList::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_lastDragPos = ControlPoint(event->position().toPoint());
+    bool accept = false;
+    DragOver(event->source(), m_lastDragPos.x, m_lastDragPos.y, dsDragEnter, accept);
+    // Taken in any case, so that the moves keep coming and may yet be accepted.
+    event->accept();
+    if (!accept)
+        event->setDropAction(Qt::IgnoreAction);
+}
+
+void TContainerList::dragMoveEvent(QDragMoveEvent* event)
+{
+    m_lastDragPos = ControlPoint(event->position().toPoint());
+    bool accept = false;
+    DragOver(event->source(), m_lastDragPos.x, m_lastDragPos.y, dsDragMove, accept);
+    event->setAccepted(accept);
+}
+
+void TContainerList::dragLeaveEvent(QDragLeaveEvent*)
+{
+    bool accept = false;
+    DragOver(nullptr, m_lastDragPos.x, m_lastDragPos.y, dsDragLeave, accept);
+}
+
+void TContainerList::dropEvent(QDropEvent* event)
+{
+    const pm::TPoint p = ControlPoint(event->position().toPoint());
+    DragDrop(event->source(), p.x, p.y);
+    event->acceptProposedAction();
+}
+
+} // namespace qor
