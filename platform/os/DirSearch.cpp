@@ -68,11 +68,30 @@ bool admitted(ULONG attributes, ULONG mask)
     return (mustBeAdmitted & ~mask) == 0;
 }
 
-// Case-insensitive order, ties broken by the bytes so that results are repeatable.
-bool nameLess(const FileFindBuf& a, const FileFindBuf& b)
+// Case-insensitive order, ties broken by the names themselves so that results are
+// repeatable. The folded names are made once, not in every comparison.
+void sortByName(QVector<FileFindBuf>& entries, int from)
 {
-    const int c = QString::compare(a.name, b.name, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a.name < b.name;
+    struct Key {
+        QString folded;
+        int index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(entries.size() - from));
+    for (int i = from; i < entries.size(); ++i)
+        keys.push_back({entries.at(i).name.toCaseFolded(), i});
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.folded != b.folded)
+            return a.folded < b.folded;
+        return entries.at(a.index).name < entries.at(b.index).name;
+    });
+    QVector<FileFindBuf> sorted;
+    sorted.reserve(entries.size());
+    for (int i = 0; i < from; ++i)
+        sorted.append(std::move(entries[i]));
+    for (const Key& k : keys)
+        sorted.append(std::move(entries[k.index]));
+    entries = std::move(sorted);
 }
 
 } // namespace
@@ -120,7 +139,7 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
         if (host.isEmpty() || !StatHostPath(host, &st))
             return ERROR_FILE_NOT_FOUND;
         FileFindBuf e{host.mid(host.lastIndexOf(QLatin1Char('/')) + 1), st.attributes, st.size,
-                      st.lastWrite, st.isSymLink};
+                      st.lastWriteTime, st.isSymLink};
         if (!admitted(e.attributes, attributeMask))
             return ERROR_FILE_NOT_FOUND;
         search.entries.append(e);
@@ -131,10 +150,11 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
                     continue;
                 FileStat st;
                 StatHostPath(hostFolder + QLatin1Char('/') + QLatin1String(dot), &st);
-                search.entries.append({QLatin1String(dot), FILE_DIRECTORY, 0, st.lastWrite, false});
+                search.entries.append({QLatin1String(dot), FILE_DIRECTORY, 0, st.lastWriteTime, false});
             }
         }
         const int dots = search.entries.size();
+        const Identity who = Identity::current();
         DIR* dir = opendir(encodedFolder.constData());
         if (!dir)
             return ERROR_PATH_NOT_FOUND;
@@ -146,14 +166,14 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
             if (!MatchWildcard(mask, name))
                 continue;
             FileStat st;
-            if (!StatHostPath(hostFolder + QLatin1Char('/') + name, &st))
+            if (!StatEntry(dirfd(dir), d->d_name, &st, who))
                 continue;
             if (!admitted(st.attributes, attributeMask))
                 continue;
-            search.entries.append({name, st.attributes, st.size, st.lastWrite, st.isSymLink});
+            search.entries.append({name, st.attributes, st.size, st.lastWriteTime, st.isSymLink});
         }
         closedir(dir);
-        std::sort(search.entries.begin() + dots, search.entries.end(), nameLess);
+        sortByName(search.entries, dots);
     }
     if (search.entries.isEmpty())
         return ERROR_NO_MORE_FILES;

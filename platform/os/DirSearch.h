@@ -16,8 +16,12 @@ struct FileFindBuf {
     QString name;           // the entry's own name, as the host spells it
     ULONG attributes = 0;   // FILE_* bits
     int64_t size = 0;       // bytes; 0 for folders
-    QDateTime lastWrite;    // local time
-    bool isSymLink = false; // reported, never followed into a loop
+    int64_t lastWriteTime = 0; // seconds since 1970 (UTC)
+    bool isSymLink = false;    // reported, never followed into a loop
+
+    // Local time. Made on request: converting every entry of a large folder costs more
+    // than listing it.
+    QDateTime lastWrite() const { return QDateTime::fromSecsSinceEpoch(lastWriteTime); }
 };
 
 // "*" and "?" without regard to case; a pattern ending in ".*" also matches names without

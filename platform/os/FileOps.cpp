@@ -239,7 +239,7 @@ APIRET DosQueryPathInfo(const QString& path, FileStatus* status)
     FileStat st;
     if (!StatHostPath(host, &st))
         return parentIsFolder(host) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
-    *status = {st.attributes, st.size, st.lastWrite};
+    *status = {st.attributes, st.size, QDateTime::fromSecsSinceEpoch(st.lastWriteTime)};
     return NO_ERROR;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,30 +11,33 @@ namespace os2 {
 
 namespace {
 
-bool writableByUs(const struct stat& st)
+bool writableByUs(const struct stat& st, const Identity& who)
 {
-    const uid_t euid = geteuid();
-    if (euid == 0)
+    if (who.uid == 0)
         return st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH);
-    if (st.st_uid == euid)
+    if (st.st_uid == who.uid)
         return st.st_mode & S_IWUSR;
-    if (st.st_gid == getegid())
+    if (st.st_gid == who.gid)
         return st.st_mode & S_IWGRP;
     return st.st_mode & S_IWOTH;
 }
 
 } // namespace
 
-bool StatHostPath(const QString& hostPath, FileStat* result)
+Identity Identity::current()
 {
-    const QByteArray path = QFile::encodeName(hostPath);
+    return {geteuid(), getegid()};
+}
+
+bool StatEntry(int folderFd, const char* name, FileStat* result, const Identity& who)
+{
     struct stat st;
-    if (lstat(path.constData(), &st) != 0)
+    if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     result->isSymLink = S_ISLNK(st.st_mode);
     if (result->isSymLink) {
         struct stat target;
-        if (stat(path.constData(), &target) == 0)
+        if (fstatat(folderFd, name, &target, 0) == 0)
             st = target;
     }
     ULONG attributes = 0;
@@ -40,16 +45,21 @@ bool StatHostPath(const QString& hostPath, FileStat* result)
         attributes |= FILE_DIRECTORY;
     else
         attributes |= FILE_ARCHIVED;
-    if (!writableByUs(st))
+    if (!writableByUs(st, who))
         attributes |= FILE_READONLY;
-    const int slash = hostPath.lastIndexOf(QLatin1Char('/'));
-    const QStringView name = QStringView(hostPath).mid(slash + 1);
-    if (name.startsWith(u'.') && name != u"." && name != u"..")
+    const char* base = std::strrchr(name, '/');
+    base = base ? base + 1 : name;
+    if (base[0] == '.' && std::strcmp(base, ".") != 0 && std::strcmp(base, "..") != 0)
         attributes |= FILE_HIDDEN;
     result->attributes = attributes;
     result->size = S_ISDIR(st.st_mode) ? 0 : int64_t(st.st_size);
-    result->lastWrite = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+    result->lastWriteTime = st.st_mtim.tv_sec;
     return true;
+}
+
+bool StatHostPath(const QString& hostPath, FileStat* result)
+{
+    return StatEntry(AT_FDCWD, QFile::encodeName(hostPath).constData(), result, Identity::current());
 }
 
 } // namespace os2

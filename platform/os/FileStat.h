@@ -11,7 +11,7 @@ namespace os2 {
 struct FileStat {
     ULONG attributes = 0;
     int64_t size = 0;
-    QDateTime lastWrite;
+    int64_t lastWriteTime = 0; // seconds since 1970 (UTC)
     bool isSymLink = false;
 };
 
@@ -19,5 +19,15 @@ struct FileStat {
 // begins with "."; archived for every file; never system. A symbolic link reports its
 // target (a dangling one reports itself). False when nothing is there.
 bool StatHostPath(const QString& hostPath, FileStat* result);
+// Who asks: read-only means "this user may not write it".
+struct Identity {
+    unsigned uid;
+    unsigned gid;
+    static Identity current();
+};
+
+// The same for an entry of an open folder (`folderFd`), named by its raw bytes; a listing
+// passes its Identity once instead of asking the system for every entry.
+bool StatEntry(int folderFd, const char* name, FileStat* result, const Identity& who);
 
 } // namespace os2

@@ -90,7 +90,8 @@ TEST(DirSearch, EntriesCarryAttributesSizesAndDates)
     EXPECT_EQ(s.entry().name, QStringLiteral("f.bin"));
     EXPECT_EQ(s.entry().size, 1000);
     EXPECT_EQ(s.entry().attributes, FILE_ARCHIVED);
-    EXPECT_TRUE(s.entry().lastWrite.isValid());
+    EXPECT_TRUE(s.entry().lastWrite().isValid());
+    EXPECT_GT(s.entry().lastWriteTime, 1600000000);
     EXPECT_EQ(s.next(), ERROR_NO_MORE_FILES);
 
     ASSERT_EQ(s.first(QStringLiteral("C:\\ro"), FILE_NORMAL), NO_ERROR);
