@@ -1,6 +1,18 @@
 # Program starting and power requests, login, password manager, shutdown, run dialogs,
 # menu-conversion front end.
 list(APPEND QORDLGS_SOURCES
+  ShellExecute.h ShellExecute.cpp
+  LibraryCalls.h LibraryCalls.cpp
+  PlatformHooks.h PlatformHooks.cpp
+  PasswordHash.h PasswordHash.cpp
+  PasswordFile.h PasswordFile.cpp
+  ServiceForms.h ServiceForms.cpp
+  LoginForm.h LoginForm.cpp
+  Unit8.h Unit8.cpp
+  Unit11.h Unit11.cpp
+  Unit14.h Unit14.cpp
+  Unit15.h Unit15.cpp
 )
 list(APPEND QORDLGS_LIBS
+  qordlgs_dialogs qor_controls qor_pm qor_settings qor_os
 )

@@ -1,0 +1,168 @@
+#include "ShellExecute.h"
+
+#include "Frame.h"
+#include "LibraryCalls.h"
+
+#include "DirSearch.h"
+#include "Paths.h"
+#include "Sessions.h"
+#include "Settings.h"
+#include "Translate.h"
+
+namespace qordlgs {
+
+namespace {
+
+// As much of a text as a short string holds.
+QString CutToShort(const QString& text)
+{
+    const QorShortString s = MakeShort(text);
+    return FromShort(&s);
+}
+
+// The program file as the suite names it, or the same name without ".exe" as it is
+// installed here.
+bool programPresent(const QString& path)
+{
+    if (os2::IsPresent(path))
+        return true;
+    return path.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) && os2::IsPresent(path.chopped(4));
+}
+
+} // namespace
+
+os2::APIRET ShellExecuteSession(const QString& PgmName, const QString& WorkDir, const QString& Params, bool NoQuote,
+                                uint16_t FgBg, uint16_t PgmControl, uint16_t Related, os2::ULONG* processId)
+{
+    QString inputs = Params;
+    if (!NoQuote && !inputs.isEmpty())
+        inputs = CutToShort(QLatin1Char('"') + inputs + QLatin1Char('"'));
+
+    os2::STARTDATA data;
+    data.Length = 60;
+    data.Related = Related;
+    data.FgBg = FgBg;
+    data.TraceOpt = os2::SSF_TRACEOPT_NONE;
+    data.PgmTitle = PgmName.isNull() ? QStringLiteral("") : PgmName;
+    data.PgmName = data.PgmTitle;
+    data.PgmInputs = inputs.isNull() ? QStringLiteral("") : inputs;
+    // The program starts in the folder made current below; a session inheriting from the
+    // shell would start in the process's own start folder instead.
+    data.InheritOpt = os2::SSF_INHERTOPT_PARENT;
+    data.SessionType = os2::SSF_TYPE_DEFAULT;
+    data.PgmControl = PgmControl;
+    data.InitXSize = 200;
+    data.InitYSize = 140;
+
+    QString folder = WorkDir;
+    // "c:\apps\" becomes "c:\apps"; a drive root keeps its backslash.
+    if (folder.size() > 3 && folder.endsWith(QLatin1Char('\\')))
+        folder.chop(1);
+    if (!folder.isEmpty()) {
+        const QChar drive = folder.at(0).toLower();
+        if (drive >= u'a' && drive <= u'z')
+            os2::DosSetDefaultDisk(os2::ULONG(drive.unicode() - u'a' + 1));
+        os2::DosSetCurrentDir(folder);
+    }
+
+    os2::ULONG sessionId = 0;
+    os2::ULONG pid = 0;
+    const os2::APIRET rc = os2::DosStartSession(&data, &sessionId, &pid);
+    if (processId)
+        *processId = rc == os2::NO_ERROR ? pid : 0;
+    return rc;
+}
+
+QString StartErrorText(const QString& program, os2::APIRET rc)
+{
+    return qor::Translate(QStringLiteral("dlgRunErrorProgram"), QStringLiteral("Программа:")) + QLatin1Char(' ')
+           + program + QStringLiteral("\r\n")
+           + qor::Translate(QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:")) + QLatin1Char(' ')
+           + QString::number(rc);
+}
+
+QString NuvapOption(const QString& mode)
+{
+    // Exact and case-sensitive: only the three words the callers pass ask for anything.
+    if (mode == u"turnoff")
+        return QStringLiteral("/Poweroff-");
+    if (mode == u"standby")
+        return QStringLiteral("/Standby");
+    if (mode == u"suspend")
+        return QStringLiteral("/Suspend");
+    return QString();
+}
+
+QString NuvapPath()
+{
+    return QorFolder() + QStringLiteral("\\Utils\\Nuvap\\nuvap.exe");
+}
+
+void NuvapShutdown(const QString& mode)
+{
+    const QString option = NuvapOption(mode);
+    if (option.isEmpty())
+        return;
+    const QString tool = NuvapPath();
+    QString program = tool;
+    os2::APIRET rc = os2::ERROR_FILE_NOT_FOUND;
+    if (programPresent(tool)) {
+        rc = ShellExecuteSession(tool, QString(), option, true, os2::SSF_FGBG_BACK, os2::SSF_CONTROL_INVISIBLE,
+                                 os2::SSF_RELATED_INDEPENDENT);
+    } else if (mode == u"turnoff") {
+        // The system's own shutdown can only power off; it never stands in for sleep.
+        program = QStringLiteral("shutdown.exe");
+        rc = ShellExecuteSession(program, QString(), QString(), true, os2::SSF_FGBG_BACK, os2::SSF_CONTROL_INVISIBLE,
+                                 os2::SSF_RELATED_INDEPENDENT);
+    }
+    if (rc != os2::NO_ERROR) {
+        ShowErrorBox(StartErrorText(program, rc), qor::Translate(QStringLiteral("dlgError"), QStringLiteral("Error")));
+        return;
+    }
+    ShowProgress(qor::Translate(QStringLiteral("dlgPerforming"), QStringLiteral("Performing...")), 20);
+}
+
+QString QorFolder()
+{
+    return qor::HomeFolder();
+}
+
+} // namespace qordlgs
+
+using namespace qordlgs;
+
+extern "C" uint32_t _SHELLEXECUTE(const QorShortString* PgmName, const QorShortString* WorkDir,
+                                  const QorShortString* Params, bool NoQuote, uint16_t FgBg, uint16_t PgmControl,
+                                  uint16_t Related)
+{
+    return Guarded<uint32_t>(os2::ERROR_INVALID_PARAMETER, [&] {
+        return ShellExecuteSession(FromShort(PgmName), FromShort(WorkDir), FromShort(Params), NoQuote, FgBg,
+                                   PgmControl, Related);
+    });
+}
+
+extern "C" uint32_t SHELLEXECUTE(const QorShortString* PgmName, const QorShortString* WorkDir,
+                                 const QorShortString* Params, bool NoQuote)
+{
+    return _SHELLEXECUTE(PgmName, WorkDir, Params, NoQuote, 0, 0, 0);
+}
+
+extern "C" uint32_t SHELLEXECUTES(const QorShortString* PgmName, const QorShortString* WorkDir,
+                                  const QorShortString* Params)
+{
+    return _SHELLEXECUTE(PgmName, WorkDir, Params, false, 0, 0, 0);
+}
+
+extern "C" void NUVAPSHUTDOWN(const QorShortString* Mode)
+{
+    GuardedVoid([&] { NuvapShutdown(FromShort(Mode)); });
+}
+
+extern "C" QorShortString* QORFOLDER(QorShortString* result)
+{
+    if (!result)
+        return result;
+    result->Length = 0;
+    GuardedVoid([&] { ToShort(QorFolder(), result); });
+    return result;
+}
