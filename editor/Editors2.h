@@ -7,6 +7,7 @@
 // the colours. Coordinates in the interface are the system's: pixels from the lower-left
 // corner of the window, y upwards.
 
+#include "EditorKeyMaps.h"
 #include "EditorModel.h"
 
 #include "Geometry.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QKeyEvent;
 class QScrollBar;
 
 namespace pm {
@@ -83,6 +85,33 @@ public:
     void SetColour(int index, int32_t colour) override;
     void Beep(int frequency, int milliseconds) override;
 
+    // ---- Keyboard -------------------------------------------------------------------------
+    // Key presses arrive as typed characters (CharKey) or key codes (ScanKey). A key code
+    // goes to the keystroke map KeystrokeMap chooses; one it did not handle comes back
+    // unchanged and goes on to the parents. A frame's menu shortcut comes first, except
+    // for the second key of a two-key command, which is the window's.
+    virtual void CharKey(QChar key, int repeat = 1);
+    virtual void ScanKey(pm::TKeyCode& keyCode, int repeat = 1);
+    virtual bool HandleKeyMap0(pm::TKeyCode& key, int& prefix);
+    virtual bool HandleKeyMap1(pm::TKeyCode& key, int& prefix);
+    virtual bool HandleKeyMap2(pm::TKeyCode& key, int& prefix);
+    // Runs a command of the keystroke maps (Arg as the binding gives it, the caret position
+    // where a command takes one). False when the window does not offer the command.
+    virtual bool RunCommand(TEditorCommand command, int arg = 0);
+    // One recorded keystroke again: MacroKeys holds a key code, or a typed character as its
+    // negative code, each followed by the repeat count.
+    void PlayMacroKey(int32_t value, int repeat);
+    // The caption of incremental search; an empty text ends it (the search commands).
+    virtual void SetSearchCaption(const QString& /*text*/) {}
+
+    // ---- Boxes, dialogs, pointer and clipboard ------------------------------------------------
+    void ShowError(const QString& text) override;
+    int AskUser(const QString& text, int kind, uint32_t buttons) override;
+    bool ExecuteSaveDialog(TSaveDialog& dialog) override;
+    void SetWaitPointer(bool wait) override;
+    bool CopyTextToClipboard(const QString& text) override;
+    bool PasteTextFromClipboard(QString& buffer, int& size) override;
+
     // Focus: the caret exists only while the window has it.
     virtual void GotFocus();
     virtual void LostFocus();
@@ -91,6 +120,8 @@ public:
     int RowsPainted() const { return m_rowsPainted; }
 
 protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -102,6 +133,11 @@ protected:
     virtual void DrawRow(pm::TCanvas& canvas, int row);
 
 private:
+    bool HandleKeyMap(int map, pm::TKeyCode& key, int& prefix);
+    bool KeyPressed(const QKeyEvent* event);
+    void RecordMacroKey(int32_t value, int repeat);
+    // The minimized window this one is part of, if any.
+    QWidget* MinimizedWindow() const;
     void CreateCaret(int width, int height);
     void DestroyCaret();
     QRect CaretRect() const; // in Qt coordinates

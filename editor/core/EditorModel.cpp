@@ -56,6 +56,14 @@ void TEditorModel::SetTabSize(int value)
         TabSize = value;
 }
 
+void TEditorModel::SetWordWrap(bool value)
+{
+    if (value == WordWrap)
+        return;
+    WordWrap = value;
+    RedrawRows(0, 0);
+}
+
 void TEditorModel::BeginUpdate()
 {
     ++UpdateLock;

@@ -92,7 +92,9 @@ public:
     int32_t MarginLineColour = 0xCCCCCC;
     int LeftColumn = 1;
     QString FileName;
-    std::optional<std::vector<int32_t>> MacroKeys; // key or character, repeat count, ...
+    // Recorded keys, two entries each: a key code, or a typed character as its negative
+    // code; then the repeat count.
+    std::optional<std::vector<int32_t>> MacroKeys;
     bool MacroRecording = false;
     bool MacroPlaying = false;
     int CaretStyle = 1;           // write through SetCaretStyle
@@ -118,6 +120,8 @@ public:
     void SetKeystrokeMap(int value);
     // Values 1 to 254 only.
     void SetTabSize(int value);
+    // Word wrap on typing: a change redraws the whole window.
+    void SetWordWrap(bool value);
 
     // ---- Notifications and queries for descendants (empty here) ------------------------
     virtual void BeforeEdit() {}
@@ -301,6 +305,116 @@ public:
     // Indexes 0 to 6; others are ignored.
     virtual void SetColour(int index, int32_t colour);
 
+    // ---- Text buffers and the clipboard ----------------------------------------------------
+    // The marked block as one text with CR LF between its lines (column blocks: every line
+    // exactly as wide as the block, blank-padded). Size counts a final zero as the system's
+    // buffers did: the text's length + 1. False with Size -1 when an end is missing, with
+    // Size end column - begin column for an empty one-line block, and when the walk from the
+    // begin line never reaches the end line.
+    bool BlockBuffer(QString& buffer, int& size);
+    // The whole text, CR LF between lines; the block is left alone. False (Size 0) for a
+    // text of one empty line.
+    bool DocumentBuffer(QString& buffer, int& size) const;
+    // The whole text as the bytes of a file in an encoding (CR LF between lines, no
+    // preamble). Characters the encoding lacks clear *lossless.
+    QByteArray DocumentBytes(TextEncoding encoding, bool* lossless = nullptr) const;
+    // The clipboard, in Unicode text. A window without one reports "Could not access
+    // clipboard." and answers False.
+    virtual bool CopyTextToClipboard(const QString& text);
+    // Buffer receives the clipboard's text up to its first zero character; Size is its
+    // length + 1. False when there is no text (nothing is reported then).
+    virtual bool PasteTextFromClipboard(QString& buffer, int& size);
+
+    // ---- Files ------------------------------------------------------------------------------
+    // Names are OS/2 paths of any length. Loading names the window after the file and
+    // forgets the undo history; a missing file leaves an empty titled window, a file that
+    // exists but cannot be read is reported and leaves the window untitled, so that saving
+    // never overwrites it unasked.
+    virtual bool LoadFromFile(const QString& name);
+    // Writes the text atomically (a temporary file beside the target replaces it; links are
+    // followed, permissions kept); on failure the old file is untouched and "Error writing:
+    // " and the name are shown. A text the file's code page cannot hold is written as UTF-8.
+    virtual bool SaveToFile(const QString& name);
+    // Under FileName, or under a name asked for first while Untitled. True only when written.
+    virtual bool Save();
+    virtual bool SaveAs(const QString& name);
+    // anYes without asking when nothing of that name exists.
+    virtual int ConfirmOverwrite(const QString& name);
+    virtual void SetFileName(const QString& name);
+    // The backup's name: the extension replaced by ".BAK", or ".BAK" added with option 0x02.
+    QString BackupName(const QString& name) const;
+    // The save dialog's default extension from FileMask ("" for "*.*" or a mask without ".").
+    QString DefaultSaveExtension() const;
+    // Whether the window may close: a changed text asks to be saved first.
+    virtual bool CloseQuery();
+
+    struct TSaveDialog {
+        QString Caption;
+        QString FileName;   // OS/2 path
+        QString DefaultExt; // without the "."
+    };
+    virtual void FileNameChanged(const QString& /*oldName*/, const QString& /*newName*/) {}
+    virtual void PrepareSaveDialog(TSaveDialog& /*dialog*/) {}
+    // Runs the save-file dialog; False when it was cancelled (a window without dialogs).
+    virtual bool ExecuteSaveDialog(TSaveDialog& /*dialog*/) { return false; }
+    // A question box of a kind with a set of buttons (bit n: answer n); anCancel when it was
+    // closed otherwise, and in a window that cannot ask.
+    virtual int AskUser(const QString& /*text*/, int /*kind*/, uint32_t /*buttons*/) { return anCancel; }
+    // The hourglass pointer during loading and saving.
+    virtual void SetWaitPointer(bool /*wait*/) {}
+
+    // ---- Caret movement, selection and bookmark commands ----------------------------------------
+    // Each caret movement leaves one caret undo record per run of movements; without the
+    // persistent-block option it removes the block.
+    void CursorLeft();
+    void CursorRight();
+    void CursorUp();
+    void CursorDown();
+    void CursorPageUp();
+    void CursorPageDown();
+    void ScrollUp();
+    void ScrollDown();
+    void CursorWordLeft();
+    void CursorWordRight();
+    void CursorHome();
+    void CursorEnd();
+    void CursorTextBegin();
+    void CursorTextEnd();
+    void CursorWindowTop();
+    void CursorWindowBottom();
+    // True and the position of that block end when it is set; else False and the caret's.
+    bool GetBlockBeginPos(TTextPos& pos) const;
+    bool GetBlockEndPos(TTextPos& pos) const;
+    void SetBlockBeginAt(TTextPos pos);
+    void SetBlockEndAt(TTextPos pos);
+    void MarkWordAt(const TTextPos& pos);
+    void MarkLineAt(const TTextPos& pos);
+    void SelectAll();
+    void Deselect();
+    void HideBlock();
+    void ShowBlock();
+    void ToggleInsertMode();
+    // The movement of the cursor command of the same name, dragging one block end along.
+    void SelectLeft();
+    void SelectRight();
+    void SelectUp();
+    void SelectDown();
+    void SelectPageUp();
+    void SelectPageDown();
+    void SelectHome();
+    void SelectEnd();
+    void SelectWordLeft();
+    void SelectWordRight();
+    void SelectWindowTop();
+    void SelectWindowBottom();
+    void SelectTextBegin();
+    void SelectTextEnd();
+    // Bookmarks 0 to 9; a line holds at most one.
+    bool SetBookmark(int n, const TTextPos& pos);
+    bool GotoBookmark(int n);
+    bool ClearBookmark(int n);
+    bool ClearAllBookmarks();
+
 protected:
     // Called after the syntax tables were read (the window repaints).
     virtual void SyntaxChanged() {}
@@ -308,6 +422,17 @@ protected:
     virtual void ColoursChanged() {}
 
 private:
+    enum class TRowRange { Widened, OldToNew, PageIfMoved, Always };
+    template <typename Move>
+    void CaretCommand(bool guard, Move move, bool removedBlockRedraws, bool alwaysRedraw);
+    template <typename Move>
+    void SelectCommand(bool towardsStart, Move move, TRowRange range);
+    bool StepLeftOrWrap(bool wrap);
+    bool StepRightOrWrap(bool wrap);
+    bool StepSmartHome();
+    bool CaretBeyondLineEnd();
+    void MakeBackup(const QString& name, const QString& hostName);
+
     void InsertPieces(std::vector<LineText>& pieces, bool select, TNodePos& endPos, TextArena* arena);
     void ForgetNodes(const std::vector<LineNode*>& nodes);
     std::unique_ptr<TUndoRecord> NewRecord(uint8_t kind);

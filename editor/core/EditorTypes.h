@@ -69,6 +69,21 @@ enum UndoAction : int {
     uaReplaceLine = 16,
 };
 
+// Kinds of message box and the answers of AskUser, numbered as the class library's: kinds
+// "Warning", "Error", "Information", "None", the program's title, "Critical Error"; a set of
+// buttons has bit n for answer n.
+enum TMessageKind : int {
+    mkWarning = 0,
+    mkError = 1,
+    mkInformation = 2,
+    mkNone = 3,
+    mkApplication = 4,
+    mkCritical = 5,
+};
+enum TAnswer : int { anYes = 0, anNo = 1, anOk = 2, anCancel = 3 };
+constexpr uint32_t AnswerYesNoCancel = (1u << anYes) | (1u << anNo) | (1u << anCancel); // 11
+constexpr uint32_t AnswerOk = 1u << anOk;                                                // 4
+
 enum BlockModeValue : int { bmStream = 0, bmColumn = 1 };
 
 // Position flags of a node position relative to the block.

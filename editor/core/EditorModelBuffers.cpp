@@ -1,0 +1,108 @@
+// Whole texts as flat buffers: the block and the document with CR LF between lines, the
+// document as the bytes of a file, and the clipboard transfers of a window without one.
+#include "EditorModel.h"
+
+#include <algorithm>
+
+namespace editor {
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+}
+
+bool TEditorModel::BlockBuffer(QString& buffer, int& size)
+{
+    buffer.clear();
+    if (!BlockBegin.Line || !BlockEnd.Line) {
+        size = -1;
+        return false;
+    }
+    OrderBlockColumns();
+    const TNodePos begin = BlockBegin;
+    const TNodePos end = BlockEnd;
+
+    if (begin.Line == end.Line) {
+        size = end.Column - begin.Column;
+        if (size <= 0)
+            return false;
+        buffer = TextPart(begin.Line, begin.Column, size);
+        size = int(buffer.size()) + 1;
+        return true;
+    }
+
+    const bool column = BlockMode == bmColumn;
+    const int width = end.Column - begin.Column;
+    for (LineNode* node = begin.Line;; node = NextLine(node)) {
+        if (!node) { // the end line lies before the begin line
+            buffer.clear();
+            size = 0;
+            return false;
+        }
+        if (column) {
+            buffer += TextPart(node, begin.Column, std::max(width, 0));
+        } else if (node == begin.Line) {
+            if (begin.Column <= LineLength(node))
+                buffer += TextPart(node, begin.Column, -1);
+        } else if (node == end.Line) {
+            buffer += TextPart(node, 1, end.Column - 1);
+        } else {
+            buffer += LineTextOf(node);
+        }
+        if (node == end.Line)
+            break;
+        buffer += CrLf;
+    }
+    size = int(buffer.size()) + 1;
+    return true;
+}
+
+bool TEditorModel::DocumentBuffer(QString& buffer, int& size) const
+{
+    buffer.clear();
+    for (LineNode* node = FirstLine(); node; node = NextLine(node)) {
+        if (node != FirstLine())
+            buffer += CrLf;
+        buffer += LineTextOf(node);
+    }
+    if (buffer.isEmpty()) {
+        size = 0;
+        return false;
+    }
+    size = int(buffer.size()) + 1;
+    return true;
+}
+
+QByteArray TEditorModel::DocumentBytes(TextEncoding encoding, bool* lossless) const
+{
+    if (lossless)
+        *lossless = true;
+    QByteArray bytes;
+    char16_t chars[MaxLineLength];
+    for (LineNode* node = FirstLine(); node; node = NextLine(node)) {
+        if (node != FirstLine())
+            bytes += "\r\n";
+        const LineView line = TextOf(node);
+        line.CopyTo(chars);
+        bool whole = true;
+        bytes += EncodeText(QStringView(chars, line.Size()), encoding, &whole);
+        if (!whole && lossless)
+            *lossless = false;
+    }
+    return bytes;
+}
+
+bool TEditorModel::CopyTextToClipboard(const QString& /*text*/)
+{
+    ShowError(QStringLiteral("Could not access clipboard."));
+    return false;
+}
+
+bool TEditorModel::PasteTextFromClipboard(QString& buffer, int& size)
+{
+    buffer.clear();
+    size = 0;
+    ShowError(QStringLiteral("Could not access clipboard."));
+    return false;
+}
+
+} // namespace editor

@@ -1,0 +1,213 @@
+// Loading and saving the window's text, the backup copy, the overwrite question and the
+// close query.
+#include "EditorModel.h"
+
+#include "FileOps.h"
+#include "Paths.h"
+#include "TextFile.h"
+#include "TextImport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace editor {
+
+namespace {
+
+// The hourglass pointer for the lifetime of the guard, and back to normal on every path.
+class WaitPointer {
+public:
+    explicit WaitPointer(TEditorModel& model) : m_model(model) { m_model.SetWaitPointer(true); }
+    ~WaitPointer() { Release(); }
+    void Release()
+    {
+        if (m_on)
+            m_model.SetWaitPointer(false);
+        m_on = false;
+    }
+
+private:
+    TEditorModel& m_model;
+    bool m_on = true;
+};
+
+bool ExistsOnHost(const QString& hostPath)
+{
+    return !hostPath.isEmpty() && QFileInfo::exists(hostPath);
+}
+
+} // namespace
+
+bool TEditorModel::LoadFromFile(const QString& name)
+{
+    if (GetReadOnly())
+        return false;
+    const QString full = os2::FullPath(name);
+    const QString path = full.isEmpty() ? name : full;
+    ShowStatus(QStringLiteral("Loading...") + path);
+    SetFileName(path);
+    WaitPointer wait(*this);
+
+    // Reading takes no lock: others may go on reading and writing the file meanwhile.
+    const QString host = os2::ToHostPath(path);
+    ImportedText imported;
+    const bool ok = !host.isEmpty()
+        && ImportTextFile(host, TabSize, MaxLineLength - (CaretPos.Column - 1), &imported);
+    const bool unreadable = !ok && ExistsOnHost(host);
+    if (ok) {
+        if (imported.size > 0) {
+            if (EditOptions & eoOverwriteBlock)
+                DeleteBlockText();
+            TNodePos end;
+            InsertImported(imported, false, end);
+        }
+        Encoding = imported.encoding;
+    }
+
+    wait.Release();
+    ShowStatus(QString());
+    UndoList.Clear();
+    RedoList.Clear();
+    // A file that is there but could not be read must not be overwritten by the next Save.
+    Untitled = unreadable;
+    SetModified(false);
+    RedrawRows(0, 0);
+    if (unreadable)
+        ShowError(QStringLiteral("Error reading: ") + path);
+    return ok;
+}
+
+QString TEditorModel::BackupName(const QString& name) const
+{
+    if (EditOptions & eoBackupAppendsExtension)
+        return name + QStringLiteral(".BAK");
+    const qsizetype folderEnd = std::max({name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'), name.lastIndexOf(u':')});
+    const qsizetype dot = name.lastIndexOf(u'.');
+    // A name that starts with "." (".profile") has no extension, or all such files of a
+    // folder would share one backup.
+    if (dot > folderEnd + 1)
+        return name.left(dot) + QStringLiteral(".BAK");
+    return name + QStringLiteral(".BAK");
+}
+
+void TEditorModel::MakeBackup(const QString& name, const QString& hostName)
+{
+    // Copied, not renamed: until the new text is safely in place the file stays where it is.
+    const QString backup = BackupName(name);
+    const QString hostBackup = os2::ToHostPath(backup);
+    if (hostBackup.isEmpty() || hostName.isEmpty())
+        return;
+    const QFileInfo source(hostName);
+    const QFileInfo target(hostBackup);
+    if (hostBackup == hostName || (target.exists() && target.canonicalFilePath() == source.canonicalFilePath()))
+        return; // the backup of a file named like its own backup would be the file itself
+    QFile original(hostName);
+    if (!original.open(QIODevice::ReadOnly))
+        return;
+    original.close();
+    os2::DosDelete(backup);
+    QFile::copy(hostName, hostBackup);
+}
+
+bool TEditorModel::SaveToFile(const QString& name)
+{
+    ShowStatus(QStringLiteral("Saving...") + name);
+    WaitPointer wait(*this);
+    const QString host = os2::ToHostPath(name);
+    if (EditOptions & eoBackup)
+        MakeBackup(name, host);
+
+    TextEncoding encoding = Encoding;
+    bool lossless = true;
+    QByteArray bytes = EncodingPreamble(encoding) + DocumentBytes(encoding, &lossless);
+    if (!lossless) {
+        // The code page lacks some of the characters: UTF-8 keeps them all.
+        encoding = TextEncoding::Utf8;
+        bytes = DocumentBytes(encoding);
+    }
+    const os2::APIRET rc = host.isEmpty() ? os2::APIRET(os2::ERROR_INVALID_DRIVE)
+                                          : os2::ReplaceFileAtomically(host, bytes);
+    bytes = QByteArray();
+    if (rc != os2::NO_ERROR) {
+        ShowStatus(QString());
+        wait.Release();
+        ShowError(QStringLiteral("Error writing: ") + name);
+        return false;
+    }
+    wait.Release();
+    Encoding = encoding;
+    Untitled = false;
+    SetModified(false);
+    ShowStatus(QString());
+    StateChanged();
+    SetFileName(name);
+    return true;
+}
+
+QString TEditorModel::DefaultSaveExtension() const
+{
+    const qsizetype dot = FileMask.indexOf(u'.');
+    if (FileMask == QStringLiteral("*.*") || dot < 0)
+        return QString();
+    return FileMask.mid(dot + 1);
+}
+
+bool TEditorModel::Save()
+{
+    if (!Untitled)
+        return SaveToFile(FileName);
+    TSaveDialog dialog{QStringLiteral("Save file as"), FileName, DefaultSaveExtension()};
+    PrepareSaveDialog(dialog);
+    if (!ExecuteSaveDialog(dialog))
+        return false;
+    // "No" keeps the old file, and the text is not saved: that is no success.
+    if (ConfirmOverwrite(dialog.FileName) != anYes)
+        return false;
+    return SaveToFile(dialog.FileName);
+}
+
+bool TEditorModel::SaveAs(const QString& name)
+{
+    const QString full = os2::FullPath(name);
+    const QString path = full.isEmpty() ? name : full;
+    if (ConfirmOverwrite(path) != anYes)
+        return false;
+    return SaveToFile(path);
+}
+
+int TEditorModel::ConfirmOverwrite(const QString& name)
+{
+    os2::FileStatus status;
+    if (os2::DosQueryPathInfo(name, &status) != os2::NO_ERROR)
+        return anYes;
+    return AskUser(QStringLiteral("File ") + name + QStringLiteral(" exists, overwrite?"), mkWarning,
+                   AnswerYesNoCancel);
+}
+
+void TEditorModel::SetFileName(const QString& name)
+{
+    if (name != FileName)
+        FileNameChanged(FileName, name);
+    FileName = name;
+}
+
+bool TEditorModel::CloseQuery()
+{
+    if (!Modified)
+        return true;
+    const QString text = Untitled && FileName.isEmpty()
+        ? QStringLiteral("File was changed, save?")
+        : QStringLiteral("File ") + FileName + QStringLiteral(" was changed, save?");
+    switch (AskUser(text, mkInformation, AnswerYesNoCancel)) {
+    case anYes:
+        return Save();
+    case anNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace editor

@@ -1,0 +1,62 @@
+#pragma once
+// A headless editor that records what it shows and asks, answers its questions from a
+// queue and its save dialog from a field.
+
+#include "EditorTestSupport.h"
+
+#include <deque>
+#include <vector>
+
+namespace editor::testing {
+
+class AskingModel : public TestModel {
+public:
+    using TestModel::TestModel;
+
+    struct Question {
+        QString text;
+        int kind;
+        uint32_t buttons;
+    };
+
+    void ShowError(const QString& text) override { errors.push_back(text); }
+    void ShowStatus(const QString& text) override { statuses.push_back(text); }
+    int AskUser(const QString& text, int kind, uint32_t buttons) override
+    {
+        questions.push_back({text, kind, buttons});
+        if (answers.empty())
+            return anCancel;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    bool ExecuteSaveDialog(TSaveDialog& dialog) override
+    {
+        dialogs.push_back(dialog);
+        if (dialogAnswer.isEmpty())
+            return false;
+        dialog.FileName = dialogAnswer;
+        return true;
+    }
+    void SetWaitPointer(bool wait) override
+    {
+        waitDepth += wait ? 1 : -1;
+        ++waitCalls;
+    }
+    void FileNameChanged(const QString& oldName, const QString& newName) override
+    {
+        renames.push_back({oldName, newName});
+    }
+
+    std::vector<QString> errors;
+    std::vector<QString> statuses;
+    std::vector<Question> questions;
+    std::deque<int> answers;
+    std::vector<TSaveDialog> dialogs;
+    QString dialogAnswer; // empty: the dialog is cancelled
+    int waitDepth = 0;
+    int waitCalls = 0;
+    std::vector<std::pair<QString, QString>> renames;
+};
+
+} // namespace editor::testing

@@ -1,0 +1,353 @@
+// Loading and saving the editor's text, the backup copy, the overwrite question and the
+// close query.
+#include "EditorFilesTestSupport.h"
+#include "TempDrive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace editor;
+using editor::testing::AskingModel;
+using qor::testing::AsUnprivilegedUser;
+using qor::testing::TempDrive;
+
+namespace {
+
+QByteArray Xs(int n, char c = 'x')
+{
+    return QByteArray(n, c);
+}
+
+mode_t ModeOf(const QString& hostPath)
+{
+    struct stat st {};
+    stat(QFile::encodeName(hostPath).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+void SetMode(const QString& hostPath, mode_t mode)
+{
+    chmod(QFile::encodeName(hostPath).constData(), mode);
+}
+
+} // namespace
+
+TEST(Files, LoadAndSaveRoundTripsAreByteExact)
+{
+    TempDrive drive;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+        QByteArray saved;
+        int tabSize = 8;
+    } cases[] = {
+        {"two lines", "a\r\nb", {"a", "b"}, "a\r\nb"},
+        {"every kind of line end", "a\rb\n\rc", {"a", "b", "c"}, "a\r\nb\r\nc"},
+        {"LF CR LF", "\n\r\n", {"", "", ""}, "\r\n\r\n"},
+        {"a final line end", "a\r\n", {"a", ""}, "a\r\n"},
+        {"tabs", "ab\tc\r\n\tx", {"ab      c", "        x"}, "ab      c\r\n        x"},
+        {"tab size 4", "ab\tc", {"ab  c"}, "ab  c", 4},
+        {"300 characters", Xs(300), {QString(Xs(255)), QString(Xs(45))}, Xs(255) + "\r\n" + Xs(45)},
+        {"control characters", QByteArray("a\x1A" "b\0c", 5), {"a b c"}, "a b c"},
+        {"trailing blanks", "x  \r\ny", {"x  ", "y"}, "x  \r\ny"},
+        {"empty", "", {""}, ""},
+        {"IBM866", "\x8F\xE0\xA8\xA2\xA5\xE2", {u"Привет"_qs}, "\x8F\xE0\xA8\xA2\xA5\xE2"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF\xD0\xB6\r\n", {u"ж"_qs, ""}, "\xEF\xBB\xBF\xD0\xB6\r\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString in = QStringLiteral("T/%1.TXT").arg(n);
+        const QString out = QStringLiteral("T/OUT%1.TXT").arg(n);
+        const QString name = QStringLiteral("C:\\T\\%1.TXT").arg(n);
+        ++n;
+        drive.write(in, c.bytes);
+        // Nothing is locked: another writer may hold the file open meanwhile.
+        QFile writer(drive.host(in));
+        ASSERT_TRUE(writer.open(QIODevice::ReadWrite));
+
+        AskingModel m;
+        m.SetTabSize(c.tabSize);
+        ASSERT_TRUE(m.LoadFromFile(name)) << c.name;
+        EXPECT_EQ(m.Text(), c.lines) << c.name;
+        EXPECT_EQ(m.FileName, name);
+        EXPECT_FALSE(m.Untitled);
+        EXPECT_FALSE(m.Modified);
+        EXPECT_TRUE(m.UndoList.IsEmpty());
+        EXPECT_EQ(m.waitDepth, 0);
+        EXPECT_EQ(m.statuses, (std::vector<QString>{"Loading..." + name, ""}));
+
+        const QString outName = QStringLiteral("C:\\") + QString(out).replace(u'/', u'\\');
+        ASSERT_TRUE(m.SaveToFile(outName)) << c.name;
+        EXPECT_EQ(drive.read(out), c.saved) << c.name;
+        EXPECT_EQ(m.FileName, outName);
+        EXPECT_TRUE(m.errors.empty());
+    }
+}
+
+TEST(Files, LoadingMissingUnreadableAndRefusedFiles)
+{
+    TempDrive drive;
+    {
+        // A missing file names the window, which is then titled and unchanged.
+        AskingModel m;
+        EXPECT_FALSE(m.LoadFromFile(QStringLiteral("c:\\t\\New.txt")));
+        EXPECT_EQ(m.FileName, QStringLiteral("C:\\t\\New.txt"));
+        EXPECT_FALSE(m.Untitled);
+        EXPECT_FALSE(m.Modified);
+        EXPECT_EQ(m.Text(), QStringList{""});
+        EXPECT_TRUE(m.errors.empty());
+        // A relative name is taken in the current folder.
+        AskingModel relative;
+        relative.LoadFromFile(QStringLiteral("rel.txt"));
+        EXPECT_EQ(relative.FileName, QStringLiteral("C:\\rel.txt"));
+    }
+    {
+        AskingModel m({"keep"});
+        drive.write("T/A.TXT", "text");
+        m.SetReadOnly(true);
+        m.FileName = QStringLiteral("C:\\OLD.TXT");
+        EXPECT_FALSE(m.LoadFromFile(QStringLiteral("C:\\T\\A.TXT")));
+        EXPECT_EQ(m.FileName, QStringLiteral("C:\\OLD.TXT"));
+        EXPECT_EQ(m.Text(), QStringList{"keep"});
+    }
+    {
+        // A file that exists but cannot be read is reported, and the window stays untitled:
+        // saving asks for a name instead of overwriting the file with nothing.
+        drive.write("T/SECRET.TXT", "secret");
+        SetMode(drive.host("T/SECRET.TXT"), 0);
+        {
+            AsUnprivilegedUser user;
+            AskingModel m;
+            EXPECT_FALSE(m.LoadFromFile(QStringLiteral("C:\\T\\SECRET.TXT")));
+            EXPECT_EQ(m.errors, std::vector<QString>{"Error reading: C:\\T\\SECRET.TXT"});
+            EXPECT_TRUE(m.Untitled);
+            EXPECT_FALSE(m.Save());
+            ASSERT_EQ(m.dialogs.size(), 1u);
+            EXPECT_EQ(m.dialogs[0].FileName, QStringLiteral("C:\\T\\SECRET.TXT"));
+            m.dialogAnswer = QStringLiteral("C:\\T\\SECRET.TXT");
+            m.answers = {anNo};
+            EXPECT_FALSE(m.Save());
+        }
+        SetMode(drive.host("T/SECRET.TXT"), 0644);
+        EXPECT_EQ(drive.read("T/SECRET.TXT"), QByteArray("secret"));
+    }
+}
+
+TEST(Files, BackupNamesAndCopies)
+{
+    struct Case {
+        const char* name;
+        uint32_t options;
+        const char* backup;
+    } cases[] = {
+        {"C:\\X\\A.TXT", 0x01, "C:\\X\\A.BAK"},
+        {"C:\\X\\A.TXT", 0x03, "C:\\X\\A.TXT.BAK"},
+        {"C:\\X\\README", 0x01, "C:\\X\\README.BAK"},
+        {"C:\\X.D\\README", 0x01, "C:\\X.D\\README.BAK"},
+        {"C:\\X\\A.B.C", 0x01, "C:\\X\\A.B.BAK"},
+        {"C:\\X\\.profile", 0x01, "C:\\X\\.profile.BAK"},
+    };
+    for (const Case& c : cases) {
+        AskingModel m;
+        m.EditOptions = c.options;
+        EXPECT_EQ(m.BackupName(c.name), QString(c.backup)) << c.name;
+    }
+
+    TempDrive drive;
+    drive.write("X/A.TXT", "old");
+    drive.write("X/A.BAK", "older");
+    AskingModel m;
+    m.EditOptions |= eoBackup;
+    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\X\\A.TXT")));
+    m.SetLineText(m.FirstLine(), u"new");
+    ASSERT_TRUE(m.SaveToFile(m.FileName));
+    EXPECT_EQ(drive.read("X/A.TXT"), QByteArray("new"));
+    EXPECT_EQ(drive.read("X/A.BAK"), QByteArray("old"));
+
+    m.EditOptions |= eoBackupAppendsExtension;
+    ASSERT_TRUE(m.SaveToFile(m.FileName));
+    EXPECT_EQ(drive.read("X/A.TXT.BAK"), QByteArray("new"));
+
+    // Without the option no backup is made; a file named like its own backup is saved, not
+    // deleted to make room for its backup.
+    drive.write("Y/B.BAK", "b");
+    AskingModel own;
+    own.EditOptions |= eoBackup;
+    ASSERT_TRUE(own.LoadFromFile(QStringLiteral("C:\\Y\\B.BAK")));
+    own.SetLineText(own.FirstLine(), u"b2");
+    ASSERT_TRUE(own.SaveToFile(own.FileName));
+    EXPECT_EQ(drive.read("Y/B.BAK"), QByteArray("b2"));
+    AskingModel none;
+    ASSERT_TRUE(none.SaveToFile(QStringLiteral("C:\\Y\\C.TXT")));
+    EXPECT_FALSE(drive.exists("Y/C.BAK"));
+}
+
+TEST(Files, AFailedSaveLeavesTheOriginalIntact)
+{
+    TempDrive drive;
+    drive.write("RO/A.TXT", "original\r\ntext");
+    SetMode(drive.host("RO"), 0555);
+    AsUnprivilegedUser user;
+    AskingModel m;
+    m.EditOptions |= eoBackup;
+    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\RO\\A.TXT")));
+    m.SetLineText(m.FirstLine(), u"changed");
+    ASSERT_TRUE(m.Modified);
+
+    EXPECT_FALSE(m.SaveToFile(m.FileName));
+    EXPECT_EQ(m.errors, std::vector<QString>{"Error writing: C:\\RO\\A.TXT"});
+    EXPECT_EQ(drive.read("RO/A.TXT"), QByteArray("original\r\ntext"));
+    EXPECT_EQ(QDir(drive.host("RO")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"A.TXT"});
+    EXPECT_TRUE(m.Modified);
+    EXPECT_FALSE(m.Untitled);
+    EXPECT_EQ(m.waitDepth, 0);
+    EXPECT_GT(m.waitCalls, 0);
+
+    // An unmapped drive fails the same way.
+    EXPECT_FALSE(m.SaveToFile(QStringLiteral("Q:\\NOWHERE.TXT")));
+    EXPECT_EQ(m.errors.back(), QStringLiteral("Error writing: Q:\\NOWHERE.TXT"));
+    EXPECT_EQ(m.FileName, QStringLiteral("C:\\RO\\A.TXT"));
+}
+
+TEST(Files, SavingFollowsLinksAndKeepsPermissions)
+{
+    TempDrive drive;
+    drive.write("L/real.txt", "one");
+    SetMode(drive.host("L/real.txt"), 0640);
+    ASSERT_TRUE(QFile::link(drive.host("L/real.txt"), drive.host("L/link.txt")));
+    AskingModel m;
+    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\L\\link.txt")));
+    m.SetLineText(m.FirstLine(), u"two");
+    ASSERT_TRUE(m.Save());
+    EXPECT_TRUE(QFileInfo(drive.host("L/link.txt")).isSymLink());
+    EXPECT_EQ(drive.read("L/real.txt"), QByteArray("two"));
+    EXPECT_EQ(ModeOf(drive.host("L/real.txt")), mode_t(0640));
+}
+
+TEST(Files, PathsLongerThan255CharactersStayWhole)
+{
+    TempDrive drive;
+    const QString a(150, u'a'), b(150, u'b');
+    drive.write(a + "/" + b + "/F.TXT", "long");
+    const QString name = "C:\\" + a + "\\" + b + "\\F.TXT";
+    ASSERT_GT(name.size(), 300);
+    AskingModel m;
+    ASSERT_TRUE(m.LoadFromFile(name));
+    EXPECT_EQ(m.FileName, name);
+    m.SetLineText(m.FirstLine(), u"longer");
+    ASSERT_TRUE(m.Save());
+    EXPECT_EQ(drive.read(a + "/" + b + "/F.TXT"), QByteArray("longer"));
+    EXPECT_EQ(QDir(drive.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{a});
+}
+
+TEST(Files, ACodePageTextWithOtherCharactersIsSavedAsUtf8)
+{
+    TempDrive drive;
+    drive.write("C/866.TXT", "\x8F\xE0");
+    AskingModel m;
+    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\C\\866.TXT")));
+    EXPECT_EQ(m.Encoding, TextEncoding::Ibm866);
+    m.SetLineText(m.FirstLine(), u"Пр π");
+    ASSERT_TRUE(m.Save());
+    EXPECT_EQ(drive.read("C/866.TXT"), QString(u"Пр π"_qs).toUtf8());
+    EXPECT_EQ(m.Encoding, TextEncoding::Utf8);
+}
+
+TEST(Files, SavingAnUntitledWindowAsksForANameAndBeforeOverwriting)
+{
+    TempDrive drive;
+    drive.write("X/E.TXT", "old");
+    struct Case {
+        int answer;
+        bool result;
+        QByteArray file;
+    } cases[] = {
+        {anCancel, false, "old"},
+        {anNo, false, "old"}, // keeping the old file is no successful save
+        {anYes, true, "new"},
+    };
+    for (const Case& c : cases) {
+        AskingModel m({"new"});
+        m.Modified = true;
+        m.FileMask = QStringLiteral("*.TXT");
+        m.dialogAnswer = QStringLiteral("C:\\X\\E.TXT");
+        m.answers = {c.answer};
+        EXPECT_EQ(m.Save(), c.result) << c.answer;
+        ASSERT_EQ(m.dialogs.size(), 1u);
+        EXPECT_EQ(m.dialogs[0].Caption, QStringLiteral("Save file as"));
+        EXPECT_EQ(m.dialogs[0].DefaultExt, QStringLiteral("TXT"));
+        ASSERT_EQ(m.questions.size(), 1u);
+        EXPECT_EQ(m.questions[0].text, QStringLiteral("File C:\\X\\E.TXT exists, overwrite?"));
+        EXPECT_EQ(m.questions[0].kind, mkWarning);
+        EXPECT_EQ(m.questions[0].buttons, 11u);
+        EXPECT_EQ(drive.read("X/E.TXT"), c.file);
+        EXPECT_EQ(m.Untitled, !c.result);
+        EXPECT_EQ(m.Modified, !c.result);
+    }
+
+    AskingModel cancelled;
+    EXPECT_FALSE(cancelled.Save());
+    EXPECT_TRUE(cancelled.questions.empty());
+
+    AskingModel fresh({"x"});
+    EXPECT_TRUE(fresh.SaveAs(QStringLiteral("x\\NEW.TXT"))); // the folder X, found without regard to case
+    EXPECT_TRUE(fresh.questions.empty());
+    EXPECT_EQ(fresh.FileName, QStringLiteral("C:\\x\\NEW.TXT"));
+    EXPECT_EQ(drive.read("X/NEW.TXT"), QByteArray("x"));
+
+    for (auto [mask, ext] : {std::pair{"*.*", ""}, {"*", ""}, {"*.pas", "pas"}, {"*.tar.gz", "tar.gz"}}) {
+        AskingModel m;
+        m.FileMask = mask;
+        EXPECT_EQ(m.DefaultSaveExtension(), QString(ext)) << mask;
+    }
+}
+
+TEST(Files, CloseQuery)
+{
+    TempDrive drive;
+    drive.mkdir("X");
+    struct Case {
+        const char* name;
+        bool modified, untitled;
+        const char* fileName;
+        int answer;
+        const char* dialogAnswer;
+        bool mayClose;
+        const char* question; // nullptr: nothing is asked
+    } cases[] = {
+        {"unchanged", false, true, "", anCancel, "", true, nullptr},
+        {"new text, No", true, true, "", anNo, "", true, "File was changed, save?"},
+        {"named, Cancel", true, false, "C:\\X\\A.TXT", anCancel, "", false, "File C:\\X\\A.TXT was changed, save?"},
+        {"named, Yes", true, false, "C:\\X\\A.TXT", anYes, "", true, "File C:\\X\\A.TXT was changed, save?"},
+        {"untitled with a name", true, true, "C:\\X\\B.TXT", anNo, "", true, "File C:\\X\\B.TXT was changed, save?"},
+        {"Yes, dialog cancelled", true, true, "", anYes, "", false, "File was changed, save?"},
+        {"Yes, saved as", true, true, "", anYes, "C:\\X\\C.TXT", true, "File was changed, save?"},
+        {"Yes, saving fails", true, false, "C:\\NO\\SUCH\\D.TXT", anYes, "", false,
+         "File C:\\NO\\SUCH\\D.TXT was changed, save?"},
+    };
+    for (const Case& c : cases) {
+        AskingModel m({"text"});
+        m.Modified = c.modified;
+        m.Untitled = c.untitled;
+        m.FileName = c.fileName;
+        m.answers = {c.answer};
+        m.dialogAnswer = c.dialogAnswer;
+        EXPECT_EQ(m.CloseQuery(), c.mayClose) << c.name;
+        if (!c.question) {
+            EXPECT_TRUE(m.questions.empty()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(m.questions.empty()) << c.name;
+        EXPECT_EQ(m.questions[0].text, QString(c.question)) << c.name;
+        EXPECT_EQ(m.questions[0].kind, mkInformation);
+        EXPECT_EQ(m.questions[0].buttons, AnswerYesNoCancel);
+    }
+    EXPECT_EQ(drive.read("X/A.TXT"), QByteArray("text"));
+    EXPECT_EQ(drive.read("X/C.TXT"), QByteArray("text"));
+}
