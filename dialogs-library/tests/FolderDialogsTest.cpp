@@ -1,0 +1,308 @@
+// The choose-folder and copy-target dialogs, run through their exports and driven with
+// real events: the folder they return, new folders, and the bookmark folders.
+#include "Unit10.h"
+#include "Unit5.h"
+
+#include "BmpList.h"
+#include "CustomFileControls.h"
+
+#include "Paths.h"
+#include "TempDrive.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+
+using namespace qordlgs;
+
+namespace {
+
+// Answers every modal window that opens above `below` while it lives: the handler gets
+// each new one once.
+class ModalWatcher {
+public:
+    ModalWatcher(std::function<QWidget*()> below, std::function<void(QWidget*)> handler)
+        : m_below(std::move(below)), m_handler(std::move(handler))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w == m_below() || m_seen.contains(w))
+                return;
+            m_seen.insert(w);
+            m_handler(w);
+        });
+        m_timer.start(5);
+    }
+
+private:
+    std::function<QWidget*()> m_below;
+    std::function<void(QWidget*)> m_handler;
+    QSet<QWidget*> m_seen;
+    QTimer m_timer;
+};
+
+// Runs `action` inside the dialog's modal run, once it is up; a lost run ends after 10 s.
+void whenShown(std::function<QWidget*()> dialog, std::function<void()> action)
+{
+    QTimer::singleShot(0, [dialog, action] {
+        QWidget* form = dialog();
+        ASSERT_NE(form, nullptr);
+        QTimer::singleShot(10000, form, [form] { static_cast<pm::TForm*>(form)->SetModalResult(pm::cmClose); });
+        action();
+    });
+}
+
+QString callChooseDir(const QString& caption, const QString& prompt)
+{
+    const QorShortString c = MakeShort(caption);
+    const QorShortString p = MakeShort(prompt);
+    QorShortString result{};
+    return FromShort(QORCHOOSEDIRDIALOG(&c, &p, &result));
+}
+
+QString callCopy(const QString& name, const QString& action)
+{
+    const QorShortString n = MakeShort(name);
+    const QorShortString a = MakeShort(action);
+    QorShortString result{};
+    return FromShort(QORCOPYDIALOG(&n, &a, &result));
+}
+
+void setCurrentFolder(const QString& folder)
+{
+    os2::DosSetDefaultDisk(os2::DriveNumber(folder));
+    os2::DosSetCurrentDir(folder);
+}
+
+// Opens a line of a folder list as the user does, with a double click.
+void openLine(qor::TCustomDirectoryListBox* list, const QString& text)
+{
+    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+    const QPoint at = list->visualItemRect(items.first()).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+class FolderDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drive.mkdir(QStringLiteral("Work/Sub"));
+        drive.mkdir(QStringLiteral("Backup"));
+    }
+    qor::testing::TempDrive drive;
+};
+
+} // namespace
+
+TEST(FolderDialogs, NewFolderNamesJoinTheFolderShown)
+{
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"C:\\Work", "New", "C:\\Work\\New"},
+        // A root is shown as "C:": the new folder goes into the root.
+        {"C:", "New", "C:\\New"},
+        {"C:\\", "New", "C:\\New"},
+        {"", "New", "New"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JoinFolder(QString::fromLatin1(c.folder), QString::fromLatin1(c.name)), QString::fromLatin1(c.path));
+}
+
+TEST_F(FolderDialogsTest, ChooseFolderReturnsTheFolderShown)
+{
+    struct Case {
+        const char* current;
+        const char* open; // a line to open first, or nullptr
+        const char* button;
+        const char* result;
+    } cases[] = {
+        {"C:\\Work\\Sub", nullptr, "bOK", "C:\\Work\\Sub"},
+        {"C:\\", nullptr, "bOK", "C:"},
+        {"C:\\Work", "Sub", "bOK", "C:\\Work\\Sub"},
+        {"C:\\Work\\Sub", "C:\\", "bOK", "C:"},
+        {"C:\\Work\\Sub", nullptr, "bCancel", ""},
+        {"C:\\Work\\Sub", nullptr, "Escape", ""},
+    };
+    for (const Case& c : cases) {
+        setCurrentFolder(QString::fromLatin1(c.current));
+        QString caption;
+        QString prompt;
+        whenShown([] { return DirDialog; }, [&] {
+            caption = DirDialog->windowTitle();
+            prompt = DirDialog->Label2->text();
+            if (c.open)
+                openLine(DirDialog->dirs, QString::fromLatin1(c.open));
+            if (QByteArray(c.button) == "Escape")
+                QTest::keyClick(DirDialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(DirDialog->findChild<QPushButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
+        });
+        EXPECT_EQ(callChooseDir(QStringLiteral("Move to"), QStringLiteral("Choose the folder:")),
+                  QString::fromLatin1(c.result))
+            << c.current << " " << c.button;
+        EXPECT_EQ(caption, QStringLiteral("Move to"));
+        EXPECT_EQ(prompt, QStringLiteral("Choose the folder:"));
+    }
+    EXPECT_EQ(DirDialog, nullptr);
+}
+
+TEST_F(FolderDialogsTest, ChooseFolderCreatesNewFolders)
+{
+    struct Case {
+        const char* shown;
+        const char* typed; // nullptr: the prompt is cancelled
+        const char* created;
+        const char* label;
+        bool error;
+    } cases[] = {
+        {"C:\\Work", "Fresh", "Work/Fresh", "C:\\Work\\Fresh", false},
+        // At the root the folder goes into the root, not into the drive's current folder.
+        {"C:\\", "Top", "Top", "C:\\Top", false},
+        {"C:\\Work", "Sub", nullptr, "C:\\Work", true},
+        {"C:\\Work", "", nullptr, "C:\\Work", false},
+        {"C:\\Work", nullptr, nullptr, "C:\\Work", false},
+    };
+    for (const Case& c : cases) {
+        setCurrentFolder(QStringLiteral("C:\\Work\\Sub"));
+        QString buttonText;
+        QString label;
+        QStringList boxes;
+        whenShown([] { return DirDialog; }, [&] {
+            buttonText = DirDialog->bNew->text();
+            DirDialog->dirs->SetDirectory(QString::fromLatin1(c.shown));
+            ModalWatcher answer([] { return DirDialog; }, [&](QWidget* w) {
+                if (auto* edit = w->findChild<QLineEdit*>()) {
+                    if (!c.typed) {
+                        QTest::keyClick(w, Qt::Key_Escape);
+                        return;
+                    }
+                    edit->setText(QString::fromUtf8(c.typed));
+                } else {
+                    QString text;
+                    for (QLabel* l : w->findChildren<QLabel*>())
+                        text += l->text();
+                    boxes << w->windowTitle() + u'|' + text;
+                }
+                QTest::keyClick(w, Qt::Key_Return);
+            });
+            QTest::mouseClick(DirDialog->bNew, Qt::LeftButton);
+            label = DirDialog->Label1->text();
+            QTest::mouseClick(DirDialog->bOK, Qt::LeftButton);
+        });
+        const QString result = callChooseDir(QStringLiteral("Choose"), QStringLiteral("Folder:"));
+        EXPECT_EQ(buttonText, QStringLiteral("Создать папку"));
+        EXPECT_EQ(label, QString::fromLatin1(c.label)) << c.shown << " " << (c.typed ? c.typed : "(cancel)");
+        EXPECT_EQ(result, QString::fromLatin1(c.label));
+        if (c.created) {
+            EXPECT_TRUE(QDir(drive.host(QString::fromLatin1(c.created))).exists()) << c.created;
+        }
+        EXPECT_FALSE(drive.exists(QStringLiteral("Work/Sub/Top")));
+        if (c.error) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0], QStringLiteral("Ошибка|Hе удается создать папку."));
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        }
+    }
+}
+
+TEST_F(FolderDialogsTest, CopyTargetOnTheDrivesTab)
+{
+    struct Case {
+        const char* current;
+        const char* name; // nullptr: left as it is
+        const char* button;
+        const char* result;
+    } cases[] = {
+        {"C:\\Backup", nullptr, "bCopy", "C:\\Backup\\report.txt"},
+        {"C:\\", "a.txt", "bCopy", "C:\\a.txt"},
+        {"C:\\Backup", "", "bCopy", "C:\\Backup\\"},
+        {"C:\\Backup", "b.txt", "bCancel", ""},
+    };
+    for (const Case& c : cases) {
+        setCurrentFolder(QString::fromLatin1(c.current));
+        QStringList seen;
+        whenShown([] { return TempForm; }, [&] {
+            seen << TempForm->windowTitle() << TempForm->bCopy->text() << TempForm->srcName->text()
+                 << TempForm->destName->text() << TempForm->Tabs->tabText(0) << TempForm->Tabs->tabText(1);
+            EXPECT_TRUE(TempForm->GroupBox1->isVisible());
+            EXPECT_FALSE(TempForm->GroupBox2->isVisible());
+            if (c.name) {
+                TempForm->destName->selectAll();
+                QTest::keyClick(TempForm->destName, Qt::Key_Delete);
+                QTest::keyClicks(TempForm->destName, QString::fromLatin1(c.name));
+            }
+            QTest::mouseClick(TempForm->findChild<QPushButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
+        });
+        EXPECT_EQ(callCopy(QStringLiteral("report.txt"), QStringLiteral("Copy")), QString::fromLatin1(c.result));
+        EXPECT_EQ(seen, QStringList({QStringLiteral("Copy"), QStringLiteral("Copy"), QStringLiteral("report.txt"),
+                                     QStringLiteral("report.txt"), QStringLiteral("Диски"), QStringLiteral("Закладки")}));
+    }
+}
+
+TEST_F(FolderDialogsTest, CopyTargetOnABookmarksFolder)
+{
+    // Bookmark files, one plain text file, a folder and a file nobody may read.
+    const QString from = QOR_DATA("CopyTargetBookmarks");
+    drive.mkdir(QStringLiteral("qor/root/Bookmarks/Sub"));
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        QFile::copy(from + u'/' + name, drive.host(QStringLiteral("qor/root/Bookmarks/") + name));
+    drive.write(QStringLiteral("qor/root/Bookmarks/secret.lnk"), "[SHORTCUT]\r\n//\r\nFOLDER\r\nC:\\Secret\r\n");
+    chmod(QFile::encodeName(drive.host(QStringLiteral("qor/root/Bookmarks/secret.lnk"))).constData(), 0);
+
+    {
+        qor::testing::AsUnprivilegedUser nobody;
+        qor::TBitmapListBox list;
+        LoadBookmarkFolders(&list);
+        QStringList texts;
+        for (int i = 0; i < list.Count(); ++i)
+            texts << list.ItemText(i);
+        EXPECT_EQ(texts, QStringList({QStringLiteral("C:\\Docs\\"), QStringLiteral("C:\\Docs"), QStringLiteral("fourth line")}));
+    }
+
+    struct Case {
+        int item; // -1: none chosen
+        const char* result;
+    } cases[] = {
+        {0, "C:\\Docs\\a.txt"},
+        // A folder stored without a final backslash runs straight into the name.
+        {1, "C:\\Docsa.txt"},
+        // OK before any bookmark was chosen: no target.
+        {-1, ""},
+    };
+    for (const Case& c : cases) {
+        whenShown([] { return TempForm; }, [&] {
+            QTest::mouseClick(TempForm->Tabs, Qt::LeftButton, {}, TempForm->Tabs->tabRect(1).center());
+            EXPECT_FALSE(TempForm->GroupBox1->isVisible());
+            EXPECT_TRUE(TempForm->GroupBox2->isVisible());
+            EXPECT_EQ(TempForm->DirLab2->text(), QStringLiteral("     "));
+            if (c.item >= 0) {
+                QListWidgetItem* item = TempForm->ListBox1->item(c.item);
+                QTest::mouseClick(TempForm->ListBox1->viewport(), Qt::LeftButton, {},
+                                  TempForm->ListBox1->visualItemRect(item).center());
+                EXPECT_EQ(TempForm->DirLab2->text(), TempForm->ListBox1->ItemText(c.item));
+            }
+            TempForm->destName->setText(QStringLiteral("a.txt"));
+            QTest::mouseClick(TempForm->bCopy, Qt::LeftButton);
+        });
+        EXPECT_EQ(callCopy(QStringLiteral("a.txt"), QStringLiteral("Move")), QString::fromLatin1(c.result)) << c.item;
+    }
+    EXPECT_EQ(TempForm, nullptr);
+}
