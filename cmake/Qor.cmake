@@ -1,19 +1,28 @@
 # Helpers shared by every folder of the suite.
 #
-# qor_add_library(NAME SOURCES ... [LIBS ...])      a static library of one folder
+# qor_add_library(NAME [SHARED] SOURCES ... [LIBS ...])
+#                                                   a static library of one folder; SHARED for
+#                                                   the platform layers, whose state (current
+#                                                   folders, clock, icon handles) is the
+#                                                   process's and so must exist once in it
 # qor_add_program(NAME SOURCES ... [LIBS ...] [DESTINATION dir])
 #                                                   an installed program (home folder root by default)
 # qor_add_test(NAME SOURCES ... [LIBS ...] [CORE])  a GoogleTest program registered with CTest;
 #                                                   CORE uses a QCoreApplication instead of a QApplication
 
-# Installed programs find libqordlgs.so beside themselves.
-set(CMAKE_INSTALL_RPATH "$ORIGIN")
+# Installed programs find the suite's shared libraries at the home folder's root: beside
+# themselves, or two levels up for the tools below Utils\<tool>.
+set(CMAKE_INSTALL_RPATH "$ORIGIN:$ORIGIN/../..")
 set(CMAKE_BUILD_WITH_INSTALL_RPATH OFF)
-set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 
 function(qor_add_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
+  cmake_parse_arguments(A "SHARED" "" "SOURCES;LIBS" ${ARGN})
+  if(A_SHARED)
+    add_library(${name} SHARED ${A_SOURCES})
+    install(TARGETS ${name} LIBRARY DESTINATION . COMPONENT programs)
+  else()
+    add_library(${name} STATIC ${A_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()

@@ -4,9 +4,7 @@
 #include "Paths.h"
 #include "SysValues.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QVariant>
 #include <QHash>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -27,21 +25,10 @@ struct Table {
     HPOINTER next = 1;
 };
 
-// Programs and libqordlgs.so each link their own copy of this layer, yet a handle a program
-// passes to the library must name the same icon there: the first copy to run registers its
-// table with the application, and every copy uses that one.
 Table& table()
 {
-    static Table own;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return own;
-    static const char key[] = "qorIconHandleTable";
-    const QVariant shared = app->property(key);
-    if (shared.isValid())
-        return *static_cast<Table*>(shared.value<void*>());
-    app->setProperty(key, QVariant::fromValue<void*>(&own));
-    return own;
+    static Table t;
+    return t;
 }
 
 QIcon themeIcon(const QStringList& names)
