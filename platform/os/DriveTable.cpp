@@ -56,10 +56,10 @@ DriveType typeFromMounts(const QString& root)
 
 } // namespace
 
-DriveTable DriveTable::parse(const QString& spec)
+DriveTable DriveTable::parse(const QString& text)
 {
     DriveTable table;
-    for (const QString& entry : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int eq = entry.indexOf(QLatin1Char('='));
         if (eq != 1)
             continue;
@@ -92,16 +92,16 @@ DriveTable DriveTable::parse(const QString& spec)
 const DriveTable& DriveTable::current()
 {
     static QMutex mutex;
-    static QString parsedSpec;
+    static QString parsedText;
     static bool parsed = false;
     static DriveTable table;
     QMutexLocker lock(&mutex);
-    QString spec = qEnvironmentVariable("QOR_DRIVES");
-    if (spec.isEmpty())
-        spec = QStringLiteral("C=%1;Z=/").arg(QDir::homePath());
-    if (!parsed || spec != parsedSpec) {
-        table = parse(spec);
-        parsedSpec = spec;
+    QString text = qEnvironmentVariable("QOR_DRIVES");
+    if (text.isEmpty())
+        text = QStringLiteral("C=%1;Z=/").arg(QDir::homePath());
+    if (!parsed || text != parsedText) {
+        table = parse(text);
+        parsedText = text;
         parsed = true;
     }
     return table;

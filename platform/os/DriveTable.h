@@ -23,7 +23,7 @@ public:
     // The table in force, parsed again whenever QOR_DRIVES changes.
     static const DriveTable& current();
 
-    static DriveTable parse(const QString& spec);
+    static DriveTable parse(const QString& text);
 
     const QVector<Drive>& drives() const { return m_drives; }
     const Drive* find(QChar letter) const;
