@@ -16,25 +16,6 @@ namespace qor {
 
 namespace {
 
-// Caption order: the bytes of the UTF-8, which is code point order. UTF-16 units agree
-// except that surrogates (above U+FFFF) belong after U+E000..U+FFFF.
-bool CaptionGreater(const QString& a, const QString& b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a.at(i).unicode();
-        char16_t y = b.at(i).unicode();
-        if (x == y)
-            continue;
-        if (x >= 0xD800 && y >= 0xD800) {
-            x = char16_t(x < 0xE000 ? x + 0x2000 : x - 0x800);
-            y = char16_t(y < 0xE000 ? y + 0x2000 : y - 0x800);
-        }
-        return x > y;
-    }
-    return a.size() > b.size();
-}
-
 // Free blocks of entry size, filled a slab at a time and never given back. Entries belong
 // to controls, which live on the GUI thread only. Under the address sanitizer entries
 // come from the heap, where it can watch them.
@@ -206,7 +187,7 @@ TContainerListNode* TContainerList::NewNode(const QString& Caption, int32_t Valu
         // The first entry greater than the new one makes room; equal captions stay in the
         // order added.
         for (size_t i = 0; i < m_nodes.size(); ++i) {
-            if (CaptionGreater(m_nodes[i]->m_caption, Caption)) {
+            if (pm::TContainer::CaptionTextLess(Caption, m_nodes[i]->m_caption)) {
                 index = int32_t(i);
                 for (size_t j = i; j < m_nodes.size(); ++j)
                     ++m_nodes[j]->m_index;

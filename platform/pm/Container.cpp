@@ -267,7 +267,7 @@ bool TContainer::InsertRecordLast(ContainerRecord* record)
 
 // Code point order, which is the byte order of the captions' UTF-8: UTF-16 units compare
 // the same way except that surrogates belong above U+E000..U+FFFF.
-static bool codePointLess(const QString& a, const QString& b)
+bool TContainer::CaptionTextLess(const QString& a, const QString& b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
@@ -286,7 +286,7 @@ static bool codePointLess(const QString& a, const QString& b)
 
 bool TContainer::CaptionLess(const ContainerRecord& a, const ContainerRecord& b)
 {
-    return codePointLess(a.caption, b.caption);
+    return CaptionTextLess(a.caption, b.caption);
 }
 
 bool TContainer::InsertRecordSorted(ContainerRecord* record, const RecordLess& less)

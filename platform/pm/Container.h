@@ -168,6 +168,8 @@ public:
     using RecordLess = std::function<bool(const ContainerRecord&, const ContainerRecord&)>;
     bool InsertRecordSorted(ContainerRecord* record, const RecordLess& less = {});
     static bool CaptionLess(const ContainerRecord& a, const ContainerRecord& b);
+    // The caption order: code points, which is the byte order of the captions' UTF-8.
+    static bool CaptionTextLess(const QString& a, const QString& b);
 
     // CM_REMOVERECORD: takes the record out; CMA_FREE frees it, CMA_INVALIDATE repaints.
     bool RemoveRecord(ContainerRecord* record, uint32_t flags);
