@@ -15,18 +15,19 @@ struct Face {
     const char* name;
     Kind kind;
     bool bold;
+    bool outline = false;
 };
 
 // The faces of the system's screen, and what stands for each here.
 const Face faces[] = {
     {"Courier", Kind::Fixed, false},
     {"Helv", Kind::Sans, false},
-    {"Helvetica", Kind::Sans, false},
+    {"Helvetica", Kind::Sans, false, true},
     {"System Monospaced", Kind::Fixed, false},
     {"System Proportional", Kind::Sans, false},
     {"System Proportional Non-ISO", Kind::Sans, false},
     {"System VIO", Kind::Fixed, false},
-    {"Times New Roman", Kind::Serif, false},
+    {"Times New Roman", Kind::Serif, false, true},
     {"Tms Rmn", Kind::Serif, false},
     {"WarpSans", Kind::Sans, false},
     {"WarpSans Bold", Kind::Sans, true},
@@ -99,6 +100,28 @@ QFont PmFont(const QString& faceName, int pointSize, unsigned attributes)
     return f;
 }
 
+TPmFontName ParsePmFontName(const QString& name)
+{
+    TPmFontName parsed;
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        parsed.FaceName = name;
+        return parsed;
+    }
+    parsed.PointSize = name.left(dot).trimmed().toInt(&parsed.SizeValid);
+    if (!parsed.SizeValid)
+        parsed.PointSize = 0;
+    QStringList words = name.mid(dot + 1).split(QLatin1Char('.'));
+    for (int i = words.size() - 1; i >= 1; --i) {
+        if (const unsigned a = emphasisWord(words.at(i))) {
+            parsed.Attributes |= a;
+            words.removeAt(i);
+        }
+    }
+    parsed.FaceName = words.join(QLatin1Char('.'));
+    return parsed;
+}
+
 QFont PmFontFromName(const QString& name)
 {
     const int colon = name.indexOf(QLatin1Char(':'));
@@ -107,32 +130,25 @@ QFont PmFontFromName(const QString& name)
         const int size = name.mid(colon + 1).trimmed().toInt(&ok);
         return PmFont(name.left(colon), ok && size > 0 ? size : 9);
     }
-    const int dot = name.indexOf(QLatin1Char('.'));
-    if (dot < 0)
+    if (name.indexOf(QLatin1Char('.')) < 0)
         return PmFont(name, 8);
-    bool ok = false;
-    int size = name.left(dot).trimmed().toInt(&ok);
-    if (!ok || size <= 0)
-        size = 8;
+    const TPmFontName parsed = ParsePmFontName(name);
+    const int size = parsed.SizeValid && parsed.PointSize > 0 ? parsed.PointSize : 8;
     // Emphasis words may follow the face in any order; other dotted words belong to it.
-    QStringList words = name.mid(dot + 1).split(QLatin1Char('.'));
-    unsigned attributes = 0;
-    for (int i = words.size() - 1; i >= 1; --i) {
-        if (const unsigned a = emphasisWord(words.at(i))) {
-            attributes |= a;
-            words.removeAt(i);
-        }
-    }
-    QString face = words.join(QLatin1Char('.'));
-    if (face.isEmpty())
-        face = QStringLiteral("Helv");
-    return PmFont(face, size, attributes);
+    const QString face = parsed.FaceName.isEmpty() ? QStringLiteral("Helv") : parsed.FaceName;
+    return PmFont(face, size, parsed.Attributes);
 }
 
 bool IsFixedPitchFace(const QString& faceName)
 {
     const Face* face = findFace(faceName);
     return face && face->kind == Kind::Fixed;
+}
+
+bool IsOutlineFace(const QString& faceName)
+{
+    const Face* face = findFace(faceName);
+    return face && face->outline;
 }
 
 QStringList ScreenFontFaces()

@@ -32,6 +32,19 @@ enum TFontAttr : unsigned {
 // A font by face name and point size, with emphasis attributes.
 QFont PmFont(const QString& faceName, int pointSize, unsigned attributes = 0);
 
+// A font name in the presentation-parameter form, taken apart: the size in front of the first
+// ".", then the face, then emphasis words ("10.Helv.Bold.Italic"). The words "Italic",
+// "Underscore", "Outline", "Strikeout" and "Bold" count in any case and wherever they stand
+// behind the face; other dotted words stay part of the face. Without "." the whole name is
+// the face and there is no size.
+struct TPmFontName {
+    int PointSize = 0;
+    bool SizeValid = false; // the part in front of the "." is a whole number
+    QString FaceName;       // empty when nothing follows the "."
+    unsigned Attributes = 0;
+};
+TPmFontName ParsePmFontName(const QString& name);
+
 // A font from a font-name string: "WarpSans:9" (face, colon, size) or the presentation
 // parameter form "9.WarpSans", "10.Helv.Bold" (size, dot, face, emphasis words). Without a
 // usable size, 9 points (colon form) or 8 points (dot form).
@@ -42,6 +55,10 @@ int PointsToPixels(int points);
 
 // True for the faces the system draws with fixed pitch.
 bool IsFixedPitchFace(const QString& faceName);
+
+// True for the faces the system draws from outlines, in any size; the others are bitmap faces
+// that come in the sizes FontPointSizes gives.
+bool IsOutlineFace(const QString& faceName);
 
 // The face names the system offers (the screen's font list), sorted.
 QStringList ScreenFontFaces();
