@@ -270,3 +270,42 @@ static void BM_ShiftDownWholeTextSelected(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShiftDownWholeTextSelected)->Unit(benchmark::kMicrosecond);
+
+// A block of a million lines deleted and taken back: the undo relinks the lines the delete
+// moved into its record, without copying them.
+static void BM_UndoMillionLineBlockDelete(benchmark::State& state)
+{
+    TEditor2& e = LoadedEditor();
+    constexpr int First = 100000;
+    constexpr int Count = 1000000;
+    QElapsedTimer deleting;
+    qint64 deleteNs = 0;
+    SlowestStep slowest(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.GotoPos({First, 1});
+        e.SetBlockBegin(e.LineNodeOf(First), 1);
+        e.SetBlockEnd(e.LineNodeOf(First + Count), 1);
+        deleting.start();
+        e.DeleteBlock();
+        deleteNs = std::max(deleteNs, deleting.nsecsElapsed());
+        e.repaint();
+        if (e.LineCount() != LineTotal + 1 - Count)
+            state.SkipWithError("the block was not deleted");
+        state.ResumeTiming();
+
+        slowest.Start();
+        e.Undo();
+        e.repaint();
+        slowest.Stop();
+
+        state.PauseTiming();
+        if (e.LineCount() != LineTotal + 1 || e.CaretPos.Line != First)
+            state.SkipWithError("the undo did not bring the lines back");
+        e.UndoList.Clear();
+        e.RedoList.Clear();
+        state.ResumeTiming();
+    }
+    state.counters["delete_ms"] = double(deleteNs) / 1e6;
+}
+BENCHMARK(BM_UndoMillionLineBlockDelete)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

@@ -1,5 +1,5 @@
-// What the editor window shows and asks: the error and question boxes, the save-file
-// dialog, the hourglass pointer, and the clipboard.
+// What the editor window shows and asks: the error and question boxes, the open-file and
+// save-file dialogs, the hourglass pointer, and the clipboard.
 #include "Editors2.h"
 
 #include "MessageBox.h"
@@ -25,20 +25,30 @@ int TEditor2::AskUser(const QString& text, int kind, uint32_t buttons)
     return int(answer);
 }
 
-bool TEditor2::ExecuteSaveDialog(TSaveDialog& dialog)
+namespace {
+
+// Runs a file dialog for an OS/2 file name; False when it was cancelled.
+bool RunFileDialog(TEditor2* owner, TEditorModel::TSaveDialog& dialog, bool save)
 {
-    QFileDialog box(this, dialog.Caption);
-    box.setObjectName(QStringLiteral("SaveDialog"));
+    QFileDialog box(owner, dialog.Caption);
+    box.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
     box.setOption(QFileDialog::DontUseNativeDialog);
     box.setOption(QFileDialog::DontConfirmOverwrite); // the window asks itself
-    box.setAcceptMode(QFileDialog::AcceptSave);
-    box.setFileMode(QFileDialog::AnyFile);
+    box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     box.setDefaultSuffix(dialog.DefaultExt);
-    const QString host = dialog.FileName.isEmpty() ? QString() : os2::ToHostPath(dialog.FileName);
-    if (!host.isEmpty())
-        box.selectFile(host);
+    if (!dialog.OkButton.isEmpty())
+        box.setLabelText(QFileDialog::Accept, pm::MnemonicText(dialog.OkButton));
+    // A name with wildcards ("*.*", the window's FileMask) chooses what the dialog lists.
+    if (dialog.FileName.contains(u'*') || dialog.FileName.contains(u'?')) {
+        box.setNameFilter(dialog.FileName.mid(dialog.FileName.lastIndexOf(u'\\') + 1));
+    } else if (!dialog.FileName.isEmpty()) {
+        const QString host = os2::ToHostPath(dialog.FileName);
+        if (!host.isEmpty())
+            box.selectFile(host);
+    }
     const bool accepted = box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty();
-    setFocus();
+    owner->setFocus();
     if (!accepted)
         return false;
     const QString name = os2::FromHostPath(box.selectedFiles().front());
@@ -46,6 +56,18 @@ bool TEditor2::ExecuteSaveDialog(TSaveDialog& dialog)
         return false;
     dialog.FileName = name;
     return true;
+}
+
+} // namespace
+
+bool TEditor2::ExecuteOpenDialog(TSaveDialog& dialog)
+{
+    return RunFileDialog(this, dialog, false);
+}
+
+bool TEditor2::ExecuteSaveDialog(TSaveDialog& dialog)
+{
+    return RunFileDialog(this, dialog, true);
 }
 
 void TEditor2::SetWaitPointer(bool wait)

@@ -62,6 +62,11 @@ bool TEditor2::KeyPressed(const QKeyEvent* event)
 
 void TEditor2::closeEvent(QCloseEvent* event)
 {
+    if (m_replacing > 0) {
+        m_closePending = true;
+        event->ignore();
+        return;
+    }
     if (!CloseQuery()) {
         event->ignore();
         return;
@@ -96,6 +101,19 @@ void TEditor2::PlayMacroKey(int32_t value, int repeat)
     }
     TKeyCode code = value;
     ScanKey(code, repeat);
+}
+
+void TEditor2::PlayMacro()
+{
+    if (MacroPlaying || MacroRecording || !MacroKeys)
+        return;
+    MacroPlaying = true;
+    BeginUpdate();
+    const std::vector<int32_t> keys = *MacroKeys;
+    for (size_t i = 0; i + 1 < keys.size(); i += 2)
+        PlayMacroKey(keys[i], keys[i + 1]);
+    MacroPlaying = false;
+    EndUpdate();
 }
 
 // ---- Typed characters ------------------------------------------------------------------------
@@ -393,6 +411,39 @@ bool TEditor2::RunCommand(TEditorCommand command, int arg)
     case E::ClearBookmark: ClearBookmark(arg); break;
     case E::ClearAllBookmarks: ClearAllBookmarks(); break;
     case E::Save: Save(); break;
+    case E::Backspace: Backspace(); break;
+    case E::TabRight: TabRight(); break;
+    case E::BackTab: BackTab(); break;
+    case E::NewLine: NewLine(); break;
+    case E::DeleteChar: DeleteChar(); break;
+    case E::SplitLine: SplitLine(); break;
+    case E::DeleteCaretLine: DeleteCaretLine(); break;
+    case E::DeleteToLineEnd: DeleteToLineEnd(); break;
+    case E::DeleteWordRight: DeleteWordRight(); break;
+    case E::DeleteWordLeft: DeleteWordLeft(); break;
+    case E::UpperCaseWord: UpperCaseWord(); break;
+    case E::LowerCaseWord: LowerCaseWord(); break;
+    case E::ToggleCaseChar: ToggleCaseChar(); break;
+    case E::ToggleMacroRecording: ToggleMacroRecording(); break;
+    case E::PlayMacro: PlayMacro(); break;
+    case E::CopyToClipboard: CopyToClipboard(); break;
+    case E::CutToClipboard: CutToClipboard(); break;
+    case E::PasteFromClipboard: PasteFromClipboard(); break;
+    case E::DeleteBlock: DeleteBlock(); break;
+    case E::CopyBlock: CopyBlock(); break;
+    case E::MoveBlock: MoveBlock(); break;
+    case E::IndentBlock: IndentBlock(); break;
+    case E::UnindentBlock: UnindentBlock(); break;
+    case E::UpperCaseBlock: UpperCaseBlock(); break;
+    case E::LowerCaseBlock: LowerCaseBlock(); break;
+    case E::ReadBlock: ReadBlock(); break;
+    case E::WriteBlock: WriteBlock(); break;
+    case E::Undo: Undo(); break;
+    case E::Redo: Redo(); break;
+    case E::FindDialog: FindDialog(); break;
+    case E::ReplaceDialog: ReplaceDialog(); break;
+    case E::RepeatSearch: RepeatSearch(); break;
+    case E::IncrementalStep: IncrementalStep(); break;
     default:
         return false; // not offered by this window: the key stays unbound
     }

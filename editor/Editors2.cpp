@@ -30,6 +30,7 @@ TEditor2::TEditor2(QWidget* parent) : QWidget(parent)
     VertScrollBar = new QScrollBar(Qt::Vertical, this);
     HorzScrollBar->setFocusPolicy(Qt::NoFocus);
     VertScrollBar->setFocusPolicy(Qt::NoFocus);
+    ConnectScrollBars();
 
     const int flash = QApplication::cursorFlashTime();
     m_caretTimer.setInterval(flash > 0 ? flash / 2 : 0);

@@ -11,6 +11,7 @@
 #include "EditorModel.h"
 
 #include "Geometry.h"
+#include "Mouse.h"
 #include "SysColors.h"
 
 #include <QFont>
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 class QKeyEvent;
+class QMouseEvent;
 class QScrollBar;
 
 namespace pm {
@@ -101,13 +103,31 @@ public:
     // One recorded keystroke again: MacroKeys holds a key code, or a typed character as its
     // negative code, each followed by the repeat count.
     void PlayMacroKey(int32_t value, int repeat);
-    // The caption of incremental search; an empty text ends it (the search commands).
-    virtual void SetSearchCaption(const QString& /*text*/) {}
+    // ---- Search and replace ----------------------------------------------------------------
+    // The menu's entries: the find dialog, the replace dialog, the last search again.
+    void Find();
+    void Replace();
+    void FindNext();
+    // Each dialog is filled with the window's search values and keeps them after OK.
+    virtual void FindDialog();
+    virtual void ReplaceDialog();
+    // The last find or replace again, from the caret.
+    virtual void RepeatSearch();
+    // Searches for IncrementalText after a typed character; with an empty text the
+    // incremental search begins.
+    virtual void IncrementalStep();
+    // The caption of incremental search; an empty text ends it and brings the old caption
+    // back.
+    virtual void SetSearchCaption(const QString& text);
+    // "Replace this string?" by the caret.
+    int AskReplace() override;
+    bool ProcessPendingMessages() override;
 
     // ---- Boxes, dialogs, pointer and clipboard ------------------------------------------------
     void ShowError(const QString& text) override;
     int AskUser(const QString& text, int kind, uint32_t buttons) override;
     bool ExecuteSaveDialog(TSaveDialog& dialog) override;
+    bool ExecuteOpenDialog(TSaveDialog& dialog) override;
     void SetWaitPointer(bool wait) override;
     bool CopyTextToClipboard(const QString& text) override;
     bool PasteTextFromClipboard(QString& buffer, int& size) override;
@@ -115,6 +135,19 @@ public:
     // Focus: the caret exists only while the window has it.
     virtual void GotFocus();
     virtual void LostFocus();
+
+    // ---- Mouse, scroll bars and macros --------------------------------------------------------
+    // Points in the system's coordinates (pixels from the lower-left corner). Only the left
+    // button selects: a click places the caret and anchors the block, dragging extends it
+    // (scrolling when the pointer leaves the window), a double click marks the word or line.
+    virtual void MouseDown(pm::TMouseButton button, pm::TShiftState shift, int x, int y);
+    virtual void MouseUp(pm::TMouseButton button, pm::TShiftState shift, int x, int y);
+    virtual void MouseMove(pm::TShiftState shift, int x, int y);
+    virtual void MouseDblClick(pm::TMouseButton button, pm::TShiftState shift, int x, int y);
+    // A scroll-bar event (codes as ScrollView); events of other bars are ignored.
+    virtual void Scroll(QScrollBar* scrollBar, int code, int& pos);
+    // Feeds the recorded keys to the key input again, painting once at the end.
+    virtual void PlayMacro();
 
     // For tests and benchmarks: how many times rows were drawn since the window was made.
     int RowsPainted() const { return m_rowsPainted; }
@@ -126,6 +159,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void SyntaxChanged() override { update(); }
     void ColoursChanged() override { update(); }
 
@@ -143,6 +180,8 @@ private:
     QRect CaretRect() const; // in Qt coordinates
     QRect RowsRect(int fromRow, int toRow) const;
     void PlaceScrollBars();
+    void ConnectScrollBars();
+    void ScrollBarAction(QScrollBar* bar, int action);
     void DrawFrame(pm::TCanvas& canvas);
     void DrawWrapLine(pm::TCanvas& canvas);
     int TextLeft() const { return BorderWidth + MarginLeft; }
@@ -154,6 +193,11 @@ private:
     bool m_caretBlinkOn = true;
     QTimer m_caretTimer;
     int m_rowsPainted = 0;
+    // A replace-all lets the message loop run between its passes: a close asked for
+    // meanwhile waits until it has ended.
+    void RunReplace(int origin);
+    int m_replacing = 0;
+    bool m_closePending = false;
 };
 
 } // namespace editor

@@ -29,7 +29,8 @@ void TEditor2::paintEvent(QPaintEvent* event)
     }
     DrawWrapLine(canvas);
 
-    if (Caret.Exists && MouseState > 0 && m_caretBlinkOn) {
+    // Hidden while the left button selects.
+    if (Caret.Exists && MouseState == 1 && m_caretBlinkOn) {
         painter.setCompositionMode(QPainter::CompositionMode_Difference);
         painter.fillRect(CaretRect(), Qt::white);
     }

@@ -14,6 +14,7 @@
 #include "SyntaxTables.h"
 #include "TextCodec.h"
 #include "TextImport.h"
+#include "TextSearch.h"
 #include "UndoRecords.h"
 
 #include <QString>
@@ -352,11 +353,14 @@ public:
         QString Caption;
         QString FileName;   // OS/2 path
         QString DefaultExt; // without the "."
+        QString OkButton;   // the OK button's text, "~" before the mnemonic; empty: the platform's
     };
     virtual void FileNameChanged(const QString& /*oldName*/, const QString& /*newName*/) {}
     virtual void PrepareSaveDialog(TSaveDialog& /*dialog*/) {}
     // Runs the save-file dialog; False when it was cancelled (a window without dialogs).
     virtual bool ExecuteSaveDialog(TSaveDialog& /*dialog*/) { return false; }
+    // Runs the open-file dialog; False when it was cancelled (a window without dialogs).
+    virtual bool ExecuteOpenDialog(TSaveDialog& /*dialog*/) { return false; }
     // A question box of a kind with a set of buttons (bit n: answer n); anCancel when it was
     // closed otherwise, and in a window that cannot ask.
     virtual int AskUser(const QString& /*text*/, int /*kind*/, uint32_t /*buttons*/) { return anCancel; }
@@ -415,6 +419,89 @@ public:
     bool ClearBookmark(int n);
     bool ClearAllBookmarks();
 
+    // ---- Search and replace ------------------------------------------------------------------
+    // The search itself, in the whole text or the marked block (InBlock), from the caret
+    // (Origin 1) or from the edge of that range, forwards or backwards; Options are
+    // TSearchOption bits. Pos receives the match's first character. It never wraps around;
+    // it only flushes the caret line.
+    bool LocateText(const QString& text, int backward, int origin, int inBlock, int options, TTextPos& pos);
+    // One find: the caret goes behind the match (to its start backwards and during
+    // incremental search) and the match is shown; "Строка не найдена " and the text when
+    // there is none, except during incremental search.
+    bool DoFind(const QString& text, int backward, int origin, int inBlock, int options);
+    // One replace command: the next match, or with All every match, each after AskReplace when
+    // Confirm is set. True when anything was found; a read-only window refuses.
+    bool DoReplace(const QString& text, const QString& newText, int backward, int origin, int inBlock, int options,
+                   bool confirm, bool all);
+    // The question before a replacement: anYes, anNo or anCancel (a window that cannot ask).
+    virtual int AskReplace() { return anCancel; }
+    // Between the passes of a replace-all the window handles what waits for it; False stops
+    // the replace (the window is being closed).
+    virtual bool ProcessPendingMessages() { return true; }
+
+    // ---- Line and word editing, macros -------------------------------------------------------
+    // Every editing command refuses in a read-only window, runs BeforeEdit, records its undo
+    // step, changes the text, empties RedoList and redraws no more than it changed.
+    //
+    // Inserts text at the caret as one undoable change; lines end at CR, LF and their pairs,
+    // tabs become blanks. With the persistent-block option the text becomes the block and the
+    // caret stays, otherwise the caret goes behind the text. Neither checks ReadOnly nor
+    // calls BeforeEdit: the commands that call it do.
+    void InsertTextAtCaret(QStringView text);
+    virtual void UpperCaseWord();
+    virtual void LowerCaseWord();
+    virtual void ToggleCaseChar();
+    virtual void SplitLine();
+    virtual void DeleteCaretLine();
+    virtual void DeleteToLineEnd();
+    virtual void DeleteWordRight();
+    virtual void DeleteWordLeft();
+    virtual void TabRight();
+    // Only moves the caret: also in a read-only window.
+    virtual void BackTab();
+    virtual void DeleteChar();
+    virtual void Backspace();
+    virtual void NewLine();
+    virtual void ToggleMacroRecording();
+
+    // ---- Block and clipboard commands -----------------------------------------------------------
+    virtual void IndentBlock();
+    virtual void UnindentBlock();
+    virtual void CopyBlock();
+    virtual void MoveBlock();
+    virtual void DeleteBlock();
+    virtual void UpperCaseBlock();
+    virtual void LowerCaseBlock();
+    virtual void CutToClipboard();
+    virtual void CopyToClipboard();
+    // Whether the clipboard held text (an empty clipboard inserts nothing).
+    virtual bool PasteFromClipboard();
+    // Asks for a file and inserts it at the caret.
+    virtual void ReadBlock();
+    // Asks for a file name and writes the marked block into that file, atomically.
+    virtual void WriteBlock();
+    // Inserts a file (OS/2 path) at the caret as one undoable change; False when the window
+    // is read-only or the file cannot be read.
+    virtual bool InsertFile(const QString& name);
+
+    // ---- Undo and redo --------------------------------------------------------------------------
+    // Takes back the newest record, with grouping (option 0x10) the whole run of its action.
+    virtual void Undo();
+    // Takes back exactly one undone record.
+    virtual void Redo();
+
+    // ---- Mouse selection and scroll bars, in window cells ----------------------------------------
+    // The left button went down on a cell of the focused window: caret there, block anchored.
+    void MouseDownAt(TScreenPos cell);
+    // The pointer moved to a cell, maybe outside the window, with the button held.
+    void MouseDragTo(TScreenPos cell);
+    void MouseReleased();
+    void MouseDoubleClicked();
+    // A scroll-bar event: code 0 line up, 1 line down, 2 page up, 3 page down, 4 to 8 and 10
+    // horizontal with Pos the new first visible column, 9 and 11 the vertical thumb with Pos
+    // the new first visible line. Pos receives the first visible column or line shown.
+    void ScrollView(bool horizontal, int code, int& pos);
+
 protected:
     // Called after the syntax tables were read (the window repaints).
     virtual void SyntaxChanged() {}
@@ -440,6 +527,19 @@ private:
     int VisibleColumnsAtLeast1() const { return VisibleColumns < 1 ? 1 : VisibleColumns; }
     void ScrollRowDown(bool& scrolled);
     void ScrollRowUp(bool& scrolled);
+
+    // Editing helpers.
+    bool StartEdit();
+    void ShiftBlockEnds(const LineNode* line, int column, int delta);
+    void MoveBlockEnds(const LineNode* from, LineNode* to, int shift);
+    bool JoinNextLine(bool dropLeadingBlanks);
+    int UnindentCount() const;
+    void ChangeWordCase(bool upper);
+    void ChangeBlockCase(bool upper);
+    template <typename Insert>
+    void InsertAtCaretWith(Insert insert);
+    void RestoreNewest(TUndoList& from, TUndoList& to);
+    void KeepCaretInText();
 
     std::vector<std::unique_ptr<TextArena>> m_arenas; // lines read in bulk live here
     LineIndex m_lines;

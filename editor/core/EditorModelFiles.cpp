@@ -158,7 +158,7 @@ bool TEditorModel::Save()
 {
     if (!Untitled)
         return SaveToFile(FileName);
-    TSaveDialog dialog{QStringLiteral("Save file as"), FileName, DefaultSaveExtension()};
+    TSaveDialog dialog{QStringLiteral("Save file as"), FileName, DefaultSaveExtension(), QString()};
     PrepareSaveDialog(dialog);
     if (!ExecuteSaveDialog(dialog))
         return false;

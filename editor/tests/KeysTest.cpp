@@ -257,10 +257,8 @@ TEST(Keys, TheMapsDiffer)
     EXPECT_EQ(none.frame.passedOn, (std::vector<int>{Qt::Key_Right, Qt::Key_Down}));
 }
 
-TEST(Keys, KeysOfCommandsTheWindowLacksAreUnbound)
+TEST(Keys, EachCodeIsBoundOnceAndTabStaysInTheText)
 {
-    // Each binding runs its command or is one the line-editing, block, clipboard, undo,
-    // search and macro commands will take over.
     for (int map = 0; map <= 2; ++map) {
         std::vector<pm::TKeyCode> seen;
         for (const TKeyBinding& b : KeyMapTable(map)) {
@@ -270,18 +268,14 @@ TEST(Keys, KeysOfCommandsTheWindowLacksAreUnbound)
     }
     Window w({"abc", "def"});
     w.Caret(2, 2);
-    w.Key(Qt::Key_Z, Qt::ControlModifier); // Undo
-    w.Key(Qt::Key_Backspace);
-    EXPECT_EQ(w.editor->Text(), (QStringList{"abc", "def"}));
-    EXPECT_EQ(w.frame.passedOn, (std::vector<int>{Qt::Key_Z, Qt::Key_Backspace}));
-    // Tab, not yet a command, still never moves the focus out of the text.
+    // Tab never moves the focus out of the text.
     auto* other = new QLineEdit(&w.frame);
     other->show();
     for (Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::ShiftModifier}) {
         w.Key(Qt::Key_Tab, mods);
         EXPECT_EQ(QApplication::focusWidget(), w.editor);
     }
-    EXPECT_FALSE(w.editor->RunCommand(TEditorCommand::Undo));
+    EXPECT_FALSE(w.editor->RunCommand(TEditorCommand::None));
     EXPECT_TRUE(w.editor->RunCommand(TEditorCommand::CursorTextBegin));
     EXPECT_EQ(w.editor->CaretPos, (TTextPos{1, 1}));
 }

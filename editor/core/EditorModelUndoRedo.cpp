@@ -1,0 +1,97 @@
+// Undo and redo: a record's saved lines go back into the text in place of the lines now
+// there, which in turn become a record of the other list. Lines move, they are not copied,
+// so taking back the deletion of a million lines costs no more than relinking them.
+#include "EditorModel.h"
+
+#include <algorithm>
+
+namespace editor {
+
+void TEditorModel::KeepCaretInText()
+{
+    // After relinking, the caret's and the view's nodes follow their numbers again.
+    if (LineCount() == 0)
+        InsertLineAfter(nullptr);
+    CaretPos.Line = std::clamp(CaretPos.Line, 1, LineCount());
+    CaretScreenPos.Row = std::clamp(CaretScreenPos.Row, 1, CaretPos.Line);
+    CaretLine = LineNodeOf(CaretPos.Line);
+    TopLine = LineNodeOf(CaretPos.Line - CaretScreenPos.Row + 1);
+    for (TNodePos* found : {&FoundBegin, &FoundEnd})
+        if (found->Line && !found->Line->IsAttached())
+            *found = TNodePos();
+}
+
+void TEditorModel::RestoreNewest(TUndoList& from, TUndoList& to)
+{
+    std::unique_ptr<TUndoRecord> r = from.TakeNewest();
+    Flush();
+    if (r->Kind == 1) {
+        LineNode* const first = LineNodeOf(r->LineBefore + 1);
+        LineNode* const last = r->LineAfter == 0 ? LastLine() : LineNodeOf(r->LineAfter - 1);
+        LineNode* const prev = first ? PrevLine(first) : LastLine();
+        LineNode* const next = last ? NextLine(last) : FirstLine();
+        // An empty range (Last in front of First) gives a record without lines.
+        SaveRemovedLines(to, first, last);
+        if (r->SavedCount() > 0)
+            AttachLines(prev, std::move(r->Saved));
+        LinesChanged(next, prev);
+        SetLineAfter(to, NumberOf(next));
+        r->Kind = 0;
+    } else {
+        SaveCaret(to);
+    }
+    KeepCaretInText();
+
+    UnmarkBlockLines();
+    BlockBegin = {LineNodeOf(r->BlockBeginLine), r->BlockBeginColumn};
+    BlockEnd = {LineNodeOf(r->BlockEndLine), r->BlockEndColumn};
+    if (!BlockBegin.Line)
+        BlockBegin = TNodePos();
+    if (!BlockEnd.Line)
+        BlockEnd = TNodePos();
+    SetModified(r->WasModified);
+    StepToPos(r->CaretPos);
+}
+
+void TEditorModel::Undo()
+{
+    if (GetReadOnly())
+        return;
+    if (UndoList.IsEmpty()) {
+        StateChanged();
+        return;
+    }
+    UnmarkBlockLines();
+    while (!UndoList.IsEmpty()) {
+        BeforeEdit(); // every record taken back counts towards the next automatic save
+        const int action = UndoList.Newest()->Action;
+        RestoreNewest(UndoList, RedoList);
+        if (action == uaWrap)
+            continue; // a line break of word wrap goes with the record below it
+        if (!(EditOptions & eoGroupUndo))
+            break;
+        if (action == uaNone || UndoList.IsEmpty() || UndoList.Newest()->Action != action)
+            break;
+    }
+    MarkBlockLines();
+    RedrawRows(0, 0);
+    UpdateScrollBars();
+}
+
+void TEditorModel::Redo()
+{
+    if (GetReadOnly())
+        return;
+    if (RedoList.IsEmpty()) {
+        StateChanged();
+        return;
+    }
+    UnmarkBlockLines();
+    BeforeEdit();
+    RestoreNewest(RedoList, UndoList);
+    MarkBlockLines();
+    RedrawRows(0, 0);
+    UpdateScrollBars();
+}
+
+} // namespace editor
