@@ -4,3 +4,4 @@
 #include "ExportDeclarations-Dialogs.h"
 #include "ExportDeclarations-Services.h"
 #include "ExportDeclarations-Folders.h"
+#include "ExportDeclarations-Common.h"

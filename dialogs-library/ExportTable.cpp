@@ -9,6 +9,7 @@ static const QorExportEntry exportTable[] = {
 #include "ExportTable-Dialogs.inc"
 #include "ExportTable-Services.inc"
 #include "ExportTable-Folders.inc"
+#include "ExportTable-Common.inc"
 };
 
 const QorExportEntry* QORDLGS_EXPORT_TABLE(uint32_t* count)

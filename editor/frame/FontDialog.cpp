@@ -1,0 +1,100 @@
+#include "FontDialog.h"
+
+#include "MessageBox.h"
+#include "PmFonts.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace editor {
+
+TFontDialog::TFontDialog(QWidget* owner) : pm::TForm(owner)
+{
+    setObjectName(QStringLiteral("FontDialog"));
+    setWindowTitle(QStringLiteral("Font"));
+    SetBorderStyle(pm::bsDialog);
+    SetBorderIcons(pm::biSystemMenu);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* lists = new QHBoxLayout;
+    auto* nameColumn = new QVBoxLayout;
+    nameColumn->addWidget(new QLabel(QStringLiteral("Name:"), this));
+    NameList = new QListWidget(this);
+    NameList->setObjectName(QStringLiteral("NameList"));
+    NameList->addItems(pm::ScreenFontFaces());
+    nameColumn->addWidget(NameList);
+    lists->addLayout(nameColumn, 1);
+    auto* sizeColumn = new QVBoxLayout;
+    sizeColumn->addWidget(new QLabel(QStringLiteral("Size:"), this));
+    SizeBox = new QComboBox(this);
+    SizeBox->setObjectName(QStringLiteral("SizeBox"));
+    sizeColumn->addWidget(SizeBox);
+    sizeColumn->addStretch();
+    lists->addLayout(sizeColumn);
+    layout->addLayout(lists);
+
+    Sample = new QLabel(QStringLiteral("abcdABCD"), this);
+    Sample->setObjectName(QStringLiteral("Sample"));
+    Sample->setMinimumHeight(48);
+    Sample->setAlignment(Qt::AlignCenter);
+    Sample->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(Sample);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    OKButton = new QPushButton(pm::MnemonicText(QStringLiteral("~OK")), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    CancelButton = new QPushButton(pm::MnemonicText(QStringLiteral("~Cancel")), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    SetButtonModalResult(OKButton, pm::cmOk);
+    SetButtonModalResult(CancelButton, pm::cmCancel);
+    SetDefaultButton(OKButton);
+    SetCancelButton(CancelButton);
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    layout->addLayout(buttons);
+
+    connect(NameList, &QListWidget::currentRowChanged, this, [this] { FaceChosen(); });
+    connect(SizeBox, &QComboBox::currentIndexChanged, this, [this] { UpdateSample(); });
+    OKButton->setEnabled(false);
+}
+
+TFontDialog::~TFontDialog() = default;
+
+bool TFontDialog::Execute()
+{
+    return ShowModal() == pm::cmOk && !FaceName().isEmpty() && PointSize() > 0;
+}
+
+QString TFontDialog::FaceName() const
+{
+    const QListWidgetItem* item = NameList->currentItem();
+    return item ? item->text() : QString();
+}
+
+int TFontDialog::PointSize() const
+{
+    return SizeBox->currentText().toInt();
+}
+
+void TFontDialog::FaceChosen()
+{
+    SizeBox->clear();
+    for (int size : pm::FontPointSizes(FaceName()))
+        SizeBox->addItem(QString::number(size));
+    UpdateSample();
+}
+
+void TFontDialog::UpdateSample()
+{
+    const bool chosen = !FaceName().isEmpty() && PointSize() > 0;
+    OKButton->setEnabled(chosen);
+    if (chosen)
+        Sample->setFont(pm::PmFont(FaceName(), PointSize()));
+}
+
+} // namespace editor

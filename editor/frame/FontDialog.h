@@ -1,0 +1,37 @@
+#pragma once
+// The class library's font dialog: the screen's face names, the sizes the chosen face comes
+// in, and a sample. It is not preset with any font; after OK it holds the face and size
+// chosen.
+
+#include "Form.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace editor {
+
+class TFontDialog : public pm::TForm {
+    Q_OBJECT
+public:
+    explicit TFontDialog(QWidget* owner = nullptr);
+    ~TFontDialog() override;
+
+    // True after OK.
+    bool Execute();
+    QString FaceName() const;
+    int PointSize() const;
+
+    QListWidget* NameList = nullptr;
+    QComboBox* SizeBox = nullptr;
+    QLabel* Sample = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+private:
+    void FaceChosen();
+    void UpdateSample();
+};
+
+} // namespace editor

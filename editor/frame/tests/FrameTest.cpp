@@ -1,0 +1,645 @@
+// The editor frame driven as a user drives it: the command line, the file commands, the
+// window commands, the settings file, the syntax menu, help and About.
+#include "FrameTestSupport.h"
+
+#include "AboutDlg.h"
+#include "FontDialog.h"
+#include "MsgDlg.h"
+#include "QOROpenDialog.h"
+#include "InsUnit.h"
+#include "Sessions.h"
+#include "Paths.h"
+#include "MessageBox.h"
+
+#include "qorFileBox.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace editor;
+using namespace frame_testing;
+
+namespace {
+
+using FrameTest = Fixture;
+
+// Fails (and closes it) when a command opens a modal window.
+void WithoutModal(const std::function<void()>& run)
+{
+    QTimer guard;
+    guard.setInterval(20);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "unexpected modal window " << modal->objectName().toStdString();
+            modal->close();
+        }
+    });
+    guard.start();
+    run();
+    QTest::qWait(30);
+}
+
+// Answers the open-file dialog with a name typed into its name field.
+std::function<void(QWidget*)> ChooseFile(const QString& name, QString* caption = nullptr, QString* folder = nullptr)
+{
+    return [=](QWidget* modal) {
+        auto* dialog = qobject_cast<qor::TQOROpenDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        if (caption)
+            *caption = dialog->windowTitle();
+        if (folder)
+            *folder = dialog->PLIST->Path();
+        dialog->EDNAME->setText(name);
+        Click(dialog->BOK);
+    };
+}
+
+QString FileText(const qor::testing::TempDrive& drive, const char* path)
+{
+    return QString::fromUtf8(drive.read(QLatin1String(path)));
+}
+
+} // namespace
+
+TEST_F(FrameTest, OpensTheFileOfTheCommandLine)
+{
+    drive.write(QStringLiteral("My Texts/a.txt"), "one\r\ntwo\r\n" + QByteArray(90, 'x') + " tail\r\n");
+    TForm1& f = Frame({QStringLiteral("\"C:\\My"), QStringLiteral("Texts\\a.txt\"")});
+    ASSERT_EQ(Windows().size(), 1);
+    TEditor2* editor = Windows().front();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("C:\\My Texts\\a.txt"));
+    EXPECT_EQ(f.ActiveEditor(), editor);
+    EXPECT_EQ(f.LastFolder, QStringLiteral("C:\\My Texts\\"));
+    // The long line was broken (a .txt file, the option checked at start).
+    EXPECT_EQ(Lines(editor).mid(0, 4),
+              (QStringList{"one", "two", QString(90, QLatin1Char('x')), QStringLiteral("tail")}));
+    EXPECT_FALSE(editor->Modified);
+    EXPECT_EQ(f.fSize->text(), QString::number(editor->LineCount()) + QStringLiteral(" строк"));
+    EXPECT_TRUE(TForm1::SubWindowOf(editor)->isMaximized());
+}
+
+TEST_F(FrameTest, CommandLineSettingsFilesAreNotBrokenAndMissingFilesOpenEmpty)
+{
+    const QByteArray longLine = QByteArray(60, 'k') + " " + QByteArray(60, 'v');
+    drive.write(QStringLiteral("x.CFG"), longLine + "\r\n");
+    Frame({QStringLiteral("C:\\x.CFG")});
+    EXPECT_EQ(Lines(Windows().front()).front(), QString::fromLatin1(longLine));
+
+    Frame({QStringLiteral("C:\\nothing.txt")});
+    ASSERT_EQ(Windows().size(), 1);
+    EXPECT_EQ(Windows().front()->windowTitle(), QStringLiteral("C:\\nothing.txt"));
+    EXPECT_EQ(Windows().front()->LineCount(), 1);
+}
+
+TEST_F(FrameTest, NewThenSaveAsksForANameOnceAndSaveAsOverwrites)
+{
+    drive.mkdir(QStringLiteral("docs"));
+    TForm1& f = Frame();
+    f.mNew->trigger();
+    ASSERT_EQ(Windows().size(), 1);
+    TEditor2* editor = Windows().front();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Untitled.txt"));
+    EXPECT_EQ(editor->FileName, QStringLiteral("Untitled.txt"));
+    EXPECT_EQ(f.fSize->text(), QStringLiteral("1 строк"));
+    QTest::keyClicks(editor, QStringLiteral("hello"));
+
+    f.LastFolder = QStringLiteral("C:\\docs\\");
+    QString caption;
+    QString folder;
+    WhileModal([&] { f.mSave->trigger(); }, ChooseFile(QStringLiteral("a.txt"), &caption, &folder));
+    EXPECT_EQ(caption, QStringLiteral("Сохранение файла"));
+    EXPECT_EQ(folder.toUpper(), QStringLiteral("C:\\DOCS\\"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("C:\\docs\\a.txt"));
+    EXPECT_TRUE(FileText(drive, "docs/a.txt").startsWith(QStringLiteral("hello")));
+    EXPECT_EQ(f.LastFolder, QStringLiteral("C:\\docs\\"));
+
+    // Now Save writes there without asking.
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    WithoutModal([&] { f.mSave->trigger(); });
+    EXPECT_TRUE(FileText(drive, "docs/a.txt").startsWith(QStringLiteral("hello!")));
+
+    // Save as over an existing file: no question.
+    drive.write(QStringLiteral("docs/b.txt"), "old\r\n");
+    WhileModal([&] { f.mSaveas->trigger(); }, ChooseFile(QStringLiteral("b.txt")));
+    EXPECT_TRUE(FileText(drive, "docs/b.txt").startsWith(QStringLiteral("hello!")));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("C:\\docs\\b.txt"));
+
+    // Without a window both do nothing.
+    f.CLOSEALLONCLICK();
+    QTest::qWait(10);
+    WithoutModal([&] {
+        f.mSave->trigger();
+        f.mSaveas->trigger();
+    });
+}
+
+TEST_F(FrameTest, OpenStartsInTheLastFolderAndLoadsRtfFilesWithTheirName)
+{
+    drive.write(QStringLiteral("TXT/A.TXT"), "alpha\r\nbeta\r\n");
+    drive.write(QStringLiteral("TXT/B.RTF"), "{\\rtf1\r\n\\par second}\r\n");
+    TForm1& f = Frame();
+    QString caption;
+    QString folder;
+    WhileModal([&] { f.mOpen->trigger(); }, ChooseFile(QStringLiteral("TXT\\A.TXT"), &caption, &folder));
+    EXPECT_EQ(caption, QStringLiteral("Открытие файла"));
+    EXPECT_EQ(folder.toUpper(), QStringLiteral("C:\\"));
+    ASSERT_EQ(Windows().size(), 1);
+    EXPECT_EQ(Windows().front()->windowTitle(), QStringLiteral("c:\\TXT\\A.TXT"));
+    EXPECT_EQ(Lines(Windows().front()).mid(0, 2), (QStringList{"alpha", "beta"}));
+    EXPECT_EQ(f.LastFolder, QStringLiteral("c:\\TXT\\"));
+    EXPECT_EQ(f.fSize->text(), QString::number(Windows().front()->LineCount()) + QStringLiteral(" строк"));
+
+    WhileModal([&] { f.mOpen->trigger(); }, ChooseFile(QStringLiteral("B.RTF"), nullptr, &folder));
+    EXPECT_EQ(folder.toUpper(), QStringLiteral("C:\\TXT\\"));
+    ASSERT_EQ(Windows().size(), 2);
+    TEditor2* rtf = f.ActiveEditor();
+    // CR LF is one line end; the window carries the file's name and counts as unchanged.
+    EXPECT_EQ(Lines(rtf).mid(0, 2), (QStringList{"{\\rtf1", "\\par second}"}));
+    EXPECT_EQ(rtf->windowTitle(), QStringLiteral("c:\\TXT\\B.RTF"));
+    EXPECT_EQ(rtf->FileName, QStringLiteral("C:\\TXT\\B.RTF"));
+    EXPECT_FALSE(rtf->Modified);
+    EXPECT_FALSE(rtf->BlockMarked());
+
+    // Save writes it back under its name.
+    QTest::keyClicks(rtf, QStringLiteral("X"));
+    WithoutModal([&] { f.mSave->trigger(); });
+    EXPECT_TRUE(FileText(drive, "TXT/B.RTF").startsWith(QStringLiteral("X{\\rtf1")));
+
+    // A cancelled dialog opens nothing.
+    WhileModal([&] { f.mOpen->trigger(); }, [](QWidget* modal) { Click(static_cast<qor::TQOROpenDialog*>(modal)->BCANCEL); });
+    EXPECT_EQ(Windows().size(), 2);
+}
+
+TEST_F(FrameTest, TileCascadeNextAndPrevious)
+{
+    TForm1& f = Frame();
+    f.resize(700, 500);
+    for (int i = 0; i < 3; ++i)
+        f.mNew->trigger();
+    const QList<TEditor2*> windows = Windows();
+    ASSERT_EQ(windows.size(), 3);
+    // Different line counts, so that the status line tells them apart.
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < i; ++k)
+            windows[i]->InsertLine(1, QStringLiteral("x"));
+    for (TEditor2* w : windows)
+        w->SetModified(false);
+
+    f.TileButton1->click();
+    QList<QRect> tiles;
+    for (TEditor2* w : windows) {
+        EXPECT_FALSE(TForm1::SubWindowOf(w)->isMaximized());
+        tiles << TForm1::SubWindowOf(w)->geometry();
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int k = i + 1; k < 3; ++k)
+            EXPECT_FALSE(tiles[i].intersects(tiles[k])) << i << " and " << k;
+
+    f.mCascade->trigger();
+    QList<QRect> cascade;
+    for (TEditor2* w : windows)
+        cascade << TForm1::SubWindowOf(w)->geometry();
+    EXPECT_TRUE(cascade[0].intersects(cascade[1]));
+    EXPECT_NE(cascade[0].topLeft(), cascade[1].topLeft());
+
+    // Next cycles through all three; the status line shows each window's own count at once.
+    QList<TEditor2*> seen;
+    for (int i = 0; i < 3; ++i) {
+        f.mNext->trigger();
+        TEditor2* active = f.ActiveEditor();
+        ASSERT_NE(active, nullptr);
+        seen << active;
+        EXPECT_EQ(f.fSize->text(), QString::number(active->LineCount()) + f.StatusLinesText);
+    }
+    EXPECT_EQ(QSet<TEditor2*>(seen.begin(), seen.end()).size(), 3);
+    TEditor2* before = f.ActiveEditor();
+    f.mNext->trigger();
+    f.mPrevious->trigger();
+    EXPECT_EQ(f.ActiveEditor(), before);
+
+    // Close takes the active window; Close all the rest.
+    f.mClose->trigger();
+    QTest::qWait(10);
+    EXPECT_EQ(Windows().size(), 2);
+    f.mCloseall->trigger();
+    QTest::qWait(10);
+    EXPECT_TRUE(Windows().isEmpty());
+    WithoutModal([&] {
+        f.mNext->trigger();
+        f.mClose->trigger();
+    });
+}
+
+TEST_F(FrameTest, CloseAllKeepsAWindowWhoseSaveQuestionIsCancelled)
+{
+    TForm1& f = Frame();
+    f.mNew->trigger();
+    QTest::keyClicks(f.ActiveEditor(), QStringLiteral("changed"));
+    TEditor2* changed = f.ActiveEditor();
+    f.mNew->trigger();
+    WhileModal([&] { f.mCloseall->trigger(); }, [](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), QStringLiteral("MessageBox"));
+        Click(Child<QPushButton>(modal, "Button3")); // Cancel
+    });
+    QTest::qWait(10);
+    ASSERT_EQ(Windows().size(), 1);
+    EXPECT_EQ(Windows().front(), changed);
+}
+
+TEST_F(FrameTest, SettingsAreWrittenAtCloseAndReadAtTheNextStart)
+{
+    TForm1& f = Frame();
+    f.move(120, 80);
+    f.resize(640, 480);
+    f.mBtnBar->trigger();
+    f.mWordWrap2->trigger();
+    f.BgColor = 0x123456;
+    f.FgColor = 0x00FF00;
+    f.TextFont = *GetFontFromPointSize(QStringLiteral("Courier"), 12);
+    EXPECT_FALSE(f.BtnBar->isVisible());
+    const QRect geometry = f.frameGeometry();
+    EXPECT_TRUE(f.close());
+
+    const QStringList lines = FileText(drive, "prog/vx3.cfg").split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 13); // twelve lines, each ended
+    EXPECT_EQ(lines[0], QStringLiteral("//Configuration of Vx3.exe"));
+    EXPECT_EQ(lines[1], QString::number(geometry.top()));
+    EXPECT_EQ(lines[2], QString::number(geometry.left()));
+    EXPECT_EQ(lines[3], QString::number(geometry.width()));
+    EXPECT_EQ(lines[4], QString::number(geometry.height()));
+    EXPECT_EQ(lines.mid(5, 3), (QStringList{"FALSE", "TRUE", "FALSE"}));
+    EXPECT_EQ(lines[8], QStringLiteral("1193046"));
+    EXPECT_EQ(lines[9], QStringLiteral("65280"));
+    EXPECT_EQ(lines.mid(10, 2), (QStringList{"Courier", "12"}));
+
+    TForm1& g = Frame();
+    EXPECT_EQ(g.frameGeometry(), geometry);
+    EXPECT_FALSE(g.mBtnBar->isChecked());
+    EXPECT_FALSE(g.BtnBar->isVisible());
+    EXPECT_TRUE(g.Status->isVisible());
+    EXPECT_FALSE(g.mWordWrap2->isChecked());
+    EXPECT_EQ(g.BgColor, 0x123456);
+    EXPECT_EQ(g.TextFont.FaceName, QStringLiteral("Courier"));
+    EXPECT_EQ(g.TextFont.PointSize, 12);
+    g.mNew->trigger();
+    EXPECT_EQ(g.ActiveEditor()->BackgroundColour, 0x123456);
+    EXPECT_EQ(g.ActiveEditor()->FontColour, 0x00FF00);
+}
+
+TEST_F(FrameTest, AnUnsavedWindowWhoseQuestionIsCancelledKeepsTheFrameOpen)
+{
+    TForm1& f = Frame();
+    f.mNew->trigger();
+    QTest::keyClicks(f.ActiveEditor(), QStringLiteral("x"));
+    bool closed = true;
+    WhileModal([&] { closed = f.close(); }, [](QWidget* modal) { Click(Child<QPushButton>(modal, "Button3")); });
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(drive.exists(QStringLiteral("prog/vx3.cfg")));
+}
+
+TEST_F(FrameTest, AFailedSettingsFileIsReportedAndTheFrameStillCloses)
+{
+    drive.mkdir(QStringLiteral("prog/vx3.cfg")); // a folder where the file should go
+    TForm1& f = Frame();
+    bool closed = false;
+    QString text;
+    WhileModal([&] { closed = f.close(); }, [&](QWidget* modal) {
+        auto* box = qobject_cast<qor::TMsgDlg*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->LABEL1->text();
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Ошибка"));
+        Click(box->BOK);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(text, QStringLiteral("Cann't save settings."));
+}
+
+TEST_F(FrameTest, TheSyntaxMenuHasOneItemForEachKeywordFile)
+{
+    QFile fixture(QOR_DATA("pascal.dll"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray keywords = fixture.readAll();
+    drive.write(QStringLiteral("prog/DLL/pascal.dll"), keywords);
+    drive.write(QStringLiteral("prog/DLL/b.dll"), keywords);
+    drive.write(QStringLiteral("prog/DLL/notes.txt"), "x");
+    drive.mkdir(QStringLiteral("prog/DLL/folder.dll"));
+    TForm1& f = Frame();
+    const QList<QAction*> items = f.mHighlight->actions();
+    const qsizetype separator = items.indexOf(f.MenuItem8);
+    ASSERT_EQ(items.size() - separator - 1, 2);
+    const QAction* first = items[separator + 1];
+    const QAction* second = items[separator + 2];
+    EXPECT_EQ(first->text(), QStringLiteral("b.dll\tCtrl+1"));
+    EXPECT_EQ(first->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
+    EXPECT_EQ(second->text(), QStringLiteral("pascal.dll\tCtrl+2"));
+    EXPECT_EQ(second->statusTip(), QStringLiteral("pascal.dll"));
+
+    // Without a window nothing happens; with one, only that window changes.
+    WithoutModal([&] { items[separator + 2]->trigger(); });
+    f.mNew->trigger();
+    items[separator + 2]->trigger();
+    TEditor2* editor = f.ActiveEditor();
+    EXPECT_EQ(editor->SyntaxFileName, QStringLiteral("dll\\pascal.dll"));
+    EXPECT_EQ(editor->SyntaxGroups[0].Words[0], QStringLiteral("begin"));
+    f.mNew->trigger();
+    EXPECT_TRUE(f.ActiveEditor()->SyntaxFileName.isEmpty());
+    f.mPrevious->trigger();
+    f.mSEmpty->trigger();
+    EXPECT_TRUE(editor->SyntaxGroups[0].Words[0].isEmpty());
+}
+
+TEST_F(FrameTest, ElevenKeywordFilesGetCtrlColonAndSemicolon)
+{
+    for (int i = 1; i <= 11; ++i)
+        drive.write(QStringLiteral("prog/DLL/k%1.dll").arg(i, 2, 10, QLatin1Char('0')), "x\r\n");
+    TForm1& f = Frame();
+    const QList<QAction*> items = f.mHighlight->actions();
+    ASSERT_EQ(items.size(), 13);
+    EXPECT_EQ(items[11]->text(), QStringLiteral("k10.dll\tCtrl+10"));
+    EXPECT_EQ(items[11]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Colon));
+    EXPECT_EQ(items[12]->text(), QStringLiteral("k11.dll\tCtrl+11"));
+    EXPECT_EQ(items[12]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Semicolon));
+}
+
+TEST_F(FrameTest, HelpStartsTheFirstHelpFileFound)
+{
+    os2::RecordedSessions recorder;
+    recorder.forceResult = true;
+    const os2::ScopedSessionRecorder recording(&recorder);
+    TForm1& f = Frame();
+
+    drive.write(QStringLiteral("qor/readme_en.txt"), "read me\r\n");
+    f.mHelp->trigger();
+    ASSERT_EQ(recorder.starts.size(), 1);
+    EXPECT_EQ(recorder.starts[0].data.PgmName, QStringLiteral("e.exe"));
+    EXPECT_EQ(recorder.starts[0].data.PgmTitle, QStringLiteral("e.exe"));
+    EXPECT_EQ(recorder.starts[0].data.PgmInputs, QStringLiteral("\"C:\\qor\\readme_en.txt\""));
+    EXPECT_EQ(recorder.starts[0].data.InheritOpt, 1);
+    EXPECT_EQ(recorder.starts[0].data.Related, 0);
+    EXPECT_EQ(recorder.starts[0].data.InitXSize, 200);
+    EXPECT_EQ(recorder.starts[0].data.InitYSize, 140);
+
+    drive.write(QStringLiteral("qor/qor_help_en.inf"), "x");
+    drive.write(QStringLiteral("qor/qor_help_ru.inf"), "x");
+    f.mHelp->trigger();
+    ASSERT_EQ(recorder.starts.size(), 2);
+    EXPECT_EQ(recorder.starts[1].data.PgmName, QStringLiteral("view.exe"));
+    EXPECT_EQ(recorder.starts[1].data.PgmInputs, QStringLiteral("\"C:\\qor\\qor_help_ru.inf\""));
+}
+
+TEST_F(FrameTest, HelpWithoutAHelpFileShowsTheAboutBox)
+{
+    os2::RecordedSessions recorder;
+    const os2::ScopedSessionRecorder recording(&recorder);
+    TForm1& f = Frame();
+    QString caption;
+    QString name;
+    QString about;
+    WhileModal([&] { f.mHelp->trigger(); }, [&](QWidget* modal) {
+        auto* box = qobject_cast<qor::TAboutDlg*>(modal);
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        name = box->LNAME->text();
+        about = box->MINFO->toPlainText();
+        Click(box->BCLOSE);
+    });
+    EXPECT_TRUE(recorder.starts.isEmpty());
+    EXPECT_EQ(caption, QStringLiteral("Информация о продукте"));
+    EXPECT_EQ(name, QStringLiteral("Vx3 - редактор КOR"));
+    EXPECT_TRUE(about.startsWith(QStringLiteral(" Корвель Desktop Environment v.0.20\n\nГрафическая оболочка")))
+        << about.toStdString();
+    EXPECT_TRUE(about.contains(QStringLiteral("перекодировка русских текстов (ANSI1251, IBM866, KOI8)")));
+
+    // The button and Shift+F1 show it too.
+    WhileModal([&] { f.HelpButton1->click(); }, [](QWidget* modal) { EXPECT_NE(qobject_cast<qor::TAboutDlg*>(modal), nullptr); });
+    EXPECT_EQ(f.mAbout->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
+}
+
+TEST_F(FrameTest, AFailedStartIsReportedWithTheProgramAndTheCode)
+{
+    os2::RecordedSessions recorder;
+    recorder.forceResult = true;
+    recorder.forcedResult = os2::ERROR_FILE_NOT_FOUND;
+    const os2::ScopedSessionRecorder recording(&recorder);
+    drive.write(QStringLiteral("qor/Help/Vx3.inf"), "x");
+    TForm1& f = Frame();
+    QString text;
+    QString caption;
+    WhileModal([&] { f.mHelp->trigger(); }, [&](QWidget* modal) {
+        auto* box = qobject_cast<qor::TMsgDlg*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->LABEL1->text();
+        caption = box->windowTitle();
+        Click(box->BOK);
+    });
+    EXPECT_EQ(text, QStringLiteral("Программа: view.exe\r\nКод ошибки: 2"));
+    EXPECT_EQ(caption, QStringLiteral("Ошибка запуска"));
+}
+
+TEST_F(FrameTest, RunProgramMakesItsFolderCurrent)
+{
+    os2::RecordedSessions recorder;
+    recorder.forceResult = true;
+    const os2::ScopedSessionRecorder recording(&recorder);
+    drive.mkdir(QStringLiteral("TOOLS"));
+    TForm1& f = Frame();
+    f.RunProgram(QStringLiteral("x.exe"), QStringLiteral("C:\\TOOLS\\"), QStringLiteral("a b"), true);
+    EXPECT_EQ(os2::CurrentFolder().toUpper(), QStringLiteral("C:\\TOOLS"));
+    f.RunProgram(QStringLiteral("x.exe"), QStringLiteral("C:\\"), QString(), false);
+    EXPECT_EQ(os2::CurrentFolder(), QStringLiteral("C:\\"));
+    ASSERT_EQ(recorder.starts.size(), 2);
+    EXPECT_EQ(recorder.starts[0].data.PgmInputs, QStringLiteral("a b"));
+    EXPECT_EQ(recorder.starts[1].data.PgmInputs, QString());
+}
+
+TEST_F(FrameTest, TheStatusLineFollowsTheActiveWindow)
+{
+    TForm1& f = Frame();
+    EXPECT_EQ(f.StatusPosText, QStringLiteral("Позиция "));
+    EXPECT_EQ(f.StatusLinesText, QStringLiteral(" строк"));
+    f.mNew->trigger();
+    QTest::keyClicks(f.ActiveEditor(), QStringLiteral("ab"));
+    f.TIMER1ONTIMER();
+    EXPECT_EQ(f.tPos->text(), QStringLiteral("Позиция 3:1"));
+    EXPECT_EQ(f.fSize->text(), QStringLiteral("1 строк"));
+    EXPECT_EQ(f.tMod->text(), QStringLiteral("[*]"));
+    f.mStatus->trigger();
+    EXPECT_FALSE(f.Status->isVisible());
+    EXPECT_FALSE(f.mStatus->isChecked());
+}
+
+TEST_F(FrameTest, CommandsWithoutAWindowDoNothing)
+{
+    TForm1& f = Frame();
+    WithoutModal([&] {
+        for (QAction* item : {f.mUndo, f.mRedo, f.mCut, f.mCopy, f.mPaste, f.mSelectAll, f.mSearch, f.mSearchAgain,
+                              f.mReplace, f.mClose, f.mFont, f.mWordWrap, f.mSEmpty, f.mCodeIns})
+            item->trigger();
+    });
+    EXPECT_TRUE(f.mWordWrap->isChecked());
+    EXPECT_TRUE(Windows().isEmpty());
+
+    // The colour dialog still runs and its choice is kept for later windows.
+    pm::TColor chosen = -1;
+    WhileModal([&] { f.mBgColor->trigger(); }, [](QWidget* modal) { Click(Child<QPushButton>(modal, "BOK")); });
+    chosen = f.BgColor;
+    f.mNew->trigger();
+    EXPECT_EQ(f.ActiveEditor()->BackgroundColour, pm::TColor(pm::ColorToRGB(chosen)));
+}
+
+TEST_F(FrameTest, ColoursAndWordWrapChangeOnlyTheActiveWindow)
+{
+    TForm1& f = Frame();
+    f.mNew->trigger();
+    TEditor2* first = f.ActiveEditor();
+    f.mNew->trigger();
+    TEditor2* second = f.ActiveEditor();
+    f.BgColor = 0x0000FF;
+    WhileModal([&] { f.mBgColor->trigger(); }, [](QWidget* modal) { Click(Child<QPushButton>(modal, "BCANCEL")); });
+    // Cancelled: the current setting is given to the active window again.
+    EXPECT_EQ(second->BackgroundColour, 0x0000FF);
+    EXPECT_EQ(first->BackgroundColour, 0xFFFFFF);
+
+    EXPECT_TRUE(second->WordWrap);
+    f.mWordWrap->trigger();
+    EXPECT_FALSE(f.mWordWrap->isChecked());
+    EXPECT_FALSE(second->WordWrap);
+    EXPECT_TRUE(first->WordWrap);
+    f.mNew->trigger();
+    EXPECT_FALSE(f.ActiveEditor()->WordWrap);
+    EXPECT_EQ(f.ActiveEditor()->BackgroundColour, 0x0000FF);
+}
+
+TEST_F(FrameTest, EditCommandsGoToTheActiveWindow)
+{
+    TForm1& f = Frame();
+    f.mNew->trigger();
+    TEditor2* editor = f.ActiveEditor();
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    f.mSelectAll->trigger();
+    EXPECT_TRUE(editor->BlockMarked());
+    f.mCopy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+    f.mCut->trigger();
+    EXPECT_EQ(Lines(editor).front(), QString());
+    f.mUndo->trigger();
+    EXPECT_EQ(Lines(editor).front(), QStringLiteral("abc"));
+}
+
+TEST_F(FrameTest, ReplaceAllSurvivesTheWindowBeingClosedMeanwhile)
+{
+    TForm1& f = Frame();
+    f.mNew->trigger();
+    QPointer<TEditor2> editor = f.ActiveEditor();
+    for (int i = 0; i < 200; ++i)
+        editor->InsertLine(1, QStringLiteral("a a a a"));
+    editor->FindText = QStringLiteral("a");
+    editor->ReplaceText = QStringLiteral("b");
+    editor->ReplaceAll = true;
+    editor->SearchMode = smReplace;
+    editor->SetModified(false);
+
+    // The save question of the close that waited for the replace to end.
+    int left = -1;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QLatin1String("MessageBox"))
+            return;
+        left = 0;
+        for (int i = 1; editor && i <= editor->LineCount(); ++i)
+            left += int(editor->GetLineText(i).count(QLatin1Char('a')));
+        Click(Child<QPushButton>(modal, "Button1")); // No
+    });
+    answer.start();
+
+    // The user closes the window while the replace-all runs.
+    QTimer::singleShot(0, TForm1::SubWindowOf(editor), &QWidget::close);
+    f.mSearchAgain->trigger();
+    EXPECT_FALSE(editor.isNull());
+    for (int i = 0; i < 200 && editor; ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(Windows().isEmpty());
+    // It stopped at the close: most of the text was still to be replaced.
+    EXPECT_GT(left, 700);
+}
+
+TEST_F(FrameTest, TheMenuCaptionsComeFromTheLanguageFile)
+{
+    drive.mkdir(QStringLiteral("qor/QORConf"));
+    drive.mkdir(QStringLiteral("qor/Languages"));
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=en_en\r\n");
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"), "Vx3Str1=Editor/2\r\nVx3Str2=~New\\tCtrl+N\r\nmenuFile=File\r\n");
+    TForm1& f = Frame();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Editor/2"));
+    EXPECT_EQ(f.mNew->text(), QStringLiteral("&New\tCtrl+N"));
+    EXPECT_EQ(f.mFile->title(), QStringLiteral("File"));
+    // Keys the file lacks keep their built-in texts.
+    EXPECT_EQ(f.mOpen->text(), QStringLiteral("&Открыть\tCtrl+O"));
+    EXPECT_EQ(f.mRusChar->title(), QStringLiteral("Пеpекодиpовка"));
+}
+
+TEST_F(FrameTest, CtrlSpaceInAWindowOpensTheCompletionList)
+{
+    TForm1& f = Frame();
+    f.mNew->trigger();
+    TEditor2* editor = f.ActiveEditor();
+    bool opened = false;
+    WhileModal([&] { QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier); },
+               [&](QWidget* modal) {
+                   opened = modal == static_cast<QWidget*>(f.InsForm);
+                   QTest::keyClick(modal, Qt::Key_Escape);
+               });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Lines(editor), QStringList{QString()});
+}
+
+TEST_F(FrameTest, ReEncodingMakesANewWindowBesideTheActiveOne)
+{
+    drive.write(QStringLiteral("TEXT/LETTER.TXT"), "abc\r\n");
+    TForm1& f = Frame({QStringLiteral("C:\\TEXT\\LETTER.TXT")});
+    const int lines = f.ActiveEditor()->LineCount();
+    f.mRusChar->actions().front()->trigger();
+    ASSERT_EQ(Windows().size(), 2);
+    TEditor2* converted = f.ActiveEditor();
+    EXPECT_EQ(converted->windowTitle(), QStringLiteral("C:\\TEXT\\_LETTER.TXT"));
+    EXPECT_EQ(converted->LineCount(), lines);
+    EXPECT_EQ(converted->GetLineText(1), QStringLiteral("abc"));
+}
+
+TEST_F(FrameTest, TheFontCommandGivesTheActiveWindowTheChosenFont)
+{
+    TForm1& f = Frame();
+    f.mNew->trigger();
+    TEditor2* first = f.ActiveEditor();
+    f.mNew->trigger();
+    TEditor2* second = f.ActiveEditor();
+    const int before = first->CharHeight();
+    QString caption;
+    WhileModal([&] { f.mFont->trigger(); }, [&](QWidget* modal) {
+        auto* dialog = qobject_cast<TFontDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->windowTitle();
+        EXPECT_FALSE(dialog->OKButton->isEnabled()); // not preset with any font
+        const QList<QListWidgetItem*> courier = dialog->NameList->findItems(QStringLiteral("Courier"), Qt::MatchExactly);
+        ASSERT_EQ(courier.size(), 1);
+        dialog->NameList->setCurrentItem(courier.front());
+        dialog->SizeBox->setCurrentText(QStringLiteral("24"));
+        Click(dialog->OKButton);
+    });
+    EXPECT_EQ(caption, QStringLiteral("Выберите шрифт"));
+    EXPECT_EQ(f.TextFont.FaceName, QStringLiteral("Courier"));
+    EXPECT_EQ(f.TextFont.PointSize, 24);
+    EXPECT_GT(second->CharHeight(), before);
+    EXPECT_EQ(first->CharHeight(), before);
+}

@@ -1,0 +1,104 @@
+#pragma once
+// A frame on a private drive for tests: its program folder is C:\prog\ (with the keyword
+// files below DLL), the home folder C:\qor; modal dialogs are answered while they run.
+
+#include "EditU1.h"
+#include "TempDrive.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace frame_testing {
+
+inline const QString ProgramFolder = QStringLiteral("C:\\prog\\");
+
+// Runs `act` on the modal window once it is up, while `run` waits in its modal loop; a
+// window still open afterwards is closed, so that a failing test cannot hang.
+inline void WhileModal(const std::function<void()>& run, const std::function<void(QWidget* modal)>& act)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [act, &acted] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            ADD_FAILURE() << "no modal window is open";
+            return;
+        }
+        acted = true;
+        QPointer<QWidget> window(modal);
+        act(modal);
+        QTimer::singleShot(0, [window] {
+            if (window && window->isVisible())
+                window->close();
+        });
+    });
+    run();
+    EXPECT_TRUE(acted) << "the command showed no modal window";
+}
+
+template <typename T>
+T* Child(QWidget* parent, const char* name)
+{
+    T* child = parent->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+inline void Click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drive.mkdir(QStringLiteral("prog/DLL"));
+        drive.mkdir(QStringLiteral("qor"));
+        // A modal window nobody answers fails the test instead of hanging it.
+        watchdog.setInterval(1000);
+        QObject::connect(&watchdog, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal == lastModal) {
+                ADD_FAILURE() << "modal window left open: " << modal->objectName().toStdString();
+                modal->close();
+            }
+            lastModal = modal;
+        });
+        watchdog.start();
+    }
+
+    // A frame shown with a command line.
+    editor::TForm1& Frame(const QStringList& parameters = {})
+    {
+        frame = std::make_unique<editor::TForm1>(ProgramFolder, parameters);
+        frame->show();
+        return *frame;
+    }
+
+    QList<editor::TEditor2*> Windows() const { return frame->EditorWindows(); }
+
+    static QStringList Lines(const editor::TEditor2* editor)
+    {
+        QStringList lines;
+        for (int i = 1; i <= editor->LineCount(); ++i)
+            lines << editor->GetLineText(i);
+        return lines;
+    }
+
+    qor::testing::TempDrive drive;
+    std::unique_ptr<editor::TForm1> frame;
+    QTimer watchdog;
+    QPointer<QWidget> lastModal;
+};
+
+} // namespace frame_testing

@@ -1,0 +1,190 @@
+// The frame's rules without windows: the command-line name, file-name parts, the breaking of
+// long lines and the settings file.
+#include "EditU1Rules.h"
+#include "EditorModel.h"
+#include "TempDrive.h"
+#include "Vx3Settings.h"
+
+#include <gtest/gtest.h>
+
+using namespace editor;
+
+TEST(FrameRules, CommandLineFileName)
+{
+    struct Case {
+        QStringList parameters;
+        QString name;
+    } cases[] = {
+        {{QStringLiteral("\"C:\\My"), QStringLiteral("Texts\\a.txt\"")}, QStringLiteral("C:\\My Texts\\a.txt")},
+        {{QStringLiteral("a.txt")}, QStringLiteral("a.txt")},
+        {{QStringLiteral("a\"b\".txt")}, QStringLiteral("a\"b\".txt")},
+        {{QStringLiteral("\"\"x\"\"")}, QStringLiteral("\"x\"")},
+        {{}, QString()},
+        {{QString(300, QLatin1Char('x'))}, QString(254, QLatin1Char('x'))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandLineFileName(c.parameters), c.name) << c.parameters.join(u'|').toStdString();
+}
+
+TEST(FrameRules, FolderExtensionAndWrapping)
+{
+    struct Case {
+        QString name;
+        QString folder;
+        QString extension;
+        bool wraps;
+    } cases[] = {
+        {QStringLiteral("D:\\TXT\\A.TXT"), QStringLiteral("D:\\TXT\\"), QStringLiteral(".txt"), true},
+        {QStringLiteral("x.cfg"), QString(), QStringLiteral(".cfg"), false},
+        {QStringLiteral("C:x.CFG"), QStringLiteral("C:"), QStringLiteral(".cfg"), false},
+        {QStringLiteral("C:\\config.SYS"), QStringLiteral("C:\\"), QStringLiteral(".sys"), false},
+        {QStringLiteral("A.RTF.TXT"), QString(), QStringLiteral(".txt"), true},
+        {QStringLiteral("C:\\A.RTF"), QStringLiteral("C:\\"), QStringLiteral(".rtf"), true},
+        {QStringLiteral("C:\\NOEXT"), QStringLiteral("C:\\"), QString(), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FolderPart(c.name), c.folder) << c.name.toStdString();
+        EXPECT_EQ(ExtensionOf(c.name), c.extension) << c.name.toStdString();
+        EXPECT_EQ(WrapsOnOpening(c.name), c.wraps) << c.name.toStdString();
+    }
+}
+
+TEST(FrameRules, LongLinesBreakAfterTheFirstBreakCharacterFromColumn71)
+{
+    const QString blank75 = QString(74, QLatin1Char('a')) + QLatin1Char(' ') + QString(15, QLatin1Char('b'));
+    const QString noBreak = QString(100, QLatin1Char('c'));
+    const QString semicolons = QString(72, QLatin1Char('d')) + QLatin1Char(';') + QString(90, QLatin1Char('e')) + u';'
+                               + QStringLiteral("fff");
+    struct Case {
+        QString line;
+        QStringList lines;
+    } cases[] = {
+        {blank75, {QString(74, QLatin1Char('a')), QString(15, QLatin1Char('b'))}},
+        // No break character: the line stays whole and no empty line follows it.
+        {noBreak, {noBreak}},
+        {QString(80, QLatin1Char('x')), {QString(80, QLatin1Char('x'))}},
+        // The lower part is broken again while it is longer than 80 characters.
+        {semicolons, {QString(72, QLatin1Char('d')) + u';', QString(90, QLatin1Char('e')) + u';', QStringLiteral("fff")}},
+    };
+    for (const Case& c : cases) {
+        TEditorModel m;
+        m.SetLineText(m.FirstLine(), c.line);
+        m.InsertLineAfter(m.FirstLine(), QStringLiteral("short"));
+        m.CaretPos = {2, 3};
+        m.CaretLine = m.LineNodeOf(2);
+        WRAPGRATER80(m);
+        QStringList lines;
+        for (int i = 1; i <= m.LineCount(); ++i)
+            lines << m.GetLineText(i);
+        EXPECT_EQ(lines, c.lines + QStringList{QStringLiteral("short")}) << c.line.toStdString();
+        EXPECT_EQ(m.CaretPos, (TTextPos{1, 1}));
+        EXPECT_FALSE(m.Modified);
+    }
+}
+
+TEST(FrameRules, HelpFilesInTheirOrder)
+{
+    const std::vector<THelpCandidate> c = HelpCandidates(QStringLiteral("c:\\qor"));
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_EQ(c[0].FileName, QStringLiteral("c:\\qor\\Help\\Vx3.inf"));
+    EXPECT_EQ(c[0].Viewer, QStringLiteral("view.exe"));
+    EXPECT_EQ(c[1].FileName, QStringLiteral("c:\\qor\\qor_help_ru.inf"));
+    EXPECT_EQ(c[2].FileName, QStringLiteral("c:\\qor\\qor_help_en.inf"));
+    EXPECT_EQ(c[3].FileName, QStringLiteral("c:\\qor\\readme_ru.txt"));
+    EXPECT_EQ(c[3].Viewer, QStringLiteral("e.exe"));
+    EXPECT_EQ(c[4].FileName, QStringLiteral("c:\\qor\\readme_en.txt"));
+}
+
+// ---- vx3.cfg ------------------------------------------------------------------------------------
+
+TEST(Vx3Settings, TwelveLinesWrittenAndReadBack)
+{
+    qor::testing::TempDrive drive;
+    TVx3Settings s;
+    s.Top = 40;
+    s.Left = 30;
+    s.Width = 600;
+    s.Height = 500;
+    s.BtnBar = false;
+    s.Status = true;
+    s.WordWrap2 = false;
+    s.BgColor = 0x00FFFF;
+    s.FgColor = int32_t(0x80000008u); // the system's window text colour
+    s.FontFace = QStringLiteral("System VIO");
+    s.FontSize = 14;
+    ASSERT_EQ(WriteVx3Settings(QStringLiteral("C:\\vx3.cfg"), s), os2::NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("vx3.cfg")),
+              QByteArray("//Configuration of Vx3.exe\r\n40\r\n30\r\n600\r\n500\r\nFALSE\r\nTRUE\r\nFALSE\r\n"
+                         "65535\r\n-2147483640\r\nSystem VIO\r\n14\r\n"));
+
+    TVx3Settings back;
+    ASSERT_TRUE(ReadVx3Settings(QStringLiteral("C:\\vx3.cfg"), back));
+    EXPECT_EQ(back.Top, 40);
+    EXPECT_EQ(back.Left, 30);
+    EXPECT_EQ(back.Width, 600);
+    EXPECT_EQ(back.Height, 500);
+    EXPECT_FALSE(back.BtnBar);
+    EXPECT_TRUE(back.Status);
+    EXPECT_FALSE(back.WordWrap2);
+    EXPECT_EQ(back.BgColor, 0x00FFFF);
+    EXPECT_EQ(back.FgColor, int32_t(0x80000008u));
+    EXPECT_EQ(back.FontFace, QStringLiteral("System VIO"));
+    EXPECT_EQ(back.FontSize, 14);
+
+    TVx3Settings none;
+    EXPECT_FALSE(ReadVx3Settings(QStringLiteral("C:\\missing.cfg"), none));
+}
+
+TEST(Vx3Settings, ValuesThatLeaveTheStartValues)
+{
+    qor::testing::TempDrive drive;
+    struct Case {
+        const char* file;
+        TVx3Settings expected; // read over the start values below
+    };
+    TVx3Settings start;
+    start.Top = 7;
+    start.Left = 8;
+    start.Width = 492;
+    start.Height = 392;
+    start.FontFace = QStringLiteral("WarpSans");
+    start.FontSize = 9;
+    auto with = [&](auto change) {
+        TVx3Settings s = start;
+        change(s);
+        return s;
+    };
+    const Case cases[] = {
+        // A width of 100 is ignored, 101 applied; a left position of 0 is ignored.
+        {"x\r\n5\r\n0\r\n100\r\n101\r\n", with([](TVx3Settings& s) { s.Top = 5; s.Height = 101; })},
+        // Negative sizes and "$" numbers.
+        {"x\r\n$10\r\n-20\r\n-5\r\n-300\r\n", with([](TVx3Settings& s) { s.Top = 16; s.Left = -20; })},
+        // Only "false" in any letter case hides a bar.
+        {"x\r\n\r\n\r\n\r\n\r\nFaLsE\r\nno\r\n0\r\n", with([](TVx3Settings& s) { s.BtnBar = false; })},
+        {"x\r\n\r\n\r\n\r\n\r\n\r\nfalse \r\nfalse\r\n", with([](TVx3Settings& s) { s.WordWrap2 = false; })},
+        // Colours: missing, no number, or no colour at all keep the start values.
+        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n", start},
+        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\nred\r\n-5\r\n", start},
+        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n16777216\r\n255\r\n",
+         with([](TVx3Settings& s) { s.FgColor = 255; })},
+        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n0\r\n-2147483643\r\n",
+         with([](TVx3Settings& s) { s.BgColor = 0; s.FgColor = int32_t(0x80000005u); })},
+        // A font needs both a face and a size.
+        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n0\r\n0\r\nCourier\r\n", with([](TVx3Settings& s) {
+             s.BgColor = 0;
+             s.FgColor = 0;
+         })},
+        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n0\r\n0\r\nCourier\r\n12\r\n", with([](TVx3Settings& s) {
+             s.BgColor = 0;
+             s.FgColor = 0;
+             s.FontFace = QStringLiteral("Courier");
+             s.FontSize = 12;
+         })},
+    };
+    for (const Case& c : cases) {
+        drive.write(QStringLiteral("vx3.cfg"), c.file);
+        TVx3Settings s = start;
+        ASSERT_TRUE(ReadVx3Settings(QStringLiteral("C:\\vx3.cfg"), s));
+        EXPECT_EQ(Vx3Lines(s), Vx3Lines(c.expected)) << QByteArray(c.file).replace("\r\n", "|").constData();
+    }
+}

@@ -1,0 +1,103 @@
+#include "OpenDialogRules.h"
+
+#include "Settings.h"
+
+namespace qor {
+
+QStringList FilterEntries(const QString& Filter)
+{
+    QStringList entries;
+    QString Rest = Filter;
+    while (!Rest.isEmpty()) {
+        const qsizetype P = Rest.indexOf(QLatin1Char('|'));
+        // An entry that lacks its "|" ends the filter instead of being searched for forever.
+        if (P < 0) {
+            entries << Rest;
+            break;
+        }
+        entries << Rest.left(P);
+        Rest.remove(0, P + 1);
+    }
+    return entries;
+}
+
+QString FilterEntryMask(const QString& Entry)
+{
+    const qsizetype open = Entry.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return QStringLiteral("*.*");
+    return Entry.mid(open + 1, Entry.size() - open - 2);
+}
+
+QString JoinResultPath(const QString& Folder, const QString& Name)
+{
+    if (Folder.isEmpty() || Name.isEmpty() || Folder.endsWith(QLatin1Char(':')) || Folder.endsWith(QLatin1Char('\\')))
+        return Folder + Name;
+    return Folder + QLatin1Char('\\') + Name;
+}
+
+QString ParentFolder(const QString& Path)
+{
+    if (Path.size() <= 3)
+        return Path;
+    QString S = Path;
+    if (S.endsWith(QLatin1Char('\\')))
+        S.chop(1);
+    const qsizetype slash = S.lastIndexOf(QLatin1Char('\\'));
+    if (slash < 0)
+        return Path;
+    return S.left(slash + 1);
+}
+
+QString WithFinalBackslash(const QString& Path)
+{
+    if (Path.isEmpty() || Path.endsWith(QLatin1Char('\\')))
+        return Path;
+    return Path + QLatin1Char('\\');
+}
+
+QString NewFolderTarget(const QString& Path, const QString& Name)
+{
+    return WithFinalBackslash(Path) + Name;
+}
+
+QString BookmarkName(const QString& Path)
+{
+    QString Name = Path;
+    if (Name.endsWith(QLatin1Char('\\')))
+        Name.chop(1);
+    // A drive root ("C:\", "C:") is named by its letter: "C:\" names no file.
+    if (Name.size() == 2 && Name.at(1) == QLatin1Char(':'))
+        return Name.left(1);
+    const qsizetype slash = Name.lastIndexOf(QLatin1Char('\\'));
+    if (slash >= 0)
+        Name.remove(0, slash + 1);
+    return Name;
+}
+
+QString UserFolder(const QString& Key, const QString& Default)
+{
+    return HomeFolder() + GetConfigValue(QStringLiteral("general.cfg"), Key, Default);
+}
+
+QString UserHomeFolder()
+{
+    return UserFolder(QStringLiteral("userhome"), QStringLiteral("\\root\\Home"));
+}
+
+QString UserDocsFolder()
+{
+    return UserFolder(QStringLiteral("userdocs"), QStringLiteral("\\root\\Documents"));
+}
+
+QString UserDrivesFolder()
+{
+    return UserFolder(QStringLiteral("userdrives"), QStringLiteral("\\root\\Drives"));
+}
+
+QString UserBookmarksFolder()
+{
+    return UserFolder(QStringLiteral("userbookmarks"), QStringLiteral("\\root\\Bookmarks"));
+}
+
+} // namespace qor

@@ -1,0 +1,48 @@
+#pragma once
+// The rules of the open-file dialog that need no window: the filter, the result path, the
+// parent-folder step, the user folders and the bookmark names.
+//
+// Paths are OS/2 paths, kept as the user or the listing gives them (with or without a
+// final "\").
+
+#include <QString>
+#include <QStringList>
+
+namespace qor {
+
+// The filter's entries, each the text before its closing "|", in order, empty ones
+// included ("||" gives an empty entry). Text after the last "|" is an entry of its own;
+// an empty filter has none.
+QStringList FilterEntries(const QString& Filter);
+
+// An entry's mask: the text after its first "(" up to, not including, its last character
+// ("Programs (*.exe;*.com)" gives "*.exe;*.com"). An entry without "(" lists every file.
+QString FilterEntryMask(const QString& Entry);
+
+// Folder + Name, with a "\" between them unless Folder is empty or ends in ":" or "\", or
+// Name is empty.
+QString JoinResultPath(const QString& Folder, const QString& Name);
+
+// One folder up: C:\WORK\SUB\ and C:\WORK\SUB give C:\WORK\ . A path of 3 characters or
+// fewer (a drive root), or one without a "\", stays as it is.
+QString ParentFolder(const QString& Path);
+
+// The path ending in "\" ("" stays "").
+QString WithFinalBackslash(const QString& Path);
+
+// The folder a new folder's name is joined to: Path + "\" + Name, without a second "\".
+QString NewFolderTarget(const QString& Path, const QString& Name);
+
+// The name a bookmark of a folder gets: its last folder name (C:\WORK\DATA\ gives DATA);
+// a drive root gives its letter (C:\ gives C).
+QString BookmarkName(const QString& Path);
+
+// Home + the value of a key of "general.cfg" (Default when it is missing or empty):
+// "userhome", "userdocs", "userdrives", "userbookmarks". Read afresh at each call.
+QString UserFolder(const QString& Key, const QString& Default);
+QString UserHomeFolder();      // "userhome", "\root\Home"
+QString UserDocsFolder();      // "userdocs", "\root\Documents"
+QString UserDrivesFolder();    // "userdrives", "\root\Drives"
+QString UserBookmarksFolder(); // "userbookmarks", "\root\Bookmarks"
+
+} // namespace qor

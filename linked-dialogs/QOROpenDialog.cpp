@@ -1,0 +1,318 @@
+#include "QOROpenDialog.h"
+
+#include "OpenDialogRules.h"
+
+#include "Beep.h"
+#include "CustomFileControls.h"
+#include "DirectoryEdit.h"
+#include "Picture.h"
+#include "Placement.h"
+#include "Settings.h"
+#include "Translate.h"
+#include "XplorBtn.h"
+#include "qorFileBox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <memory>
+
+namespace qor {
+
+namespace {
+
+QString Tr(const char* key, const char16_t* text)
+{
+    return Translate(QLatin1String(key), QString::fromUtf16(text));
+}
+
+TExplorerButton* NewToolButton(QWidget* bar, const char* name, int left, const QString& hint)
+{
+    auto* button = new TExplorerButton(bar);
+    button->setObjectName(QLatin1String(name));
+    pm::SetBoundsLeftTop(button, left, 2, 28, 28);
+    button->setToolTip(hint);
+    return button;
+}
+
+TExplorerButton* NewPanelButton(QWidget* panel, const char* name, int top, const QString& caption)
+{
+    auto* button = new TExplorerButton(panel);
+    button->setObjectName(QLatin1String(name));
+    pm::SetBoundsLeftTop(button, 10, top, 80, 60);
+    button->SetLayout(blGlyphTop);
+    button->SetCaption(caption);
+    pm::SetColor(button, pm::clNavy);
+    pm::SetPenColor(button, pm::clWhite);
+    return button;
+}
+
+} // namespace
+
+TQOROpenDialog::TQOROpenDialog(QWidget* Owner) : pm::TForm(Owner)
+{
+    BuildDialog(TDialogBuild::Linked);
+}
+
+TQOROpenDialog::TQOROpenDialog(QWidget* Owner, TDialogBuild) : pm::TForm(Owner)
+{
+    // The start values of the library's form data, replaced when the dialog is built.
+    setObjectName(QStringLiteral("QOROpenDialog"));
+    setWindowTitle(QStringLiteral("QOROpenDialog"));
+    SetOuterSize(400, 300);
+    SetPosition(pm::poScreenCenter);
+}
+
+TQOROpenDialog::~TQOROpenDialog() = default;
+
+void TQOROpenDialog::BuildDialog(TDialogBuild Build)
+{
+    setObjectName(QStringLiteral("QOROpenDialog"));
+    SetBorderStyle(pm::bsDialog);
+    SetBorderIcons(pm::biSystemMenu | pm::biMinimize);
+    SetOuterSize(500, 400);
+    SetPosition(pm::poScreenCenter);
+    if (Build == TDialogBuild::Linked)
+        setFont(DialogFont());
+    setWindowTitle(QStringLiteral("Файловый диалог"));
+    OnTranslateShortCut = [this](pm::TForm* sender, pm::TKeyCode& code, bool keyDown) {
+        QOROpenDialogOnTranslateShortCut(sender, code, keyDown);
+    };
+    // The components below the tool bar are placed from its lower edge.
+    const int top = ToolbarSize;
+
+    TBAR = new QFrame(this);
+    TBAR->setObjectName(QStringLiteral("TBAR"));
+    TBAR->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    TBAR->resize(width(), ToolbarSize);
+    pm::SetAlign(TBAR, pm::alTop);
+
+    QPANEL = new QFrame(this);
+    QPANEL->setObjectName(QStringLiteral("QPANEL"));
+    QPANEL->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pm::SetColor(QPANEL, pm::RGBColor(0, 0, 128));
+    QPANEL->resize(100, height());
+    pm::SetAlign(QPANEL, pm::alLeft);
+
+    PLISTBEVEL = new TBevel(this);
+    PLISTBEVEL->setObjectName(QStringLiteral("PLISTBEVEL"));
+    PLISTBEVEL->SetShape(TBevel::bsBox);
+    PLISTBEVEL->SetStyle(TBevel::bsLowered);
+    pm::SetBoundsLeftTop(PLISTBEVEL, 104, top + 0, 387, 276);
+
+    PLIST = new TQORListBox(this);
+    PLIST->setObjectName(QStringLiteral("PLIST"));
+    PLIST->SetBorderStyle(TContainerList::bsNone);
+    pm::SetColor(PLIST, pm::RGBColor(255, 255, 255));
+    pm::SetBoundsLeftTop(PLIST, 105, top + 1, 385, 274);
+
+    BOK = new QPushButton(Tr("dlgOkButton", u"OK"), this);
+    BOK->setObjectName(QStringLiteral("BOK"));
+    pm::SetBoundsLeftTop(BOK, 410, top + 282, 80, 24);
+    // OK ends the run with cmOk only for a path that fits the caller's string.
+    connect(BOK, &QPushButton::clicked, this, [this] { bOkOnClick(); });
+    SetDefaultButton(BOK);
+
+    BCANCEL = new QPushButton(Tr("dlgCancelButton", u"Отмена"), this);
+    BCANCEL->setObjectName(QStringLiteral("BCANCEL"));
+    pm::SetBoundsLeftTop(BCANCEL, 410, top + 307, 80, 24);
+    SetButtonModalResult(BCANCEL, pm::cmCancel);
+    SetCancelButton(BCANCEL);
+
+    LABEL1 = new QLabel(Tr("qorDlgChoose", u"Выбор:"), this);
+    LABEL1->setObjectName(QStringLiteral("LABEL1"));
+    LABEL1->adjustSize();
+    pm::SetBoundsLeftTop(LABEL1, 105, top + 290, LABEL1->width(), LABEL1->height());
+
+    LABEL2 = new QLabel(Tr("qorDlgFilter", u"Фильтр:"), this);
+    LABEL2->setObjectName(QStringLiteral("LABEL2"));
+    LABEL2->adjustSize();
+    pm::SetBoundsLeftTop(LABEL2, 105, top + 315, LABEL2->width(), LABEL2->height());
+
+    EDNAME = new QLineEdit(this);
+    EDNAME->setObjectName(QStringLiteral("EDNAME"));
+    EDNAME->setToolTip(Tr("qorDlgHint1", u"Имя выбранного обьекта"));
+    pm::SetBoundsLeftTop(EDNAME, 170, top + 285, 220, EDNAME->sizeHint().height());
+
+    EDPATH = new TDirectoryEdit(TBAR);
+    EDPATH->setObjectName(QStringLiteral("EDPATH"));
+    EDPATH->setToolTip(Tr("qorDlgHint2", u"Путь к файлу"));
+    pm::SetBoundsLeftTop(EDPATH, 255, 8, 235, EDPATH->sizeHint().height());
+
+    DRBOX = new TCustomDriveComboBox(TBAR);
+    DRBOX->setObjectName(QStringLiteral("DRBOX"));
+    pm::SetBoundsLeftTop(DRBOX, 154, 8, 100, DRBOX->sizeHint().height());
+
+    CBMASK = new QComboBox(this);
+    CBMASK->setObjectName(QStringLiteral("CBMASK"));
+    pm::SetBoundsLeftTop(CBMASK, 170, top + 310, 220, CBMASK->sizeHint().height());
+
+    XBUP = NewToolButton(TBAR, "XBUP", 2, Tr("qorDlgHint3", u"Перейти на уровень вверх"));
+    XBREFRESH = NewToolButton(TBAR, "XBREFRESH", 32, Tr("qorDlgHint4", u"Обновить"));
+    XBNEW = NewToolButton(TBAR, "XBNEW", 62, Tr("qorDlgHint5", u"Создать папку"));
+
+    BMMENU = new QMenu(this);
+    BMMENU->setObjectName(QStringLiteral("BMMENU"));
+
+    XBBOOKMARKS = NewToolButton(TBAR, "XBBOOKMARKS", 92, Tr("qorDlgHint6", u"Закладки"));
+    XBADDBOOKMARK = NewToolButton(TBAR, "XBADDBOOKMARK", 122, Tr("qorDlgHint7", u"Добавить закладку"));
+
+    XBHOME = NewPanelButton(QPANEL, "XBHOME", 20, Tr("qorDlgHomeFolder", u"Домашняя папка"));
+    XBDOCS = NewPanelButton(QPANEL, "XBDOCS", 90, Tr("qorDlgDocsFolder", u"Документы"));
+    XBCDROM = NewPanelButton(QPANEL, "XBCDROM", 160, Tr("qorDlgCDROM", u"CD-ROM"));
+    XBFLOPPY = NewPanelButton(QPANEL, "XBFLOPPY", 230, Tr("qorDlgFloppy", u"Флоппи"));
+
+    PLIST->SetSelectedName(EDNAME);
+    PLIST->SetSelectedPath(EDPATH);
+
+    ReadBookmarks();
+    LoadPictures();
+    // The listing keeps copies of its pictures, so it takes them once they are loaded.
+    PLIST->SetDirBitmap(BMPDIR.isNull() ? nullptr : &BMPDIR);
+    PLIST->SetFileBitmap(BMPFILE.isNull() ? nullptr : &BMPFILE);
+
+    connect(CBMASK, &QComboBox::activated, this, [this](int index) { cbMaskOnItemSelect(CBMASK, index); });
+    connect(EDPATH, &TDirectoryEdit::OnChangeDirectory, this,
+            [this](const QString& dir) { edPathOnChangeDirectory(dir); });
+    connect(DRBOX, &TCustomDriveComboBox::OnChange, this, [this] { drBoxOnChange(DRBOX); });
+    const std::pair<TExplorerButton*, void (TQOROpenDialog::*)(QObject*)> clicks[] = {
+        {XBUP, &TQOROpenDialog::xbUpOnClick},
+        {XBREFRESH, &TQOROpenDialog::xbRefreshOnClick},
+        {XBNEW, &TQOROpenDialog::xbNewOnClick},
+        {XBBOOKMARKS, &TQOROpenDialog::xbBookmarksOnClick},
+        {XBADDBOOKMARK, &TQOROpenDialog::xbAddBookmarkOnClick},
+        {XBHOME, &TQOROpenDialog::xbHomeOnClick},
+        {XBDOCS, &TQOROpenDialog::xbDocsOnClick},
+        {XBCDROM, &TQOROpenDialog::xbCDROMOnClick},
+        {XBFLOPPY, &TQOROpenDialog::xbFloppyOnClick},
+    };
+    for (const auto& [button, handler] : clicks)
+        connect(button, &QAbstractButton::clicked, this, [this, button = button, handler = handler] {
+            (this->*handler)(button);
+        });
+}
+
+void TQOROpenDialog::LoadPictures()
+{
+    // A picture that is missing or unreadable leaves its place blank.
+    const QString folder = HomeFolder() + QStringLiteral("\\bitmaps\\dialogs\\");
+    const std::pair<TExplorerButton*, const char*> glyphs[] = {
+        {XBUP, "up.bmp"},
+        {XBREFRESH, "refresh.bmp"},
+        {XBNEW, "new.bmp"},
+        {XBBOOKMARKS, "bookmark.bmp"},
+        {XBADDBOOKMARK, "addbookmark.bmp"},
+        {XBHOME, "home.bmp"},
+        {XBDOCS, "docs.bmp"},
+        {XBCDROM, "cdrom.bmp"},
+        {XBFLOPPY, "floppy.bmp"},
+    };
+    for (const auto& [button, file] : glyphs)
+        button->SetGlyph(pm::TryLoadBitmapFile(folder + QLatin1String(file)));
+    BMPDIR = pm::TryLoadBitmapFile(folder + QStringLiteral("folder.bmp"));
+    BMPFILE = pm::TryLoadBitmapFile(folder + QStringLiteral("file.bmp"));
+}
+
+void TQOROpenDialog::SetFilter(const QString& Filter)
+{
+    CBMASK->clear();
+    CBMASK->addItems(FilterEntries(Filter));
+    if (CBMASK->count() == 0)
+        return;
+    CBMASK->setCurrentIndex(0);
+    PLIST->SetMask(FilterEntryMask(CBMASK->itemText(0)));
+}
+
+void TQOROpenDialog::cbMaskOnItemSelect(QObject*, int Index)
+{
+    if (Index < 0 || Index >= CBMASK->count())
+        return;
+    PLIST->SetMask(FilterEntryMask(CBMASK->itemText(Index)));
+}
+
+QString TQOROpenDialog::ResultPath() const
+{
+    return JoinResultPath(EDPATH->text(), EDNAME->text());
+}
+
+bool TQOROpenDialog::ResultFits(const QString& Path) const
+{
+    return Path.size() <= ShortTextChars;
+}
+
+void TQOROpenDialog::bOkOnClick()
+{
+    // A path cut to fit would name another file: a longer one is refused and the dialog
+    // stays open.
+    if (!ResultFits(ResultPath())) {
+        os2::DosBeep(1000, 50);
+        return;
+    }
+    SetModalResult(pm::cmOk);
+}
+
+void TQOROpenDialog::ParentFolderStep()
+{
+    const QString S = PLIST->Path();
+    const QString parent = ParentFolder(S);
+    if (parent != S)
+        PLIST->SetPath(parent);
+}
+
+void TQOROpenDialog::QOROpenDialogOnTranslateShortCut(pm::TForm*, pm::TKeyCode& KeyCode, bool KeyDown)
+{
+    QWidget* active = focusWidget();
+    if (KeyCode == pm::kbBackspace && active != EDNAME) {
+        if (WASBKSP) {
+            WASBKSP = false;
+            return;
+        }
+        WASBKSP = true;
+        ParentFolderStep();
+        return;
+    }
+    if (KeyCode == pm::kbF5) {
+        PLIST->Clear();
+        PLIST->ReadDirectory();
+        return;
+    }
+    if (KeyCode == pm::kbF7) {
+        // Once per press: the report as the key comes up would ask a second time. The
+        // prompt opens once the key has been handled: a modal form opened inside the
+        // hook would have the platform run the hook again for the same key.
+        if (KeyDown)
+            QMetaObject::invokeMethod(this, [this] { xbNewOnClick(this); }, Qt::QueuedConnection);
+        return;
+    }
+    if (active == PLIST) {
+        const int32_t index = PLIST->GetItemIndex();
+        if (index != -1)
+            EDNAME->setText(PLIST->GetItem(index)->GetCaption());
+    }
+}
+
+QString RunOpenDialog(TQOROpenDialog& Dialog, const QString& Caption, const QString& InitialDir,
+                      const QString& Filter)
+{
+    Dialog.setWindowTitle(Caption);
+    Dialog.SetFilter(Filter);
+    Dialog.PLIST->SetPath(InitialDir);
+    QString Result;
+    if (Dialog.ShowModal() == pm::cmOk)
+        Result = Dialog.ResultPath();
+    return Result;
+}
+
+QString ExecOpenDialog(const QString& Caption, const QString& InitialDir, const QString& Filter)
+{
+    auto dialog = std::make_unique<TQOROpenDialog>(ApplicationMainForm());
+    // The folder is not cut: cut, it would name another one (the listing refuses a longer).
+    return RunOpenDialog(*dialog, ShortText(Caption), InitialDir, ShortText(Filter));
+}
+
+} // namespace qor

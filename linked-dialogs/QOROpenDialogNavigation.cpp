@@ -1,0 +1,217 @@
+// The open-file dialog's handlers that change the folder shown, create a folder and keep
+// the user's bookmarks (shortcut files of type "FOLDER" in the bookmark folder).
+#include "QOROpenDialog.h"
+
+#include "MsgDlg.h"
+#include "OpenDialogRules.h"
+
+#include "CustomFileControls.h"
+#include "DirSearch.h"
+#include "FileOps.h"
+#include "MessageBox.h"
+#include "Paths.h"
+#include "ShortcutFile.h"
+#include "Translate.h"
+#include "XplorBtn.h"
+#include "qorFileBox.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace qor {
+
+namespace {
+
+const char* const captionProperty = "qorCaption";
+
+// Whether two OS/2 paths name the same folder: the file systems ignore case, and a final
+// "\" makes no other folder.
+bool SameFolder(const QString& a, const QString& b)
+{
+    const QString fa = os2::FullPath(a);
+    const QString fb = os2::FullPath(b);
+    return !fa.isEmpty() && fa.compare(fb, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString TQOROpenDialog::ItemCaption(const QAction* Item)
+{
+    return Item->property(captionProperty).toString();
+}
+
+QString TQOROpenDialog::ItemFolder(const QAction* Item)
+{
+    return Item->data().toString();
+}
+
+QAction* TQOROpenDialog::AddBookItem(const QString& Caption, const QString& Folder)
+{
+    auto* item = new QAction(this);
+    pm::SetMenuCaption(item, Caption);
+    item->setProperty(captionProperty, Caption);
+    // The item's hint: the bookmark's folder.
+    item->setData(Folder);
+    item->setStatusTip(Folder);
+    connect(item, &QAction::triggered, this, [this, item] { BookItemOnClick(item); });
+    BMMENU->addAction(item);
+    BOOKITEM = item;
+    return item;
+}
+
+void TQOROpenDialog::ReadBookmarks()
+{
+    const QString folder = UserBookmarksFolder();
+    os2::DirSearch search;
+    for (os2::APIRET rc = search.first(folder + QStringLiteral("\\*.*"), os2::FILE_ANY_PRESENT); rc == os2::NO_ERROR;
+         rc = search.next()) {
+        const os2::FileFindBuf& entry = search.entry();
+        if (entry.attributes & os2::FILE_DIRECTORY)
+            continue;
+        // A file that cannot be read, or is shorter, gives an item without a folder.
+        ShortcutFile bookmark;
+        ReadShortcutFile(folder + QLatin1Char('\\') + entry.name, &bookmark, 4);
+        AddBookItem(entry.name, bookmark.objectName);
+    }
+}
+
+void TQOROpenDialog::edPathOnChangeDirectory(const QString& NewDir)
+{
+    PLIST->SetPath(NewDir);
+}
+
+void TQOROpenDialog::drBoxOnChange(QObject*)
+{
+    if (DRBOX->Drive().isNull())
+        return;
+    PLIST->SetPath(QString(DRBOX->Drive()) + QStringLiteral(":\\"));
+}
+
+void TQOROpenDialog::xbUpOnClick(QObject*)
+{
+    ParentFolderStep();
+}
+
+void TQOROpenDialog::xbRefreshOnClick(QObject*)
+{
+    PLIST->Clear();
+    PLIST->ReadDirectory();
+}
+
+void TQOROpenDialog::xbHomeOnClick(QObject*)
+{
+    PLIST->SetPath(UserHomeFolder() + QLatin1Char('\\'));
+}
+
+void TQOROpenDialog::xbDocsOnClick(QObject*)
+{
+    PLIST->SetPath(UserDocsFolder() + QLatin1Char('\\'));
+}
+
+void TQOROpenDialog::xbFloppyOnClick(QObject*)
+{
+    PLIST->SetPath(QStringLiteral("a:\\"));
+    DRBOX->SetDrive(QLatin1Char('a'));
+}
+
+void TQOROpenDialog::xbCDROMOnClick(QObject*)
+{
+    const QString folder = UserDrivesFolder();
+    os2::DirSearch search;
+    for (os2::APIRET rc = search.first(folder + QStringLiteral("\\*.*"), os2::FILE_ANY_PRESENT); rc == os2::NO_ERROR;
+         rc = search.next()) {
+        const os2::FileFindBuf& entry = search.entry();
+        if (entry.attributes & os2::FILE_DIRECTORY)
+            continue;
+        ShortcutFile drive;
+        ReadShortcutFile(folder + QLatin1Char('\\') + entry.name, &drive, 4);
+        if (drive.type != QLatin1String("CD-ROM"))
+            continue;
+        search.close();
+        PLIST->SetPath(drive.objectName);
+        if (!drive.objectName.isEmpty())
+            DRBOX->SetDrive(drive.objectName.at(0));
+        return;
+    }
+}
+
+QString TQOROpenDialog::AskNewFolderName()
+{
+    return ExecPromptDlg(Translate(QStringLiteral("qorDlgCreateFolder"), QStringLiteral("Введите имя новой папки")),
+                         Translate(QStringLiteral("qorDlgHint5"), QStringLiteral("Создать папку")));
+}
+
+void TQOROpenDialog::ReportCreateDirError()
+{
+    const QImage glyph = GlyphAsDrawn(XBHOME->Glyph());
+    // The first letter of the built-in text is the Latin capital H.
+    ExecMsgDlg(Translate(QStringLiteral("dlgErrorOnFolderCreate"), QStringLiteral("Hе удается создать папку.")),
+               Translate(QStringLiteral("dlgError"), QStringLiteral("Ошибка")), glyph.isNull() ? nullptr : &glyph);
+}
+
+void TQOROpenDialog::xbNewOnClick(QObject*)
+{
+    const QString Name = AskNewFolderName();
+    if (Name.isEmpty())
+        return;
+    // Joined with a "\" unless the folder has one, so a root's new folder lands in the root.
+    const QString Target = NewFolderTarget(PLIST->Path(), Name);
+    if (os2::DosCreateDir(Target) != os2::NO_ERROR)
+        ReportCreateDirError();
+    PLIST->Clear();
+    PLIST->ReadDirectory();
+}
+
+void TQOROpenDialog::xbBookmarksOnClick(QObject*)
+{
+    // Below the bookmarks button: its top edge 20 pixels plus the button's height below
+    // the dialog's top edge.
+    const QRect frame = frameGeometry();
+    BMMENU->popup(QPoint(frame.left() + XBBOOKMARKS->x() + 4, frame.top() + XBBOOKMARKS->height() + 20));
+}
+
+void TQOROpenDialog::BookItemOnClick(QAction* Sender)
+{
+    // An item whose file could not be read holds no folder.
+    const QString folder = ItemFolder(Sender);
+    if (!folder.isEmpty())
+        PLIST->SetPath(folder);
+}
+
+QString TQOROpenDialog::BookmarkFileFor(const QString& Folder, const QString& Name) const
+{
+    const QString bookmarks = UserBookmarksFolder() + QLatin1Char('\\');
+    for (int n = 1; n < 1000; ++n) {
+        const QString file =
+            bookmarks + QLatin1Char('[') + Name + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + QLatin1Char(']');
+        if (!os2::IsPresent(file))
+            return file;
+        // The bookmark of the same folder is written again; another folder's is kept.
+        ShortcutFile existing;
+        if (ReadShortcutFile(file, &existing, 4) && existing.type == QLatin1String("FOLDER")
+            && SameFolder(existing.objectName, Folder))
+            return file;
+    }
+    return QString();
+}
+
+void TQOROpenDialog::xbAddBookmarkOnClick(QObject*)
+{
+    // Lines 4 and 5 hold the folder ending in "\", as every reader of bookmarks joins
+    // names to it.
+    const QString Folder = WithFinalBackslash(PLIST->Path());
+    const QString Name = BookmarkName(PLIST->Path());
+    if (Folder.isEmpty() || Name.isEmpty())
+        return;
+    const QString File = BookmarkFileFor(Folder, Name);
+    if (File.isEmpty())
+        return;
+    // Only a bookmark whose file was written is listed: the menu shows what the next
+    // dialog will find.
+    if (WriteShortcutFile(File, QStringLiteral("FOLDER"), Folder, Folder, QString()) != os2::NO_ERROR)
+        return;
+    const QString fileName = File.mid(File.lastIndexOf(QLatin1Char('\\')) + 1);
+    AddBookItem(fileName, Folder);
+}
+
+} // namespace qor

@@ -1,0 +1,161 @@
+// The linked message box and prompt, driven with real keys and clicks.
+#include "MsgDlg.h"
+
+#include "LinkedDialogsTesting.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace qor;
+using linked_testing::Click;
+using linked_testing::ModalScript;
+using linked_testing::PressKey;
+
+namespace {
+
+enum class Close { Enter, Esc, OkButton, CancelButton, Frame };
+
+void CloseBy(pm::TForm* form, Close how)
+{
+    switch (how) {
+    case Close::Enter:
+        PressKey(form, Qt::Key_Return);
+        break;
+    case Close::Esc:
+        PressKey(form, Qt::Key_Escape);
+        break;
+    case Close::OkButton:
+        Click(form->findChild<QPushButton*>(QStringLiteral("BOK")));
+        break;
+    case Close::CancelButton:
+        Click(form->findChild<QPushButton*>(QStringLiteral("BCANCEL")));
+        break;
+    case Close::Frame:
+        form->close();
+        break;
+    }
+}
+
+} // namespace
+
+TEST(LinkedMsgDlg, OkIsTheDefaultAndOnlyOkGivesZero)
+{
+    linked_testing::HomeDrive home;
+    const struct {
+        const char* what;
+        Close how;
+        uint16_t result;
+    } cases[] = {
+        {"Enter at once", Close::Enter, 0}, {"OK", Close::OkButton, 0},   {"Esc", Close::Esc, 1},
+        {"Cancel", Close::CancelButton, 1}, {"frame", Close::Frame, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModalScript script;
+        script.on(QStringLiteral("MsgDlg"), [&](pm::TForm* form) {
+            auto* dlg = qobject_cast<TMsgDlg*>(form);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Disk full"));
+            EXPECT_EQ(dlg->LABEL1->text(), QStringLiteral("No room <b>left</b>."));
+            // No language file: the built-in captions.
+            EXPECT_EQ(dlg->BOK->text(), QStringLiteral("OK"));
+            EXPECT_EQ(dlg->BCANCEL->text(), QStringLiteral("Отмена"));
+            EXPECT_EQ(dlg->OuterSize(), QSize(352, 125));
+            EXPECT_EQ(dlg->BorderIcons(), 0u);
+            CloseBy(form, c.how);
+        });
+        EXPECT_EQ(ExecMsgDlg(QStringLiteral("No room <b>left</b>."), QStringLiteral("Disk full"), nullptr), c.result);
+        EXPECT_EQ(script.pending(), 0);
+    }
+}
+
+TEST(LinkedMsgDlg, GlyphIsCopiedAtItsOwnSizeAndNoneShowsNoPicture)
+{
+    linked_testing::HomeDrive home;
+    QImage glyph(24, 16, QImage::Format_RGB32);
+    glyph.fill(Qt::red);
+    for (const QImage* given : {static_cast<const QImage*>(&glyph), static_cast<const QImage*>(nullptr)}) {
+        ModalScript script;
+        script.on(QStringLiteral("MsgDlg"), [&](pm::TForm* form) {
+            auto* dlg = qobject_cast<TMsgDlg*>(form);
+            if (given) {
+                EXPECT_TRUE(dlg->PIMG->HasPicture());
+                EXPECT_EQ(dlg->PIMG->size(), QSize(24, 16));
+                EXPECT_EQ(dlg->PIMG->pos(), QPoint(4, 12));
+            } else {
+                EXPECT_FALSE(dlg->PIMG->HasPicture());
+            }
+            PressKey(form, Qt::Key_Escape);
+        });
+        ExecMsgDlg(QStringLiteral("Text"), QStringLiteral("Caption"), given);
+        EXPECT_EQ(script.pending(), 0);
+    }
+    // The caller's bitmap is its own still.
+    EXPECT_EQ(glyph.pixel(0, 0), QColor(Qt::red).rgb());
+}
+
+TEST(LinkedMsgDlg, ButtonsFollowTheMessageBoxColourButNotThePrompts)
+{
+    TMsgDlg box(nullptr);
+    TPromptDlg prompt(nullptr);
+    const QColor promptButton = prompt.BOK->palette().color(QPalette::Button);
+    pm::SetColor(&box, pm::clRed);
+    pm::SetColor(&prompt, pm::clRed);
+    EXPECT_EQ(box.BOK->palette().color(QPalette::Button), QColor(Qt::red));
+    EXPECT_EQ(box.BCANCEL->palette().color(QPalette::Button), QColor(Qt::red));
+    EXPECT_EQ(prompt.BOK->palette().color(QPalette::Button), promptButton);
+    EXPECT_EQ(prompt.BCANCEL->palette().color(QPalette::Button), promptButton);
+}
+
+TEST(LinkedPromptDlg, OnlyOkHandsTheTypedTextBack)
+{
+    linked_testing::HomeDrive home;
+    const struct {
+        const char* what;
+        const char* typed;
+        Close how;
+        const char* result;
+    } cases[] = {
+        {"Enter", "new folder", Close::Enter, "new folder"},
+        {"OK", "x", Close::OkButton, "x"},
+        {"OK on an empty field", "", Close::OkButton, ""},
+        {"Cancel after typing", "typed", Close::CancelButton, ""},
+        {"Esc after typing", "typed", Close::Esc, ""},
+        {"frame after typing", "typed", Close::Frame, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModalScript script;
+        script.on(QStringLiteral("PromptDlg"), [&](pm::TForm* form) {
+            auto* dlg = qobject_cast<TPromptDlg*>(form);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("New folder"));
+            EXPECT_EQ(dlg->LABEL1->text(), QStringLiteral("Name:"));
+            EXPECT_EQ(dlg->height(), 105);
+            // Typing goes to the empty field at once.
+            EXPECT_EQ(dlg->focusWidget(), dlg->EDRESULT);
+            EXPECT_TRUE(dlg->EDRESULT->text().isEmpty());
+            QTest::keyClicks(dlg->focusWidget(), QString::fromUtf8(c.typed));
+            CloseBy(form, c.how);
+        });
+        EXPECT_EQ(ExecPromptDlg(QStringLiteral("Name:"), QStringLiteral("New folder")), QString::fromUtf8(c.result));
+        EXPECT_EQ(script.pending(), 0);
+    }
+}
+
+TEST(LinkedPromptDlg, TextsAreCutAt255Characters)
+{
+    linked_testing::HomeDrive home;
+    const QString longText(300, u'p');
+    ModalScript script;
+    script.on(QStringLiteral("PromptDlg"), [&](pm::TForm* form) {
+        auto* dlg = qobject_cast<TPromptDlg*>(form);
+        EXPECT_EQ(dlg->LABEL1->text(), longText.left(255));
+        EXPECT_EQ(dlg->windowTitle(), longText.left(255));
+        dlg->EDRESULT->setText(QString(300, u'r'));
+        PressKey(form, Qt::Key_Return);
+    });
+    EXPECT_EQ(ExecPromptDlg(longText, longText), QString(255, u'r'));
+}

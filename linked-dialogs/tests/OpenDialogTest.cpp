@@ -1,0 +1,332 @@
+// The open-file dialog: its form, filter, result and key handling, run as the programs run
+// it, with real keys and clicks.
+#include "QOROpenDialog.h"
+
+#include "LinkedDialogsTesting.h"
+
+#include "CustomFileControls.h"
+#include "DirectoryEdit.h"
+#include "XplorBtn.h"
+#include "qorFileBox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace qor;
+using linked_testing::Click;
+using linked_testing::Focus;
+using linked_testing::ModalScript;
+using linked_testing::PressKey;
+
+namespace {
+
+const QString kPrograms = QStringLiteral("Programs (*.exe;*.com;*.cmd;*.bat)|All files (*.*)|");
+
+QStringList Captions(const TQORListBox* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->GetCount(); ++i)
+        out << list->GetItem(i)->GetCaption();
+    return out;
+}
+
+// A press of the left button on an entry's text, as the user picks it.
+void ClickEntry(TQORListBox* list, const QString& caption)
+{
+    const int index = int(Captions(list).indexOf(caption));
+    ASSERT_GE(index, 0) << caption.toStdString();
+    const pm::TRect r = list->QueryRecordRect(list->GetItem(index)->Record(), pm::CMA_TEXT);
+    ASSERT_FALSE(r.IsEmpty()) << caption.toStdString();
+    const QPoint at = pm::QtPoint(list, pm::TPoint{(r.Left + r.Right) / 2, (r.Bottom + r.Top) / 2})
+                      - list->viewport()->geometry().topLeft();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+class OpenDialog : public ::testing::Test {
+protected:
+    OpenDialog()
+    {
+        drive().mkdir(QStringLiteral("WORK/SUB/DEEP"));
+        drive().write(QStringLiteral("WORK/a.txt"), "a");
+        drive().write(QStringLiteral("WORK/run.exe"), "x");
+        drive().write(QStringLiteral("WORK/b.txt"), "b");
+    }
+
+    const qor::testing::TempDrive& drive() const { return home.drive; }
+
+    // Runs ExecOpenDialog with `act` on the dialog; the result.
+    QString Run(const QString& initialDir, const QString& filter, std::function<void(TQOROpenDialog*)> act)
+    {
+        ModalScript script;
+        script.on(QStringLiteral("QOROpenDialog"), [&](pm::TForm* form) {
+            auto* dlg = qobject_cast<TQOROpenDialog*>(form);
+            ASSERT_NE(dlg, nullptr);
+            act(dlg);
+            // A step that left it open ends the run.
+            if (dlg->isVisible())
+                dlg->close();
+        });
+        const QString result = ExecOpenDialog(QStringLiteral("Open"), initialDir, filter);
+        EXPECT_EQ(script.pending(), 0);
+        return result;
+    }
+
+    linked_testing::HomeDrive home{true};
+};
+
+} // namespace
+
+TEST_F(OpenDialog, FormTextsAndPictures)
+{
+    TQOROpenDialog dlg(nullptr);
+    EXPECT_EQ(dlg.objectName(), QStringLiteral("QOROpenDialog"));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Файловый диалог"));
+    EXPECT_EQ(dlg.OuterSize(), QSize(500, 400));
+    EXPECT_EQ(dlg.BorderStyle(), pm::bsDialog);
+    EXPECT_EQ(dlg.BorderIcons(), unsigned(pm::biSystemMenu | pm::biMinimize));
+    EXPECT_EQ(dlg.font(), DialogFont());
+    EXPECT_FALSE(dlg.WASBKSP);
+
+    const std::pair<QString, QString> captions[] = {
+        {dlg.BOK->text(), "OK"},
+        {dlg.BCANCEL->text(), "Отмена"},
+        {dlg.LABEL1->text(), "Выбор:"},
+        {dlg.LABEL2->text(), "Фильтр:"},
+        {dlg.XBHOME->Caption(), "Домашняя папка"},
+        {dlg.XBDOCS->Caption(), "Документы"},
+        {dlg.XBCDROM->Caption(), "CD-ROM"},
+        {dlg.XBFLOPPY->Caption(), "Флоппи"},
+        {dlg.EDNAME->toolTip(), "Имя выбранного обьекта"},
+        {dlg.EDPATH->toolTip(), "Путь к файлу"},
+        {dlg.XBUP->toolTip(), "Перейти на уровень вверх"},
+        {dlg.XBREFRESH->toolTip(), "Обновить"},
+        {dlg.XBNEW->toolTip(), "Создать папку"},
+        {dlg.XBBOOKMARKS->toolTip(), "Закладки"},
+        {dlg.XBADDBOOKMARK->toolTip(), "Добавить закладку"},
+    };
+    for (const auto& [shown, expected] : captions)
+        EXPECT_EQ(shown, expected);
+
+    // Below the 32-pixel tool bar; the navy panel down the left.
+    EXPECT_EQ(dlg.TBAR->geometry(), QRect(0, 0, dlg.width(), 32));
+    EXPECT_EQ(dlg.QPANEL->geometry(), QRect(0, 32, 100, dlg.height() - 32));
+    EXPECT_EQ(pm::ColorOf(dlg.QPANEL), pm::RGBColor(0, 0, 128));
+    EXPECT_EQ(dlg.PLIST->geometry(), QRect(105, 33, 385, 274));
+    EXPECT_EQ(dlg.BOK->geometry(), QRect(410, 32 + 282, 80, 24));
+    EXPECT_EQ(dlg.EDPATH->parentWidget(), dlg.TBAR);
+    EXPECT_EQ(dlg.XBHOME->geometry(), QRect(10, 20, 80, 60));
+
+    // The shipped pictures.
+    for (TExplorerButton* b : {dlg.XBUP, dlg.XBREFRESH, dlg.XBNEW, dlg.XBBOOKMARKS, dlg.XBADDBOOKMARK, dlg.XBHOME,
+                               dlg.XBDOCS, dlg.XBCDROM, dlg.XBFLOPPY})
+        EXPECT_FALSE(b->Glyph().isNull()) << b->objectName().toStdString();
+    EXPECT_EQ(dlg.XBHOME->Glyph().size(), QSize(32, 32));
+    EXPECT_EQ(dlg.BMPDIR.size(), QSize(16, 16));
+    EXPECT_EQ(dlg.BMPFILE.size(), QSize(16, 16));
+}
+
+TEST(OpenDialogPictures, MissingPicturesLeaveBlanks)
+{
+    linked_testing::HomeDrive home(false);
+    home.drive.write(QStringLiteral("qor/Bitmaps/dialogs/up.bmp"), "not a bitmap");
+    std::unique_ptr<TQOROpenDialog> dlg;
+    ASSERT_NO_THROW(dlg = std::make_unique<TQOROpenDialog>(nullptr));
+    EXPECT_TRUE(dlg->XBUP->Glyph().isNull());
+    EXPECT_TRUE(dlg->XBHOME->Glyph().isNull());
+    EXPECT_TRUE(dlg->BMPDIR.isNull());
+    // The listing still lists.
+    dlg->PLIST->SetPath(QStringLiteral("C:\\"));
+    EXPECT_TRUE(Captions(dlg->PLIST).contains(QStringLiteral("qor")));
+}
+
+TEST_F(OpenDialog, FilterBoxOffersEveryEntryAndTheFirstMask)
+{
+    const struct {
+        QString filter;
+        QStringList items;
+        QString mask;
+    } cases[] = {
+        {kPrograms, {"Programs (*.exe;*.com;*.cmd;*.bat)", "All files (*.*)"}, "*.exe;*.com;*.cmd;*.bat"},
+        {"Texts (*.txt)|Pictures (bitmaps) (*.bmp)", {"Texts (*.txt)", "Pictures (bitmaps) (*.bmp)"}, "*.txt"},
+        {"", {}, "*.*"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        Run(QStringLiteral("C:\\WORK\\"), c.filter, [&](TQOROpenDialog* dlg) {
+            QStringList items;
+            for (int i = 0; i < dlg->CBMASK->count(); ++i)
+                items << dlg->CBMASK->itemText(i);
+            EXPECT_EQ(items, c.items);
+            EXPECT_EQ(dlg->CBMASK->currentText(), c.items.value(0));
+            EXPECT_EQ(dlg->PLIST->Mask(), c.mask);
+        });
+    }
+    // Choosing the second line sets its mask and lists the files that fit.
+    Run(QStringLiteral("C:\\WORK\\"), kPrograms, [&](TQOROpenDialog* dlg) {
+        EXPECT_EQ(Captions(dlg->PLIST), (QStringList{"SUB", "run.exe"}));
+        Focus(dlg->CBMASK);
+        PressKey(dlg, Qt::Key_Down);
+        EXPECT_EQ(dlg->CBMASK->currentIndex(), 1);
+        EXPECT_EQ(dlg->PLIST->Mask(), QStringLiteral("*.*"));
+        EXPECT_EQ(Captions(dlg->PLIST), (QStringList{"SUB", "a.txt", "b.txt", "run.exe"}));
+    });
+}
+
+TEST_F(OpenDialog, OkJoinsTheFolderFieldAndTheName)
+{
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* result;
+    } cases[] = {
+        {"C:\\WORK\\", "a.txt", "C:\\WORK\\a.txt"},
+        {"C:\\WORK", "a.txt", "C:\\WORK\\a.txt"},
+        {"C:", "a.txt", "C:a.txt"},
+        {"C:\\WORK\\", "", "C:\\WORK\\"},
+        {"", "a.txt", "a.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " + " + c.name);
+        const QString result = Run(QStringLiteral("C:\\WORK\\"), kPrograms, [&](TQOROpenDialog* dlg) {
+            dlg->EDPATH->setText(QString::fromUtf8(c.folder));
+            dlg->EDNAME->setText(QString::fromUtf8(c.name));
+            Click(dlg->BOK);
+        });
+        EXPECT_EQ(result, QString::fromUtf8(c.result));
+    }
+}
+
+TEST_F(OpenDialog, PickingAnEntryAndEnterInTheNameField)
+{
+    const QString result = Run(QStringLiteral("C:\\WORK\\"), QStringLiteral("All (*.*)|"), [&](TQOROpenDialog* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Open"));
+        EXPECT_EQ(dlg->EDPATH->text(), QStringLiteral("C:\\WORK\\"));
+        Focus(dlg->PLIST);
+        ClickEntry(dlg->PLIST, QStringLiteral("b.txt"));
+        EXPECT_EQ(dlg->EDNAME->text(), QStringLiteral("b.txt"));
+        PressKey(dlg, Qt::Key_Up);
+        EXPECT_EQ(dlg->EDNAME->text(), dlg->PLIST->GetItem(dlg->PLIST->GetItemIndex())->GetCaption());
+        EXPECT_EQ(dlg->EDNAME->text(), QStringLiteral("a.txt"));
+        Focus(dlg->EDNAME);
+        PressKey(dlg, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QStringLiteral("C:\\WORK\\a.txt"));
+}
+
+TEST_F(OpenDialog, CancelEscAndTheFrameGiveNothing)
+{
+    for (int how = 0; how < 3; ++how) {
+        SCOPED_TRACE(how);
+        const QString result = Run(QStringLiteral("C:\\WORK\\"), kPrograms, [&](TQOROpenDialog* dlg) {
+            dlg->EDNAME->setText(QStringLiteral("typed.txt"));
+            if (how == 0)
+                Click(dlg->BCANCEL);
+            else if (how == 1)
+                PressKey(dlg, Qt::Key_Escape);
+            else
+                dlg->close();
+        });
+        EXPECT_EQ(result, QString());
+    }
+}
+
+TEST_F(OpenDialog, AFolderThatIsNoneLeavesTheFolderFieldEmpty)
+{
+    const QString result = Run(QStringLiteral("C:\\NOPE\\"), kPrograms, [&](TQOROpenDialog* dlg) {
+        EXPECT_EQ(dlg->EDPATH->text(), QString());
+        EXPECT_EQ(dlg->PLIST->Path(), QString());
+        dlg->EDNAME->setText(QStringLiteral("x.txt"));
+        Click(dlg->BOK);
+    });
+    EXPECT_EQ(result, QStringLiteral("x.txt"));
+}
+
+TEST_F(OpenDialog, APathLongerThanAShortStringIsRefusedAndTheDialogStaysOpen)
+{
+    const QString folder = QStringLiteral("C:\\") + QString(240, u'f') + u'\\';
+    const QString result = Run(QStringLiteral("C:\\WORK\\"), kPrograms, [&](TQOROpenDialog* dlg) {
+        dlg->EDPATH->setText(folder);
+        dlg->EDNAME->setText(QStringLiteral("a-long-name.txt")); // 259 characters
+        Click(dlg->BOK);
+        EXPECT_TRUE(dlg->isVisible());
+        PressKey(dlg, Qt::Key_Return);
+        EXPECT_TRUE(dlg->isVisible());
+        dlg->EDNAME->setText(QStringLiteral("a.txt")); // 250
+        Click(dlg->BOK);
+        EXPECT_FALSE(dlg->isVisible());
+    });
+    EXPECT_EQ(result, folder + QStringLiteral("a.txt"));
+}
+
+TEST_F(OpenDialog, BackspaceOutsideTheNameFieldGoesUpOneFolderPerPress)
+{
+    Run(QStringLiteral("C:\\WORK\\SUB\\DEEP\\"), kPrograms, [&](TQOROpenDialog* dlg) {
+        Focus(dlg->PLIST);
+        PressKey(dlg, Qt::Key_Backspace);
+        EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\WORK\\SUB\\"));
+        EXPECT_FALSE(dlg->WASBKSP);
+        PressKey(dlg, Qt::Key_Backspace);
+        EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\WORK\\"));
+        // Inside the name field Backspace only edits.
+        Focus(dlg->EDNAME);
+        QTest::keyClicks(dlg->EDNAME, QStringLiteral("ab"));
+        PressKey(dlg, Qt::Key_Backspace);
+        EXPECT_EQ(dlg->EDNAME->text(), QStringLiteral("a"));
+        EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\WORK\\"));
+        // The filter box too moves up.
+        Focus(dlg->CBMASK);
+        PressKey(dlg, Qt::Key_Backspace);
+        EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\"));
+        // At a drive root nothing happens.
+        PressKey(dlg, Qt::Key_Backspace);
+        EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\"));
+        EXPECT_EQ(dlg->EDPATH->text(), QStringLiteral("C:\\"));
+    });
+}
+
+TEST_F(OpenDialog, TheNameFieldFollowsTheSelectionButNotWhileTyping)
+{
+    Run(QStringLiteral("C:\\WORK\\"), QStringLiteral("All (*.*)|"), [&](TQOROpenDialog* dlg) {
+        Focus(dlg->PLIST);
+        ClickEntry(dlg->PLIST, QStringLiteral("SUB"));
+        for (int i = 1; i < 4; ++i) {
+            PressKey(dlg, Qt::Key_Down);
+            EXPECT_EQ(dlg->PLIST->GetItemIndex(), i);
+            EXPECT_EQ(dlg->EDNAME->text(), dlg->PLIST->GetItem(i)->GetCaption());
+        }
+        Focus(dlg->EDNAME);
+        dlg->EDNAME->clear();
+        QTest::keyClicks(dlg->EDNAME, QStringLiteral("new.txt"));
+        EXPECT_EQ(dlg->EDNAME->text(), QStringLiteral("new.txt"));
+    });
+}
+
+TEST_F(OpenDialog, F5RereadsAndF7AsksOnceWhateverHasTheFocus)
+{
+    int prompts = 0;
+    ModalScript script;
+    Run(QStringLiteral("C:\\WORK\\"), QStringLiteral("All (*.*)|"), [&](TQOROpenDialog* dlg) {
+        Focus(dlg->EDNAME);
+        drive().write(QStringLiteral("WORK/later.txt"), "l");
+        EXPECT_FALSE(Captions(dlg->PLIST).contains(QStringLiteral("later.txt")));
+        PressKey(dlg, Qt::Key_F5);
+        EXPECT_TRUE(Captions(dlg->PLIST).contains(QStringLiteral("later.txt")));
+        EXPECT_EQ(Captions(dlg->PLIST).count(QStringLiteral("later.txt")), 1);
+
+        script.on(QStringLiteral("PromptDlg"), [&](pm::TForm* prompt) {
+            ++prompts;
+            EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Создать папку"));
+            PressKey(prompt, Qt::Key_Escape);
+        });
+        Focus(dlg->EDPATH);
+        PressKey(dlg, Qt::Key_F7);
+        QTest::qWait(50);
+    });
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(script.pending(), 0);
+}
