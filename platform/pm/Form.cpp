@@ -11,6 +11,35 @@
 
 namespace pm {
 
+// One application filter serves the key hooks of every form. A filter per form, installed
+// while the form is shown, would be offered the same key again whenever a hook opens a
+// modal form: Qt walks its filter list by index, and the new form's filter shifts it.
+class KeyHookDispatcher : public QObject {
+public:
+    static void Install()
+    {
+        static KeyHookDispatcher* dispatcher = nullptr;
+        if (!dispatcher) {
+            dispatcher = new KeyHookDispatcher(qApp);
+            qApp->installEventFilter(dispatcher);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::KeyPress && t != QEvent::KeyRelease)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* form = widget ? qobject_cast<TForm*>(widget->window()) : nullptr;
+        return form && form->RunKeyHook(watched, event);
+    }
+
+private:
+    using QObject::QObject;
+};
+
 namespace {
 
 bool isFixedStyle(int style)
@@ -192,14 +221,12 @@ void TForm::showEvent(QShowEvent* event)
         const QSize outer = OuterSize();
         SetOuterPos((ScreenWidth() - outer.width()) / 2, (ScreenHeight() - outer.height()) / 2);
     }
-    // The key hook watches the application's key events only while the form is shown.
-    qApp->installEventFilter(this);
+    KeyHookDispatcher::Install();
     QDialog::showEvent(event);
 }
 
 void TForm::hideEvent(QHideEvent* event)
 {
-    qApp->removeEventFilter(this);
     QDialog::hideEvent(event);
 }
 
@@ -227,11 +254,11 @@ void TForm::keyPressEvent(QKeyEvent* event)
     event->ignore();
 }
 
-bool TForm::eventFilter(QObject* watched, QEvent* event)
+bool TForm::RunKeyHook(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
-    if ((t != QEvent::KeyPress && t != QEvent::KeyRelease) || !OnTranslateShortCut)
-        return QDialog::eventFilter(watched, event);
+    if ((t != QEvent::KeyPress && t != QEvent::KeyRelease) || !OnTranslateShortCut || !isVisible())
+        return false;
     // Once per key report: when it reaches the focused control (or the form itself when
     // nothing has the focus), not again while it travels up to the parents.
     QWidget* target = qobject_cast<QWidget*>(watched);

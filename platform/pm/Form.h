@@ -103,12 +103,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void reject() override;
 
 private:
+    friend class KeyHookDispatcher;
+    // The key hook's part of the application's key filter: true when the hook consumed the key.
+    bool RunKeyHook(QObject* watched, QEvent* event);
     void applyWindowFlags();
 
     int m_modalResult = cmNull;

@@ -211,3 +211,30 @@ TEST(MenuCaptions, MnemonicsAndShortcutColumn)
     }
     EXPECT_EQ(MnemonicText(QStringLiteral("~Ok")), QStringLiteral("&Ok"));
 }
+
+TEST(Form, KeyHookThatOpensAModalFormRunsOncePerKey)
+{
+    OneButtonForm main;
+    TForm second; // created once and shown again, as the suite's forms are
+    second.SetClientSize(100, 50);
+    int hooked = 0;
+    main.form.OnTranslateShortCut = [&](TForm*, TKeyCode& code, bool down) {
+        if (code != kbF7 || !down)
+            return;
+        ++hooked;
+        QTimer::singleShot(0, [&] { second.SetModalResult(cmCancel); });
+        second.ShowModal();
+        // The focus comes back to the field, as the window system gives it back.
+        main.form.activateWindow();
+        main.edit->setFocus();
+    };
+    whileModal<int>([&] { return main.form.ShowModal(); }, [&](QWidget*) {
+        for (int i = 0; i < 2; ++i) {
+            main.form.activateWindow();
+            main.edit->setFocus();
+            QTest::keyClick(main.edit, Qt::Key_F7);
+        }
+        main.form.SetModalResult(cmOk);
+    });
+    EXPECT_EQ(hooked, 2);
+}
