@@ -5,6 +5,7 @@
 #include "EditU1Rules.h"
 #include "FontDialog.h"
 #include "InsUnit.h"
+#include "TextDrag.h"
 #include "Vx3Settings.h"
 
 #include "MessageBox.h"
@@ -224,6 +225,8 @@ bool TForm1::FORM1ONCLOSEQUERY()
 TEditor2* TForm1::CreateEditorWindow()
 {
     auto* editor = new TEditor2;
+    // Text is dragged out of and dropped into every editor window.
+    new TTextDragDrop(editor);
     QMdiSubWindow* sub = MdiArea->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     return editor;

@@ -7,6 +7,7 @@
 #include "MsgDlg.h"
 #include "QOROpenDialog.h"
 #include "InsUnit.h"
+#include "TextDrag.h"
 #include "Sessions.h"
 #include "Paths.h"
 #include "MessageBox.h"
@@ -642,4 +643,16 @@ TEST_F(FrameTest, TheFontCommandGivesTheActiveWindowTheChosenFont)
     EXPECT_EQ(f.TextFont.PointSize, 24);
     EXPECT_GT(second->CharHeight(), before);
     EXPECT_EQ(first->CharHeight(), before);
+}
+
+TEST_F(FrameTest, EveryEditorWindowTakesPartInTextDragAndDrop)
+{
+    TForm1& f = Frame();
+    f.mNew->trigger();
+    f.mNew->trigger();
+    ASSERT_EQ(Windows().size(), 2);
+    for (TEditor2* editor : Windows()) {
+        EXPECT_NE(editor->findChild<TTextDragDrop*>(), nullptr);
+        EXPECT_TRUE(editor->acceptDrops());
+    }
 }
