@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace qordlgs {
@@ -217,12 +219,18 @@ void RunLoginDialog(const QString& userName, const QString& passwordLine, bool s
 extern "C" uint16_t LOGINDLG(const QorShortString* UserName, const QorShortString* Password, bool ShowReboot,
                              bool ShowShutdown)
 {
-    return qordlgs::Guarded<uint16_t>(0, [&] {
+    try {
+        qordlgs::EnsureApplication();
         QString userName = qordlgs::FromShort(UserName);
         QString passwordLine = qordlgs::FromShort(Password);
         qordlgs::RunLoginDialog(userName, passwordLine, ShowReboot, ShowShutdown);
         qordlgs::Wipe(userName);
         qordlgs::Wipe(passwordLine);
-        return uint16_t(0);
-    });
+        return 0;
+    } catch (...) {
+        // The caller takes every return as a successful logon, so a logon that failed
+        // inside the library must not return at all.
+        std::fputs("QORDLGS: the logon dialog failed; the program ends\n", stderr);
+        std::_Exit(3);
+    }
 }
