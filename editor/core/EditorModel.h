@@ -509,6 +509,9 @@ protected:
     virtual void ColoursChanged() {}
 
 private:
+    // Removes `count` characters of the caret line before the caret, from column `from`,
+    // and moves the caret, block ends and view after them (Backspace, delete word left).
+    void RemoveBeforeCaret(int from, int count);
     enum class TRowRange { Widened, OldToNew, PageIfMoved, Always };
     template <typename Move>
     void CaretCommand(bool guard, Move move, bool removedBlockRedraws, bool alwaysRedraw);

@@ -347,11 +347,15 @@ void TEditorModel::Backspace()
     if (LastAction() != uaBackspace)
         SaveLines(CaretLine, CaretLine);
     SetAction(uaBackspace);
-    const int k = c - count;
-    DeleteText(k, count);
-    ShiftBlockEnds(CaretLine, k, -count);
+    RemoveBeforeCaret(c - count, count);
+}
+
+void TEditorModel::RemoveBeforeCaret(int from, int count)
+{
+    DeleteText(from, count);
+    ShiftBlockEnds(CaretLine, from, -count);
     ClampBlockColumns();
-    CaretPos.Column = k;
+    CaretPos.Column = from;
     CaretScreenPos.Column -= count;
     bool whole = false;
     if (CaretScreenPos.Column < 1) {

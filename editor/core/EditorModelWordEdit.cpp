@@ -152,23 +152,7 @@ void TEditorModel::DeleteWordLeft()
         --k;
     while (k > 1 && IsWordChar(LineBuffer.At(k - 1)))
         --k;
-    const int n = CaretPos.Column - k;
-    DeleteText(k, n);
-    ShiftBlockEnds(CaretLine, k, -n);
-    ClampBlockColumns();
-    CaretPos.Column = k;
-    CaretScreenPos.Column -= n;
-    bool whole = false;
-    if (CaretScreenPos.Column < 1) {
-        CaretScreenPos.Column = 1;
-        whole = true;
-    }
-    LeftColumn = FirstVisibleColumn();
-    RedoList.Clear();
-    if (whole)
-        RedrawRows(0, 0);
-    else
-        RedrawCaretRow();
+    RemoveBeforeCaret(k, CaretPos.Column - k);
 }
 
 // ---- Tabs -------------------------------------------------------------------------------------------
