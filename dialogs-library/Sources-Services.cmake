@@ -3,7 +3,6 @@
 list(APPEND QORDLGS_SOURCES
   ShellExecute.h ShellExecute.cpp
   LibraryCalls.h LibraryCalls.cpp
-  PlatformHooks.h PlatformHooks.cpp
   PasswordHash.h PasswordHash.cpp
   PasswordFile.h PasswordFile.cpp
   ServiceForms.h ServiceForms.cpp

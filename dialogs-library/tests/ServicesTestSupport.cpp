@@ -1,6 +1,6 @@
 #include "ServicesTestSupport.h"
 
-#include "PlatformHooks.h"
+#include "Paths.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -92,6 +92,14 @@ void ModalScript::tick()
     });
 }
 
+void SetCurrentFolder(const QString& folder)
+{
+    const QString full = os2::FullPath(folder);
+    if (const os2::ULONG drive = os2::DriveNumber(full))
+        os2::DosSetDefaultDisk(drive);
+    os2::DosSetCurrentDir(full);
+}
+
 void ServicesTest::SetUp()
 {
     m_oldSessionLog = qgetenv("QOR_SESSION_LOG");
@@ -99,18 +107,15 @@ void ServicesTest::SetUp()
     qputenv("QOR_SESSION_LOG", QFile::encodeName(drive.host(QStringLiteral("sessions.log"))));
     qputenv("QOR_SYSTEM_ACTIONS_LOG", QFile::encodeName(drive.host(QStringLiteral("actions.log"))));
     drive.mkdir(QStringLiteral("qor/QORConf"));
-    const QorPlatformHooks* hooks = QORDLGS_PLATFORM_HOOKS();
-    ASSERT_NE(hooks, nullptr);
     clock = std::make_unique<os2::ManualClock>(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
-    hooks->SetClock(clock.get());
-    hooks->SetCurrentFolder(QStringLiteral("C:\\"));
+    os2::SetClock(clock.get());
+    SetCurrentFolder(QStringLiteral("C:\\"));
 }
 
 void ServicesTest::TearDown()
 {
-    const QorPlatformHooks* hooks = QORDLGS_PLATFORM_HOOKS();
-    hooks->SetClock(nullptr);
-    hooks->SetRealSessions(false);
+    os2::SetClock(nullptr);
+    m_realSessions.reset();
     if (m_oldSessionLog.isNull())
         qunsetenv("QOR_SESSION_LOG");
     else
@@ -143,12 +148,13 @@ void ServicesTest::UseRealSessions()
 {
     // A log named by the environment would record the starts instead.
     qunsetenv("QOR_SESSION_LOG");
-    QORDLGS_PLATFORM_HOOKS()->SetRealSessions(true);
+    if (!m_realSessions)
+        m_realSessions = std::make_unique<os2::ScopedRealSessions>();
 }
 
 QString ServicesTest::LibraryCurrentFolder() const
 {
-    return QORDLGS_PLATFORM_HOOKS()->CurrentFolder();
+    return os2::CurrentFolder();
 }
 
 void ServicesTest::Executable(const QString& relative, const QByteArray& contents)

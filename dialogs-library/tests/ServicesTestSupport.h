@@ -64,6 +64,9 @@ private:
     QTimer* m_timer;
 };
 
+// Makes a folder and its drive current for the process (the library shares them).
+void SetCurrentFolder(const QString& folder);
+
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -87,6 +90,7 @@ protected:
     std::unique_ptr<os2::ManualClock> clock;
 
 private:
+    std::unique_ptr<os2::ScopedRealSessions> m_realSessions;
     QByteArray m_oldSessionLog;
     QByteArray m_oldActionsLog;
 };

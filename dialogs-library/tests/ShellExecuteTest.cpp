@@ -1,7 +1,6 @@
 // Program starts and power requests through the export table, with the starts recorded.
 #include "ServicesTestSupport.h"
 
-#include "PlatformHooks.h"
 #include "ShellExecute.h"
 
 #include <QFile>
@@ -73,7 +72,7 @@ TEST_F(ShellExecute, ParametersAndFoldersAsTheCallersPassThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(drive.host(QStringLiteral("sessions.log")));
-        QORDLGS_PLATFORM_HOOKS()->SetCurrentFolder(QStringLiteral("C:\\"));
+        SetCurrentFolder(QStringLiteral("C:\\"));
         const QorShortString p = MakeShort(QStringLiteral("tool.exe")), w = MakeShort(c.folder),
                              a = MakeShort(c.params);
         if (c.ordinal == qordlgs::ordSHELLEXECUTES)
