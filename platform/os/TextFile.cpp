@@ -38,15 +38,14 @@ bool TextLineReader::open(const QString& os2Path)
 
 bool TextLineReader::openHost(const QString& hostPath)
 {
-    m_file.setFileName(hostPath);
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    QFile file(hostPath);
+    if (!file.open(QIODevice::ReadOnly)) {
         m_failed = true;
         m_eof = true;
         return false;
     }
-    m_buffer = m_file.readAll();
-    m_failed = m_file.error() != QFileDevice::NoError;
-    m_file.close();
+    m_buffer = file.readAll();
+    m_failed = file.error() != QFileDevice::NoError;
     m_pos = 0;
     m_eof = m_failed;
     m_hasPending = false;

@@ -51,10 +51,8 @@ public:
     static bool readAll(const QString& os2Path, QStringList* lines, Options options);
 
 private:
-    bool fill();
 
     Options m_options;
-    QFile m_file;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_eof = true;

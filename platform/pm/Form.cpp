@@ -225,16 +225,6 @@ void TForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TForm::hideEvent(QHideEvent* event)
-{
-    QDialog::hideEvent(event);
-}
-
-void TForm::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
-}
-
 void TForm::keyPressEvent(QKeyEvent* event)
 {
     // Keys the focused control left alone: Enter for the default button, Esc for the
