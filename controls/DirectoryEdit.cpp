@@ -44,12 +44,7 @@ bool TDirectoryEdit::IsExistingDirectory(const QString& path)
         os2::DosQueryCurrentDisk(&drive, &map);
         return map & (1u << (letter.unicode() - 'A'));
     }
-    // A pattern would find the first matching entry, not the folder asked for.
-    if (p.contains(QLatin1Char('*')) || p.contains(QLatin1Char('?')))
-        return false;
-    os2::DirSearch search;
-    return search.first(p, os2::FILE_ANY_PRESENT) == os2::NO_ERROR
-           && (search.entry().attributes & os2::FILE_DIRECTORY);
+    return os2::IsExistingFolder(p);
 }
 
 void TDirectoryEdit::completeFolder()

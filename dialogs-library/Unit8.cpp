@@ -122,11 +122,7 @@ bool NamesFolder(const QString& text)
         return os2::DosQueryPathInfo(name + QLatin1Char('\\'), &status) == os2::NO_ERROR
                && (status.attributes & os2::FILE_DIRECTORY);
     }
-    if (name.isEmpty() || name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')))
-        return false;
-    os2::DirSearch search;
-    return search.first(name, os2::FILE_ANY_PRESENT) == os2::NO_ERROR
-           && (search.entry().attributes & os2::FILE_DIRECTORY);
+    return os2::IsExistingFolder(name);
 }
 
 QString RunTyped(const QString& text)

@@ -10,14 +10,10 @@ namespace qor {
 
 namespace {
 
-// The existence test of the suite, for the exact name only: a wildcard would let the
-// search find some other file.
+// The existence test of the suite; a path too long to name the file names none.
 bool isPresentExact(const QString& path)
 {
-    if (path.isEmpty() || !FitsPathLimit(path) || path.contains(QLatin1Char('*'))
-        || path.contains(QLatin1Char('?')))
-        return false;
-    return os2::IsPresent(path);
+    return FitsPathLimit(path) && os2::IsPresent(path);
 }
 
 // SettingsFolder() + FileName, or "" when the name would leave the folder or the path

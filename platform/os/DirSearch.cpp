@@ -208,10 +208,25 @@ APIRET DosFindClose(HDIR handle)
     return searches().remove(handle) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
 
+namespace {
+
+bool findExact(const QString& path, DirSearch* s)
+{
+    return !path.isEmpty() && !hasWildcards(path) && s->first(path, FILE_ANY_PRESENT) == NO_ERROR;
+}
+
+} // namespace
+
 bool IsPresent(const QString& path)
 {
     DirSearch s;
-    return s.first(path, FILE_ANY_PRESENT) == NO_ERROR;
+    return findExact(path, &s);
+}
+
+bool IsExistingFolder(const QString& path)
+{
+    DirSearch s;
+    return findExact(path, &s) && (s.entry().attributes & FILE_DIRECTORY);
 }
 
 APIRET DirSearch::first(const QString& pattern, ULONG attributeMask)

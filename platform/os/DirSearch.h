@@ -39,7 +39,10 @@ APIRET DosFindNext(HDIR handle, FileFindBuf* found);
 APIRET DosFindClose(HDIR handle);
 
 // The existence test of the suite: a search for the exact name with mask 0x37 finds it.
+// A name with "*" or "?" is a pattern, which names no one entry: never present.
 bool IsPresent(const QString& path);
+// The same test for a folder: present, and with the folder attribute.
+bool IsExistingFolder(const QString& path);
 
 // A search that closes itself.
 class DirSearch {

@@ -137,6 +137,10 @@ TEST(DirSearch, RelativePatternsAndPresence)
     EXPECT_TRUE(IsPresent(QStringLiteral("C:\\.HIDDEN")));
     EXPECT_TRUE(IsPresent(QStringLiteral("C:\\programs")));
     EXPECT_FALSE(IsPresent(QStringLiteral("C:\\nothing")));
+    EXPECT_FALSE(IsPresent(QStringLiteral("C:\\prog*")));
+    EXPECT_TRUE(IsExistingFolder(QStringLiteral("C:\\PROGRAMS")));
+    EXPECT_FALSE(IsExistingFolder(QStringLiteral("C:\\.hidden")));
+    EXPECT_FALSE(IsExistingFolder(QStringLiteral("C:\\pro*")));
 }
 
 TEST(DirSearch, SymbolicLinksAreReportedNotFollowedIntoLoops)
