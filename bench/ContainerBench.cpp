@@ -1,7 +1,7 @@
 // The container window with a folder's worth of records: 100,000 records inserted inside
 // one update bracket, then scrolled to the end and painted once. Goal: under 0.3 s.
-#include "Container.h"
-#include "IconHandles.h"
+#include "platform/pm/Container.h"
+#include "platform/pm/IconHandles.h"
 
 #include <QApplication>
 #include <QRandomGenerator>

@@ -1,9 +1,9 @@
 // The editor window on a large text: a 100 MiB file of 1.2 million lines opened to its
 // first paint, the memory it takes, and the single steps a user makes on it, each with its
 // undo record and a repaint of the window.
-#include "Editors2.h"
+#include "editor/EditorWindow.h"
 
-#include "Paths.h"
+#include "platform/os/Paths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 // one paint). Goal: the listing's own layer costs at most 1.5 times the container per
 // entry (BM_QORListBoxAddEntries against BM_ContainerAlone). Filling from a real folder
 // (BM_QORListBoxFill) adds one directory search, measured alone in BM_DirectorySearch.
-#include "Container.h"
-#include "DirSearch.h"
-#include "qorFileBox.h"
+#include "platform/pm/Container.h"
+#include "platform/os/DirSearch.h"
+#include "controls/qorFileBox.h"
 
 #include <QApplication>
 #include <QDir>

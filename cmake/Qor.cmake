@@ -23,7 +23,6 @@ function(qor_add_library name)
   else()
     add_library(${name} STATIC ${A_SOURCES})
   endif()
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 

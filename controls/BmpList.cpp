@@ -1,6 +1,6 @@
-#include "BmpList.h"
+#include "controls/BmpList.h"
 
-#include <SysColors.h>
+#include "platform/pm/SysColors.h"
 
 namespace qor {
 

@@ -2,7 +2,7 @@
 // An owner-drawn list whose lines each show a small picture and a caption. The list keeps
 // its own copy of every picture added, until the lines are cleared.
 
-#include "ListBox.h"
+#include "controls/ListBox.h"
 
 #include <QImage>
 #include <QVector>

@@ -1,7 +1,7 @@
-#include "ColorWheel.h"
+#include "controls/ColorWheel.h"
 
-#include "ColorHelpers.h"
-#include "Mouse.h"
+#include "controls/ColorHelpers.h"
+#include "platform/pm/Mouse.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

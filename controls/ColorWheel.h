@@ -9,8 +9,8 @@
 // The disc is computed once per size into an image; the cross-hair and the bar's band
 // move without the disc or the gradient being computed again.
 
-#include "Canvas.h"
-#include "SysColors.h"
+#include "platform/pm/Canvas.h"
+#include "platform/pm/SysColors.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "ContainerList.h"
+#include "controls/ContainerList.h"
 
-#include "Canvas.h"
-#include "SysColors.h"
+#include "platform/pm/Canvas.h"
+#include "platform/pm/SysColors.h"
 
 #include <QDragEnterEvent>
 #include <QMenu>

@@ -13,10 +13,10 @@
 // Positions are the control's PM coordinates (origin at its lower-left corner, y
 // upwards); record rectangles include their edges.
 
-#include "Container.h"
-#include "Geometry.h"
-#include "Mouse.h"
-#include "Picture.h"
+#include "platform/pm/Container.h"
+#include "platform/pm/Geometry.h"
+#include "platform/pm/Mouse.h"
+#include "platform/pm/Picture.h"
 
 #include <QImage>
 #include <QPixmap>

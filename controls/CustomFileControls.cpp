@@ -1,12 +1,12 @@
-#include "CustomFileControls.h"
+#include "controls/CustomFileControls.h"
 
-#include "FolderPictures.h"
-#include "PathTokens.h"
+#include "controls/FolderPictures.h"
+#include "controls/PathTokens.h"
 
-#include <DirSearch.h>
-#include <FileOps.h>
-#include <Paths.h>
-#include <SysColors.h>
+#include "platform/os/DirSearch.h"
+#include "platform/os/FileOps.h"
+#include "platform/os/Paths.h"
+#include "platform/pm/SysColors.h"
 
 #include <algorithm>
 

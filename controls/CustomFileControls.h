@@ -21,8 +21,8 @@
 // cleared when the linked control is destroyed. None of them touches the host file
 // system: drives, current folders and searches come from the platform.
 
-#include "CustomListBox.h"
-#include "MaskedBitmaps.h"
+#include "controls/CustomListBox.h"
+#include "controls/MaskedBitmaps.h"
 
 #include <QComboBox>
 #include <QLabel>

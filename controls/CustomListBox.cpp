@@ -1,4 +1,4 @@
-#include "CustomListBox.h"
+#include "controls/CustomListBox.h"
 
 namespace qor {
 

@@ -4,7 +4,7 @@
 // `SaveSelection`, clear and refill, `RestoreSelection`. The list does not repaint between
 // the two.
 
-#include "ListBox.h"
+#include "controls/ListBox.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "DirectoryEdit.h"
+#include "controls/DirectoryEdit.h"
 
-#include <Beep.h>
-#include <Paths.h>
+#include "platform/x11/Beep.h"
+#include "platform/os/Paths.h"
 
 #include <QKeyEvent>
 

@@ -7,8 +7,8 @@
 // owner through `OnChangeDirectory` when it names an existing folder, else beeps.
 // Ctrl+Tab moves the focus on as Tab does elsewhere.
 
-#include <DirSearch.h>
-#include <KeyCodes.h>
+#include "platform/os/DirSearch.h"
+#include "platform/pm/KeyCodes.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "FolderPictures.h"
+#include "controls/FolderPictures.h"
 
 namespace qor {
 

@@ -1,4 +1,4 @@
-#include "FormResources.h"
+#include "controls/FormResources.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,6 +1,6 @@
-#include "ListBox.h"
+#include "controls/ListBox.h"
 
-#include <SysColors.h>
+#include "platform/pm/SysColors.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -16,9 +16,9 @@
 // Positions (`MouseDown`, `ItemAtPos`, `ItemRect`, the rectangles of `DrawItem`) are PM
 // coordinates of the list's item area: origin at its lower-left pixel, y upwards.
 
-#include <Canvas.h>
-#include <Geometry.h>
-#include <Mouse.h>
+#include "platform/pm/Canvas.h"
+#include "platform/pm/Geometry.h"
+#include "platform/pm/Mouse.h"
 
 #include <QListWidget>
 

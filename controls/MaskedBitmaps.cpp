@@ -1,7 +1,7 @@
-#include "MaskedBitmaps.h"
+#include "controls/MaskedBitmaps.h"
 
-#include <Canvas.h>
-#include <Picture.h>
+#include "platform/pm/Canvas.h"
+#include "platform/pm/Picture.h"
 
 namespace qor {
 

@@ -1,4 +1,4 @@
-#include "PathTokens.h"
+#include "controls/PathTokens.h"
 
 namespace qor {
 

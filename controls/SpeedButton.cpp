@@ -1,7 +1,7 @@
-#include "SpeedButton.h"
+#include "controls/SpeedButton.h"
 
-#include <Geometry.h>
-#include <SysColors.h>
+#include "platform/pm/Geometry.h"
+#include "platform/pm/SysColors.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

@@ -10,10 +10,10 @@
 // transparent. Mouse handlers receive the class library's button, shift state and a
 // position from the button's lower-left corner.
 
-#include "FormResources.h"
+#include "controls/FormResources.h"
 
-#include <Canvas.h>
-#include <Mouse.h>
+#include "platform/pm/Canvas.h"
+#include "platform/pm/Mouse.h"
 
 #include <QAbstractButton>
 #include <QImage>

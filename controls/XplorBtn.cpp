@@ -1,7 +1,7 @@
-#include "XplorBtn.h"
+#include "controls/XplorBtn.h"
 
-#include <Geometry.h>
-#include <SysColors.h>
+#include "platform/pm/Geometry.h"
+#include "platform/pm/SysColors.h"
 
 #include <QApplication>
 

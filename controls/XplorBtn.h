@@ -12,7 +12,7 @@
 // pressed look (`GlyphDown`); an empty or missing one falls back to `Glyph`. The button
 // holds its own copies of both.
 
-#include "SpeedButton.h"
+#include "controls/SpeedButton.h"
 
 #include <QTimer>
 

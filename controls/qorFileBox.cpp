@@ -1,8 +1,8 @@
-#include "qorFileBox.h"
+#include "controls/qorFileBox.h"
 
-#include "Canvas.h"
-#include "DirSearch.h"
-#include "Settings.h"
+#include "platform/pm/Canvas.h"
+#include "platform/os/DirSearch.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 

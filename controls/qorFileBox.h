@@ -6,8 +6,8 @@
 //
 // Paths are OS/2 paths, kept exactly as given (with or without a final "\").
 
-#include "ContainerList.h"
-#include "DirSearch.h"
+#include "controls/ContainerList.h"
+#include "platform/os/DirSearch.h"
 
 #include <QLabel>
 #include <QLineEdit>

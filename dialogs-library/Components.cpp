@@ -1,7 +1,7 @@
-#include "Components.h"
+#include "dialogs-library/Components.h"
 
-#include "IconHandles.h"
-#include "Placement.h"
+#include "platform/pm/IconHandles.h"
+#include "platform/pm/Placement.h"
 
 #include <QLabel>
 #include <QPaintEvent>

@@ -2,7 +2,7 @@
 // Components of the class library that the library's forms place and Qt has no match
 // for: the paint box, and the label that sizes itself to its text.
 
-#include "Canvas.h"
+#include "platform/pm/Canvas.h"
 
 #include <QWidget>
 

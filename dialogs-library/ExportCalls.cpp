@@ -1,9 +1,9 @@
-#include "ExportCalls.h"
+#include "dialogs-library/ExportCalls.h"
 
-#include "QorShortString.h"
-#include "Qordlgs.h"
+#include "dialogs-library/QorShortString.h"
+#include "dialogs-library/Qordlgs.h"
 
-#include "Settings.h"
+#include "settings/Settings.h"
 
 namespace qordlgs {
 

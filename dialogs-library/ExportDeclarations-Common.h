@@ -1,4 +1,4 @@
 #pragma once
 // extern "C" declarations of the open-file and colour dialogs' exports (include their headers here).
-#include "Unit3.h"
-#include "Unit6.h"
+#include "dialogs-library/LibraryColorDialog.h"
+#include "dialogs-library/LibraryOpenDialog.h"

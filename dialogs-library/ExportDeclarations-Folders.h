@@ -1,6 +1,6 @@
 #pragma once
 // extern "C" declarations of the folder dialogs' and mine game's exports (include their headers here).
-#include "Unit5.h"
-#include "Unit10.h"
-#include "Unit13.h"
-#include "Unit16.h"
+#include "dialogs-library/CopyTargetDialog.h"
+#include "dialogs-library/ChooseFolderDialog.h"
+#include "dialogs-library/MineGameWindow.h"
+#include "dialogs-library/DiskUsageWindow.h"

@@ -1,8 +1,8 @@
 #pragma once
 // extern "C" declarations of the service units' exports (include their headers here).
-#include "LoginForm.h"
-#include "ShellExecute.h"
-#include "Unit11.h"
-#include "Unit14.h"
-#include "Unit15.h"
-#include "Unit8.h"
+#include "dialogs-library/LoginForm.h"
+#include "dialogs-library/ShellExecute.h"
+#include "dialogs-library/PasswordManager.h"
+#include "dialogs-library/ShutdownDialog.h"
+#include "dialogs-library/MenuConversionDialog.h"
+#include "dialogs-library/RunDialog.h"

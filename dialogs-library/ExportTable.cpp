@@ -1,15 +1,15 @@
 // The library's exports with their fixed ordinals. An export appears here once it is built.
-#include "Qordlgs.h"
-#include "ExportDeclarations.h"
+#include "dialogs-library/Qordlgs.h"
+#include "dialogs-library/ExportDeclarations.h"
 
 extern "C" {
 
 static const QorExportEntry exportTable[] = {
     {qordlgs::ordDLLVER, "DLLVER", reinterpret_cast<void*>(&DLLVER)},
-#include "ExportTable-Dialogs.inc"
-#include "ExportTable-Services.inc"
-#include "ExportTable-Folders.inc"
-#include "ExportTable-Common.inc"
+#include "dialogs-library/ExportTable-Dialogs.inc"
+#include "dialogs-library/ExportTable-Services.inc"
+#include "dialogs-library/ExportTable-Folders.inc"
+#include "dialogs-library/ExportTable-Common.inc"
 };
 
 const QorExportEntry* QORDLGS_EXPORT_TABLE(uint32_t* count)

@@ -1,7 +1,7 @@
-#include "Frame.h"
-#include "Qordlgs.h"
+#include "dialogs-library/Frame.h"
+#include "dialogs-library/Qordlgs.h"
 
-#include "TranslateMessageBox.h"
+#include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "LibraryCalls.h"
+#include "dialogs-library/LibraryCalls.h"
 
-#include "QorShortString.h"
-#include "Qordlgs.h"
+#include "dialogs-library/QorShortString.h"
+#include "dialogs-library/Qordlgs.h"
 
 #include <cstdint>
 

@@ -1,13 +1,13 @@
-#include "LoginForm.h"
+#include "dialogs-library/LoginForm.h"
 
-#include "Frame.h"
-#include "PasswordHash.h"
-#include "ServiceForms.h"
-#include "ShellExecute.h"
+#include "dialogs-library/Frame.h"
+#include "dialogs-library/PasswordHash.h"
+#include "dialogs-library/ServiceForms.h"
+#include "dialogs-library/ShellExecute.h"
 
-#include "PmFonts.h"
-#include "Sessions.h"
-#include "Translate.h"
+#include "platform/pm/PmFonts.h"
+#include "platform/os/Sessions.h"
+#include "settings/Translate.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

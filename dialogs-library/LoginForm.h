@@ -2,9 +2,9 @@
 // The logon window the desktop shows at start while a password file exists: it closes only
 // on the expected name and password, and offers restart and turn-off instead.
 
-#include "QorShortString.h"
+#include "dialogs-library/QorShortString.h"
 
-#include "Form.h"
+#include "platform/pm/Form.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
-#include "PasswordFile.h"
+#include "dialogs-library/PasswordFile.h"
 
-#include "PasswordHash.h"
-#include "QorShortString.h"
+#include "dialogs-library/PasswordHash.h"
+#include "dialogs-library/QorShortString.h"
 
-#include "FileOps.h"
-#include "Paths.h"
-#include "Settings.h"
-#include "TextFile.h"
+#include "platform/os/FileOps.h"
+#include "platform/os/Paths.h"
+#include "settings/Settings.h"
+#include "platform/os/TextFile.h"
 
 namespace qordlgs {
 

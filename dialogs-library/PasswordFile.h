@@ -3,7 +3,7 @@
 // password's hash (PasswordHash.h), each ended by CR LF. Its absence means that no logon
 // is asked for.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "PasswordHash.h"
+#include "dialogs-library/PasswordHash.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

@@ -3,7 +3,7 @@
 // types. Programs link the library (so the loader refuses to start them without it) and
 // bind each export by ordinal through the table when they start.
 
-#include "QorShortString.h"
+#include "dialogs-library/QorShortString.h"
 
 #include <cstdint>
 

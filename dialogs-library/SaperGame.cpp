@@ -1,4 +1,4 @@
-#include "SaperGame.h"
+#include "dialogs-library/SaperGame.h"
 
 namespace qordlgs {
 

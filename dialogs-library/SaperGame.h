@@ -4,7 +4,7 @@
 // loss and win, the clock, and the texts of the two counters. No window is needed: the game
 // window calls these and repaints what they change.
 
-#include "Clock.h"
+#include "platform/os/Clock.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "ServiceForms.h"
+#include "dialogs-library/ServiceForms.h"
 
-#include "PasswordHash.h"
+#include "dialogs-library/PasswordHash.h"
 
-#include "PmFonts.h"
-#include "XplorBtn.h"
+#include "platform/pm/PmFonts.h"
+#include "controls/XplorBtn.h"
 
 #include <QLabel>
 #include <QLineEdit>

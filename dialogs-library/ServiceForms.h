@@ -2,8 +2,8 @@
 // What the forms of the service units share: the class library's bevel, labels placed the
 // way their form records place them, and the pictures stored with the forms.
 
-#include "Placement.h"
-#include "SysColors.h"
+#include "platform/pm/Placement.h"
+#include "platform/pm/SysColors.h"
 
 #include <QFrame>
 #include <QPixmap>

@@ -1,13 +1,13 @@
-#include "ShellExecute.h"
+#include "dialogs-library/ShellExecute.h"
 
-#include "Frame.h"
-#include "LibraryCalls.h"
+#include "dialogs-library/Frame.h"
+#include "dialogs-library/LibraryCalls.h"
 
-#include "DirSearch.h"
-#include "Paths.h"
-#include "Sessions.h"
-#include "Settings.h"
-#include "Translate.h"
+#include "platform/os/DirSearch.h"
+#include "platform/os/Paths.h"
+#include "platform/os/Sessions.h"
+#include "settings/Settings.h"
+#include "settings/Translate.h"
 
 namespace qordlgs {
 

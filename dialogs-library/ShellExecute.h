@@ -3,9 +3,9 @@
 // makes (_SHELLEXECUTE) with its two short forms, the power request through Nuvap, and the
 // home folder.
 
-#include "QorShortString.h"
+#include "dialogs-library/QorShortString.h"
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QString>
 

@@ -4,9 +4,8 @@
 # The units are one object library, linked into libqordlgs.so whole (objects, so their
 # extern "C" exports stay exported) and into the tests.
 add_library(qordlgs_common OBJECT
-  Unit3.h Unit3.cpp
-  Unit6.h Unit6.cpp)
-target_include_directories(qordlgs_common PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  LibraryColorDialog.h LibraryColorDialog.cpp
+  LibraryOpenDialog.h LibraryOpenDialog.cpp)
 target_link_libraries(qordlgs_common PUBLIC
   qordlgs_dialogs qor_linked_dialogs qor_controls qor_pm qor_settings qor_os Qt6::Widgets)
 

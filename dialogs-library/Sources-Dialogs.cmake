@@ -6,12 +6,11 @@
 # share the process's clock and icon table with the forms they drive.
 add_library(qordlgs_dialogs OBJECT
   Components.h Components.cpp
-  Unit1.h Unit1.cpp
-  Unit2.h Unit2.cpp
-  Unit7.h Unit7.cpp
-  Unit9.h Unit9.cpp
-  Unit12.h Unit12.cpp)
-target_include_directories(qordlgs_dialogs PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  LibraryMessageBoxes.h LibraryMessageBoxes.cpp
+  LibraryPrompt.h LibraryPrompt.cpp
+  LibraryAboutBox.h LibraryAboutBox.cpp
+  ProgressWindow.h ProgressWindow.cpp
+  ListDialog.h ListDialog.cpp)
 target_link_libraries(qordlgs_dialogs PUBLIC qor_pm qor_settings qor_settings_box qor_os Qt6::Widgets)
 
 list(APPEND QORDLGS_SOURCES

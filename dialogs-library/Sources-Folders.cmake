@@ -7,12 +7,11 @@
 # dialog units' objects for the components they share.
 add_library(qordlgs_folders OBJECT
   ExportCalls.h ExportCalls.cpp
-  Unit5.h Unit5.cpp
-  Unit10.h Unit10.cpp
+  CopyTargetDialog.h CopyTargetDialog.cpp
+  ChooseFolderDialog.h ChooseFolderDialog.cpp
   SaperGame.h SaperGame.cpp
-  Unit13.h Unit13.cpp
-  Unit16.h Unit16.cpp)
-target_include_directories(qordlgs_folders PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  MineGameWindow.h MineGameWindow.cpp
+  DiskUsageWindow.h DiskUsageWindow.cpp)
 target_link_libraries(qordlgs_folders PUBLIC qordlgs_dialogs qor_controls qor_pm qor_settings qor_os Qt6::Widgets)
 
 list(APPEND QORDLGS_LIBS

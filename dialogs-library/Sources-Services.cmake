@@ -7,10 +7,10 @@ list(APPEND QORDLGS_SOURCES
   PasswordFile.h PasswordFile.cpp
   ServiceForms.h ServiceForms.cpp
   LoginForm.h LoginForm.cpp
-  Unit8.h Unit8.cpp
-  Unit11.h Unit11.cpp
-  Unit14.h Unit14.cpp
-  Unit15.h Unit15.cpp
+  RunDialog.h RunDialog.cpp
+  PasswordManager.h PasswordManager.cpp
+  ShutdownDialog.h ShutdownDialog.cpp
+  MenuConversionDialog.h MenuConversionDialog.cpp
 )
 list(APPEND QORDLGS_LIBS
   qordlgs_dialogs qor_controls qor_pm qor_settings qor_os

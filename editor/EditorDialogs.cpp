@@ -1,9 +1,9 @@
 // What the editor window shows and asks: the error and question boxes, the open-file and
 // save-file dialogs, the hourglass pointer, and the clipboard.
-#include "Editors2.h"
+#include "editor/EditorWindow.h"
 
-#include "MessageBox.h"
-#include "Paths.h"
+#include "platform/pm/MessageBox.h"
+#include "platform/os/Paths.h"
 
 #include <QApplication>
 #include <QClipboard>

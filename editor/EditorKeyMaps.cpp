@@ -1,4 +1,4 @@
-#include "EditorKeyMaps.h"
+#include "editor/EditorKeyMaps.h"
 
 #include <vector>
 

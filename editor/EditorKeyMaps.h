@@ -3,7 +3,7 @@
 // prefix key added, to the commands they run. The window runs a command by its id
 // (TEditor2::RunCommand); a command the window does not offer leaves its key unbound.
 
-#include "KeyCodes.h"
+#include "platform/pm/KeyCodes.h"
 
 #include <span>
 

@@ -1,6 +1,6 @@
 // The editor window's keyboard: typed characters with word wrap, key codes through the
 // keystroke maps, and the commands the maps run.
-#include "Editors2.h"
+#include "editor/EditorWindow.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
 // The editor window's mouse and scroll bars: Qt's events turned into the class library's
 // handlers (left button, shift state, a point from the lower-left corner) and its scroll-bar
 // actions into scroll codes.
-#include "Editors2.h"
+#include "editor/EditorWindow.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>

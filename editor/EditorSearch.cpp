@@ -1,9 +1,9 @@
 // The editor window's search commands: the find and replace dialogs, the repeated search,
 // the incremental search and the question before each replacement.
-#include "Editors2.h"
+#include "editor/EditorWindow.h"
 
-#include "FindDialogs.h"
-#include "MessageBox.h"
+#include "editor/FindDialogs.h"
+#include "platform/pm/MessageBox.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -1,7 +1,7 @@
-#include "FindDialogs.h"
+#include "editor/FindDialogs.h"
 
-#include "MessageBox.h"
-#include "TextSearch.h"
+#include "platform/pm/MessageBox.h"
+#include "editor/core/TextSearch.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

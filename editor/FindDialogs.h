@@ -4,7 +4,7 @@
 // (whole text or marked block), the direction and, for replacing, the question at each place.
 // The replace dialog has a separate replace-all button.
 
-#include "Form.h"
+#include "platform/pm/Form.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,10 +1,10 @@
-#include "AboutDlg.h"
+#include "linked-dialogs/AboutDlg.h"
 
-#include "Placement.h"
-#include "PmFonts.h"
-#include "Settings.h"
-#include "TextFile.h"
-#include "Translate.h"
+#include "platform/pm/Placement.h"
+#include "platform/pm/PmFonts.h"
+#include "settings/Settings.h"
+#include "platform/os/TextFile.h"
+#include "settings/Translate.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -4,9 +4,9 @@
 // lists, held by reference while the box runs; the licence is read from its file at each
 // choice of its tab.
 
-#include "QordlgsFrame.h"
+#include "linked-dialogs/QordlgsFrame.h"
 
-#include "Form.h"
+#include "platform/pm/Form.h"
 
 #include <QIcon>
 #include <QString>

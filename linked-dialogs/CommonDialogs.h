@@ -1,6 +1,6 @@
 #pragma once
 // The common dialogs that programs link in, in one include.
-#include "AboutDlg.h"
-#include "MsgDlg.h"
-#include "QORColorDlg.h"
-#include "QOROpenDialog.h"
+#include "linked-dialogs/AboutDlg.h"
+#include "linked-dialogs/MsgDlg.h"
+#include "linked-dialogs/QORColorDlg.h"
+#include "linked-dialogs/QOROpenDialog.h"

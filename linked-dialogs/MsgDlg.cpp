@@ -1,7 +1,7 @@
-#include "MsgDlg.h"
+#include "linked-dialogs/MsgDlg.h"
 
-#include "Placement.h"
-#include "Translate.h"
+#include "platform/pm/Placement.h"
+#include "settings/Translate.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,9 +3,9 @@
 // is the message box's default button, its picture is a bitmap, and the prompt starts
 // empty and answers "" unless OK was chosen.
 
-#include "QordlgsFrame.h"
+#include "linked-dialogs/QordlgsFrame.h"
 
-#include "Form.h"
+#include "platform/pm/Form.h"
 
 #include <QImage>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "OpenDialogRules.h"
+#include "linked-dialogs/OpenDialogRules.h"
 
-#include "Settings.h"
+#include "settings/Settings.h"
 
 namespace qor {
 

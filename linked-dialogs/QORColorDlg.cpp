@@ -1,8 +1,8 @@
-#include "QORColorDlg.h"
+#include "linked-dialogs/QORColorDlg.h"
 
-#include "ColorWheel.h"
-#include "Placement.h"
-#include "Translate.h"
+#include "controls/ColorWheel.h"
+#include "platform/pm/Placement.h"
+#include "settings/Translate.h"
 
 #include <QLabel>
 #include <QLineEdit>

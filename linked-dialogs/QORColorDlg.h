@@ -7,10 +7,10 @@
 // The shared library builds the same dialog (a small subclass): from its form data, with
 // no font, no border icons and the caption set by the export.
 
-#include "QordlgsFrame.h"
+#include "linked-dialogs/QordlgsFrame.h"
 
-#include "Form.h"
-#include "SysColors.h"
+#include "platform/pm/Form.h"
+#include "platform/pm/SysColors.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,16 +1,16 @@
-#include "QOROpenDialog.h"
+#include "linked-dialogs/QOROpenDialog.h"
 
-#include "OpenDialogRules.h"
+#include "linked-dialogs/OpenDialogRules.h"
 
-#include "Beep.h"
-#include "CustomFileControls.h"
-#include "DirectoryEdit.h"
-#include "Picture.h"
-#include "Placement.h"
-#include "Settings.h"
-#include "Translate.h"
-#include "XplorBtn.h"
-#include "qorFileBox.h"
+#include "platform/x11/Beep.h"
+#include "controls/CustomFileControls.h"
+#include "controls/DirectoryEdit.h"
+#include "platform/pm/Picture.h"
+#include "platform/pm/Placement.h"
+#include "settings/Settings.h"
+#include "settings/Translate.h"
+#include "controls/XplorBtn.h"
+#include "controls/qorFileBox.h"
 
 #include <QAction>
 #include <QComboBox>

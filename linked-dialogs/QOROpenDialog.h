@@ -9,10 +9,10 @@
 // data, sets no font, asks and reports with its own boxes and returns its result as a
 // short string of 255 bytes.
 
-#include "QordlgsFrame.h"
+#include "linked-dialogs/QordlgsFrame.h"
 
-#include "Form.h"
-#include "KeyCodes.h"
+#include "platform/pm/Form.h"
+#include "platform/pm/KeyCodes.h"
 
 #include <QImage>
 #include <QString>

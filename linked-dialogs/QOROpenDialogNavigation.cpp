@@ -1,19 +1,19 @@
 // The open-file dialog's handlers that change the folder shown, create a folder and keep
 // the user's bookmarks (shortcut files of type "FOLDER" in the bookmark folder).
-#include "QOROpenDialog.h"
+#include "linked-dialogs/QOROpenDialog.h"
 
-#include "MsgDlg.h"
-#include "OpenDialogRules.h"
+#include "linked-dialogs/MsgDlg.h"
+#include "linked-dialogs/OpenDialogRules.h"
 
-#include "CustomFileControls.h"
-#include "DirSearch.h"
-#include "FileOps.h"
-#include "MessageBox.h"
-#include "Paths.h"
-#include "ShortcutFile.h"
-#include "Translate.h"
-#include "XplorBtn.h"
-#include "qorFileBox.h"
+#include "controls/CustomFileControls.h"
+#include "platform/os/DirSearch.h"
+#include "platform/os/FileOps.h"
+#include "platform/pm/MessageBox.h"
+#include "platform/os/Paths.h"
+#include "settings/ShortcutFile.h"
+#include "settings/Translate.h"
+#include "controls/XplorBtn.h"
+#include "controls/qorFileBox.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,8 +1,8 @@
-#include "QordlgsFrame.h"
+#include "linked-dialogs/QordlgsFrame.h"
 
-#include "Canvas.h"
-#include "PmFonts.h"
-#include "TextFile.h"
+#include "platform/pm/Canvas.h"
+#include "platform/pm/PmFonts.h"
+#include "platform/os/TextFile.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -3,7 +3,7 @@
 // their font, the cut of their text arguments, and the class library's bevel, shape and
 // image, which Qt has no match for.
 
-#include "SysColors.h"
+#include "platform/pm/SysColors.h"
 
 #include <QFont>
 #include <QImage>

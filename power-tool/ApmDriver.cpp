@@ -1,7 +1,7 @@
-#include "ApmDriver.h"
+#include "power-tool/ApmDriver.h"
 
-#include "LinuxApm.h"
-#include "SimulatedApm.h"
+#include "power-tool/LinuxApm.h"
+#include "power-tool/SimulatedApm.h"
 
 namespace nuvap {
 

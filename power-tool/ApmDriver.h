@@ -4,8 +4,8 @@
 // (QOR_APM=sim:<file>) and the Linux one (sysfs, logind through the system-actions
 // service, the real-time clock's wake alarm).
 
-#include "Clock.h"
-#include "Os2Types.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Os2Types.h"
 
 #include <QByteArray>
 #include <QString>

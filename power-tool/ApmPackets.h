@@ -2,7 +2,7 @@
 // The request packets of the power-management driver, byte for byte (little-endian), and
 // the packed-BCD numbers that the APM BIOS resume timer takes.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
-#include "LinuxApm.h"
+#include "power-tool/LinuxApm.h"
 
-#include "ApmPackets.h"
-#include "SysInfo.h"
-#include "SystemActions.h"
+#include "power-tool/ApmPackets.h"
+#include "platform/os/SysInfo.h"
+#include "platform/os/SystemActions.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -8,7 +8,7 @@
 // service (which only records them under tests), and the real wake alarm is written only
 // while that service acts for real.
 
-#include "ApmDriver.h"
+#include "power-tool/ApmDriver.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "MessageFile.h"
+#include "power-tool/MessageFile.h"
 
-#include "Paths.h"
+#include "platform/os/Paths.h"
 
 #include <QFile>
 

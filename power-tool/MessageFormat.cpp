@@ -1,6 +1,6 @@
-#include "MessageFormat.h"
+#include "power-tool/MessageFormat.h"
 
-#include "MessageFile.h"
+#include "power-tool/MessageFile.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "PowerTool.h"
+#include "power-tool/PowerTool.h"
 
-#include "MessageFile.h"
-#include "Paths.h"
+#include "power-tool/MessageFile.h"
+#include "platform/os/Paths.h"
 
 #include <QFileInfo>
 

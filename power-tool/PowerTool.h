@@ -3,10 +3,10 @@
 // message from its message file; every failure ends the run with the number of the
 // message that names it.
 
-#include "ApmDriver.h"
-#include "Clock.h"
-#include "MessageFormat.h"
-#include "Os2Types.h"
+#include "power-tool/ApmDriver.h"
+#include "platform/os/Clock.h"
+#include "power-tool/MessageFormat.h"
+#include "platform/os/Os2Types.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 // Driver requests and actions: power information, the verbose report, waiting for the
 // scheduled time, the resume timer, shutdown and power states.
-#include "PowerTool.h"
+#include "power-tool/PowerTool.h"
 
-#include "ApmPackets.h"
+#include "power-tool/ApmPackets.h"
 
 namespace nuvap {
 

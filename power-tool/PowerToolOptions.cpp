@@ -1,7 +1,7 @@
 // The command line: message file choice, usage and help, the option scanner and parser.
-#include "PowerTool.h"
+#include "power-tool/PowerTool.h"
 
-#include "FileOps.h"
+#include "platform/os/FileOps.h"
 
 #include <QDate>
 

@@ -1,8 +1,8 @@
-#include "SimulatedApm.h"
+#include "power-tool/SimulatedApm.h"
 
-#include "ApmPackets.h"
-#include "ConfigFormat.h"
-#include "TextFile.h"
+#include "power-tool/ApmPackets.h"
+#include "settings/ConfigFormat.h"
+#include "platform/os/TextFile.h"
 
 #include <unistd.h>
 

@@ -24,7 +24,7 @@
 //   system.version                 "20.45"
 //   country                        country code, 1
 
-#include "ApmDriver.h"
+#include "power-tool/ApmDriver.h"
 
 #include <QDateTime>
 #include <QFile>

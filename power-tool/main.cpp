@@ -1,7 +1,7 @@
 // Nuvap: brings the machine into standby, suspend or power-off through the
 // power-management driver, programs its resume timer, or reports its power status.
-#include "ApmDriver.h"
-#include "PowerTool.h"
+#include "power-tool/ApmDriver.h"
+#include "power-tool/PowerTool.h"
 
 int main(int argc, char** argv)
 {

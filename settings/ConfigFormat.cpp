@@ -1,4 +1,4 @@
-#include "ConfigFormat.h"
+#include "settings/ConfigFormat.h"
 
 namespace qor {
 

@@ -6,7 +6,7 @@
 // before the first "=" and its value everything after it, nothing trimmed. Keys match with
 // only "A".."Z" folded; the first matching line of a file wins.
 
-#include "TextFile.h"
+#include "platform/os/TextFile.h"
 
 #include <QString>
 

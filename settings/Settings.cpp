@@ -1,10 +1,10 @@
-#include "Settings.h"
+#include "settings/Settings.h"
 
-#include "ConfigFormat.h"
-#include "DirSearch.h"
-#include "FileOps.h"
-#include "Paths.h"
-#include "TextFile.h"
+#include "settings/ConfigFormat.h"
+#include "platform/os/DirSearch.h"
+#include "platform/os/FileOps.h"
+#include "platform/os/Paths.h"
+#include "platform/os/TextFile.h"
 
 namespace qor {
 

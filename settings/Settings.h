@@ -5,7 +5,7 @@
 // a file that another program saved is seen at the next look-up. Readers report nothing;
 // a missing file or key, an unreadable file or a value that is no number gives "" or 0.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "ShortcutFile.h"
+#include "settings/ShortcutFile.h"
 
-#include "Paths.h"
-#include "Settings.h"
-#include "TextFile.h"
+#include "platform/os/Paths.h"
+#include "settings/Settings.h"
+#include "platform/os/TextFile.h"
 
 #include <QFile>
 #include <QStringList>

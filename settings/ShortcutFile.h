@@ -6,7 +6,7 @@
 //   4 the object name, 5 the working folder, 6 the parameters (may be empty)
 // The one reader and writer of the format for every program.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QString>
 

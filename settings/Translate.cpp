@@ -1,9 +1,9 @@
-#include "Translate.h"
+#include "settings/Translate.h"
 
-#include "ConfigFormat.h"
-#include "DirSearch.h"
-#include "Settings.h"
-#include "TextFile.h"
+#include "settings/ConfigFormat.h"
+#include "platform/os/DirSearch.h"
+#include "settings/Settings.h"
+#include "platform/os/TextFile.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "TranslateMessageBox.h"
+#include "settings/TranslateMessageBox.h"
 
-#include "Translate.h"
+#include "settings/Translate.h"
 
 #include <QApplication>
 #include <QFileInfo>

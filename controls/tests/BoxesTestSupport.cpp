@@ -1,6 +1,6 @@
-#include "BoxesTestSupport.h"
+#include "controls/tests/BoxesTestSupport.h"
 
-#include <Beep.h>
+#include "platform/x11/Beep.h"
 
 namespace qor::testing {
 

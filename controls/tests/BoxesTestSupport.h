@@ -2,7 +2,7 @@
 // What the tests of the buttons and boxes share: pictures of one colour, pixels read in
 // PM coordinates, and a beep counter.
 
-#include <SysColors.h>
+#include "platform/pm/SysColors.h"
 
 #include <QImage>
 #include <QTest>

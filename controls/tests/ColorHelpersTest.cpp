@@ -1,4 +1,4 @@
-#include "ColorHelpers.h"
+#include "controls/ColorHelpers.h"
 
 #include <gtest/gtest.h>
 

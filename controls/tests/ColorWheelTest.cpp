@@ -1,5 +1,5 @@
-#include "ColorHelpers.h"
-#include "ColorWheel.h"
+#include "controls/ColorHelpers.h"
+#include "controls/ColorWheel.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

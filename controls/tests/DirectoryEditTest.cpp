@@ -1,9 +1,9 @@
-#include "BoxesTestSupport.h"
+#include "controls/tests/BoxesTestSupport.h"
 
-#include <DirectoryEdit.h>
-#include <Form.h>
-#include <Paths.h>
-#include <TempDrive.h>
+#include "controls/DirectoryEdit.h"
+#include "platform/pm/Form.h"
+#include "platform/os/Paths.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

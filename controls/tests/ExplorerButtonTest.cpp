@@ -1,6 +1,6 @@
-#include "BoxesTestSupport.h"
+#include "controls/tests/BoxesTestSupport.h"
 
-#include <XplorBtn.h>
+#include "controls/XplorBtn.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
-#include "BoxesTestSupport.h"
+#include "controls/tests/BoxesTestSupport.h"
 
-#include <CustomFileControls.h>
-#include <MaskedBitmaps.h>
-#include <PathTokens.h>
-#include <Paths.h>
-#include <Picture.h>
-#include <TempDrive.h>
+#include "controls/CustomFileControls.h"
+#include "controls/MaskedBitmaps.h"
+#include "controls/PathTokens.h"
+#include "platform/os/Paths.h"
+#include "platform/pm/Picture.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "BoxesTestSupport.h"
+#include "controls/tests/BoxesTestSupport.h"
 
-#include <BmpList.h>
-#include <CustomListBox.h>
-#include <PmFonts.h>
+#include "controls/BmpList.h"
+#include "controls/CustomListBox.h"
+#include "platform/pm/PmFonts.h"
 
 #include <QSignalSpy>
 #include <QTest>

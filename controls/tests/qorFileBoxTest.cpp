@@ -1,7 +1,7 @@
-#include "qorFileBox.h"
+#include "controls/qorFileBox.h"
 
-#include "SysColors.h"
-#include "TempDrive.h"
+#include "platform/pm/SysColors.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QDragEnterEvent>
 #include <QMenu>

@@ -1,5 +1,5 @@
 // The library as a program sees it: loaded with the dynamic loader, bound by ordinal.
-#include "Qordlgs.h"
+#include "dialogs-library/Qordlgs.h"
 
 #include <QApplication>
 #include <QCoreApplication>

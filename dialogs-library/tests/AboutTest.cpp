@@ -1,8 +1,8 @@
-#include "Unit7.h"
+#include "dialogs-library/LibraryAboutBox.h"
 
-#include "DialogsTesting.h"
+#include "dialogs-library/tests/DialogsTesting.h"
 
-#include "TempDrive.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

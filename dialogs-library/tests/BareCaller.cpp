@@ -1,6 +1,6 @@
 // A program without an application object that calls the library, as the launchers do:
 // the library makes its own application, once. Argument: the library's path.
-#include "Qordlgs.h"
+#include "dialogs-library/Qordlgs.h"
 
 #include <cstdio>
 #include <dlfcn.h>

@@ -1,15 +1,15 @@
 // The library's open-file (ordinal 7) and colour (ordinal 5) dialogs, called through the
 // export table as a program calls them: the same dialogs as the linked ones, apart from
 // what the library build does its own way.
-#include "Qordlgs.h"
-#include "Unit3.h"
-#include "Unit6.h"
+#include "dialogs-library/Qordlgs.h"
+#include "dialogs-library/LibraryColorDialog.h"
+#include "dialogs-library/LibraryOpenDialog.h"
 
-#include "LinkedDialogsTesting.h"
-#include "OpenDialogRules.h"
-#include "QOROpenDialog.h"
+#include "linked-dialogs/tests/LinkedDialogsTesting.h"
+#include "linked-dialogs/OpenDialogRules.h"
+#include "linked-dialogs/QOROpenDialog.h"
 
-#include "Geometry.h"
+#include "platform/pm/Geometry.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The dialog units without the library around them: the test main already made the
 // application the frame would otherwise make.
-#include "Frame.h"
+#include "dialogs-library/Frame.h"
 
 namespace qordlgs {
 

@@ -2,7 +2,7 @@
 // Driving the library's modal dialogs from a test: the export runs its modal loop, and the
 // test acts on the window once it is up.
 
-#include "Form.h"
+#include "platform/pm/Form.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,10 +1,10 @@
 // The disk-usage window: rows measured from the drive table in 64-bit kilobytes, the bars,
 // Refresh, and the export's modal run.
-#include "Unit16.h"
+#include "dialogs-library/DiskUsageWindow.h"
 
-#include "Components.h"
+#include "dialogs-library/Components.h"
 
-#include "TempDrive.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 // The choose-folder and copy-target dialogs, run through their exports and driven with
 // real events: the folder they return, new folders, and the bookmark folders.
-#include "Unit10.h"
-#include "Unit5.h"
+#include "dialogs-library/ChooseFolderDialog.h"
+#include "dialogs-library/CopyTargetDialog.h"
 
-#include "BmpList.h"
-#include "CustomFileControls.h"
+#include "controls/BmpList.h"
+#include "controls/CustomFileControls.h"
 
-#include "Paths.h"
-#include "TempDrive.h"
+#include "platform/os/Paths.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The logon window through LOGINDLG, with the password line as the password file holds it.
-#include "ServicesTestSupport.h"
+#include "dialogs-library/tests/ServicesTestSupport.h"
 
-#include "LoginForm.h"
-#include "PasswordHash.h"
+#include "dialogs-library/LoginForm.h"
+#include "dialogs-library/PasswordHash.h"
 
 #include <QAbstractButton>
 #include <QLabel>

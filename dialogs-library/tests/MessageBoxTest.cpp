@@ -1,12 +1,12 @@
-#include "Unit1.h"
+#include "dialogs-library/LibraryMessageBoxes.h"
 
-#include "Components.h"
-#include "DialogsTesting.h"
+#include "dialogs-library/Components.h"
+#include "dialogs-library/tests/DialogsTesting.h"
 
-#include "IconHandles.h"
-#include "Qordlgs.h"
-#include "SysColors.h"
-#include "TempDrive.h"
+#include "platform/pm/IconHandles.h"
+#include "dialogs-library/Qordlgs.h"
+#include "platform/pm/SysColors.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // The password's hash, the password file and the password manager.
-#include "ServicesTestSupport.h"
+#include "dialogs-library/tests/ServicesTestSupport.h"
 
-#include "PasswordFile.h"
-#include "PasswordHash.h"
-#include "Unit11.h"
+#include "dialogs-library/PasswordFile.h"
+#include "dialogs-library/PasswordHash.h"
+#include "dialogs-library/PasswordManager.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "Unit9.h"
+#include "dialogs-library/ProgressWindow.h"
 
-#include "DialogsTesting.h"
+#include "dialogs-library/tests/DialogsTesting.h"
 
-#include "Clock.h"
-#include "Form.h"
+#include "platform/os/Clock.h"
+#include "platform/pm/Form.h"
 
 #include <QLabel>
 #include <QProcess>

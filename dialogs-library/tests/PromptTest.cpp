@@ -1,8 +1,8 @@
-#include "Unit2.h"
+#include "dialogs-library/LibraryPrompt.h"
 
-#include "DialogsTesting.h"
+#include "dialogs-library/tests/DialogsTesting.h"
 
-#include "TempDrive.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The run dialog through RUNDIALOGS and RUNDIALOGR, with the starts recorded.
-#include "ServicesTestSupport.h"
+#include "dialogs-library/tests/ServicesTestSupport.h"
 
-#include "Unit8.h"
+#include "dialogs-library/RunDialog.h"
 
 #include <QDir>
 #include <QFile>

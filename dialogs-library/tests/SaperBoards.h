@@ -1,7 +1,7 @@
 #pragma once
 // Boards with the mines exactly where a test wants them.
 
-#include "SaperGame.h"
+#include "dialogs-library/SaperGame.h"
 
 #include <cstdlib>
 #include <utility>

@@ -1,14 +1,14 @@
 // The mine game window: sizes per level and cell size, counters, faces, presses through
 // real mouse events, the clock, help and the export's modal run.
-#include "SaperBoards.h"
-#include "Unit13.h"
+#include "dialogs-library/tests/SaperBoards.h"
+#include "dialogs-library/MineGameWindow.h"
 
-#include "XplorBtn.h"
+#include "controls/XplorBtn.h"
 
-#include "Geometry.h"
-#include "IconHandles.h"
-#include "Sessions.h"
-#include "TempDrive.h"
+#include "platform/pm/Geometry.h"
+#include "platform/pm/IconHandles.h"
+#include "platform/os/Sessions.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The mine game's rules, without a window: seeding and placement, counts, the flood,
 // flags and the win test, the clock and the counter texts.
-#include "SaperBoards.h"
-#include "SaperGame.h"
+#include "dialogs-library/tests/SaperBoards.h"
+#include "dialogs-library/SaperGame.h"
 
-#include "Clock.h"
+#include "platform/os/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ServicesTestSupport.h"
+#include "dialogs-library/tests/ServicesTestSupport.h"
 
-#include "Paths.h"
+#include "platform/os/Paths.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,12 +3,12 @@
 // system-actions log pointed at it, calls through the export table, and a script of steps
 // that act on the modal windows while an export runs.
 
-#include "QorShortString.h"
-#include "Qordlgs.h"
+#include "dialogs-library/QorShortString.h"
+#include "dialogs-library/Qordlgs.h"
 
-#include "Clock.h"
-#include "Sessions.h"
-#include "TempDrive.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Sessions.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // Program starts and power requests through the export table, with the starts recorded.
-#include "ServicesTestSupport.h"
+#include "dialogs-library/tests/ServicesTestSupport.h"
 
-#include "ShellExecute.h"
+#include "dialogs-library/ShellExecute.h"
 
 #include <QFile>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The shutdown dialog's choices, carried out through the session starter and the
 // system-actions service.
-#include "ServicesTestSupport.h"
+#include "dialogs-library/tests/ServicesTestSupport.h"
 
-#include "Unit14.h"
+#include "dialogs-library/ShutdownDialog.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -19,7 +19,6 @@ qor_add_test(qor_dialogs_library_dialogs_tests
 
 # A caller with no application object of its own, as the launchers are.
 add_executable(qordlgs_bare_caller BareCaller.cpp)
-target_include_directories(qordlgs_bare_caller PRIVATE ${PROJECT_SOURCE_DIR}/dialogs-library)
 target_link_libraries(qordlgs_bare_caller PRIVATE Qt6::Core ${CMAKE_DL_LIBS})
 add_dependencies(qor_dialogs_library_dialogs_tests qordlgs_bare_caller qordlgs)
 

@@ -11,11 +11,6 @@ qor_add_test(qor_dialogs_services_tests
     RunDialogTest.cpp
     Wps2QorTest.cpp
   LIBS qordlgs qor_os Qt6::Test Qt6::Widgets)
-if(TARGET qor_dialogs_services_tests)
-  # The forms' headers, without a second copy of the windowing layer: the forms live in the library.
-  target_include_directories(qor_dialogs_services_tests PRIVATE
-    $<TARGET_PROPERTY:qor_pm,INTERFACE_INCLUDE_DIRECTORIES>)
-endif()
 if(TARGET qor_dialogs_services_tests AND EXISTS ${PROJECT_SOURCE_DIR}/power-tool/CMakeLists.txt)
   # One test runs the built power tool (made later in the tree); it finds it from its own folder.
   file(RELATIVE_PATH nuvap_from_tests ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_BINARY_DIR}/power-tool/nuvap)

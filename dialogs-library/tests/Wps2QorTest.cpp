@@ -1,7 +1,7 @@
 // The menu-conversion front end: the missing script, the recorded start, and one run at a time.
-#include "ServicesTestSupport.h"
+#include "dialogs-library/tests/ServicesTestSupport.h"
 
-#include "Unit15.h"
+#include "dialogs-library/MenuConversionDialog.h"
 
 #include <QDir>
 #include <QFile>

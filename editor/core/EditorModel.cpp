@@ -1,4 +1,4 @@
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
 #include <algorithm>
 #include <cstring>

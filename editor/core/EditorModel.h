@@ -8,14 +8,14 @@
 // columns count from 1. Everything that repaints or talks to the user is a virtual hook that
 // does nothing here.
 
-#include "EditorTypes.h"
-#include "LineIndex.h"
-#include "LineText.h"
-#include "SyntaxTables.h"
-#include "TextCodec.h"
-#include "TextImport.h"
-#include "TextSearch.h"
-#include "UndoRecords.h"
+#include "editor/core/EditorTypes.h"
+#include "editor/core/LineIndex.h"
+#include "editor/core/LineText.h"
+#include "editor/core/SyntaxTables.h"
+#include "editor/core/TextCodec.h"
+#include "editor/core/TextImport.h"
+#include "editor/core/TextSearch.h"
+#include "editor/core/UndoRecords.h"
 
 #include <QString>
 #include <QStringView>

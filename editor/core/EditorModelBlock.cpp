@@ -1,6 +1,6 @@
 // The block: its ends, their order and columns, and anchoring at the caret. Whether a line
 // lies in the block follows from the ends, so marking costs nothing however long the block.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
 #include <algorithm>
 

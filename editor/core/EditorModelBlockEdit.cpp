@@ -1,6 +1,6 @@
 // Commands on the marked block: indenting and unindenting, copying and moving it to the
 // caret, deleting it, its letter case, and its exchange with the clipboard.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
 #include <QChar>
 

@@ -1,8 +1,8 @@
 // Reading a file into the text at the caret, and writing the marked block into a file.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
-#include "Paths.h"
-#include "TextFile.h"
+#include "platform/os/Paths.h"
+#include "platform/os/TextFile.h"
 
 #include <QFileInfo>
 

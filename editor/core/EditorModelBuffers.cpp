@@ -1,6 +1,6 @@
 // Whole texts as flat buffers: the block and the document with CR LF between lines, the
 // document as the bytes of a file, and the clipboard transfers of a window without one.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
 #include <algorithm>
 

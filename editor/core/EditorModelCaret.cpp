@@ -1,7 +1,7 @@
 // Caret and view: the steps from which every caret command is built. The view is not stored:
 // the top line and the first visible column follow from the caret's text and window
 // positions. Each step answers whether the view moved.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The commands that move the caret, extend or mark the block and use bookmarks. None of
 // them changes the text; each caret movement leaves a caret record for Undo.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
 #include <algorithm>
 

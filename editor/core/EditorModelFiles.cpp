@@ -1,11 +1,11 @@
 // Loading and saving the window's text, the backup copy, the overwrite question and the
 // close query.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
-#include "FileOps.h"
-#include "Paths.h"
-#include "TextFile.h"
-#include "TextImport.h"
+#include "platform/os/FileOps.h"
+#include "platform/os/Paths.h"
+#include "platform/os/TextFile.h"
+#include "editor/core/TextImport.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // Bulk insertion at the caret and the deletion of the block's text.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
-#include "Paths.h"
-#include "TextImport.h"
+#include "platform/os/Paths.h"
+#include "editor/core/TextImport.h"
 
 #include <algorithm>
 

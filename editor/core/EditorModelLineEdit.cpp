@@ -1,6 +1,6 @@
 // Line editing: breaking and joining lines, deleting lines, characters and line ends, and
 // Backspace with its unindenting.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
 #include <algorithm>
 

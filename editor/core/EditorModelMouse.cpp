@@ -1,6 +1,6 @@
 // Selecting with the mouse and moving the view with the scroll bars, in window cells; the
 // window turns pointer positions into cells and scroll-bar actions into scroll codes.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
 #include <algorithm>
 #include <cstdlib>

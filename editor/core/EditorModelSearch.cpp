@@ -1,7 +1,7 @@
 // Search and replace in the text: the search itself, one find with its caret placement, and
 // the replace command with its questions.
-#include "EditorModel.h"
-#include "TextSearch.h"
+#include "editor/core/EditorModel.h"
+#include "editor/core/TextSearch.h"
 
 #include <algorithm>
 

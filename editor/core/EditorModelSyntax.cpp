@@ -1,7 +1,7 @@
 // Keyword files, the colouring of a line and the colours of the colour indexes.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
-#include "Paths.h"
+#include "platform/os/Paths.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Undo record keeping: the records a change leaves before it changes anything.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
 namespace editor {
 

@@ -1,7 +1,7 @@
 // Undo and redo: a record's saved lines go back into the text in place of the lines now
 // there, which in turn become a record of the other list. Lines move, they are not copied,
 // so taking back the deletion of a million lines costs no more than relinking them.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Word and character editing: deleting words, letter case, tabs, text and files inserted at
 // the caret, and the macro recorder.
-#include "EditorModel.h"
+#include "editor/core/EditorModel.h"
 
-#include "Paths.h"
-#include "TextImport.h"
+#include "platform/os/Paths.h"
+#include "editor/core/TextImport.h"
 
 #include <QChar>
 

@@ -1,4 +1,4 @@
-#include "LineIndex.h"
+#include "editor/core/LineIndex.h"
 
 #include <algorithm>
 #include <cassert>

@@ -8,7 +8,7 @@
 // search over the chunk table plus a slot. Nodes keep their identity for their whole life:
 // the caret, the top line, the block ends and undo records may hold them.
 
-#include "LineText.h"
+#include "editor/core/LineText.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "LineText.h"
+#include "editor/core/LineText.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "SyntaxTables.h"
+#include "editor/core/SyntaxTables.h"
 
-#include "TextFile.h"
+#include "platform/os/TextFile.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 // line; symbol sets (up to 20 characters, then a colour line) up to an empty line or the end.
 // A colour line holds the first integer after the text line, decimal or "$" hexadecimal.
 
-#include "EditorTypes.h"
-#include "LineText.h"
+#include "editor/core/EditorTypes.h"
+#include "editor/core/LineText.h"
 
 #include <QString>
 

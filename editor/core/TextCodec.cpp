@@ -1,4 +1,4 @@
-#include "TextCodec.h"
+#include "editor/core/TextCodec.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "TextImport.h"
+#include "editor/core/TextImport.h"
 
 #include <QFile>
 

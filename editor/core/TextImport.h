@@ -7,9 +7,9 @@
 // line (a tab that does not fit is dropped and ends the piece). The first piece continues the
 // line at the insertion point, so its capacity is what that line has left.
 
-#include "EditorTypes.h"
-#include "LineText.h"
-#include "TextCodec.h"
+#include "editor/core/EditorTypes.h"
+#include "editor/core/LineText.h"
+#include "editor/core/TextCodec.h"
 
 #include <QString>
 #include <QStringView>

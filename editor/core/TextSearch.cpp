@@ -1,4 +1,4 @@
-#include "TextSearch.h"
+#include "editor/core/TextSearch.h"
 
 namespace editor {
 

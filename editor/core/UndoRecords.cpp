@@ -1,4 +1,4 @@
-#include "UndoRecords.h"
+#include "editor/core/UndoRecords.h"
 
 namespace editor {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Undo records and the two record lists of an editor window.
 
-#include "EditorTypes.h"
-#include "LineIndex.h"
+#include "editor/core/EditorTypes.h"
+#include "editor/core/LineIndex.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "FontDialog.h"
+#include "editor/frame/FontDialog.h"
 
-#include "MessageBox.h"
-#include "PmFonts.h"
+#include "platform/pm/MessageBox.h"
+#include "platform/pm/PmFonts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

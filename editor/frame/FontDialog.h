@@ -3,7 +3,7 @@
 // in, and a sample. It is not preset with any font; after OK it holds the face and size
 // chosen.
 
-#include "Form.h"
+#include "platform/pm/Form.h"
 
 class QComboBox;
 class QLabel;

@@ -1,9 +1,9 @@
-#include "Vx3Settings.h"
+#include "editor/frame/Vx3Settings.h"
 
-#include "ConfigFormat.h"
-#include "Settings.h"
-#include "SysColors.h"
-#include "TextFile.h"
+#include "settings/ConfigFormat.h"
+#include "settings/Settings.h"
+#include "platform/pm/SysColors.h"
+#include "platform/os/TextFile.h"
 
 namespace editor {
 

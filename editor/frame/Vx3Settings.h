@@ -9,7 +9,7 @@
 //   5 outer height                       11 face name of their font
 //   6 button bar shown, "TRUE"/"FALSE"   12 point size of their font
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QString>
 #include <QStringList>

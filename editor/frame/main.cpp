@@ -1,8 +1,8 @@
 // The text editor: one frame window with any number of editor windows; the command-line
 // parameters name a file to open.
-#include "EditU1.h"
+#include "editor/frame/EditorFrame.h"
 
-#include "TranslateMessageBox.h"
+#include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
 

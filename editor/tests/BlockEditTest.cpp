@@ -1,7 +1,7 @@
 // Block commands on stream and column blocks: indent and unindent, copy, move, delete,
 // letter case, the clipboard, and reading and writing block files.
-#include "EditTestSupport.h"
-#include "TempDrive.h"
+#include "editor/tests/EditTestSupport.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Block state: setting the ends, their order and columns, anchoring and the position flags.
-#include "EditorTestSupport.h"
+#include "editor/tests/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 

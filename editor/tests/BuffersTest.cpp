@@ -1,5 +1,5 @@
 // The block and the document as flat text buffers.
-#include "EditorFilesTestSupport.h"
+#include "editor/tests/EditorFilesTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Splitting inserted text into lines, reading files in their encoding, compact line storage
 // and the deletion of the block's text.
-#include "EditorTestSupport.h"
-#include "Paths.h"
-#include "TextImport.h"
+#include "editor/tests/EditorTestSupport.h"
+#include "platform/os/Paths.h"
+#include "editor/core/TextImport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // Caret steps and the view that follows from them.
-#include "EditorTestSupport.h"
+#include "editor/tests/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 

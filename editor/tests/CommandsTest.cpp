@@ -1,5 +1,5 @@
 // Caret movement, selection and bookmark commands.
-#include "EditorTestSupport.h"
+#include "editor/tests/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The editing, block, clipboard, undo and macro commands reached through the keystroke maps
 // with real key presses.
-#include "EditorWindowTestSupport.h"
+#include "editor/tests/EditorWindowTestSupport.h"
 
-#include "TempDrive.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QAbstractButton>
 #include <QApplication>

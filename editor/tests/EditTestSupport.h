@@ -2,7 +2,7 @@
 // Models for the editing tests: a text with the caret placed, an optional block, a clipboard
 // and file dialogs that answer from fields.
 
-#include "EditorFilesTestSupport.h"
+#include "editor/tests/EditorFilesTestSupport.h"
 
 #include <memory>
 #include <ostream>

@@ -2,7 +2,7 @@
 // A headless editor that records what it shows and asks, answers its questions from a
 // queue and its save dialog from a field.
 
-#include "EditorTestSupport.h"
+#include "editor/tests/EditorTestSupport.h"
 
 #include <deque>
 #include <vector>

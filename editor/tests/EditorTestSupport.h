@@ -1,8 +1,8 @@
 #pragma once
 // A headless editor model for tests: counts beeps and redraws, and builds texts quickly.
 
-#include "EditorModel.h"
-#include "TestEnvironment.h"
+#include "editor/core/EditorModel.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QStringList>
 

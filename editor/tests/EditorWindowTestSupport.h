@@ -1,8 +1,8 @@
 #pragma once
 // An editor window shown and focused for tests that drive it with real key and mouse events.
 
-#include "Editors2.h"
-#include "TestEnvironment.h"
+#include "editor/EditorWindow.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Loading and saving the editor's text, the backup copy, the overwrite question and the
 // close query.
-#include "EditorFilesTestSupport.h"
-#include "TempDrive.h"
+#include "editor/tests/EditorFilesTestSupport.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The editor window's keyboard, driven by real key events: typed characters, the
 // keystroke maps with their prefix keys, and the frame's menu shortcuts.
-#include "Editors2.h"
-#include "TempDrive.h"
-#include "TestEnvironment.h"
+#include "editor/EditorWindow.h"
+#include "platform/testing/TempDrive.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Line and word editing: words deleted left and right, tabs and back tabs, breaking and
 // joining lines, deleting lines, letter case, and text inserted at the caret.
-#include "EditTestSupport.h"
+#include "editor/tests/EditTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The chunked line index against a plain vector, through inserts and removals of every size.
-#include "LineIndex.h"
+#include "editor/core/LineIndex.h"
 
 #include <gtest/gtest.h>
 

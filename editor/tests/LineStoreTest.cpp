@@ -1,5 +1,5 @@
 // The line store and the caret-line buffer.
-#include "EditorTestSupport.h"
+#include "editor/tests/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 

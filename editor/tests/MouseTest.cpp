@@ -1,5 +1,5 @@
 // Mouse selection and the scroll bars, driven by real mouse events and scroll-bar actions.
-#include "EditorWindowTestSupport.h"
+#include "editor/tests/EditorWindowTestSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // The editor window's painting, checked by the pixels it draws.
-#include "Editors2.h"
-#include "Paths.h"
-#include "TestEnvironment.h"
+#include "editor/EditorWindow.h"
+#include "platform/os/Paths.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

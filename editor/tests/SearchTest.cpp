@@ -1,5 +1,5 @@
 // Search and replace in the text, headless.
-#include "EditorFilesTestSupport.h"
+#include "editor/tests/EditorFilesTestSupport.h"
 
 #include <gtest/gtest.h>
 

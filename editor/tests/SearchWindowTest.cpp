@@ -1,8 +1,8 @@
 // The editor window's search commands driven by keys: the find and replace dialogs, the
 // repeated search, the question at each replacement and the incremental search.
-#include "Editors2.h"
-#include "FindDialogs.h"
-#include "TestEnvironment.h"
+#include "editor/EditorWindow.h"
+#include "editor/FindDialogs.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // Keyword files and the colouring of a line.
-#include "EditorTestSupport.h"
-#include "Paths.h"
+#include "editor/tests/EditorTestSupport.h"
+#include "platform/os/Paths.h"
 
 #include <gtest/gtest.h>
 

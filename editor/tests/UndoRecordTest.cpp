@@ -1,5 +1,5 @@
 // Undo records: what each kind holds, how commands group them, the limit and the freeing.
-#include "EditorTestSupport.h"
+#include "editor/tests/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Undo and redo: every kind of command taken back and done again, groups of one action,
 // line nodes moving between the text and the records, the limit and the modified flag.
-#include "EditTestSupport.h"
+#include "editor/tests/EditTestSupport.h"
 
 #include <gtest/gtest.h>
 

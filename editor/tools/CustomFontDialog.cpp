@@ -1,8 +1,8 @@
-#include "CustomFontDialog.h"
+#include "editor/tools/CustomFontDialog.h"
 
-#include "MessageBox.h"
-#include "Placement.h"
-#include "PmFonts.h"
+#include "platform/pm/MessageBox.h"
+#include "platform/pm/Placement.h"
+#include "platform/pm/PmFonts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,9 +7,9 @@
 // Coordinates of the controls are the class library's: left and bottom edges from the lower
 // left corner of the client area.
 
-#include "ScreenFonts.h"
+#include "editor/tools/ScreenFonts.h"
 
-#include "Form.h"
+#include "platform/pm/Form.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
-#include "RusDecoder.h"
+#include "editor/tools/RusDecoder.h"
 
-#include "EditorModel.h"
-#include "TextCodec.h"
+#include "editor/core/EditorModel.h"
+#include "editor/core/TextCodec.h"
 
-#include "TextFile.h"
+#include "platform/os/TextFile.h"
 
 #include <unordered_map>
 

@@ -1,6 +1,6 @@
-#include "ScreenFonts.h"
+#include "editor/tools/ScreenFonts.h"
 
-#include "PmFonts.h"
+#include "platform/pm/PmFonts.h"
 
 namespace editor {
 

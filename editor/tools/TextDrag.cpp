@@ -1,8 +1,8 @@
-#include "TextDrag.h"
+#include "editor/tools/TextDrag.h"
 
-#include "Editors2.h"
+#include "editor/EditorWindow.h"
 
-#include "Paths.h"
+#include "platform/os/Paths.h"
 
 #include <QDir>
 #include <QDrag>

@@ -14,10 +14,10 @@
 // only moves the caret; into another window the text is inserted, and only a move takes it
 // out of the window it came from, and only when the target took it.
 
-#include "EditorTypes.h"
+#include "editor/core/EditorTypes.h"
 
-#include "Clock.h"
-#include "Geometry.h"
+#include "platform/os/Clock.h"
+#include "platform/pm/Geometry.h"
 
 #include <QObject>
 #include <QString>

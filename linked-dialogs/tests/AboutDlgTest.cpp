@@ -1,7 +1,7 @@
 // The linked about box: the caller's lists by tab, the licence from its file.
-#include "AboutDlg.h"
+#include "linked-dialogs/AboutDlg.h"
 
-#include "LinkedDialogsTesting.h"
+#include "linked-dialogs/tests/LinkedDialogsTesting.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

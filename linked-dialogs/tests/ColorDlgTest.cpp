@@ -1,10 +1,10 @@
 // The linked colour dialog: picks on the wheel and the bar, OK and Cancel.
-#include "QORColorDlg.h"
+#include "linked-dialogs/QORColorDlg.h"
 
-#include "LinkedDialogsTesting.h"
+#include "linked-dialogs/tests/LinkedDialogsTesting.h"
 
-#include "ColorWheel.h"
-#include "Geometry.h"
+#include "controls/ColorWheel.h"
+#include "platform/pm/Geometry.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "LinkedDialogsTesting.h"
+#include "linked-dialogs/tests/LinkedDialogsTesting.h"
 
-#include "TestEnvironment.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>

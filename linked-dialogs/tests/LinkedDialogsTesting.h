@@ -3,8 +3,8 @@
 // once it is up while the dialog's routine blocks in its modal loop, and a private drive
 // with the suite's home folder on it.
 
-#include "Form.h"
-#include "TempDrive.h"
+#include "platform/pm/Form.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QPointer>
 #include <QSet>

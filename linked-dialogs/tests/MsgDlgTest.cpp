@@ -1,7 +1,7 @@
 // The linked message box and prompt, driven with real keys and clicks.
-#include "MsgDlg.h"
+#include "linked-dialogs/MsgDlg.h"
 
-#include "LinkedDialogsTesting.h"
+#include "linked-dialogs/tests/LinkedDialogsTesting.h"
 
 #include <QLabel>
 #include <QLineEdit>

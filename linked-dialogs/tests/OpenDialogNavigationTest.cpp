@@ -1,14 +1,14 @@
 // The open-file dialog's navigation: the left-panel buttons reading general.cfg, the new
 // folder, and the bookmarks kept as shortcut files.
-#include "QOROpenDialog.h"
+#include "linked-dialogs/QOROpenDialog.h"
 
-#include "LinkedDialogsTesting.h"
+#include "linked-dialogs/tests/LinkedDialogsTesting.h"
 
-#include "CustomFileControls.h"
-#include "DirectoryEdit.h"
-#include "MsgDlg.h"
-#include "XplorBtn.h"
-#include "qorFileBox.h"
+#include "controls/CustomFileControls.h"
+#include "controls/DirectoryEdit.h"
+#include "linked-dialogs/MsgDlg.h"
+#include "controls/XplorBtn.h"
+#include "controls/qorFileBox.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The open-file dialog's rules that need no window.
-#include "OpenDialogRules.h"
+#include "linked-dialogs/OpenDialogRules.h"
 
-#include "LinkedDialogsTesting.h"
-#include "TestEnvironment.h"
+#include "linked-dialogs/tests/LinkedDialogsTesting.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

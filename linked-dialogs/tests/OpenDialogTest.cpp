@@ -1,13 +1,13 @@
 // The open-file dialog: its form, filter, result and key handling, run as the programs run
 // it, with real keys and clicks.
-#include "QOROpenDialog.h"
+#include "linked-dialogs/QOROpenDialog.h"
 
-#include "LinkedDialogsTesting.h"
+#include "linked-dialogs/tests/LinkedDialogsTesting.h"
 
-#include "CustomFileControls.h"
-#include "DirectoryEdit.h"
-#include "XplorBtn.h"
-#include "qorFileBox.h"
+#include "controls/CustomFileControls.h"
+#include "controls/DirectoryEdit.h"
+#include "controls/XplorBtn.h"
+#include "controls/qorFileBox.h"
 
 #include <QAction>
 #include <QComboBox>

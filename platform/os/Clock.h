@@ -2,7 +2,7 @@
 // Time of day and waiting, behind one replaceable clock so that tests of fixed waits
 // (countdowns, progress windows, timed games) run instantly.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QDateTime>
 

@@ -2,7 +2,7 @@
 // Directory searches with the system's semantics: wildcards without regard to case,
 // attribute masks, "." and ".." first (except at a drive root), then a fixed order by name.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QDateTime>
 #include <QString>

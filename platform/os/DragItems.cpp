@@ -1,6 +1,6 @@
-#include "DragItems.h"
+#include "platform/os/DragItems.h"
 
-#include "SharedMemory.h"
+#include "platform/os/SharedMemory.h"
 
 #include <QByteArray>
 

@@ -4,7 +4,7 @@
 // item count (least significant byte first, always 1), the path's length L (0..255) in one
 // byte, and the path's L bytes with no terminating zero.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "DriveTable.h"
+#include "platform/os/DriveTable.h"
 
 #include <QDir>
 #include <QFile>

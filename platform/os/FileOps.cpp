@@ -1,8 +1,8 @@
-#include "FileOps.h"
+#include "platform/os/FileOps.h"
 
-#include "DriveTable.h"
-#include "FileStat.h"
-#include "Paths.h"
+#include "platform/os/DriveTable.h"
+#include "platform/os/FileStat.h"
+#include "platform/os/Paths.h"
 
 #include <QDir>
 #include <QFile>

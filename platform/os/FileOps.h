@@ -1,7 +1,7 @@
 #pragma once
 // File and folder operations with the system's result codes.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "FileStat.h"
+#include "platform/os/FileStat.h"
 
 #include <QFile>
 

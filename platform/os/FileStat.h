@@ -1,7 +1,7 @@
 #pragma once
 // How a host file's state reads in the suite's terms. Internal to the platform layer.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "LogindSystemActions.h"
+#include "platform/os/LogindSystemActions.h"
 
 #include <QDBusMessage>
 

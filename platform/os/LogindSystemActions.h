@@ -3,7 +3,7 @@
 // (org.freedesktop.login1.Manager) to power off, reboot or suspend, letting it ask the user
 // for authorisation. Never usable while QOR_TEST is set.
 
-#include "SystemActions.h"
+#include "platform/os/SystemActions.h"
 
 #include <QDBusConnection>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "OutsidePrograms.h"
+#include "platform/os/OutsidePrograms.h"
 
-#include "CommandLine.h"
-#include "Paths.h"
+#include "platform/os/CommandLine.h"
+#include "platform/os/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 //                 the program named by QOR_DOS_EMULATOR, else not available
 // Names match without regard to case, with or without their extension.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "Paths.h"
+#include "platform/os/Paths.h"
 
-#include "DriveTable.h"
+#include "platform/os/DriveTable.h"
 
 #include <QDir>
 #include <QFileInfo>

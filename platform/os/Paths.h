@@ -6,7 +6,7 @@
 // suite's file systems did. Each process keeps an emulated current drive and a current
 // folder per drive; the real working folder is never changed.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QString>
 

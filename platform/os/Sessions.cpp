@@ -1,10 +1,10 @@
-#include "Sessions.h"
+#include "platform/os/Sessions.h"
 
-#include "CommandLine.h"
-#include "OutsidePrograms.h"
-#include "Paths.h"
-#include "Spawn.h"
-#include "SystemActions.h"
+#include "platform/os/CommandLine.h"
+#include "platform/os/OutsidePrograms.h"
+#include "platform/os/Paths.h"
+#include "platform/os/Spawn.h"
+#include "platform/os/SystemActions.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

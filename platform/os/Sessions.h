@@ -13,7 +13,7 @@
 // resolved and recorded and nothing is started. Under QOR_TEST starts are recorded (to
 // SessionLogPath()) unless a test asks for real ones with ScopedRealSessions.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QString>
 #include <QStringList>

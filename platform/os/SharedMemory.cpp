@@ -1,6 +1,6 @@
-#include "SharedMemory.h"
+#include "platform/os/SharedMemory.h"
 
-#include "FileOps.h"
+#include "platform/os/FileOps.h"
 
 #include <QCryptographicHash>
 #include <QHash>

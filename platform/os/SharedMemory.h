@@ -9,7 +9,7 @@
 // the same name and cannot be opened. Reads through ReadSharedMem are checked against the
 // block's size.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QString>
 

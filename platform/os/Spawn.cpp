@@ -1,6 +1,6 @@
-#include "Spawn.h"
+#include "platform/os/Spawn.h"
 
-#include "FileOps.h"
+#include "platform/os/FileOps.h"
 
 #include <QFile>
 

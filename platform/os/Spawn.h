@@ -2,7 +2,7 @@
 // Runs a host program with an argument list, learning whether exec succeeded. Internal to
 // the platform layer.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "SysInfo.h"
+#include "platform/os/SysInfo.h"
 
-#include "DriveTable.h"
+#include "platform/os/DriveTable.h"
 
 #include <QLocale>
 

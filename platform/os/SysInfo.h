@@ -1,7 +1,7 @@
 #pragma once
 // System information and national settings as the suite reads them.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QString>
 

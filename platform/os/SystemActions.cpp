@@ -1,6 +1,6 @@
-#include "SystemActions.h"
+#include "platform/os/SystemActions.h"
 
-#include "LogindSystemActions.h"
+#include "platform/os/LogindSystemActions.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

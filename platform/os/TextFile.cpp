@@ -1,7 +1,7 @@
-#include "TextFile.h"
+#include "platform/os/TextFile.h"
 
-#include "FileOps.h"
-#include "Paths.h"
+#include "platform/os/FileOps.h"
+#include "platform/os/Paths.h"
 
 #include <QFileInfo>
 

@@ -5,7 +5,7 @@
 // both as options. Whole files are replaced atomically: a temporary file beside the
 // target, then a rename; on any failure the old file stays and the caller learns it.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Canvas.h"
+#include "platform/pm/Canvas.h"
 
 #include <QFontMetrics>
 #include <QWidget>

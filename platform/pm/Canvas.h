@@ -13,8 +13,8 @@
 //  - dotted and long-dashed pens measured in pixels;
 //  - text written at a character cell with its own foreground and background.
 
-#include "Geometry.h"
-#include "SysColors.h"
+#include "platform/pm/Geometry.h"
+#include "platform/pm/SysColors.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "Container.h"
+#include "platform/pm/Container.h"
 
-#include "ContainerModel.h"
-#include "SysColors.h"
-#include "SysValues.h"
+#include "platform/pm/ContainerModel.h"
+#include "platform/pm/SysColors.h"
+#include "platform/pm/SysValues.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -37,8 +37,8 @@
 // updates are suspended the container takes no mouse or keyboard input and record
 // rectangles are empty.
 
-#include "Geometry.h"
-#include "IconHandles.h"
+#include "platform/pm/Geometry.h"
+#include "platform/pm/IconHandles.h"
 
 #include <QListView>
 #include <QPixmap>

@@ -1,7 +1,7 @@
-#include "ContainerModel.h"
+#include "platform/pm/ContainerModel.h"
 
-#include "IconHandles.h"
-#include "SysColors.h"
+#include "platform/pm/IconHandles.h"
+#include "platform/pm/SysColors.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // Internal to the container window: the list model over its records, and the delegate
 // that paints a record in the container's view.
 
-#include "Container.h"
+#include "platform/pm/Container.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>

@@ -1,7 +1,7 @@
-#include "Form.h"
+#include "platform/pm/Form.h"
 
-#include "Geometry.h"
-#include "Placement.h"
+#include "platform/pm/Geometry.h"
+#include "platform/pm/Placement.h"
 
 #include <QAbstractButton>
 #include <QApplication>

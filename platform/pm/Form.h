@@ -12,7 +12,7 @@
 // itself, as the system's push buttons did. A form without a cancel button ignores Esc
 // (forms that want Esc handle it in their key hook).
 
-#include "KeyCodes.h"
+#include "platform/pm/KeyCodes.h"
 
 #include <QAbstractButton>
 #include <QDialog>

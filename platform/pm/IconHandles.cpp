@@ -1,8 +1,8 @@
-#include "IconHandles.h"
+#include "platform/pm/IconHandles.h"
 
-#include "Canvas.h"
-#include "Paths.h"
-#include "SysValues.h"
+#include "platform/pm/Canvas.h"
+#include "platform/os/Paths.h"
+#include "platform/pm/SysValues.h"
 
 #include <QFileInfo>
 #include <QHash>

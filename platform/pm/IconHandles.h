@@ -11,7 +11,7 @@
 // where nothing exists gives 0. The icon theme is set up on first use so that icons exist
 // on the offscreen platform too.
 
-#include "Geometry.h"
+#include "platform/pm/Geometry.h"
 
 #include <QIcon>
 #include <QPixmap>

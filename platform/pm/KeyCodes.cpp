@@ -1,4 +1,4 @@
-#include "KeyCodes.h"
+#include "platform/pm/KeyCodes.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
-#include "MessageBox.h"
+#include "platform/pm/MessageBox.h"
 
-#include "Form.h"
+#include "platform/pm/Form.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "Mouse.h"
+#include "platform/pm/Mouse.h"
 
 #include <QMouseEvent>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // Mouse buttons and shift states of the class library, and mouse positions in PM
 // coordinates (origin at the lower-left corner of the window, y upwards).
 
-#include "Geometry.h"
+#include "platform/pm/Geometry.h"
 
 #include <Qt>
 

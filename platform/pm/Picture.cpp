@@ -1,7 +1,7 @@
-#include "Picture.h"
+#include "platform/pm/Picture.h"
 
-#include "Paths.h"
-#include "TextFile.h"
+#include "platform/os/Paths.h"
+#include "platform/os/TextFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>

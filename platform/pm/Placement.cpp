@@ -1,4 +1,4 @@
-#include "Placement.h"
+#include "platform/pm/Placement.h"
 
 #include <QEvent>
 #include <QHash>

@@ -8,7 +8,7 @@
 // (`alFixedLeftBottom`) and the left and top ones for top-down placement
 // (`alFixedLeftTop`), as the two kinds of dialog did.
 
-#include "Geometry.h"
+#include "platform/pm/Geometry.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "PmFonts.h"
+#include "platform/pm/PmFonts.h"
 
 #include <QFontMetrics>
 

@@ -1,4 +1,4 @@
-#include "SysColors.h"
+#include "platform/pm/SysColors.h"
 
 #include <QPalette>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "SysValues.h"
+#include "platform/pm/SysValues.h"
 
-#include "Geometry.h"
+#include "platform/pm/Geometry.h"
 
 #include <QApplication>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "TempDrive.h"
+#include "platform/testing/TempDrive.h"
 
-#include "Paths.h"
+#include "platform/os/Paths.h"
 
 #include <QDir>
 #include <QDirIterator>

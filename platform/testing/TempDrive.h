@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "TestEnvironment.h"
+#include "platform/testing/TestEnvironment.h"
 
 namespace qor::testing {
 

@@ -1,4 +1,4 @@
-#include "TestEnvironment.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QDir>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The main of every GUI test program: GoogleTest first, then one QApplication.
-#include "TestEnvironment.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

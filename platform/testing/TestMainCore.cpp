@@ -1,5 +1,5 @@
 // The main of test programs that need no windows.
-#include "TestEnvironment.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Beep.h"
+#include "platform/x11/Beep.h"
 
-#include "X11Connection.h"
+#include "platform/x11/X11Connection.h"
 
 #include <atomic>
 

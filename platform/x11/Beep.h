@@ -1,7 +1,7 @@
 #pragma once
 // The system's beep.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 namespace os2 {
 

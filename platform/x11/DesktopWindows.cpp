@@ -1,6 +1,6 @@
-#include "DesktopWindows.h"
+#include "platform/x11/DesktopWindows.h"
 
-#include "X11Connection.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QGuiApplication>
 #include <QScreen>

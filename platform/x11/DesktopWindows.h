@@ -5,7 +5,7 @@
 // On the offscreen platform, or without a window manager, these do nothing and return false;
 // DesktopWindowsUnavailable() says why. Nothing here fails harder than that.
 
-#include "Os2Types.h"
+#include "platform/os/Os2Types.h"
 
 #include <QRect>
 #include <QString>

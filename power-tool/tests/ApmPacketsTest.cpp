@@ -1,4 +1,4 @@
-#include "ApmPackets.h"
+#include "power-tool/ApmPackets.h"
 
 #include <gtest/gtest.h>
 

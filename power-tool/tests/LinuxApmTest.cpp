@@ -1,8 +1,8 @@
 // The Linux driver against a stand-in sysfs tree; power states through a recording
 // system-actions backend.
-#include "ApmPackets.h"
-#include "LinuxApm.h"
-#include "SystemActions.h"
+#include "power-tool/ApmPackets.h"
+#include "power-tool/LinuxApm.h"
+#include "platform/os/SystemActions.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "MessageFile.h"
-#include "MessageFormat.h"
+#include "power-tool/MessageFile.h"
+#include "power-tool/MessageFormat.h"
 
 #include <QFile>
 

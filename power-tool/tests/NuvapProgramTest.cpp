@@ -1,6 +1,6 @@
 // The built program on simulated machines: standard output byte for byte, exit codes,
 // and the request packets, shutdowns and sleeps the machine saw.
-#include "NuvapRunner.h"
+#include "power-tool/tests/NuvapRunner.h"
 
 #include <gtest/gtest.h>
 

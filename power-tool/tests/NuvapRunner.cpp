@@ -1,4 +1,4 @@
-#include "NuvapRunner.h"
+#include "power-tool/tests/NuvapRunner.h"
 
 #include <QCoreApplication>
 #include <QFile>

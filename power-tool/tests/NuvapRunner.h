@@ -3,7 +3,7 @@
 // C:\qor\Utils\Nuvap, with the message files a test chooses beside it, on the simulated
 // machine of a scenario.
 
-#include "TempDrive.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QByteArray>
 #include <QProcessEnvironment>

@@ -1,4 +1,4 @@
-#include "PowerTool.h"
+#include "power-tool/PowerTool.h"
 
 #include <gtest/gtest.h>
 

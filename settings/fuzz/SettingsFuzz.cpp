@@ -2,8 +2,8 @@
 // Run: qor_settings_fuzz -max_len=4096 corpus/
 // An input that crashes is kept as a fixture under settings/tests/data/fuzz/.
 
-#include "ConfigFormat.h"
-#include "TextFile.h"
+#include "settings/ConfigFormat.h"
+#include "platform/os/TextFile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "ConfigFormat.h"
-#include "TestEnvironment.h"
+#include "settings/ConfigFormat.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

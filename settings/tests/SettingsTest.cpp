@@ -1,7 +1,7 @@
-#include "Settings.h"
-#include "TempDrive.h"
+#include "settings/Settings.h"
+#include "platform/testing/TempDrive.h"
 
-#include "Paths.h"
+#include "platform/os/Paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "ShortcutFile.h"
-#include "TempDrive.h"
+#include "settings/ShortcutFile.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

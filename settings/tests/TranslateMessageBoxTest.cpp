@@ -1,7 +1,7 @@
-#include "TranslateMessageBox.h"
-#include "TempDrive.h"
+#include "settings/TranslateMessageBox.h"
+#include "platform/testing/TempDrive.h"
 
-#include "Translate.h"
+#include "settings/Translate.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "Translate.h"
-#include "TempDrive.h"
+#include "settings/Translate.h"
+#include "platform/testing/TempDrive.h"
 
-#include "Paths.h"
-#include "Settings.h"
+#include "platform/os/Paths.h"
+#include "settings/Settings.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // Kelmo and Verrin: each opens one dialog of libqordlgs.so and ends when it closes. The
 // build chooses the export (LAUNCHER_ORDINAL). The dialog, its message loop and its
 // application object all belong to the library.
-#include "Qordlgs.h"
+#include "dialogs-library/Qordlgs.h"
 
 #include <cstdio>
 

@@ -1,18 +1,18 @@
 // The editor frame driven as a user drives it: the command line, the file commands, the
 // window commands, the settings file, the syntax menu, help and About.
-#include "FrameTestSupport.h"
+#include "editor/frame/tests/FrameTestSupport.h"
 
-#include "AboutDlg.h"
-#include "FontDialog.h"
-#include "MsgDlg.h"
-#include "QOROpenDialog.h"
-#include "InsUnit.h"
-#include "TextDrag.h"
-#include "Sessions.h"
-#include "Paths.h"
-#include "MessageBox.h"
+#include "linked-dialogs/AboutDlg.h"
+#include "editor/frame/FontDialog.h"
+#include "linked-dialogs/MsgDlg.h"
+#include "linked-dialogs/QOROpenDialog.h"
+#include "editor/tools/CompletionPopup.h"
+#include "editor/tools/TextDrag.h"
+#include "platform/os/Sessions.h"
+#include "platform/os/Paths.h"
+#include "platform/pm/MessageBox.h"
 
-#include "qorFileBox.h"
+#include "controls/qorFileBox.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // A frame on a private drive for tests: its program folder is C:\prog\ (with the keyword
 // files below DLL), the home folder C:\qor; modal dialogs are answered while they run.
 
-#include "EditU1.h"
-#include "TempDrive.h"
-#include "TestEnvironment.h"
+#include "editor/frame/EditorFrame.h"
+#include "platform/testing/TempDrive.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The frame's rules without windows: the command-line name, file-name parts, the breaking of
 // long lines and the settings file.
-#include "EditU1Rules.h"
-#include "EditorModel.h"
-#include "TempDrive.h"
-#include "Vx3Settings.h"
+#include "editor/frame/EditorFrameRules.h"
+#include "editor/core/EditorModel.h"
+#include "platform/testing/TempDrive.h"
+#include "editor/frame/Vx3Settings.h"
 
 #include <gtest/gtest.h>
 

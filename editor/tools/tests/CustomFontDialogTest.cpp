@@ -1,9 +1,9 @@
 // The font dialog: reading and writing font names, emphases and fonts, and what the shown
 // dialog offers for the face chosen.
-#include "CustomFontDialog.h"
+#include "editor/tools/CustomFontDialog.h"
 
-#include "PmFonts.h"
-#include "TestEnvironment.h"
+#include "platform/pm/PmFonts.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>

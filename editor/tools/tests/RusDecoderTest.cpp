@@ -1,7 +1,7 @@
 // The code-page table against the system's converter, the conversion of bytes and of the
 // editor's lines, and the window that receives a conversion.
-#include "RusDecoder.h"
-#include "ToolsTestSupport.h"
+#include "editor/tools/RusDecoder.h"
+#include "editor/tools/tests/ToolsTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,11 +1,11 @@
 // Dragging text between editor windows and dropping files on them, driven by the window's
 // mouse and drag and drop events.
-#include "Editors2.h"
-#include "TextDrag.h"
-#include "ToolsTestSupport.h"
+#include "editor/EditorWindow.h"
+#include "editor/tools/TextDrag.h"
+#include "editor/tools/tests/ToolsTestSupport.h"
 
-#include "Paths.h"
-#include "TempDrive.h"
+#include "platform/os/Paths.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QApplication>
 #include <QDrag>

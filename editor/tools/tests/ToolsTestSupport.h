@@ -1,8 +1,8 @@
 #pragma once
 // Texts of editor models in tests.
 
-#include "EditorModel.h"
-#include "TestEnvironment.h"
+#include "editor/core/EditorModel.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QStringList>
 

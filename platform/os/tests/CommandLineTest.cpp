@@ -1,5 +1,5 @@
-#include "CommandLine.h"
-#include "TestEnvironment.h"
+#include "platform/os/CommandLine.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

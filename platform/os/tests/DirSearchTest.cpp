@@ -1,6 +1,6 @@
-#include "DirSearch.h"
-#include "Paths.h"
-#include "TempDrive.h"
+#include "platform/os/DirSearch.h"
+#include "platform/os/Paths.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "FileOps.h"
-#include "Paths.h"
-#include "TempDrive.h"
+#include "platform/os/FileOps.h"
+#include "platform/os/Paths.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QFile>
 #include <QFileInfo>

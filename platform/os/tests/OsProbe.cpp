@@ -1,8 +1,8 @@
 // A small program that the tests start for real: it reports how it was started, or takes
 // part in shared-memory exchanges between processes.
-#include "DragItems.h"
-#include "SharedMemory.h"
-#include "Sessions.h"
+#include "platform/os/DragItems.h"
+#include "platform/os/SharedMemory.h"
+#include "platform/os/Sessions.h"
 
 #include <QCoreApplication>
 #include <QDir>

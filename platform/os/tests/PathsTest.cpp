@@ -1,6 +1,6 @@
-#include "DriveTable.h"
-#include "Paths.h"
-#include "TempDrive.h"
+#include "platform/os/DriveTable.h"
+#include "platform/os/Paths.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "Paths.h"
-#include "Sessions.h"
-#include "SystemActions.h"
-#include "TempDrive.h"
+#include "platform/os/Paths.h"
+#include "platform/os/Sessions.h"
+#include "platform/os/SystemActions.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,5 +1,5 @@
-#include "DragItems.h"
-#include "SharedMemory.h"
+#include "platform/os/DragItems.h"
+#include "platform/os/SharedMemory.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "SysInfo.h"
-#include "TempDrive.h"
+#include "platform/os/SysInfo.h"
+#include "platform/testing/TempDrive.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "LogindSystemActions.h"
-#include "SystemActions.h"
+#include "platform/os/LogindSystemActions.h"
+#include "platform/os/SystemActions.h"
 
 #include <QCoreApplication>
 #include <QDBusContext>

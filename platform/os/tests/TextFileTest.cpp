@@ -1,5 +1,5 @@
-#include "TextFile.h"
-#include "TempDrive.h"
+#include "platform/os/TextFile.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QDir>
 #include <QFile>

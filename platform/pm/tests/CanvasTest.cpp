@@ -1,7 +1,7 @@
-#include "Canvas.h"
-#include "IconHandles.h"
-#include "PmFonts.h"
-#include "SysColors.h"
+#include "platform/pm/Canvas.h"
+#include "platform/pm/IconHandles.h"
+#include "platform/pm/PmFonts.h"
+#include "platform/pm/SysColors.h"
 
 #include <QPaintEvent>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "Container.h"
-#include "IconHandles.h"
+#include "platform/pm/Container.h"
+#include "platform/pm/IconHandles.h"
 
 #include <QSignalSpy>
 #include <QTest>

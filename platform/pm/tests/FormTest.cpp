@@ -1,6 +1,6 @@
-#include "Form.h"
-#include "MessageBox.h"
-#include "Placement.h"
+#include "platform/pm/Form.h"
+#include "platform/pm/MessageBox.h"
+#include "platform/pm/Placement.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "Geometry.h"
-#include "Mouse.h"
-#include "Placement.h"
+#include "platform/pm/Geometry.h"
+#include "platform/pm/Mouse.h"
+#include "platform/pm/Placement.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>

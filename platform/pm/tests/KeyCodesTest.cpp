@@ -1,5 +1,5 @@
-#include "Form.h"
-#include "KeyCodes.h"
+#include "platform/pm/Form.h"
+#include "platform/pm/KeyCodes.h"
 
 #include <QLineEdit>
 #include <QTest>

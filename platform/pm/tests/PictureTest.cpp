@@ -1,9 +1,9 @@
-#include "Canvas.h"
-#include "IconHandles.h"
-#include "Picture.h"
-#include "SysValues.h"
-#include "TempDrive.h"
-#include "TestEnvironment.h"
+#include "platform/pm/Canvas.h"
+#include "platform/pm/IconHandles.h"
+#include "platform/pm/Picture.h"
+#include "platform/pm/SysValues.h"
+#include "platform/testing/TempDrive.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QBuffer>
 #include <QFile>

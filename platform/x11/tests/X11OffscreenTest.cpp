@@ -1,6 +1,6 @@
-#include "DesktopWindows.h"
-#include "Beep.h"
-#include "TestEnvironment.h"
+#include "platform/x11/DesktopWindows.h"
+#include "platform/x11/Beep.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QGuiApplication>
 #include <QScreen>

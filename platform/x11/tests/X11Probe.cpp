@@ -1,9 +1,9 @@
 // Runs under a real X server with a window manager: makes a desktop window, a normal window
 // and a panel, and reports what the window manager made of them, one "PASS name" or
 // "FAIL name: detail" line per check. Exit code 0 when every check passed.
-#include "DesktopWindows.h"
-#include "Beep.h"
-#include "X11Connection.h"
+#include "platform/x11/DesktopWindows.h"
+#include "platform/x11/Beep.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // Kelmo and Verrin as processes: bound to the library's export by ordinal, refused when the
 // export or the library is missing.
-#include "Qordlgs.h"
+#include "dialogs-library/Qordlgs.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The stand-in library's exports: DLLVER (from the frame) and SHOWSAPER, nothing else.
-#include "Qordlgs.h"
+#include "dialogs-library/Qordlgs.h"
 
 #include <cstdio>
 

@@ -1,0 +1,334 @@
+// The frame: its creation and first showing, the settings file, the set-up of new editor
+// windows, the status line, its keys and its closing.
+#include "editor/frame/EditorFrame.h"
+
+#include "editor/frame/EditorFrameRules.h"
+#include "editor/frame/FontDialog.h"
+#include "editor/tools/CompletionPopup.h"
+#include "editor/tools/TextDrag.h"
+#include "editor/frame/Vx3Settings.h"
+
+#include "platform/pm/MessageBox.h"
+#include "linked-dialogs/MsgDlg.h"
+#include "platform/os/Paths.h"
+#include "platform/pm/PmFonts.h"
+#include "settings/Translate.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+
+namespace editor {
+
+namespace {
+
+// The frame's design: outer size and place (left, and distance above the screen's bottom).
+constexpr int DesignWidth = 492;
+constexpr int DesignHeight = 392;
+constexpr int DesignLeft = 154;
+constexpr int DesignBottom = 104;
+
+const pm::TKeyCode KeyF10 = pm::kbVirtual + pm::VK_F1 + 9;                 // 297
+const pm::TKeyCode KeyCtrlSpace = pm::kbVirtual + pm::VK_SPACE + pm::kbCtrl; // 784
+
+} // namespace
+
+TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
+    : m_programFolder(programFolder.isEmpty() ? os2::ProgramFolder() : programFolder), m_parameters(parameters)
+{
+    if (!m_programFolder.endsWith(u'\\'))
+        m_programFolder += u'\\';
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Редактор/2"));
+    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+
+    MdiArea = new QMdiArea(this);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    MdiArea->setBackground(QColor(pm::ColorToRGB(pm::clAppWorkSpace)));
+    setCentralWidget(MdiArea);
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, [this] { FORM1ONMDIACTIVATE(); });
+
+    BuildMenu();
+    BuildButtonBar();
+    BuildStatusLine();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, [this] { TIMER1ONTIMER(); });
+    Dialog1 = new TFontDialog(this);
+    Dialog1->setWindowTitle(QStringLiteral("Выберите шрифт"));
+    InsForm = new TInsForm(this, m_programFolder);
+
+    // The design size and place; the settings file may change them when the frame shows.
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                          : QRect(0, 0, 1024, 768);
+    resize(DesignWidth - 8, DesignHeight - 26);
+    move(DesignLeft, screen.bottom() + 1 - DesignBottom - DesignHeight);
+
+    qApp->installEventFilter(this);
+    FORM1ONCREATE();
+}
+
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+}
+
+QString TForm1::SettingsFileName() const
+{
+    return m_programFolder + QStringLiteral("vx3.cfg");
+}
+
+TEditor2* TForm1::ActiveEditor() const
+{
+    QMdiSubWindow* sub = MdiArea->currentSubWindow();
+    return sub ? qobject_cast<TEditor2*>(sub->widget()) : nullptr;
+}
+
+QList<TEditor2*> TForm1::EditorWindows() const
+{
+    QList<TEditor2*> editors;
+    for (QMdiSubWindow* sub : MdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* editor = qobject_cast<TEditor2*>(sub->widget()))
+            editors << editor;
+    return editors;
+}
+
+QMdiSubWindow* TForm1::SubWindowOf(const TEditor2* editor)
+{
+    return editor ? qobject_cast<QMdiSubWindow*>(editor->parentWidget()) : nullptr;
+}
+
+// ---- Creation and first showing ---------------------------------------------------------------
+
+void TForm1::FORM1ONCREATE()
+{
+    Timer1->start();
+    BgColor = 0xFFFFFF;
+    FgColor = 0x000000;
+    TextFont = GetFontFromPointSize(QStringLiteral("WarpSans"), 9).value_or(DefaultScreenFont());
+
+    int k = 0;
+    for (const TSyntaxItem& file : SyntaxItems(m_programFolder + QStringLiteral("DLL\\"))) {
+        auto* item = new QAction(this);
+        item->setObjectName(QStringLiteral("SyntaxItem%1").arg(++k));
+        pm::SetMenuCaption(item, file.Caption);
+        item->setStatusTip(file.FileName);
+        item->setData(file.FileName);
+        item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(file.ShortcutChar)));
+        connect(item, &QAction::triggered, this, [this, item] { SHCLICK(item); });
+        mHighlight->addAction(item);
+    }
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        FORM1ONSHOW();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TForm1::FORM1ONSHOW()
+{
+    ApplySettings();
+    const QString name = CommandLineFileName(m_parameters);
+    if (!name.isEmpty())
+        OpenCommandLineFile(name);
+    TranslateCaptions();
+    StatusPosText = qor::Translate(QStringLiteral("Vx3Str30"), QStringLiteral("Позиция "));
+    StatusLinesText = qor::Translate(QStringLiteral("Vx3Str31"), QStringLiteral(" строк"));
+}
+
+void TForm1::ApplySettings()
+{
+    const QRect frame = frameGeometry();
+    TVx3Settings s;
+    s.Top = frame.top();
+    s.Left = frame.left();
+    s.Width = frame.width();
+    s.Height = frame.height();
+    s.BgColor = BgColor;
+    s.FgColor = FgColor;
+    s.FontFace = TextFont.FaceName;
+    s.FontSize = TextFont.PointSize;
+    if (!ReadVx3Settings(SettingsFileName(), s))
+        return;
+    move(s.Left, s.Top);
+    resize(s.Width - (frame.width() - width()), s.Height - (frame.height() - height()));
+    if (!s.BtnBar)
+        mBtnBar->trigger();
+    if (!s.Status)
+        mStatus->trigger();
+    if (!s.WordWrap2)
+        mWordWrap2->trigger();
+    BgColor = s.BgColor;
+    FgColor = s.FgColor;
+    if (s.FontFace != TextFont.FaceName || s.FontSize != TextFont.PointSize) {
+        if (const std::optional<TScreenFont> font = GetFontFromPointSize(s.FontFace, s.FontSize))
+            TextFont = *font;
+    }
+}
+
+// ---- Closing -------------------------------------------------------------------------------------
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!FORM1ONCLOSEQUERY()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool TForm1::FORM1ONCLOSEQUERY()
+{
+    // Every window is asked as its own close would ask it; none is closed here.
+    for (TEditor2* editor : EditorWindows()) {
+        QCloseEvent ask;
+        QCoreApplication::sendEvent(editor, &ask);
+        if (!ask.isAccepted())
+            return false;
+    }
+    const QRect frame = frameGeometry();
+    TVx3Settings s;
+    s.Top = frame.top();
+    s.Left = frame.left();
+    s.Width = frame.width();
+    s.Height = frame.height();
+    s.BtnBar = mBtnBar->isChecked();
+    s.Status = mStatus->isChecked();
+    s.WordWrap2 = mWordWrap2->isChecked();
+    s.BgColor = BgColor;
+    s.FgColor = FgColor;
+    s.FontFace = TextFont.FaceName;
+    s.FontSize = TextFont.PointSize;
+    if (WriteVx3Settings(SettingsFileName(), s) != os2::NO_ERROR)
+        qor::ExecMsgDlg(qor::Translate(QStringLiteral("Vx3Str37"), QStringLiteral("Cann't save settings.")),
+                        qor::Translate(QStringLiteral("dlgError"), QStringLiteral("Ошибка")), nullptr);
+    return true;
+}
+
+// ---- New editor windows ------------------------------------------------------------------------
+
+TEditor2* TForm1::CreateEditorWindow()
+{
+    auto* editor = new TEditor2;
+    // Text is dragged out of and dropped into every editor window.
+    new TTextDragDrop(editor);
+    QMdiSubWindow* sub = MdiArea->addSubWindow(editor);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    return editor;
+}
+
+void TForm1::MaximizeAndColour(TEditor2* editor)
+{
+    if (QMdiSubWindow* sub = SubWindowOf(editor))
+        sub->setWindowState(Qt::WindowMaximized);
+    editor->SetColour(ciBackground, BgColor);
+    editor->SetColour(ciText, FgColor);
+}
+
+void TForm1::FinishSetUp(TEditor2* editor, bool wordWrap)
+{
+    editor->SetEditorFont(TextFont.Font());
+    if (wordWrap)
+        editor->SetWordWrap(mWordWrap->isChecked());
+    // The frame's shortcut event for editor windows runs from eventFilter.
+    if (QMdiSubWindow* sub = SubWindowOf(editor)) {
+        sub->show();
+        sub->showMaximized();
+        MdiArea->setActiveSubWindow(sub);
+    }
+    editor->setFocus();
+}
+
+void TForm1::ShowLineCount(TEditor2* editor)
+{
+    fSize->setText(QString::number(editor->LineCount()) + StatusLinesText);
+    PlaceStatusLabels();
+}
+
+// ---- Status line, activation, size and keys ---------------------------------------------------
+
+void TForm1::TIMER1ONTIMER()
+{
+    TEditor2* editor = ActiveEditor();
+    if (!editor)
+        return;
+    tPos->setText(StatusPosText + QString::number(editor->CaretPos.Column) + QLatin1Char(':')
+                  + QString::number(editor->CaretPos.Line));
+    fSize->setText(QString::number(editor->LineCount()) + StatusLinesText);
+    tMod->setText(editor->Modified ? QStringLiteral("[*]") : QStringLiteral("[ ]"));
+    PlaceStatusLabels();
+}
+
+void TForm1::FORM1ONMDIACTIVATE()
+{
+    // The window's own line count at once, as the status tick shows it.
+    if (TEditor2* editor = ActiveEditor())
+        ShowLineCount(editor);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FORM1ONRESIZE();
+}
+
+void TForm1::FORM1ONRESIZE()
+{
+    PlaceStatusLabels();
+    QMdiSubWindow* sub = SubWindowOf(ActiveEditor());
+    if (!sub || sub->isMaximized() || sub->isMinimized())
+        return;
+    sub->setGeometry(0, 0, MdiArea->viewport()->width(), MdiArea->viewport()->height());
+}
+
+void TForm1::FORM1ONTRANSLATESHORTCUT(pm::TKeyCode keyCode)
+{
+    if (keyCode == KeyF10)
+        menuBar()->setActiveAction(mFile->menuAction());
+}
+
+void TForm1::EDITORONSHORTCUT(TEditor2* /*sender*/, pm::TKeyCode keyCode)
+{
+    if (keyCode == KeyCtrlSpace)
+        ExecCodeInsight(*InsForm, this, ActiveEditor());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && fSize && watched == fSize->parentWidget()) {
+        PlaceStatusLabels();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    // A key is seen once, by the widget it goes to first (an editor window or the focus),
+    // and only in this frame.
+    auto* widget = static_cast<QWidget*>(watched);
+    auto* editor = qobject_cast<TEditor2*>(widget);
+    if ((!editor && widget != QApplication::focusWidget()) || widget->window() != this)
+        return false;
+    const pm::TKeyCode code = pm::KeyCodeOf(static_cast<QKeyEvent*>(event));
+    FORM1ONTRANSLATESHORTCUT(code);
+    if (editor)
+        EDITORONSHORTCUT(editor, code);
+    // Neither marks the key as handled; only Ctrl+Space stops here, so that the window does
+    // not type a blank behind the completion it has just received.
+    return editor && code == KeyCtrlSpace;
+}
+
+} // namespace editor

@@ -1,0 +1,211 @@
+#pragma once
+// The editor's frame: a multiple-document window with a menu bar, a button bar, the area
+// that holds the editor windows, and a status line. It creates every editor window and
+// drives it through the window's operations; it keeps the few settings that windows made
+// later receive (colours and font), and writes them to vx3.cfg in the program folder.
+
+#include "editor/EditorWindow.h"
+#include "editor/tools/ScreenFonts.h"
+
+#include "platform/pm/KeyCodes.h"
+#include "platform/pm/SysColors.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace editor {
+
+class TFontDialog;
+class TInsForm;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // The program folder holds vx3.cfg and the keyword files below DLL (an OS/2 path ending
+    // in "\"; empty: the running program's folder). The parameters are the command line's.
+    explicit TForm1(const QString& programFolder = QString(), const QStringList& parameters = {});
+    ~TForm1() override;
+
+    // ---- Components --------------------------------------------------------------------
+    QMdiArea* MdiArea = nullptr; // the document area
+    QToolBar* BtnBar = nullptr;
+    QToolBar* Status = nullptr;
+    QLabel* fSize = nullptr;
+    QLabel* tPos = nullptr;
+    QLabel* tMod = nullptr;
+    QTimer* Timer1 = nullptr;
+    TFontDialog* Dialog1 = nullptr;
+    TInsForm* InsForm = nullptr;
+
+    QToolButton* NewButton1 = nullptr;
+    QToolButton* OpenButton1 = nullptr;
+    QToolButton* SaveButton1 = nullptr;
+    QToolButton* CutButton1 = nullptr;
+    QToolButton* CopyButton1 = nullptr;
+    QToolButton* PasteButton1 = nullptr;
+    QToolButton* UndoButton1 = nullptr;
+    QToolButton* RedoButton1 = nullptr;
+    QToolButton* TileButton1 = nullptr;
+    QToolButton* CascadeButton1 = nullptr;
+    QToolButton* HelpButton1 = nullptr;
+    QToolButton* FromANSI = nullptr;
+    QToolButton* FromKOI8 = nullptr;
+    QToolButton* ToANSI = nullptr;
+
+    // The menu: submenus and their items.
+    QMenu* mFile = nullptr;
+    QAction* mNew = nullptr;
+    QAction* mOpen = nullptr;
+    QAction* mSave = nullptr;
+    QAction* mSaveas = nullptr;
+    QAction* mExit = nullptr;
+    QMenu* mEdit = nullptr;
+    QAction* mUndo = nullptr;
+    QAction* mRedo = nullptr;
+    QAction* mCut = nullptr;
+    QAction* mCopy = nullptr;
+    QAction* mPaste = nullptr;
+    QAction* mSelectAll = nullptr;
+    QMenu* mRusChar = nullptr;
+    QAction* mCodeIns = nullptr;
+    QMenu* mOptions = nullptr;
+    QAction* mBtnBar = nullptr;
+    QAction* mStatus = nullptr;
+    QMenu* mHighlight = nullptr;
+    QAction* mSEmpty = nullptr;
+    QAction* MenuItem8 = nullptr;
+    QAction* mBgColor = nullptr;
+    QAction* mFGColor = nullptr;
+    QAction* mFont = nullptr;
+    QAction* mWordWrap = nullptr;
+    QAction* mWordWrap2 = nullptr;
+    QMenu* mWin = nullptr;
+    QAction* mTile = nullptr;
+    QAction* mCascade = nullptr;
+    QAction* mCloseall = nullptr;
+    QAction* mNext = nullptr;
+    QAction* mPrevious = nullptr;
+    QAction* mClose = nullptr;
+    QMenu* mFind = nullptr;
+    QAction* mSearch = nullptr;
+    QAction* mSearchAgain = nullptr;
+    QAction* mReplace = nullptr;
+    QMenu* mSpravka = nullptr;
+    QAction* mHelp = nullptr;
+    QAction* mAbout = nullptr;
+
+    // ---- The frame's settings ----------------------------------------------------------
+    pm::TColor BgColor = 0xFFFFFF;
+    pm::TColor FgColor = 0x000000;
+    TScreenFont TextFont;
+    QString LastFolder;
+    QString StatusPosText;
+    QString StatusLinesText;
+
+    QString ProgramFolder() const { return m_programFolder; }
+    QString SettingsFileName() const;
+    // The active editor window; nil when there is none.
+    TEditor2* ActiveEditor() const;
+    QList<TEditor2*> EditorWindows() const;
+    // The window of an editor in the document area.
+    static QMdiSubWindow* SubWindowOf(const TEditor2* editor);
+
+    // ---- Frame events ------------------------------------------------------------------
+    void FORM1ONCREATE();
+    void FORM1ONSHOW();
+    // Whether the frame may close: every editor window agrees; then the settings are written.
+    bool FORM1ONCLOSEQUERY();
+    void FORM1ONRESIZE();
+    void FORM1ONMDIACTIVATE();
+    void FORM1ONTRANSLATESHORTCUT(pm::TKeyCode keyCode);
+    void TIMER1ONTIMER();
+    void EDITORONSHORTCUT(TEditor2* sender, pm::TKeyCode keyCode);
+
+    // ---- File commands -------------------------------------------------------------------
+    void NEWONCLICK();
+    void OPENONCLICK();
+    void SAVEONCLICK();
+    void SAVEASONCLICK();
+    // Opens the command-line file into a new window.
+    void OpenCommandLineFile(const QString& name);
+    // Inserts a file's text at the caret of Editor, line ends as everywhere else.
+    void LoadFileBytes(const QString& FileName, TEditor2* Editor);
+
+    // ---- Edit, search, window and option commands ---------------------------------------
+    void UNDOONCLICK();
+    void REDOONCLICK();
+    void CUTONCLICK();
+    void COPYONCLICK();
+    void PASTEONCLICK();
+    void MSELECTALLONCLICK();
+    void MSEARCHONCLICK();
+    void MSEARCHAGAINONCLICK();
+    void MREPLACEONCLICK();
+    void TILEONCLICK();
+    void CASCADEONCLICK();
+    void CLOSEALLONCLICK();
+    void NEXTONCLICK();
+    void PREVIOUSONCLICK();
+    void CLOSEONCLICK();
+    void MBTNBARONCLICK();
+    void MSTATUSONCLICK();
+    void MBGCOLORONCLICK();
+    void MFGCOLORONCLICK();
+    void MFONTONCLICK();
+    void MWORDWRAPONCLICK();
+    void MWORDWRAP2ONCLICK();
+    void MSEMPTYONCLICK();
+    void SHCLICK(QAction* Sender);
+
+    // ---- Re-encoding and code completion --------------------------------------------------
+    void DECODERUSCHAR(int Kind);
+    void MCODEINSONCLICK();
+
+    // ---- Help, program start and About ----------------------------------------------------
+    void MHELPONCLICK();
+    void HELPBUTTON1ONCLICK();
+    void RunProgram(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenu();
+    void BuildButtonBar();
+    void BuildStatusLine();
+    void TranslateCaptions();
+    void ApplySettings();
+    // Set-up of a new editor window: steps 1 and 2 make it a child of the document area,
+    // the rest give it the frame's settings and show it in front.
+    TEditor2* CreateEditorWindow();
+    void MaximizeAndColour(TEditor2* editor);
+    void FinishSetUp(TEditor2* editor, bool wordWrap);
+    void ShowLineCount(TEditor2* editor);
+    void PlaceStatusLabels();
+
+    QString m_programFolder;
+    QStringList m_parameters;
+    bool m_shown = false;
+    // The menu items with their keys and default captions, in the order they are translated.
+    struct TCaption {
+        QAction* item;
+        const char* key;
+        const char* text;
+    };
+    std::vector<TCaption> m_captions;
+};
+
+} // namespace editor

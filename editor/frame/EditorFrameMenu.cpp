@@ -1,0 +1,355 @@
+// The frame's menu bar, button bar and status line, and the translation of their captions.
+#include "editor/frame/EditorFrame.h"
+
+#include "editor/frame/EditorFrameRules.h"
+#include "editor/tools/RusDecoder.h"
+
+#include "platform/pm/MessageBox.h"
+#include "settings/Translate.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace editor {
+
+namespace {
+
+QAction* Item(QMenu* menu, const char* name, const QKeySequence& key = {})
+{
+    auto* item = menu->addAction(QString());
+    item->setObjectName(QLatin1String(name));
+    if (!key.isEmpty())
+        item->setShortcut(key);
+    return item;
+}
+
+QMenu* Submenu(QWidget* parent, const char* name)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QLatin1String(name));
+    menu->menuAction()->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+QAction* Separator(QMenu* menu, const char* name)
+{
+    QAction* item = menu->addSeparator();
+    if (name)
+        item->setObjectName(QLatin1String(name));
+    return item;
+}
+
+// Menu items whose check mark the handler itself reverses: undo the automatic toggle first.
+template <typename Handler>
+void OnToggle(QAction* item, Handler handler)
+{
+    item->setCheckable(true);
+    item->setChecked(true);
+    QObject::connect(item, &QAction::triggered, item, [item, handler] {
+        item->setChecked(!item->isChecked());
+        handler();
+    });
+}
+
+} // namespace
+
+void TForm1::BuildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto on = [this](QAction* item, void (TForm1::*handler)()) {
+        connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+
+    mFile = Submenu(this, "mFile");
+    mNew = Item(mFile, "mNew", QKeySequence(Qt::CTRL | Qt::Key_N));
+    Separator(mFile, "MenuItem10");
+    mOpen = Item(mFile, "mOpen", QKeySequence(Qt::CTRL | Qt::Key_O));
+    Separator(mFile, "MenuItem11");
+    mSave = Item(mFile, "mSave", QKeySequence(Qt::CTRL | Qt::Key_S));
+    mSaveas = Item(mFile, "mSaveas");
+    Separator(mFile, nullptr);
+    mExit = Item(mFile, "mExit", QKeySequence(Qt::ALT | Qt::Key_X));
+    on(mNew, &TForm1::NEWONCLICK);
+    on(mOpen, &TForm1::OPENONCLICK);
+    on(mSave, &TForm1::SAVEONCLICK);
+    on(mSaveas, &TForm1::SAVEASONCLICK);
+    connect(mExit, &QAction::triggered, this, &QWidget::close);
+
+    mEdit = Submenu(this, "mEdit");
+    mUndo = Item(mEdit, "mUndo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mRedo = Item(mEdit, "mRedo", QKeySequence(Qt::CTRL | Qt::Key_Y));
+    Separator(mEdit, nullptr);
+    mCut = Item(mEdit, "mCut", QKeySequence(Qt::CTRL | Qt::Key_X));
+    mCopy = Item(mEdit, "mCopy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    mPaste = Item(mEdit, "mPaste", QKeySequence(Qt::CTRL | Qt::Key_V));
+    mSelectAll = Item(mEdit, "mSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A));
+    Separator(mEdit, "MenuItem1");
+    mRusChar = Submenu(this, "mRusChar");
+    mEdit->addMenu(mRusChar);
+    for (const TRusCharCommand& command : RusCharCommands) {
+        QAction* item = Item(mRusChar, command.MenuItem);
+        item->setText(QString::fromUtf8(command.Caption));
+        const int kind = command.Kind;
+        connect(item, &QAction::triggered, this, [this, kind] { DECODERUSCHAR(kind); });
+        if (command.SeparatorBelow)
+            Separator(mRusChar, "MenuItem13");
+    }
+    Separator(mEdit, "MenuItem2");
+    // Ctrl+Space reaches the frame through the editor windows' shortcut event.
+    mCodeIns = Item(mEdit, "mCodeIns");
+    on(mUndo, &TForm1::UNDOONCLICK);
+    on(mRedo, &TForm1::REDOONCLICK);
+    on(mCut, &TForm1::CUTONCLICK);
+    on(mCopy, &TForm1::COPYONCLICK);
+    on(mPaste, &TForm1::PASTEONCLICK);
+    on(mSelectAll, &TForm1::MSELECTALLONCLICK);
+    on(mCodeIns, &TForm1::MCODEINSONCLICK);
+
+    mOptions = Submenu(this, "mOptions");
+    mBtnBar = Item(mOptions, "mBtnBar");
+    mStatus = Item(mOptions, "mStatus");
+    Separator(mOptions, "MenuItem12");
+    mHighlight = Submenu(this, "mHighlight");
+    mOptions->addMenu(mHighlight);
+    mSEmpty = Item(mHighlight, "mSEmpty");
+    MenuItem8 = Separator(mHighlight, "MenuItem8");
+    Separator(mOptions, "MenuItem9");
+    mBgColor = Item(mOptions, "mBgColor");
+    mFGColor = Item(mOptions, "mFGColor");
+    mFont = Item(mOptions, "mFont");
+    Separator(mOptions, "MenuItem7");
+    mWordWrap = Item(mOptions, "mWordWrap");
+    mWordWrap2 = Item(mOptions, "mWordWrap2");
+    OnToggle(mBtnBar, [this] { MBTNBARONCLICK(); });
+    OnToggle(mStatus, [this] { MSTATUSONCLICK(); });
+    OnToggle(mWordWrap, [this] { MWORDWRAPONCLICK(); });
+    OnToggle(mWordWrap2, [this] { MWORDWRAP2ONCLICK(); });
+    on(mSEmpty, &TForm1::MSEMPTYONCLICK);
+    on(mBgColor, &TForm1::MBGCOLORONCLICK);
+    on(mFGColor, &TForm1::MFGCOLORONCLICK);
+    on(mFont, &TForm1::MFONTONCLICK);
+
+    mWin = Submenu(this, "mWin");
+    mTile = Item(mWin, "mTile");
+    mCascade = Item(mWin, "mCascade");
+    mCloseall = Item(mWin, "mCloseall");
+    Separator(mWin, nullptr);
+    mNext = Item(mWin, "mNext", QKeySequence(Qt::Key_F6));
+    mPrevious = Item(mWin, "mPrevious", QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    mClose = Item(mWin, "mClose", QKeySequence(Qt::ALT | Qt::Key_F3));
+    on(mTile, &TForm1::TILEONCLICK);
+    on(mCascade, &TForm1::CASCADEONCLICK);
+    on(mCloseall, &TForm1::CLOSEALLONCLICK);
+    on(mNext, &TForm1::NEXTONCLICK);
+    on(mPrevious, &TForm1::PREVIOUSONCLICK);
+    on(mClose, &TForm1::CLOSEONCLICK);
+
+    mFind = Submenu(this, "mFind");
+    mSearch = Item(mFind, "mSearch", QKeySequence(Qt::CTRL | Qt::Key_F));
+    mSearchAgain = Item(mFind, "mSearchAgain", QKeySequence(Qt::Key_F3));
+    mReplace = Item(mFind, "mReplace", QKeySequence(Qt::CTRL | Qt::Key_R));
+    on(mSearch, &TForm1::MSEARCHONCLICK);
+    on(mSearchAgain, &TForm1::MSEARCHAGAINONCLICK);
+    on(mReplace, &TForm1::MREPLACEONCLICK);
+
+    mSpravka = Submenu(this, "mSpravka");
+    mHelp = Item(mSpravka, "mHelp", QKeySequence(Qt::Key_F1));
+    Separator(mSpravka, "MenuItem5");
+    mAbout = Item(mSpravka, "mAbout", QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    on(mHelp, &TForm1::MHELPONCLICK);
+    on(mAbout, &TForm1::HELPBUTTON1ONCLICK);
+
+    for (QMenu* menu : {mFile, mEdit, mOptions, mWin, mFind, mSpravka})
+        bar->addMenu(menu);
+
+    // Keys and design captions, in the order they are translated.
+    m_captions = {
+        {mFile->menuAction(), "menuFile", "Файл"},
+        {mNew, "Vx3Str2", "~Новый\\tCtrl+N"},
+        {mOpen, "Vx3Str3", "~Открыть\\tCtrl+O"},
+        {mSave, "Vx3Str4", "~Сохранить\\tCtrl+S"},
+        {mSaveas, "Vx3Str5", "Сохранить ~как"},
+        {mExit, "Vx3Str6", "~Выход\\tAlt+X"},
+        {mEdit->menuAction(), "menuEdit", "Правка"},
+        {mUndo, "Vx3Str7", "~Отмена\\tCtrl+Z"},
+        {mRedo, "Vx3Str8", "~Повтор\\tCtrl+Y"},
+        {mCut, "Vx3Str9", "Выр~езать\\tCtrl+X"},
+        {mCopy, "Vx3Str10", "~Копировать\\tCtrl+C"},
+        {mPaste, "Vx3Str10a", "~Вставить\\tCtrl+V"},
+        {mSelectAll, "Vx3Str11", "Выделить всё\\tCtrl+A"},
+        {mRusChar->menuAction(), "Vx3Str111", "Пеpекодиpовка"},
+        {mCodeIns, "Vx3Str112", "Дополнение кода\\tCtrl+Space"},
+        {mOptions->menuAction(), "Vx3Str12", "Опции"},
+        {mBtnBar, "menuButtons", "Кнопки"},
+        {mStatus, "menuStatus", "Строка состояния"},
+        {mHighlight->menuAction(), "Vx3Str13", "Подсветка синтаксиса"},
+        {mSEmpty, "Vx3Str14", "Выключена"},
+        {mBgColor, "Vx3Str15", "Цвет фона"},
+        {mFGColor, "Vx3Str16", "Цвет текста"},
+        {mFont, "Vx3Str17", "Шрифт текста"},
+        {mWordWrap, "Vx3Str18", "Перенос слов при вводе"},
+        {mWordWrap2, "Vx3Str19", "Перенос строк > 80 символов"},
+        {mWin->menuAction(), "Vx3Str20", "~Окна"},
+        {mTile, "Vx3Str21", "~Плиткой"},
+        {mCascade, "Vx3Str22", "К~аскадом"},
+        {mCloseall, "Vx3Str23", "Закр~ыть все"},
+        {mNext, "Vx3Str24", "~Следующее\\tF6"},
+        {mPrevious, "Vx3Str25", "~Предыдущее\\tShift+F6"},
+        {mClose, "Vx3Str26", "~Закрыть\\tAlt+F3"},
+        {mFind->menuAction(), "Vx3Str27", "Поиск"},
+        {mSearch, "menuFind", "Найти\\tCtrl+F"},
+        {mSearchAgain, "Vx3Str28", "Продолжить поиск\\tF3"},
+        {mReplace, "Vx3Str29", "Заменить\\tCtrl+R"},
+        {mSpravka->menuAction(), "menuHelp", "~Справка"},
+        {mHelp, "menuShowHelp", "~Вызов справки\\tF1"},
+        {mAbout, "menuAbout", "~Иформация о продукте\\tShift+F1"},
+    };
+    for (const TCaption& c : m_captions)
+        pm::SetMenuCaption(c.item, QString::fromUtf8(c.text));
+}
+
+void TForm1::TranslateCaptions()
+{
+    setWindowTitle(qor::Translate(QStringLiteral("Vx3Str1"), QStringLiteral("Редактор/2")));
+    for (const TCaption& c : m_captions)
+        pm::SetMenuCaption(c.item, qor::Translate(QLatin1String(c.key), QString::fromUtf8(c.text)));
+}
+
+void TForm1::BuildButtonBar()
+{
+    BtnBar = new QToolBar(this);
+    BtnBar->setObjectName(QStringLiteral("BtnBar"));
+    BtnBar->setMovable(false);
+    BtnBar->setFloatable(false);
+    BtnBar->toggleViewAction()->setVisible(false);
+    BtnBar->setFixedHeight(28);
+    auto* panel = new QWidget(BtnBar);
+    panel->setFixedHeight(28);
+    panel->setMinimumWidth(470);
+    BtnBar->addWidget(panel);
+    addToolBar(Qt::TopToolBarArea, BtnBar);
+
+    struct TButton {
+        QToolButton** field;
+        const char* name;
+        int left;
+        int width;
+        const char* hint;
+        QStyle::StandardPixmap picture; // SP_CustomBase: a short text instead
+        const char* text;
+        void (TForm1::*handler)();
+    };
+    const TButton buttons[] = {
+        {&NewButton1, "NewButton1", 3, 24, "Новый", QStyle::SP_FileIcon, "", &TForm1::NEWONCLICK},
+        {&OpenButton1, "OpenButton1", 27, 24, "Открыть", QStyle::SP_DialogOpenButton, "", &TForm1::OPENONCLICK},
+        {&SaveButton1, "SaveButton1", 52, 24, "Сохранить", QStyle::SP_DialogSaveButton, "", &TForm1::SAVEONCLICK},
+        {&CutButton1, "CutButton1", 83, 24, "Вырезать", QStyle::SP_CustomBase, "X", &TForm1::CUTONCLICK},
+        {&CopyButton1, "CopyButton1", 108, 24, "Копировать", QStyle::SP_CustomBase, "C", &TForm1::COPYONCLICK},
+        {&PasteButton1, "PasteButton1", 132, 24, "Вставить", QStyle::SP_CustomBase, "V", &TForm1::PASTEONCLICK},
+        {&UndoButton1, "UndoButton1", 164, 24, "Отменить", QStyle::SP_ArrowBack, "", &TForm1::UNDOONCLICK},
+        {&RedoButton1, "RedoButton1", 188, 24, "Вернуть", QStyle::SP_ArrowForward, "", &TForm1::REDOONCLICK},
+        {&TileButton1, "TileButton1", 220, 24, "Окна плиткой", QStyle::SP_FileDialogListView, "",
+         &TForm1::TILEONCLICK},
+        {&CascadeButton1, "CascadeButton1", 246, 24, "Окна каскадом", QStyle::SP_TitleBarNormalButton, "",
+         &TForm1::CASCADEONCLICK},
+        {&HelpButton1, "HelpButton1", 280, 24, "Помощь", QStyle::SP_MessageBoxQuestion, "",
+         &TForm1::HELPBUTTON1ONCLICK},
+    };
+    for (const TButton& b : buttons) {
+        auto* button = new QToolButton(panel);
+        button->setObjectName(QLatin1String(b.name));
+        button->setGeometry(b.left, 2, b.width, 24);
+        button->setToolTip(QString::fromUtf8(b.hint));
+        button->setAutoRaise(true);
+        if (b.picture != QStyle::SP_CustomBase)
+            button->setIcon(style()->standardIcon(b.picture));
+        else
+            button->setText(QLatin1String(b.text));
+        const auto handler = b.handler;
+        connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+        *b.field = button;
+    }
+    // The three conversion buttons run the commands of the conversion submenu.
+    struct TConversionButton {
+        QToolButton** field;
+        int left;
+        const char* text;
+    };
+    const TConversionButton conversions[] = {
+        {&FromANSI, 313, "1251>866"},
+        {&FromKOI8, 365, "KOI8>866"},
+        {&ToANSI, 418, "866>1251"},
+    };
+    for (const TConversionButton& c : conversions) {
+        auto* button = new QToolButton(panel);
+        button->setGeometry(c.left, 2, 50, 24);
+        button->setAutoRaise(true);
+        button->setText(QLatin1String(c.text));
+        QFont small = button->font();
+        small.setPixelSize(9);
+        button->setFont(small);
+        *c.field = button;
+    }
+    for (const TRusCharCommand& command : RusCharCommands) {
+        if (!command.Button)
+            continue;
+        QToolButton* button = QLatin1String(command.Button) == QLatin1String("FromANSI") ? FromANSI
+                              : QLatin1String(command.Button) == QLatin1String("FromKOI8") ? FromKOI8
+                                                                                            : ToANSI;
+        button->setObjectName(QLatin1String(command.Button));
+        button->setToolTip(QString::fromUtf8(command.Hint));
+        const int kind = command.Kind;
+        connect(button, &QToolButton::clicked, this, [this, kind] { DECODERUSCHAR(kind); });
+    }
+}
+
+void TForm1::BuildStatusLine()
+{
+    Status = new QToolBar(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setMovable(false);
+    Status->setFloatable(false);
+    Status->toggleViewAction()->setVisible(false);
+    Status->setFixedHeight(21);
+    auto* panel = new QWidget(Status);
+    panel->setObjectName(QStringLiteral("StatusPanel"));
+    panel->setFixedHeight(21);
+    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Status->addWidget(panel);
+    addToolBar(Qt::BottomToolBarArea, Status);
+
+    auto label = [panel](const char* name) {
+        auto* l = new QLabel(panel);
+        l->setObjectName(QLatin1String(name));
+        l->setAutoFillBackground(true);
+        QPalette palette = l->palette();
+        palette.setColor(QPalette::Window, QColor(0xCC, 0xCC, 0xCC));
+        l->setPalette(palette);
+        return l;
+    };
+    fSize = label("fSize");
+    tPos = label("tPos");
+    tMod = label("tMod");
+    PlaceStatusLabels();
+}
+
+void TForm1::PlaceStatusLabels()
+{
+    if (!fSize)
+        return;
+    for (QLabel* l : {fSize, tPos, tMod})
+        l->adjustSize();
+    const int y = (21 - fSize->height()) / 2;
+    fSize->move(10, y);
+    tPos->move(120, y);
+    const QWidget* panel = tMod->parentWidget();
+    tMod->move(std::max(panel->width() - tMod->width() - 6, 240), y);
+}
+
+} // namespace editor

@@ -1,0 +1,117 @@
+#include "editor/frame/EditorFrameRules.h"
+
+#include "platform/os/DirSearch.h"
+#include "editor/core/EditorModel.h"
+
+#include <algorithm>
+
+namespace editor {
+
+namespace {
+
+constexpr int WrapAbove = 80;
+constexpr int WrapHead = 70;
+
+bool IsBreakChar(QChar c)
+{
+    return c == u' ' || c == u';' || c == u',' || c == u'>';
+}
+
+QString SmallLatin(const QString& text)
+{
+    QString small = text;
+    for (QChar& c : small)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return small;
+}
+
+} // namespace
+
+QString CommandLineFileName(const QStringList& parameters)
+{
+    QString joined;
+    for (const QString& p : parameters)
+        joined += p + QLatin1Char(' ');
+    joined.truncate(255);
+    joined.chop(1);
+    if (joined.startsWith(u'"'))
+        joined.remove(0, 1);
+    if (joined.endsWith(u'"'))
+        joined.chop(1);
+    return joined;
+}
+
+QString FolderPart(const QString& name)
+{
+    const qsizetype end = std::max(name.lastIndexOf(u':'), name.lastIndexOf(u'\\'));
+    return end < 0 ? QString() : name.left(end + 1);
+}
+
+QString ExtensionOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : SmallLatin(name.mid(dot));
+}
+
+bool WrapsOnOpening(const QString& name)
+{
+    const QString ext = ExtensionOf(name);
+    return ext != u".sys" && ext != u".ini" && ext != u".cfg";
+}
+
+void WRAPGRATER80(TEditorModel& Editor)
+{
+    if (Editor.LineCount() <= 0)
+        return;
+    Editor.BeginUpdate();
+    for (int i = 1; i <= Editor.LineCount(); ++i) {
+        const QString line = Editor.GetLineText(i);
+        if (line.size() <= WrapAbove)
+            continue;
+        // Cut behind the first break character from the 71st character on; the break
+        // character stays on the upper line.
+        qsizetype cut = WrapHead;
+        while (cut < line.size() - 1 && !IsBreakChar(line[cut]))
+            ++cut;
+        ++cut;
+        if (cut >= line.size())
+            continue; // no break character: the line stays whole, with no empty line behind it
+        Editor.ReplaceLine(i, QStringView(line).left(cut));
+        Editor.InsertLine(i + 1, QStringView(line).mid(cut));
+    }
+    Editor.EndUpdate();
+    Editor.StepToPos({1, 1});
+    Editor.RedrawRows(0, 0);
+    Editor.SetModified(false);
+}
+
+std::vector<THelpCandidate> HelpCandidates(const QString& home)
+{
+    const QString view = QStringLiteral("view.exe");
+    const QString e = QStringLiteral("e.exe");
+    return {
+        {home + QStringLiteral("\\Help\\Vx3.inf"), view},
+        {home + QStringLiteral("\\qor_help_ru.inf"), view},
+        {home + QStringLiteral("\\qor_help_en.inf"), view},
+        {home + QStringLiteral("\\readme_ru.txt"), e},
+        {home + QStringLiteral("\\readme_en.txt"), e},
+    };
+}
+
+std::vector<TSyntaxItem> SyntaxItems(const QString& folder)
+{
+    std::vector<TSyntaxItem> items;
+    os2::DirSearch search;
+    for (os2::APIRET rc = search.first(folder + QStringLiteral("*.dll"), os2::FILE_ANY_PRESENT); rc == os2::NO_ERROR;
+         rc = search.next()) {
+        const os2::FileFindBuf& entry = search.entry();
+        if (entry.attributes & os2::FILE_DIRECTORY)
+            continue;
+        const int k = int(items.size()) + 1;
+        items.push_back({entry.name, entry.name + QStringLiteral("\\tCtrl+") + QString::number(k), 48 + k});
+    }
+    return items;
+}
+
+} // namespace editor
