@@ -145,7 +145,7 @@ static void BM_OpenToFirstPaint(benchmark::State& state)
         editor->show();
         QCoreApplication::processEvents();
         TNodePos end;
-        TextEncoding encoding;
+        os2::TextEncoding encoding;
         editor->InsertTextFile(os2Path, false, end, &encoding);
         editor->UndoList.Clear();
         editor->repaint();

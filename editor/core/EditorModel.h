@@ -12,7 +12,7 @@
 #include "editor/core/LineIndex.h"
 #include "editor/core/LineText.h"
 #include "editor/core/SyntaxTables.h"
-#include "editor/core/TextCodec.h"
+#include "platform/os/TextCodec.h"
 #include "editor/core/TextImport.h"
 #include "editor/core/TextSearch.h"
 #include "editor/core/UndoRecords.h"
@@ -114,7 +114,7 @@ public:
     TUndoList UndoList;
     TUndoList RedoList;
     QString DragFileName;
-    TextEncoding Encoding = TextEncoding::Utf8; // the encoding the text is saved in
+    os2::TextEncoding Encoding = os2::TextEncoding::Utf8; // the encoding the text is saved in
 
     // ---- Properties -------------------------------------------------------------------
     // Stores the value, shows the block and redraws the window.
@@ -284,7 +284,7 @@ public:
     void InsertBuffer(QStringView text, bool select, TNodePos& endPos);
     // The same for a file (OS/2 path), read as UTF-8 when valid, otherwise IBM866. False
     // when it cannot be opened or read (nothing changes then).
-    bool InsertTextFile(const QString& os2Path, bool select, TNodePos& endPos, TextEncoding* encoding = nullptr);
+    bool InsertTextFile(const QString& os2Path, bool select, TNodePos& endPos, os2::TextEncoding* encoding = nullptr);
     // Inserts a file read with ImportTextFile (for a first line with MaxLineLength -
     // (CaretPos.Column - 1) characters left); for callers that change the text between
     // reading and inserting. Nothing happens for an empty file.
@@ -318,7 +318,7 @@ public:
     bool DocumentBuffer(QString& buffer, int& size) const;
     // The whole text as the bytes of a file in an encoding (CR LF between lines, no
     // preamble). Characters the encoding lacks clear *lossless.
-    QByteArray DocumentBytes(TextEncoding encoding, bool* lossless = nullptr) const;
+    QByteArray DocumentBytes(os2::TextEncoding encoding, bool* lossless = nullptr) const;
     // The clipboard, in Unicode text. A window without one reports "Could not access
     // clipboard." and answers False.
     virtual bool CopyTextToClipboard(const QString& text);

@@ -53,9 +53,9 @@ void TEditorModel::WriteBlock()
     // block's characters, without a byte-order mark. The old file stays whole until the new
     // one is complete.
     bool lossless = true;
-    QByteArray bytes = EncodeText(buffer, Encoding, &lossless);
+    QByteArray bytes = os2::EncodeText(buffer, Encoding, &lossless);
     if (!lossless)
-        bytes = EncodeText(buffer, TextEncoding::Utf8);
+        bytes = os2::EncodeText(buffer, os2::TextEncoding::Utf8);
     const QString host = os2::ToHostPath(name);
     const os2::APIRET rc = host.isEmpty() ? os2::APIRET(os2::ERROR_INVALID_DRIVE)
                                           : os2::ReplaceFileAtomically(host, bytes);

@@ -72,7 +72,7 @@ bool TEditorModel::DocumentBuffer(QString& buffer, int& size) const
     return true;
 }
 
-QByteArray TEditorModel::DocumentBytes(TextEncoding encoding, bool* lossless) const
+QByteArray TEditorModel::DocumentBytes(os2::TextEncoding encoding, bool* lossless) const
 {
     if (lossless)
         *lossless = true;
@@ -84,7 +84,7 @@ QByteArray TEditorModel::DocumentBytes(TextEncoding encoding, bool* lossless) co
         const LineView line = TextOf(node);
         line.CopyTo(chars);
         bool whole = true;
-        bytes += EncodeText(QStringView(chars, line.Size()), encoding, &whole);
+        bytes += os2::EncodeText(QStringView(chars, line.Size()), encoding, &whole);
         if (!whole && lossless)
             *lossless = false;
     }

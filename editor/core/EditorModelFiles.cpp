@@ -119,12 +119,12 @@ bool TEditorModel::SaveToFile(const QString& name)
     if (EditOptions & eoBackup)
         MakeBackup(name, host);
 
-    TextEncoding encoding = Encoding;
+    os2::TextEncoding encoding = Encoding;
     bool lossless = true;
-    QByteArray bytes = EncodingPreamble(encoding) + DocumentBytes(encoding, &lossless);
+    QByteArray bytes = os2::EncodingPreamble(encoding) + DocumentBytes(encoding, &lossless);
     if (!lossless) {
         // The code page lacks some of the characters: UTF-8 keeps them all.
-        encoding = TextEncoding::Utf8;
+        encoding = os2::TextEncoding::Utf8;
         bytes = DocumentBytes(encoding);
     }
     const os2::APIRET rc = host.isEmpty() ? os2::APIRET(os2::ERROR_INVALID_DRIVE)

@@ -19,7 +19,7 @@ void TEditorModel::InsertBuffer(QStringView text, bool select, TNodePos& endPos)
     InsertPieces(splitter.Pieces(), select, endPos, nullptr);
 }
 
-bool TEditorModel::InsertTextFile(const QString& os2Path, bool select, TNodePos& endPos, TextEncoding* encoding)
+bool TEditorModel::InsertTextFile(const QString& os2Path, bool select, TNodePos& endPos, os2::TextEncoding* encoding)
 {
     endPos = TNodePos();
     const QString host = os2::ToHostPath(os2Path);

@@ -96,7 +96,7 @@ bool LineSplitter::PutUtf8(uint8_t b)
     return true;
 }
 
-bool LineSplitter::FeedBytes(const char* data, qsizetype size, TextEncoding encoding)
+bool LineSplitter::FeedBytes(const char* data, qsizetype size, os2::TextEncoding encoding)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(data);
     const uint8_t* const end = p + size;
@@ -136,8 +136,8 @@ bool LineSplitter::FeedBytes(const char* data, qsizetype size, TextEncoding enco
                 m_piece[m_length++] = *p;
             continue;
         }
-        if (encoding == TextEncoding::Ibm866)
-            Put(Ibm866ToUnicode(b));
+        if (encoding == os2::TextEncoding::Ibm866)
+            Put(os2::Ibm866ToUnicode(b));
         else if (!PutUtf8(b))
             return false;
         ++p;
@@ -161,14 +161,14 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
     result->size = file.size();
     constexpr qsizetype BlockSize = 4 << 20;
     QByteArray block(BlockSize, Qt::Uninitialized);
-    for (TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Ibm866}) {
+    for (os2::TextEncoding encoding : {os2::TextEncoding::Utf8, os2::TextEncoding::Ibm866}) {
         if (!file.seek(0))
             return false;
         auto arena = std::make_unique<TextArena>();
         LineSplitter splitter(tabSize, firstCapacity, arena.get());
         bool valid = true;
         bool first = true;
-        TextEncoding found = encoding;
+        os2::TextEncoding found = encoding;
         for (;;) {
             const qint64 n = file.read(block.data(), BlockSize);
             if (n < 0)
@@ -176,9 +176,9 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
             if (n == 0)
                 break;
             qsizetype skip = 0;
-            if (first && encoding == TextEncoding::Utf8 && n >= 3 && block.startsWith("\xEF\xBB\xBF")) {
+            if (first && encoding == os2::TextEncoding::Utf8 && n >= 3 && block.startsWith("\xEF\xBB\xBF")) {
                 skip = 3;
-                found = TextEncoding::Utf8Bom;
+                found = os2::TextEncoding::Utf8Bom;
             }
             first = false;
             if (!splitter.FeedBytes(block.constData() + skip, n - skip, encoding)) {

@@ -9,7 +9,7 @@
 
 #include "editor/core/EditorTypes.h"
 #include "editor/core/LineText.h"
-#include "editor/core/TextCodec.h"
+#include "platform/os/TextCodec.h"
 
 #include <QString>
 #include <QStringView>
@@ -28,7 +28,7 @@ public:
     void Feed(QStringView text);
     // Bytes in an encoding, in pieces of any size. False when they are not valid UTF-8
     // (the splitter must then be started afresh).
-    bool FeedBytes(const char* data, qsizetype size, TextEncoding encoding);
+    bool FeedBytes(const char* data, qsizetype size, os2::TextEncoding encoding);
     // Ends the input; false when a UTF-8 sequence is left unfinished.
     bool Finish();
 
@@ -57,7 +57,7 @@ private:
 struct ImportedText {
     std::unique_ptr<TextArena> arena; // holds the pieces: keep it as long as they live
     std::vector<LineText> pieces;
-    TextEncoding encoding = TextEncoding::Utf8;
+    os2::TextEncoding encoding = os2::TextEncoding::Utf8;
     qint64 size = 0; // bytes of the file
 };
 

@@ -116,16 +116,16 @@ TEST(BulkInsert, FilesAreReadAsUtf8WhenValidOtherwiseAsIbm866)
     QTemporaryDir dir;
     struct Case {
         QByteArray bytes;
-        TextEncoding encoding;
+        os2::TextEncoding encoding;
         QStringList lines;
     } cases[] = {
-        {"plain\r\nascii", TextEncoding::Utf8, {"plain", "ascii"}},
-        {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\nok", TextEncoding::Utf8, {u"привет"_qs, "ok"}},
-        {"\xEF\xBB\xBFwith mark", TextEncoding::Utf8Bom, {"with mark"}},
-        {"\x8F\xE0\xA8\xA2\xA5\xE2 \xF0\xB0", TextEncoding::Ibm866, {u"Привет Ё░"_qs}},
-        {"\xC0\xAF overlong", TextEncoding::Ibm866, {u"└п overlong"_qs}},
-        {"cut \xE2\x82", TextEncoding::Ibm866, {u"cut тВ"_qs}},
-        {"", TextEncoding::Utf8, {""}},
+        {"plain\r\nascii", os2::TextEncoding::Utf8, {"plain", "ascii"}},
+        {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\nok", os2::TextEncoding::Utf8, {u"привет"_qs, "ok"}},
+        {"\xEF\xBB\xBFwith mark", os2::TextEncoding::Utf8Bom, {"with mark"}},
+        {"\x8F\xE0\xA8\xA2\xA5\xE2 \xF0\xB0", os2::TextEncoding::Ibm866, {u"Привет Ё░"_qs}},
+        {"\xC0\xAF overlong", os2::TextEncoding::Ibm866, {u"└п overlong"_qs}},
+        {"cut \xE2\x82", os2::TextEncoding::Ibm866, {u"cut тВ"_qs}},
+        {"", os2::TextEncoding::Utf8, {""}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -162,7 +162,7 @@ TEST(BulkInsert, SequencesAcrossReadBlocksAndCharacterPairsStayWhole)
     f.close();
     ImportedText imported;
     ASSERT_TRUE(ImportTextFile(path, 8, 255, &imported));
-    EXPECT_EQ(imported.encoding, TextEncoding::Utf8);
+    EXPECT_EQ(imported.encoding, os2::TextEncoding::Utf8);
     const size_t count = imported.pieces.size();
     for (size_t i = 0; i + 2 < count; ++i)
         ASSERT_EQ(imported.pieces[i].ToString(), QString(100, u'ж')) << i;
@@ -243,9 +243,9 @@ TEST(BulkInsert, LinesReadFromAFileCanBeEditedMovedAndFreed)
     f.close();
     TestModel m;
     TNodePos end;
-    TextEncoding encoding = TextEncoding::Ibm866;
+    os2::TextEncoding encoding = os2::TextEncoding::Ibm866;
     ASSERT_TRUE(m.InsertTextFile(os2::FromHostPath(f.fileName()), false, end, &encoding));
-    EXPECT_EQ(encoding, TextEncoding::Utf8);
+    EXPECT_EQ(encoding, os2::TextEncoding::Utf8);
     EXPECT_EQ(m.Text(), (QStringList{"one", "two", "three", "four", "five"}));
     EXPECT_EQ(m.NumberOf(end.Line), 5);
 

@@ -252,11 +252,11 @@ TEST(Files, ACodePageTextWithOtherCharactersIsSavedAsUtf8)
     drive.write("C/866.TXT", "\x8F\xE0");
     AskingModel m;
     ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\C\\866.TXT")));
-    EXPECT_EQ(m.Encoding, TextEncoding::Ibm866);
+    EXPECT_EQ(m.Encoding, os2::TextEncoding::Ibm866);
     m.SetLineText(m.FirstLine(), u"Пр π");
     ASSERT_TRUE(m.Save());
     EXPECT_EQ(drive.read("C/866.TXT"), QString(u"Пр π"_qs).toUtf8());
-    EXPECT_EQ(m.Encoding, TextEncoding::Utf8);
+    EXPECT_EQ(m.Encoding, os2::TextEncoding::Utf8);
 }
 
 TEST(Files, SavingAnUntitledWindowAsksForANameAndBeforeOverwriting)

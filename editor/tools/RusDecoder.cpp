@@ -1,7 +1,7 @@
 #include "editor/tools/RusDecoder.h"
 
 #include "editor/core/EditorModel.h"
-#include "editor/core/TextCodec.h"
+#include "platform/os/TextCodec.h"
 
 #include "platform/os/TextFile.h"
 
@@ -87,7 +87,7 @@ int Ibm866Byte(char16_t c)
     static const std::unordered_map<char16_t, uint8_t> bytes = [] {
         std::unordered_map<char16_t, uint8_t> m;
         for (int b = 0x80; b < 0x100; ++b)
-            m.emplace(Ibm866ToUnicode(uint8_t(b)), uint8_t(b));
+            m.emplace(os2::Ibm866ToUnicode(uint8_t(b)), uint8_t(b));
         return m;
     }();
     const auto it = bytes.find(c);
@@ -164,7 +164,7 @@ QString DecodeRusText(QStringView text, int kind)
     for (QChar& c : out) {
         const int b = Ibm866Byte(c.unicode());
         if (b >= 0x80)
-            c = QChar(Ibm866ToUnicode(map[b]));
+            c = QChar(os2::Ibm866ToUnicode(map[b]));
     }
     return out;
 }
@@ -195,7 +195,7 @@ void DECODERUSCHAR(const TEditorModel& active, const QString& activeCaption, int
     target.ReplaceLine(1, lines.value(0));
     for (int i = 1; i < lines.size(); ++i)
         target.InsertLine(i + 1, lines.at(i));
-    target.Encoding = TextEncoding::Ibm866;
+    target.Encoding = os2::TextEncoding::Ibm866;
     target.EndUpdate();
 }
 

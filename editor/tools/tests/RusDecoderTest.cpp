@@ -137,7 +137,7 @@ TEST(DecodeRusText, WorksOnTheLegacyBytesOfTheLine)
     QString expected;
     const QByteArray win = Iconv(QStringLiteral("Привет, мир!"), rcWin);
     for (const char b : win)
-        expected += QChar(Ibm866ToUnicode(uint8_t(b)));
+        expected += QChar(os2::Ibm866ToUnicode(uint8_t(b)));
     expected += QStringLiteral(" € ok"); // a character IBM866 lacks stays
     EXPECT_EQ(converted, expected);
     EXPECT_EQ(DecodeRusText(converted, 17), line);

@@ -1,8 +1,10 @@
-#include "editor/core/TextCodec.h"
+#include "platform/os/TextCodec.h"
+
+#include <QStringDecoder>
 
 #include <array>
 
-namespace editor {
+namespace os2 {
 
 namespace {
 
@@ -42,6 +44,23 @@ char16_t Ibm866ToUnicode(uint8_t byte)
     return byte < 0x80 ? char16_t(byte) : Ibm866High[byte - 0x80];
 }
 
+QString DecodeText(QByteArrayView bytes, TextEncoding* encoding)
+{
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    TextEncoding used = bom ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bom ? bytes.sliced(3) : bytes);
+    if (decoder.hasError()) {
+        used = TextEncoding::Ibm866;
+        text.resize(bytes.size());
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            text[i] = QChar(Ibm866ToUnicode(uint8_t(bytes[i])));
+    }
+    if (encoding)
+        *encoding = used;
+    return text;
+}
+
 QByteArray EncodeText(QStringView text, TextEncoding encoding, bool* lossless)
 {
     if (lossless)
@@ -66,4 +85,4 @@ QByteArray EncodingPreamble(TextEncoding encoding)
     return encoding == TextEncoding::Utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
 }
 
-} // namespace editor
+} // namespace os2

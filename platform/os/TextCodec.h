@@ -6,13 +6,19 @@
 // it was read in. New texts are UTF-8.
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>
 
-namespace editor {
+namespace os2 {
 
 enum class TextEncoding { Utf8, Utf8Bom, Ibm866 };
+
+// The text of a file's bytes: UTF-8 when they are valid UTF-8 (a leading byte-order mark
+// is dropped and remembered as Utf8Bom), otherwise IBM866. *encoding gets the one used.
+QString DecodeText(QByteArrayView bytes, TextEncoding* encoding = nullptr);
 
 // The character of an IBM866 byte.
 char16_t Ibm866ToUnicode(uint8_t byte);
@@ -24,4 +30,4 @@ QByteArray EncodeText(QStringView text, TextEncoding encoding, bool* lossless = 
 // The byte-order mark written in front of a text of this encoding (empty for most).
 QByteArray EncodingPreamble(TextEncoding encoding);
 
-} // namespace editor
+} // namespace os2

@@ -1,0 +1,31 @@
+#include "platform/os/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextCodec, DecodeTakesUtf8WhenValidElseIbm866AndEncodesBackTheSameBytes)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;
+        os2::TextEncoding encoding;
+    };
+    const Case cases[] = {
+        {"plain", "plain", os2::TextEncoding::Utf8},
+        {"", "", os2::TextEncoding::Utf8},
+        {"\xD0\x9A\xD0\xBE\xD1\x82", QString::fromUtf8("Кот"), os2::TextEncoding::Utf8},
+        {"\xEF\xBB\xBFok", "ok", os2::TextEncoding::Utf8Bom},
+        {"\x8A\xAE\xE2", QString::fromUtf8("Кот"), os2::TextEncoding::Ibm866},
+        // A byte-order mark in front of bytes that are not UTF-8 is code-page text too.
+        {"\xEF\xBB\xBF\x8A", QString::fromUtf8("я╗┐К"), os2::TextEncoding::Ibm866},
+    };
+    for (const Case& c : cases) {
+        os2::TextEncoding encoding {};
+        EXPECT_EQ(os2::DecodeText(c.bytes, &encoding), c.text) << c.bytes.toHex().constData();
+        EXPECT_EQ(encoding, c.encoding) << c.bytes.toHex().constData();
+        EXPECT_EQ(os2::EncodingPreamble(encoding) + os2::EncodeText(c.text, encoding), c.bytes);
+    }
+}
+
+} // namespace
