@@ -169,7 +169,7 @@ const TListBitmap* TContainerList::AddBitmap(const QImage* Bitmap)
     return m_bitmaps.back().get();
 }
 
-TContainerListNode* TContainerList::NewNode(const QString& Caption, int32_t Value, const QImage* Bitmap)
+TContainerListNode* TContainerList::NewNode(const QString& Caption, int64_t Value, const QImage* Bitmap)
 {
     std::unique_ptr<TContainerListNode> node = CreateNode();
     node->Value = Value;
@@ -210,7 +210,7 @@ void TContainerList::PlaceNode(TContainerListNode* Node)
     InsertRecord(Node);
 }
 
-TContainerListNode* TContainerList::AddNode(const QString& Caption, int32_t Value, const QImage* Bitmap)
+TContainerListNode* TContainerList::AddNode(const QString& Caption, int64_t Value, const QImage* Bitmap)
 {
     TContainerListNode* node = NewNode(Caption, Value, Bitmap);
     PlaceNode(node);

@@ -1,8 +1,8 @@
 #pragma once
 // The one design of list control over the platform's container window, shared by the
 // open-file dialogs' folder listing (`TQORListBox`) and the file manager's list
-// (`TListView`): entries (nodes) with a caption, a 32-bit value, a shared bitmap and a
-// hidden text, kept in step with container records.
+// (`TListView`): entries (nodes) with a caption, a 64-bit value (a file's size, 4 GiB and
+// more included), a shared bitmap and a hidden text, kept in step with container records.
 //
 // Entries added before the control is first shown wait in the list (`Pending`) and get
 // their records, in order, when it is shown. With `Sorted` on, entries go in caption
@@ -83,7 +83,7 @@ public:
     const TListBitmap* Bitmap() const { return m_bitmap; }
     pm::TRect GetRecordRect() const;
 
-    int32_t Value = 0;
+    int64_t Value = 0;
     QString Text;        // the callers' hidden text; the list never reads it
     bool Marked = false; // shown by the list (each list has its own way)
 
@@ -112,7 +112,7 @@ public:
     explicit TContainerList(QWidget* owner = nullptr);
     ~TContainerList() override;
 
-    TContainerListNode* AddNode(const QString& Caption, int32_t Value, const QImage* Bitmap);
+    TContainerListNode* AddNode(const QString& Caption, int64_t Value, const QImage* Bitmap);
     const TListBitmap* AddBitmap(const QImage* Bitmap);
     int BitmapCount() const { return int(m_bitmaps.size()); }
     void Clear();
@@ -174,7 +174,7 @@ protected:
     // The view: names flowed in columns, with bitmaps or icons.
     virtual uint32_t ViewAttributes() const { return pm::CV_NAME | pm::CV_FLOW | pm::CA_DRAWBITMAP; }
     // A new entry made and placed (with its record when the window exists).
-    TContainerListNode* NewNode(const QString& Caption, int32_t Value, const QImage* Bitmap);
+    TContainerListNode* NewNode(const QString& Caption, int64_t Value, const QImage* Bitmap);
     void PlaceNode(TContainerListNode* Node);
     // `SetSorted` re-adds each old entry through this.
     virtual TContainerListNode* ReAddNode(const TContainerListNode& Old);
