@@ -12,8 +12,18 @@
 //
 // Positions are the control's PM coordinates (origin at its lower-left corner, y
 // upwards); record rectangles include their edges.
+//
+// Drags between the suite's windows and programs: with `DragMode` automatic, pressing the
+// left button and moving starts a drag (`BeginDrag`): `OnCanDrag` may refuse it,
+// `OnStartDrag` fills the drag data (left empty, no drag starts), and `OnEndDrag` follows
+// when the drag is over, whatever became of it. A drag that enters the control with the
+// suite's drag data reaches `OnDragOver` and `OnDragDrop` with a pm::TExternalDragObject
+// as its source: the data decoded once, and the keys held (Shift, Ctrl) read from every
+// event, at the drop from the drop itself. Any other drag has its Qt source as source
+// (null when it comes from another program).
 
 #include "platform/pm/Container.h"
+#include "platform/pm/DragData.h"
 #include "platform/pm/Geometry.h"
 #include "platform/pm/Mouse.h"
 #include "platform/pm/Picture.h"
@@ -108,6 +118,7 @@ class TContainerList : public pm::TContainer {
 public:
     enum TBorderStyle { bsNone = 0, bsSingle = 1 };
     enum TDragState { dsDragEnter = 0, dsDragMove = 1, dsDragLeave = 2 };
+    enum TDragMode { dmManual = 0, dmAutomatic = 1 };
 
     explicit TContainerList(QWidget* owner = nullptr);
     ~TContainerList() override;
@@ -150,6 +161,7 @@ public:
     QSize BitmapSize{0, 0}; // a side left 0 is taken from the first bitmap added
     bool ShowDragRects = false;
     bool MultipleSel = false;
+    TDragMode DragMode = dmManual;
     // Opens on the container's context-menu notification, where the pointer was last
     // clicked.
     QPointer<QMenu> PopupMenu;
@@ -163,10 +175,18 @@ public:
     std::function<void(QObject* Sender, QObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept)>
         OnDragOver;
     std::function<void(QObject* Sender, QObject* Source, int32_t X, int32_t Y)> OnDragDrop;
+    // Accept starts true.
+    std::function<void(QObject* Sender, int32_t X, int32_t Y, bool& Accept)> OnCanDrag;
+    std::function<void(QObject* Sender, pm::TDragData& DragData)> OnStartDrag;
+    // Target: the receiving widget when it is in this program, else null; X, Y: where the
+    // pointer is at the end.
+    std::function<void(QObject* Sender, QObject* Target, int32_t X, int32_t Y)> OnEndDrag;
 
     // Drag feedback as the platform reports it (the Qt drag events call these).
     virtual void DragOver(QObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
     virtual void DragDrop(QObject* Source, int32_t X, int32_t Y);
+    // A drag from (X, Y), as automatic dragging starts it; returns when the drag is over.
+    void BeginDrag(int32_t X, int32_t Y);
 
 protected:
     // A new entry of the list's own node class, not yet placed.
@@ -184,6 +204,10 @@ protected:
     virtual void ItemSelect(int32_t) {}
     // Draws the marks of marked entries after the container painted.
     virtual void PaintMarks(pm::TCanvas&) {}
+    // The drag source's steps: `OnCanDrag`, `OnStartDrag`, `OnEndDrag`.
+    virtual void CanDrag(int32_t X, int32_t Y, bool& Accept);
+    virtual void StartDrag(pm::TDragData& DragData);
+    virtual void EndDrag(QObject* Target, int32_t X, int32_t Y);
     // The class library's click: `OnMouseClick`, then `ClickPoint`.
     virtual void MouseClick(pm::TMouseButton Button, pm::TShiftState Shift, int32_t X, int32_t Y);
     void ApplyContainerInfo();
@@ -195,6 +219,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -208,6 +233,7 @@ private:
     void DrawDragRect();
     void moveDragRect(TContainerListNode* node);
     void eraseDragRect();
+    QObject* dragSource(QDropEvent* event);
 
     std::vector<std::unique_ptr<TContainerListNode>> m_nodes;
     std::vector<std::unique_ptr<TListBitmap>> m_bitmaps;
@@ -221,6 +247,10 @@ private:
     pm::TRect m_dragRect;
     TContainerListNode* m_dragNode = nullptr;
     pm::TPoint m_lastDragPos;
+    // The drag that is over the control now, when it carries the suite's drag data.
+    std::unique_ptr<pm::TExternalDragObject> m_dropSource;
+    bool m_dragArmed = false; // the left button went down in automatic drag mode
+    QPoint m_dragPress;       // where, in viewport coordinates
 };
 
 } // namespace qor

@@ -5,4 +5,5 @@ qor_add_test(qor_controls_list_colour_tests
     ${CMAKE_CURRENT_LIST_DIR}/ColorHelpersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ColorWheelTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qorFileBoxTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ContainerListDragTest.cpp
   LIBS qor_controls Qt6::Test)
