@@ -554,12 +554,8 @@ void TContainerList::BeginDrag(int32_t X, int32_t Y)
 // The source the drag handlers see; the drag data is decoded once, as the drag enters.
 QObject* TContainerList::dragSource(QDropEvent* event)
 {
-    if (event->type() == QEvent::DragEnter) {
-        m_dropSource.reset();
-        pm::TDragData data;
-        if (pm::DragDataOf(event->mimeData(), &data))
-            m_dropSource = std::make_unique<pm::TExternalDragObject>(data);
-    }
+    if (event->type() == QEvent::DragEnter)
+        m_dropSource = pm::TExternalDragObject::Entering(event->mimeData());
     if (!m_dropSource)
         return event->source();
     m_dropSource->SetKeyState(pm::ShiftStateOf(event->modifiers()));

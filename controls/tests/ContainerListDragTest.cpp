@@ -44,6 +44,7 @@ struct Seen {
     pm::TDragData data;
     pm::TShiftState keys = 0;
     pm::TPoint at;
+    QString path;
 };
 
 // The file manager's test: a file-or-folder drag from any window but this list's.
@@ -60,14 +61,16 @@ void AcceptFileOrFolderDrags(TContainerList* list, Seen* seen)
             seen->external = true;
             seen->data = drag->DragData();
             seen->keys = drag->KeyState();
+            drag->DraggedPath(&seen->path);
         }
     };
 }
 
 } // namespace
 
-// The drop handler gets the drag data decoded byte for byte, and the keys held at the drop
-// (not those held as the drag entered).
+// The drop handler gets the drag data decoded byte for byte, the keys held at the drop
+// (not those held as the drag entered), and the path from the sender's block even when the
+// sender gave the block back before the drop reached the list.
 TEST(ContainerListDrag, DropHandsDecodedDataAndKeysAtTheDrop)
 {
     const struct {
@@ -92,8 +95,11 @@ TEST(ContainerListDrag, DropHandsDecodedDataAndKeysAtTheDrop)
         AcceptFileOrFolderDrags(s.list, &seen);
         const QPoint at = s.Viewport(s.EntryPoint());
         const Qt::KeyboardModifiers atEntry = c.atDrop ^ (Qt::ShiftModifier | Qt::ControlModifier);
+        const QString path = QStringLiteral("C:\\DATA\\report.txt");
+        ASSERT_EQ(os2::CreateDragItemsBlock(path), os2::NO_ERROR);
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, atEntry);
         QApplication::sendEvent(s.list->viewport(), &enter);
+        ASSERT_EQ(os2::ReleaseDragItemsBlock(), os2::NO_ERROR);
         QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, atEntry);
         QApplication::sendEvent(s.list->viewport(), &move);
         EXPECT_TRUE(move.isAccepted());
@@ -105,6 +111,7 @@ TEST(ContainerListDrag, DropHandsDecodedDataAndKeysAtTheDrop)
         EXPECT_EQ(pm::EncodeDragData(seen.data), bytes);
         EXPECT_EQ(seen.keys, c.keys) << int(c.atDrop);
         EXPECT_EQ(seen.at, s.EntryPoint());
+        EXPECT_EQ(seen.path, path);
     }
 }
 

@@ -174,13 +174,6 @@ bool IsFileOrFolderDrag(const TDragData& data)
     return data.Kind == dkTypeText && data.Type == os2::DragItemsTypeText();
 }
 
-os2::APIRET ReadDraggedPath(const TDragData& data, QString* path)
-{
-    if (!IsFileOrFolderDrag(data))
-        return os2::ERROR_INVALID_DATA;
-    return os2::ReadDragItemsBlock(data.SourceName(), path);
-}
-
 TDragEnd ExecDrag(QWidget* source, TDragData& data)
 {
     data.SourceWindow = WindowOf(source);
@@ -201,7 +194,26 @@ TDragEnd ExecDrag(QWidget* source, TDragData& data)
     return end;
 }
 
-TExternalDragObject::TExternalDragObject(const TDragData& data, QObject* parent) : QObject(parent), m_data(data) {}
+std::unique_ptr<TExternalDragObject> TExternalDragObject::Entering(const QMimeData* mime)
+{
+    TDragData data;
+    if (!DragDataOf(mime, &data))
+        return nullptr;
+    return std::make_unique<TExternalDragObject>(data);
+}
+
+TExternalDragObject::TExternalDragObject(const TDragData& data, QObject* parent) : QObject(parent), m_data(data)
+{
+    if (IsFileOrFolderDrag(m_data))
+        m_pathResult = os2::ReadDragItemsBlock(m_data.SourceName(), &m_path);
+}
+
+os2::APIRET TExternalDragObject::DraggedPath(QString* path) const
+{
+    if (m_pathResult == os2::NO_ERROR)
+        *path = m_path;
+    return m_pathResult;
+}
 
 bool TExternalDragObject::StartedBy(const QWidget* control) const
 {

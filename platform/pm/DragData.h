@@ -7,11 +7,18 @@
 // drag of kind 4 with the type text "File or Folder to Copy" whose one item names, as its
 // source name, the drag item block (platform/os/DragItems.h); the path itself is in the
 // block only, written before the drag starts. The drag data never holds that path, and
-// receivers (file manager, desktop, panel) get it only through `ReadDraggedPath`, which
-// opens the block by the source name the drag carries. So there is one carrier of the
-// path for each drop, and the drag and the block cannot disagree. Other programs of the
-// suite rely on the block as it is; the drag data adds to it only what a drag between
-// windows tells (kind, type text, names, the sending window and process).
+// receivers (file manager, desktop, panel) get it only through
+// `TExternalDragObject::DraggedPath`, read from the block named by the source name the
+// drag carries. So there is one carrier of the path for each drop, and the drag and the
+// block cannot disagree. Other programs of the suite rely on the block as it is; the drag
+// data adds to it only what a drag between windows tells (kind, type text, names, the
+// sending window and process).
+//
+// When the block is read. Under X11 the sender's drag is over as soon as it has sent the
+// drop, before the receiver has handled it, and the sender then gives the block back: a
+// read at the drop would find it gone. The receiver therefore reads the block as the drag
+// enters its window (the sender is dragging then, so its block exists) and keeps the path
+// with the drag object; the block does not change during a drag.
 //
 // The encoding, little-endian, with nothing after the last item:
 //   u32 version (1), u32 kind, u32 supported operations, u32 default operation,
@@ -31,6 +38,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class QMimeData;
 class QWidget;
@@ -85,10 +93,6 @@ bool DragDataOf(const QMimeData* mime, TDragData* data);
 TDragData FileOrFolderDrag();
 // The test every receiver of such a drag applies: kind 4 and exactly that type text.
 bool IsFileOrFolderDrag(const TDragData& data);
-// The dragged path of a file-or-folder drag, from the block its source name names; this
-// process's access to the block is given back before it returns. ERROR_INVALID_DATA for
-// any other drag, else what os2::ReadDragItemsBlock gives.
-os2::APIRET ReadDraggedPath(const TDragData& data, QString* path);
 
 // How a drag started with ExecDrag ended.
 struct TDragEnd {
@@ -100,15 +104,23 @@ struct TDragEnd {
 // ends (offscreen that is at once, with no action).
 TDragEnd ExecDrag(QWidget* source, TDragData& data);
 
-// What a receiving control hands its drag-over and drop handlers as the source of a drag
+// What a receiving window hands its drag-over and drop handlers as the source of a drag
 // that carries drag data: the class library's object for drags between windows and
-// programs. It lives from the drag's entry into the control until it leaves or drops.
+// programs. It is made as the drag enters the window and lives until it leaves or drops.
 class TExternalDragObject : public QObject {
     Q_OBJECT
 public:
+    // The object for a drag that enters a window, null when the drag carries no drag data.
+    static std::unique_ptr<TExternalDragObject> Entering(const QMimeData* mime);
+    // Reads the dragged path of a file-or-folder drag from its block now (see above).
     explicit TExternalDragObject(const TDragData& data, QObject* parent = nullptr);
 
     const TDragData& DragData() const { return m_data; }
+    // The dragged path of a file-or-folder drag, read from the block its source name names
+    // when the drag entered; this process's access to the block was given back at once.
+    // ERROR_INVALID_DATA for any other drag, else what os2::ReadDragItemsBlock gave
+    // (ERROR_FILE_NOT_FOUND when no block of that name existed).
+    os2::APIRET DraggedPath(QString* path) const;
     // Shift, Ctrl and Alt as they were at the last drag event; in a drop handler, at the drop.
     TShiftState KeyState() const { return m_keys; }
     void SetKeyState(TShiftState keys) { m_keys = keys; }
@@ -118,6 +130,8 @@ public:
 private:
     TDragData m_data;
     TShiftState m_keys = 0;
+    os2::APIRET m_pathResult = os2::ERROR_INVALID_DATA;
+    QString m_path;
 };
 
 } // namespace pm

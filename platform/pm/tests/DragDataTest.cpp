@@ -174,20 +174,30 @@ TEST(DragData, FileOrFolderTestIsExact)
     }
 }
 
-// The path comes from the block the drag names, and only for a file-or-folder drag.
-TEST(DragData, DraggedPathComesFromTheBlock)
+// The path comes from the block the drag names, read as the drag enters, and stays with
+// the drag object after the sender has given the block back (under X11 the sender's drag
+// ends before the receiver handles the drop).
+TEST(DragData, DraggedPathComesFromTheBlockAsTheDragEnters)
 {
     const QString path = QStringLiteral("C:\\DATA\\отчёт.txt");
     ASSERT_EQ(os2::CreateDragItemsBlock(path), os2::NO_ERROR);
-    QString read = QStringLiteral("unchanged");
-    EXPECT_EQ(ReadDraggedPath(EditorLikeDrag(), &read), os2::ERROR_INVALID_DATA);
-    EXPECT_EQ(read, QStringLiteral("unchanged"));
-    EXPECT_EQ(ReadDraggedPath(FileOrFolderDrag(), &read), os2::NO_ERROR);
-    EXPECT_EQ(read, path);
-    // Read twice: the reader gave its access back and the block is still the sender's.
-    EXPECT_EQ(ReadDraggedPath(FileOrFolderDrag(), &read), os2::NO_ERROR);
+    QMimeData mime;
+    mime.setData(DragMimeType(), EncodeDragData(FileOrFolderDrag()));
+    const std::unique_ptr<TExternalDragObject> entered = TExternalDragObject::Entering(&mime);
+    ASSERT_NE(entered, nullptr);
+    const TExternalDragObject other(EditorLikeDrag());
     ASSERT_EQ(os2::ReleaseDragItemsBlock(), os2::NO_ERROR);
-    EXPECT_EQ(ReadDraggedPath(FileOrFolderDrag(), &read), os2::ERROR_FILE_NOT_FOUND);
+
+    QString read = QStringLiteral("unchanged");
+    EXPECT_EQ(other.DraggedPath(&read), os2::ERROR_INVALID_DATA);
+    EXPECT_EQ(read, QStringLiteral("unchanged"));
+    EXPECT_EQ(entered->DraggedPath(&read), os2::NO_ERROR);
+    EXPECT_EQ(read, path);
+    EXPECT_EQ(TExternalDragObject(FileOrFolderDrag()).DraggedPath(&read), os2::ERROR_FILE_NOT_FOUND);
+
+    QMimeData plain;
+    plain.setText(path);
+    EXPECT_EQ(TExternalDragObject::Entering(&plain), nullptr);
 }
 
 // A drag is stamped with its window and process; a receiver tells its own window's drags
