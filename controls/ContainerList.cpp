@@ -551,22 +551,11 @@ void TContainerList::BeginDrag(int32_t X, int32_t Y)
 
 // --- drop target --------------------------------------------------------------------------
 
-// The source the drag handlers see; the drag data is decoded once, as the drag enters.
-QObject* TContainerList::dragSource(QDropEvent* event)
-{
-    if (event->type() == QEvent::DragEnter)
-        m_dropSource = pm::TExternalDragObject::Entering(event->mimeData());
-    if (!m_dropSource)
-        return event->source();
-    m_dropSource->SetKeyState(pm::ShiftStateOf(event->modifiers()));
-    return m_dropSource.get();
-}
-
 void TContainerList::dragEnterEvent(QDragEnterEvent* event)
 {
     m_lastDragPos = ControlPoint(event->position().toPoint());
     bool accept = false;
-    DragOver(dragSource(event), m_lastDragPos.x, m_lastDragPos.y, dsDragEnter, accept);
+    DragOver(m_incoming.Source(event), m_lastDragPos.x, m_lastDragPos.y, dsDragEnter, accept);
     // Taken in any case, so that the moves keep coming and may yet be accepted.
     event->accept();
     if (!accept)
@@ -577,14 +566,14 @@ void TContainerList::dragMoveEvent(QDragMoveEvent* event)
 {
     m_lastDragPos = ControlPoint(event->position().toPoint());
     bool accept = false;
-    DragOver(dragSource(event), m_lastDragPos.x, m_lastDragPos.y, dsDragMove, accept);
+    DragOver(m_incoming.Source(event), m_lastDragPos.x, m_lastDragPos.y, dsDragMove, accept);
     event->setAccepted(accept);
 }
 
 void TContainerList::dragLeaveEvent(QDragLeaveEvent*)
 {
     // Qt names no source at the leave: the drag object, when there is one, is the source.
-    const std::unique_ptr<pm::TExternalDragObject> source = std::move(m_dropSource);
+    const std::unique_ptr<pm::TExternalDragObject> source = m_incoming.Take();
     bool accept = false;
     DragOver(source.get(), m_lastDragPos.x, m_lastDragPos.y, dsDragLeave, accept);
 }
@@ -592,9 +581,8 @@ void TContainerList::dragLeaveEvent(QDragLeaveEvent*)
 void TContainerList::dropEvent(QDropEvent* event)
 {
     const pm::TPoint p = ControlPoint(event->position().toPoint());
-    QObject* source = dragSource(event);
-    // Taken out first: a handler that opens a dialog may see the next drag enter.
-    const std::unique_ptr<pm::TExternalDragObject> held = std::move(m_dropSource);
+    QObject* source = m_incoming.Source(event);
+    const std::unique_ptr<pm::TExternalDragObject> held = m_incoming.Take();
     DragDrop(source, p.x, p.y);
     event->acceptProposedAction();
 }

@@ -233,7 +233,6 @@ private:
     void DrawDragRect();
     void moveDragRect(TContainerListNode* node);
     void eraseDragRect();
-    QObject* dragSource(QDropEvent* event);
 
     std::vector<std::unique_ptr<TContainerListNode>> m_nodes;
     std::vector<std::unique_ptr<TListBitmap>> m_bitmaps;
@@ -247,8 +246,7 @@ private:
     pm::TRect m_dragRect;
     TContainerListNode* m_dragNode = nullptr;
     pm::TPoint m_lastDragPos;
-    // The drag that is over the control now, when it carries the suite's drag data.
-    std::unique_ptr<pm::TExternalDragObject> m_dropSource;
+    pm::TIncomingDrag m_incoming;
     bool m_dragArmed = false; // the left button went down in automatic drag mode
     QPoint m_dragPress;       // where, in viewport coordinates
 };

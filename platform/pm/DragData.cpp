@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QWidget>
@@ -219,6 +220,16 @@ bool TExternalDragObject::StartedBy(const QWidget* control) const
 {
     return control && m_data.SourceProcess == QCoreApplication::applicationPid()
            && m_data.SourceWindow == WindowOf(control);
+}
+
+QObject* TIncomingDrag::Source(QDropEvent* event)
+{
+    if (event->type() == QEvent::DragEnter)
+        m_object = TExternalDragObject::Entering(event->mimeData());
+    if (!m_object)
+        return event->source();
+    m_object->SetKeyState(ShiftStateOf(event->modifiers()));
+    return m_object.get();
 }
 
 } // namespace pm

@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 
+class QDropEvent;
 class QMimeData;
 class QWidget;
 
@@ -132,6 +133,22 @@ private:
     TShiftState m_keys = 0;
     os2::APIRET m_pathResult = os2::ERROR_INVALID_DATA;
     QString m_path;
+};
+
+// The drag over one window, from its entry to its leave or drop, as the window's drag
+// handlers see it (the file list, the desktop and the panel each keep one).
+class TIncomingDrag {
+public:
+    // The source for the handlers of a Qt drag event on the window: the drag object when the
+    // drag carries drag data (made as the drag enters, its keys taken from every event, so
+    // at the drop from the drop), else the Qt source (null for another program's drag).
+    QObject* Source(QDropEvent* event);
+    // At the leave or the drop: the drag object, taken out first so that a handler that
+    // opens a dialog may meet the next drag; null for other drags.
+    std::unique_ptr<TExternalDragObject> Take() { return std::move(m_object); }
+
+private:
+    std::unique_ptr<TExternalDragObject> m_object;
 };
 
 } // namespace pm
