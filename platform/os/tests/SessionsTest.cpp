@@ -1,3 +1,4 @@
+#include "platform/os/CommandLine.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
 #include "platform/os/SystemActions.h"
@@ -50,6 +51,7 @@ protected:
         executable(QStringLiteral("qor/brenvik"));
         drive.write(QStringLiteral("data.txt"), "text");
         drive.write(QStringLiteral("run.cmd"), "echo run\n");
+        drive.write(QStringLiteral("My Apps/SETUP.CMD"), "echo setup\n");
         drive.write(QStringLiteral("help/qor.html"), "<p>help</p>");
         drive.mkdir(QStringLiteral("folder"));
         drive.mkdir(QStringLiteral("work"));
@@ -139,6 +141,12 @@ TEST_F(Sessions, ResolvesProgramsAndResultCodes)
         {"cmd /c script", "cmd.exe", "/c \"C:\\run.cmd \"C:\\data.txt\"\"", 0, NO_ERROR, "/bin/sh",
          {c + "/run.cmd", c + "/data.txt"}},
         {"cmd /c missing", "cmd.exe", "/c \"C:\\none.cmd\"", 0, ERROR_FILE_NOT_FOUND, {}, {}},
+        {"cmd /c script with blanks", "cmd.exe", "/c \"C:\\My Apps\\SETUP.CMD\"", 0, NO_ERROR, "/bin/sh",
+         {c + "/My Apps/SETUP.CMD"}},
+        {"cmd /c quoted arguments", "cmd.exe", "/C \"C:\\My Apps\\SETUP.CMD\" \"two  blanks\" \"\" \"C:\\data.txt\"", 0,
+         NO_ERROR, "/bin/sh", {c + "/My Apps/SETUP.CMD", "two  blanks", "", c + "/data.txt"}},
+        {"cmd /k in a terminal", "cmd.exe", "/k \"C:\\My Apps\\SETUP.CMD\" x", 0, NO_ERROR, terminal,
+         {"-e", "/bin/sh", c + "/My Apps/SETUP.CMD", "x"}},
         {"cmd alone", "cmd.exe", "", SSF_TYPE_WINDOWABLEVIO, NO_ERROR, terminal, {"-e", "/bin/sh"}},
         {"no program name", "", "", 0, NO_ERROR, terminal, {"-e", "/bin/sh"}},
         {"help viewer", "view.exe", "C:\\help\\QOR.HTML", 0, NO_ERROR, bin + "/xdg-open", {c + "/help/qor.html"}},
@@ -302,6 +310,18 @@ TEST_F(Sessions, OutsideProgramsRunForReal)
     ASSERT_EQ(DosStartSession(&d, nullptr, &pid), NO_ERROR);
     ASSERT_TRUE(WaitForSession(pid, 10000));
     EXPECT_EQ(drive.read(QStringLiteral("made.txt")), QByteArray("made\n"));
+
+    // The form the file manager starts scripts with: every argument arrives as it was given.
+    drive.write(QStringLiteral("My Apps/args.cmd"), "out=$1; shift; printf '[%s]' \"$@\" > \"$out\"\n");
+    const std::optional<QString> inputs = QuoteArguments(
+        {"/c", "C:\\My Apps\\args.cmd", "C:\\args.txt", "two  blanks", "", "say \"hi\"", "C:\\My Apps\\"});
+    ASSERT_TRUE(inputs.has_value());
+    STARTDATA script = request(QStringLiteral("cmd.exe"), *inputs);
+    script.Related = SSF_RELATED_CHILD;
+    ASSERT_EQ(DosStartSession(&script, nullptr, &pid), NO_ERROR);
+    ASSERT_TRUE(WaitForSession(pid, 10000));
+    EXPECT_EQ(QString::fromUtf8(drive.read(QStringLiteral("args.txt"))),
+              "[two  blanks][][say \"hi\"][" + drive.host(QStringLiteral("My Apps")) + "]");
 
     // shutdown.exe and setboot.exe /B are system actions: under test they are only recorded.
     EnvGuard guard("QOR_SYSTEM_ACTIONS_LOG");
