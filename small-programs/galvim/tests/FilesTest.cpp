@@ -59,6 +59,17 @@ TEST(AddressBookFile, CountLineAndRecords)
     }
 }
 
+TEST(AddressBookFile, NoMoreRecordsThanTheCountCanName)
+{
+    QStringList lines{QString::number(MaxRecords)};
+    for (int record = 0; record <= MaxRecords; ++record)
+        lines << QString::number(record) << QStringLiteral("    ") << QStringLiteral("    ") << QStringLiteral("    ");
+    const TAddressBook book = ParseAddressBook(lines);
+    EXPECT_EQ(book.Rows, MaxRecords);
+    ASSERT_EQ(book.Records.size(), MaxRecords);
+    EXPECT_EQ(book.Records.last()[0], QString::number(MaxRecords - 1));
+}
+
 TEST(AddressBookFile, WritesTheCountAndFourLinesPerRecord)
 {
     const QVector<TRecord> records{{"Ann Lee", "ann@example.org", "+7 123", "friend"},
