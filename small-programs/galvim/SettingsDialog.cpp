@@ -64,30 +64,37 @@ TSettForm::TSettForm(QWidget* owner) : pm::TForm(owner)
     pm::SetColor(edForm, captionBackground);
     pm::SetPenColor(edForm, pm::clWhite);
 
-    // The six button hints, each beside the picture of its button.
+    // The six button hints, each beside the picture of its button; then the two labels
+    // and the four column headers.
     Bevel1 = bevel(this, "Bevel1", 8, 38, 212, 232);
-    const int first = 42;
-    edAdd = field(this, "edAdd", defaults[tlAddHint], 50, first + 6, 164);
-    edDel = field(this, "edDel", defaults[tlDelHint], 50, first + rowHeight + 6, 164);
-    edSave = field(this, "edSave", defaults[tlSaveHint], 50, first + 2 * rowHeight + 6, 164);
-    edDiscard = field(this, "edDiscard", defaults[tlDiscardHint], 50, first + 3 * rowHeight + 6, 164);
-    edSettings = field(this, "edSettings", defaults[tlSettingsHint], 50, first + 4 * rowHeight + 6, 164);
-    edExit = field(this, "edExit", defaults[tlExitHint], 50, first + 5 * rowHeight + 6, 164);
-    ExplorerButton1 = picture(this, "ExplorerButton1", bpAdd, first);
-    ExplorerButton2 = picture(this, "ExplorerButton2", bpDelete, first + rowHeight);
-    ExplorerButton3 = picture(this, "ExplorerButton3", bpSave, first + 2 * rowHeight);
-    ExplorerButton4 = picture(this, "ExplorerButton4", bpDiscard, first + 3 * rowHeight);
-    ExplorerButton5 = picture(this, "ExplorerButton5", bpSettings, first + 4 * rowHeight);
-    ExplorerButton6 = picture(this, "ExplorerButton6", bpExit, first + 5 * rowHeight);
-
-    // The two labels and the four column headers.
     Bevel2 = bevel(this, "Bevel2", 224, 38, 212, 232);
-    edCaption = field(this, "edCaption", defaults[tlListCaption], 230, first + 6, 200);
-    edAbout = field(this, "edAbout", defaults[tlAboutCaption], 230, first + rowHeight + 6, 200);
-    edFIO = field(this, "edFIO", defaults[tlNameHeader], 230, first + 2 * rowHeight + 6, 200);
-    edMail = field(this, "edMail", defaults[tlMailHeader], 230, first + 3 * rowHeight + 6, 200);
-    edTel = field(this, "edTel", defaults[tlPhoneHeader], 230, first + 4 * rowHeight + 6, 200);
-    edInfo = field(this, "edInfo", defaults[tlInfoHeader], 230, first + 5 * rowHeight + 6, 200);
+    const struct {
+        QLineEdit** field;
+        const char* name;
+        qor::TExplorerButton** button;
+        const char* buttonName;
+        TButtonPicture picture;
+    } hints[] = {
+        {&edAdd, "edAdd", &ExplorerButton1, "ExplorerButton1", bpAdd},
+        {&edDel, "edDel", &ExplorerButton2, "ExplorerButton2", bpDelete},
+        {&edSave, "edSave", &ExplorerButton3, "ExplorerButton3", bpSave},
+        {&edDiscard, "edDiscard", &ExplorerButton4, "ExplorerButton4", bpDiscard},
+        {&edSettings, "edSettings", &ExplorerButton5, "ExplorerButton5", bpSettings},
+        {&edExit, "edExit", &ExplorerButton6, "ExplorerButton6", bpExit},
+    };
+    const struct {
+        QLineEdit** field;
+        const char* name;
+    } others[] = {
+        {&edCaption, "edCaption"}, {&edAbout, "edAbout"}, {&edFIO, "edFIO"},
+        {&edMail, "edMail"},       {&edTel, "edTel"},     {&edInfo, "edInfo"},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const int top = 42 + i * rowHeight;
+        *hints[i].field = field(this, hints[i].name, defaults[tlAddHint + i], 50, top + 6, 164);
+        *hints[i].button = picture(this, hints[i].buttonName, hints[i].picture, top);
+        *others[i].field = field(this, others[i].name, defaults[tlListCaption + i], 230, top + 6, 200);
+    }
 
     bOK = new QPushButton(QStringLiteral("OK"), this);
     bOK->setObjectName(QStringLiteral("bOK"));

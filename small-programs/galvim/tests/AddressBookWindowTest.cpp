@@ -5,6 +5,7 @@
 
 #include "controls/XplorBtn.h"
 #include "platform/os/TextCodec.h"
+#include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/x11/Beep.h"
 
@@ -28,6 +29,8 @@
 using namespace galvim;
 using qor::testing::AsUnprivilegedUser;
 using qor::testing::TempDrive;
+using qor::testing::WhileModal;
+using qor::testing::WithoutModal;
 
 namespace {
 
@@ -38,46 +41,6 @@ int beeps = 0;
 void countBeep(os2::ULONG, os2::ULONG)
 {
     ++beeps;
-}
-
-// Runs `act` on the modal window once it is up, while `run` waits in its modal loop; a
-// window still open afterwards is closed, so a failing test cannot hang.
-void WhileModal(const std::function<void()>& run, const std::function<void(QWidget* modal)>& act)
-{
-    bool acted = false;
-    QTimer::singleShot(0, [act, &acted] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            ADD_FAILURE() << "no modal window is open";
-            return;
-        }
-        acted = true;
-        QPointer<QWidget> window(modal);
-        act(modal);
-        QTimer::singleShot(0, [window] {
-            if (window && window->isVisible())
-                window->close();
-        });
-    });
-    run();
-    QTest::qWait(1); // lets the close above find the window gone, before another modal run
-    EXPECT_TRUE(acted) << "no modal window was shown";
-}
-
-// Fails (and closes it) when a modal window comes up while `run` runs.
-void WithoutModal(const std::function<void()>& run)
-{
-    QTimer guard;
-    guard.setInterval(10);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "unexpected modal window " << modal->objectName().toStdString();
-            modal->close();
-        }
-    });
-    guard.start();
-    run();
-    QTest::qWait(30);
 }
 
 QString ShownText(QWidget* window)
