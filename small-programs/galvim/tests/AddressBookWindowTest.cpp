@@ -162,6 +162,36 @@ TEST_F(AddressBook, AddTwiceThenDeleteOnRowOne)
     EXPECT_EQ(shown(), (QVector<TRecord>{none, ann, bob}));
 }
 
+TEST_F(AddressBook, ThePopUpMenuKeysWorkInTheGrid)
+{
+    drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+    TForm1& f = start();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.grid1->setFocus();
+    EXPECT_EQ(f.mAdd->text(), QStringLiteral("Добавить\tCtrl+A"));
+    QTest::keyClick(f.grid1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(shown(), (QVector<TRecord>{none, ann, bob}));
+    QTest::keyClick(f.grid1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(shown(), (QVector<TRecord>{ann, bob}));
+    f.grid1->SetCells(1, 1, QStringLiteral("Changed"));
+    QTest::keyClick(f.grid1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(), (QVector<TRecord>{ann, bob}));
+    QTest::keyClick(f.grid1, Qt::Key_A, Qt::ControlModifier);
+    WithoutModal([&] { QTest::keyClick(f.grid1, Qt::Key_S, Qt::ControlModifier); });
+    EXPECT_TRUE(file("galvim.txt").startsWith("3\r\n\r\n    \r\n")) << file("galvim.txt").constData();
+
+    // Saving in the middle of typing into a cell keeps what was typed.
+    f.grid1->SetRow(1);
+    f.grid1->setCurrentCell(0, 2);
+    QTest::keyClick(f.grid1, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, f.grid1);
+    QTest::keyClicks(editor, QStringLiteral("+7 999"));
+    WithoutModal([&] { QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier); });
+    EXPECT_TRUE(file("galvim.txt").startsWith("3\r\n\r\n    \r\n    +7 999\r\n")) << file("galvim.txt").constData();
+}
+
 TEST_F(AddressBook, DeleteWithoutACurrentRowActsOnRowOneAndNeverOnTheHeader)
 {
     drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
