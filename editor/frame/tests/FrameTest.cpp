@@ -31,21 +31,7 @@ namespace {
 
 using FrameTest = Fixture;
 
-// Fails (and closes it) when a command opens a modal window.
-void WithoutModal(const std::function<void()>& run)
-{
-    QTimer guard;
-    guard.setInterval(20);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "unexpected modal window " << modal->objectName().toStdString();
-            modal->close();
-        }
-    });
-    guard.start();
-    run();
-    QTest::qWait(30);
-}
+using qor::testing::WithoutModal;
 
 // Answers the open-file dialog with a name typed into its name field.
 std::function<void(QWidget*)> ChooseFile(const QString& name, QString* caption = nullptr, QString* folder = nullptr)
