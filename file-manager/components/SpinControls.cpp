@@ -2,6 +2,8 @@
 
 #include "file-manager/components/SpinPictures.h"
 
+#include "settings/ConfigFormat.h"
+
 #include "platform/pm/SysColors.h"
 
 #include <QEvent>
@@ -34,46 +36,6 @@ QStringList SplitLines(const QString& text)
 }
 
 } // namespace
-
-bool ConvertTypedNumber(const QString& text, int32_t* value)
-{
-    qsizetype at = 0;
-    qsizetype end = text.size();
-    while (at < end && text.at(at) == u' ')
-        ++at;
-    while (end > at && text.at(end - 1) == u' ')
-        --end;
-    bool negative = false;
-    if (at < end && (text.at(at) == u'-' || text.at(at) == u'+'))
-        negative = text.at(at++) == u'-';
-    int base = 10;
-    if (at < end && text.at(at) == u'$') {
-        base = 16;
-        ++at;
-    }
-    if (at == end)
-        return false;
-    // Decimal numbers must fit 32 signed bits, hexadecimal ones 32 bits.
-    const qint64 limit = base == 16 ? 0xFFFFFFFFll : (negative ? 0x80000000ll : 0x7FFFFFFFll);
-    qint64 n = 0;
-    for (; at < end; ++at) {
-        const char16_t c = text.at(at).unicode();
-        int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (base == 16 && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (base == 16 && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
-            return false;
-        n = n * base + digit;
-        if (n > limit)
-            return false;
-    }
-    *value = int32_t(uint32_t(negative ? -n : n));
-    return true;
-}
 
 TSpinButton::TSpinButton(QWidget* parent) : TUpDown(parent)
 {
@@ -166,14 +128,18 @@ void TSpinEdit::SetItems(const QStringList& items)
 {
     if (&items != &m_items)
         m_items = items;
-    if (m_spinMode != smItems)
-        return;
+    if (m_spinMode == smItems)
+        FitValueToItems();
+}
+
+void TSpinEdit::FitValueToItems()
+{
     if (m_value < 0)
         SetValue(0);
     else if (m_value > m_items.size() - 1)
         SetValue(int(m_items.size()) - 1);
     else
-        m_editor->setText(m_items.at(m_value));
+        ShowValue();
 }
 
 void TSpinEdit::SetSpinMode(TSpinMode mode)
@@ -189,12 +155,7 @@ void TSpinEdit::SetSpinMode(TSpinMode mode)
         m_editor->SetReadOnly(!m_editorEnabled);
         return;
     }
-    if (m_value < 0)
-        SetValue(0);
-    else if (m_value > m_items.size() - 1)
-        SetValue(int(m_items.size()) - 1);
-    else
-        ShowValue();
+    FitValueToItems();
     m_editor->SetReadOnly(true);
 }
 
@@ -219,7 +180,7 @@ void TSpinEdit::EditorChange(QObject*)
     if (m_spinMode != smNumbers)
         return;
     int32_t n = 0;
-    if (!ConvertTypedNumber(m_editor->text(), &n))
+    if (!qor::StrToIntStrict(m_editor->text(), &n))
         return;
     if (n < m_minValue) {
         SetValue(m_minValue);

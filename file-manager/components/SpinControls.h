@@ -90,6 +90,8 @@ protected:
 private:
     // The editor shows the value, or its item.
     void ShowValue();
+    // In items mode: a value before the first item or after the last moves to it.
+    void FitValueToItems();
 
     TEdit* m_editor;
     TSpinButton* m_button;
@@ -102,9 +104,5 @@ private:
     int m_value = 0;
     bool m_windowCreated = false;
 };
-
-// The conversion of a typed number: blanks at both ends, an optional sign or "$" before
-// hexadecimal digits, nothing else; an empty text or a number beyond 32 bits is none.
-bool ConvertTypedNumber(const QString& text, int32_t* value);
 
 } // namespace brenvik

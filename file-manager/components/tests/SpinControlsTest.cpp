@@ -342,28 +342,3 @@ TEST(SpinEdit, ItemsStoredInTheFormData)
     qor::TResourceStream full(4);
     EXPECT_FALSE(spin.WriteResource(full));
 }
-
-TEST(SpinEdit, TypedNumberConversion)
-{
-    struct Case {
-        const char* text;
-        bool ok;
-        int32_t value;
-    };
-    const Case cases[] = {
-        {"42", true, 42},        {"  42 ", true, 42},          {"+7", true, 7},
-        {"-12", true, -12},      {"$1F", true, 31},            {"$ff", true, 255},
-        {"-$10", true, -16},     {"$FFFFFFFF", true, -1},      {"2147483647", true, 2147483647},
-        {"-2147483648", true, INT32_MIN},
-        {"2147483648", false, 0}, {"$100000000", false, 0},    {"", false, 0},
-        {"   ", false, 0},       {"12a", false, 0},            {"1 2", false, 0},
-        {"$", false, 0},         {"-", false, 0},              {"0x10", false, 0},
-    };
-    for (const Case& c : cases) {
-        int32_t value = 0;
-        EXPECT_EQ(ConvertTypedNumber(QString::fromLatin1(c.text), &value), c.ok) << '"' << c.text << '"';
-        if (c.ok) {
-            EXPECT_EQ(value, c.value) << '"' << c.text << '"';
-        }
-    }
-}
