@@ -1,6 +1,7 @@
 #include "controls/SectionBar.h"
 
 #include "controls/tests/BoxesTestSupport.h"
+#include "controls/tests/SectionBarTestSupport.h"
 
 #include "platform/pm/PmFonts.h"
 
@@ -18,8 +19,8 @@ constexpr QRgb white = 0xFFFFFF;
 constexpr QRgb grey = 0x808080;
 constexpr QRgb black = 0x000000;
 
-// A 300 by 50 bar on a form with sections of 60, 40 and 50 pixels ("One", "Two",
-// "Three"); section 0 spans x 0 to 60 and its rectangle is (0, 1, 60, 49).
+// A 300 by 50 bar on a form with the three sections; section 0 spans x 0 to 60 and its
+// rectangle is (0, 1, 60, 49).
 struct PaintedBar {
     PaintedBar()
     {
@@ -30,21 +31,11 @@ struct PaintedBar {
         QFont font = pm::PmFont(QStringLiteral("WarpSans"), 9, pm::faBold);
         font.setStyleStrategy(QFont::NoAntialias);  // text pixels in their exact colour
         bar->setFont(font);
-        const char* texts[] = {"One", "Two", "Three"};
-        const int widths[] = {60, 40, 50};
-        for (int i = 0; i < 3; ++i) {
-            TCoolSection2* s = bar->Sections()->Add();
-            s->SetText(QString::fromLatin1(texts[i]));
-            s->SetWidth(widths[i]);
-        }
+        qor::testing::AddThreeSections(bar);
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
-    QPoint Over(int section) const
-    {
-        const TCoolSection2* s = bar->Sections()->Items(section);
-        return QPoint(bar->SectionLeft(s) + s->Width() / 2, bar->height() / 2);
-    }
+    QPoint Over(int section) const { return qor::testing::OverSection(bar, section); }
     // Pixels of one colour within columns x0..x1 and rows 2..47.
     int Count(const QImage& image, int x0, int x1, QRgb rgb) const
     {

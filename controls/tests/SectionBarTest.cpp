@@ -1,6 +1,7 @@
 #include "controls/SectionBar.h"
 
 #include "controls/FormResources.h"
+#include "controls/tests/SectionBarTestSupport.h"
 
 #include <QSignalSpy>
 #include <QtEndian>
@@ -25,20 +26,13 @@ QByteArray Record(qint32 image, qint32 hot, qint32 disabledImage, char disabled)
     return Le32(image) + Le32(hot) + Le32(disabledImage) + QByteArray(1, disabled);
 }
 
-// A bar on a form, three sections 60, 40 and 50 pixels wide: "One", "Two" (disabled) and
-// "Three"; lefts 0, 62 and 104 with the default spacing.
+// A bar on a form with the three sections, "Two" disabled.
 struct BarOnForm {
     BarOnForm()
     {
         form.resize(300, 80);
         bar = new TCoolBar2(&form);
-        const char* texts[] = {"One", "Two", "Three"};
-        const int widths[] = {60, 40, 50};
-        for (int i = 0; i < 3; ++i) {
-            TCoolSection2* s = bar->Sections()->Add();
-            s->SetText(QString::fromLatin1(texts[i]));
-            s->SetWidth(widths[i]);
-        }
+        qor::testing::AddThreeSections(bar);
         bar->Sections()->Items(1)->SetDisabled(true);
     }
     bool Show()
@@ -46,12 +40,7 @@ struct BarOnForm {
         form.show();
         return QTest::qWaitForWindowExposed(&form);
     }
-    // The middle of a section, in the bar's Qt coordinates.
-    QPoint Over(int section) const
-    {
-        const TCoolSection2* s = bar->Sections()->Items(section);
-        return QPoint(bar->SectionLeft(s) + s->Width() / 2, bar->height() / 2);
-    }
+    QPoint Over(int section) const { return qor::testing::OverSection(bar, section); }
     // The bar's PM point in its Qt coordinates.
     QPoint At(int x, int y) const { return pm::QtPoint(bar, {x, y}); }
     TCoolSection2* Section(int i) const { return bar->Sections()->Items(i); }
