@@ -80,6 +80,36 @@ TEST(SectionBar, NewBarAndSectionDefaults)
     EXPECT_FALSE(s->Disabled());
 }
 
+TEST(SectionBar, AssignCopiesTheOwnFieldsFromAnotherCoolSection)
+{
+    TCoolBar2 bar;
+    TCoolSection2* source = bar.Sections()->Add();
+    source->SetText(QStringLiteral("Source"));
+    source->SetWidth(80);
+    source->SetImageIndex(1);
+    source->SetHotImageIndex(2);
+    source->SetDisabledImageIndex(3);
+    source->SetDisabled(true);
+    TCoolSection2* copy = bar.Sections()->Add();
+    copy->Assign(*source);
+    EXPECT_EQ(copy->Text(), QStringLiteral("Source"));
+    EXPECT_EQ(copy->Width(), 80);
+    EXPECT_EQ(copy->ImageIndex(), 1);
+    EXPECT_EQ(copy->HotImageIndex(), 2);
+    EXPECT_EQ(copy->DisabledImageIndex(), 3);
+    EXPECT_TRUE(copy->Disabled());
+
+    // From a plain header section only the header's settings come.
+    THeaderControl header;
+    THeaderSection* plain = header.Sections()->Add();
+    plain->SetText(QStringLiteral("Plain"));
+    copy->Assign(*plain);
+    EXPECT_EQ(copy->Text(), QStringLiteral("Plain"));
+    EXPECT_EQ(copy->Width(), 100);
+    EXPECT_EQ(copy->ImageIndex(), 1);
+    EXPECT_TRUE(copy->Disabled());
+}
+
 TEST(SectionBar, CoolHeadersForOneAndThreeSectionsReadBack)
 {
     TCoolBar2 one;
