@@ -6,9 +6,6 @@
 
 #include "platform/pm/SysColors.h"
 
-#include <QEvent>
-
-
 namespace brenvik {
 
 namespace {
