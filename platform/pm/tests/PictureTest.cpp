@@ -86,6 +86,19 @@ TEST(PictureLoader, ChoosesTheReaderByExtension)
     }
 }
 
+TEST(PictureLoader, BitmapsHeldInMemory)
+{
+    const QImage os2 = LoadBitmapData(fixture("os2-core.bmp"), QStringLiteral("CORE"));
+    ASSERT_EQ(os2.size(), QSize(2, 2));
+    EXPECT_EQ(os2.pixel(1, 1) & 0xFFFFFF, 0x00FF00u);
+    try {
+        LoadBitmapData(QByteArray("BMgarbage"), QStringLiteral("BROKEN"));
+        ADD_FAILURE() << "garbage read as a bitmap";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("BROKEN")));
+    }
+}
+
 TEST(PictureLoader, BitmapFilesWrittenAs24BitBmp)
 {
     TempDrive drive;
