@@ -71,6 +71,29 @@ bool TempDrive::exists(const QString& relative) const
     return QFileInfo::exists(host(relative)) || QFileInfo(host(relative)).isSymLink();
 }
 
+QStringList TempDrive::plantSpecialFiles(const QString& relativeFolder) const
+{
+    mkdir(relativeFolder + QStringLiteral("/folder"));
+    const QString folder = host(relativeFolder) + QLatin1Char('/');
+    const auto at = [&](const char* name) { return QFile::encodeName(folder + QLatin1String(name)); };
+    mkfifo(at("fifo").constData(), 0666);
+    symlink("fifo", at("to-fifo").constData());
+    symlink("folder", at("to-folder").constData());
+    symlink("/dev/zero", at("to-zero").constData());
+    return {QStringLiteral("fifo"), QStringLiteral("folder"), QStringLiteral("to-fifo"), QStringLiteral("to-folder"),
+            QStringLiteral("to-zero")};
+}
+
+FailIfStuck::FailIfStuck(unsigned seconds)
+{
+    alarm(seconds);
+}
+
+FailIfStuck::~FailIfStuck()
+{
+    alarm(0);
+}
+
 AsUnprivilegedUser::AsUnprivilegedUser()
 {
     if (geteuid() == 0)
