@@ -71,17 +71,20 @@ bool TempDrive::exists(const QString& relative) const
     return QFileInfo::exists(host(relative)) || QFileInfo(host(relative)).isSymLink();
 }
 
-QStringList TempDrive::plantSpecialFiles(const QString& relativeFolder) const
+QStringList TempDrive::plantSpecialFiles(const QString& relativeFolder, const QString& extension) const
 {
-    mkdir(relativeFolder + QStringLiteral("/folder"));
-    const QString folder = host(relativeFolder) + QLatin1Char('/');
-    const auto at = [&](const char* name) { return QFile::encodeName(folder + QLatin1String(name)); };
-    mkfifo(at("fifo").constData(), 0666);
-    symlink("fifo", at("to-fifo").constData());
-    symlink("folder", at("to-folder").constData());
-    symlink("/dev/zero", at("to-zero").constData());
-    return {QStringLiteral("fifo"), QStringLiteral("folder"), QStringLiteral("to-fifo"), QStringLiteral("to-folder"),
-            QStringLiteral("to-zero")};
+    const QStringList names{QStringLiteral("fifo"), QStringLiteral("folder"), QStringLiteral("to-fifo"),
+                            QStringLiteral("to-folder"), QStringLiteral("to-zero")};
+    const auto path = [&](int i) { return QFile::encodeName(host(relativeFolder) + QLatin1Char('/') + names[i] + extension); };
+    mkdir(relativeFolder + QLatin1Char('/') + names[1] + extension);
+    mkfifo(path(0).constData(), 0666);
+    symlink(QFile::encodeName(names[0] + extension).constData(), path(2).constData());
+    symlink(QFile::encodeName(names[1] + extension).constData(), path(3).constData());
+    symlink("/dev/zero", path(4).constData());
+    QStringList planted;
+    for (const QString& name : names)
+        planted << name + extension;
+    return planted;
 }
 
 FailIfStuck::FailIfStuck(unsigned seconds)

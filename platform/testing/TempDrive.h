@@ -30,8 +30,8 @@ public:
     bool exists(const QString& relative) const;
     // Puts into a folder (made as needed) what no reader of listed files may block on or
     // read without end: "fifo", "folder", and links to each and to /dev/zero ("to-fifo",
-    // "to-folder", "to-zero"). Returns the names.
-    QStringList plantSpecialFiles(const QString& relativeFolder) const;
+    // "to-folder", "to-zero"), each name followed by `extension` (".ico"). Returns the names.
+    QStringList plantSpecialFiles(const QString& relativeFolder, const QString& extension = QString()) const;
 
 private:
     QTemporaryDir m_dir;
