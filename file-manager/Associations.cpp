@@ -91,7 +91,8 @@ bool ReadAssociationsFile(const QString& os2Path, TAssocTable* table)
 QStringList AssociationsFileLines(const TAssocTable& table)
 {
     QStringList lines{
-        QStringLiteral("//Brenvik file associations: four lines an entry"),
+        QStringLiteral("//Brenvik file associations. Entries 1-6: folder, hard disk, diskette, CD-ROM, unknown file, "
+                       "program; their texts name no file"),
         QStringLiteral("//file extension, program, pictogram. Base folder specified in \"ITheme\" variable in "
                        "\"brenvik.cfg\""),
     };
