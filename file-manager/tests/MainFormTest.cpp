@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace brenvik;
@@ -504,4 +505,30 @@ TEST(MainForm, NoListingInsideAnotherAndCloseWaits)
     QTest::qWait(1);
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(drive.exists(QStringLiteral("qor/QORConf/brenvik.cfg")));
+}
+
+// The shipped English file has a text for every caption and hint of the window.
+TEST(MainForm, EnglishCaptionsFromTheShippedLanguageFile)
+{
+    Drive drive;
+    QFile english(qor::testing::sourceDir() + QStringLiteral("/home/Languages/en_en.nls"));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"), english.readAll());
+    Window w;
+    TMainForm& f = w.show();
+    auto cyrillic = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+    };
+    int items = 0;
+    for (const QMenu* menu : f.findChildren<QMenu*>()) {
+        for (const QAction* item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            ++items;
+            EXPECT_FALSE(cyrillic(item->text())) << item->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(items, 75);
+    for (const qor::TExplorerButton* b : f.ToolButtons())
+        EXPECT_FALSE(cyrillic(b->toolTip())) << b->objectName().toStdString();
 }
