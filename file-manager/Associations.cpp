@@ -110,10 +110,16 @@ TAssocIndex::TAssocIndex(const TAssocTable& table)
 {
     for (int i = 0; i < table.size(); ++i) {
         const QString& text = table.at(i).Extension;
-        if (IsPlainExtension(text))
-            m_byExtension.insert(text, m_byExtension.value(text, i));
-        else if (!text.isEmpty())
+        // No listed name holds "/" or "\", so such a text ends none (the fixed entries'
+        // texts are made so).
+        if (text.isEmpty() || text.contains(u'/') || text.contains(u'\\'))
+            continue;
+        if (IsPlainExtension(text)) {
+            if (!m_byExtension.contains(text))
+                m_byExtension.insert(text, i);
+        } else {
             m_others.append({i, text});
+        }
     }
 }
 
@@ -127,7 +133,9 @@ int TAssocIndex::Find(const QString& name) const
     int found = -1;
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot >= 0 && !m_byExtension.isEmpty()) {
-        const auto it = m_byExtension.constFind(QStringView(name).mid(dot).toString());
+        // The name's own characters, not copied.
+        const QString extension = QString::fromRawData(name.constData() + dot, name.size() - dot);
+        const auto it = m_byExtension.constFind(extension);
         if (it != m_byExtension.cend() && EndsOnlyAtEnd(name, it.key()))
             found = it.value();
     }

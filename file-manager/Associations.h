@@ -61,7 +61,8 @@ os2::APIRET WriteAssociationsFile(const QString& os2Path, const TAssocTable& tab
 // extension text ends the name and occurs in it nowhere earlier (so a.txt.txt is no .txt
 // file, and an empty text matches no name). Texts of the form "." and one extension are
 // looked up by the name's last extension; any other text (".tar.gz", "makefile") is tried
-// in table order. Built once per table, so that a listing looks up each name once.
+// in table order; a text with "/" or "\" is left out (no listed name holds either). Built
+// once per table, so that a listing looks up each name once.
 class TAssocIndex {
 public:
     TAssocIndex() = default;

@@ -6,17 +6,11 @@
 #include "settings/ShortcutFile.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace brenvik {
 
 namespace {
-
-// Fewer shortcut candidates than this are read one after the other.
-constexpr int ReadAtOnceFrom = 64;
-constexpr int MostReaders = 4;
 
 // "[SHORTCUT]": a shorter file cannot be a shortcut.
 const qint64 ShortcutMarkBytes = qor::ShortcutHeaderLine().size();
@@ -35,11 +29,10 @@ bool MayBeShortcut(const os2::FileFindBuf& e)
 }
 
 // The picture of a shortcut's type; -1 for a type no picture stands for, and for a file
-// that is no shortcut (or cannot be read), assocUnknown.
-int ShortcutAssociation(const os2::DirSearch& search, const os2::FileFindBuf& e)
+// that is no shortcut (or could not be read), assocUnknown.
+int ShortcutAssociation(const qor::ShortcutFile& shortcut)
 {
-    qor::ShortcutFile shortcut;
-    if (!qor::ReadShortcutEntry(search, e, &shortcut, 3) || !shortcut.isShortcut())
+    if (!shortcut.isShortcut())
         return assocUnknown;
     switch (shortcut.kind()) {
     case qor::ShortcutType::APP:
@@ -57,32 +50,6 @@ int ShortcutAssociation(const os2::DirSearch& search, const os2::FileFindBuf& e)
         break;
     }
     return -1;
-}
-
-// Runs work(0) .. work(count - 1), on a few threads when there is much to do. Reading a
-// small file costs a few microseconds, most of it waiting for the system.
-template <class Work>
-void ForEachAtOnce(int count, const Work& work)
-{
-    const int readers = count < ReadAtOnceFrom
-        ? 1
-        : std::clamp(int(std::thread::hardware_concurrency()), 1, MostReaders);
-    if (readers == 1) {
-        for (int i = 0; i < count; ++i)
-            work(i);
-        return;
-    }
-    std::atomic<int> next{0};
-    auto run = [&] {
-        for (int i = next++; i < count; i = next++)
-            work(i);
-    };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < readers; ++t)
-        threads.emplace_back(run);
-    run();
-    for (std::thread& t : threads)
-        t.join();
 }
 
 int64_t KilobytesRounded(uint64_t bytes)
@@ -128,13 +95,12 @@ TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool s
     }
 
     if (!candidates.empty()) {
-        // Each reader writes its own elements only.
-        std::vector<int> found(candidates.size());
-        ForEachAtOnce(int(candidates.size()), [&](int i) { found[i] = ShortcutAssociation(search, candidates[i]); });
+        const std::vector<qor::ShortcutFile> shortcuts = qor::ReadShortcutEntries(search, candidates, 3);
         bool dropped = false;
-        for (size_t i = 0; i < found.size(); ++i) {
-            listing.Files[candidateRows[i]].Association = found[i];
-            dropped = dropped || found[i] < 0;
+        for (size_t i = 0; i < shortcuts.size(); ++i) {
+            const int association = ShortcutAssociation(shortcuts[i]);
+            listing.Files[candidateRows[i]].Association = association;
+            dropped = dropped || association < 0;
         }
         if (dropped)
             listing.Files.removeIf([](const TListedFile& f) { return f.Association < 0; });
