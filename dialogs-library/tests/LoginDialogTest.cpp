@@ -2,7 +2,8 @@
 #include "dialogs-library/tests/ServicesTestSupport.h"
 
 #include "dialogs-library/LoginForm.h"
-#include "dialogs-library/PasswordHash.h"
+
+#include "settings/PasswordHash.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 using namespace servicestest;
 using namespace qordlgs;
+using qor::HashPassword;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dialogs-library/PasswordHash.h"
+#include "settings/PasswordHash.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string.h>
 
-namespace qordlgs {
+namespace qor {
 
 namespace {
 
@@ -196,4 +196,4 @@ void Wipe(QString& text)
     text.clear();
 }
 
-} // namespace qordlgs
+} // namespace qor

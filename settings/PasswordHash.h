@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qordlgs {
+namespace qor {
 
 inline constexpr int DefaultPasswordIterations = 600000;
 // A stored count beyond this is no hash of ours: checking it would hang the logon.
@@ -34,4 +34,4 @@ bool ConstantTimeEquals(const QByteArray& a, const QByteArray& b);
 void Wipe(QByteArray& bytes);
 void Wipe(QString& text);
 
-} // namespace qordlgs
+} // namespace qor
