@@ -145,6 +145,20 @@ bool IsPasswordHash(const QString& stored)
     return parse(stored, &hash);
 }
 
+bool LooksLikePasswordHash(const QString& stored)
+{
+    if (!stored.startsWith(QLatin1Char('$')))
+        return false;
+    const qsizetype end = stored.indexOf(QLatin1Char('$'), 1);
+    if (end <= 1)
+        return false;
+    for (const QChar c : QStringView(stored).mid(1, end - 1)) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'))
+            return false;
+    }
+    return true;
+}
+
 bool VerifyPassword(const QString& typed, const QString& stored)
 {
     QByteArray secret = typed.toUtf8();
@@ -157,10 +171,11 @@ bool VerifyPassword(const QString& typed, const QString& stored)
         Wipe(hash.key);
     } else {
         // A plain password: digests of both, so that neither length shows in the time taken.
+        // A damaged hash is no password at all: taken as plain, the line itself would log on.
         QByteArray plain = stored.toUtf8();
         QByteArray a = QCryptographicHash::hash(secret, QCryptographicHash::Sha256);
         QByteArray b = QCryptographicHash::hash(plain, QCryptographicHash::Sha256);
-        same = ConstantTimeEquals(a, b);
+        same = ConstantTimeEquals(a, b) && !LooksLikePasswordHash(stored);
         Wipe(plain);
         Wipe(a);
         Wipe(b);

@@ -1,7 +1,8 @@
 #pragma once
 // The password as the password file keeps it: a salted slow hash in a form that names its
 // own scheme, "$pbkdf2-sha256$<iterations>$<salt>$<key>" (salt and key in base64 without
-// padding). A stored line in no known scheme is an older file's plain password.
+// padding). A line in the form of a hash ("$" and a scheme's name, then "$") that does not
+// parse is refused; any other line is an older file's plain password.
 
 #include <QByteArray>
 #include <QString>
@@ -23,8 +24,13 @@ QString HashPassword(const QString& password, int iterations = DefaultPasswordIt
 // Whether a stored line is a well-formed hash of the known scheme.
 bool IsPasswordHash(const QString& stored);
 
-// Whether a typed password matches the stored line (a hash, else a plain password).
-// Compared in constant time.
+// Whether a stored line has the form of a hash of some scheme: "$", a scheme's name of small
+// Latin letters, digits and "-", and "$". Such a line is never a plain password.
+bool LooksLikePasswordHash(const QString& stored);
+
+// Whether a typed password matches the stored line: a well-formed hash, else a plain password
+// in a line that does not look like a hash; a malformed hash matches nothing. Compared in
+// constant time.
 bool VerifyPassword(const QString& typed, const QString& stored);
 
 // Equality that takes the same time wherever the first difference lies.

@@ -51,9 +51,10 @@ TEST(PasswordHash, StoredFormNamesItsSchemeAndIsSalted)
     EXPECT_TRUE(HashPassword(QStringLiteral("x")).contains(QStringLiteral("$600000$")));
 }
 
-TEST(PasswordHash, LinesInNoKnownSchemeArePlainPasswords)
+TEST(PasswordHash, PlainLinesLogOnAndDamagedHashesNever)
 {
     const QString good = HashPassword(QStringLiteral("s"), 10);
+    const QString key = good.section('$', 4, 4);
     QString badKey = good;
     badKey.chop(2);
     struct Case {
@@ -62,19 +63,28 @@ TEST(PasswordHash, LinesInNoKnownSchemeArePlainPasswords)
         bool isHash;
         bool matches;
     } cases[] = {
+        // Lines of older files: the password itself.
         {"secret", "secret", false, true},
         {"secret", "Secret", false, false},
         {"", "", false, true},
         {"", "x", false, false},
+        {"$ecret", "$ecret", false, true},
+        {"$Dollar$", "$Dollar$", false, true},
+        {"pa$$word", "pa$$word", false, true},
         {good, "s", true, true},
-        {badKey, badKey, false, true},
+        // In the form of a hash but damaged: nothing logs on, the line itself least of all.
+        {badKey, badKey, false, false},
+        {badKey, "s", false, false},
         // A count no hash of ours has would hang the logon: not a hash.
-        {"$pbkdf2-sha256$99999999$c2FsdHNhbHRzYWx0c2FsdA$" + good.section('$', 4, 4), "s", false, false},
-        {"$pbkdf2-sha256$0$c2FsdA$" + good.section('$', 4, 4), "s", false, false},
-        {"$pbkdf2-sha256$-5$c2FsdA$" + good.section('$', 4, 4), "s", false, false},
-        {"$pbkdf2-sha512$10$c2FsdA$" + good.section('$', 4, 4), "s", false, false},
-        {"$pbkdf2-sha256$10$$" + good.section('$', 4, 4), "s", false, false},
-        {"$pbkdf2-sha256$10$c2F*dA$" + good.section('$', 4, 4), "s", false, false},
+        {"$pbkdf2-sha256$99999999$c2FsdHNhbHRzYWx0c2FsdA$" + key, "s", false, false},
+        {"$pbkdf2-sha256$0$c2FsdA$" + key, "s", false, false},
+        {"$pbkdf2-sha256$-5$c2FsdA$" + key, "s", false, false},
+        {"$pbkdf2-sha512$10$c2FsdA$" + key, "s", false, false},
+        {"$pbkdf2-sha256$10$$" + key, "s", false, false},
+        {"$pbkdf2-sha256$10$c2F*dA$" + key, "s", false, false},
+        {"$pbkdf2-sha256$10$c2F*dA$" + key, "$pbkdf2-sha256$10$c2F*dA$" + key, false, false},
+        {"$pbkdf2-sha256$", "$pbkdf2-sha256$", false, false},
+        {"$2b$10$abcdefghijklmnopqrstuv", "$2b$10$abcdefghijklmnopqrstuv", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
