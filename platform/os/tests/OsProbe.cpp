@@ -43,6 +43,8 @@ void waitForStdinToClose()
 
 int main(int argc, char** argv)
 {
+    // The tests start it as another user with this user's real id, to take this user's names.
+    QCoreApplication::setSetuidAllowed(true);
     QCoreApplication app(argc, argv);
     const QString out = qEnvironmentVariable("QOR_PROBE_OUT");
     if (!out.isEmpty())

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace os2;
 
 namespace {
@@ -17,8 +19,16 @@ QString blockName()
 // The probe program holding a block in another process until told to let go.
 class Holder {
 public:
-    explicit Holder(const QStringList& arguments)
+    // `otherUser`: the probe runs as another local user (the tests run as root), keeping this
+    // user's real user id, so that it takes exactly the names this user would.
+    explicit Holder(const QStringList& arguments, bool otherUser = false)
     {
+        if (otherUser) {
+            m_process.setChildProcessModifier([] {
+                if (setegid(65534) != 0 || seteuid(65534) != 0)
+                    _exit(99);
+            });
+        }
         m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qor_os_probe"), arguments);
         if (m_process.waitForReadyRead(10000))
             m_result = m_process.readLine().trimmed().toUInt();
@@ -141,5 +151,46 @@ TEST(SharedMemory, StaleBlockOfDeadProcessDoesNotBlock)
     EXPECT_EQ(CreateDragItemsBlock(QStringLiteral("C:\\new")), NO_ERROR);
     EXPECT_EQ(ReadDragItemsBlock(DragItemsBlockName(), &path), NO_ERROR);
     EXPECT_EQ(path, QStringLiteral("C:\\new"));
+    EXPECT_EQ(ReleaseDragItemsBlock(), NO_ERROR);
+}
+
+namespace {
+
+QStringList warnings;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        warnings << text;
+}
+
+} // namespace
+
+TEST(SharedMemory, ABlockNameTakenByAnotherUserIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user needs root to start";
+    Holder intruder({QStringLiteral("drag-create"), QStringLiteral("C:\\not\\yours.txt")}, /*otherUser=*/true);
+    ASSERT_EQ(intruder.result(), NO_ERROR);
+
+    warnings.clear();
+    const QtMessageHandler old = qInstallMessageHandler(keepWarning);
+    QString path = QStringLiteral("untouched");
+    const APIRET read = ReadDragItemsBlock(DragItemsBlockName(), &path);
+    const APIRET create = CreateDragItemsBlock(QStringLiteral("C:\\mine.txt"));
+    qInstallMessageHandler(old);
+
+    EXPECT_EQ(read, ERROR_ACCESS_DENIED);
+    EXPECT_EQ(path, QStringLiteral("untouched"));
+    EXPECT_EQ(create, ERROR_ACCESS_DENIED);
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("refused"))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("user 65534"))) << warnings[0].toStdString();
+    ASSERT_TRUE(intruder.release());
+
+    // Once the other user's object is gone the name is this user's again.
+    ASSERT_EQ(CreateDragItemsBlock(QStringLiteral("C:\\mine.txt")), NO_ERROR);
+    EXPECT_EQ(ReadDragItemsBlock(DragItemsBlockName(), &path), NO_ERROR);
+    EXPECT_EQ(path, QStringLiteral("C:\\mine.txt"));
     EXPECT_EQ(ReleaseDragItemsBlock(), NO_ERROR);
 }
