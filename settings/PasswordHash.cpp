@@ -99,6 +99,21 @@ bool parse(const QString& stored, StoredHash* hash)
            && hash->key.size() == PasswordKeyBytes;
 }
 
+// A line in the form of a hash of some scheme, well-formed or not.
+bool LooksLikePasswordHash(const QString& stored)
+{
+    if (!stored.startsWith(QLatin1Char('$')))
+        return false;
+    const qsizetype end = stored.indexOf(QLatin1Char('$'), 1);
+    if (end <= 1)
+        return false;
+    for (const QChar c : QStringView(stored).mid(1, end - 1)) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int keyLength)
@@ -143,20 +158,6 @@ bool IsPasswordHash(const QString& stored)
 {
     StoredHash hash;
     return parse(stored, &hash);
-}
-
-bool LooksLikePasswordHash(const QString& stored)
-{
-    if (!stored.startsWith(QLatin1Char('$')))
-        return false;
-    const qsizetype end = stored.indexOf(QLatin1Char('$'), 1);
-    if (end <= 1)
-        return false;
-    for (const QChar c : QStringView(stored).mid(1, end - 1)) {
-        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'))
-            return false;
-    }
-    return true;
 }
 
 bool VerifyPassword(const QString& typed, const QString& stored)

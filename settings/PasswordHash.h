@@ -24,13 +24,9 @@ QString HashPassword(const QString& password, int iterations = DefaultPasswordIt
 // Whether a stored line is a well-formed hash of the known scheme.
 bool IsPasswordHash(const QString& stored);
 
-// Whether a stored line has the form of a hash of some scheme: "$", a scheme's name of small
-// Latin letters, digits and "-", and "$". Such a line is never a plain password.
-bool LooksLikePasswordHash(const QString& stored);
-
 // Whether a typed password matches the stored line: a well-formed hash, else a plain password
-// in a line that does not look like a hash; a malformed hash matches nothing. Compared in
-// constant time.
+// in a line that is not in the form of a hash ("$", a scheme's name of small Latin letters,
+// digits and "-", then "$"); a damaged hash matches nothing. Compared in constant time.
 bool VerifyPassword(const QString& typed, const QString& stored);
 
 // Equality that takes the same time wherever the first difference lies.
