@@ -107,6 +107,14 @@ bool ownedByUs(int fd, const QByteArray& key)
     return false;
 }
 
+// An object of that name that this user may not even open is another user's.
+APIRET refuseUnopened(const QByteArray& key, int error)
+{
+    if (error == EACCES || error == EPERM)
+        qWarning("Shared memory %s refused: it belongs to another user", key.constData());
+    return ResultFromErrno(error);
+}
+
 enum class Existing {
     Live,    // a block of a living process
     Stale,   // left by a process that is gone, or no block of ours: may be replaced
@@ -116,8 +124,12 @@ enum class Existing {
 Existing examine(const QByteArray& key)
 {
     const int fd = shm_open(key.constData(), O_RDONLY | O_CLOEXEC, 0);
-    if (fd < 0)
-        return errno == ENOENT ? Existing::Stale : Existing::Foreign;
+    if (fd < 0 && errno == ENOENT)
+        return Existing::Stale;
+    if (fd < 0) {
+        refuseUnopened(key, errno);
+        return Existing::Foreign;
+    }
     Existing result = Existing::Foreign;
     if (ownedByUs(fd, key)) {
         Header header;
@@ -213,7 +225,7 @@ APIRET DosGetNamedSharedMem(void** base, const QString& name, ULONG flags)
     const bool write = flags & PAG_WRITE;
     const int fd = shm_open(key.constData(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
     if (fd < 0)
-        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ResultFromErrno(errno);
+        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : refuseUnopened(key, errno);
     if (!ownedByUs(fd, key)) {
         close(fd);
         return ERROR_ACCESS_DENIED;
