@@ -52,7 +52,8 @@ bool ReadPasswordFile(QString* userName, QString* passwordLine)
 
 bool IsStorableUserName(const QString& userName)
 {
-    return userName.toUtf8().size() <= 255 && !userName.contains(QLatin1Char('\r')) && !userName.contains(QLatin1Char('\n'));
+    return userName.toUtf8().size() <= 255 && !userName.contains(QLatin1Char('\r'))
+           && !userName.contains(QLatin1Char('\n'));
 }
 
 } // namespace qor

@@ -109,7 +109,8 @@ TEST(Picture, ReadOnlyBitmapIsNotReplaced)
 {
     TempDrive drive; // a folder everyone may write: the file's own mark must hold
     drive.write(QStringLiteral("kept.bmp"), "old picture");
-    QFile::setPermissions(drive.host(QStringLiteral("kept.bmp")), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(drive.host(QStringLiteral("kept.bmp")),
+                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     QImage image(2, 2, QImage::Format_RGB32);
     image.fill(Qt::blue);
     {
