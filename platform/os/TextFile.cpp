@@ -61,6 +61,11 @@ void TextLineReader::setData(const QByteArray& data)
     m_hasPending = false;
 }
 
+bool TextLineReader::endsLine(char c) const
+{
+    return c == '\r' || c == '\n' || (c == '\x1A' && m_options.ctrlZEndsLine);
+}
+
 bool TextLineReader::readLine(QString* line)
 {
     QString text;
@@ -71,7 +76,7 @@ bool TextLineReader::readLine(QString* line)
         if (m_eof || m_pos >= m_buffer.size())
             return false;
         qsizetype end = m_pos;
-        while (end < m_buffer.size() && m_buffer.at(end) != '\r' && m_buffer.at(end) != '\n')
+        while (end < m_buffer.size() && !endsLine(m_buffer.at(end)))
             ++end;
         text = QString::fromUtf8(m_buffer.constData() + m_pos, end - m_pos);
         m_pos = end;

@@ -32,6 +32,7 @@ public:
         LineEnd lineEnd = LineEnd::CrLfIsOne;
         LongLine longLine = LongLine::Cut;
         int limit = 255; // characters
+        bool ctrlZEndsLine = false; // character 26 ends a line as well (older word lists)
     };
 
     TextLineReader() = default;
@@ -51,6 +52,7 @@ public:
     static bool readAll(const QString& os2Path, QStringList* lines, Options options);
 
 private:
+    bool endsLine(char c) const;
 
     Options m_options;
     QByteArray m_buffer;

@@ -47,6 +47,16 @@ TEST(TextLineReader, LineEndsTable)
         EXPECT_EQ(readAll(c.data, {c.end, LL::Cut, 255}), c.lines) << c.data.toStdString();
 }
 
+TEST(TextLineReader, CharacterTwentySixEndsALineOnlyWhenAsked)
+{
+    TextLineReader::Options withCtrlZ;
+    withCtrlZ.ctrlZEndsLine = true;
+    const QByteArray data("a\x1A" "b\r\x1A\n" "c\x1A");
+    // A CR or LF next to it is a line end of its own; only CR LF counts once.
+    EXPECT_EQ(readAll(data, withCtrlZ), (QStringList{"a", "b", "", "", "c"}));
+    EXPECT_EQ(readAll(data, {}), (QStringList{"a\x1A" "b", "\x1A", "c\x1A"}));
+}
+
 TEST(TextLineReader, LongLinesCutOrContinue)
 {
     const QByteArray longLine = QByteArray(300, 'x') + "\r\nnext\r\n";
