@@ -57,6 +57,21 @@ TEST(TextLineReader, CharacterTwentySixEndsALineOnlyWhenAsked)
     EXPECT_EQ(readAll(data, {}), (QStringList{"a\x1A" "b", "\x1A", "c\x1A"}));
 }
 
+TEST(TextLineReader, WholeFileDecidesBetweenUtf8AndIbm866)
+{
+    TextLineReader::Options legacy;
+    legacy.encoding = TextLineReader::Encoding::Utf8OrIbm866;
+    struct Case { QByteArray data; QStringList lines; } cases[] = {
+        {"\xEF\xBB\xBF" "cat\r\n\xD0\xBA\xD0\xBE\xD1\x82\r\n", {"cat", QString::fromUtf8("кот")}},
+        {"cat\r\n\x8A\xAE\xE2\r\n", {"cat", QString::fromUtf8("Кот")}},
+        // One byte that is no UTF-8 makes the whole file IBM866, the lines before it too.
+        {"\xD0\xBA\r\n\xFF", {QString::fromUtf8("╨║"), QString::fromUtf8("\u00A0")}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readAll(c.data, legacy), c.lines) << c.data.toStdString();
+}
+
 TEST(TextLineReader, LongLinesCutOrContinue)
 {
     const QByteArray longLine = QByteArray(300, 'x') + "\r\nnext\r\n";
