@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+#include <ostream>
+
 namespace mereth {
 
 inline const QString SettingsFileName = QStringLiteral("mereth.cfg");
@@ -19,6 +21,11 @@ struct TScreenMargins {
     int Bottom = 0;
     friend bool operator==(const TScreenMargins&, const TScreenMargins&) = default;
 };
+// Readable in test messages.
+inline std::ostream& operator<<(std::ostream& os, const TScreenMargins& m)
+{
+    return os << "{" << m.RightMargin << ", " << m.Bottom << "}";
+}
 
 struct TDictionarySettings {
     TScreenMargins Place;
