@@ -39,14 +39,14 @@ TAboutForm::TAboutForm()
         int top;
         int height;
     } lines[] = {
-        {&Label1, "Label1", QStringLiteral("Англо-Русский словарь \"Mereth\". Версия 0.40"), 8, 18},
-        {&Label2, "Label2", QStringLiteral("Оболочка КОР, версия 0.20"), 28, 18},
+        {&Label1, "Label1", QStringLiteral("Англо-Русский словарь \"Mereth\". Версия 0.40"), 6, 34},
+        {&Label2, "Label2", QStringLiteral("Оболочка КОР, версия 0.20"), 42, 18},
         {&Label3, "Label3",
          QStringLiteral("Словарь содержит свыше 60.000 слов. Пользователь может также добавлять новые слова "
                         "в пользовательский словарь во время работы."),
-         54, 66},
-        {&Label4, "Label4", QStringLiteral("Программа и словарь: разработчики оболочки КОР."), 128, 30},
-        {&Label5, "Label5", QStringLiteral("Спасибо всем, кто присылал новые слова."), 160, 26},
+         66, 64},
+        {&Label4, "Label4", QStringLiteral("Программа и словарь: разработчики оболочки КОР."), 134, 32},
+        {&Label5, "Label5", QStringLiteral("Спасибо всем, кто присылал новые слова."), 166, 24},
     };
     for (const auto& line : lines) {
         auto* label = new QLabel(line.text, Panel1);

@@ -418,6 +418,7 @@ void TFullForm::AddWord()
 {
     AddWordForm->edEng1->clear();
     AddWordForm->edRu1->clear();
+    AddWordForm->edEng1->setFocus();
     if (AddWordForm->ShowModal() != pm::cmOk)
         return;
     const os2::APIRET rc = m_dictionaries.AddUserWord(AddWordForm->edEng1->text(), AddWordForm->edRu1->text());

@@ -2,6 +2,7 @@
 
 #include "MerethTestSupport.h"
 
+#include "platform/os/TextCodec.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QDir>
@@ -223,4 +224,23 @@ TEST_F(DictionaryTest, AFailedAdditionKeepsTheFileAndTheWordsInMemory)
     EXPECT_EQ(legacy.AddUserWord(Utf8("café"), Utf8("кафе")), os2::ERROR_INVALID_DATA);
     EXPECT_EQ(Read(TDictionaries::UserFileName), QByteArray("cat\r\n\xAA\xAE\xE2\r\n"));
     EXPECT_EQ(legacy.LookupWord(QStringLiteral("cat"), suggestions), Utf8("кот"));
+}
+
+TEST(ShippedWordList, PairsOfNonEmptyLinesInUtf8InTheOrderOfTheHeadwords)
+{
+    QFile file(qor::testing::sourceDir() + QStringLiteral("/home/") + TDictionaries::MainFileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(os2::IsValidUtf8(bytes));
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n')) << "CR LF line ends";
+    const TWordList words = ParseWordFile(bytes);
+    EXPECT_GE(words.size(), 300u);
+    for (size_t i = 0; i < words.size(); ++i) {
+        EXPECT_FALSE(words[i].Headword.isEmpty()) << i;
+        EXPECT_FALSE(words[i].Translation.isEmpty()) << words[i].Headword.toStdString();
+        if (i > 0) {
+            EXPECT_LT(words[i - 1].Headword, words[i].Headword);
+        }
+    }
 }
