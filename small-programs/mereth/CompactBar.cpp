@@ -1,5 +1,6 @@
 #include "small-programs/mereth/CompactBar.h"
 
+#include "small-programs/mereth/FormParts.h"
 #include "small-programs/mereth/FullWindow.h"
 #include "small-programs/mereth/Pictures.h"
 
@@ -19,16 +20,6 @@
 namespace mereth {
 
 namespace {
-
-QAction* AddItem(QMenu* menu, const char* name, const QString& caption, bool checkable = false)
-{
-    if (!menu->actions().isEmpty())
-        menu->addSeparator();
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(QLatin1String(name));
-    item->setCheckable(checkable);
-    return item;
-}
 
 QLineEdit* NewField(QWidget* bar, const char* name, int top)
 {
@@ -61,7 +52,7 @@ TShortForm::TShortForm(TFullForm& fullForm) : m_full(fullForm)
     edEng->setToolTip(QStringLiteral("Английское слово"));
     edEng->installEventFilter(this);
     pMenuEng = new QMenu(this);
-    mPaste1 = AddItem(pMenuEng, "mPaste1", QStringLiteral("Вставить"));
+    mPaste1 = AddMenuItem(pMenuEng, "mPaste1", QStringLiteral("Вставить"));
     connect(edEng, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pMenuEng->popup(edEng->mapToGlobal(at)); });
 
@@ -82,8 +73,8 @@ TShortForm::TShortForm(TFullForm& fullForm) : m_full(fullForm)
     edRu = NewField(this, "edRu", 49);
     edRu->setReadOnly(true);
     pMenuRu = new QMenu(this);
-    mCopy1 = AddItem(pMenuRu, "mCopy1", QStringLiteral("Копировать"));
-    mOpenIn = AddItem(pMenuRu, "mOpenIn", QStringLiteral("Просмотр"));
+    mCopy1 = AddMenuItem(pMenuRu, "mCopy1", QStringLiteral("Копировать"));
+    mOpenIn = AddMenuItem(pMenuRu, "mOpenIn", QStringLiteral("Просмотр"));
     connect(edRu, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pMenuRu->popup(edRu->mapToGlobal(at)); });
 
@@ -99,12 +90,7 @@ TShortForm::TShortForm(TFullForm& fullForm) : m_full(fullForm)
     };
     int top = 4;
     for (const auto& b : buttons) {
-        auto* button = new qor::TExplorerButton(this);
-        button->setObjectName(QLatin1String(b.name));
-        pm::SetBoundsLeftTop(button, BarWidth - 24, top, 20, 20);
-        button->setToolTip(b.hint);
-        button->SetGlyph(Picture(b.picture));
-        *b.button = button;
+        *b.button = NewExplorerButton(this, b.name, QRect(BarWidth - 24, top, 20, 20), b.hint, b.picture);
         top += 23;
     }
 
@@ -116,12 +102,12 @@ TShortForm::TShortForm(TFullForm& fullForm) : m_full(fullForm)
 
     pMenu = new QMenu(this);
     pMenu->setObjectName(QStringLiteral("pMenu"));
-    mAutoSearch = AddItem(pMenu, "mAutoSearch", QStringLiteral("Авто поиск"), true);
-    mOnTop = AddItem(pMenu, "mOnTop", QStringLiteral("Поверх других окон"), true);
-    mAddWord = AddItem(pMenu, "mAddWord", QStringLiteral("Добавить слово"));
-    mFullMode = AddItem(pMenu, "mFullMode", QStringLiteral("Полный режим"));
-    mAbout = AddItem(pMenu, "mAbout", QStringLiteral("Информация о продукте"));
-    mExit1 = AddItem(pMenu, "mExit1", QStringLiteral("Выход"));
+    mAutoSearch = AddMenuItem(pMenu, "mAutoSearch", QStringLiteral("Авто поиск"), true);
+    mOnTop = AddMenuItem(pMenu, "mOnTop", QStringLiteral("Поверх других окон"), true);
+    mAddWord = AddMenuItem(pMenu, "mAddWord", QStringLiteral("Добавить слово"));
+    mFullMode = AddMenuItem(pMenu, "mFullMode", QStringLiteral("Полный режим"));
+    mAbout = AddMenuItem(pMenu, "mAbout", QStringLiteral("Информация о продукте"));
+    mExit1 = AddMenuItem(pMenu, "mExit1", QStringLiteral("Выход"));
 
     connect(Label1, &TClickLabel::OnClick, this, &TShortForm::bGoOnClick);
     connect(bGo, &QAbstractButton::clicked, this, &TShortForm::bGoOnClick);
@@ -263,10 +249,9 @@ void TShortForm::paintEvent(QPaintEvent* event)
     p.setPen(pm::ToQColor(pm::clGray));
     p.drawLine(0, height() - 1, width() - 1, height() - 1);
     p.drawLine(width() - 1, 0, width() - 1, height() - 1);
-    // The fields' blue frames.
-    p.setPen(pm::ToQColor(255));
-    for (const QLineEdit* field : {edEng, edRu})
-        p.drawRect(field->geometry().adjusted(-1, -1, 0, 0));
+    p.end();
+    DrawBlueFrame(this, edEng->geometry());
+    DrawBlueFrame(this, edRu->geometry());
 }
 
 } // namespace mereth

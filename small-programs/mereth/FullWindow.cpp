@@ -3,6 +3,7 @@
 #include "small-programs/mereth/AboutBox.h"
 #include "small-programs/mereth/AddWordDialog.h"
 #include "small-programs/mereth/CompactBar.h"
+#include "small-programs/mereth/FormParts.h"
 #include "small-programs/mereth/Pictures.h"
 #include "small-programs/mereth/SimpleComboBox.h"
 #include "small-programs/mereth/ViewWindow.h"
@@ -30,16 +31,6 @@
 namespace mereth {
 
 namespace {
-
-QAction* AddItem(QMenu* menu, const char* name, const QString& caption, bool checkable = false)
-{
-    if (!menu->actions().isEmpty())
-        menu->addSeparator();
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(QLatin1String(name));
-    item->setCheckable(checkable);
-    return item;
-}
 
 // The top-most bit of a window's style word.
 void SetTopmostStyle(QWidget* window, bool on)
@@ -77,14 +68,10 @@ TFullForm::TFullForm(const QString& programFolder)
     };
     int left = 3;
     for (const auto& b : buttons) {
-        auto* button = new qor::TExplorerButton(this);
-        button->setObjectName(QLatin1String(b.name));
-        pm::SetBoundsLeftTop(button, left, 2, 70, 52);
+        auto* button = NewExplorerButton(this, b.name, QRect(left, 2, 70, 52), b.hint, b.picture);
         button->SetLayout(qor::blGlyphTop);
         button->SetSpacing(2);
         button->SetCaption(b.caption);
-        button->setToolTip(b.hint);
-        button->SetGlyph(Picture(b.picture));
         *b.button = button;
         left += 73;
     }
@@ -123,8 +110,8 @@ TFullForm::TFullForm(const QString& programFolder)
     mRu->setFont(memoFont);
     pMenu2 = new QMenu(this);
     pMenu2->setObjectName(QStringLiteral("pMenu2"));
-    mCopy2 = AddItem(pMenu2, "mCopy2", QStringLiteral("Копировать"));
-    mViewIt2 = AddItem(pMenu2, "mViewIt2", QStringLiteral("Просмотр"));
+    mCopy2 = AddMenuItem(pMenu2, "mCopy2", QStringLiteral("Копировать"));
+    mViewIt2 = AddMenuItem(pMenu2, "mViewIt2", QStringLiteral("Просмотр"));
     mRu->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(mRu, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pMenu2->popup(mRu->viewport()->mapToGlobal(at)); });
@@ -142,12 +129,12 @@ TFullForm::TFullForm(const QString& programFolder)
 
     pMenu1 = new QMenu(this);
     pMenu1->setObjectName(QStringLiteral("pMenu1"));
-    mAutoSearch1 = AddItem(pMenu1, "mAutoSearch1", QStringLiteral("Авто поиск"), true);
-    mOnTop1 = AddItem(pMenu1, "mOnTop1", QStringLiteral("Поверх других окон"), true);
-    mAddWord1 = AddItem(pMenu1, "mAddWord1", QStringLiteral("Добавить слово"));
-    mShortMode = AddItem(pMenu1, "mShortMode", QStringLiteral("Сокращенный режим"));
-    mAbout1 = AddItem(pMenu1, "mAbout1", QStringLiteral("Информация о продукте"));
-    mExit1 = AddItem(pMenu1, "mExit1", QStringLiteral("Выход"));
+    mAutoSearch1 = AddMenuItem(pMenu1, "mAutoSearch1", QStringLiteral("Авто поиск"), true);
+    mOnTop1 = AddMenuItem(pMenu1, "mOnTop1", QStringLiteral("Поверх других окон"), true);
+    mAddWord1 = AddMenuItem(pMenu1, "mAddWord1", QStringLiteral("Добавить слово"));
+    mShortMode = AddMenuItem(pMenu1, "mShortMode", QStringLiteral("Сокращенный режим"));
+    mAbout1 = AddMenuItem(pMenu1, "mAbout1", QStringLiteral("Информация о продукте"));
+    mExit1 = AddMenuItem(pMenu1, "mExit1", QStringLiteral("Выход"));
 
     ShortForm = std::make_unique<TShortForm>(*this);
     AddWordForm = std::make_unique<TAddWordForm>();
@@ -441,11 +428,13 @@ void TFullForm::ShowAbout()
 void TFullForm::paintEvent(QPaintEvent* event)
 {
     pm::TForm::paintEvent(event);
+    DrawBlueFrame(this, cbEng->geometry());
+    DrawBlueFrame(this, mRu->geometry());
+    // The line under the word box's entry field.
     QPainter p(this);
     p.setPen(pm::ToQColor(255));
-    p.drawRect(8, 78, 169, 119);   // around the word box
-    p.drawLine(9, 101, 176, 101);  // under its entry field
-    p.drawRect(186, 78, 179, 117); // around the translation
+    const QRect field = cbEng->Edit()->geometry().translated(cbEng->pos());
+    p.drawLine(field.left(), field.bottom() + 1, field.right(), field.bottom() + 1);
 }
 
 } // namespace mereth

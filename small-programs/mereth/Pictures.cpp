@@ -48,6 +48,14 @@ void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& colour, qreal wi
     p.fillPath(head, colour);
 }
 
+// A sheet of paper with an ink edge, `box` its outer pixels.
+void Sheet(QPainter& p, const QRect& box)
+{
+    p.fillRect(box, Paper);
+    p.setPen(Ink);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+}
+
 // Three bars, as a menu's lines.
 void MenuLines(QPainter& p, const QRect& box, const QColor& colour)
 {
@@ -71,9 +79,7 @@ QImage Picture(TPicture picture)
         Arrow(p, QPointF(4, 18), QPointF(9, 18), Ink, 2);
         break;
     case TPicture::View:
-        p.fillRect(2, 3, 20, 17, Paper);
-        p.setPen(Ink);
-        p.drawRect(2, 3, 19, 16);
+        Sheet(p, QRect(2, 3, 20, 17));
         p.fillRect(3, 4, 18, 3, Ink);
         for (int y = 10; y <= 16; y += 3)
             p.fillRect(5, y, 13, 1, Accent);
@@ -82,16 +88,12 @@ QImage Picture(TPicture picture)
         MenuLines(p, QRect(4, 5, 16, 15), Ink);
         break;
     case TPicture::ShortMode:
-        p.fillRect(2, 9, 20, 7, Paper);
-        p.setPen(Ink);
-        p.drawRect(2, 9, 19, 6);
+        Sheet(p, QRect(2, 9, 20, 7));
         Arrow(p, QPointF(12, 2), QPointF(12, 6), Accent, 2);
         Arrow(p, QPointF(12, 22), QPointF(12, 18), Accent, 2);
         break;
     case TPicture::Exit:
-        p.fillRect(5, 2, 11, 19, Paper);
-        p.setPen(Ink);
-        p.drawRect(5, 2, 10, 18);
+        Sheet(p, QRect(5, 2, 11, 19));
         Arrow(p, QPointF(10, 11), QPointF(19, 11), Accent, 2);
         break;
     case TPicture::Close:
@@ -103,9 +105,7 @@ QImage Picture(TPicture picture)
         MenuLines(p, QRect(1, 1, 10, 9), Ink);
         break;
     case TPicture::FullSize:
-        p.fillRect(1, 1, 10, 9, Paper);
-        p.setPen(Ink);
-        p.drawRect(1, 1, 9, 8);
+        Sheet(p, QRect(1, 1, 10, 9));
         p.fillRect(1, 1, 10, 2, Ink);
         break;
     case TPicture::Book:

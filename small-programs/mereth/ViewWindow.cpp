@@ -1,9 +1,10 @@
 #include "small-programs/mereth/ViewWindow.h"
 
+#include "small-programs/mereth/FormParts.h"
+
 #include "platform/pm/SysColors.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -45,9 +46,7 @@ TViewForm::~TViewForm() = default;
 void TViewForm::paintEvent(QPaintEvent* event)
 {
     pm::TForm::paintEvent(event);
-    QPainter p(this);
-    p.setPen(pm::ToQColor(255));
-    p.drawRect(mWord->geometry().adjusted(-1, -1, 0, 0));
+    DrawBlueFrame(this, mWord->geometry());
 }
 
 } // namespace mereth
