@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace mereth {
 
 namespace {

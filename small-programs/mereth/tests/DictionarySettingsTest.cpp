@@ -1,6 +1,6 @@
 #include "small-programs/mereth/DictionarySettings.h"
 
-#include "MerethTestSupport.h"
+#include "small-programs/mereth/tests/MerethTestSupport.h"
 
 using namespace mereth;
 using mereth_testing::ProgramFolder;

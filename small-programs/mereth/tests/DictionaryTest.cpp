@@ -1,6 +1,6 @@
 #include "small-programs/mereth/Dictionary.h"
 
-#include "MerethTestSupport.h"
+#include "small-programs/mereth/tests/MerethTestSupport.h"
 
 #include "platform/os/TextCodec.h"
 #include "platform/testing/TempDrive.h"

@@ -3,7 +3,7 @@
 #include "platform/testing/PrivateXServer.h"
 #include "platform/testing/TestEnvironment.h"
 
-#include "MerethTestSupport.h"
+#include "small-programs/mereth/tests/MerethTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -5,7 +5,7 @@
 #include "small-programs/mereth/SimpleComboBox.h"
 #include "small-programs/mereth/ViewWindow.h"
 
-#include "MerethTestSupport.h"
+#include "small-programs/mereth/tests/MerethTestSupport.h"
 
 #include "controls/CustomListBox.h"
 #include "controls/XplorBtn.h"
