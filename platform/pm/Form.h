@@ -11,6 +11,12 @@
 // independently and may be the same button. A push button that has the focus takes Enter
 // itself, as the system's push buttons did. A form without a cancel button ignores Esc
 // (forms that want Esc handle it in their key hook).
+//
+// What the window manager shows follows the border style, the border icons and the form
+// style: a form with an owner is kept above its owner; one without is never tied to a hidden
+// window, so it keeps its own task-list entry. A form with a minimise button is a normal
+// window (window managers give dialogs none), other dialog frames are dialogs; the stealth
+// styles stay out of the task list.
 
 #include "platform/pm/KeyCodes.h"
 
@@ -49,6 +55,12 @@ enum TBorderIcon : unsigned {
     biMaximize = 0x4,
 };
 
+// Form styles: whether the form floats above the other windows.
+enum TFormStyle {
+    fsNormal,
+    fsStayOnTop,
+};
+
 enum TFormPosition {
     poDesigned,       // where it was put
     poScreenCenter,   // centred on the screen each time it is shown
@@ -80,6 +92,8 @@ public:
     unsigned BorderIcons() const { return m_borderIcons; }
     // Whether the form has an entry in the system's window list.
     bool ShowsInWindowList() const;
+    void SetFormStyle(TFormStyle style);
+    TFormStyle FormStyle() const { return m_formStyle; }
 
     void SetPosition(TFormPosition position) { m_position = position; }
 
@@ -110,10 +124,12 @@ private:
     // The key hook's part of the application's key filter: true when the hook consumed the key.
     bool RunKeyHook(QObject* watched, QEvent* event);
     void applyWindowFlags();
+    void applyWindowRole();
 
     int m_modalResult = cmNull;
     int m_borderStyle = bsSizeable;
     unsigned m_borderIcons = biSystemMenu | biMinimize | biMaximize;
+    TFormStyle m_formStyle = fsNormal;
     TFormPosition m_position = poDesigned;
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;
