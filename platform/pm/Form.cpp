@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace pm {
 
 // One application filter serves the key hooks of every form. A filter per form, installed
@@ -206,8 +208,20 @@ QMargins TForm::FrameExtent(int borderStyle)
     }
 }
 
+int TForm::ScaledX(int designX) const
+{
+    return int(std::lround(designX * m_scale.x));
+}
+
+int TForm::ScaledY(int designY) const
+{
+    return int(std::lround(designY * m_scale.y));
+}
+
 void TForm::SetClientSize(int width, int height)
 {
+    width = ScaledX(width);
+    height = ScaledY(height);
     if (isFixedStyle(m_borderStyle) && isVisible())
         setFixedSize(width, height);
     else
@@ -235,6 +249,14 @@ void TForm::SetOuterPos(int left, int bottom)
 
 void TForm::showEvent(QShowEvent* event)
 {
+    if (m_textFit && !event->spontaneous()) {
+        if (!m_fitted) {
+            m_scale = FontScale(font());
+            ScaleForm(this, m_scale);
+            m_fitted = true;
+        }
+        FitLabels(this);
+    }
     if (isFixedStyle(m_borderStyle))
         setFixedSize(size());
     else {

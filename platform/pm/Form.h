@@ -19,6 +19,7 @@
 // styles stay out of the task list.
 
 #include "platform/pm/KeyCodes.h"
+#include "platform/pm/TextFit.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -97,6 +98,18 @@ public:
 
     void SetPosition(TFormPosition position) { m_position = position; }
 
+    // Fits a form laid out for the system's fonts to the font in use (TextFit.h): its
+    // controls are scaled once, before it is first shown, and its labels grown to their
+    // texts each time it is shown. Sizes given afterwards are scaled alike.
+    void SetTextFit(bool fit) { m_textFit = fit; }
+    bool TextFit() const { return m_textFit; }
+    // A horizontal or vertical design distance, a size or a control's place as the form
+    // shows it.
+    int ScaledX(int designX) const;
+    int ScaledY(int designY) const;
+    QSize ScaledSize(const QSize& design) const { return ScaleRect(QRect(QPoint(), design), m_scale).size(); }
+    QRect ScaledRect(const QRect& design) const { return ScaleRect(design, m_scale); }
+
     // Sizes: the client area, or the whole window with the frame its border style gives
     // it (the system's frame: 4-pixel borders and an 18-pixel title bar).
     void SetClientSize(int width, int height);
@@ -130,6 +143,9 @@ private:
     int m_borderStyle = bsSizeable;
     unsigned m_borderIcons = biSystemMenu | biMinimize | biMaximize;
     TFormStyle m_formStyle = fsNormal;
+    bool m_textFit = false;
+    bool m_fitted = false;
+    TFontScale m_scale;
     TFormPosition m_position = poDesigned;
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;
