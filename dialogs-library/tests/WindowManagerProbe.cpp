@@ -30,9 +30,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -61,39 +59,19 @@ QString differences(const WindowFacts& facts, Shown expected)
     return wrong.isEmpty() ? QString() : wrong.join(u',') + QStringLiteral(" differ: ") + facts.describe();
 }
 
-WindowFacts settledFacts(QWidget* form)
-{
-    waitFor([&] {
-        const WindowFacts f = ReadWindowFacts(form->winId());
-        return f.listed && !f.actions.isEmpty();
-    });
-    settle(100);
-    return ReadWindowFacts(form->winId());
-}
-
-// Runs `show`, which opens one modal form; checks it once it is managed, lets `act` do more
-// with it, then closes it (by `close`, or by its frame).
+// Opens one modal form with `show`, checks what the window manager shows of it, lets `act`
+// do more with it, then closes it (by `close`, or by its frame).
 void checkModal(const char* name, Shown expected, const std::function<void()>& show,
                 const std::function<void(QWidget*)>& act = {}, const std::function<void(QWidget*)>& close = {})
 {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* form = nullptr;
-        waitFor([&] { return (form = QApplication::activeModalWidget()) != nullptr; });
-        if (!form)
-            return;
-        seen = true;
-        check(name, differences(settledFacts(form), expected).isEmpty(), differences(settledFacts(form), expected));
+    onModalWindow(name, show, [&](QWidget* form) {
+        const QString wrong = differences(ManagedWindowFacts(form->winId()), expected);
+        check(name, wrong.isEmpty(), wrong);
         if (act)
             act(form);
         if (close)
             close(form);
-        else
-            form->close();
     });
-    show();
-    if (!seen)
-        check(name, false, QStringLiteral("no form came up"));
 }
 
 // The mine game: minimised by the window manager and restored from the task list, the game
@@ -123,8 +101,7 @@ void minimiseAndRestore(QWidget* form)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    check("window manager", waitFor([] { return os2::DesktopWindowsUnavailable().isEmpty(); }, 5000),
-          os2::DesktopWindowsUnavailable());
+    checkWindowManager();
     TempDrive drive;
     drive.mkdir(QStringLiteral("docs"));
 
@@ -169,7 +146,7 @@ int main(int argc, char** argv)
 
     qordlgs::TProgressForm progress;
     progress.show();
-    check("progress window", differences(settledFacts(&progress), stealth).isEmpty(),
-          differences(settledFacts(&progress), stealth));
+    const QString wrong = differences(ManagedWindowFacts(progress.winId()), stealth);
+    check("progress window", wrong.isEmpty(), wrong);
     return probeResult();
 }

@@ -1,10 +1,14 @@
 #include "platform/testing/ProbeChecks.h"
 
+#include "platform/x11/DesktopWindows.h"
 #include "platform/x11/X11Connection.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +66,12 @@ int probeResult()
     return failures == 0 ? 0 : 1;
 }
 
+void checkWindowManager()
+{
+    check("window manager", waitFor([] { return os2::DesktopWindowsUnavailable().isEmpty(); }, 5000),
+          os2::DesktopWindowsUnavailable());
+}
+
 bool waitFor(const std::function<bool()>& condition, int ms)
 {
     QDeadlineTimer deadline(ms);
@@ -102,6 +112,35 @@ WindowFacts ReadWindowFacts(WId window)
         free(reply);
     }
     return facts;
+}
+
+WindowFacts ManagedWindowFacts(WId window)
+{
+    waitFor([&] {
+        const WindowFacts facts = ReadWindowFacts(window);
+        return facts.listed && !facts.actions.isEmpty();
+    });
+    settle(100);
+    return ReadWindowFacts(window);
+}
+
+void onModalWindow(const char* name, const std::function<void()>& open, const std::function<void(QWidget*)>& act)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = nullptr;
+        waitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; });
+        if (!modal)
+            return;
+        seen = true;
+        QPointer<QWidget> window(modal);
+        act(modal);
+        if (window && window->isVisible())
+            window->close();
+    });
+    open();
+    if (!seen)
+        check(name, false, QStringLiteral("no window came up"));
 }
 
 QString WindowFacts::describe() const

@@ -8,12 +8,17 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace qor::testing {
 
 // Prints "PASS name" or "FAIL name: detail" and counts the failures.
 void check(const char* name, bool ok, const QString& detail = QString());
 // The exit code of a probe: 0 when every check passed.
 int probeResult();
+
+// The check "window manager": waits until one runs on the display.
+void checkWindowManager();
 
 // Runs the event loop until `condition` holds (true) or `ms` have passed (false).
 bool waitFor(const std::function<bool()>& condition, int ms = 3000);
@@ -31,5 +36,12 @@ struct WindowFacts {
     QString describe() const;
 };
 WindowFacts ReadWindowFacts(WId window);
+// The facts once the window manager manages the window and has said what it allows.
+WindowFacts ManagedWindowFacts(WId window);
+
+// Runs `open`, which runs a modal window, and `act` on that window once it is up; `act`
+// closes it, or the window's frame does afterwards. A window that never comes up fails the
+// check `name`.
+void onModalWindow(const char* name, const std::function<void()>& open, const std::function<void(QWidget*)>& act);
 
 } // namespace qor::testing

@@ -48,25 +48,12 @@ QString differences(const Case& c, const WindowFacts& facts, WId owner)
     return wrong.isEmpty() ? QString() : wrong.join(u',') + QStringLiteral(" differ: ") + facts.describe();
 }
 
-WindowFacts settledFacts(QWidget* form)
-{
-    WindowFacts facts;
-    // The window manager writes the allowed actions once it manages the window.
-    waitFor([&] {
-        facts = ReadWindowFacts(form->winId());
-        return facts.listed && !facts.actions.isEmpty();
-    });
-    settle(100);
-    return ReadWindowFacts(form->winId());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    check("window manager", waitFor([] { return os2::DesktopWindowsUnavailable().isEmpty(); }, 5000),
-          os2::DesktopWindowsUnavailable());
+    checkWindowManager();
 
     TForm owner;
     owner.setWindowTitle(QStringLiteral("owner"));
@@ -95,7 +82,7 @@ int main(int argc, char** argv)
         form->SetFormStyle(c.formStyle);
         form->SetClientSize(200, 100);
         form->show();
-        const WindowFacts facts = settledFacts(form.get());
+        const WindowFacts facts = ManagedWindowFacts(form->winId());
         const QString wrong = differences(c, facts, owner.winId());
         check(c.name, wrong.isEmpty(), wrong);
     }
@@ -107,7 +94,7 @@ int main(int argc, char** argv)
         form.SetBorderIcons(biSystemMenu);
         form.SetClientSize(200, 100);
         form.show();
-        settledFacts(&form);
+        ManagedWindowFacts(form.winId());
         form.SetBorderStyle(bsStealthDlg);
         form.SetFormStyle(fsStayOnTop);
         check("changed while shown", waitFor([&] {
@@ -130,7 +117,7 @@ int main(int argc, char** argv)
         form.SetClientSize(200, 100);
         owner.activateWindow();
         QTimer::singleShot(0, [&] {
-            const WindowFacts facts = settledFacts(&form);
+            const WindowFacts facts = ManagedWindowFacts(form.winId());
             check("modal without owner", facts.transientFor == 0 && facts.types.value(0) == u"NORMAL"
                                              && facts.actions.contains(QStringLiteral("MINIMIZE")),
                   facts.describe());

@@ -66,8 +66,7 @@ const TopLevelWindow* find(const QVector<TopLevelWindow>& list, QWindow* window)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    check("window manager", waitFor([] { return DesktopWindowsUnavailable().isEmpty(); }, 5000),
-          DesktopWindowsUnavailable());
+    checkWindowManager();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect before = WorkArea();
     check("work area before", before == screen, QStringLiteral("%1x%2").arg(before.width()).arg(before.height()));
