@@ -39,9 +39,14 @@ using qordlgs::MakeShort;
 
 namespace {
 
+enum class Close { No, Yes, NoTitleBar };
+
+// What the window manager shows: a minimise button, a task-list entry, a close button
+// (the system menu's; a form without a title bar has none to show).
 struct Shown {
     bool minimize;
     bool taskList;
+    Close close;
 };
 
 QString differences(const WindowFacts& facts, Shown expected)
@@ -51,6 +56,8 @@ QString differences(const WindowFacts& facts, Shown expected)
         wrong << QStringLiteral("minimise");
     if (facts.states.contains(QStringLiteral("SKIP_TASKBAR")) == expected.taskList)
         wrong << QStringLiteral("task list");
+    if (expected.close != Close::NoTitleBar && facts.actions.contains(QStringLiteral("CLOSE")) != (expected.close == Close::Yes))
+        wrong << QStringLiteral("close");
     // Never kept above a window that is not on the screen (Qt's hidden leader window).
     if (facts.transientFor != 0)
         wrong << QStringLiteral("owner");
@@ -105,9 +112,11 @@ int main(int argc, char** argv)
     TempDrive drive;
     drive.mkdir(QStringLiteral("docs"));
 
-    const Shown dialog{false, true};     // a dialog frame without minimise button
-    const Shown window{true, true};      // a window with a minimise button
-    const Shown stealth{false, false};   // out of the task list
+    const Shown dialog{false, true, Close::No};               // a dialog frame without border icons
+    const Shown dialogWithMenu{false, true, Close::Yes};      // ... with the system menu only
+    const Shown window{true, true, Close::Yes};               // system menu and minimise button
+    const Shown stealth{false, false, Close::No};             // a title bar, out of the task list
+    const Shown frameless{false, false, Close::NoTitleBar};   // no title bar, out of the task list
     QorShortString result{};
     const QorShortString text = MakeShort(QStringLiteral("Text")), empty = MakeShort(QString());
 
@@ -124,14 +133,14 @@ int main(int argc, char** argv)
     const QorShortString folder = MakeShort(QStringLiteral("C:\\docs\\")), filter = MakeShort(QStringLiteral("All (*.*)|"));
     checkModal("open-file dialog", window, [&] { QOROPENFILEDIALOG(&text, &folder, &filter, &result); });
     const QorShortString user = MakeShort(QStringLiteral("ann")), password = MakeShort(QStringLiteral("secret"));
-    checkModal("logon window", stealth, [&] { LOGINDLG(&user, &password, true, true); }, {}, [](QWidget* form) {
+    checkModal("logon window", frameless, [&] { LOGINDLG(&user, &password, true, true); }, {}, [](QWidget* form) {
         form->findChild<QLineEdit*>(QStringLiteral("edName"))->setText(QStringLiteral("ann"));
         form->findChild<QLineEdit*>(QStringLiteral("edPass"))->setText(QStringLiteral("secret"));
         QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("bLogin")), Qt::LeftButton);
     });
-    checkModal("password manager", dialog, [] { QORAUTHORIZATIONMANAGER(); });
+    checkModal("password manager", dialogWithMenu, [] { QORAUTHORIZATIONMANAGER(); });
     checkModal("run dialog", dialog, [&] { RUNDIALOGS(&empty, &empty, 0, &result); });
-    checkModal("shutdown dialog", stealth, [] { QORSHUTDOWNDLG(); });
+    checkModal("shutdown dialog", frameless, [] { QORSHUTDOWNDLG(); });
     checkModal("menu conversion", window, [] { QORWPS2QOR(); });
 
     checkModal("linked message box", dialog, [] { qor::ExecMsgDlg(QStringLiteral("Text"), QStringLiteral("Text"), nullptr); });
@@ -146,7 +155,7 @@ int main(int argc, char** argv)
 
     qordlgs::TProgressForm progress;
     progress.show();
-    const QString wrong = differences(ManagedWindowFacts(progress.winId()), stealth);
+    const QString wrong = differences(ManagedWindowFacts(progress.winId()), frameless);
     check("progress window", wrong.isEmpty(), wrong);
     return probeResult();
 }
