@@ -138,7 +138,7 @@ os2::APIRET WriteShortcutFile(const QString& os2Path, const QString& type, const
             return os2::ERROR_INVALID_PARAMETER;
         lines << os2::LimitChars(field, MaxTextChars);
     }
-    return ReplaceTextLines(os2Path, lines);
+    return os2::WriteTextLines(os2Path, lines);
 }
 
 os2::APIRET WriteShortcutFile(const QString& os2Path, const ShortcutFile& shortcut)

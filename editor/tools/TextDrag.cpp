@@ -15,7 +15,6 @@
 #include <QUrl>
 #include <QApplication>
 
-
 namespace editor {
 
 namespace {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace pm;
+using qor::testing::AsUnprivilegedUser;
 using qor::testing::TempDrive;
 
 namespace {
@@ -115,6 +116,21 @@ TEST(PictureLoader, BitmapFilesWrittenAs24BitBmp)
     EXPECT_EQ(back.pixel(4, 2) & 0xFFFFFF, 0xC86432u);
     EXPECT_FALSE(SaveBitmapFile(image, QStringLiteral("C:\\no\\such\\folder\\x.bmp")));
     EXPECT_TRUE(TryLoadBitmapFile(QStringLiteral("C:\\nothing.bmp")).isNull());
+}
+
+TEST(Picture, ReadOnlyBitmapIsNotReplaced)
+{
+    TempDrive drive; // a folder everyone may write: the file's own mark must hold
+    drive.write(QStringLiteral("kept.bmp"), "old picture");
+    QFile::setPermissions(drive.host(QStringLiteral("kept.bmp")),
+                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    {
+        AsUnprivilegedUser user;
+        EXPECT_FALSE(SaveBitmapFile(image, QStringLiteral("C:\\kept.bmp")));
+    }
+    EXPECT_EQ(drive.read(QStringLiteral("kept.bmp")), QByteArray("old picture"));
 }
 
 TEST(IconHandles, FileIconsDrawnAndAllFreed)
