@@ -103,7 +103,7 @@ QStringList AssociationsFileLines(const TAssocTable& table)
 
 os2::APIRET WriteAssociationsFile(const QString& os2Path, const TAssocTable& table)
 {
-    return qor::ReplaceTextLines(os2Path, AssociationsFileLines(table));
+    return os2::WriteTextLines(os2Path, AssociationsFileLines(table));
 }
 
 TAssocIndex::TAssocIndex(const TAssocTable& table)
