@@ -1,9 +1,7 @@
 #include "file-manager/Associations.h"
 
 #include "platform/os/RegularFile.h"
-#include "platform/os/TextCodec.h"
 #include "platform/os/TextFile.h"
-#include "settings/Settings.h"
 
 namespace brenvik {
 
@@ -11,37 +9,6 @@ namespace {
 
 // A full table is some 400 KB even with every line at its longest.
 constexpr qint64 AssociationsFileBytes = 1024 * 1024;
-
-// Lines as the file's readers see them, with the end of the file noticed between lines.
-class Lines {
-public:
-    explicit Lines(const QString& text) : m_text(text) {}
-
-    bool atEnd() const { return m_pos >= m_text.size(); }
-    // The next line; at the end the line read last stays in place.
-    const QString& next()
-    {
-        if (atEnd())
-            return m_last;
-        qsizetype end = m_pos;
-        while (end < m_text.size() && m_text.at(end) != u'\r' && m_text.at(end) != u'\n')
-            ++end;
-        m_last = os2::LimitChars(m_text.mid(m_pos, end - m_pos), qor::MaxTextChars);
-        m_pos = end;
-        if (m_pos < m_text.size()) {
-            const bool cr = m_text.at(m_pos) == u'\r';
-            ++m_pos;
-            if (cr && m_pos < m_text.size() && m_text.at(m_pos) == u'\n')
-                ++m_pos;
-        }
-        return m_last;
-    }
-
-private:
-    const QString m_text;
-    qsizetype m_pos = 0;
-    QString m_last;
-};
 
 // "." and one extension: looked up by the name's last extension.
 bool IsPlainExtension(const QString& text)
@@ -63,16 +30,32 @@ QString NewAssociationIcon()
 
 TAssocTable ReadAssociations(const QByteArray& data)
 {
-    Lines lines(os2::DecodeText(data));
-    lines.next();
-    lines.next();
+    os2::TextLineReader::Options options;
+    options.encoding = os2::TextLineReader::Encoding::Utf8OrIbm866;
+    os2::TextLineReader reader(options);
+    reader.setData(data);
+    QStringList lines;
+    for (QString line; reader.readLine(&line);)
+        lines << line;
+
+    // Past the end a read leaves the line read last in place.
+    qsizetype next = 0;
+    QString last;
+    auto take = [&] {
+        if (next < lines.size())
+            last = lines.at(next);
+        ++next;
+        return last;
+    };
+    take();
+    take();
     TAssocTable table;
-    while (!lines.atEnd() && table.size() < MaxAssociations) {
+    while (next < lines.size() && table.size() < MaxAssociations) {
         TAssocEntry e;
-        e.Extension = lines.next();
-        e.Program = lines.next();
-        e.Icon = lines.next();
-        lines.next();
+        e.Extension = take();
+        e.Program = take();
+        e.Icon = take();
+        take();
         table.append(e);
     }
     return table;
