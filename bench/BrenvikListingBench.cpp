@@ -52,9 +52,10 @@ struct Tree {
         ok = !source.isEmpty()
             && CopyFile(source + QStringLiteral("/home/QORConf/Associations.cfg"),
                         root + QStringLiteral("/prog/QORConf/Associations.cfg"));
-        const QDir icons(source + QStringLiteral("/home/Bitmaps/Default_theme/FileTypes"));
+        const QString pictures = QStringLiteral("/Bitmaps/Default_theme/FileTypes/");
+        const QDir icons(source + QStringLiteral("/home") + pictures);
         for (const QString& icon : icons.entryList(QDir::Files))
-            ok = ok && CopyFile(icons.filePath(icon), root + QStringLiteral("/prog/Bitmaps/Default_theme/FileTypes/") + icon);
+            ok = ok && CopyFile(icons.filePath(icon), root + QStringLiteral("/prog") + pictures + icon);
         for (int i = 0; i < Folders; ++i)
             QDir().mkpath(root + QStringLiteral("/big/folder%1").arg(i));
         for (int i = 0; i < Files; ++i) {

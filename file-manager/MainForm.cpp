@@ -105,7 +105,8 @@ void TMainForm::MainFormOnSetupShow() {}
 void TMainForm::Form1OnShow()
 {
     FileMask = QStringLiteral("*.*");
-    const QString iconFolder = m_programFolder + QStringLiteral("Bitmaps\\") + IconThemeName + QStringLiteral("\\FileTypes\\");
+    const QString iconFolder =
+        m_programFolder + QStringLiteral("Bitmaps\\") + IconThemeName + QStringLiteral("\\FileTypes\\");
     AssocIcons.clear();
     for (const TAssocEntry& e : std::as_const(AssocTable))
         AssocIcons.append(pm::WinLoadFileIcon(iconFolder + e.Icon));

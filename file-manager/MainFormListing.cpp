@@ -40,8 +40,8 @@ void TMainForm::ListOnce()
 {
     const QString folder = CurrentFolder;
     // The user drives folder shows as "/".
-    const QString drives = qor::HomeFolder() + qor::ReadConfigValue(QStringLiteral("general.cfg"), QStringLiteral("userdrives"))
-        + u'\\';
+    const QString drives = qor::HomeFolder()
+        + qor::ReadConfigValue(QStringLiteral("general.cfg"), QStringLiteral("userdrives")) + u'\\';
     setWindowTitle(folder.toUpper() == drives.toUpper() ? QStringLiteral("/") : folder);
     ListedCount = 0;
 

@@ -73,7 +73,8 @@ void TMainForm::ApplyTheme()
 
     const auto buttons = ToolButtons();
     for (size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->setToolTip(qor::Translate(QLatin1String(buttonTexts[i].key), QString::fromUtf8(buttonTexts[i].hint)));
+        buttons[i]->setToolTip(
+            qor::Translate(QLatin1String(buttonTexts[i].key), QString::fromUtf8(buttonTexts[i].hint)));
 
     FindUtil = qor::ReadConfigValue(cfg, QStringLiteral("FindUtil"));
     TextUtil = qor::ReadConfigValue(cfg, QStringLiteral("TextUtil"));
@@ -91,8 +92,9 @@ void TMainForm::ArrangeToolButtons(int ButtonSize)
     for (size_t i = 0; i < buttons.size(); ++i) {
         qor::TExplorerButton* b = buttons[i];
         pm::SetAlign(b, pm::alNone);
-        const QString caption =
-            captions ? qor::Translate(QLatin1String(buttonTexts[i].key), QString::fromUtf8(buttonTexts[i].caption)) : QString();
+        const QString caption = captions
+            ? qor::Translate(QLatin1String(buttonTexts[i].key), QString::fromUtf8(buttonTexts[i].caption))
+            : QString();
         b->SetCaption(caption);
         const int w = s + 7 * int(caption.size());
         if (b == bCopy || b == bFind)

@@ -22,7 +22,8 @@ TAssocTable Table()
 {
     TAssocTable t;
     for (const char* role : {"folder", "hdd", "fdd", "cdrom", "unknown", "program"})
-        t.append({QStringLiteral("/\\") + QLatin1String(role), QStringLiteral("TYPE"), QLatin1String(role) + QStringLiteral(".ico")});
+        t.append({QStringLiteral("/\\") + QLatin1String(role), QStringLiteral("TYPE"),
+                  QLatin1String(role) + QStringLiteral(".ico")});
     t.append({QStringLiteral(".txt"), QStringLiteral("editor"), QStringLiteral("text.ico")});
     return t;
 }
@@ -136,7 +137,8 @@ TEST(FolderListing, SizesAreSixtyFourBitAndMissingFoldersFindNothing)
     EXPECT_EQ(big.Files[0].Size, int64_t(5) << 30);
     EXPECT_EQ(big.Files[0].Association, assocUnknown);
 
-    const TFolderListing missing = ListFolder(QStringLiteral("C:\\Nowhere\\"), QStringLiteral("*.*"), false, TAssocIndex());
+    const TFolderListing missing =
+        ListFolder(QStringLiteral("C:\\Nowhere\\"), QStringLiteral("*.*"), false, TAssocIndex());
     EXPECT_FALSE(missing.Found);
     EXPECT_TRUE(missing.Folders.isEmpty() && missing.Files.isEmpty());
     EXPECT_EQ(missing.ListedCount, 0);
@@ -155,7 +157,8 @@ TEST(FolderListing, ManyShortcutsReadAtOnce)
     const int pictures[] = {assocHardDisk, assocDiskette, assocCdRom, assocProgram, assocFolder, -1};
     for (int i = 0; i < 600; ++i)
         drive.write(QStringLiteral("Many/s%1").arg(i, 4, 10, QLatin1Char('0')), Shortcut(types[i % 6]));
-    const TFolderListing l = ListFolder(QStringLiteral("C:\\Many\\"), QStringLiteral("*.*"), false, TAssocIndex(Table()));
+    const TFolderListing l =
+        ListFolder(QStringLiteral("C:\\Many\\"), QStringLiteral("*.*"), false, TAssocIndex(Table()));
     EXPECT_EQ(l.ListedCount, 600);
     ASSERT_EQ(l.Files.size(), 500);
     for (const TListedFile& f : l.Files) {

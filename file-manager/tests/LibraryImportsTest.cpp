@@ -22,8 +22,8 @@ QorShortString* FakeChooseDir(const QorShortString* caption, const QorShortStrin
     return qordlgs::ToShort(QStringLiteral("C:\\Чужая папка"), result);
 }
 
-uint16_t FakeAbout(const QorShortString* about, const QorShortString*, const QorShortString*, const QorShortString* caption,
-                   const QorShortString*, const QorShortString*, uint32_t icon)
+uint16_t FakeAbout(const QorShortString* about, const QorShortString*, const QorShortString*,
+                   const QorShortString* caption, const QorShortString*, const QorShortString*, uint32_t icon)
 {
     calledWith = {qordlgs::FromShort(about), qordlgs::FromShort(caption), QString::number(icon)};
     return 0;

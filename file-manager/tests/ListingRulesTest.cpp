@@ -58,14 +58,17 @@ TEST(ListingRules, StatusTexts)
 
     // Two decimals with the country's separator.
     const QString point = QLocale::system().decimalPoint();
-    auto number = [&](const char* whole, const char* decimals) { return QLatin1String(whole) + point + QLatin1String(decimals); };
-    EXPECT_EQ(FreeSpaceText(512, 2097152), QStringLiteral("доступно 512КБ из ") + number("2048", "00") + QStringLiteral("МБ"));
+    auto number = [&](const char* whole, const char* decimals) {
+        return QLatin1String(whole) + point + QLatin1String(decimals);
+    };
+    const QString mb = QStringLiteral("МБ");
+    EXPECT_EQ(FreeSpaceText(512, 2097152), QStringLiteral("доступно 512КБ из ") + number("2048", "00") + mb);
     EXPECT_EQ(FreeSpaceText(1536, 2097152),
-              QStringLiteral("доступно ") + number("1", "50") + QStringLiteral("МБ из ") + number("2048", "00") + QStringLiteral("МБ"));
+              QStringLiteral("доступно ") + number("1", "50") + mb + QStringLiteral(" из ") + number("2048", "00") + mb);
     EXPECT_EQ(FreeSpaceText(int64_t(3) << 30, int64_t(4) << 30),
-              QStringLiteral("доступно ") + number("3145728", "00") + QStringLiteral("МБ из ") + number("4194304", "00")
-                  + QStringLiteral("МБ"));
-    EXPECT_EQ(FreeSpaceText(-1, -1), QStringLiteral("доступно -1КБ из ") + number("-0", "00") + QStringLiteral("МБ"));
+              QStringLiteral("доступно ") + number("3145728", "00") + mb + QStringLiteral(" из ")
+                  + number("4194304", "00") + mb);
+    EXPECT_EQ(FreeSpaceText(-1, -1), QStringLiteral("доступно -1КБ из ") + number("-0", "00") + mb);
 
     // A language file's texts take the built-in ones' place.
     drive.write(QStringLiteral("qor/Languages/en_en.nls"),
