@@ -145,8 +145,7 @@ static void BM_OpenToFirstPaint(benchmark::State& state)
         editor->show();
         QCoreApplication::processEvents();
         TNodePos end;
-        os2::TextEncoding encoding;
-        editor->InsertTextFile(os2Path, false, end, &encoding);
+        editor->InsertTextFile(os2Path, false, end);
         editor->UndoList.Clear();
         editor->repaint();
         state.PauseTiming();

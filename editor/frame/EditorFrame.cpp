@@ -40,6 +40,38 @@ constexpr int DesignBottom = 104;
 const pm::TKeyCode KeyF10 = pm::kbVirtual + pm::VK_F1 + 9;                 // 297
 const pm::TKeyCode KeyCtrlSpace = pm::kbVirtual + pm::VK_SPACE + pm::kbCtrl; // 784
 
+QString LineEndText(TLineEnd end)
+{
+    switch (end) {
+    case TLineEnd::Lf: return QStringLiteral("LF");
+    case TLineEnd::Cr: return QStringLiteral("CR");
+    default: return QStringLiteral("CR LF");
+    }
+}
+
+// What opening a file changed of its text, as the status line says it.
+QString LoadChangesText(uint32_t changes)
+{
+    struct TNote {
+        uint32_t bit;
+        const char* key;
+        const char* text;
+    };
+    static const TNote notes[] = {
+        {lcTabsExpanded, "Vx3NoteTabs", "табуляция заменена пробелами"},
+        {lcLongLinesSplit, "Vx3NoteSplit", "строки длиннее 255 символов разделены"},
+        {lcControlsReplaced, "Vx3NoteControls", "управляющие символы заменены пробелами"},
+        {lcLineEndsUnified, "Vx3NoteLineEnds", "концы строк приведены к первому"},
+        {lcBlanksDropped, "Vx3NoteBlanks", "пробелы в конце текста удалены"},
+        {lcLinesBroken, "Vx3NoteBroken", "строки длиннее 80 символов перенесены"},
+    };
+    QStringList said;
+    for (const TNote& note : notes)
+        if (changes & note.bit)
+            said << qor::Translate(QLatin1String(note.key), QString::fromUtf8(note.text));
+    return said.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
@@ -271,6 +303,12 @@ void TForm1::TIMER1ONTIMER()
                   + QString::number(editor->CaretPos.Line));
     fSize->setText(QString::number(editor->LineCount()) + StatusLinesText);
     tMod->setText(editor->Modified ? QStringLiteral("[*]") : QStringLiteral("[ ]"));
+    tEnd->setText(LineEndText(editor->LineEnd));
+    // Read afresh only when it changed: Translate reads the language file at every call.
+    if (editor->LoadChanges != m_shownChanges) {
+        m_shownChanges = editor->LoadChanges;
+        tNote->setText(LoadChangesText(editor->LoadChanges));
+    }
     PlaceStatusLabels();
 }
 

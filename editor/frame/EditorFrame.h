@@ -43,6 +43,8 @@ public:
     QLabel* fSize = nullptr;
     QLabel* tPos = nullptr;
     QLabel* tMod = nullptr;
+    QLabel* tEnd = nullptr;  // the line end the active window's text is saved with
+    QLabel* tNote = nullptr; // what opening changed of the active window's text
     QTimer* Timer1 = nullptr;
     TFontDialog* Dialog1 = nullptr;
     TInsForm* InsForm = nullptr;
@@ -140,6 +142,8 @@ public:
     void OpenCommandLineFile(const QString& name);
     // Inserts a file's text at the caret of Editor, line ends as everywhere else.
     void LoadFileBytes(const QString& FileName, TEditor2* Editor);
+    // Loads a file into a new window, breaking its long lines when asked (WRAPGRATER80).
+    void LoadFile(TEditor2* editor, const QString& name, bool breakLongLines);
 
     // ---- Edit, search, window and option commands ---------------------------------------
     void UNDOONCLICK();
@@ -199,6 +203,7 @@ private:
     QString m_programFolder;
     QStringList m_parameters;
     bool m_shown = false;
+    uint32_t m_shownChanges = 0; // the load changes tNote says
     // The menu items with their keys and default captions, in the order they are translated.
     struct TCaption {
         QAction* item;

@@ -336,6 +336,8 @@ void TForm1::BuildStatusLine()
     fSize = label("fSize");
     tPos = label("tPos");
     tMod = label("tMod");
+    tEnd = label("tEnd");
+    tNote = label("tNote");
     PlaceStatusLabels();
 }
 
@@ -343,13 +345,19 @@ void TForm1::PlaceStatusLabels()
 {
     if (!fSize)
         return;
-    for (QLabel* l : {fSize, tPos, tMod})
+    for (QLabel* l : {fSize, tPos, tMod, tEnd, tNote})
         l->adjustSize();
     const int y = (21 - fSize->height()) / 2;
     fSize->move(10, y);
     tPos->move(120, y);
     const QWidget* panel = tMod->parentWidget();
-    tMod->move(std::max(panel->width() - tMod->width() - 6, 240), y);
+    // The line end beside the modified mark, what opening changed between them and the
+    // position.
+    tMod->move(std::max(panel->width() - tMod->width() - 6, 300), y);
+    tEnd->move(tMod->x() - tEnd->width() - 8, y);
+    tNote->move(230, y);
+    tNote->setVisible(!tNote->text().isEmpty());
+    tEnd->setVisible(!tEnd->text().isEmpty());
 }
 
 } // namespace editor
