@@ -126,6 +126,9 @@ public:
     void SetTabSize(int value);
     // Word wrap on typing: a change redraws the whole window.
     void SetWordWrap(bool value);
+    // The column typing wraps behind: WrapColumn, or without one the window's width in
+    // columns, counted from column 1 whatever the horizontal scroll.
+    int WrapWidth() const { return WrapColumn != 0 ? WrapColumn : VisibleColumns; }
 
     // ---- Notifications and queries for descendants (empty here) ------------------------
     virtual void BeforeEdit() {}
