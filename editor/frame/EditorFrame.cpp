@@ -4,6 +4,7 @@
 
 #include "editor/frame/EditorFrameRules.h"
 #include "editor/frame/FontDialog.h"
+#include "editor/frame/FramePictures.h"
 #include "editor/tools/CompletionPopup.h"
 #include "editor/tools/TextDrag.h"
 #include "editor/frame/Vx3Settings.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -82,7 +82,7 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Редактор/2"));
     setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
-    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    setWindowIcon(FramePicture(TFramePicture::Frame));
 
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
@@ -97,9 +97,6 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, [this] { TIMER1ONTIMER(); });
-    Dialog1 = new TFontDialog(this);
-    Dialog1->setWindowTitle(QStringLiteral("Выберите шрифт"));
-    InsForm = new TInsForm(this, m_programFolder);
 
     // The design size and place; the settings file may change them when the frame shows.
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
@@ -334,6 +331,22 @@ void TForm1::FORM1ONRESIZE()
     sub->setGeometry(0, 0, MdiArea->viewport()->width(), MdiArea->viewport()->height());
 }
 
+TFontDialog& TForm1::FontDialog()
+{
+    if (!Dialog1) {
+        Dialog1 = new TFontDialog(this);
+        Dialog1->setWindowTitle(QStringLiteral("Выберите шрифт"));
+    }
+    return *Dialog1;
+}
+
+TInsForm& TForm1::CodeInsightForm()
+{
+    if (!InsForm)
+        InsForm = new TInsForm(this, m_programFolder);
+    return *InsForm;
+}
+
 void TForm1::FORM1ONTRANSLATESHORTCUT(pm::TKeyCode keyCode)
 {
     if (keyCode == KeyF10)
@@ -343,7 +356,7 @@ void TForm1::FORM1ONTRANSLATESHORTCUT(pm::TKeyCode keyCode)
 void TForm1::EDITORONSHORTCUT(TEditor2* /*sender*/, pm::TKeyCode keyCode)
 {
     if (keyCode == KeyCtrlSpace)
-        ExecCodeInsight(*InsForm, this, ActiveEditor());
+        ExecCodeInsight(CodeInsightForm(), this, ActiveEditor());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

@@ -46,6 +46,8 @@ public:
     QLabel* tEnd = nullptr;  // the line end the active window's text is saved with
     QLabel* tNote = nullptr; // what opening changed of the active window's text
     QTimer* Timer1 = nullptr;
+    // The font dialog and the completion popup are made when first needed: the program
+    // starts faster without them.
     TFontDialog* Dialog1 = nullptr;
     TInsForm* InsForm = nullptr;
 
@@ -198,6 +200,8 @@ private:
     void MaximizeAndColour(TEditor2* editor);
     void FinishSetUp(TEditor2* editor, bool wordWrap);
     void ShowLineCount(TEditor2* editor);
+    TFontDialog& FontDialog();
+    TInsForm& CodeInsightForm();
     void PlaceStatusLabels();
 
     QString m_programFolder;

@@ -2,6 +2,7 @@
 #include "editor/frame/EditorFrame.h"
 
 #include "editor/frame/EditorFrameRules.h"
+#include "editor/frame/FramePictures.h"
 #include "editor/tools/RusDecoder.h"
 
 #include "platform/pm/MessageBox.h"
@@ -11,9 +12,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <optional>
 
 namespace editor {
 
@@ -216,9 +218,15 @@ void TForm1::BuildMenu()
 
 void TForm1::TranslateCaptions()
 {
-    setWindowTitle(qor::Translate(QStringLiteral("Vx3Str1"), QStringLiteral("Редактор/2")));
+    // The frame's caption, then the menu table in its order, from one reading of the
+    // language file.
+    QList<std::pair<QString, QString>> keys{{QStringLiteral("Vx3Str1"), QStringLiteral("Редактор/2")}};
     for (const TCaption& c : m_captions)
-        pm::SetMenuCaption(c.item, qor::Translate(QLatin1String(c.key), QString::fromUtf8(c.text)));
+        keys.push_back({QLatin1String(c.key), QString::fromUtf8(c.text)});
+    const QStringList texts = qor::TranslateAll(keys);
+    setWindowTitle(texts.front());
+    for (size_t i = 0; i < m_captions.size(); ++i)
+        pm::SetMenuCaption(m_captions[i].item, texts[qsizetype(i) + 1]);
 }
 
 void TForm1::BuildButtonBar()
@@ -241,24 +249,24 @@ void TForm1::BuildButtonBar()
         int left;
         int width;
         const char* hint;
-        QStyle::StandardPixmap picture; // SP_CustomBase: a short text instead
+        std::optional<TFramePicture> picture; // none: a short text instead
         const char* text;
         void (TForm1::*handler)();
     };
     const TButton buttons[] = {
-        {&NewButton1, "NewButton1", 3, 24, "Новый", QStyle::SP_FileIcon, "", &TForm1::NEWONCLICK},
-        {&OpenButton1, "OpenButton1", 27, 24, "Открыть", QStyle::SP_DialogOpenButton, "", &TForm1::OPENONCLICK},
-        {&SaveButton1, "SaveButton1", 52, 24, "Сохранить", QStyle::SP_DialogSaveButton, "", &TForm1::SAVEONCLICK},
-        {&CutButton1, "CutButton1", 83, 24, "Вырезать", QStyle::SP_CustomBase, "X", &TForm1::CUTONCLICK},
-        {&CopyButton1, "CopyButton1", 108, 24, "Копировать", QStyle::SP_CustomBase, "C", &TForm1::COPYONCLICK},
-        {&PasteButton1, "PasteButton1", 132, 24, "Вставить", QStyle::SP_CustomBase, "V", &TForm1::PASTEONCLICK},
-        {&UndoButton1, "UndoButton1", 164, 24, "Отменить", QStyle::SP_ArrowBack, "", &TForm1::UNDOONCLICK},
-        {&RedoButton1, "RedoButton1", 188, 24, "Вернуть", QStyle::SP_ArrowForward, "", &TForm1::REDOONCLICK},
-        {&TileButton1, "TileButton1", 220, 24, "Окна плиткой", QStyle::SP_FileDialogListView, "",
+        {&NewButton1, "NewButton1", 3, 24, "Новый", TFramePicture::New, "", &TForm1::NEWONCLICK},
+        {&OpenButton1, "OpenButton1", 27, 24, "Открыть", TFramePicture::Open, "", &TForm1::OPENONCLICK},
+        {&SaveButton1, "SaveButton1", 52, 24, "Сохранить", TFramePicture::Save, "", &TForm1::SAVEONCLICK},
+        {&CutButton1, "CutButton1", 83, 24, "Вырезать", std::nullopt, "X", &TForm1::CUTONCLICK},
+        {&CopyButton1, "CopyButton1", 108, 24, "Копировать", std::nullopt, "C", &TForm1::COPYONCLICK},
+        {&PasteButton1, "PasteButton1", 132, 24, "Вставить", std::nullopt, "V", &TForm1::PASTEONCLICK},
+        {&UndoButton1, "UndoButton1", 164, 24, "Отменить", TFramePicture::Undo, "", &TForm1::UNDOONCLICK},
+        {&RedoButton1, "RedoButton1", 188, 24, "Вернуть", TFramePicture::Redo, "", &TForm1::REDOONCLICK},
+        {&TileButton1, "TileButton1", 220, 24, "Окна плиткой", TFramePicture::Tile, "",
          &TForm1::TILEONCLICK},
-        {&CascadeButton1, "CascadeButton1", 246, 24, "Окна каскадом", QStyle::SP_TitleBarNormalButton, "",
+        {&CascadeButton1, "CascadeButton1", 246, 24, "Окна каскадом", TFramePicture::Cascade, "",
          &TForm1::CASCADEONCLICK},
-        {&HelpButton1, "HelpButton1", 280, 24, "Помощь", QStyle::SP_MessageBoxQuestion, "",
+        {&HelpButton1, "HelpButton1", 280, 24, "Помощь", TFramePicture::Help, "",
          &TForm1::HELPBUTTON1ONCLICK},
     };
     for (const TButton& b : buttons) {
@@ -267,8 +275,8 @@ void TForm1::BuildButtonBar()
         button->setGeometry(b.left, 2, b.width, 24);
         button->setToolTip(QString::fromUtf8(b.hint));
         button->setAutoRaise(true);
-        if (b.picture != QStyle::SP_CustomBase)
-            button->setIcon(style()->standardIcon(b.picture));
+        if (b.picture)
+            button->setIcon(FramePicture(*b.picture));
         else
             button->setText(QLatin1String(b.text));
         const auto handler = b.handler;

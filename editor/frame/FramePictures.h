@@ -1,0 +1,14 @@
+#pragma once
+// The frame's pictures: its icon and those of its buttons. They are drawn here, on 16 by 16
+// pixels, rather than taken from the style's icon theme, whose look-up cost the program's
+// start more than the rest of its frame.
+
+#include <QIcon>
+
+namespace editor {
+
+enum class TFramePicture { Frame, New, Open, Save, Undo, Redo, Tile, Cascade, Help };
+
+QIcon FramePicture(TFramePicture picture);
+
+} // namespace editor
