@@ -11,11 +11,14 @@
 #include "platform/os/Sessions.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/MessageBox.h"
+#include "platform/pm/PmFonts.h"
 
 #include "controls/qorFileBox.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -708,7 +711,7 @@ TEST_F(FrameTest, ReEncodingMakesANewWindowBesideTheActiveOne)
     EXPECT_EQ(converted->GetLineText(1), QStringLiteral("abc"));
 }
 
-TEST_F(FrameTest, TheFontCommandGivesTheActiveWindowTheChosenFont)
+TEST_F(FrameTest, TheFontCommandOffersTheMachinesFixedPitchFamilies)
 {
     TForm1& f = Frame();
     f.mNew->trigger();
@@ -717,22 +720,58 @@ TEST_F(FrameTest, TheFontCommandGivesTheActiveWindowTheChosenFont)
     TEditor2* second = f.ActiveEditor();
     const int before = first->CharHeight();
     QString caption;
+    QStringList names;
     WhileModal([&] { f.mFont->trigger(); }, [&](QWidget* modal) {
         auto* dialog = qobject_cast<TFontDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         caption = dialog->windowTitle();
         EXPECT_FALSE(dialog->OKButton->isEnabled()); // not preset with any font
-        const QList<QListWidgetItem*> courier = dialog->NameList->findItems(QStringLiteral("Courier"), Qt::MatchExactly);
-        ASSERT_EQ(courier.size(), 1);
-        dialog->NameList->setCurrentItem(courier.front());
+        for (int i = 0; i < dialog->NameList->count(); ++i)
+            names << dialog->NameList->item(i)->text();
+        const QList<QListWidgetItem*> mono = dialog->NameList->findItems(QStringLiteral("DejaVu Sans Mono"), Qt::MatchExactly);
+        ASSERT_EQ(mono.size(), 1);
+        dialog->NameList->setCurrentItem(mono.front());
         dialog->SizeBox->setCurrentText(QStringLiteral("24"));
         Click(dialog->OKButton);
     });
     EXPECT_EQ(caption, QStringLiteral("Выберите шрифт"));
-    EXPECT_EQ(f.TextFont.FaceName, QStringLiteral("Courier"));
+    // Families of this machine, each of fixed pitch: a proportional one would change nothing.
+    EXPECT_FALSE(names.contains(QStringLiteral("DejaVu Sans")));
+    EXPECT_FALSE(names.contains(QStringLiteral("Helv")));
+    for (const QString& name : names)
+        EXPECT_TRUE(QFontDatabase::isFixedPitch(name)) << name.toStdString();
+    EXPECT_EQ(f.TextFont.FaceName, QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(f.TextFont.PointSize, 24);
     EXPECT_GT(second->CharHeight(), before);
     EXPECT_EQ(first->CharHeight(), before);
+
+    // Written as a face name and a size, and taken again at the next start.
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(FileText(drive, "prog/vx3.cfg").split(QStringLiteral("\r\n")).mid(10, 2),
+              (QStringList{"DejaVu Sans Mono", "24"}));
+    TForm1& g = Frame();
+    EXPECT_EQ(g.TextFont.FaceName, QStringLiteral("DejaVu Sans Mono"));
+    g.mNew->trigger();
+    EXPECT_EQ(g.ActiveEditor()->CharHeight(), second->CharHeight());
+}
+
+TEST_F(FrameTest, AStoredFaceThisMachineLacksIsTakenAsTheSystemMatchesIt)
+{
+    // A fixed-pitch face of another machine: where it is not installed, the system's font
+    // matching takes a fixed-pitch family for it. The name stays as stored.
+    drive.write(QStringLiteral("prog/vx3.cfg"),
+                "//Configuration of Vx3.exe\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n16777215\r\n0\r\n"
+                "Courier New\r\n20\r\n");
+    TForm1& f = Frame();
+    EXPECT_EQ(f.TextFont.FaceName, QStringLiteral("Courier New"));
+    EXPECT_EQ(f.TextFont.PointSize, 20);
+    f.mNew->trigger();
+    const QFontInfo used(f.ActiveEditor()->font());
+    EXPECT_TRUE(used.fixedPitch());
+    EXPECT_EQ(used.pixelSize(), pm::PointsToPixels(20));
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(FileText(drive, "prog/vx3.cfg").split(QStringLiteral("\r\n")).mid(10, 2),
+              (QStringList{"Courier New", "20"}));
 }
 
 TEST_F(FrameTest, EveryEditorWindowTakesPartInTextDragAndDrop)
