@@ -160,13 +160,15 @@ void TForm1::FORM1ONCREATE()
     }
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void TForm1::setVisible(bool visible)
 {
-    if (!m_shown) {
+    // Before the system's window exists: a place given now counts as the outer frame's, and
+    // the window manager puts the frame there (vx3.cfg holds the frame's place).
+    if (visible && !m_shown) {
         m_shown = true;
         FORM1ONSHOW();
     }
-    QMainWindow::showEvent(event);
+    QMainWindow::setVisible(visible);
 }
 
 void TForm1::FORM1ONSHOW()
@@ -194,8 +196,14 @@ void TForm1::ApplySettings()
     s.FontSize = TextFont.PointSize;
     if (!ReadVx3Settings(SettingsFileName(), s))
         return;
+    // The file holds the outer frame. Its place is given before the system's window exists,
+    // so that it counts as the frame's. The frame's size is known only once the window
+    // manager has framed the window: until then the window takes the outer size, and gives
+    // the frame its part when it is framed (FitOuterSize).
     move(s.Left, s.Top);
-    resize(s.Width - (frame.width() - width()), s.Height - (frame.height() - height()));
+    const QSize frameSize = frame.size() - size();
+    resize(QSize(s.Width, s.Height) - frameSize);
+    m_outerSize = frameSize.isNull() ? QSize(s.Width, s.Height) : QSize();
     if (!s.BtnBar)
         mBtnBar->trigger();
     if (!s.Status)
@@ -319,7 +327,26 @@ void TForm1::FORM1ONMDIACTIVATE()
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    FitOuterSize();
     FORM1ONRESIZE();
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    FitOuterSize();
+}
+
+void TForm1::FitOuterSize()
+{
+    if (!m_outerSize.isValid())
+        return;
+    const QSize frameSize = frameGeometry().size() - size();
+    if (frameSize.isNull())
+        return; // not framed (yet), or never: then the outer size is the window's
+    const QSize outer = m_outerSize;
+    m_outerSize = QSize();
+    resize(outer - frameSize);
 }
 
 void TForm1::FORM1ONRESIZE()

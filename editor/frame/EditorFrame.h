@@ -183,9 +183,10 @@ public:
     void RunProgram(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -203,11 +204,15 @@ private:
     TFontDialog& FontDialog();
     TInsForm& CodeInsightForm();
     void PlaceStatusLabels();
+    // Gives the frame of the window manager its part of the outer size read from vx3.cfg,
+    // once the window is framed.
+    void FitOuterSize();
 
     QString m_programFolder;
     QStringList m_parameters;
     bool m_shown = false;
     uint32_t m_shownChanges = 0; // the load changes tNote says
+    QSize m_outerSize;           // the outer size to fit once framed; invalid: none
     // The menu items with their keys and default captions, in the order they are translated.
     struct TCaption {
         QAction* item;
