@@ -218,15 +218,14 @@ void TForm1::BuildMenu()
 
 void TForm1::TranslateCaptions()
 {
-    // The frame's caption, then the menu table in its order, from one reading of the
-    // language file.
-    QList<std::pair<QString, QString>> keys{{QStringLiteral("Vx3Str1"), QStringLiteral("Редактор/2")}};
+    setWindowTitle(qor::Translate(QStringLiteral("Vx3Str1"), QStringLiteral("Редактор/2")));
+    // The menu table in its order, from one reading of the language file.
+    QList<std::pair<QString, QString>> keys;
     for (const TCaption& c : m_captions)
         keys.push_back({QLatin1String(c.key), QString::fromUtf8(c.text)});
     const QStringList texts = qor::TranslateAll(keys);
-    setWindowTitle(texts.front());
     for (size_t i = 0; i < m_captions.size(); ++i)
-        pm::SetMenuCaption(m_captions[i].item, texts[qsizetype(i) + 1]);
+        pm::SetMenuCaption(m_captions[i].item, texts[qsizetype(i)]);
 }
 
 void TForm1::BuildButtonBar()
