@@ -62,7 +62,7 @@ bool TEditorModel::LoadText(const QString& name, bool breakLongLines)
 
     // Long lines are broken as the text is read when it goes into an empty window, as a
     // new window is; otherwise in a pass over the whole text afterwards.
-    const bool empty = LineCount() == 1 && LineLength(FirstLine()) == 0;
+    const bool empty = LineCount() == 1 && LineLength(FirstLine()) == 0 && CaretPos.Column == 1;
     const bool breakWhileReading = breakLongLines && empty;
     // Reading takes no lock: others may go on reading and writing the file meanwhile.
     const QString host = os2::ToHostPath(path);
