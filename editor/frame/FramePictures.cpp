@@ -38,6 +38,20 @@ void TextLines(QPainter& p)
         p.drawLine(QPointF(5, y + 0.5), QPointF(11, y + 0.5));
 }
 
+// A stroke of two pixels with round ends through two curves.
+void Stroke(QPainter& p, const QColor& colour, QPointF from, const QPointF (&curves)[6])
+{
+    QPen pen(colour, 2);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.moveTo(from);
+    path.cubicTo(curves[0], curves[1], curves[2]);
+    path.cubicTo(curves[3], curves[4], curves[5]);
+    p.drawPath(path);
+}
+
 void CurvedArrow(QPainter& p, bool left)
 {
     p.save();
@@ -45,15 +59,7 @@ void CurvedArrow(QPainter& p, bool left)
         p.translate(16, 0);
         p.scale(-1, 1);
     }
-    QPen pen(Arrow, 2);
-    pen.setCapStyle(Qt::RoundCap);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    QPainterPath bow;
-    bow.moveTo(4, 7);
-    bow.cubicTo(7, 3, 13, 4, 13, 9);
-    bow.cubicTo(13, 12, 10, 13, 8, 13);
-    p.drawPath(bow);
+    Stroke(p, Arrow, {4, 7}, {{7, 3}, {13, 4}, {13, 9}, {13, 12}, {10, 13}, {8, 13}});
     p.setPen(Qt::NoPen);
     p.setBrush(Arrow);
     p.drawPolygon(QPolygonF({QPointF(1.5, 8), QPointF(6.5, 3.5), QPointF(7, 9)}));
@@ -115,15 +121,7 @@ void Draw(QPainter& p, TFramePicture picture)
         p.setPen(QPen(Disk, 1));
         p.setBrush(QColor(0xE0, 0xE8, 0xFF));
         p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-        QPen pen(Disk, 2);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        QPainterPath hook;
-        hook.moveTo(5.5, 6);
-        hook.cubicTo(5.5, 3, 10.5, 3, 10.5, 6);
-        hook.cubicTo(10.5, 8, 8, 8, 8, 10);
-        p.drawPath(hook);
+        Stroke(p, Disk, {5.5, 6}, {{5.5, 3}, {10.5, 3}, {10.5, 6}, {10.5, 8}, {8, 8}, {8, 10}});
         p.drawPoint(QPointF(8, 12.5));
         break;
     }
