@@ -177,9 +177,8 @@ void TForm1::FORM1ONSHOW()
     const QString name = CommandLineFileName(m_parameters);
     if (!name.isEmpty())
         OpenCommandLineFile(name);
+    // With the status line's texts.
     TranslateCaptions();
-    StatusPosText = qor::Translate(QStringLiteral("Vx3Str30"), QStringLiteral("Позиция "));
-    StatusLinesText = qor::Translate(QStringLiteral("Vx3Str31"), QStringLiteral(" строк"));
 }
 
 void TForm1::ApplySettings()

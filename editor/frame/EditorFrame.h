@@ -193,6 +193,7 @@ private:
     void BuildMenu();
     void BuildButtonBar();
     void BuildStatusLine();
+    // The captions of the frame and its menu, and StatusPosText and StatusLinesText.
     void TranslateCaptions();
     void ApplySettings();
     // Set-up of a new editor window: steps 1 and 2 make it a child of the document area,

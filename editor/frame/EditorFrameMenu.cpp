@@ -218,14 +218,23 @@ void TForm1::BuildMenu()
 
 void TForm1::TranslateCaptions()
 {
-    setWindowTitle(qor::Translate(QStringLiteral("Vx3Str1"), QStringLiteral("Редактор/2")));
-    // The menu table in its order, from one reading of the language file.
-    QList<std::pair<QString, QString>> keys;
+    // The frame's caption, the menu table in its order, then the status line's texts, from
+    // one reading of the language file.
+    static const struct {
+        const char* key;
+        const char* text;
+    } caption = {"Vx3Str1", "Редактор/2"}, position = {"Vx3Str30", "Позиция "}, lines = {"Vx3Str31", " строк"};
+    QList<std::pair<QString, QString>> keys{{QLatin1String(caption.key), QString::fromUtf8(caption.text)}};
     for (const TCaption& c : m_captions)
         keys.push_back({QLatin1String(c.key), QString::fromUtf8(c.text)});
+    for (const auto& status : {position, lines})
+        keys.push_back({QLatin1String(status.key), QString::fromUtf8(status.text)});
     const QStringList texts = qor::TranslateAll(keys);
+    setWindowTitle(texts.front());
     for (size_t i = 0; i < m_captions.size(); ++i)
-        pm::SetMenuCaption(m_captions[i].item, texts[qsizetype(i)]);
+        pm::SetMenuCaption(m_captions[i].item, texts[qsizetype(i) + 1]);
+    StatusPosText = texts[texts.size() - 2];
+    StatusLinesText = texts.back();
 }
 
 void TForm1::BuildButtonBar()

@@ -7,7 +7,8 @@
 
 namespace editor {
 
-enum class TFramePicture { Frame, New, Open, Save, Undo, Redo, Tile, Cascade, Help };
+// MoreRight and MoreDown: the button of a menu or tool bar too narrow for its items.
+enum class TFramePicture { Frame, New, Open, Save, Undo, Redo, Tile, Cascade, Help, MoreRight, MoreDown };
 
 QIcon FramePicture(TFramePicture picture);
 
