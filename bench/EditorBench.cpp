@@ -205,6 +205,7 @@ static void BM_OpenWithDefaultOptions(benchmark::State& state)
     malloc_trim(0);
     qint64 bestOpen = -1;
     qint64 bestFloor = -1;
+    double memory = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         const qint64 floor = FloorNanoseconds(TestFile());
@@ -212,6 +213,7 @@ static void BM_OpenWithDefaultOptions(benchmark::State& state)
             state.SkipWithError("the floor split a wrong line count");
         malloc_trim(0);
 
+        const qint64 before = ResidentBytes();
         timer.start();
         auto editor = std::make_unique<TEditor2>();
         editor->resize(800, 600);
@@ -224,6 +226,7 @@ static void BM_OpenWithDefaultOptions(benchmark::State& state)
 
         if (editor->LineCount() <= LineTotal + 1 || editor->UndoList.Count() != 1)
             state.SkipWithError("the long lines were not broken as one undo step");
+        memory = std::max(memory, double(ResidentBytes() - before) / double(QFile(TestFile()).size()));
         bestOpen = bestOpen < 0 ? open : std::min(bestOpen, open);
         bestFloor = bestFloor < 0 ? floor : std::min(bestFloor, floor);
         editor.reset();
@@ -232,6 +235,7 @@ static void BM_OpenWithDefaultOptions(benchmark::State& state)
     state.counters["floor_ms"] = double(bestFloor) / 1e6;
     state.counters["best_open_ms"] = double(bestOpen) / 1e6;
     state.counters["ratio_to_floor"] = double(bestOpen) / double(bestFloor);
+    state.counters["memory_per_file_byte"] = memory;
 }
 BENCHMARK(BM_OpenWithDefaultOptions)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
