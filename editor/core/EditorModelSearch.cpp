@@ -191,7 +191,8 @@ bool TEditorModel::DoReplace(const QString& text, const QString& newText, int ba
             const QString line = LineTextOf(node);
             QString changed = line.left(pos.Column - 1) + newText + line.mid(pos.Column - 1 + text.size());
             if (changed.size() > MaxLineLength) {
-                changed.truncate(MaxLineLength);
+                // Never half of a character: a pair cut at the limit goes whole.
+                changed.truncate(changed.at(MaxLineLength - 1).isHighSurrogate() ? MaxLineLength - 1 : MaxLineLength);
                 if (!beeped)
                     Beep(1000, 10);
                 beeped = quiet;

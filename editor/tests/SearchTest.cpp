@@ -251,6 +251,12 @@ TEST(Replace, NotFoundReadOnlyAndLongLines)
     EXPECT_EQ(l.LineTextOf(l.LineNodeOf(1)), QString(250, QLatin1Char('-')) + QString(5, QLatin1Char('z')));
     EXPECT_EQ(l.LineTextOf(l.LineNodeOf(2)), QString(10, QLatin1Char('z')));
     EXPECT_EQ(l.beeps, 1);
+
+    // The cut never leaves half of a character outside the basic plane.
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E"); // two UTF-16 units
+    SearchModel s({QString(250, QLatin1Char('-')) + QStringLiteral("ab")});
+    EXPECT_TRUE(s.DoReplace(QStringLiteral("ab"), QStringLiteral("zzzz") + clef, 0, 0, 0, 0, false, true));
+    EXPECT_EQ(s.LineTextOf(s.LineNodeOf(1)), QString(250, QLatin1Char('-')) + QStringLiteral("zzzz"));
 }
 
 TEST(Replace, StopsWhenTheWindowIsClosedBetweenPasses)
