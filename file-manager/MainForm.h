@@ -338,9 +338,10 @@ private:
     void BuildFileList();
     void BuildInfoPanel();
     void BuildStatusStrip();
-    // A menu item with its name, the key and built-in text of its caption, its handler and
-    // its accelerator (acting from anywhere in the window, while the item is enabled).
-    QAction* Item(QMenu* menu, const char* name, const char* key, const char* caption);
+    // A menu item: the key and built-in text of its caption (no key: the text stays), its
+    // name.
+    QAction* Item(QMenu* menu, const char* key, const char* caption, const char* name);
+    // An accelerator of the item, acting from anywhere in the window while it is enabled.
     void Accelerate(QAction* item, const QKeySequence& key);
     void TranslateMenuCaptions();
     // Lays out the bars, the list and the panel for the client size (MainFormOnResize).

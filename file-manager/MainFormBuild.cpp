@@ -63,7 +63,7 @@ QImage BuiltInGlyph(const char* iconName)
 
 } // namespace
 
-QAction* TMainForm::Item(QMenu* menu, const char* name, const char* key, const char* caption)
+QAction* TMainForm::Item(QMenu* menu, const char* key, const char* caption, const char* name)
 {
     auto* item = new QAction(this);
     item->setObjectName(QLatin1String(name));
@@ -107,7 +107,7 @@ void TMainForm::BuildMenus()
 {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    auto top = [&](const char* name, const char* key, const char* caption) {
+    auto top = [&](const char* key, const char* caption, const char* name) {
         QMenu* menu = Submenu(this, nullptr, name);
         MainMenu1->addMenu(menu);
         const QString text = QString::fromUtf8(caption);
@@ -115,7 +115,7 @@ void TMainForm::BuildMenus()
         m_captions.append({menu->menuAction(), QLatin1String(key), text});
         return menu;
     };
-    auto sub = [&](QMenu* parent, const char* name, const char* key, const char* caption) {
+    auto sub = [&](QMenu* parent, const char* key, const char* caption, const char* name) {
         QMenu* menu = Submenu(this, parent, name);
         const QString text = QString::fromUtf8(caption);
         pm::SetMenuCaption(menu->menuAction(), text);
@@ -128,119 +128,119 @@ void TMainForm::BuildMenus()
         return item;
     };
 
-    mFile = top("mFile", "menuFile", "Файл");
-    mNewWindow = Item(mFile, "mNewWindow", "menunewwindow", "Новое окно\\tCtrl+N");
+    mFile = top("menuFile", "Файл", "mFile");
+    mNewWindow = Item(mFile, "menunewwindow", "Новое окно\\tCtrl+N", "mNewWindow");
     mFile->addSeparator();
-    mOpen2 = Item(mFile, "mOpen2", "menuOpen", "Откыть\\tEnter");
-    mFind2 = Item(mFile, "mFind2", "menuFind", "Найти\\tCtrl+F");
+    mOpen2 = Item(mFile, "menuOpen", "Откыть\\tEnter", "mOpen2");
+    mFind2 = Item(mFile, "menuFind", "Найти\\tCtrl+F", "mFind2");
     mFile->addSeparator();
-    mCopy2 = Item(mFile, "mCopy2", "menuCopy", "Копиpовать...\\tCtrl+C");
-    mMove2 = Item(mFile, "mMove2", "menuMove", "Пеpеместить...\\tCtrl+X");
-    mDel2 = Item(mFile, "mDel2", "menuDelete", "Удалить...\\tF8");
+    mCopy2 = Item(mFile, "menuCopy", "Копиpовать...\\tCtrl+C", "mCopy2");
+    mMove2 = Item(mFile, "menuMove", "Пеpеместить...\\tCtrl+X", "mMove2");
+    mDel2 = Item(mFile, "menuDelete", "Удалить...\\tF8", "mDel2");
     mFile->addSeparator();
-    mShortcut2 = Item(mFile, "mShortcut2", "menuShortcut", "Создать яpлык");
-    mRename2 = Item(mFile, "mRename2", "menuRename", "Переименовать\\tF2");
-    mCreateNew2 = sub(mFile, "mCreateNew2", "menuCreateNew", "Создать новый");
-    mFolder2 = Item(mCreateNew2, "mFolder2", "menuFolder", "Папка\\tF7");
+    mShortcut2 = Item(mFile, "menuShortcut", "Создать яpлык", "mShortcut2");
+    mRename2 = Item(mFile, "menuRename", "Переименовать\\tF2", "mRename2");
+    mCreateNew2 = sub(mFile, "menuCreateNew", "Создать новый", "mCreateNew2");
+    mFolder2 = Item(mCreateNew2, "menuFolder", "Папка\\tF7", "mFolder2");
     mCreateNew2->addSeparator();
-    mText2 = Item(mCreateNew2, "mText2", "menuText", "Text.txt");
-    mHTM = Item(mCreateNew2, "mHTM", "menuHTM", "Www.htm");
-    mIPF = Item(mCreateNew2, "mIPF", nullptr, "IPF help");
+    mText2 = Item(mCreateNew2, "menuText", "Text.txt", "mText2");
+    mHTM = Item(mCreateNew2, "menuHTM", "Www.htm", "mHTM");
+    mIPF = Item(mCreateNew2, nullptr, "IPF help", "mIPF");
     mFile->addSeparator();
-    mProperties2 = Item(mFile, "mProperties2", "menuProperties", "Свойства\\tCtrl+S");
+    mProperties2 = Item(mFile, "menuProperties", "Свойства\\tCtrl+S", "mProperties2");
 
-    mEdit = top("mEdit", "menuEdit", "Правка");
-    mFilter = checkable(Item(mEdit, "mFilter", "menuFilter", "Фильтр по выделенному"), false);
+    mEdit = top("menuEdit", "Правка", "mEdit");
+    mFilter = checkable(Item(mEdit, "menuFilter", "Фильтр по выделенному", "mFilter"), false);
     mEdit->addSeparator();
-    mViewFile = Item(mEdit, "mViewFile", "menuViewFile", "Просмотр файла\\tF3");
-    mArchive = Item(mEdit, "mArchive", "menuArchive", "Добавить в архив");
-    mConvertImage = sub(mEdit, "mConvertImage", "menuConvertImage", "Преобразовать рисунок");
-    const char* formats[] = {"BMP", "JPEG", "GIF", "PCX", "TIF", "TGA", "IFF", "XBM", "IMG", "CVP"};
+    mViewFile = Item(mEdit, "menuViewFile", "Просмотр файла\\tF3", "mViewFile");
+    mArchive = Item(mEdit, "menuArchive", "Добавить в архив", "mArchive");
+    mConvertImage = sub(mEdit, "menuConvertImage", "Преобразовать рисунок", "mConvertImage");
+    const QStringList formats = QStringLiteral("BMP JPEG GIF PCX TIF TGA IFF XBM IMG CVP").split(u' ');
     for (size_t i = 0; i < mConvert.size(); ++i)
-        mConvert[i] = Item(mConvertImage, QStringLiteral("mConvert%1").arg(i + 1).toLatin1().constData(), nullptr,
-                           formats[i]);
-    mVCase = sub(mEdit, "mVCase", "menuVCase", "\"Кейс\"");
-    mVCaseShow = checkable(Item(mVCase, "mVCaseShow", "menuVCaseShow", "Показать/Спрятать"), false);
-    mVCaseAddAll = Item(mVCase, "mVCaseAddAll", "menuVCaseAddAll", "Добавить все");
-    mVCaseAdd = Item(mVCase, "mVCaseAdd", "menuVCaseAdd", "Добавить/Убрать элемент\\tSpace");
-    mVCaseClear = Item(mVCase, "mVCaseClear", "menuVCaseClear", "Очистить содержимое");
+        mConvert[i] = Item(mConvertImage, nullptr, formats[i].toUtf8().constData(),
+                           QStringLiteral("mConvert%1").arg(i + 1).toLatin1().constData());
+    mVCase = sub(mEdit, "menuVCase", "\"Кейс\"", "mVCase");
+    mVCaseShow = checkable(Item(mVCase, "menuVCaseShow", "Показать/Спрятать", "mVCaseShow"), false);
+    mVCaseAddAll = Item(mVCase, "menuVCaseAddAll", "Добавить все", "mVCaseAddAll");
+    mVCaseAdd = Item(mVCase, "menuVCaseAdd", "Добавить/Убрать элемент\\tSpace", "mVCaseAdd");
+    mVCaseClear = Item(mVCase, "menuVCaseClear", "Очистить содержимое", "mVCaseClear");
     mVCasePasteInCurrent =
-        Item(mVCase, "mVCasePasteInCurrent", "menuVCasePaste", "Вставить содержимое в текущую папку");
+        Item(mVCase, "menuVCasePaste", "Вставить содержимое в текущую папку", "mVCasePasteInCurrent");
     mEdit->addSeparator();
-    mEditAssoc = Item(mEdit, "mEditAssoc", "menuEditAssoc", "Править ассоциации");
-    mConfigQOR = Item(mEdit, "mConfigQOR", "menuConfigQOR", "Настройка");
+    mEditAssoc = Item(mEdit, "menuEditAssoc", "Править ассоциации", "mEditAssoc");
+    mConfigQOR = Item(mEdit, "menuConfigQOR", "Настройка", "mConfigQOR");
 
-    mView = top("mView", "menuView", "Вид");
-    mRefresh = Item(mView, "mRefresh", "menuRefresh", "Обновить\\F5");
+    mView = top("menuView", "Вид", "mView");
+    mRefresh = Item(mView, "menuRefresh", "Обновить\\F5", "mRefresh");
     mView->addSeparator();
-    mButtons = checkable(Item(mView, "mButtons", "menuButtons", "Кнопки"), true);
-    mStatus = checkable(Item(mView, "mStatus", "menuStatus", "Строка статуса"), true);
-    mInfoPanel = checkable(Item(mView, "mInfoPanel", "menuInfoPanel", "Инфо-панель"), true);
+    mButtons = checkable(Item(mView, "menuButtons", "Кнопки", "mButtons"), true);
+    mStatus = checkable(Item(mView, "menuStatus", "Строка статуса", "mStatus"), true);
+    mInfoPanel = checkable(Item(mView, "menuInfoPanel", "Инфо-панель", "mInfoPanel"), true);
     mView->addSeparator();
-    mShowHidden = checkable(Item(mView, "mShowHidden", "menuShowHidden", "Скрытые файлы"), false);
-    mShowPreview2 = checkable(Item(mView, "mShowPreview2", "menuShowPreview", "Предпросмотр"), true);
+    mShowHidden = checkable(Item(mView, "menuShowHidden", "Скрытые файлы", "mShowHidden"), false);
+    mShowPreview2 = checkable(Item(mView, "menuShowPreview", "Предпросмотр", "mShowPreview2"), true);
     mView->addSeparator();
-    mPresent = sub(mView, "mPresent", "menuPresent", "Представление");
-    mIcons = checkable(Item(mPresent, "mIcons", "menuIcons", "Пиктограммы"), true);
-    mFlow = checkable(Item(mPresent, "mFlow", "menuFlow", "Колонки"), false);
-    mTile = checkable(Item(mPresent, "mTile", "menuTile", "Ровная плитка"), false);
-    mSmallIcons = checkable(Item(mPresent, "mSmallIcons", "menuSmallIcons", "Маленькие значки"), false);
-    mAsText = checkable(Item(mPresent, "mAsText", "menuAsDavora", "Только текст"), false);
+    mPresent = sub(mView, "menuPresent", "Представление", "mPresent");
+    mIcons = checkable(Item(mPresent, "menuIcons", "Пиктограммы", "mIcons"), true);
+    mFlow = checkable(Item(mPresent, "menuFlow", "Колонки", "mFlow"), false);
+    mTile = checkable(Item(mPresent, "menuTile", "Ровная плитка", "mTile"), false);
+    mSmallIcons = checkable(Item(mPresent, "menuSmallIcons", "Маленькие значки", "mSmallIcons"), false);
+    mAsText = checkable(Item(mPresent, "menuAsDavora", "Только текст", "mAsText"), false);
     mView->addSeparator();
-    mZoomPlus = Item(mView, "mZoomPlus", "menuZoomPlus", "Масштаб +");
-    mZoomMinus = Item(mView, "mZoomMinus", "menuZoomMinus", "Масштаб -");
+    mZoomPlus = Item(mView, "menuZoomPlus", "Масштаб +", "mZoomPlus");
+    mZoomMinus = Item(mView, "menuZoomMinus", "Масштаб -", "mZoomMinus");
 
-    mGoto = top("mGoto", "menuGoto", "Переход");
-    mGoUp = Item(mGoto, "mGoUp", "menuGoUp", "Вверх\\tBkSp");
-    mGoBack = Item(mGoto, "mGoBack", "menuGoBack", "<- Назад\\tShift+Left");
-    mGoForv = Item(mGoto, "mGoForv", "menuGoForv", "Вперёд ->\\tShift+Right");
+    mGoto = top("menuGoto", "Переход", "mGoto");
+    mGoUp = Item(mGoto, "menuGoUp", "Вверх\\tBkSp", "mGoUp");
+    mGoBack = Item(mGoto, "menuGoBack", "<- Назад\\tShift+Left", "mGoBack");
+    mGoForv = Item(mGoto, "menuGoForv", "Вперёд ->\\tShift+Right", "mGoForv");
     mGoto->addSeparator();
-    mNextDrive = Item(mGoto, "mNextDrive", "menuNextDrive", "Следующий диск\\tCtrl+Right");
-    mPrevDrive = Item(mGoto, "mPrevDrive", "menuPrevDrive", "Предыдущий диск\\tCtrl+Left");
+    mNextDrive = Item(mGoto, "menuNextDrive", "Следующий диск\\tCtrl+Right", "mNextDrive");
+    mPrevDrive = Item(mGoto, "menuPrevDrive", "Предыдущий диск\\tCtrl+Left", "mPrevDrive");
     mGoto->addSeparator();
-    mGotoDisks = Item(mGoto, "mGotoDisks", "menuGotoDrives", "Диски");
-    mGotoHome = Item(mGoto, "mGotoHome", "menuGotoHome", "Домашняя папка");
+    mGotoDisks = Item(mGoto, "menuGotoDrives", "Диски", "mGotoDisks");
+    mGotoHome = Item(mGoto, "menuGotoHome", "Домашняя папка", "mGotoHome");
 
-    mQuickRun = top("mQuickRun", "menuQuickRun", "Быстрый запуск");
-    mQuickRunAdd = Item(mQuickRun, "mQuickRunAdd", "menuQuickRunAdd", "Добавить программу");
-    mQuickRunClear = Item(mQuickRun, "mQuickRunClear", "menuVCaseClear", "Очистить содержимое");
+    mQuickRun = top("menuQuickRun", "Быстрый запуск", "mQuickRun");
+    mQuickRunAdd = Item(mQuickRun, "menuQuickRunAdd", "Добавить программу", "mQuickRunAdd");
+    mQuickRunClear = Item(mQuickRun, "menuVCaseClear", "Очистить содержимое", "mQuickRunClear");
     mQuickRunSeparator = mQuickRun->addSeparator();
 
-    mBookmarks = top("mBookmarks", "menuBookmarks", "Закладки");
-    mAddBookmark = Item(mBookmarks, "mAddBookmark", "menuAddBookmark", "Добавить закладку\\tCtrl+B");
-    mBookmarksClear = Item(mBookmarks, "mBookmarksClear", "menuVCaseClear", "Очистить содержимое");
+    mBookmarks = top("menuBookmarks", "Закладки", "mBookmarks");
+    mAddBookmark = Item(mBookmarks, "menuAddBookmark", "Добавить закладку\\tCtrl+B", "mAddBookmark");
+    mBookmarksClear = Item(mBookmarks, "menuVCaseClear", "Очистить содержимое", "mBookmarksClear");
     mBookmarksSeparator = mBookmarks->addSeparator();
 
-    mHelp = top("mHelp", "menuHelp", "Справка");
-    mShowHelp = Item(mHelp, "mShowHelp", "menuShowHelp", "Вызов справки");
+    mHelp = top("menuHelp", "Справка", "mHelp");
+    mShowHelp = Item(mHelp, "menuShowHelp", "Вызов справки", "mShowHelp");
     mHelp->addSeparator();
-    mAbout = Item(mHelp, "mAbout", "menuAbout", "Информация о продукте");
+    mAbout = Item(mHelp, "menuAbout", "Информация о продукте", "mAbout");
 
     menuFile = Submenu(this, nullptr, "menuFile");
-    mOpen = Item(menuFile, "mOpen", "popupmenuOpen", "Открыть");
-    mOpenWith = sub(menuFile, "mOpenWith", "popupmenuOpenWith", "Открыть c");
+    mOpen = Item(menuFile, "popupmenuOpen", "Открыть", "mOpen");
+    mOpenWith = sub(menuFile, "popupmenuOpenWith", "Открыть c", "mOpenWith");
     mOpenWithSeparator = mOpenWith->addSeparator();
-    mEditAssoc2 = Item(mOpenWith, "mEditAssoc2", "menuEditAssoc2", "Выбрать программу");
-    mFind = Item(menuFile, "mFind", "popupmenuFind", "Найти...");
+    mEditAssoc2 = Item(mOpenWith, "menuEditAssoc2", "Выбрать программу", "mEditAssoc2");
+    mFind = Item(menuFile, "popupmenuFind", "Найти...", "mFind");
     menuFile->addSeparator();
-    mDuble = Item(menuFile, "mDuble", "popupmenuDuble", "Дублировать");
-    mCopy = Item(menuFile, "mCopy", "popupmenuCopy", "Копировать...");
-    mMove = Item(menuFile, "mMove", "popupmenuMove", "Переместить...");
-    mDel = Item(menuFile, "mDel", "popupmenuDelete", "Удалить...");
+    mDuble = Item(menuFile, "popupmenuDuble", "Дублировать", "mDuble");
+    mCopy = Item(menuFile, "popupmenuCopy", "Копировать...", "mCopy");
+    mMove = Item(menuFile, "popupmenuMove", "Переместить...", "mMove");
+    mDel = Item(menuFile, "popupmenuDelete", "Удалить...", "mDel");
     menuFile->addSeparator();
-    mShortcut = Item(menuFile, "mShortcut", "popupmenuShortcut", "Создать ярлык");
-    mRename = Item(menuFile, "mRename", "popupmenuRename", "Переименовать");
-    mCreateNew = sub(menuFile, "mCreateNew", "popupmenuCreateNew", "Создать новый");
-    mFolder = Item(mCreateNew, "mFolder", "popupmenuFolder", "Папка");
+    mShortcut = Item(menuFile, "popupmenuShortcut", "Создать ярлык", "mShortcut");
+    mRename = Item(menuFile, "popupmenuRename", "Переименовать", "mRename");
+    mCreateNew = sub(menuFile, "popupmenuCreateNew", "Создать новый", "mCreateNew");
+    mFolder = Item(mCreateNew, "popupmenuFolder", "Папка", "mFolder");
     mCreateNew->addSeparator();
-    mText = Item(mCreateNew, "mText", "popupmenuText", "Tекст.txt");
-    mHTM2 = Item(mCreateNew, "mHTM2", "popupmenuHTM2", "Wеб-страница.htm");
-    mIPF2 = Item(mCreateNew, "mIPF2", nullptr, "IPF help");
+    mText = Item(mCreateNew, "popupmenuText", "Tекст.txt", "mText");
+    mHTM2 = Item(mCreateNew, "popupmenuHTM2", "Wеб-страница.htm", "mHTM2");
+    mIPF2 = Item(mCreateNew, nullptr, "IPF help", "mIPF2");
     menuFile->addSeparator();
-    mProperies = Item(menuFile, "mProperies", "popupmenuProperies", "Свойства");
+    mProperies = Item(menuFile, "popupmenuProperies", "Свойства", "mProperies");
 
     PopupPreview = Submenu(this, nullptr, "PopupPreview");
-    mSavePreview = Item(PopupPreview, "mSavePreview", "Vx3Str4", "Сохранить");
+    mSavePreview = Item(PopupPreview, "Vx3Str4", "Сохранить", "mSavePreview");
 
     // Accelerators.
     const struct {
@@ -348,22 +348,22 @@ void TMainForm::BuildToolBar()
 
     const struct {
         qor::TExplorerButton** button;
-        const char* name;
         const char* icon;
+        const char* name;
         void (TMainForm::*click)();
     } buttons[] = {
-        {&bBack, "bBack", "go-previous", &TMainForm::bBackOnClick},
-        {&bForward, "bForward", "go-next", &TMainForm::bForwardOnClick},
-        {&bUp, "bUp", "go-up", &TMainForm::bUpOnClick},
-        {&bRefresh, "bRefresh", "view-refresh", &TMainForm::bRefreshOnClick},
-        {&bCopy, "bCopy", "edit-copy", &TMainForm::bCopyOnClick},
-        {&bMove, "bMove", "edit-cut", &TMainForm::bMoveOnClick},
-        {&bDelete, "bDelete", "edit-delete", &TMainForm::bDeleteOnClick},
-        {&bRename, "bRename", "insert-text", &TMainForm::bRenameOnClick},
-        {&bFind, "bFind", "edit-find", &TMainForm::bFindOnClick},
-        {&bNew, "bNew", "folder-new", &TMainForm::bNewOnClick},
-        {&bProperties, "bProperties", "document-properties", &TMainForm::bPropertiesOnClick},
-        {&bNewWindow, "bNewWindow", "window-new", &TMainForm::bNewWindowOnClick},
+        {&bBack, "go-previous", "bBack", &TMainForm::bBackOnClick},
+        {&bForward, "go-next", "bForward", &TMainForm::bForwardOnClick},
+        {&bUp, "go-up", "bUp", &TMainForm::bUpOnClick},
+        {&bRefresh, "view-refresh", "bRefresh", &TMainForm::bRefreshOnClick},
+        {&bCopy, "edit-copy", "bCopy", &TMainForm::bCopyOnClick},
+        {&bMove, "edit-cut", "bMove", &TMainForm::bMoveOnClick},
+        {&bDelete, "edit-delete", "bDelete", &TMainForm::bDeleteOnClick},
+        {&bRename, "insert-text", "bRename", &TMainForm::bRenameOnClick},
+        {&bFind, "edit-find", "bFind", &TMainForm::bFindOnClick},
+        {&bNew, "folder-new", "bNew", &TMainForm::bNewOnClick},
+        {&bProperties, "document-properties", "bProperties", &TMainForm::bPropertiesOnClick},
+        {&bNewWindow, "window-new", "bNewWindow", &TMainForm::bNewWindowOnClick},
     };
     for (const auto& b : buttons) {
         auto* button = new qor::TExplorerButton(ToolBar2);
