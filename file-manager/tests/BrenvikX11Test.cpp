@@ -4,7 +4,6 @@
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -14,34 +13,6 @@
 
 using qor::testing::PrivateXServer;
 using qor::testing::StopProcess;
-
-namespace {
-
-QString RunTool(const PrivateXServer& x, const char* tool, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessEnvironment(x.Environment());
-    p.start(QStandardPaths::findExecutable(QLatin1String(tool)), args);
-    p.waitForFinished(5000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The visible window whose title matches, once it is there; empty when it does not come.
-QString WaitForWindow(const PrivateXServer& x, const QString& title)
-{
-    const QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        const QString id = RunTool(x, "xdotool", {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                              QStringLiteral("--name"), title})
-                               .section(u'\n', 0, 0);
-        if (!id.isEmpty())
-            return id;
-        QTest::qWait(100);
-    }
-    return QString();
-}
-
-} // namespace
 
 // Started with a folder, the window comes up as a normal window that can be minimised,
 // titled with the folder; the session's end closes it through its close query, which
@@ -68,11 +39,12 @@ TEST(BrenvikUnderWindowManager, StartsOnTheFolderAndSavesAtTheSessionsEnd)
     brenvik.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../brenvik"), {QStringLiteral("C:\\Work")});
     ASSERT_TRUE(brenvik.waitForStarted(5000));
 
-    const QString window = WaitForWindow(x, QStringLiteral("^C:\\\\Work\\\\$"));
+    const QString window = x.WaitForWindow(QStringLiteral("^C:\\\\Work\\\\$"), 15000);
     EXPECT_FALSE(window.isEmpty()) << "the window did not come up";
     if (!window.isEmpty()) {
-        const QString props = RunTool(x, "xprop", {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE"),
-                                              QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+        const QString props =
+            x.RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE"),
+                                               QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
         EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"))) << props.toStdString();
         EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE"))) << props.toStdString();
     }
