@@ -25,7 +25,8 @@ void TLogoWindow::Setup()
     Frame()->setGeometry(LogoWindowPlace(TPmApplication::ScreenSize()));
     Frame()->show();
     Frame()->requestActivate();
-    os2::WinSetWindowULong(Frame(), os2::QWL_STYLE, os2::WinQueryWindowULong(Frame(), os2::QWL_STYLE) | os2::WS_TOPMOST);
+    const os2::ULONG style = os2::WinQueryWindowULong(Frame(), os2::QWL_STYLE);
+    os2::WinSetWindowULong(Frame(), os2::QWL_STYLE, style | os2::WS_TOPMOST);
 }
 
 MRESULT TLogoWindow::WndProc(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)

@@ -26,8 +26,8 @@ using MRESULT = intptr_t;
 enum : ULONG {
     WM_CREATE = 0x0001,
     WM_SIZE = 0x0007,
-    WM_CLOSE = 0x0029,
     WM_PAINT = 0x0023,
+    WM_CLOSE = 0x0029,
     WM_BUTTON1UP = 0x0072,
     WM_BUTTON2UP = 0x0075,
 };

@@ -122,7 +122,8 @@ TEST(LogoWindow, EndsWith254WithoutADisplay)
             env.remove(QStringLiteral("DISPLAY"));
         QProcess program;
         program.setProcessEnvironment(env);
-        program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../qorlogo"), {QStringLiteral("Hallo")});
+        program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../qorlogo"),
+                      {QStringLiteral("Hallo")});
         ASSERT_TRUE(program.waitForFinished(30000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 254) << program.readAllStandardError().toStdString();

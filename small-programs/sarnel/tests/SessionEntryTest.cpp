@@ -66,7 +66,8 @@ TEST(SessionEntry, NamesTheLauncherOfEachUsersSession)
     ASSERT_EQ(installed.exitCode, 0) << installed.err.toStdString();
 
     QString group;
-    const QMap<QString, QString> keys = readEntry(root.filePath(QStringLiteral("usr/share/xsessions/qor.desktop")), &group);
+    const QMap<QString, QString> keys =
+        readEntry(root.filePath(QStringLiteral("usr/share/xsessions/qor.desktop")), &group);
     EXPECT_EQ(group, "[Desktop Entry]");
     const QMap<QString, QString> expected{
         {QStringLiteral("Type"), QStringLiteral("Application")},
@@ -123,7 +124,8 @@ TEST(SessionEntry, TheLauncherRunsTheUsersQorSession)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), userHome);
         if (c.qorHome)
-            env.insert(QStringLiteral("QOR_HOME"), QString::fromLatin1(c.qorHome).replace(QLatin1Char('@'), root.path()));
+            env.insert(QStringLiteral("QOR_HOME"),
+                       QString::fromLatin1(c.qorHome).replace(QLatin1Char('@'), root.path()));
         else
             env.remove(QStringLiteral("QOR_HOME"));
 

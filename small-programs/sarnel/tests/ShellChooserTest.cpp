@@ -10,7 +10,6 @@
 #include "platform/testing/TempDrive.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -87,7 +86,8 @@ protected:
         const pm::TRect r = form->vBox->GetItem(index)->GetRecordRect();
         const int x = (r.Left + r.Right) / 2;
         const int y = form->vBox->height() - 1 - (r.Bottom + r.Top) / 2;
-        QTest::mouseClick(form->vBox->viewport(), Qt::LeftButton, {}, form->vBox->viewport()->mapFrom(form->vBox, QPoint(x, y)));
+        QWidget* viewport = form->vBox->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(form->vBox, QPoint(x, y)));
     }
 
     TempDrive drive;
@@ -171,9 +171,9 @@ TEST_F(ShellChooser, ShellsWithoutAPictureGetTheBuiltInOne)
         EXPECT_EQ(node->Value, 0);
         ASSERT_NE(node->Bitmap(), nullptr) << expected[i].caption;
         const QImage& picture = node->Bitmap()->Image();
+        const QImage builtIn = f.DefaultPicture().convertToFormat(QImage::Format_RGB32);
         if (expected[i].builtIn)
-            EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), f.DefaultPicture().convertToFormat(QImage::Format_RGB32))
-                << expected[i].caption;
+            EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), builtIn) << expected[i].caption;
         else
             EXPECT_EQ(picture.pixel(40, 30), qRgb(255, 0, 0));
     }
