@@ -29,9 +29,7 @@ QString output(const QStringList& command, const QProcessEnvironment& env)
 TEST(LogoWindowX11, FloatsCentredOnTopInTheTaskListUntilTheLeftButton)
 {
     PrivateXServer server(PrivateXServer::WindowManager::Jwm, QStringLiteral("1024x768x24"));
-    if (!server.SkipReason().isEmpty())
-        GTEST_SKIP() << server.SkipReason().toStdString();
-    ASSERT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
+    QOR_SKIP_WITHOUT_X_SERVER(server);
     for (const char* tool : {"xdotool", "xprop"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed";

@@ -101,9 +101,7 @@ class QorSession : public ::testing::TestWithParam<SessionEnd> {};
 TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
 {
     PrivateXServer server;
-    if (!server.SkipReason().isEmpty())
-        GTEST_SKIP() << server.SkipReason().toStdString();
-    ASSERT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
+    QOR_SKIP_WITHOUT_X_SERVER(server);
     for (const char* tool : {"jwm", "xdotool", "xprop"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
