@@ -34,4 +34,11 @@ grep -q 'ru_ru' "$dest/QORConf/general.cfg" || fail "install overwrote the user'
 while IFS= read -r -d '' p; do
   [ -x "$p" ] || fail "$p not executable"
 done < <(find "$dest" -maxdepth 3 -type f \( -perm -u+x \) -print0)
+
+# Each program finds the suite's shared libraries from where it lies (root or below Utils).
+while IFS= read -r -d '' p; do
+  [ "$(head -c 4 "$p")" = $'\x7fELF' ] || continue
+  missing=$(env -u LD_LIBRARY_PATH ldd "$p" | grep 'not found' || true)
+  [ -z "$missing" ] || fail "${p#"$dest"/}: $missing"
+done < <(find "$dest" -maxdepth 3 -type f -perm -u+x ! -name '*.so' -print0)
 echo "1 passed, 0 failed"
