@@ -6,9 +6,11 @@
 #include "platform/pm/Geometry.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
 #include <QFrame>
@@ -499,4 +501,46 @@ TEST_F(Desktop, ANewObjectThatCannotBeWrittenIsReportedAndStillShown)
     EXPECT_TRUE(message.contains(QStringLiteral("C:\\qor\\QORConf\\desktop.progs"))) << message.toStdString();
     ASSERT_EQ(f.ObjectCount(), 1);
     EXPECT_EQ(f.Objects[0].Icon->pos(), QPoint(200, 268));
+}
+
+// The home folder as shipped: its objects show their own pictures, and its language files
+// carry every text of the desktop's menu.
+TEST_F(Desktop, TheShippedHomeFolder)
+{
+    const QString home = qor::testing::sourceDir() + QStringLiteral("/home");
+    for (QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        QFile source(path);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << path.toStdString();
+        drive.write(QStringLiteral("qor/") + QDir(home).relativeFilePath(path), source.readAll());
+    }
+    TMainForm& f = start();
+    ASSERT_GE(f.ObjectCount(), 3);
+    for (const TDesktopObject& object : f.Objects) {
+        EXPECT_NE(object.Icon->Picture.image, f.imgNone.image) << object.IconPath.toStdString();
+        EXPECT_FALSE(object.CaptionLabel->text().isEmpty());
+    }
+    auto checkMenu = [&](const char* language) {
+        QList<QAction*> actions = f.findChildren<QAction*>();
+        for (QMenu* submenu : {f.mNew, f.mCmd}) {
+            submenu->menuAction()->setObjectName(submenu->objectName());
+            actions << submenu->menuAction();
+        }
+        for (QAction* action : actions) {
+            if (action->isSeparator() || action->objectName().isEmpty())
+                continue;
+            const QString text = action->text();
+            EXPECT_FALSE(text.isEmpty()) << language << " " << action->objectName().toStdString();
+            if (QLatin1String(language) == u"en_en") {
+                for (const QChar c : text)
+                    EXPECT_LT(c.unicode(), 0x400) << action->objectName().toStdString() << " " << text.toStdString();
+            }
+        }
+    };
+    checkMenu("en_en");
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=ru_ru\r\n");
+    f.SetCaptions(QStringLiteral("?"));
+    checkMenu("ru_ru");
+    EXPECT_EQ(f.mNewObject->text(), QStringLiteral("Объект"));
+    EXPECT_EQ(f.mScreenSaver->text(), QStringLiteral("Хранитель экрана"));
 }
