@@ -1,12 +1,12 @@
 #include "dialogs-library/LoginForm.h"
 
 #include "dialogs-library/Frame.h"
-#include "dialogs-library/PasswordHash.h"
 #include "dialogs-library/ServiceForms.h"
 #include "dialogs-library/ShellExecute.h"
 
 #include "platform/pm/PmFonts.h"
 #include "platform/os/Sessions.h"
+#include "settings/PasswordHash.h"
 #include "settings/Translate.h"
 
 #include <QAbstractButton>
@@ -157,11 +157,11 @@ void TLoginForm::bLoginOnClick()
     QByteArray expectedName = LoginUserName.toUtf8();
     QString typedPassword = edPass->text();
     // Both checks always run, so the time taken does not tell which one failed.
-    const bool nameMatches = ConstantTimeEquals(typedName, expectedName);
-    const bool passwordMatches = VerifyPassword(typedPassword, LoginPassword);
-    Wipe(typedName);
-    Wipe(expectedName);
-    Wipe(typedPassword);
+    const bool nameMatches = qor::ConstantTimeEquals(typedName, expectedName);
+    const bool passwordMatches = qor::VerifyPassword(typedPassword, LoginPassword);
+    qor::Wipe(typedName);
+    qor::Wipe(expectedName);
+    qor::Wipe(typedPassword);
     if (nameMatches && passwordMatches) {
         m_loggedIn = true;
         SetModalResult(pm::cmOk);
@@ -210,8 +210,8 @@ void RunLoginDialog(const QString& userName, const QString& passwordLine, bool s
     }
     form->ShowModal();
     LoginForm = nullptr;
-    Wipe(LoginUserName);
-    Wipe(LoginPassword);
+    qor::Wipe(LoginUserName);
+    qor::Wipe(LoginPassword);
 }
 
 } // namespace qordlgs
@@ -224,8 +224,8 @@ extern "C" uint16_t LOGINDLG(const QorShortString* UserName, const QorShortStrin
         QString userName = qordlgs::FromShort(UserName);
         QString passwordLine = qordlgs::FromShort(Password);
         qordlgs::RunLoginDialog(userName, passwordLine, ShowReboot, ShowShutdown);
-        qordlgs::Wipe(userName);
-        qordlgs::Wipe(passwordLine);
+        qor::Wipe(userName);
+        qor::Wipe(passwordLine);
         return 0;
     } catch (...) {
         // The caller takes every return as a successful logon, so a logon that failed

@@ -1,9 +1,8 @@
 #include "dialogs-library/ServiceForms.h"
 
-#include "dialogs-library/PasswordHash.h"
-
 #include "platform/pm/PmFonts.h"
 #include "controls/XplorBtn.h"
+#include "settings/PasswordHash.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +82,7 @@ void ClearSecretField(QLineEdit* edit)
     QString text = edit->text();
     // setText drops the undo history too, which clear() would keep.
     edit->setText(QString());
-    Wipe(text);
+    qor::Wipe(text);
 }
 
 namespace {

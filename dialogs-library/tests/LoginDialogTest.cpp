@@ -2,7 +2,8 @@
 #include "dialogs-library/tests/ServicesTestSupport.h"
 
 #include "dialogs-library/LoginForm.h"
-#include "dialogs-library/PasswordHash.h"
+
+#include "settings/PasswordHash.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 using namespace servicestest;
 using namespace qordlgs;
+using qor::HashPassword;
 
 namespace {
 
@@ -133,6 +135,23 @@ TEST_F(LoginDialog, OlderFilesWithAPlainPasswordAndEmptyLogons)
             QTest::mouseClick(f->bLogin, Qt::LeftButton);
         });
     }
+}
+
+TEST_F(LoginDialog, ADamagedHashLogsNobodyOn)
+{
+    QString damaged = stored;
+    damaged.chop(2);
+    Run(QStringLiteral("ann"), damaged, [&damaged](TLoginForm* f) {
+        for (const QString& typed : {damaged, QStringLiteral("Secret 1")}) {
+            SCOPED_TRACE(typed.toStdString());
+            f->edName->setText(QStringLiteral("ann"));
+            f->edPass->setText(typed);
+            QTest::mouseClick(f->bLogin, Qt::LeftButton);
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_TRUE(f->edPass->text().isEmpty());
+        }
+        f->SetModalResult(pm::cmCancel); // the test's own way out of a logon that cannot succeed
+    });
 }
 
 TEST_F(LoginDialog, ButtonsAndTexts)

@@ -1,6 +1,7 @@
 #include "editor/frame/EditorFrameRules.h"
 
 #include "platform/os/DirSearch.h"
+#include "platform/os/TextFile.h"
 #include "editor/core/EditorModel.h"
 
 #include <algorithm>
@@ -33,8 +34,10 @@ QString CommandLineFileName(const QStringList& parameters)
     QString joined;
     for (const QString& p : parameters)
         joined += p + QLatin1Char(' ');
-    joined.truncate(255);
+    // Cut to 255 characters and the last one dropped: the blank after the last parameter, or
+    // the 255th character.
     joined.chop(1);
+    joined = os2::LimitChars(joined, 254);
     if (joined.startsWith(u'"'))
         joined.remove(0, 1);
     if (joined.endsWith(u'"'))

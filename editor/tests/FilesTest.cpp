@@ -215,6 +215,22 @@ TEST(Files, AFailedSaveLeavesTheOriginalIntact)
     EXPECT_EQ(m.FileName, QStringLiteral("C:\\RO\\A.TXT"));
 }
 
+TEST(Files, AReadOnlyFileIsNotReplaced)
+{
+    TempDrive drive; // a folder everyone may write: the file's own mark must hold
+    drive.write("RO.TXT", "read only");
+    SetMode(drive.host("RO.TXT"), 0444);
+    AsUnprivilegedUser user;
+    AskingModel m;
+    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\RO.TXT")));
+    m.SetLineText(m.FirstLine(), u"changed");
+    EXPECT_FALSE(m.SaveToFile(m.FileName));
+    EXPECT_EQ(m.errors, std::vector<QString>{"Error writing: C:\\RO.TXT"});
+    EXPECT_EQ(drive.read("RO.TXT"), QByteArray("read only"));
+    EXPECT_EQ(ModeOf(drive.host("RO.TXT")), mode_t(0444));
+    EXPECT_TRUE(m.Modified);
+}
+
 TEST(Files, SavingFollowsLinksAndKeepsPermissions)
 {
     TempDrive drive;

@@ -21,6 +21,7 @@ TEST(FrameRules, CommandLineFileName)
         {{QStringLiteral("\"\"x\"\"")}, QStringLiteral("\"x\"")},
         {{}, QString()},
         {{QString(300, QLatin1Char('x'))}, QString(254, QLatin1Char('x'))},
+        {{QStringLiteral("\U0001F600").repeated(300)}, QStringLiteral("\U0001F600").repeated(254)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommandLineFileName(c.parameters), c.name) << c.parameters.join(u'|').toStdString();

@@ -1,4 +1,4 @@
-#include "dialogs-library/PasswordHash.h"
+#include "settings/PasswordHash.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string.h>
 
-namespace qordlgs {
+namespace qor {
 
 namespace {
 
@@ -99,6 +99,21 @@ bool parse(const QString& stored, StoredHash* hash)
            && hash->key.size() == PasswordKeyBytes;
 }
 
+// A line in the form of a hash of some scheme, well-formed or not.
+bool LooksLikePasswordHash(const QString& stored)
+{
+    if (!stored.startsWith(QLatin1Char('$')))
+        return false;
+    const qsizetype end = stored.indexOf(QLatin1Char('$'), 1);
+    if (end <= 1)
+        return false;
+    for (const QChar c : QStringView(stored).mid(1, end - 1)) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int keyLength)
@@ -157,10 +172,11 @@ bool VerifyPassword(const QString& typed, const QString& stored)
         Wipe(hash.key);
     } else {
         // A plain password: digests of both, so that neither length shows in the time taken.
+        // A damaged hash is no password at all: taken as plain, the line itself would log on.
         QByteArray plain = stored.toUtf8();
         QByteArray a = QCryptographicHash::hash(secret, QCryptographicHash::Sha256);
         QByteArray b = QCryptographicHash::hash(plain, QCryptographicHash::Sha256);
-        same = ConstantTimeEquals(a, b);
+        same = ConstantTimeEquals(a, b) && !LooksLikePasswordHash(stored);
         Wipe(plain);
         Wipe(a);
         Wipe(b);
@@ -196,4 +212,4 @@ void Wipe(QString& text)
     text.clear();
 }
 
-} // namespace qordlgs
+} // namespace qor

@@ -1,12 +1,13 @@
 #pragma once
 // The password as the password file keeps it: a salted slow hash in a form that names its
 // own scheme, "$pbkdf2-sha256$<iterations>$<salt>$<key>" (salt and key in base64 without
-// padding). A stored line in no known scheme is an older file's plain password.
+// padding). A line in the form of a hash ("$" and a scheme's name, then "$") that does not
+// parse is refused; any other line is an older file's plain password.
 
 #include <QByteArray>
 #include <QString>
 
-namespace qordlgs {
+namespace qor {
 
 inline constexpr int DefaultPasswordIterations = 600000;
 // A stored count beyond this is no hash of ours: checking it would hang the logon.
@@ -23,8 +24,9 @@ QString HashPassword(const QString& password, int iterations = DefaultPasswordIt
 // Whether a stored line is a well-formed hash of the known scheme.
 bool IsPasswordHash(const QString& stored);
 
-// Whether a typed password matches the stored line (a hash, else a plain password).
-// Compared in constant time.
+// Whether a typed password matches the stored line: a well-formed hash, else a plain password
+// in a line that is not in the form of a hash ("$", a scheme's name of small Latin letters,
+// digits and "-", then "$"); a damaged hash matches nothing. Compared in constant time.
 bool VerifyPassword(const QString& typed, const QString& stored);
 
 // Equality that takes the same time wherever the first difference lies.
@@ -34,4 +36,4 @@ bool ConstantTimeEquals(const QByteArray& a, const QByteArray& b);
 void Wipe(QByteArray& bytes);
 void Wipe(QString& text);
 
-} // namespace qordlgs
+} // namespace qor

@@ -1,18 +1,17 @@
-#include "dialogs-library/PasswordFile.h"
+#include "settings/PasswordFile.h"
 
-#include "dialogs-library/PasswordHash.h"
-#include "dialogs-library/QorShortString.h"
+#include "settings/PasswordHash.h"
+#include "settings/Settings.h"
 
 #include "platform/os/FileOps.h"
 #include "platform/os/Paths.h"
-#include "settings/Settings.h"
 #include "platform/os/TextFile.h"
 
-namespace qordlgs {
+namespace qor {
 
 QString PasswordFilePath()
 {
-    return qor::SettingsFolder() + QStringLiteral("pswd.cfg");
+    return SettingsFolder() + QStringLiteral("pswd.cfg");
 }
 
 os2::APIRET WritePasswordFile(const QString& userName, const QString& password)
@@ -53,7 +52,8 @@ bool ReadPasswordFile(QString* userName, QString* passwordLine)
 
 bool IsStorableUserName(const QString& userName)
 {
-    return FitsShort(userName) && !userName.contains(QLatin1Char('\r')) && !userName.contains(QLatin1Char('\n'));
+    return userName.toUtf8().size() <= 255 && !userName.contains(QLatin1Char('\r'))
+           && !userName.contains(QLatin1Char('\n'));
 }
 
-} // namespace qordlgs
+} // namespace qor

@@ -1,108 +1,24 @@
-// The password's hash, the password file and the password manager.
+// The password manager: what it writes to the password file, and what it refuses.
 #include "dialogs-library/tests/ServicesTestSupport.h"
 
-#include "dialogs-library/PasswordFile.h"
-#include "dialogs-library/PasswordHash.h"
 #include "dialogs-library/PasswordManager.h"
+
+#include "settings/PasswordFile.h"
+#include "settings/PasswordHash.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <sys/stat.h>
 
 using namespace servicestest;
 using namespace qordlgs;
-
-TEST(PasswordHash, Pbkdf2Sha256KnownAnswers)
-{
-    struct Case {
-        const char* password;
-        const char* salt;
-        int iterations;
-        const char* key; // hex
-    } cases[] = {
-        {"password", "salt", 1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
-        {"password", "salt", 2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
-        {"password", "salt", 4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.iterations);
-        EXPECT_EQ(Pbkdf2Sha256(c.password, c.salt, c.iterations, 32).toHex(), QByteArray(c.key));
-    }
-    // Keys longer than one block and passwords longer than the hash's block.
-    const QByteArray longPassword(100, 'k');
-    EXPECT_EQ(Pbkdf2Sha256(longPassword, "salt", 3, 40).left(32), Pbkdf2Sha256(longPassword, "salt", 3, 32));
-    EXPECT_EQ(Pbkdf2Sha256(longPassword, "salt", 3, 40).size(), 40);
-}
-
-TEST(PasswordHash, StoredFormNamesItsSchemeAndIsSalted)
-{
-    const QString a = HashPassword(QStringLiteral("Пароль 1"), 1000);
-    const QString b = HashPassword(QStringLiteral("Пароль 1"), 1000);
-    const QRegularExpression form(QStringLiteral("^\\$pbkdf2-sha256\\$1000\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}$"));
-    EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
-    EXPECT_NE(a, b);
-    EXPECT_TRUE(IsPasswordHash(a));
-    EXPECT_TRUE(VerifyPassword(QStringLiteral("Пароль 1"), a));
-    EXPECT_TRUE(VerifyPassword(QStringLiteral("Пароль 1"), b));
-    EXPECT_FALSE(VerifyPassword(QStringLiteral("пароль 1"), a));
-    EXPECT_FALSE(VerifyPassword(QStringLiteral("Пароль 1 "), a));
-    EXPECT_TRUE(HashPassword(QStringLiteral("x")).contains(QStringLiteral("$600000$")));
-}
-
-TEST(PasswordHash, LinesInNoKnownSchemeArePlainPasswords)
-{
-    const QString good = HashPassword(QStringLiteral("s"), 10);
-    QString badKey = good;
-    badKey.chop(2);
-    struct Case {
-        QString stored;
-        QString typed;
-        bool isHash;
-        bool matches;
-    } cases[] = {
-        {"secret", "secret", false, true},
-        {"secret", "Secret", false, false},
-        {"", "", false, true},
-        {"", "x", false, false},
-        {good, "s", true, true},
-        {badKey, badKey, false, true},
-        // A count no hash of ours has would hang the logon: not a hash.
-        {"$pbkdf2-sha256$99999999$c2FsdHNhbHRzYWx0c2FsdA$" + good.section('$', 4, 4), "s", false, false},
-        {"$pbkdf2-sha256$0$c2FsdA$" + good.section('$', 4, 4), "s", false, false},
-        {"$pbkdf2-sha256$-5$c2FsdA$" + good.section('$', 4, 4), "s", false, false},
-        {"$pbkdf2-sha512$10$c2FsdA$" + good.section('$', 4, 4), "s", false, false},
-        {"$pbkdf2-sha256$10$$" + good.section('$', 4, 4), "s", false, false},
-        {"$pbkdf2-sha256$10$c2F*dA$" + good.section('$', 4, 4), "s", false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored.toStdString());
-        EXPECT_EQ(IsPasswordHash(c.stored), c.isHash);
-        EXPECT_EQ(VerifyPassword(c.typed, c.stored), c.matches);
-    }
-}
-
-TEST(PasswordHash, ConstantTimeEqualsAndWipe)
-{
-    EXPECT_TRUE(ConstantTimeEquals("abc", "abc"));
-    EXPECT_TRUE(ConstantTimeEquals("", ""));
-    EXPECT_FALSE(ConstantTimeEquals("abc", "abd"));
-    EXPECT_FALSE(ConstantTimeEquals("abc", "ab"));
-    EXPECT_FALSE(ConstantTimeEquals("", "a"));
-    EXPECT_FALSE(ConstantTimeEquals("a", ""));
-
-    QByteArray secret("hunter2");
-    Wipe(secret);
-    EXPECT_TRUE(secret.isEmpty());
-    QString shared = QStringLiteral("shared");
-    QString copy = shared;
-    Wipe(copy);
-    EXPECT_EQ(shared, QStringLiteral("shared")); // another owner's text is left alone
-}
+using qor::IsPasswordHash;
+using qor::ReadPasswordFile;
+using qor::VerifyPassword;
 
 namespace {
 
