@@ -1,15 +1,9 @@
 #include "desktop/DesktopFiles.h"
 
 #include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
 #include "settings/Settings.h"
-
-#include <QFile>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace wex {
 
@@ -63,42 +57,20 @@ QString QuickNotesPath(const QString& programFolder)
 
 ReadResult ReadDesktopFile(const QString& os2Path, QByteArray* bytes)
 {
-    bytes->clear();
-    const QString host = os2::ToHostPath(os2Path);
-    if (host.isEmpty())
-        return ReadResult::Missing;
-    const QByteArray name = QFile::encodeName(host);
-    struct stat st;
-    if (stat(name.constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Unreadable;
-    // Looked at before it is opened, and again once open: a FIFO or a device is never waited on.
-    if (!S_ISREG(st.st_mode))
-        return ReadResult::Unreadable;
-    const int fd = open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return ReadResult::Unreadable;
-    ReadResult result = ReadResult::Read;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result = ReadResult::Unreadable;
-    } else {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 || bytes->size() + n > MaxDesktopFileBytes) {
-                result = ReadResult::Unreadable;
-                break;
-            }
-            if (n == 0)
-                break;
-            bytes->append(buffer, n);
-        }
-    }
-    close(fd);
-    if (result != ReadResult::Read)
+    // One byte more than the bound tells a file that is too large from one that just fits.
+    switch (os2::ReadRegularFile(os2Path, MaxDesktopFileBytes + 1, bytes)) {
+    case os2::NO_ERROR:
+        if (bytes->size() <= MaxDesktopFileBytes)
+            return ReadResult::Read;
         bytes->clear();
-    return result;
+        return ReadResult::Unreadable;
+    case os2::ERROR_FILE_NOT_FOUND:
+    case os2::ERROR_PATH_NOT_FOUND:
+    case os2::ERROR_INVALID_DRIVE:
+        return ReadResult::Missing;
+    default:
+        return ReadResult::Unreadable;
+    }
 }
 
 QStringList SplitTextLines(const QString& text, int limit)

@@ -6,10 +6,10 @@
 #include "desktop/StartupFolder.h"
 #include "desktop/WexSettings.h"
 
-#include "dialogs-library/PasswordFile.h"
 #include "dialogs-library/QorShortString.h"
 #include "platform/pm/Picture.h"
 #include "platform/x11/DesktopWindows.h"
+#include "settings/PasswordFile.h"
 #include "settings/Translate.h"
 
 #include <QFrame>
@@ -72,7 +72,7 @@ void TMainForm::LogOn()
 {
     QString userName;
     QString passwordLine;
-    if (qordlgs::ReadPasswordFile(&userName, &passwordLine) && m_imports.LOGINDLG) {
+    if (qor::ReadPasswordFile(&userName, &passwordLine) && m_imports.LOGINDLG) {
         const QorShortString name = qordlgs::MakeShort(userName);
         const QorShortString password = qordlgs::MakeShort(passwordLine);
         // Returns only after the right name and password were typed.

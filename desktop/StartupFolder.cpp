@@ -1,10 +1,7 @@
 #include "desktop/StartupFolder.h"
 
 #include "platform/os/DirSearch.h"
-#include "platform/os/Paths.h"
 #include "settings/ShortcutFile.h"
-
-#include <QFileInfo>
 
 namespace wex {
 
@@ -48,13 +45,11 @@ QVector<TStartRequest> StartupFolderRequests(const QString& programFolder, const
     for (os2::APIRET rc = search.first(prefix + QStringLiteral("*.*"), os2::FILE_ANY_PRESENT); rc == os2::NO_ERROR;
          rc = search.next()) {
         const os2::FileFindBuf& entry = search.entry();
-        if (entry.name == u"." || entry.name == u".." || (entry.attributes & os2::FILE_DIRECTORY))
+        if (entry.name == u"." || entry.name == u".." || entry.targetKind != os2::FileKind::Regular)
             continue;
-        const QString path = prefix + entry.name;
-        if (!QFileInfo(os2::ToHostPath(path)).isFile())
-            continue;
+        // Read relative to the folder the search listed, as the kind it saw there.
         qor::ShortcutFile link;
-        if (!qor::ReadShortcutFile(path, &link) || !link.isShortcut())
+        if (!qor::ReadShortcutEntry(search, entry, &link) || !link.isShortcut())
             continue;
         if (const std::optional<TStartRequest> request = requestOf(programFolder, link))
             requests << *request;

@@ -7,12 +7,14 @@
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
+#include "settings/PasswordFile.h"
+#include "settings/PasswordHash.h"
 
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -177,6 +179,21 @@ TEST_F(Desktop, StartsInOrderWithAndWithoutAPasswordFile)
         EXPECT_EQ(f.ObjectCount(), 2);
         form.reset();
     }
+}
+
+// The password file is the one the password manager writes, in the home folder's settings,
+// wherever the desktop itself runs from.
+TEST_F(Desktop, ReadsThePasswordFileOfTheHomeFolder)
+{
+    ASSERT_EQ(qor::WritePasswordFile(QStringLiteral("ann"), QStringLiteral("secret")), os2::NO_ERROR);
+    drive.write(QStringLiteral("prog/QORConf/pswd.cfg"), "bob\r\nplain\r\n");
+    form = std::make_unique<TMainForm>(TDesktopImports{&fakeLogon, &fakeShutdown, nullptr}, QStringLiteral("C:\\prog\\"));
+    current = form.get();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->StartupDone(); }, 5000));
+    ASSERT_EQ(logons.size(), 1u);
+    EXPECT_EQ(logons[0].userName, QStringLiteral("ann"));
+    EXPECT_TRUE(qor::VerifyPassword(QStringLiteral("secret"), logons[0].password));
 }
 
 TEST_F(Desktop, ShowsTheObjectsOfDesktopProgs)
