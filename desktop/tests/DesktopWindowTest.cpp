@@ -487,6 +487,25 @@ TEST_F(Desktop, ANewObjectIsAppendedAndBuilt)
     EXPECT_TRUE(f.Objects[2].Icon->isVisible());
 }
 
+// The table has no fixed size: a desktop of many objects shows them all and takes more.
+TEST_F(Desktop, MoreThanFortyFourObjects)
+{
+    QByteArray progs = header;
+    for (int i = 1; i <= 45; ++i)
+        progs += "\r\nAPP\r\nApp " + QByteArray::number(i) + "\r\nx.ico\r\n" + QByteArray::number(i * 20)
+                 + "\r\n10\r\nx.exe\r\n\r\n\r\n0";
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), progs);
+    TMainForm& f = start();
+    ASSERT_EQ(f.ObjectCount(), 45);
+    EXPECT_EQ(f.Objects[44].CaptionLabel->text(), QStringLiteral("App 45"));
+    EXPECT_EQ(f.Objects[44].Icon->ObjectIndex, 45);
+    WithoutModal([&] {
+        EXPECT_TRUE(f.AddNewDesktopObject({"APP", "App 46", "x.ico", "5", "600", "x.exe", "", "", "0"}));
+    });
+    EXPECT_EQ(f.ObjectCount(), 46);
+    EXPECT_EQ(f.Objects[45].Icon->ObjectIndex, 46);
+}
+
 TEST_F(Desktop, ANewObjectWithALineBreakIsRefusedAndNamed)
 {
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
