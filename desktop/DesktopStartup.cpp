@@ -52,14 +52,7 @@ void TMainForm::MainFormOnShow()
 
     pnlNotes->move(width() - 120, 100);
 
-    const TWexSettings settings = ReadWexSettings();
-    SetColor(settings.DesktopColor);
-    SecondColor = settings.SecondColor;
-    Wallpaper = settings.Wallpaper;
-    WallpaperStyle = settings.WallpaperStyle;
-    LoadWallpaper();
-    ScreenSaver = settings.ScreenSaver;
-
+    LoadSettings();
     LoadDesktopObjects(TIconReader::IconImage);
     StartStartupFolder();
     LoadQuickNotes();
@@ -80,6 +73,17 @@ void TMainForm::LogOn()
     }
     if (!m_closed)
         LoggedIn = true;
+}
+
+void TMainForm::LoadSettings()
+{
+    const TWexSettings settings = ReadWexSettings();
+    SetColor(settings.DesktopColor);
+    SecondColor = settings.SecondColor;
+    Wallpaper = settings.Wallpaper;
+    WallpaperStyle = settings.WallpaperStyle;
+    LoadWallpaper();
+    ScreenSaver = settings.ScreenSaver;
 }
 
 void TMainForm::LoadWallpaper()
@@ -115,14 +119,7 @@ void TMainForm::mReloadSettingsOnClick()
     if (!WallpaperPicture)
         WallpaperPicture = std::make_unique<QImage>();
 
-    const TWexSettings settings = ReadWexSettings();
-    SetColor(settings.DesktopColor);
-    SecondColor = settings.SecondColor;
-    Wallpaper = settings.Wallpaper;
-    WallpaperStyle = settings.WallpaperStyle;
-    LoadWallpaper();
-    ScreenSaver = settings.ScreenSaver;
-
+    LoadSettings();
     LoadDesktopObjects(TIconReader::ByExtension);
     SetCaptions(QStringLiteral("Хранитель экрана"));
     update();

@@ -187,6 +187,9 @@ protected:
 private:
     void buildPopupMenu();
     void buildNotesPanel();
+    // Reads wex.cfg: the colours, the wallpaper (loaded unless the style is "vgradient") and
+    // the screen saver.
+    void LoadSettings();
     void LoadWallpaper();
     void LogOn();
     void StartStartupFolder();

@@ -544,6 +544,7 @@ TEST_F(Desktop, ANewObjectThatCannotBeWrittenIsReportedAndStillShown)
 TEST_F(Desktop, TheShippedHomeFolder)
 {
     const QString home = qor::testing::sourceDir() + QStringLiteral("/home");
+    ASSERT_TRUE(QFileInfo(home + QStringLiteral("/QORConf/desktop.progs")).isFile()) << home.toStdString();
     for (QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
         const QString path = it.next();
         QFile source(path);
