@@ -58,7 +58,6 @@ void TMainForm::MainFormOnShow()
     LoadQuickNotes();
 
     m_startupDone = true;
-    emit StartupFinished();
 }
 
 void TMainForm::LogOn()

@@ -171,10 +171,6 @@ public:
     void MainFormOnPaint(QPainter& painter, const QRect& area);
     void PaintDesktopUnder(QPainter& painter, const TDImage* icon);
 
-signals:
-    // The start-up steps after the first show have run.
-    void StartupFinished();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

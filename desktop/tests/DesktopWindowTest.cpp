@@ -196,6 +196,32 @@ TEST_F(Desktop, ReadsThePasswordFileOfTheHomeFolder)
     EXPECT_TRUE(qor::VerifyPassword(QStringLiteral("secret"), logons[0].password));
 }
 
+// Logout or power-off while the logon dialog waits closes the desktop: nothing more starts,
+// and nothing is written from a desktop nobody logged on to.
+TEST_F(Desktop, ASessionEndDuringTheLogonStartsNothingMore)
+{
+    drive.write(QStringLiteral("qor/QORConf/pswd.cfg"), "ann\r\nsecret\r\n");
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
+    drive.write(QStringLiteral("qor/root/StartUp/app"), shortcut("APP", "C:\\apps\\ed.exe", "", ""));
+    form = std::make_unique<TMainForm>(
+        TDesktopImports{[](const QorShortString*, const QorShortString*, bool, bool) -> uint16_t {
+                            current->close();
+                            return 0;
+                        },
+                        &fakeShutdown, nullptr},
+        QStringLiteral("C:\\qor\\"));
+    current = form.get();
+    form->show();
+    QTest::qWait(50);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->LoggedIn);
+    EXPECT_FALSE(form->StartupDone());
+    EXPECT_TRUE(recorded.starts.isEmpty());
+    EXPECT_EQ(form->ObjectCount(), 0);
+    EXPECT_EQ(file("qor/QORConf/desktop.progs"), twoObjects);
+    EXPECT_FALSE(drive.exists(QStringLiteral("qor/QORConf/wex.cfg")));
+}
+
 TEST_F(Desktop, ShowsTheObjectsOfDesktopProgs)
 {
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
@@ -203,6 +229,8 @@ TEST_F(Desktop, ShowsTheObjectsOfDesktopProgs)
     TMainForm& f = start();
     EXPECT_EQ(f.geometry(), f.screen()->geometry());
     EXPECT_EQ(f.geometry().size(), QSize(1024, 768));
+    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_EQ(f.Timer1->interval(), 2000);
     ASSERT_EQ(f.ObjectCount(), 2);
 
     const TDesktopObject& editor = f.Objects[0];
