@@ -55,6 +55,8 @@ void TDImage::mouseDoubleClickEvent(QMouseEvent* event)
 
 TDLabel::TDLabel(QWidget* desktop) : QLabel(desktop)
 {
+    // A caption is shown as written, never read as markup.
+    setTextFormat(Qt::PlainText);
     pm::SetPenColor(this, pm::RGBColor(255, 255, 255));
 }
 

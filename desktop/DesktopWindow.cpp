@@ -4,6 +4,7 @@
 #include "desktop/WexSettings.h"
 
 #include "platform/os/Paths.h"
+#include "platform/pm/MessageBox.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SysValues.h"
 #include "platform/x11/DesktopWindows.h"
@@ -69,6 +70,11 @@ TMainForm::~TMainForm()
     MainFormOnDestroy();
 }
 
+std::array<QAction**, 6> TMainForm::commandItems()
+{
+    return {&mOS2window, &mOS2fullscreen, &mDOSwindow, &mDOSfullscreen, &mWINwindow, &mWINfullscreen};
+}
+
 void TMainForm::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
@@ -91,11 +97,10 @@ void TMainForm::buildPopupMenu()
     mNewObject = menuItem(mNew, "mNewObject", "Обьект");
     mCmd = PopupMenu1->addMenu(QStringLiteral("Командная строка"));
     mCmd->setObjectName(QStringLiteral("mCmd"));
-    QAction** commandItems[] = {&mOS2window, &mOS2fullscreen, &mDOSwindow, &mDOSfullscreen, &mWINwindow, &mWINfullscreen};
     for (int i = 0; i < int(CommandItems.size()); ++i) {
         if (i == 2 || i == 4)
             separator(mCmd, i == 2 ? "MenuItem11" : "MenuItem12");
-        *commandItems[i] = menuItem(mCmd, CommandItems[i].Name, CommandItems[i].Caption);
+        *commandItems()[i] = menuItem(mCmd, CommandItems[size_t(i)].Name, CommandItems[size_t(i)].Caption);
     }
     separator(PopupMenu1, "MenuItem4");
     mAbout = menuItem(PopupMenu1, "mAbout", "Информация");
@@ -141,22 +146,22 @@ void TMainForm::SetCaptions(const QString& screenSaverDefault)
 {
     using qor::Translate;
     setWindowTitle(Translate(QStringLiteral("qorDesktop"), QStringLiteral("Рабочий стол")));
-    mRefresh->setText(Translate(QStringLiteral("RefreshButton"), QStringLiteral("Обновить")));
-    mAlignIcons->setText(Translate(QStringLiteral("wexAlignIcons"), QStringLiteral("Выровнять значки")));
-    mGroupIcons->setText(Translate(QStringLiteral("wexGroupIcons"), QStringLiteral("Упорядочить значки")));
-    mSetup->setText(Translate(QStringLiteral("wexSetup"), QStringLiteral("Свойства")));
-    mReloadSettings->setText(Translate(QStringLiteral("wexReloadCfg"), QStringLiteral("Обновить настройки")));
-    mScreenSaver->setText(Translate(QStringLiteral("wexScreenSaver"), screenSaverDefault));
-    mNotes->setText(Translate(QStringLiteral("wexNotes"), QStringLiteral("Быстрые Записки")));
-    mShootSystem->setText(Translate(QStringLiteral("wexShutdown"), QStringLiteral("Закрыть систему")));
-    mNew->setTitle(Translate(QStringLiteral("menuCreateNew"), QStringLiteral("Создать новый")));
-    mNewObject->setText(Translate(QStringLiteral("wexObject"), QStringLiteral("Обьект")));
-    mCmd->setTitle(Translate(QStringLiteral("wexCommandWindow"), QStringLiteral("Командная строка")));
-    QAction* commandItems[] = {mOS2window, mOS2fullscreen, mDOSwindow, mDOSfullscreen, mWINwindow, mWINfullscreen};
-    for (int i = 0; i < int(CommandItems.size()); ++i)
-        commandItems[i]->setText(Translate(QString::fromUtf8(CommandItems[i].Key),
-                                           QString::fromUtf8(CommandItems[i].Caption)));
-    mAbout->setText(Translate(QStringLiteral("menuAbout"), QStringLiteral("Информация о продукте")));
+    pm::SetMenuCaption(mRefresh, Translate(QStringLiteral("RefreshButton"), QStringLiteral("Обновить")));
+    pm::SetMenuCaption(mAlignIcons, Translate(QStringLiteral("wexAlignIcons"), QStringLiteral("Выровнять значки")));
+    pm::SetMenuCaption(mGroupIcons, Translate(QStringLiteral("wexGroupIcons"), QStringLiteral("Упорядочить значки")));
+    pm::SetMenuCaption(mSetup, Translate(QStringLiteral("wexSetup"), QStringLiteral("Свойства")));
+    pm::SetMenuCaption(mReloadSettings, Translate(QStringLiteral("wexReloadCfg"), QStringLiteral("Обновить настройки")));
+    pm::SetMenuCaption(mScreenSaver, Translate(QStringLiteral("wexScreenSaver"), screenSaverDefault));
+    pm::SetMenuCaption(mNotes, Translate(QStringLiteral("wexNotes"), QStringLiteral("Быстрые Записки")));
+    pm::SetMenuCaption(mShootSystem, Translate(QStringLiteral("wexShutdown"), QStringLiteral("Закрыть систему")));
+    mNew->setTitle(pm::MenuText(Translate(QStringLiteral("menuCreateNew"), QStringLiteral("Создать новый"))));
+    pm::SetMenuCaption(mNewObject, Translate(QStringLiteral("wexObject"), QStringLiteral("Обьект")));
+    mCmd->setTitle(pm::MenuText(Translate(QStringLiteral("wexCommandWindow"), QStringLiteral("Командная строка"))));
+    for (int i = 0; i < int(CommandItems.size()); ++i) {
+        const TCommandItem& item = CommandItems[size_t(i)];
+        pm::SetMenuCaption(*commandItems()[i], Translate(QString::fromUtf8(item.Key), QString::fromUtf8(item.Caption)));
+    }
+    pm::SetMenuCaption(mAbout, Translate(QStringLiteral("menuAbout"), QStringLiteral("Информация о продукте")));
 }
 
 pm::TColor TMainForm::Color() const

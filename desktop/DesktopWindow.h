@@ -27,6 +27,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class QAction;
@@ -181,6 +182,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The command-window items in the order of CommandItems.
+    std::array<QAction**, 6> commandItems();
     void buildPopupMenu();
     void buildNotesPanel();
     // Reads wex.cfg: the colours, the wallpaper (loaded unless the style is "vgradient") and
