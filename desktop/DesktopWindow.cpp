@@ -22,9 +22,10 @@ namespace wex {
 
 namespace {
 
-QAction* menuItem(QMenu* menu, const char* name, const char* caption)
+// An item whose caption SetCaptions gives it.
+QAction* menuItem(QMenu* menu, const char* name)
 {
-    QAction* item = menu->addAction(QString::fromUtf8(caption));
+    QAction* item = menu->addAction(QString());
     item->setObjectName(QLatin1String(name));
     return item;
 }
@@ -79,31 +80,31 @@ void TMainForm::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    mRefresh = menuItem(PopupMenu1, "mRefresh", "Обновить");
+    mRefresh = menuItem(PopupMenu1, "mRefresh");
     separator(PopupMenu1, "MenuItem7");
-    mAlignIcons = menuItem(PopupMenu1, "mAlignIcons", "Выровнять значки");
-    mGroupIcons = menuItem(PopupMenu1, "mGroupIcons", "Упорядочить значки");
+    mAlignIcons = menuItem(PopupMenu1, "mAlignIcons");
+    mGroupIcons = menuItem(PopupMenu1, "mGroupIcons");
     separator(PopupMenu1, "MenuItem8");
-    mSetup = menuItem(PopupMenu1, "mSetup", "Свойства");
-    mReloadSettings = menuItem(PopupMenu1, "mReloadSettings", "Обновить настройки");
+    mSetup = menuItem(PopupMenu1, "mSetup");
+    mReloadSettings = menuItem(PopupMenu1, "mReloadSettings");
     separator(PopupMenu1, "MenuItem1");
-    mScreenSaver = menuItem(PopupMenu1, "mScreenSaver", "Хранитель екрана");
-    mNotes = menuItem(PopupMenu1, "mNotes", "Quick Notes");
+    mScreenSaver = menuItem(PopupMenu1, "mScreenSaver");
+    mNotes = menuItem(PopupMenu1, "mNotes");
     separator(PopupMenu1, "MenuItem2");
-    mShootSystem = menuItem(PopupMenu1, "mShootSystem", "Закрыть систему");
+    mShootSystem = menuItem(PopupMenu1, "mShootSystem");
     separator(PopupMenu1, "MenuItem3");
-    mNew = PopupMenu1->addMenu(QStringLiteral("Создать"));
+    mNew = PopupMenu1->addMenu(QString());
     mNew->setObjectName(QStringLiteral("mNew"));
-    mNewObject = menuItem(mNew, "mNewObject", "Обьект");
-    mCmd = PopupMenu1->addMenu(QStringLiteral("Командная строка"));
+    mNewObject = menuItem(mNew, "mNewObject");
+    mCmd = PopupMenu1->addMenu(QString());
     mCmd->setObjectName(QStringLiteral("mCmd"));
     for (int i = 0; i < int(CommandItems.size()); ++i) {
         if (i == 2 || i == 4)
             separator(mCmd, i == 2 ? "MenuItem11" : "MenuItem12");
-        *commandItems()[i] = menuItem(mCmd, CommandItems[size_t(i)].Name, CommandItems[size_t(i)].Caption);
+        *commandItems()[i] = menuItem(mCmd, CommandItems[size_t(i)].Name);
     }
     separator(PopupMenu1, "MenuItem4");
-    mAbout = menuItem(PopupMenu1, "mAbout", "Информация");
+    mAbout = menuItem(PopupMenu1, "mAbout");
 
     connect(mRefresh, &QAction::triggered, this, &TMainForm::mRefreshOnClick);
     connect(mReloadSettings, &QAction::triggered, this, &TMainForm::mReloadSettingsOnClick);
