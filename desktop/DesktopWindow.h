@@ -197,6 +197,12 @@ private:
     void LoadPlaceholderPicture();
     pm::TPicture LoadIconPicture(const QString& iconPath, TIconReader reader) const;
     void StartCommandItem(int index);
+    // The wallpaper in an area by the style, in desktop coordinates; an icon draws only the
+    // tiles that meet it, the desktop tiles with a brush.
+    void PaintWallpaper(QPainter& painter, const QRect& area, const QImage& picture, bool tilesOneByOne);
+    // The wallpaper scaled once to the desktop's size, for "stretch": the desktop and every
+    // icon copy their parts of the same pixels.
+    const QImage& StretchedWallpaper(const QImage& picture);
 
     TDesktopImports m_imports;
     QString m_programFolder;
@@ -212,6 +218,8 @@ private:
     // The last press on the notes panel's frame, in its own bottom-up coordinates.
     int16_t m_notesOriginX = 0;
     int16_t m_notesOriginY = 0;
+    QImage m_stretched;
+    qint64 m_stretchedFrom = 0; // the cache key of the picture it was scaled from
 };
 
 } // namespace wex
