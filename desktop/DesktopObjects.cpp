@@ -85,6 +85,8 @@ TDesktopObject& TMainForm::AddDesktopObject(const TDesktopObjectRecord& record, 
     object.Icon->setObjectName(QStringLiteral("Icon%1").arg(ObjectCount() + 1));
     object.Icon->ObjectIndex = int16_t(ObjectCount() + 1);
     object.Icon->WallpaperRef = WallpaperLoaded && WallpaperPicture ? WallpaperPicture.get() : nullptr;
+    connect(object.Icon, &TDImage::OnClick, this, &TMainForm::DIONCLICK);
+    connect(object.Icon, &TDImage::OnDblClick, this, &TMainForm::DIONDBLCLICK);
     object.CaptionLabel = new TDLabel(this);
     object.CaptionLabel->setObjectName(QStringLiteral("Caption%1").arg(ObjectCount() + 1));
     object.ObjectType = record.ObjectType;

@@ -117,13 +117,13 @@ void TMainForm::buildPopupMenu()
     connect(mDOSfullscreen, &QAction::triggered, this, &TMainForm::mDOSfullscreenOnClick);
     connect(mWINwindow, &QAction::triggered, this, &TMainForm::mWINwindowOnClick);
     connect(mWINfullscreen, &QAction::triggered, this, &TMainForm::mWINfullscreenOnClick);
-    // The arranging commands, the settings and new-object dialogs and the about box are not
-    // built yet; their items stay disabled until they are.
-    mAlignIcons->setEnabled(false);
-    mGroupIcons->setEnabled(false);
+    connect(mAlignIcons, &QAction::triggered, this, &TMainForm::mAlignIconsOnClick);
+    connect(mGroupIcons, &QAction::triggered, this, &TMainForm::mGroupIconsOnClick);
+    connect(mAbout, &QAction::triggered, this, &TMainForm::MenuItem5OnClick);
+    // The settings and new-object dialogs are not built yet; their items stay disabled
+    // until they are.
     mSetup->setEnabled(false);
     mNewObject->setEnabled(false);
-    mAbout->setEnabled(false);
 }
 
 void TMainForm::MainFormOnCreate()

@@ -11,6 +11,8 @@
 //   DesktopStarter.cpp  StartProgram and the commands that start programs
 //   QuickNotes.cpp      the quick-notes panel
 //   DesktopPainting.cpp the desktop's background and what an icon shows under its picture
+//   DesktopIconCommands.cpp  selecting and opening icons, aligning and grouping them
+//   DesktopAbout.cpp    the about box
 
 #include "desktop/DesktopObject.h"
 #include "desktop/ProgramStarter.h"
@@ -172,6 +174,16 @@ public:
     void MainFormOnPaint(QPainter& painter, const QRect& area);
     void PaintDesktopUnder(QPainter& painter, const TDImage* icon);
 
+    // Icons under the mouse and the arranging commands (DesktopIconCommands.cpp).
+    // A click selects the icon alone; a double click opens its object.
+    void DIONCLICK(wex::TDImage* Sender);
+    void DIONDBLCLICK(wex::TDImage* Sender);
+    void mAlignIconsOnClick();
+    void mGroupIconsOnClick();
+
+    // The about box (DesktopAbout.cpp).
+    void MenuItem5OnClick();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -203,6 +215,8 @@ private:
     // The wallpaper scaled once to the desktop's size, for "stretch": the desktop and every
     // icon copy their parts of the same pixels.
     const QImage& StretchedWallpaper(const QImage& picture);
+    // Moves an icon, puts its caption under it and repaints it.
+    void MoveIcon(TDesktopObject& object, QPoint position);
 
     TDesktopImports m_imports;
     QString m_programFolder;
