@@ -7,7 +7,9 @@
 #include "platform/testing/TempDrive.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWindow>
 
 using namespace qor::testing;
@@ -17,6 +19,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     TempDrive drive;
     drive.mkdir(QStringLiteral("qor/QORConf"));
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
+                "//Objects on the Desktop, format of record is:\r\n//type, caption, icon, X, Y, filename, path, "
+                "parameters\r\nAPP\r\nTool\r\nnone.ico\r\n600\r\n400\r\nx.exe\r\n\r\n\r\n0");
     checkWindowManager();
 
     wex::TMainForm desktop(wex::TDesktopImports{}, QStringLiteral("C:\\qor\\"));
@@ -42,5 +47,22 @@ int main(int argc, char** argv)
     const int d = StackingIndex(desktop.winId());
     const int n = StackingIndex(normal.winId());
     check("below a normal window", d >= 0 && n >= 0 && d < n, QStringLiteral("desktop %1, normal %2").arg(d).arg(n));
+
+    // A press on an icon, held, through the X server: the desktop stays below the normal
+    // window. (Which window has the keyboard is the window manager's choice on a click.)
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        const QPoint icon = desktop.mapToGlobal(QPoint(617, 417));
+        const auto xdotool = [](const QStringList& arguments) {
+            return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+        };
+        const bool pressed = xdotool({QStringLiteral("mousemove"), QString::number(icon.x()),
+                                      QString::number(icon.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
+        settle(500);
+        const int dPressed = StackingIndex(desktop.winId());
+        const int nPressed = StackingIndex(normal.winId());
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        check("an icon press does not raise the desktop", pressed && dPressed >= 0 && dPressed < nPressed,
+              QStringLiteral("xdotool %1, desktop %2, normal %3").arg(pressed).arg(dPressed).arg(nPressed));
+    }
     return probeResult();
 }
