@@ -1,6 +1,7 @@
 #include "desktop/DesktopWindow.h"
 
 #include "desktop/DesktopIcons.h"
+#include "desktop/NewObjectDialog.h"
 #include "desktop/WexSettings.h"
 
 #include "platform/os/Paths.h"
@@ -64,6 +65,7 @@ TMainForm::TMainForm(const TDesktopImports& imports, const QString& programFolde
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1OnTimer);
     buildNotesPanel();
     MainFormOnCreate();
+    NewForm = std::make_unique<TNewForm>(this);
 }
 
 TMainForm::~TMainForm()
@@ -111,18 +113,18 @@ void TMainForm::buildPopupMenu()
     connect(mScreenSaver, &QAction::triggered, this, &TMainForm::MenuItem10OnClick);
     connect(mNotes, &QAction::triggered, this, &TMainForm::mNotesOnClick);
     connect(mShootSystem, &QAction::triggered, this, &TMainForm::mShootSystemOnClick);
+    connect(mNewObject, &QAction::triggered, this, &TMainForm::mNewObjectOnClick);
     connect(mOS2window, &QAction::triggered, this, &TMainForm::mOS2windowOnClick);
     connect(mOS2fullscreen, &QAction::triggered, this, &TMainForm::mOS2fullscreenOnClick);
     connect(mDOSwindow, &QAction::triggered, this, &TMainForm::mDOSwindowOnClick);
     connect(mDOSfullscreen, &QAction::triggered, this, &TMainForm::mDOSfullscreenOnClick);
     connect(mWINwindow, &QAction::triggered, this, &TMainForm::mWINwindowOnClick);
     connect(mWINfullscreen, &QAction::triggered, this, &TMainForm::mWINfullscreenOnClick);
-    // The arranging commands, the settings and new-object dialogs and the about box are not
-    // built yet; their items stay disabled until they are.
+    // The arranging commands, the settings dialog and the about box are not built yet;
+    // their items stay disabled until they are.
     mAlignIcons->setEnabled(false);
     mGroupIcons->setEnabled(false);
     mSetup->setEnabled(false);
-    mNewObject->setEnabled(false);
     mAbout->setEnabled(false);
 }
 

@@ -11,6 +11,7 @@
 //   DesktopStarter.cpp  StartProgram and the commands that start programs
 //   QuickNotes.cpp      the quick-notes panel
 //   DesktopPainting.cpp the desktop's background and what an icon shows under its picture
+//   NewObjectDialog.cpp the new-object dialog and the menu command that shows it
 
 #include "desktop/DesktopObject.h"
 #include "desktop/ProgramStarter.h"
@@ -42,6 +43,7 @@ namespace wex {
 
 class TDImage;
 class TDLabel;
+class TNewForm;
 
 // The library exports the desktop calls, bound by ordinal when the program starts.
 struct TDesktopImports {
@@ -104,6 +106,9 @@ public:
     QLabel* imgNotes;
     QPlainTextEdit* memoNotes;
 
+    // The new-object dialog, made hidden with the desktop.
+    std::unique_ptr<TNewForm> NewForm;
+
     // State.
     bool LoggedIn = false;
     QString Wallpaper;
@@ -144,12 +149,16 @@ public:
     // A new object of the drop and the new-object dialog: appends its nine lines to
     // desktop.progs and builds it. A line with a line break builds and appends nothing and
     // names the field in a message; a file that cannot be written is reported and the
-    // object is built all the same. False when nothing was built.
-    bool AddNewDesktopObject(const TDesktopObjectLines& lines);
+    // object is built all the same. False when nothing was built. The messages are owned by
+    // `messageOwner` (the desktop when none).
+    bool AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* messageOwner = nullptr);
     // Places an object's caption, sized to its text, centred under its icon.
     void PlaceCaption(TDesktopObject& object);
     // Repaints every icon and caption.
     void mRefreshOnClick();
+    // Shows the new-object dialog without waiting for it and brings it to the front
+    // (NewObjectDialog.cpp).
+    void mNewObjectOnClick();
 
     // Starting programs (DesktopStarter.cpp).
     bool StartProgram(const QString& program, const QString& folder, const QString& parameters, int sessionType,
