@@ -3,6 +3,7 @@
 
 #include "desktop/DesktopFiles.h"
 #include "desktop/DesktopIcons.h"
+#include "desktop/GoodbyeForm.h"
 #include "desktop/NewObjectDialog.h"
 #include "desktop/StartupFolder.h"
 #include "desktop/WexSettings.h"
@@ -44,8 +45,10 @@ void TMainForm::MainFormOnShow()
         StartProgram(logo.Program, logo.Folder, logo.Parameters, logo.SessionType, logo.NoQuotes, logo.Foreground);
     }
 
-    // The new-object dialog gets a fixed dialog frame with a title bar.
+    // The new-object dialog gets a fixed dialog frame with a title bar, the good-bye form
+    // neither title bar nor border.
     NewForm->SetBorderStyle(pm::bsDialog);
+    ShutdownForm->SetBorderStyle(pm::bsNone);
 
     if (QScreen* s = screen())
         setGeometry(s->geometry());

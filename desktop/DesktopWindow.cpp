@@ -1,6 +1,9 @@
 #include "desktop/DesktopWindow.h"
 
 #include "desktop/DesktopIcons.h"
+#include "desktop/GoodbyeForm.h"
+#include "desktop/LogonForm.h"
+#include "desktop/LogoutForm.h"
 #include "desktop/NewObjectDialog.h"
 #include "desktop/WexSettings.h"
 
@@ -65,7 +68,10 @@ TMainForm::TMainForm(const TDesktopImports& imports, const QString& programFolde
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1OnTimer);
     buildNotesPanel();
     MainFormOnCreate();
+    ShutdownForm = std::make_unique<TShutdownForm>();
     NewForm = std::make_unique<TNewForm>(this);
+    LogonForm = std::make_unique<TLogonForm>(LoggedIn);
+    LogoutForm = std::make_unique<TLogoutForm>();
 }
 
 TMainForm::~TMainForm()

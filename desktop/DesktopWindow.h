@@ -43,7 +43,10 @@ namespace wex {
 
 class TDImage;
 class TDLabel;
+class TLogonForm;
+class TLogoutForm;
 class TNewForm;
+class TShutdownForm;
 
 // The library exports the desktop calls, bound by ordinal when the program starts.
 struct TDesktopImports {
@@ -106,8 +109,12 @@ public:
     QLabel* imgNotes;
     QPlainTextEdit* memoNotes;
 
-    // The new-object dialog, made hidden with the desktop.
+    // The program's other forms, made hidden with the desktop: the new-object dialog, and
+    // the good-bye, logon and logout forms, which the desktop never shows.
+    std::unique_ptr<TShutdownForm> ShutdownForm;
     std::unique_ptr<TNewForm> NewForm;
+    std::unique_ptr<TLogonForm> LogonForm;
+    std::unique_ptr<TLogoutForm> LogoutForm;
 
     // State.
     bool LoggedIn = false;

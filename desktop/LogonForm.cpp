@@ -1,0 +1,180 @@
+#include "desktop/LogonForm.h"
+
+#include "desktop/FormPictures.h"
+
+#include "linked-dialogs/QordlgsFrame.h"
+#include "platform/pm/MessageBox.h"
+#include "platform/pm/Placement.h"
+#include "platform/pm/PmFonts.h"
+#include "settings/PasswordFile.h"
+#include "settings/PasswordHash.h"
+#include "settings/Translate.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace wex {
+
+namespace {
+
+QLabel* label(QWidget* parent, const QString& caption, const char* name, const QRect& place,
+              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(alignment);
+    pm::SetBoundsLeftTop(l, place.left(), place.top(), place.width(), place.height());
+    return l;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, int top)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    pm::SetBoundsLeftTop(e, 235, top, 155, 22);
+    return e;
+}
+
+qor::TBevel* box(QWidget* parent, const char* name, const QRect& place)
+{
+    auto* bevel = new qor::TBevel(parent);
+    bevel->setObjectName(QLatin1String(name));
+    pm::SetBoundsLeftTop(bevel, place.left(), place.top(), place.width(), place.height());
+    return bevel;
+}
+
+QPushButton* button(QWidget* parent, const QString& caption, const char* name, int left)
+{
+    auto* b = new QPushButton(pm::MnemonicText(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    pm::SetBoundsLeftTop(b, left, 172, 115, 28);
+    return b;
+}
+
+QString translated(const char* key, const char* text)
+{
+    return qor::Translate(QString::fromUtf8(key), QString::fromUtf8(text));
+}
+
+} // namespace
+
+TLogonForm::TLogonForm(bool& loggedIn) : pm::TForm(nullptr), m_loggedIn(loggedIn)
+{
+    setObjectName(QStringLiteral("LogonForm"));
+    SetTextFit(true);
+    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
+    setWindowTitle(QStringLiteral("System Login"));
+
+    Bevel2 = box(this, "Bevel2", QRect(8, 13, 124, 184));
+    lnImage = new qor::TImage(this);
+    lnImage->setObjectName(QStringLiteral("lnImage"));
+    // Where the form is fitted to wider fonts the picture keeps its size, in the middle.
+    lnImage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lnImage->SetPicture(LogonPicture());
+    pm::SetBoundsLeftTop(lnImage, 10, 15, 120, 180);
+    Bevel1 = box(this, "Bevel1", QRect(150, 13, 240, 70));
+    labTopMsg = label(this, QStringLiteral("Wellcome User"), "labTopMsg", QRect(155, 22, 230, 18), Qt::AlignCenter);
+    labBottomMsg = label(this, QStringLiteral("Please Login!"), "labBottomMsg", QRect(155, 54, 230, 18),
+                         Qt::AlignCenter);
+
+    labName = label(this, QStringLiteral("Username:"), "labName", QRect(150, 100, 80, 14));
+    edName = edit(this, "edName", 96);
+    labPass = label(this, QStringLiteral("Password:"), "labPass", QRect(150, 130, 80, 14));
+    edPass = edit(this, "edPass", 126);
+    edPass->setEchoMode(QLineEdit::Password);
+
+    bOK = button(this, QStringLiteral("~Login"), "bOK", 150);
+    bReboot = button(this, QStringLiteral("~Close system"), "bReboot", 275);
+    SetDefaultButton(bOK);
+
+    setTabOrder(edName, edPass);
+    setTabOrder(edPass, bOK);
+    setTabOrder(bOK, bReboot);
+    connect(bOK, &QAbstractButton::clicked, this, &TLogonForm::bOKOnClick);
+    connect(bReboot, &QAbstractButton::clicked, this, &TLogonForm::bRebootOnClick);
+
+    LogonFormOnCreate();
+}
+
+TLogonForm::~TLogonForm()
+{
+    ClearFields();
+    qor::Wipe(LogonUserName);
+    qor::Wipe(LogonPassword);
+}
+
+void TLogonForm::LogonFormOnCreate()
+{
+    SetBorderIcons(0);
+    SetBorderStyle(pm::bsDialog);
+    SetPosition(pm::poScreenCenter);
+    SetClientSize(400, 210);
+}
+
+void TLogonForm::showEvent(QShowEvent* event)
+{
+    LogonFormOnShow();
+    pm::TForm::showEvent(event);
+}
+
+void TLogonForm::LogonFormOnShow()
+{
+    QString userName;
+    QString passwordLine;
+    if (qor::ReadPasswordFile(&userName, &passwordLine)) {
+        qor::Wipe(LogonUserName);
+        qor::Wipe(LogonPassword);
+        LogonUserName = userName;
+        LogonPassword = passwordLine;
+        qor::Wipe(passwordLine);
+        raise();
+        activateWindow();
+    } else {
+        m_loggedIn = true;
+        // Not while the window is still being shown.
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+    setWindowTitle(translated("wexLogonCaption", "System login"));
+    labName->setText(translated("wexLogonName", "Username:"));
+    labPass->setText(translated("wexLogonPass", "Password:"));
+    bOK->setText(pm::MnemonicText(translated("wexLogonOK", "Login")));
+    bReboot->setText(pm::MnemonicText(translated("wexLogonReboot", "Close system")));
+}
+
+void TLogonForm::bOKOnClick()
+{
+    QByteArray typedName = edName->text().toUtf8();
+    QByteArray expectedName = LogonUserName.toUtf8();
+    QString typedPassword = edPass->text();
+    // Both checks always run, so the time taken does not tell which one failed.
+    const bool nameMatches = qor::ConstantTimeEquals(typedName, expectedName);
+    const bool passwordMatches = qor::VerifyPassword(typedPassword, LogonPassword);
+    qor::Wipe(typedName);
+    qor::Wipe(expectedName);
+    qor::Wipe(typedPassword);
+    if (nameMatches && passwordMatches) {
+        m_loggedIn = true;
+        close();
+        return;
+    }
+    ClearFields();
+    edName->setFocus();
+}
+
+void TLogonForm::bRebootOnClick()
+{
+}
+
+void TLogonForm::ClearFields()
+{
+    for (QLineEdit* field : {edName, edPass}) {
+        QString text = field->text();
+        // setText drops the undo history too, which clear() would keep.
+        field->setText(QString());
+        qor::Wipe(text);
+    }
+}
+
+} // namespace wex
