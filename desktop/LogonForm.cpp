@@ -145,16 +145,10 @@ void TLogonForm::LogonFormOnShow()
 
 void TLogonForm::bOKOnClick()
 {
-    QByteArray typedName = edName->text().toUtf8();
-    QByteArray expectedName = LogonUserName.toUtf8();
     QString typedPassword = edPass->text();
-    // Both checks always run, so the time taken does not tell which one failed.
-    const bool nameMatches = qor::ConstantTimeEquals(typedName, expectedName);
-    const bool passwordMatches = qor::VerifyPassword(typedPassword, LogonPassword);
-    qor::Wipe(typedName);
-    qor::Wipe(expectedName);
+    const bool loggedIn = qor::VerifyLogon(edName->text(), typedPassword, LogonUserName, LogonPassword);
     qor::Wipe(typedPassword);
-    if (nameMatches && passwordMatches) {
+    if (loggedIn) {
         m_loggedIn = true;
         close();
         return;
