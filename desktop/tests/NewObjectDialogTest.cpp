@@ -1,4 +1,5 @@
 #include "desktop/DesktopIcons.h"
+#include "desktop/DesktopObjectsFile.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/NewObjectDialog.h"
 
@@ -31,8 +32,7 @@ using qor::testing::WithoutModal;
 
 namespace {
 
-const QByteArray header = "//Objects on the Desktop, format of record is:\r\n"
-                          "//type, caption, icon (full path or path from \\..\\qor\\), X, Y, filename, path, parameters";
+const QByteArray header = (DesktopObjectsHeader1() + "\r\n" + DesktopObjectsHeader2()).toLatin1();
 const QByteArray oneObject = header + "\r\nFOLDER\r\nGames\r\nC:\\nowhere.ico\r\n200\r\n300\r\n"
                                       "C:\\Games\\\r\nC:\\Games\\\r\n\r\n2";
 
@@ -153,6 +153,8 @@ TEST_F(NewObjectDialog, AnXThatIsNoNumberIsWrittenAsTypedAndStandsAtTheLeftEdge)
     EXPECT_TRUE(progs().endsWith("\r\nFOLDER\r\nEditor\r\nbitmaps\\wex\\Exec.ico\r\nabc\r\n50\r\nd:\\apps\\ed.exe\r\n"
                                  "d:\\apps\\\r\n\r\n0"));
     EXPECT_EQ(form->Objects.last().Icon->pos(), QPoint(0, 50));
+    // No such icon file here: the placeholder.
+    EXPECT_EQ(form->Objects.last().Icon->Picture.image, form->imgNone.image);
 
     form.reset();
     TMainForm& again = start();
