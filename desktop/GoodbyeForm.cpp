@@ -9,6 +9,7 @@
 #include "settings/Translate.h"
 
 #include <QLabel>
+#include <QShowEvent>
 
 namespace wex {
 
@@ -73,7 +74,9 @@ void TShutdownForm::ShutdownFormOnCreate()
 void TShutdownForm::showEvent(QShowEvent* event)
 {
     pm::TForm::showEvent(event);
-    ShutdownFormOnShow();
+    // The show event of a showing, not the window coming back on the screen.
+    if (!event->spontaneous())
+        ShutdownFormOnShow();
 }
 
 void TShutdownForm::ShutdownFormOnShow()

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace wex {
@@ -115,7 +116,9 @@ void TLogonForm::LogonFormOnCreate()
 
 void TLogonForm::showEvent(QShowEvent* event)
 {
-    LogonFormOnShow();
+    // The show event of a showing, not the window coming back on the screen.
+    if (!event->spontaneous())
+        LogonFormOnShow();
     pm::TForm::showEvent(event);
 }
 

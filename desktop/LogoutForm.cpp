@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace wex {
 
@@ -90,7 +91,9 @@ TLogoutForm::~TLogoutForm() = default;
 
 void TLogoutForm::showEvent(QShowEvent* event)
 {
-    LogoutFormOnShow();
+    // The show event of a showing, not the window coming back on the screen.
+    if (!event->spontaneous())
+        LogoutFormOnShow();
     pm::TForm::showEvent(event);
 }
 

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 
 namespace wex {
@@ -161,7 +162,9 @@ TNewForm::~TNewForm() = default;
 
 void TNewForm::showEvent(QShowEvent* event)
 {
-    NewFormOnShow();
+    // The show event of a showing, not the window coming back on the screen.
+    if (!event->spontaneous())
+        NewFormOnShow();
     pm::TForm::showEvent(event);
     // Centred when it first shows; later showings leave it where the user put it.
     SetPosition(pm::poDesigned);
