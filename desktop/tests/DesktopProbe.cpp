@@ -2,10 +2,12 @@
 // normal window and reports what the window manager made of it, one "PASS name" or
 // "FAIL name: detail" line per check. Exit code 0 when every check passed.
 #include "desktop/DesktopWindow.h"
+#include "desktop/NewObjectDialog.h"
 
 #include "platform/testing/ProbeChecks.h"
 #include "platform/testing/TempDrive.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QScreen>
 #include <QWindow>
@@ -42,5 +44,17 @@ int main(int argc, char** argv)
     const int d = StackingIndex(desktop.winId());
     const int n = StackingIndex(normal.winId());
     check("below a normal window", d >= 0 && n >= 0 && d < n, QStringLiteral("desktop %1, normal %2").arg(d).arg(n));
+
+    // The new-object dialog, shown from the menu without waiting: a dialog of its own, above
+    // the desktop, tied to no hidden window.
+    desktop.mNewObject->trigger();
+    wex::TNewForm& dialog = *desktop.NewForm;
+    check("dialog shown", waitFor([&] { return dialog.windowHandle() && dialog.windowHandle()->isExposed(); }));
+    const WindowFacts dialogFacts = ManagedWindowFacts(dialog.winId());
+    check("dialog type", dialogFacts.types.value(0) == QStringLiteral("DIALOG") && dialogFacts.transientFor == 0,
+          dialogFacts.describe());
+    settle(2500);
+    const int a = StackingIndex(dialog.winId());
+    check("dialog above the desktop", a > StackingIndex(desktop.winId()), QString::number(a));
     return probeResult();
 }
