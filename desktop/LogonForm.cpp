@@ -151,17 +151,20 @@ void TLogonForm::bOKOnClick()
     QString typedPassword = edPass->text();
     const bool loggedIn = qor::VerifyLogon(edName->text(), typedPassword, LogonUserName, LogonPassword);
     qor::Wipe(typedPassword);
+    // Neither the typed password nor the stored line stays behind in the hidden form.
+    ClearFields();
     if (loggedIn) {
+        qor::Wipe(LogonPassword);
         m_loggedIn = true;
         close();
         return;
     }
-    ClearFields();
     edName->setFocus();
 }
 
 void TLogonForm::bRebootOnClick()
 {
+    // Nothing: the system is closed from the library's logon dialog, which the desktop shows.
 }
 
 void TLogonForm::ClearFields()

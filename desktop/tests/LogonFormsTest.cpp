@@ -96,10 +96,8 @@ TEST_F(LogonForms, TheLogonFormChecksNameAndPassword)
         logOn(form, QString::fromLatin1(c.name), password);
         EXPECT_EQ(loggedIn, c.logsOn);
         EXPECT_EQ(form.isVisible(), !c.logsOn);
-        if (!c.logsOn) {
-            EXPECT_EQ(form.edName->text(), QString());
-            EXPECT_EQ(form.edPass->text(), QString());
-        }
+        EXPECT_EQ(form.edName->text(), QString());
+        EXPECT_EQ(form.edPass->text(), QString());
     }
 }
 
