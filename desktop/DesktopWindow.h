@@ -13,6 +13,7 @@
 //   DesktopPainting.cpp the desktop's background and what an icon shows under its picture
 //   DesktopIconCommands.cpp  selecting and opening icons, aligning and grouping them
 //   DesktopAbout.cpp    the about box
+//   NewObjectDialog.cpp the new-object dialog and the menu command that shows it
 
 #include "desktop/DesktopObject.h"
 #include "desktop/ProgramStarter.h"
@@ -44,6 +45,10 @@ namespace wex {
 
 class TDImage;
 class TDLabel;
+class TLogonForm;
+class TLogoutForm;
+class TNewForm;
+class TShutdownForm;
 
 // The library exports the desktop calls, bound by ordinal when the program starts.
 struct TDesktopImports {
@@ -106,6 +111,13 @@ public:
     QLabel* imgNotes;
     QPlainTextEdit* memoNotes;
 
+    // The program's other forms, made hidden with the desktop: the new-object dialog, and
+    // the good-bye, logon and logout forms, which the desktop never shows.
+    std::unique_ptr<TShutdownForm> ShutdownForm;
+    std::unique_ptr<TNewForm> NewForm;
+    std::unique_ptr<TLogonForm> LogonForm;
+    std::unique_ptr<TLogoutForm> LogoutForm;
+
     // State.
     bool LoggedIn = false;
     QString Wallpaper;
@@ -146,12 +158,16 @@ public:
     // A new object of the drop and the new-object dialog: appends its nine lines to
     // desktop.progs and builds it. A line with a line break builds and appends nothing and
     // names the field in a message; a file that cannot be written is reported and the
-    // object is built all the same. False when nothing was built.
-    bool AddNewDesktopObject(const TDesktopObjectLines& lines);
+    // object is built all the same. False when nothing was built. The messages are owned by
+    // `messageOwner` (the desktop when none).
+    bool AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* messageOwner = nullptr);
     // Places an object's caption, sized to its text, centred under its icon.
     void PlaceCaption(TDesktopObject& object);
     // Repaints every icon and caption.
     void mRefreshOnClick();
+    // Shows the new-object dialog without waiting for it and brings it to the front
+    // (NewObjectDialog.cpp).
+    void mNewObjectOnClick();
 
     // Starting programs (DesktopStarter.cpp).
     bool StartProgram(const QString& program, const QString& folder, const QString& parameters, int sessionType,

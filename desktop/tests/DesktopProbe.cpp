@@ -2,10 +2,12 @@
 // normal window and reports what the window manager made of it, one "PASS name" or
 // "FAIL name: detail" line per check. Exit code 0 when every check passed.
 #include "desktop/DesktopWindow.h"
+#include "desktop/NewObjectDialog.h"
 
 #include "platform/testing/ProbeChecks.h"
 #include "platform/testing/TempDrive.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QProcess>
 #include <QScreen>
@@ -64,5 +66,16 @@ int main(int argc, char** argv)
         check("an icon press does not raise the desktop", pressed && dPressed >= 0 && dPressed < nPressed,
               QStringLiteral("xdotool %1, desktop %2, normal %3").arg(pressed).arg(dPressed).arg(nPressed));
     }
+    // The new-object dialog, shown from the menu without waiting: a dialog of its own, above
+    // the desktop, tied to no hidden window.
+    desktop.mNewObject->trigger();
+    wex::TNewForm& dialog = *desktop.NewForm;
+    check("dialog shown", waitFor([&] { return dialog.windowHandle() && dialog.windowHandle()->isExposed(); }));
+    const WindowFacts dialogFacts = ManagedWindowFacts(dialog.winId());
+    check("dialog type", dialogFacts.types.value(0) == QStringLiteral("DIALOG") && dialogFacts.transientFor == 0,
+          dialogFacts.describe());
+    settle(2500);
+    const int a = StackingIndex(dialog.winId());
+    check("dialog above the desktop", a > StackingIndex(desktop.winId()), QString::number(a));
     return probeResult();
 }
