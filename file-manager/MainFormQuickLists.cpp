@@ -38,8 +38,8 @@ QString ShownCaption(const QString& caption)
 
 void TMainForm::PrepareQuickLists()
 {
-    if (!TypesForm)
-        TypesForm = new TTypesForm(this);
+    // Made once with the window, shown again and again.
+    TypesForm = new TTypesForm(this);
 }
 
 QString TMainForm::MenuCaption(QAction* Item) const

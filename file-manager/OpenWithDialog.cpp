@@ -120,6 +120,12 @@ TTypesForm::TTypesForm(QWidget* Owner) : pm::TForm(Owner)
     TypesFormOnCreate();
 }
 
+TTypesForm::~TTypesForm()
+{
+    if (TypesForm == this)
+        TypesForm = nullptr;
+}
+
 void TTypesForm::TypesFormOnCreate()
 {
     SetBorderStyle(pm::bsStealthDlg);

@@ -26,6 +26,7 @@ class TTypesForm : public pm::TForm {
     Q_OBJECT
 public:
     explicit TTypesForm(QWidget* Owner);
+    ~TTypesForm() override;
 
     QLabel* Label1;
     QPushButton* bOther;

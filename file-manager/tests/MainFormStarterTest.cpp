@@ -125,6 +125,7 @@ TEST(Starter, RetryAfterFileNotFound)
     drive.mkdir(QStringLiteral("DATA"));
     drive.mkdir(QStringLiteral("d/APPS"));
     qor::testing::ScopedEnv drives("QOR_DRIVES", QStringLiteral("C=%1;D=%1/d").arg(drive.root()).toUtf8());
+    os2::DosSetCurrentDir(QStringLiteral("D:\\"));
     TestWindow w;
     const struct {
         const char* exe;
