@@ -8,6 +8,7 @@
 #include "file-manager/QuickListFiles.h"
 
 #include "platform/os/DirSearch.h"
+#include "platform/os/TextFile.h"
 #include "platform/pm/MessageBox.h"
 #include "settings/Translate.h"
 
@@ -114,7 +115,16 @@ void TMainForm::mEditAssocOnClick()
     }
     // The opener follows at once; the new entry's picture shows from the next start.
     AssocLookup = TAssocIndex(AssocTable);
-    WriteAssociationsFile(m_programFolder + QStringLiteral("QORConf\\") + AssociationsFileName(), AssocTable);
+    const QString file = m_programFolder + QStringLiteral("QORConf\\") + AssociationsFileName();
+    QStringList lines = AssociationsFileLines(AssocTable);
+    // The file's first comment line is the user's to keep.
+    os2::TextLineReader::Options options;
+    options.encoding = os2::TextLineReader::Encoding::Utf8OrIbm866;
+    os2::TextLineReader reader(options);
+    QString first;
+    if (reader.open(file) && reader.readLine(&first))
+        lines[0] = first;
+    os2::WriteTextLines(file, lines);
 }
 
 void TMainForm::mQuickRunAddOnClick()

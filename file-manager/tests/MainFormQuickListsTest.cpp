@@ -184,7 +184,7 @@ TEST(QuickLists, AssociationEditor)
     ProgramDrive drive;
     // Entry 2 names .log among the entries that stand for kinds of items.
     drive.write(QStringLiteral("prog/QORConf/Associations.cfg"),
-                "//a\r\n//b\r\n/\\folder\r\nTYPE\r\nfolder.ico\r\n\r\n.log\r\nC:\\BIN\\OLD.EXE\r\nlog.ico\r\n\r\n"
+                "//my own first line\r\n//b\r\n/\\folder\r\nTYPE\r\nfolder.ico\r\n\r\n.log\r\nC:\\BIN\\OLD.EXE\r\nlog.ico\r\n\r\n"
                 "/\\fdd\r\nTYPE\r\nfdd.ico\r\n\r\n/\\cdrom\r\nTYPE\r\ncd.ico\r\n\r\n/\\unknown\r\nTYPE\r\nunknown.ico\r\n\r\n"
                 "/\\program\r\nTYPE\r\nprogram.ico\r\n\r\n.txt\r\nC:\\BIN\\SHOW.EXE\r\ntext.ico\r\n\r\n");
     drive.write(QStringLiteral("prog/QORConf/openwith.cfg"), "New\r\nC:\\BIN\\NEW.EXE\r\n");
@@ -206,6 +206,9 @@ TEST(QuickLists, AssociationEditor)
     EXPECT_EQ(f.AssocTable[1].Program, QStringLiteral("C:\\BIN\\OLD.EXE"));
     const QStringList lines = FileLines(drive, QStringLiteral("prog/QORConf/Associations.cfg"));
     ASSERT_EQ(lines.size(), 2 + 8 * 4);
+    EXPECT_EQ(lines[0], QStringLiteral("//my own first line"));
+    EXPECT_EQ(lines[1], QStringLiteral("//file extension, program, pictogram. Base folder specified in \"ITheme\" "
+                                       "variable in \"brenvik.cfg\""));
     EXPECT_EQ(lines.mid(26, 3), (QStringList{".txt", "C:\\BIN\\NEW.EXE", "text.ico"}));
     EXPECT_EQ(lines.mid(30), (QStringList{".log", "C:\\BIN\\NEW.EXE", "unknown.ico", ""}));
 
