@@ -16,17 +16,6 @@ using namespace brenvik::testing;
 
 namespace {
 
-// What the fake prompt was asked, and what it answers.
-QStringList prompted;
-QString promptAnswer;
-
-QorShortString* FakePrompt(const QorShortString* prompt, const QorShortString* caption, const QorShortString* initial,
-                           QorShortString* result)
-{
-    prompted = {qordlgs::FromShort(prompt), qordlgs::FromShort(caption), qordlgs::FromShort(initial)};
-    return qordlgs::ToShort(promptAnswer, result);
-}
-
 void MakeExecutable(const QString& hostPath)
 {
     chmod(QFile::encodeName(hostPath).constData(), 0755);
@@ -283,17 +272,17 @@ TEST(Opening, ArchiveAndNewWindow)
     TestWindow w({QStringLiteral("C:\\My Docs")});
     TMainForm& f = w.show();
     SavedImports keep;
-    LibraryImports().QORPROMPTDIALOG = FakePrompt;
+    LibraryImports().QORPROMPTDIALOG = FakePrompt::Call;
     f.Archiver = QStringLiteral("zip");
     os2::DosSetCurrentDir(QStringLiteral("C:\\qor"));
 
     StartLog log;
-    promptAnswer = QStringLiteral("new");
+    FakePrompt::answer = QStringLiteral("new");
     w.select(QStringLiteral("b.txt"));
     const int32_t place = f.vFiles->GetItemIndex();
     drive.write(QStringLiteral("My Docs/0.txt"), "listed again");
     f.mArchive->trigger();
-    EXPECT_EQ(prompted, (QStringList{"Имя архива:", "Добавление в архив zip", "new"}));
+    EXPECT_EQ(FakePrompt::asked, (QStringList{"Имя архива:", "Добавление в архив zip", "new"}));
     ASSERT_EQ(log.count(), 1);
     EXPECT_EQ(log.last().PgmName, QStringLiteral("zip"));
     EXPECT_EQ(log.arguments(), (QStringList{"C:\\My Docs\\new", "C:\\My Docs\\b.txt"}));
@@ -302,11 +291,11 @@ TEST(Opening, ArchiveAndNewWindow)
     EXPECT_EQ(f.vFiles->GetItemIndex(), place);
 
     for (const char* answer : {"..\\up", "C:\\elsewhere", "sub/x", ".."}) {
-        promptAnswer = QLatin1String(answer);
+        FakePrompt::answer = QLatin1String(answer);
         const ShownBox box = BoxShownBy([&] { f.mArchive->trigger(); });
         EXPECT_TRUE(box.shown) << answer;
     }
-    promptAnswer.clear();
+    FakePrompt::answer.clear();
     f.mArchive->trigger();
     EXPECT_EQ(log.count(), 1);
 

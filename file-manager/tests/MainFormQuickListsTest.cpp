@@ -20,16 +20,6 @@ using linked_testing::ModalScript;
 
 namespace {
 
-QStringList prompted;
-QString promptAnswer;
-
-QorShortString* FakePrompt(const QorShortString* prompt, const QorShortString* caption, const QorShortString* initial,
-                           QorShortString* result)
-{
-    prompted = {qordlgs::FromShort(prompt), qordlgs::FromShort(caption), qordlgs::FromShort(initial)};
-    return qordlgs::ToShort(promptAnswer, result);
-}
-
 // The menu's entries: their captions, and the fixed items by name.
 QStringList Entries(const QMenu* menu)
 {
@@ -111,16 +101,16 @@ TEST(QuickLists, QuickRunAddRunAndClear)
     // Edited by hand since the start, its last line without an end.
     drive.write(QStringLiteral("prog/QORConf/quickrun.cfg"), "Old\r\nC:\\old.exe");
     SavedImports keep;
-    LibraryImports().QORPROMPTDIALOG = FakePrompt;
+    LibraryImports().QORPROMPTDIALOG = FakePrompt::Call;
     StartLog log;
 
-    promptAnswer.clear();
+    FakePrompt::answer.clear();
     w.select(QStringLiteral("PROG.EXE"));
     f.mQuickRunAdd->trigger();
-    EXPECT_EQ(prompted, (QStringList{"Добавить программу", "Быстрый запуск", "PROG.EXE"}));
+    EXPECT_EQ(FakePrompt::asked, (QStringList{"Добавить программу", "Быстрый запуск", "PROG.EXE"}));
     EXPECT_EQ(f.mQuickRun->actions().size(), 3);
 
-    promptAnswer = QStringLiteral("My tool");
+    FakePrompt::answer = QStringLiteral("My tool");
     f.mQuickRunAdd->trigger();
     EXPECT_EQ(FileLines(drive, QStringLiteral("prog/QORConf/quickrun.cfg")),
               (QStringList{"Old", "C:\\old.exe", "My tool", "C:\\APPS\\PROG.EXE"}));

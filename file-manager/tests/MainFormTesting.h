@@ -134,6 +134,19 @@ struct SavedImports {
     TLibraryImports saved = LibraryImports();
 };
 
+// The library's prompt, answering what a test sets and keeping what it was asked:
+// the prompt, the caption and the default text.
+struct FakePrompt {
+    static inline QStringList asked;
+    static inline QString answer;
+    static QorShortString* Call(const QorShortString* prompt, const QorShortString* caption,
+                                const QorShortString* initial, QorShortString* result)
+    {
+        asked = {qordlgs::FromShort(prompt), qordlgs::FromShort(caption), qordlgs::FromShort(initial)};
+        return qordlgs::ToShort(answer, result);
+    }
+};
+
 // The message box a command shows: its caption and text, or nothing.
 struct ShownBox {
     bool shown = false;
