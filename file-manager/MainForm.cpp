@@ -177,7 +177,7 @@ void TMainForm::LayOutClient()
     InfoPanel->setGeometry(w - InfoPanel->width(), top, InfoPanel->width(), listHeight);
 }
 
-void TMainForm::MainFormOnCloseQuery(bool& CanClose)
+TBrenvikCfgState TMainForm::SettingsState() const
 {
     TBrenvikCfgState s;
     s.ShowInfoPanel = mInfoPanel->isChecked();
@@ -190,8 +190,13 @@ void TMainForm::MainFormOnCloseQuery(bool& CanClose)
                                    : vtIcons;
     s.Theme = ThemeName;
     s.ITheme = IconThemeName;
+    return s;
+}
+
+void TMainForm::MainFormOnCloseQuery(bool& CanClose)
+{
     // The window's own settings: a failed write loses nothing else, and the window closes.
-    SaveBrenvikCfg(s);
+    SaveBrenvikCfg(SettingsState());
     CanClose = true;
 }
 

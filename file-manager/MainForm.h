@@ -47,6 +47,8 @@ class TListBox;
 namespace brenvik {
 
 class TStatusBar;
+class TThemeForm;
+struct TBrenvikCfgState;
 
 class TMainForm : public pm::TForm, public TMainFormState {
     Q_OBJECT
@@ -194,6 +196,8 @@ public:
     void MainFormOnResize();
     // Writes brenvik.cfg; closing is never refused.
     void MainFormOnCloseQuery(bool& CanClose);
+    // What brenvik.cfg records of the window now: the parts shown, the view, the themes.
+    TBrenvikCfgState SettingsState() const;
     void MainFormOnDestroy();
     void MainFormOnTranslateShortCut(pm::TKeyCode& KeyCode, bool keyDown);
     // The path field's text, with "\" added, becomes the listed folder; an empty field
@@ -225,6 +229,8 @@ public:
     void vFilesOnMouseUp();
 
     // --- theme, language and the panels' switches (MainFormTheme.cpp) ----------------------
+    // The settings dialog, made with the window.
+    TThemeForm* ThemeForm = nullptr;
     void ApplyTheme();
     void ArrangeToolButtons(int ButtonSize);
     void mInfoPanelOnClick();
