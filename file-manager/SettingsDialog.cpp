@@ -260,7 +260,7 @@ void TThemeForm::bOKOnClick()
         main->ExecMsgDlgMainColor(
             qor::Translate(QStringLiteral("bkSettingsNotSaved"), QStringLiteral("Не удалось сохранить настройки:"))
                 + QStringLiteral("\r\n") + qor::SettingsFolder() + BrenvikCfgName(),
-            qor::Translate(QStringLiteral("menuConfigQOR"), QStringLiteral("Настройка")));
+            qor::Translate(QStringLiteral("menuConfigQOR"), QStringLiteral("Настройка")), nullptr);
 }
 
 void TThemeForm::done(int result)
