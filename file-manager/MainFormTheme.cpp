@@ -37,25 +37,25 @@ constexpr int PanelWidth = 230;
 constexpr int StatusHeight = 20;
 
 struct ButtonText {
-    const char* picture; // the theme's picture; the one shown under the pointer adds "2"
     const char* key;
     const char* hint;
     const char* caption;
+    const char* picture; // the theme's picture; the one shown under the pointer adds "2"
 };
 // The pictures, hints and captions of the twelve buttons, in layout order.
 constexpr ButtonText buttonTexts[] = {
-    {"backward", "BackwardButton", "Назад", "Назад"},
-    {"forward", "ForwardButton", "Вперед", "Вперед"},
-    {"goup", "UpDirButton", "На уровень вверх", "На уровень вверх"},
-    {"refresh", "RefreshButton", "Обновить", "Обновить"},
-    {"copy", "CopyButton", "Копировать...", "Копировать"},
-    {"move", "MoveButton", "Переместить...", "Переместить"},
-    {"delete", "DeleteButton", "Удалить...", "Удалить"},
-    {"rename", "RenameButton", "Переименовать...", "Переименовать"},
-    {"find", "FindButton", "Найти", "Найти"},
-    {"newfolder", "NewFolderButton", "Новая папка", "Новая папка"},
-    {"properties", "PropertiesButton", "Свойства", "Свойства"},
-    {"newwindow", "NewWindowButton", "Новое окно", "Новое окно"},
+    {"BackwardButton", "Назад", "Назад", "backward"},
+    {"ForwardButton", "Вперед", "Вперед", "forward"},
+    {"UpDirButton", "На уровень вверх", "На уровень вверх", "goup"},
+    {"RefreshButton", "Обновить", "Обновить", "refresh"},
+    {"CopyButton", "Копировать...", "Копировать", "copy"},
+    {"MoveButton", "Переместить...", "Переместить", "move"},
+    {"DeleteButton", "Удалить...", "Удалить", "delete"},
+    {"RenameButton", "Переименовать...", "Переименовать", "rename"},
+    {"FindButton", "Найти", "Найти", "find"},
+    {"NewFolderButton", "Новая папка", "Новая папка", "newfolder"},
+    {"PropertiesButton", "Свойства", "Свойства", "properties"},
+    {"NewWindowButton", "Новое окно", "Новое окно", "newwindow"},
 };
 
 // A theme's picture; a null image when the file is missing or holds no picture, which
