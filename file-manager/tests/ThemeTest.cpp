@@ -10,6 +10,7 @@
 #include "linked-dialogs/QOROpenDialog.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/SysColors.h"
+#include "platform/testing/FormLayoutCheck.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -213,6 +214,7 @@ TEST(SettingsDialog, ListsAndPreviews)
         EXPECT_EQ(d->edFinder->text(), QStringLiteral("finder"));
         EXPECT_FALSE(d->imgTheme->isVisible());
         EXPECT_EQ(d->pTheme->text(), QStringLiteral("no prewiev"));
+        EXPECT_EQ(qor::testing::LayoutFaults(d), QStringList());
 
         d->BoxTheme->SetItemIndex(d->BoxTheme->IndexOf(QStringLiteral("Night_theme")));
         EXPECT_EQ(f.ThemeName, QStringLiteral("Night_theme"));
