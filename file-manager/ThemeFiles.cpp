@@ -12,14 +12,7 @@ namespace {
 int32_t ReadThemeNumber(const QString& Theme, const QString& Key)
 {
     const QString path = ThemeFilePath(Theme);
-    if (path.isEmpty() || !os2::IsPresent(path))
-        return 0;
-    QString value;
-    if (qor::ScanConfigFile(path, os2::LimitChars(Key, qor::MaxTextChars), &value) != qor::ScanResult::Found)
-        return 0;
-    int32_t number = 0;
-    qor::StrToIntQor(value, &number);
-    return number;
+    return path.isEmpty() || !os2::IsPresent(path) ? 0 : qor::ScanConfigNumber(path, Key);
 }
 
 } // namespace
@@ -53,7 +46,7 @@ QString ReadThemeValue(const QString& Theme, const QString& Key)
 
 int16_t ReadThemeInt(const QString& Theme, const QString& Key)
 {
-    return int16_t(uint16_t(uint32_t(ReadThemeNumber(Theme, Key)) & 0xFFFFu));
+    return qor::Low16Bits(ReadThemeNumber(Theme, Key));
 }
 
 int16_t GetThemeInt(const QString& Theme, const QString& Key, int16_t Default)
