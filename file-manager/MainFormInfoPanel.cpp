@@ -16,6 +16,7 @@
 #include "controls/CustomFileControls.h"
 #include "controls/ListBox.h"
 #include "platform/os/DirSearch.h"
+#include "platform/os/FileOps.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/Sessions.h"
@@ -99,9 +100,9 @@ public:
 
     // `done` learns whether the session ended with exit code 0 within `limitMs`; a session
     // without a process (none started, or nothing to wait for) has ended, not well.
-    void Start(os2::ULONG processId, int limitMs, const QStringList& hostFiles, std::function<void(bool)> done)
+    void Start(os2::ULONG processId, int limitMs, const QStringList& files, std::function<void(bool)> done)
     {
-        Run run{processId, {}, limitMs, hostFiles, std::move(done), false};
+        Run run{processId, {}, limitMs, files, std::move(done), false};
         run.since.start();
         m_runs.push_back(std::move(run));
         if (!m_timer.isActive())
@@ -114,15 +115,15 @@ private:
         os2::ULONG processId;
         QElapsedTimer since;
         int limitMs;
-        QStringList hostFiles;
+        QStringList files; // OS/2 paths, removed when the run is over
         std::function<void(bool)> done;
         bool answered;
     };
 
     static void RemoveFiles(const Run& run)
     {
-        for (const QString& file : run.hostFiles)
-            QFile::remove(file);
+        for (const QString& file : run.files)
+            os2::DosDelete(file);
     }
 
     void Watch()
@@ -267,14 +268,17 @@ void TMainForm::ConvertForPreview(const QString& source)
     os2::PrivateTempFile reserved;
     if (os2::CreatePrivateTempFile(QStringLiteral("bkview-XXXXXX"), &reserved) != os2::NO_ERROR)
         return;
+    // A folder no drive holds cannot be named to the converter.
+    if (reserved.os2Path.isEmpty()) {
+        reserved.file.remove();
+        return;
+    }
     reserved.file.close();
-    const QStringList files{reserved.hostPath, reserved.hostPath + QStringLiteral(".bmp")};
-    const QString target = reserved.os2Path.isEmpty() ? QString() : reserved.os2Path + QStringLiteral(".bmp");
+    const QString target = reserved.os2Path + QStringLiteral(".bmp");
+    const QStringList files{reserved.os2Path, target};
     const QString converter = m_programFolder + QStringLiteral("Utils\\gbmsize.exe");
-    const std::optional<QString> params =
-        target.isEmpty() ? std::nullopt
-                         : StartParameters(converter, {QStringLiteral("-w"), QString::number(PreviewPictureWidth),
-                                                       QStringLiteral("-a"), source, target});
+    const std::optional<QString> params = StartParameters(
+        converter, {QStringLiteral("-w"), QString::number(PreviewPictureWidth), QStringLiteral("-a"), source, target});
     os2::ULONG processId = 0;
     if (params)
         RunProgram(converter, m_programFolder + QStringLiteral("Utils\\"), *params, true, os2::SSF_FGBG_BACK,
