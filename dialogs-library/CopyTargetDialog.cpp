@@ -191,7 +191,7 @@ void LoadBookmarkFolders(qor::TBitmapListBox* List)
         if (search.entry().attributes & os2::FILE_DIRECTORY)
             continue;
         qor::ShortcutFile bookmark;
-        if (!qor::ReadShortcutFile(Folder + u'\\' + search.entry().name, &bookmark, 4))
+        if (!qor::ReadShortcutEntry(search, search.entry(), &bookmark, 4))
             continue;
         List->AddBitmapItem(bookmark.objectName, Picture.isNull() ? nullptr : &Picture);
     }

@@ -3,6 +3,7 @@
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileStat.h"
 #include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 
 #include <QFile>
 #include <QMap>
@@ -11,6 +12,9 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 namespace os2 {
 
@@ -45,10 +49,34 @@ bool hasWildcards(const QString& s)
     return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?'));
 }
 
+// The open folder of a search; entries are read relative to it. Shared, so that a read
+// may go on outside the table's lock while the search is closed.
+struct FolderHandle {
+    explicit FolderHandle(int descriptor) : fd(descriptor) {}
+    ~FolderHandle() { ::close(fd); }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    const int fd;
+};
+
 struct Search {
     QVector<FileFindBuf> entries;
     int next = 0;
+    std::shared_ptr<const FolderHandle> folder;
 };
+
+FileFindBuf entryOf(const QString& name, const FileStat& st)
+{
+    FileFindBuf e;
+    e.name = name;
+    e.attributes = st.attributes;
+    e.size = st.size;
+    e.lastWriteTime = st.lastWriteTime;
+    e.isSymLink = st.isSymLink;
+    e.kind = st.kind;
+    e.targetKind = st.targetKind;
+    return e;
+}
 
 QMutex& searchMutex()
 {
@@ -127,19 +155,23 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
         return ERROR_FILE_NOT_FOUND;
     }
     const QString hostFolder = ToHostPath(folder);
-    FileStat folderStat;
-    if (!StatHostPath(hostFolder, &folderStat) || !(folderStat.attributes & FILE_DIRECTORY))
-        return ERROR_PATH_NOT_FOUND;
-
     const QByteArray encodedFolder = QFile::encodeName(hostFolder);
-    if (!hasWildcards(mask)) {
+    const bool oneName = !hasWildcards(mask);
+    // Listing needs a folder that may be read; one name only one that may be passed through.
+    const int folderFd = open(encodedFolder.constData(), (oneName ? O_PATH : O_RDONLY) | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return ERROR_PATH_NOT_FOUND;
+    search.folder = std::make_shared<const FolderHandle>(folderFd);
+
+    if (oneName) {
         // One name: found without regard to case, as every path component is.
         const QString host = ToHostPath(full);
+        const QString name = host.mid(host.lastIndexOf(QLatin1Char('/')) + 1);
         FileStat st;
-        if (host.isEmpty() || !StatHostPath(host, &st))
+        if (host.isEmpty()
+            || !StatEntry(folderFd, QFile::encodeName(name).constData(), &st, Identity::current()))
             return ERROR_FILE_NOT_FOUND;
-        FileFindBuf e{host.mid(host.lastIndexOf(QLatin1Char('/')) + 1), st.attributes, st.size,
-                      st.lastWriteTime, st.isSymLink};
+        const FileFindBuf e = entryOf(name, st);
         if (!admitted(e.attributes, attributeMask))
             return ERROR_FILE_NOT_FOUND;
         search.entries.append(e);
@@ -150,14 +182,23 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
                     continue;
                 FileStat st;
                 StatHostPath(hostFolder + QLatin1Char('/') + QLatin1String(dot), &st);
-                search.entries.append({QLatin1String(dot), FILE_DIRECTORY, 0, st.lastWriteTime, false});
+                FileFindBuf e;
+                e.name = QLatin1String(dot);
+                e.attributes = FILE_DIRECTORY;
+                e.lastWriteTime = st.lastWriteTime;
+                e.kind = e.targetKind = FileKind::Folder;
+                search.entries.append(e);
             }
         }
         const int dots = search.entries.size();
         const Identity who = Identity::current();
-        DIR* dir = opendir(encodedFolder.constData());
-        if (!dir)
+        const int listFd = dup(folderFd);
+        DIR* dir = listFd < 0 ? nullptr : fdopendir(listFd);
+        if (!dir) {
+            if (listFd >= 0)
+                ::close(listFd);
             return ERROR_PATH_NOT_FOUND;
+        }
         while (dirent* d = readdir(dir)) {
             const QByteArray raw(d->d_name);
             if (raw == "." || raw == ".." || raw.contains('\\'))
@@ -170,7 +211,7 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
                 continue;
             if (!admitted(st.attributes, attributeMask))
                 continue;
-            search.entries.append({name, st.attributes, st.size, st.lastWriteTime, st.isSymLink});
+            search.entries.append(entryOf(name, st));
         }
         closedir(dir);
         sortByName(search.entries, dots);
@@ -206,6 +247,37 @@ APIRET DosFindClose(HDIR handle)
 {
     QMutexLocker lock(&searchMutex());
     return searches().remove(handle) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
+APIRET DosFindReadEntry(HDIR handle, const FileFindBuf& entry, qint64 maxBytes, QByteArray* data)
+{
+    data->clear();
+    std::shared_ptr<const FolderHandle> folder;
+    {
+        QMutexLocker lock(&searchMutex());
+        const auto it = searches().constFind(handle);
+        if (it == searches().cend())
+            return ERROR_INVALID_HANDLE;
+        folder = it->folder;
+    }
+    // What the listing saw decides; nothing else is opened.
+    SeenKind seen = SeenKind::Nothing;
+    if (entry.kind == FileKind::Regular)
+        seen = SeenKind::RegularFile;
+    else if (entry.kind == FileKind::Link && entry.targetKind == FileKind::Regular)
+        seen = SeenKind::LinkToRegularFile;
+    else
+        return ERROR_ACCESS_DENIED;
+    const QByteArray name = QFile::encodeName(entry.name);
+    if (name.isEmpty() || name.contains('/'))
+        return ERROR_FILE_NOT_FOUND;
+    APIRET rc = NO_ERROR;
+    const int fd = OpenRegularFileAt(folder->fd, name.constData(), seen, &rc);
+    if (fd < 0)
+        return rc;
+    rc = ReadOpenFile(fd, maxBytes, data);
+    ::close(fd);
+    return rc;
 }
 
 namespace {
@@ -244,6 +316,15 @@ APIRET DirSearch::next()
     if (!isOpen())
         return ERROR_INVALID_HANDLE;
     return DosFindNext(m_handle, &m_entry);
+}
+
+APIRET DirSearch::readEntry(const FileFindBuf& entry, qint64 maxBytes, QByteArray* data) const
+{
+    if (!isOpen()) {
+        data->clear();
+        return ERROR_INVALID_HANDLE;
+    }
+    return DosFindReadEntry(m_handle, entry, maxBytes, data);
 }
 
 void DirSearch::close()

@@ -2,6 +2,7 @@
 
 #include "platform/os/FileOps.h"
 #include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -43,14 +44,8 @@ bool TextLineReader::open(const QString& os2Path)
 
 bool TextLineReader::openHost(const QString& hostPath)
 {
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_failed = true;
-        m_eof = true;
-        return false;
-    }
-    m_buffer = file.readAll();
-    m_failed = file.error() != QFileDevice::NoError;
+    // Whole, but only a regular file: a FIFO or a device in a file's place fails at once.
+    m_failed = ReadRegularHostFile(hostPath, WholeFile, &m_buffer) != NO_ERROR;
     m_pos = 0;
     m_eof = m_failed;
     m_hasPending = false;

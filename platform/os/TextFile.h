@@ -37,7 +37,8 @@ public:
     TextLineReader() = default;
     explicit TextLineReader(Options options) : m_options(options) {}
 
-    // Opens an OS/2 path; false (and nothing to read) when it cannot be opened.
+    // Opens an OS/2 path and reads the file whole; false (and nothing to read) when it
+    // cannot be read or is no regular file (a FIFO or a device is never waited on).
     bool open(const QString& os2Path);
     bool openHost(const QString& hostPath);
     // Reads data already in memory.

@@ -139,3 +139,34 @@ TEST(ShortcutFile, WriteFailuresLeaveTheOldFile)
     EXPECT_EQ(s.objectName, QString(255, u'x'));
     EXPECT_EQ(drive.read("cut").size(), 12 + 45 + 5 + 257 + 2 + 2);
 }
+
+TEST(ShortcutFile, OnlyRegularFilesAreReadNeverWaitingOrWithoutEnd)
+{
+    TempDrive drive;
+    drive.write("d/real", "[SHORTCUT]\r\n//c\r\nFOLDER\r\nC:\\Work\\\r\n");
+    ASSERT_EQ(symlink("real", QFile::encodeName(drive.host("d/to-real")).constData()), 0);
+    const QStringList special = drive.plantSpecialFiles("d");
+    qor::testing::FailIfStuck guard;
+
+    ShortcutFile s;
+    for (const QString& name : special) {
+        EXPECT_FALSE(IsShortcutFile("C:\\d\\" + name)) << name.toStdString();
+        EXPECT_FALSE(ReadShortcutFile("C:\\d\\" + name, &s)) << name.toStdString();
+    }
+    EXPECT_FALSE(IsShortcutFile("Z:\\dev\\zero"));
+    EXPECT_FALSE(ReadShortcutFile("Z:\\dev\\zero", &s, 4));
+    EXPECT_TRUE(IsShortcutFile("C:\\d\\to-real"));
+
+    // The same from a listing, relative to its folder.
+    QStringList shortcuts;
+    os2::DirSearch search;
+    for (os2::APIRET rc = search.first("C:\\d\\*", os2::FILE_ANY_PRESENT); rc == os2::NO_ERROR; rc = search.next()) {
+        const bool isShortcut = IsShortcutEntry(search, search.entry());
+        EXPECT_EQ(ReadShortcutEntry(search, search.entry(), &s, 4), isShortcut) << search.entry().name.toStdString();
+        if (isShortcut) {
+            shortcuts << search.entry().name;
+            EXPECT_EQ(s.objectName, QStringLiteral("C:\\Work\\"));
+        }
+    }
+    EXPECT_EQ(shortcuts, (QStringList{"real", "to-real"}));
+}

@@ -1,14 +1,8 @@
 #include "small-programs/galvim/ProgramFiles.h"
 
 #include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
-
-#include <QFile>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace galvim {
 
@@ -17,41 +11,14 @@ namespace {
 // 32767 records of four long lines fit many times over.
 constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
-// A regular file only, and never waiting for a writer: a FIFO or a device put in the
-// file's place reads as no file.
-bool readRegularFile(const QString& hostPath, QByteArray* bytes)
-{
-    const int fd = open(QFile::encodeName(hostPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxFileSize;
-    if (ok) {
-        bytes->resize(qsizetype(st.st_size));
-        qsizetype done = 0;
-        while (ok && done < bytes->size()) {
-            const ssize_t n = read(fd, bytes->data() + done, size_t(bytes->size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n == 0)
-                break; // a file that shrank while being read gives what was there
-            ok = n > 0;
-            done += ok ? n : 0;
-        }
-        bytes->truncate(done);
-    }
-    close(fd);
-    return ok;
-}
-
 } // namespace
 
 bool ReadTextLines(const QString& os2Path, QStringList* lines, os2::TextEncoding* encoding)
 {
     lines->clear();
-    const QString host = os2::ToHostPath(os2Path);
+    // One byte more than the largest book tells a file that is too large.
     QByteArray bytes;
-    if (host.isEmpty() || !readRegularFile(host, &bytes))
+    if (os2::ReadRegularFile(os2Path, maxFileSize + 1, &bytes) != os2::NO_ERROR || bytes.size() > maxFileSize)
         return false;
     const QString text = os2::DecodeText(bytes, encoding);
     qsizetype start = 0;

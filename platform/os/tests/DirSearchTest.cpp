@@ -164,3 +164,54 @@ TEST(DirSearch, NamesWithBackslashesAreLeftOut)
     drive.write(QStringLiteral("bad\\name"), "");
     EXPECT_EQ(list(QStringLiteral("C:\\*"), FILE_NORMAL), QStringList{"ok"});
 }
+
+TEST(DirSearch, EntriesCarryTheirKindAndReadOnlyRegularFiles)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("d/file"), "[SHORTCUT]\r\nmore");
+    ASSERT_EQ(symlink("file", QFile::encodeName(drive.host(QStringLiteral("d/to-file"))).constData()), 0);
+    ASSERT_EQ(symlink("gone", QFile::encodeName(drive.host(QStringLiteral("d/dangling"))).constData()), 0);
+    drive.plantSpecialFiles(QStringLiteral("d"));
+
+    struct Case { const char* name; FileKind kind; FileKind target; APIRET rc; QByteArray head; } cases[] = {
+        {"dangling", FileKind::Link, FileKind::Other, ERROR_ACCESS_DENIED, ""},
+        {"fifo", FileKind::Other, FileKind::Other, ERROR_ACCESS_DENIED, ""},
+        {"file", FileKind::Regular, FileKind::Regular, NO_ERROR, "[SHORTCUT]"},
+        {"folder", FileKind::Folder, FileKind::Folder, ERROR_ACCESS_DENIED, ""},
+        {"to-fifo", FileKind::Link, FileKind::Other, ERROR_ACCESS_DENIED, ""},
+        {"to-file", FileKind::Link, FileKind::Regular, NO_ERROR, "[SHORTCUT]"},
+        {"to-folder", FileKind::Link, FileKind::Folder, ERROR_ACCESS_DENIED, ""},
+        {"to-zero", FileKind::Link, FileKind::Other, ERROR_ACCESS_DENIED, ""},
+    };
+    qor::testing::FailIfStuck guard;
+    DirSearch s;
+    ASSERT_EQ(s.first(QStringLiteral("C:\\d\\*"), FILE_ANY_PRESENT), NO_ERROR);
+    std::vector<FileFindBuf> entries;
+    for (APIRET rc = NO_ERROR; rc == NO_ERROR; rc = s.next())
+        entries.push_back(s.entry());
+    ASSERT_EQ(entries.size(), std::size(cases) + 2); // and "." and ".."
+    // Read relative to the folder the search opened: renamed meanwhile, it is still read.
+    ASSERT_TRUE(QFile::rename(drive.host(QStringLiteral("d")), drive.host(QStringLiteral("moved"))));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const FileFindBuf& e = entries[i + 2];
+        ASSERT_EQ(e.name, QString::fromUtf8(c.name));
+        EXPECT_EQ(e.kind, c.kind) << c.name;
+        EXPECT_EQ(e.targetKind, c.target) << c.name;
+        QByteArray head("stale");
+        EXPECT_EQ(s.readEntry(e, 10, &head), c.rc) << c.name;
+        EXPECT_EQ(head, c.head) << c.name;
+    }
+    QByteArray head;
+    EXPECT_EQ(s.readEntry(entries[0], 10, &head), ERROR_ACCESS_DENIED); // "."
+
+    // A search for one name opens its folder too.
+    ASSERT_EQ(s.first(QStringLiteral("C:\\moved\\TO-FILE"), FILE_NORMAL), NO_ERROR);
+    EXPECT_EQ(s.readEntry(4, &head), NO_ERROR);
+    EXPECT_EQ(head, QByteArray("[SHO"));
+    ASSERT_EQ(s.first(QStringLiteral("C:\\moved\\fifo"), FILE_NORMAL), NO_ERROR);
+    EXPECT_EQ(s.entry().kind, FileKind::Other);
+    EXPECT_EQ(s.readEntry(4, &head), ERROR_ACCESS_DENIED);
+    s.close();
+    EXPECT_EQ(s.readEntry(entries[4], 4, &head), ERROR_INVALID_HANDLE);
+}

@@ -80,6 +80,24 @@ TEST(TextLineReader, LimitNeverSplitsACharacter)
     EXPECT_EQ(LimitChars(QStringLiteral("short"), 255), QStringLiteral("short"));
 }
 
+TEST(TextLineReader, OpensRegularFilesOnly)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("d/a.cfg"), "one\r\ntwo\r\n");
+    QStringList refused{QStringLiteral("Z:\\dev\\zero")};
+    for (const QString& name : drive.plantSpecialFiles(QStringLiteral("d")))
+        refused << QStringLiteral("C:\\d\\") + name;
+    qor::testing::FailIfStuck guard;
+    QStringList lines;
+    EXPECT_TRUE(TextLineReader::readAll(QStringLiteral("C:\\d\\A.CFG"), &lines, {}));
+    EXPECT_EQ(lines, (QStringList{"one", "two"}));
+    for (const QString& path : refused) {
+        TextLineReader reader;
+        EXPECT_FALSE(reader.open(path)) << path.toStdString();
+        EXPECT_TRUE(reader.failed());
+    }
+}
+
 TEST(TextFiles, WriteLinesWithCrLf)
 {
     TempDrive drive;

@@ -146,6 +146,16 @@ TEST(IconHandles, FileIconsDrawnAndAllFreed)
     const HPOINTER own = WinLoadFileIcon(QStringLiteral("C:\\FileTypes\\own.ico"), false);
     const HPOINTER again = WinLoadFileIcon(QStringLiteral("C:\\FileTypes\\own.ico"), true);
     EXPECT_EQ(WinLoadFileIcon(QStringLiteral("C:\\missing.txt"), false), NULLHANDLE);
+    {
+        // Icon files a listing names that are none: never waited on, never read without end;
+        // they get the icon of their kind.
+        qor::testing::FailIfStuck guard;
+        for (const QString& name : drive.plantSpecialFiles(QStringLiteral("Special"), QStringLiteral(".ico"))) {
+            const HPOINTER h = WinLoadFileIcon(QStringLiteral("C:\\Special\\") + name, false);
+            EXPECT_NE(h, NULLHANDLE) << name.toStdString();
+            WinFreeFileIcon(h);
+        }
+    }
     for (HPOINTER h : {folder, text, own, again})
         EXPECT_NE(h, NULLHANDLE);
     EXPECT_NE(own, again);
