@@ -16,6 +16,9 @@ for d in Bitmaps Help Utils root/Home root/Documents root/Drives root/Bookmarks 
   [ -d "$dest/$d" ] || fail "folder $d missing"
 done
 [ -z "$(find "$dest" -name .keep)" ] || fail "placeholder files installed"
+# The dictionary's word list beside the program; the user's own words are never shipped.
+[ -f "$dest/en2rus.txt" ] || fail "en2rus.txt missing"
+[ ! -e "$dest/en2rus_user.txt" ] || fail "en2rus_user.txt shipped"
 grep -q $'^language=en_en\r$' "$dest/QORConf/general.cfg" || fail "general.cfg without language=en_en"
 
 # A second install keeps what the user changed.

@@ -1,6 +1,7 @@
 #include "platform/os/TextFile.h"
 
 #include "platform/os/FileOps.h"
+#include "platform/os/TextCodec.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 
@@ -49,6 +50,7 @@ bool TextLineReader::openHost(const QString& hostPath)
     m_pos = 0;
     m_eof = m_failed;
     m_hasPending = false;
+    m_encodingChosen = false;
     return !m_failed;
 }
 
@@ -59,6 +61,29 @@ void TextLineReader::setData(const QByteArray& data)
     m_eof = false;
     m_failed = false;
     m_hasPending = false;
+    m_encodingChosen = false;
+}
+
+bool TextLineReader::endsLine(char c) const
+{
+    return c == '\r' || c == '\n' || (c == '\x1A' && m_options.ctrlZEndsLine);
+}
+
+QString TextLineReader::decode(qsizetype from, qsizetype to)
+{
+    if (m_options.encoding == Encoding::Utf8OrIbm866 && !m_encodingChosen) {
+        m_encodingChosen = true;
+        m_ibm866 = !IsValidUtf8(m_buffer);
+        if (!m_ibm866 && from == 0 && m_buffer.startsWith("\xEF\xBB\xBF"))
+            from = qMin(to, qsizetype(3));
+    }
+    if (m_options.encoding == Encoding::Utf8OrIbm866 && m_ibm866) {
+        QString text(to - from, Qt::Uninitialized);
+        for (qsizetype i = from; i < to; ++i)
+            text[i - from] = QChar(Ibm866ToUnicode(uint8_t(m_buffer.at(i))));
+        return text;
+    }
+    return QString::fromUtf8(m_buffer.constData() + from, to - from);
 }
 
 bool TextLineReader::readLine(QString* line)
@@ -71,9 +96,9 @@ bool TextLineReader::readLine(QString* line)
         if (m_eof || m_pos >= m_buffer.size())
             return false;
         qsizetype end = m_pos;
-        while (end < m_buffer.size() && m_buffer.at(end) != '\r' && m_buffer.at(end) != '\n')
+        while (end < m_buffer.size() && !endsLine(m_buffer.at(end)))
             ++end;
-        text = QString::fromUtf8(m_buffer.constData() + m_pos, end - m_pos);
+        text = decode(m_pos, end);
         m_pos = end;
         if (m_pos < m_buffer.size()) {
             const char c = m_buffer.at(m_pos++);

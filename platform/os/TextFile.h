@@ -28,10 +28,17 @@ public:
         Continue, // the rest continues as the next line
         Keep,     // no limit
     };
+    enum class Encoding {
+        Utf8,         // each line as UTF-8
+        Utf8OrIbm866, // the whole file as UTF-8 when it is valid UTF-8 (a leading byte-order
+                      // mark dropped), else as IBM866, as the editor reads text files
+    };
     struct Options {
         LineEnd lineEnd = LineEnd::CrLfIsOne;
         LongLine longLine = LongLine::Cut;
         int limit = 255; // characters
+        bool ctrlZEndsLine = false; // character 26 ends a line as well (older word lists)
+        Encoding encoding = Encoding::Utf8;
     };
 
     TextLineReader() = default;
@@ -47,11 +54,15 @@ public:
     // The next line; false at the end of the file or after a read error.
     bool readLine(QString* line);
     bool failed() const { return m_failed; }
+    // The bytes read: the whole file, or the data given.
+    const QByteArray& data() const { return m_buffer; }
 
     // All lines at once.
     static bool readAll(const QString& os2Path, QStringList* lines, Options options);
 
 private:
+    bool endsLine(char c) const;
+    QString decode(qsizetype from, qsizetype to);
 
     Options m_options;
     QByteArray m_buffer;
@@ -60,6 +71,8 @@ private:
     bool m_failed = false;
     QString m_pending; // the continuation of a long line
     bool m_hasPending = false;
+    bool m_encodingChosen = false; // for Utf8OrIbm866, at the first line
+    bool m_ibm866 = false;
 };
 
 // Replaces a whole file atomically, the one way every writer replaces a file:

@@ -54,6 +54,31 @@ TEST(TextLineReader, LineEndsTable)
         EXPECT_EQ(readAll(c.data, {c.end, LL::Cut, 255}), c.lines) << c.data.toStdString();
 }
 
+TEST(TextLineReader, CharacterTwentySixEndsALineOnlyWhenAsked)
+{
+    TextLineReader::Options withCtrlZ;
+    withCtrlZ.ctrlZEndsLine = true;
+    const QByteArray data("a\x1A" "b\r\x1A\n" "c\x1A");
+    // A CR or LF next to it is a line end of its own; only CR LF counts once.
+    EXPECT_EQ(readAll(data, withCtrlZ), (QStringList{"a", "b", "", "", "c"}));
+    EXPECT_EQ(readAll(data, {}), (QStringList{"a\x1A" "b", "\x1A", "c\x1A"}));
+}
+
+TEST(TextLineReader, WholeFileDecidesBetweenUtf8AndIbm866)
+{
+    TextLineReader::Options legacy;
+    legacy.encoding = TextLineReader::Encoding::Utf8OrIbm866;
+    struct Case { QByteArray data; QStringList lines; } cases[] = {
+        {"\xEF\xBB\xBF" "cat\r\n\xD0\xBA\xD0\xBE\xD1\x82\r\n", {"cat", QString::fromUtf8("кот")}},
+        {"cat\r\n\x8A\xAE\xE2\r\n", {"cat", QString::fromUtf8("Кот")}},
+        // One byte that is no UTF-8 makes the whole file IBM866, the lines before it too.
+        {"\xD0\xBA\r\n\xFF", {QString::fromUtf8("╨║"), QString::fromUtf8("\u00A0")}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readAll(c.data, legacy), c.lines) << c.data.toStdString();
+}
+
 TEST(TextLineReader, LongLinesCutOrContinue)
 {
     const QByteArray longLine = QByteArray(300, 'x') + "\r\nnext\r\n";
