@@ -40,7 +40,7 @@ Bounds RedBounds(const QImage& image)
     return b;
 }
 
-class IconButton : public ::testing::Test {
+class PanelIconButton : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -71,7 +71,7 @@ protected:
 
 } // namespace
 
-TEST_F(IconButton, SetupGivesNameSizeAndNoIcon)
+TEST_F(PanelIconButton, SetupGivesNameSizeAndNoIcon)
 {
     TExplorerButton2I b;
     EXPECT_EQ(b.objectName(), QStringLiteral("ExplorerButton2I"));
@@ -85,7 +85,7 @@ TEST_F(IconButton, SetupGivesNameSizeAndNoIcon)
     EXPECT_FALSE(b.Held());
 }
 
-TEST_F(IconButton, IconStandsAtTheSameOffsetInXAndYTakenFromTheHeight)
+TEST_F(PanelIconButton, IconStandsAtTheSameOffsetInXAndYTakenFromTheHeight)
 {
     struct Case {
         int width, height, sysIconSize;
@@ -119,7 +119,7 @@ TEST_F(IconButton, IconStandsAtTheSameOffsetInXAndYTakenFromTheHeight)
     }
 }
 
-TEST_F(IconButton, WithoutAnIconOrAGlyphTheInsideIsTheButtonColour)
+TEST_F(PanelIconButton, WithoutAnIconOrAGlyphTheInsideIsTheButtonColour)
 {
     button->SetIcon(pm::NULLHANDLE);
     QImage image = shot();
@@ -132,7 +132,7 @@ TEST_F(IconButton, WithoutAnIconOrAGlyphTheInsideIsTheButtonColour)
     EXPECT_TRUE(RedBounds(shot()).empty());
 }
 
-TEST_F(IconButton, HeldOnlyForTheLeftButton)
+TEST_F(PanelIconButton, HeldOnlyForTheLeftButton)
 {
     QTest::mousePress(button, Qt::RightButton, {}, QPoint(20, 20));
     EXPECT_FALSE(button->Held());
@@ -149,7 +149,7 @@ TEST_F(IconButton, HeldOnlyForTheLeftButton)
     EXPECT_FALSE(button->Held());
 }
 
-TEST_F(IconButton, HotOnlyWhileTheProgramHasTheFocus)
+TEST_F(PanelIconButton, HotOnlyWhileTheProgramHasTheFocus)
 {
     QTest::mouseMove(button, QPoint(20, 20));
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->Hot(); }, 300));
@@ -168,7 +168,7 @@ TEST_F(IconButton, HotOnlyWhileTheProgramHasTheFocus)
     EXPECT_EQ(shot().pixel(20, 0) & 0xFFFFFF, parentColour);
 }
 
-TEST_F(IconButton, SetIconRepaintsAndNeverFrees)
+TEST_F(PanelIconButton, SetIconRepaintsAndNeverFrees)
 {
     const int live = pm::LiveIconHandles();
     button->SetIcon(pm::NULLHANDLE);

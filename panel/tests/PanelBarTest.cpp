@@ -35,7 +35,7 @@ pm::TPoint lowerLeft(const QMenu* menu)
     return pm::PmScreenPoint(menu->geometry().bottomLeft());
 }
 
-class Bar : public PanelTest {
+class PanelBar : public PanelTest {
 protected:
     void click(int entry, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -50,7 +50,7 @@ protected:
 
 } // namespace
 
-TEST_F(Bar, ProgramListMissingOrCommentOnlyGivesNoButtons)
+TEST_F(PanelBar, ProgramListMissingOrCommentOnlyGivesNoButtons)
 {
     for (const char* text : {static_cast<const char*>(nullptr), "", "//Programs on Panel\r\n"}) {
         if (text)
@@ -61,7 +61,7 @@ TEST_F(Bar, ProgramListMissingOrCommentOnlyGivesNoButtons)
     }
 }
 
-TEST_F(Bar, ThreeRecordsGiveThreeButtonsInARowWithTheirPathsAsHints)
+TEST_F(PanelBar, ThreeRecordsGiveThreeButtonsInARowWithTheirPathsAsHints)
 {
     QImage folderIcon(32, 32, QImage::Format_ARGB32);
     folderIcon.fill(Qt::blue);
@@ -87,7 +87,7 @@ TEST_F(Bar, ThreeRecordsGiveThreeButtonsInARowWithTheirPathsAsHints)
     EXPECT_EQ(f.ProgramsBeyondTable().size(), 0);
 }
 
-TEST_F(Bar, RecordsAfterTwoHundredAreKeptUnshown)
+TEST_F(PanelBar, RecordsAfterTwoHundredAreKeptUnshown)
 {
     programs(records(203));
     TMainForm& f = start();
@@ -99,7 +99,7 @@ TEST_F(Bar, RecordsAfterTwoHundredAreKeptUnshown)
     EXPECT_EQ(f.ProgramsBeyondTable().at(2).Params, QStringLiteral("-n 203"));
 }
 
-TEST_F(Bar, ClicksStartProgramsAndOpenFolders)
+TEST_F(PanelBar, ClicksStartProgramsAndOpenFolders)
 {
     drive.mkdir(QStringLiteral("apps"));
     drive.mkdir(QStringLiteral("qor/Utils"));
@@ -139,7 +139,7 @@ TEST_F(Bar, ClicksStartProgramsAndOpenFolders)
     EXPECT_EQ(f.SelectedProgram, 0) << "the left button selects nothing";
 }
 
-TEST_F(Bar, EachButtonOfTwoWithOnePathActsForItsOwnEntry)
+TEST_F(PanelBar, EachButtonOfTwoWithOnePathActsForItsOwnEntry)
 {
     programs("//\r\nAPP\r\n\r\nC:\\x.exe\r\nC:\\\r\nfirst\r\nAPP\r\n\r\nC:\\x.exe\r\nC:\\\r\nsecond\r\n");
     TMainForm& f = start();
@@ -154,7 +154,7 @@ TEST_F(Bar, EachButtonOfTwoWithOnePathActsForItsOwnEntry)
     f.pmApps->hide();
 }
 
-TEST_F(Bar, PopupMenusOpenAtTheButtonsUpperEdgeOrBelowIt)
+TEST_F(PanelBar, PopupMenusOpenAtTheButtonsUpperEdgeOrBelowIt)
 {
     programs(records(2));
     struct Case {
@@ -188,7 +188,7 @@ TEST_F(Bar, PopupMenusOpenAtTheButtonsUpperEdgeOrBelowIt)
     }
 }
 
-TEST_F(Bar, DynamicWidthAndDrawers)
+TEST_F(PanelBar, DynamicWidthAndDrawers)
 {
     programs(records(2));
     settings("DynamicSize=yes\r\n");
@@ -219,7 +219,7 @@ TEST_F(Bar, DynamicWidthAndDrawers)
     EXPECT_EQ(g.geometry(), QRect(0, 728, 1024, 40));
 }
 
-TEST_F(Bar, SmallPanelButtons)
+TEST_F(PanelBar, SmallPanelButtons)
 {
     programs(records(2));
     settings("size=small\r\n");
@@ -235,7 +235,7 @@ TEST_F(Bar, SmallPanelButtons)
     EXPECT_EQ(f.indPanel2->geometry(), QRect(1024 - 18 - 62, 2, 62, 20));
 }
 
-TEST_F(Bar, MainButtonAndEscShowAndHideTheMenu)
+TEST_F(PanelBar, MainButtonAndEscShowAndHideTheMenu)
 {
     TMainForm& f = start();
     QTest::mouseClick(f.MainButton, Qt::LeftButton);
@@ -253,7 +253,7 @@ TEST_F(Bar, MainButtonAndEscShowAndHideTheMenu)
     EXPECT_FALSE(f.MMenu->isVisible());
 }
 
-TEST_F(Bar, ClockShowsTimeDateAndSeconds)
+TEST_F(PanelBar, ClockShowsTimeDateAndSeconds)
 {
     os2::ManualClock clock(QDateTime(QDate(2024, 1, 8), QTime(9, 5, 7)));  // a Monday
     os2::ScopedClock scopedClock(&clock);
@@ -271,7 +271,7 @@ TEST_F(Bar, ClockShowsTimeDateAndSeconds)
     EXPECT_EQ(f.secProgress->value(), 59);
 }
 
-TEST_F(Bar, ClosingNeverAsks)
+TEST_F(PanelBar, ClosingNeverAsks)
 {
     TMainForm& f = start();
     EXPECT_TRUE(f.close());

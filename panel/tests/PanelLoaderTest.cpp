@@ -52,7 +52,7 @@ QRgb centre(const QImage& image)
     return image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF;
 }
 
-class Loader : public PanelTest {
+class PanelLoader : public PanelTest {
 protected:
     void pictures() const
     {
@@ -68,7 +68,7 @@ protected:
 
 } // namespace
 
-TEST_F(Loader, SettingsTable)
+TEST_F(PanelLoader, SettingsTable)
 {
     struct Case {
         const char* file;
@@ -118,7 +118,7 @@ TEST_F(Loader, SettingsTable)
     }
 }
 
-TEST_F(Loader, CaptionsAndPicturesWithEveryKey)
+TEST_F(PanelLoader, CaptionsAndPicturesWithEveryKey)
 {
     pictures();
     settings(fullSettings());
@@ -139,7 +139,7 @@ TEST_F(Loader, CaptionsAndPicturesWithEveryKey)
     EXPECT_EQ(f.FinderProgram, QStringLiteral("find.exe"));
 }
 
-TEST_F(Loader, APictureThatCannotBeLoadedLeavesItAndTheLoadGoesOn)
+TEST_F(PanelLoader, APictureThatCannotBeLoadedLeavesItAndTheLoadGoesOn)
 {
     pictures();
     programs("//comment\r\nFOLDER\r\n\r\nroot\\\r\nroot\r\n\r\nAPP\r\n\r\neditor\r\n\r\n\r\n");
@@ -167,7 +167,7 @@ TEST_F(Loader, APictureThatCannotBeLoadedLeavesItAndTheLoadGoesOn)
     EXPECT_EQ(f.ProgramCount(), 2);
 }
 
-TEST_F(Loader, RebuildReadsSizeBottomAndDrawersAgain)
+TEST_F(PanelLoader, RebuildReadsSizeBottomAndDrawersAgain)
 {
     settings("OnTop=yes\r\nIndPanel2=no\r\n");
     TMainForm& f = start();
@@ -198,7 +198,7 @@ TEST_F(Loader, RebuildReadsSizeBottomAndDrawersAgain)
     EXPECT_EQ(f.bRight->geometry(), QRect(1024 - 16, 2, 14, 36));
 }
 
-TEST_F(Loader, IconsAreFreedByEveryRebuildDeleteAndAtTheEnd)
+TEST_F(PanelLoader, IconsAreFreedByEveryRebuildDeleteAndAtTheEnd)
 {
     const int before = pm::LiveIconHandles();
     drive.mkdir(QStringLiteral("qor/root/Home"));
@@ -227,7 +227,7 @@ TEST_F(Loader, IconsAreFreedByEveryRebuildDeleteAndAtTheEnd)
     EXPECT_EQ(pm::LiveIconHandles(), before);
 }
 
-TEST_F(Loader, FirstShowGivesTheOtherFormsTheirFramesAndStartsTheClock)
+TEST_F(PanelLoader, FirstShowGivesTheOtherFormsTheirFramesAndStartsTheClock)
 {
     TMainForm& f = start();
     EXPECT_EQ(f.BorderStyle(), pm::bsStealth);
@@ -242,7 +242,7 @@ TEST_F(Loader, FirstShowGivesTheOtherFormsTheirFramesAndStartsTheClock)
     EXPECT_EQ(f.lDate->text(), QStringLiteral("Пон. 00"));
 }
 
-TEST_F(Loader, TheShippedHomeFolderLoadsWhole)
+TEST_F(PanelLoader, TheShippedHomeFolderLoadsWhole)
 {
     // The suite's own home folder as installed: settings, pictures, program list, texts.
     const QString home = qor::testing::sourceDir() + QStringLiteral("/home");

@@ -54,7 +54,7 @@ TEST(PanelConfig, SizeAndDrawerSwitchesAreComparedExactly)
     }
 }
 
-TEST(ProgramList, MissingFileOrCommentOnlyGivesNoRecords)
+TEST(PanelProgramList, MissingFileOrCommentOnlyGivesNoRecords)
 {
     TempDrive drive;
     EXPECT_TRUE(ReadProgramList(ProgramListPath()).isEmpty());
@@ -65,7 +65,7 @@ TEST(ProgramList, MissingFileOrCommentOnlyGivesNoRecords)
     EXPECT_EQ(ProgramListPath(), QStringLiteral("C:\\qor\\QORConf\\qpanel.progs"));
 }
 
-TEST(ProgramList, RecordsOfFiveLinesAndAShortLastOne)
+TEST(PanelProgramList, RecordsOfFiveLinesAndAShortLastOne)
 {
     TempDrive drive;
     writeList(drive, "//comment\r\n"
@@ -86,7 +86,7 @@ TEST(ProgramList, RecordsOfFiveLinesAndAShortLastOne)
     }
 }
 
-TEST(ProgramList, WhatAButtonStartsAndShows)
+TEST(PanelProgramList, WhatAButtonStartsAndShows)
 {
     struct Case {
         TPanelProgram record;
@@ -212,7 +212,7 @@ TEST(PanelGeometry, ReservedScreenEdgeFollowsTheBar)
     }
 }
 
-TEST(ClockText, TimeWithLeadingZerosAndDaysOfEqualWidth)
+TEST(PanelClockText, TimeWithLeadingZerosAndDaysOfEqualWidth)
 {
     const TDayNames names = {"Вск.", "Пон.", "Втр.", "Срд.", "Чтв.", "Птн.", "Суб."};
     struct Case {

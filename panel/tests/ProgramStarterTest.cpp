@@ -14,7 +14,7 @@ using qor::testing::TempDrive;
 
 namespace {
 
-class Starter : public ::testing::Test {
+class PanelStarter : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -43,7 +43,7 @@ protected:
 
 } // namespace
 
-TEST_F(Starter, FillsAnIndependentForegroundRequestThatInheritsTheFolder)
+TEST_F(PanelStarter, FillsAnIndependentForegroundRequestThatInheritsTheFolder)
 {
     ASSERT_EQ(StartProgram(QStringLiteral("c:\\apps\\x.exe"), QStringLiteral("c:\\apps\\"), QString()), os2::NO_ERROR);
     ASSERT_EQ(recorder.starts.size(), 1);
@@ -62,7 +62,7 @@ TEST_F(Starter, FillsAnIndependentForegroundRequestThatInheritsTheFolder)
     EXPECT_EQ(d.InitYSize, 140);
 }
 
-TEST_F(Starter, ParametersArriveWholeAsOneArgument)
+TEST_F(PanelStarter, ParametersArriveWholeAsOneArgument)
 {
     const QString a253(253, u'a');
     struct Case {
@@ -90,7 +90,7 @@ TEST_F(Starter, ParametersArriveWholeAsOneArgument)
     }
 }
 
-TEST_F(Starter, ParametersThatCannotBeOneArgumentStartNothing)
+TEST_F(PanelStarter, ParametersThatCannotBeOneArgumentStartNothing)
 {
     EXPECT_EQ(StartProgram(QStringLiteral("c:\\apps\\x.exe"), QStringLiteral("c:\\apps\\"), QStringLiteral("a b\"c d")),
               os2::ERROR_INVALID_PARAMETER);
@@ -98,7 +98,7 @@ TEST_F(Starter, ParametersThatCannotBeOneArgumentStartNothing)
     EXPECT_EQ(os2::CurrentFolder(), QStringLiteral("C:\\"));
 }
 
-TEST_F(Starter, WorkingFolderBecomesCurrentBeforeTheStart)
+TEST_F(PanelStarter, WorkingFolderBecomesCurrentBeforeTheStart)
 {
     struct Case {
         const char* workDir;
@@ -123,7 +123,7 @@ TEST_F(Starter, WorkingFolderBecomesCurrentBeforeTheStart)
     }
 }
 
-TEST_F(Starter, RetriesFromTheProgramsFolderOnFileNotFoundOnly)
+TEST_F(PanelStarter, RetriesFromTheProgramsFolderOnFileNotFoundOnly)
 {
     struct Case {
         os2::APIRET answer;
@@ -151,7 +151,7 @@ TEST_F(Starter, RetriesFromTheProgramsFolderOnFileNotFoundOnly)
     }
 }
 
-TEST(StarterRules, FolderParts)
+TEST(PanelStarterRules, FolderParts)
 {
     EXPECT_EQ(FolderOfProgram(QStringLiteral("c:\\progs\\x.exe")), QStringLiteral("c:\\progs\\"));
     EXPECT_EQ(FolderOfProgram(QStringLiteral("c:x.exe")), QStringLiteral("c:"));
