@@ -53,6 +53,7 @@ QFrame* makeGroup(const QString& name, QWidget* parent)
 TTempForm::TTempForm() : pm::TForm(nullptr)
 {
     setObjectName(QStringLiteral("TempForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("TempForm"));
     SetPosition(pm::poScreenCenter);
     SetBorderIcons(0);

@@ -60,6 +60,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int left, int bottom, int wid
 TLoginForm::TLoginForm(QWidget* owner) : pm::TForm(owner)
 {
     setObjectName(QStringLiteral("LoginForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("Login"));
     SetBorderIcons(0);
     SetPosition(pm::poScreenCenter);
@@ -131,8 +132,6 @@ void TLoginForm::LoginFormOnCreate()
     login->setText(qor::Translate(QStringLiteral("wexLogonLogin"), QStringLiteral("Войти")));
     for (QLabel* label : {qor, version, wellcome})
         AutoSize(label);
-    for (QLabel* label : {restart, shutdown, login})
-        WidenCentred(label);
 }
 
 void TLoginForm::edPassOnEnter()

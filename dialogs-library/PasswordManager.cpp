@@ -64,6 +64,7 @@ QString errorText(os2::APIRET rc)
 TPassChange::TPassChange(QWidget* owner) : pm::TForm(owner)
 {
     setObjectName(QStringLiteral("PassChange"));
+    SetTextFit(true);
     setWindowIcon(QIcon(StoredPicture(Picture::KeyIcon)));
     SetBorderIcons(pm::biSystemMenu);
     SetPosition(pm::poScreenCenter);

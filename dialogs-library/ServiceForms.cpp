@@ -54,15 +54,6 @@ void AutoSize(QLabel* label)
     pm::SetWindowPos(label, left, bottom, label->width(), label->height());
 }
 
-void WidenCentred(QLabel* label)
-{
-    const int need = label->sizeHint().width();
-    if (need <= label->width())
-        return;
-    const int grow = need - label->width();
-    pm::SetWindowPos(label, pm::Left(label) - grow / 2, pm::Bottom(label), need, label->height());
-}
-
 void SetFormFont(QWidget* form, const QString& faceName, int points)
 {
     form->setFont(pm::PmFont(faceName, points));

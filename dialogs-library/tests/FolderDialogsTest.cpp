@@ -41,6 +41,8 @@ public:
             if (!w || w == m_below() || m_seen.contains(w))
                 return;
             m_seen.insert(w);
+            // A window freed and a new one made at its address is a new window.
+            QObject::connect(w, &QObject::destroyed, &m_timer, [this, w] { m_seen.remove(w); });
             m_handler(w);
         });
         m_timer.start(5);

@@ -170,7 +170,7 @@ TEST_F(LoginDialog, ButtonsAndTexts)
             EXPECT_EQ(f->password->text(), QStringLiteral("Пароль"));
             EXPECT_EQ(f->shutdown->text(), QStringLiteral("Выключить"));
             EXPECT_EQ(f->login->text(), QStringLiteral("Войти"));
-            EXPECT_EQ(f->size(), QSize(330, 210));
+            EXPECT_EQ(f->size(), f->ScaledSize(QSize(330, 210)));
             f->edName->setText(QStringLiteral("ann"));
             f->edPass->setText(QStringLiteral("Secret 1"));
             QTest::mouseClick(f->bLogin, Qt::LeftButton);

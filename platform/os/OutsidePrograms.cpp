@@ -116,9 +116,13 @@ OutsideCommand viewer(const QStringList& args)
 {
     if (args.isEmpty())
         return failed(ERROR_INVALID_PARAMETER);
-    const QString file = HostArgument(FullPath(args.first()));
+    const QString name = FullPath(args.first());
+    const QString file = HostArgument(name);
     if (!QFileInfo(file).isFile())
         return failed(ERROR_FILE_NOT_FOUND);
+    // The suite's help books are plain text: the suite's editor shows them.
+    if (name.endsWith(QLatin1String(".inf"), Qt::CaseInsensitive))
+        return editor({name});
     return run(FindInPath(QStringLiteral("xdg-open")), {file});
 }
 

@@ -1,7 +1,10 @@
 #include "platform/testing/PrivateXServer.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <gtest/gtest.h>
 
 namespace qor::testing {
 
@@ -39,10 +42,14 @@ PrivateXServer::PrivateXServer(WindowManager windowManager, const QString& scree
         m_skipReason = QStringLiteral("Xvfb could not be started: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
         return;
     }
+    QDir(m_home.path()).mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed()));
+    m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_env.insert(QStringLiteral("HOME"), m_home.path());
+    m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
     if (windowManager == WindowManager::Jwm)
         startWindowManager();
 }
@@ -67,6 +74,30 @@ void PrivateXServer::startWindowManager()
     m_windowManager.start(QStandardPaths::findExecutable(QStringLiteral("jwm")), {QStringLiteral("-f"), rc});
     if (!m_windowManager.waitForStarted(5000))
         m_error = QStringLiteral("jwm could not be started");
+}
+
+PrivateXServer::ProbeRun PrivateXServer::RunProbe(const QString& program, const QStringList& arguments, int timeoutMs) const
+{
+    ProbeRun run;
+    QProcess probe;
+    probe.setProcessEnvironment(m_env);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, arguments);
+    run.finished = probe.waitForFinished(timeoutMs);
+    run.output = QString::fromUtf8(probe.readAll());
+    if (!run.finished)
+        StopProcess(probe);
+    run.exitCode = run.finished && probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
+    return run;
+}
+
+void ExpectProbePassed(const PrivateXServer::ProbeRun& run, std::initializer_list<const char*> checks)
+{
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    for (const char* name : checks)
+        EXPECT_TRUE(run.output.contains(QStringLiteral("PASS ") + QLatin1String(name) + u'\n'))
+            << name << "\n" << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
 }
 
 } // namespace qor::testing

@@ -1,11 +1,16 @@
 #pragma once
-// A private X server for tests of real windows: Xvfb on a display it picks itself, and on
-// request the small window manager jwm. Tests skip with `SkipReason` when either is missing.
+// A private X server for tests of real windows: Xvfb on a display it picks itself (never a
+// fixed number), and on request the small window manager jwm. Tests skip with `SkipReason`
+// when either is missing. Probe programs run against it and report one "PASS name" or
+// "FAIL name: detail" line per check (ProbeChecks.h).
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <initializer_list>
 
 namespace qor::testing {
 
@@ -28,8 +33,17 @@ public:
     // A failure that is the test's own (no temporary folder, an installed window manager
     // that does not start); empty when none.
     QString Error() const { return m_error; }
-    // The environment for programs on this server: DISPLAY, the xcb platform, a private HOME.
+    // The environment for programs on this server: DISPLAY, the xcb platform, a private HOME
+    // and runtime folder.
     QProcessEnvironment Environment() const { return m_env; }
+
+    struct ProbeRun {
+        bool finished = false;
+        int exitCode = -1;
+        QString output;
+    };
+    // Runs a program of the test's build folder to its end (standard output and error merged).
+    ProbeRun RunProbe(const QString& program, const QStringList& arguments = {}, int timeoutMs = 60000) const;
 
 private:
     QProcess m_server;
@@ -42,4 +56,16 @@ private:
     void startWindowManager();
 };
 
+// Every named check of a probe passed, and the probe ended with 0.
+void ExpectProbePassed(const PrivateXServer::ProbeRun& run, std::initializer_list<const char*> checks);
+
 } // namespace qor::testing
+
+// In a test: skips it, with the reason, when the private X server could not be started, and
+// fails it when the server's set-up failed for a reason of the test's own.
+#define QOR_SKIP_WITHOUT_X_SERVER(server)                                                                              \
+    do {                                                                                                               \
+        if (!(server).SkipReason().isEmpty())                                                                          \
+            GTEST_SKIP() << (server).SkipReason().toStdString();                                                       \
+        ASSERT_TRUE((server).Error().isEmpty()) << (server).Error().toStdString();                                     \
+    } while (false)

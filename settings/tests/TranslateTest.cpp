@@ -182,8 +182,11 @@ TEST_F(TranslateTest, ShippedFiles)
     };
     for (const Text& t : texts)
         EXPECT_EQ(Translate(t.key, "?"), QString::fromUtf8(t.en)) << t.key;
+    // The version the logon and shutdown windows show is the one the build gives the suite.
+    EXPECT_EQ(Translate("qorVersion", "?"), QStringLiteral("version " QOR_VERSION));
     drive.write("qor/QORConf/general.cfg", "language=ru_ru\r\n");
     for (const Text& t : texts)
         EXPECT_EQ(Translate(t.key, "?"), QString::fromUtf8(t.ru)) << t.key;
+    EXPECT_EQ(Translate("qorVersion", "?"), QStringLiteral("версия " QOR_VERSION));
     EXPECT_TRUE(shown.isEmpty());
 }

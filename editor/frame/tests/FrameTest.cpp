@@ -15,6 +15,8 @@
 #include "controls/qorFileBox.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -380,6 +382,28 @@ TEST_F(FrameTest, HelpStartsTheFirstHelpFileFound)
     ASSERT_EQ(recorder.starts.size(), 2);
     EXPECT_EQ(recorder.starts[1].data.PgmName, QStringLiteral("view.exe"));
     EXPECT_EQ(recorder.starts[1].data.PgmInputs, QStringLiteral("\"C:\\qor\\qor_help_ru.inf\""));
+}
+
+TEST_F(FrameTest, TheShippedHomeFolderHasTheHelpBookF1Opens)
+{
+    os2::RecordedSessions recorder;
+    recorder.forceResult = true;
+    const os2::ScopedSessionRecorder recording(&recorder);
+    const QDir shipped(qor::testing::sourceDir() + QStringLiteral("/home"));
+    drive.mkdir(QStringLiteral("qor/Help"));
+    for (const QString& name : QDir(shipped.filePath(QStringLiteral("Help"))).entryList(QDir::Files))
+        QFile::copy(shipped.filePath(QStringLiteral("Help/") + name), drive.host(QStringLiteral("qor/Help/") + name));
+    for (const QString& name : shipped.entryList({QStringLiteral("*.inf")}, QDir::Files))
+        QFile::copy(shipped.filePath(name), drive.host(QStringLiteral("qor/") + name));
+    TForm1& f = Frame();
+    f.mHelp->trigger();
+    ASSERT_EQ(recorder.starts.size(), 1);
+    EXPECT_EQ(recorder.starts[0].data.PgmName, QStringLiteral("view.exe"));
+    EXPECT_EQ(recorder.starts[0].data.PgmInputs, QStringLiteral("\"C:\\qor\\Help\\Vx3.inf\""));
+    // Plain UTF-8 text, which the view.exe stand-in shows in this editor.
+    const QByteArray book = drive.read(QStringLiteral("qor/Help/Vx3.inf"));
+    EXPECT_TRUE(book.contains("Ctrl+F"));
+    EXPECT_EQ(QString::fromUtf8(book).toUtf8(), book);
 }
 
 TEST_F(FrameTest, HelpWithoutAHelpFileShowsTheAboutBox)

@@ -53,6 +53,7 @@ protected:
         drive.write(QStringLiteral("run.cmd"), "echo run\n");
         drive.write(QStringLiteral("My Apps/SETUP.CMD"), "echo setup\n");
         drive.write(QStringLiteral("help/qor.html"), "<p>help</p>");
+        drive.write(QStringLiteral("help/saper.inf"), "help\r\n");
         drive.mkdir(QStringLiteral("folder"));
         drive.mkdir(QStringLiteral("work"));
         qputenv("PATH", QFile::encodeName(drive.host(QStringLiteral("bin"))));
@@ -151,6 +152,10 @@ TEST_F(Sessions, ResolvesProgramsAndResultCodes)
         {"no program name", "", "", 0, NO_ERROR, terminal, {"-e", "/bin/sh"}},
         {"help viewer", "view.exe", "C:\\help\\QOR.HTML", 0, NO_ERROR, bin + "/xdg-open", {c + "/help/qor.html"}},
         {"help missing", "view.exe", "C:\\help\\none.html", 0, ERROR_FILE_NOT_FOUND, {}, {}},
+        // A help book is text: the editor shows it, here the one EDITOR names.
+        {"help book", "view.exe", "\"C:\\HELP\\SAPER.INF\"", 0, NO_ERROR, terminal,
+         {"-e", bin + "/tool", "-n", c + "/help/saper.inf"}},
+        {"help book missing", "view.exe", "C:\\help\\none.inf", 0, ERROR_FILE_NOT_FOUND, {}, {}},
         {"editor", "e.exe", "C:\\data.txt", 0, NO_ERROR, terminal, {"-e", bin + "/tool", "-n", c + "/data.txt"}},
     };
     qputenv("EDITOR", "tool -n");

@@ -4,49 +4,18 @@
 #include "platform/x11/DesktopWindows.h"
 #include "platform/x11/Beep.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/testing/ProbeChecks.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QRasterWindow>
 #include <QScreen>
-#include <QThread>
 
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 using namespace os2;
+using namespace qor::testing;
 
 namespace {
-
-int failures = 0;
-
-void check(const char* name, bool ok, const QString& detail = QString())
-{
-    if (ok)
-        std::printf("PASS %s\n", name);
-    else
-        std::printf("FAIL %s: %s\n", name, qPrintable(detail));
-    std::fflush(stdout);
-    failures += ok ? 0 : 1;
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms = 3000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-void settle()
-{
-    waitFor([] { return false; }, 300);
-}
 
 // The child of the root window that holds a window (its frame, once managed).
 xcb_window_t topAncestor(xcb_window_t w)
@@ -97,8 +66,7 @@ const TopLevelWindow* find(const QVector<TopLevelWindow>& list, QWindow* window)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    check("window manager", waitFor([] { return DesktopWindowsUnavailable().isEmpty(); }, 5000),
-          DesktopWindowsUnavailable());
+    checkWindowManager();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect before = WorkArea();
     check("work area before", before == screen, QStringLiteral("%1x%2").arg(before.width()).arg(before.height()));
@@ -160,5 +128,5 @@ int main(int argc, char** argv)
           }));
 
     check("beep", DosBeep(440, 100) == NO_ERROR);
-    return failures == 0 ? 0 : 1;
+    return probeResult();
 }
