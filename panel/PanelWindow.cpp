@@ -235,6 +235,9 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 void TMainForm::showEvent(QShowEvent* event)
 {
     pm::TForm::showEvent(event);
+    // The form types its window as it is shown (a dialog, for its frame style); the bar is a
+    // dock, typed again before the window maps.
+    os2::MakePanelWindow(windowHandle());
     if (!m_shown) {
         m_shown = true;
         MainFormOnShow();

@@ -16,6 +16,7 @@ namespace tolvane {
 TRunForm::TRunForm(TMainForm* mainForm) : pm::TForm(nullptr), MainForm(mainForm)
 {
     setObjectName(QStringLiteral("RunForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("Выполнить"));
     SetBorderIcons(pm::biSystemMenu | pm::biMinimize);
     SetClientSize(361, 104);
