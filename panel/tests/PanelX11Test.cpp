@@ -44,9 +44,7 @@ QString windowNamed(const QProcessEnvironment& env, const QString& title)
 TEST(PanelX11, TheBarIsADockAndTheWorkAreaShrinksByItsHeight)
 {
     PrivateXServer x(PrivateXServer::WindowManager::Jwm);
-    if (!x.SkipReason().isEmpty())
-        GTEST_SKIP() << x.SkipReason().toStdString();
-    ASSERT_TRUE(x.Error().isEmpty()) << x.Error().toStdString();
+    QOR_SKIP_WITHOUT_X_SERVER(x);
     for (const char* tool : {"xprop", "xwininfo"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             GTEST_SKIP() << tool << " is missing (package x11-utils)";
