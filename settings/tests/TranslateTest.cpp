@@ -62,8 +62,17 @@ TEST_F(TranslateTest, LanguageFileRules)
         {"// comment", "d", "d"},
         {"missing", "Закрыть", "Закрыть"},
     };
-    for (const Case& c : cases)
+    QList<std::pair<QString, QString>> all;
+    QStringList results;
+    for (const Case& c : cases) {
         EXPECT_EQ(Translate(QString::fromUtf8(c.key), QString::fromUtf8(c.dflt)), QString::fromUtf8(c.result)) << c.key;
+        all.push_back({QString::fromUtf8(c.key), QString::fromUtf8(c.dflt)});
+        results << QString::fromUtf8(c.result);
+    }
+    // All at once, a key twice too: the same texts from one reading.
+    all.push_back(all.front());
+    results << results.front();
+    EXPECT_EQ(TranslateAll(all), results);
     EXPECT_TRUE(shown.isEmpty());
 }
 
@@ -112,8 +121,11 @@ TEST_F(TranslateTest, UnreadableLanguageFileIsReportedEachTime)
         AsUnprivilegedUser user;
         EXPECT_EQ(Translate("dlgOkButton", "OK"), QStringLiteral("OK"));
         EXPECT_EQ(Translate("dlgCancelButton", "Отмена"), QString::fromUtf8("Отмена"));
+        // Several keys at once: reported once, the defaults.
+        EXPECT_EQ(TranslateAll({{"dlgOkButton", "OK"}, {"dlgCancelButton", "Отмена"}}),
+                  (QStringList{"OK", QString::fromUtf8("Отмена")}));
     }
-    EXPECT_EQ(shown, QStringList(2, QStringLiteral("QOR \"Languages\" folder not found!")));
+    EXPECT_EQ(shown, QStringList(3, QStringLiteral("QOR \"Languages\" folder not found!")));
 
     // A folder of that name is present too, and cannot be read as a file.
     shown.clear();
