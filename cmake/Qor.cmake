@@ -14,7 +14,7 @@
 #                                                   platform one screen of that size
 
 # Installed programs find the suite's shared libraries at the home folder's root: beside
-# themselves, or two levels up for the tools below Utils\<tool>.
+# themselves, or as many levels up as a tool lies below it (qor_add_program DESTINATION).
 set(CMAKE_INSTALL_RPATH "$ORIGIN:$ORIGIN/../..")
 set(CMAKE_BUILD_WITH_INSTALL_RPATH OFF)
 
@@ -35,6 +35,11 @@ function(qor_add_program name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   if(NOT A_DESTINATION)
     set(A_DESTINATION .)
+  else()
+    # A tool below Utils finds the libraries as many levels up as it lies below the root.
+    file(RELATIVE_PATH up /${A_DESTINATION} /)
+    string(REGEX REPLACE "/$" "" up "${up}")
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/${up}")
   endif()
   install(TARGETS ${name} RUNTIME DESTINATION ${A_DESTINATION} COMPONENT programs)
 endfunction()

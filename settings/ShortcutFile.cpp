@@ -106,6 +106,21 @@ bool ReadShortcutEntry(const os2::DirSearch& search, const os2::FileFindBuf& ent
     return true;
 }
 
+std::vector<ShortcutFile> ReadShortcutEntries(const os2::DirSearch& search,
+                                              const std::vector<os2::FileFindBuf>& entries, int lines)
+{
+    lines = qBound(1, lines, 6);
+    std::vector<QByteArray> data;
+    std::vector<os2::APIRET> results;
+    search.readEntries(entries, boundFor(lines), &data, &results);
+    std::vector<ShortcutFile> shortcuts(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (results[i] == os2::NO_ERROR)
+            parseLines(data[i], lines, &shortcuts[i]);
+    }
+    return shortcuts;
+}
+
 bool IsShortcutEntry(const os2::DirSearch& search, const os2::FileFindBuf& entry)
 {
     ShortcutFile shortcut;

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace qor {
 
 QString ShortcutHeaderLine();  // "[SHORTCUT]"
@@ -53,6 +55,10 @@ bool IsShortcutFile(const QString& os2Path);
 bool ReadShortcutEntry(const os2::DirSearch& search, const os2::FileFindBuf& entry, ShortcutFile* shortcut,
                        int lines = 6);
 bool IsShortcutEntry(const os2::DirSearch& search, const os2::FileFindBuf& entry);
+// The same for many entries of one search, read several at once; an entry that cannot be
+// read gives a shortcut of empty fields (no shortcut).
+std::vector<ShortcutFile> ReadShortcutEntries(const os2::DirSearch& search,
+                                              const std::vector<os2::FileFindBuf>& entries, int lines = 6);
 
 // Creates or replaces the file whole (atomically) with all six lines, lines 1 and 2 as the
 // format fixes them, each line cut to 255 characters and followed by CR LF. A field that

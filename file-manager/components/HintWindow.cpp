@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -16,6 +17,20 @@ namespace {
 pm::TColor hintColor = pm::clInfo;
 pm::TColor hintPenColor = pm::clInfoText;
 THintOrigin hintOrigin = hoBelow;
+
+// The application's style with the hint pause set: Qt waits for the style's tool-tip delay.
+class HintPauseStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return pause;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    int pause = 0;
+};
+QPointer<HintPauseStyle> hintPauseStyle;
 
 // Takes the tool-tip events of the whole application while a hint window class is set.
 class HintShower : public QObject {
@@ -165,6 +180,22 @@ THintOrigin ApplicationHintOrigin()
 void SetApplicationHintOrigin(THintOrigin origin)
 {
     hintOrigin = origin;
+}
+
+int ApplicationHintPause()
+{
+    return qApp ? qApp->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) : 0;
+}
+
+void SetApplicationHintPause(int ms)
+{
+    if (!qApp)
+        return;
+    if (!hintPauseStyle || qApp->style() != hintPauseStyle) {
+        hintPauseStyle = new HintPauseStyle;
+        QApplication::setStyle(hintPauseStyle);
+    }
+    hintPauseStyle->pause = ms;
 }
 
 void SetHintWindowClass(THintWindowClass windowClass)

@@ -54,6 +54,10 @@ pm::TColor ApplicationHintPenColor();
 void SetApplicationHintPenColor(pm::TColor color);
 THintOrigin ApplicationHintOrigin();
 void SetApplicationHintOrigin(THintOrigin origin);
+// The delay between the pointer coming to rest on a control and its hint showing, in
+// milliseconds (the style's own delay until it is set).
+int ApplicationHintPause();
+void SetApplicationHintPause(int ms);
 
 // The application's hint window class: makes the window that shows a hint. An empty class
 // returns the tool-tips to Qt.

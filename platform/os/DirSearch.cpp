@@ -1,5 +1,6 @@
 #include "platform/os/DirSearch.h"
 
+#include "platform/os/AtOnce.h"
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileStat.h"
 #include "platform/os/Paths.h"
@@ -43,6 +44,9 @@ bool matchFrom(const QString& p, int pi, const QString& n, int ni)
     }
     return ni == n.size();
 }
+
+// Folders with fewer entries are asked about one entry after the other.
+constexpr int StatAtOnceFrom = 2048;
 
 bool hasWildcards(const QString& s)
 {
@@ -126,6 +130,9 @@ void sortByName(QVector<FileFindBuf>& entries, int from)
 
 bool MatchWildcard(const QString& pattern, const QString& name)
 {
+    // The patterns of whole listings, asked for every entry of a folder.
+    if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
+        return true;
     if (matchFrom(pattern, 0, name, 0))
         return true;
     if (pattern.endsWith(QStringLiteral(".*")) && !name.contains(QLatin1Char('.')))
@@ -199,19 +206,32 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
                 ::close(listFd);
             return ERROR_PATH_NOT_FOUND;
         }
+        // The names first, then their states, asked for several at once.
+        struct Found {
+            QByteArray raw;
+            QString name;
+            FileStat st;
+            bool present = false;
+        };
+        std::vector<Found> found;
         while (dirent* d = readdir(dir)) {
             const QByteArray raw(d->d_name);
             if (raw == "." || raw == ".." || raw.contains('\\'))
                 continue;
-            const QString name = QFile::decodeName(raw);
+            QString name = QFile::decodeName(raw);
             if (!MatchWildcard(mask, name))
                 continue;
-            FileStat st;
-            if (!StatEntry(dirfd(dir), d->d_name, &st, who))
-                continue;
-            if (!admitted(st.attributes, attributeMask))
-                continue;
-            search.entries.append(entryOf(name, st));
+            found.push_back({raw, std::move(name), {}, false});
+        }
+        const int listed = dirfd(dir);
+        ForEachAtOnce(int(found.size()), [&](int i) {
+            Found& f = found[size_t(i)];
+            f.present = StatEntry(listed, f.raw.constData(), &f.st, who);
+        }, StatAtOnceFrom);
+        search.entries.reserve(dots + qsizetype(found.size()));
+        for (const Found& f : found) {
+            if (f.present && admitted(f.st.attributes, attributeMask))
+                search.entries.append(entryOf(f.name, f.st));
         }
         closedir(dir);
         sortByName(search.entries, dots);
@@ -249,17 +269,19 @@ APIRET DosFindClose(HDIR handle)
     return searches().remove(handle) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
 
-APIRET DosFindReadEntry(HDIR handle, const FileFindBuf& entry, qint64 maxBytes, QByteArray* data)
+namespace {
+
+// The folder of an open search, taken from the table once.
+std::shared_ptr<const FolderHandle> searchFolder(HDIR handle)
+{
+    QMutexLocker lock(&searchMutex());
+    const auto it = searches().constFind(handle);
+    return it == searches().cend() ? nullptr : it->folder;
+}
+
+APIRET readAt(const FolderHandle& folder, const FileFindBuf& entry, qint64 maxBytes, QByteArray* data)
 {
     data->clear();
-    std::shared_ptr<const FolderHandle> folder;
-    {
-        QMutexLocker lock(&searchMutex());
-        const auto it = searches().constFind(handle);
-        if (it == searches().cend())
-            return ERROR_INVALID_HANDLE;
-        folder = it->folder;
-    }
     // What the listing saw decides; nothing else is opened.
     SeenKind seen = SeenKind::Nothing;
     if (entry.kind == FileKind::Regular)
@@ -272,12 +294,44 @@ APIRET DosFindReadEntry(HDIR handle, const FileFindBuf& entry, qint64 maxBytes, 
     if (name.isEmpty() || name.contains('/'))
         return ERROR_FILE_NOT_FOUND;
     APIRET rc = NO_ERROR;
-    const int fd = OpenRegularFileAt(folder->fd, name.constData(), seen, &rc);
+    const int fd = OpenRegularFileAt(folder.fd, name.constData(), seen, &rc);
     if (fd < 0)
         return rc;
     rc = ReadOpenFile(fd, maxBytes, data);
     ::close(fd);
     return rc;
+}
+
+} // namespace
+
+APIRET DosFindReadEntry(HDIR handle, const FileFindBuf& entry, qint64 maxBytes, QByteArray* data)
+{
+    const std::shared_ptr<const FolderHandle> folder = searchFolder(handle);
+    if (!folder) {
+        data->clear();
+        return ERROR_INVALID_HANDLE;
+    }
+    return readAt(*folder, entry, maxBytes, data);
+}
+
+APIRET DosFindReadEntries(HDIR handle, const std::vector<FileFindBuf>& entries, qint64 maxBytes,
+                          std::vector<QByteArray>* data, std::vector<APIRET>* results)
+{
+    data->assign(entries.size(), QByteArray());
+    if (results)
+        results->assign(entries.size(), ERROR_INVALID_HANDLE);
+    const std::shared_ptr<const FolderHandle> folder = searchFolder(handle);
+    if (!folder)
+        return ERROR_INVALID_HANDLE;
+    ForEachAtOnce(int(entries.size()), [&](int i) {
+        QByteArray& bytes = (*data)[size_t(i)];
+        const APIRET rc = readAt(*folder, entries[size_t(i)], maxBytes, &bytes);
+        // Many are kept at once: each keeps only what it read.
+        bytes.squeeze();
+        if (results)
+            (*results)[size_t(i)] = rc;
+    });
+    return NO_ERROR;
 }
 
 namespace {
@@ -316,6 +370,18 @@ APIRET DirSearch::next()
     if (!isOpen())
         return ERROR_INVALID_HANDLE;
     return DosFindNext(m_handle, &m_entry);
+}
+
+APIRET DirSearch::readEntries(const std::vector<FileFindBuf>& entries, qint64 maxBytes, std::vector<QByteArray>* data,
+                              std::vector<APIRET>* results) const
+{
+    if (!isOpen()) {
+        data->assign(entries.size(), QByteArray());
+        if (results)
+            results->assign(entries.size(), ERROR_INVALID_HANDLE);
+        return ERROR_INVALID_HANDLE;
+    }
+    return DosFindReadEntries(m_handle, entries, maxBytes, data, results);
 }
 
 APIRET DirSearch::readEntry(const FileFindBuf& entry, qint64 maxBytes, QByteArray* data) const

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <vector>
+
 namespace os2 {
 
 using HDIR = ULONG;
@@ -49,6 +51,11 @@ APIRET DosFindClose(HDIR handle);
 // link that leads to one, is opened; anything else is ERROR_ACCESS_DENIED. Otherwise as
 // os2::ReadRegularFile; ERROR_INVALID_HANDLE when the search is not open.
 APIRET DosFindReadEntry(HDIR handle, const FileFindBuf& entry, qint64 maxBytes, QByteArray* data);
+// The same for many entries, several at once (a listing's candidates for a closer look):
+// data[i] and results[i] (when asked for) are entry i's. ERROR_INVALID_HANDLE, and
+// nothing read, when the search is not open.
+APIRET DosFindReadEntries(HDIR handle, const std::vector<FileFindBuf>& entries, qint64 maxBytes,
+                          std::vector<QByteArray>* data, std::vector<APIRET>* results = nullptr);
 
 // The existence test of the suite: a search for the exact name with mask 0x37 finds it.
 // A name with "*" or "?" is a pattern, which names no one entry: never present.
@@ -72,6 +79,9 @@ public:
     // DosFindReadEntry: an entry of this search (by default the current one).
     APIRET readEntry(const FileFindBuf& entry, qint64 maxBytes, QByteArray* data) const;
     APIRET readEntry(qint64 maxBytes, QByteArray* data) const { return readEntry(m_entry, maxBytes, data); }
+    // DosFindReadEntries.
+    APIRET readEntries(const std::vector<FileFindBuf>& entries, qint64 maxBytes, std::vector<QByteArray>* data,
+                       std::vector<APIRET>* results = nullptr) const;
 
 private:
     HDIR m_handle = HDIR_CREATE;

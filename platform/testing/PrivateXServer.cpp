@@ -1,9 +1,11 @@
 #include "platform/testing/PrivateXServer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace qor::testing {
@@ -89,6 +91,33 @@ PrivateXServer::ProbeRun PrivateXServer::RunProbe(const QString& program, const 
         StopProcess(probe);
     run.exitCode = run.finished && probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
     return run;
+}
+
+QString PrivateXServer::RunTool(const QString& tool, const QStringList& arguments) const
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return QString();
+    QProcess p;
+    p.setProcessEnvironment(m_env);
+    p.start(program, arguments);
+    if (!p.waitForFinished(5000))
+        StopProcess(p);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString PrivateXServer::WaitForWindow(const QString& titlePattern, int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const QString id = RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                               QStringLiteral("--name"), titlePattern})
+                               .section(u'\n', 0, 0);
+        if (!id.isEmpty())
+            return id;
+        QThread::msleep(100);
+    }
+    return QString();
 }
 
 void ExpectProbePassed(const PrivateXServer::ProbeRun& run, std::initializer_list<const char*> checks)

@@ -45,6 +45,13 @@ public:
     // Runs a program of the test's build folder to its end (standard output and error merged).
     ProbeRun RunProbe(const QString& program, const QStringList& arguments = {}, int timeoutMs = 60000) const;
 
+    // Runs a tool of the system (xdotool, xprop) on this server; its output, trimmed ("" when
+    // it is not installed).
+    QString RunTool(const QString& tool, const QStringList& arguments) const;
+    // The first visible window whose title matches the pattern (xdotool's), once it is there;
+    // "" when none comes within the time.
+    QString WaitForWindow(const QString& titlePattern, int timeoutMs = 10000) const;
+
 private:
     QProcess m_server;
     QProcess m_windowManager;

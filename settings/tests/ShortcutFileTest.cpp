@@ -159,8 +159,10 @@ TEST(ShortcutFile, OnlyRegularFilesAreReadNeverWaitingOrWithoutEnd)
 
     // The same from a listing, relative to its folder.
     QStringList shortcuts;
+    std::vector<os2::FileFindBuf> entries;
     os2::DirSearch search;
     for (os2::APIRET rc = search.first("C:\\d\\*", os2::FILE_ANY_PRESENT); rc == os2::NO_ERROR; rc = search.next()) {
+        entries.push_back(search.entry());
         const bool isShortcut = IsShortcutEntry(search, search.entry());
         EXPECT_EQ(ReadShortcutEntry(search, search.entry(), &s, 4), isShortcut) << search.entry().name.toStdString();
         if (isShortcut) {
@@ -169,4 +171,20 @@ TEST(ShortcutFile, OnlyRegularFilesAreReadNeverWaitingOrWithoutEnd)
         }
     }
     EXPECT_EQ(shortcuts, (QStringList{"real", "to-real"}));
+
+    // Many entries at once: the same shortcuts, empty fields for the rest.
+    const std::vector<ShortcutFile> many = ReadShortcutEntries(search, entries, 4);
+    ASSERT_EQ(many.size(), entries.size());
+    QStringList found;
+    for (size_t i = 0; i < many.size(); ++i) {
+        if (many[i].isShortcut()) {
+            found << entries[i].name;
+            EXPECT_EQ(many[i].type, QStringLiteral("FOLDER"));
+            EXPECT_EQ(many[i].objectName, QStringLiteral("C:\\Work\\"));
+            EXPECT_EQ(many[i].workFolder, QString());
+        } else {
+            EXPECT_EQ(many[i].header, QString()) << entries[i].name.toStdString();
+        }
+    }
+    EXPECT_EQ(found, shortcuts);
 }

@@ -202,3 +202,23 @@ TEST_F(TranslateTest, ShippedFiles)
     EXPECT_EQ(Translate("qorVersion", "?"), QStringLiteral("версия " QOR_VERSION));
     EXPECT_TRUE(shown.isEmpty());
 }
+
+// Every text the programs look up in one language file is in the other too.
+TEST(ShippedLanguages, BothFilesHaveTheSameKeys)
+{
+    auto keys = [](const char* file) {
+        QStringList out;
+        for (const QByteArray& line : shipped(file).split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (!line.startsWith('/') && eq > 0)
+                out << QString::fromUtf8(line.left(eq));
+        }
+        out.sort();
+        return out;
+    };
+    const QStringList english = keys("Languages/en_en.nls");
+    EXPECT_GT(english.size(), 100);
+    EXPECT_EQ(english, keys("Languages/ru_ru.nls"));
+    QStringList once = english;
+    EXPECT_EQ(once.removeDuplicates(), 0);
+}

@@ -6,7 +6,6 @@
 #include "small-programs/mereth/tests/MerethTestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,35 +18,6 @@
 
 using qor::testing::PrivateXServer;
 using qor::testing::StopProcess;
-
-namespace {
-
-// Runs xdotool on the private server; its output.
-QString XDoTool(const PrivateXServer& x, const QStringList& args)
-{
-    QProcess tool;
-    tool.setProcessEnvironment(x.Environment());
-    tool.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), args);
-    tool.waitForFinished(5000);
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-// The visible window whose title matches, once it is there; 0 when it does not come.
-QString WaitForWindow(const PrivateXServer& x, const QString& title)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        const QString id = XDoTool(x, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                       QStringLiteral("--name"), title})
-                               .section(u'\n', 0, 0);
-        if (!id.isEmpty())
-            return id;
-        QTest::qWait(100);
-    }
-    return QString();
-}
-
-} // namespace
 
 // The bar and the full window come up where mereth.cfg puts them, and the session's end,
 // with either showing, writes the same place and mode back: nothing creeps by the frame.
@@ -90,11 +60,12 @@ TEST(MerethUnderWindowManager, PlaceAndModeSurviveTheEndOfTheSession)
         mereth.setProcessChannelMode(QProcess::ForwardedChannels);
         mereth.start(program, {});
         ASSERT_TRUE(mereth.waitForStarted(5000));
-        const QString window = WaitForWindow(x, c.title);
+        const QString window = x.WaitForWindow(c.title);
         EXPECT_FALSE(window.isEmpty()) << "the window did not come up";
         if (c.settings.endsWith("1\r\n") && !window.isEmpty()) {
             // The bar has no frame: its own edges are where the file says.
-            const QString geometry = XDoTool(x, {QStringLiteral("getwindowgeometry"), window});
+            const QString geometry =
+                x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
             EXPECT_TRUE(geometry.contains(QStringLiteral("Position: %1,%2").arg(1024 - 40 - 255).arg(768 - 60 - 75)))
                 << geometry.toStdString();
             EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 255x75"))) << geometry.toStdString();
