@@ -5,16 +5,6 @@
 
 namespace tolvane {
 
-std::optional<QString> QuotedParameters(const QString& params)
-{
-    if (params.isEmpty())
-        return QString();
-    const QString quoted = QLatin1Char('"') + params + QLatin1Char('"');
-    if (quoted.count(u'"') % 2 == 0 && os2::SplitArguments(quoted) == QStringList{params})
-        return quoted;
-    return os2::QuoteArgument(params);
-}
-
 os2::STARTDATA ProgramStartData(const QString& program, const QString& inputs)
 {
     os2::STARTDATA data;
@@ -32,13 +22,6 @@ os2::STARTDATA ProgramStartData(const QString& program, const QString& inputs)
     data.InitXSize = 200;
     data.InitYSize = 140;
     return data;
-}
-
-QString StartFolder(const QString& workDir)
-{
-    if (workDir.size() > 3 && workDir.endsWith(u'\\'))
-        return workDir.chopped(1);
-    return workDir;
 }
 
 QString FolderOfProgram(const QString& program)
@@ -61,14 +44,14 @@ void ChangeToDirectory(const QString& path)
 
 os2::APIRET StartProgram(const QString& program, const QString& workDir, const QString& params)
 {
-    const std::optional<QString> inputs = QuotedParameters(params);
+    const std::optional<QString> inputs = os2::QuoteAsOneArgument(params);
     if (!inputs)
         return os2::ERROR_INVALID_PARAMETER;
     const os2::STARTDATA data = ProgramStartData(program, *inputs);
-    ChangeToDirectory(StartFolder(workDir));
+    ChangeToDirectory(os2::StartFolder(workDir));
     os2::APIRET rc = os2::DosStartSession(&data);
     if (rc == os2::ERROR_FILE_NOT_FOUND) {
-        ChangeToDirectory(StartFolder(FolderOfProgram(program)));
+        ChangeToDirectory(os2::StartFolder(FolderOfProgram(program)));
         rc = os2::DosStartSession(&data);
     }
     return rc;

@@ -10,27 +10,18 @@
 //
 // The parameter text reaches the program whole, as one argument (in double quotes when the
 // system's rule can carry it so), never cut. A text that the rule cannot carry as one
-// argument (a lone quote with blanks around it) starts nothing: ERROR_INVALID_PARAMETER.
+// argument (os2::QuoteAsOneArgument) starts nothing: ERROR_INVALID_PARAMETER. The working
+// folder loses only a trailing "\" (os2::StartFolder).
 
 #include "platform/os/Os2Types.h"
 #include "platform/os/Sessions.h"
 
 #include <QString>
 
-#include <optional>
-
 namespace tolvane {
-
-// The parameter text as the program's one argument: "" for none, else the text in double
-// quotes, or in the system's other form where quotes around it would not split back to it.
-std::optional<QString> QuotedParameters(const QString& params);
 
 // The session start request for a program and its quoted parameters.
 os2::STARTDATA ProgramStartData(const QString& program, const QString& inputs);
-
-// The folder a start makes current: the working folder without its trailing "\", except
-// at a drive root ("c:\" stays, "c:\apps\" gives "c:\apps", "c:\apps" stays).
-QString StartFolder(const QString& workDir);
 
 // The folder part of a program name: up to and including its last ":" or "\"; "" when it
 // has neither.

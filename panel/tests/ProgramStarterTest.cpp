@@ -151,12 +151,9 @@ TEST_F(PanelStarter, RetriesFromTheProgramsFolderOnFileNotFoundOnly)
     }
 }
 
-TEST(PanelStarterRules, FolderParts)
+TEST(PanelStarterRules, FolderOfTheProgram)
 {
     EXPECT_EQ(FolderOfProgram(QStringLiteral("c:\\progs\\x.exe")), QStringLiteral("c:\\progs\\"));
     EXPECT_EQ(FolderOfProgram(QStringLiteral("c:x.exe")), QStringLiteral("c:"));
     EXPECT_EQ(FolderOfProgram(QStringLiteral("x.exe")), QString());
-    EXPECT_EQ(StartFolder(QStringLiteral("c:\\")), QStringLiteral("c:\\"));
-    EXPECT_EQ(StartFolder(QStringLiteral("c:\\apps\\")), QStringLiteral("c:\\apps"));
-    EXPECT_EQ(StartFolder(QStringLiteral("c:\\apps")), QStringLiteral("c:\\apps"));
 }

@@ -357,3 +357,15 @@ TEST_F(Sessions, TestsRecordUnlessTheyAskForRealStarts)
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0].program, probe());
 }
+
+// The three starters make the working folder current without its trailing backslash only.
+TEST(StartFolder, LosesItsTrailingBackslashOnly)
+{
+    const struct {
+        const char* given;
+        const char* made;
+    } cases[] = {{"C:\\APPS\\", "C:\\APPS"}, {"D:\\", "D:\\"}, {"C:", "C:"}, {"", ""},
+                 {"C:\\APPS", "C:\\APPS"}, {"tools\\", "tools"}, {"\\", "\\"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(os2::StartFolder(QString::fromLatin1(c.given)), QString::fromLatin1(c.made)) << c.given;
+}
