@@ -68,6 +68,7 @@ void TMainForm::createComponents()
 {
     pm::SetColor(this, BarColor);
     SetBorderIcons(0);
+    setAcceptDrops(true);
 
     bLeft = new qor::TExplorerButton(this);
     bLeft->setObjectName(QStringLiteral("bLeft"));
@@ -160,6 +161,33 @@ void TMainForm::createMenus()
     mMoveRight = addItem(pmApps, QStringLiteral("mMoveRight"), QStringLiteral("(->)  Переместить"));
     pmApps->addSeparator();
     mDelete = addItem(pmApps, QStringLiteral("mDelete"), QStringLiteral("(><)  Удалить"));
+
+    const struct {
+        QAction* item;
+        void (TMainForm::*handler)();
+    } commands[] = {
+        {mSettings->menuAction(), &TMainForm::mSettingsOnClick},
+        {mSetOnTop1, &TMainForm::mSetOnTop1OnClick},
+        {mSetOnTop2, &TMainForm::mSetOnTop2OnClick},
+        {mSetWidth1, &TMainForm::mSetWidth1OnClick},
+        {mSetWidth2, &TMainForm::mSetWidth2OnClick},
+        {mSetHeight1, &TMainForm::mSetHeight1OnClick},
+        {mSetHeight2, &TMainForm::mSetHeight2OnClick},
+        {mSetDrawers1, &TMainForm::mSetDrawers1OnClick},
+        {mSetDrawers2, &TMainForm::mSetDrawers2OnClick},
+        {mSetColor, &TMainForm::mSetColorOnClick},
+        {mAbout, &TMainForm::mAboutOnClick},
+        {mClose, &TMainForm::mCloseOnClick},
+        {mMoveLeft, &TMainForm::mMoveLeftOnClick},
+        {mMoveRight, &TMainForm::mMoveRightOnClick},
+        {mDelete, &TMainForm::mDeleteOnClick},
+    };
+    for (const auto& c : commands)
+        connect(c.item, &QAction::triggered, this, c.handler);
+    // Alt+F4 closes the bar while it has the focus.
+    mClose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    mClose->setShortcutContext(Qt::WindowShortcut);
+    addAction(mClose);
 }
 
 void TMainForm::Form1OnCreate()
@@ -268,7 +296,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::MainFormOnCloseQuery(bool& CanClose)
 {
-    // The panel always closes.
+    // The panel always closes, and keeps its settings.
+    SavePanelSettings();
     CanClose = true;
 }
 

@@ -8,6 +8,10 @@
 //   PanelLoader.cpp   LoadPanel (captions, tolvane.cfg, pictures) and the on-top style
 //   PanelPrograms.cpp the program table, its buttons and their handlers, the starter
 //   PanelBar.cpp      width, drawers, main button, Esc, clock, hidden button, screen edge
+//   PanelSettingsMenu.cpp  the main button's menu pmGo and the settings file it saves
+//   PanelProgramEdits.cpp  pmApps: moving and deleting buttons, the program list written
+//   PanelDrop.cpp     a file or folder dropped on the bar becomes a button
+//   PanelAbout.cpp    the about box
 //
 // Positions follow Qt: `Top` is the bar's distance from the screen's upper edge, and the bar
 // stands `bottom` pixels above the screen's lower edge.
@@ -17,6 +21,7 @@
 #include "panel/ProgramList.h"
 #include "panel/XplorBtn2I.h"
 
+#include "platform/pm/DragData.h"
 #include "platform/pm/Form.h"
 #include "platform/pm/Mouse.h"
 
@@ -142,12 +147,48 @@ public:
     // Keeps the screen edge the bar stands on free of other windows (see ReservedEdge).
     void UpdateScreenEdge();
 
+    // The settings file and the commands of pmGo. Each setting command changes the state,
+    // applies it, then saves; the height commands save before they rebuild, since the
+    // rebuild reads "size" from the file.
+    void SavePanelSettings();
+    void SetPanelNormal();
+    void mSettingsOnClick();
+    void mSetOnTop1OnClick();
+    void mSetOnTop2OnClick();
+    void mSetWidth1OnClick();
+    void mSetWidth2OnClick();
+    void mSetHeight1OnClick();
+    void mSetHeight2OnClick();
+    void mSetDrawers1OnClick();
+    void mSetDrawers2OnClick();
+    void mSetColorOnClick();
+    void mAboutOnClick();
+    void mCloseOnClick();
+
+    // The program list written whole, and the commands of pmApps on SelectedProgram.
+    void SaveProgramList();
+    // Exchange entry i with its neighbour: the records and the icons move, the buttons stay.
+    void MoveEntryLeft(int i);
+    void MoveEntryRight(int i);
+    void mMoveLeftOnClick();
+    void mMoveRightOnClick();
+    void mDeleteOnClick();
+
+    // A file or folder dragged from the file manager: accepted on the bar, appended to the
+    // program list, shown after a rebuild.
+    void MainFormOnDragOver(QObject* Sender, QObject* Source, int X, int Y, bool& Accept);
+    void MainFormOnDragDrop(QObject* Sender, QObject* Source, int X, int Y);
+
     const TQordlgsImports& Imports() const { return m_imports; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createComponents();
@@ -168,6 +209,7 @@ private:
     QVector<TProgramEntry> m_programs;
     QVector<TPanelProgram> m_beyondTable;
     bool m_shown = false;
+    pm::TIncomingDrag m_incoming;
 };
 
 } // namespace tolvane

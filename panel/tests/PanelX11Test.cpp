@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -75,4 +76,8 @@ TEST(PanelX11, TheBarIsADockAndTheWorkAreaShrinksByItsHeight)
     ASSERT_TRUE(ended);
     EXPECT_EQ(panel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(panel.exitCode(), 0) << QString::fromUtf8(panel.readAll()).toStdString();
+    // The close query saved the settings: the bar stood on the bottom edge.
+    QFile settings(home.filePath(QStringLiteral("QORConf/tolvane.cfg")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("\r\nbottom=0\r\n"));
 }
