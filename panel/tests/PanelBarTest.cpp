@@ -152,6 +152,12 @@ TEST_F(PanelBar, EachButtonOfTwoWithOnePathActsForItsOwnEntry)
     click(1, Qt::RightButton);
     EXPECT_EQ(f.SelectedProgram, 1);
     f.pmApps->hide();
+    // The menu of the second button deletes the second entry.
+    click(2, Qt::RightButton);
+    f.pmApps->hide();
+    f.mDelete->trigger();
+    ASSERT_EQ(f.ProgramCount(), 1);
+    EXPECT_EQ(f.Program(1).Params, QStringLiteral("first"));
 }
 
 TEST_F(PanelBar, PopupMenusOpenAtTheButtonsUpperEdgeOrBelowIt)
