@@ -62,8 +62,12 @@ void TMainForm::MainFormOnDragDrop(QObject*, QObject* Source, int, int)
         os2::DosBeep(1000, 50);
         return;
     }
+    // A folder's path grows by its "\": past a line's 255 characters the reader would cut it.
+    const TPanelProgram program = DroppedProgram(path, isFolder(path));
+    if (program.Path.size() > MaxProgramLine)
+        return;
     // A list that cannot be written gets nothing; the bar is rebuilt all the same.
-    AppendProgramRecord(ProgramListPath(), DroppedProgram(path, isFolder(path)));
+    AppendProgramRecord(ProgramListPath(), program);
     mReloadOnClick();
 }
 

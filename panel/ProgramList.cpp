@@ -13,7 +13,9 @@ QString ProgramListPath()
 QVector<TPanelProgram> ReadProgramList(const QString& os2Path)
 {
     QVector<TPanelProgram> programs;
-    os2::TextLineReader reader;
+    os2::TextLineReader::Options lines;
+    lines.limit = MaxProgramLine;
+    os2::TextLineReader reader(lines);
     QString comment;
     if (!reader.open(os2Path) || !reader.readLine(&comment))
         return programs;

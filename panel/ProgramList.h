@@ -16,6 +16,8 @@
 namespace tolvane {
 
 inline constexpr int MaxPanelPrograms = 200;
+// The longest line the reader takes whole.
+inline constexpr int MaxProgramLine = 255;
 inline const QString ProgramListFile = QStringLiteral("qpanel.progs");
 // The line the writer puts first.
 inline const QString ProgramListComment =

@@ -437,6 +437,10 @@ TEST_F(PanelCommands, DropsThatAddNothing)
     Drag drag;
     for (const char* path : {"C:\\a\r\nAPP", "C:\\a\nb", "C:\\a\r", ""})
         drag.dropOn(&f, QString::fromLatin1(path));
+    // A folder of 255 characters, whose record would need 256 with its "\".
+    const QString longName(252, u'f');
+    drive.mkdir(longName);
+    drag.dropOn(&f, QStringLiteral("C:\\") + longName);
     // No block at all, then a block whose length byte says 200 over one character.
     drag.dropOn(&f, QString());
     void* block = nullptr;
