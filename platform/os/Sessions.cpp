@@ -211,6 +211,13 @@ bool isZombie(pid_t pid)
 
 } // namespace
 
+QString StartFolder(const QString& workDir)
+{
+    if (workDir.size() > 3 && workDir.endsWith(u'\\'))
+        return workDir.chopped(1);
+    return workDir;
+}
+
 SessionStart ResolveSession(const STARTDATA& data)
 {
     SessionStart start;

@@ -82,6 +82,11 @@ struct STARTDATA {
 // for with WaitForSession, an independent one cannot be and leaves nothing to collect.
 APIRET DosStartSession(const STARTDATA* data, ULONG* sessionId = nullptr, ULONG* processId = nullptr);
 
+// The folder a starter makes current for a working folder given with its trailing "\":
+// without that "\", except at a drive root ("c:\apps\" gives "c:\apps"; "c:\", "c:\apps"
+// and "" stay as they are).
+QString StartFolder(const QString& workDir);
+
 // Waits up to timeoutMs for a child session to end; true when it did (its exit code in
 // *exitCode, or -1 when it was killed by a signal). 0 only looks.
 bool WaitForSession(ULONG processId, int timeoutMs, int* exitCode = nullptr);

@@ -358,6 +358,18 @@ TEST_F(Sessions, TestsRecordUnlessTheyAskForRealStarts)
     EXPECT_EQ(starts[0].program, probe());
 }
 
+// The three starters make the working folder current without its trailing backslash only.
+TEST(StartFolder, LosesItsTrailingBackslashOnly)
+{
+    const struct {
+        const char* given;
+        const char* made;
+    } cases[] = {{"C:\\APPS\\", "C:\\APPS"}, {"D:\\", "D:\\"}, {"C:", "C:"}, {"", ""},
+                 {"C:\\APPS", "C:\\APPS"}, {"tools\\", "tools"}, {"\\", "\\"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(os2::StartFolder(QString::fromLatin1(c.given)), QString::fromLatin1(c.made)) << c.given;
+}
+
 // The host's programs know no drive letters: a path of a mapped drive reaches them as a
 // host path. The suite's own programs, beside the running program or in the home folder
 // and below its Utils folder, get the suite's paths as they are.
