@@ -35,6 +35,19 @@ QString NamePartOf(const QString& path)
     return path.mid(FolderPartOf(path).size());
 }
 
+QString ShippedIconsFolder()
+{
+    return QStringLiteral("bitmaps\\wex\\");
+}
+
+QString IconLineForChosenFile(const QString& programFolder, const QString& chosen)
+{
+    const QString folder = FolderPartOf(chosen);
+    if (!chosen.isEmpty() && folder.compare(programFolder + ShippedIconsFolder(), Qt::CaseInsensitive) == 0)
+        return ShippedIconsFolder() + NamePartOf(chosen);
+    return chosen;
+}
+
 QString DesktopObjectsPath(const QString& programFolder)
 {
     return programFolder + QStringLiteral("QORConf\\desktop.progs");

@@ -30,6 +30,15 @@ QString FolderPartOf(const QString& path);
 // The part after it: the name.
 QString NamePartOf(const QString& path);
 
+// The folder of the icons shipped with the desktop, below the program folder.
+QString ShippedIconsFolder(); // "bitmaps\wex\"
+// An icon file chosen in a file dialog as an object's icon line holds it: a file right in
+// the shipped icon folder as "bitmaps\wex\" and its name, below the program folder
+// wherever that is; any other path (a sub-folder too) as it is. The folder is compared
+// without regard to case, as the system's file names are, so the host's spelling of it
+// counts the same.
+QString IconLineForChosenFile(const QString& programFolder, const QString& chosen);
+
 // programFolder + "QORConf\desktop.progs".
 QString DesktopObjectsPath(const QString& programFolder);
 // The user's start-up folder: programFolder joined with general.cfg "userstartup".

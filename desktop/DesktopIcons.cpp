@@ -2,6 +2,7 @@
 
 #include "desktop/DesktopWindow.h"
 
+#include "platform/pm/Canvas.h"
 #include "platform/pm/SysColors.h"
 
 #include <QMouseEvent>
@@ -16,12 +17,28 @@ TDImage::TDImage(TMainForm* desktop) : QWidget(desktop), m_desktop(desktop)
 
 void TDImage::Redraw(QPainter& painter)
 {
-    const QRect whole = rect();
     m_desktop->PaintDesktopUnder(painter, this);
-    // The picture fills the icon less its one-pixel ring.
-    const QRect inside = whole.adjusted(1, 1, -1, -1);
-    if (!Picture.image.isNull())
-        painter.drawImage(inside, Picture.image);
+    // The picture fills the icon less its one-pixel ring. An icon image is drawn a second
+    // time one pixel right and down first, which shows as a shadow along its outline.
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    if (!Picture.image.isNull()) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (Picture.kind == pm::PictureKind::Icon) {
+            painter.drawImage(inside.translated(1, 1), Picture.image);
+            painter.drawImage(inside, Picture.image);
+        } else if (Picture.kind == pm::PictureKind::Bitmap) {
+            painter.drawImage(inside, Picture.image);
+        }
+        painter.restore();
+    }
+    if (Selected) {
+        // The outermost ring, every other pixel, in the canvas's own pen colour.
+        pm::TCanvas canvas(painter, height());
+        canvas.SetPenStyle(pm::psDot);
+        canvas.SetBrushStyle(pm::bsClear);
+        canvas.Rectangle({0, 0, width() - 1, height() - 1});
+    }
 }
 
 void TDImage::paintEvent(QPaintEvent*)

@@ -85,6 +85,8 @@ TDesktopObject& TMainForm::AddDesktopObject(const TDesktopObjectRecord& record, 
     object.Icon->setObjectName(QStringLiteral("Icon%1").arg(ObjectCount() + 1));
     object.Icon->ObjectIndex = int16_t(ObjectCount() + 1);
     object.Icon->WallpaperRef = WallpaperLoaded && WallpaperPicture ? WallpaperPicture.get() : nullptr;
+    connect(object.Icon, &TDImage::OnClick, this, &TMainForm::DIONCLICK);
+    connect(object.Icon, &TDImage::OnDblClick, this, &TMainForm::DIONDBLCLICK);
     object.CaptionLabel = new TDLabel(this);
     object.CaptionLabel->setObjectName(QStringLiteral("Caption%1").arg(ObjectCount() + 1));
     object.ObjectType = record.ObjectType;
@@ -135,13 +137,14 @@ os2::APIRET TMainForm::SaveDesktopObjects()
     return WriteDesktopObjects(DesktopObjectsPath(m_programFolder), table, m_objectsEncoding);
 }
 
-bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines)
+bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* messageOwner)
 {
+    QWidget* const owner = messageOwner ? messageOwner : this;
     const int broken = LineWithLineBreak(lines);
     if (broken >= 0) {
         pm::MessageBox(translated("wexLineBreakInField", "Поле объекта содержит перевод строки, объект не создан:")
                            + u'\n' + translated(fieldNames[broken].key, fieldNames[broken].text),
-                       pm::mtError, pm::mbOkButton, this);
+                       pm::mtError, pm::mbOkButton, owner);
         return false;
     }
     const QString path = DesktopObjectsPath(m_programFolder);
@@ -149,7 +152,7 @@ bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines)
     if (rc != os2::NO_ERROR)
         pm::MessageBox(translated("wexObjectNotWritten", "Объект не записан в файл") + u'\n' + path + u'\n'
                            + translated("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
-                       pm::mtError, pm::mbOkButton, this);
+                       pm::mtError, pm::mbOkButton, owner);
     AddDesktopObject(RecordFromLines(lines), TIconReader::IconImage);
     return true;
 }

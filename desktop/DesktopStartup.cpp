@@ -3,6 +3,8 @@
 
 #include "desktop/DesktopFiles.h"
 #include "desktop/DesktopIcons.h"
+#include "desktop/GoodbyeForm.h"
+#include "desktop/NewObjectDialog.h"
 #include "desktop/StartupFolder.h"
 #include "desktop/WexSettings.h"
 
@@ -42,6 +44,11 @@ void TMainForm::MainFormOnShow()
                                             QStringLiteral("Ваша OS/2 система загружена и готова к работе")));
         StartProgram(logo.Program, logo.Folder, logo.Parameters, logo.SessionType, logo.NoQuotes, logo.Foreground);
     }
+
+    // The new-object dialog gets a fixed dialog frame with a title bar, the good-bye form
+    // neither title bar nor border.
+    NewForm->SetBorderStyle(pm::bsDialog);
+    ShutdownForm->SetBorderStyle(pm::bsNone);
 
     if (QScreen* s = screen())
         setGeometry(s->geometry());

@@ -1,6 +1,10 @@
 #include "desktop/DesktopWindow.h"
 
 #include "desktop/DesktopIcons.h"
+#include "desktop/GoodbyeForm.h"
+#include "desktop/LogonForm.h"
+#include "desktop/LogoutForm.h"
+#include "desktop/NewObjectDialog.h"
 #include "desktop/WexSettings.h"
 
 #include "platform/os/Paths.h"
@@ -64,6 +68,10 @@ TMainForm::TMainForm(const TDesktopImports& imports, const QString& programFolde
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1OnTimer);
     buildNotesPanel();
     MainFormOnCreate();
+    ShutdownForm = std::make_unique<TShutdownForm>();
+    NewForm = std::make_unique<TNewForm>(this);
+    LogonForm = std::make_unique<TLogonForm>(LoggedIn);
+    LogoutForm = std::make_unique<TLogoutForm>();
 }
 
 TMainForm::~TMainForm()
@@ -111,19 +119,18 @@ void TMainForm::buildPopupMenu()
     connect(mScreenSaver, &QAction::triggered, this, &TMainForm::MenuItem10OnClick);
     connect(mNotes, &QAction::triggered, this, &TMainForm::mNotesOnClick);
     connect(mShootSystem, &QAction::triggered, this, &TMainForm::mShootSystemOnClick);
+    connect(mNewObject, &QAction::triggered, this, &TMainForm::mNewObjectOnClick);
     connect(mOS2window, &QAction::triggered, this, &TMainForm::mOS2windowOnClick);
     connect(mOS2fullscreen, &QAction::triggered, this, &TMainForm::mOS2fullscreenOnClick);
     connect(mDOSwindow, &QAction::triggered, this, &TMainForm::mDOSwindowOnClick);
     connect(mDOSfullscreen, &QAction::triggered, this, &TMainForm::mDOSfullscreenOnClick);
     connect(mWINwindow, &QAction::triggered, this, &TMainForm::mWINwindowOnClick);
     connect(mWINfullscreen, &QAction::triggered, this, &TMainForm::mWINfullscreenOnClick);
-    // The arranging commands, the settings and new-object dialogs and the about box are not
-    // built yet; their items stay disabled until they are.
-    mAlignIcons->setEnabled(false);
-    mGroupIcons->setEnabled(false);
+    connect(mAlignIcons, &QAction::triggered, this, &TMainForm::mAlignIconsOnClick);
+    connect(mGroupIcons, &QAction::triggered, this, &TMainForm::mGroupIconsOnClick);
+    connect(mAbout, &QAction::triggered, this, &TMainForm::MenuItem5OnClick);
+    // The settings dialog is not built yet; its item stays disabled until it is.
     mSetup->setEnabled(false);
-    mNewObject->setEnabled(false);
-    mAbout->setEnabled(false);
 }
 
 void TMainForm::MainFormOnCreate()

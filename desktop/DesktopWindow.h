@@ -11,6 +11,9 @@
 //   DesktopStarter.cpp  StartProgram and the commands that start programs
 //   QuickNotes.cpp      the quick-notes panel
 //   DesktopPainting.cpp the desktop's background and what an icon shows under its picture
+//   DesktopIconCommands.cpp  selecting and opening icons, aligning and grouping them
+//   DesktopAbout.cpp    the about box
+//   NewObjectDialog.cpp the new-object dialog and the menu command that shows it
 
 #include "desktop/DesktopObject.h"
 #include "desktop/ProgramStarter.h"
@@ -42,6 +45,10 @@ namespace wex {
 
 class TDImage;
 class TDLabel;
+class TLogonForm;
+class TLogoutForm;
+class TNewForm;
+class TShutdownForm;
 
 // The library exports the desktop calls, bound by ordinal when the program starts.
 struct TDesktopImports {
@@ -104,6 +111,13 @@ public:
     QLabel* imgNotes;
     QPlainTextEdit* memoNotes;
 
+    // The program's other forms, made hidden with the desktop: the new-object dialog, and
+    // the good-bye, logon and logout forms, which the desktop never shows.
+    std::unique_ptr<TShutdownForm> ShutdownForm;
+    std::unique_ptr<TNewForm> NewForm;
+    std::unique_ptr<TLogonForm> LogonForm;
+    std::unique_ptr<TLogoutForm> LogoutForm;
+
     // State.
     bool LoggedIn = false;
     QString Wallpaper;
@@ -144,12 +158,16 @@ public:
     // A new object of the drop and the new-object dialog: appends its nine lines to
     // desktop.progs and builds it. A line with a line break builds and appends nothing and
     // names the field in a message; a file that cannot be written is reported and the
-    // object is built all the same. False when nothing was built.
-    bool AddNewDesktopObject(const TDesktopObjectLines& lines);
+    // object is built all the same. False when nothing was built. The messages are owned by
+    // `messageOwner` (the desktop when none).
+    bool AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* messageOwner = nullptr);
     // Places an object's caption, sized to its text, centred under its icon.
     void PlaceCaption(TDesktopObject& object);
     // Repaints every icon and caption.
     void mRefreshOnClick();
+    // Shows the new-object dialog without waiting for it and brings it to the front
+    // (NewObjectDialog.cpp).
+    void mNewObjectOnClick();
 
     // Starting programs (DesktopStarter.cpp).
     bool StartProgram(const QString& program, const QString& folder, const QString& parameters, int sessionType,
@@ -171,6 +189,16 @@ public:
     // under an icon.
     void MainFormOnPaint(QPainter& painter, const QRect& area);
     void PaintDesktopUnder(QPainter& painter, const TDImage* icon);
+
+    // Icons under the mouse and the arranging commands (DesktopIconCommands.cpp).
+    // A click selects the icon alone; a double click opens its object.
+    void DIONCLICK(wex::TDImage* Sender);
+    void DIONDBLCLICK(wex::TDImage* Sender);
+    void mAlignIconsOnClick();
+    void mGroupIconsOnClick();
+
+    // The about box (DesktopAbout.cpp).
+    void MenuItem5OnClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -197,6 +225,14 @@ private:
     void LoadPlaceholderPicture();
     pm::TPicture LoadIconPicture(const QString& iconPath, TIconReader reader) const;
     void StartCommandItem(int index);
+    // The wallpaper in an area by the style, in desktop coordinates; an icon draws only the
+    // tiles that meet it, the desktop tiles with a brush.
+    void PaintWallpaper(QPainter& painter, const QRect& area, const QImage& picture, bool tilesOneByOne);
+    // The wallpaper scaled once to the desktop's size, for "stretch": the desktop and every
+    // icon copy their parts of the same pixels.
+    const QImage& StretchedWallpaper(const QImage& picture);
+    // Moves an icon, puts its caption under it and repaints it.
+    void MoveIcon(TDesktopObject& object, QPoint position);
 
     TDesktopImports m_imports;
     QString m_programFolder;
@@ -212,6 +248,8 @@ private:
     // The last press on the notes panel's frame, in its own bottom-up coordinates.
     int16_t m_notesOriginX = 0;
     int16_t m_notesOriginY = 0;
+    QImage m_stretched;
+    qint64 m_stretchedFrom = 0; // the cache key of the picture it was scaled from
 };
 
 } // namespace wex

@@ -122,4 +122,28 @@ std::optional<TStartRequest> ScreenSaverRequest(const QString& programFolder, co
     return r;
 }
 
+std::optional<TStartRequest> OpenObjectRequest(const QString& programFolder, const TDesktopObjectRecord& object)
+{
+    TStartRequest r;
+    r.Foreground = true;
+    const bool absolute = IsAbsolutePath(object.FileName);
+    if (object.ObjectType == u"FOLDER") {
+        r.Program = programFolder + QStringLiteral("brenvik.exe");
+        r.Folder = programFolder;
+        r.Parameters = absolute ? object.FileName : programFolder + object.FileName;
+        r.SessionType = os2::SSF_TYPE_DEFAULT;
+        r.NoQuotes = false;
+        return r;
+    }
+    if (object.ObjectType == u"APP") {
+        r.Program = absolute ? object.FileName : programFolder + object.FileName;
+        r.Folder = absolute ? object.WorkFolder : programFolder + object.WorkFolder;
+        r.Parameters = object.Parameters;
+        r.SessionType = object.SessionType;
+        r.NoQuotes = true;
+        return r;
+    }
+    return std::nullopt;
+}
+
 } // namespace wex

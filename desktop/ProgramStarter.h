@@ -3,6 +3,8 @@
 // start-up folder, the screen saver, desktop objects, command windows) is started as an
 // independent session, never waited for.
 
+#include "desktop/DesktopObject.h"
+
 #include "platform/os/Os2Types.h"
 #include "platform/os/Sessions.h"
 
@@ -62,5 +64,11 @@ bool LogoProgramPresent(const QString& programFolder);
 // The screen saver: an absolute program in its own folder, any other below the program
 // folder, in a full-screen session; no request when none is set.
 std::optional<TStartRequest> ScreenSaverRequest(const QString& programFolder, const QString& screenSaver);
+
+// What a double click on a desktop object starts: a program ("APP") with its parameters as
+// they are, a folder ("FOLDER") in the file manager of the program folder, the folder as one
+// quoted parameter. A relative name is taken below the program folder, and so is a relative
+// program's working folder. The type must match exactly: "app" or "SHORTCUT" start nothing.
+std::optional<TStartRequest> OpenObjectRequest(const QString& programFolder, const TDesktopObjectRecord& object);
 
 } // namespace wex

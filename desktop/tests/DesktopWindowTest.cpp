@@ -490,11 +490,14 @@ TEST_F(Desktop, ClicksOnTheDesktopAndOnIcons)
         ++clicks;
     });
     QTest::mouseClick(f.Objects[0].Icon, Qt::LeftButton);
+    // The icon's own click selects it alone.
+    EXPECT_TRUE(f.Objects[0].Icon->Selected);
+    EXPECT_FALSE(f.Objects[1].Icon->Selected);
     QTest::mouseClick(f.Objects[0].CaptionLabel, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(f.Objects[1].Icon->Selected);
+    EXPECT_TRUE(f.Objects[0].Icon->Selected);
     QTest::mouseClick(&f, Qt::LeftButton, Qt::NoModifier, QPoint(600, 600));
-    EXPECT_FALSE(f.Objects[1].Icon->Selected);
+    EXPECT_FALSE(f.Objects[0].Icon->Selected);
 }
 
 TEST_F(Desktop, ANewObjectIsAppendedAndBuilt)
