@@ -13,6 +13,8 @@
 #include "settings/Translate.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -150,6 +152,11 @@ void TMMenu::MainMenuOnShow()
 
 void TMMenu::MainMenuOnDeactivate()
 {
+    // A press on the main button activates the bar before the button's click: the click
+    // hides the menu, which would otherwise be hidden here and shown again by it.
+    const QWidget* mainButton = MainForm->MainButton;
+    if (QApplication::activeWindow() == MainForm && mainButton->rect().contains(mainButton->mapFromGlobal(QCursor::pos())))
+        return;
     hide();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/pm/IconHandles.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
 #include <QFile>
 #include <QPointer>
@@ -97,8 +98,18 @@ TEST_F(PanelMenu, ClosesWhenAnotherWindowBecomesActive)
 
     // The bar.
     showMenu();
+    QCursor::setPos(form->mapToGlobal(QPoint(500, 20)));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_FALSE(menu.isVisible());
+
+    // The bar, activated by a press on the main button: its click closes the menu.
+    showMenu();
+    QCursor::setPos(form->MainButton->mapToGlobal(QPoint(10, 10)));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(menu.isVisible());
+    QTest::mouseClick(form->MainButton, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(menu.isVisible());
 }
 
