@@ -205,7 +205,7 @@ void TMMenu::bDisksOnClick()
 
 void TMMenu::bFindOnClick()
 {
-    // No search program named starts nothing: an empty program name would start the
+    // Without a search program nothing starts: an empty program name would start the
     // command processor.
     if (MainForm->FinderProgram.isEmpty())
         return;
@@ -237,6 +237,7 @@ void TMMenu::bShutDownOnClick()
         MainForm->Imports().QORSHUTDOWNDLG();
 }
 
+// The button is never shown. Its program is the system's turn-off, as the form gives it.
 void TMMenu::bRebootOnClick()
 {
     const TQordlgsImports& imports = MainForm->Imports();
