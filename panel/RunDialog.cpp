@@ -1,8 +1,14 @@
 #include "panel/RunDialog.h"
 
+#include "panel/LibraryImports.h"
+#include "panel/PanelWindow.h"
+#include "panel/ProgramStarter.h"
+
+#include "platform/pm/Geometry.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/SysColors.h"
+#include "settings/Translate.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace tolvane {
 
@@ -53,6 +60,79 @@ TRunForm::TRunForm(TMainForm* mainForm) : pm::TForm(nullptr), MainForm(mainForm)
     setTabOrder(Button1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, cbFName);
+
+    connect(BitBtn1, &QAbstractButton::clicked, this, &TRunForm::BitBtn1OnClick);
+    connect(BitBtn2, &QAbstractButton::clicked, this, &TRunForm::BitBtn2OnClick);
+    connect(Button1, &QAbstractButton::clicked, this, &TRunForm::Label2OnClick);
+    OnTranslateShortCut = [this](pm::TForm*, pm::TKeyCode& keyCode, bool keyDown) {
+        if (keyDown)
+            RunFormOnTranslateShortCut(keyCode);
+    };
+    RunFormOnCreate();
+}
+
+void TRunForm::RunFormOnCreate()
+{
+}
+
+void TRunForm::showEvent(QShowEvent* event)
+{
+    // For a showing of the form, not when the window manager maps it again; the texts
+    // before the form fits its labels to them.
+    if (!event->spontaneous())
+        RunFormOnShow();
+    pm::TForm::showEvent(event);
+    if (!event->spontaneous()) {
+        // The lower-right corner of the screen, whatever size the frame and the fonts gave.
+        const QSize outer = OuterSize();
+        SetOuterPos(pm::ScreenWidth() - outer.width(), 0);
+    }
+}
+
+void TRunForm::RunFormOnShow()
+{
+    setWindowTitle(qor::Translate(QStringLiteral("qpRun"), QStringLiteral("Выполнить")));
+    Label1->setText(qor::Translate(QStringLiteral("qpRunName"), QStringLiteral("Имя программы:")));
+    BitBtn1->setText(pm::MnemonicText(qor::Translate(QStringLiteral("dlgOkButton"), QStringLiteral("ОК"))));
+    BitBtn2->setText(pm::MnemonicText(qor::Translate(QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена"))));
+}
+
+void TRunForm::BitBtn1OnClick()
+{
+    const QString text = cbFName->currentText();
+    if (!text.isEmpty()) {
+        cbFName->addItem(text);
+        cbFName->setEditText(text);
+        // Whether it started is not looked at.
+        MainForm->StartProgram(text, FolderOfProgram(text), QString());
+    }
+    hide();
+}
+
+void TRunForm::BitBtn2OnClick()
+{
+    hide();
+}
+
+void TRunForm::Label2OnClick()
+{
+    const TQordlgsImports& imports = MainForm->Imports();
+    if (!imports.QOROPENFILEDIALOG)
+        return;
+    const QorShortString caption =
+        qordlgs::MakeShort(qor::Translate(QStringLiteral("qpOpenFile"), QStringLiteral("Открытие файла")));
+    const QorShortString initialDir = qordlgs::MakeShort(QStringLiteral("c:\\"));
+    const QorShortString filter = qordlgs::MakeShort(qor::Translate(QStringLiteral("qpPrograms"), QStringLiteral("Программы"))
+                                                     + QStringLiteral(" (*.exe;*.com;*.cmd;*.bat)|"));
+    QorShortString result{};
+    // After Cancel the result is empty, and so becomes the text.
+    cbFName->setEditText(qordlgs::FromShort(imports.QOROPENFILEDIALOG(&caption, &initialDir, &filter, &result)));
+}
+
+void TRunForm::RunFormOnTranslateShortCut(pm::TKeyCode& KeyCode)
+{
+    if (KeyCode == pm::kbEsc)
+        hide();
 }
 
 TRunForm::~TRunForm() = default;
