@@ -444,7 +444,7 @@ TEST(MainForm, ToolBarMenusAndCaptions)
     EXPECT_EQ(f.bCopy->toolTip(), QStringLiteral("Копировать..."));
     EXPECT_EQ(f.bNewWindow->toolTip(), QStringLiteral("Новое окно"));
     EXPECT_TRUE(f.bRefresh->isEnabled());
-    EXPECT_FALSE(f.bCopy->isEnabled());
+    EXPECT_TRUE(f.bCopy->isEnabled());
     EXPECT_EQ(ApplicationHintPause(), 0);
 
     // Built-in captions, the Latin letters where they stand.
