@@ -65,13 +65,14 @@ bool ListFolderJobs(const QString& Folder, const QString& Relative, TJobLines* j
         const os2::FileFindBuf& e = search.entry();
         if (IsDotEntry(e.name))
             continue;
+        // A link is content like a file, wherever it leads.
+        const bool folder = e.kind == os2::FileKind::Folder;
         const QString relative = Relative + e.name;
-        if (HoldsLineBreak(e.name) || IsDrivePath(relative)) {
+        if (HoldsLineBreak(e.name) || IsDrivePath(folder ? relative + u'\\' : relative)) {
             job->Unwritable = inside + e.name;
             return false;
         }
-        // A link is content like a file, wherever it leads.
-        if (e.kind == os2::FileKind::Folder)
+        if (folder)
             subfolders.append(e.name);
         else
             job->Lines.append(fileMark + relative);
@@ -134,7 +135,11 @@ bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine)
     };
     // Every line ends with CR LF, the last one too.
     QList<QByteArray> raw = bytes.split('\n');
-    if (raw.size() < 3 || !raw.last().isEmpty())
+    if (!raw.last().isEmpty()) {
+        lineNumber = int(raw.size());
+        return fail();
+    }
+    if (raw.size() < 3)
         return fail();
     raw.removeLast();
     QStringList lines;

@@ -281,6 +281,9 @@ public:
     void mAddFavorOnClick();
     void mBookmarksClearOnClick();
     void BOOKMARKCLICK(QAction* Sender);
+    // The menu's bookmark items (after its fixed items), in order; a new one goes last.
+    QList<QAction*> BookmarkItems() const;
+    QAction* AddBookmarkItem(const QString& Caption, const QString& Folder);
 
     // --- the case list (MainFormCaseList.cpp) -----------------------------------------------
     void mVCaseShowOnClick();
@@ -391,6 +394,11 @@ private:
     bool m_listAgain = false;
     bool m_closeAfterListing = false;
     int m_pauseEveryMs = 50;
+
+    // Navigation (MainFormNavigation.cpp): lists a folder, showing it in the path field.
+    void GoTo(const QString& Folder);
+    void GoToDrivesFolder();
+    void StepDrive(int step);
 
     // File jobs (MainFormJobs.cpp).
     struct PendingJob {
