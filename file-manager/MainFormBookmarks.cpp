@@ -83,7 +83,7 @@ void TMainForm::mAddFavorOnClick()
                                 + qor::Translate(QStringLiteral("dlgBookmarkNameRefused"),
                                                  QStringLiteral("Недопустимое имя закладки:"))
                                 + u' ' + answer,
-                            caption);
+                            caption, nullptr);
         return;
     }
     const QString folder = qor::WithFinalBackslash(CurrentFolder);
@@ -98,7 +98,7 @@ void TMainForm::mAddFavorOnClick()
                                 + u' ' + (file.isEmpty() ? answer : file) + QStringLiteral("\r\n")
                                 + qor::Translate(QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:"))
                                 + u' ' + QString::number(rc),
-                            caption);
+                            caption, nullptr);
         return;
     }
     // The same folder's bookmark written again keeps its one item.

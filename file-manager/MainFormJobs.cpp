@@ -111,9 +111,10 @@ void TMainForm::bDeleteOnClick()
     // says so.
     const bool ask =
         !single || qor::ReadConfigInt(QStringLiteral("general.cfg"), QStringLiteral("askfordelete")) == 1;
+    const QImage glyph = bDelete->Glyph();
     const bool go = !ask
         || ExecMsgDlgMainColor(QStringLiteral("\r\n") + Tr("dlgDelete", "Удалить:") + u' ' + object + u'?',
-                               Tr("dlgAffirmate", "Подтвердите") + u' ' + DeletingTitle())
+                               Tr("dlgAffirmate", "Подтвердите") + u' ' + DeletingTitle(), &glyph)
             == 0;
     if (go) {
         JobDestination.clear();
@@ -130,7 +131,8 @@ void TMainForm::mVCasePasteInCurrentOnClick()
     for (int i = 0; i < vFiles->GetCount(); ++i) {
         if (vFiles->GetItem(i)->Marked) {
             const QString text = Tr("dlgErrorUnknown", "Неизвестная ошибка");
-            ExecMsgDlgMainColor(QStringLiteral("\r\n") + text, text);
+            const QImage glyph = bMove->Glyph();
+            ExecMsgDlgMainColor(QStringLiteral("\r\n") + text, text, &glyph);
             return;
         }
     }
@@ -175,10 +177,8 @@ void TMainForm::RunOneJob(const PendingJob& job)
     if (lines.Stopped)
         return;
     if (!lines.Unwritable.isEmpty()) {
-        ExecMsgDlgMainColor(QStringLiteral("\r\n")
-                                + Tr("dlgJobNameRefused", "Это имя нельзя передать копировщику:")
-                                + QStringLiteral("\r\n") + lines.Unwritable,
-                            ErrorCaption());
+        ReportJobFailure(job.Op, Tr("dlgJobNameRefused", "Это имя нельзя передать копировщику:")
+                                     + QStringLiteral("\r\n") + lines.Unwritable);
         return;
     }
 
@@ -194,12 +194,10 @@ void TMainForm::RunOneJob(const PendingJob& job)
             os2::DeletePrivateTempFile(listName);
     }
     if (rc != os2::NO_ERROR) {
-        ExecMsgDlgMainColor(QStringLiteral("\r\n")
-                                + Tr("dlgJobListNotWritten", "Не удалось записать список заданий:")
-                                + QStringLiteral("\r\n") + (list.os2Path.isEmpty() ? list.hostPath : list.os2Path)
-                                + QStringLiteral("\r\n") + Tr("dlgErrorCode", "Код ошибки:") + u' '
-                                + QString::number(rc),
-                            ErrorCaption());
+        ReportJobFailure(job.Op, Tr("dlgJobListNotWritten", "Не удалось записать список заданий:")
+                                     + QStringLiteral("\r\n") + (list.os2Path.isEmpty() ? list.hostPath : list.os2Path)
+                                     + QStringLiteral("\r\n") + Tr("dlgErrorCode", "Код ошибки:") + u' '
+                                     + QString::number(rc));
         return;
     }
     if (!StartCopier(job, listName)) {
@@ -210,6 +208,9 @@ void TMainForm::RunOneJob(const PendingJob& job)
     LoadList();
 }
 
+// The copier is started here and not by RunIndependent: it must learn its list from its
+// environment, and a failed start must be known (RunIndependent reports and returns no
+// failure, and never one of the copier's), so that the case is kept for another try.
 bool TMainForm::StartCopier(const PendingJob& job, const QString& listName)
 {
     const QString program = m_programFolder + QStringLiteral("Utils\\sorvak.exe");
@@ -228,11 +229,17 @@ bool TMainForm::StartCopier(const PendingJob& job, const QString& listName)
     const os2::APIRET rc = os2::DosStartSession(&start);
     if (rc == os2::NO_ERROR)
         return true;
-    ExecMsgDlgMainColor(QStringLiteral("\r\n") + Tr("dlgCopierNotStarted", "Не удалось запустить копировщик:")
-                            + QStringLiteral("\r\n") + program + QStringLiteral("\r\n")
-                            + Tr("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
-                        ErrorCaption());
+    ReportJobFailure(job.Op, Tr("dlgCopierNotStarted", "Не удалось запустить копировщик:") + QStringLiteral("\r\n")
+                                 + program + QStringLiteral("\r\n") + Tr("dlgErrorCode", "Код ошибки:") + u' '
+                                 + QString::number(rc));
     return false;
+}
+
+void TMainForm::ReportJobFailure(const QString& Op, const QString& Text)
+{
+    const qor::TExplorerButton* button = Op == JobDelete ? bDelete : Op == JobMove ? bMove : bCopy;
+    const QImage glyph = button->Glyph();
+    ExecMsgDlgMainColor(QStringLiteral("\r\n") + Text, ErrorCaption(), &glyph);
 }
 
 } // namespace brenvik

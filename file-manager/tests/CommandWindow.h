@@ -3,21 +3,15 @@
 // bookmarks, the case and the file jobs), and the library's dialogs answered by the test.
 
 #include "file-manager/LibraryImports.h"
-#include "file-manager/MainForm.h"
-
-#include "platform/testing/TempDrive.h"
+#include "file-manager/tests/MainFormTesting.h"
 
 #include <QApplication>
-#include <QTest>
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace brenvik::testing {
 
 // C:\Work with a.txt, b.txt and the folder Sub (c.txt), C:\Other with o.txt, and the home
 // folder's user folders as general.cfg names them.
-struct CommandDrive : qor::testing::TempDrive {
+struct CommandDrive : ProgramDrive {
     CommandDrive()
     {
         general("userhome=\\root\\Home\r\nuserdrives=\\root\\Drives\r\nuserbookmarks=\\root\\Bookmarks\r\n");
@@ -26,19 +20,17 @@ struct CommandDrive : qor::testing::TempDrive {
         for (const char* file : {"Work/a.txt", "Work/b.txt", "Work/Sub/c.txt", "Other/o.txt"})
             write(QLatin1String(file), file);
     }
-    void general(const QByteArray& lines) const { write(QStringLiteral("qor/QORConf/general.cfg"), lines); }
 };
 
-struct CommandWindow {
+// The window shown and active, listing a folder.
+struct CommandWindow : TestWindow {
     explicit CommandWindow(const QString& folder = QStringLiteral("C:\\Work"))
-        : form(std::make_unique<TMainForm>(QStringLiteral("C:\\prog\\"), QStringList{folder}))
+        : TestWindow({folder})
     {
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        show();
         QApplication::setActiveWindow(form.get());
     }
     TMainForm& operator*() const { return *form; }
-    TMainForm* operator->() const { return form.get(); }
 
     QStringList texts() const
     {
@@ -55,15 +47,6 @@ struct CommandWindow {
                 out << form->vFiles->GetItem(i)->Text;
         return out;
     }
-    // Makes an item the current one, as a click does.
-    void select(const QString& text) const
-    {
-        const int index = int(texts().indexOf(text));
-        ASSERT_GE(index, 0) << text.toStdString();
-        form->vFiles->SelectItem(index);
-    }
-
-    std::unique_ptr<TMainForm> form;
 };
 
 // The prompt and the folder choice of the library, answered with the texts set here; what

@@ -3,7 +3,6 @@
 
 #include "controls/CustomFileControls.h"
 #include "controls/XplorBtn.h"
-#include "platform/testing/ModalWindows.h"
 
 #include <QAction>
 #include <QDir>
@@ -237,13 +236,15 @@ TEST(Bookmarks, RefusedNamesAndFailedWrites)
     TMainForm& f = *w;
     for (const char* answer : {"..\\x", "a\\b", "C:\\y", "*"}) {
         LibraryDialogs::answer = QLatin1String(answer);
-        qor::testing::WhileModal([&] { f.mAddFavorOnClick(); }, [](QWidget* box) {
-            EXPECT_TRUE(box->findChild<QWidget*>()) << "a message box";
-        });
+        const ShownBox box = BoxShownBy([&] { f.mAddFavorOnClick(); });
+        EXPECT_EQ(box.caption, QStringLiteral("Закладки")) << answer;
+        EXPECT_EQ(box.text, QStringLiteral("\r\nНедопустимое имя закладки: ") + QLatin1String(answer));
     }
     QDir(drive.host(QStringLiteral("qor/root/Bookmarks"))).removeRecursively();
     LibraryDialogs::answer = QStringLiteral("Work");
-    qor::testing::WhileModal([&] { f.mAddFavorOnClick(); }, [](QWidget*) {});
+    const ShownBox box = BoxShownBy([&] { f.mAddFavorOnClick(); });
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("\r\nНе удалось записать закладку: C:\\qor\\root\\Bookmarks\\[Work]\r\n")))
+        << box.text.toStdString();
     EXPECT_TRUE(f.BookmarkItems().isEmpty());
     EXPECT_FALSE(drive.exists(QStringLiteral("qor/root/Bookmarks")));
     EXPECT_FALSE(drive.exists(QStringLiteral("y")));
