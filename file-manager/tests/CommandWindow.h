@@ -6,20 +6,31 @@
 #include "file-manager/tests/MainFormTesting.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
 namespace brenvik::testing {
 
-// C:\Work with a.txt, b.txt and the folder Sub (c.txt), C:\Other with o.txt, and the home
-// folder's user folders as general.cfg names them.
+// C:\Work with a.txt, b.txt and the folder Sub (c.txt), C:\Other with o.txt, the home
+// folder's user folders as general.cfg names them, and the private temporary folder below
+// C:\run (C:\run\qor).
 struct CommandDrive : ProgramDrive {
     CommandDrive()
     {
+        mkdir(QStringLiteral("run"));
         general("userhome=\\root\\Home\r\nuserdrives=\\root\\Drives\r\nuserbookmarks=\\root\\Bookmarks\r\n");
         for (const char* folder : {"qor/root/Home", "qor/root/Drives", "qor/root/Bookmarks", "Other"})
             mkdir(QLatin1String(folder));
         for (const char* file : {"Work/a.txt", "Work/b.txt", "Work/Sub/c.txt", "Other/o.txt"})
             write(QLatin1String(file), file);
     }
+    // The files of the private temporary folder.
+    QStringList privateFiles() const
+    {
+        return QDir(host(QStringLiteral("run/qor"))).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    qor::testing::ScopedEnv runtime{"XDG_RUNTIME_DIR", QFile::encodeName(host(QStringLiteral("run")))};
 };
 
 // The window shown and active, listing a folder.
