@@ -51,12 +51,12 @@ bool SamePath(const QString& a, const QString& b)
     return Comparable(a) == Comparable(b);
 }
 
-// Whether `inner` is `outer` or lies below it.
+// Whether `inner` is `outer` or lies below it, by name or through a link.
 bool Inside(const QString& inner, const QString& outer)
 {
     const QString in = Comparable(inner);
     const QString out = Comparable(outer);
-    return in == out || in.startsWith(out.endsWith(u'\\') ? out : out + u'\\');
+    return in == out || in.startsWith(out.endsWith(u'\\') ? out : out + u'\\') || os2::IsWithinFolder(inner, outer);
 }
 
 QString Tr(const char* key, const char* text)
@@ -257,12 +257,21 @@ void TCopier::EndEntry()
 bool TCopier::CopyFile(const QString& from, const QString& to)
 {
     os2::APIRET rc = os2::NO_ERROR;
-    if (Look(to).present) {
+    const Found there = Look(to);
+    if (there.present) {
         if (!m_overwrite) {
             Fail(to, TFailure::Exists);
             return false;
         }
-        rc = os2::DosCopy(from, to, os2::DCPY_EXISTING);
+        // A link there is replaced, never written through: what it leads to may lie
+        // anywhere, outside the destination.
+        if (there.kind == os2::FileKind::Link && Look(from).kind != os2::FileKind::Link) {
+            rc = os2::DosDelete(to);
+            if (rc == os2::NO_ERROR)
+                rc = os2::DosCopy(from, to, 0);
+        } else {
+            rc = os2::DosCopy(from, to, os2::DCPY_EXISTING);
+        }
     } else {
         rc = os2::DosCopy(from, to, 0);
     }

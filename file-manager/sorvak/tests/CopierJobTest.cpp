@@ -198,6 +198,26 @@ TEST(Copier, ExistingTargetsByTheOverwriteFlag)
     }
 }
 
+// A link that stands where a file goes is replaced by the file, never written through: what
+// it leads to is kept.
+TEST(Copier, AnExistingLinkIsReplacedNotWrittenThrough)
+{
+    for (const TOperation op : {TOperation::Copy, TOperation::Move}) {
+        SCOPED_TRACE(int(op));
+        TempDrive drive;
+        drive.write(QStringLiteral("S/a.txt"), "new");
+        drive.write(QStringLiteral("outside.txt"), "outside");
+        drive.mkdir(QStringLiteral("Dest"));
+        Link(drive, "../outside.txt", QStringLiteral("Dest/a.txt"));
+        EXPECT_EQ(RunAll(op, true, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S\\a.txt")})),
+                  std::vector<Failed>{});
+        EXPECT_FALSE(QFileInfo(drive.host(QStringLiteral("Dest/a.txt"))).isSymLink());
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/a.txt")), "new");
+        EXPECT_EQ(drive.read(QStringLiteral("outside.txt")), "outside");
+        EXPECT_EQ(drive.exists(QStringLiteral("S/a.txt")), op == TOperation::Copy);
+    }
+}
+
 // Never a file onto itself, never a folder into itself (nor below it): reported, and
 // nothing is touched; a missing entry is reported and the rest goes on.
 TEST(Copier, NeverOntoOrIntoItself)
@@ -213,12 +233,15 @@ TEST(Copier, NeverOntoOrIntoItself)
         {TOperation::Copy, QStringLiteral("C:\\T\\"), QStringLiteral("C:\\T\\one"), TFailure::IntoItself},
         {TOperation::Copy, QStringLiteral("C:\\T\\one\\two\\"), QStringLiteral("C:\\T\\one"), TFailure::IntoItself},
         {TOperation::Move, QStringLiteral("C:\\T\\one\\"), QStringLiteral("C:\\T\\one"), TFailure::IntoItself},
+        {TOperation::Copy, QStringLiteral("C:\\to-two\\"), QStringLiteral("C:\\T\\one"), TFailure::IntoItself},
+        {TOperation::Move, QStringLiteral("C:\\to-two\\"), QStringLiteral("C:\\T"), TFailure::IntoItself},
         {TOperation::Copy, QStringLiteral("C:\\Dest\\"), QStringLiteral("C:\\gone.txt"), TFailure::NotFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.destination.toStdString() + " " + c.entry.toStdString());
         TempDrive drive;
         PlantTree(drive, QStringLiteral("T"));
+        Link(drive, "T/one/two", QStringLiteral("to-two"));
         drive.mkdir(QStringLiteral("Dest"));
         drive.write(QStringLiteral("last.txt"), "last");
         EXPECT_EQ(RunAll(c.op, true, ListOf(c.destination, {c.entry, QStringLiteral("C:\\last.txt")})),
@@ -226,6 +249,7 @@ TEST(Copier, NeverOntoOrIntoItself)
         ExpectTree(drive, QStringLiteral("T"));
         EXPECT_FALSE(drive.exists(QStringLiteral("T/one/one")));
         EXPECT_FALSE(drive.exists(QStringLiteral("T/one/two/one")));
+        EXPECT_FALSE(drive.exists(QStringLiteral("T/one/two/T")));
         EXPECT_TRUE(os2::IsPresent(c.destination + QStringLiteral("last.txt")));
     }
 }
