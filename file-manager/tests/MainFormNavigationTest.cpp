@@ -61,7 +61,8 @@ QStringList Captions(const QList<QAction*>& items)
 } // namespace
 
 // Every move by the rule of its row: back and forward through two folders each way, up
-// recording the folder it leaves as the next forward step, the others leaving the history.
+// recording the folder it leaves as the next forward step, opening a folder item as a step
+// forward that forgets the way forward, the others leaving the history.
 TEST(Navigation, TheHistoryByMove)
 {
     CommandDrive drive;
@@ -93,6 +94,11 @@ TEST(Navigation, TheHistoryByMove)
              f.bGoOnClick();
          }, {other, "C:\\", other, "", ""}},
         {"bookmark", [&] { f.BookmarkItems().first()->trigger(); }, {work, "C:\\", other, "", ""}},
+        {"back", [&] { f.bBackOnClick(); }, {"C:\\", other, "", work, ""}},
+        {"open", [&] {
+             f.vFiles->SelectItem(w.texts().indexOf(QStringLiteral("Work")));
+             f.mOpen2->trigger();
+         }, {work, "C:\\", other, "", ""}},
     };
     for (const auto& s : steps) {
         s.run();
