@@ -82,7 +82,7 @@ void TMainForm::CopyOrMove(const QString& Op, const QString& Title)
         return;
     const QString answer = QorChooseDirDialog(Title, Tr("dlgChooseDest", "Choose destination folder:"));
     if (!answer.isEmpty()) {
-        // A chosen drive root ends with "" already.
+        // A chosen drive root ends with "\" already.
         JobDestination = answer.endsWith(u'\\') ? answer : answer + u'\\';
         RunSingleOrCaseJob(Op, Title);
     }
