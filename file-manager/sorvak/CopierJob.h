@@ -5,10 +5,11 @@
 // below it; delete removes the files the list names, then the folders it names, each only
 // once it is empty. Links are copied, moved and deleted as links, never followed. An
 // existing file is replaced only when the overwrite flag is "1"; otherwise it is kept and
-// reported. A file never goes onto itself, a folder never into itself. A move renames where
-// it can; between drives it copies, and deletes a source only after its copy succeeded.
-// What cannot be done is reported and the rest goes on: nothing the list does not name is
-// touched.
+// reported; a link that stands where a file goes is replaced, never written through. A
+// file never goes onto itself, a folder never into itself (by name or through a link). A
+// move renames where it can; between drives it copies, and deletes a source only after its
+// copy succeeded. What cannot be done is reported and the rest goes on: nothing the list
+// does not name is touched.
 
 #include "file-manager/JobList.h"
 #include "platform/os/Os2Types.h"
