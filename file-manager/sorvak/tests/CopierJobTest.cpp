@@ -236,6 +236,8 @@ TEST(Copier, NeverOntoOrIntoItself)
         {TOperation::Copy, QStringLiteral("C:\\to-two\\"), QStringLiteral("C:\\T\\one"), TFailure::IntoItself},
         {TOperation::Move, QStringLiteral("C:\\to-two\\"), QStringLiteral("C:\\T"), TFailure::IntoItself},
         {TOperation::Copy, QStringLiteral("C:\\Dest\\"), QStringLiteral("C:\\gone.txt"), TFailure::NotFound},
+        // "*" is part of the name, no wildcard: top.txt is no "t*.txt".
+        {TOperation::Delete, QString(), QStringLiteral("C:\\T\\t*.txt"), TFailure::NotFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.destination.toStdString() + " " + c.entry.toStdString());
@@ -250,7 +252,10 @@ TEST(Copier, NeverOntoOrIntoItself)
         EXPECT_FALSE(drive.exists(QStringLiteral("T/one/one")));
         EXPECT_FALSE(drive.exists(QStringLiteral("T/one/two/one")));
         EXPECT_FALSE(drive.exists(QStringLiteral("T/one/two/T")));
-        EXPECT_TRUE(os2::IsPresent(c.destination + QStringLiteral("last.txt")));
+        if (c.op == TOperation::Delete)
+            EXPECT_FALSE(drive.exists(QStringLiteral("last.txt")));
+        else
+            EXPECT_TRUE(os2::IsPresent(c.destination + QStringLiteral("last.txt")));
     }
 }
 
