@@ -324,6 +324,9 @@ public:
     void mAddFavorOnClick();
     void mBookmarksClearOnClick();
     void BOOKMARKCLICK(QAction* Sender);
+    // The menu's bookmark items (after its fixed items), in order; a new one goes last.
+    QList<QAction*> BookmarkItems() const;
+    QAction* AddBookmarkItem(const QString& Caption, const QString& Folder);
 
     // --- the case list (MainFormCaseList.cpp) -----------------------------------------------
     void mVCaseShowOnClick();
@@ -333,13 +336,22 @@ public:
     void MarkCaseItems();
     // Space in the file list: shows the case and adds or removes the current item.
     void SpaceInFileList();
+    // The case's paths, in order.
+    QStringList CaseEntries() const;
 
     // --- file jobs (MainFormJobs.cpp) -------------------------------------------------------
     void bCopyOnClick();
     void bMoveOnClick();
     void bDeleteOnClick();
     void mVCasePasteInCurrentOnClick();
-    void RunFileJob();
+    // Hands the case to the copier: Op "0" copy, "1" move (both into JobDestination), "2"
+    // delete; Title heads the copier's window. Writes the job list, starts the copier and
+    // empties the case, then lists the folder again; nothing for an empty case. A list that
+    // cannot be written or a copier that does not start is reported, and the case is kept.
+    // A job asked for while another is gathered runs after it, with the case and
+    // destination of the moment it was asked for.
+    void RunFileJob(const QString& Op, const QString& Title);
+    bool GatheringJob() const { return m_gatheringJob; }
 
     // --- new objects and renaming (MainFormNewObjects.cpp) ---------------------------------
     void bNewOnClick();
@@ -447,6 +459,29 @@ private:
     TConverterRuns* m_converterRuns = nullptr;
     int m_previewSerial = 0;
     QImage m_previewImage;
+
+    // Navigation (MainFormNavigation.cpp): lists a folder, showing it in the path field.
+    void GoTo(const QString& Folder);
+    void GoToDrivesFolder();
+    void StepDrive(int step);
+
+    // File jobs (MainFormJobs.cpp).
+    struct PendingJob {
+        QString Op;
+        QString Title;
+        QString Destination;
+        QStringList Entries;
+    };
+    QString CurrentItemPath() const;
+    void CopyOrMove(const QString& Op, const QString& Title);
+    void RunSingleOrCaseJob(const QString& Op, const QString& Title);
+    void RunOneJob(const PendingJob& job);
+    bool StartCopier(const PendingJob& job, const QString& listName);
+    void ReportJobFailure(const QString& Op, const QString& Text);
+    QVector<PendingJob> m_pendingJobs;
+    bool m_gatheringJob = false;
+    bool m_stopGathering = false;
+    bool m_closeAfterJob = false;
 };
 
 // The program's main window while it exists; its dialogs reach the shared state through it.

@@ -341,6 +341,31 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
     return copyTree(encoded(src), encoded(dst));
 }
 
+bool IsWithinFolder(const QString& path, const QString& folder)
+{
+    const QString outerHost = ToHostPath(folder);
+    const QString innerHost = ToHostPath(path);
+    if (outerHost.isEmpty() || innerHost.isEmpty())
+        return false;
+    const QString outer = QFileInfo(outerHost).canonicalFilePath();
+    if (outer.isEmpty())
+        return false;
+    // The longest part of the path that exists, resolved; the rest as written.
+    QString existing = QDir::cleanPath(innerHost);
+    QString rest;
+    QString resolved = QFileInfo(existing).canonicalFilePath();
+    while (resolved.isEmpty()) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return false;
+        rest.prepend(existing.mid(slash));
+        existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
+        resolved = QFileInfo(existing).canonicalFilePath();
+    }
+    const QString inner = resolved == QLatin1String("/") && !rest.isEmpty() ? rest : resolved + rest;
+    return inner == outer || inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
+}
+
 APIRET DosQueryPathInfo(const QString& path, FileStatus* status)
 {
     const QString host = ToHostPath(path);

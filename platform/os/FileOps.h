@@ -32,6 +32,11 @@ enum : ULONG { DCPY_EXISTING = 0x01 };
 // permissions, a file the user may not write is not replaced, and a link there is followed.
 APIRET DosCopy(const QString& from, const QString& to, ULONG options = DCPY_EXISTING);
 
+// Whether `path` is the folder `folder` or lies below it, however either is spelt (links,
+// the case of letters); `path` need not exist (what of it exists is resolved, the rest
+// taken as written). False when `folder` is not there.
+bool IsWithinFolder(const QString& path, const QString& folder);
+
 struct FileStatus {
     ULONG attributes = 0;
     int64_t size = 0;

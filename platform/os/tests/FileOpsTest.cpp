@@ -209,6 +209,37 @@ TEST(FileOps, CopyNeverOntoTheSourceUnderAnotherName)
     EXPECT_FALSE(drive.exists(QStringLiteral("dir/sub")));
 }
 
+// A path inside a folder however either is spelt: through links, in other letters, or
+// not there yet.
+TEST(FileOps, WithinAFolderHoweverSpelt)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("Top/Sub/f"), "f");
+    drive.mkdir(QStringLiteral("Other"));
+    drive.mkdir(QStringLiteral("Topper"));
+    ASSERT_EQ(symlink("Top/Sub", QFile::encodeName(drive.host(QStringLiteral("to-sub"))).constData()), 0);
+    ASSERT_EQ(symlink("../Top", QFile::encodeName(drive.host(QStringLiteral("Other/to-top"))).constData()), 0);
+    const struct {
+        const char* path;
+        const char* folder;
+        bool within;
+    } cases[] = {
+        {"C:\\Top", "C:\\Top", true},
+        {"C:\\top\\sub\\new\\deeper", "C:\\TOP", true},
+        {"C:\\to-sub\\x", "C:\\Top", true},
+        {"C:\\Other\\to-top\\Sub", "C:\\Top\\Sub", true},
+        {"C:\\Top\\Sub", "C:\\to-sub", true},
+        {"C:\\Topper\\x", "C:\\Top", false},
+        {"C:\\Other\\x", "C:\\Top", false},
+        {"C:\\Top", "C:\\Top\\Sub", false},
+        {"C:\\Top\\x", "C:\\missing", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsWithinFolder(QString::fromUtf8(c.path), QString::fromUtf8(c.folder)), c.within)
+            << c.path << " in " << c.folder;
+    }
+}
+
 TEST(FileOps, CopyReplacesAFileThroughANewOne)
 {
     TempDrive drive;
