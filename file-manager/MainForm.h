@@ -18,6 +18,7 @@
 #include "file-manager/MainFormState.h"
 #include "file-manager/components/ListView.h"
 
+#include "platform/os/Os2Types.h"
 #include "platform/pm/Form.h"
 #include "platform/pm/Mouse.h"
 
@@ -26,9 +27,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QAction;
 class QFrame;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -237,12 +240,30 @@ public:
     void mConfigQOROnClick();
 
     // --- program starts (MainFormStarter.cpp) ----------------------------------------------
-    // Starts Exe in Dir with Params (quoted unless NoQuote); a failure is reported when
-    // general.cfg asks for it.
-    void RunIndependent(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote);
-    void RunProgram(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote);
-    // The message box in the window's colours; 0 after OK.
-    uint16_t ExecMsgDlgMainColor(const QString& Text, const QString& Caption);
+    // Starts Exe (an OS/2 path or a bare name; also the session's title) as a session and
+    // never waits for it. Dir, ending with "\", becomes the current drive and folder first
+    // ("" changes nothing); they stay so afterwards. Params: unless NoQuote, one argument
+    // that reaches the program whole (blanks and quotes included); with NoQuote a parameter
+    // text passed as it is, which callers build with StartParameters. A start that fails
+    // with "file not found" is tried once more from Exe's own folder. FgBg, Control and
+    // Related: the session record's values (os2::SSF_*). True in every case; a failure is
+    // reported as ReportStartError says.
+    bool RunProgram(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote, uint16_t FgBg,
+                    uint16_t Control, uint16_t Related);
+    // A visible, independent session in the foreground.
+    bool RunIndependent(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote);
+    // The parameter text that gives Exe exactly these arguments (paths and names above all,
+    // each whole); none, and the start reported as failed, when one cannot be passed.
+    std::optional<QString> StartParameters(const QString& Exe, const QStringList& Arguments);
+    // Makes the drive that Path names current, then Path the current folder; "" changes
+    // nothing. The folder change's result code.
+    static os2::APIRET ChangeToDirectory(const QString& Path);
+    // The start error box for Exe and a result code, shown only when general.cfg's
+    // execerrors is 1, and never for the copier (a program file named exactly sorvak.exe).
+    void ReportStartError(const QString& Exe, os2::APIRET rc);
+    // The linked message box in the window's colour, its buttons too; Glyph (nullptr: none)
+    // is copied. 0 when closed with OK, 1 for any other way.
+    uint16_t ExecMsgDlgMainColor(const QString& Text, const QString& Caption, const QImage* Glyph);
 
     // --- opening items and the tools (MainFormOpening.cpp) ---------------------------------
     void OpenItem();

@@ -372,6 +372,18 @@ APIRET DosQueryPathInfo(const QString& path, FileStatus* status)
     return NO_ERROR;
 }
 
+bool IsExecutableFile(const QString& path)
+{
+    const QString host = ToHostPath(path);
+    if (host.isEmpty())
+        return false;
+    const QByteArray name = encoded(host);
+    struct stat st;
+    // access() grants root any file with one execute bit; a file with none is no program.
+    return stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0
+        && access(name.constData(), X_OK) == 0;
+}
+
 APIRET DosSetReadOnly(const QString& path, bool readOnly)
 {
     const QString host = ToHostPath(path);

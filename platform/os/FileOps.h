@@ -48,6 +48,10 @@ APIRET DosQueryPathInfo(const QString& path, FileStatus* status);
 // name and cannot be set.
 APIRET DosSetReadOnly(const QString& path, bool readOnly);
 
+// Whether the path names a regular file, or a link to one, that the user may run. The
+// system knew a program by its name's extension; a host program carries a permission.
+bool IsExecutableFile(const QString& path);
+
 // File-system information of a drive (1 for A): sizes in bytes, 64-bit.
 struct FsInfo {
     uint64_t totalBytes = 0;

@@ -142,6 +142,33 @@ TEST(FileOps, PathInfoAndFileSystemInfo)
     EXPECT_EQ(DosQueryFSInfo(0, &fs), ERROR_INVALID_DRIVE);
 }
 
+// A program here is a regular file with an execute permission, whatever its name.
+TEST(FileOps, ExecutableFiles)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("tool"), "#!/bin/sh\n");
+    drive.write(QStringLiteral("notes"), "n");
+    drive.mkdir(QStringLiteral("bin"));
+    drive.plantSpecialFiles(QStringLiteral("odd"));
+    chmod(QFile::encodeName(drive.host(QStringLiteral("tool"))).constData(), 0755);
+    chmod(QFile::encodeName(drive.host(QStringLiteral("odd/fifo"))).constData(), 0777);
+    symlink(QFile::encodeName(drive.host(QStringLiteral("tool"))).constData(),
+            QFile::encodeName(drive.host(QStringLiteral("to-tool"))).constData());
+    const struct {
+        const char* path;
+        bool program;
+    } cases[] = {
+        {"C:\\TOOL", true},       {"C:\\to-tool", true},         {"C:\\notes", false},
+        {"C:\\bin", false},       {"C:\\odd\\fifo", false},      {"C:\\odd\\to-zero", false},
+        {"C:\\missing", false},   {"Q:\\tool", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsExecutableFile(QLatin1String(c.path)), c.program) << c.path;
+    AsUnprivilegedUser user;
+    EXPECT_TRUE(IsExecutableFile(QStringLiteral("C:\\tool")));
+    EXPECT_FALSE(IsExecutableFile(QStringLiteral("C:\\notes")));
+}
+
 TEST(FileOps, PermissionsApplyToUnprivilegedUsers)
 {
     TempDrive drive;

@@ -1,0 +1,108 @@
+#pragma once
+// The main window's program starts, seen from a test: a private drive with the program
+// folder C:\prog\ and the home folder C:\qor\, a window on it, and a log of every start
+// with the current folder it was asked from.
+
+#include "file-manager/MainForm.h"
+
+#include "linked-dialogs/MsgDlg.h"
+#include "platform/os/CommandLine.h"
+#include "platform/os/Paths.h"
+#include "platform/os/Sessions.h"
+#include "platform/testing/ModalWindows.h"
+#include "platform/testing/TempDrive.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace brenvik::testing {
+
+// C:\prog\ holds the program's own files (QORConf, Bitmaps, Help); C:\qor\QORConf the
+// suite's settings.
+struct ProgramDrive : qor::testing::TempDrive {
+    ProgramDrive()
+    {
+        mkdir(QStringLiteral("prog/QORConf"));
+        mkdir(QStringLiteral("qor/QORConf"));
+    }
+    // general.cfg with these lines.
+    void general(const QByteArray& lines) const { write(QStringLiteral("qor/QORConf/general.cfg"), lines); }
+};
+
+// The main window on C:\prog\, listing the folder of its arguments once shown.
+struct TestWindow {
+    explicit TestWindow(const QStringList& arguments = {QStringLiteral("C:\\")})
+        : form(std::make_unique<TMainForm>(QStringLiteral("C:\\prog\\"), arguments))
+    {
+    }
+    TMainForm& show()
+    {
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return *form;
+    }
+    // Selects the item of that text as the list's current item.
+    void select(const QString& text) const
+    {
+        for (int i = 0; i < form->vFiles->GetCount(); ++i) {
+            if (form->vFiles->GetItem(i)->Text == text) {
+                form->vFiles->SelectItem(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << text.toStdString();
+    }
+    TMainForm* operator->() const { return form.get(); }
+
+    std::unique_ptr<TMainForm> form;
+};
+
+// Takes the place of starting while it lives: records every request with the current
+// folder at that moment, and answers with the given results in order, then with success.
+class StartLog : public os2::SessionRecorder {
+public:
+    StartLog() { os2::SetSessionRecorder(this); }
+    ~StartLog() override { os2::SetSessionRecorder(nullptr); }
+    StartLog(const StartLog&) = delete;
+    StartLog& operator=(const StartLog&) = delete;
+
+    os2::APIRET record(const os2::SessionStart& start) override
+    {
+        requests.append(start.data);
+        folders.append(os2::CurrentFolder());
+        return answers.isEmpty() ? os2::NO_ERROR : answers.takeFirst();
+    }
+    int count() const { return int(requests.size()); }
+    const os2::STARTDATA& last() const { return requests.last(); }
+    // The arguments the last program gets from its parameter text.
+    QStringList arguments() const { return os2::SplitArguments(last().PgmInputs); }
+
+    QVector<os2::STARTDATA> requests;
+    QStringList folders;
+    QVector<os2::APIRET> answers;
+};
+
+// The message box a command shows: its caption and text, or nothing.
+struct ShownBox {
+    bool shown = false;
+    QString caption;
+    QString text;
+};
+inline ShownBox BoxShownBy(const std::function<void()>& run)
+{
+    ShownBox box;
+    QTimer::singleShot(0, [&box] {
+        if (auto* dlg = qobject_cast<qor::TMsgDlg*>(QApplication::activeModalWidget())) {
+            box = {true, dlg->windowTitle(), dlg->LABEL1->text()};
+            dlg->close();
+        }
+    });
+    run();
+    QTest::qWait(1);
+    return box;
+}
+
+} // namespace brenvik::testing
