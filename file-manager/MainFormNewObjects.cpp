@@ -42,8 +42,9 @@ void TMainForm::bNewOnClick()
     const os2::APIRET rc =
         IsPlainName(answer) ? os2::DosCreateDir(CurrentFolder + answer) : os2::APIRET(os2::ERROR_INVALID_NAME);
     if (rc != os2::NO_ERROR) {
+        const QImage glyph = bNew->Glyph();
         ExecMsgDlgMainColor(T("dlgErrorOnFolderCreate", "Hе удается создать папку.") + CrLf + answer,
-                            T("dlgError", "Ошибка"));
+                            T("dlgError", "Ошибка"), &glyph);
         return;
     }
     CurrentFolder += answer + u'\\';
@@ -129,9 +130,10 @@ uint16_t TMainForm::RenameItem(const QString& OldPath, const QString& NewPath)
     const os2::APIRET rc = plain ? os2::DosMove(OldPath, NewPath) : os2::APIRET(os2::ERROR_INVALID_NAME);
     if (rc == os2::NO_ERROR)
         return 0;
+    const QImage glyph = bMove->Glyph();
     ExecMsgDlgMainColor(CrLf + T("dlgErrorFileAllreadyExists", "Возможно файл с заданным именем уже существует.") + CrLf
                             + T("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
-                        T("dlgErrorOnRename", "Ошибка перемещения"));
+                        T("dlgErrorOnRename", "Ошибка перемещения"), &glyph);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "file-manager/MainForm.h"
 #include "file-manager/NewObjects.h"
 
+#include "controls/XplorBtn.h"
 #include "linked-dialogs/QOROpenDialog.h"
 #include "linked-dialogs/QordlgsFrame.h"
 #include "platform/pm/Placement.h"
@@ -140,11 +141,13 @@ void TPropForm3::btnOKOnClick()
         rc = qor::WriteShortcutFile(folder + LName->text(), shortcut);
     }
     if (rc != os2::NO_ERROR) {
+        // The dialog stays open with what was typed.
+        const QString crLf = QStringLiteral("\r\n");
+        const QString text = T("dlgErrorOnShortcutWrite", "Не удается записать ярлык.") + crLf + folder
+            + LName->text() + crLf + T("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc);
         if (MainForm) {
-            MainForm->ExecMsgDlgMainColor(T("dlgErrorOnShortcutWrite", "Не удается записать ярлык.") + QStringLiteral("\r\n")
-                                              + folder + LName->text() + QStringLiteral("\r\n")
-                                              + T("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
-                                          T("dlgError", "Ошибка"));
+            const QImage glyph = MainForm->bProperties->Glyph();
+            MainForm->ExecMsgDlgMainColor(text, T("dlgError", "Ошибка"), &glyph);
         }
         return;
     }
