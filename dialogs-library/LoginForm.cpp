@@ -6,6 +6,7 @@
 
 #include "platform/pm/PmFonts.h"
 #include "platform/os/Sessions.h"
+#include "settings/PasswordFile.h"
 #include "settings/PasswordHash.h"
 #include "settings/Translate.h"
 
@@ -152,16 +153,10 @@ void TLoginForm::bShutdownOnClick()
 
 void TLoginForm::bLoginOnClick()
 {
-    QByteArray typedName = edName->text().toUtf8();
-    QByteArray expectedName = LoginUserName.toUtf8();
     QString typedPassword = edPass->text();
-    // Both checks always run, so the time taken does not tell which one failed.
-    const bool nameMatches = qor::ConstantTimeEquals(typedName, expectedName);
-    const bool passwordMatches = qor::VerifyPassword(typedPassword, LoginPassword);
-    qor::Wipe(typedName);
-    qor::Wipe(expectedName);
+    const bool loggedIn = qor::VerifyLogon(edName->text(), typedPassword, LoginUserName, LoginPassword);
     qor::Wipe(typedPassword);
-    if (nameMatches && passwordMatches) {
+    if (loggedIn) {
         m_loggedIn = true;
         SetModalResult(pm::cmOk);
         return;

@@ -266,7 +266,11 @@ public:
     uint16_t ExecMsgDlgMainColor(const QString& Text, const QString& Caption, const QImage* Glyph);
 
     // --- opening items and the tools (MainFormOpening.cpp) ---------------------------------
+    // Opens the selected item: enters a folder, starts a program or a command file, or
+    // hands a data file to OpenDataFile. Every open moves the history on.
     void OpenItem();
+    // A file by its association (looked up by its name as the listing does), else a
+    // shortcut file by its type.
     void OpenDataFile(const QString& Path);
     void mOpenOnClick();
     void vFilesOnItemSelect(int32_t Index);
@@ -274,6 +278,11 @@ public:
     void bFindOnClick();
     void mArchiveOnClick();
     void bNewWindowOnClick();
+    // The text of the list's selected item; false when the list is empty or none is
+    // selected.
+    bool SelectedItemText(QString* Text) const;
+    // The program file a new window starts.
+    QString ProgramPath() const;
 
     // --- associations editor, quick-run and open-with menus (MainFormQuickLists.cpp) -------
     void LoadQuickRunMenu();
@@ -283,6 +292,10 @@ public:
     void mQuickRunClearOnClick();
     void QUICKMENUCLICK(QAction* Sender);
     void OPENWITHMENUCLICK(QAction* Sender);
+    // A menu item's caption as translated, without its mnemonic mark and key text.
+    QString MenuCaption(QAction* Item) const;
+    // The command a quick-run or open-with entry carries.
+    static QString EntryCommand(const QAction* Entry);
 
     // --- help and about (MainFormHelp.cpp) --------------------------------------------------
     void mShowHelpOnClick();
@@ -403,6 +416,12 @@ private:
     void PrepareProperties();
     void PrepareTheme();
     void PrepareInfoPanel();
+
+    // Lists the folder F; Dirs is given F as it stands, the path field and the listing F
+    // with its "\" (MainFormOpening.cpp).
+    void EnterFolder(const QString& F);
+    // A menu entry for a quick-run or open-with pair (MainFormQuickLists.cpp).
+    QAction* MenuEntry(const QString& Caption, const QString& Command, void (TMainForm::*Click)(QAction*));
 
     // One listing of CurrentFolder (MainFormListing.cpp).
     void ListOnce();

@@ -3,6 +3,8 @@
 // failed start is reported in the window's own message box when general.cfg asks for it.
 #include "file-manager/MainForm.h"
 
+#include "file-manager/OpeningRules.h"
+
 #include "controls/XplorBtn.h"
 #include "linked-dialogs/MsgDlg.h"
 #include "platform/os/CommandLine.h"
@@ -26,18 +28,21 @@ QString RecordText(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// Everything through the last ":" or "\" of a program path; "" for a bare name.
-QString FolderPartOf(const QString& path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u':'));
-    return path.left(cut + 1);
-}
-
 // The copier reports its own troubles; its failed starts are never shown here.
 bool IsCopier(const QString& Exe)
 {
-    const qsizetype cut = std::max({Exe.lastIndexOf(u'\\'), Exe.lastIndexOf(u':'), Exe.lastIndexOf(u'/')});
-    return Exe.mid(cut + 1) == u"sorvak.exe";
+    return NameOf(Exe) == u"sorvak.exe";
+}
+
+// One parameter as one argument: between double quotes, or, where quotes inside would
+// split it so, in the form the system's rule gives back whole; none when there is no such
+// form.
+std::optional<QString> OneParameter(const QString& param)
+{
+    const QString wrapped = u'"' + param + u'"';
+    if (os2::SplitArguments(wrapped) == QStringList{param})
+        return wrapped;
+    return os2::QuoteArgument(param);
 }
 
 } // namespace
@@ -56,9 +61,9 @@ bool TMainForm::RunProgram(const QString& Exe, const QString& Dir, const QString
     // cut at 255 characters either: a cut path names another file.
     QString params = Params;
     if (!NoQuote && !params.isEmpty()) {
-        const std::optional<QString> quoted = os2::QuoteArgument(params);
+        const std::optional<QString> quoted = OneParameter(params);
         if (!quoted) {
-            ReportStartError(Exe, os2::ERROR_INVALID_NAME);
+            ReportStartError(Exe, os2::ERROR_INVALID_PARAMETER);
             return true;
         }
         params = *quoted;
@@ -117,7 +122,7 @@ std::optional<QString> TMainForm::StartParameters(const QString& Exe, const QStr
 {
     std::optional<QString> text = os2::QuoteArguments(Arguments);
     if (!text)
-        ReportStartError(Exe, os2::ERROR_INVALID_NAME);
+        ReportStartError(Exe, os2::ERROR_INVALID_PARAMETER);
     return text;
 }
 

@@ -50,6 +50,18 @@ bool ReadPasswordFile(QString* userName, QString* passwordLine)
     return true;
 }
 
+bool VerifyLogon(const QString& typedName, const QString& typedPassword, const QString& userName,
+                 const QString& passwordLine)
+{
+    QByteArray typed = typedName.toUtf8();
+    QByteArray expected = userName.toUtf8();
+    const bool nameMatches = ConstantTimeEquals(typed, expected);
+    const bool passwordMatches = VerifyPassword(typedPassword, passwordLine);
+    Wipe(typed);
+    Wipe(expected);
+    return nameMatches && passwordMatches;
+}
+
 bool IsStorableUserName(const QString& userName)
 {
     return userName.toUtf8().size() <= 255 && !userName.contains(QLatin1Char('\r'))

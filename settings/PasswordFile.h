@@ -24,6 +24,12 @@ os2::APIRET DeletePasswordFile();
 // Reads the two lines as stored (at most 255 characters each); false when there is no file.
 bool ReadPasswordFile(QString* userName, QString* passwordLine);
 
+// Whether a typed user name and password log on against the file's two lines: the name
+// exactly, capitals included, the password by VerifyPassword. Both checks always run, so the
+// time taken does not tell which one failed.
+bool VerifyLogon(const QString& typedName, const QString& typedPassword, const QString& userName,
+                 const QString& passwordLine);
+
 // Whether a user name can be stored and handed to the logon whole: it fits a short string
 // (255 bytes of UTF-8) and holds no line break.
 bool IsStorableUserName(const QString& userName);

@@ -10,13 +10,16 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 "$src/qor" install-from "$build" "$dest" >/dev/null
 
 for f in QORConf/general.cfg QORConf/brenvik.cfg QORConf/Associations.cfg Languages/en_en.nls Languages/ru_ru.nls \
-         Bitmaps/Default_theme/FileTypes/unknown.ico; do
+         Bitmaps/Default_theme/FileTypes/unknown.ico \
+         QORConf/desktop.progs QORConf/wex.cfg Bitmaps/wex/Folder.ico Bitmaps/wex/Exec.ico Bitmaps/wex/None.ico; do
   [ -f "$dest/$f" ] || fail "$f missing"
 done
 for d in Bitmaps Help Utils root/Home root/Documents root/Drives root/Bookmarks root/Startup root/Programs; do
   [ -d "$dest/$d" ] || fail "folder $d missing"
 done
 [ -z "$(find "$dest" -name .keep)" ] || fail "placeholder files installed"
+# The desktop at the root, where `./qor run` finds it.
+[ -x "$dest/wex" ] || fail "wex missing"
 # The dictionary's word list beside the program; the user's own words are never shipped.
 [ -f "$dest/en2rus.txt" ] || fail "en2rus.txt missing"
 [ ! -e "$dest/en2rus_user.txt" ] || fail "en2rus_user.txt shipped"

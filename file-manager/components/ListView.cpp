@@ -16,7 +16,7 @@ void TListViewNode::FillRecord()
     Record()->icon = Icon;
 }
 
-TListView::TListView(QWidget* owner) : qor::TContainerList(owner) {}
+TListView::TListView(QWidget* owner, TListViewKind kind) : qor::TContainerList(owner), m_kind(kind) {}
 
 TListView::~TListView() = default;
 

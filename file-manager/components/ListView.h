@@ -10,7 +10,8 @@
 //
 // The window is made, as the control is first shown, with names flowed in columns and
 // icons drawn at `BitmapSize`; callers that want another view send their own
-// `SetCnrInfo` afterwards.
+// `SetCnrInfo` afterwards. The shell chooser's variant (`lvBitmapColumn`) shows one column
+// of the entries' bitmaps, each with its caption beside it, and no icons.
 
 #include "controls/ContainerList.h"
 #include "platform/pm/IconHandles.h"
@@ -37,16 +38,19 @@ protected:
     void FillRecord() override;
 };
 
+enum TListViewKind { lvFileIcons, lvBitmapColumn };
+
 class TListView : public qor::TContainerList {
     Q_OBJECT
 public:
-    explicit TListView(QWidget* owner = nullptr);
+    explicit TListView(QWidget* owner = nullptr, TListViewKind kind = lvFileIcons);
     ~TListView() override;
 
-    TListViewNode* AddNode(const QString& Caption, int64_t Value, const QImage* Bitmap, pm::HPOINTER Icon);
+    TListViewNode* AddNode(const QString& Caption, int64_t Value, const QImage* Bitmap,
+                           pm::HPOINTER Icon = pm::NULLHANDLE);
     // AddNode, then the entry's hidden text (cut to 255 characters).
     TListViewNode* AddItem(const QString& Caption, const QString& Text, int64_t Value, const QImage* Bitmap,
-                           pm::HPOINTER Icon);
+                           pm::HPOINTER Icon = pm::NULLHANDLE);
     // Raises qor::EListError outside 0..Count-1.
     TListViewNode* GetItem(int32_t Index) const;
     TListViewNode* ItemAtPos(pm::TPoint Point) const;
@@ -55,13 +59,18 @@ public:
 
 protected:
     std::unique_ptr<qor::TContainerListNode> CreateNode() override;
-    uint32_t ViewAttributes() const override { return pm::CV_NAME | pm::CV_FLOW | pm::CA_DRAWICON; }
+    uint32_t ViewAttributes() const override
+    {
+        return m_kind == lvBitmapColumn ? pm::CV_NAME | pm::CA_DRAWBITMAP : pm::CV_NAME | pm::CV_FLOW | pm::CA_DRAWICON;
+    }
     // Keeps caption, value, bitmap, icon, hidden text and mark.
     qor::TContainerListNode* ReAddNode(const qor::TContainerListNode& Old) override;
     // Every entry's mark is applied before the container paints.
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    TListViewKind m_kind;
+
     // In-use emphasis on or off after the entry's mark.
     void ApplyMark(TListViewNode* Node);
 };

@@ -59,8 +59,11 @@ TEST(Starter, RequestAndParameters)
         SCOPED_TRACE(c.params);
         w->RunIndependent(QStringLiteral("tool.exe"), QString(), QString::fromUtf8(c.params), c.noQuote);
         EXPECT_EQ(log.arguments(), c.arguments);
-        if (c.noQuote || !*c.params)
+        if (c.noQuote || !*c.params) {
             EXPECT_EQ(log.last().PgmInputs, QString::fromUtf8(c.params));
+        } else if (c.arguments.first() != u"a\"b c\"d") {
+            EXPECT_EQ(log.last().PgmInputs, u'"' + c.arguments.first() + u'"');
+        }
         EXPECT_FALSE(log.last().PgmInputs.isNull());
     }
 }
@@ -72,11 +75,11 @@ TEST(Starter, ParameterThatCannotBePassedIsRefused)
     drive.general("execerrors=1\r\n");
     TestWindow w;
     StartLog log;
-    for (const char* param : {"\"", "a b\"c d"}) {
+    for (const char* param : {"a b\"c d", "a \"b c"}) {
         const ShownBox box = BoxShownBy([&] { w->RunIndependent(QStringLiteral("e.exe"), QString(), QLatin1String(param), false); });
         EXPECT_EQ(log.count(), 0);
         EXPECT_TRUE(box.shown) << param;
-        EXPECT_TRUE(box.text.endsWith(QStringLiteral(" 123"))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith(QStringLiteral(" 87"))) << box.text.toStdString();
     }
     std::optional<QString> text;
     const ShownBox box = BoxShownBy([&] {
@@ -122,6 +125,7 @@ TEST(Starter, RetryAfterFileNotFound)
     drive.mkdir(QStringLiteral("DATA"));
     drive.mkdir(QStringLiteral("d/APPS"));
     qor::testing::ScopedEnv drives("QOR_DRIVES", QStringLiteral("C=%1;D=%1/d").arg(drive.root()).toUtf8());
+    os2::DosSetCurrentDir(QStringLiteral("D:\\"));
     TestWindow w;
     const struct {
         const char* exe;
@@ -146,7 +150,7 @@ TEST(Starter, RetryAfterFileNotFound)
             upper << f.toUpper();
         EXPECT_EQ(upper, c.folders);
         for (const os2::STARTDATA& d : std::as_const(log.requests))
-            EXPECT_EQ(d.PgmInputs, QStringLiteral("x"));
+            EXPECT_EQ(d.PgmInputs, QStringLiteral("\"x\""));
     }
 }
 

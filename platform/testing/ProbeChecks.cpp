@@ -49,6 +49,22 @@ QStringList atomList(xcb_connection_t* c, xcb_window_t w, const char* property)
     return names;
 }
 
+// The child of the root window that holds a window (its frame, once managed).
+xcb_window_t topAncestor(xcb_connection_t* c, xcb_window_t w)
+{
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!tree)
+            return w;
+        const xcb_window_t parent = tree->parent;
+        const xcb_window_t root = tree->root;
+        free(tree);
+        if (parent == root || parent == XCB_NONE)
+            return w;
+        w = parent;
+    }
+}
+
 } // namespace
 
 void check(const char* name, bool ok, const QString& detail)
@@ -148,6 +164,25 @@ QString WindowFacts::describe() const
     return QStringLiteral("type %1; state %2; actions %3; transient for %4; %5")
         .arg(types.join(u','), states.join(u','), actions.join(u','), QString::number(transientFor, 16),
              listed ? QStringLiteral("listed") : QStringLiteral("not listed"));
+}
+
+int StackingIndex(WId window)
+{
+    xcb_connection_t* c = os2::x11::Connection();
+    if (!c)
+        return -1;
+    const xcb_window_t top = topAncestor(c, xcb_window_t(window));
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, os2::x11::RootWindow()), nullptr);
+    int index = -1;
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            if (children[i] == top)
+                index = i;
+        }
+        free(tree);
+    }
+    return index;
 }
 
 } // namespace qor::testing

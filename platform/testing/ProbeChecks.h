@@ -36,6 +36,9 @@ struct WindowFacts {
     QString describe() const;
 };
 WindowFacts ReadWindowFacts(WId window);
+// The position of a top-level window (its frame, once managed) in the window order, bottom
+// first; -1 when it is not found.
+int StackingIndex(WId window);
 // The facts once the window manager manages the window and has said what it allows.
 WindowFacts ManagedWindowFacts(WId window);
 

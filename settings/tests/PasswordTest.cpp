@@ -111,6 +111,29 @@ TEST(PasswordHash, ConstantTimeEqualsAndWipe)
     EXPECT_EQ(shared, QStringLiteral("shared")); // another owner's text is left alone
 }
 
+// The name exactly as stored, the password by the verifier (a hash or an older plain line).
+TEST(PasswordFile, VerifyLogon)
+{
+    const QString hash = HashPassword(QStringLiteral("secret"), 1000);
+    const struct {
+        const char* name;
+        const char* password;
+        QString line;
+        bool logsOn;
+    } cases[] = {
+        {"Ann", "secret", hash, true},
+        {"ann", "secret", hash, false},
+        {"Ann ", "secret", hash, false},
+        {"Ann", "Secret", hash, false},
+        {"Ann", "secret", QStringLiteral("secret"), true},
+        {"ANN", "secret", QStringLiteral("secret"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VerifyLogon(QString::fromLatin1(c.name), QString::fromLatin1(c.password), QStringLiteral("Ann"), c.line),
+                  c.logsOn)
+            << c.name << " / " << c.password << " / " << c.line.toStdString();
+}
+
 TEST(PasswordFile, LiesInTheHomeSettingsFolderOwnerOnly)
 {
     TempDrive drive;

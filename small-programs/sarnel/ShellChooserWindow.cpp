@@ -1,7 +1,7 @@
 #include "small-programs/sarnel/ShellChooserWindow.h"
 
 #include "small-programs/sarnel/SarnelFile.h"
-#include "small-programs/sarnel/ShellListView.h"
+#include "file-manager/components/ListView.h"
 
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
@@ -88,7 +88,7 @@ TMainForm::TMainForm(const QString& programFolder)
     bvBox->setFrameStyle(QFrame::Box | QFrame::Sunken);
     pm::SetWindowPos(bvBox, 6, 18, 289, 254);
 
-    vBox = new TListView(this);
+    vBox = new TListView(this, brenvik::lvBitmapColumn);
     vBox->setObjectName(QStringLiteral("vBox"));
     vBox->BitmapSize = QSize(80, 60);
     vBox->SetBorderStyle(TListView::bsNone);

@@ -18,9 +18,13 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace brenvik {
+class TListView;
+}
+
 namespace sarnel {
 
-class TListView;
+using brenvik::TListView;
 
 class TMainForm : public pm::TForm {
     Q_OBJECT

@@ -357,3 +357,34 @@ TEST_F(Sessions, TestsRecordUnlessTheyAskForRealStarts)
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0].program, probe());
 }
+
+// The host's programs know no drive letters: a path of a mapped drive reaches them as a
+// host path. The suite's own programs, beside the running program or in the home folder
+// and below its Utils folder, get the suite's paths as they are.
+TEST_F(Sessions, HostProgramsGetHostPaths)
+{
+    RecordedSessions recorded;
+    ScopedSessionRecorder scoped(&recorded);
+    executable(QStringLiteral("qor/Utils/Sorvak/sorvak"));
+    executable(QStringLiteral("qor/root/Programs/mine"));
+    const QString c = drive.root();
+    const struct {
+        const char* name;
+        const char* inputs;
+        QStringList arguments;
+    } cases[] = {
+        {"xdg-open", "\"C:\\My Apps\\SETUP.CMD\"", {c + "/My Apps/SETUP.CMD"}},
+        {"tool.exe", "-r C:\\work\\new.zip C:\\data.txt Q:\\none x:y", {"-r", c + "/work/new.zip", c + "/data.txt",
+                                                                         "Q:\\none", "x:y"}},
+        {"C:\\bin\\tool", "C:\\WORK\\", {c + "/work"}},
+        {"C:\\qor\\root\\Programs\\mine", "C:\\data.txt", {c + "/data.txt"}},
+        {"C:\\qor\\brenvik.exe", "\"C:\\work\\\"", {"C:\\work\\"}},
+        {"C:\\qor\\Utils\\Sorvak\\sorvak.exe", "C:\\data.txt", {"C:\\data.txt"}},
+    };
+    for (const auto& k : cases) {
+        STARTDATA d = request(QString::fromUtf8(k.name), QString::fromUtf8(k.inputs));
+        EXPECT_EQ(DosStartSession(&d), NO_ERROR) << k.name;
+        ASSERT_FALSE(recorded.starts.isEmpty());
+        EXPECT_EQ(recorded.starts.takeLast().arguments, k.arguments) << k.name;
+    }
+}

@@ -3,54 +3,16 @@
 // "FAIL name: detail" line per check. Exit code 0 when every check passed.
 #include "platform/x11/DesktopWindows.h"
 #include "platform/x11/Beep.h"
-#include "platform/x11/X11Connection.h"
 #include "platform/testing/ProbeChecks.h"
 
 #include <QGuiApplication>
 #include <QRasterWindow>
 #include <QScreen>
 
-#include <cstdlib>
-
 using namespace os2;
 using namespace qor::testing;
 
 namespace {
-
-// The child of the root window that holds a window (its frame, once managed).
-xcb_window_t topAncestor(xcb_window_t w)
-{
-    xcb_connection_t* c = x11::Connection();
-    for (;;) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
-        if (!tree)
-            return w;
-        const xcb_window_t parent = tree->parent;
-        const xcb_window_t root = tree->root;
-        free(tree);
-        if (parent == root || parent == XCB_NONE)
-            return w;
-        w = parent;
-    }
-}
-
-// Position in the stacking order, bottom first; -1 when not found.
-int stackIndex(QWindow* window)
-{
-    xcb_connection_t* c = x11::Connection();
-    const xcb_window_t top = topAncestor(xcb_window_t(window->winId()));
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, x11::RootWindow()), nullptr);
-    int index = -1;
-    if (tree) {
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            if (children[i] == top)
-                index = i;
-        }
-        free(tree);
-    }
-    return index;
-}
 
 const TopLevelWindow* find(const QVector<TopLevelWindow>& list, QWindow* window)
 {
@@ -95,7 +57,7 @@ int main(int argc, char** argv)
     desktop.raise();
     normal.lower();
     settle();
-    const int d = stackIndex(&desktop), n = stackIndex(&normal);
+    const int d = StackingIndex(desktop.winId()), n = StackingIndex(normal.winId());
     check("desktop stays below", d >= 0 && n >= 0 && d < n, QStringLiteral("desktop %1, normal %2").arg(d).arg(n));
 
     const bool shrunk = waitFor([&] { return WorkArea().height() == screen.height() - 40; });

@@ -1,6 +1,6 @@
 // The shell chooser's window: its settings file, the list it fills, the starts it records.
 #include "small-programs/sarnel/ShellChooserWindow.h"
-#include "small-programs/sarnel/ShellListView.h"
+#include "file-manager/components/ListView.h"
 
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
@@ -165,7 +165,7 @@ TEST_F(ShellChooser, ShellsWithoutAPictureGetTheBuiltInOne)
     };
     ASSERT_EQ(f.vBox->GetCount(), int(std::size(expected)));
     for (int i = 0; i < f.vBox->GetCount(); ++i) {
-        const TListViewNode* node = f.vBox->GetItem(i);
+        const brenvik::TListViewNode* node = f.vBox->GetItem(i);
         EXPECT_EQ(node->GetCaption(), expected[i].caption);
         EXPECT_EQ(node->Text, expected[i].program);
         EXPECT_EQ(node->Value, 0);
@@ -268,7 +268,7 @@ TEST_F(ShellChooser, AShellThatCannotStartIsReportedAndTheWindowStays)
 
 TEST(ShellList, OneColumnOfPicturesWithCaptionsAndHiddenTexts)
 {
-    TListView list;
+    brenvik::TListView list(nullptr, brenvik::lvBitmapColumn);
     list.BitmapSize = QSize(80, 60);
     list.resize(285, 250);
     QImage picture(80, 60, QImage::Format_RGB32);
@@ -296,5 +296,5 @@ TEST(ShellList, OneColumnOfPicturesWithCaptionsAndHiddenTexts)
     for (int i = 0; i < list.GetCount(); ++i)
         EXPECT_EQ(list.GetItem(i)->Text, QStringLiteral("C:\\%1.exe").arg(list.GetItem(i)->GetCaption()));
 
-    EXPECT_THROW(TListViewNode node(nullptr), EListViewError);
+    EXPECT_THROW(brenvik::TListViewNode node(nullptr), qor::EListViewError);
 }
