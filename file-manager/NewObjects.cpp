@@ -21,11 +21,6 @@ bool EndsWithSeparator(const QString& folder)
     return folder.endsWith(u'\\') || folder.endsWith(u':');
 }
 
-qsizetype LastSeparator(const QString& path)
-{
-    return std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u':'));
-}
-
 } // namespace
 
 QString NewFileName(TNewFile kind, int64_t n)
@@ -113,27 +108,6 @@ os2::APIRET DuplicateItem(const QString& folder, const QString& name, const QStr
     return os2::DosCopy(folder + name, folder + *created, 0);
 }
 
-bool IsPlainName(const QString& answer)
-{
-    if (answer.isEmpty() || answer == QStringLiteral(".") || answer == QStringLiteral(".."))
-        return false;
-    for (const QChar c : answer) {
-        if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c))
-            return false;
-    }
-    return true;
-}
-
-QString NamePart(const QString& path)
-{
-    return path.mid(LastSeparator(path) + 1);
-}
-
-QString FolderPart(const QString& path)
-{
-    return path.left(LastSeparator(path) + 1);
-}
-
 TNewShortcut NewShortcutFor(const QString& folder, const QString& name, const QString& shortcutFor)
 {
     const qsizetype lastDot = name.lastIndexOf(u'.');
@@ -155,7 +129,7 @@ TNewShortcut NewShortcutFor(const QString& folder, const QString& name, const QS
 
 TDroppedShortcut DroppedShortcut(const QString& path, bool isFolder)
 {
-    const QString name = NamePart(path);
+    const QString name = NameOf(path);
     TDroppedShortcut d;
     if (isFolder) {
         d.FileName = u'[' + name + u']';
@@ -168,7 +142,7 @@ TDroppedShortcut DroppedShortcut(const QString& path, bool isFolder)
             d.FileName = name;
         d.Shortcut.type = QStringLiteral("APP");
         d.Shortcut.objectName = path;
-        d.Shortcut.workFolder = FolderPart(path);
+        d.Shortcut.workFolder = FolderPartOf(path);
     }
     return d;
 }

@@ -7,6 +7,7 @@
 // Nothing new takes the place of anything: each new file is created where nothing of its
 // name is, and a name taken meanwhile (by another program) passes on to the next number.
 
+#include "file-manager/OpeningRules.h"
 #include "platform/os/Os2Types.h"
 #include "settings/ShortcutFile.h"
 
@@ -49,15 +50,6 @@ os2::APIRET CreateNumberedShortcut(const QString& folder, const QString& name, c
 // Copies an item (a folder with everything in it) to its first free duplicate name,
 // replacing nothing.
 os2::APIRET DuplicateItem(const QString& folder, const QString& name, const QString& copyWord, QString* created);
-
-// A typed name for a new folder or a new name of an item: one entry of the listed folder.
-// Not "." or "..", and none of \ / : * ? " < > | or control characters, so that no answer
-// reaches outside the folder ("..\x", "a\b", "C:\y").
-bool IsPlainName(const QString& answer);
-
-// The part of a path after its last "\" or ":", and the part up to and including it.
-QString NamePart(const QString& path);
-QString FolderPart(const QString& path);
 
 // What the new-shortcut command proposes for a listed item: "APP" for an item whose
 // extension (from its last ".", in any case) is .EXE, .COM, .CMD or .BAT, "FOLDER" for any

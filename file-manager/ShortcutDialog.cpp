@@ -85,7 +85,7 @@ void TPropForm3::FillFromFile(const QString& folder, const QString& name)
     qor::ReadShortcutFile(folder + name, &shortcut);
     LinkType = shortcut.type;
     const bool program = shortcut.kind() == qor::ShortcutType::APP || shortcut.kind() == qor::ShortcutType::QOR;
-    edName->setText(program ? NamePart(shortcut.objectName) : shortcut.objectName);
+    edName->setText(program ? NameOf(shortcut.objectName) : shortcut.objectName);
     edPath->setText(shortcut.workFolder);
     edParams->setText(shortcut.parameters);
     SetDefaultButton(btnCancel);
