@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -354,6 +355,13 @@ public:
                           bool& Accept);
     void vFilesOnDragDrop(QObject* Source, int32_t X, int32_t Y);
     void vFilesOnEndDrag(QObject* Target, int32_t X, int32_t Y);
+    // A drag of another Brenvik's item that this list takes: the suite's file-or-folder drag,
+    // not started from this window.
+    bool AcceptsDrag(QObject* Source) const;
+    // Where a copy or move drop hands its job, the case holding just the dropped path: Op
+    // "0" copy or "1" move, Title heading the copier's window, Destination the listed
+    // folder. Set up to run the file jobs; tests record it.
+    std::function<void(const QString& Op, const QString& Title, const QString& Destination)> RunDropJob;
 
     // --- properties dialogs (MainFormProperties.cpp) ---------------------------------------
     void bPropertiesOnClick();
