@@ -113,7 +113,7 @@ void TMainForm::vFilesOnDragDrop(QObject* Source, int32_t, int32_t)
         if (rc != os2::NO_ERROR) {
             const QImage glyph = bCopy->Glyph();
             ExecMsgDlgMainColor(T("dlgErrorOnShortcutWrite", "Не удается записать ярлык.") + CrLf + CurrentFolder
-                                    + d.FileName + CrLf + T("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
+                                    + created + CrLf + T("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
                                 T("dlgError", "Ошибка"), &glyph);
         }
         return;

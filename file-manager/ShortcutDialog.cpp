@@ -95,7 +95,8 @@ void TPropForm3::NameNewFile(const QString& folder, const QString& name)
 {
     LDir->setText(folder);
     m_newName = name;
-    LName->setText(ShortcutFileName(name, FirstFreeNumber(folder, [&](int64_t n) { return ShortcutFileName(name, n); }, 1)));
+    const auto numbered = [&](int64_t n) { return ShortcutFileName(name, n); };
+    LName->setText(numbered(FirstFreeNumber(folder, numbered, 1)));
 }
 
 void TPropForm3::showEvent(QShowEvent* event)
