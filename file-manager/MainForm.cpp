@@ -274,6 +274,13 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // So does a folder count, asked to end now.
+    if (m_counting) {
+        EndFolderCount();
+        m_closeAfterCount = true;
+        event->ignore();
+        return;
+    }
     bool canClose = true;
     MainFormOnCloseQuery(canClose);
     event->setAccepted(canClose);

@@ -14,6 +14,7 @@
 // A listing lets the window repaint while it runs but holds the user's input back until it
 // ends; a listing asked for meanwhile runs after it, and a close waits for it.
 
+#include "file-manager/ItemProperties.h"
 #include "file-manager/MainFormState.h"
 #include "file-manager/components/ListView.h"
 
@@ -27,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -51,6 +53,9 @@ class TListBox;
 namespace brenvik {
 
 class TConverterRuns;
+class TPropForm;
+class TPropForm2;
+class TPropForm3;
 class TStatusBar;
 class TThemeForm;
 struct TBrenvikCfgState;
@@ -361,6 +366,8 @@ public:
     void mText2OnClick();
     void mHTMOnClick();
     void mIPFOnClick();
+    // Renames OldPath to NewPath in the same folder: 0, or 1 after the rename error box.
+    uint16_t RenameItem(const QString& OldPath, const QString& NewPath);
 
     // --- drag and drop (MainFormDragDrop.cpp) ----------------------------------------------
     void vFilesOnCanDrag(int32_t X, int32_t Y, bool& Accept);
@@ -369,9 +376,31 @@ public:
                           bool& Accept);
     void vFilesOnDragDrop(QObject* Source, int32_t X, int32_t Y);
     void vFilesOnEndDrag(QObject* Target, int32_t X, int32_t Y);
+    // A drag of another Brenvik's item that this list takes: the suite's file-or-folder drag,
+    // not started from this window.
+    bool AcceptsDrag(QObject* Source) const;
+    // Where a copy or move drop hands its job, the case holding just the dropped path: Op
+    // "0" copy or "1" move, Title heading the copier's window, Destination the listed
+    // folder. Set up to run the file jobs; tests record it.
+    std::function<void(const QString& Op, const QString& Title, const QString& Destination)> RunDropJob;
 
     // --- properties dialogs (MainFormProperties.cpp) ---------------------------------------
     void bPropertiesOnClick();
+    // The size line of a folder (or a file): kilobytes, files and folders; "" when the count
+    // was ended before it was done.
+    QString FolderSizeText(const QString& Folder);
+    // Counts a folder's bytes, files and folders, letting the window work meanwhile; false
+    // when it was ended (EndFolderCount).
+    bool GetFolderSize(const QString& Path, TFolderCount* Count);
+    bool FolderCounting() const { return m_counting; }
+    // Asks a running count to end; it ends before the window does anything more.
+    void EndFolderCount();
+    // How often a running count lets the window work, in milliseconds (0: at every entry).
+    void SetCountPauseInterval(int ms) { m_countPauseMs = ms; }
+    // The file, drive and shortcut properties dialogs, made with the window.
+    TPropForm* PropForm = nullptr;
+    TPropForm2* PropForm2 = nullptr;
+    TPropForm3* PropForm3 = nullptr;
 
     // --- the information panel (MainFormInfoPanel.cpp) -------------------------------------
     void ShowPreview();
@@ -482,6 +511,11 @@ private:
     bool m_gatheringJob = false;
     bool m_stopGathering = false;
     bool m_closeAfterJob = false;
+    // The folder count (MainFormProperties.cpp).
+    bool m_counting = false;
+    bool m_endCount = false;
+    bool m_closeAfterCount = false;
+    int m_countPauseMs = 30;
 };
 
 // The program's main window while it exists; its dialogs reach the shared state through it.

@@ -5,10 +5,15 @@
 #include "file-manager/JobList.h"
 
 #include "controls/ListBox.h"
+#include "platform/os/DragItems.h"
+#include "platform/pm/DragData.h"
 #include "platform/testing/ModalWindows.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 
@@ -348,4 +353,36 @@ TEST(FileJobs, OneJobAtATimeAndCloseStopsTheGathering)
     EXPECT_EQ(f.CaseEntries(), (QStringList{"C:\\Tree"}));
     QTest::qWait(1);
     EXPECT_FALSE(f.isVisible());
+}
+
+// A copy or move drop from another program runs the copier on the dropped item alone, into
+// the listed folder; the case is empty afterwards.
+TEST(FileJobs, DropsRunTheCopier)
+{
+    const struct {
+        Qt::KeyboardModifiers keys;
+        const char* inputs;
+    } cases[] = {{Qt::NoModifier, "0 0 Копирование"}, {Qt::ShiftModifier, "1 0 Перемещение"}};
+    for (const auto& c : cases) {
+        CommandDrive drive;
+        CommandWindow w(QStringLiteral("C:\\Other"));
+        TMainForm& f = *w;
+        StartLog log;
+        f.l_case->Add(QStringLiteral("C:\\Work\\b.txt"));
+        pm::TDragData data = pm::FileOrFolderDrag();
+        data.SourceWindow = 0x3A00007;
+        data.SourceProcess = QCoreApplication::applicationPid() + 1;
+        QMimeData mime;
+        mime.setData(pm::DragMimeType(), pm::EncodeDragData(data));
+        ASSERT_EQ(os2::CreateDragItemsBlock(QStringLiteral("C:\\Work\\a.txt")), os2::NO_ERROR);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, c.keys);
+        QApplication::sendEvent(f.vFiles->viewport(), &enter);
+        ASSERT_EQ(os2::ReleaseDragItemsBlock(), os2::NO_ERROR);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::NoButton, c.keys);
+        qor::testing::WithoutModal([&] { QApplication::sendEvent(f.vFiles->viewport(), &drop); });
+        ASSERT_EQ(log.count(), 1);
+        EXPECT_EQ(log.last().PgmInputs, QString::fromUtf8(c.inputs));
+        EXPECT_EQ(ListOf(drive, log.last()), QByteArray("1\r\nC:\\Other\\\r\nf C:\\Work\\a.txt\r\n"));
+        EXPECT_TRUE(f.CaseEntries().isEmpty());
+    }
 }

@@ -306,6 +306,25 @@ APIRET DosMove(const QString& from, const QString& to)
                                                                            : ResultFromErrno(errno);
 }
 
+APIRET CreateNewFile(const QString& path, const QByteArray& contents)
+{
+    const QString host = ToHostPath(path);
+    if (host.isEmpty())
+        return ERROR_INVALID_DRIVE;
+    if (!parentIsFolder(host))
+        return ERROR_PATH_NOT_FOUND;
+    const QByteArray name = encoded(host);
+    const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno);
+    APIRET rc = writeAll(fd, contents.constData(), size_t(contents.size()));
+    if (close(fd) != 0 && rc == NO_ERROR)
+        rc = ERROR_WRITE_FAULT;
+    if (rc != NO_ERROR)
+        unlink(name.constData());
+    return rc;
+}
+
 APIRET DosCopy(const QString& from, const QString& to, ULONG options)
 {
     const QString src = ToHostPath(from);

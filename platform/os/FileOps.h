@@ -3,6 +3,7 @@
 
 #include "platform/os/Os2Types.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -20,6 +21,11 @@ APIRET DosDelete(const QString& path);
 // Moves or renames a file or folder. Never replaces: an existing target gives
 // ERROR_ACCESS_DENIED. Between file systems: ERROR_NOT_SAME_DEVICE.
 APIRET DosMove(const QString& from, const QString& to);
+// Creates a file that is not there yet and writes `contents` to it: never replaces or
+// follows anything of that name (ERROR_ALREADY_EXISTS, whatever it is), so two programs
+// that pick the same new name never write one file. A file that cannot be written whole
+// is removed again and the write's result code returned.
+APIRET CreateNewFile(const QString& path, const QByteArray& contents);
 
 enum : ULONG { DCPY_EXISTING = 0x01 };
 // Copies a file, or a folder with everything in it, replacing files of the same name.

@@ -80,6 +80,32 @@ TEST(FileOps, MoveNeverReplaces)
     EXPECT_EQ(drive.read(QStringLiteral("Moved/A2")), QByteArray("A"));
 }
 
+// A new file is made only where nothing of that name is: no file, folder or link (a
+// dangling one included) is replaced or followed, whatever the case of the name.
+TEST(FileOps, CreateNewFileNeverTakesAnExistingName)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("old.txt"), "old");
+    drive.mkdir(QStringLiteral("folder"));
+    ASSERT_EQ(symlink(QFile::encodeName(drive.host(QStringLiteral("gone"))).constData(),
+                      QFile::encodeName(drive.host(QStringLiteral("dangling"))).constData()),
+              0);
+    struct Case { const char* path; APIRET rc; } cases[] = {
+        {"C:\\new.txt", NO_ERROR},
+        {"C:\\NEW.TXT", ERROR_ALREADY_EXISTS},
+        {"C:\\old.txt", ERROR_ALREADY_EXISTS},
+        {"C:\\Folder", ERROR_ALREADY_EXISTS},
+        {"C:\\dangling", ERROR_ALREADY_EXISTS},
+        {"C:\\nodir\\x", ERROR_PATH_NOT_FOUND},
+        {"Q:\\x", ERROR_INVALID_DRIVE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CreateNewFile(QString::fromUtf8(c.path), "text\r\n"), c.rc) << c.path;
+    EXPECT_EQ(drive.read(QStringLiteral("new.txt")), QByteArray("text\r\n"));
+    EXPECT_EQ(drive.read(QStringLiteral("old.txt")), QByteArray("old"));
+    EXPECT_FALSE(drive.exists(QStringLiteral("gone")));
+}
+
 TEST(FileOps, CopyFilesAndFoldersReplacingFiles)
 {
     TempDrive drive;
