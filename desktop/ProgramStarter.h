@@ -39,6 +39,10 @@ std::optional<QString> StartParameters(const QString& parameters, bool noQuotes)
 // root ("D:\") or a folder of three characters or fewer.
 QString StartFolder(const QString& folder);
 
+// Makes StartFolder(folder), when not empty, the current drive and folder, so that a session
+// started next inherits them. They stay so afterwards; failures are not reported.
+void MakeStartFolderCurrent(const QString& folder);
+
 // The session start record of a request; nothing when its parameters cannot be passed whole.
 // The session inherits the desktop's current folders (InheritOpt 1), so that the program
 // runs in the folder given.
