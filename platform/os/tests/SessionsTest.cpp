@@ -388,3 +388,42 @@ TEST_F(Sessions, HostProgramsGetHostPaths)
         EXPECT_EQ(recorded.starts.takeLast().arguments, k.arguments) << k.name;
     }
 }
+
+// A recorded child session can be waited for as a real one when the recorder says so: it
+// tells whether the session has ended and how. Its process id is never that of a real
+// process. Other recorders, and the log, give out no process at all.
+TEST_F(Sessions, RecordedSessionsCanBeWaitedFor)
+{
+    STARTDATA d = request(QStringLiteral("tool"), QString());
+    d.Related = SSF_RELATED_CHILD;
+    ULONG pid = 0;
+    int exitCode = 99;
+    {
+        RecordedSessions recorded;
+        ScopedSessionRecorder scope(&recorded);
+        ASSERT_EQ(DosStartSession(&d, nullptr, &pid), NO_ERROR);
+        EXPECT_EQ(pid, 0u);
+        recorded.processes = true;
+        ASSERT_EQ(DosStartSession(&d, nullptr, &pid), NO_ERROR);
+        EXPECT_GT(pid, ULONG(1) << 22);
+        EXPECT_TRUE(WaitForSession(pid, 0, &exitCode));
+        EXPECT_EQ(exitCode, 0);
+        recorded.exitCode = 3;
+        EXPECT_TRUE(WaitForSession(pid, 0, &exitCode));
+        EXPECT_EQ(exitCode, 3);
+        recorded.running = true;
+        EXPECT_FALSE(WaitForSession(pid, 0, &exitCode));
+        // A failed start gives out no process.
+        ULONG none = 0;
+        recorded.forceResult = true;
+        recorded.forcedResult = ERROR_FILE_NOT_FOUND;
+        EXPECT_EQ(DosStartSession(&d, nullptr, &none), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(none, 0u);
+    }
+    // The recorder gone, its session has ended without an exit code.
+    EXPECT_TRUE(WaitForSession(pid, 0, &exitCode));
+    EXPECT_EQ(exitCode, -1);
+    ULONG logged = 0;
+    ASSERT_EQ(DosStartSession(&d, nullptr, &logged), NO_ERROR);
+    EXPECT_EQ(logged, 0u);
+}
