@@ -40,7 +40,7 @@ QString translated(const char* key, const char* text)
     return qor::Translate(QString::fromUtf8(key), QString::fromUtf8(text));
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width)
+QLabel* label(QWidget* parent, const QString& caption, const char* name, int left, int top, int width)
 {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QLatin1String(name));
@@ -89,9 +89,9 @@ TWexCfgForm::TWexCfgForm(QWidget* owner, const QString& programFolder)
     QFont bold = font();
     bold.setBold(true);
 
-    LWALLPAPER = label(this, "LWALLPAPER", translated("wexcfgstr2", "Фоновый рисунок:"), 8, 8, 170);
-    LCOLOR = label(this, "LCOLOR", translated("wexcfgstr3", "Цвет фона:"), 8, 160, 170);
-    LICONS = label(this, "LICONS", translated("wexcfgstr4", "Размер пиктограмм:"), 8, 310, 170);
+    LWALLPAPER = label(this, translated("wexcfgstr2", "Фоновый рисунок:"), "LWALLPAPER", 8, 8, 170);
+    LCOLOR = label(this, translated("wexcfgstr3", "Цвет фона:"), "LCOLOR", 8, 160, 170);
+    LICONS = label(this, translated("wexcfgstr4", "Размер пиктограмм:"), "LICONS", 8, 310, 170);
 
     IWALLPAPER = new qor::TImage(this);
     IWALLPAPER->setObjectName(QStringLiteral("IWALLPAPER"));
@@ -113,7 +113,7 @@ TWexCfgForm::TWexCfgForm(QWidget* owner, const QString& programFolder)
     RBRB = styleButton(this, "RBRB", translated("wexcfgstr11", "Правый нижний угол"), 185);
     RBGRADIENT = styleButton(this, "RBGRADIENT", translated("wexcfgstr12", "Цветовой переход (градиент)"), 210);
 
-    LGRADIENT = label(this, "LGRADIENT", translated("wexcfgstr13", "Второй цвет:"), 205, 240, 100);
+    LGRADIENT = label(this, translated("wexcfgstr13", "Второй цвет:"), "LGRADIENT", 205, 240, 100);
     SHGRADIENT = new qor::TShape(this);
     SHGRADIENT->setObjectName(QStringLiteral("SHGRADIENT"));
     pm::SetBoundsLeftTop(SHGRADIENT, 310, 235, 80, 20);
@@ -132,9 +132,9 @@ TWexCfgForm::TWexCfgForm(QWidget* owner, const QString& programFolder)
     SetButtonModalResult(BCANCEL, pm::cmCancel);
     SetDefaultButton(BOK);
 
-    LLANGUAGE = label(this, "LLANGUAGE", translated("wexcfgstr15", "Файл локализации:"), 8, 335, 170);
+    LLANGUAGE = label(this, translated("wexcfgstr15", "Файл локализации:"), "LLANGUAGE", 8, 335, 170);
     EDLANGUAGE = edit(this, "EDLANGUAGE", 180, 330, 100);
-    LLANGCHANGE = label(this, "LLANGCHANGE", QStringLiteral("[...]"), 290, 335, 30);
+    LLANGCHANGE = label(this, QStringLiteral("[...]"), "LLANGCHANGE", 290, 335, 30);
 
     for (QLabel* l : {LWALLPAPER, LCOLOR, LICONS, LLANGUAGE})
         l->setFont(bold);

@@ -365,3 +365,41 @@ TEST_F(DesktopDrops, APictureBecomesTheWallpaper)
         form.reset();
     }
 }
+
+// With the suite's own converter, started for real: a picture whose path holds a blank
+// becomes the wallpaper; a kind it cannot read (PCX) gives no bitmap, and the desktop keeps
+// its plain colour.
+TEST_F(DesktopDrops, WithTheRealConverter)
+{
+    const QString converter = QCoreApplication::applicationDirPath() + QStringLiteral("/../../file-manager/gbmsize/gbmsize");
+    ASSERT_TRUE(QFile::link(converter, drive.host(QStringLiteral("qor/Utils/gbmsize"))));
+    QFile sample(qor::testing::sourceDir() + QStringLiteral("/file-manager/gbmsize/tests/data/sample.gif"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    drive.mkdir(QStringLiteral("My Pics"));
+    drive.write(QStringLiteral("My Pics/sea side.gif"), sample.readAll());
+    drive.write(QStringLiteral("My Pics/old.pcx"), "\x0a\x05\x01\x08");
+    // Started, not recorded.
+    os2::SetSessionRecorder(nullptr);
+    os2::ScopedRealSessions real;
+    const struct {
+        const char* path;
+        bool loaded;
+    } cases[] = {{"C:\\My Pics\\old.pcx", false}, {"C:\\My Pics\\sea side.gif", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "desktopcolor=255\r\nwallpaperstyle=vgradient\r\n");
+        TMainForm& f = start();
+        WithoutModal([&] { dropFromFileManager(QString::fromLatin1(c.path), QPoint(600, 600)); });
+        EXPECT_EQ(f.Wallpaper, QStringLiteral("C:\\qor\\~wex.bmp"));
+        EXPECT_EQ(f.WallpaperStyle, QStringLiteral("center"));
+        EXPECT_EQ(f.WallpaperLoaded, c.loaded);
+        EXPECT_EQ(drive.exists(QStringLiteral("qor/~wex.bmp")), c.loaded);
+        if (c.loaded) {
+            QImage expected(drive.host(QStringLiteral("My Pics/sea side.gif")));
+            EXPECT_EQ(f.WallpaperPicture->size(), expected.size());
+        } else {
+            EXPECT_EQ(pixel(&f, QPoint(700, 700)), QColor(0, 0, 255));
+        }
+        form.reset();
+    }
+}
