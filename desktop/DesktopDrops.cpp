@@ -111,28 +111,30 @@ bool TMainForm::IconDragAccepted(TDImage* icon, QPoint at)
 {
     int X = 0;
     int Y = 0;
-    bool accept = false;
-    if (BareDesktopPoint(at, &X, &Y))
-        imgOnDragOver(icon, X, Y, dsDragMove, accept);
-    return accept;
+    return DragAcceptedAt(icon, at, dsDragMove, &X, &Y);
 }
 
 void TMainForm::IconDropped(TDImage* icon, QPoint at)
 {
     int X = 0;
     int Y = 0;
-    if (IconDragAccepted(icon, at) && BareDesktopPoint(at, &X, &Y))
+    if (DragAcceptedAt(icon, at, dsDragMove, &X, &Y))
         imgOnDragDrop(icon, X, Y);
+}
+
+bool TMainForm::DragAcceptedAt(QObject* Source, QPoint at, TDragState State, int* X, int* Y)
+{
+    bool accept = false;
+    if (BareDesktopPoint(at, X, Y))
+        imgOnDragOver(Source, *X, *Y, State, accept);
+    return accept;
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)
 {
-    QObject* source = m_incoming.Source(event);
     int X = 0;
     int Y = 0;
-    bool accept = false;
-    if (BareDesktopPoint(event->position().toPoint(), &X, &Y))
-        imgOnDragOver(source, X, Y, dsDragEnter, accept);
+    const bool accept = DragAcceptedAt(m_incoming.Source(event), event->position().toPoint(), dsDragEnter, &X, &Y);
     // Taken in any case, so that the moves keep coming and may yet be accepted over the
     // bare desktop.
     event->accept();
@@ -142,13 +144,9 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* event)
 
 void TMainForm::dragMoveEvent(QDragMoveEvent* event)
 {
-    QObject* source = m_incoming.Source(event);
     int X = 0;
     int Y = 0;
-    bool accept = false;
-    if (BareDesktopPoint(event->position().toPoint(), &X, &Y))
-        imgOnDragOver(source, X, Y, dsDragMove, accept);
-    event->setAccepted(accept);
+    event->setAccepted(DragAcceptedAt(m_incoming.Source(event), event->position().toPoint(), dsDragMove, &X, &Y));
 }
 
 void TMainForm::dragLeaveEvent(QDragLeaveEvent*)
@@ -164,10 +162,7 @@ void TMainForm::dropEvent(QDropEvent* event)
     const std::unique_ptr<pm::TExternalDragObject> held = m_incoming.Take();
     int X = 0;
     int Y = 0;
-    bool accept = false;
-    if (BareDesktopPoint(event->position().toPoint(), &X, &Y))
-        imgOnDragOver(source, X, Y, dsDragMove, accept);
-    if (!accept) {
+    if (!DragAcceptedAt(source, event->position().toPoint(), dsDragMove, &X, &Y)) {
         event->ignore();
         return;
     }

@@ -197,34 +197,37 @@ void TWexCfgForm::IWALLPAPEROnClick()
 
 void TWexCfgForm::SHCOLOROnClick()
 {
-    pm::TColor color = 0;
-    if (!qor::ExecColorDlg(color))
-        return;
-    SHCOLOR->SetBrushColor(color);
-    FCOLOR1 = color;
+    ChooseColor(SHCOLOR, FCOLOR1);
 }
 
 void TWexCfgForm::SHGRADIENTOnClick()
 {
+    ChooseColor(SHGRADIENT, FCOLOR2);
+}
+
+void TWexCfgForm::ChooseColor(qor::TShape* swatch, pm::TColor& field)
+{
+    // The colour dialog starts without the colour the swatch shows.
     pm::TColor color = 0;
     if (!qor::ExecColorDlg(color))
         return;
-    SHGRADIENT->SetBrushColor(color);
-    FCOLOR2 = color;
+    swatch->SetBrushColor(color);
+    field = color;
 }
 
 void TWexCfgForm::LLANGCHANGEOnClick()
 {
-    QString home = qEnvironmentVariable("QOR_HOME");
-    if (home.isEmpty())
-        home = QStringLiteral("c:\\qor");
+    // The home folder as an OS/2 path, also when QOR_HOME names a host folder.
+    QString home = qor::HomeFolder();
     if (!home.endsWith(u'\\'))
         home += u'\\';
     const QString name = qor::ExecOpenDialog(translated("qpOpenFile", "Открытие файла"),
                                              home + QStringLiteral("Languages\\"), QStringLiteral("NLS (*.nls)|"));
     if (name.isEmpty())
         return;
-    EDLANGUAGE->setText(NamePartOf(name).chopped(qMin<qsizetype>(4, NamePartOf(name).size())));
+    // The file's name without its ".nls".
+    const QString file = NamePartOf(name);
+    EDLANGUAGE->setText(file.left(qMax<qsizetype>(0, file.size() - 4)));
 }
 
 uint16_t RunSettingsDialog(const QString& Wallpaper, QWidget* desktop, const QString& programFolder)

@@ -80,6 +80,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The colour dialog for a swatch and the field that keeps its colour.
+    void ChooseColor(qor::TShape* swatch, pm::TColor& field);
+
     QString m_programFolder;
 };
 

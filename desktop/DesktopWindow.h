@@ -263,6 +263,8 @@ private:
     void MoveIcon(TDesktopObject& object, QPoint position);
     // A point of the window in the platform's counting, when it lies on the bare desktop.
     bool BareDesktopPoint(QPoint at, int* X, int* Y) const;
+    // Whether the handlers take a drag at a point of the window, which they see as (X, Y).
+    bool DragAcceptedAt(QObject* Source, QPoint at, TDragState State, int* X, int* Y);
     // The drop's two outcomes for a path from the file manager.
     void DropWallpaper(const QString& path);
     void DropNewObject(const QString& path, int X, int Y);

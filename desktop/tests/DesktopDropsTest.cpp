@@ -1,6 +1,7 @@
 #include "desktop/DesktopIcons.h"
 #include "desktop/DesktopObjectsFile.h"
 #include "desktop/DesktopWindow.h"
+#include "desktop/tests/ConverterClock.h"
 
 #include "platform/os/Clock.h"
 #include "platform/os/DragItems.h"
@@ -28,6 +29,7 @@
 
 using namespace wex;
 using qor::testing::TempDrive;
+using wex::testing::ConverterClock;
 using qor::testing::WhileModal;
 using qor::testing::WithoutModal;
 
@@ -36,30 +38,6 @@ namespace {
 const QByteArray header = (DesktopObjectsHeader1() + "\r\n" + DesktopObjectsHeader2()).toLatin1();
 // One object, its icon at (100, 50), 34 pixels square.
 const QByteArray oneObject = header + "\r\nAPP\r\nEditor\r\nnone.ico\r\n100\r\n50\r\nd:\\ed.exe\r\nd:\\\r\n\r\n0";
-
-// Makes the bitmap when the desktop has waited `writeAt` ms for the converter.
-class ConverterClock : public os2::ManualClock {
-public:
-    ConverterClock(const TempDrive& drive, qint64 writeAt, QColor colour)
-        : os2::ManualClock(QDateTime(QDate(2026, 1, 1), QTime(12, 0))), m_drive(drive), m_writeAt(writeAt),
-          m_colour(colour)
-    {
-    }
-    void sleep(os2::ULONG milliseconds) override
-    {
-        os2::ManualClock::sleep(milliseconds);
-        if (m_writeAt < 0 || sleptMilliseconds() < m_writeAt || m_drive.exists(QStringLiteral("qor/~wex.bmp")))
-            return;
-        QImage picture(1024, 768, QImage::Format_RGB32);
-        picture.fill(m_colour);
-        picture.save(m_drive.host(QStringLiteral("qor/~wex.bmp")), "BMP");
-    }
-
-private:
-    const TempDrive& m_drive;
-    qint64 m_writeAt;
-    QColor m_colour;
-};
 
 class DesktopDrops : public ::testing::Test {
 protected:
@@ -345,7 +323,7 @@ TEST_F(DesktopDrops, APictureBecomesTheWallpaper)
         TMainForm& f = start();
         ASSERT_FALSE(f.WallpaperLoaded);
         sessions.starts.clear();
-        ConverterClock clock(drive, c.converterWritesAt, Qt::magenta);
+        ConverterClock clock(drive.host(QStringLiteral("qor/~wex.bmp")), c.converterWritesAt, Qt::magenta, QSize(1024, 768));
         os2::ScopedClock installed(&clock);
         WithoutModal([&] { dropFromFileManager(QString::fromLatin1(c.path), QPoint(600, 600)); });
 

@@ -1,5 +1,6 @@
 #include "desktop/DesktopSettingsDialog.h"
 #include "desktop/DesktopWindow.h"
+#include "desktop/tests/ConverterClock.h"
 
 #include "controls/DirectoryEdit.h"
 #include "linked-dialogs/QOROpenDialog.h"
@@ -31,6 +32,7 @@
 using namespace wex;
 using qor::testing::AsUnprivilegedUser;
 using qor::testing::TempDrive;
+using wex::testing::ConverterClock;
 using qor::testing::WhileModal;
 
 namespace {
@@ -64,25 +66,6 @@ QByteArray generalCfg(const char* language, const char* askForDelete, const char
            + "\r\nuserdocs=\\root\\Documents\r\nuserdrives=\\root\\Drives\r\nuserstartup=\\root\\StartUp\r\n"
              "userprograms=\\root\\Programs\r\nuserbookmarks=\\root\\Bookmarks\r\n";
 }
-
-// Makes the converted bitmap when the desktop has waited a second for the converter.
-class ConverterClock : public os2::ManualClock {
-public:
-    explicit ConverterClock(const TempDrive& drive)
-        : os2::ManualClock(QDateTime(QDate(2026, 1, 1), QTime(12, 0))), m_drive(drive)
-    {
-    }
-    void sleep(os2::ULONG milliseconds) override
-    {
-        os2::ManualClock::sleep(milliseconds);
-        QImage picture(8, 8, QImage::Format_RGB32);
-        picture.fill(Qt::magenta);
-        picture.save(m_drive.host(QStringLiteral("qor/~wex.bmp")), "BMP");
-    }
-
-private:
-    const TempDrive& m_drive;
-};
 
 // Answers, with Enter, every message box that comes up while it lives, keeping its texts.
 class MessageBoxAnswers {
@@ -271,7 +254,7 @@ TEST_F(DesktopSettingsDialog, ThePictureBrowse)
 {
     drive.write(QStringLiteral("Pics/bad.bmp"), "no picture at all");
     start();
-    ConverterClock clock(drive);
+    ConverterClock clock(drive.host(QStringLiteral("qor/~wex.bmp")), 0);
     os2::ScopedClock installed(&clock);
     runFromMenu([&](TWexCfgForm* dialog) {
         QString startFolder;

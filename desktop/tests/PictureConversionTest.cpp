@@ -1,5 +1,6 @@
 #include "desktop/DroppedObject.h"
 #include "desktop/PictureConversion.h"
+#include "desktop/tests/ConverterClock.h"
 
 #include "platform/os/Clock.h"
 #include "platform/os/CommandLine.h"
@@ -15,30 +16,9 @@
 
 using namespace wex;
 using qor::testing::TempDrive;
+using wex::testing::ConverterClock;
 
 namespace {
-
-// A clock that stands still but for the waits, each of which it keeps; the "converter"
-// writes the bitmap once `writeAt` milliseconds have been waited (never when negative).
-class ConverterClock : public os2::ManualClock {
-public:
-    ConverterClock(const TempDrive& drive, qint64 writeAt)
-        : os2::ManualClock(QDateTime(QDate(2026, 1, 1), QTime(12, 0))), m_drive(drive), m_writeAt(writeAt)
-    {
-    }
-    void sleep(os2::ULONG milliseconds) override
-    {
-        os2::ManualClock::sleep(milliseconds);
-        waits.push_back(milliseconds);
-        if (m_writeAt >= 0 && sleptMilliseconds() >= m_writeAt && !m_drive.exists(QStringLiteral("qor/~wex.bmp")))
-            m_drive.write(QStringLiteral("qor/~wex.bmp"), "BM");
-    }
-    std::vector<os2::ULONG> waits;
-
-private:
-    const TempDrive& m_drive;
-    qint64 m_writeAt;
-};
 
 class PictureConversion : public ::testing::Test {
 protected:
@@ -74,7 +54,7 @@ TEST_F(PictureConversion, TheWaitsEndWhenTheBitmapIsThere)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.converter);
         QFile::remove(drive.host(QStringLiteral("qor/~wex.bmp")));
-        ConverterClock clock(drive, c.writeAt);
+        ConverterClock clock(drive.host(QStringLiteral("qor/~wex.bmp")), c.writeAt);
         os2::ScopedClock installed(&clock);
         const QString result = ConvertPicture(QStringLiteral("C:\\qor\\"), QStringLiteral("C:\\Pics\\sea.jpg"));
         EXPECT_EQ(result, QStringLiteral("C:\\qor\\~wex.bmp"));
@@ -90,7 +70,7 @@ TEST_F(PictureConversion, TheConverterStartsInItsFolderWithTwoWholeArguments)
 {
     drive.write(QStringLiteral("qor/~wex.bmp"), "old");
     drive.mkdir(QStringLiteral("My Pics"));
-    ConverterClock clock(drive, -1);
+    ConverterClock clock(drive.host(QStringLiteral("qor/~wex.bmp")), -1);
     os2::ScopedClock installed(&clock);
     ConvertPicture(QStringLiteral("C:\\qor\\"), QStringLiteral("C:\\My Pics\\sea side.gif"));
 
@@ -118,7 +98,7 @@ TEST_F(PictureConversion, TheConverterStartsInItsFolderWithTwoWholeArguments)
 TEST_F(PictureConversion, AnOldBitmapThatCannotBeDeletedFailsTheConversion)
 {
     drive.mkdir(QStringLiteral("qor/~wex.bmp/inside"));
-    ConverterClock clock(drive, 0);
+    ConverterClock clock(drive.host(QStringLiteral("qor/~wex.bmp")), 0);
     os2::ScopedClock installed(&clock);
     EXPECT_EQ(ConvertPicture(QStringLiteral("C:\\qor\\"), QStringLiteral("C:\\Pics\\sea.jpg")), QString());
     EXPECT_TRUE(sessions.starts.isEmpty());
