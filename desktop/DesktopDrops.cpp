@@ -70,13 +70,16 @@ void TMainForm::imgOnDragDrop(QObject* Source, int X, int Y)
 
 void TMainForm::DropWallpaper(const QString& path)
 {
-    // Empty when no conversion could run.
     const QString picture = LowerExtension(path) == u".bmp" ? path : ConvertPicture(m_programFolder, path);
+    // No conversion could run (an old bitmap that stays would pass for the new one): the
+    // wallpaper stays as it is.
+    if (picture.isEmpty())
+        return;
     Wallpaper = picture;
     if (WallpaperStyle == u"vgradient")
         WallpaperStyle = QStringLiteral("center");
     // Without the file (a conversion that made none) the picture shown before stays.
-    if (!picture.isEmpty() && os2::IsPresent(picture)) {
+    if (os2::IsPresent(picture)) {
         const QImage loaded = pm::TryLoadBitmapFile(picture);
         if (loaded.isNull()) {
             WallpaperPicture.reset();

@@ -81,7 +81,7 @@ TWexCfgForm::TWexCfgForm(QWidget* owner, const QString& programFolder)
     SetTextFit(true);
     SetBorderStyle(pm::bsDialog);
     SetBorderIcons(pm::biSystemMenu | pm::biMinimize);
-    setFont(pm::PmFontFromName(QStringLiteral("WarpSans:9")));
+    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     SetOuterSize(420, 430);
     SetPosition(pm::poScreenCenter);
     setWindowTitle(translated("wexcfgstr1", "Рабочий стол - Настройка"));

@@ -344,6 +344,21 @@ TEST_F(DesktopDrops, APictureBecomesTheWallpaper)
     }
 }
 
+// An old "~wex.bmp" that cannot be deleted would pass for the new picture: no converter
+// runs and the wallpaper and its style stay as they were.
+TEST_F(DesktopDrops, AConversionThatCannotRunChangesNothing)
+{
+    drive.mkdir(QStringLiteral("qor/~wex.bmp/inside"));
+    drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "wallpaper=bitmaps\\sea.bmp\r\nwallpaperstyle=vgradient\r\n");
+    TMainForm& f = start();
+    sessions.starts.clear();
+    WithoutModal([&] { dropFromFileManager(QStringLiteral("C:\\Pics\\sea.jpg"), QPoint(600, 600)); });
+    EXPECT_TRUE(sessions.starts.isEmpty());
+    EXPECT_EQ(f.Wallpaper, QStringLiteral("bitmaps\\sea.bmp"));
+    EXPECT_EQ(f.WallpaperStyle, QStringLiteral("vgradient"));
+    EXPECT_EQ(f.ObjectCount(), 1);
+}
+
 // With the suite's own converter, started for real: a picture whose path holds a blank
 // becomes the wallpaper; a kind it cannot read (PCX) gives no bitmap, and the desktop keeps
 // its plain colour.
