@@ -3,7 +3,10 @@
 #include "desktop/tests/ConverterClock.h"
 
 #include "controls/DirectoryEdit.h"
+#include "controls/ColorWheel.h"
+#include "linked-dialogs/QORColorDlg.h"
 #include "linked-dialogs/QOROpenDialog.h"
+#include "platform/pm/Geometry.h"
 #include "linked-dialogs/QordlgsFrame.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Sessions.h"
@@ -301,6 +304,36 @@ TEST_F(DesktopSettingsDialog, TheLanguageBrowse)
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Desktop - Settings"));
         QTest::mouseClick(dialog->BCANCEL, Qt::LeftButton);
     });
+}
+
+// A click on a swatch chooses its colour: OK takes pure red from the colour wheel's edge,
+// Cancel changes nothing; OK of the settings writes both colours.
+TEST_F(DesktopSettingsDialog, TheColourSwatches)
+{
+    start();
+    runFromMenu([&](TWexCfgForm* dialog) {
+        WhileModal([&] { QTest::mouseClick(dialog->SHCOLOR, Qt::LeftButton); },
+                   [](QWidget* modal) {
+                       auto* colors = qobject_cast<qor::TQORColorDlg*>(modal);
+                       ASSERT_NE(colors, nullptr);
+                       QTest::mouseClick(colors->COLORWHEEL, Qt::LeftButton, {}, pm::QtPoint(colors->COLORWHEEL, {156, 80}));
+                       QTest::mouseClick(colors->VALUEBAR, Qt::LeftButton, {}, pm::QtPoint(colors->VALUEBAR, {25, 154}));
+                       QTest::mouseClick(colors->BOK, Qt::LeftButton);
+                   });
+        EXPECT_EQ(dialog->FCOLOR1, 0xFF0000);
+        EXPECT_EQ(dialog->SHCOLOR->BrushColor(), 0xFF0000);
+        WhileModal([&] { QTest::mouseClick(dialog->SHGRADIENT, Qt::LeftButton); },
+                   [](QWidget* modal) {
+                       auto* colors = qobject_cast<qor::TQORColorDlg*>(modal);
+                       ASSERT_NE(colors, nullptr);
+                       QTest::mouseClick(colors->BCANCEL, Qt::LeftButton);
+                   });
+        EXPECT_EQ(dialog->FCOLOR2, -2147483643);
+        EXPECT_EQ(dialog->SHGRADIENT->BrushColor(), -2147483643);
+        ok(dialog);
+    });
+    const QByteArray written = file("wex.cfg");
+    EXPECT_TRUE(written.contains("\r\ndesktopcolor=16711680\r\nsecondcolor=-2147483643\r\n")) << written.constData();
 }
 
 // The preview shows the wallpaper in use: an absolute path as it is, a relative one below
