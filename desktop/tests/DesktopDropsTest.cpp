@@ -12,6 +12,7 @@
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -20,9 +21,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -357,6 +360,51 @@ TEST_F(DesktopDrops, AConversionThatCannotRunChangesNothing)
     EXPECT_EQ(f.Wallpaper, QStringLiteral("bitmaps\\sea.bmp"));
     EXPECT_EQ(f.WallpaperStyle, QStringLiteral("vgradient"));
     EXPECT_EQ(f.ObjectCount(), 1);
+}
+
+// The refresh paints every icon and then its caption, one after the other and each at
+// once; of the background only what lies under a caption (which shows the desktop through
+// it); with no objects it paints nothing.
+TEST_F(DesktopDrops, TheRefreshPaintsEachIconThenItsCaption)
+{
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
+                oneObject + "\r\nAPP\r\nSecond\r\nnone.ico\r\n300\r\n50\r\nd:\\two.exe\r\nd:\\\r\n\r\n0");
+    TMainForm& f = start();
+    ASSERT_EQ(f.ObjectCount(), 2);
+    QTest::qWait(50);
+    struct PaintLog : QObject {
+        QStringList painted;
+        QVector<QRect> captions;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Paint)
+                return false;
+            const QRect area = static_cast<QPaintEvent*>(event)->rect();
+            const bool underACaption =
+                std::any_of(captions.begin(), captions.end(), [&](const QRect& c) { return c.contains(area); });
+            painted << (watched->objectName() == u"MainForm" && underACaption ? QStringLiteral("under a caption")
+                                                                               : watched->objectName());
+            return false;
+        }
+    } log;
+    f.installEventFilter(&log);
+    for (const TDesktopObject& object : f.Objects) {
+        object.Icon->installEventFilter(&log);
+        object.CaptionLabel->installEventFilter(&log);
+        log.captions << object.CaptionLabel->geometry();
+    }
+    f.mRefresh->trigger();
+    EXPECT_EQ(log.painted,
+              (QStringList{"Icon1", "under a caption", "Caption1", "Icon2", "under a caption", "Caption2"}));
+
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), header);
+    form.reset();
+    TMainForm& empty = start();
+    QTest::qWait(50);
+    log.painted.clear();
+    empty.installEventFilter(&log);
+    empty.mRefresh->trigger();
+    EXPECT_TRUE(log.painted.isEmpty()) << log.painted.join(u' ').toStdString();
 }
 
 // With the suite's own converter, started for real: a picture whose path holds a blank
