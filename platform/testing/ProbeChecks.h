@@ -57,7 +57,8 @@ inline constexpr Shown ShownWindow{true, true, CloseButton::Yes};          // sy
 inline constexpr Shown ShownStealth{false, false, CloseButton::No};        // a title bar, out of the task list
 inline constexpr Shown ShownStealthWithMenu{false, false, CloseButton::Yes};
 inline constexpr Shown ShownFrameless{false, false, CloseButton::NoTitleBar}; // no title bar, out of the task list
-inline constexpr Shown ShownFramelessListed{false, true, CloseButton::NoTitleBar};
+// No title bar, in the task list: minimised from there and restored from there.
+inline constexpr Shown ShownFramelessListed{true, true, CloseButton::NoTitleBar};
 // Where the facts differ from what should be shown, and the facts; "" when they agree. A
 // managed window is kept above no window, or above one on the screen (never above Qt's
 // hidden leader window).

@@ -1,0 +1,167 @@
+#include "tests/forms/SuiteForms.h"
+
+#include "desktop/DesktopSettingsDialog.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/GoodbyeForm.h"
+#include "desktop/LogonForm.h"
+#include "desktop/LogoutForm.h"
+#include "desktop/NewObjectDialog.h"
+#include "file-manager/DrivePropertiesDialog.h"
+#include "file-manager/FilePropertiesDialog.h"
+#include "file-manager/MainForm.h"
+#include "file-manager/OpenWithDialog.h"
+#include "file-manager/SettingsDialog.h"
+#include "file-manager/ShortcutDialog.h"
+#include "file-manager/sorvak/CopierWindow.h"
+#include "panel/LibraryImports.h"
+#include "panel/PanelMenu.h"
+#include "panel/PanelWindow.h"
+#include "panel/RunDialog.h"
+#include "small-programs/galvim/AddressBookWindow.h"
+#include "small-programs/galvim/SettingsDialog.h"
+
+#include "platform/os/Sessions.h"
+#include "platform/testing/TestEnvironment.h"
+#include "settings/PasswordFile.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace qor::testing {
+
+namespace {
+
+const QString ProgramFolder = QStringLiteral("C:\\qor\\");
+
+} // namespace
+
+// The programs, each started when a form first needs it.
+struct SuitePrograms::Programs {
+    os2::RecordedSessions recorder;
+    os2::ScopedSessionRecorder scoped{&recorder};
+    std::unique_ptr<brenvik::TMainForm> fileManager;
+    tolvane::TQordlgsImports panelImports;
+    std::unique_ptr<tolvane::TMainForm> panel;
+    std::unique_ptr<wex::TMainForm> desktop;
+    std::unique_ptr<wex::TWexCfgForm> desktopSettings;
+    std::unique_ptr<galvim::TForm1> addressBook;
+    std::unique_ptr<sorvak::TCopier> copier;
+    std::unique_ptr<sorvak::TCopierWindow> copierWindow;
+    std::unique_ptr<sorvak::TReportWindow> copierReport;
+
+    brenvik::TMainForm& FileManager()
+    {
+        if (!fileManager) {
+            fileManager = std::make_unique<brenvik::TMainForm>(ProgramFolder, QStringList{QStringLiteral("C:\\")});
+            fileManager->show();
+            QTest::qWaitForWindowExposed(fileManager.get());
+        }
+        return *fileManager;
+    }
+    tolvane::TMainForm& Panel()
+    {
+        if (!panel) {
+            recorder.forceResult = true;
+            tolvane::BindQordlgsImports(&panelImports, nullptr);
+            panel = std::make_unique<tolvane::TMainForm>(panelImports, ProgramFolder);
+            panel->show();
+            QTest::qWaitForWindowExposed(panel.get());
+        }
+        return *panel;
+    }
+    wex::TMainForm& Desktop()
+    {
+        if (!desktop) {
+            desktop = std::make_unique<wex::TMainForm>(wex::TDesktopImports{}, ProgramFolder);
+            desktop->show();
+            QTest::qWaitFor([&] { return desktop->StartupDone(); }, 5000);
+        }
+        return *desktop;
+    }
+    galvim::TForm1& AddressBook()
+    {
+        if (!addressBook) {
+            addressBook = std::make_unique<galvim::TForm1>(QStringLiteral("C:\\qor\\Galvim\\"));
+            addressBook->show();
+            QTest::qWaitForWindowExposed(addressBook.get());
+        }
+        return *addressBook;
+    }
+};
+
+SuitePrograms::SuitePrograms(const QString& language)
+{
+    for (const char* folder : {"qor/QORConf", "qor/Languages", "qor/Galvim", "qor/root/Bookmarks", "docs"})
+        m_drive.mkdir(QLatin1String(folder));
+    const QString shipped = sourceDir() + QStringLiteral("/home/Languages/");
+    for (const char* file : {"en_en.nls", "ru_ru.nls"})
+        QFile::copy(shipped + QLatin1String(file), m_drive.host(QStringLiteral("qor/Languages/") + QLatin1String(file)));
+    m_drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=" + language.toLatin1() + "\r\n");
+    m_drive.write(QStringLiteral("docs/Quarterly report of the northern office.txt"), "text\r\n");
+    m_programs = std::make_unique<Programs>();
+}
+
+SuitePrograms::~SuitePrograms() = default;
+
+const std::vector<SuiteForm>& SuiteForms()
+{
+    using P = SuitePrograms;
+    static const std::vector<SuiteForm> forms{
+        // The file manager's dialogs, owned by its main window.
+        {"file manager settings", ShownDialog, [](P& p) -> QWidget* {
+             brenvik::TMainForm& f = p.programs().FileManager();
+             f.ThemeForm->show();
+             return f.ThemeForm;
+         }},
+
+        // The copier: its progress window is the program's window, its report the last.
+
+        // The address book.
+        {"address book", ShownWindow, [](P& p) -> QWidget* { return &p.programs().AddressBook(); }},
+        {"address book settings", ShownStealth, [](P& p) -> QWidget* {
+             galvim::TForm1& f = p.programs().AddressBook();
+             f.SettForm->show();
+             return f.SettForm;
+         }},
+
+        // The desktop's forms, once its start-up has given them their frames.
+        {"desktop settings", ShownWindow, [](P& p) -> QWidget* {
+             auto& c = p.programs();
+             c.desktopSettings = std::make_unique<wex::TWexCfgForm>(&c.Desktop(), ProgramFolder);
+             c.desktopSettings->show();
+             return c.desktopSettings.get();
+         }},
+        {"new-object dialog", ShownDialogWithMenu, [](P& p) -> QWidget* {
+             wex::TMainForm& d = p.programs().Desktop();
+             d.NewForm->show();
+             return d.NewForm.get();
+         }},
+        {"logon form", ShownDialog, [](P& p) -> QWidget* {
+             wex::TMainForm& d = p.programs().Desktop();
+             // Without a password file the form logs on at once and closes.
+             qor::WritePasswordFile(QStringLiteral("ann"), QStringLiteral("secret"));
+             d.LogonForm->show();
+             return d.LogonForm.get();
+         }},
+        {"logout form", ShownFramelessListed, [](P& p) -> QWidget* {
+             wex::TMainForm& d = p.programs().Desktop();
+             d.LogoutForm->show();
+             return d.LogoutForm.get();
+         }},
+        {"good-bye form", ShownFramelessListed, [](P& p) -> QWidget* {
+             wex::TMainForm& d = p.programs().Desktop();
+             d.ShutdownForm->show();
+             return d.ShutdownForm.get();
+         }},
+
+        // The panel's menu and run dialog, as the main button and the menu's run button show them.
+        {"panel menu", ShownFrameless, [](P& p) -> QWidget* {
+             tolvane::TMainForm& f = p.programs().Panel();
+             f.BQIONCLICK();
+             return f.MMenu.get();
+         }},
+    };
+    return forms;
+}
+
+} // namespace qor::testing
