@@ -113,6 +113,29 @@ const std::vector<SuiteForm>& SuiteForms()
              f.ThemeForm->show();
              return f.ThemeForm;
          }},
+        {"file properties", ShownStealthWithMenu, [](P& p) -> QWidget* {
+             brenvik::TMainForm& f = p.programs().FileManager();
+             brenvik::TItemProperties item;
+             item.Found = true;
+             item.SizeText = QStringLiteral("1 234 567 890");
+             item.DateText = QStringLiteral("31.12.2026 23:59");
+             item.ProgramText = QStringLiteral("C:\\qor\\Programs\\Editor\\editor.exe");
+             f.PropForm->Fill(QStringLiteral("C:\\docs\\"), QStringLiteral("Quarterly report of the northern office.txt"), item);
+             f.PropForm->show();
+             return f.PropForm;
+         }},
+        {"drive properties", ShownStealthWithMenu, [](P& p) -> QWidget* {
+             brenvik::TMainForm& f = p.programs().FileManager();
+             f.PropForm2->FillForDrive(QStringLiteral("Drive C"), 3);
+             f.PropForm2->show();
+             return f.PropForm2;
+         }},
+        {"shortcut dialog", ShownStealthWithMenu, [](P& p) -> QWidget* {
+             brenvik::TMainForm& f = p.programs().FileManager();
+             f.PropForm3->NameNewFile(QStringLiteral("C:\\docs\\"), QStringLiteral("Quarterly report"));
+             f.PropForm3->show();
+             return f.PropForm3;
+         }},
 
         // The copier: its progress window is the program's window, its report the last.
 
