@@ -113,6 +113,12 @@ const std::vector<SuiteForm>& SuiteForms()
              f.ThemeForm->show();
              return f.ThemeForm;
          }},
+        {"open-with dialog", ShownStealth, [](P& p) -> QWidget* {
+             p.programs().FileManager();
+             brenvik::AssocExtension = QStringLiteral("txt");
+             brenvik::TypesForm->show();
+             return brenvik::TypesForm;
+         }},
         {"file properties", ShownStealthWithMenu, [](P& p) -> QWidget* {
              brenvik::TMainForm& f = p.programs().FileManager();
              brenvik::TItemProperties item;
