@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,6 +43,10 @@ TCopierWindow::TCopierWindow(const QString& title, TCopier* copier, QWidget* par
     Progress->setValue(0);
     StopButton = new QPushButton(Tr("sorvakStop", "Остановить"), this);
     StopButton->setObjectName(QStringLiteral("StopButton"));
+    // The style's own size leaves a longer translation no margin at its sides.
+    const int margin = StopButton->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, StopButton)
+                       + StopButton->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, StopButton);
+    StopButton->setMinimumWidth(StopButton->fontMetrics().horizontalAdvance(StopButton->text()) + 2 * margin);
     connect(StopButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto* layout = new QVBoxLayout(this);

@@ -144,6 +144,14 @@ const std::vector<SuiteForm>& SuiteForms()
          }},
 
         // The copier: its progress window is the program's window, its report the last.
+        {"copier progress", ShownWindow, [](P& p) -> QWidget* {
+             auto& c = p.programs();
+             c.copier = std::make_unique<sorvak::TCopier>(sorvak::TOperation::Copy, false, brenvik::TJobList{});
+             c.copierWindow = std::make_unique<sorvak::TCopierWindow>(QStringLiteral("Sorvak"), c.copier.get());
+             c.copierWindow->ItemLabel->setText(QStringLiteral("C:\\docs\\Quarterly report of the northern office.txt"));
+             c.copierWindow->show();
+             return c.copierWindow.get();
+         }},
 
         // The address book.
         {"address book", ShownWindow, [](P& p) -> QWidget* { return &p.programs().AddressBook(); }},
