@@ -95,6 +95,11 @@ TReportWindow::TReportWindow(const QString& title, const QStringList& lines, QWi
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ReportWindow"));
+    // The copier's last window: without an owner a dialog would be kept above Qt's hidden
+    // leader window, which no window manager shows.
+    if (!parent)
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                       | Qt::WindowCloseButtonHint);
     setWindowTitle(title);
     auto* heading = new QLabel(Tr("sorvakNotDone", "Не выполнено:"), this);
     Lines = new QPlainTextEdit(this);

@@ -152,6 +152,13 @@ const std::vector<SuiteForm>& SuiteForms()
              c.copierWindow->show();
              return c.copierWindow.get();
          }},
+        {"copier report", ShownDialogWithMenu, [](P& p) -> QWidget* {
+             auto& c = p.programs();
+             c.copierReport = std::make_unique<sorvak::TReportWindow>(
+                 QStringLiteral("Sorvak"), QStringList{QStringLiteral("C:\\docs\\Quarterly report of the northern office.txt")});
+             c.copierReport->show();
+             return c.copierReport.get();
+         }},
 
         // The address book.
         {"address book", ShownWindow, [](P& p) -> QWidget* { return &p.programs().AddressBook(); }},
