@@ -204,6 +204,13 @@ const std::vector<SuiteForm>& SuiteForms()
              f.BQIONCLICK();
              return f.MMenu.get();
          }},
+        {"panel run dialog", Shown{true, false, CloseButton::Yes},
+         [](P& p) -> QWidget* {
+             tolvane::TMainForm& f = p.programs().Panel();
+             f.MMenu->bRunOnClick();
+             return f.RunForm.get();
+         },
+         [](P& p) { p.programs().Panel().MMenu->bRunOnClick(); }},
     };
     return forms;
 }
