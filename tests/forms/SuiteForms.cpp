@@ -19,6 +19,12 @@
 #include "panel/RunDialog.h"
 #include "small-programs/galvim/AddressBookWindow.h"
 #include "small-programs/galvim/SettingsDialog.h"
+#include "small-programs/mereth/AboutBox.h"
+#include "small-programs/mereth/AddWordDialog.h"
+#include "small-programs/mereth/CompactBar.h"
+#include "small-programs/mereth/FullWindow.h"
+#include "small-programs/mereth/ViewWindow.h"
+#include "small-programs/sarnel/ShellChooserWindow.h"
 
 #include "platform/os/Sessions.h"
 #include "platform/testing/TestEnvironment.h"
@@ -45,6 +51,9 @@ struct SuitePrograms::Programs {
     std::unique_ptr<wex::TMainForm> desktop;
     std::unique_ptr<wex::TWexCfgForm> desktopSettings;
     std::unique_ptr<galvim::TForm1> addressBook;
+    std::unique_ptr<mereth::TFullForm> dictionary;
+    std::unique_ptr<mereth::TViewForm> dictionaryView;
+    std::unique_ptr<sarnel::TMainForm> shellChooser;
     std::unique_ptr<sorvak::TCopier> copier;
     std::unique_ptr<sorvak::TCopierWindow> copierWindow;
     std::unique_ptr<sorvak::TReportWindow> copierReport;
@@ -78,6 +87,15 @@ struct SuitePrograms::Programs {
         }
         return *desktop;
     }
+    mereth::TFullForm& Dictionary()
+    {
+        if (!dictionary) {
+            dictionary = std::make_unique<mereth::TFullForm>(QStringLiteral("C:\\qor\\Mereth\\"));
+            dictionary->show();
+            QTest::qWaitForWindowExposed(dictionary.get());
+        }
+        return *dictionary;
+    }
     galvim::TForm1& AddressBook()
     {
         if (!addressBook) {
@@ -91,7 +109,7 @@ struct SuitePrograms::Programs {
 
 SuitePrograms::SuitePrograms(const QString& language)
 {
-    for (const char* folder : {"qor/QORConf", "qor/Languages", "qor/Galvim", "qor/root/Bookmarks", "docs"})
+    for (const char* folder : {"qor/QORConf", "qor/Languages", "qor/Galvim", "qor/Mereth", "qor/root/Bookmarks", "docs"})
         m_drive.mkdir(QLatin1String(folder));
     const QString shipped = sourceDir() + QStringLiteral("/home/Languages/");
     for (const char* file : {"en_en.nls", "ru_ru.nls"})
@@ -107,6 +125,20 @@ const std::vector<SuiteForm>& SuiteForms()
 {
     using P = SuitePrograms;
     static const std::vector<SuiteForm> forms{
+        // The panel's menu and run dialog, as the main button and the menu's run button show them.
+        {"panel menu", ShownFrameless, [](P& p) -> QWidget* {
+             tolvane::TMainForm& f = p.programs().Panel();
+             f.BQIONCLICK();
+             return f.MMenu.get();
+         }},
+        {"panel run dialog", Shown{true, false, CloseButton::Yes},
+         [](P& p) -> QWidget* {
+             tolvane::TMainForm& f = p.programs().Panel();
+             f.MMenu->bRunOnClick();
+             return f.RunForm.get();
+         },
+         [](P& p) { p.programs().Panel().MMenu->bRunOnClick(); }},
+
         // The file manager's dialogs, owned by its main window.
         {"file manager settings", ShownDialog, [](P& p) -> QWidget* {
              brenvik::TMainForm& f = p.programs().FileManager();
@@ -168,6 +200,29 @@ const std::vector<SuiteForm>& SuiteForms()
              return f.SettForm;
          }},
 
+        // The dictionary: its full window, its compact bar, and the dialogs it opens.
+        {"dictionary", ShownWindow, [](P& p) -> QWidget* { return &p.programs().Dictionary(); }},
+        {"dictionary view window", ShownWindow, [](P& p) -> QWidget* {
+             auto& c = p.programs();
+             c.dictionaryView = std::make_unique<mereth::TViewForm>(QStringLiteral("report"),
+                                                                    QStringList{QStringLiteral("отчёт, доклад")});
+             c.dictionaryView->show();
+             return c.dictionaryView.get();
+         }},
+        {"dictionary add-word dialog", ShownStealthWithMenu, [](P& p) -> QWidget* {
+             mereth::TFullForm& f = p.programs().Dictionary();
+             f.AddWordForm->show();
+             return f.AddWordForm.get();
+         }},
+
+        // The session's shell chooser.
+        {"shell chooser", ShownStealthWithMenu, [](P& p) -> QWidget* {
+             auto& c = p.programs();
+             c.shellChooser = std::make_unique<sarnel::TMainForm>(ProgramFolder);
+             c.shellChooser->show();
+             return c.shellChooser.get();
+         }},
+
         // The desktop's forms, once its start-up has given them their frames.
         {"desktop settings", ShownWindow, [](P& p) -> QWidget* {
              auto& c = p.programs();
@@ -197,20 +252,6 @@ const std::vector<SuiteForm>& SuiteForms()
              d.ShutdownForm->show();
              return d.ShutdownForm.get();
          }},
-
-        // The panel's menu and run dialog, as the main button and the menu's run button show them.
-        {"panel menu", ShownFrameless, [](P& p) -> QWidget* {
-             tolvane::TMainForm& f = p.programs().Panel();
-             f.BQIONCLICK();
-             return f.MMenu.get();
-         }},
-        {"panel run dialog", Shown{true, false, CloseButton::Yes},
-         [](P& p) -> QWidget* {
-             tolvane::TMainForm& f = p.programs().Panel();
-             f.MMenu->bRunOnClick();
-             return f.RunForm.get();
-         },
-         [](P& p) { p.programs().Panel().MMenu->bRunOnClick(); }},
     };
     return forms;
 }

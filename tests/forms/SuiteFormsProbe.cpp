@@ -45,6 +45,8 @@ int main(int argc, char** argv)
             checkMinimiseAndRestore(QLatin1String(row.name), form);
         else if (row.shown.minimize)
             checkShownAgain(row, programs, form);
+        // The window manager done with this form (a restored one taking the focus) before the next.
+        settle(500);
     }
     return probeResult();
 }
