@@ -202,6 +202,11 @@ const std::vector<SuiteForm>& SuiteForms()
 
         // The dictionary: its full window, its compact bar, and the dialogs it opens.
         {"dictionary", ShownWindow, [](P& p) -> QWidget* { return &p.programs().Dictionary(); }},
+        {"dictionary compact bar", ShownFrameless, [](P& p) -> QWidget* {
+             mereth::TFullForm& f = p.programs().Dictionary();
+             f.ShortForm->show();
+             return f.ShortForm.get();
+         }},
         {"dictionary view window", ShownWindow, [](P& p) -> QWidget* {
              auto& c = p.programs();
              c.dictionaryView = std::make_unique<mereth::TViewForm>(QStringLiteral("report"),
