@@ -219,6 +219,11 @@ const std::vector<SuiteForm>& SuiteForms()
              f.AddWordForm->show();
              return f.AddWordForm.get();
          }},
+        {"dictionary about box", ShownStealthWithMenu, [](P& p) -> QWidget* {
+             mereth::TFullForm& f = p.programs().Dictionary();
+             f.AboutForm->show();
+             return f.AboutForm.get();
+         }},
 
         // The session's shell chooser.
         {"shell chooser", ShownStealthWithMenu, [](P& p) -> QWidget* {
