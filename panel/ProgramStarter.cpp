@@ -24,12 +24,6 @@ os2::STARTDATA ProgramStartData(const QString& program, const QString& inputs)
     return data;
 }
 
-QString FolderOfProgram(const QString& program)
-{
-    const qsizetype cut = std::max(program.lastIndexOf(u'\\'), program.lastIndexOf(u':'));
-    return program.left(cut + 1);
-}
-
 void ChangeToDirectory(const QString& path)
 {
     if (path.isEmpty())

@@ -14,6 +14,7 @@
 // folder loses only a trailing "\" (os2::StartFolder).
 
 #include "platform/os/Os2Types.h"
+#include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
 
 #include <QString>
@@ -25,7 +26,10 @@ os2::STARTDATA ProgramStartData(const QString& program, const QString& inputs);
 
 // The folder part of a program name: up to and including its last ":" or "\"; "" when it
 // has neither.
-QString FolderOfProgram(const QString& program);
+inline QString FolderOfProgram(const QString& program)
+{
+    return os2::FolderPartOf(program);
+}
 
 // Makes a path the current folder. A path "X:..." selects drive X first; any other (a
 // relative folder, "\apps") is taken on the current drive; "" changes nothing. Failures

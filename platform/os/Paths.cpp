@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +179,22 @@ QString FromHostPath(const QString& hostPath)
     if (rel.contains(QLatin1Char('\\')))
         return QString();
     return QString(drive->letter) + QStringLiteral(":\\") + rel.replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+bool IsAbsolutePath(const QString& path)
+{
+    return path.size() >= 2 && path.at(1) == u':';
+}
+
+QString FolderPartOf(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u':'));
+    return path.left(cut + 1);
+}
+
+QString NamePartOf(const QString& path)
+{
+    return path.mid(FolderPartOf(path).size());
 }
 
 ULONG DriveNumber(const QString& fullPath)

@@ -27,6 +27,14 @@ QString ToHostPath(const QString& path);
 // drive holds it or a component contains "\".
 QString FromHostPath(const QString& hostPath);
 
+// A path names its drive when its second character is ":" ("C:\Pics\sea.bmp", "c:x.exe").
+bool IsAbsolutePath(const QString& path);
+
+// The part of a path up to and including its last "\" or ":" ("" when it has neither),
+// and the part after it: the name.
+QString FolderPartOf(const QString& path);
+QString NamePartOf(const QString& path);
+
 // The drive number (1 for A) of a full path's drive, 0 when it has none.
 ULONG DriveNumber(const QString& fullPath);
 

@@ -54,6 +54,32 @@ TEST(Paths, FullPathTable)
         EXPECT_EQ(FullPath(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+// Parts of a stored path, by text alone: the folder keeps its "\" or ":", the drive counts
+// only as the second character.
+TEST(Paths, FolderAndNamePartsOfAStoredPath)
+{
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+        bool absolute;
+    };
+    const Case cases[] = {
+        {"C:\\Pics\\sea.bmp", "C:\\Pics\\", "sea.bmp", true},
+        {"c:x.exe", "c:", "x.exe", true},
+        {"Utils\\qorlogo.exe", "Utils\\", "qorlogo.exe", false},
+        {"\\apps\\", "\\apps\\", "", false},
+        {"x.exe", "", "x.exe", false},
+        {"tools", "", "tools", false},
+        {"", "", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FolderPartOf(QLatin1String(c.path)), QLatin1String(c.folder)) << c.path;
+        EXPECT_EQ(NamePartOf(QLatin1String(c.path)), QLatin1String(c.name)) << c.path;
+        EXPECT_EQ(IsAbsolutePath(QLatin1String(c.path)), c.absolute) << c.path;
+    }
+}
+
 TEST(Paths, HostTranslationBothWays)
 {
     TempDrive drive;
