@@ -72,13 +72,7 @@ os2::APIRET StartProgram(const TStartRequest& request)
 
 void MakeStartFolderCurrent(const QString& folder)
 {
-    const QString current = os2::StartFolder(folder);
-    if (current.isEmpty())
-        return;
-    // The session inherits the current drive as well as its folder.
-    if (IsAbsolutePath(current))
-        os2::DosSetDefaultDisk(os2::DriveNumber(os2::FullPath(current)));
-    os2::DosSetCurrentDir(current);
+    os2::ChangeToDirectory(os2::StartFolder(folder));
 }
 
 TStartRequest CommandRequest(const TCommandItem& item)

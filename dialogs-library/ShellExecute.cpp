@@ -54,13 +54,7 @@ os2::APIRET ShellExecuteSession(const QString& PgmName, const QString& WorkDir, 
     data.InitXSize = 200;
     data.InitYSize = 140;
 
-    const QString folder = os2::StartFolder(WorkDir);
-    if (!folder.isEmpty()) {
-        const QChar drive = folder.at(0).toLower();
-        if (drive >= u'a' && drive <= u'z')
-            os2::DosSetDefaultDisk(os2::ULONG(drive.unicode() - u'a' + 1));
-        os2::DosSetCurrentDir(folder);
-    }
+    os2::ChangeToDirectory(os2::StartFolder(WorkDir));
 
     os2::ULONG sessionId = 0;
     os2::ULONG pid = 0;

@@ -93,31 +93,18 @@ bool TMainForm::RunProgram(const QString& Exe, const QString& Dir, const QString
     // "C:\DATA\" becomes "C:\DATA"; a drive root keeps its "\".
     if (dir.size() > 3)
         dir.chop(1);
-    ChangeToDirectory(dir);
+    os2::ChangeToDirectory(dir);
     os2::APIRET rc = os2::DosStartSession(&data, nullptr, ProcessId);
     if (rc == os2::ERROR_FILE_NOT_FOUND) {
         // Once more from the program's own folder, for a program named relative to it.
         dir = FolderPartOf(Exe);
         dir.chop(1);
-        ChangeToDirectory(dir);
+        os2::ChangeToDirectory(dir);
         rc = os2::DosStartSession(&data, nullptr, ProcessId);
     }
     if (rc != os2::NO_ERROR)
         ReportStartError(Exe, rc);
     return true;
-}
-
-os2::APIRET TMainForm::ChangeToDirectory(const QString& Path)
-{
-    if (Path.isEmpty())
-        return os2::NO_ERROR;
-    // Only a path that names its drive changes the drive ("tools" is no drive T).
-    if (Path.size() >= 2 && Path.at(1) == u':') {
-        const char16_t letter = Path.at(0).toUpper().unicode();
-        if (letter >= u'A' && letter <= u'Z')
-            os2::DosSetDefaultDisk(os2::ULONG(letter - u'A' + 1));
-    }
-    return os2::DosSetCurrentDir(Path);
 }
 
 std::optional<QString> TMainForm::StartParameters(const QString& Exe, const QStringList& Arguments)

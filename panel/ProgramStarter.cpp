@@ -24,28 +24,16 @@ os2::STARTDATA ProgramStartData(const QString& program, const QString& inputs)
     return data;
 }
 
-void ChangeToDirectory(const QString& path)
-{
-    if (path.isEmpty())
-        return;
-    if (path.size() >= 2 && path.at(1) == u':') {
-        const QChar letter = path.at(0).toLower();
-        if (letter >= u'a' && letter <= u'z')
-            os2::DosSetDefaultDisk(os2::ULONG(letter.unicode() - u'a' + 1));
-    }
-    os2::DosSetCurrentDir(path);
-}
-
 os2::APIRET StartProgram(const QString& program, const QString& workDir, const QString& params)
 {
     const std::optional<QString> inputs = os2::QuoteAsOneArgument(params);
     if (!inputs)
         return os2::ERROR_INVALID_PARAMETER;
     const os2::STARTDATA data = ProgramStartData(program, *inputs);
-    ChangeToDirectory(os2::StartFolder(workDir));
+    os2::ChangeToDirectory(os2::StartFolder(workDir));
     os2::APIRET rc = os2::DosStartSession(&data);
     if (rc == os2::ERROR_FILE_NOT_FOUND) {
-        ChangeToDirectory(os2::StartFolder(FolderOfProgram(program)));
+        os2::ChangeToDirectory(os2::StartFolder(FolderOfProgram(program)));
         rc = os2::DosStartSession(&data);
     }
     return rc;

@@ -31,11 +31,6 @@ inline QString FolderOfProgram(const QString& program)
     return os2::FolderPartOf(program);
 }
 
-// Makes a path the current folder. A path "X:..." selects drive X first; any other (a
-// relative folder, "\apps") is taken on the current drive; "" changes nothing. Failures
-// leave the drive or folder as they were, silently.
-void ChangeToDirectory(const QString& path);
-
 // Starts a program in a working folder; the result of the last attempt.
 os2::APIRET StartProgram(const QString& program, const QString& workDir, const QString& params);
 

@@ -254,6 +254,18 @@ APIRET DosSetCurrentDir(const QString& path)
     return NO_ERROR;
 }
 
+APIRET ChangeToDirectory(const QString& path)
+{
+    if (path.isEmpty())
+        return NO_ERROR;
+    if (IsAbsolutePath(path)) {
+        const char16_t letter = path.at(0).toUpper().unicode();
+        if (letter >= u'A' && letter <= u'Z')
+            DosSetDefaultDisk(ULONG(letter - u'A' + 1));
+    }
+    return DosSetCurrentDir(path);
+}
+
 QString CurrentFolder()
 {
     return FullPath(QStringLiteral("."));

@@ -47,6 +47,10 @@ APIRET DosQueryCurrentDir(ULONG driveNumber, QString* folder);
 // Sets the current folder of the path's drive (the current drive for a path without one);
 // the current drive itself does not change.
 APIRET DosSetCurrentDir(const QString& path);
+// What a starter does before a start: a path that names its drive ("X:...") makes that
+// drive current, then the path becomes the current folder; a path without one ("tools",
+// "\apps") is taken on the current drive; "" changes nothing. The folder change's result.
+APIRET ChangeToDirectory(const QString& path);
 // The full current folder of the current drive, "C:\QOR" or "C:\".
 QString CurrentFolder();
 

@@ -145,6 +145,24 @@ TEST(Paths, CurrentDriveAndFolders)
     EXPECT_NE(QDir::currentPath(), QStringLiteral("/etc"));
 }
 
+// A starter's change of folder: the drive a path names becomes current, a path without a
+// drive ("zeta", not drive Z) stays on the current one.
+TEST(Paths, ChangeToDirectoryTakesTheDriveOnlyFromADrivePath)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("A/B"));
+    drive.mkdir(QStringLiteral("A/Zeta"));
+    EXPECT_EQ(ChangeToDirectory(QStringLiteral("Z:\\etc")), NO_ERROR);
+    EXPECT_EQ(CurrentFolder(), QStringLiteral("Z:\\etc"));
+    EXPECT_EQ(ChangeToDirectory(QStringLiteral("c:\\a")), NO_ERROR);
+    EXPECT_EQ(CurrentFolder(), QStringLiteral("C:\\A"));
+    EXPECT_EQ(ChangeToDirectory(QStringLiteral("zeta")), NO_ERROR);
+    EXPECT_EQ(CurrentFolder(), QStringLiteral("C:\\A\\Zeta"));
+    EXPECT_EQ(ChangeToDirectory(QString()), NO_ERROR);
+    EXPECT_EQ(ChangeToDirectory(QStringLiteral("C:\\nothere")), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(CurrentFolder(), QStringLiteral("C:\\A\\Zeta"));
+}
+
 TEST(Paths, HomeFolder)
 {
     TempDrive drive;
