@@ -38,21 +38,12 @@ os2::APIRET ShellExecuteSession(const QString& PgmName, const QString& WorkDir, 
     if (!NoQuote && !inputs.isEmpty())
         inputs = CutToShort(QLatin1Char('"') + inputs + QLatin1Char('"'));
 
-    os2::STARTDATA data;
-    data.Length = 60;
-    data.Related = Related;
-    data.FgBg = FgBg;
-    data.TraceOpt = os2::SSF_TRACEOPT_NONE;
-    data.PgmTitle = PgmName.isNull() ? QStringLiteral("") : PgmName;
-    data.PgmName = data.PgmTitle;
-    data.PgmInputs = inputs.isNull() ? QStringLiteral("") : inputs;
     // The program starts in the folder made current below; a session inheriting from the
     // shell would start in the process's own start folder instead.
-    data.InheritOpt = os2::SSF_INHERTOPT_PARENT;
-    data.SessionType = os2::SSF_TYPE_DEFAULT;
+    os2::STARTDATA data = os2::IndependentStartRecord(PgmName, inputs);
+    data.Related = Related;
+    data.FgBg = FgBg;
     data.PgmControl = PgmControl;
-    data.InitXSize = 200;
-    data.InitYSize = 140;
 
     os2::ChangeToDirectory(os2::StartFolder(WorkDir));
 

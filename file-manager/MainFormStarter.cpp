@@ -22,12 +22,6 @@ namespace brenvik {
 
 namespace {
 
-// The session record's texts are never null pointers: an empty text stays an empty text.
-QString RecordText(const QString& text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
 // The copier reports its own troubles; its failed starts are never shown here.
 bool IsCopier(const QString& Exe)
 {
@@ -71,23 +65,10 @@ bool TMainForm::RunProgram(const QString& Exe, const QString& Dir, const QString
         params = *quoted;
     }
 
-    os2::STARTDATA data;
-    data.Length = 60;
+    os2::STARTDATA data = os2::IndependentStartRecord(Exe, params);
     data.Related = Related;
     data.FgBg = FgBg;
-    data.TraceOpt = os2::SSF_TRACEOPT_NONE;
-    data.PgmTitle = RecordText(Exe);
-    data.PgmName = data.PgmTitle;
-    data.PgmInputs = RecordText(params);
-    data.InheritOpt = os2::SSF_INHERTOPT_PARENT;
-    data.SessionType = os2::SSF_TYPE_DEFAULT;
-    data.PgmHandle = 0;
     data.PgmControl = Control;
-    data.InitXPos = 0;
-    data.InitYPos = 0;
-    data.InitXSize = 200;
-    data.InitYSize = 140;
-    data.Reserved = 0;
 
     QString dir = Dir;
     // "C:\DATA\" becomes "C:\DATA"; a drive root keeps its "\".

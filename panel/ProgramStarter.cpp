@@ -7,21 +7,7 @@ namespace tolvane {
 
 os2::STARTDATA ProgramStartData(const QString& program, const QString& inputs)
 {
-    os2::STARTDATA data;
-    data.Length = 60;
-    data.Related = os2::SSF_RELATED_INDEPENDENT;
-    data.FgBg = os2::SSF_FGBG_FORE;
-    data.TraceOpt = os2::SSF_TRACEOPT_NONE;
-    // Empty texts, never null ones.
-    data.PgmName = program.isNull() ? QStringLiteral("") : program;
-    data.PgmTitle = data.PgmName;
-    data.PgmInputs = inputs.isNull() ? QStringLiteral("") : inputs;
-    data.InheritOpt = os2::SSF_INHERTOPT_PARENT;
-    data.SessionType = os2::SSF_TYPE_DEFAULT;
-    data.PgmControl = os2::SSF_CONTROL_VISIBLE;
-    data.InitXSize = 200;
-    data.InitYSize = 140;
-    return data;
+    return os2::IndependentStartRecord(program, inputs);
 }
 
 os2::APIRET StartProgram(const QString& program, const QString& workDir, const QString& params)
