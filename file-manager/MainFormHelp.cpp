@@ -70,8 +70,8 @@ void TMainForm::mAboutOnClick()
     // The window's own icon, or the desktop's picture of a file manager.
     const pm::HPOINTER icon = windowIcon().isNull() ? pm::LoadThemeIconHandle(QStringLiteral("system-file-manager"))
                                                      : pm::LoadIconHandle(windowIcon());
-    qordlgs::ShowProgramAbout(LibraryImports().QORABOUTDIALOGS, m_programFolder, m_programFolder + QStringLiteral("~ABOUT"),
-                              Tr("qorBrenvik", u"Бренвик"), icon);
+    qordlgs::ShowProgramAbout(LibraryImports().QORABOUTDIALOGS, m_programFolder,
+                              m_programFolder + QStringLiteral("~ABOUT"), Tr("qorBrenvik", u"Бренвик"), icon);
 }
 
 } // namespace brenvik
