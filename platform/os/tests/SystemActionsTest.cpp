@@ -181,9 +181,11 @@ TEST(SystemActions, RealBackendAsksLogindAndReportsRefusal)
     QDBusConnection::disconnectFromPeer(QStringLiteral("fake-logind"));
     EXPECT_FALSE(logind.perform(SystemAction::PowerOff, QStringLiteral("t"), &error));
     EXPECT_FALSE(error.isEmpty());
-    QMetaObject::invokeMethod(fake, &QObject::deleteLater);
+    // Deleted once its thread has ended: a deletion queued to a thread that is quitting
+    // may never run.
     worker.quit();
     worker.wait();
+    delete fake;
 }
 
 #include "SystemActionsTest.moc"
