@@ -16,6 +16,10 @@ if(NOT QOR_SANITIZE)
 endif()
 
 add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+# Line tables only: reports still name file and line, the build takes less time and half
+# the disk. No optimisation: -O1 runs the tests faster but costs more to compile than it
+# saves.
+add_compile_options(-g1)
 add_link_options(-fsanitize=address,undefined)
 
 set(QOR_LEAK_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/leak-suppressions.txt)
