@@ -1,6 +1,8 @@
 // The main of the GUI benchmarks: Google Benchmark with one QApplication.
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -19,5 +21,12 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Windows a benchmark kept for the next go before the application (a window with a
+    // parent goes with it).
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const QList<QPointer<QWidget>> left(windows.begin(), windows.end());
+    for (const QPointer<QWidget>& window : left)
+        if (window && !window->parentWidget())
+            delete window.data();
     return 0;
 }

@@ -1,6 +1,11 @@
 // The editor window on a large text: a 100 MiB file of 1.2 million lines opened to its
 // first paint, the memory it takes, and the single steps a user makes on it, each with its
 // undo record and a repaint of the window.
+//
+// Goals: opened with the program's default options (long lines broken as the file is read)
+// in at most 1.3 times the floor of the same run, which is reading the file, decoding it and
+// splitting it into lines (BM_OpenWithDefaultOptions, counter ratio_to_floor); a replace-all
+// of 100,000 places in at most 1 s, taken back by one undo step (BM_ReplaceAll100000).
 #include "editor/EditorWindow.h"
 
 #include "platform/os/Paths.h"
@@ -8,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -22,6 +28,9 @@ namespace {
 
 constexpr int LineTotal = 1200000;
 constexpr qint64 TargetBytes = 100 << 20;
+// Every twelfth line starts with this word: 100,000 places to replace.
+constexpr int NeedleEvery = 12;
+const QString Needle = QStringLiteral("needle");
 
 // Resident memory of the process in bytes.
 qint64 ResidentBytes()
@@ -32,7 +41,8 @@ qint64 ResidentBytes()
     return qint64(resident) * sysconf(_SC_PAGESIZE);
 }
 
-// A program-like text: indented lines of words and keywords, CR LF line ends, 100 MiB.
+// A program-like text: indented lines of words and keywords, CR LF line ends, 100 MiB; most
+// lines are longer than 80 characters.
 const QString& TestFile()
 {
     static QTemporaryDir dir;
@@ -52,6 +62,8 @@ const QString& TestFile()
         const qint64 target = i == LineTotal - 1 ? TargetBytes - written - 2
                                                  : perLine - 2 + ((i * 37) % 61) - 30;
         QByteArray line(int(i % 7) * 2, ' ');
+        if (i % NeedleEvery == 0)
+            line += Needle.toLatin1() + ' ';
         for (int w = i; line.size() < target; ++w) {
             line += words[(w * 7 + i) % (sizeof words / sizeof *words)];
             line += ' ';
@@ -81,12 +93,13 @@ QString KeywordFile()
     return path;
 }
 
-// One window holding the big text, shared by the step benchmarks.
+// One window holding the big text, shared by the step benchmarks; it goes with the other
+// windows before the application does.
 TEditor2& LoadedEditor()
 {
-    static std::unique_ptr<TEditor2> editor;
+    static QPointer<TEditor2> editor;
     if (!editor) {
-        editor = std::make_unique<TEditor2>();
+        editor = new TEditor2;
         editor->resize(800, 600);
         editor->show();
         QCoreApplication::processEvents();
@@ -145,8 +158,7 @@ static void BM_OpenToFirstPaint(benchmark::State& state)
         editor->show();
         QCoreApplication::processEvents();
         TNodePos end;
-        os2::TextEncoding encoding;
-        editor->InsertTextFile(os2Path, false, end, &encoding);
+        editor->InsertTextFile(os2Path, false, end);
         editor->UndoList.Clear();
         editor->repaint();
         state.PauseTiming();
@@ -163,6 +175,69 @@ static void BM_OpenToFirstPaint(benchmark::State& state)
     state.counters["rows_painted"] = rows;
 }
 BENCHMARK(BM_OpenToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// What any reader of the file must do at least: read it, decode it, split it into lines.
+qint64 FloorNanoseconds(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    const QString text = QString::fromUtf8(bytes);
+    std::vector<QStringView> lines;
+    lines.reserve(LineTotal + 1);
+    qsizetype start = 0;
+    for (qsizetype end; (end = text.indexOf(u'\n', start)) >= 0; start = end + 1)
+        lines.push_back(QStringView(text).mid(start, end - start));
+    lines.push_back(QStringView(text).mid(start));
+    const qint64 ns = timer.nsecsElapsed();
+    benchmark::DoNotOptimize(lines.data());
+    return lines.size() == size_t(LineTotal + 1) ? ns : -1;
+}
+
+// Opened as the program opens a file with its default options: long lines are broken as it
+// is read (the option "Перенос строк > 80 символов" is on at start), then the first paint.
+// The floor is measured in the same run; the best of the runs of each is compared.
+static void BM_OpenWithDefaultOptions(benchmark::State& state)
+{
+    const QString os2Path = os2::FromHostPath(TestFile());
+    malloc_trim(0);
+    qint64 bestOpen = -1;
+    qint64 bestFloor = -1;
+    double memory = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        const qint64 floor = FloorNanoseconds(TestFile());
+        if (floor < 0)
+            state.SkipWithError("the floor split a wrong line count");
+        malloc_trim(0);
+
+        const qint64 before = ResidentBytes();
+        timer.start();
+        auto editor = std::make_unique<TEditor2>();
+        editor->resize(800, 600);
+        editor->show();
+        QCoreApplication::processEvents();
+        editor->LoadBreakingLongLines(os2Path);
+        editor->repaint();
+        const qint64 open = timer.nsecsElapsed();
+        state.SetIterationTime(double(open) / 1e9);
+
+        if (editor->LineCount() <= LineTotal + 1 || editor->UndoList.Count() != 1)
+            state.SkipWithError("the long lines were not broken as one undo step");
+        memory = std::max(memory, double(ResidentBytes() - before) / double(QFile(TestFile()).size()));
+        bestOpen = bestOpen < 0 ? open : std::min(bestOpen, open);
+        bestFloor = bestFloor < 0 ? floor : std::min(bestFloor, floor);
+        editor.reset();
+        malloc_trim(0);
+    }
+    state.counters["floor_ms"] = double(bestFloor) / 1e6;
+    state.counters["best_open_ms"] = double(bestOpen) / 1e6;
+    state.counters["ratio_to_floor"] = double(bestOpen) / double(bestFloor);
+    state.counters["memory_per_file_byte"] = memory;
+}
+BENCHMARK(BM_OpenWithDefaultOptions)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 static void BM_CaretSteps(benchmark::State& state)
 {
@@ -309,3 +384,37 @@ static void BM_UndoMillionLineBlockDelete(benchmark::State& state)
     state.counters["delete_ms"] = double(deleteNs) / 1e6;
 }
 BENCHMARK(BM_UndoMillionLineBlockDelete)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Replace-all over the whole text, as the replace dialog's button runs it, without
+// questions: 100,000 places. One undo step takes all of it back (timed as undo_ms).
+static void BM_ReplaceAll100000(benchmark::State& state)
+{
+    TEditor2& e = LoadedEditor();
+    const QString first = e.GetLineText(1);
+    QElapsedTimer undoing;
+    qint64 undoNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.GotoPos({1, 1});
+        e.UndoList.Clear();
+        state.ResumeTiming();
+
+        e.DoReplace(Needle, QStringLiteral("pin"), 0, 0, 0, 0, false, true);
+        e.repaint();
+
+        state.PauseTiming();
+        const TUndoRecord* record = e.UndoList.Newest();
+        if (!record || record->Texts.size() != size_t(LineTotal / NeedleEvery))
+            state.SkipWithError("not every place was replaced into one record");
+        undoing.start();
+        e.Undo();
+        e.repaint();
+        undoNs = std::max(undoNs, undoing.nsecsElapsed());
+        if (e.GetLineText(1) != first || e.LineCount() != LineTotal + 1)
+            state.SkipWithError("one undo did not bring the text back");
+        e.RedoList.Clear();
+        state.ResumeTiming();
+    }
+    state.counters["undo_ms"] = double(undoNs) / 1e6;
+}
+BENCHMARK(BM_ReplaceAll100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -3,9 +3,12 @@
 // one paint). Goal: the listing's own layer costs at most 1.5 times the container per
 // entry (BM_QORListBoxAddEntries against BM_ContainerAlone). Filling from a real folder
 // (BM_QORListBoxFill) adds one directory search, measured alone in BM_DirectorySearch.
+// BM_ShortcutProbe adds to that search, over 100,000 entries, the test of every
+// extension-less file for the shortcut mark.
 #include "platform/pm/Container.h"
 #include "platform/os/DirSearch.h"
 #include "controls/qorFileBox.h"
+#include "settings/ShortcutFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,9 +159,38 @@ void BM_DirectorySearch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The file manager's test of a folder's extension-less files for the shortcut mark: the same
+// search, each candidate read relative to the search's folder with the kind the listing saw
+// (no path lookup, no second stat). Against BM_DirectorySearch at the same size.
+void BM_ShortcutProbe(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Folder folder(count);
+    // One extension-less file in two is a shortcut; the other stays empty.
+    for (int i = 7; i < count; i += 16) {
+        QFile f(folder.dir.path() + QStringLiteral("/big/") + fileName(i));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\nAPP\r\nC:\\e.exe\r\nC:\\\r\n\r\n");
+    }
+    for (auto _ : state) {
+        int shortcuts = 0;
+        os2::DirSearch search;
+        for (os2::APIRET rc = search.first(QStringLiteral("C:\\big\\*.*"), 0x37); rc == os2::NO_ERROR; rc = search.next()) {
+            const os2::FileFindBuf& e = search.entry();
+            if (!e.name.contains(QLatin1Char('.')) && qor::IsShortcutEntry(search, e))
+                ++shortcuts;
+        }
+        if (shortcuts != count / 16)
+            state.SkipWithError("shortcut files missed");
+        benchmark::DoNotOptimize(shortcuts);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 } // namespace
 
 BENCHMARK(BM_QORListBoxAddEntries)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DirectorySearch)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectorySearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShortcutProbe)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ContainerAlone)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QORListBoxFill)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,11 +7,14 @@
 #                                                   process's and so must exist once in it
 # qor_add_program(NAME SOURCES ... [LIBS ...] [DESTINATION dir])
 #                                                   an installed program (home folder root by default)
-# qor_add_test(NAME SOURCES ... [LIBS ...] [CORE])  a GoogleTest program registered with CTest;
-#                                                   CORE uses a QCoreApplication instead of a QApplication
+# qor_add_test(NAME SOURCES ... [LIBS ...] [CORE] [SCREEN WxH])
+#                                                   a GoogleTest program registered with CTest;
+#                                                   CORE uses a QCoreApplication instead of a
+#                                                   QApplication; SCREEN gives the offscreen
+#                                                   platform one screen of that size
 
 # Installed programs find the suite's shared libraries at the home folder's root: beside
-# themselves, or two levels up for the tools below Utils\<tool>.
+# themselves, or as many levels up as a tool lies below it (qor_add_program DESTINATION).
 set(CMAKE_INSTALL_RPATH "$ORIGIN:$ORIGIN/../..")
 set(CMAKE_BUILD_WITH_INSTALL_RPATH OFF)
 
@@ -32,6 +35,11 @@ function(qor_add_program name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   if(NOT A_DESTINATION)
     set(A_DESTINATION .)
+  else()
+    # A tool below Utils finds the libraries as many levels up as it lies below the root.
+    file(RELATIVE_PATH up /${A_DESTINATION} /)
+    string(REGEX REPLACE "/$" "" up "${up}")
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/${up}")
   endif()
   install(TARGETS ${name} RUNTIME DESTINATION ${A_DESTINATION} COMPONENT programs)
 endfunction()
@@ -40,12 +48,22 @@ function(qor_add_test name)
   if(NOT QOR_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "CORE" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "CORE" "SCREEN" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   if(A_CORE)
     set(main qor_testmain_core)
   else()
     set(main qor_testmain)
+  endif()
+  if(A_SCREEN)
+    if(A_CORE OR NOT A_SCREEN MATCHES "^([1-9][0-9]*)x([1-9][0-9]*)$")
+      message(FATAL_ERROR "qor_add_test(${name}): SCREEN wants WIDTHxHEIGHT and a GUI test")
+    endif()
+    set(screenSource ${CMAKE_CURRENT_BINARY_DIR}/${name}_screen.cpp)
+    file(CONFIGURE OUTPUT ${screenSource} CONTENT
+      "#include \"platform/testing/TestScreen.h\"\nQSize qor::testing::TestScreenSize() { return QSize(${CMAKE_MATCH_1}, ${CMAKE_MATCH_2}); }\n")
+    target_sources(${name} PRIVATE ${screenSource})
+    set(main qor_testmain_screen)
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} ${main} qor_testsupport GTest::gtest GTest::gmock)
   # A path relative to the source root keeps compile lines the same in every clone (ccache).

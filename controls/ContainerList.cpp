@@ -3,6 +3,8 @@
 #include "platform/pm/Canvas.h"
 #include "platform/pm/SysColors.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -169,7 +171,7 @@ const TListBitmap* TContainerList::AddBitmap(const QImage* Bitmap)
     return m_bitmaps.back().get();
 }
 
-TContainerListNode* TContainerList::NewNode(const QString& Caption, int32_t Value, const QImage* Bitmap)
+TContainerListNode* TContainerList::NewNode(const QString& Caption, int64_t Value, const QImage* Bitmap)
 {
     std::unique_ptr<TContainerListNode> node = CreateNode();
     node->Value = Value;
@@ -210,7 +212,7 @@ void TContainerList::PlaceNode(TContainerListNode* Node)
     InsertRecord(Node);
 }
 
-TContainerListNode* TContainerList::AddNode(const QString& Caption, int32_t Value, const QImage* Bitmap)
+TContainerListNode* TContainerList::AddNode(const QString& Caption, int64_t Value, const QImage* Bitmap)
 {
     TContainerListNode* node = NewNode(Caption, Value, Bitmap);
     PlaceNode(node);
@@ -410,12 +412,30 @@ void TContainerList::mousePressEvent(QMouseEvent* event)
     // The context menu follows the press of the right button; it opens where that was.
     if (event->button() == Qt::RightButton)
         m_clickPoint = m.pos;
+    if (event->button() == Qt::LeftButton) {
+        m_dragArmed = DragMode == dmAutomatic;
+        m_dragPress = event->position().toPoint();
+    }
     if (OnMouseDown)
         OnMouseDown(this, m.button, m.shift, m.pos.x, m.pos.y);
 }
 
+void TContainerList::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragArmed && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_dragPress).manhattanLength() >= QApplication::startDragDistance()) {
+        // The drag takes the rest of the gesture: its release never reaches the control.
+        m_dragArmed = false;
+        const pm::TPoint p = ControlPoint(m_dragPress);
+        BeginDrag(p.x, p.y);
+        return;
+    }
+    pm::TContainer::mouseMoveEvent(event);
+}
+
 void TContainerList::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_dragArmed = false;
     pm::TContainer::mouseReleaseEvent(event);
     const pm::TMouseInfo m = pm::MouseInfoOf(event, this);
     if (rect().contains(pm::QtPoint(this, m.pos)))
@@ -489,11 +509,53 @@ void TContainerList::DragDrop(QObject* Source, int32_t X, int32_t Y)
         OnDragDrop(this, Source, X, Y);
 }
 
+// --- drag source --------------------------------------------------------------------------
+
+void TContainerList::CanDrag(int32_t X, int32_t Y, bool& Accept)
+{
+    if (OnCanDrag)
+        OnCanDrag(this, X, Y, Accept);
+}
+
+void TContainerList::StartDrag(pm::TDragData& DragData)
+{
+    if (OnStartDrag)
+        OnStartDrag(this, DragData);
+}
+
+void TContainerList::EndDrag(QObject* Target, int32_t X, int32_t Y)
+{
+    if (OnEndDrag)
+        OnEndDrag(this, Target, X, Y);
+}
+
+void TContainerList::BeginDrag(int32_t X, int32_t Y)
+{
+    bool accept = true;
+    CanDrag(X, Y, accept);
+    if (!accept)
+        return;
+    pm::TDragData data;
+    StartDrag(data);
+    if (data.IsEmpty())
+        return;
+    QPointer<TContainerList> alive(this);
+    const pm::TDragEnd end = pm::ExecDrag(this, data);
+    if (!alive)
+        return;
+    // The end follows whatever became of the drag (even one that could not start), so that
+    // what the start prepared is given back.
+    const pm::TPoint at = ControlPoint(viewport()->mapFromGlobal(QCursor::pos()));
+    EndDrag(end.Target, at.x, at.y);
+}
+
+// --- drop target --------------------------------------------------------------------------
+
 void TContainerList::dragEnterEvent(QDragEnterEvent* event)
 {
     m_lastDragPos = ControlPoint(event->position().toPoint());
     bool accept = false;
-    DragOver(event->source(), m_lastDragPos.x, m_lastDragPos.y, dsDragEnter, accept);
+    DragOver(m_incoming.Source(event), m_lastDragPos.x, m_lastDragPos.y, dsDragEnter, accept);
     // Taken in any case, so that the moves keep coming and may yet be accepted.
     event->accept();
     if (!accept)
@@ -504,20 +566,24 @@ void TContainerList::dragMoveEvent(QDragMoveEvent* event)
 {
     m_lastDragPos = ControlPoint(event->position().toPoint());
     bool accept = false;
-    DragOver(event->source(), m_lastDragPos.x, m_lastDragPos.y, dsDragMove, accept);
+    DragOver(m_incoming.Source(event), m_lastDragPos.x, m_lastDragPos.y, dsDragMove, accept);
     event->setAccepted(accept);
 }
 
 void TContainerList::dragLeaveEvent(QDragLeaveEvent*)
 {
+    // Qt names no source at the leave: the drag object, when there is one, is the source.
+    const std::unique_ptr<pm::TExternalDragObject> source = m_incoming.Take();
     bool accept = false;
-    DragOver(nullptr, m_lastDragPos.x, m_lastDragPos.y, dsDragLeave, accept);
+    DragOver(source.get(), m_lastDragPos.x, m_lastDragPos.y, dsDragLeave, accept);
 }
 
 void TContainerList::dropEvent(QDropEvent* event)
 {
     const pm::TPoint p = ControlPoint(event->position().toPoint());
-    DragDrop(event->source(), p.x, p.y);
+    QObject* source = m_incoming.Source(event);
+    const std::unique_ptr<pm::TExternalDragObject> held = m_incoming.Take();
+    DragDrop(source, p.x, p.y);
     event->acceptProposedAction();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The one design of list control over the platform's container window, shared by the
 // open-file dialogs' folder listing (`TQORListBox`) and the file manager's list
-// (`TListView`): entries (nodes) with a caption, a 32-bit value, a shared bitmap and a
-// hidden text, kept in step with container records.
+// (`TListView`): entries (nodes) with a caption, a 64-bit value (a file's size, 4 GiB and
+// more included), a shared bitmap and a hidden text, kept in step with container records.
 //
 // Entries added before the control is first shown wait in the list (`Pending`) and get
 // their records, in order, when it is shown. With `Sorted` on, entries go in caption
@@ -12,8 +12,18 @@
 //
 // Positions are the control's PM coordinates (origin at its lower-left corner, y
 // upwards); record rectangles include their edges.
+//
+// Drags between the suite's windows and programs: with `DragMode` automatic, pressing the
+// left button and moving starts a drag (`BeginDrag`): `OnCanDrag` may refuse it,
+// `OnStartDrag` fills the drag data (left empty, no drag starts), and `OnEndDrag` follows
+// when the drag is over, whatever became of it. A drag that enters the control with the
+// suite's drag data reaches `OnDragOver` and `OnDragDrop` with a pm::TExternalDragObject
+// as its source: the data decoded once, and the keys held (Shift, Ctrl) read from every
+// event, at the drop from the drop itself. Any other drag has its Qt source as source
+// (null when it comes from another program).
 
 #include "platform/pm/Container.h"
+#include "platform/pm/DragData.h"
 #include "platform/pm/Geometry.h"
 #include "platform/pm/Mouse.h"
 #include "platform/pm/Picture.h"
@@ -83,7 +93,7 @@ public:
     const TListBitmap* Bitmap() const { return m_bitmap; }
     pm::TRect GetRecordRect() const;
 
-    int32_t Value = 0;
+    int64_t Value = 0;
     QString Text;        // the callers' hidden text; the list never reads it
     bool Marked = false; // shown by the list (each list has its own way)
 
@@ -108,11 +118,12 @@ class TContainerList : public pm::TContainer {
 public:
     enum TBorderStyle { bsNone = 0, bsSingle = 1 };
     enum TDragState { dsDragEnter = 0, dsDragMove = 1, dsDragLeave = 2 };
+    enum TDragMode { dmManual = 0, dmAutomatic = 1 };
 
     explicit TContainerList(QWidget* owner = nullptr);
     ~TContainerList() override;
 
-    TContainerListNode* AddNode(const QString& Caption, int32_t Value, const QImage* Bitmap);
+    TContainerListNode* AddNode(const QString& Caption, int64_t Value, const QImage* Bitmap);
     const TListBitmap* AddBitmap(const QImage* Bitmap);
     int BitmapCount() const { return int(m_bitmaps.size()); }
     void Clear();
@@ -150,6 +161,7 @@ public:
     QSize BitmapSize{0, 0}; // a side left 0 is taken from the first bitmap added
     bool ShowDragRects = false;
     bool MultipleSel = false;
+    TDragMode DragMode = dmManual;
     // Opens on the container's context-menu notification, where the pointer was last
     // clicked.
     QPointer<QMenu> PopupMenu;
@@ -163,10 +175,18 @@ public:
     std::function<void(QObject* Sender, QObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept)>
         OnDragOver;
     std::function<void(QObject* Sender, QObject* Source, int32_t X, int32_t Y)> OnDragDrop;
+    // Accept starts true.
+    std::function<void(QObject* Sender, int32_t X, int32_t Y, bool& Accept)> OnCanDrag;
+    std::function<void(QObject* Sender, pm::TDragData& DragData)> OnStartDrag;
+    // Target: the receiving widget when it is in this program, else null; X, Y: where the
+    // pointer is at the end.
+    std::function<void(QObject* Sender, QObject* Target, int32_t X, int32_t Y)> OnEndDrag;
 
     // Drag feedback as the platform reports it (the Qt drag events call these).
     virtual void DragOver(QObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
     virtual void DragDrop(QObject* Source, int32_t X, int32_t Y);
+    // A drag from (X, Y), as automatic dragging starts it; returns when the drag is over.
+    void BeginDrag(int32_t X, int32_t Y);
 
 protected:
     // A new entry of the list's own node class, not yet placed.
@@ -174,7 +194,7 @@ protected:
     // The view: names flowed in columns, with bitmaps or icons.
     virtual uint32_t ViewAttributes() const { return pm::CV_NAME | pm::CV_FLOW | pm::CA_DRAWBITMAP; }
     // A new entry made and placed (with its record when the window exists).
-    TContainerListNode* NewNode(const QString& Caption, int32_t Value, const QImage* Bitmap);
+    TContainerListNode* NewNode(const QString& Caption, int64_t Value, const QImage* Bitmap);
     void PlaceNode(TContainerListNode* Node);
     // `SetSorted` re-adds each old entry through this.
     virtual TContainerListNode* ReAddNode(const TContainerListNode& Old);
@@ -184,6 +204,10 @@ protected:
     virtual void ItemSelect(int32_t) {}
     // Draws the marks of marked entries after the container painted.
     virtual void PaintMarks(pm::TCanvas&) {}
+    // The drag source's steps: `OnCanDrag`, `OnStartDrag`, `OnEndDrag`.
+    virtual void CanDrag(int32_t X, int32_t Y, bool& Accept);
+    virtual void StartDrag(pm::TDragData& DragData);
+    virtual void EndDrag(QObject* Target, int32_t X, int32_t Y);
     // The class library's click: `OnMouseClick`, then `ClickPoint`.
     virtual void MouseClick(pm::TMouseButton Button, pm::TShiftState Shift, int32_t X, int32_t Y);
     void ApplyContainerInfo();
@@ -195,6 +219,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -221,6 +246,9 @@ private:
     pm::TRect m_dragRect;
     TContainerListNode* m_dragNode = nullptr;
     pm::TPoint m_lastDragPos;
+    pm::TIncomingDrag m_incoming;
+    bool m_dragArmed = false; // the left button went down in automatic drag mode
+    QPoint m_dragPress;       // where, in viewport coordinates
 };
 
 } // namespace qor

@@ -51,12 +51,12 @@ std::unique_ptr<TContainerListNode> TQORListBox::CreateNode()
     return std::make_unique<TQORListBoxNode>(this);
 }
 
-TQORListBoxNode* TQORListBox::AddNode(const QString& Caption, int32_t Value, const QImage* Bitmap)
+TQORListBoxNode* TQORListBox::AddNode(const QString& Caption, int64_t Value, const QImage* Bitmap)
 {
     return static_cast<TQORListBoxNode*>(TContainerList::AddNode(Caption, Value, Bitmap));
 }
 
-TQORListBoxNode* TQORListBox::AddFileItem(const QString& Name, int32_t Value, const QImage* Bitmap, bool IsFolder)
+TQORListBoxNode* TQORListBox::AddFileItem(const QString& Name, int64_t Value, const QImage* Bitmap, bool IsFolder)
 {
     TQORListBoxNode* node = static_cast<TQORListBoxNode*>(NewNode(Name, Value, Bitmap));
     node->IsFolder = IsFolder;

@@ -33,8 +33,8 @@ public:
     explicit TQORListBox(QWidget* owner = nullptr);
     ~TQORListBox() override;
 
-    TQORListBoxNode* AddNode(const QString& Caption, int32_t Value, const QImage* Bitmap);
-    TQORListBoxNode* AddFileItem(const QString& Name, int32_t Value, const QImage* Bitmap, bool IsFolder);
+    TQORListBoxNode* AddNode(const QString& Caption, int64_t Value, const QImage* Bitmap);
+    TQORListBoxNode* AddFileItem(const QString& Name, int64_t Value, const QImage* Bitmap, bool IsFolder);
     TQORListBoxNode* GetItem(int32_t Index) const;
     TQORListBoxNode* ItemAtPos(pm::TPoint Point) const;
 

@@ -24,6 +24,7 @@ TDirDialog* DirDialog = nullptr;
 TDirDialog::TDirDialog() : pm::TForm(nullptr)
 {
     setObjectName(QStringLiteral("DirDialog"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("DirDialog"));
     SetPosition(pm::poScreenCenter);
     SetBorderIcons(0);

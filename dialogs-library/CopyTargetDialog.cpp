@@ -53,6 +53,7 @@ QFrame* makeGroup(const QString& name, QWidget* parent)
 TTempForm::TTempForm() : pm::TForm(nullptr)
 {
     setObjectName(QStringLiteral("TempForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("TempForm"));
     SetPosition(pm::poScreenCenter);
     SetBorderIcons(0);
@@ -191,7 +192,7 @@ void LoadBookmarkFolders(qor::TBitmapListBox* List)
         if (search.entry().attributes & os2::FILE_DIRECTORY)
             continue;
         qor::ShortcutFile bookmark;
-        if (!qor::ReadShortcutFile(Folder + u'\\' + search.entry().name, &bookmark, 4))
+        if (!qor::ReadShortcutEntry(search, search.entry(), &bookmark, 4))
             continue;
         List->AddBitmapItem(bookmark.objectName, Picture.isNull() ? nullptr : &Picture);
     }

@@ -85,6 +85,7 @@ int UsedBarWidth(const DriveInfo& info, int barWidth)
 TDiskFreeForm::TDiskFreeForm() : pm::TForm(nullptr)
 {
     setObjectName(QStringLiteral("DiskFreeForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("DiskFreeForm"));
     SetPosition(pm::poScreenCenter);
     setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
@@ -187,6 +188,7 @@ void TDiskFreeForm::pBoxOnPaint(TPaintBox* Sender, pm::TCanvas& canvas, const pm
     canvas.FillRect(all, pm::clDlgWindow);
 
     const int barWidth = BoxWidth - 10;
+    const std::array<int, 4> column = ColumnLefts();
     for (int i = 1; i <= DriveCount; ++i) {
         const DriveInfo& info = DriveTable[i - 1];
         const int top = (DriveCount - i + 1) * RowHeight;
@@ -203,11 +205,37 @@ void TDiskFreeForm::pBoxOnPaint(TPaintBox* Sender, pm::TCanvas& canvas, const pm
 
         canvas.SetBrushColor(pm::clDlgWindow);
         const DriveRowTexts texts = RowTexts(info);
-        canvas.TextOut(12, top + 2, texts.Drive);
-        canvas.TextOut(80, top + 2, texts.Capacity);
-        canvas.TextOut(220, top + 2, texts.Used);
-        canvas.TextOut(380, top + 2, texts.Free);
+        canvas.TextOut(column[0], top + 2, texts.Drive);
+        canvas.TextOut(column[1], top + 2, texts.Capacity);
+        canvas.TextOut(column[2], top + 2, texts.Used);
+        canvas.TextOut(column[3], top + 2, texts.Free);
     }
+}
+
+std::array<int, 4> TDiskFreeForm::ColumnLefts() const
+{
+    static constexpr int designLeft[4] = {12, 80, 220, 380};
+    constexpr int gap = 6;
+    const QFontMetrics fm(pBox->font());
+    std::array<int, 4> width{};
+    for (int i = 0; i < DriveCount; ++i) {
+        const DriveRowTexts t = RowTexts(DriveTable[i]);
+        const QString texts[4] = {t.Drive, t.Capacity, t.Used, t.Free};
+        for (int c = 0; c < 4; ++c)
+            width[c] = std::max(width[c], fm.horizontalAdvance(texts[c]));
+    }
+    std::array<int, 4> left{};
+    for (int c = 0; c < 4; ++c)
+        left[c] = ScaledX(designLeft[c]);
+    // Back from the right edge as far as the last texts need, then never into the text before.
+    int end = pBox->width() - gap;
+    for (int c = 3; c > 0; --c) {
+        left[c] = std::min(left[c], end - width[c]);
+        end = left[c] - gap;
+    }
+    for (int c = 1; c < 4; ++c)
+        left[c] = std::max(left[c], left[c - 1] + width[c - 1] + gap);
+    return left;
 }
 
 void ShowDiskFree()

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 class QComboBox;
@@ -73,6 +74,11 @@ public:
     void bRefreshOnClick();
     void bOKOnClick();
     void pBoxOnPaint(dialogs::TPaintBox* Sender, pm::TCanvas& canvas, const pm::TRect& rect);
+
+    // Where the four texts of the rows begin in the paint box: drive, capacity, used, free.
+    // The design's places, scaled to the font; a column moves aside when the texts of the
+    // drives measured would run into the next one or out of the box.
+    std::array<int, 4> ColumnLefts() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -42,6 +42,7 @@ const Tab tabs[] = {
 TAboutDlg::TAboutDlg() : pm::TForm(nullptr)
 {
     setObjectName(QStringLiteral("AboutDlg"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("AboutDlg"));
     SetPosition(pm::poScreenCenter);
     SetBorderIcons(0);

@@ -23,6 +23,7 @@ TMsgForm* MsgForm = nullptr;
 TMsgForm::TMsgForm() : pm::TForm(nullptr)
 {
     setObjectName(QStringLiteral("MsgForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("MsgForm"));
     SetPosition(pm::poScreenCenter);
     SetBorderIcons(0);

@@ -4,6 +4,7 @@
 // prompt and reporting a failure with its OK message box.
 
 #include "dialogs-library/QorShortString.h"
+#include "dialogs-library/Qordlgs.h"
 
 #include "linked-dialogs/QOROpenDialog.h"
 
@@ -31,10 +32,6 @@ extern TQOROpenDialog* QOROpenDialog;
 
 // The chosen full path after OK, else "" (never longer than a short string holds).
 QString OpenFileDialogExport(const QString& Caption, const QString& InitialDir, const QString& Filter);
-
-// The binary form of ordinal 7: three short strings in, the caller's result buffer last.
-using FnQOROPENFILEDIALOG = QorShortString* (*)(const QorShortString* Caption, const QorShortString* InitialDir,
-                                                const QorShortString* Filter, QorShortString* Result);
 
 } // namespace qordlgs
 

@@ -24,6 +24,7 @@ TPromptForm* PromptForm = nullptr;
 TPromptForm::TPromptForm() : pm::TForm(nullptr)
 {
     setObjectName(QStringLiteral("PromptForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("PromptForm"));
     SetPosition(pm::poScreenCenter);
     SetBorderIcons(0);

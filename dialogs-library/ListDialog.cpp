@@ -62,6 +62,7 @@ QIcon listFormIcon()
 TListForm::TListForm() : pm::TForm(nullptr)
 {
     setObjectName(QStringLiteral("ListForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("ListForm"));
     SetPosition(pm::poScreenCenter);
     setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));

@@ -1,12 +1,13 @@
 #include "dialogs-library/LoginForm.h"
 
 #include "dialogs-library/Frame.h"
-#include "dialogs-library/PasswordHash.h"
 #include "dialogs-library/ServiceForms.h"
 #include "dialogs-library/ShellExecute.h"
 
 #include "platform/pm/PmFonts.h"
 #include "platform/os/Sessions.h"
+#include "settings/PasswordFile.h"
+#include "settings/PasswordHash.h"
 #include "settings/Translate.h"
 
 #include <QAbstractButton>
@@ -60,6 +61,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int left, int bottom, int wid
 TLoginForm::TLoginForm(QWidget* owner) : pm::TForm(owner)
 {
     setObjectName(QStringLiteral("LoginForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("Login"));
     SetBorderIcons(0);
     SetPosition(pm::poScreenCenter);
@@ -131,8 +133,6 @@ void TLoginForm::LoginFormOnCreate()
     login->setText(qor::Translate(QStringLiteral("wexLogonLogin"), QStringLiteral("Войти")));
     for (QLabel* label : {qor, version, wellcome})
         AutoSize(label);
-    for (QLabel* label : {restart, shutdown, login})
-        WidenCentred(label);
 }
 
 void TLoginForm::edPassOnEnter()
@@ -153,16 +153,10 @@ void TLoginForm::bShutdownOnClick()
 
 void TLoginForm::bLoginOnClick()
 {
-    QByteArray typedName = edName->text().toUtf8();
-    QByteArray expectedName = LoginUserName.toUtf8();
     QString typedPassword = edPass->text();
-    // Both checks always run, so the time taken does not tell which one failed.
-    const bool nameMatches = ConstantTimeEquals(typedName, expectedName);
-    const bool passwordMatches = VerifyPassword(typedPassword, LoginPassword);
-    Wipe(typedName);
-    Wipe(expectedName);
-    Wipe(typedPassword);
-    if (nameMatches && passwordMatches) {
+    const bool loggedIn = qor::VerifyLogon(edName->text(), typedPassword, LoginUserName, LoginPassword);
+    qor::Wipe(typedPassword);
+    if (loggedIn) {
         m_loggedIn = true;
         SetModalResult(pm::cmOk);
         return;
@@ -210,8 +204,8 @@ void RunLoginDialog(const QString& userName, const QString& passwordLine, bool s
     }
     form->ShowModal();
     LoginForm = nullptr;
-    Wipe(LoginUserName);
-    Wipe(LoginPassword);
+    qor::Wipe(LoginUserName);
+    qor::Wipe(LoginPassword);
 }
 
 } // namespace qordlgs
@@ -224,8 +218,8 @@ extern "C" uint16_t LOGINDLG(const QorShortString* UserName, const QorShortStrin
         QString userName = qordlgs::FromShort(UserName);
         QString passwordLine = qordlgs::FromShort(Password);
         qordlgs::RunLoginDialog(userName, passwordLine, ShowReboot, ShowShutdown);
-        qordlgs::Wipe(userName);
-        qordlgs::Wipe(passwordLine);
+        qor::Wipe(userName);
+        qor::Wipe(passwordLine);
         return 0;
     } catch (...) {
         // The caller takes every return as a successful logon, so a logon that failed

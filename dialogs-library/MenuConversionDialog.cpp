@@ -52,6 +52,7 @@ QString Wps2QorFolder()
 TWPS2QORForm::TWPS2QORForm(QWidget* owner) : pm::TForm(owner)
 {
     setObjectName(QStringLiteral("WPS2QORForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("Converting WPS objects in QOR shortcuts"));
     SetBorderIcons(pm::biSystemMenu | pm::biMinimize);
     SetClientSize(360, 250);

@@ -2,11 +2,11 @@
 
 #include "dialogs-library/Frame.h"
 #include "dialogs-library/LibraryCalls.h"
-#include "dialogs-library/PasswordFile.h"
-#include "dialogs-library/PasswordHash.h"
 #include "dialogs-library/ServiceForms.h"
 
 #include "platform/pm/PmFonts.h"
+#include "settings/PasswordFile.h"
+#include "settings/PasswordHash.h"
 #include "settings/Translate.h"
 
 #include <QCheckBox>
@@ -31,7 +31,7 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        return IsStorableUserName(input) ? Acceptable : Invalid;
+        return qor::IsStorableUserName(input) ? Acceptable : Invalid;
     }
 };
 
@@ -54,7 +54,7 @@ QPushButton* button(QWidget* parent, const char* name, int left)
 
 QString errorText(os2::APIRET rc)
 {
-    return PasswordFilePath() + QStringLiteral("\r\n")
+    return qor::PasswordFilePath() + QStringLiteral("\r\n")
            + qor::Translate(QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:")) + QLatin1Char(' ')
            + QString::number(rc);
 }
@@ -64,6 +64,7 @@ QString errorText(os2::APIRET rc)
 TPassChange::TPassChange(QWidget* owner) : pm::TForm(owner)
 {
     setObjectName(QStringLiteral("PassChange"));
+    SetTextFit(true);
     setWindowIcon(QIcon(StoredPicture(Picture::KeyIcon)));
     SetBorderIcons(pm::biSystemMenu);
     SetPosition(pm::poScreenCenter);
@@ -134,16 +135,17 @@ void TPassChange::bOKOnClick()
     QString password = edPass->text();
     QString again = edPass2->text();
     const bool same = password == again;
-    Wipe(again);
+    qor::Wipe(again);
     if (!same) {
-        Wipe(password);
+        qor::Wipe(password);
         ClearSecretField(edPass);
         ClearSecretField(edPass2);
         edPass->setFocus();
         return;
     }
-    const os2::APIRET rc = chPass->isChecked() ? WritePasswordFile(edName->text(), password) : DeletePasswordFile();
-    Wipe(password);
+    const os2::APIRET rc =
+        chPass->isChecked() ? qor::WritePasswordFile(edName->text(), password) : qor::DeletePasswordFile();
+    qor::Wipe(password);
     if (rc != os2::NO_ERROR) {
         // Logon would be other than the user chose: say so, and let them try again or cancel.
         ShowErrorBox(errorText(rc), qor::Translate(QStringLiteral("dlgError"), QStringLiteral("Error")));

@@ -1,6 +1,6 @@
 #pragma once
 // The password manager: a new user name and password, and whether logon is used at all.
-// OK writes or deletes the password file (PasswordFile.h).
+// OK writes or deletes the password file (settings/PasswordFile.h).
 
 #include "platform/pm/Form.h"
 

@@ -21,6 +21,7 @@ namespace qordlgs {
 TProgressForm::TProgressForm() : pm::TForm(nullptr)
 {
     setObjectName(QStringLiteral("ProgressForm"));
+    SetTextFit(true);
     SetPosition(pm::poScreenCenter);
     SetBorderIcons(0);
     SetBorderStyle(pm::bsStealthSize);
@@ -60,8 +61,9 @@ void paintNow(QWidget* window)
 void ShowProgressWindow(const QString& Text, int Seconds)
 {
     auto form = std::make_unique<TProgressForm>();
-    form->show();
+    // The text first: the form fits its label to it as it is shown.
     form->TEXT1->setText(Text);
+    form->show();
     form->raise();
     form->activateWindow();
     paintNow(form.get());

@@ -54,8 +54,9 @@ enum Ordinal : uint16_t {
 
 using FnDLLVER = uint16_t (*)();
 
-// Message boxes, prompt, about box, progress window, list dialog. A text result is written
-// into the caller's buffer (the last argument), which is also returned.
+// Message boxes, prompt, open-file dialog, folder choice, about box, progress window, list
+// dialog. A text result is written into the caller's buffer (the last argument), which is
+// also returned.
 using FnQORMESSAGEBOXOK = uint16_t (*)(const QorShortString* Text, const QorShortString* Caption, uint32_t Icon);
 using FnQORMESSAGEBOX = uint16_t (*)(const QorShortString* Text, const QorShortString* Caption, uint32_t Icon);
 using FnQORPROMPTDIALOG = QorShortString* (*)(const QorShortString* Prompt, const QorShortString* Caption,
@@ -65,6 +66,10 @@ using FnQORABOUTDIALOGS = uint16_t (*)(const QorShortString* AboutFile, const Qo
                                        const QorShortString* ProgramName, const QorShortString* LicenceFile,
                                        uint32_t Icon);
 using FnSHOWPROGRESSS = void (*)(const QorShortString* Text, int16_t Seconds);
+using FnQOROPENFILEDIALOG = QorShortString* (*)(const QorShortString* Caption, const QorShortString* InitialDir,
+                                                const QorShortString* Filter, QorShortString* Result);
+using FnQORCHOOSEDIRDIALOG = QorShortString* (*)(const QorShortString* Caption, const QorShortString* Prompt,
+                                                 QorShortString* Result);
 using FnQORLISTDIALOG = QorShortString* (*)(const QorShortString* Caption, const QorShortString* Prompt,
                                             int32_t ItemsHigh, const QorShortString* Items,
                                             QorShortString* Result);

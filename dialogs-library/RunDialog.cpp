@@ -40,6 +40,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
 TRunForm::TRunForm(QWidget* owner) : pm::TForm(owner)
 {
     setObjectName(QStringLiteral("RunForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("RunForm"));
     setWindowIcon(QIcon(StoredPicture(Picture::RunIcon)));
     SetBorderIcons(0);

@@ -1,9 +1,8 @@
 #include "dialogs-library/ServiceForms.h"
 
-#include "dialogs-library/PasswordHash.h"
-
 #include "platform/pm/PmFonts.h"
 #include "controls/XplorBtn.h"
+#include "settings/PasswordHash.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -55,15 +54,6 @@ void AutoSize(QLabel* label)
     pm::SetWindowPos(label, left, bottom, label->width(), label->height());
 }
 
-void WidenCentred(QLabel* label)
-{
-    const int need = label->sizeHint().width();
-    if (need <= label->width())
-        return;
-    const int grow = need - label->width();
-    pm::SetWindowPos(label, pm::Left(label) - grow / 2, pm::Bottom(label), need, label->height());
-}
-
 void SetFormFont(QWidget* form, const QString& faceName, int points)
 {
     form->setFont(pm::PmFont(faceName, points));
@@ -83,7 +73,7 @@ void ClearSecretField(QLineEdit* edit)
     QString text = edit->text();
     // setText drops the undo history too, which clear() would keep.
     edit->setText(QString());
-    Wipe(text);
+    qor::Wipe(text);
 }
 
 namespace {

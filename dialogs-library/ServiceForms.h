@@ -25,10 +25,6 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, int 
 // Sizes an auto-size label to its text again, keeping its left and bottom edges.
 void AutoSize(QLabel* label);
 
-// Widens a centred label whose text the substitute font makes longer than its place,
-// keeping its centre.
-void WidenCentred(QLabel* label);
-
 // The form's font on the form and every control: the class library's default for forms.
 void SetFormFont(QWidget* form, const QString& faceName, int points);
 

@@ -46,6 +46,7 @@ QPushButton* button(QWidget* parent, const char* name, int left)
 TShutdownForm::TShutdownForm(QWidget* owner) : pm::TForm(owner)
 {
     setObjectName(QStringLiteral("ShutdownForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("Shutdown"));
     SetBorderIcons(0);
     SetPosition(pm::poScreenCenter);

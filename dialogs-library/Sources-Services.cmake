@@ -3,8 +3,6 @@
 list(APPEND QORDLGS_SOURCES
   ShellExecute.h ShellExecute.cpp
   LibraryCalls.h LibraryCalls.cpp
-  PasswordHash.h PasswordHash.cpp
-  PasswordFile.h PasswordFile.cpp
   ServiceForms.h ServiceForms.cpp
   LoginForm.h LoginForm.cpp
   RunDialog.h RunDialog.cpp

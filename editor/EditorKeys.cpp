@@ -150,8 +150,10 @@ void TEditor2::CharKey(QChar key, int repeat)
         whole = DeleteBlockText();
     LoadLineBuffer();
 
-    // Word wrap: due when the line would reach past the wrap column.
-    int wrapColumn = WrapColumn != 0 ? WrapColumn : FirstVisibleColumn() + VisibleColumns - 1;
+    // Word wrap: due when the line would reach past the wrap column. Without a column of its
+    // own it is the window's width counted from column 1: a column that moved with the
+    // horizontal scroll would move on ahead of the caret and never be reached.
+    const int wrapColumn = WrapWidth();
     bool wrapDue = false;
     if (WordWrap && wrapColumn >= 1) {
         LineBuffer.SetLength(LineBuffer.TrimmedLength());

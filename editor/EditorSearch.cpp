@@ -125,6 +125,7 @@ void TEditor2::RunReplace(int origin)
     if (m_replacing > 0)
         return;
     ++m_replacing;
+    m_sinceMessages.invalidate(); // the first pass lets waiting messages in at once
     DoReplace(FindText, ReplaceText, SearchDirection, origin, SearchScope, SearchOptions, ReplaceConfirm, ReplaceAll);
     --m_replacing;
     if (m_closePending) {
@@ -139,7 +140,14 @@ void TEditor2::RunReplace(int origin)
 
 bool TEditor2::ProcessPendingMessages()
 {
-    QCoreApplication::processEvents();
+    // Often enough to keep the window alive, seldom enough not to slow a replace-all that
+    // makes many passes a millisecond. Painting, timers and a close go on; what the user
+    // types or clicks waits until the replace has ended, so that no edit lands in the middle
+    // of it.
+    if (m_sinceMessages.isValid() && m_sinceMessages.elapsed() < 50)
+        return !m_closePending;
+    m_sinceMessages.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return !m_closePending;
 }
 

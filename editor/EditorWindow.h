@@ -14,6 +14,7 @@
 #include "platform/pm/Mouse.h"
 #include "platform/pm/SysColors.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QTimer>
 #include <QWidget>
@@ -198,6 +199,7 @@ private:
     void RunReplace(int origin);
     int m_replacing = 0;
     bool m_closePending = false;
+    QElapsedTimer m_sinceMessages; // since a replace last let waiting messages in
 };
 
 } // namespace editor

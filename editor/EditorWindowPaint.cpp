@@ -95,9 +95,18 @@ void TEditor2::DrawWrapLine(pm::TCanvas& canvas)
     const int first = FirstVisibleColumn();
     if (!WordWrap || m_charWidth <= 0 || VisibleColumns <= 0)
         return;
-    if (WrapColumn != 0 && !(first < WrapColumn && WrapColumn < first + VisibleColumns))
-        return;
-    const int k = WrapColumn == 0 ? VisibleColumns - 1 : WrapColumn - first + 1;
+    // A column of its own: behind it. The window's width: in front of its last column, as
+    // long as that column is in view.
+    int k;
+    if (WrapColumn != 0) {
+        if (!(first < WrapColumn && WrapColumn < first + VisibleColumns))
+            return;
+        k = WrapColumn - first + 1;
+    } else {
+        if (first > VisibleColumns)
+            return;
+        k = VisibleColumns - first;
+    }
     WrapLineX = BorderWidth + MarginLeft + k * m_charWidth;
     // Through the rows and both margins, inside the border.
     canvas.SetPenColor(ColourOf(ciMarginLine));

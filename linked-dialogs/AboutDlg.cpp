@@ -34,6 +34,7 @@ const Tab tabs[] = {
 TAboutDlg::TAboutDlg(QWidget* Owner) : pm::TForm(Owner)
 {
     setObjectName(QStringLiteral("AboutDlg"));
+    SetTextFit(true);
     SetBorderStyle(pm::bsDialog);
     SetOuterSize(450, 350);
     SetPosition(pm::poScreenCenter);

@@ -55,6 +55,7 @@ void KeepButtonColour(QPushButton* button)
 TMsgDlg::TMsgDlg(QWidget* Owner) : pm::TForm(Owner)
 {
     setObjectName(QStringLiteral("MsgDlg"));
+    SetTextFit(true);
     SetBorderStyle(pm::bsDialog);
     SetOuterSize(352, 125);
     SetPosition(pm::poScreenCenter);
@@ -83,6 +84,7 @@ TMsgDlg::TMsgDlg(QWidget* Owner) : pm::TForm(Owner)
 TPromptDlg::TPromptDlg(QWidget* Owner) : pm::TForm(Owner)
 {
     setObjectName(QStringLiteral("PromptDlg"));
+    SetTextFit(true);
     SetBorderStyle(pm::bsDialog);
     const QMargins frame = FrameExtent(pm::bsDialog);
     SetClientSize(300 - frame.left() - frame.right(), 105);

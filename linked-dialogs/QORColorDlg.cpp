@@ -31,6 +31,7 @@ QLabel* NewLabel(QWidget* form, const char* name, const char* caption, int top)
 TQORColorDlg::TQORColorDlg(QWidget* Owner) : pm::TForm(Owner)
 {
     setObjectName(QStringLiteral("QORColorDlg"));
+    SetTextFit(true);
     SetBorderStyle(pm::bsDialog);
     SetBorderIcons(pm::biSystemMenu | pm::biMinimize);
     setFont(DialogFont());
@@ -44,6 +45,7 @@ TQORColorDlg::TQORColorDlg(QWidget* Owner, TDialogBuild) : pm::TForm(Owner)
 {
     // The library's form data: no border icons, the size by the client area.
     setObjectName(QStringLiteral("ColorForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("ColorForm"));
     SetBorderIcons(0);
     SetClientSize(362, 246);

@@ -56,6 +56,7 @@ TExplorerButton* NewPanelButton(QWidget* panel, const char* name, int top, const
 
 TQOROpenDialog::TQOROpenDialog(QWidget* Owner) : pm::TForm(Owner)
 {
+    SetTextFit(true);
     BuildDialog(TDialogBuild::Linked);
 }
 
@@ -63,6 +64,7 @@ TQOROpenDialog::TQOROpenDialog(QWidget* Owner, TDialogBuild) : pm::TForm(Owner)
 {
     // The start values of the library's form data, replaced when the dialog is built.
     setObjectName(QStringLiteral("QOROpenDialog"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("QOROpenDialog"));
     SetOuterSize(400, 300);
     SetPosition(pm::poScreenCenter);

@@ -68,9 +68,10 @@ void TQOROpenDialog::ReadBookmarks()
         const os2::FileFindBuf& entry = search.entry();
         if (entry.attributes & os2::FILE_DIRECTORY)
             continue;
-        // A file that cannot be read, or is shorter, gives an item without a folder.
+        // A file that cannot be read (or is no regular file), or is shorter, gives an item
+        // without a folder.
         ShortcutFile bookmark;
-        ReadShortcutFile(folder + QLatin1Char('\\') + entry.name, &bookmark, 4);
+        ReadShortcutEntry(search, entry, &bookmark, 4);
         AddBookItem(entry.name, bookmark.objectName);
     }
 }
@@ -124,7 +125,7 @@ void TQOROpenDialog::xbCDROMOnClick(QObject*)
         if (entry.attributes & os2::FILE_DIRECTORY)
             continue;
         ShortcutFile drive;
-        ReadShortcutFile(folder + QLatin1Char('\\') + entry.name, &drive, 4);
+        ReadShortcutEntry(search, entry, &drive, 4);
         if (drive.type != QLatin1String("CD-ROM"))
             continue;
         search.close();

@@ -2,6 +2,7 @@
 
 #include "platform/pm/Canvas.h"
 #include "platform/pm/PmFonts.h"
+#include "platform/pm/TextFit.h"
 #include "platform/os/TextFile.h"
 
 #include <QPainter>
@@ -57,6 +58,7 @@ QImage GlyphAsDrawn(const QImage& glyph)
 
 TBevel::TBevel(QWidget* parent) : QWidget(parent)
 {
+    pm::SetDecoration(this);
 }
 
 void TBevel::SetShape(TBevelShape shape)

@@ -54,7 +54,12 @@ ScanResult ScanConfigFile(const QString& os2Path, const QString& Key, QString* v
     return ScanConfigLines(reader, Key, value);
 }
 
-bool StrToIntQor(const QString& text, int32_t* value)
+namespace {
+
+// Blanks removed at both ends; then one optional "-", "+" or "$" (hexadecimal follows);
+// every other character a digit of that base. `strict` refuses an empty text and numbers
+// beyond 32 bits, which otherwise give 0 and wrap.
+bool ConvertInteger(const QString& text, int32_t* value, bool strict)
 {
     *value = 0;
     qsizetype begin = 0;
@@ -64,7 +69,7 @@ bool StrToIntQor(const QString& text, int32_t* value)
     while (end > begin && text.at(end - 1) == u' ')
         --end;
     if (begin == end)
-        return true;
+        return !strict;
 
     bool negative = false;
     uint32_t base = 10;
@@ -76,7 +81,9 @@ bool StrToIntQor(const QString& text, int32_t* value)
             return false; // a sign with no digits
     }
 
-    uint32_t number = 0; // wraps modulo 2^32 by design
+    // Decimal numbers fit 32 signed bits, hexadecimal ones 32 bits.
+    const uint64_t limit = base == 16 ? 0xFFFFFFFFu : negative ? 0x80000000u : 0x7FFFFFFFu;
+    uint64_t number = 0;
     for (qsizetype i = begin; i < end; ++i) {
         const char16_t c = text.at(i).unicode();
         uint32_t digit;
@@ -89,11 +96,27 @@ bool StrToIntQor(const QString& text, int32_t* value)
         else
             return false;
         number = number * base + digit;
+        if (strict && number > limit)
+            return false;
+        number &= 0xFFFFFFFFu; // wraps modulo 2^32 otherwise
     }
+    uint32_t result = uint32_t(number);
     if (negative)
-        number = 0u - number;
-    *value = int32_t(number);
+        result = 0u - result;
+    *value = int32_t(result);
     return true;
+}
+
+} // namespace
+
+bool StrToIntQor(const QString& text, int32_t* value)
+{
+    return ConvertInteger(text, value, false);
+}
+
+bool StrToIntStrict(const QString& text, int32_t* value)
+{
+    return ConvertInteger(text, value, true);
 }
 
 } // namespace qor

@@ -42,5 +42,8 @@ ScanResult ScanConfigFile(const QString& os2Path, const QString& Key, QString* v
 // or "$" (hexadecimal follows); every other character a digit of that base. "" gives 0.
 // Numbers beyond 32 bits wrap. False (and *value 0) when the text is no number.
 bool StrToIntQor(const QString& text, int32_t* value);
+// The same as the run-time's strict conversion: an empty text, and a number beyond 32 bits
+// (decimal: beyond the signed range), are no number either.
+bool StrToIntStrict(const QString& text, int32_t* value);
 
 } // namespace qor

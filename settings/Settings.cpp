@@ -2,7 +2,6 @@
 
 #include "settings/ConfigFormat.h"
 #include "platform/os/DirSearch.h"
-#include "platform/os/FileOps.h"
 #include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
 
@@ -114,17 +113,7 @@ os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines)
     const QString path = settingsPath(FileName);
     if (path.isEmpty())
         return os2::ERROR_FILENAME_EXCED_RANGE;
-    return ReplaceTextLines(path, *Lines);
-}
-
-os2::APIRET ReplaceTextLines(const QString& os2Path, const QStringList& lines)
-{
-    // Replacing by rename would get past a read-only file; the user's mark is kept.
-    os2::FileStatus status;
-    if (os2::DosQueryPathInfo(os2Path, &status) == os2::NO_ERROR
-        && (status.attributes & (os2::FILE_READONLY | os2::FILE_DIRECTORY)))
-        return os2::ERROR_ACCESS_DENIED;
-    return os2::WriteTextLines(os2Path, lines);
+    return os2::WriteTextLines(path, *Lines);
 }
 
 os2::APIRET SaveConfigFile(const QString& FileName, const QStringList& Lines)

@@ -52,9 +52,4 @@ int32_t ReadConfigLong(const QString& FileName, const QString& Key);
 os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines);
 os2::APIRET SaveConfigFile(const QString& FileName, const QStringList& Lines);
 
-// Replaces a whole text file (OS/2 path) with the lines, each followed by CR LF, through a
-// temporary file and a rename. A read-only file or a folder of that name is left alone
-// (ERROR_ACCESS_DENIED); on any failure the old file stays. Missing folders are not created.
-os2::APIRET ReplaceTextLines(const QString& os2Path, const QStringList& lines);
-
 } // namespace qor

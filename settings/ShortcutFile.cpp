@@ -1,10 +1,9 @@
 #include "settings/ShortcutFile.h"
 
-#include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 #include "settings/Settings.h"
 #include "platform/os/TextFile.h"
 
-#include <QFile>
 #include <QStringList>
 
 namespace qor {
@@ -20,33 +19,25 @@ constexpr TypeName typeNames[] = {
     {ShortcutType::HDD, "HDD"},       {ShortcutType::FDD, "FDD"}, {ShortcutType::CDROM, "CD-ROM"},
 };
 
-// Reads from the start of the file until it holds `lines` ended lines, or to its end.
-// Extension-less files of any size are probed for line 1, so a big file must not be read
-// whole.
-bool readHead(const QString& os2Path, int lines, QByteArray* data)
+// A shortcut file is six short lines; line 1 alone fits a page whatever its characters.
+constexpr qint64 ShortcutFileBytes = 64 * 1024;
+constexpr qint64 ShortcutHeadBytes = 4096;
+
+qint64 boundFor(int lines)
 {
-    const QString host = os2::ToHostPath(os2Path);
-    if (host.isEmpty())
-        return false;
-    QFile file(host);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    int ended = 0;
-    bool afterCr = false;
-    while (ended < lines) {
-        const QByteArray chunk = file.read(4096);
-        if (chunk.isEmpty())
+    return lines == 1 ? ShortcutHeadBytes : ShortcutFileBytes;
+}
+
+void parseLines(const QByteArray& data, int lines, ShortcutFile* shortcut)
+{
+    os2::TextLineReader reader; // CR, LF or CR LF; cut at 255, the rest skipped
+    reader.setData(data);
+    QString* fields[] = {&shortcut->header,     &shortcut->comment,    &shortcut->type,
+                         &shortcut->objectName, &shortcut->workFolder, &shortcut->parameters};
+    for (int i = 0; i < lines; ++i) {
+        if (!reader.readLine(fields[i]))
             break;
-        for (const char c : chunk) {
-            if (c == '\r')
-                ++ended;
-            else if (c == '\n' && !afterCr)
-                ++ended;
-            afterCr = c == '\r';
-        }
-        data->append(chunk);
     }
-    return file.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -91,16 +82,9 @@ bool ReadShortcutFile(const QString& os2Path, ShortcutFile* shortcut, int lines)
     if (!FitsPathLimit(os2Path))
         return false;
     QByteArray data;
-    if (!readHead(os2Path, lines, &data))
+    if (os2::ReadRegularFile(os2Path, boundFor(lines), &data) != os2::NO_ERROR)
         return false;
-    os2::TextLineReader reader; // CR, LF or CR LF; cut at 255, the rest skipped
-    reader.setData(data);
-    QString* fields[] = {&shortcut->header,     &shortcut->comment,    &shortcut->type,
-                         &shortcut->objectName, &shortcut->workFolder, &shortcut->parameters};
-    for (int i = 0; i < lines; ++i) {
-        if (!reader.readLine(fields[i]))
-            break;
-    }
+    parseLines(data, lines, shortcut);
     return true;
 }
 
@@ -108,6 +92,39 @@ bool IsShortcutFile(const QString& os2Path)
 {
     ShortcutFile shortcut;
     return ReadShortcutFile(os2Path, &shortcut, 1) && shortcut.isShortcut();
+}
+
+bool ReadShortcutEntry(const os2::DirSearch& search, const os2::FileFindBuf& entry, ShortcutFile* shortcut,
+                       int lines)
+{
+    *shortcut = ShortcutFile();
+    lines = qBound(1, lines, 6);
+    QByteArray data;
+    if (search.readEntry(entry, boundFor(lines), &data) != os2::NO_ERROR)
+        return false;
+    parseLines(data, lines, shortcut);
+    return true;
+}
+
+std::vector<ShortcutFile> ReadShortcutEntries(const os2::DirSearch& search,
+                                              const std::vector<os2::FileFindBuf>& entries, int lines)
+{
+    lines = qBound(1, lines, 6);
+    std::vector<QByteArray> data;
+    std::vector<os2::APIRET> results;
+    search.readEntries(entries, boundFor(lines), &data, &results);
+    std::vector<ShortcutFile> shortcuts(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (results[i] == os2::NO_ERROR)
+            parseLines(data[i], lines, &shortcuts[i]);
+    }
+    return shortcuts;
+}
+
+bool IsShortcutEntry(const os2::DirSearch& search, const os2::FileFindBuf& entry)
+{
+    ShortcutFile shortcut;
+    return ReadShortcutEntry(search, entry, &shortcut, 1) && shortcut.isShortcut();
 }
 
 os2::APIRET WriteShortcutFile(const QString& os2Path, const QString& type, const QString& objectName,
@@ -121,7 +138,7 @@ os2::APIRET WriteShortcutFile(const QString& os2Path, const QString& type, const
             return os2::ERROR_INVALID_PARAMETER;
         lines << os2::LimitChars(field, MaxTextChars);
     }
-    return ReplaceTextLines(os2Path, lines);
+    return os2::WriteTextLines(os2Path, lines);
 }
 
 os2::APIRET WriteShortcutFile(const QString& os2Path, const ShortcutFile& shortcut)

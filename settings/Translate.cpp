@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 #include "platform/os/TextFile.h"
 
+#include <QHash>
 #include <QtGlobal>
 
 #include <atomic>
@@ -19,6 +20,26 @@ void logFailure(const QString& text)
 }
 
 std::atomic<TranslateFailureHook> failureHook{nullptr};
+
+// The language file of general.cfg's language; "" when there is none to read.
+QString LanguageFile()
+{
+    const QString language = GetConfigValue(QStringLiteral("general.cfg"), QStringLiteral("language"),
+                                            QStringLiteral("en_en"));
+    // A language name that would leave the folder names no language file.
+    if (!IsPlainFileName(language))
+        return QString();
+    const QString path = LanguagesFolder() + language + QStringLiteral(".nls");
+    if (!FitsPathLimit(path) || !os2::IsPresent(path))
+        return QString();
+    return path;
+}
+
+void ReportReadFailure()
+{
+    const TranslateFailureHook hook = failureHook.load();
+    (hook ? hook : logFailure)(LanguagesFolderNotFoundText());
+}
 
 } // namespace
 
@@ -40,13 +61,8 @@ TranslateFailureHook SetTranslateFailureHook(TranslateFailureHook hook)
 QString Translate(const QString& Key, const QString& Default)
 {
     const QString fallback = os2::LimitChars(Default, MaxTextChars);
-    const QString language = GetConfigValue(QStringLiteral("general.cfg"), QStringLiteral("language"),
-                                            QStringLiteral("en_en"));
-    // A language name that would leave the folder names no language file.
-    if (!IsPlainFileName(language))
-        return fallback;
-    const QString path = LanguagesFolder() + language + QStringLiteral(".nls");
-    if (!FitsPathLimit(path) || !os2::IsPresent(path))
+    const QString path = LanguageFile();
+    if (path.isEmpty())
         return fallback;
 
     QString value;
@@ -58,9 +74,43 @@ QString Translate(const QString& Key, const QString& Default)
     case ScanResult::Failed:
         break;
     }
-    const TranslateFailureHook hook = failureHook.load();
-    (hook ? hook : logFailure)(LanguagesFolderNotFoundText());
+    ReportReadFailure();
     return fallback;
+}
+
+QStringList TranslateAll(const QList<std::pair<QString, QString>>& keysAndDefaults)
+{
+    QStringList defaults;
+    for (const auto& [key, text] : keysAndDefaults)
+        defaults << os2::LimitChars(text, MaxTextChars);
+    const QString path = LanguageFile();
+    if (path.isEmpty())
+        return defaults;
+
+    // Each wanted key by its folded form; the first line of a key wins.
+    QHash<QString, QList<qsizetype>> wanted;
+    for (qsizetype i = 0; i < keysAndDefaults.size(); ++i)
+        wanted[FoldKey(os2::LimitChars(keysAndDefaults[i].first, MaxTextChars))] << i;
+    QStringList texts = defaults;
+    os2::TextLineReader reader; // the line rules of ScanConfigFile
+    if (reader.open(path)) {
+        QString line;
+        while (!wanted.isEmpty() && reader.readLine(&line)) {
+            const ConfigLine entry = SplitConfigLine(line);
+            if (entry.comment)
+                continue;
+            const auto found = wanted.constFind(FoldKey(entry.key));
+            if (found == wanted.constEnd())
+                continue;
+            for (const qsizetype i : *found)
+                texts[i] = entry.value;
+            wanted.erase(found);
+        }
+        if (!reader.failed())
+            return texts;
+    }
+    ReportReadFailure();
+    return defaults;
 }
 
 } // namespace qor

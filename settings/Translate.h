@@ -1,7 +1,11 @@
 #pragma once
 // Translation of the suite's visible texts through the language files.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 namespace qor {
 
@@ -14,6 +18,10 @@ QString LanguagesFolder();
 // afresh at every call. A language file that is present but cannot be read is reported
 // through the read-failure hook, once per failing call, and gives Default.
 QString Translate(const QString& Key, const QString& Default);
+
+// The texts of several keys (each a key and its default), each as Translate gives it, from
+// one reading of the files: for a window that translates many captions at once.
+QStringList TranslateAll(const QList<std::pair<QString, QString>>& keysAndDefaults);
 
 // The text shown when a language file cannot be read.
 QString LanguagesFolderNotFoundText();

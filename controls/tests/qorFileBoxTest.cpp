@@ -371,11 +371,14 @@ TEST(QORListBox, SortedInsert)
 }
 
 // Switching Sorted on re-adds the entries, the last first: equal captions come out
-// reversed, and only caption, value and bitmap are kept.
+// reversed, and only caption, value and bitmap are kept. Values are 64-bit (sizes of
+// 4 GiB and more).
 TEST(QORListBox, SortingExistingEntries)
 {
     Browser b;
-    const struct { const char* caption; int32_t value; } entries[] = {{"n", 1}, {"m", 2}, {"n", 3}, {"A", 4}};
+    constexpr int64_t FourGiB = int64_t(1) << 32;
+    const struct { const char* caption; int64_t value; } entries[] = {
+        {"n", 1}, {"m", FourGiB - 1}, {"n", FourGiB + 3}, {"A", 5 * FourGiB}};
     for (const auto& e : entries)
         b.list->AddFileItem(QLatin1String(e.caption), e.value, nullptr, true)->Marked = true;
     b.list->SetSorted(false);
@@ -383,7 +386,9 @@ TEST(QORListBox, SortingExistingEntries)
     b.list->SetSorted(true);
     EXPECT_EQ(Captions(*b.list), (QStringList{"A", "m", "n", "n"}));
     EXPECT_EQ(RecordCaptions(*b.list), Captions(*b.list));
-    EXPECT_EQ(b.list->GetItem(2)->Value, 3);
+    EXPECT_EQ(b.list->GetItem(0)->Value, 5 * FourGiB);
+    EXPECT_EQ(b.list->GetItem(1)->Value, FourGiB - 1);
+    EXPECT_EQ(b.list->GetItem(2)->Value, FourGiB + 3);
     EXPECT_EQ(b.list->GetItem(3)->Value, 1);
     EXPECT_FALSE(b.list->GetItem(0)->IsFolder);
     EXPECT_FALSE(b.list->GetItem(0)->Marked);

@@ -101,7 +101,7 @@ TEST(LibraryAboutBox, BuiltInCaptionsWithoutALanguageFile)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(form->tsTabs->tabText(i), expected.at(i));
         EXPECT_EQ(form->BorderStyle(), pm::bsDialog);
-        EXPECT_EQ(form->size(), QSize(442, 334));
+        EXPECT_EQ(form->size(), form->ScaledSize(QSize(442, 334)));
         // Nothing of the stored record's texts is left.
         for (const QLabel* label : form->findChildren<QLabel*>())
             EXPECT_NE(label->text(), QStringLiteral("Text"));

@@ -103,7 +103,7 @@ TEST_F(LibraryCommonDialogs, OpenFileDialogIsTheLinkedOneWithTheDefaultFontAndNo
     const QString result = OpenFile(QStringLiteral("C:\\WORK\\"), [](pm::TForm* form) {
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Open"));
         EXPECT_EQ(form->parentWidget(), nullptr);
-        EXPECT_EQ(form->OuterSize(), QSize(500, 400));
+        EXPECT_EQ(form->size(), form->ScaledSize(QSize(500, 400).shrunkBy(pm::TForm::FrameExtent(pm::bsDialog))));
         EXPECT_EQ(form->BorderIcons(), unsigned(pm::biSystemMenu | pm::biMinimize));
         // No font of its own: the application's.
         EXPECT_FALSE(form->testAttribute(Qt::WA_SetFont));
@@ -192,7 +192,7 @@ TEST_F(LibraryCommonDialogs, ColorDialogOkAndCancel)
                               EXPECT_EQ(form->parentWidget(), nullptr);
                               EXPECT_EQ(form->BorderIcons(), 0u);
                               EXPECT_EQ(form->BorderStyle(), pm::bsDialog);
-                              EXPECT_EQ(form->OuterSize(), QSize(370, 272));
+                              EXPECT_EQ(form->size(), form->ScaledSize(QSize(362, 246)));
                               EXPECT_FALSE(form->testAttribute(Qt::WA_SetFont));
                               Click(Child<QPushButton>(form, "BOK"));
                           }),

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qordlgs;
 
 namespace {
@@ -96,7 +98,11 @@ TEST(DiskFree, RowTextsAndBarOfLargeDrives)
 
 TEST_F(DiskFreeTest, RowsOfTheMappedDrives)
 {
+    // Other programs write to the same file system meanwhile: the free space the window
+    // shows lies between what is free before and after it measures.
+    const qint64 freeBefore = QStorageInfo(drive.root()).bytesAvailable() / 1024;
     auto form = open();
+    const qint64 freeAfter = QStorageInfo(drive.root()).bytesAvailable() / 1024;
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Drives space usage"));
     EXPECT_EQ(form->bRefresh->text(), QStringLiteral("Refresh"));
     EXPECT_FALSE(form->Drives->isVisible());
@@ -107,7 +113,9 @@ TEST_F(DiskFreeTest, RowsOfTheMappedDrives)
 
     const QStorageInfo storage(drive.root());
     EXPECT_EQ(DriveTable[0].SizeKB, (storage.bytesTotal() + 512) / 1024);
-    EXPECT_NEAR(double(DriveTable[0].FreeKB), double(storage.bytesAvailable()) / 1024, 4096);
+    const qint64 slackKB = 64 * 1024;
+    EXPECT_GE(DriveTable[0].FreeKB, std::min(freeBefore, freeAfter) - slackKB);
+    EXPECT_LE(DriveTable[0].FreeKB, std::max(freeBefore, freeAfter) + slackKB);
     EXPECT_GT(DriveTable[0].SizeKB, 0);
 
     // A drive that cannot be queried: -1 both, nothing used.

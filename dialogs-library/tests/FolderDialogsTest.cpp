@@ -41,6 +41,8 @@ public:
             if (!w || w == m_below() || m_seen.contains(w))
                 return;
             m_seen.insert(w);
+            // A window freed and a new one made at its address is a new window.
+            QObject::connect(w, &QObject::destroyed, &m_timer, [this, w] { m_seen.remove(w); });
             m_handler(w);
         });
         m_timer.start(5);
@@ -259,15 +261,18 @@ TEST_F(FolderDialogsTest, CopyTargetOnTheDrivesTab)
 
 TEST_F(FolderDialogsTest, CopyTargetOnABookmarksFolder)
 {
-    // Bookmark files, one plain text file, a folder and a file nobody may read.
+    // Bookmark files, one plain text file, a folder, a file nobody may read, and what no
+    // reader may wait on or read without end (a FIFO, a link to /dev/zero).
     const QString from = QOR_DATA("CopyTargetBookmarks");
     drive.mkdir(QStringLiteral("qor/root/Bookmarks/Sub"));
     for (const QString& name : QDir(from).entryList(QDir::Files))
         QFile::copy(from + u'/' + name, drive.host(QStringLiteral("qor/root/Bookmarks/") + name));
     drive.write(QStringLiteral("qor/root/Bookmarks/secret.lnk"), "[SHORTCUT]\r\n//\r\nFOLDER\r\nC:\\Secret\r\n");
     chmod(QFile::encodeName(drive.host(QStringLiteral("qor/root/Bookmarks/secret.lnk"))).constData(), 0);
+    drive.plantSpecialFiles(QStringLiteral("qor/root/Bookmarks"));
 
     {
+        qor::testing::FailIfStuck guard;
         qor::testing::AsUnprivilegedUser nobody;
         qor::TBitmapListBox list;
         LoadBookmarkFolders(&list);

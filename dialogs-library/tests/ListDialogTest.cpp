@@ -137,7 +137,7 @@ TEST(ListDialog, FormShowsTheLinesInTheirOrder)
         f->resize(f->width() + 50, f->height() + 30);
         EXPECT_EQ(f->List->geometry(), list.adjusted(0, 0, 50, 30));
         EXPECT_EQ(f->bOK->geometry(), ok.translated(50, 30));
-        EXPECT_EQ(f->Label1->pos(), QPoint(12, 300 - 276 - f->Label1->height()));
+        EXPECT_EQ(f->Label1->pos(), QPoint(f->ScaledX(12), f->ScaledY(300 - 276) - f->Label1->height()));
         Click(f->bOK);
     });
 }

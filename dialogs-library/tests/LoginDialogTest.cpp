@@ -2,7 +2,8 @@
 #include "dialogs-library/tests/ServicesTestSupport.h"
 
 #include "dialogs-library/LoginForm.h"
-#include "dialogs-library/PasswordHash.h"
+
+#include "settings/PasswordHash.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 using namespace servicestest;
 using namespace qordlgs;
+using qor::HashPassword;
 
 namespace {
 
@@ -135,6 +137,23 @@ TEST_F(LoginDialog, OlderFilesWithAPlainPasswordAndEmptyLogons)
     }
 }
 
+TEST_F(LoginDialog, ADamagedHashLogsNobodyOn)
+{
+    QString damaged = stored;
+    damaged.chop(2);
+    Run(QStringLiteral("ann"), damaged, [&damaged](TLoginForm* f) {
+        for (const QString& typed : {damaged, QStringLiteral("Secret 1")}) {
+            SCOPED_TRACE(typed.toStdString());
+            f->edName->setText(QStringLiteral("ann"));
+            f->edPass->setText(typed);
+            QTest::mouseClick(f->bLogin, Qt::LeftButton);
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_TRUE(f->edPass->text().isEmpty());
+        }
+        f->SetModalResult(pm::cmCancel); // the test's own way out of a logon that cannot succeed
+    });
+}
+
 TEST_F(LoginDialog, ButtonsAndTexts)
 {
     Run(
@@ -151,7 +170,7 @@ TEST_F(LoginDialog, ButtonsAndTexts)
             EXPECT_EQ(f->password->text(), QStringLiteral("Пароль"));
             EXPECT_EQ(f->shutdown->text(), QStringLiteral("Выключить"));
             EXPECT_EQ(f->login->text(), QStringLiteral("Войти"));
-            EXPECT_EQ(f->size(), QSize(330, 210));
+            EXPECT_EQ(f->size(), f->ScaledSize(QSize(330, 210)));
             f->edName->setText(QStringLiteral("ann"));
             f->edPass->setText(QStringLiteral("Secret 1"));
             QTest::mouseClick(f->bLogin, Qt::LeftButton);

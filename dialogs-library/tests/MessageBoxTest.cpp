@@ -83,7 +83,7 @@ TEST(LibraryMessageBox, BuiltInAndTranslatedCaptions)
         EXPECT_EQ(form->bCancel->text(), QStringLiteral("OK"));
         EXPECT_FALSE(form->bOK->isVisible());
         EXPECT_EQ(form->BorderStyle(), pm::bsStealthDlg);
-        EXPECT_EQ(form->size(), QSize(342, 99));
+        EXPECT_EQ(form->size(), form->ScaledSize(QSize(342, 99)));
         Click(form->bCancel);
     });
     runBox(true, [](TMsgForm* form) {
@@ -112,8 +112,8 @@ TEST(LibraryMessageBox, LongTextIsWrappedInsideTheFixedLabel)
         // A 255-byte text arrives whole; the box does not grow for it.
         EXPECT_EQ(form->MsgLab->text(), text);
         EXPECT_TRUE(form->MsgLab->wordWrap());
-        EXPECT_EQ(form->MsgLab->geometry(), QRect(56, 99 - 38 - 51, 276, 51));
-        EXPECT_EQ(form->size(), QSize(342, 99));
+        EXPECT_EQ(form->MsgLab->geometry(), form->ScaledRect(QRect(56, 99 - 38 - 51, 276, 51)));
+        EXPECT_EQ(form->size(), form->ScaledSize(QSize(342, 99)));
         PressKey(form, Qt::Key_Escape);
     }, text);
 }

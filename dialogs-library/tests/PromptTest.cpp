@@ -85,7 +85,7 @@ TEST(LibraryPrompt, FormAndCaptionsWithoutALanguageFile)
         EXPECT_EQ(f->bOK->text(), QStringLiteral("OK"));
         EXPECT_EQ(f->bCancel->text(), QStringLiteral("Отмена"));
         EXPECT_EQ(f->BorderStyle(), pm::bsStealthDlg);
-        EXPECT_EQ(f->size(), QSize(292, 105));
+        EXPECT_EQ(f->size(), f->ScaledSize(QSize(292, 105)));
         // Typing goes to the field at once.
         EXPECT_EQ(f->focusWidget(), f->edResult);
         Click(f->bOK);
@@ -99,7 +99,7 @@ TEST(LibraryPrompt, LongPromptStaysOnOneLine)
     runPrompt(QString(), [&](TPromptForm* f) {
         EXPECT_EQ(f->Label1->text(), prompt);
         // Grown to its text from its left edge, its bottom edge kept: cut by the form's edge.
-        EXPECT_EQ(f->Label1->x(), 8);
+        EXPECT_EQ(f->Label1->x(), f->ScaledX(8));
         EXPECT_GT(f->Label1->geometry().right(), f->width());
         EXPECT_EQ(f->height() - f->Label1->geometry().bottom() - 1, 83);
         Click(f->bOK);

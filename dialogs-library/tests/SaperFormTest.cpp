@@ -305,6 +305,12 @@ TEST_F(SaperFormTest, HelpStartsTheViewerWithTheQuotedHelpFile)
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("view.exe"));
     EXPECT_EQ(starts[0].data.PgmInputs, QStringLiteral("\"C:\\qor\\Help\\saper.inf\""));
+    // The home tree ships the help book it names, as plain UTF-8 text.
+    QFile book(qor::testing::sourceDir() + QStringLiteral("/home/Help/saper.inf"));
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    const QByteArray text = book.readAll();
+    EXPECT_TRUE(text.contains("F2"));
+    EXPECT_EQ(QString::fromUtf8(text).toUtf8(), text);
 }
 
 TEST_F(SaperFormTest, AboutBoxNamesTheGame)

@@ -115,6 +115,9 @@ public:
     TUndoList RedoList;
     QString DragFileName;
     os2::TextEncoding Encoding = os2::TextEncoding::Utf8; // the encoding the text is saved in
+    TLineEnd LineEnd = TLineEnd::CrLf;                    // the line end it is saved with
+    // What opening the file changed of its text (LoadChange bits), until the text is saved.
+    uint32_t LoadChanges = 0;
 
     // ---- Properties -------------------------------------------------------------------
     // Stores the value, shows the block and redraws the window.
@@ -123,6 +126,9 @@ public:
     void SetTabSize(int value);
     // Word wrap on typing: a change redraws the whole window.
     void SetWordWrap(bool value);
+    // The column typing wraps behind: WrapColumn, or without one the window's width in
+    // columns, counted from column 1 whatever the horizontal scroll.
+    int WrapWidth() const { return WrapColumn != 0 ? WrapColumn : VisibleColumns; }
 
     // ---- Notifications and queries for descendants (empty here) ------------------------
     virtual void BeforeEdit() {}
@@ -214,6 +220,10 @@ public:
     int InsertLine(int index, QStringView text);
     // The smart tab column for Column below Node (the callers pass the line above the caret).
     int SmartTabColumn(const LineNode* node, int column);
+    // Breaks every line longer than 80 characters as LongLinePieces says, in one pass over
+    // the text, as one undo step that keeps only where the lines were cut. The caret goes to
+    // line 1, column 1. True when a line was broken.
+    bool BreakLongLines();
 
     // ---- Undo records ----------------------------------------------------------------------
     void SaveCaret(TUndoList& list);
@@ -283,8 +293,9 @@ public:
     // that would pass 255 characters continues on a new line. The caret does not move.
     void InsertBuffer(QStringView text, bool select, TNodePos& endPos);
     // The same for a file (OS/2 path), read as UTF-8 when valid, otherwise IBM866. False
-    // when it cannot be opened or read (nothing changes then).
-    bool InsertTextFile(const QString& os2Path, bool select, TNodePos& endPos, os2::TextEncoding* encoding = nullptr);
+    // when it cannot be opened or read (nothing changes then). `file` receives what the
+    // file was read as (its encoding, line end and what the split changed).
+    bool InsertTextFile(const QString& os2Path, bool select, TNodePos& endPos, ImportedText* file = nullptr);
     // Inserts a file read with ImportTextFile (for a first line with MaxLineLength -
     // (CaretPos.Column - 1) characters left); for callers that change the text between
     // reading and inserting. Nothing happens for an empty file.
@@ -316,9 +327,10 @@ public:
     // The whole text, CR LF between lines; the block is left alone. False (Size 0) for a
     // text of one empty line.
     bool DocumentBuffer(QString& buffer, int& size) const;
-    // The whole text as the bytes of a file in an encoding (CR LF between lines, no
-    // preamble). Characters the encoding lacks clear *lossless.
-    QByteArray DocumentBytes(os2::TextEncoding encoding, bool* lossless = nullptr) const;
+    // The whole text as the bytes of a file in an encoding, with a line end between lines
+    // (no preamble). Characters the encoding lacks clear *lossless.
+    QByteArray DocumentBytes(os2::TextEncoding encoding, bool* lossless = nullptr,
+                             TLineEnd lineEnd = TLineEnd::CrLf) const;
     // The clipboard, in Unicode text. A window without one reports "Could not access
     // clipboard." and answers False.
     virtual bool CopyTextToClipboard(const QString& text);
@@ -331,10 +343,16 @@ public:
     // forgets the undo history; a missing file leaves an empty titled window, a file that
     // exists but cannot be read is reported and leaves the window untitled, so that saving
     // never overwrites it unasked.
+    // When reading changed the text (tabs, long or broken lines, control characters, mixed
+    // line ends: LoadChanges), the window counts as modified, so that it is not written back
+    // unasked.
     virtual bool LoadFromFile(const QString& name);
+    // The same, breaking the lines longer than 80 characters as they are read (BreakLongLines).
+    bool LoadBreakingLongLines(const QString& name);
     // Writes the text atomically (a temporary file beside the target replaces it; links are
     // followed, permissions kept); on failure the old file is untouched and "Error writing:
     // " and the name are shown. A text the file's code page cannot hold is written as UTF-8.
+    // The lines end as LineEnd says.
     virtual bool SaveToFile(const QString& name);
     // Under FileName, or under a name asked for first while Untitled. True only when written.
     virtual bool Save();
@@ -523,7 +541,13 @@ private:
     bool CaretBeyondLineEnd();
     void MakeBackup(const QString& name, const QString& hostName);
 
+    bool LoadText(const QString& name, bool breakLongLines);
     void InsertPieces(std::vector<LineText>& pieces, bool select, TNodePos& endPos, TextArena* arena);
+    // Breaks (or, with `join`, joins again) the lines a record of breaks names, in one pass.
+    void ApplyLineBreaks(const TLineBreaks& breaks, bool join);
+    // Puts single lines' texts back (an undo record of them), keeping the present ones in
+    // `texts` in their place.
+    void SwapLineTexts(std::vector<TSavedText>& texts);
     void ForgetNodes(const std::vector<LineNode*>& nodes);
     std::unique_ptr<TUndoRecord> NewRecord(uint8_t kind);
     int VisibleRowsAtLeast1() const { return VisibleRows < 1 ? 1 : VisibleRows; }

@@ -72,15 +72,16 @@ bool TEditorModel::DocumentBuffer(QString& buffer, int& size) const
     return true;
 }
 
-QByteArray TEditorModel::DocumentBytes(os2::TextEncoding encoding, bool* lossless) const
+QByteArray TEditorModel::DocumentBytes(os2::TextEncoding encoding, bool* lossless, TLineEnd lineEnd) const
 {
     if (lossless)
         *lossless = true;
+    const char* const end = lineEnd == TLineEnd::Lf ? "\n" : lineEnd == TLineEnd::Cr ? "\r" : "\r\n";
     QByteArray bytes;
     char16_t chars[MaxLineLength];
     for (LineNode* node = FirstLine(); node; node = NextLine(node)) {
         if (node != FirstLine())
-            bytes += "\r\n";
+            bytes += end;
         const LineView line = TextOf(node);
         line.CopyTo(chars);
         bool whole = true;

@@ -42,6 +42,16 @@ bool ExistsOnHost(const QString& hostPath)
 
 bool TEditorModel::LoadFromFile(const QString& name)
 {
+    return LoadText(name, false);
+}
+
+bool TEditorModel::LoadBreakingLongLines(const QString& name)
+{
+    return LoadText(name, true);
+}
+
+bool TEditorModel::LoadText(const QString& name, bool breakLongLines)
+{
     if (GetReadOnly())
         return false;
     const QString full = os2::FullPath(name);
@@ -50,12 +60,17 @@ bool TEditorModel::LoadFromFile(const QString& name)
     SetFileName(path);
     WaitPointer wait(*this);
 
+    // Long lines are broken as the text is read when it goes into an empty window, as a
+    // new window is; otherwise in a pass over the whole text afterwards.
+    const bool empty = LineCount() == 1 && LineLength(FirstLine()) == 0 && CaretPos.Column == 1;
+    const bool breakWhileReading = breakLongLines && empty;
     // Reading takes no lock: others may go on reading and writing the file meanwhile.
     const QString host = os2::ToHostPath(path);
     ImportedText imported;
     const bool ok = !host.isEmpty()
-        && ImportTextFile(host, TabSize, MaxLineLength - (CaretPos.Column - 1), &imported);
+        && ImportTextFile(host, TabSize, MaxLineLength - (CaretPos.Column - 1), &imported, breakWhileReading);
     const bool unreadable = !ok && ExistsOnHost(host);
+    uint32_t changes = 0;
     if (ok) {
         if (imported.size > 0) {
             if (EditOptions & eoOverwriteBlock)
@@ -64,6 +79,8 @@ bool TEditorModel::LoadFromFile(const QString& name)
             InsertImported(imported, false, end);
         }
         Encoding = imported.encoding;
+        LineEnd = imported.lineEnd;
+        changes = imported.changes;
     }
 
     wait.Release();
@@ -72,7 +89,18 @@ bool TEditorModel::LoadFromFile(const QString& name)
     RedoList.Clear();
     // A file that is there but could not be read must not be overwritten by the next Save.
     Untitled = unreadable;
-    SetModified(false);
+    // A text that differs from its file is not written back without a question.
+    LoadChanges = changes & ~lcLinesBroken;
+    SetModified(LoadChanges != 0);
+    if (breakWhileReading && !imported.breaks.IsEmpty()) {
+        auto record = NewRecord(ukJoinLines);
+        record->Breaks = std::move(imported.breaks);
+        AddRecord(UndoList, std::move(record));
+        LoadChanges |= lcLinesBroken;
+        SetModified(true);
+    }
+    if (breakLongLines && !breakWhileReading)
+        BreakLongLines();
     RedrawRows(0, 0);
     if (unreadable)
         ShowError(QStringLiteral("Error reading: ") + path);
@@ -121,11 +149,11 @@ bool TEditorModel::SaveToFile(const QString& name)
 
     os2::TextEncoding encoding = Encoding;
     bool lossless = true;
-    QByteArray bytes = os2::EncodingPreamble(encoding) + DocumentBytes(encoding, &lossless);
+    QByteArray bytes = os2::EncodingPreamble(encoding) + DocumentBytes(encoding, &lossless, LineEnd);
     if (!lossless) {
         // The code page lacks some of the characters: UTF-8 keeps them all.
         encoding = os2::TextEncoding::Utf8;
-        bytes = DocumentBytes(encoding);
+        bytes = DocumentBytes(encoding, nullptr, LineEnd);
     }
     const os2::APIRET rc = host.isEmpty() ? os2::APIRET(os2::ERROR_INVALID_DRIVE)
                                           : os2::ReplaceFileAtomically(host, bytes);
@@ -139,6 +167,7 @@ bool TEditorModel::SaveToFile(const QString& name)
     wait.Release();
     Encoding = encoding;
     Untitled = false;
+    LoadChanges = 0;
     SetModified(false);
     ShowStatus(QString());
     StateChanged();

@@ -19,16 +19,20 @@ void TEditorModel::InsertBuffer(QStringView text, bool select, TNodePos& endPos)
     InsertPieces(splitter.Pieces(), select, endPos, nullptr);
 }
 
-bool TEditorModel::InsertTextFile(const QString& os2Path, bool select, TNodePos& endPos, os2::TextEncoding* encoding)
+bool TEditorModel::InsertTextFile(const QString& os2Path, bool select, TNodePos& endPos, ImportedText* file)
 {
     endPos = TNodePos();
     const QString host = os2::ToHostPath(os2Path);
     ImportedText imported;
     if (host.isEmpty() || !ImportTextFile(host, TabSize, MaxLineLength - (CaretPos.Column - 1), &imported))
         return false;
-    if (encoding)
-        *encoding = imported.encoding;
     InsertImported(imported, select, endPos);
+    if (file) {
+        file->encoding = imported.encoding;
+        file->lineEnd = imported.lineEnd;
+        file->changes = imported.changes;
+        file->size = imported.size;
+    }
     return true;
 }
 

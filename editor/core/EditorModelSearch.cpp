@@ -144,6 +144,13 @@ bool TEditorModel::DoReplace(const QString& text, const QString& newText, int ba
     if (GetReadOnly())
         return false;
     BeforeEdit();
+    // A replace-all keeps the old texts of the lines it changes in one record, so that one
+    // undo takes all of it back. Without questions it shows the result once, at the end: a
+    // replace over the whole text is close to one pass over it.
+    const bool quiet = all && !confirm;
+    std::unique_ptr<TUndoRecord> saved;
+    const LineNode* savedLine = nullptr;
+    bool beeped = false;
     bool anyFound = false;
     for (;;) {
         TTextPos pos;
@@ -152,9 +159,17 @@ bool TEditorModel::DoReplace(const QString& text, const QString& newText, int ba
                 ShowError(NotFoundText(text));
             break;
         }
-        anyFound = true;
         LineNode* node = LineNodeOf(pos.Line);
-        ShowFound(*this, node, pos.Column, int(text.size()), backward, confirm);
+        if (quiet) {
+            if (!anyFound)
+                SaveCaretOnce();
+            FoundBegin = {node, pos.Column};
+            FoundEnd = {node, pos.Column + int(text.size())};
+            StepToPos({pos.Line, backward ? pos.Column : std::min(pos.Column + int(text.size()), MaxLineLength)});
+        } else {
+            ShowFound(*this, node, pos.Column, int(text.size()), backward, confirm);
+        }
+        anyFound = true;
 
         int answer = anYes;
         if (confirm)
@@ -165,12 +180,22 @@ bool TEditorModel::DoReplace(const QString& text, const QString& newText, int ba
         // cannot.
         int nextColumn = backward ? pos.Column : pos.Column + int(text.size());
         if (answer == anYes) {
-            SaveLines(CaretLine, CaretLine);
+            if (!all) {
+                SaveLines(CaretLine, CaretLine);
+            } else if (node != savedLine) {
+                if (!saved)
+                    saved = NewRecord(ukLineTexts);
+                saved->Texts.push_back({pos.Line, LineText::FromString(LineTextOf(node))});
+                savedLine = node;
+            }
             const QString line = LineTextOf(node);
             QString changed = line.left(pos.Column - 1) + newText + line.mid(pos.Column - 1 + text.size());
             if (changed.size() > MaxLineLength) {
-                changed.truncate(MaxLineLength);
-                Beep(1000, 10);
+                // Never half of a character: a pair cut at the limit goes whole.
+                changed.truncate(changed.at(MaxLineLength - 1).isHighSurrogate() ? MaxLineLength - 1 : MaxLineLength);
+                if (!beeped)
+                    Beep(1000, 10);
+                beeped = quiet;
             }
             SetLineText(node, changed);
             FoundEnd.Column = pos.Column + int(newText.size());
@@ -180,11 +205,14 @@ bool TEditorModel::DoReplace(const QString& text, const QString& newText, int ba
             }
             CaretScreenPos.Column = std::min(CaretPos.Column, std::max(VisibleColumns, 1));
             RedoList.Clear();
-            if (UpdateLeftColumn())
-                RedrawRows(0, 0);
-            else
-                RedrawCaretRow();
-            SaveCaret(UndoList);
+            if (!quiet) {
+                if (UpdateLeftColumn())
+                    RedrawRows(0, 0);
+                else
+                    RedrawCaretRow();
+            }
+            if (!all)
+                SaveCaret(UndoList);
         }
 
         origin = 1;
@@ -195,10 +223,21 @@ bool TEditorModel::DoReplace(const QString& text, const QString& newText, int ba
             if (CaretLine == LastLine())
                 break;
             StepToPos({CaretPos.Line + 1, 1});
-            RedrawRows(0, 0);
+            if (!quiet)
+                RedrawRows(0, 0);
         }
         if (!ProcessPendingMessages())
             break;
+    }
+    if (saved) {
+        if (backward)
+            std::reverse(saved->Texts.begin(), saved->Texts.end());
+        AddRecord(UndoList, std::move(saved));
+    }
+    if (quiet && anyFound) {
+        UpdateLeftColumn();
+        RedrawRows(0, 0);
+        UpdateScrollBars();
     }
     SearchMode = smReplace;
     return anyFound;

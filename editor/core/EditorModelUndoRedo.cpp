@@ -37,6 +37,16 @@ void TEditorModel::RestoreNewest(TUndoList& from, TUndoList& to)
         LinesChanged(next, prev);
         SetLineAfter(to, NumberOf(next));
         r->Kind = 0;
+    } else if (r->Kind == ukLineTexts) {
+        auto inverse = NewRecord(ukLineTexts);
+        SwapLineTexts(r->Texts);
+        inverse->Texts = std::move(r->Texts);
+        AddRecord(to, std::move(inverse));
+    } else if (r->Kind == ukJoinLines || r->Kind == ukBreakLines) {
+        auto inverse = NewRecord(r->Kind == ukJoinLines ? ukBreakLines : ukJoinLines);
+        ApplyLineBreaks(r->Breaks, r->Kind == ukJoinLines);
+        inverse->Breaks = std::move(r->Breaks);
+        AddRecord(to, std::move(inverse));
     } else {
         SaveCaret(to);
     }
@@ -51,6 +61,23 @@ void TEditorModel::RestoreNewest(TUndoList& from, TUndoList& to)
         BlockEnd = TNodePos();
     SetModified(r->WasModified);
     StepToPos(r->CaretPos);
+}
+
+void TEditorModel::SwapLineTexts(std::vector<TSavedText>& texts)
+{
+    Flush();
+    LineNode* node = nullptr;
+    int number = 0;
+    for (TSavedText& saved : texts) {
+        // In the order of their lines: each is a short step from the one before.
+        node = node ? Advance(node, saved.Line - number) : LineNodeOf(saved.Line);
+        number = saved.Line;
+        if (!node || NumberOf(node) != number)
+            break;
+        std::swap(node->m_text, saved.Text);
+    }
+    if (!texts.empty())
+        LinesChanged(LineNodeOf(texts.front().Line), LineNodeOf(texts.back().Line));
 }
 
 void TEditorModel::Undo()

@@ -86,6 +86,20 @@ constexpr uint32_t AnswerOk = 1u << anOk;                                       
 
 enum BlockModeValue : int { bmStream = 0, bmColumn = 1 };
 
+// The line end a text is written with: the first one of the file it was read from; CR LF for
+// a new text and a file without one.
+enum class TLineEnd : uint8_t { CrLf, Lf, Cr };
+
+// What reading a file changed of its text (the bits of TEditorModel::LoadChanges).
+enum LoadChange : uint32_t {
+    lcTabsExpanded = 0x1,     // tabs became blanks
+    lcLongLinesSplit = 0x2,   // a line longer than 255 characters continues on new lines
+    lcControlsReplaced = 0x4, // other characters below 32 became blanks
+    lcLineEndsUnified = 0x8,  // not every line end was the first one
+    lcBlanksDropped = 0x10,   // the blanks at the end of the last line were dropped
+    lcLinesBroken = 0x20,     // lines longer than 80 characters were broken
+};
+
 // Position flags of a node position relative to the block.
 enum BlockPositionFlag : uint8_t {
     bpBeforeBegin = 1,

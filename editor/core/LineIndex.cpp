@@ -296,6 +296,28 @@ void LineIndex::MergeSmall(int chunkIndex)
     RenumberChunks(chunkIndex);
 }
 
+void LineIndex::Rebuild(const std::vector<LineNode*>& nodes)
+{
+    for (auto& chunk : m_chunks)
+        for (LineNode* node : chunk->nodes)
+            node->m_chunk = nullptr;
+    m_chunks.clear();
+    m_count = int(nodes.size());
+    m_validStarts = 0;
+    for (size_t pos = 0; pos < nodes.size();) {
+        size_t n = std::min(SplitSize, nodes.size() - pos);
+        if (nodes.size() - pos - n < MinChunk)
+            n = nodes.size() - pos;
+        auto chunk = std::make_unique<LineChunk>();
+        chunk->owner = this;
+        chunk->index = int(m_chunks.size());
+        chunk->nodes.assign(nodes.begin() + std::ptrdiff_t(pos), nodes.begin() + std::ptrdiff_t(pos + n));
+        RenumberSlots(chunk.get(), 0);
+        m_chunks.push_back(std::move(chunk));
+        pos += n;
+    }
+}
+
 void LineIndex::Clear()
 {
     for (auto& chunk : m_chunks)

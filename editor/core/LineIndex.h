@@ -97,6 +97,9 @@ public:
     void InsertAfter(LineNode* after, LineChain&& chain);
     // Detaches the lines from `first` through `last` (first must not lie behind last).
     LineChain Remove(LineNode* first, LineNode* last);
+    // Lays the lines out anew, in this order, in one pass: nodes of the index that are not
+    // among them are left detached (their owner is the caller), new ones are taken over.
+    void Rebuild(const std::vector<LineNode*>& nodes);
     // Frees every node.
     void Clear();
 

@@ -105,7 +105,7 @@ void ReadSections(os2::TextLineReader& lines, TSyntaxTables& tables)
             continue;
         TSyntaxSymbol& symbol = tables.SyntaxSymbols[size_t(s++)];
         symbol.Colour = colour;
-        symbol.Text = line.left(SyntaxSymbolLength);
+        symbol.Text = os2::LimitChars(line, SyntaxSymbolLength);
     }
 }
 

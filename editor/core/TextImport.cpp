@@ -13,11 +13,41 @@ LineSplitter::LineSplitter(int tabSize, int firstCapacity, TextArena* arena)
 {
 }
 
-void LineSplitter::EndPiece()
+void LineSplitter::EndPiece(bool last)
 {
-    m_pieces.push_back(LineText::FromChars(m_piece, m_length, m_arena));
+    ++m_lines;
+    int length = m_length;
     m_length = 0;
     m_capacity = MaxLineLength;
+    if (m_breaks) {
+        // The last line is stored without its trailing blanks before it could be broken.
+        if (last)
+            while (length > 0 && m_piece[length - 1] == u' ')
+                --length;
+        uint8_t lengths[MaxLinePieces];
+        const LineView line(m_piece, length);
+        if (const int count = LongLinePieces(line, lengths); count > 1) {
+            m_breaks->Add(m_lines, lengths, count);
+            CutLine(line, lengths, count, m_pieces, m_arena);
+            m_changes |= lcLinesBroken;
+            return;
+        }
+    }
+    m_pieces.push_back(LineText::FromChars(m_piece, length, m_arena));
+}
+
+void LineSplitter::LineEndSeen(char16_t first, bool pair)
+{
+    // LF CR is one line end, but no style writes it back.
+    const TLineEnd end = first == u'\r' ? (pair ? TLineEnd::CrLf : TLineEnd::Cr) : TLineEnd::Lf;
+    if (!m_endSeen) {
+        m_endSeen = true;
+        m_lineEnd = end;
+    } else if (end != m_lineEnd) {
+        m_changes |= lcLineEndsUnified;
+    }
+    if (first == u'\n' && pair)
+        m_changes |= lcLineEndsUnified;
 }
 
 void LineSplitter::Put(char16_t c)
@@ -25,7 +55,9 @@ void LineSplitter::Put(char16_t c)
     if (m_skipNext) {
         const char16_t second = m_skipNext;
         m_skipNext = 0;
-        if (c == second)
+        const bool pair = c == second;
+        LineEndSeen(second == u'\n' ? u'\r' : u'\n', pair);
+        if (pair)
             return;
     }
     if (c == u'\r' || c == u'\n') {
@@ -35,11 +67,15 @@ void LineSplitter::Put(char16_t c)
     }
     // A full piece ends before any character but a line end; a character pair is never
     // parted.
-    if (m_length >= m_capacity || (QChar::isHighSurrogate(c) && m_length + 2 > m_capacity && m_length > 0))
+    if (m_length >= m_capacity || (QChar::isHighSurrogate(c) && m_length + 2 > m_capacity && m_length > 0)) {
+        m_changes |= lcLongLinesSplit;
         EndPiece();
+    }
     if (c == u'\t') {
+        m_changes |= lcTabsExpanded;
         const int blanks = (m_length / m_tabSize + 1) * m_tabSize - m_length;
         if (m_length + blanks > m_capacity) {
+            m_changes |= lcLongLinesSplit;
             EndPiece();
             return;
         }
@@ -47,7 +83,11 @@ void LineSplitter::Put(char16_t c)
         m_length += blanks;
         return;
     }
-    m_piece[m_length++] = c < 32 ? u' ' : c;
+    if (c < 32) {
+        m_changes |= lcControlsReplaced;
+        c = u' ';
+    }
+    m_piece[m_length++] = c;
 }
 
 void LineSplitter::Feed(QStringView text)
@@ -120,7 +160,9 @@ bool LineSplitter::FeedBytes(const char* data, qsizetype size, os2::TextEncoding
             }
             while (q < stop && *q >= 0x20 && *q < 0x80)
                 ++q;
-            if (m_length == 0 && q < end && (*q == '\r' || *q == '\n')) {
+            if (m_length == 0 && q < end && (*q == '\r' || *q == '\n') && (!m_breaks || q - p <= 80)) {
+                // A whole line in one run: taken as it stands.
+                ++m_lines;
                 m_pieces.push_back(LineText::FromLatin1(reinterpret_cast<const char*>(p), int(q - p), m_arena));
                 m_capacity = MaxLineLength;
                 m_skipNext = *q == '\r' ? u'\n' : u'\r';
@@ -149,11 +191,18 @@ bool LineSplitter::Finish()
 {
     if (m_need > 0)
         return false;
-    EndPiece();
+    if (m_skipNext) {
+        LineEndSeen(m_skipNext == u'\n' ? u'\r' : u'\n', false);
+        m_skipNext = 0;
+    }
+    if (m_length > 0 && m_piece[m_length - 1] == u' ')
+        m_changes |= lcBlanksDropped;
+    EndPiece(true);
     return true;
 }
 
-bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, ImportedText* result)
+bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, ImportedText* result,
+                    bool breakLongLines)
 {
     QFile file(hostPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -165,7 +214,10 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
         if (!file.seek(0))
             return false;
         auto arena = std::make_unique<TextArena>();
+        TLineBreaks breaks;
         LineSplitter splitter(tabSize, firstCapacity, arena.get());
+        if (breakLongLines)
+            splitter.BreakLongLines(&breaks);
         bool valid = true;
         bool first = true;
         os2::TextEncoding found = encoding;
@@ -191,6 +243,9 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
             result->arena = std::move(arena);
             result->pieces = std::move(splitter.Pieces());
             result->encoding = found;
+            result->lineEnd = splitter.LineEnd();
+            result->changes = splitter.Changes();
+            result->breaks = std::move(breaks);
             return true;
         }
     }

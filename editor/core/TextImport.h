@@ -6,9 +6,13 @@
 // becomes a blank. A piece never exceeds its capacity: a longer stretch continues on a new
 // line (a tab that does not fit is dropped and ends the piece). The first piece continues the
 // line at the insertion point, so its capacity is what that line has left.
+//
+// The splitter also notes the line end the text uses (its first one) and what the split
+// changed of the text (LoadChange bits), and it can break long lines as it goes.
 
 #include "editor/core/EditorTypes.h"
 #include "editor/core/LineText.h"
+#include "editor/core/LongLines.h"
 #include "platform/os/TextCodec.h"
 
 #include <QString>
@@ -31,14 +35,23 @@ public:
     bool FeedBytes(const char* data, qsizetype size, os2::TextEncoding encoding);
     // Ends the input; false when a UTF-8 sequence is left unfinished.
     bool Finish();
+    // From now on each piece longer than 80 characters is broken as LongLinePieces says,
+    // and the breaks are added to `breaks` (numbered as the pieces would have been).
+    void BreakLongLines(TLineBreaks* breaks) { m_breaks = breaks; }
 
     // After Finish: the pieces. The first continues the line at the insertion point; each
     // further one is a new line. There is one more piece than there were line ends.
     std::vector<LineText>& Pieces() { return m_pieces; }
+    // The first line end of the text (CR LF when it has none).
+    TLineEnd LineEnd() const { return m_lineEnd; }
+    // What the split changed (LoadChange bits).
+    uint32_t Changes() const { return m_changes; }
 
 private:
     void Put(char16_t c);
-    void EndPiece();
+    void EndPiece(bool last = false);
+    // A line end is complete: `first` is CR or LF, `pair` whether its partner followed.
+    void LineEndSeen(char16_t first, bool pair);
     bool PutUtf8(uint8_t byte);
 
     int m_tabSize;
@@ -48,6 +61,11 @@ private:
     int m_length = 0;
     char16_t m_skipNext = 0; // the second character of a line-end pair
     std::vector<LineText> m_pieces;
+    TLineEnd m_lineEnd = TLineEnd::CrLf;
+    bool m_endSeen = false;
+    uint32_t m_changes = 0;
+    TLineBreaks* m_breaks = nullptr;
+    int m_lines = 0; // pieces ended so far, before breaking
     // UTF-8 decoding state
     uint32_t m_code = 0;
     uint32_t m_min = 0;
@@ -58,11 +76,15 @@ struct ImportedText {
     std::unique_ptr<TextArena> arena; // holds the pieces: keep it as long as they live
     std::vector<LineText> pieces;
     os2::TextEncoding encoding = os2::TextEncoding::Utf8;
-    qint64 size = 0; // bytes of the file
+    TLineEnd lineEnd = TLineEnd::CrLf;
+    uint32_t changes = 0; // LoadChange bits
+    TLineBreaks breaks;   // with breakLongLines: where lines were broken
+    qint64 size = 0;      // bytes of the file
 };
 
 // Reads a file (host path) and splits it as above, deciding its encoding: UTF-8 when the
 // whole file is valid UTF-8, IBM866 otherwise. False when it cannot be opened or read.
-bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, ImportedText* result);
+bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, ImportedText* result,
+                    bool breakLongLines = false);
 
 } // namespace editor

@@ -3,15 +3,32 @@
 
 #include "editor/core/EditorTypes.h"
 #include "editor/core/LineIndex.h"
+#include "editor/core/LongLines.h"
 
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace editor {
 
+// What a record keeps besides the caret and the block.
+enum TUndoKind : uint8_t {
+    ukCaret = 0,      // nothing more
+    ukLines = 1,      // a run of lines (Saved) in place of those between LineBefore and LineAfter
+    ukLineTexts = 2,  // single lines' texts (Texts), each in place of its line's present text
+    ukJoinLines = 3,  // lines broken into pieces (Breaks): restoring joins them again
+    ukBreakLines = 4, // lines to break into pieces again (Breaks)
+};
+
+// A line's text, by the line's number.
+struct TSavedText {
+    int Line = 0;
+    LineText Text;
+};
+
 struct TUndoRecord {
-    uint8_t Kind = 0;  // 0: caret and block only; 1: also saved lines
+    uint8_t Kind = ukCaret;
     int Action = uaNone;
     bool WasModified = false;
     int BlockBeginLine = 0; // 0 = no block begin
@@ -22,6 +39,8 @@ struct TUndoRecord {
     int LineBefore = 0;     // the line in front of the saved range (0: it starts at line 1)
     int LineAfter = 0;      // the line behind the saved range after the change (0: to the end)
     LineChain Saved;        // the saved lines (SavedFirst .. SavedLast)
+    std::vector<TSavedText> Texts; // ukLineTexts, in the order of their lines
+    TLineBreaks Breaks;            // ukJoinLines and ukBreakLines
 
     int SavedCount() const { return Saved.Count(); }
     LineNode* SavedFirst() const { return Saved.First(); }

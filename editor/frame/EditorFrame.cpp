@@ -4,6 +4,7 @@
 
 #include "editor/frame/EditorFrameRules.h"
 #include "editor/frame/FontDialog.h"
+#include "editor/frame/FramePictures.h"
 #include "editor/tools/CompletionPopup.h"
 #include "editor/tools/TextDrag.h"
 #include "editor/frame/Vx3Settings.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -40,6 +40,38 @@ constexpr int DesignBottom = 104;
 const pm::TKeyCode KeyF10 = pm::kbVirtual + pm::VK_F1 + 9;                 // 297
 const pm::TKeyCode KeyCtrlSpace = pm::kbVirtual + pm::VK_SPACE + pm::kbCtrl; // 784
 
+QString LineEndText(TLineEnd end)
+{
+    switch (end) {
+    case TLineEnd::Lf: return QStringLiteral("LF");
+    case TLineEnd::Cr: return QStringLiteral("CR");
+    default: return QStringLiteral("CR LF");
+    }
+}
+
+// What opening a file changed of its text, as the status line says it.
+QString LoadChangesText(uint32_t changes)
+{
+    struct TNote {
+        uint32_t bit;
+        const char* key;
+        const char* text;
+    };
+    static const TNote notes[] = {
+        {lcTabsExpanded, "Vx3NoteTabs", "табуляция заменена пробелами"},
+        {lcLongLinesSplit, "Vx3NoteSplit", "строки длиннее 255 символов разделены"},
+        {lcControlsReplaced, "Vx3NoteControls", "управляющие символы заменены пробелами"},
+        {lcLineEndsUnified, "Vx3NoteLineEnds", "концы строк приведены к первому"},
+        {lcBlanksDropped, "Vx3NoteBlanks", "пробелы в конце текста удалены"},
+        {lcLinesBroken, "Vx3NoteBroken", "строки длиннее 80 символов перенесены"},
+    };
+    QStringList said;
+    for (const TNote& note : notes)
+        if (changes & note.bit)
+            said << qor::Translate(QLatin1String(note.key), QString::fromUtf8(note.text));
+    return said.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
@@ -50,7 +82,7 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Редактор/2"));
     setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
-    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    setWindowIcon(FramePicture(TFramePicture::Frame));
 
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
@@ -65,9 +97,6 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, [this] { TIMER1ONTIMER(); });
-    Dialog1 = new TFontDialog(this);
-    Dialog1->setWindowTitle(QStringLiteral("Выберите шрифт"));
-    InsForm = new TInsForm(this, m_programFolder);
 
     // The design size and place; the settings file may change them when the frame shows.
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
@@ -134,13 +163,15 @@ void TForm1::FORM1ONCREATE()
     }
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void TForm1::setVisible(bool visible)
 {
-    if (!m_shown) {
+    // Before the system's window exists: a place given now counts as the outer frame's, and
+    // the window manager puts the frame there (vx3.cfg holds the frame's place).
+    if (visible && !m_shown) {
         m_shown = true;
         FORM1ONSHOW();
     }
-    QMainWindow::showEvent(event);
+    QMainWindow::setVisible(visible);
 }
 
 void TForm1::FORM1ONSHOW()
@@ -149,9 +180,8 @@ void TForm1::FORM1ONSHOW()
     const QString name = CommandLineFileName(m_parameters);
     if (!name.isEmpty())
         OpenCommandLineFile(name);
+    // With the status line's texts.
     TranslateCaptions();
-    StatusPosText = qor::Translate(QStringLiteral("Vx3Str30"), QStringLiteral("Позиция "));
-    StatusLinesText = qor::Translate(QStringLiteral("Vx3Str31"), QStringLiteral(" строк"));
 }
 
 void TForm1::ApplySettings()
@@ -168,8 +198,14 @@ void TForm1::ApplySettings()
     s.FontSize = TextFont.PointSize;
     if (!ReadVx3Settings(SettingsFileName(), s))
         return;
+    // The file holds the outer frame. Its place is given before the system's window exists,
+    // so that it counts as the frame's. The frame's size is known only once the window
+    // manager has framed the window: until then the window takes the outer size, and gives
+    // the frame its part when it is framed (FitOuterSize).
     move(s.Left, s.Top);
-    resize(s.Width - (frame.width() - width()), s.Height - (frame.height() - height()));
+    const QSize frameSize = frame.size() - size();
+    resize(QSize(s.Width, s.Height) - frameSize);
+    m_outerSize = frameSize.isNull() ? QSize(s.Width, s.Height) : QSize();
     if (!s.BtnBar)
         mBtnBar->trigger();
     if (!s.Status)
@@ -274,6 +310,12 @@ void TForm1::TIMER1ONTIMER()
                   + QString::number(editor->CaretPos.Line));
     fSize->setText(QString::number(editor->LineCount()) + StatusLinesText);
     tMod->setText(editor->Modified ? QStringLiteral("[*]") : QStringLiteral("[ ]"));
+    tEnd->setText(LineEndText(editor->LineEnd));
+    // Read afresh only when it changed: Translate reads the language file at every call.
+    if (editor->LoadChanges != m_shownChanges) {
+        m_shownChanges = editor->LoadChanges;
+        tNote->setText(LoadChangesText(editor->LoadChanges));
+    }
     PlaceStatusLabels();
 }
 
@@ -287,7 +329,26 @@ void TForm1::FORM1ONMDIACTIVATE()
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    FitOuterSize();
     FORM1ONRESIZE();
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    FitOuterSize();
+}
+
+void TForm1::FitOuterSize()
+{
+    if (!m_outerSize.isValid())
+        return;
+    const QSize frameSize = frameGeometry().size() - size();
+    if (frameSize.isNull())
+        return; // not framed (yet), or never: then the outer size is the window's
+    const QSize outer = m_outerSize;
+    m_outerSize = QSize();
+    resize(outer - frameSize);
 }
 
 void TForm1::FORM1ONRESIZE()
@@ -299,6 +360,22 @@ void TForm1::FORM1ONRESIZE()
     sub->setGeometry(0, 0, MdiArea->viewport()->width(), MdiArea->viewport()->height());
 }
 
+TFontDialog& TForm1::FontDialog()
+{
+    if (!Dialog1) {
+        Dialog1 = new TFontDialog(this);
+        Dialog1->setWindowTitle(QStringLiteral("Выберите шрифт"));
+    }
+    return *Dialog1;
+}
+
+TInsForm& TForm1::CodeInsightForm()
+{
+    if (!InsForm)
+        InsForm = new TInsForm(this, m_programFolder);
+    return *InsForm;
+}
+
 void TForm1::FORM1ONTRANSLATESHORTCUT(pm::TKeyCode keyCode)
 {
     if (keyCode == KeyF10)
@@ -308,7 +385,7 @@ void TForm1::FORM1ONTRANSLATESHORTCUT(pm::TKeyCode keyCode)
 void TForm1::EDITORONSHORTCUT(TEditor2* /*sender*/, pm::TKeyCode keyCode)
 {
     if (keyCode == KeyCtrlSpace)
-        ExecCodeInsight(*InsForm, this, ActiveEditor());
+        ExecCodeInsight(CodeInsightForm(), this, ActiveEditor());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

@@ -43,7 +43,11 @@ public:
     QLabel* fSize = nullptr;
     QLabel* tPos = nullptr;
     QLabel* tMod = nullptr;
+    QLabel* tEnd = nullptr;  // the line end the active window's text is saved with
+    QLabel* tNote = nullptr; // what opening changed of the active window's text
     QTimer* Timer1 = nullptr;
+    // The font dialog and the completion popup are made when first needed: the program
+    // starts faster without them.
     TFontDialog* Dialog1 = nullptr;
     TInsForm* InsForm = nullptr;
 
@@ -140,6 +144,8 @@ public:
     void OpenCommandLineFile(const QString& name);
     // Inserts a file's text at the caret of Editor, line ends as everywhere else.
     void LoadFileBytes(const QString& FileName, TEditor2* Editor);
+    // Loads a file into a new window, breaking its long lines when asked (WRAPGRATER80).
+    void LoadFile(TEditor2* editor, const QString& name, bool breakLongLines);
 
     // ---- Edit, search, window and option commands ---------------------------------------
     void UNDOONCLICK();
@@ -177,15 +183,17 @@ public:
     void RunProgram(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenu();
     void BuildButtonBar();
     void BuildStatusLine();
+    // The captions of the frame and its menu, and StatusPosText and StatusLinesText.
     void TranslateCaptions();
     void ApplySettings();
     // Set-up of a new editor window: steps 1 and 2 make it a child of the document area,
@@ -194,11 +202,18 @@ private:
     void MaximizeAndColour(TEditor2* editor);
     void FinishSetUp(TEditor2* editor, bool wordWrap);
     void ShowLineCount(TEditor2* editor);
+    TFontDialog& FontDialog();
+    TInsForm& CodeInsightForm();
     void PlaceStatusLabels();
+    // Gives the frame of the window manager its part of the outer size read from vx3.cfg,
+    // once the window is framed.
+    void FitOuterSize();
 
     QString m_programFolder;
     QStringList m_parameters;
     bool m_shown = false;
+    uint32_t m_shownChanges = 0; // the load changes tNote says
+    QSize m_outerSize;           // the outer size to fit once framed; invalid: none
     // The menu items with their keys and default captions, in the order they are translated.
     struct TCaption {
         QAction* item;

@@ -147,7 +147,7 @@ void TForm1::MFGCOLORONCLICK()
 void TForm1::MFONTONCLICK()
 {
     TEditor2* editor = ActiveEditor();
-    if (!editor || !Dialog1->Execute())
+    if (!editor || !FontDialog().Execute())
         return;
     const std::optional<TScreenFont> font = GetFontFromPointSize(Dialog1->FaceName(), Dialog1->PointSize());
     if (!font)
@@ -205,7 +205,7 @@ void TForm1::DECODERUSCHAR(int Kind)
 void TForm1::MCODEINSONCLICK()
 {
     if (TEditor2* editor = ActiveEditor())
-        ExecCodeInsight(*InsForm, this, editor);
+        ExecCodeInsight(CodeInsightForm(), this, editor);
 }
 
 } // namespace editor

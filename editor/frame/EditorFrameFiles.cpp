@@ -72,29 +72,47 @@ void TForm1::OPENONCLICK()
     const WaitCursor wait;
     TEditor2* editor = CreateEditorWindow();
     MaximizeAndColour(editor);
-    if (ExtensionOf(name) == u".rtf")
+    const bool wrap = mWordWrap2->isChecked() && WrapsOnOpening(name);
+    if (ExtensionOf(name) == u".rtf") {
         LoadFileBytes(name, editor);
-    else
-        editor->LoadFromFile(name);
+        if (wrap)
+            WRAPGRATER80(*editor);
+    } else {
+        LoadFile(editor, name, wrap);
+    }
     LastFolder = FolderPart(name);
     editor->setWindowTitle(name);
-    if (mWordWrap2->isChecked() && WrapsOnOpening(name))
-        WRAPGRATER80(*editor);
     FinishSetUp(editor, true);
     ShowLineCount(editor);
+}
+
+void TForm1::LoadFile(TEditor2* editor, const QString& name, bool breakLongLines)
+{
+    // Long lines are broken while the file is read: one pass over the text.
+    if (breakLongLines)
+        editor->LoadBreakingLongLines(name);
+    else
+        editor->LoadFromFile(name);
 }
 
 void TForm1::LoadFileBytes(const QString& FileName, TEditor2* Editor)
 {
     // The text goes in as the window reads any text (CR LF is one line end), and the window
-    // takes the file's name, so that Save writes it back there.
+    // takes the file's name, its code page and line end, so that Save writes it back there
+    // as it was.
     TNodePos end;
-    Editor->InsertTextFile(FileName, false, end);
+    ImportedText file;
+    const bool read = Editor->InsertTextFile(FileName, false, end, &file);
     Editor->Deselect();
     const QString full = os2::FullPath(FileName);
     Editor->SetFileName(full.isEmpty() ? FileName : full);
     Editor->Untitled = false;
-    Editor->SetModified(false);
+    if (read) {
+        Editor->Encoding = file.encoding;
+        Editor->LineEnd = file.lineEnd;
+    }
+    Editor->LoadChanges = file.changes;
+    Editor->SetModified(file.changes != 0);
 }
 
 void TForm1::SAVEONCLICK()
@@ -118,6 +136,10 @@ void TForm1::SAVEASONCLICK()
         qor::Translate(QStringLiteral("Vx3Str32"), QStringLiteral("Сохранение файла")), LastFolder, SaveAsFilter());
     if (name.isEmpty())
         return;
+    // An existing file is replaced only after the window's own question: a slip of the mouse
+    // must not cost a file. No (or Cancel) saves nothing.
+    if (editor->ConfirmOverwrite(name) != anYes)
+        return;
     try {
         editor->SaveToFile(name);
     } catch (const std::exception&) {
@@ -139,11 +161,9 @@ void TForm1::OpenCommandLineFile(const QString& name)
             file = os2Name;
     }
     TEditor2* editor = CreateEditorWindow();
-    editor->LoadFromFile(file);
+    LoadFile(editor, file, mWordWrap2->isChecked() && WrapsOnOpening(file));
     LastFolder = FolderPart(file);
     editor->setWindowTitle(file);
-    if (mWordWrap2->isChecked() && WrapsOnOpening(file))
-        WRAPGRATER80(*editor);
     MaximizeAndColour(editor);
     FinishSetUp(editor, false);
     fSize->setText(QString::number(editor->LineCount()) + QStringLiteral(" строк"));

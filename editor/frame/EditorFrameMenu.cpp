@@ -2,6 +2,7 @@
 #include "editor/frame/EditorFrame.h"
 
 #include "editor/frame/EditorFrameRules.h"
+#include "editor/frame/FramePictures.h"
 #include "editor/tools/RusDecoder.h"
 
 #include "platform/pm/MessageBox.h"
@@ -11,9 +12,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <optional>
 
 namespace editor {
 
@@ -216,9 +218,23 @@ void TForm1::BuildMenu()
 
 void TForm1::TranslateCaptions()
 {
-    setWindowTitle(qor::Translate(QStringLiteral("Vx3Str1"), QStringLiteral("Редактор/2")));
+    // The frame's caption, the menu table in its order, then the status line's texts, from
+    // one reading of the language file.
+    static const struct {
+        const char* key;
+        const char* text;
+    } caption = {"Vx3Str1", "Редактор/2"}, position = {"Vx3Str30", "Позиция "}, lines = {"Vx3Str31", " строк"};
+    QList<std::pair<QString, QString>> keys{{QLatin1String(caption.key), QString::fromUtf8(caption.text)}};
     for (const TCaption& c : m_captions)
-        pm::SetMenuCaption(c.item, qor::Translate(QLatin1String(c.key), QString::fromUtf8(c.text)));
+        keys.push_back({QLatin1String(c.key), QString::fromUtf8(c.text)});
+    for (const auto& status : {position, lines})
+        keys.push_back({QLatin1String(status.key), QString::fromUtf8(status.text)});
+    const QStringList texts = qor::TranslateAll(keys);
+    setWindowTitle(texts.front());
+    for (size_t i = 0; i < m_captions.size(); ++i)
+        pm::SetMenuCaption(m_captions[i].item, texts[qsizetype(i) + 1]);
+    StatusPosText = texts[texts.size() - 2];
+    StatusLinesText = texts.back();
 }
 
 void TForm1::BuildButtonBar()
@@ -241,24 +257,24 @@ void TForm1::BuildButtonBar()
         int left;
         int width;
         const char* hint;
-        QStyle::StandardPixmap picture; // SP_CustomBase: a short text instead
+        std::optional<TFramePicture> picture; // none: a short text instead
         const char* text;
         void (TForm1::*handler)();
     };
     const TButton buttons[] = {
-        {&NewButton1, "NewButton1", 3, 24, "Новый", QStyle::SP_FileIcon, "", &TForm1::NEWONCLICK},
-        {&OpenButton1, "OpenButton1", 27, 24, "Открыть", QStyle::SP_DialogOpenButton, "", &TForm1::OPENONCLICK},
-        {&SaveButton1, "SaveButton1", 52, 24, "Сохранить", QStyle::SP_DialogSaveButton, "", &TForm1::SAVEONCLICK},
-        {&CutButton1, "CutButton1", 83, 24, "Вырезать", QStyle::SP_CustomBase, "X", &TForm1::CUTONCLICK},
-        {&CopyButton1, "CopyButton1", 108, 24, "Копировать", QStyle::SP_CustomBase, "C", &TForm1::COPYONCLICK},
-        {&PasteButton1, "PasteButton1", 132, 24, "Вставить", QStyle::SP_CustomBase, "V", &TForm1::PASTEONCLICK},
-        {&UndoButton1, "UndoButton1", 164, 24, "Отменить", QStyle::SP_ArrowBack, "", &TForm1::UNDOONCLICK},
-        {&RedoButton1, "RedoButton1", 188, 24, "Вернуть", QStyle::SP_ArrowForward, "", &TForm1::REDOONCLICK},
-        {&TileButton1, "TileButton1", 220, 24, "Окна плиткой", QStyle::SP_FileDialogListView, "",
+        {&NewButton1, "NewButton1", 3, 24, "Новый", TFramePicture::New, "", &TForm1::NEWONCLICK},
+        {&OpenButton1, "OpenButton1", 27, 24, "Открыть", TFramePicture::Open, "", &TForm1::OPENONCLICK},
+        {&SaveButton1, "SaveButton1", 52, 24, "Сохранить", TFramePicture::Save, "", &TForm1::SAVEONCLICK},
+        {&CutButton1, "CutButton1", 83, 24, "Вырезать", std::nullopt, "X", &TForm1::CUTONCLICK},
+        {&CopyButton1, "CopyButton1", 108, 24, "Копировать", std::nullopt, "C", &TForm1::COPYONCLICK},
+        {&PasteButton1, "PasteButton1", 132, 24, "Вставить", std::nullopt, "V", &TForm1::PASTEONCLICK},
+        {&UndoButton1, "UndoButton1", 164, 24, "Отменить", TFramePicture::Undo, "", &TForm1::UNDOONCLICK},
+        {&RedoButton1, "RedoButton1", 188, 24, "Вернуть", TFramePicture::Redo, "", &TForm1::REDOONCLICK},
+        {&TileButton1, "TileButton1", 220, 24, "Окна плиткой", TFramePicture::Tile, "",
          &TForm1::TILEONCLICK},
-        {&CascadeButton1, "CascadeButton1", 246, 24, "Окна каскадом", QStyle::SP_TitleBarNormalButton, "",
+        {&CascadeButton1, "CascadeButton1", 246, 24, "Окна каскадом", TFramePicture::Cascade, "",
          &TForm1::CASCADEONCLICK},
-        {&HelpButton1, "HelpButton1", 280, 24, "Помощь", QStyle::SP_MessageBoxQuestion, "",
+        {&HelpButton1, "HelpButton1", 280, 24, "Помощь", TFramePicture::Help, "",
          &TForm1::HELPBUTTON1ONCLICK},
     };
     for (const TButton& b : buttons) {
@@ -267,8 +283,8 @@ void TForm1::BuildButtonBar()
         button->setGeometry(b.left, 2, b.width, 24);
         button->setToolTip(QString::fromUtf8(b.hint));
         button->setAutoRaise(true);
-        if (b.picture != QStyle::SP_CustomBase)
-            button->setIcon(style()->standardIcon(b.picture));
+        if (b.picture)
+            button->setIcon(FramePicture(*b.picture));
         else
             button->setText(QLatin1String(b.text));
         const auto handler = b.handler;
@@ -336,6 +352,8 @@ void TForm1::BuildStatusLine()
     fSize = label("fSize");
     tPos = label("tPos");
     tMod = label("tMod");
+    tEnd = label("tEnd");
+    tNote = label("tNote");
     PlaceStatusLabels();
 }
 
@@ -343,13 +361,19 @@ void TForm1::PlaceStatusLabels()
 {
     if (!fSize)
         return;
-    for (QLabel* l : {fSize, tPos, tMod})
+    for (QLabel* l : {fSize, tPos, tMod, tEnd, tNote})
         l->adjustSize();
     const int y = (21 - fSize->height()) / 2;
     fSize->move(10, y);
     tPos->move(120, y);
     const QWidget* panel = tMod->parentWidget();
-    tMod->move(std::max(panel->width() - tMod->width() - 6, 240), y);
+    // The line end beside the modified mark, what opening changed between them and the
+    // position.
+    tMod->move(std::max(panel->width() - tMod->width() - 6, 300), y);
+    tEnd->move(tMod->x() - tEnd->width() - 8, y);
+    tNote->move(230, y);
+    tNote->setVisible(!tNote->text().isEmpty());
+    tEnd->setVisible(!tEnd->text().isEmpty());
 }
 
 } // namespace editor

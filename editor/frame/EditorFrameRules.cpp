@@ -1,6 +1,7 @@
 #include "editor/frame/EditorFrameRules.h"
 
 #include "platform/os/DirSearch.h"
+#include "platform/os/TextFile.h"
 #include "editor/core/EditorModel.h"
 
 #include <algorithm>
@@ -8,14 +9,6 @@
 namespace editor {
 
 namespace {
-
-constexpr int WrapAbove = 80;
-constexpr int WrapHead = 70;
-
-bool IsBreakChar(QChar c)
-{
-    return c == u' ' || c == u';' || c == u',' || c == u'>';
-}
 
 QString SmallLatin(const QString& text)
 {
@@ -33,8 +26,10 @@ QString CommandLineFileName(const QStringList& parameters)
     QString joined;
     for (const QString& p : parameters)
         joined += p + QLatin1Char(' ');
-    joined.truncate(255);
+    // Cut to 255 characters and the last one dropped: the blank after the last parameter, or
+    // the 255th character.
     joined.chop(1);
+    joined = os2::LimitChars(joined, 254);
     if (joined.startsWith(u'"'))
         joined.remove(0, 1);
     if (joined.endsWith(u'"'))
@@ -64,26 +59,11 @@ void WRAPGRATER80(TEditorModel& Editor)
 {
     if (Editor.LineCount() <= 0)
         return;
-    Editor.BeginUpdate();
-    for (int i = 1; i <= Editor.LineCount(); ++i) {
-        const QString line = Editor.GetLineText(i);
-        if (line.size() <= WrapAbove)
-            continue;
-        // Cut behind the first break character from the 71st character on; the break
-        // character stays on the upper line.
-        qsizetype cut = WrapHead;
-        while (cut < line.size() - 1 && !IsBreakChar(line[cut]))
-            ++cut;
-        ++cut;
-        if (cut >= line.size())
-            continue; // no break character: the line stays whole, with no empty line behind it
-        Editor.ReplaceLine(i, QStringView(line).left(cut));
-        Editor.InsertLine(i + 1, QStringView(line).mid(cut));
-    }
-    Editor.EndUpdate();
+    // One pass and one undo step; a text that was broken differs from its file and counts
+    // as modified.
+    Editor.BreakLongLines();
     Editor.StepToPos({1, 1});
     Editor.RedrawRows(0, 0);
-    Editor.SetModified(false);
 }
 
 std::vector<THelpCandidate> HelpCandidates(const QString& home)

@@ -27,7 +27,8 @@ bool WrapsOnOpening(const QString& name);
 
 // Breaks the lines longer than 80 characters after the first blank, ";", "," or ">" at or
 // after column 71; the lower part is examined again. A line without such a character stays
-// whole. The caret goes to line 1, column 1, and the text counts as unchanged.
+// whole. The caret goes to line 1, column 1. The breaks are one undo step, and a text that
+// was broken counts as modified: it differs from its file.
 void WRAPGRATER80(TEditorModel& Editor);
 
 // A help file and the outside program that shows it.

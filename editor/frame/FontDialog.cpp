@@ -25,7 +25,10 @@ TFontDialog::TFontDialog(QWidget* owner) : pm::TForm(owner)
     nameColumn->addWidget(new QLabel(QStringLiteral("Name:"), this));
     NameList = new QListWidget(this);
     NameList->setObjectName(QStringLiteral("NameList"));
-    NameList->addItems(pm::ScreenFontFaces());
+    // The text font is drawn on character cells: only this machine's fixed-pitch families.
+    for (const pm::TFontFamily& family : pm::FontFamilies())
+        if (family.FixedPitch)
+            NameList->addItem(family.Name);
     nameColumn->addWidget(NameList);
     lists->addLayout(nameColumn, 1);
     auto* sizeColumn = new QVBoxLayout;
@@ -84,8 +87,10 @@ int TFontDialog::PointSize() const
 void TFontDialog::FaceChosen()
 {
     SizeBox->clear();
-    for (int size : pm::FontPointSizes(FaceName()))
-        SizeBox->addItem(QString::number(size));
+    for (const pm::TFontFamily& family : pm::FontFamilies())
+        if (family.Name == FaceName())
+            for (const int size : family.PointSizes)
+                SizeBox->addItem(QString::number(size));
     UpdateSample();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The class library's font dialog: the screen's face names, the sizes the chosen face comes
-// in, and a sample. It is not preset with any font; after OK it holds the face and size
-// chosen.
+// The class library's font dialog: the fixed-pitch font families of this machine, the sizes
+// the chosen one comes in, and a sample. It is not preset with any font; after OK it holds
+// the family and size chosen.
 
 #include "platform/pm/Form.h"
 

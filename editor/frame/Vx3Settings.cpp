@@ -59,7 +59,7 @@ QStringList Vx3Lines(const TVx3Settings& s)
 
 os2::APIRET WriteVx3Settings(const QString& os2Path, const TVx3Settings& settings)
 {
-    return qor::ReplaceTextLines(os2Path, Vx3Lines(settings));
+    return os2::WriteTextLines(os2Path, Vx3Lines(settings));
 }
 
 bool ReadVx3Settings(const QString& os2Path, TVx3Settings& settings)

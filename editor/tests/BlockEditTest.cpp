@@ -248,6 +248,17 @@ TEST(BlockEdit, WriteBlockWritesExactlyTheBlock)
     EXPECT_EQ(m->errors, std::vector<QString>{"Error writing: C:\\locked\\old.txt"});
     EXPECT_EQ(drive.read("locked/old.txt"), "old text");
 
+    // So does a read-only file in a folder the user may write.
+    drive.write("readonly.txt", "kept");
+    chmod(QFile::encodeName(drive.host("readonly.txt")).constData(), 0444);
+    m->dialogAnswer = "C:\\readonly.txt";
+    {
+        AsUnprivilegedUser user;
+        m->WriteBlock();
+    }
+    EXPECT_EQ(m->errors.back(), "Error writing: C:\\readonly.txt");
+    EXPECT_EQ(drive.read("readonly.txt"), "kept");
+
     // Without a block nothing is written.
     auto none = MakeModel({"abc"}, {1, 1});
     none->dialogAnswer = "C:\\none.txt";

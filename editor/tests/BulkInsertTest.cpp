@@ -147,6 +147,38 @@ TEST(BulkInsert, FilesAreReadAsUtf8WhenValidOtherwiseAsIbm866)
     EXPECT_FALSE(ImportTextFile(dir.filePath("missing"), 8, 255, &missing));
 }
 
+TEST(BulkInsert, TheFirstLineEndAndWhatTheSplitChangedAreNoted)
+{
+    struct Case {
+        QByteArray bytes;
+        TLineEnd end;
+        uint32_t changes;
+    } cases[] = {
+        {"a\r\nb\r\n", TLineEnd::CrLf, 0},
+        {"a\nb", TLineEnd::Lf, 0},
+        {"a\rb\r", TLineEnd::Cr, 0},
+        {"no line end", TLineEnd::CrLf, 0},
+        {"a\nb\r\n", TLineEnd::Lf, lcLineEndsUnified},
+        {"a\n\rb", TLineEnd::Lf, lcLineEndsUnified}, // LF CR ends one line, but is no style
+        {"\tx\x0Cy", TLineEnd::CrLf, lcTabsExpanded | lcControlsReplaced},
+        {QByteArray(256, 'x') + "\n", TLineEnd::Lf, lcLongLinesSplit},
+        {"x \n", TLineEnd::Lf, 0},
+        {"x\ny ", TLineEnd::Lf, lcBlanksDropped},
+    };
+    for (const Case& c : cases) {
+        // Whole, and a byte at a time: a CR LF pair may fall across two reads.
+        for (const qsizetype step : {c.bytes.size(), qsizetype(1)}) {
+            LineSplitter splitter(8, 255);
+            for (qsizetype i = 0; i < c.bytes.size(); i += step)
+                ASSERT_TRUE(splitter.FeedBytes(c.bytes.constData() + i, std::min(step, c.bytes.size() - i),
+                                               os2::TextEncoding::Utf8));
+            ASSERT_TRUE(splitter.Finish());
+            EXPECT_EQ(splitter.LineEnd(), c.end) << c.bytes.constData() << " step " << step;
+            EXPECT_EQ(splitter.Changes(), c.changes) << c.bytes.constData() << " step " << step;
+        }
+    }
+}
+
 TEST(BulkInsert, SequencesAcrossReadBlocksAndCharacterPairsStayWhole)
 {
     QTemporaryDir dir;
@@ -243,9 +275,10 @@ TEST(BulkInsert, LinesReadFromAFileCanBeEditedMovedAndFreed)
     f.close();
     TestModel m;
     TNodePos end;
-    os2::TextEncoding encoding = os2::TextEncoding::Ibm866;
-    ASSERT_TRUE(m.InsertTextFile(os2::FromHostPath(f.fileName()), false, end, &encoding));
-    EXPECT_EQ(encoding, os2::TextEncoding::Utf8);
+    ImportedText file;
+    file.encoding = os2::TextEncoding::Ibm866;
+    ASSERT_TRUE(m.InsertTextFile(os2::FromHostPath(f.fileName()), false, end, &file));
+    EXPECT_EQ(file.encoding, os2::TextEncoding::Utf8);
     EXPECT_EQ(m.Text(), (QStringList{"one", "two", "three", "four", "five"}));
     EXPECT_EQ(m.NumberOf(end.Line), 5);
 

@@ -39,22 +39,28 @@ void SetMode(const QString& hostPath, mode_t mode)
 TEST(Files, LoadAndSaveRoundTripsAreByteExact)
 {
     TempDrive drive;
+    // What reading changes of a text makes the window modified, so that it is not written
+    // back unasked; the lines end as the file's first line end.
     struct Case {
         const char* name;
         QByteArray bytes;
         QStringList lines;
         QByteArray saved;
+        uint32_t changes = 0;
         int tabSize = 8;
     } cases[] = {
         {"two lines", "a\r\nb", {"a", "b"}, "a\r\nb"},
-        {"every kind of line end", "a\rb\n\rc", {"a", "b", "c"}, "a\r\nb\r\nc"},
-        {"LF CR LF", "\n\r\n", {"", "", ""}, "\r\n\r\n"},
+        {"LF", "a\nb\n", {"a", "b", ""}, "a\nb\n"},
+        {"CR", "a\rb", {"a", "b"}, "a\rb"},
+        {"every kind of line end", "a\rb\n\rc", {"a", "b", "c"}, "a\rb\rc", lcLineEndsUnified},
+        {"LF CR LF", "\n\r\n", {"", "", ""}, "\n\n", lcLineEndsUnified},
         {"a final line end", "a\r\n", {"a", ""}, "a\r\n"},
-        {"tabs", "ab\tc\r\n\tx", {"ab      c", "        x"}, "ab      c\r\n        x"},
-        {"tab size 4", "ab\tc", {"ab  c"}, "ab  c", 4},
-        {"300 characters", Xs(300), {QString(Xs(255)), QString(Xs(45))}, Xs(255) + "\r\n" + Xs(45)},
-        {"control characters", QByteArray("a\x1A" "b\0c", 5), {"a b c"}, "a b c"},
+        {"tabs", "ab\tc\r\n\tx", {"ab      c", "        x"}, "ab      c\r\n        x", lcTabsExpanded},
+        {"tab size 4", "ab\tc", {"ab  c"}, "ab  c", lcTabsExpanded, 4},
+        {"300 characters", Xs(300), {QString(Xs(255)), QString(Xs(45))}, Xs(255) + "\r\n" + Xs(45), lcLongLinesSplit},
+        {"control characters", QByteArray("a\x1A" "b\0c", 5), {"a b c"}, "a b c", lcControlsReplaced},
         {"trailing blanks", "x  \r\ny", {"x  ", "y"}, "x  \r\ny"},
+        {"blanks at the end", "x\ny  ", {"x", "y"}, "x\ny", lcBlanksDropped},
         {"empty", "", {""}, ""},
         {"IBM866", "\x8F\xE0\xA8\xA2\xA5\xE2", {u"Привет"_qs}, "\x8F\xE0\xA8\xA2\xA5\xE2"},
         {"UTF-8 with its mark", "\xEF\xBB\xBF\xD0\xB6\r\n", {u"ж"_qs, ""}, "\xEF\xBB\xBF\xD0\xB6\r\n"},
@@ -76,7 +82,8 @@ TEST(Files, LoadAndSaveRoundTripsAreByteExact)
         EXPECT_EQ(m.Text(), c.lines) << c.name;
         EXPECT_EQ(m.FileName, name);
         EXPECT_FALSE(m.Untitled);
-        EXPECT_FALSE(m.Modified);
+        EXPECT_EQ(m.LoadChanges, c.changes) << c.name;
+        EXPECT_EQ(m.Modified, c.changes != 0) << c.name;
         EXPECT_TRUE(m.UndoList.IsEmpty());
         EXPECT_EQ(m.waitDepth, 0);
         EXPECT_EQ(m.statuses, (std::vector<QString>{"Loading..." + name, ""}));
@@ -85,8 +92,39 @@ TEST(Files, LoadAndSaveRoundTripsAreByteExact)
         ASSERT_TRUE(m.SaveToFile(outName)) << c.name;
         EXPECT_EQ(drive.read(out), c.saved) << c.name;
         EXPECT_EQ(m.FileName, outName);
+        EXPECT_FALSE(m.Modified);
+        EXPECT_EQ(m.LoadChanges, 0u);
         EXPECT_TRUE(m.errors.empty());
     }
+}
+
+TEST(Files, EditedLinesKeepTheLineEndOfTheirFile)
+{
+    TempDrive drive;
+    // One line inserted after the first, then saved: every line ends as the file's first one.
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QByteArray saved;
+    } cases[] = {
+        {"LF", "#!/bin/sh\necho hi\n", "#!/bin/sh\nnew\necho hi\n"},
+        {"CR LF", "one\r\ntwo\r\n", "one\r\nnew\r\ntwo\r\n"},
+        {"CR", "one\rtwo", "one\rnew\rtwo"},
+        {"mixed: the first one wins", "one\ntwo\r\nthree\r", "one\nnew\ntwo\nthree\n"},
+        {"no line end: CR LF", "one", "one\r\nnew"},
+    };
+    for (const Case& c : cases) {
+        drive.write("T/IN.TXT", c.bytes);
+        AskingModel m;
+        ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\T\\IN.TXT"))) << c.name;
+        m.InsertLine(2, u"new");
+        ASSERT_TRUE(m.Save()) << c.name;
+        EXPECT_EQ(drive.read("T/IN.TXT"), c.saved) << c.name;
+    }
+    // A new window writes CR LF.
+    AskingModel fresh({"a", "b"});
+    ASSERT_TRUE(fresh.SaveToFile(QStringLiteral("C:\\T\\NEW.TXT")));
+    EXPECT_EQ(drive.read("T/NEW.TXT"), QByteArray("a\r\nb"));
 }
 
 TEST(Files, LoadingMissingUnreadableAndRefusedFiles)
@@ -213,6 +251,22 @@ TEST(Files, AFailedSaveLeavesTheOriginalIntact)
     EXPECT_FALSE(m.SaveToFile(QStringLiteral("Q:\\NOWHERE.TXT")));
     EXPECT_EQ(m.errors.back(), QStringLiteral("Error writing: Q:\\NOWHERE.TXT"));
     EXPECT_EQ(m.FileName, QStringLiteral("C:\\RO\\A.TXT"));
+}
+
+TEST(Files, AReadOnlyFileIsNotReplaced)
+{
+    TempDrive drive; // a folder everyone may write: the file's own mark must hold
+    drive.write("RO.TXT", "read only");
+    SetMode(drive.host("RO.TXT"), 0444);
+    AsUnprivilegedUser user;
+    AskingModel m;
+    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\RO.TXT")));
+    m.SetLineText(m.FirstLine(), u"changed");
+    EXPECT_FALSE(m.SaveToFile(m.FileName));
+    EXPECT_EQ(m.errors, std::vector<QString>{"Error writing: C:\\RO.TXT"});
+    EXPECT_EQ(drive.read("RO.TXT"), QByteArray("read only"));
+    EXPECT_EQ(ModeOf(drive.host("RO.TXT")), mode_t(0444));
+    EXPECT_TRUE(m.Modified);
 }
 
 TEST(Files, SavingFollowsLinksAndKeepsPermissions)

@@ -385,6 +385,29 @@ TEST(Keys, WordWrapWhileTyping)
     EXPECT_EQ(w.editor->Actions(), (std::vector<int>{uaWrap, uaWrap, uaWrap}));
 }
 
+TEST(Keys, TypingPastTheRightEdgeWrapsAtTheWindowsWidth)
+{
+    // Without a wrap column of its own the window's width is the column, counted from
+    // column 1: typing at the end of a line wraps once the line would pass it, although the
+    // view scrolls along with the caret.
+    Window w({""});
+    w.editor->SetWordWrap(true);
+    const int width = w.editor->VisibleColumns;
+    ASSERT_GT(width, 10);
+    QString typed;
+    while (typed.size() < width + 6)
+        typed += QStringLiteral("word ");
+    w.Type(typed);
+    const QStringList lines = w.editor->Text();
+    ASSERT_GE(lines.size(), 2) << lines.join(u'|').toStdString();
+    for (const QString& line : lines)
+        EXPECT_LE(line.size(), width) << line.toStdString();
+    EXPECT_EQ(lines.join(u' ').simplified(), typed.simplified());
+    // The caret is on the last line, behind what was typed, and the view shows column 1.
+    EXPECT_EQ(w.editor->CaretPos.Line, lines.size());
+    EXPECT_EQ(w.editor->FirstVisibleColumn(), 1);
+}
+
 TEST(Keys, AMinimizedWindowTakesOnlyEnter)
 {
     Frame top;

@@ -109,6 +109,12 @@ TEST(Paint, BorderAndWrapLine)
     EXPECT_EQ(e.WrapLineX, w.Cell(1, e.VisibleColumns).left());
     EXPECT_EQ(image.pixel(e.WrapLineX, e.BorderWidth) & 0xFFFFFF, 0xCCCCCCu);
     EXPECT_EQ(image.pixel(e.WrapLineX, w.Cell(3, 1).center().y()) & 0xFFFFFF, 0xCCCCCCu);
+    // It stands at that column of the text: the horizontal scroll takes it along.
+    const int atColumn1 = e.WrapLineX;
+    e.CaretPos = {1, 11}; // first visible column 11
+    e.CaretScreenPos = {1, 1};
+    image = w.Grab();
+    EXPECT_EQ(e.WrapLineX, atColumn1 - 10 * e.CharWidth());
 
     e.SetCtl3D(false);
     e.WordWrap = false;

@@ -251,6 +251,12 @@ TEST(Replace, NotFoundReadOnlyAndLongLines)
     EXPECT_EQ(l.LineTextOf(l.LineNodeOf(1)), QString(250, QLatin1Char('-')) + QString(5, QLatin1Char('z')));
     EXPECT_EQ(l.LineTextOf(l.LineNodeOf(2)), QString(10, QLatin1Char('z')));
     EXPECT_EQ(l.beeps, 1);
+
+    // The cut never leaves half of a character outside the basic plane.
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E"); // two UTF-16 units
+    SearchModel s({QString(250, QLatin1Char('-')) + QStringLiteral("ab")});
+    EXPECT_TRUE(s.DoReplace(QStringLiteral("ab"), QStringLiteral("zzzz") + clef, 0, 0, 0, 0, false, true));
+    EXPECT_EQ(s.LineTextOf(s.LineNodeOf(1)), QString(250, QLatin1Char('-')) + QStringLiteral("zzzz"));
 }
 
 TEST(Replace, StopsWhenTheWindowIsClosedBetweenPasses)
@@ -259,4 +265,35 @@ TEST(Replace, StopsWhenTheWindowIsClosedBetweenPasses)
     m.stopAfterPasses = 2;
     EXPECT_TRUE(m.DoReplace(QStringLiteral("a"), QStringLiteral("b"), 0, 0, 0, 0, false, true));
     EXPECT_EQ(m.Text(), QStringList{QStringLiteral("b b a a")});
+}
+
+TEST(Replace, ReplaceAllOverALargeTextIsOneUndoStep)
+{
+    // 20,000 lines with two matches each, every tenth without one, and a line that the
+    // replacement makes too long; forwards and backwards.
+    QStringList lines;
+    for (int i = 0; i < 20000; ++i)
+        lines << (i % 10 == 9 ? QStringLiteral("line %1 without").arg(i) : QStringLiteral("foo %1 bar foo").arg(i));
+    lines << QString(250, QLatin1Char('-')) + QStringLiteral("foo");
+    QStringList replaced;
+    for (const QString& line : lines)
+        replaced << QString(line).replace(QStringLiteral("foo"), QStringLiteral("quux")).left(255);
+    for (const int backward : {0, 1}) {
+        SearchModel m(lines);
+        m.SaveCaret(m.UndoList); // an earlier step stays where it was
+        if (backward)
+            m.PlaceCaret(m.LineCount(), 1, 255, 80);
+        EXPECT_TRUE(m.DoReplace(QStringLiteral("foo"), QStringLiteral("quux"), backward, 0, 0, 0, false, true));
+        EXPECT_EQ(m.Text(), replaced);
+        EXPECT_TRUE(m.Modified);
+        const int records = m.UndoList.Count();
+        m.Undo();
+        EXPECT_EQ(m.Text(), lines) << "backward " << backward;
+        EXPECT_FALSE(m.Modified);
+        EXPECT_EQ(m.UndoList.Count(), records - 1);
+        m.Redo();
+        EXPECT_EQ(m.Text(), replaced);
+        m.Undo();
+        EXPECT_EQ(m.Text(), lines);
+    }
 }

@@ -28,7 +28,7 @@ QString MakeInsText(QString& s)
 {
     for (qsizetype at = s.indexOf(Break); at >= 0; at = s.indexOf(Break)) {
         s.insert(at, QLatin1String("\r\n\r\n"));
-        s.truncate(MaxItemLength);
+        s = os2::LimitChars(s, MaxItemLength);
         // The same occurrence, now four characters further on; gone when the cut took it.
         const qsizetype again = s.indexOf(Break);
         if (again < 0)

@@ -2,7 +2,7 @@
 // The screen's fonts as the class library's screen object reports them: every installed
 // font with its face name and its smallest, largest and nominal point size. A bitmap face
 // is one installed font per size it comes in; an outline face is one font of any size.
-// Faces and sizes come from the platform's font list (PmFonts.h).
+// The fonts are the system's own faces (PmFonts.h) and the families of this machine.
 
 #include <QFont>
 #include <QList>
@@ -30,7 +30,8 @@ struct TScreenFont {
     QFont Font() const;
 };
 
-// The installed fonts, in the order of the platform's face list.
+// The installed fonts: the system's faces in the order of the platform's face list, then
+// the machine's other families.
 const QList<TScreenFont>& InstalledFonts();
 
 // The screen's default font (face name SystemDefaultFontName).
@@ -38,7 +39,8 @@ TScreenFont DefaultScreenFont();
 
 // The font for a face name with emphasis suffixes ("Helv.Bold") at a point size: the default
 // font for SystemDefaultFontName, an outline face at any size above 0, a bitmap face only in
-// a size it comes in; none otherwise. Face names match without regard to case.
+// a size it comes in. Face names match without regard to case; a name no font has is taken
+// as the system's font matching takes it, and keeps its name. None otherwise.
 std::optional<TScreenFont> GetFontFromPointSize(const QString& faceWithSuffixes, int pointSize);
 
 } // namespace editor

@@ -3,8 +3,8 @@
 #include "editor/EditorWindow.h"
 
 #include "platform/os/Paths.h"
+#include "platform/os/PrivateTempFiles.h"
 
-#include <QDir>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFile>
@@ -15,21 +15,12 @@
 #include <QUrl>
 #include <QApplication>
 
-#include <cstdlib>
-
 namespace editor {
 
 namespace {
 
 // The drag handler of the window a drag of this program started in, while it runs.
 TTextDragDrop* s_dragging = nullptr;
-
-QString WithBackslash(QString folder)
-{
-    if (!folder.endsWith(QLatin1Char('\\')))
-        folder += QLatin1Char('\\');
-    return folder;
-}
 
 } // namespace
 
@@ -52,20 +43,6 @@ QString DragTempFileName(const os2::DATETIME& time)
         + QString::number(time.hundredths) + QLatin1String(".tmp");
 }
 
-QString DragTempFolder()
-{
-    for (const char* variable : {"TMP", "TEMP"}) {
-        const QString value = qEnvironmentVariable(variable);
-        if (value.isEmpty())
-            continue;
-        const QString folder = value.startsWith(QLatin1Char('/')) ? os2::FromHostPath(value) : os2::FullPath(value);
-        if (!folder.isEmpty())
-            return WithBackslash(folder);
-    }
-    const QString temp = os2::TempFolder();
-    return WithBackslash(temp.isEmpty() ? os2::CurrentFolder() : temp);
-}
-
 // ---- The drag's file ---------------------------------------------------------------------------
 
 TDragFile::~TDragFile()
@@ -78,35 +55,26 @@ bool TDragFile::Create(const QString& text, QString* error)
     Remove();
     os2::DATETIME now;
     os2::DosGetDateTime(&now);
-    const QString name = DragTempFileName(now);
-    const QString folder = DragTempFolder();
-    const auto fail = [&](const char* what, const QString& shown) {
+    os2::PrivateTempFile created;
+    os2::APIRET rc = os2::CreatePrivateTempFile(DragTempFileName(now), &created);
+    if (rc == os2::ERROR_ALREADY_EXISTS)
+        rc = os2::CreatePrivateTempFile(QStringLiteral("drag0001.tmp"), &created);
+    const QString shown = created.os2Path.isEmpty() ? created.hostPath : created.os2Path;
+    const auto fail = [&](const char* what) {
         if (error)
             *error = QLatin1String(what) + QLatin1String(": ") + shown;
         Remove();
         return false;
     };
-
-    // A folder only this user can enter, with a name nobody could have guessed, so that no
-    // one can put a file or a link in the drag file's place.
-    const QString parent = os2::ToHostPath(os2::FullPath(folder));
-    QByteArray pattern = QFile::encodeName(parent + QLatin1String("/qordrag-XXXXXX"));
-    if (parent.isEmpty() || !mkdtemp(pattern.data()))
-        return fail("Error creating temporary file", folder + name);
-    m_hostFolder = QFile::decodeName(pattern);
-    m_hostName = m_hostFolder + QLatin1Char('/') + name;
-    m_os2Name = os2::FromHostPath(m_hostName);
-    if (m_os2Name.isEmpty())
-        m_os2Name = folder + QFileInfo(m_hostFolder).fileName() + QLatin1Char('\\') + name;
-
-    QFile file(m_hostName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return fail("Error creating temporary file", m_os2Name);
+    if (rc != os2::NO_ERROR)
+        return fail("Error creating temporary file");
+    m_hostName = created.hostPath;
+    m_name = shown;
     const QByteArray bytes = text.toUtf8();
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError)
-        return fail("Error writing temporary file", m_os2Name);
+    const bool written = created.file.write(bytes) == bytes.size() && created.file.flush();
+    created.file.close();
+    if (!written || created.file.error() != QFileDevice::NoError)
+        return fail("Error writing temporary file");
     return true;
 }
 
@@ -114,11 +82,8 @@ void TDragFile::Remove()
 {
     if (!m_hostName.isEmpty())
         QFile::remove(m_hostName);
-    if (!m_hostFolder.isEmpty())
-        QDir().rmdir(m_hostFolder);
-    m_hostFolder.clear();
     m_hostName.clear();
-    m_os2Name.clear();
+    m_name.clear();
 }
 
 // ---- The drop on the text ---------------------------------------------------------------------

@@ -2,10 +2,10 @@
 // Dragging and dropping text between editor windows and other programs.
 //
 // A drag carries the block's text, and a file holding it (UTF-8, lines joined by CR LF) for
-// targets that take files. The file gets a unique name in a private folder (mode 0700) made
-// for this drag in the temporary folder (TMP, else TEMP, else the system's temporary folder),
-// and is deleted with its folder when the drag ends. A drag whose file cannot be written is
-// abandoned: a move can then never take the text out of its window.
+// targets that take files. The file is made new (never an existing file or link) in the
+// user's private temporary folder, which other programs of the user find too, and is deleted
+// when the drag ends. A drag whose file cannot be written is abandoned: a move can then
+// never take the text out of its window.
 //
 // The drop side takes a drag that offers copy or move and names an existing file; the file's
 // text goes in at the drop point as one undoable change and becomes the marked block. The
@@ -43,12 +43,9 @@ enum TDropOperation : int { doDefault = 0, doCopy = 1, doMove = 2, doLink = 3, d
 int DropOperation(Qt::KeyboardModifiers modifiers);
 
 // "d" followed by the minutes, seconds and hundredths of a time, without leading zeros, and
-// ".tmp" (d573.tmp at 5 minutes, 7 seconds and 3 hundredths).
+// ".tmp" (d573.tmp at 5 minutes, 7 seconds and 3 hundredths). When a file of that name is
+// there already, the drag's file is "drag0001.tmp".
 QString DragTempFileName(const os2::DATETIME& time);
-// The folder the drag files' private folders go in, OS/2 form ending in "\": TMP, else TEMP
-// (either as an OS/2 path or a host path), else the system's temporary folder, else the
-// current folder.
-QString DragTempFolder();
 
 // The file of one drag; deleted, with its private folder, when the object goes.
 class TDragFile {
@@ -58,20 +55,19 @@ public:
     TDragFile(const TDragFile&) = delete;
     TDragFile& operator=(const TDragFile&) = delete;
 
-    // Writes the text to a new file. False, with the error text for the user ("Error creating
-    // temporary file: " or "Error writing temporary file: " and the name) and nothing left
-    // behind, when the file cannot be created or written.
+    // Writes the text to a new file in the private temporary folder. False, with the error
+    // text for the user ("Error creating temporary file: " or "Error writing temporary file: "
+    // and the name) and nothing left behind, when the file cannot be created or written.
     bool Create(const QString& text, QString* error);
-    // OS/2 form; empty before Create succeeded.
-    QString FileName() const { return m_os2Name; }
+    // OS/2 form (the host path when no drive holds the folder); empty before Create succeeded.
+    QString FileName() const { return m_name; }
     QString HostFileName() const { return m_hostName; }
-    // Deletes the file and its folder (errors are ignored).
+    // Deletes the file (errors are ignored).
     void Remove();
 
 private:
-    QString m_hostFolder;
     QString m_hostName;
-    QString m_os2Name;
+    QString m_name;
 };
 
 // The window cell of a drop: a column above 1 is taken one less, and a row below the last

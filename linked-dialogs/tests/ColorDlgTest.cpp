@@ -53,7 +53,7 @@ TEST(LinkedColorDlg, OkWithoutAPickGivesBlackWhateverTheCallerHeld)
     pm::TColor color = 0xFF0000;
     EXPECT_TRUE(RunColorDialog(color, [](TQORColorDlg* dlg) {
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Выберите цвет:"));
-        EXPECT_EQ(dlg->OuterSize(), QSize(370, 272));
+        EXPECT_EQ(dlg->size(), dlg->ScaledSize(QSize(370, 272).shrunkBy(pm::TForm::FrameExtent(pm::bsDialog))));
         EXPECT_EQ(dlg->BorderIcons(), unsigned(pm::biSystemMenu | pm::biMinimize));
         EXPECT_EQ(dlg->font(), DialogFont());
         EXPECT_EQ(dlg->BOK->text(), QStringLiteral("OK"));

@@ -62,7 +62,7 @@ TEST(LinkedMsgDlg, OkIsTheDefaultAndOnlyOkGivesZero)
             // No language file: the built-in captions.
             EXPECT_EQ(dlg->BOK->text(), QStringLiteral("OK"));
             EXPECT_EQ(dlg->BCANCEL->text(), QStringLiteral("Отмена"));
-            EXPECT_EQ(dlg->OuterSize(), QSize(352, 125));
+            EXPECT_EQ(dlg->size(), dlg->ScaledSize(QSize(352, 125).shrunkBy(pm::TForm::FrameExtent(pm::bsDialog))));
             EXPECT_EQ(dlg->BorderIcons(), 0u);
             CloseBy(form, c.how);
         });
@@ -83,7 +83,10 @@ TEST(LinkedMsgDlg, GlyphIsCopiedAtItsOwnSizeAndNoneShowsNoPicture)
             if (given) {
                 EXPECT_TRUE(dlg->PIMG->HasPicture());
                 EXPECT_EQ(dlg->PIMG->size(), QSize(24, 16));
-                EXPECT_EQ(dlg->PIMG->pos(), QPoint(4, 12));
+                // A picture moves with the form's scale about its centre.
+                const QPoint centre = dlg->ScaledRect(QRect(4, 12, 24, 16)).center();
+                EXPECT_NEAR(dlg->PIMG->geometry().center().x(), centre.x(), 1);
+                EXPECT_NEAR(dlg->PIMG->geometry().center().y(), centre.y(), 1);
             } else {
                 EXPECT_FALSE(dlg->PIMG->HasPicture());
             }

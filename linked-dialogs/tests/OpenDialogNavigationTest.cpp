@@ -11,12 +11,15 @@
 #include "controls/qorFileBox.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qor;
 using linked_testing::Click;
@@ -308,4 +311,29 @@ TEST_F(Navigation, AddBookmarkKeepsAnotherFoldersBookmarkAndListsOnlyWhatItWrote
     Click(dlg->XBADDBOOKMARK);
     EXPECT_EQ(dlg->BMMENU->actions().size(), items);
     EXPECT_FALSE(drive().exists(QStringLiteral("qor/missing")));
+}
+
+TEST_F(Navigation, FifosDevicesAndFoldersAmongBookmarksAndDrivesAreNeverRead)
+{
+    home.Config({QStringLiteral("userdrives=\\drv")});
+    drive().write(QStringLiteral("qor/root/Bookmarks/[REAL]"), BookmarkBytes("C:\\WORK\\"));
+    ASSERT_EQ(symlink("[REAL]", QFile::encodeName(drive().host(QStringLiteral("qor/root/Bookmarks/to-real"))).constData()), 0);
+    drive().plantSpecialFiles(QStringLiteral("qor/root/Bookmarks"));
+    // A FIFO where a new bookmark's file would go is a name taken, not a bookmark to rewrite.
+    ASSERT_EQ(mkfifo(QFile::encodeName(drive().host(QStringLiteral("qor/root/Bookmarks/[DATA]"))).constData(), 0666), 0);
+    drive().plantSpecialFiles(QStringLiteral("qor/drv"));
+    drive().mkdir(QStringLiteral("CD1"));
+    drive().write(QStringLiteral("qor/drv/zz cd"), "[SHORTCUT]\r\n//link\r\nCD-ROM\r\nC:\\CD1\\\r\n");
+    qor::testing::FailIfStuck guard;
+
+    auto dlg = Show(QStringLiteral("C:\\WORK\\DATA\\"));
+    // What is no folder becomes an item; only regular files give it a folder.
+    EXPECT_EQ(ItemCaptions(*dlg), (QStringList{"[DATA]", "[REAL]", "fifo", "to-fifo", "to-real", "to-zero"}));
+    EXPECT_EQ(ItemFolders(*dlg), (QStringList{"", "C:\\WORK\\", "", "", "C:\\WORK\\", ""}));
+
+    Click(dlg->XBADDBOOKMARK);
+    EXPECT_EQ(drive().read(QStringLiteral("qor/root/Bookmarks/[DATA (2)]")), BookmarkBytes("C:\\WORK\\DATA\\"));
+
+    Click(dlg->XBCDROM);
+    EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\CD1\\"));
 }

@@ -33,4 +33,32 @@ QStringList SplitArguments(const QString& parameters)
     return arguments;
 }
 
+std::optional<QString> QuoteArgument(const QString& argument)
+{
+    if (argument.contains(QChar(0)))
+        return std::nullopt;
+    // Splitting strips at most one quote at each end, so these four are the only texts
+    // that can give the argument back; the first that does, with its quotes balanced so
+    // that the blank after it still ends it, is the one.
+    const QString quote(u'"');
+    for (const QString& candidate :
+         {argument, quote + argument + quote, quote + argument, argument + quote}) {
+        if (candidate.count(u'"') % 2 == 0 && SplitArguments(candidate) == QStringList{argument})
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> QuoteArguments(const QStringList& arguments)
+{
+    QStringList quoted;
+    for (const QString& argument : arguments) {
+        const std::optional<QString> one = QuoteArgument(argument);
+        if (!one)
+            return std::nullopt;
+        quoted << *one;
+    }
+    return quoted.join(u' ');
+}
+
 } // namespace os2

@@ -1,8 +1,10 @@
 #include "platform/os/DirSearch.h"
 
+#include "platform/os/AtOnce.h"
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileStat.h"
 #include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 
 #include <QFile>
 #include <QMap>
@@ -11,6 +13,9 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 namespace os2 {
 
@@ -40,15 +45,42 @@ bool matchFrom(const QString& p, int pi, const QString& n, int ni)
     return ni == n.size();
 }
 
+// Folders with fewer entries are asked about one entry after the other.
+constexpr int StatAtOnceFrom = 2048;
+
 bool hasWildcards(const QString& s)
 {
     return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?'));
 }
 
+// The open folder of a search; entries are read relative to it. Shared, so that a read
+// may go on outside the table's lock while the search is closed.
+struct FolderHandle {
+    explicit FolderHandle(int descriptor) : fd(descriptor) {}
+    ~FolderHandle() { ::close(fd); }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    const int fd;
+};
+
 struct Search {
     QVector<FileFindBuf> entries;
     int next = 0;
+    std::shared_ptr<const FolderHandle> folder;
 };
+
+FileFindBuf entryOf(const QString& name, const FileStat& st)
+{
+    FileFindBuf e;
+    e.name = name;
+    e.attributes = st.attributes;
+    e.size = st.size;
+    e.lastWriteTime = st.lastWriteTime;
+    e.isSymLink = st.isSymLink;
+    e.kind = st.kind;
+    e.targetKind = st.targetKind;
+    return e;
+}
 
 QMutex& searchMutex()
 {
@@ -98,6 +130,9 @@ void sortByName(QVector<FileFindBuf>& entries, int from)
 
 bool MatchWildcard(const QString& pattern, const QString& name)
 {
+    // The patterns of whole listings, asked for every entry of a folder.
+    if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
+        return true;
     if (matchFrom(pattern, 0, name, 0))
         return true;
     if (pattern.endsWith(QStringLiteral(".*")) && !name.contains(QLatin1Char('.')))
@@ -127,19 +162,23 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
         return ERROR_FILE_NOT_FOUND;
     }
     const QString hostFolder = ToHostPath(folder);
-    FileStat folderStat;
-    if (!StatHostPath(hostFolder, &folderStat) || !(folderStat.attributes & FILE_DIRECTORY))
-        return ERROR_PATH_NOT_FOUND;
-
     const QByteArray encodedFolder = QFile::encodeName(hostFolder);
-    if (!hasWildcards(mask)) {
+    const bool oneName = !hasWildcards(mask);
+    // Listing needs a folder that may be read; one name only one that may be passed through.
+    const int folderFd = open(encodedFolder.constData(), (oneName ? O_PATH : O_RDONLY) | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return ERROR_PATH_NOT_FOUND;
+    search.folder = std::make_shared<const FolderHandle>(folderFd);
+
+    if (oneName) {
         // One name: found without regard to case, as every path component is.
         const QString host = ToHostPath(full);
+        const QString name = host.mid(host.lastIndexOf(QLatin1Char('/')) + 1);
         FileStat st;
-        if (host.isEmpty() || !StatHostPath(host, &st))
+        if (host.isEmpty()
+            || !StatEntry(folderFd, QFile::encodeName(name).constData(), &st, Identity::current()))
             return ERROR_FILE_NOT_FOUND;
-        FileFindBuf e{host.mid(host.lastIndexOf(QLatin1Char('/')) + 1), st.attributes, st.size,
-                      st.lastWriteTime, st.isSymLink};
+        const FileFindBuf e = entryOf(name, st);
         if (!admitted(e.attributes, attributeMask))
             return ERROR_FILE_NOT_FOUND;
         search.entries.append(e);
@@ -150,27 +189,49 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
                     continue;
                 FileStat st;
                 StatHostPath(hostFolder + QLatin1Char('/') + QLatin1String(dot), &st);
-                search.entries.append({QLatin1String(dot), FILE_DIRECTORY, 0, st.lastWriteTime, false});
+                FileFindBuf e;
+                e.name = QLatin1String(dot);
+                e.attributes = FILE_DIRECTORY;
+                e.lastWriteTime = st.lastWriteTime;
+                e.kind = e.targetKind = FileKind::Folder;
+                search.entries.append(e);
             }
         }
         const int dots = search.entries.size();
         const Identity who = Identity::current();
-        DIR* dir = opendir(encodedFolder.constData());
-        if (!dir)
+        const int listFd = dup(folderFd);
+        DIR* dir = listFd < 0 ? nullptr : fdopendir(listFd);
+        if (!dir) {
+            if (listFd >= 0)
+                ::close(listFd);
             return ERROR_PATH_NOT_FOUND;
+        }
+        // The names first, then their states, asked for several at once.
+        struct Found {
+            QByteArray raw;
+            QString name;
+            FileStat st;
+            bool present = false;
+        };
+        std::vector<Found> found;
         while (dirent* d = readdir(dir)) {
             const QByteArray raw(d->d_name);
             if (raw == "." || raw == ".." || raw.contains('\\'))
                 continue;
-            const QString name = QFile::decodeName(raw);
+            QString name = QFile::decodeName(raw);
             if (!MatchWildcard(mask, name))
                 continue;
-            FileStat st;
-            if (!StatEntry(dirfd(dir), d->d_name, &st, who))
-                continue;
-            if (!admitted(st.attributes, attributeMask))
-                continue;
-            search.entries.append({name, st.attributes, st.size, st.lastWriteTime, st.isSymLink});
+            found.push_back({raw, std::move(name), {}, false});
+        }
+        const int listed = dirfd(dir);
+        ForEachAtOnce(int(found.size()), [&](int i) {
+            Found& f = found[size_t(i)];
+            f.present = StatEntry(listed, f.raw.constData(), &f.st, who);
+        }, StatAtOnceFrom);
+        search.entries.reserve(dots + qsizetype(found.size()));
+        for (const Found& f : found) {
+            if (f.present && admitted(f.st.attributes, attributeMask))
+                search.entries.append(entryOf(f.name, f.st));
         }
         closedir(dir);
         sortByName(search.entries, dots);
@@ -210,6 +271,71 @@ APIRET DosFindClose(HDIR handle)
 
 namespace {
 
+// The folder of an open search, taken from the table once.
+std::shared_ptr<const FolderHandle> searchFolder(HDIR handle)
+{
+    QMutexLocker lock(&searchMutex());
+    const auto it = searches().constFind(handle);
+    return it == searches().cend() ? nullptr : it->folder;
+}
+
+APIRET readAt(const FolderHandle& folder, const FileFindBuf& entry, qint64 maxBytes, QByteArray* data)
+{
+    data->clear();
+    // What the listing saw decides; nothing else is opened.
+    SeenKind seen = SeenKind::Nothing;
+    if (entry.kind == FileKind::Regular)
+        seen = SeenKind::RegularFile;
+    else if (entry.kind == FileKind::Link && entry.targetKind == FileKind::Regular)
+        seen = SeenKind::LinkToRegularFile;
+    else
+        return ERROR_ACCESS_DENIED;
+    const QByteArray name = QFile::encodeName(entry.name);
+    if (name.isEmpty() || name.contains('/'))
+        return ERROR_FILE_NOT_FOUND;
+    APIRET rc = NO_ERROR;
+    const int fd = OpenRegularFileAt(folder.fd, name.constData(), seen, &rc);
+    if (fd < 0)
+        return rc;
+    rc = ReadOpenFile(fd, maxBytes, data);
+    ::close(fd);
+    return rc;
+}
+
+} // namespace
+
+APIRET DosFindReadEntry(HDIR handle, const FileFindBuf& entry, qint64 maxBytes, QByteArray* data)
+{
+    const std::shared_ptr<const FolderHandle> folder = searchFolder(handle);
+    if (!folder) {
+        data->clear();
+        return ERROR_INVALID_HANDLE;
+    }
+    return readAt(*folder, entry, maxBytes, data);
+}
+
+APIRET DosFindReadEntries(HDIR handle, const std::vector<FileFindBuf>& entries, qint64 maxBytes,
+                          std::vector<QByteArray>* data, std::vector<APIRET>* results)
+{
+    data->assign(entries.size(), QByteArray());
+    if (results)
+        results->assign(entries.size(), ERROR_INVALID_HANDLE);
+    const std::shared_ptr<const FolderHandle> folder = searchFolder(handle);
+    if (!folder)
+        return ERROR_INVALID_HANDLE;
+    ForEachAtOnce(int(entries.size()), [&](int i) {
+        QByteArray& bytes = (*data)[size_t(i)];
+        const APIRET rc = readAt(*folder, entries[size_t(i)], maxBytes, &bytes);
+        // Many are kept at once: each keeps only what it read.
+        bytes.squeeze();
+        if (results)
+            (*results)[size_t(i)] = rc;
+    });
+    return NO_ERROR;
+}
+
+namespace {
+
 bool findExact(const QString& path, DirSearch* s)
 {
     return !path.isEmpty() && !hasWildcards(path) && s->first(path, FILE_ANY_PRESENT) == NO_ERROR;
@@ -244,6 +370,27 @@ APIRET DirSearch::next()
     if (!isOpen())
         return ERROR_INVALID_HANDLE;
     return DosFindNext(m_handle, &m_entry);
+}
+
+APIRET DirSearch::readEntries(const std::vector<FileFindBuf>& entries, qint64 maxBytes, std::vector<QByteArray>* data,
+                              std::vector<APIRET>* results) const
+{
+    if (!isOpen()) {
+        data->assign(entries.size(), QByteArray());
+        if (results)
+            results->assign(entries.size(), ERROR_INVALID_HANDLE);
+        return ERROR_INVALID_HANDLE;
+    }
+    return DosFindReadEntries(m_handle, entries, maxBytes, data, results);
+}
+
+APIRET DirSearch::readEntry(const FileFindBuf& entry, qint64 maxBytes, QByteArray* data) const
+{
+    if (!isOpen()) {
+        data->clear();
+        return ERROR_INVALID_HANDLE;
+    }
+    return DosFindReadEntry(m_handle, entry, maxBytes, data);
 }
 
 void DirSearch::close()

@@ -4,13 +4,19 @@
 
 #include "platform/os/Os2Types.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include <vector>
 
 namespace os2 {
 
 using HDIR = ULONG;
 inline constexpr HDIR HDIR_CREATE = 0xFFFFFFFF;
+
+// What a folder entry is. A FIFO, a device or a socket is Other: nothing the suite opens.
+enum class FileKind : uint8_t { Regular, Folder, Link, Other };
 
 struct FileFindBuf {
     QString name;           // the entry's own name, as the host spells it
@@ -18,6 +24,9 @@ struct FileFindBuf {
     int64_t size = 0;       // bytes; 0 for folders
     int64_t lastWriteTime = 0; // seconds since 1970 (UTC)
     bool isSymLink = false;    // reported, never followed into a loop
+    // Known from the listing itself, so that callers need not look at the entry again.
+    FileKind kind = FileKind::Regular;       // the entry itself
+    FileKind targetKind = FileKind::Regular; // where a link leads (Other when nowhere); else `kind`
 
     // Local time. Made on request: converting every entry of a large folder costs more
     // than listing it.
@@ -37,6 +46,16 @@ bool MatchWildcard(const QString& pattern, const QString& name);
 APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, FileFindBuf* found);
 APIRET DosFindNext(HDIR handle, FileFindBuf* found);
 APIRET DosFindClose(HDIR handle);
+// Reads at most `maxBytes` from the start of an entry the open search returned, relative to
+// the folder the search opened (the path is not looked up again). Only a regular file, or a
+// link that leads to one, is opened; anything else is ERROR_ACCESS_DENIED. Otherwise as
+// os2::ReadRegularFile; ERROR_INVALID_HANDLE when the search is not open.
+APIRET DosFindReadEntry(HDIR handle, const FileFindBuf& entry, qint64 maxBytes, QByteArray* data);
+// The same for many entries, several at once (a listing's candidates for a closer look):
+// data[i] and results[i] (when asked for) are entry i's. ERROR_INVALID_HANDLE, and
+// nothing read, when the search is not open.
+APIRET DosFindReadEntries(HDIR handle, const std::vector<FileFindBuf>& entries, qint64 maxBytes,
+                          std::vector<QByteArray>* data, std::vector<APIRET>* results = nullptr);
 
 // The existence test of the suite: a search for the exact name with mask 0x37 finds it.
 // A name with "*" or "?" is a pattern, which names no one entry: never present.
@@ -57,6 +76,12 @@ public:
     void close();
     bool isOpen() const { return m_handle != HDIR_CREATE; }
     const FileFindBuf& entry() const { return m_entry; }
+    // DosFindReadEntry: an entry of this search (by default the current one).
+    APIRET readEntry(const FileFindBuf& entry, qint64 maxBytes, QByteArray* data) const;
+    APIRET readEntry(qint64 maxBytes, QByteArray* data) const { return readEntry(m_entry, maxBytes, data); }
+    // DosFindReadEntries.
+    APIRET readEntries(const std::vector<FileFindBuf>& entries, qint64 maxBytes, std::vector<QByteArray>* data,
+                       std::vector<APIRET>* results = nullptr) const;
 
 private:
     HDIR m_handle = HDIR_CREATE;

@@ -3,12 +3,16 @@
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileStat.h"
 #include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStorageInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,18 +35,86 @@ bool parentIsFolder(const QString& hostPath)
     return stat(encoded(parent).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-APIRET copyFile(const QByteArray& from, const QByteArray& to, mode_t mode)
+bool sameFile(const struct stat& a, const struct stat& b)
 {
-    const int in = open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return ResultFromErrno(errno);
-    const int out = open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 07777);
-    if (out < 0) {
-        const int e = errno;
-        close(in);
-        return ResultFromErrno(e);
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+APIRET writeAll(int fd, const char* data, size_t size)
+{
+    for (size_t done = 0; done < size;) {
+        const ssize_t w = write(fd, data + done, size - done);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+        }
+        done += size_t(w);
     }
+    return NO_ERROR;
+}
+
+// A new file beside `target`, never one that exists (O_EXCL); the kernel applies the umask
+// to `mode`. Returns the descriptor and its name, or -1 and errno.
+int createBeside(const QByteArray& target, mode_t mode, QByteArray* temp)
+{
+    const int slash = target.lastIndexOf('/');
+    const QByteArray prefix = target.left(slash + 1) + ".qor-copy-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temp = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Copies a regular file. The target is never opened for writing: the copy goes to a new
+// file beside it, which then takes its name, so that a failed copy leaves the old target
+// whole. A replaced file keeps its permissions (and owner, where allowed); a link at the
+// target is followed, as every replace of the suite does.
+APIRET copyFile(const QByteArray& from, const QByteArray& to)
+{
     APIRET rc = NO_ERROR;
+    const int in = OpenRegularFileAt(AT_FDCWD, from.constData(), SeenKind::RegularFile, &rc);
+    if (in < 0)
+        return rc;
+    struct stat source;
+    fstat(in, &source);
+    const auto fail = [in](APIRET code) {
+        close(in);
+        return code;
+    };
+
+    QByteArray target = to;
+    struct stat existing;
+    bool replacing = stat(to.constData(), &existing) == 0;
+    if (replacing) {
+        // The source itself under another name (a hard link, a link to it): copying would
+        // be replacing it with itself.
+        if (sameFile(existing, source))
+            return fail(ERROR_ACCESS_DENIED);
+        if (!S_ISREG(existing.st_mode))
+            return fail(ERROR_ACCESS_DENIED);
+        // rename() would replace a file the user may not write.
+        if (faccessat(AT_FDCWD, to.constData(), W_OK, AT_EACCESS) != 0)
+            return fail(ResultFromErrno(errno));
+        char* real = realpath(to.constData(), nullptr);
+        if (real) {
+            target = real;
+            free(real);
+        }
+    } else {
+        struct stat entry;
+        if (lstat(to.constData(), &entry) == 0 && !S_ISLNK(entry.st_mode))
+            return fail(ERROR_ACCESS_DENIED);
+    }
+
+    QByteArray temp;
+    // No set-user or set-group bit on a copy: it would run with the copier's rights.
+    const int out = createBeside(target, replacing ? 0600 : source.st_mode & 0777, &temp);
+    if (out < 0)
+        return fail(ResultFromErrno(errno));
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = read(in, buffer, sizeof buffer);
@@ -54,43 +126,70 @@ APIRET copyFile(const QByteArray& from, const QByteArray& to, mode_t mode)
             rc = ERROR_READ_FAULT;
             break;
         }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = write(out, buffer + done, size_t(n - done));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                rc = errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
-                break;
-            }
-            done += w;
-        }
+        rc = writeAll(out, buffer, size_t(n));
         if (rc != NO_ERROR)
             break;
     }
     close(in);
+    if (replacing && rc == NO_ERROR) {
+        if (fchown(out, existing.st_uid, existing.st_gid) != 0)
+            (void)fchown(out, uid_t(-1), existing.st_gid); // another user's file: the group at least
+        if (fchmod(out, existing.st_mode & 07777) != 0 || fsync(out) != 0)
+            rc = ERROR_WRITE_FAULT;
+    }
     if (close(out) != 0 && rc == NO_ERROR)
         rc = ERROR_WRITE_FAULT;
+    if (rc == NO_ERROR && rename(temp.constData(), target.constData()) != 0)
+        rc = ResultFromErrno(errno);
+    if (rc != NO_ERROR)
+        unlink(temp.constData());
     return rc;
 }
 
+// A link is copied as a link, taking the place of a file or link of the same name at once.
+APIRET copyLink(const QByteArray& from, const QByteArray& to)
+{
+    char target[4096];
+    const ssize_t n = readlink(from.constData(), target, sizeof target - 1);
+    if (n < 0)
+        return ResultFromErrno(errno);
+    target[n] = 0;
+    struct stat existing;
+    if (lstat(to.constData(), &existing) != 0)
+        return symlink(target, to.constData()) == 0 ? NO_ERROR : ResultFromErrno(errno);
+    if (S_ISDIR(existing.st_mode))
+        return ERROR_ACCESS_DENIED;
+    const int slash = to.lastIndexOf('/');
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray temp = to.left(slash + 1) + ".qor-copy-"
+                                + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        if (symlink(target, temp.constData()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return ResultFromErrno(errno);
+        }
+        if (rename(temp.constData(), to.constData()) == 0)
+            return NO_ERROR;
+        const int e = errno;
+        unlink(temp.constData());
+        return ResultFromErrno(e);
+    }
+    return ERROR_ACCESS_DENIED;
+}
+
+// Regular files, folders and links; a FIFO, a device or a socket is refused (reading a FIFO
+// waits for a writer, a device may never end).
 APIRET copyTree(const QByteArray& from, const QByteArray& to)
 {
     struct stat st;
     if (lstat(from.constData(), &st) != 0)
         return ResultFromErrno(errno);
-    if (S_ISLNK(st.st_mode)) {
-        char target[4096];
-        const ssize_t n = readlink(from.constData(), target, sizeof target - 1);
-        if (n < 0)
-            return ResultFromErrno(errno);
-        target[n] = 0;
-        struct stat existing;
-        if (lstat(to.constData(), &existing) == 0 && !S_ISDIR(existing.st_mode))
-            unlink(to.constData());
-        return symlink(target, to.constData()) == 0 ? NO_ERROR : ResultFromErrno(errno);
-    }
+    if (S_ISLNK(st.st_mode))
+        return copyLink(from, to);
+    if (S_ISREG(st.st_mode))
+        return copyFile(from, to);
     if (!S_ISDIR(st.st_mode))
-        return copyFile(from, to, st.st_mode);
+        return ERROR_ACCESS_DENIED;
     if (mkdir(to.constData(), (st.st_mode & 07777) | S_IRWXU) != 0 && errno != EEXIST)
         return ResultFromErrno(errno);
     DIR* dir = opendir(from.constData());
@@ -216,6 +315,8 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
     FileStat st;
     if (!StatHostPath(src, &st))
         return parentIsFolder(src) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    if (st.kind == FileKind::Other)
+        return ERROR_ACCESS_DENIED;
     if (!parentIsFolder(dst))
         return ERROR_PATH_NOT_FOUND;
     FileStat target;
@@ -225,9 +326,18 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
         if ((target.attributes & FILE_DIRECTORY) != (st.attributes & FILE_DIRECTORY))
             return ERROR_ACCESS_DENIED;
     }
-    if (QDir::cleanPath(src) == QDir::cleanPath(dst)
-        || QDir::cleanPath(dst).startsWith(QDir::cleanPath(src) + QLatin1Char('/')))
-        return ERROR_ACCESS_DENIED; // a folder into itself
+    if (QDir::cleanPath(src) == QDir::cleanPath(dst))
+        return ERROR_ACCESS_DENIED;
+    struct stat a, b;
+    if (stat(encoded(src).constData(), &a) == 0 && stat(encoded(dst).constData(), &b) == 0 && sameFile(a, b))
+        return ERROR_ACCESS_DENIED; // the source under another name
+    if (st.kind == FileKind::Folder) {
+        // A folder into itself, however either path is spelt.
+        const QString inside = QFileInfo(src).canonicalFilePath() + QLatin1Char('/');
+        const QFileInfo there(dst);
+        if ((QFileInfo(there.absolutePath()).canonicalFilePath() + QLatin1Char('/')).startsWith(inside))
+            return ERROR_ACCESS_DENIED;
+    }
     return copyTree(encoded(src), encoded(dst));
 }
 
@@ -241,6 +351,18 @@ APIRET DosQueryPathInfo(const QString& path, FileStatus* status)
         return parentIsFolder(host) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     *status = {st.attributes, st.size, QDateTime::fromSecsSinceEpoch(st.lastWriteTime)};
     return NO_ERROR;
+}
+
+bool IsExecutableFile(const QString& path)
+{
+    const QString host = ToHostPath(path);
+    if (host.isEmpty())
+        return false;
+    const QByteArray name = encoded(host);
+    struct stat st;
+    // access() grants root any file with one execute bit; a file with none is no program.
+    return stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0
+        && access(name.constData(), X_OK) == 0;
 }
 
 APIRET DosSetReadOnly(const QString& path, bool readOnly)

@@ -23,7 +23,13 @@ APIRET DosMove(const QString& from, const QString& to);
 
 enum : ULONG { DCPY_EXISTING = 0x01 };
 // Copies a file, or a folder with everything in it, replacing files of the same name.
-// Symbolic links are copied as links (a link loop is never followed).
+// Symbolic links are copied as links (a link loop is never followed). Only regular files,
+// folders and links are copied: a FIFO, a device or a socket gives ERROR_ACCESS_DENIED (in
+// a folder: the rest is copied, and the result is the first failure). A file is never
+// copied onto itself under another name (a hard link, a link to it): ERROR_ACCESS_DENIED,
+// as for a folder into itself. A file is replaced through a new copy beside it that takes
+// its name, so that a failed copy leaves the old file whole; the replaced file keeps its
+// permissions, a file the user may not write is not replaced, and a link there is followed.
 APIRET DosCopy(const QString& from, const QString& to, ULONG options = DCPY_EXISTING);
 
 struct FileStatus {
@@ -35,6 +41,10 @@ APIRET DosQueryPathInfo(const QString& path, FileStatus* status);
 // Only the read-only bit can be changed (the host's write permission); hidden follows the
 // name and cannot be set.
 APIRET DosSetReadOnly(const QString& path, bool readOnly);
+
+// Whether the path names a regular file, or a link to one, that the user may run. The
+// system knew a program by its name's extension; a host program carries a permission.
+bool IsExecutableFile(const QString& path);
 
 // File-system information of a drive (1 for A): sizes in bytes, 64-bit.
 struct FsInfo {

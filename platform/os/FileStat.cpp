@@ -22,6 +22,17 @@ bool writableByUs(const struct stat& st, const Identity& who)
     return st.st_mode & S_IWOTH;
 }
 
+FileKind kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Folder;
+    if (S_ISLNK(mode))
+        return FileKind::Link;
+    return FileKind::Other;
+}
+
 } // namespace
 
 Identity Identity::current()
@@ -35,10 +46,16 @@ bool StatEntry(int folderFd, const char* name, FileStat* result, const Identity&
     if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     result->isSymLink = S_ISLNK(st.st_mode);
+    result->kind = kindOf(st.st_mode);
+    result->targetKind = result->kind;
     if (result->isSymLink) {
         struct stat target;
-        if (fstatat(folderFd, name, &target, 0) == 0)
+        if (fstatat(folderFd, name, &target, 0) == 0) {
             st = target;
+            result->targetKind = kindOf(st.st_mode);
+        } else {
+            result->targetKind = FileKind::Other;
+        }
     }
     ULONG attributes = 0;
     if (S_ISDIR(st.st_mode))

@@ -1,6 +1,7 @@
 #pragma once
 // How a host file's state reads in the suite's terms. Internal to the platform layer.
 
+#include "platform/os/DirSearch.h"
 #include "platform/os/Os2Types.h"
 
 #include <QDateTime>
@@ -13,6 +14,8 @@ struct FileStat {
     int64_t size = 0;
     int64_t lastWriteTime = 0; // seconds since 1970 (UTC)
     bool isSymLink = false;
+    FileKind kind = FileKind::Regular;       // the entry itself
+    FileKind targetKind = FileKind::Regular; // where a link leads (Other when nowhere); else `kind`
 };
 
 // Attributes: folder; read-only when the user may not write it; hidden for a name that

@@ -66,6 +66,11 @@ QStringList hostArguments(const QStringList& arguments)
     return out;
 }
 
+QString scriptFile(const QString& name)
+{
+    return HostArgument(FullPath(name));
+}
+
 OutsideCommand commandProcessor(const QStringList& args)
 {
     const QString shell = QStringLiteral("/bin/sh");
@@ -80,12 +85,16 @@ OutsideCommand commandProcessor(const QStringList& args)
         rest.removeFirst();
         terminal = option == u"/k";
     }
-    // What follows the switch is one command line, often quoted whole: "x.cmd "a.txt"".
-    rest = SplitArguments(rest.join(QLatin1Char(' ')));
+    // The starter has split the parameters: the script and its arguments arrive exactly as
+    // given, blanks and all ("/c "C:\My Apps\SETUP.CMD" "a  b""). Only a single argument
+    // that names no file is read as a whole command line quoted once more, the older form
+    // "/c "x.cmd "a.txt""".
+    if (rest.size() == 1 && !QFileInfo(scriptFile(rest.first())).isFile())
+        rest = SplitArguments(rest.first());
     if (rest.isEmpty())
         return failed(ERROR_INVALID_PARAMETER);
     // The script is a file: /bin/sh runs it with its arguments and parses no command text.
-    const QString script = HostArgument(FullPath(rest.takeFirst()));
+    const QString script = scriptFile(rest.takeFirst());
     if (!QFileInfo(script).isFile())
         return failed(ERROR_FILE_NOT_FOUND);
     return run(shell, QStringList{script} + hostArguments(rest), terminal);
@@ -107,9 +116,13 @@ OutsideCommand viewer(const QStringList& args)
 {
     if (args.isEmpty())
         return failed(ERROR_INVALID_PARAMETER);
-    const QString file = HostArgument(FullPath(args.first()));
+    const QString name = FullPath(args.first());
+    const QString file = HostArgument(name);
     if (!QFileInfo(file).isFile())
         return failed(ERROR_FILE_NOT_FOUND);
+    // The suite's help books are plain text: the suite's editor shows them.
+    if (name.endsWith(QLatin1String(".inf"), Qt::CaseInsensitive))
+        return editor({name});
     return run(FindInPath(QStringLiteral("xdg-open")), {file});
 }
 

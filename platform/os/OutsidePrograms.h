@@ -1,9 +1,11 @@
 #pragma once
 // The outside programs that the suite starts by name, and what stands in for each here:
-//   cmd.exe       /c "script" [args]: the script run by /bin/sh; alone: an interactive shell
-//                 in a terminal; /k "script": the script in a terminal
+//   cmd.exe       /c "script" ["arg" ...]: the script run by /bin/sh with the arguments exactly
+//                 as the starter split them (QuoteArguments writes them so); /k: the same in
+//                 a terminal; alone: an interactive shell in a terminal
 //   e.exe         the suite editor beside the program, else $VISUAL or $EDITOR in a terminal
-//   view.exe      the help file (HTML or text) opened by the desktop's opener, xdg-open
+//   view.exe      a help book (.inf, plain text) in the suite editor, as e.exe opens it;
+//                 any other help file opened by the desktop's opener, xdg-open
 //   shutdown.exe  the system action "poweroff"
 //   setboot.exe   /B only: the system action "reboot"; any other argument is refused
 //   command.com, win.com, winos2.com

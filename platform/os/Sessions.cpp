@@ -96,10 +96,31 @@ APIRET resolvePath(const QString& name, QString* host)
     return QFileInfo(parent).isDir() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 
+QString ownProgramFolder()
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+// The suite's programs lie beside the running program or in the home folder, their tools
+// below a Utils folder there; they take the suite's own paths. Any other program is the
+// host's (found in PATH, or a user's file), and knows no drive letters.
+bool isSuiteProgram(const QString& host)
+{
+    const QString folder = QFileInfo(host).absolutePath();
+    for (const QString& root : {ownProgramFolder(), ToHostPath(QorHome())}) {
+        if (root.isEmpty())
+            continue;
+        const QString utils = root + QStringLiteral("/Utils");
+        if (folder == root || folder == utils || folder.startsWith(utils + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 // A bare name: the program folder, then PATH.
 APIRET resolveBare(const QString& name, QString* host)
 {
-    const QString programFolder = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    const QString programFolder = ownProgramFolder();
     for (const QString& candidate : candidateNames(name)) {
         const QString found = findInFolder(programFolder, candidate);
         if (!found.isEmpty()) {
@@ -219,6 +240,12 @@ SessionStart ResolveSession(const STARTDATA& data)
         const APIRET rc = isBareName(name) ? resolveBare(name, &host) : resolvePath(name, &host);
         if (rc != NO_ERROR)
             return failedStart(start, rc);
+        // A host program gets the files it is given as host paths ("C:\DOCS\a.txt" is
+        // $HOME/DOCS/a.txt with the default drives); other arguments stay as they are.
+        if (!isSuiteProgram(host)) {
+            for (QString& argument : arguments)
+                argument = HostArgument(argument);
+        }
         APIRET check = checkProgram(host);
         // A batch file runs as the command processor would run it.
         if (check == ERROR_ACCESS_DENIED && QFileInfo(host).isFile()

@@ -6,8 +6,11 @@
 // PgmInputs is split by the system's rule (SplitArguments). The program name is an OS/2
 // path (through the drive table) or a bare name: first the table of outside programs
 // (OutsidePrograms.h), then the program folder, then PATH; "X.exe" is found as "X" when only
-// that exists. The working folder is the emulated current folder for InheritOpt 1, the
-// starting process's own start folder for 0. Nothing waits for the started program.
+// that exists. The suite's own programs (beside the running program or in the home folder,
+// or below a Utils folder there) get the arguments as given; any other program is the
+// host's, and an argument that is an OS/2 path of a mapped drive reaches it as a host path.
+// The working folder is the emulated current folder for InheritOpt 1, the starting
+// process's own start folder for 0. Nothing waits for the started program.
 //
 // Recording: when a recorder is installed, or QOR_SESSION_LOG names a file, every request is
 // resolved and recorded and nothing is started. Under QOR_TEST starts are recorded (to

@@ -3,6 +3,7 @@
 #include "platform/os/FileOps.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QHash>
 #include <QMutex>
 
@@ -92,17 +93,51 @@ bool readHeader(int fd, Header* header, off_t* fileSize)
     return pread(fd, header, sizeof *header, 0) == ssize_t(sizeof *header) && header->magic == kMagic;
 }
 
-// A block left by a process that is gone, or something that is no block of ours.
-bool stale(const QByteArray& key)
+// The name space is shared by every local user, and names can be guessed: an object that
+// another user made (or that others may open) is refused whatever it holds, and said so.
+bool ownedByUs(int fd, const QByteArray& key)
 {
-    const int fd = shm_open(key.constData(), O_RDONLY, 0);
-    if (fd < 0)
-        return errno == ENOENT;
-    Header header;
-    off_t size = 0;
-    const bool ours = readHeader(fd, &header, &size);
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return false;
+    if (st.st_uid == geteuid() && (st.st_mode & 07777) == 0600)
+        return true;
+    qWarning("Shared memory %s refused: it belongs to user %u with mode %04o, not to this user with mode 0600",
+             key.constData(), unsigned(st.st_uid), unsigned(st.st_mode & 07777));
+    return false;
+}
+
+// An object of that name that this user may not even open is another user's.
+APIRET refuseUnopened(const QByteArray& key, int error)
+{
+    if (error == EACCES || error == EPERM)
+        qWarning("Shared memory %s refused: it belongs to another user", key.constData());
+    return ResultFromErrno(error);
+}
+
+enum class Existing {
+    Live,    // a block of a living process
+    Stale,   // left by a process that is gone, or no block of ours: may be replaced
+    Foreign, // not this user's: neither used nor replaced
+};
+
+Existing examine(const QByteArray& key)
+{
+    const int fd = shm_open(key.constData(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0 && errno == ENOENT)
+        return Existing::Stale;
+    if (fd < 0) {
+        refuseUnopened(key, errno);
+        return Existing::Foreign;
+    }
+    Existing result = Existing::Foreign;
+    if (ownedByUs(fd, key)) {
+        Header header;
+        off_t size = 0;
+        result = readHeader(fd, &header, &size) && alive(header.creator) ? Existing::Live : Existing::Stale;
+    }
     close(fd);
-    return !ours || !alive(header.creator);
+    return result;
 }
 
 Mapping* mappingAt(const void* base, QByteArray* key = nullptr)
@@ -142,16 +177,21 @@ APIRET DosAllocSharedMem(void** base, const QString& name, ULONG size, ULONG fla
     int fd = -1;
     for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
         fd = shm_open(key.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST && attempt == 0 && stale(key)) {
-            shm_unlink(key.constData());
-            continue;
-        }
-        if (fd < 0)
-            return errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno);
+        if (fd >= 0 || errno != EEXIST)
+            break;
+        const Existing existing = examine(key);
+        if (existing == Existing::Foreign)
+            return ERROR_ACCESS_DENIED;
+        if (existing == Existing::Live || attempt > 0)
+            return ERROR_ALREADY_EXISTS;
+        shm_unlink(key.constData());
     }
+    if (fd < 0)
+        return ResultFromErrno(errno);
     const size_t length = sizeof(Header) + size;
     void* map = MAP_FAILED;
-    if (ftruncate(fd, off_t(length)) == 0)
+    // Exactly 0600 whatever the umask, so that other processes of this user accept it.
+    if (fchmod(fd, 0600) == 0 && ftruncate(fd, off_t(length)) == 0)
         map = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     close(fd);
     if (map == MAP_FAILED) {
@@ -185,7 +225,11 @@ APIRET DosGetNamedSharedMem(void** base, const QString& name, ULONG flags)
     const bool write = flags & PAG_WRITE;
     const int fd = shm_open(key.constData(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
     if (fd < 0)
-        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ResultFromErrno(errno);
+        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : refuseUnopened(key, errno);
+    if (!ownedByUs(fd, key)) {
+        close(fd);
+        return ERROR_ACCESS_DENIED;
+    }
     Header header;
     off_t fileSize = 0;
     if (!readHeader(fd, &header, &fileSize) || uint64_t(header.size) + sizeof(Header) > uint64_t(fileSize)) {

@@ -44,6 +44,13 @@ char16_t Ibm866ToUnicode(uint8_t byte)
     return byte < 0x80 ? char16_t(byte) : Ibm866High[byte - 0x80];
 }
 
+bool IsValidUtf8(QByteArrayView bytes)
+{
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
 QString DecodeText(QByteArrayView bytes, TextEncoding* encoding)
 {
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");

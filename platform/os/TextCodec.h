@@ -20,6 +20,9 @@ enum class TextEncoding { Utf8, Utf8Bom, Ibm866 };
 // is dropped and remembered as Utf8Bom), otherwise IBM866. *encoding gets the one used.
 QString DecodeText(QByteArrayView bytes, TextEncoding* encoding = nullptr);
 
+// Whether the bytes are valid UTF-8 throughout (the test DecodeText makes).
+bool IsValidUtf8(QByteArrayView bytes);
+
 // The character of an IBM866 byte.
 char16_t Ibm866ToUnicode(uint8_t byte);
 

@@ -1,14 +1,21 @@
 #include "platform/os/TextFile.h"
 
 #include "platform/os/FileOps.h"
+#include "platform/os/TextCodec.h"
 #include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace os2 {
 
@@ -38,17 +45,12 @@ bool TextLineReader::open(const QString& os2Path)
 
 bool TextLineReader::openHost(const QString& hostPath)
 {
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_failed = true;
-        m_eof = true;
-        return false;
-    }
-    m_buffer = file.readAll();
-    m_failed = file.error() != QFileDevice::NoError;
+    // Whole, but only a regular file: a FIFO or a device in a file's place fails at once.
+    m_failed = ReadRegularHostFile(hostPath, WholeFile, &m_buffer) != NO_ERROR;
     m_pos = 0;
     m_eof = m_failed;
     m_hasPending = false;
+    m_encodingChosen = false;
     return !m_failed;
 }
 
@@ -59,6 +61,29 @@ void TextLineReader::setData(const QByteArray& data)
     m_eof = false;
     m_failed = false;
     m_hasPending = false;
+    m_encodingChosen = false;
+}
+
+bool TextLineReader::endsLine(char c) const
+{
+    return c == '\r' || c == '\n' || (c == '\x1A' && m_options.ctrlZEndsLine);
+}
+
+QString TextLineReader::decode(qsizetype from, qsizetype to)
+{
+    if (m_options.encoding == Encoding::Utf8OrIbm866 && !m_encodingChosen) {
+        m_encodingChosen = true;
+        m_ibm866 = !IsValidUtf8(m_buffer);
+        if (!m_ibm866 && from == 0 && m_buffer.startsWith("\xEF\xBB\xBF"))
+            from = qMin(to, qsizetype(3));
+    }
+    if (m_options.encoding == Encoding::Utf8OrIbm866 && m_ibm866) {
+        QString text(to - from, Qt::Uninitialized);
+        for (qsizetype i = from; i < to; ++i)
+            text[i - from] = QChar(Ibm866ToUnicode(uint8_t(m_buffer.at(i))));
+        return text;
+    }
+    return QString::fromUtf8(m_buffer.constData() + from, to - from);
 }
 
 bool TextLineReader::readLine(QString* line)
@@ -71,9 +96,9 @@ bool TextLineReader::readLine(QString* line)
         if (m_eof || m_pos >= m_buffer.size())
             return false;
         qsizetype end = m_pos;
-        while (end < m_buffer.size() && m_buffer.at(end) != '\r' && m_buffer.at(end) != '\n')
+        while (end < m_buffer.size() && !endsLine(m_buffer.at(end)))
             ++end;
-        text = QString::fromUtf8(m_buffer.constData() + m_pos, end - m_pos);
+        text = decode(m_pos, end);
         m_pos = end;
         if (m_pos < m_buffer.size()) {
             const char c = m_buffer.at(m_pos++);
@@ -115,6 +140,264 @@ QByteArray JoinLinesCrLf(const QStringList& lines)
     return out;
 }
 
+namespace {
+
+// The marks after a file's name that tell what a file beside it is: a save in progress
+// (".name.qor-save-XXXXXX", removed by the next save of that file once no save holds it) and
+// the old text of a file rewritten in place ("name.qor-old-XXXXXX", kept when the rewrite fails).
+constexpr char kSaveMark[] = ".qor-save-";
+constexpr char kOldMark[] = ".qor-old-";
+constexpr qsizetype kRandomLetters = 6;
+
+// A descriptor that closes itself.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { closeChecked(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    void reset(int fd)
+    {
+        closeChecked();
+        m_fd = fd;
+    }
+    // False when closing reported an error (a write that failed late).
+    bool closeChecked() { return m_fd < 0 || close(std::exchange(m_fd, -1)) == 0; }
+
+private:
+    int m_fd;
+};
+
+// The file's name, cut (never inside a UTF-8 sequence) so that the names built from it fit.
+QByteArray nameStem(const QByteArray& name)
+{
+    constexpr qsizetype room = 255 - 1 - qsizetype(sizeof kSaveMark - 1) - kRandomLetters;
+    if (name.size() <= room)
+        return name;
+    qsizetype n = room;
+    while (n > 0 && (uchar(name.at(n)) & 0xC0) == 0x80)
+        --n;
+    return name.left(n);
+}
+
+QByteArray randomLetters()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray out(kRandomLetters, Qt::Uninitialized);
+    for (char& c : out)
+        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return out;
+}
+
+QByteArray savePrefix(const QByteArray& stem)
+{
+    return '.' + stem + kSaveMark;
+}
+
+APIRET writeAt(int fd, const char* data, qsizetype size, off_t offset)
+{
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t w = pwrite(fd, data + done, size_t(size - done), offset + off_t(done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0)
+            return errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+        done += w;
+    }
+    return NO_ERROR;
+}
+
+// Gives a new file the owner and group of the file it stands for where the process may (the
+// group alone where only that is allowed), and returns the part of `mode` that stays safe:
+// no set-user or set-group bit on a file that did not keep that owner or group.
+mode_t keepOwner(int fd, const struct stat& old, mode_t mode)
+{
+    if (fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)fchown(fd, uid_t(-1), old.st_gid);
+    struct stat now;
+    if (fstat(fd, &now) != 0)
+        return mode & 0777;
+    if (now.st_uid != old.st_uid)
+        mode &= ~mode_t(S_ISUID);
+    if (now.st_gid != old.st_gid)
+        mode &= ~mode_t(S_ISGID);
+    return mode;
+}
+
+// Removes what saves of this file left when they died: files with the save mark that no
+// save holds locked.
+void removeLeftovers(int dirFd, const QByteArray& stem)
+{
+    const QByteArray prefix = savePrefix(stem);
+    const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return;
+    DIR* dir = fdopendir(listFd);
+    if (!dir) {
+        close(listFd);
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.size() != prefix.size() + kRandomLetters || !name.startsWith(prefix))
+            continue;
+        struct stat st;
+        if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const Descriptor fd(openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.valid() && flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+            unlinkat(dirFd, entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
+// A file being written beside the target. Unnamed where the file system allows, so that no
+// crash can leave it behind; else under a name with the save mark. Locked while it is held,
+// which tells a save in progress from a leftover. A name it still has goes with it.
+class TempFile {
+public:
+    explicit TempFile(int dirFd) : m_dirFd(dirFd) {}
+    ~TempFile()
+    {
+        if (!m_name.isEmpty())
+            unlinkat(m_dirFd, m_name.constData(), 0);
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    APIRET create(const QByteArray& stem, mode_t mode)
+    {
+        int fd = openat(m_dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+            m_name = savePrefix(stem) + randomLetters();
+            fd = openat(m_dirFd, m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd < 0) {
+                const int error = errno;
+                m_name.clear();
+                if (error != EEXIST)
+                    return ResultFromErrno(error);
+            }
+        }
+        if (fd < 0)
+            return ERROR_ACCESS_DENIED;
+        m_fd.reset(fd);
+        flock(fd, LOCK_EX);
+        return NO_ERROR;
+    }
+
+    int fd() const { return m_fd.get(); }
+
+    // Adds the name `name` to the file; fails with EEXIST where that name is taken.
+    bool link(const QByteArray& name) const
+    {
+        if (!m_name.isEmpty())
+            return linkat(m_dirFd, m_name.constData(), m_dirFd, name.constData(), 0) == 0;
+        if (linkat(m_fd.get(), "", m_dirFd, name.constData(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno == EEXIST)
+            return false;
+        // Without the right to link by descriptor: through the process's descriptor folder.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd.get());
+        return linkat(AT_FDCWD, self.constData(), m_dirFd, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+    }
+
+    // Adds a name of its own, `prefix` and random letters, where none is taken.
+    APIRET linkUnique(const QByteArray& prefix, QByteArray* name) const
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            *name = prefix + randomLetters();
+            if (link(*name))
+                return NO_ERROR;
+            if (errno != EEXIST)
+                return ResultFromErrno(errno);
+        }
+        return ERROR_ACCESS_DENIED;
+    }
+
+    // Moves the file over `target`.
+    APIRET renameOver(const QByteArray& target, const QByteArray& stem)
+    {
+        if (m_name.isEmpty()) {
+            QByteArray name;
+            if (const APIRET rc = linkUnique(savePrefix(stem), &name); rc != NO_ERROR)
+                return rc;
+            m_name = name;
+        }
+        if (renameat(m_dirFd, m_name.constData(), m_dirFd, target.constData()) != 0)
+            return ResultFromErrno(errno);
+        m_name.clear();
+        return NO_ERROR;
+    }
+
+private:
+    int m_dirFd;
+    Descriptor m_fd;
+    QByteArray m_name;
+};
+
+APIRET syncFolder(int dirFd)
+{
+    // Some file systems cannot flush a folder; that loses nothing.
+    return fsync(dirFd) == 0 || errno == EINVAL || errno == EROFS ? NO_ERROR : ERROR_WRITE_FAULT;
+}
+
+// Copies a file's text to a new, complete file beside it: "name.qor-old-XXXXXX".
+APIRET copyBeside(int dirFd, const QByteArray& stem, int source, const struct stat& st, QByteArray* copyName)
+{
+    TempFile copy(dirFd);
+    if (const APIRET rc = copy.create(stem, 0600); rc != NO_ERROR)
+        return rc;
+    std::vector<char> buffer(1 << 16);
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(source, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ERROR_READ_FAULT;
+        if (n == 0)
+            break;
+        if (const APIRET rc = writeAt(copy.fd(), buffer.data(), n, at); rc != NO_ERROR)
+            return rc;
+        at += n;
+    }
+    if (fchmod(copy.fd(), keepOwner(copy.fd(), st, st.st_mode & 0777)) != 0 || fsync(copy.fd()) != 0)
+        return ERROR_WRITE_FAULT;
+    if (const APIRET rc = copy.linkUnique(stem + kOldMark, copyName); rc != NO_ERROR)
+        return rc;
+    return syncFolder(dirFd);
+}
+
+// A file with several names is rewritten where it is, so that every name shows the new text.
+// Its old text first goes to a complete copy beside it, removed once the new text is complete
+// and kept when the rewrite fails.
+APIRET rewriteInPlace(int dirFd, const QByteArray& name, const struct stat& st, const QByteArray& contents, int mode)
+{
+    Descriptor file(openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.valid())
+        return ResultFromErrno(errno);
+    QByteArray copyName;
+    APIRET rc = copyBeside(dirFd, nameStem(name), file.get(), st, &copyName);
+    if (rc != NO_ERROR)
+        return rc; // the file is untouched
+    rc = writeAt(file.get(), contents.constData(), contents.size(), 0);
+    if (rc == NO_ERROR && ftruncate(file.get(), off_t(contents.size())) != 0)
+        rc = ResultFromErrno(errno);
+    if (rc == NO_ERROR && mode >= 0 && fchmod(file.get(), mode_t(mode)) != 0)
+        rc = ResultFromErrno(errno);
+    if (rc == NO_ERROR && fsync(file.get()) != 0)
+        rc = ERROR_WRITE_FAULT;
+    if (!file.closeChecked() && rc == NO_ERROR)
+        rc = ERROR_WRITE_FAULT;
+    if (rc != NO_ERROR)
+        return rc;
+    unlinkat(dirFd, copyName.constData(), 0);
+    return syncFolder(dirFd);
+}
+
+} // namespace
+
 APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode)
 {
     QString target = hostPath;
@@ -124,45 +407,51 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
         const QString canonical = info.canonicalFilePath();
         target = canonical.isEmpty() ? info.symLinkTarget() : canonical;
     }
-    const QByteArray finalPath = QFile::encodeName(target);
-    const int slash = target.lastIndexOf(QLatin1Char('/'));
-    QByteArray temp = QFile::encodeName(target.left(slash + 1) + QLatin1Char('.') + target.mid(slash + 1))
-                      + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : target.left(slash);
+    const QByteArray name = QFile::encodeName(target.mid(slash + 1));
+    if (name.isEmpty())
+        return ERROR_ACCESS_DENIED; // a folder
+    const Descriptor dir(open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
         return ResultFromErrno(errno);
 
-    mode_t finalMode;
-    if (mode >= 0) {
-        finalMode = mode_t(mode);
-    } else if (stat(finalPath.constData(), &st) == 0) {
-        finalMode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        finalMode = 0666 & ~mask;
+    const bool exists = fstatat(dir.get(), name.constData(), &st, 0) == 0;
+    if (!exists && errno != ENOENT)
+        return ResultFromErrno(errno);
+    if (exists) {
+        // A rename would get past a file the user may not write: the file's own permission
+        // decides, and a file that no one may write keeps its read-only mark even against
+        // root. What is no plain file is never replaced by one.
+        if (!S_ISREG(st.st_mode) || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))
+            || faccessat(dir.get(), name.constData(), W_OK, AT_EACCESS) != 0)
+            return ERROR_ACCESS_DENIED;
+        if (st.st_nlink > 1)
+            return rewriteInPlace(dir.get(), name, st, contents, mode);
     }
 
-    APIRET rc = NO_ERROR;
-    for (qsizetype done = 0; done < contents.size() && rc == NO_ERROR;) {
-        const ssize_t w = write(fd, contents.constData() + done, size_t(contents.size() - done));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w < 0)
-            rc = errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
-        else
-            done += w;
-    }
-    if (rc == NO_ERROR && fchmod(fd, finalMode) != 0)
-        rc = ResultFromErrno(errno);
-    if (rc == NO_ERROR && fsync(fd) != 0)
-        rc = ERROR_WRITE_FAULT;
-    if (close(fd) != 0 && rc == NO_ERROR)
-        rc = ERROR_WRITE_FAULT;
-    if (rc == NO_ERROR && rename(temp.constData(), finalPath.constData()) != 0)
-        rc = ResultFromErrno(errno);
+    const QByteArray stem = nameStem(name);
+    removeLeftovers(dir.get(), stem);
+    TempFile temp(dir.get());
+    // A new file without a given mode gets the usual one: the umask applies as the file is made.
+    const bool usualMode = !exists && mode < 0;
+    APIRET rc = temp.create(stem, usualMode ? 0666 : 0600);
     if (rc != NO_ERROR)
-        unlink(temp.constData());
+        return rc;
+    rc = writeAt(temp.fd(), contents.constData(), contents.size(), 0);
+    if (rc == NO_ERROR && !usualMode) {
+        mode_t finalMode = mode >= 0 ? mode_t(mode) : st.st_mode & 07777;
+        if (exists)
+            finalMode = keepOwner(temp.fd(), st, finalMode);
+        if (fchmod(temp.fd(), finalMode) != 0)
+            rc = ResultFromErrno(errno);
+    }
+    if (rc == NO_ERROR && fsync(temp.fd()) != 0)
+        rc = ERROR_WRITE_FAULT;
+    if (rc == NO_ERROR)
+        rc = temp.renameOver(name, stem);
+    if (rc == NO_ERROR)
+        rc = syncFolder(dir.get());
     return rc;
 }
 

@@ -2,8 +2,8 @@
 // The suite's text files: UTF-8, lines ended by CR LF when written.
 //
 // Readers differ in how a line ends and what happens to a long line, so the reader takes
-// both as options. Whole files are replaced atomically: a temporary file beside the
-// target, then a rename; on any failure the old file stays and the caller learns it.
+// both as options. Whole files are replaced atomically (ReplaceFileAtomically); on any
+// failure the old text stays and the caller learns it.
 
 #include "platform/os/Os2Types.h"
 
@@ -28,16 +28,24 @@ public:
         Continue, // the rest continues as the next line
         Keep,     // no limit
     };
+    enum class Encoding {
+        Utf8,         // each line as UTF-8
+        Utf8OrIbm866, // the whole file as UTF-8 when it is valid UTF-8 (a leading byte-order
+                      // mark dropped), else as IBM866, as the editor reads text files
+    };
     struct Options {
         LineEnd lineEnd = LineEnd::CrLfIsOne;
         LongLine longLine = LongLine::Cut;
         int limit = 255; // characters
+        bool ctrlZEndsLine = false; // character 26 ends a line as well (older word lists)
+        Encoding encoding = Encoding::Utf8;
     };
 
     TextLineReader() = default;
     explicit TextLineReader(Options options) : m_options(options) {}
 
-    // Opens an OS/2 path; false (and nothing to read) when it cannot be opened.
+    // Opens an OS/2 path and reads the file whole; false (and nothing to read) when it
+    // cannot be read or is no regular file (a FIFO or a device is never waited on).
     bool open(const QString& os2Path);
     bool openHost(const QString& hostPath);
     // Reads data already in memory.
@@ -46,11 +54,15 @@ public:
     // The next line; false at the end of the file or after a read error.
     bool readLine(QString* line);
     bool failed() const { return m_failed; }
+    // The bytes read: the whole file, or the data given.
+    const QByteArray& data() const { return m_buffer; }
 
     // All lines at once.
     static bool readAll(const QString& os2Path, QStringList* lines, Options options);
 
 private:
+    bool endsLine(char c) const;
+    QString decode(qsizetype from, qsizetype to);
 
     Options m_options;
     QByteArray m_buffer;
@@ -59,12 +71,26 @@ private:
     bool m_failed = false;
     QString m_pending; // the continuation of a long line
     bool m_hasPending = false;
+    bool m_encodingChosen = false; // for Utf8OrIbm866, at the first line
+    bool m_ibm866 = false;
 };
 
-// Replaces a whole file atomically. With mode -1 an existing file keeps its permissions and
-// a new one gets the usual ones; otherwise the file gets exactly `mode` (0600 for secrets).
+// Replaces a whole file atomically, the one way every writer replaces a file:
+// - An existing file the effective user may not write, that no one may write (read-only,
+//   also for root), or that is no plain file, is refused with ERROR_ACCESS_DENIED and left
+//   untouched (a rename alone would get past its mode).
+// - The new text goes to a file beside the target, flushed, then renamed over it, and the
+//   folder is flushed. That file has no name until the rename where the file system allows,
+//   so a crash leaves nothing; elsewhere it is ".name.qor-save-XXXXXX", which the next save
+//   of the same file removes.
+// - An existing file keeps its owner and group where the process may (else it becomes the
+//   saver's), and its permissions with mode -1; a new file gets the usual ones. Otherwise the
+//   file gets exactly `mode` (0600 for secrets).
+// - A file with more than one name (hard links) is rewritten in place, so every name shows
+//   the new text: its old text first goes to a complete copy beside it,
+//   "name.qor-old-XXXXXX", removed once the new text is complete and kept when it fails.
 // A symbolic link is followed and its target replaced. Returns NO_ERROR or the failure's
-// result code; on failure the old file is intact.
+// result code; on failure the old text is intact (in the copy for a file rewritten in place).
 APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode = -1);
 
 // Every line followed by CR LF, UTF-8.

@@ -1,7 +1,10 @@
 #include "platform/pm/Canvas.h"
 
 #include <QFontMetrics>
+#include <QPainterPathStroker>
 #include <QWidget>
+
+#include <cmath>
 
 namespace pm {
 
@@ -101,11 +104,19 @@ void TCanvas::SetFont(const QFont& font) { m_p.setFont(font); }
 void TCanvas::MoveTo(int x, int y)
 {
     m_pos = {x, y};
+    if (m_recording)
+        m_path.moveTo(centre(x, y));
 }
 
 void TCanvas::LineTo(int x, int y)
 {
-    Line(m_pos.x, m_pos.y, x, y);
+    if (m_recording) {
+        if (m_path.elementCount() == 0)
+            m_path.moveTo(centre(m_pos.x, m_pos.y));
+        m_path.lineTo(centre(x, y));
+    } else {
+        Line(m_pos.x, m_pos.y, x, y);
+    }
     m_pos = {x, y};
 }
 
@@ -178,6 +189,118 @@ void TCanvas::ShadowedFrame(const TRect& rect, TColor topLeft, TColor bottomRigh
 void TCanvas::Ellipse(int centreX, int centreY, int radiusX, int radiusY)
 {
     m_p.drawEllipse(qt(centreX, centreY), radiusX, radiusY);
+}
+
+QBrush TCanvas::brush() const
+{
+    switch (m_brushStyle) {
+    case bsClear:
+        return Qt::NoBrush;
+    case bsDiagCross:
+        return QBrush(ToQColor(m_brushColor), Qt::DiagCrossPattern);
+    case bsSolid:
+        break;
+    }
+    return QBrush(ToQColor(m_brushColor));
+}
+
+QPainterPath TCanvas::area(QPainterPath outline) const
+{
+    outline.closeSubpath();
+    // The system fills the boundary pixels too: the inside through the pixel centres, and
+    // every pixel the outline runs through.
+    QPainterPathStroker boundary;
+    boundary.setWidth(1);
+    boundary.setCapStyle(Qt::RoundCap);
+    boundary.setJoinStyle(Qt::RoundJoin);
+    return outline.united(boundary.createStroke(outline));
+}
+
+void TCanvas::Polygon(const QVector<TPoint>& points)
+{
+    if (points.isEmpty())
+        return;
+    QPainterPath outline(centre(points.first().x, points.first().y));
+    QPolygon boundary;
+    for (const TPoint& p : points) {
+        outline.lineTo(centre(p.x, p.y));
+        boundary << qt(p.x, p.y);
+    }
+    if (m_brushStyle != bsClear) {
+        m_p.save();
+        m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_p.fillPath(area(outline), brush());
+        m_p.restore();
+    }
+    if (m_penStyle != psClear)
+        m_p.drawPolygon(boundary);
+}
+
+void TCanvas::Arc(int centreX, int centreY, int radius, double startAngle, double sweepAngle)
+{
+    const QPointF c = centre(centreX, centreY);
+    const QRectF box(c.x() - radius, c.y() - radius, 2.0 * radius, 2.0 * radius);
+    const double end = (startAngle + sweepAngle) * M_PI / 180.0;
+    const TPoint endPoint{int(std::lround(centreX + radius * std::cos(end))),
+                          int(std::lround(centreY + radius * std::sin(end)))};
+    if (m_recording) {
+        if (m_path.elementCount() == 0)
+            m_path.moveTo(centre(m_pos.x, m_pos.y));
+        m_path.arcTo(box, startAngle, sweepAngle);
+    } else if (m_penStyle != psClear) {
+        QPainterPath arc(centre(m_pos.x, m_pos.y));
+        arc.arcTo(box, startAngle, sweepAngle);
+        m_p.strokePath(arc, m_p.pen());
+    }
+    m_pos = endPoint;
+}
+
+void TCanvas::BeginPath()
+{
+    m_path = QPainterPath();
+    m_recording = true;
+}
+
+void TCanvas::EndPath()
+{
+    m_recording = false;
+}
+
+void TCanvas::FillPath()
+{
+    if (m_brushStyle != bsClear && !m_path.isEmpty()) {
+        m_p.save();
+        m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_p.fillPath(area(m_path), brush());
+        m_p.restore();
+    }
+    m_path = QPainterPath();
+}
+
+void TCanvas::ExcludeClipPath()
+{
+    if (!m_path.isEmpty()) {
+        QPainterPath whole;
+        whole.addRect(QRectF(-0x8000, -0x8000, 0x10000, 0x10000));
+        m_p.setClipPath(whole.subtracted(area(m_path)), Qt::IntersectClip);
+    }
+    m_path = QPainterPath();
+}
+
+void TCanvas::TileImage(const TRect& rect, const QImage& picture, int originX, int originY)
+{
+    if (rect.IsEmpty() || picture.isNull())
+        return;
+    const int w = picture.width();
+    const int h = picture.height();
+    // The picture's pixel shown at the rectangle's upper-left corner, in the picture's own
+    // top-down rows.
+    const int x = ((rect.Left - originX) % w + w) % w;
+    const int y = ((rect.Top - originY) % h + h) % h;
+    m_p.save();
+    m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_p.drawTiledPixmap(qt(rect), QPixmap::fromImage(picture), QPoint(x, h - 1 - y));
+    m_p.restore();
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text)

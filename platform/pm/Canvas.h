@@ -11,15 +11,19 @@
 //  - masked bitmaps: a mask blitted with AND, then the picture with OR, and the
 //    transparency mask made from one transparent colour;
 //  - dotted and long-dashed pens measured in pixels;
-//  - text written at a character cell with its own foreground and background.
+//  - text written at a character cell with its own foreground and background;
+//  - the system's paths: outlines recorded with lines and partial arcs, then filled or cut
+//    out of the clipping area, boundary pixels included as the system fills them.
 
 #include "platform/pm/Geometry.h"
 #include "platform/pm/SysColors.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QString>
+#include <QVector>
 
 class QWidget;
 
@@ -87,6 +91,26 @@ public:
     void ShadowedFrame(const TRect& rect, TColor topLeft, TColor bottomRight);
     // Outline of an ellipse around a centre, with the pen.
     void Ellipse(int centreX, int centreY, int radiusX, int radiusY);
+    // A closed polygon: the inside and the boundary with the brush (unless `bsClear`), then
+    // the boundary with the pen.
+    void Polygon(const QVector<TPoint>& points);
+    // A partial arc: a line from the current position to the arc's start, then the arc
+    // counter-clockwise from `startAngle` through `sweepAngle` degrees (0 points right);
+    // the current position ends at the arc's end.
+    void Arc(int centreX, int centreY, int radius, double startAngle, double sweepAngle);
+
+    // Paths: between BeginPath and EndPath, MoveTo, LineTo and Arc record an outline
+    // instead of drawing it. FillPath fills the recorded area, boundary included, with the
+    // brush; ExcludeClipPath cuts it out of the clipping area. Either consumes the path.
+    void BeginPath();
+    void EndPath();
+    void FillPath();
+    void ExcludeClipPath();
+
+    // Tiles a picture over a rectangle so that the canvas pixel (x, y) shows the picture's
+    // pixel ((x - originX) mod width, (y - originY) mod height), counted from its
+    // lower-left pixel.
+    void TileImage(const TRect& rect, const QImage& picture, int originX, int originY);
 
     // Text with its cell's lower-left corner at (x, y); the cell is filled with the brush
     // colour unless the brush mode is `bmTransparent`.
@@ -114,6 +138,11 @@ private:
     void applyPen();
     QRect qt(const TRect& r) const { return QtRect(r, m_height); }
     QPoint qt(int x, int y) const { return QtPoint(TPoint{x, y}, m_height); }
+    // The centre of a pixel, where recorded outlines run.
+    QPointF centre(double x, double y) const { return {x + 0.5, m_height - y - 0.5}; }
+    // The pixels a recorded outline covers: its inside and its boundary.
+    QPainterPath area(QPainterPath outline) const;
+    QBrush brush() const;
 
     QPainter& m_p;
     int m_height;
@@ -125,6 +154,8 @@ private:
     TBrushStyle m_brushStyle = bsSolid;
     TBrushMode m_brushMode = bmOpaque;
     TPoint m_pos;
+    bool m_recording = false;
+    QPainterPath m_path;
     bool m_clipped = false;
     TRect m_clip;
 };

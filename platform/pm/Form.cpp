@@ -2,12 +2,15 @@
 
 #include "platform/pm/Geometry.h"
 #include "platform/pm/Placement.h"
+#include "platform/x11/DesktopWindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace pm {
 
@@ -45,6 +48,11 @@ namespace {
 bool isFixedStyle(int style)
 {
     return style == bsDialog || style == bsStealthDlg;
+}
+
+bool hasTitleBar(int style)
+{
+    return style == bsSizeable || style == bsDialog || style == bsStealthDlg;
 }
 
 } // namespace
@@ -128,30 +136,33 @@ bool TForm::ShowsInWindowList() const
     return m_borderStyle == bsSizeable || m_borderStyle == bsDialog || m_borderStyle == bsNone;
 }
 
+void TForm::SetFormStyle(TFormStyle style)
+{
+    if (style == m_formStyle)
+        return;
+    m_formStyle = style;
+    applyWindowRole();
+}
+
 void TForm::applyWindowFlags()
 {
-    Qt::WindowFlags f;
+    // A form with an owner is a Qt dialog, which the window manager keeps above its owner.
+    // One without is a Qt window: Qt would tie an ownerless dialog to its hidden client
+    // leader window, which takes it out of the window manager's task list.
+    Qt::WindowFlags f = parentWidget() ? Qt::Dialog : Qt::Window;
     switch (m_borderStyle) {
-    case bsDialog:
-        f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        break;
     case bsStealth:
-        f = Qt::Tool | Qt::FramelessWindowHint;
+    case bsNone:
+        f |= Qt::FramelessWindowHint;
         break;
     case bsStealthSize:
-        f = Qt::Tool | Qt::CustomizeWindowHint;
-        break;
-    case bsStealthDlg:
-        f = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        break;
-    case bsNone:
-        f = Qt::Window | Qt::FramelessWindowHint;
+        f |= Qt::CustomizeWindowHint;
         break;
     default:
-        f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         break;
     }
-    if (f & Qt::WindowTitleHint) {
+    if (hasTitleBar(m_borderStyle)) {
         if (m_borderIcons & biSystemMenu)
             f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (m_borderIcons & biMinimize)
@@ -161,12 +172,27 @@ void TForm::applyWindowFlags()
     }
     // The panel's window list reads this to leave the form out.
     setProperty("qorWindowList", ShowsInWindowList());
-    if (f == windowFlags())
+    if (f == windowFlags()) {
+        applyWindowRole();
         return;
+    }
     const bool wasVisible = isVisible();
     setWindowFlags(f);
     if (wasVisible)
         show();
+}
+
+void TForm::applyWindowRole()
+{
+    QWindow* window = windowHandle();
+    if (!window || !isWindow())
+        return;
+    const bool minimizable = hasTitleBar(m_borderStyle) && (m_borderIcons & biMinimize);
+    os2::WindowRole role;
+    role.dialog = m_borderStyle != bsSizeable && m_borderStyle != bsNone && !minimizable;
+    role.skipTaskList = !ShowsInWindowList();
+    role.stayOnTop = m_formStyle == fsStayOnTop;
+    os2::SetWindowRole(window, role);
 }
 
 QMargins TForm::FrameExtent(int borderStyle)
@@ -182,8 +208,20 @@ QMargins TForm::FrameExtent(int borderStyle)
     }
 }
 
+int TForm::ScaledX(int designX) const
+{
+    return int(std::lround(designX * m_scale.x));
+}
+
+int TForm::ScaledY(int designY) const
+{
+    return int(std::lround(designY * m_scale.y));
+}
+
 void TForm::SetClientSize(int width, int height)
 {
+    width = ScaledX(width);
+    height = ScaledY(height);
     if (isFixedStyle(m_borderStyle) && isVisible())
         setFixedSize(width, height);
     else
@@ -211,6 +249,14 @@ void TForm::SetOuterPos(int left, int bottom)
 
 void TForm::showEvent(QShowEvent* event)
 {
+    if (m_textFit && !event->spontaneous()) {
+        if (!m_fitted) {
+            m_scale = FontScale(font());
+            ScaleForm(this, m_scale);
+            m_fitted = true;
+        }
+        FitLabels(this);
+    }
     if (isFixedStyle(m_borderStyle))
         setFixedSize(size());
     else {
@@ -222,6 +268,8 @@ void TForm::showEvent(QShowEvent* event)
         SetOuterPos((ScreenWidth() - outer.width()) / 2, (ScreenHeight() - outer.height()) / 2);
     }
     KeyHookDispatcher::Install();
+    // Before the window is mapped: the window manager reads the type only then.
+    applyWindowRole();
     QDialog::showEvent(event);
 }
 

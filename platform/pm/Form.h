@@ -11,8 +11,15 @@
 // independently and may be the same button. A push button that has the focus takes Enter
 // itself, as the system's push buttons did. A form without a cancel button ignores Esc
 // (forms that want Esc handle it in their key hook).
+//
+// What the window manager shows follows the border style, the border icons and the form
+// style: a form with an owner is kept above its owner; one without is never tied to a hidden
+// window, so it keeps its own task-list entry. A form with a minimise button is a normal
+// window (window managers give dialogs none), other dialog frames are dialogs; the stealth
+// styles stay out of the task list.
 
 #include "platform/pm/KeyCodes.h"
+#include "platform/pm/TextFit.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -49,6 +56,12 @@ enum TBorderIcon : unsigned {
     biMaximize = 0x4,
 };
 
+// Form styles: whether the form floats above the other windows.
+enum TFormStyle {
+    fsNormal,
+    fsStayOnTop,
+};
+
 enum TFormPosition {
     poDesigned,       // where it was put
     poScreenCenter,   // centred on the screen each time it is shown
@@ -80,8 +93,22 @@ public:
     unsigned BorderIcons() const { return m_borderIcons; }
     // Whether the form has an entry in the system's window list.
     bool ShowsInWindowList() const;
+    void SetFormStyle(TFormStyle style);
+    TFormStyle FormStyle() const { return m_formStyle; }
 
     void SetPosition(TFormPosition position) { m_position = position; }
+
+    // Fits a form laid out for the system's fonts to the font in use (TextFit.h): its
+    // controls are scaled once, before it is first shown, and its labels grown to their
+    // texts each time it is shown. Sizes given afterwards are scaled alike.
+    void SetTextFit(bool fit) { m_textFit = fit; }
+    bool TextFit() const { return m_textFit; }
+    // A horizontal or vertical design distance, a size or a control's place as the form
+    // shows it.
+    int ScaledX(int designX) const;
+    int ScaledY(int designY) const;
+    QSize ScaledSize(const QSize& design) const { return ScaleRect(QRect(QPoint(), design), m_scale).size(); }
+    QRect ScaledRect(const QRect& design) const { return ScaleRect(design, m_scale); }
 
     // Sizes: the client area, or the whole window with the frame its border style gives
     // it (the system's frame: 4-pixel borders and an 18-pixel title bar).
@@ -110,10 +137,15 @@ private:
     // The key hook's part of the application's key filter: true when the hook consumed the key.
     bool RunKeyHook(QObject* watched, QEvent* event);
     void applyWindowFlags();
+    void applyWindowRole();
 
     int m_modalResult = cmNull;
     int m_borderStyle = bsSizeable;
     unsigned m_borderIcons = biSystemMenu | biMinimize | biMaximize;
+    TFormStyle m_formStyle = fsNormal;
+    bool m_textFit = false;
+    bool m_fitted = false;
+    TFontScale m_scale;
     TFormPosition m_position = poDesigned;
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;

@@ -2,8 +2,10 @@
 
 #include "platform/pm/Canvas.h"
 #include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 #include "platform/pm/SysValues.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -40,10 +42,16 @@ QIcon themeIcon(const QStringList& names)
     return QIcon();
 }
 
-// An icon file's own picture; null when the file holds none.
+// An icon file's own picture; null when the file holds none. Icon files are named by folder
+// listings: only a regular file is read, and a bounded part of it.
 QIcon iconFileIcon(const QString& hostPath)
 {
-    QImageReader reader(hostPath, "ico");
+    constexpr qint64 MaxIconFileBytes = 8 * 1024 * 1024;
+    QByteArray bytes;
+    if (os2::ReadRegularHostFile(hostPath, MaxIconFileBytes, &bytes) != os2::NO_ERROR)
+        return QIcon();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "ico");
     if (!reader.canRead())
         return QIcon();
     QIcon icon;

@@ -47,6 +47,18 @@ QImage LoadBitmapFile(const QString& os2Path)
     return image;
 }
 
+QImage LoadBitmapData(const QByteArray& data, const QString& name)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    QImage image = reader.read();
+    if (image.isNull())
+        throw EInvalidGraphic(QStringLiteral("Invalid bitmap \"%1\"").arg(name));
+    return image;
+}
+
 TPicture LoadIconFile(const QString& os2Path)
 {
     QImageReader reader(openableFile(os2Path), "ico");

@@ -6,6 +6,7 @@
 // any other extension raises `EInvalidGraphic` with the message "Unknown extension".
 // Paths are OS/2 paths.
 
+#include <QByteArray>
 #include <QIcon>
 #include <QImage>
 #include <QString>
@@ -51,6 +52,9 @@ TPicture LoadPicture(const QString& os2Path);
 // Reads a file as a bitmap, or as an icon, whatever its extension (raises as above).
 QImage LoadBitmapFile(const QString& os2Path);
 TPicture LoadIconFile(const QString& os2Path);
+// Reads a bitmap file held in memory (a picture stored with a unit); `name` names it in
+// the EInvalidGraphic it raises.
+QImage LoadBitmapData(const QByteArray& data, const QString& name);
 
 // Writes a picture as a 24-bit BMP file (through a temporary file, replacing the target
 // only when the whole file was written). False when it cannot be written.

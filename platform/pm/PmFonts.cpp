@@ -1,7 +1,10 @@
 #include "platform/pm/PmFonts.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -81,6 +84,20 @@ unsigned emphasisWord(const QString& word)
     return 0;
 }
 
+// A family of this machine by the system's font matching; a fixed-pitch one draws on cells
+// of whole pixels, as the system's fixed-pitch faces do.
+QFont familyFont(const QString& name)
+{
+    QFont f;
+    f.setFamilies({name.trimmed()});
+    if (QFontInfo(f).fixedPitch()) {
+        f.setStyleHint(QFont::TypeWriter);
+        f.setFixedPitch(true);
+        f.setHintingPreference(QFont::PreferFullHinting);
+    }
+    return f;
+}
+
 } // namespace
 
 int PointsToPixels(int points)
@@ -91,7 +108,7 @@ int PointsToPixels(int points)
 QFont PmFont(const QString& faceName, int pointSize, unsigned attributes)
 {
     const Face* face = findFace(faceName);
-    QFont f = baseFont(face ? face->kind : Kind::Sans);
+    QFont f = face ? baseFont(face->kind) : familyFont(faceName);
     f.setPixelSize(std::max(1, PointsToPixels(pointSize > 0 ? pointSize : 9)));
     f.setBold((face && face->bold) || (attributes & faBold));
     f.setItalic(attributes & faItalic);
@@ -170,6 +187,38 @@ QList<int> FontPointSizes(const QString& faceName)
     if (n.startsWith(QLatin1String("System Proportional")) || n == QLatin1String("System Monospaced"))
         return {10};
     return {8, 10, 12, 14, 18, 24};
+}
+
+const QList<TFontFamily>& FontFamilies()
+{
+    static const QList<TFontFamily> families = [] {
+        QList<TFontFamily> list;
+        for (const QString& name : QFontDatabase::families()) {
+            if (QFontDatabase::isPrivateFamily(name))
+                continue;
+            TFontFamily family;
+            family.Name = name;
+            family.FixedPitch = QFontDatabase::isFixedPitch(name);
+            family.Scalable = QFontDatabase::isSmoothlyScalable(name) || QFontDatabase::isScalable(name);
+            family.PointSizes = family.Scalable ? QFontDatabase::standardSizes() : QFontDatabase::pointSizes(name);
+            list << family;
+        }
+        std::sort(list.begin(), list.end(), [](const TFontFamily& a, const TFontFamily& b) {
+            return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+        });
+        return list;
+    }();
+    return families;
+}
+
+QString MatchingFamily(const QString& name)
+{
+    for (const TFontFamily& family : FontFamilies())
+        if (family.Name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return family.Name;
+    QFont f;
+    f.setFamilies({name.trimmed()});
+    return QFontInfo(f).family();
 }
 
 TFixedMetrics FixedMetrics(const QFont& font)

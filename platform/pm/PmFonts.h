@@ -7,7 +7,8 @@
 //   "Courier", "System VIO", "System Monospaced"
 //                                         -> a fixed-pitch face (DejaVu Sans Mono)
 //   "Tms Rmn", "Times New Roman"          -> a serif face (DejaVu Serif)
-//   anything else                         -> the sans-serif face
+//   anything else                         -> the family of this machine that the system's
+//                                            font matching takes for that name
 //
 // Point sizes are those of the system's screen (96 dots per inch): 9 points are 12 pixels
 // whatever the display reports, so that forms laid out in pixels look the same everywhere.
@@ -64,6 +65,19 @@ bool IsOutlineFace(const QString& faceName);
 QStringList ScreenFontFaces();
 // The point sizes a face comes in (the system's screen fonts of that face).
 QList<int> FontPointSizes(const QString& faceName);
+
+// A font family installed on this machine (the system's font database).
+struct TFontFamily {
+    QString Name;
+    bool FixedPitch = false;
+    bool Scalable = false;
+    QList<int> PointSizes; // those it comes in; for a scalable family the usual ones
+};
+// Every family, sorted by name; read once.
+const QList<TFontFamily>& FontFamilies();
+// The installed family the system's font matching takes for a name (an installed family of
+// that name first, whatever the case of its letters).
+QString MatchingFamily(const QString& name);
 
 // Metrics of a fixed-pitch font: the character cell in whole pixels.
 struct TFixedMetrics {

@@ -71,6 +71,32 @@ bool TempDrive::exists(const QString& relative) const
     return QFileInfo::exists(host(relative)) || QFileInfo(host(relative)).isSymLink();
 }
 
+QStringList TempDrive::plantSpecialFiles(const QString& relativeFolder, const QString& extension) const
+{
+    const QStringList names{QStringLiteral("fifo"), QStringLiteral("folder"), QStringLiteral("to-fifo"),
+                            QStringLiteral("to-folder"), QStringLiteral("to-zero")};
+    const auto path = [&](int i) { return QFile::encodeName(host(relativeFolder) + QLatin1Char('/') + names[i] + extension); };
+    mkdir(relativeFolder + QLatin1Char('/') + names[1] + extension);
+    mkfifo(path(0).constData(), 0666);
+    symlink(QFile::encodeName(names[0] + extension).constData(), path(2).constData());
+    symlink(QFile::encodeName(names[1] + extension).constData(), path(3).constData());
+    symlink("/dev/zero", path(4).constData());
+    QStringList planted;
+    for (const QString& name : names)
+        planted << name + extension;
+    return planted;
+}
+
+FailIfStuck::FailIfStuck(unsigned seconds)
+{
+    alarm(seconds);
+}
+
+FailIfStuck::~FailIfStuck()
+{
+    alarm(0);
+}
+
 AsUnprivilegedUser::AsUnprivilegedUser()
 {
     if (geteuid() == 0)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "platform/testing/TestEnvironment.h"
@@ -27,6 +28,10 @@ public:
     void write(const QString& relative, const QByteArray& contents) const;
     QByteArray read(const QString& relative) const;
     bool exists(const QString& relative) const;
+    // Puts into a folder (made as needed) what no reader of listed files may block on or
+    // read without end: "fifo", "folder", and links to each and to /dev/zero ("to-fifo",
+    // "to-folder", "to-zero"), each name followed by `extension` (".ico"). Returns the names.
+    QStringList plantSpecialFiles(const QString& relativeFolder, const QString& extension = QString()) const;
 
 private:
     QTemporaryDir m_dir;
@@ -45,6 +50,16 @@ public:
 
 private:
     bool m_switched = false;
+};
+
+// Ends the test program with SIGALRM when a block has not finished within `seconds`: a
+// read that waits on a FIFO fails the test instead of hanging it.
+class FailIfStuck {
+public:
+    explicit FailIfStuck(unsigned seconds = 20);
+    ~FailIfStuck();
+    FailIfStuck(const FailIfStuck&) = delete;
+    FailIfStuck& operator=(const FailIfStuck&) = delete;
 };
 
 } // namespace qor::testing

@@ -172,6 +172,20 @@ bool SetSkipTaskList(QWindow* window, bool skip)
     return WindowManagerRunning();
 }
 
+bool SetWindowRole(QWindow* window, const WindowRole& role)
+{
+    xcb_ewmh_connection_t* ewmh = window ? usable(false) : nullptr;
+    if (!ewmh)
+        return false;
+    // The type counts only while the window is unmapped; Qt sets its own when it creates the
+    // window or changes its flags, before this call.
+    if (!window->isVisible())
+        setType(ewmh, window, role.dialog ? ewmh->_NET_WM_WINDOW_TYPE_DIALOG : ewmh->_NET_WM_WINDOW_TYPE_NORMAL);
+    SetSkipTaskList(window, role.skipTaskList);
+    SetWindowTopmost(window, role.stayOnTop);
+    return WindowManagerRunning();
+}
+
 ULONG WinQueryWindowULong(QWindow* window, LONG index)
 {
     if (!window || index != QWL_STYLE)

@@ -38,6 +38,19 @@ bool IsWindowTopmost(QWindow* window);
 // Keeps a window out of the task list (and the pager), or puts it back.
 bool SetSkipTaskList(QWindow* window, bool skip);
 
+// What the window manager is told about one of the suite's own top-level windows.
+struct WindowRole {
+    // A dialog, or a normal window. Window managers give dialogs no minimise button, so a
+    // window that has one must be normal.
+    bool dialog = false;
+    bool skipTaskList = false;
+    bool stayOnTop = false;
+};
+// Sets the window's type, its task-list entry and its floating on top. Call it each time
+// before the window is shown (a window shown again is mapped anew); the entry and the
+// floating also change at once on a shown window.
+bool SetWindowRole(QWindow* window, const WindowRole& role);
+
 // The window style word of the Parts: of its bits only WS_TOPMOST acts here, the others are
 // kept as given.
 enum : LONG { QWL_STYLE = -2 };

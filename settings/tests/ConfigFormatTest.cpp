@@ -42,6 +42,32 @@ TEST(StrToIntQor, ConversionTable)
     }
 }
 
+TEST(StrToIntStrict, EmptyTextsAndLargeNumbersAreNone)
+{
+    struct Case { const char* text; bool ok; int32_t value; } cases[] = {
+        {" 42 ", true, 42},
+        {"-12", true, -12},
+        {"$ff", true, 255},
+        {"$FFFFFFFF", true, -1},
+        {"2147483647", true, INT_MAX},
+        {"-2147483648", true, INT_MIN},
+        {"00000000002147483647", true, INT_MAX},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"$100000000", false, 0},
+        {"4294967297", false, 0},
+        {"12a", false, 0},
+        {"-", false, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t value = 99;
+        EXPECT_EQ(StrToIntStrict(QString::fromUtf8(c.text), &value), c.ok) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
 TEST(ConfigLine, SplitTable)
 {
     struct Case { const char* line; bool comment; const char* key; const char* value; } cases[] = {

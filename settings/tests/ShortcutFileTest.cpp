@@ -139,3 +139,52 @@ TEST(ShortcutFile, WriteFailuresLeaveTheOldFile)
     EXPECT_EQ(s.objectName, QString(255, u'x'));
     EXPECT_EQ(drive.read("cut").size(), 12 + 45 + 5 + 257 + 2 + 2);
 }
+
+TEST(ShortcutFile, OnlyRegularFilesAreReadNeverWaitingOrWithoutEnd)
+{
+    TempDrive drive;
+    drive.write("d/real", "[SHORTCUT]\r\n//c\r\nFOLDER\r\nC:\\Work\\\r\n");
+    ASSERT_EQ(symlink("real", QFile::encodeName(drive.host("d/to-real")).constData()), 0);
+    const QStringList special = drive.plantSpecialFiles("d");
+    qor::testing::FailIfStuck guard;
+
+    ShortcutFile s;
+    for (const QString& name : special) {
+        EXPECT_FALSE(IsShortcutFile("C:\\d\\" + name)) << name.toStdString();
+        EXPECT_FALSE(ReadShortcutFile("C:\\d\\" + name, &s)) << name.toStdString();
+    }
+    EXPECT_FALSE(IsShortcutFile("Z:\\dev\\zero"));
+    EXPECT_FALSE(ReadShortcutFile("Z:\\dev\\zero", &s, 4));
+    EXPECT_TRUE(IsShortcutFile("C:\\d\\to-real"));
+
+    // The same from a listing, relative to its folder.
+    QStringList shortcuts;
+    std::vector<os2::FileFindBuf> entries;
+    os2::DirSearch search;
+    for (os2::APIRET rc = search.first("C:\\d\\*", os2::FILE_ANY_PRESENT); rc == os2::NO_ERROR; rc = search.next()) {
+        entries.push_back(search.entry());
+        const bool isShortcut = IsShortcutEntry(search, search.entry());
+        EXPECT_EQ(ReadShortcutEntry(search, search.entry(), &s, 4), isShortcut) << search.entry().name.toStdString();
+        if (isShortcut) {
+            shortcuts << search.entry().name;
+            EXPECT_EQ(s.objectName, QStringLiteral("C:\\Work\\"));
+        }
+    }
+    EXPECT_EQ(shortcuts, (QStringList{"real", "to-real"}));
+
+    // Many entries at once: the same shortcuts, empty fields for the rest.
+    const std::vector<ShortcutFile> many = ReadShortcutEntries(search, entries, 4);
+    ASSERT_EQ(many.size(), entries.size());
+    QStringList found;
+    for (size_t i = 0; i < many.size(); ++i) {
+        if (many[i].isShortcut()) {
+            found << entries[i].name;
+            EXPECT_EQ(many[i].type, QStringLiteral("FOLDER"));
+            EXPECT_EQ(many[i].objectName, QStringLiteral("C:\\Work\\"));
+            EXPECT_EQ(many[i].workFolder, QString());
+        } else {
+            EXPECT_EQ(many[i].header, QString()) << entries[i].name.toStdString();
+        }
+    }
+    EXPECT_EQ(found, shortcuts);
+}

@@ -62,8 +62,17 @@ TEST_F(TranslateTest, LanguageFileRules)
         {"// comment", "d", "d"},
         {"missing", "Закрыть", "Закрыть"},
     };
-    for (const Case& c : cases)
+    QList<std::pair<QString, QString>> all;
+    QStringList results;
+    for (const Case& c : cases) {
         EXPECT_EQ(Translate(QString::fromUtf8(c.key), QString::fromUtf8(c.dflt)), QString::fromUtf8(c.result)) << c.key;
+        all.push_back({QString::fromUtf8(c.key), QString::fromUtf8(c.dflt)});
+        results << QString::fromUtf8(c.result);
+    }
+    // All at once, a key twice too: the same texts from one reading.
+    all.push_back(all.front());
+    results << results.front();
+    EXPECT_EQ(TranslateAll(all), results);
     EXPECT_TRUE(shown.isEmpty());
 }
 
@@ -112,8 +121,11 @@ TEST_F(TranslateTest, UnreadableLanguageFileIsReportedEachTime)
         AsUnprivilegedUser user;
         EXPECT_EQ(Translate("dlgOkButton", "OK"), QStringLiteral("OK"));
         EXPECT_EQ(Translate("dlgCancelButton", "Отмена"), QString::fromUtf8("Отмена"));
+        // Several keys at once: reported once, the defaults.
+        EXPECT_EQ(TranslateAll({{"dlgOkButton", "OK"}, {"dlgCancelButton", "Отмена"}}),
+                  (QStringList{"OK", QString::fromUtf8("Отмена")}));
     }
-    EXPECT_EQ(shown, QStringList(2, QStringLiteral("QOR \"Languages\" folder not found!")));
+    EXPECT_EQ(shown, QStringList(3, QStringLiteral("QOR \"Languages\" folder not found!")));
 
     // A folder of that name is present too, and cannot be read as a file.
     shown.clear();
@@ -182,8 +194,31 @@ TEST_F(TranslateTest, ShippedFiles)
     };
     for (const Text& t : texts)
         EXPECT_EQ(Translate(t.key, "?"), QString::fromUtf8(t.en)) << t.key;
+    // The version the logon and shutdown windows show is the one the build gives the suite.
+    EXPECT_EQ(Translate("qorVersion", "?"), QStringLiteral("version " QOR_VERSION));
     drive.write("qor/QORConf/general.cfg", "language=ru_ru\r\n");
     for (const Text& t : texts)
         EXPECT_EQ(Translate(t.key, "?"), QString::fromUtf8(t.ru)) << t.key;
+    EXPECT_EQ(Translate("qorVersion", "?"), QStringLiteral("версия " QOR_VERSION));
     EXPECT_TRUE(shown.isEmpty());
+}
+
+// Every text the programs look up in one language file is in the other too.
+TEST(ShippedLanguages, BothFilesHaveTheSameKeys)
+{
+    auto keys = [](const char* file) {
+        QStringList out;
+        for (const QByteArray& line : shipped(file).split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (!line.startsWith('/') && eq > 0)
+                out << QString::fromUtf8(line.left(eq));
+        }
+        out.sort();
+        return out;
+    };
+    const QStringList english = keys("Languages/en_en.nls");
+    EXPECT_GT(english.size(), 100);
+    EXPECT_EQ(english, keys("Languages/ru_ru.nls"));
+    QStringList once = english;
+    EXPECT_EQ(once.removeDuplicates(), 0);
 }

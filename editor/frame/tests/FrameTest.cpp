@@ -11,11 +11,16 @@
 #include "platform/os/Sessions.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/MessageBox.h"
+#include "platform/pm/PmFonts.h"
 
 #include "controls/qorFileBox.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -31,21 +36,7 @@ namespace {
 
 using FrameTest = Fixture;
 
-// Fails (and closes it) when a command opens a modal window.
-void WithoutModal(const std::function<void()>& run)
-{
-    QTimer guard;
-    guard.setInterval(20);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "unexpected modal window " << modal->objectName().toStdString();
-            modal->close();
-        }
-    });
-    guard.start();
-    run();
-    QTest::qWait(30);
-}
+using qor::testing::WithoutModal;
 
 // Answers the open-file dialog with a name typed into its name field.
 std::function<void(QWidget*)> ChooseFile(const QString& name, QString* caption = nullptr, QString* folder = nullptr)
@@ -67,6 +58,29 @@ QString FileText(const qor::testing::TempDrive& drive, const char* path)
     return QString::fromUtf8(drive.read(QLatin1String(path)));
 }
 
+// Answers the next message box with one of its buttons ("Button0" Yes, "Button1" No,
+// "Button3" Cancel) once it is up, keeping its text.
+class BoxAnswer {
+public:
+    BoxAnswer(const char* button, QString* text = nullptr)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, button, text] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("MessageBox"))
+                return;
+            m_timer.stop();
+            if (text)
+                *text = Child<QLabel>(modal, "MessageText")->text();
+            Click(Child<QPushButton>(modal, button));
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
 } // namespace
 
 TEST_F(FrameTest, OpensTheFileOfTheCommandLine)
@@ -78,10 +92,11 @@ TEST_F(FrameTest, OpensTheFileOfTheCommandLine)
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("C:\\My Texts\\a.txt"));
     EXPECT_EQ(f.ActiveEditor(), editor);
     EXPECT_EQ(f.LastFolder, QStringLiteral("C:\\My Texts\\"));
-    // The long line was broken (a .txt file, the option checked at start).
+    // The long line was broken (a .txt file, the option checked at start): the text now
+    // differs from its file.
     EXPECT_EQ(Lines(editor).mid(0, 4),
               (QStringList{"one", "two", QString(90, QLatin1Char('x')), QStringLiteral("tail")}));
-    EXPECT_FALSE(editor->Modified);
+    EXPECT_TRUE(editor->Modified);
     EXPECT_EQ(f.fSize->text(), QString::number(editor->LineCount()) + QStringLiteral(" строк"));
     EXPECT_TRUE(TForm1::SubWindowOf(editor)->isMaximized());
 }
@@ -99,7 +114,7 @@ TEST_F(FrameTest, CommandLineSettingsFilesAreNotBrokenAndMissingFilesOpenEmpty)
     EXPECT_EQ(Windows().front()->LineCount(), 1);
 }
 
-TEST_F(FrameTest, NewThenSaveAsksForANameOnceAndSaveAsOverwrites)
+TEST_F(FrameTest, NewThenSaveAsksForANameOnceAndSaveAsAsksBeforeOverwriting)
 {
     drive.mkdir(QStringLiteral("docs"));
     TForm1& f = Frame();
@@ -126,9 +141,20 @@ TEST_F(FrameTest, NewThenSaveAsksForANameOnceAndSaveAsOverwrites)
     WithoutModal([&] { f.mSave->trigger(); });
     EXPECT_TRUE(FileText(drive, "docs/a.txt").startsWith(QStringLiteral("hello!")));
 
-    // Save as over an existing file: no question.
+    // Save as over an existing file asks first: No saves nothing, Yes replaces it.
     drive.write(QStringLiteral("docs/b.txt"), "old\r\n");
-    WhileModal([&] { f.mSaveas->trigger(); }, ChooseFile(QStringLiteral("b.txt")));
+    {
+        QString question;
+        const BoxAnswer no("Button1", &question);
+        WhileModal([&] { f.mSaveas->trigger(); }, ChooseFile(QStringLiteral("b.txt")));
+        EXPECT_EQ(question, QStringLiteral("File C:\\docs\\b.txt exists, overwrite?"));
+    }
+    EXPECT_EQ(FileText(drive, "docs/b.txt"), QStringLiteral("old\r\n"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("C:\\docs\\a.txt"));
+    {
+        const BoxAnswer yes("Button0");
+        WhileModal([&] { f.mSaveas->trigger(); }, ChooseFile(QStringLiteral("b.txt")));
+    }
     EXPECT_TRUE(FileText(drive, "docs/b.txt").startsWith(QStringLiteral("hello!")));
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("C:\\docs\\b.txt"));
 
@@ -139,6 +165,61 @@ TEST_F(FrameTest, NewThenSaveAsksForANameOnceAndSaveAsOverwrites)
         f.mSave->trigger();
         f.mSaveas->trigger();
     });
+}
+
+TEST_F(FrameTest, OpeningSaysWhatItChangedAndClosingWithNoKeepsTheFile)
+{
+    // Tabs, a line of 300 characters and one of 120 with a blank at 101, LF line ends.
+    const QByteArray bytes = "a\tb\n" + QByteArray(300, 'x') + "\n" + QByteArray(100, 'y') + " " + QByteArray(19, 'z') + "\n";
+    drive.write(QStringLiteral("T/MIX.TXT"), bytes);
+    const QString x255(255, u'x');
+    const QString x45(45, u'x');
+    const QString y100(100, u'y');
+    const QString z19(19, u'z');
+    const QString tabsAndSplit = QStringLiteral("табуляция заменена пробелами, строки длиннее 255 символов разделены");
+    struct Case {
+        bool option; // "Перенос строк > 80 символов"
+        QStringList lines;
+        QString note;
+    } cases[] = {
+        {false, {"a       b", x255, x45, y100 + u' ' + z19, ""}, tabsAndSplit},
+        // The 255 x have no break character and stay whole.
+        {true, {"a       b", x255, x45, y100, z19, ""}, tabsAndSplit + QStringLiteral(", строки длиннее 80 символов перенесены")},
+    };
+    for (const Case& c : cases) {
+        TForm1& f = Frame();
+        if (f.mWordWrap2->isChecked() != c.option)
+            f.mWordWrap2->trigger();
+        WhileModal([&] { f.mOpen->trigger(); }, ChooseFile(QStringLiteral("T\\MIX.TXT")));
+        TEditor2* editor = f.ActiveEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(Lines(editor), c.lines);
+        f.TIMER1ONTIMER();
+        EXPECT_TRUE(editor->Modified);
+        EXPECT_EQ(f.tMod->text(), QStringLiteral("[*]"));
+        EXPECT_EQ(f.tNote->text(), c.note);
+        EXPECT_EQ(f.tEnd->text(), QStringLiteral("LF"));
+
+        if (c.option) {
+            // Ctrl+Z right after opening gives the lines as read, in one step.
+            QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(Lines(editor), cases[0].lines);
+            f.TIMER1ONTIMER();
+            EXPECT_EQ(f.tNote->text(), tabsAndSplit);
+            EXPECT_TRUE(editor->Modified); // the tabs are still blanks
+        }
+
+        QString question;
+        {
+            const BoxAnswer no("Button1", &question);
+            f.mClose->trigger();
+            for (int i = 0; i < 100 && !Windows().isEmpty(); ++i)
+                QTest::qWait(10);
+        }
+        EXPECT_TRUE(Windows().isEmpty());
+        EXPECT_TRUE(question.endsWith(QStringLiteral("MIX.TXT was changed, save?"))) << question.toStdString();
+        EXPECT_EQ(drive.read(QStringLiteral("T/MIX.TXT")), bytes);
+    }
 }
 
 TEST_F(FrameTest, OpenStartsInTheLastFolderAndLoadsRtfFilesWithTheirName)
@@ -396,6 +477,28 @@ TEST_F(FrameTest, HelpStartsTheFirstHelpFileFound)
     EXPECT_EQ(recorder.starts[1].data.PgmInputs, QStringLiteral("\"C:\\qor\\qor_help_ru.inf\""));
 }
 
+TEST_F(FrameTest, TheShippedHomeFolderHasTheHelpBookF1Opens)
+{
+    os2::RecordedSessions recorder;
+    recorder.forceResult = true;
+    const os2::ScopedSessionRecorder recording(&recorder);
+    const QDir shipped(qor::testing::sourceDir() + QStringLiteral("/home"));
+    drive.mkdir(QStringLiteral("qor/Help"));
+    for (const QString& name : QDir(shipped.filePath(QStringLiteral("Help"))).entryList(QDir::Files))
+        QFile::copy(shipped.filePath(QStringLiteral("Help/") + name), drive.host(QStringLiteral("qor/Help/") + name));
+    for (const QString& name : shipped.entryList({QStringLiteral("*.inf")}, QDir::Files))
+        QFile::copy(shipped.filePath(name), drive.host(QStringLiteral("qor/") + name));
+    TForm1& f = Frame();
+    f.mHelp->trigger();
+    ASSERT_EQ(recorder.starts.size(), 1);
+    EXPECT_EQ(recorder.starts[0].data.PgmName, QStringLiteral("view.exe"));
+    EXPECT_EQ(recorder.starts[0].data.PgmInputs, QStringLiteral("\"C:\\qor\\Help\\Vx3.inf\""));
+    // Plain UTF-8 text, which the view.exe stand-in shows in this editor.
+    const QByteArray book = drive.read(QStringLiteral("qor/Help/Vx3.inf"));
+    EXPECT_TRUE(book.contains("Ctrl+F"));
+    EXPECT_EQ(QString::fromUtf8(book).toUtf8(), book);
+}
+
 TEST_F(FrameTest, HelpWithoutAHelpFileShowsTheAboutBox)
 {
     os2::RecordedSessions recorder;
@@ -618,7 +721,7 @@ TEST_F(FrameTest, ReEncodingMakesANewWindowBesideTheActiveOne)
     EXPECT_EQ(converted->GetLineText(1), QStringLiteral("abc"));
 }
 
-TEST_F(FrameTest, TheFontCommandGivesTheActiveWindowTheChosenFont)
+TEST_F(FrameTest, TheFontCommandOffersTheMachinesFixedPitchFamilies)
 {
     TForm1& f = Frame();
     f.mNew->trigger();
@@ -627,22 +730,58 @@ TEST_F(FrameTest, TheFontCommandGivesTheActiveWindowTheChosenFont)
     TEditor2* second = f.ActiveEditor();
     const int before = first->CharHeight();
     QString caption;
+    QStringList names;
     WhileModal([&] { f.mFont->trigger(); }, [&](QWidget* modal) {
         auto* dialog = qobject_cast<TFontDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         caption = dialog->windowTitle();
         EXPECT_FALSE(dialog->OKButton->isEnabled()); // not preset with any font
-        const QList<QListWidgetItem*> courier = dialog->NameList->findItems(QStringLiteral("Courier"), Qt::MatchExactly);
-        ASSERT_EQ(courier.size(), 1);
-        dialog->NameList->setCurrentItem(courier.front());
+        for (int i = 0; i < dialog->NameList->count(); ++i)
+            names << dialog->NameList->item(i)->text();
+        const QList<QListWidgetItem*> mono = dialog->NameList->findItems(QStringLiteral("DejaVu Sans Mono"), Qt::MatchExactly);
+        ASSERT_EQ(mono.size(), 1);
+        dialog->NameList->setCurrentItem(mono.front());
         dialog->SizeBox->setCurrentText(QStringLiteral("24"));
         Click(dialog->OKButton);
     });
     EXPECT_EQ(caption, QStringLiteral("Выберите шрифт"));
-    EXPECT_EQ(f.TextFont.FaceName, QStringLiteral("Courier"));
+    // Families of this machine, each of fixed pitch: a proportional one would change nothing.
+    EXPECT_FALSE(names.contains(QStringLiteral("DejaVu Sans")));
+    EXPECT_FALSE(names.contains(QStringLiteral("Helv")));
+    for (const QString& name : names)
+        EXPECT_TRUE(QFontDatabase::isFixedPitch(name)) << name.toStdString();
+    EXPECT_EQ(f.TextFont.FaceName, QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(f.TextFont.PointSize, 24);
     EXPECT_GT(second->CharHeight(), before);
     EXPECT_EQ(first->CharHeight(), before);
+
+    // Written as a face name and a size, and taken again at the next start.
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(FileText(drive, "prog/vx3.cfg").split(QStringLiteral("\r\n")).mid(10, 2),
+              (QStringList{"DejaVu Sans Mono", "24"}));
+    TForm1& g = Frame();
+    EXPECT_EQ(g.TextFont.FaceName, QStringLiteral("DejaVu Sans Mono"));
+    g.mNew->trigger();
+    EXPECT_EQ(g.ActiveEditor()->CharHeight(), second->CharHeight());
+}
+
+TEST_F(FrameTest, AStoredFaceThisMachineLacksIsTakenAsTheSystemMatchesIt)
+{
+    // A fixed-pitch face of another machine: where it is not installed, the system's font
+    // matching takes a fixed-pitch family for it. The name stays as stored.
+    drive.write(QStringLiteral("prog/vx3.cfg"),
+                "//Configuration of Vx3.exe\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n16777215\r\n0\r\n"
+                "Courier New\r\n20\r\n");
+    TForm1& f = Frame();
+    EXPECT_EQ(f.TextFont.FaceName, QStringLiteral("Courier New"));
+    EXPECT_EQ(f.TextFont.PointSize, 20);
+    f.mNew->trigger();
+    const QFontInfo used(f.ActiveEditor()->font());
+    EXPECT_TRUE(used.fixedPitch());
+    EXPECT_EQ(used.pixelSize(), pm::PointsToPixels(20));
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(FileText(drive, "prog/vx3.cfg").split(QStringLiteral("\r\n")).mid(10, 2),
+              (QStringList{"Courier New", "20"}));
 }
 
 TEST_F(FrameTest, EveryEditorWindowTakesPartInTextDragAndDrop)

@@ -3,6 +3,7 @@
 // files below DLL), the home folder C:\qor; modal dialogs are answered while they run.
 
 #include "editor/frame/EditorFrame.h"
+#include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
 
@@ -22,28 +23,7 @@ namespace frame_testing {
 
 inline const QString ProgramFolder = QStringLiteral("C:\\prog\\");
 
-// Runs `act` on the modal window once it is up, while `run` waits in its modal loop; a
-// window still open afterwards is closed, so that a failing test cannot hang.
-inline void WhileModal(const std::function<void()>& run, const std::function<void(QWidget* modal)>& act)
-{
-    bool acted = false;
-    QTimer::singleShot(0, [act, &acted] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            ADD_FAILURE() << "no modal window is open";
-            return;
-        }
-        acted = true;
-        QPointer<QWidget> window(modal);
-        act(modal);
-        QTimer::singleShot(0, [window] {
-            if (window && window->isVisible())
-                window->close();
-        });
-    });
-    run();
-    EXPECT_TRUE(acted) << "the command showed no modal window";
-}
+using qor::testing::WhileModal;
 
 template <typename T>
 T* Child(QWidget* parent, const char* name)

@@ -21,6 +21,7 @@ TEST(FrameRules, CommandLineFileName)
         {{QStringLiteral("\"\"x\"\"")}, QStringLiteral("\"x\"")},
         {{}, QString()},
         {{QString(300, QLatin1Char('x'))}, QString(254, QLatin1Char('x'))},
+        {{QStringLiteral("\U0001F600").repeated(300)}, QStringLiteral("\U0001F600").repeated(254)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommandLineFileName(c.parameters), c.name) << c.parameters.join(u'|').toStdString();
@@ -72,13 +73,25 @@ TEST(FrameRules, LongLinesBreakAfterTheFirstBreakCharacterFromColumn71)
         m.InsertLineAfter(m.FirstLine(), QStringLiteral("short"));
         m.CaretPos = {2, 3};
         m.CaretLine = m.LineNodeOf(2);
+        m.SetModified(false);
+        const auto text = [&m] {
+            QStringList lines;
+            for (int i = 1; i <= m.LineCount(); ++i)
+                lines << m.GetLineText(i);
+            return lines;
+        };
         WRAPGRATER80(m);
-        QStringList lines;
-        for (int i = 1; i <= m.LineCount(); ++i)
-            lines << m.GetLineText(i);
-        EXPECT_EQ(lines, c.lines + QStringList{QStringLiteral("short")}) << c.line.toStdString();
+        EXPECT_EQ(text(), c.lines + QStringList{QStringLiteral("short")}) << c.line.toStdString();
         EXPECT_EQ(m.CaretPos, (TTextPos{1, 1}));
+        // A broken text differs from its file; one undo gives the lines as they were.
+        const bool broken = c.lines.size() > 1;
+        EXPECT_EQ(m.Modified, broken);
+        EXPECT_EQ(m.UndoList.Count(), broken ? 1 : 0);
+        m.Undo();
+        EXPECT_EQ(text(), (QStringList{c.line, QStringLiteral("short")}));
         EXPECT_FALSE(m.Modified);
+        m.Redo();
+        EXPECT_EQ(text(), c.lines + QStringList{QStringLiteral("short")});
     }
 }
 

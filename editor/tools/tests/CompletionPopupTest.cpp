@@ -66,6 +66,9 @@ TEST(MakeInsText, TurnsItemsIntoText)
         {QString(), QString()},
         // Characters pushed past the 255th go, and with them the break being replaced.
         {QString(250, u'x') + QStringLiteral(" - y"), QString(250, u'x') + QStringLiteral("\r\n\r\n ")},
+        // Characters, not halves of them: 250 characters outside the basic plane stay whole.
+        {QStringLiteral("\U0001F600").repeated(250) + QStringLiteral(" - y"),
+         QStringLiteral("\U0001F600").repeated(250) + QStringLiteral("\r\n\r\n ")},
     };
     for (const auto& c : cases) {
         QString s = c.item;

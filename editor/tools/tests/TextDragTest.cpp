@@ -20,6 +20,7 @@
 using namespace editor;
 using editor::testing::SetText;
 using editor::testing::Text;
+using qor::testing::ScopedEnv;
 
 namespace {
 
@@ -45,28 +46,18 @@ public:
     QStringList errors;
 };
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
+// A drive whose runtime folder (C:\run) holds the private temporary folder.
+class DragDrive {
 public:
-    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    DragDrive() { drive.mkdir(QStringLiteral("run")); }
+    // Someone else opened the private folder up: nothing may go in it.
+    void SpoilPrivateFolder() const
     {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
+        drive.mkdir(QStringLiteral("run/qor"));
+        chmod(QFile::encodeName(drive.host(QStringLiteral("run/qor"))).constData(), 0777);
     }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_had;
+    qor::testing::TempDrive drive;
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", QFile::encodeName(drive.host(QStringLiteral("run")))};
 };
 
 struct Delivery {
@@ -127,56 +118,50 @@ TEST(TextDrag, TemporaryFileNames)
         EXPECT_EQ(DragTempFileName(t), QLatin1String(c.name));
     }
 
-    qor::testing::TempDrive drive;
-    {
-        ScopedEnv tmp("TMP", "C:\\TEMP");
-        EXPECT_EQ(DragTempFolder(), QStringLiteral("C:\\TEMP\\"));
-    }
-    {
-        ScopedEnv tmp("TMP", QByteArray());
-        ScopedEnv temp("TEMP", QFile::encodeName(drive.host(QStringLiteral("t2"))));
-        EXPECT_EQ(DragTempFolder(), QStringLiteral("C:\\t2\\"));
-    }
-    {
-        ScopedEnv tmp("TMP", QByteArray());
-        ScopedEnv temp("TEMP", QByteArray());
-        EXPECT_EQ(DragTempFolder(), os2::TempFolder() + QLatin1Char('\\'));
-    }
 }
 
-TEST(TextDrag, TheFileLivesInAPrivateFolderForTheDragOnly)
+TEST(TextDrag, TheFileIsMadeNewInThePrivateTemporaryFolder)
 {
-    qor::testing::TempDrive drive;
-    drive.mkdir(QStringLiteral("TEMP"));
-    ScopedEnv tmp("TMP", "C:\\TEMP");
+    DragDrive place;
+    os2::ManualClock clock(QDateTime(QDate(2024, 5, 1), QTime(10, 5, 7, 30)));
+    os2::ScopedClock useClock(&clock);
     auto first = std::make_unique<TDragFile>();
     TDragFile second;
     QString error;
     ASSERT_TRUE(first->Create(QStringLiteral("Привет\r\nмир"), &error)) << error.toStdString();
+    // A second drag in the same hundredth takes the other name.
     ASSERT_TRUE(second.Create(QStringLiteral("x"), &error));
-    EXPECT_NE(first->HostFileName(), second.HostFileName());
-    EXPECT_TRUE(first->FileName().startsWith(QStringLiteral("C:\\TEMP\\")));
-    const QString name = first->FileName().section(QLatin1Char('\\'), -1);
-    EXPECT_TRUE(name.startsWith(QLatin1Char('d')) && name.endsWith(QLatin1String(".tmp"))) << name.toStdString();
-
-    QFile file(first->HostFileName());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QStringLiteral("Привет\r\nмир").toUtf8());
+    EXPECT_EQ(first->FileName(), QStringLiteral("C:\\run\\qor\\d573.tmp"));
+    EXPECT_EQ(second.FileName(), QStringLiteral("C:\\run\\qor\\drag0001.tmp"));
+    EXPECT_EQ(first->HostFileName(), place.drive.host(QStringLiteral("run/qor/d573.tmp")));
+    EXPECT_EQ(place.drive.read(QStringLiteral("run/qor/d573.tmp")), QStringLiteral("Привет\r\nмир").toUtf8());
     struct stat st {};
-    ASSERT_EQ(stat(QFile::encodeName(QFileInfo(first->HostFileName()).path()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(QFile::encodeName(first->HostFileName()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    const QString folder = QFileInfo(first->HostFileName()).path();
+    // Both names taken: the user is told which file failed, and nothing is touched.
+    TDragFile third;
+    EXPECT_FALSE(third.Create(QStringLiteral("y"), &error));
+    EXPECT_EQ(error, QStringLiteral("Error creating temporary file: C:\\run\\qor\\drag0001.tmp"));
+    EXPECT_TRUE(third.FileName().isEmpty());
+    EXPECT_EQ(place.drive.read(QStringLiteral("run/qor/drag0001.tmp")), QByteArray("x"));
+
     first.reset();
-    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(place.drive.exists(QStringLiteral("run/qor/d573.tmp")));
     EXPECT_TRUE(QFileInfo::exists(second.HostFileName()));
+}
 
-    // A folder that does not exist: nothing is made, and the user is told which file failed.
-    ScopedEnv missing("TMP", "C:\\NOWHERE");
+TEST(TextDrag, NoFileGoesIntoAPrivateFolderSomeoneElseOpened)
+{
+    DragDrive place;
+    place.SpoilPrivateFolder();
     TDragFile failed;
+    QString error;
     EXPECT_FALSE(failed.Create(QStringLiteral("x"), &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Error creating temporary file: C:\\NOWHERE\\d"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Error creating temporary file: C:\\run\\qor\\d"))) << error.toStdString();
     EXPECT_TRUE(failed.FileName().isEmpty());
+    EXPECT_EQ(QDir(place.drive.host(QStringLiteral("run/qor"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList());
 }
 
 TEST(TextDrag, DropCells)
@@ -194,9 +179,7 @@ TEST(TextDrag, DropCells)
 
 TEST(TextDrag, CopyAndMoveBetweenTwoWindows)
 {
-    qor::testing::TempDrive drive;
-    drive.mkdir(QStringLiteral("TEMP"));
-    ScopedEnv tmp("TMP", "C:\\TEMP");
+    DragDrive place;
     const struct {
         Qt::KeyboardModifiers modifiers;
         QStringList source;
@@ -246,9 +229,7 @@ TEST(TextDrag, CopyAndMoveBetweenTwoWindows)
 
 TEST(TextDrag, AMoveNobodyTookLeavesTheText)
 {
-    qor::testing::TempDrive drive;
-    drive.mkdir(QStringLiteral("TEMP"));
-    ScopedEnv tmp("TMP", "C:\\TEMP");
+    DragDrive place;
     Window a({QStringLiteral("Hello world")});
     Window readOnly({QStringLiteral("abc")});
     readOnly.SetReadOnly(true);
@@ -266,7 +247,7 @@ TEST(TextDrag, AMoveNobodyTookLeavesTheText)
     EXPECT_EQ(Text(readOnly), QStringList {QStringLiteral("abc")});
 
     // A drag whose file cannot be written never starts.
-    ScopedEnv missing("TMP", "C:\\NOWHERE");
+    place.SpoilPrivateFolder();
     bool ran = false;
     a.dragDrop->ExecDrag = [&](QDrag*, QObject**) {
         ran = true;
@@ -275,7 +256,7 @@ TEST(TextDrag, AMoveNobodyTookLeavesTheText)
     EXPECT_EQ(a.dragDrop->StartDrag(), Qt::IgnoreAction);
     EXPECT_FALSE(ran);
     ASSERT_EQ(a.errors.size(), 1);
-    EXPECT_TRUE(a.errors.front().startsWith(QStringLiteral("Error creating temporary file: C:\\NOWHERE\\")));
+    EXPECT_TRUE(a.errors.front().startsWith(QStringLiteral("Error creating temporary file: C:\\run\\qor\\")));
     EXPECT_EQ(Text(a), QStringList {QStringLiteral("Hello world")});
 
     // Without a block nothing is dragged.
@@ -286,9 +267,7 @@ TEST(TextDrag, AMoveNobodyTookLeavesTheText)
 
 TEST(TextDrag, WithinOneWindowTheBlockCommandsRun)
 {
-    qor::testing::TempDrive drive;
-    drive.mkdir(QStringLiteral("TEMP"));
-    ScopedEnv tmp("TMP", "C:\\TEMP");
+    DragDrive place;
     const struct {
         Qt::KeyboardModifiers modifiers;
         QStringList text;

@@ -1,7 +1,11 @@
 #include "platform/os/CommandLine.h"
 #include "platform/testing/TestEnvironment.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 using namespace os2;
 
@@ -26,4 +30,106 @@ TEST(CommandLine, SplitsBySystemRule)
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitArguments(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+TEST(CommandLine, QuotesArgumentsSoTheyComeBackWhole)
+{
+    struct Case { const char* what; QStringList arguments; const char* expected; } cases[] = {
+        {"nothing", {}, ""},
+        {"plain words", {"/c", "x.cmd"}, "/c x.cmd"},
+        {"blanks in a name", {"/c", "C:\\My Apps\\SETUP.CMD"}, "/c \"C:\\My Apps\\SETUP.CMD\""},
+        {"runs of blanks and tabs", {"two  blanks", "a\tb"}, "\"two  blanks\" \"a\tb\""},
+        {"empty arguments", {"", "x", ""}, "\"\" x \"\""},
+        {"backslash before a closing quote", {"C:\\My Docs\\", "C:\\"}, "\"C:\\My Docs\\\" C:\\"},
+        {"quote inside a word", {"a\"b", "c"}, "\"a\"b c"},
+        {"quoted word", {"say \"hi\" twice"}, "\"say \"hi\" twice\""},
+        {"quotes at both ends", {"\"x\""}, "\"\"x\"\""},
+        {"quote at the end", {"x\"", "y"}, "x\"\" y"},
+        {"quote at the start", {"\"x", "y"}, "\"\"x y"},
+        {"a word after an odd quote", {"a\"b c"}, "a\"b c\""},
+        {"Cyrillic and blanks", {"Мои документы"}, "\"Мои документы\""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> text = QuoteArguments(c.arguments);
+        ASSERT_TRUE(text.has_value()) << c.what;
+        EXPECT_EQ(*text, QString::fromUtf8(c.expected)) << c.what;
+        EXPECT_EQ(SplitArguments(*text), c.arguments) << c.what;
+    }
+}
+
+TEST(CommandLine, RefusesWhatCannotComeBackWhole)
+{
+    const QString refused[] = {
+        "\"",
+        "\"x\"y\"",
+        "a b\"c d",
+        "say \"hi there\" twice",
+        "name" + QString(QChar(0)) + "tail",
+    };
+    for (const QString& argument : refused) {
+        EXPECT_FALSE(QuoteArgument(argument).has_value()) << argument.toStdString();
+        EXPECT_FALSE(QuoteArguments({"/c", "x.cmd", argument}).has_value()) << argument.toStdString();
+    }
+}
+
+// Every text of up to eight characters from a small alphabet that splits into one
+// argument, alone and before another, shows which arguments have a form at all: the
+// quoting must find a form for exactly those.
+TEST(CommandLine, QuotesEveryArgumentThatHasAForm)
+{
+    const QString alphabet = QStringLiteral("a \"\t");
+    QSet<QString> representable;
+    QStringList texts{QString()};
+    for (int length = 1; length <= 8; ++length) {
+        QStringList longer;
+        for (const QString& text : std::as_const(texts)) {
+            for (const QChar c : alphabet)
+                longer << text + c;
+        }
+        for (const QString& text : std::as_const(longer)) {
+            const QStringList alone = SplitArguments(text);
+            if (alone.size() == 1 && SplitArguments(text + QStringLiteral(" x")) == QStringList{alone.first(), "x"})
+                representable.insert(alone.first());
+        }
+        texts = longer;
+    }
+    texts = {QString()};
+    for (int length = 0; length <= 6; ++length) {
+        QStringList longer;
+        for (const QString& argument : std::as_const(texts)) {
+            EXPECT_EQ(QuoteArgument(argument).has_value(), representable.contains(argument))
+                << argument.toStdString();
+            for (const QChar c : alphabet)
+                longer << argument + c;
+        }
+        texts = longer;
+    }
+}
+
+TEST(CommandLine, QuotedRandomListsSplitBackExactly)
+{
+    std::mt19937 random(20);
+    const QString alphabet = QStringLiteral("aZ9 \t\"\\:.Я-");
+    auto randomText = [&] {
+        QString text;
+        for (int n = int(random() % 10); n > 0; --n)
+            text += alphabet.at(int(random() % alphabet.size()));
+        return text;
+    };
+    int quotedLists = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QStringList arguments;
+        for (int n = int(random() % 5); n > 0; --n)
+            arguments << randomText();
+        const std::optional<QString> text = QuoteArguments(arguments);
+        if (!text) {
+            const bool oneRefused = std::any_of(arguments.begin(), arguments.end(),
+                                                [](const QString& a) { return !QuoteArgument(a); });
+            EXPECT_TRUE(oneRefused) << arguments.join(u'|').toStdString();
+            continue;
+        }
+        ++quotedLists;
+        ASSERT_EQ(SplitArguments(*text), arguments) << text->toStdString();
+    }
+    EXPECT_GT(quotedLists, 10000);
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 using namespace os2;
@@ -163,4 +165,99 @@ TEST(DirSearch, NamesWithBackslashesAreLeftOut)
     drive.write(QStringLiteral("ok"), "");
     drive.write(QStringLiteral("bad\\name"), "");
     EXPECT_EQ(list(QStringLiteral("C:\\*"), FILE_NORMAL), QStringList{"ok"});
+}
+
+TEST(DirSearch, EntriesCarryTheirKindAndReadOnlyRegularFiles)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("d/file"), "[SHORTCUT]\r\nmore");
+    ASSERT_EQ(symlink("file", QFile::encodeName(drive.host(QStringLiteral("d/to-file"))).constData()), 0);
+    ASSERT_EQ(symlink("gone", QFile::encodeName(drive.host(QStringLiteral("d/dangling"))).constData()), 0);
+    drive.plantSpecialFiles(QStringLiteral("d"));
+
+    struct Case { const char* name; FileKind kind; FileKind target; APIRET rc; QByteArray head; } cases[] = {
+        {"dangling", FileKind::Link, FileKind::Other, ERROR_ACCESS_DENIED, ""},
+        {"fifo", FileKind::Other, FileKind::Other, ERROR_ACCESS_DENIED, ""},
+        {"file", FileKind::Regular, FileKind::Regular, NO_ERROR, "[SHORTCUT]"},
+        {"folder", FileKind::Folder, FileKind::Folder, ERROR_ACCESS_DENIED, ""},
+        {"to-fifo", FileKind::Link, FileKind::Other, ERROR_ACCESS_DENIED, ""},
+        {"to-file", FileKind::Link, FileKind::Regular, NO_ERROR, "[SHORTCUT]"},
+        {"to-folder", FileKind::Link, FileKind::Folder, ERROR_ACCESS_DENIED, ""},
+        {"to-zero", FileKind::Link, FileKind::Other, ERROR_ACCESS_DENIED, ""},
+    };
+    qor::testing::FailIfStuck guard;
+    DirSearch s;
+    ASSERT_EQ(s.first(QStringLiteral("C:\\d\\*"), FILE_ANY_PRESENT), NO_ERROR);
+    std::vector<FileFindBuf> entries;
+    for (APIRET rc = NO_ERROR; rc == NO_ERROR; rc = s.next())
+        entries.push_back(s.entry());
+    ASSERT_EQ(entries.size(), std::size(cases) + 2); // and "." and ".."
+    // Read relative to the folder the search opened: renamed meanwhile, it is still read.
+    ASSERT_TRUE(QFile::rename(drive.host(QStringLiteral("d")), drive.host(QStringLiteral("moved"))));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const FileFindBuf& e = entries[i + 2];
+        ASSERT_EQ(e.name, QString::fromUtf8(c.name));
+        EXPECT_EQ(e.kind, c.kind) << c.name;
+        EXPECT_EQ(e.targetKind, c.target) << c.name;
+        QByteArray head("stale");
+        EXPECT_EQ(s.readEntry(e, 10, &head), c.rc) << c.name;
+        EXPECT_EQ(head, c.head) << c.name;
+    }
+    QByteArray head;
+    EXPECT_EQ(s.readEntry(entries[0], 10, &head), ERROR_ACCESS_DENIED); // "."
+
+    // Many at once: each entry as when read alone.
+    std::vector<QByteArray> heads;
+    std::vector<APIRET> results;
+    ASSERT_EQ(s.readEntries(entries, 10, &heads, &results), NO_ERROR);
+    ASSERT_EQ(heads.size(), entries.size());
+    EXPECT_EQ(results[0], ERROR_ACCESS_DENIED);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(results[i + 2], cases[i].rc) << cases[i].name;
+        EXPECT_EQ(heads[i + 2], cases[i].head) << cases[i].name;
+    }
+
+    // A search for one name opens its folder too.
+    ASSERT_EQ(s.first(QStringLiteral("C:\\moved\\TO-FILE"), FILE_NORMAL), NO_ERROR);
+    EXPECT_EQ(s.readEntry(4, &head), NO_ERROR);
+    EXPECT_EQ(head, QByteArray("[SHO"));
+    ASSERT_EQ(s.first(QStringLiteral("C:\\moved\\fifo"), FILE_NORMAL), NO_ERROR);
+    EXPECT_EQ(s.entry().kind, FileKind::Other);
+    EXPECT_EQ(s.readEntry(4, &head), ERROR_ACCESS_DENIED);
+    s.close();
+    EXPECT_EQ(s.readEntry(entries[4], 4, &head), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(s.readEntries(entries, 4, &heads, &results), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(heads, std::vector<QByteArray>(entries.size()));
+    EXPECT_EQ(results, std::vector<APIRET>(entries.size(), ERROR_INVALID_HANDLE));
+}
+
+// A folder of thousands of entries has their states asked for several at once, and lists
+// as a small one does: every entry once, by name without regard to case, with its own state.
+TEST(DirSearch, LargeFoldersListAsSmallOnes)
+{
+    TempDrive drive;
+    QStringList expected;
+    for (int i = 0; i < 3000; ++i) {
+        const QString name =
+            QStringLiteral("%1file%2.txt").arg(QLatin1Char(i % 2 ? 'A' : 'a')).arg(i, 4, 10, QLatin1Char('0'));
+        drive.write(QStringLiteral("big/") + name, QByteArray(i % 7, 'x'));
+        expected << name;
+    }
+    drive.mkdir(QStringLiteral("big/zfolder"));
+    drive.write(QStringLiteral("big/.hidden"), "h");
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    DirSearch s;
+    QStringList names;
+    int sizesRight = 0;
+    for (APIRET rc = s.first(QStringLiteral("C:\\big\\*.txt"), FILE_NORMAL); rc == NO_ERROR; rc = s.next()) {
+        names << s.entry().name;
+        sizesRight += s.entry().size == s.entry().name.mid(5, 4).toInt() % 7;
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(sizesRight, 3000);
+    EXPECT_EQ(list(QStringLiteral("C:\\big\\*"), FILE_ANY_PRESENT).size(), 3000 + 2 + 2);
+    EXPECT_EQ(list(QStringLiteral("C:\\big\\*"), FILE_NORMAL).size(), 3000);
 }

@@ -2,10 +2,12 @@
 #include "platform/os/Paths.h"
 #include "platform/testing/TempDrive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace os2;
@@ -114,6 +116,33 @@ TEST(FileOps, PathInfoAndFileSystemInfo)
     EXPECT_EQ(DosQueryFSInfo(0, &fs), ERROR_INVALID_DRIVE);
 }
 
+// A program here is a regular file with an execute permission, whatever its name.
+TEST(FileOps, ExecutableFiles)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("tool"), "#!/bin/sh\n");
+    drive.write(QStringLiteral("notes"), "n");
+    drive.mkdir(QStringLiteral("bin"));
+    drive.plantSpecialFiles(QStringLiteral("odd"));
+    chmod(QFile::encodeName(drive.host(QStringLiteral("tool"))).constData(), 0755);
+    chmod(QFile::encodeName(drive.host(QStringLiteral("odd/fifo"))).constData(), 0777);
+    symlink(QFile::encodeName(drive.host(QStringLiteral("tool"))).constData(),
+            QFile::encodeName(drive.host(QStringLiteral("to-tool"))).constData());
+    const struct {
+        const char* path;
+        bool program;
+    } cases[] = {
+        {"C:\\TOOL", true},       {"C:\\to-tool", true},         {"C:\\notes", false},
+        {"C:\\bin", false},       {"C:\\odd\\fifo", false},      {"C:\\odd\\to-zero", false},
+        {"C:\\missing", false},   {"Q:\\tool", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsExecutableFile(QLatin1String(c.path)), c.program) << c.path;
+    AsUnprivilegedUser user;
+    EXPECT_TRUE(IsExecutableFile(QStringLiteral("C:\\tool")));
+    EXPECT_FALSE(IsExecutableFile(QStringLiteral("C:\\notes")));
+}
+
 TEST(FileOps, PermissionsApplyToUnprivilegedUsers)
 {
     TempDrive drive;
@@ -122,4 +151,99 @@ TEST(FileOps, PermissionsApplyToUnprivilegedUsers)
                           QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     AsUnprivilegedUser user;
     EXPECT_EQ(DosCreateDir(QStringLiteral("C:\\locked\\x")), ERROR_ACCESS_DENIED);
+}
+
+namespace {
+
+struct stat statOf(const QString& hostPath)
+{
+    struct stat st {};
+    lstat(QFile::encodeName(hostPath).constData(), &st);
+    return st;
+}
+
+} // namespace
+
+TEST(FileOps, CopyTakesOnlyFilesFoldersAndLinks)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("src/a.txt"), "a");
+    drive.plantSpecialFiles(QStringLiteral("src"));
+    qor::testing::FailIfStuck guard;
+
+    EXPECT_EQ(DosCopy(QStringLiteral("C:\\src\\fifo"), QStringLiteral("C:\\x")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosCopy(QStringLiteral("Z:\\dev\\zero"), QStringLiteral("C:\\z")), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(drive.exists(QStringLiteral("x")));
+    EXPECT_FALSE(drive.exists(QStringLiteral("z")));
+
+    // In a folder the rest is copied, and the refusal is reported.
+    EXPECT_EQ(DosCopy(QStringLiteral("C:\\src"), QStringLiteral("C:\\copy")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(drive.read(QStringLiteral("copy/a.txt")), QByteArray("a"));
+    EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("copy/folder"))).isDir());
+    EXPECT_FALSE(drive.exists(QStringLiteral("copy/fifo")));
+    for (const char* link : {"copy/to-fifo", "copy/to-folder", "copy/to-zero"})
+        EXPECT_TRUE(QFileInfo(drive.host(QString::fromLatin1(link))).isSymLink()) << link;
+    EXPECT_EQ(QFileInfo(drive.host(QStringLiteral("copy/to-zero"))).symLinkTarget(), QStringLiteral("/dev/zero"));
+}
+
+TEST(FileOps, CopyNeverOntoTheSourceUnderAnotherName)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("a"), "data");
+    drive.write(QStringLiteral("dir/f"), "f");
+    const QByteArray a = QFile::encodeName(drive.host(QStringLiteral("a")));
+    ASSERT_EQ(link(a.constData(), QFile::encodeName(drive.host(QStringLiteral("hard"))).constData()), 0);
+    ASSERT_EQ(symlink("a", QFile::encodeName(drive.host(QStringLiteral("soft"))).constData()), 0);
+    ASSERT_EQ(symlink("dir", QFile::encodeName(drive.host(QStringLiteral("dirlink"))).constData()), 0);
+    struct Case { const char* from; const char* to; } cases[] = {
+        {"C:\\a", "C:\\hard"},            // a hard link: both names would lose the data
+        {"C:\\a", "C:\\soft"},            // a link to the source
+        {"C:\\a", "C:\\A"},               // the same name spelt otherwise
+        {"C:\\dir", "C:\\dirlink"},       // a folder onto itself
+        {"C:\\dir", "C:\\dirlink\\sub"},  // a folder into itself, through a link
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DosCopy(QString::fromUtf8(c.from), QString::fromUtf8(c.to)), ERROR_ACCESS_DENIED) << c.to;
+    EXPECT_EQ(drive.read(QStringLiteral("a")), QByteArray("data"));
+    EXPECT_EQ(drive.read(QStringLiteral("hard")), QByteArray("data"));
+    EXPECT_FALSE(drive.exists(QStringLiteral("dir/sub")));
+}
+
+TEST(FileOps, CopyReplacesAFileThroughANewOne)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("src"), "new");
+    drive.write(QStringLiteral("dst"), "old");
+    drive.write(QStringLiteral("real"), "old");
+    chmod(QFile::encodeName(drive.host(QStringLiteral("dst"))).constData(), 0640);
+    // Another name of the target shows whether the target's own data was ever touched.
+    ASSERT_EQ(link(QFile::encodeName(drive.host(QStringLiteral("dst"))).constData(),
+                   QFile::encodeName(drive.host(QStringLiteral("dst-other-name"))).constData()), 0);
+    ASSERT_EQ(symlink("real", QFile::encodeName(drive.host(QStringLiteral("to-real"))).constData()), 0);
+    const ino_t before = statOf(drive.host(QStringLiteral("dst"))).st_ino;
+
+    ASSERT_EQ(DosCopy(QStringLiteral("C:\\src"), QStringLiteral("C:\\dst")), NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("dst")), QByteArray("new"));
+    EXPECT_NE(statOf(drive.host(QStringLiteral("dst"))).st_ino, before);
+    EXPECT_EQ(statOf(drive.host(QStringLiteral("dst"))).st_mode & 07777, 0640u);
+    EXPECT_EQ(drive.read(QStringLiteral("dst-other-name")), QByteArray("old"));
+
+    // A link there is followed: its file gets the copy.
+    ASSERT_EQ(DosCopy(QStringLiteral("C:\\src"), QStringLiteral("C:\\to-real")), NO_ERROR);
+    EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("to-real"))).isSymLink());
+    EXPECT_EQ(drive.read(QStringLiteral("real")), QByteArray("new"));
+    // Nothing is left beside the files.
+    EXPECT_EQ(QDir(drive.root()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".qor")),
+              QStringList());
+}
+
+TEST(FileOps, CopyDoesNotReplaceAFileTheUserMayNotWrite)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("src"), "new");
+    drive.write(QStringLiteral("ro"), "old");
+    chmod(QFile::encodeName(drive.host(QStringLiteral("ro"))).constData(), 0444);
+    AsUnprivilegedUser user;
+    EXPECT_EQ(DosCopy(QStringLiteral("C:\\src"), QStringLiteral("C:\\ro")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(drive.read(QStringLiteral("ro")), QByteArray("old"));
 }

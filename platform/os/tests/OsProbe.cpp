@@ -1,8 +1,9 @@
-// A small program that the tests start for real: it reports how it was started, or takes
-// part in shared-memory exchanges between processes.
+// A small program that the tests start for real: it reports how it was started, takes part
+// in shared-memory exchanges between processes, or saves a file until it is killed.
 #include "platform/os/DragItems.h"
 #include "platform/os/SharedMemory.h"
 #include "platform/os/Sessions.h"
+#include "platform/os/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +43,8 @@ void waitForStdinToClose()
 
 int main(int argc, char** argv)
 {
+    // The tests start it as another user with this user's real id, to take this user's names.
+    QCoreApplication::setSetuidAllowed(true);
     QCoreApplication app(argc, argv);
     const QString out = qEnvironmentVariable("QOR_PROBE_OUT");
     if (!out.isEmpty())
@@ -78,6 +81,14 @@ int main(int argc, char** argv)
             return 1;
         waitForStdinToClose();
         return DosFreeMem(base) == NO_ERROR ? 0 : 1;
+    }
+    if (mode == u"save-loop") {
+        // save-loop <host path>: replaces the file with 1 MiB of "b" until killed.
+        std::printf("saving\n");
+        std::fflush(stdout);
+        const QByteArray text(1 << 20, 'b');
+        for (;;)
+            ReplaceFileAtomically(args.value(2), text);
     }
     return 2;
 }

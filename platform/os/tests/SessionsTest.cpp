@@ -1,3 +1,4 @@
+#include "platform/os/CommandLine.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
 #include "platform/os/SystemActions.h"
@@ -50,7 +51,9 @@ protected:
         executable(QStringLiteral("qor/brenvik"));
         drive.write(QStringLiteral("data.txt"), "text");
         drive.write(QStringLiteral("run.cmd"), "echo run\n");
+        drive.write(QStringLiteral("My Apps/SETUP.CMD"), "echo setup\n");
         drive.write(QStringLiteral("help/qor.html"), "<p>help</p>");
+        drive.write(QStringLiteral("help/saper.inf"), "help\r\n");
         drive.mkdir(QStringLiteral("folder"));
         drive.mkdir(QStringLiteral("work"));
         qputenv("PATH", QFile::encodeName(drive.host(QStringLiteral("bin"))));
@@ -139,10 +142,20 @@ TEST_F(Sessions, ResolvesProgramsAndResultCodes)
         {"cmd /c script", "cmd.exe", "/c \"C:\\run.cmd \"C:\\data.txt\"\"", 0, NO_ERROR, "/bin/sh",
          {c + "/run.cmd", c + "/data.txt"}},
         {"cmd /c missing", "cmd.exe", "/c \"C:\\none.cmd\"", 0, ERROR_FILE_NOT_FOUND, {}, {}},
+        {"cmd /c script with blanks", "cmd.exe", "/c \"C:\\My Apps\\SETUP.CMD\"", 0, NO_ERROR, "/bin/sh",
+         {c + "/My Apps/SETUP.CMD"}},
+        {"cmd /c quoted arguments", "cmd.exe", "/C \"C:\\My Apps\\SETUP.CMD\" \"two  blanks\" \"\" \"C:\\data.txt\"", 0,
+         NO_ERROR, "/bin/sh", {c + "/My Apps/SETUP.CMD", "two  blanks", "", c + "/data.txt"}},
+        {"cmd /k in a terminal", "cmd.exe", "/k \"C:\\My Apps\\SETUP.CMD\" x", 0, NO_ERROR, terminal,
+         {"-e", "/bin/sh", c + "/My Apps/SETUP.CMD", "x"}},
         {"cmd alone", "cmd.exe", "", SSF_TYPE_WINDOWABLEVIO, NO_ERROR, terminal, {"-e", "/bin/sh"}},
         {"no program name", "", "", 0, NO_ERROR, terminal, {"-e", "/bin/sh"}},
         {"help viewer", "view.exe", "C:\\help\\QOR.HTML", 0, NO_ERROR, bin + "/xdg-open", {c + "/help/qor.html"}},
         {"help missing", "view.exe", "C:\\help\\none.html", 0, ERROR_FILE_NOT_FOUND, {}, {}},
+        // A help book is text: the editor shows it, here the one EDITOR names.
+        {"help book", "view.exe", "\"C:\\HELP\\SAPER.INF\"", 0, NO_ERROR, terminal,
+         {"-e", bin + "/tool", "-n", c + "/help/saper.inf"}},
+        {"help book missing", "view.exe", "C:\\help\\none.inf", 0, ERROR_FILE_NOT_FOUND, {}, {}},
         {"editor", "e.exe", "C:\\data.txt", 0, NO_ERROR, terminal, {"-e", bin + "/tool", "-n", c + "/data.txt"}},
     };
     qputenv("EDITOR", "tool -n");
@@ -303,6 +316,18 @@ TEST_F(Sessions, OutsideProgramsRunForReal)
     ASSERT_TRUE(WaitForSession(pid, 10000));
     EXPECT_EQ(drive.read(QStringLiteral("made.txt")), QByteArray("made\n"));
 
+    // The form the file manager starts scripts with: every argument arrives as it was given.
+    drive.write(QStringLiteral("My Apps/args.cmd"), "out=$1; shift; printf '[%s]' \"$@\" > \"$out\"\n");
+    const std::optional<QString> inputs = QuoteArguments(
+        {"/c", "C:\\My Apps\\args.cmd", "C:\\args.txt", "two  blanks", "", "say \"hi\"", "C:\\My Apps\\"});
+    ASSERT_TRUE(inputs.has_value());
+    STARTDATA script = request(QStringLiteral("cmd.exe"), *inputs);
+    script.Related = SSF_RELATED_CHILD;
+    ASSERT_EQ(DosStartSession(&script, nullptr, &pid), NO_ERROR);
+    ASSERT_TRUE(WaitForSession(pid, 10000));
+    EXPECT_EQ(QString::fromUtf8(drive.read(QStringLiteral("args.txt"))),
+              "[two  blanks][][say \"hi\"][" + drive.host(QStringLiteral("My Apps")) + "]");
+
     // shutdown.exe and setboot.exe /B are system actions: under test they are only recorded.
     EnvGuard guard("QOR_SYSTEM_ACTIONS_LOG");
     const QString actions = drive.host(QStringLiteral("actions.log"));
@@ -331,4 +356,35 @@ TEST_F(Sessions, TestsRecordUnlessTheyAskForRealStarts)
     const QVector<SessionStart> starts = ReadSessionLog(log);
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0].program, probe());
+}
+
+// The host's programs know no drive letters: a path of a mapped drive reaches them as a
+// host path. The suite's own programs, beside the running program or in the home folder
+// and below its Utils folder, get the suite's paths as they are.
+TEST_F(Sessions, HostProgramsGetHostPaths)
+{
+    RecordedSessions recorded;
+    ScopedSessionRecorder scoped(&recorded);
+    executable(QStringLiteral("qor/Utils/Sorvak/sorvak"));
+    executable(QStringLiteral("qor/root/Programs/mine"));
+    const QString c = drive.root();
+    const struct {
+        const char* name;
+        const char* inputs;
+        QStringList arguments;
+    } cases[] = {
+        {"xdg-open", "\"C:\\My Apps\\SETUP.CMD\"", {c + "/My Apps/SETUP.CMD"}},
+        {"tool.exe", "-r C:\\work\\new.zip C:\\data.txt Q:\\none x:y", {"-r", c + "/work/new.zip", c + "/data.txt",
+                                                                         "Q:\\none", "x:y"}},
+        {"C:\\bin\\tool", "C:\\WORK\\", {c + "/work"}},
+        {"C:\\qor\\root\\Programs\\mine", "C:\\data.txt", {c + "/data.txt"}},
+        {"C:\\qor\\brenvik.exe", "\"C:\\work\\\"", {"C:\\work\\"}},
+        {"C:\\qor\\Utils\\Sorvak\\sorvak.exe", "C:\\data.txt", {"C:\\data.txt"}},
+    };
+    for (const auto& k : cases) {
+        STARTDATA d = request(QString::fromUtf8(k.name), QString::fromUtf8(k.inputs));
+        EXPECT_EQ(DosStartSession(&d), NO_ERROR) << k.name;
+        ASSERT_FALSE(recorded.starts.isEmpty());
+        EXPECT_EQ(recorded.starts.takeLast().arguments, k.arguments) << k.name;
+    }
 }

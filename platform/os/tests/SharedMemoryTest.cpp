@@ -1,11 +1,16 @@
 #include "platform/os/DragItems.h"
 #include "platform/os/SharedMemory.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <unistd.h>
+
 using namespace os2;
+using qor::testing::AsUnprivilegedUser;
 
 namespace {
 
@@ -17,8 +22,17 @@ QString blockName()
 // The probe program holding a block in another process until told to let go.
 class Holder {
 public:
-    explicit Holder(const QStringList& arguments)
+    // `otherUser`: the probe runs as another local user (the tests run as root), not the one of
+    // AsUnprivilegedUser, keeping this user's real user id so that it takes exactly the names
+    // this user would.
+    explicit Holder(const QStringList& arguments, bool otherUser = false)
     {
+        if (otherUser) {
+            m_process.setChildProcessModifier([] {
+                if (setegid(65533) != 0 || seteuid(65533) != 0)
+                    _exit(99);
+            });
+        }
         m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qor_os_probe"), arguments);
         if (m_process.waitForReadyRead(10000))
             m_result = m_process.readLine().trimmed().toUInt();
@@ -141,5 +155,57 @@ TEST(SharedMemory, StaleBlockOfDeadProcessDoesNotBlock)
     EXPECT_EQ(CreateDragItemsBlock(QStringLiteral("C:\\new")), NO_ERROR);
     EXPECT_EQ(ReadDragItemsBlock(DragItemsBlockName(), &path), NO_ERROR);
     EXPECT_EQ(path, QStringLiteral("C:\\new"));
+    EXPECT_EQ(ReleaseDragItemsBlock(), NO_ERROR);
+}
+
+namespace {
+
+QStringList warnings;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        warnings << text;
+}
+
+} // namespace
+
+TEST(SharedMemory, ABlockNameTakenByAnotherUserIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user needs root to start";
+    for (const bool asRoot : {true, false}) {
+        SCOPED_TRACE(asRoot ? "as root, who may open it" : "as an ordinary user, who may not");
+        Holder intruder({QStringLiteral("drag-create"), QStringLiteral("C:\\not\\yours.txt")}, /*otherUser=*/true);
+        ASSERT_EQ(intruder.result(), NO_ERROR);
+
+        warnings.clear();
+        const QtMessageHandler old = qInstallMessageHandler(keepWarning);
+        QString path = QStringLiteral("untouched");
+        APIRET read, create;
+        {
+            std::optional<AsUnprivilegedUser> user;
+            if (!asRoot)
+                user.emplace();
+            read = ReadDragItemsBlock(DragItemsBlockName(), &path);
+            create = CreateDragItemsBlock(QStringLiteral("C:\\mine.txt"));
+        }
+        qInstallMessageHandler(old);
+
+        EXPECT_EQ(read, ERROR_ACCESS_DENIED);
+        EXPECT_EQ(path, QStringLiteral("untouched"));
+        EXPECT_EQ(create, ERROR_ACCESS_DENIED);
+        ASSERT_EQ(warnings.size(), 2);
+        for (const QString& warning : warnings) {
+            EXPECT_TRUE(warning.contains(QStringLiteral("refused"))) << warning.toStdString();
+        }
+        ASSERT_TRUE(intruder.release());
+    }
+
+    // Once the other user's object is gone the name is this user's again.
+    QString path;
+    ASSERT_EQ(CreateDragItemsBlock(QStringLiteral("C:\\mine.txt")), NO_ERROR);
+    EXPECT_EQ(ReadDragItemsBlock(DragItemsBlockName(), &path), NO_ERROR);
+    EXPECT_EQ(path, QStringLiteral("C:\\mine.txt"));
     EXPECT_EQ(ReleaseDragItemsBlock(), NO_ERROR);
 }

@@ -1,11 +1,18 @@
 #include "platform/os/TextFile.h"
 #include "platform/testing/TempDrive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +54,31 @@ TEST(TextLineReader, LineEndsTable)
         EXPECT_EQ(readAll(c.data, {c.end, LL::Cut, 255}), c.lines) << c.data.toStdString();
 }
 
+TEST(TextLineReader, CharacterTwentySixEndsALineOnlyWhenAsked)
+{
+    TextLineReader::Options withCtrlZ;
+    withCtrlZ.ctrlZEndsLine = true;
+    const QByteArray data("a\x1A" "b\r\x1A\n" "c\x1A");
+    // A CR or LF next to it is a line end of its own; only CR LF counts once.
+    EXPECT_EQ(readAll(data, withCtrlZ), (QStringList{"a", "b", "", "", "c"}));
+    EXPECT_EQ(readAll(data, {}), (QStringList{"a\x1A" "b", "\x1A", "c\x1A"}));
+}
+
+TEST(TextLineReader, WholeFileDecidesBetweenUtf8AndIbm866)
+{
+    TextLineReader::Options legacy;
+    legacy.encoding = TextLineReader::Encoding::Utf8OrIbm866;
+    struct Case { QByteArray data; QStringList lines; } cases[] = {
+        {"\xEF\xBB\xBF" "cat\r\n\xD0\xBA\xD0\xBE\xD1\x82\r\n", {"cat", QString::fromUtf8("кот")}},
+        {"cat\r\n\x8A\xAE\xE2\r\n", {"cat", QString::fromUtf8("Кот")}},
+        // One byte that is no UTF-8 makes the whole file IBM866, the lines before it too.
+        {"\xD0\xBA\r\n\xFF", {QString::fromUtf8("╨║"), QString::fromUtf8("\u00A0")}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readAll(c.data, legacy), c.lines) << c.data.toStdString();
+}
+
 TEST(TextLineReader, LongLinesCutOrContinue)
 {
     const QByteArray longLine = QByteArray(300, 'x') + "\r\nnext\r\n";
@@ -71,6 +103,24 @@ TEST(TextLineReader, LimitNeverSplitsACharacter)
     const QString text = QString(254, u'a') + emoji + emoji;
     EXPECT_EQ(LimitChars(text, 255), QString(254, u'a') + emoji);
     EXPECT_EQ(LimitChars(QStringLiteral("short"), 255), QStringLiteral("short"));
+}
+
+TEST(TextLineReader, OpensRegularFilesOnly)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("d/a.cfg"), "one\r\ntwo\r\n");
+    QStringList refused{QStringLiteral("Z:\\dev\\zero")};
+    for (const QString& name : drive.plantSpecialFiles(QStringLiteral("d")))
+        refused << QStringLiteral("C:\\d\\") + name;
+    qor::testing::FailIfStuck guard;
+    QStringList lines;
+    EXPECT_TRUE(TextLineReader::readAll(QStringLiteral("C:\\d\\A.CFG"), &lines, {}));
+    EXPECT_EQ(lines, (QStringList{"one", "two"}));
+    for (const QString& path : refused) {
+        TextLineReader reader;
+        EXPECT_FALSE(reader.open(path)) << path.toStdString();
+        EXPECT_TRUE(reader.failed());
+    }
 }
 
 TEST(TextFiles, WriteLinesWithCrLf)
@@ -115,4 +165,209 @@ TEST(TextFiles, FailedReplaceKeepsTheOldFile)
     }
     EXPECT_EQ(drive.read(QStringLiteral("ro/settings.cfg")), QByteArray("keep=1\r\n"));
     EXPECT_EQ(QDir(drive.host(QStringLiteral("ro"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+namespace {
+
+struct stat statOf(const QString& hostPath)
+{
+    struct stat st {};
+    stat(QFile::encodeName(hostPath).constData(), &st);
+    return st;
+}
+
+// Every name in a folder, hidden ones too.
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Makes writes beyond `bytes` fail in this process while it lives (a disk that fills midway).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    struct rlimit m_old {};
+    sighandler_t m_oldHandler;
+};
+
+constexpr uid_t kOtherUser = 65534;
+
+} // namespace
+
+TEST(AtomicReplace, RefusesWhatTheUserMayNotWrite)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"a read-only file", [](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write("old");
+             f.close();
+             chmod(QFile::encodeName(p).constData(), 0444);
+         }},
+        {"a folder", [](const QString& p) { QDir().mkdir(p); }},
+        {"a pipe", [](const QString& p) { mkfifo(QFile::encodeName(p).constData(), 0666); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDrive drive; // a folder everyone may write: only the target's own permission counts
+        const QString target = drive.host(QStringLiteral("target"));
+        c.make(target);
+        const struct stat before = statOf(target);
+        {
+            AsUnprivilegedUser user;
+            EXPECT_EQ(ReplaceFileAtomically(target, "new"), ERROR_ACCESS_DENIED);
+        }
+        const struct stat after = statOf(target);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (S_ISREG(after.st_mode)) {
+            EXPECT_EQ(drive.read(QStringLiteral("target")), QByteArray("old"));
+        }
+        EXPECT_EQ(namesIn(drive.root()), QStringList{QStringLiteral("target")});
+    }
+}
+
+TEST(AtomicReplace, KeepsOwnerGroupAndModeWhereTheProcessMay)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    struct Case {
+        const char* what;
+        bool asOtherUser;
+        uid_t owner;
+        mode_t mode;
+        uid_t ownerAfter;
+        mode_t modeAfter;
+    } cases[] = {
+        {"root keeps another user's file theirs", false, kOtherUser, 0640, kOtherUser, 0640},
+        {"root keeps a set-user file as it was", false, kOtherUser, 04750, kOtherUser, 04750},
+        // A saver who may not give the file away takes it, without the set-user bit.
+        {"another user's save of root's open file", true, 0, 04666, kOtherUser, 0666},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDrive drive;
+        const QString target = drive.host(QStringLiteral("target"));
+        drive.write(QStringLiteral("target"), "old");
+        ASSERT_EQ(chown(QFile::encodeName(target).constData(), c.owner, c.owner), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(target).constData(), c.mode), 0);
+        if (c.asOtherUser) {
+            AsUnprivilegedUser user;
+            ASSERT_EQ(ReplaceFileAtomically(target, "new"), NO_ERROR);
+        } else {
+            ASSERT_EQ(ReplaceFileAtomically(target, "new"), NO_ERROR);
+        }
+        const struct stat st = statOf(target);
+        EXPECT_EQ(drive.read(QStringLiteral("target")), QByteArray("new"));
+        EXPECT_EQ(st.st_uid, c.ownerAfter);
+        EXPECT_EQ(st.st_gid, c.ownerAfter);
+        EXPECT_EQ(st.st_mode & 07777, c.modeAfter);
+    }
+}
+
+TEST(AtomicReplace, HardLinkedFileIsRewrittenInPlace)
+{
+    TempDrive drive;
+    const QString first = drive.host(QStringLiteral("first.txt"));
+    const QString second = drive.host(QStringLiteral("second.txt"));
+    drive.write(QStringLiteral("first.txt"), "the old text, longer than the new");
+    chmod(QFile::encodeName(first).constData(), 0640);
+    ASSERT_EQ(link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+    const struct stat before = statOf(first);
+
+    ASSERT_EQ(ReplaceFileAtomically(first, "new text"), NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("first.txt")), QByteArray("new text"));
+    EXPECT_EQ(drive.read(QStringLiteral("second.txt")), QByteArray("new text"));
+    const struct stat after = statOf(second);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(namesIn(drive.root()), (QStringList{"first.txt", "second.txt"}));
+
+    // A rewrite that fails midway is reported, and the old text stays in the copy beside it.
+    const QByteArray longer(64 * 1024, 'n');
+    {
+        FileSizeLimit limit(32 * 1024);
+        EXPECT_EQ(ReplaceFileAtomically(second, longer), ERROR_WRITE_FAULT);
+    }
+    const QStringList names = namesIn(drive.root());
+    ASSERT_EQ(names.size(), 3) << names.join(' ').toStdString();
+    EXPECT_TRUE(names[2].startsWith(QStringLiteral("second.txt.qor-old-"))) << names[2].toStdString();
+    EXPECT_EQ(drive.read(names[2]), QByteArray("new text"));
+}
+
+TEST(AtomicReplace, SaveThatFailsMidwayLeavesNoTemporaryFile)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("kept.txt"), "old");
+    const QByteArray big(256 * 1024, 'x');
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_EQ(ReplaceFileAtomically(drive.host(QStringLiteral("kept.txt")), big), ERROR_WRITE_FAULT);
+        EXPECT_EQ(ReplaceFileAtomically(drive.host(QStringLiteral("new.txt")), big), ERROR_WRITE_FAULT);
+    }
+    EXPECT_EQ(drive.read(QStringLiteral("kept.txt")), QByteArray("old"));
+    EXPECT_EQ(namesIn(drive.root()), QStringList{QStringLiteral("kept.txt")});
+}
+
+TEST(AtomicReplace, NextSaveRemovesWhatADeadSaveLeft)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("notes.txt"), "old");
+    drive.write(QStringLiteral(".notes.txt.qor-save-dead01"), "half a text"); // its save died
+    drive.write(QStringLiteral(".notes.txt.qor-save-alive1"), "being written");
+    drive.write(QStringLiteral(".other.txt.qor-save-dead02"), "another file's");
+    drive.write(QStringLiteral("notes.txt.qor-old-keep01"), "an old text kept after a failure");
+    // A save in progress holds its file locked.
+    QFile alive(drive.host(QStringLiteral(".notes.txt.qor-save-alive1")));
+    ASSERT_TRUE(alive.open(QIODevice::ReadOnly));
+    ASSERT_EQ(flock(alive.handle(), LOCK_EX), 0);
+
+    ASSERT_EQ(ReplaceFileAtomically(drive.host(QStringLiteral("notes.txt")), "new"), NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("notes.txt")), QByteArray("new"));
+    EXPECT_EQ(namesIn(drive.root()), (QStringList{".notes.txt.qor-save-alive1", ".other.txt.qor-save-dead02",
+                                                  "notes.txt", "notes.txt.qor-old-keep01"}));
+}
+
+TEST(AtomicReplace, KilledSavesLeaveTheOldOrTheNewFileAndNothingElse)
+{
+    TempDrive drive;
+    const QString target = drive.host(QStringLiteral("saved.txt"));
+    drive.write(QStringLiteral("saved.txt"), QByteArray(1 << 20, 'a'));
+    for (int kill = 0; kill < 8; ++kill) {
+        QProcess saver;
+        saver.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qor_os_probe"),
+                    {QStringLiteral("save-loop"), target});
+        ASSERT_TRUE(saver.waitForReadyRead(10000));
+        QThread::msleep(kill * 7);
+        saver.kill();
+        saver.waitForFinished();
+        const QByteArray text = drive.read(QStringLiteral("saved.txt"));
+        EXPECT_TRUE(text == QByteArray(1 << 20, 'a') || text == QByteArray(1 << 20, 'b')) << text.size();
+        // The file has no name until it is moved into place; only a kill between its naming
+        // and the move, a few instructions, could leave one, and that name is recognisable.
+        for (const QString& name : namesIn(drive.root())) {
+            EXPECT_TRUE(name == u"saved.txt" || name.startsWith(QStringLiteral(".saved.txt.qor-save-")))
+                << name.toStdString();
+        }
+    }
+    ASSERT_EQ(ReplaceFileAtomically(target, "done"), NO_ERROR);
+    EXPECT_EQ(namesIn(drive.root()), QStringList{QStringLiteral("saved.txt")});
 }

@@ -148,6 +148,86 @@ TEST(Canvas, TextAtACellAndFrames)
     EXPECT_EQ(img.pixel(0, 39) & 0xFFFFFF, 0xFF0000u);
 }
 
+TEST(Canvas, PathsAndPolygonsCoverTheirBoundaryAndCutTheClip)
+{
+    QImage img(30, 30, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        TCanvas c(p, img.height());
+        c.SetBrushColor(clRed);
+        c.BeginPath();
+        c.MoveTo(2, 2);
+        c.LineTo(7, 2);
+        c.LineTo(7, 5);
+        c.LineTo(2, 5);
+        c.EndPath();
+        c.FillPath();
+
+        // A quarter disc: a line from the centre to the arc's start, the arc, and back.
+        c.SetBrushColor(clBlue);
+        c.BeginPath();
+        c.MoveTo(20, 20);
+        c.Arc(20, 20, 6, 0, 90);
+        c.EndPath();
+        c.FillPath();
+
+        c.SetPenColor(clLime);
+        c.SetBrushColor(clLime);
+        c.Polygon({{0, 10}, {8, 10}, {0, 18}});
+
+        // Everything but the rectangle turns black.
+        c.BeginPath();
+        c.MoveTo(2, 2);
+        c.LineTo(7, 2);
+        c.LineTo(7, 5);
+        c.LineTo(2, 5);
+        c.EndPath();
+        c.ExcludeClipPath();
+        c.FillRect({0, 0, 29, 6}, clBlack);
+        c.DeleteClipRegion();
+    }
+    EXPECT_EQ(pmPixel(img, 2, 2), 0xFF0000u);
+    EXPECT_EQ(pmPixel(img, 7, 5), 0xFF0000u);
+    EXPECT_EQ(pmPixel(img, 1, 3), 0x000000u);
+    EXPECT_EQ(pmPixel(img, 8, 5), 0x000000u);
+    EXPECT_EQ(pmPixel(img, 4, 6), 0x000000u);
+
+    EXPECT_EQ(pmPixel(img, 22, 22), 0x0000FFu);
+    EXPECT_EQ(pmPixel(img, 26, 20), 0x0000FFu);  // the arc's start
+    EXPECT_EQ(pmPixel(img, 20, 26), 0x0000FFu);  // its end
+    EXPECT_EQ(pmPixel(img, 25, 25), 0xFFFFFFu);  // beyond the radius
+    EXPECT_EQ(pmPixel(img, 18, 22), 0xFFFFFFu);  // left of the centre
+
+    EXPECT_EQ(pmPixel(img, 1, 11), 0x00FF00u);
+    EXPECT_EQ(pmPixel(img, 8, 10), 0x00FF00u);
+    EXPECT_EQ(pmPixel(img, 0, 18), 0x00FF00u);
+    EXPECT_EQ(pmPixel(img, 6, 16), 0xFFFFFFu);
+}
+
+TEST(Canvas, TiledPictureFollowsItsOrigin)
+{
+    // A 3 by 2 picture whose pixels tell their place: red grows to the right, green upwards.
+    QImage picture(3, 2, QImage::Format_RGB32);
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 2; ++y)
+            picture.setPixel(x, 1 - y, qRgb(x * 100, y * 100, 0));
+    QImage img(12, 9, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        TCanvas c(p, img.height());
+        c.TileImage({2, 1, 10, 7}, picture, 1, -1);
+    }
+    for (int x = 2; x <= 10; ++x)
+        for (int y = 1; y <= 7; ++y)
+            ASSERT_EQ(pmPixel(img, x, y), qRgb(((x - 1) % 3) * 100, ((y + 1) % 2) * 100, 0) & 0xFFFFFFu)
+                << x << "," << y;
+    EXPECT_EQ(pmPixel(img, 1, 1), 0xFFFFFFu);
+    EXPECT_EQ(pmPixel(img, 11, 7), 0xFFFFFFu);
+    EXPECT_EQ(pmPixel(img, 5, 8), 0xFFFFFFu);
+}
+
 TEST(SysColors, SystemAndRgbColours)
 {
     EXPECT_EQ(uint32_t(clWindow), 0x80000005u);

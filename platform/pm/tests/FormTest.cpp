@@ -147,7 +147,10 @@ TEST(Form, BorderStylesSizesAndWindowList)
     form.SetOuterSize(350, 125);
     EXPECT_EQ(form.size(), QSize(342, 99));
     EXPECT_EQ(form.OuterSize(), QSize(350, 125));
-    EXPECT_TRUE(form.windowFlags() & Qt::Tool);
+    // Out of the window list through the window manager's task-list state, never as a
+    // tool window (which Qt ties to a hidden window).
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowTitleHint);
     form.SetBorderStyle(bsStealth);
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace pm;
+using qor::testing::AsUnprivilegedUser;
 using qor::testing::TempDrive;
 
 namespace {
@@ -86,6 +87,19 @@ TEST(PictureLoader, ChoosesTheReaderByExtension)
     }
 }
 
+TEST(PictureLoader, BitmapsHeldInMemory)
+{
+    const QImage os2 = LoadBitmapData(fixture("os2-core.bmp"), QStringLiteral("CORE"));
+    ASSERT_EQ(os2.size(), QSize(2, 2));
+    EXPECT_EQ(os2.pixel(1, 1) & 0xFFFFFF, 0x00FF00u);
+    try {
+        LoadBitmapData(QByteArray("BMgarbage"), QStringLiteral("BROKEN"));
+        ADD_FAILURE() << "garbage read as a bitmap";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("BROKEN")));
+    }
+}
+
 TEST(PictureLoader, BitmapFilesWrittenAs24BitBmp)
 {
     TempDrive drive;
@@ -104,6 +118,21 @@ TEST(PictureLoader, BitmapFilesWrittenAs24BitBmp)
     EXPECT_TRUE(TryLoadBitmapFile(QStringLiteral("C:\\nothing.bmp")).isNull());
 }
 
+TEST(Picture, ReadOnlyBitmapIsNotReplaced)
+{
+    TempDrive drive; // a folder everyone may write: the file's own mark must hold
+    drive.write(QStringLiteral("kept.bmp"), "old picture");
+    QFile::setPermissions(drive.host(QStringLiteral("kept.bmp")),
+                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    {
+        AsUnprivilegedUser user;
+        EXPECT_FALSE(SaveBitmapFile(image, QStringLiteral("C:\\kept.bmp")));
+    }
+    EXPECT_EQ(drive.read(QStringLiteral("kept.bmp")), QByteArray("old picture"));
+}
+
 TEST(IconHandles, FileIconsDrawnAndAllFreed)
 {
     TempDrive drive;
@@ -117,6 +146,16 @@ TEST(IconHandles, FileIconsDrawnAndAllFreed)
     const HPOINTER own = WinLoadFileIcon(QStringLiteral("C:\\FileTypes\\own.ico"), false);
     const HPOINTER again = WinLoadFileIcon(QStringLiteral("C:\\FileTypes\\own.ico"), true);
     EXPECT_EQ(WinLoadFileIcon(QStringLiteral("C:\\missing.txt"), false), NULLHANDLE);
+    {
+        // Icon files a listing names that are none: never waited on, never read without end;
+        // they get the icon of their kind.
+        qor::testing::FailIfStuck guard;
+        for (const QString& name : drive.plantSpecialFiles(QStringLiteral("Special"), QStringLiteral(".ico"))) {
+            const HPOINTER h = WinLoadFileIcon(QStringLiteral("C:\\Special\\") + name, false);
+            EXPECT_NE(h, NULLHANDLE) << name.toStdString();
+            WinFreeFileIcon(h);
+        }
+    }
     for (HPOINTER h : {folder, text, own, again})
         EXPECT_NE(h, NULLHANDLE);
     EXPECT_NE(own, again);

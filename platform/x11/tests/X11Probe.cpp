@@ -3,85 +3,16 @@
 // "FAIL name: detail" line per check. Exit code 0 when every check passed.
 #include "platform/x11/DesktopWindows.h"
 #include "platform/x11/Beep.h"
-#include "platform/x11/X11Connection.h"
+#include "platform/testing/ProbeChecks.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QRasterWindow>
 #include <QScreen>
-#include <QThread>
-
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 
 using namespace os2;
+using namespace qor::testing;
 
 namespace {
-
-int failures = 0;
-
-void check(const char* name, bool ok, const QString& detail = QString())
-{
-    if (ok)
-        std::printf("PASS %s\n", name);
-    else
-        std::printf("FAIL %s: %s\n", name, qPrintable(detail));
-    std::fflush(stdout);
-    failures += ok ? 0 : 1;
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms = 3000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-void settle()
-{
-    waitFor([] { return false; }, 300);
-}
-
-// The child of the root window that holds a window (its frame, once managed).
-xcb_window_t topAncestor(xcb_window_t w)
-{
-    xcb_connection_t* c = x11::Connection();
-    for (;;) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
-        if (!tree)
-            return w;
-        const xcb_window_t parent = tree->parent;
-        const xcb_window_t root = tree->root;
-        free(tree);
-        if (parent == root || parent == XCB_NONE)
-            return w;
-        w = parent;
-    }
-}
-
-// Position in the stacking order, bottom first; -1 when not found.
-int stackIndex(QWindow* window)
-{
-    xcb_connection_t* c = x11::Connection();
-    const xcb_window_t top = topAncestor(xcb_window_t(window->winId()));
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, x11::RootWindow()), nullptr);
-    int index = -1;
-    if (tree) {
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            if (children[i] == top)
-                index = i;
-        }
-        free(tree);
-    }
-    return index;
-}
 
 const TopLevelWindow* find(const QVector<TopLevelWindow>& list, QWindow* window)
 {
@@ -97,8 +28,7 @@ const TopLevelWindow* find(const QVector<TopLevelWindow>& list, QWindow* window)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    check("window manager", waitFor([] { return DesktopWindowsUnavailable().isEmpty(); }, 5000),
-          DesktopWindowsUnavailable());
+    checkWindowManager();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect before = WorkArea();
     check("work area before", before == screen, QStringLiteral("%1x%2").arg(before.width()).arg(before.height()));
@@ -127,7 +57,7 @@ int main(int argc, char** argv)
     desktop.raise();
     normal.lower();
     settle();
-    const int d = stackIndex(&desktop), n = stackIndex(&normal);
+    const int d = StackingIndex(desktop.winId()), n = StackingIndex(normal.winId());
     check("desktop stays below", d >= 0 && n >= 0 && d < n, QStringLiteral("desktop %1, normal %2").arg(d).arg(n));
 
     const bool shrunk = waitFor([&] { return WorkArea().height() == screen.height() - 40; });
@@ -160,5 +90,5 @@ int main(int argc, char** argv)
           }));
 
     check("beep", DosBeep(440, 100) == NO_ERROR);
-    return failures == 0 ? 0 : 1;
+    return probeResult();
 }

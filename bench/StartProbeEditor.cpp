@@ -1,0 +1,11 @@
+// The editor program as it starts without a file, until its frame is first painted.
+#include "bench/FirstPaint.h"
+
+#include "editor/frame/EditorProgram.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const FirstPaint paint;
+    return editor::RunEditorProgram(app, {});
+}

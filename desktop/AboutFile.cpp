@@ -1,0 +1,93 @@
+#include "desktop/AboutFile.h"
+
+#include "platform/os/PrivateTempFiles.h"
+#include "platform/os/SysInfo.h"
+#include "platform/os/TextFile.h"
+#include "settings/Translate.h"
+
+#include <QFile>
+
+namespace wex {
+
+namespace {
+
+uint64_t sysInfo(os2::ULONG index)
+{
+    uint64_t value = 0;
+    return os2::DosQuerySysInfo(index, index, &value, 1) == os2::NO_ERROR ? value : 0;
+}
+
+QString translated(const char* key, const char* text)
+{
+    return qor::Translate(QString::fromLatin1(key), QString::fromUtf8(text));
+}
+
+} // namespace
+
+TSystemFacts QuerySystemFacts(int screenWidth, int screenHeight)
+{
+    TSystemFacts facts;
+    facts.ScreenWidth = screenWidth;
+    facts.ScreenHeight = screenHeight;
+    facts.BootDrive = sysInfo(os2::QSV_BOOT_DRIVE);
+    facts.VersionMajor = sysInfo(os2::QSV_VERSION_MAJOR);
+    facts.VersionMinor = sysInfo(os2::QSV_VERSION_MINOR);
+    facts.TotalMemory = sysInfo(os2::QSV_TOTPHYSMEM);
+    os2::COUNTRYINFO country;
+    if (os2::DosQueryCtryInfo(&country) == os2::NO_ERROR && !country.szDecimal.isEmpty())
+        facts.DecimalSeparator = country.szDecimal;
+    return facts;
+}
+
+QStringList AboutFileLines(const TSystemFacts& facts)
+{
+    const QString minor = QString::number(facts.VersionMinor);
+    // The minor number divided by 10 with one digit after the separator: 45 is "4.5".
+    const QString warp = QString::number(facts.VersionMinor / 10) + facts.DecimalSeparator
+                         + QString::number(facts.VersionMinor % 10);
+    return {
+        QString(),
+        translated("qorName", " Корвель Desktop Environment") + QStringLiteral(" v.0.20"),
+        QString(),
+        translated("qorDescription1", "Графическая оболочка пользователя для"),
+        translated("qorDescription2", "операционных систем OS/2 Warp и eCS"),
+        QString(),
+        QStringLiteral("OS/2 Warp ") + warp + QStringLiteral(" ( ") + QString::number(facts.VersionMajor)
+            + u'.' + minor + QStringLiteral(" )"),
+        translated("qorDescription8", "Системная папка:") + u' ' + QChar(char16_t(64 + facts.BootDrive))
+            + QStringLiteral(":\\OS2\\"),
+        translated("qorDescription9", "Физическая память:") + u' '
+            + QString::number(facts.TotalMemory / (1024 * 1024)) + QStringLiteral("Мб"),
+        translated("qorDescription10", "Видеорежим:") + u' ' + QString::number(facts.ScreenWidth) + u'x'
+            + QString::number(facts.ScreenHeight),
+    };
+}
+
+TAboutFile::TAboutFile(const QString& programFolder, const QStringList& lines)
+{
+    const QByteArray text = os2::JoinLinesCrLf(lines);
+    const QString path = programFolder + QStringLiteral("~ABOUT");
+    if (os2::WriteTextLines(path, lines) == os2::NO_ERROR) {
+        m_path = path;
+        return;
+    }
+    os2::PrivateTempFile file;
+    if (os2::CreatePrivateTempFile(QStringLiteral("~ABOUT-XXXXXX"), &file) != os2::NO_ERROR)
+        return;
+    const bool written = file.file.write(text) == text.size() && file.file.flush();
+    file.file.close();
+    if (!written || file.os2Path.isEmpty() || file.file.error() != QFileDevice::NoError) {
+        QFile::remove(file.hostPath);
+        return;
+    }
+    m_path = file.os2Path;
+    m_temporaryHostPath = file.hostPath;
+}
+
+TAboutFile::~TAboutFile()
+{
+    if (!m_temporaryHostPath.isEmpty())
+        QFile::remove(m_temporaryHostPath);
+}
+
+} // namespace wex

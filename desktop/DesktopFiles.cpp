@@ -1,0 +1,123 @@
+#include "desktop/DesktopFiles.h"
+
+#include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
+#include "platform/os/TextFile.h"
+#include "settings/Settings.h"
+
+namespace wex {
+
+bool IsAbsolutePath(const QString& path)
+{
+    return path.size() >= 2 && path.at(1) == u':';
+}
+
+QString JoinProgramFolder(const QString& programFolder, const QString& path)
+{
+    if (programFolder.endsWith(u'\\') && path.startsWith(u'\\'))
+        return programFolder + path.mid(1);
+    return programFolder + path;
+}
+
+QString ProgramFolderFile(const QString& programFolder, const QString& path)
+{
+    return IsAbsolutePath(path) ? path : programFolder + path;
+}
+
+QString FolderPartOf(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u':'));
+    return path.left(cut + 1);
+}
+
+QString NamePartOf(const QString& path)
+{
+    return path.mid(FolderPartOf(path).size());
+}
+
+QString ShippedIconsFolder()
+{
+    return QStringLiteral("bitmaps\\wex\\");
+}
+
+QString IconLineForChosenFile(const QString& programFolder, const QString& chosen)
+{
+    const QString folder = FolderPartOf(chosen);
+    if (!chosen.isEmpty() && folder.compare(programFolder + ShippedIconsFolder(), Qt::CaseInsensitive) == 0)
+        return ShippedIconsFolder() + NamePartOf(chosen);
+    return chosen;
+}
+
+QString DesktopObjectsPath(const QString& programFolder)
+{
+    return programFolder + QStringLiteral("QORConf\\desktop.progs");
+}
+
+QString StartupFolderPath(const QString& programFolder)
+{
+    return JoinProgramFolder(programFolder, qor::GetConfigValue(QStringLiteral("general.cfg"),
+                                                                QStringLiteral("userstartup"),
+                                                                QStringLiteral("\\root\\StartUp")));
+}
+
+QString QuickNotesPath(const QString& programFolder)
+{
+    return JoinProgramFolder(programFolder, qor::GetConfigValue(QStringLiteral("general.cfg"),
+                                                                QStringLiteral("userhome"),
+                                                                QStringLiteral("\\root\\Home")))
+           + QStringLiteral("\\quicknotes.txt");
+}
+
+ReadResult ReadDesktopFile(const QString& os2Path, QByteArray* bytes)
+{
+    // One byte more than the bound tells a file that is too large from one that just fits.
+    switch (os2::ReadRegularFile(os2Path, MaxDesktopFileBytes + 1, bytes)) {
+    case os2::NO_ERROR:
+        if (bytes->size() <= MaxDesktopFileBytes)
+            return ReadResult::Read;
+        bytes->clear();
+        return ReadResult::Unreadable;
+    case os2::ERROR_FILE_NOT_FOUND:
+    case os2::ERROR_PATH_NOT_FOUND:
+    case os2::ERROR_INVALID_DRIVE:
+        return ReadResult::Missing;
+    default:
+        return ReadResult::Unreadable;
+    }
+}
+
+QStringList SplitTextLines(const QString& text, int limit)
+{
+    os2::TextLineReader::Options options;
+    options.lineEnd = os2::TextLineReader::LineEnd::CrLfIsOne;
+    options.longLine = limit > 0 ? os2::TextLineReader::LongLine::Cut : os2::TextLineReader::LongLine::Keep;
+    options.limit = limit > 0 ? limit : 255;
+    os2::TextLineReader reader(options);
+    reader.setData(text.toUtf8());
+    QStringList lines;
+    QString line;
+    while (reader.readLine(&line))
+        lines << line;
+    return lines;
+}
+
+QByteArray EncodeDesktopText(const QString& text, os2::TextEncoding* encoding)
+{
+    bool lossless = true;
+    QByteArray bytes = os2::EncodeText(text, *encoding, &lossless);
+    if (!lossless) {
+        *encoding = os2::TextEncoding::Utf8;
+        bytes = os2::EncodeText(text, *encoding);
+    }
+    return os2::EncodingPreamble(*encoding) + bytes;
+}
+
+os2::APIRET ReplaceDesktopFile(const QString& os2Path, const QByteArray& bytes)
+{
+    const QString host = os2::ToHostPath(os2Path);
+    if (host.isEmpty())
+        return os2::ERROR_PATH_NOT_FOUND;
+    return os2::ReplaceFileAtomically(host, bytes);
+}
+
+} // namespace wex

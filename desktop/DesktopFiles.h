@@ -1,0 +1,73 @@
+#pragma once
+// Where the desktop keeps its files, and how it reads and writes them.
+//
+// The desktop's own files lie below its program folder (an OS/2 folder ending in "\"):
+// the object table in "QORConf\desktop.progs", the quick notes in the user's home folder.
+// They are read as text in the encoding they were written in (UTF-8, else IBM866) and
+// written back whole, atomically, in that encoding.
+
+#include "platform/os/Os2Types.h"
+#include "platform/os/TextCodec.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace wex {
+
+// A path is absolute when its second character is ":" ("C:\Pics\sea.bmp").
+bool IsAbsolutePath(const QString& path);
+
+// The program folder joined with a path that may begin with "\" (the general.cfg folder
+// keys, "\Utils\qorlogo.exe"): the two separators count as one.
+QString JoinProgramFolder(const QString& programFolder, const QString& path);
+
+// An absolute path as it is, any other below the program folder.
+QString ProgramFolderFile(const QString& programFolder, const QString& path);
+
+// The part of a path up to and including its last "\" or ":" ("" when it has neither).
+QString FolderPartOf(const QString& path);
+// The part after it: the name.
+QString NamePartOf(const QString& path);
+
+// The folder of the icons shipped with the desktop, below the program folder.
+QString ShippedIconsFolder(); // "bitmaps\wex\"
+// An icon file chosen in a file dialog as an object's icon line holds it: a file right in
+// the shipped icon folder as "bitmaps\wex\" and its name, below the program folder
+// wherever that is; any other path (a sub-folder too) as it is. The folder is compared
+// without regard to case, as the system's file names are, so the host's spelling of it
+// counts the same.
+QString IconLineForChosenFile(const QString& programFolder, const QString& chosen);
+
+// programFolder + "QORConf\desktop.progs".
+QString DesktopObjectsPath(const QString& programFolder);
+// The user's start-up folder: programFolder joined with general.cfg "userstartup".
+QString StartupFolderPath(const QString& programFolder);
+// programFolder joined with general.cfg "userhome", + "\quicknotes.txt".
+QString QuickNotesPath(const QString& programFolder);
+
+enum class ReadResult {
+    Read,       // the file was read whole
+    Missing,    // nothing of that name
+    Unreadable, // something is there that cannot be read as the file (a folder, a FIFO,
+                // no permission, too large): writing over it would lose what it holds
+};
+
+// The largest desktop file the desktop reads.
+inline constexpr qint64 MaxDesktopFileBytes = 16 * 1024 * 1024;
+
+// Reads a whole regular file (never opening a FIFO or a device).
+ReadResult ReadDesktopFile(const QString& os2Path, QByteArray* bytes);
+
+// The lines of a text: CR LF, CR or LF end a line, a line end at the very end makes no
+// empty line after it; each line cut to `limit` characters (0: whole).
+QStringList SplitTextLines(const QString& text, int limit);
+
+// The bytes of a text in `*encoding` (with its byte-order mark) when that holds every
+// character, else in UTF-8 (and *encoding says so).
+QByteArray EncodeDesktopText(const QString& text, os2::TextEncoding* encoding);
+
+// Replaces a file whole, atomically; NO_ERROR or the failure's result code.
+os2::APIRET ReplaceDesktopFile(const QString& os2Path, const QByteArray& bytes);
+
+} // namespace wex

@@ -1,0 +1,168 @@
+// The desktop object table: loading it from desktop.progs, saving it, and building one
+// object on the desktop.
+#include "desktop/DesktopWindow.h"
+
+#include "desktop/DesktopFiles.h"
+#include "desktop/DesktopIcons.h"
+#include "desktop/DesktopObjectsFile.h"
+#include "desktop/WexSettings.h"
+
+#include "platform/pm/MessageBox.h"
+#include "settings/Translate.h"
+
+#include <QFrame>
+#include <QPainter>
+
+namespace wex {
+
+namespace {
+
+// The field names the new-object dialog shows, for messages about a field.
+struct FieldName {
+    const char* key;
+    const char* text;
+};
+constexpr FieldName fieldNames[DesktopObjectLineCount] = {
+    {"wexCreate3", "Тип (APP/FOLDER)"},
+    {"wexCreate4", "Текст под пиктограммой"},
+    {"wexCreate5", "Пиктограмма (.ico)"},
+    {"wexCreate6", "Координаты на Рабочем Столе"},
+    {"wexCreate6", "Координаты на Рабочем Столе"},
+    {"wexCreate7", "Полное Имя (Диск:\\Путь\\Имя)"},
+    {"wexCreate8", "Путь"},
+    {"wexCreate9", "Параметры запуска"},
+    {"wexCreate10", "Тип сессии"},
+};
+
+QString translated(const char* key, const char* text)
+{
+    return qor::Translate(QString::fromUtf8(key), QString::fromUtf8(text));
+}
+
+} // namespace
+
+void TMainForm::LoadPlaceholderPicture()
+{
+    try {
+        imgNone = pm::LoadIconFile(m_programFolder + QStringLiteral("bitmaps\\wex\\None.ico"));
+        return;
+    } catch (const pm::Exception&) {
+    }
+    // Without the shipped picture: a framed empty square, so that the icon still shows.
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawRect(3, 3, 25, 25);
+    painter.end();
+    imgNone = pm::TPicture{pm::PictureKind::Icon, picture, QIcon(QPixmap::fromImage(picture))};
+}
+
+pm::TPicture TMainForm::LoadIconPicture(const QString& iconPath, TIconReader reader) const
+{
+    const QString path = ProgramFolderFile(m_programFolder, iconPath);
+    try {
+        return reader == TIconReader::IconImage ? pm::LoadIconFile(path) : pm::LoadPicture(path);
+    } catch (const pm::Exception&) {
+        return imgNone;
+    }
+}
+
+void TMainForm::LoadDesktopObjects(TIconReader reader)
+{
+    TDesktopObjectsFile file;
+    const ReadResult result = ReadDesktopObjects(DesktopObjectsPath(m_programFolder), &file);
+    m_objectsUnreadable = result == ReadResult::Unreadable;
+    m_objectsEncoding = file.encoding;
+    for (const TDesktopObjectLines& lines : file.objects)
+        AddDesktopObject(RecordFromLines(lines), reader);
+}
+
+TDesktopObject& TMainForm::AddDesktopObject(const TDesktopObjectRecord& record, TIconReader reader)
+{
+    TDesktopObject object;
+    object.Icon = new TDImage(this);
+    object.Icon->setObjectName(QStringLiteral("Icon%1").arg(ObjectCount() + 1));
+    object.Icon->ObjectIndex = int16_t(ObjectCount() + 1);
+    object.Icon->WallpaperRef = WallpaperLoaded && WallpaperPicture ? WallpaperPicture.get() : nullptr;
+    connect(object.Icon, &TDImage::OnClick, this, &TMainForm::DIONCLICK);
+    connect(object.Icon, &TDImage::OnDblClick, this, &TMainForm::DIONDBLCLICK);
+    object.CaptionLabel = new TDLabel(this);
+    object.CaptionLabel->setObjectName(QStringLiteral("Caption%1").arg(ObjectCount() + 1));
+    object.ObjectType = record.ObjectType;
+    object.CaptionLabel->setText(record.Caption);
+    object.IconPath = record.IconPath;
+    object.Icon->Picture = LoadIconPicture(record.IconPath, reader);
+    const int side = IconSide(DesktopIconSize());
+    object.Icon->setGeometry(record.X, record.Y, side, side);
+    object.FileName = record.FileName;
+    object.WorkFolder = record.WorkFolder;
+    object.Parameters = record.Parameters;
+    object.SessionType = record.SessionType;
+    Objects << object;
+    PlaceCaption(Objects.last());
+    object.Icon->show();
+    object.CaptionLabel->show();
+    // The notes stay above the icons.
+    pnlNotes->raise();
+    return Objects.last();
+}
+
+void TMainForm::PlaceCaption(TDesktopObject& object)
+{
+    object.CaptionLabel->adjustSize();
+    const QRect icon = object.Icon->geometry();
+    object.CaptionLabel->move(CaptionLeft(icon.left(), icon.width(), object.CaptionLabel->width()),
+                              CaptionTop(icon.top(), icon.height()));
+}
+
+os2::APIRET TMainForm::SaveDesktopObjects()
+{
+    if (m_objectsUnreadable)
+        return os2::ERROR_ACCESS_DENIED;
+    QVector<TDesktopObjectLines> table;
+    for (const TDesktopObject& object : Objects) {
+        TDesktopObjectRecord r;
+        r.ObjectType = object.ObjectType;
+        r.Caption = object.CaptionLabel->text();
+        r.IconPath = object.IconPath;
+        r.X = int16_t(object.Icon->x());
+        r.Y = int16_t(object.Icon->y());
+        r.FileName = object.FileName;
+        r.WorkFolder = object.WorkFolder;
+        r.Parameters = object.Parameters;
+        r.SessionType = object.SessionType;
+        table << LinesOfRecord(r);
+    }
+    return WriteDesktopObjects(DesktopObjectsPath(m_programFolder), table, m_objectsEncoding);
+}
+
+bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* messageOwner)
+{
+    QWidget* const owner = messageOwner ? messageOwner : this;
+    const int broken = LineWithLineBreak(lines);
+    if (broken >= 0) {
+        pm::MessageBox(translated("wexLineBreakInField", "Поле объекта содержит перевод строки, объект не создан:")
+                           + u'\n' + translated(fieldNames[broken].key, fieldNames[broken].text),
+                       pm::mtError, pm::mbOkButton, owner);
+        return false;
+    }
+    const QString path = DesktopObjectsPath(m_programFolder);
+    const os2::APIRET rc = m_objectsUnreadable ? os2::ERROR_ACCESS_DENIED : AppendDesktopObject(path, lines);
+    if (rc != os2::NO_ERROR)
+        pm::MessageBox(translated("wexObjectNotWritten", "Объект не записан в файл") + u'\n' + path + u'\n'
+                           + translated("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
+                       pm::mtError, pm::mbOkButton, owner);
+    AddDesktopObject(RecordFromLines(lines), TIconReader::IconImage);
+    return true;
+}
+
+void TMainForm::mRefreshOnClick()
+{
+    for (TDesktopObject& object : Objects) {
+        object.Icon->repaint();
+        object.CaptionLabel->repaint();
+    }
+}
+
+} // namespace wex

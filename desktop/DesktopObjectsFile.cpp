@@ -1,0 +1,114 @@
+#include "desktop/DesktopObjectsFile.h"
+
+#include <algorithm>
+
+namespace wex {
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+bool allEmpty(const TDesktopObjectLines& lines)
+{
+    return std::all_of(lines.begin(), lines.end(), [](const QString& line) { return line.isEmpty(); });
+}
+
+QString oneLine(QString field)
+{
+    field.replace(crlf, QStringLiteral(" "));
+    field.replace(u'\r', u' ');
+    field.replace(u'\n', u' ');
+    return field;
+}
+
+// The object's text: a line end, then the nine lines, the last without one.
+QString objectText(const TDesktopObjectLines& object)
+{
+    QString text;
+    for (const QString& line : object)
+        text += crlf + oneLine(line);
+    return text;
+}
+
+} // namespace
+
+QString DesktopObjectsHeader1()
+{
+    return QStringLiteral("//Objects on the Desktop, format of record is:");
+}
+
+QString DesktopObjectsHeader2()
+{
+    return QStringLiteral("//type, caption, icon (full path or path from \\..\\qor\\), X, Y, filename, path, parameters");
+}
+
+TDesktopObjectsFile ParseDesktopObjects(const QByteArray& bytes)
+{
+    TDesktopObjectsFile file;
+    const QStringList lines = SplitTextLines(os2::DecodeText(bytes, &file.encoding), 255);
+    for (qsizetype first = 2; first < lines.size(); first += DesktopObjectLineCount) {
+        TDesktopObjectLines object;
+        for (int i = 0; i < DesktopObjectLineCount && first + i < lines.size(); ++i)
+            object[i] = lines[first + i];
+        file.objects << object;
+    }
+    while (!file.objects.isEmpty() && allEmpty(file.objects.last()))
+        file.objects.removeLast();
+    return file;
+}
+
+ReadResult ReadDesktopObjects(const QString& os2Path, TDesktopObjectsFile* file)
+{
+    QByteArray bytes;
+    const ReadResult result = ReadDesktopFile(os2Path, &bytes);
+    *file = result == ReadResult::Read ? ParseDesktopObjects(bytes) : TDesktopObjectsFile();
+    return result;
+}
+
+QString DesktopObjectsText(const QVector<TDesktopObjectLines>& objects)
+{
+    QString text = DesktopObjectsHeader1() + crlf + DesktopObjectsHeader2();
+    for (const TDesktopObjectLines& object : objects)
+        text += objectText(object);
+    return text;
+}
+
+os2::APIRET WriteDesktopObjects(const QString& os2Path, const QVector<TDesktopObjectLines>& objects,
+                                os2::TextEncoding encoding)
+{
+    return ReplaceDesktopFile(os2Path, EncodeDesktopText(DesktopObjectsText(objects), &encoding));
+}
+
+os2::APIRET AppendDesktopObject(const QString& os2Path, const TDesktopObjectLines& object)
+{
+    if (LineWithLineBreak(object) >= 0)
+        return os2::ERROR_INVALID_PARAMETER;
+    QByteArray bytes;
+    switch (ReadDesktopFile(os2Path, &bytes)) {
+    case ReadResult::Unreadable:
+        return os2::ERROR_ACCESS_DENIED;
+    case ReadResult::Missing:
+    case ReadResult::Read:
+        break;
+    }
+    if (bytes.isEmpty()) {
+        os2::TextEncoding encoding = os2::TextEncoding::Utf8;
+        return ReplaceDesktopFile(os2Path, EncodeDesktopText(DesktopObjectsText({object}), &encoding));
+    }
+    os2::TextEncoding encoding = os2::TextEncoding::Utf8;
+    const QString old = os2::DecodeText(bytes, &encoding);
+    QString added = objectText(object);
+    // A hand-edited file may already end in a line end: one line end between objects.
+    if (old.endsWith(u'\n') || old.endsWith(u'\r'))
+        added.remove(0, crlf.size());
+    bool lossless = true;
+    const QByteArray tail = os2::EncodeText(added, encoding, &lossless);
+    if (lossless)
+        return ReplaceDesktopFile(os2Path, bytes + tail);
+    // The file's code page lacks a character of the object: the whole file goes to UTF-8,
+    // rather than one file in two encodings.
+    os2::TextEncoding utf8 = os2::TextEncoding::Utf8;
+    return ReplaceDesktopFile(os2Path, EncodeDesktopText(old + added, &utf8));
+}
+
+} // namespace wex

@@ -1,0 +1,134 @@
+// The desktop's start-up after its first show, the settings reload and the wallpaper.
+#include "desktop/DesktopWindow.h"
+
+#include "desktop/DesktopFiles.h"
+#include "desktop/DesktopIcons.h"
+#include "desktop/GoodbyeForm.h"
+#include "desktop/NewObjectDialog.h"
+#include "desktop/StartupFolder.h"
+#include "desktop/WexSettings.h"
+
+#include "dialogs-library/QorShortString.h"
+#include "platform/pm/Picture.h"
+#include "platform/x11/DesktopWindows.h"
+#include "settings/PasswordFile.h"
+#include "settings/Translate.h"
+
+#include <QFrame>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace wex {
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The start-up runs once the show has been handled: its logon dialog is modal.
+    QMetaObject::invokeMethod(this, &TMainForm::MainFormOnShow, Qt::QueuedConnection);
+}
+
+void TMainForm::MainFormOnShow()
+{
+    LogOn();
+    // The session may end while the logon dialog waits: then nothing more starts.
+    if (m_closed)
+        return;
+
+    if (LogoProgramPresent(m_programFolder)) {
+        const TStartRequest logo = LogoRequest(
+            m_programFolder, qor::Translate(QStringLiteral("OS2_IS_UP_AND_RUNNING"),
+                                            QStringLiteral("Ваша OS/2 система загружена и готова к работе")));
+        StartProgram(logo.Program, logo.Folder, logo.Parameters, logo.SessionType, logo.NoQuotes, logo.Foreground);
+    }
+
+    // The new-object dialog gets a fixed dialog frame with a title bar, the good-bye form
+    // neither title bar nor border.
+    NewForm->SetBorderStyle(pm::bsDialog);
+    ShutdownForm->SetBorderStyle(pm::bsNone);
+
+    if (QScreen* s = screen())
+        setGeometry(s->geometry());
+    os2::SendWindowToBottom(windowHandle());
+
+    WallpaperPicture = std::make_unique<QImage>();
+    Timer1->start();
+
+    pnlNotes->move(width() - 120, 100);
+
+    LoadSettings();
+    LoadDesktopObjects(TIconReader::IconImage);
+    StartStartupFolder();
+    LoadQuickNotes();
+
+    m_startupDone = true;
+}
+
+void TMainForm::LogOn()
+{
+    QString userName;
+    QString passwordLine;
+    if (qor::ReadPasswordFile(&userName, &passwordLine) && m_imports.LOGINDLG) {
+        const QorShortString name = qordlgs::MakeShort(userName);
+        const QorShortString password = qordlgs::MakeShort(passwordLine);
+        // Returns only after the right name and password were typed.
+        m_imports.LOGINDLG(&name, &password, true, true);
+    }
+    if (!m_closed)
+        LoggedIn = true;
+}
+
+void TMainForm::LoadSettings()
+{
+    const TWexSettings settings = ReadWexSettings();
+    SetColor(settings.DesktopColor);
+    SecondColor = settings.SecondColor;
+    Wallpaper = settings.Wallpaper;
+    WallpaperStyle = settings.WallpaperStyle;
+    LoadWallpaper();
+    ScreenSaver = settings.ScreenSaver;
+}
+
+void TMainForm::LoadWallpaper()
+{
+    if (!LoadsWallpaperFile(WallpaperStyle))
+        return;
+    const QImage picture = pm::TryLoadBitmapFile(ProgramFolderFile(m_programFolder, Wallpaper));
+    if (picture.isNull()) {
+        WallpaperPicture.reset();
+        WallpaperLoaded = false;
+        return;
+    }
+    if (!WallpaperPicture)
+        WallpaperPicture = std::make_unique<QImage>();
+    *WallpaperPicture = picture;
+    WallpaperLoaded = true;
+}
+
+void TMainForm::StartStartupFolder()
+{
+    for (const TStartRequest& r : StartupFolderRequests(m_programFolder, StartupFolderPath(m_programFolder)))
+        StartProgram(r.Program, r.Folder, r.Parameters, r.SessionType, r.NoQuotes, r.Foreground);
+}
+
+void TMainForm::mReloadSettingsOnClick()
+{
+    for (TDesktopObject& object : Objects) {
+        delete object.Icon;
+        delete object.CaptionLabel;
+    }
+    Objects.clear();
+    WallpaperLoaded = false;
+    if (!WallpaperPicture)
+        WallpaperPicture = std::make_unique<QImage>();
+
+    LoadSettings();
+    LoadDesktopObjects(TIconReader::ByExtension);
+    SetCaptions(QStringLiteral("Хранитель экрана"));
+    update();
+}
+
+} // namespace wex

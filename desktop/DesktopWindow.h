@@ -1,0 +1,255 @@
+#pragma once
+// The desktop window `TMainForm`: a full-screen window below every other window of the
+// session, with the desktop objects, the desktop menu and the quick-notes panel.
+//
+// Its code is split by concern:
+//   DesktopWindow.cpp   creation, captions, the menu, the timer, clicks, the close query
+//   DesktopStartup.cpp  the start-up steps run once after the first show, the settings
+//                       reload and the wallpaper
+//   DesktopObjects.cpp  the object table: loading, saving, building one object, the one
+//                       append of a new object
+//   DesktopStarter.cpp  StartProgram and the commands that start programs
+//   QuickNotes.cpp      the quick-notes panel
+//   DesktopPainting.cpp the desktop's background and what an icon shows under its picture
+//   DesktopIconCommands.cpp  selecting and opening icons, aligning and grouping them
+//   DesktopAbout.cpp    the about box
+//   NewObjectDialog.cpp the new-object dialog and the menu command that shows it
+
+#include "desktop/DesktopObject.h"
+#include "desktop/ProgramStarter.h"
+#include "desktop/QuickNotesFile.h"
+
+#include "dialogs-library/LoginForm.h"
+#include "dialogs-library/Qordlgs.h"
+#include "dialogs-library/ShutdownDialog.h"
+#include "platform/pm/Mouse.h"
+#include "platform/pm/Picture.h"
+#include "platform/pm/SysColors.h"
+
+#include <QImage>
+#include <QVector>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPainter;
+class QPlainTextEdit;
+class QTimer;
+
+namespace wex {
+
+class TDImage;
+class TDLabel;
+class TLogonForm;
+class TLogoutForm;
+class TNewForm;
+class TShutdownForm;
+
+// The library exports the desktop calls, bound by ordinal when the program starts.
+struct TDesktopImports {
+    qordlgs::FnLOGINDLG LOGINDLG = nullptr;
+    qordlgs::FnQORSHUTDOWNDLG QORSHUTDOWNDLG = nullptr;
+    qordlgs::FnQORABOUTDIALOGS QORABOUTDIALOGS = nullptr;
+};
+// Binds them from libqordlgs.so; false (and *missing says which) when one is missing.
+bool BindDesktopImports(TDesktopImports* imports, QString* missing);
+
+// One desktop object: its controls on the desktop window and what it opens. Its caption
+// is the caption control's text; its position is the icon's.
+struct TDesktopObject {
+    TDImage* Icon = nullptr;
+    TDLabel* CaptionLabel = nullptr;
+    QString IconPath;
+    QString ObjectType;
+    QString FileName;
+    QString WorkFolder;
+    QString Parameters;
+    int16_t SessionType = 0;
+};
+
+// How an object's icon file is read: as an icon image whatever its extension (start-up, a
+// drop, the new-object dialog), or by its extension (the settings reload).
+enum class TIconReader { IconImage, ByExtension };
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // programFolder: the OS/2 folder of the desktop's files (default: the program's own).
+    explicit TMainForm(const TDesktopImports& imports, const QString& programFolder = QString());
+    ~TMainForm() override;
+
+    QString ProgramFolder() const { return m_programFolder; }
+
+    // Components.
+    QMenu* PopupMenu1;
+    QAction* mRefresh;
+    QAction* mAlignIcons;
+    QAction* mGroupIcons;
+    QAction* mSetup;
+    QAction* mReloadSettings;
+    QAction* mScreenSaver;
+    QAction* mNotes;
+    QAction* mShootSystem;
+    QMenu* mNew;
+    QAction* mNewObject;
+    QMenu* mCmd;
+    QAction* mOS2window;
+    QAction* mOS2fullscreen;
+    QAction* mDOSwindow;
+    QAction* mDOSfullscreen;
+    QAction* mWINwindow;
+    QAction* mWINfullscreen;
+    QAction* mAbout;
+    QTimer* Timer1;
+    pm::TPicture imgNone; // the placeholder picture of icons whose file cannot be read
+    QFrame* pnlNotes;
+    QLabel* imgNotes;
+    QPlainTextEdit* memoNotes;
+
+    // The program's other forms, made hidden with the desktop: the new-object dialog, and
+    // the good-bye, logon and logout forms, which the desktop never shows.
+    std::unique_ptr<TShutdownForm> ShutdownForm;
+    std::unique_ptr<TNewForm> NewForm;
+    std::unique_ptr<TLogonForm> LogonForm;
+    std::unique_ptr<TLogoutForm> LogoutForm;
+
+    // State.
+    bool LoggedIn = false;
+    QString Wallpaper;
+    QString WallpaperStyle;
+    QString ScreenSaver;
+    pm::TColor SecondColor = 0;
+    std::unique_ptr<QImage> WallpaperPicture;
+    bool WallpaperLoaded = false;
+    // The desktop object table: object n is Objects[n - 1].
+    QVector<TDesktopObject> Objects;
+    int ObjectCount() const { return int(Objects.size()); }
+
+    // The desktop colour: the window's own background colour.
+    pm::TColor Color() const;
+    void SetColor(pm::TColor color);
+
+    // Life cycle (DesktopWindow.cpp, DesktopStartup.cpp).
+    void MainFormOnCreate();
+    void MainFormOnShow();
+    void Timer1OnTimer();
+    void MainFormOnClick();
+    // Saves the table, wex.cfg and the notes when logged on; never refuses the close.
+    bool MainFormOnCloseQuery();
+    void MainFormOnDestroy();
+    void mShootSystemOnClick();
+    void mReloadSettingsOnClick();
+    // Sets the 19 translated texts; the screen-saver item's default differs on reload.
+    void SetCaptions(const QString& screenSaverDefault);
+    // True once the start-up steps have all run.
+    bool StartupDone() const { return m_startupDone; }
+
+    // The object table (DesktopObjects.cpp).
+    void LoadDesktopObjects(TIconReader reader);
+    // Rewrites desktop.progs from the table; the result of the write.
+    os2::APIRET SaveDesktopObjects();
+    // Builds object ObjectCount() + 1 from a record: icon, picture, caption under it.
+    TDesktopObject& AddDesktopObject(const TDesktopObjectRecord& record, TIconReader reader);
+    // A new object of the drop and the new-object dialog: appends its nine lines to
+    // desktop.progs and builds it. A line with a line break builds and appends nothing and
+    // names the field in a message; a file that cannot be written is reported and the
+    // object is built all the same. False when nothing was built. The messages are owned by
+    // `messageOwner` (the desktop when none).
+    bool AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* messageOwner = nullptr);
+    // Places an object's caption, sized to its text, centred under its icon.
+    void PlaceCaption(TDesktopObject& object);
+    // Repaints every icon and caption.
+    void mRefreshOnClick();
+    // Shows the new-object dialog without waiting for it and brings it to the front
+    // (NewObjectDialog.cpp).
+    void mNewObjectOnClick();
+
+    // Starting programs (DesktopStarter.cpp).
+    bool StartProgram(const QString& program, const QString& folder, const QString& parameters, int sessionType,
+                      bool noQuotes, bool foreground);
+    void MenuItem10OnClick();
+    void mOS2windowOnClick();
+    void mOS2fullscreenOnClick();
+    void mDOSwindowOnClick();
+    void mDOSfullscreenOnClick();
+    void mWINwindowOnClick();
+    void mWINfullscreenOnClick();
+
+    // Quick notes (QuickNotes.cpp).
+    void mNotesOnClick();
+    void imgNotesOnMouseDown(pm::TMouseButton button, pm::TShiftState shift, int x, int y);
+    void imgNotesOnMouseMove(pm::TShiftState shift, int x, int y);
+
+    // Painting (DesktopPainting.cpp): the background in an area, and what the desktop shows
+    // under an icon.
+    void MainFormOnPaint(QPainter& painter, const QRect& area);
+    void PaintDesktopUnder(QPainter& painter, const TDImage* icon);
+
+    // Icons under the mouse and the arranging commands (DesktopIconCommands.cpp).
+    // A click selects the icon alone; a double click opens its object.
+    void DIONCLICK(wex::TDImage* Sender);
+    void DIONDBLCLICK(wex::TDImage* Sender);
+    void mAlignIconsOnClick();
+    void mGroupIconsOnClick();
+
+    // The about box (DesktopAbout.cpp).
+    void MenuItem5OnClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The command-window items in the order of CommandItems.
+    std::array<QAction**, 6> commandItems();
+    void buildPopupMenu();
+    void buildNotesPanel();
+    // Reads wex.cfg: the colours, the wallpaper (loaded unless the style is "vgradient") and
+    // the screen saver.
+    void LoadSettings();
+    void LoadWallpaper();
+    void LogOn();
+    void StartStartupFolder();
+    void LoadQuickNotes();
+    void SaveQuickNotes();
+    void LoadPlaceholderPicture();
+    pm::TPicture LoadIconPicture(const QString& iconPath, TIconReader reader) const;
+    void StartCommandItem(int index);
+    // The wallpaper in an area by the style, in desktop coordinates; an icon draws only the
+    // tiles that meet it, the desktop tiles with a brush.
+    void PaintWallpaper(QPainter& painter, const QRect& area, const QImage& picture, bool tilesOneByOne);
+    // The wallpaper scaled once to the desktop's size, for "stretch": the desktop and every
+    // icon copy their parts of the same pixels.
+    const QImage& StretchedWallpaper(const QImage& picture);
+    // Moves an icon, puts its caption under it and repaints it.
+    void MoveIcon(TDesktopObject& object, QPoint position);
+
+    TDesktopImports m_imports;
+    QString m_programFolder;
+    bool m_shown = false;
+    bool m_closed = false;
+    bool m_startupDone = false;
+    bool m_leftPressed = false;
+    // What the files held could not be read: saving over them would lose it.
+    bool m_objectsUnreadable = false;
+    bool m_notesUnreadable = false;
+    os2::TextEncoding m_objectsEncoding = os2::TextEncoding::Utf8;
+    os2::TextEncoding m_notesEncoding = os2::TextEncoding::Utf8;
+    // The last press on the notes panel's frame, in its own bottom-up coordinates.
+    int16_t m_notesOriginX = 0;
+    int16_t m_notesOriginY = 0;
+    QImage m_stretched;
+    qint64 m_stretchedFrom = 0; // the cache key of the picture it was scaled from
+};
+
+} // namespace wex

@@ -1,0 +1,159 @@
+#include "desktop/ProgramStarter.h"
+
+#include "desktop/DesktopFiles.h"
+
+#include "platform/os/CommandLine.h"
+#include "platform/os/Paths.h"
+
+namespace wex {
+
+const std::array<TCommandItem, 6> CommandItems = {{
+    {"mOS2window", "wexOS2win", "OS/2-окно", "cmd.exe", os2::SSF_TYPE_WINDOWABLEVIO},
+    {"mOS2fullscreen", "wexOS2full", "OS/2-сессия", "cmd.exe", os2::SSF_TYPE_FULLSCREEN},
+    {"mDOSwindow", "wexDOSwin", "DOS-окно", "command.com", os2::SSF_TYPE_WINDOWEDVDM},
+    {"mDOSfullscreen", "wexDOSfull", "DOS-сессия", "command.com", os2::SSF_TYPE_VDM},
+    {"mWINwindow", "wexWINwin", "Win-окно", "win.com", os2::SSF_TYPE_WINDOWEDVDM},
+    {"mWINfullscreen", "wexWINfull", "Win-сессия", "winos2.com", os2::SSF_TYPE_VDM},
+}};
+
+os2::USHORT StartSessionType(int sessionType)
+{
+    switch (sessionType) {
+    case os2::SSF_TYPE_DEFAULT:
+    case os2::SSF_TYPE_FULLSCREEN:
+    case os2::SSF_TYPE_WINDOWABLEVIO:
+    case os2::SSF_TYPE_PM:
+    case os2::SSF_TYPE_VDM:
+    case os2::SSF_TYPE_WINDOWEDVDM:
+        return os2::USHORT(sessionType);
+    default:
+        return os2::SSF_TYPE_DEFAULT;
+    }
+}
+
+std::optional<QString> StartParameters(const QString& parameters, bool noQuotes)
+{
+    if (noQuotes || parameters.isEmpty())
+        return parameters.isNull() ? QStringLiteral("") : parameters;
+    const QString wrapped = u'"' + parameters + u'"';
+    if (os2::SplitArguments(wrapped) == QStringList{parameters})
+        return wrapped;
+    return os2::QuoteArgument(parameters);
+}
+
+QString StartFolder(const QString& folder)
+{
+    if (folder.size() > 3 && folder.endsWith(u'\\'))
+        return folder.chopped(1);
+    return folder;
+}
+
+std::optional<os2::STARTDATA> StartRecord(const TStartRequest& request)
+{
+    const std::optional<QString> inputs = StartParameters(request.Parameters, request.NoQuotes);
+    if (!inputs)
+        return std::nullopt;
+    os2::STARTDATA data;
+    data.Length = 60;
+    data.Related = os2::SSF_RELATED_INDEPENDENT;
+    data.FgBg = request.Foreground ? os2::SSF_FGBG_FORE : os2::SSF_FGBG_BACK;
+    data.TraceOpt = os2::SSF_TRACEOPT_NONE;
+    data.PgmName = request.Program.isNull() ? QStringLiteral("") : request.Program;
+    data.PgmTitle = data.PgmName;
+    data.PgmInputs = *inputs;
+    data.InheritOpt = os2::SSF_INHERTOPT_PARENT;
+    data.SessionType = StartSessionType(request.SessionType);
+    data.PgmControl = os2::SSF_CONTROL_VISIBLE;
+    data.InitXPos = 0;
+    data.InitYPos = 0;
+    data.InitXSize = 200;
+    data.InitYSize = 140;
+    return data;
+}
+
+os2::APIRET StartProgram(const TStartRequest& request)
+{
+    const std::optional<os2::STARTDATA> data = StartRecord(request);
+    if (!data)
+        return os2::ERROR_INVALID_PARAMETER;
+    const QString folder = StartFolder(request.Folder);
+    if (!folder.isEmpty()) {
+        // The session inherits the current drive as well as its folder.
+        if (IsAbsolutePath(folder))
+            os2::DosSetDefaultDisk(os2::DriveNumber(os2::FullPath(folder)));
+        os2::DosSetCurrentDir(folder);
+    }
+    return os2::DosStartSession(&*data);
+}
+
+TStartRequest CommandRequest(const TCommandItem& item)
+{
+    TStartRequest r;
+    r.Program = QString::fromUtf8(item.Program);
+    r.SessionType = item.SessionType;
+    r.NoQuotes = true;
+    r.Foreground = true;
+    return r;
+}
+
+TStartRequest LogoRequest(const QString& programFolder, const QString& greeting)
+{
+    TStartRequest r;
+    r.Program = JoinProgramFolder(programFolder, QStringLiteral("\\Utils\\qorlogo.exe"));
+    r.Folder = programFolder;
+    r.Parameters = greeting;
+    r.SessionType = os2::SSF_TYPE_DEFAULT;
+    r.NoQuotes = false;
+    r.Foreground = true;
+    return r;
+}
+
+bool LogoProgramPresent(const QString& programFolder)
+{
+    const std::optional<os2::STARTDATA> data = StartRecord(LogoRequest(programFolder, QString()));
+    return data && os2::ResolveSession(*data).rc == os2::NO_ERROR;
+}
+
+std::optional<TStartRequest> ScreenSaverRequest(const QString& programFolder, const QString& screenSaver)
+{
+    if (screenSaver.isEmpty())
+        return std::nullopt;
+    TStartRequest r;
+    if (IsAbsolutePath(screenSaver)) {
+        r.Program = screenSaver;
+        r.Folder = FolderPartOf(screenSaver);
+    } else {
+        r.Program = programFolder + screenSaver;
+        r.Folder = programFolder;
+    }
+    r.SessionType = os2::SSF_TYPE_FULLSCREEN;
+    r.NoQuotes = false;
+    r.Foreground = true;
+    return r;
+}
+
+std::optional<TStartRequest> OpenObjectRequest(const QString& programFolder, const TDesktopObjectRecord& object)
+{
+    TStartRequest r;
+    r.Foreground = true;
+    const bool absolute = IsAbsolutePath(object.FileName);
+    if (object.ObjectType == u"FOLDER") {
+        r.Program = programFolder + QStringLiteral("brenvik.exe");
+        r.Folder = programFolder;
+        r.Parameters = absolute ? object.FileName : programFolder + object.FileName;
+        r.SessionType = os2::SSF_TYPE_DEFAULT;
+        r.NoQuotes = false;
+        return r;
+    }
+    if (object.ObjectType == u"APP") {
+        r.Program = absolute ? object.FileName : programFolder + object.FileName;
+        r.Folder = absolute ? object.WorkFolder : programFolder + object.WorkFolder;
+        r.Parameters = object.Parameters;
+        r.SessionType = object.SessionType;
+        r.NoQuotes = true;
+        return r;
+    }
+    return std::nullopt;
+}
+
+} // namespace wex

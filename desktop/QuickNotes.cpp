@@ -1,0 +1,140 @@
+// The quick-notes panel: a yellow text area in a blue frame, shown and hidden from the
+// desktop menu and moved by its frame.
+#include "desktop/DesktopWindow.h"
+
+#include "desktop/DesktopFiles.h"
+#include "desktop/QuickNotesFile.h"
+
+#include "platform/pm/Mouse.h"
+#include "platform/pm/SysColors.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+namespace wex {
+
+namespace {
+
+constexpr int panelWidth = 100;
+constexpr int panelHeight = 120;
+constexpr int memoHeight = 100;
+constexpr int memoBottomGap = 6;
+
+// The frame behind the notes: the strips around the text area are the handle.
+QPixmap notesPicture()
+{
+    QPixmap picture(panelWidth, panelHeight);
+    picture.fill(pm::ToQColor(pm::RGBColor(77, 77, 192)));
+    QPainter painter(&picture);
+    painter.setPen(pm::ToQColor(pm::RGBColor(140, 140, 230)));
+    painter.drawLine(0, 0, panelWidth - 1, 0);
+    painter.drawLine(0, 0, 0, panelHeight - 1);
+    painter.setPen(pm::ToQColor(pm::RGBColor(30, 30, 110)));
+    painter.drawLine(panelWidth - 1, 1, panelWidth - 1, panelHeight - 1);
+    painter.drawLine(1, panelHeight - 1, panelWidth - 1, panelHeight - 1);
+    // Grip dots in the strip above the text.
+    painter.setPen(pm::ToQColor(pm::RGBColor(200, 200, 255)));
+    for (int x = panelWidth / 2 - 12; x <= panelWidth / 2 + 12; x += 4)
+        painter.drawPoint(x, 6);
+    return picture;
+}
+
+QStringList memoLines(const QPlainTextEdit* memo)
+{
+    const QString text = memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+} // namespace
+
+void TMainForm::buildNotesPanel()
+{
+    pnlNotes = new QFrame(this);
+    pnlNotes->setObjectName(QStringLiteral("pnlNotes"));
+    pnlNotes->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pm::SetColor(pnlNotes, pm::RGBColor(77, 77, 192));
+    pnlNotes->setGeometry(0, 0, panelWidth, panelHeight);
+    pnlNotes->hide();
+
+    imgNotes = new QLabel(pnlNotes);
+    imgNotes->setObjectName(QStringLiteral("imgNotes"));
+    imgNotes->setGeometry(0, 0, panelWidth, panelHeight);
+    imgNotes->setPixmap(notesPicture());
+    imgNotes->setMouseTracking(true);
+    imgNotes->installEventFilter(this);
+
+    memoNotes = new QPlainTextEdit(pnlNotes);
+    memoNotes->setObjectName(QStringLiteral("memoNotes"));
+    memoNotes->setFrameShape(QFrame::NoFrame);
+    memoNotes->setLineWrapMode(QPlainTextEdit::NoWrap);
+    pm::SetColor(memoNotes, pm::RGBColor(230, 230, 130));
+    memoNotes->setGeometry(1, panelHeight - memoBottomGap - memoHeight, panelWidth - 2, memoHeight);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == imgNotes && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const pm::TMouseInfo info = pm::MouseInfoOf(mouse, imgNotes);
+        if (event->type() == QEvent::MouseButtonPress)
+            imgNotesOnMouseDown(info.button, info.shift, info.pos.x, info.pos.y);
+        else
+            imgNotesOnMouseMove(info.shift, info.pos.x, info.pos.y);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::mNotesOnClick()
+{
+    pnlNotes->setVisible(pnlNotes->isHidden());
+}
+
+void TMainForm::imgNotesOnMouseDown(pm::TMouseButton, pm::TShiftState, int x, int y)
+{
+    m_notesOriginX = int16_t(x);
+    m_notesOriginY = int16_t(y);
+}
+
+void TMainForm::imgNotesOnMouseMove(pm::TShiftState shift, int x, int y)
+{
+    if (!(shift & pm::ssLeft))
+        return;
+    // The panel's top counts down from the desktop's top, the event's y up from the
+    // frame's bottom: moving the pointer up moves the panel up.
+    pnlNotes->move(pnlNotes->x() - m_notesOriginX + x, pnlNotes->y() + m_notesOriginY - y);
+}
+
+void TMainForm::LoadQuickNotes()
+{
+    TQuickNotes notes;
+    switch (ReadQuickNotes(QuickNotesPath(m_programFolder), &notes)) {
+    case ReadResult::Read:
+        memoNotes->setPlainText(notes.lines.join(u'\n'));
+        m_notesEncoding = notes.encoding;
+        break;
+    case ReadResult::Unreadable:
+        m_notesUnreadable = true;
+        break;
+    case ReadResult::Missing:
+        break;
+    }
+    QStringList lines = memoLines(memoNotes);
+    if (TakeNotesMarker(&lines)) {
+        memoNotes->setPlainText(lines.join(u'\n'));
+        pnlNotes->show();
+    }
+}
+
+void TMainForm::SaveQuickNotes()
+{
+    if (m_notesUnreadable)
+        return;
+    WriteQuickNotes(QuickNotesPath(m_programFolder), memoLines(memoNotes), !pnlNotes->isHidden(), m_notesEncoding);
+}
+
+} // namespace wex

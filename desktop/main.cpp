@@ -1,0 +1,29 @@
+// The desktop Wex: one full-screen window below all others; its files lie below its program
+// folder, the home folder.
+#include "desktop/DesktopWindow.h"
+
+#include "platform/pm/SessionEnd.h"
+#include "settings/TranslateMessageBox.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // The library is linked, so the loader refuses to start without it; an export it lacks
+    // is refused here, before anything is shown.
+    wex::TDesktopImports imports;
+    QString missing;
+    if (!wex::BindDesktopImports(&imports, &missing)) {
+        std::fprintf(stderr, "%s: cannot start, libqordlgs.so lacks %s\n", argv[0], qPrintable(missing));
+        return 1;
+    }
+    QApplication app(argc, argv);
+    qor::InstallTranslateMessageBox();
+    wex::TMainForm MainForm(imports);
+    // Logout and power-off close the desktop as the user would, so its state is saved.
+    pm::CloseOnSessionEnd closeOnSessionEnd(&MainForm);
+    MainForm.show();
+    return app.exec();
+}

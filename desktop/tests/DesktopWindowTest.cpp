@@ -1,0 +1,614 @@
+#include "desktop/DesktopIcons.h"
+#include "desktop/DesktopWindow.h"
+
+#include "platform/os/Paths.h"
+#include "platform/os/Sessions.h"
+#include "platform/pm/Geometry.h"
+#include "platform/testing/ModalWindows.h"
+#include "platform/testing/TempDrive.h"
+#include "platform/testing/TestEnvironment.h"
+#include "settings/PasswordFile.h"
+#include "settings/PasswordHash.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+
+using namespace wex;
+using qor::testing::TempDrive;
+using qor::testing::WhileModal;
+using qor::testing::WithoutModal;
+
+namespace {
+
+const QByteArray header = "//Objects on the Desktop, format of record is:\r\n"
+                          "//type, caption, icon (full path or path from \\..\\qor\\), X, Y, filename, path, parameters";
+const QByteArray twoObjects = header
+                              + "\r\nAPP\r\nEditor\r\nbitmaps\\wex\\Exec.ico\r\n100\r\n50\r\nd:\\apps\\ed.exe\r\n"
+                                "d:\\apps\\\r\n\r\n0"
+                                "\r\nFOLDER\r\nA long folder caption\r\nC:\\nowhere.ico\r\n200\r\n300\r\nC:\\Games\\\r\n"
+                                "C:\\Games\\\r\n\r\n2";
+
+QByteArray shortcut(const char* type, const char* object, const char* folder, const char* parameters)
+{
+    return QByteArray("[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\n") + type + "\r\n" + object
+           + "\r\n" + folder + "\r\n" + parameters + "\r\n";
+}
+
+// What the desktop had done when the logon dialog was called.
+struct LogonCall {
+    QString userName;
+    QString password;
+    bool showReboot = false;
+    bool showShutdown = false;
+    qsizetype startsBefore = 0;
+    int iconsBefore = 0;
+};
+std::vector<LogonCall> logons;
+int shutdownDialogs = 0;
+os2::RecordedSessions* recording = nullptr;
+TMainForm* current = nullptr;
+
+uint16_t fakeLogon(const QorShortString* userName, const QorShortString* password, bool showReboot, bool showShutdown)
+{
+    logons.push_back({qordlgs::FromShort(userName), qordlgs::FromShort(password), showReboot, showShutdown,
+                      recording->starts.size(), int(current->findChildren<TDImage*>().size())});
+    return 0;
+}
+
+uint16_t fakeShutdown()
+{
+    ++shutdownDialogs;
+    return 0;
+}
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.mkdir(QStringLiteral("qor/root/Home"));
+        logons.clear();
+        shutdownDialogs = 0;
+        recording = &recorded;
+    }
+
+    // A desktop started from C:\qor\, once its start-up steps have run.
+    TMainForm& start()
+    {
+        form = std::make_unique<TMainForm>(TDesktopImports{&fakeLogon, &fakeShutdown, nullptr},
+                                           QStringLiteral("C:\\qor\\"));
+        current = form.get();
+        form->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->StartupDone(); }, 5000));
+        return *form;
+    }
+
+    void writeIcon(const QString& relative, QColor colour) const
+    {
+        QImage picture(32, 32, QImage::Format_ARGB32);
+        picture.fill(colour);
+        drive.mkdir(relative.left(relative.lastIndexOf(u'/')));
+        ASSERT_TRUE(picture.save(drive.host(relative), "ICO")) << relative.toStdString();
+    }
+
+    void makeProgram(const QString& relative) const
+    {
+        drive.write(relative, "#!/bin/sh\n");
+        QFile::setPermissions(drive.host(relative), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QByteArray file(const char* relative) const { return drive.read(QString::fromLatin1(relative)); }
+
+    QAction* item(const char* name) const { return form->findChild<QAction*>(QLatin1String(name)); }
+
+    TempDrive drive;
+    os2::RecordedSessions recorded;
+    os2::ScopedSessionRecorder scope{&recorded};
+    std::unique_ptr<TMainForm> form;
+};
+
+QString shownText(QWidget* window)
+{
+    QStringList texts;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        texts << label->text();
+    return texts.join(u'\n');
+}
+
+} // namespace
+
+// The logon comes first: no program is started and no icon is shown before it.
+TEST_F(Desktop, StartsInOrderWithAndWithoutAPasswordFile)
+{
+    for (const bool withPassword : {false, true}) {
+        SCOPED_TRACE(withPassword ? "password file" : "no password file");
+        TempDrive fresh;
+        fresh.mkdir(QStringLiteral("qor/QORConf"));
+        logons.clear();
+        recorded.starts.clear();
+        if (withPassword)
+            fresh.write(QStringLiteral("qor/QORConf/pswd.cfg"), "ann\r\nsecret\r\n");
+        fresh.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
+        fresh.write(QStringLiteral("qor/Utils/qorlogo"), "#!/bin/sh\n");
+        QFile::setPermissions(fresh.host(QStringLiteral("qor/Utils/qorlogo")), QFile::ReadOwner | QFile::ExeOwner);
+        const QString startup = QStringLiteral("qor/root/StartUp/");
+        fresh.write(startup + "1-app", shortcut("APP", "C:\\apps\\ed.exe", "C:\\apps\\", "-n"));
+        fresh.write(startup + "2-folder", shortcut("FOLDER", "D:\\Data", "", ""));
+        fresh.write(startup + "3-qor", shortcut("QOR", "galvim.exe", "", "-x"));
+        fresh.write(startup + "4-plain", "notes\r\n");
+        ASSERT_EQ(mkfifo(qPrintable(fresh.host(startup + "5-fifo")), 0600), 0);
+
+        TMainForm& f = start();
+        EXPECT_TRUE(f.LoggedIn);
+        if (withPassword) {
+            ASSERT_EQ(logons.size(), 1u);
+            EXPECT_EQ(logons[0].userName, QStringLiteral("ann"));
+            EXPECT_EQ(logons[0].password, QStringLiteral("secret"));
+            EXPECT_TRUE(logons[0].showReboot && logons[0].showShutdown);
+            EXPECT_EQ(logons[0].startsBefore, 0);
+            EXPECT_EQ(logons[0].iconsBefore, 0);
+        } else {
+            EXPECT_TRUE(logons.empty());
+        }
+        ASSERT_EQ(recorded.starts.size(), 4);
+        const os2::STARTDATA& logo = recorded.starts[0].data;
+        EXPECT_EQ(logo.PgmName, QStringLiteral("C:\\qor\\Utils\\qorlogo.exe"));
+        EXPECT_EQ(logo.PgmInputs, QStringLiteral("\"Ваша OS/2 система загружена и готова к работе\""));
+        EXPECT_EQ(recorded.starts[0].program, fresh.host(QStringLiteral("qor/Utils/qorlogo")));
+        EXPECT_EQ(recorded.starts[1].data.PgmName, QStringLiteral("C:\\apps\\ed.exe"));
+        EXPECT_EQ(recorded.starts[2].data.PgmName, QStringLiteral("C:\\qor\\brenvik.exe"));
+        EXPECT_EQ(recorded.starts[2].data.PgmInputs, QStringLiteral("D:\\Data"));
+        EXPECT_EQ(recorded.starts[3].data.PgmName, QStringLiteral("C:\\qor\\galvim.exe"));
+        EXPECT_EQ(f.ObjectCount(), 2);
+        form.reset();
+    }
+}
+
+// The password file is the one the password manager writes, in the home folder's settings,
+// wherever the desktop itself runs from.
+TEST_F(Desktop, ReadsThePasswordFileOfTheHomeFolder)
+{
+    ASSERT_EQ(qor::WritePasswordFile(QStringLiteral("ann"), QStringLiteral("secret")), os2::NO_ERROR);
+    drive.write(QStringLiteral("prog/QORConf/pswd.cfg"), "bob\r\nplain\r\n");
+    form = std::make_unique<TMainForm>(TDesktopImports{&fakeLogon, &fakeShutdown, nullptr}, QStringLiteral("C:\\prog\\"));
+    current = form.get();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->StartupDone(); }, 5000));
+    ASSERT_EQ(logons.size(), 1u);
+    EXPECT_EQ(logons[0].userName, QStringLiteral("ann"));
+    EXPECT_TRUE(qor::VerifyPassword(QStringLiteral("secret"), logons[0].password));
+}
+
+// Logout or power-off while the logon dialog waits closes the desktop: nothing more starts,
+// and nothing is written from a desktop nobody logged on to.
+TEST_F(Desktop, ASessionEndDuringTheLogonStartsNothingMore)
+{
+    drive.write(QStringLiteral("qor/QORConf/pswd.cfg"), "ann\r\nsecret\r\n");
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
+    drive.write(QStringLiteral("qor/root/StartUp/app"), shortcut("APP", "C:\\apps\\ed.exe", "", ""));
+    form = std::make_unique<TMainForm>(
+        TDesktopImports{[](const QorShortString*, const QorShortString*, bool, bool) -> uint16_t {
+                            current->close();
+                            return 0;
+                        },
+                        &fakeShutdown, nullptr},
+        QStringLiteral("C:\\qor\\"));
+    current = form.get();
+    form->show();
+    QTest::qWait(50);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->LoggedIn);
+    EXPECT_FALSE(form->StartupDone());
+    EXPECT_TRUE(recorded.starts.isEmpty());
+    EXPECT_EQ(form->ObjectCount(), 0);
+    EXPECT_EQ(file("qor/QORConf/desktop.progs"), twoObjects);
+    EXPECT_FALSE(drive.exists(QStringLiteral("qor/QORConf/wex.cfg")));
+}
+
+TEST_F(Desktop, ShowsTheObjectsOfDesktopProgs)
+{
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
+    writeIcon(QStringLiteral("qor/bitmaps/wex/Exec.ico"), Qt::red);
+    TMainForm& f = start();
+    EXPECT_EQ(f.geometry(), f.screen()->geometry());
+    EXPECT_EQ(f.geometry().size(), QSize(1024, 768));
+    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_EQ(f.Timer1->interval(), 2000);
+    ASSERT_EQ(f.ObjectCount(), 2);
+
+    const TDesktopObject& editor = f.Objects[0];
+    EXPECT_EQ(editor.Icon->geometry(), QRect(100, 50, 34, 34));
+    EXPECT_EQ(editor.Icon->ObjectIndex, 1);
+    EXPECT_EQ(editor.Icon->Picture.image.pixelColor(16, 16), QColor(Qt::red));
+    EXPECT_EQ(editor.CaptionLabel->text(), QStringLiteral("Editor"));
+    EXPECT_EQ(editor.CaptionLabel->y(), 50 + 34 + 5);
+    EXPECT_EQ(editor.CaptionLabel->x(), 100 + (34 - editor.CaptionLabel->width()) / 2);
+    EXPECT_EQ(editor.CaptionLabel->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    EXPECT_EQ(editor.FileName, QStringLiteral("d:\\apps\\ed.exe"));
+    EXPECT_EQ(editor.WorkFolder, QStringLiteral("d:\\apps\\"));
+
+    // A caption wider than its icon reaches out to the left of it; an icon file that cannot
+    // be read shows the placeholder.
+    const TDesktopObject& folder = f.Objects[1];
+    EXPECT_LT(folder.CaptionLabel->x(), folder.Icon->x());
+    EXPECT_EQ(folder.Icon->Picture.image, f.imgNone.image);
+    EXPECT_EQ(folder.SessionType, 2);
+    EXPECT_EQ(folder.Icon->ObjectIndex, 2);
+}
+
+// At start-up an icon file is read as an icon whatever its name; the reload goes by the
+// extension, so the same file named .bmp shows the placeholder then.
+TEST_F(Desktop, IconReadersAtStartAndOnReload)
+{
+    writeIcon(QStringLiteral("qor/bitmaps/wex/named.bmp"), Qt::blue);
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
+                header + "\r\nAPP\r\nX\r\nbitmaps\\wex\\named.bmp\r\n1\r\n2\r\nx\r\n\r\n\r\n0");
+    drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "iconsize=48\r\n");
+    TMainForm& f = start();
+    EXPECT_EQ(f.Objects[0].Icon->Picture.image.pixelColor(8, 8), QColor(Qt::blue));
+    EXPECT_EQ(f.Objects[0].Icon->size(), QSize(50, 50));
+    item("mReloadSettings")->trigger();
+    ASSERT_EQ(f.ObjectCount(), 1);
+    EXPECT_EQ(f.Objects[0].Icon->Picture.image, f.imgNone.image);
+}
+
+// The reload shows what the files hold now: colours, wallpaper, objects, the language.
+TEST_F(Desktop, ReloadReadsTheFilesAsTheyAreNow)
+{
+    drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "desktopcolor=255\r\n");
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), header);
+    TMainForm& f = start();
+    EXPECT_EQ(f.Color(), 255);
+    EXPECT_EQ(item("mReloadSettings")->text(), QStringLiteral("Обновить настройки"));
+    EXPECT_EQ(item("mScreenSaver")->text(), QStringLiteral("Хранитель екрана"));
+
+    QImage sea(100, 50, QImage::Format_RGB32);
+    sea.fill(Qt::cyan);
+    ASSERT_TRUE(sea.save(drive.host(QStringLiteral("qor/sea.bmp")), "BMP"));
+    drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "desktopcolor=65280\r\nsecondcolor=7\r\nwallpaper=sea.bmp\r\n"
+                                                       "wallpaperstyle=center\r\nscreensaver=saver\r\n");
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=xx\r\n");
+    drive.write(QStringLiteral("qor/Languages/xx.nls"), "wexReloadCfg=Reload settings\r\nwexNotes=Notes\r\n");
+    item("mReloadSettings")->trigger();
+    EXPECT_EQ(f.Color(), 65280);
+    EXPECT_EQ(f.SecondColor, 7);
+    EXPECT_EQ(f.WallpaperStyle, QStringLiteral("center"));
+    EXPECT_EQ(f.ScreenSaver, QStringLiteral("saver"));
+    ASSERT_TRUE(f.WallpaperLoaded);
+    EXPECT_EQ(f.WallpaperPicture->size(), QSize(100, 50));
+    EXPECT_EQ(f.ObjectCount(), 2);
+    EXPECT_EQ(f.findChildren<TDImage*>().size(), 2);
+    EXPECT_EQ(f.Objects[0].Icon->WallpaperRef, f.WallpaperPicture.get());
+    EXPECT_EQ(item("mReloadSettings")->text(), QStringLiteral("Reload settings"));
+    EXPECT_EQ(item("mNotes")->text(), QStringLiteral("Notes"));
+    EXPECT_EQ(item("mScreenSaver")->text(), QStringLiteral("Хранитель экрана"));
+
+    // A wallpaper that went missing leaves none, though one was shown before.
+    drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "wallpaper=gone.bmp\r\n");
+    item("mReloadSettings")->trigger();
+    EXPECT_FALSE(f.WallpaperLoaded);
+    EXPECT_EQ(f.Objects[0].Icon->WallpaperRef, nullptr);
+}
+
+TEST_F(Desktop, OnlyTheExactStyleVgradientLoadsNoWallpaper)
+{
+    QImage sea(10, 10, QImage::Format_RGB32);
+    sea.fill(Qt::cyan);
+    ASSERT_TRUE(sea.save(drive.host(QStringLiteral("qor/sea.bmp")), "BMP"));
+    const struct {
+        const char* style;
+        bool loaded;
+    } cases[] = {{"vgradient", false}, {"VGradient", true}, {"stretch", true}};
+    for (const auto& c : cases) {
+        drive.write(QStringLiteral("qor/QORConf/wex.cfg"),
+                    QByteArray("wallpaper=C:\\qor\\sea.bmp\r\nwallpaperstyle=") + c.style + "\r\n");
+        TMainForm& f = start();
+        EXPECT_EQ(f.WallpaperLoaded, c.loaded) << c.style;
+        EXPECT_EQ(f.WallpaperStyle, QString::fromLatin1(c.style));
+        form.reset();
+    }
+}
+
+// Before the logon nothing is written; after it the close writes the table as it stands,
+// wex.cfg and the notes.
+TEST_F(Desktop, TheCloseSavesOnlyWhenLoggedOn)
+{
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
+    form = std::make_unique<TMainForm>(TDesktopImports{&fakeLogon, &fakeShutdown, nullptr}, QStringLiteral("C:\\qor\\"));
+    current = form.get();
+    form->show();
+    EXPECT_TRUE(form->close()); // before the start-up steps ran
+    QTest::qWait(20);
+    EXPECT_FALSE(form->LoggedIn);
+    EXPECT_FALSE(form->StartupDone());
+    EXPECT_EQ(file("qor/QORConf/desktop.progs"), twoObjects);
+    EXPECT_FALSE(drive.exists(QStringLiteral("qor/QORConf/wex.cfg")));
+    EXPECT_FALSE(drive.exists(QStringLiteral("qor/root/Home/quicknotes.txt")));
+    form.reset();
+
+    TMainForm& f = start();
+    f.Objects[0].Icon->move(10, 20);
+    f.memoNotes->setPlainText(QStringLiteral("buy milk"));
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(file("qor/QORConf/desktop.progs"),
+              header
+                  + "\r\nAPP\r\nEditor\r\nbitmaps\\wex\\Exec.ico\r\n10\r\n20\r\nd:\\apps\\ed.exe\r\nd:\\apps\\\r\n\r\n0"
+                    "\r\nFOLDER\r\nA long folder caption\r\nC:\\nowhere.ico\r\n200\r\n300\r\nC:\\Games\\\r\n"
+                    "C:\\Games\\\r\n\r\n2");
+    EXPECT_TRUE(file("qor/QORConf/wex.cfg").startsWith("//config file of the QOR desktop manager (wex.exe)\r\n"
+                                                        "iconsize=32\r\n"));
+    EXPECT_EQ(file("qor/root/Home/quicknotes.txt"), "buy milk\r\n");
+}
+
+// What cannot be read at start is not written over at the close.
+TEST_F(Desktop, FilesThatCouldNotBeReadAreKept)
+{
+    drive.mkdir(QStringLiteral("qor/QORConf/desktop.progs"));
+    drive.mkdir(QStringLiteral("qor/root/Home/quicknotes.txt"));
+    TMainForm& f = start();
+    EXPECT_EQ(f.ObjectCount(), 0);
+    f.memoNotes->setPlainText(QStringLiteral("typed"));
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("qor/QORConf/desktop.progs"))).isDir());
+    EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("qor/root/Home/quicknotes.txt"))).isDir());
+    EXPECT_TRUE(drive.exists(QStringLiteral("qor/QORConf/wex.cfg")));
+}
+
+TEST_F(Desktop, TheNotesMarkerIsReadAndWritten)
+{
+    drive.write(QStringLiteral("qor/root/Home/quicknotes.txt"), "a\r\nb\r\n;-)\r\n");
+    TMainForm& f = start();
+    EXPECT_TRUE(f.pnlNotes->isVisible());
+    EXPECT_EQ(f.memoNotes->toPlainText(), QStringLiteral("a\nb"));
+    EXPECT_EQ(f.pnlNotes->geometry(), QRect(1024 - 120, 100, 100, 120));
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(file("qor/root/Home/quicknotes.txt"), "a\r\nb\r\n;-)\r\n");
+    form.reset();
+
+    // Hidden at the close: no marker, and the next start keeps the panel hidden.
+    TMainForm& g = start();
+    g.mNotes->trigger();
+    EXPECT_FALSE(g.pnlNotes->isVisible());
+    EXPECT_TRUE(g.close());
+    EXPECT_EQ(file("qor/root/Home/quicknotes.txt"), "a\r\nb\r\n");
+}
+
+TEST_F(Desktop, TheNotesPanelTogglesAndMovesByItsFrame)
+{
+    TMainForm& f = start();
+    f.memoNotes->setPlainText(QStringLiteral("kept"));
+    EXPECT_FALSE(f.pnlNotes->isVisible());
+    item("mNotes")->trigger();
+    EXPECT_TRUE(f.pnlNotes->isVisible());
+    item("mNotes")->trigger();
+    EXPECT_FALSE(f.pnlNotes->isVisible());
+    item("mNotes")->trigger();
+    EXPECT_EQ(f.memoNotes->toPlainText(), QStringLiteral("kept"));
+
+    // Mouse events on the frame, at points in its own bottom-up coordinates.
+    auto send = [&](QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPoint local = pm::QtPoint(f.imgNotes, pm::TPoint{x, y});
+        QMouseEvent event(type, local, f.imgNotes->mapToGlobal(local), button, held, Qt::NoModifier);
+        QApplication::sendEvent(f.imgNotes, &event);
+    };
+    const QPoint start = f.pnlNotes->pos();
+    send(QEvent::MouseButtonPress, 10, 110, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, 30, 100, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(f.pnlNotes->pos(), start + QPoint(20, 10));
+    send(QEvent::MouseButtonRelease, 30, 100, Qt::LeftButton, Qt::NoButton);
+
+    // Without the first button held the panel stays; a press with the second sets the origin.
+    const QPoint moved = f.pnlNotes->pos();
+    send(QEvent::MouseMove, 50, 50, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(f.pnlNotes->pos(), moved);
+    send(QEvent::MouseButtonPress, 5, 115, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, 15, 115, Qt::NoButton, Qt::RightButton);
+    EXPECT_EQ(f.pnlNotes->pos(), moved);
+    send(QEvent::MouseMove, 15, 115, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    EXPECT_EQ(f.pnlNotes->pos(), moved + QPoint(10, 0));
+}
+
+TEST_F(Desktop, CommandWindowItems)
+{
+    TMainForm& f = start();
+    recorded.starts.clear();
+    const QString folderBefore = os2::CurrentFolder();
+    for (const char* name :
+         {"mOS2window", "mOS2fullscreen", "mDOSwindow", "mDOSfullscreen", "mWINwindow", "mWINfullscreen"})
+        item(name)->trigger();
+    const struct {
+        const char* program;
+        os2::USHORT sessionType;
+    } expected[] = {{"cmd.exe", 2}, {"cmd.exe", 1}, {"command.com", 7},
+                    {"command.com", 4}, {"win.com", 7}, {"winos2.com", 4}};
+    ASSERT_EQ(recorded.starts.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const os2::STARTDATA& d = recorded.starts[i].data;
+        EXPECT_EQ(d.PgmName, QString::fromLatin1(expected[i].program)) << i;
+        EXPECT_EQ(d.SessionType, expected[i].sessionType) << i;
+        EXPECT_EQ(d.PgmInputs, QStringLiteral(""));
+        EXPECT_EQ(d.FgBg, os2::SSF_FGBG_FORE);
+    }
+    EXPECT_EQ(os2::CurrentFolder(), folderBefore);
+    EXPECT_EQ(item("mOS2window")->text(), QStringLiteral("OS/2-окно"));
+    EXPECT_EQ(f.mCmd->title(), QStringLiteral("Командная строка"));
+}
+
+TEST_F(Desktop, TheScreenSaverStartsOnlyWhenSet)
+{
+    TMainForm& f = start();
+    recorded.starts.clear();
+    item("mScreenSaver")->trigger();
+    EXPECT_TRUE(recorded.starts.isEmpty());
+
+    makeProgram(QStringLiteral("qor/Utils/saver"));
+    drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "screensaver=Utils\\saver.exe\r\n");
+    item("mReloadSettings")->trigger();
+    item("mScreenSaver")->trigger();
+    ASSERT_EQ(recorded.starts.size(), 1);
+    EXPECT_EQ(recorded.starts[0].data.PgmName, QStringLiteral("C:\\qor\\Utils\\saver.exe"));
+    EXPECT_EQ(recorded.starts[0].data.SessionType, os2::SSF_TYPE_FULLSCREEN);
+    EXPECT_EQ(os2::CurrentFolder(), QStringLiteral("C:\\qor"));
+    (void)f;
+}
+
+TEST_F(Desktop, ShutDownCommandOpensTheLibrarysDialog)
+{
+    start();
+    item("mShootSystem")->trigger();
+    EXPECT_EQ(shutdownDialogs, 1);
+}
+
+// A click on the bare desktop clears the selection; a press on an icon or a caption is the
+// icon's own and never reaches the desktop.
+TEST_F(Desktop, ClicksOnTheDesktopAndOnIcons)
+{
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
+    TMainForm& f = start();
+    f.Objects[1].Icon->Selected = true;
+    int clicks = 0;
+    QObject::connect(f.Objects[0].Icon, &TDImage::OnClick, [&](TDImage* sender) {
+        EXPECT_EQ(sender, f.Objects[0].Icon);
+        ++clicks;
+    });
+    QTest::mouseClick(f.Objects[0].Icon, Qt::LeftButton);
+    // The icon's own click selects it alone.
+    EXPECT_TRUE(f.Objects[0].Icon->Selected);
+    EXPECT_FALSE(f.Objects[1].Icon->Selected);
+    QTest::mouseClick(f.Objects[0].CaptionLabel, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(f.Objects[0].Icon->Selected);
+    QTest::mouseClick(&f, Qt::LeftButton, Qt::NoModifier, QPoint(600, 600));
+    EXPECT_FALSE(f.Objects[0].Icon->Selected);
+}
+
+TEST_F(Desktop, ANewObjectIsAppendedAndBuilt)
+{
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
+    writeIcon(QStringLiteral("qor/bitmaps/wex/Exec.ico"), Qt::green);
+    TMainForm& f = start();
+    const TDesktopObjectLines lines = {"APP", "Tool", "bitmaps\\wex\\Exec.ico", "abc", "50", "d:\\t.exe", "d:\\", "",
+                                       "3"};
+    WithoutModal([&] { EXPECT_TRUE(f.AddNewDesktopObject(lines)); });
+    EXPECT_EQ(file("qor/QORConf/desktop.progs"),
+              twoObjects + "\r\nAPP\r\nTool\r\nbitmaps\\wex\\Exec.ico\r\nabc\r\n50\r\nd:\\t.exe\r\nd:\\\r\n\r\n3");
+    ASSERT_EQ(f.ObjectCount(), 3);
+    EXPECT_EQ(f.Objects[2].Icon->geometry(), QRect(0, 50, 34, 34));
+    EXPECT_EQ(f.Objects[2].Icon->ObjectIndex, 3);
+    EXPECT_EQ(f.Objects[2].SessionType, 3);
+    EXPECT_EQ(f.Objects[2].Icon->Picture.image.pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_TRUE(f.Objects[2].Icon->isVisible());
+}
+
+// The table has no fixed size: a desktop of many objects shows them all and takes more.
+TEST_F(Desktop, MoreThanFortyFourObjects)
+{
+    QByteArray progs = header;
+    for (int i = 1; i <= 45; ++i)
+        progs += "\r\nAPP\r\nApp " + QByteArray::number(i) + "\r\nx.ico\r\n" + QByteArray::number(i * 20)
+                 + "\r\n10\r\nx.exe\r\n\r\n\r\n0";
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), progs);
+    TMainForm& f = start();
+    ASSERT_EQ(f.ObjectCount(), 45);
+    EXPECT_EQ(f.Objects[44].CaptionLabel->text(), QStringLiteral("App 45"));
+    EXPECT_EQ(f.Objects[44].Icon->ObjectIndex, 45);
+    WithoutModal([&] {
+        EXPECT_TRUE(f.AddNewDesktopObject({"APP", "App 46", "x.ico", "5", "600", "x.exe", "", "", "0"}));
+    });
+    EXPECT_EQ(f.ObjectCount(), 46);
+    EXPECT_EQ(f.Objects[45].Icon->ObjectIndex, 46);
+}
+
+TEST_F(Desktop, ANewObjectWithALineBreakIsRefusedAndNamed)
+{
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
+    TMainForm& f = start();
+    const TDesktopObjectLines lines = {"APP", "Tool", "x.ico", "1", "2", "d:\\two\nlines.exe", "d:\\", "", "0"};
+    QString message;
+    WhileModal([&] { EXPECT_FALSE(f.AddNewDesktopObject(lines)); },
+               [&](QWidget* box) {
+                   message = shownText(box);
+                   QTest::keyClick(box, Qt::Key_Return);
+               });
+    EXPECT_TRUE(message.contains(QStringLiteral("Полное Имя (Диск:\\Путь\\Имя)"))) << message.toStdString();
+    EXPECT_EQ(file("qor/QORConf/desktop.progs"), twoObjects);
+    EXPECT_EQ(f.ObjectCount(), 2);
+}
+
+TEST_F(Desktop, ANewObjectThatCannotBeWrittenIsReportedAndStillShown)
+{
+    TMainForm& f = start();
+    QDir(drive.host(QStringLiteral("qor/QORConf"))).removeRecursively();
+    const TDesktopObjectLines lines = {"FOLDER", "Games", "bitmaps\\wex\\Folder.ico", "200", "268", "C:\\Games\\",
+                                       "C:\\Games\\", "", "0"};
+    QString message;
+    WhileModal([&] { EXPECT_TRUE(f.AddNewDesktopObject(lines)); },
+               [&](QWidget* box) {
+                   message = shownText(box);
+                   QTest::keyClick(box, Qt::Key_Return);
+               });
+    EXPECT_TRUE(message.contains(QStringLiteral("C:\\qor\\QORConf\\desktop.progs"))) << message.toStdString();
+    ASSERT_EQ(f.ObjectCount(), 1);
+    EXPECT_EQ(f.Objects[0].Icon->pos(), QPoint(200, 268));
+}
+
+// The home folder as shipped: its objects show their own pictures, and its language files
+// carry every text of the desktop's menu.
+TEST_F(Desktop, TheShippedHomeFolder)
+{
+    const QString home = qor::testing::sourceDir() + QStringLiteral("/home");
+    ASSERT_TRUE(QFileInfo(home + QStringLiteral("/QORConf/desktop.progs")).isFile()) << home.toStdString();
+    for (QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        QFile source(path);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << path.toStdString();
+        drive.write(QStringLiteral("qor/") + QDir(home).relativeFilePath(path), source.readAll());
+    }
+    TMainForm& f = start();
+    ASSERT_GE(f.ObjectCount(), 3);
+    for (const TDesktopObject& object : f.Objects) {
+        EXPECT_NE(object.Icon->Picture.image, f.imgNone.image) << object.IconPath.toStdString();
+        EXPECT_FALSE(object.CaptionLabel->text().isEmpty());
+    }
+    auto checkMenu = [&](const char* language) {
+        QList<QAction*> actions = f.findChildren<QAction*>();
+        for (QMenu* submenu : {f.mNew, f.mCmd}) {
+            submenu->menuAction()->setObjectName(submenu->objectName());
+            actions << submenu->menuAction();
+        }
+        for (QAction* action : actions) {
+            if (action->isSeparator() || action->objectName().isEmpty())
+                continue;
+            const QString text = action->text();
+            EXPECT_FALSE(text.isEmpty()) << language << " " << action->objectName().toStdString();
+            if (QLatin1String(language) == u"en_en") {
+                for (const QChar c : text)
+                    EXPECT_LT(c.unicode(), 0x400) << action->objectName().toStdString() << " " << text.toStdString();
+            }
+        }
+    };
+    checkMenu("en_en");
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=ru_ru\r\n");
+    f.SetCaptions(QStringLiteral("?"));
+    checkMenu("ru_ru");
+    EXPECT_EQ(f.mNewObject->text(), QStringLiteral("Объект"));
+    EXPECT_EQ(f.mScreenSaver->text(), QStringLiteral("Хранитель экрана"));
+}

@@ -1,0 +1,20 @@
+#include "platform/testing/PrivateXServer.h"
+
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+// Under a private X server with a small window manager the desktop window is of the desktop
+// type, fills the screen and stays below a normal window, also when an icon is pressed; the
+// new-object dialog it shows stands above it.
+TEST(DesktopX11, TheDesktopWindowUnderAWindowManager)
+{
+    qor::testing::PrivateXServer server(qor::testing::PrivateXServer::WindowManager::Jwm);
+    QOR_SKIP_WITHOUT_X_SERVER(server);
+    const qor::testing::PrivateXServer::ProbeRun run = server.RunProbe(QStringLiteral("qor_desktop_probe"));
+    qor::testing::ExpectProbePassed(run, {"window manager", "started", "type desktop", "out of the task list",
+                                          "full screen", "below a normal window", "dialog shown", "dialog type",
+                                          "dialog above the desktop"});
+    // The press goes through the X server with xdotool, when it is installed.
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        qor::testing::ExpectProbePassed(run, {"an icon press does not raise the desktop"});
+}

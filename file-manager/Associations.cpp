@@ -1,0 +1,134 @@
+#include "file-manager/Associations.h"
+
+#include "platform/os/RegularFile.h"
+#include "platform/os/TextFile.h"
+
+namespace brenvik {
+
+namespace {
+
+// A full table is some 400 KB even with every line at its longest.
+constexpr qint64 AssociationsFileBytes = 1024 * 1024;
+
+// "." and one extension: looked up by the name's last extension.
+bool IsPlainExtension(const QString& text)
+{
+    return text.size() > 1 && text.at(0) == u'.' && text.indexOf(u'.', 1) < 0;
+}
+
+} // namespace
+
+QString AssociationsFileName()
+{
+    return QStringLiteral("Associations.cfg");
+}
+
+QString NewAssociationIcon()
+{
+    return QStringLiteral("unknown.ico");
+}
+
+TAssocTable ReadAssociations(const QByteArray& data)
+{
+    os2::TextLineReader::Options options;
+    options.encoding = os2::TextLineReader::Encoding::Utf8OrIbm866;
+    os2::TextLineReader reader(options);
+    reader.setData(data);
+    QStringList lines;
+    for (QString line; reader.readLine(&line);)
+        lines << line;
+
+    // Past the end a read leaves the line read last in place.
+    qsizetype next = 0;
+    QString last;
+    auto take = [&] {
+        if (next < lines.size())
+            last = lines.at(next);
+        ++next;
+        return last;
+    };
+    take();
+    take();
+    TAssocTable table;
+    while (next < lines.size() && table.size() < MaxAssociations) {
+        TAssocEntry e;
+        e.Extension = take();
+        e.Program = take();
+        e.Icon = take();
+        take();
+        table.append(e);
+    }
+    return table;
+}
+
+bool ReadAssociationsFile(const QString& os2Path, TAssocTable* table)
+{
+    table->clear();
+    QByteArray data;
+    if (os2::ReadRegularFile(os2Path, AssociationsFileBytes, &data) != os2::NO_ERROR)
+        return false;
+    *table = ReadAssociations(data);
+    return true;
+}
+
+QStringList AssociationsFileLines(const TAssocTable& table)
+{
+    QStringList lines{
+        QStringLiteral("//Brenvik file associations. Entries 1-6: folder, hard disk, diskette, CD-ROM, unknown file, "
+                       "program; their texts name no file"),
+        QStringLiteral("//file extension, program, pictogram. Base folder specified in \"ITheme\" variable in "
+                       "\"brenvik.cfg\""),
+    };
+    for (const TAssocEntry& e : table)
+        lines << e.Extension << e.Program << e.Icon << QString();
+    return lines;
+}
+
+os2::APIRET WriteAssociationsFile(const QString& os2Path, const TAssocTable& table)
+{
+    return os2::WriteTextLines(os2Path, AssociationsFileLines(table));
+}
+
+TAssocIndex::TAssocIndex(const TAssocTable& table)
+{
+    for (int i = 0; i < table.size(); ++i) {
+        const QString& text = table.at(i).Extension;
+        // No listed name holds "/" or "\", so such a text ends none (the fixed entries'
+        // texts are made so).
+        if (text.isEmpty() || text.contains(u'/') || text.contains(u'\\'))
+            continue;
+        if (IsPlainExtension(text)) {
+            if (!m_byExtension.contains(text))
+                m_byExtension.insert(text, i);
+        } else {
+            m_others.append({i, text});
+        }
+    }
+}
+
+bool TAssocIndex::EndsOnlyAtEnd(const QString& name, const QString& text)
+{
+    return name.size() >= text.size() && name.indexOf(text) == name.size() - text.size();
+}
+
+int TAssocIndex::Find(const QString& name) const
+{
+    int found = -1;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0 && !m_byExtension.isEmpty()) {
+        // The name's own characters, not copied.
+        const QString extension = QString::fromRawData(name.constData() + dot, name.size() - dot);
+        const auto it = m_byExtension.constFind(extension);
+        if (it != m_byExtension.cend() && EndsOnlyAtEnd(name, it.key()))
+            found = it.value();
+    }
+    for (const Other& o : m_others) {
+        if (found >= 0 && o.index > found)
+            break;
+        if (EndsOnlyAtEnd(name, o.text))
+            return o.index;
+    }
+    return found;
+}
+
+} // namespace brenvik

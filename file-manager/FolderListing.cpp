@@ -1,0 +1,129 @@
+#include "file-manager/FolderListing.h"
+
+#include "file-manager/ListingRules.h"
+#include "platform/os/DirSearch.h"
+#include "platform/os/FileOps.h"
+#include "settings/ShortcutFile.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace brenvik {
+
+namespace {
+
+// "[SHORTCUT]": a shorter file cannot be a shortcut.
+const qint64 ShortcutMarkBytes = qor::ShortcutHeaderLine().size();
+
+bool IsDotEntry(const QString& name)
+{
+    return name == QLatin1String(".") || name == QLatin1String("..");
+}
+
+// Only what can be read without waiting and may hold the mark is opened.
+bool MayBeShortcut(const os2::FileFindBuf& e)
+{
+    const bool regular = e.kind == os2::FileKind::Regular
+        || (e.kind == os2::FileKind::Link && e.targetKind == os2::FileKind::Regular);
+    return regular && e.size >= ShortcutMarkBytes && !e.name.contains(u'.');
+}
+
+// The picture of a shortcut's type; -1 for a type no picture stands for, and for a file
+// that is no shortcut (or could not be read), assocUnknown.
+int ShortcutAssociation(const qor::ShortcutFile& shortcut)
+{
+    if (!shortcut.isShortcut())
+        return assocUnknown;
+    switch (shortcut.kind()) {
+    case qor::ShortcutType::APP:
+    case qor::ShortcutType::QOR:
+        return assocProgram;
+    case qor::ShortcutType::FOLDER:
+        return assocFolder;
+    case qor::ShortcutType::HDD:
+        return assocHardDisk;
+    case qor::ShortcutType::FDD:
+        return assocDiskette;
+    case qor::ShortcutType::CDROM:
+        return assocCdRom;
+    case qor::ShortcutType::Unknown:
+        break;
+    }
+    return -1;
+}
+
+int64_t KilobytesRounded(uint64_t bytes)
+{
+    return int64_t((bytes + 512) / 1024);
+}
+
+} // namespace
+
+TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool showHidden, const TAssocIndex& index,
+                          const TListingProgress& progress)
+{
+    TFolderListing listing;
+    os2::DirSearch search;
+    os2::APIRET rc = search.first(folder + QStringLiteral("*.*"),
+                                  showHidden ? ListingAttributesHidden : ListingAttributes);
+    listing.Found = rc == os2::NO_ERROR;
+    const bool everyFile = fileMask == QLatin1String("*.*");
+
+    std::vector<os2::FileFindBuf> candidates; // may be shortcuts: read below
+    std::vector<int> candidateRows;
+    for (; rc == os2::NO_ERROR; rc = search.next()) {
+        const os2::FileFindBuf& e = search.entry();
+        if (e.attributes & os2::FILE_DIRECTORY) {
+            if (!IsDotEntry(e.name)) {
+                listing.Folders.append(e.name);
+                ++listing.ListedCount;
+            }
+        } else if (everyFile || os2::MatchWildcard(fileMask, e.name)) {
+            ++listing.ListedCount;
+            TListedFile file{e.name, e.size, index.Find(e.name.toLower())};
+            if (file.Association < 0) {
+                file.Association = assocUnknown;
+                if (MayBeShortcut(e)) {
+                    candidateRows.push_back(int(listing.Files.size()));
+                    candidates.push_back(e);
+                }
+            }
+            listing.Files.append(file);
+        }
+        if (progress)
+            progress(listing.ListedCount);
+    }
+
+    if (!candidates.empty()) {
+        const std::vector<qor::ShortcutFile> shortcuts = qor::ReadShortcutEntries(search, candidates, 3);
+        bool dropped = false;
+        for (size_t i = 0; i < shortcuts.size(); ++i) {
+            const int association = ShortcutAssociation(shortcuts[i]);
+            listing.Files[candidateRows[i]].Association = association;
+            dropped = dropped || association < 0;
+        }
+        if (dropped)
+            listing.Files.removeIf([](const TListedFile& f) { return f.Association < 0; });
+    }
+    search.close();
+    std::sort(listing.Folders.begin(), listing.Folders.end(), FolderNameLess);
+    return listing;
+}
+
+int64_t DriveFreeKB(int drive)
+{
+    os2::FsInfo info;
+    if (drive < 1 || os2::DosQueryFSInfo(os2::ULONG(drive), &info) != os2::NO_ERROR)
+        return -1;
+    return KilobytesRounded(info.freeBytes);
+}
+
+int64_t DriveSizeKB(int drive)
+{
+    os2::FsInfo info;
+    if (drive < 1 || os2::DosQueryFSInfo(os2::ULONG(drive), &info) != os2::NO_ERROR)
+        return -1;
+    return KilobytesRounded(info.totalBytes);
+}
+
+} // namespace brenvik

@@ -1,0 +1,59 @@
+#pragma once
+// What a folder listing of the file manager finds, without the window: the folder's
+// subfolders, sorted, then its other entries that match the file mask, in the order of the
+// directory search, each with the association entry whose picture it shows.
+//
+// One directory search serves both halves. An entry whose name ends in no association's
+// extension and holds no "." may be a shortcut file: it is read (a regular file, or a link
+// to one, of at least the length of the shortcut mark, read relative to the open folder,
+// several at once), and a shortcut's type line chooses its picture; a shortcut of a type no
+// picture stands for is left out of the list but counted.
+
+#include "file-manager/Associations.h"
+#include "platform/os/Os2Types.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+#include <functional>
+
+namespace brenvik {
+
+// Attribute masks of the listing's search: read-only, system, folder and archive; with the
+// hidden ones too.
+inline constexpr os2::ULONG ListingAttributes = 0x35;
+inline constexpr os2::ULONG ListingAttributesHidden = 0x37;
+
+struct TListedFile {
+    QString Name;
+    int64_t Size = 0;
+    int Association = assocUnknown; // the entry (from 0) whose picture the item shows
+};
+
+struct TFolderListing {
+    // The search found something (a folder that cannot be read, or an empty drive root,
+    // finds nothing).
+    bool Found = false;
+    QStringList Folders;       // in FolderNameLess order
+    QVector<TListedFile> Files; // in the search's order
+    // Every folder and every other entry that matched, shown or not.
+    int64_t ListedCount = 0;
+};
+
+// Called after each entry is taken, with the count so far (the caller decides how often it
+// does anything).
+using TListingProgress = std::function<void(int64_t listedCount)>;
+
+// Lists a folder ending in "\" ("C:\Work\"). `fileMask` selects the other entries
+// ("*.*", "*.txt"); folders are all listed whatever it says.
+TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool showHidden, const TAssocIndex& index,
+                          const TListingProgress& progress = {});
+
+// Free and total space of a drive (1 for A:) in kilobytes, rounded; -1 when the drive
+// cannot be asked.
+int64_t DriveFreeKB(int drive);
+int64_t DriveSizeKB(int drive);
+
+} // namespace brenvik

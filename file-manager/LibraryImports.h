@@ -1,0 +1,41 @@
+#pragma once
+// The exports of libqordlgs.so that the file manager calls: the prompt (ordinal 4), the
+// open-file dialog (7), the about box (8) and the folder choice (11). One import table:
+// the program binds it to the library by ordinal when it starts; tests fill it with fakes.
+// Each call converts to and from the library's short strings; an entry left empty answers
+// as a cancelled dialog.
+
+#include "dialogs-library/Qordlgs.h"
+#include "platform/pm/IconHandles.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace brenvik {
+
+struct TLibraryImports {
+    qordlgs::FnQORPROMPTDIALOG QORPROMPTDIALOG = nullptr;
+    qordlgs::FnQOROPENFILEDIALOG QOROPENFILEDIALOG = nullptr;
+    qordlgs::FnQORABOUTDIALOGS QORABOUTDIALOGS = nullptr;
+    qordlgs::FnQORCHOOSEDIRDIALOG QORCHOOSEDIRDIALOG = nullptr;
+};
+
+// The table in use.
+TLibraryImports& LibraryImports();
+// Binds every entry to the library; false (and the missing ordinal in *missing) when the
+// library lacks one, and the program should not start.
+bool BindLibraryImports(QString* missing = nullptr);
+
+// The text typed, "" after Cancel.
+QString QorPromptDialog(const QString& Prompt, const QString& Caption, const QString& Default);
+// The full path chosen, "" after Cancel.
+QString QorOpenFileDialog(const QString& Caption, const QString& InitialDir, const QString& Filter);
+// Shows the about box with the four files' texts; returns when it is closed.
+uint16_t QorAboutDialogs(const QString& AboutFile, const QString& AuthorsFile, const QString& ThanksFile,
+                         const QString& Caption, const QString& ProgramName, const QString& LicenceFile,
+                         pm::HPOINTER Icon);
+// The folder chosen, "" unless closed with OK.
+QString QorChooseDirDialog(const QString& Caption, const QString& Prompt);
+
+} // namespace brenvik

@@ -1,0 +1,109 @@
+#include "file-manager/ListingRules.h"
+
+#include "settings/Translate.h"
+
+#include <QLocale>
+
+namespace brenvik {
+
+namespace {
+
+char16_t FolderOrderKey(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+}
+
+// Megabytes with two decimals, no grouping, the country's separator.
+QString Megabytes(double kilobytes)
+{
+    QString text = QString::number(kilobytes / 1024.0, 'f', 2);
+    const QString point = QLocale::system().decimalPoint();
+    if (point != QLatin1String("."))
+        text.replace(u'.', point);
+    return text;
+}
+
+} // namespace
+
+bool FolderNameLess(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = FolderOrderKey(a.at(i));
+        const char16_t y = FolderOrderKey(b.at(i));
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    // Names that differ only in the case of their letters: a fixed order all the same.
+    return a < b;
+}
+
+QString TileCaption(const QString& Name, bool tileView)
+{
+    if (!tileView)
+        return Name;
+    QString s = Name;
+    while (s.size() < 17)
+        s = u' ' + s + u' ';
+    if (s.size() < 18)
+        s += u' ';
+    if (s.size() > 18)
+        s = s.left(18) + QStringLiteral("\r\n") + s.mid(18);
+    if (s.size() > 38)
+        s = s.left(35) + QStringLiteral("...");
+    return s;
+}
+
+QString ItemSizeText(int64_t size)
+{
+    if (size < 4096)
+        return QString::number(size) + u' ' + qor::Translate(QStringLiteral("statusBytes"), QStringLiteral("Байт"));
+    if (size < 2097152)
+        return QString::number(size / 1024) + u' '
+            + qor::Translate(QStringLiteral("statusKBytes"), QStringLiteral("КБ"));
+    return QString::number(size / 1048576) + u' '
+        + qor::Translate(QStringLiteral("statusMBytes"), QStringLiteral("МБ"));
+}
+
+QString ObjectCountText(int64_t count)
+{
+    return QString::number(count) + qor::Translate(QStringLiteral("statusObjects"), QStringLiteral("об."));
+}
+
+QString FreeSpaceText(int64_t freeKB, int64_t sizeKB)
+{
+    const QString available = qor::Translate(QStringLiteral("statusAvaible"), QStringLiteral("доступно"));
+    const QString of = qor::Translate(QStringLiteral("statusOf"), QStringLiteral("из"));
+    const QString mb = qor::Translate(QStringLiteral("statusMBytes"), QStringLiteral("МБ"));
+    const QString free = freeKB < 1024
+        ? QString::number(freeKB) + qor::Translate(QStringLiteral("statusKBytes"), QStringLiteral("КБ"))
+        : Megabytes(double(freeKB)) + mb;
+    return available + u' ' + free + u' ' + of + u' ' + Megabytes(double(sizeKB)) + mb;
+}
+
+QString CompleteFolder(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(u'\\'))
+        return folder;
+    return folder + u'\\';
+}
+
+QString StartFolder(const QStringList& arguments)
+{
+    if (arguments.isEmpty() || arguments.first().isEmpty())
+        return QStringLiteral("c:\\");
+    return CompleteFolder(arguments.join(u' '));
+}
+
+int DriveNumberOf(const QString& folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    const char16_t c = folder.at(0).toLower().unicode();
+    return c >= u'a' && c <= u'z' ? c - u'a' + 1 : 0;
+}
+
+} // namespace brenvik

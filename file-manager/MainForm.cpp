@@ -1,0 +1,293 @@
+// The main window's life: creation, first show, layout, keys and closing.
+#include "file-manager/MainForm.h"
+
+#include "file-manager/BrenvikSettings.h"
+#include "file-manager/ListingRules.h"
+#include "file-manager/StatusBar.h"
+#include "file-manager/components/HintWindow.h"
+
+#include "controls/CustomFileControls.h"
+#include "controls/ListBox.h"
+#include "controls/XplorBtn.h"
+#include "platform/os/Paths.h"
+#include "platform/pm/PmFonts.h"
+#include "settings/Settings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace brenvik {
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// The design's client area below the menu.
+constexpr int DesignClientWidth = 550;
+constexpr int DesignClientHeight = 413;
+// Below this client width the information panel gives way to the list.
+constexpr int NarrowWidth = 450;
+constexpr int PanelWidth = 230;
+
+QString WithBackslash(const QString& folder)
+{
+    return folder.endsWith(u'\\') ? folder : folder + u'\\';
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QString& programFolder, const QStringList& arguments)
+    : pm::TForm(nullptr)
+    , m_programFolder(WithBackslash(programFolder.isEmpty() ? os2::ProgramFolder() : programFolder))
+    , m_arguments(arguments)
+{
+    MainForm = this;
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Brenvik"));
+    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
+
+    BuildMenus();
+    BuildToolBar();
+    BuildFileList();
+    BuildInfoPanel();
+    BuildStatusStrip();
+    OnTranslateShortCut = [this](pm::TForm*, pm::TKeyCode& code, bool keyDown) {
+        MainFormOnTranslateShortCut(code, keyDown);
+    };
+
+    PrepareOpening();
+    PrepareQuickLists();
+    PrepareHelp();
+    PrepareNavigation();
+    PrepareBookmarks();
+    PrepareCaseList();
+    PrepareJobs();
+    PrepareNewObjects();
+    PrepareDragDrop();
+    PrepareProperties();
+    PrepareTheme();
+    PrepareInfoPanel();
+
+    SetClientSize(DesignClientWidth, DesignClientHeight + MainMenu1->sizeHint().height());
+    SetOuterPos(130, 42);
+    MainFormOnCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    MainFormOnDestroy();
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::MainFormOnCreate()
+{
+    // Button hints show at once.
+    SetApplicationHintPause(0);
+    ThemeName = qor::GetConfigValue(BrenvikCfgName(), QStringLiteral("Theme"), QStringLiteral("Default_theme"));
+    IconThemeName =
+        qor::GetConfigValue(BrenvikCfgName(), QStringLiteral("ITheme"), QStringLiteral("Default_theme"));
+    ReadAssociationsFile(m_programFolder + QStringLiteral("QORConf\\") + AssociationsFileName(), &AssocTable);
+    AssocLookup = TAssocIndex(AssocTable);
+    LoadQuickRunMenu();
+    LoadOpenWithMenu();
+    LoadBookmarksMenu();
+    ApplyTheme();
+    JobList.clear();
+}
+
+void TMainForm::MainFormOnSetupShow() {}
+
+void TMainForm::Form1OnShow()
+{
+    FileMask = QStringLiteral("*.*");
+    const QString iconFolder =
+        m_programFolder + QStringLiteral("Bitmaps\\") + IconThemeName + QStringLiteral("\\FileTypes\\");
+    AssocIcons.clear();
+    for (const TAssocEntry& e : std::as_const(AssocTable))
+        AssocIcons.append(pm::WinLoadFileIcon(iconFolder + e.Icon));
+    CurrentFolder = StartFolder(m_arguments);
+    vFiles->setFocus();
+    if (!vFiles->hasFocus())
+        setFocus();
+    // The saved view is chosen before the folder is first listed, so that it is listed
+    // once; the icon view, checked from the start, is the one the list shows otherwise.
+    switch (qor::ReadConfigInt(BrenvikCfgName(), QStringLiteral("ViewType"))) {
+    case vtTiles:
+        mTileOnClick();
+        break;
+    case vtSmallIcons:
+        mSmallIconsOnClick();
+        break;
+    case vtColumns:
+        mFlowOnClick();
+        break;
+    case vtText:
+        mAsTextOnClick();
+        break;
+    default:
+        vFiles->SetCnrInfo(pm::CNRINFO{pm::CV_ICON | pm::CA_DRAWICON, vFiles->BitmapSize},
+                           pm::CMA_FLWINDOWATTR | pm::CMA_SLBITMAPORICON);
+        LoadList();
+        break;
+    }
+    Dirs->SetDirectory(CurrentFolder);
+    if (!CurrentFolder.isEmpty())
+        Drives->SetDrive(CurrentFolder.at(0));
+}
+
+void TMainForm::MainFormOnResize()
+{
+    const int w = width();
+    if (w <= NarrowWidth)
+        InfoPanel->resize(0, InfoPanel->height());
+    else if (mInfoPanel->isChecked())
+        InfoPanel->resize(PanelWidth, InfoPanel->height());
+    vFiles->resize(w - InfoPanel->width(), vFiles->height());
+    LayOutClient();
+
+    // The upper part of the panel: the logo, or a description or picture, which push the
+    // drive box and the folder tree down; the case list takes the tree's place.
+    const bool tall = !DescriptionFile.isEmpty() || PreviewShown;
+    const int treeTop = tall ? 207 : 102;
+    const int treeHeight = std::max(0, InfoPanel->height() - treeTop);
+    Dirs->setGeometry(0, treeTop, PanelWidth, treeHeight);
+    l_case->setGeometry(Dirs->geometry());
+    Drives->setGeometry(0, tall ? 190 : 85, PanelWidth, Drives->sizeHint().height());
+    Bevel4->setGeometry(0, 0, 1, InfoPanel->height());
+}
+
+void TMainForm::LayOutClient()
+{
+    const int w = width();
+    const int menuHeight = MainMenu1->sizeHint().height();
+    MainMenu1->setGeometry(0, 0, w, menuHeight);
+    ToolBar2->setGeometry(0, menuHeight, w, ToolBar2->height());
+    PanImage->setGeometry(ToolBar2->rect());
+    const int statusHeight = ToolBar3->height();
+    ToolBar3->setGeometry(0, height() - statusHeight, w, statusHeight);
+    ToolBar1->setGeometry(0, 0, w, statusHeight);
+    const int top = menuHeight + ToolBar2->height();
+    const int listHeight = std::max(0, height() - statusHeight - top);
+    vFiles->setGeometry(0, top, vFiles->width(), listHeight);
+    InfoPanel->setGeometry(w - InfoPanel->width(), top, InfoPanel->width(), listHeight);
+}
+
+void TMainForm::MainFormOnCloseQuery(bool& CanClose)
+{
+    TBrenvikCfgState s;
+    s.ShowInfoPanel = mInfoPanel->isChecked();
+    s.ShowStatus = mStatus->isChecked();
+    s.ShowButtons = mButtons->isChecked();
+    s.ViewType = mTile->isChecked()         ? vtTiles
+        : mSmallIcons->isChecked() ? vtSmallIcons
+        : mFlow->isChecked()       ? vtColumns
+        : mAsText->isChecked()     ? vtText
+                                   : vtIcons;
+    s.Theme = ThemeName;
+    s.ITheme = IconThemeName;
+    // The window's own settings: a failed write loses nothing else, and the window closes.
+    SaveBrenvikCfg(s);
+    CanClose = true;
+}
+
+void TMainForm::MainFormOnDestroy()
+{
+    for (pm::HPOINTER icon : std::as_const(AssocIcons))
+        pm::WinFreeFileIcon(icon);
+    AssocIcons.clear();
+}
+
+void TMainForm::MainFormOnTranslateShortCut(pm::TKeyCode& KeyCode, bool keyDown)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    const bool enter = KeyCode == pm::kbEnter || KeyCode == pm::kbKeypadEnter;
+    if (enter && focus == edPath) {
+        if (keyDown)
+            bGoOnClick();
+        KeyCode = 0;
+        return;
+    }
+    if (focus != vFiles)
+        return;
+    if (KeyCode == pm::kbSpace) {
+        if (keyDown)
+            SpaceInFileList();
+        return;
+    }
+    // After the list has moved its cursor.
+    if (!keyDown)
+        UpdateItemStatus();
+}
+
+void TMainForm::bGoOnClick()
+{
+    const QString typed = edPath->text();
+    // An empty field would leave the old listing under an empty folder name, and every
+    // command would then act on names relative to the current folder.
+    if (typed.isEmpty()) {
+        edPath->setText(CurrentFolder);
+        return;
+    }
+    CurrentFolder = CompleteFolder(typed);
+    LoadList();
+}
+
+void TMainForm::edPathOnEnter()
+{
+    SetDefaultButton(bGo);
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    pm::TForm::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    MainFormOnSetupShow();
+    MainFormOnResize();
+    Form1OnShow();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    pm::TForm::resizeEvent(event);
+    MainFormOnResize();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    // A running listing ends first; the close follows it.
+    if (m_listing) {
+        m_closeAfterListing = true;
+        event->ignore();
+        return;
+    }
+    bool canClose = true;
+    MainFormOnCloseQuery(canClose);
+    event->setAccepted(canClose);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edPath) {
+        if (event->type() == QEvent::FocusIn) {
+            edPathOnEnter();
+        } else if (event->type() == QEvent::ShortcutOverride) {
+            // Enter in the path field is Go, not the Open accelerator.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+                event->accept();
+                return true;
+            }
+        }
+    }
+    return pm::TForm::eventFilter(watched, event);
+}
+
+} // namespace brenvik

@@ -1,0 +1,430 @@
+#pragma once
+// The file manager's main window `TMainForm`: the tool bar across the top, the file list
+// `vFiles` on the left, the information panel `InfoPanel` on the right, the status strip
+// with the path field along the bottom, the main menu and the list's pop-up menu.
+//
+// Every menu item, accelerator and tool-bar button exists from the start; a command whose
+// work is not there yet stays disabled. The window's code is split by concern, one source
+// file each, named in the sections below; each concern's `Prepare...` (called once, while
+// the window is made) enables its commands and sets up what it needs.
+//
+// Keys: accelerators act from anywhere in the window, except that the path field keeps the
+// keys it edits with (Backspace, Space, Ctrl+A/C/V/X, Shift+arrows) and takes Enter as Go.
+//
+// A listing lets the window repaint while it runs but holds the user's input back until it
+// ends; a listing asked for meanwhile runs after it, and a close waits for it.
+
+#include "file-manager/MainFormState.h"
+#include "file-manager/components/ListView.h"
+
+#include "platform/os/Os2Types.h"
+#include "platform/pm/Form.h"
+#include "platform/pm/Mouse.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class QAction;
+class QFrame;
+class QImage;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+
+namespace qor {
+class TCustomDirectoryListBox;
+class TCustomDriveComboBox;
+class TExplorerButton;
+class TListBox;
+} // namespace qor
+
+namespace brenvik {
+
+class TStatusBar;
+
+class TMainForm : public pm::TForm, public TMainFormState {
+    Q_OBJECT
+public:
+    // programFolder: the OS/2 folder of the program's own files (the QORConf folder of the
+    // association lists, Bitmaps, Utils), ending with "\"; the running program's folder
+    // when empty. arguments: the command line, without the program.
+    explicit TMainForm(const QString& programFolder = QString(), const QStringList& arguments = {});
+    ~TMainForm() override;
+
+    QString ProgramFolder() const { return m_programFolder; }
+
+    // --- components ----------------------------------------------------------------------
+    QMenuBar* MainMenu1;
+    QMenu* mFile;
+    QAction* mNewWindow;
+    QAction* mOpen2;
+    QAction* mFind2;
+    QAction* mCopy2;
+    QAction* mMove2;
+    QAction* mDel2;
+    QAction* mShortcut2;
+    QAction* mRename2;
+    QMenu* mCreateNew2;
+    QAction* mFolder2;
+    QAction* mText2;
+    QAction* mHTM;
+    QAction* mIPF;
+    QAction* mProperties2;
+    QMenu* mEdit;
+    QAction* mFilter;
+    QAction* mViewFile;
+    QAction* mArchive;
+    QMenu* mConvertImage;
+    std::array<QAction*, 10> mConvert; // mConvert1 .. mConvert10: "BMP" .. "CVP"
+    QMenu* mVCase;
+    QAction* mVCaseShow;
+    QAction* mVCaseAddAll;
+    QAction* mVCaseAdd;
+    QAction* mVCaseClear;
+    QAction* mVCasePasteInCurrent;
+    QAction* mEditAssoc;
+    QAction* mConfigQOR;
+    QMenu* mView;
+    QAction* mRefresh;
+    QAction* mButtons;
+    QAction* mStatus;
+    QAction* mInfoPanel;
+    QAction* mShowHidden;
+    QAction* mShowPreview2;
+    QMenu* mPresent;
+    QAction* mIcons;
+    QAction* mFlow;
+    QAction* mTile;
+    QAction* mSmallIcons;
+    QAction* mAsText;
+    QAction* mZoomPlus;
+    QAction* mZoomMinus;
+    QMenu* mGoto;
+    QAction* mGoUp;
+    QAction* mGoBack;
+    QAction* mGoForv;
+    QAction* mNextDrive;
+    QAction* mPrevDrive;
+    QAction* mGotoDisks;
+    QAction* mGotoHome;
+    QMenu* mQuickRun;
+    QAction* mQuickRunAdd;
+    QAction* mQuickRunClear;
+    QAction* mQuickRunSeparator; // quick-run entries follow it
+    QMenu* mBookmarks;
+    QAction* mAddBookmark;
+    QAction* mBookmarksClear;
+    QAction* mBookmarksSeparator; // bookmarks follow it
+    QMenu* mHelp;
+    QAction* mShowHelp;
+    QAction* mAbout;
+
+    QMenu* menuFile; // the file list's pop-up menu
+    QAction* mOpen;
+    QMenu* mOpenWith;
+    QAction* mOpenWithSeparator; // open-with entries stand above it
+    QAction* mEditAssoc2;
+    QAction* mFind;
+    QAction* mDuble;
+    QAction* mCopy;
+    QAction* mMove;
+    QAction* mDel;
+    QAction* mShortcut;
+    QAction* mRename;
+    QMenu* mCreateNew;
+    QAction* mFolder;
+    QAction* mText;
+    QAction* mHTM2;
+    QAction* mIPF2;
+    QAction* mProperies;
+
+    QMenu* PopupPreview;
+    QAction* mSavePreview;
+
+    QFrame* ToolBar2;
+    QLabel* PanImage;
+    qor::TExplorerButton* bBack;
+    qor::TExplorerButton* bForward;
+    qor::TExplorerButton* bUp;
+    qor::TExplorerButton* bRefresh;
+    QFrame* Bevel1;
+    qor::TExplorerButton* bCopy;
+    qor::TExplorerButton* bMove;
+    qor::TExplorerButton* bDelete;
+    qor::TExplorerButton* bRename;
+    QFrame* Bevel2;
+    qor::TExplorerButton* bFind;
+    qor::TExplorerButton* bNew;
+    qor::TExplorerButton* bProperties;
+    qor::TExplorerButton* bNewWindow;
+
+    TListView* vFiles;
+
+    QFrame* InfoPanel;
+    QLabel* Image1;
+    qor::TCustomDriveComboBox* Drives;
+    qor::TCustomDirectoryListBox* Dirs;
+    qor::TListBox* l_case;
+    QPlainTextEdit* InfoLabel;
+    QScrollArea* InfoScroll;
+    QLabel* InfoImage;
+    QFrame* Bevel3;
+    QFrame* Bevel4;
+    QFrame* Bevel5;
+
+    QFrame* ToolBar3;
+    TStatusBar* ToolBar1; // panel 1: the item's size, 2: the object count, 3: free space
+    QProgressBar* LoadListProgress;
+    QLineEdit* edPath;
+    QPushButton* bGo;
+
+    // The twelve tool-bar buttons in layout order.
+    std::array<qor::TExplorerButton*, 12> ToolButtons() const;
+
+    // --- the window (MainForm.cpp) ---------------------------------------------------------
+    void MainFormOnCreate();
+    void MainFormOnSetupShow();
+    void Form1OnShow();
+    void MainFormOnResize();
+    // Writes brenvik.cfg; closing is never refused.
+    void MainFormOnCloseQuery(bool& CanClose);
+    void MainFormOnDestroy();
+    void MainFormOnTranslateShortCut(pm::TKeyCode& KeyCode, bool keyDown);
+    // The path field's text, with "\" added, becomes the listed folder; an empty field
+    // changes nothing.
+    void bGoOnClick();
+    void edPathOnEnter();
+
+    // --- the listing (MainFormListing.cpp) -------------------------------------------------
+    void LoadList();
+    void bRefreshOnClick();
+    void mShowHiddenOnClick();
+    void mFilterOnClick();
+    bool Listing() const { return m_listing; }
+    // How often a running listing lets the window repaint, in milliseconds (0: after every
+    // entry).
+    void SetListingPauseInterval(int ms) { m_pauseEveryMs = ms; }
+
+    // --- views and the selected item (MainFormView.cpp) ------------------------------------
+    void mIconsOnClick();
+    void mFlowOnClick();
+    void mTileOnClick();
+    void mSmallIconsOnClick();
+    void mAsTextOnClick();
+    void mZoomPlusOnClick();
+    void mZoomMinusOnClick();
+    QString TileCaption(const QString& Name) const;
+    void UpdateItemStatus();
+    void vFilesOnMouseDown(pm::TMouseButton Button, pm::TShiftState Shift, int32_t X, int32_t Y);
+    void vFilesOnMouseUp();
+
+    // --- theme, language and the panels' switches (MainFormTheme.cpp) ----------------------
+    void ApplyTheme();
+    void ArrangeToolButtons(int ButtonSize);
+    void mInfoPanelOnClick();
+    void mStatusOnClick();
+    void mButtonsOnClick();
+    void mConfigQOROnClick();
+
+    // --- program starts (MainFormStarter.cpp) ----------------------------------------------
+    // Starts Exe (an OS/2 path or a bare name; also the session's title) as a session and
+    // never waits for it. Dir, ending with "\", becomes the current drive and folder first
+    // ("" changes nothing); they stay so afterwards. Params: unless NoQuote, one argument
+    // that reaches the program whole (blanks and quotes included); with NoQuote a parameter
+    // text passed as it is, which callers build with StartParameters. A start that fails
+    // with "file not found" is tried once more from Exe's own folder. FgBg, Control and
+    // Related: the session record's values (os2::SSF_*). True in every case; a failure is
+    // reported as ReportStartError says.
+    bool RunProgram(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote, uint16_t FgBg,
+                    uint16_t Control, uint16_t Related);
+    // A visible, independent session in the foreground.
+    bool RunIndependent(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote);
+    // The parameter text that gives Exe exactly these arguments (paths and names above all,
+    // each whole); none, and the start reported as failed, when one cannot be passed.
+    std::optional<QString> StartParameters(const QString& Exe, const QStringList& Arguments);
+    // Makes the drive that Path names current, then Path the current folder; "" changes
+    // nothing. The folder change's result code.
+    static os2::APIRET ChangeToDirectory(const QString& Path);
+    // The start error box for Exe and a result code, shown only when general.cfg's
+    // execerrors is 1, and never for the copier (a program file named exactly sorvak.exe).
+    void ReportStartError(const QString& Exe, os2::APIRET rc);
+    // The linked message box in the window's colour, its buttons too; Glyph (nullptr: none)
+    // is copied. 0 when closed with OK, 1 for any other way.
+    uint16_t ExecMsgDlgMainColor(const QString& Text, const QString& Caption, const QImage* Glyph);
+
+    // --- opening items and the tools (MainFormOpening.cpp) ---------------------------------
+    // Opens the selected item: enters a folder, starts a program or a command file, or
+    // hands a data file to OpenDataFile. Every open moves the history on.
+    void OpenItem();
+    // A file by its association (looked up by its name as the listing does), else a
+    // shortcut file by its type.
+    void OpenDataFile(const QString& Path);
+    void mOpenOnClick();
+    void vFilesOnItemSelect(int32_t Index);
+    void mOpenAsTextOnClick();
+    void bFindOnClick();
+    void mArchiveOnClick();
+    void bNewWindowOnClick();
+    // The text of the list's selected item; false when the list is empty or none is
+    // selected.
+    bool SelectedItemText(QString* Text) const;
+    // The program file a new window starts.
+    QString ProgramPath() const;
+
+    // --- associations editor, quick-run and open-with menus (MainFormQuickLists.cpp) -------
+    void LoadQuickRunMenu();
+    void LoadOpenWithMenu();
+    void mEditAssocOnClick();
+    void mQuickRunAddOnClick();
+    void mQuickRunClearOnClick();
+    void QUICKMENUCLICK(QAction* Sender);
+    void OPENWITHMENUCLICK(QAction* Sender);
+    // A menu item's caption as translated, without its mnemonic mark and key text.
+    QString MenuCaption(QAction* Item) const;
+    // The command a quick-run or open-with entry carries.
+    static QString EntryCommand(const QAction* Entry);
+
+    // --- help and about (MainFormHelp.cpp) --------------------------------------------------
+    void mShowHelpOnClick();
+    void mAboutOnClick();
+
+    // --- navigation and history (MainFormNavigation.cpp) -----------------------------------
+    void bBackOnClick();
+    void bForwardOnClick();
+    void bUpOnClick();
+    void mNextDriveOnClick();
+    void mPrevDriveOnClick();
+    void mGotoDisksOnClick();
+    void mGotoHomeOnClick();
+    void DirsOnClick();
+    void DirsOnItemFocus(int Index);
+    void DirsOnItemSelect(int Index);
+    void DrivesOnChange();
+
+    // --- bookmarks (MainFormBookmarks.cpp) --------------------------------------------------
+    void LoadBookmarksMenu();
+    void mAddFavorOnClick();
+    void mBookmarksClearOnClick();
+    void BOOKMARKCLICK(QAction* Sender);
+
+    // --- the case list (MainFormCaseList.cpp) -----------------------------------------------
+    void mVCaseShowOnClick();
+    void mVCaseAddAllOnClick();
+    void mVCaseAddOnClick();
+    void mVCaseClearOnClick();
+    void MarkCaseItems();
+    // Space in the file list: shows the case and adds or removes the current item.
+    void SpaceInFileList();
+
+    // --- file jobs (MainFormJobs.cpp) -------------------------------------------------------
+    void bCopyOnClick();
+    void bMoveOnClick();
+    void bDeleteOnClick();
+    void mVCasePasteInCurrentOnClick();
+    void RunFileJob();
+
+    // --- new objects and renaming (MainFormNewObjects.cpp) ---------------------------------
+    void bNewOnClick();
+    void bRenameOnClick();
+    void mDubleOnClick();
+    void mShortcut2OnClick();
+    void mText2OnClick();
+    void mHTMOnClick();
+    void mIPFOnClick();
+
+    // --- drag and drop (MainFormDragDrop.cpp) ----------------------------------------------
+    void vFilesOnCanDrag(int32_t X, int32_t Y, bool& Accept);
+    void vFilesOnStartDrag(pm::TDragData& DragData);
+    void vFilesOnDragOver(QObject* Source, int32_t X, int32_t Y, qor::TContainerList::TDragState State,
+                          bool& Accept);
+    void vFilesOnDragDrop(QObject* Source, int32_t X, int32_t Y);
+    void vFilesOnEndDrag(QObject* Target, int32_t X, int32_t Y);
+
+    // --- properties dialogs (MainFormProperties.cpp) ---------------------------------------
+    void bPropertiesOnClick();
+
+    // --- the information panel (MainFormInfoPanel.cpp) -------------------------------------
+    void ShowPreview();
+    void ShowFolderDescription();
+    void mShowPreview2OnClick();
+    void mSavePreviewOnClick();
+    void mConvertToOnClick(QAction* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Building the window (MainFormBuild.cpp).
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildFileList();
+    void BuildInfoPanel();
+    void BuildStatusStrip();
+    // A menu item: the key and built-in text of its caption (no key: the text stays), its
+    // name.
+    QAction* Item(QMenu* menu, const char* key, const char* caption, const char* name);
+    // An accelerator of the item, acting from anywhere in the window while it is enabled.
+    void Accelerate(QAction* item, const QKeySequence& key);
+    void TranslateMenuCaptions();
+    // Lays out the bars, the list and the panel for the client size (MainFormOnResize).
+    void LayOutClient();
+
+    // Each concern's setup: enables its commands (in its own file).
+    void PrepareStarter();
+    void PrepareOpening();
+    void PrepareQuickLists();
+    void PrepareHelp();
+    void PrepareNavigation();
+    void PrepareBookmarks();
+    void PrepareCaseList();
+    void PrepareJobs();
+    void PrepareNewObjects();
+    void PrepareDragDrop();
+    void PrepareProperties();
+    void PrepareTheme();
+    void PrepareInfoPanel();
+
+    // Lists the folder F; Dirs is given F as it stands, the path field and the listing F
+    // with its "\" (MainFormOpening.cpp).
+    void EnterFolder(const QString& F);
+    // A menu entry for a quick-run or open-with pair (MainFormQuickLists.cpp).
+    QAction* MenuEntry(const QString& Caption, const QString& Command, void (TMainForm::*Click)(QAction*));
+
+    // One listing of CurrentFolder (MainFormListing.cpp).
+    void ListOnce();
+    // Views (MainFormView.cpp).
+    void ChooseView(QAction* item, int pictureSize, const QString& face, int points, uint32_t attributes);
+    void Zoom(int step);
+
+    QString m_programFolder;
+    QStringList m_arguments;
+    // Menu captions: the item, the key of its text and the built-in text.
+    struct Caption {
+        QAction* item;
+        QString key;
+        QString text;
+    };
+    QVector<Caption> m_captions;
+    bool m_shown = false;
+    bool m_listing = false;
+    bool m_listAgain = false;
+    bool m_closeAfterListing = false;
+    int m_pauseEveryMs = 50;
+};
+
+// The program's main window while it exists; its dialogs reach the shared state through it.
+extern TMainForm* MainForm;
+
+} // namespace brenvik

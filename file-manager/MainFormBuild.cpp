@@ -1,0 +1,500 @@
+// The main window's components: menus with their accelerators, tool bar, file list,
+// information panel and status strip, each wired to its handler.
+#include "file-manager/MainForm.h"
+
+#include "file-manager/StatusBar.h"
+
+#include "controls/CustomFileControls.h"
+#include "controls/ListBox.h"
+#include "controls/XplorBtn.h"
+#include "platform/pm/IconHandles.h"
+#include "platform/pm/MessageBox.h"
+#include "platform/pm/PmFonts.h"
+#include "platform/pm/SysColors.h"
+#include "settings/Translate.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+
+namespace brenvik {
+
+namespace {
+
+constexpr pm::TColor White = 0xFFFFFF;
+
+QMenu* Submenu(QWidget* owner, QMenu* parent, const char* name)
+{
+    auto* menu = new QMenu(owner);
+    menu->setObjectName(QLatin1String(name));
+    menu->menuAction()->setObjectName(QLatin1String(name));
+    if (parent)
+        parent->addMenu(menu);
+    return menu;
+}
+
+QFrame* Line(QWidget* parent, const char* name, QFrame::Shape shape)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(QLatin1String(name));
+    line->setFrameStyle(shape | QFrame::Sunken);
+    return line;
+}
+
+// A button's picture until a theme gives it one: the icon theme's picture of the command.
+QImage BuiltInGlyph(const char* iconName)
+{
+    pm::EnsureIconTheme();
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QIcon::fromTheme(QLatin1String(iconName)).paint(&painter, image.rect());
+    return image;
+}
+
+} // namespace
+
+QAction* TMainForm::Item(QMenu* menu, const char* key, const char* caption, const char* name)
+{
+    auto* item = new QAction(this);
+    item->setObjectName(QLatin1String(name));
+    const QString text = QString::fromUtf8(caption);
+    pm::SetMenuCaption(item, text);
+    if (key)
+        m_captions.append({item, QLatin1String(key), text});
+    if (menu)
+        menu->addAction(item);
+    return item;
+}
+
+void TMainForm::Accelerate(QAction* item, const QKeySequence& key)
+{
+    // An accelerator of its own, so that the menu shows only what the caption says; it
+    // acts while its item is enabled and leaves the key to the focused control otherwise.
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setObjectName(item->objectName() + QStringLiteral("Key"));
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setEnabled(item->isEnabled());
+    connect(item, &QAction::enabledChanged, shortcut, &QShortcut::setEnabled);
+    connect(shortcut, &QShortcut::activated, item, [item] {
+        if (item->isEnabled())
+            item->trigger();
+    });
+}
+
+// Checkable items change their check mark in their handlers, as the window's commands say;
+// the mark Qt toggles by itself is put back first.
+template <class Handler>
+static void On(QAction* item, TMainForm* form, Handler handler)
+{
+    QObject::connect(item, &QAction::triggered, form, [item, form, handler] {
+        if (item->isCheckable())
+            item->setChecked(!item->isChecked());
+        (form->*handler)();
+    });
+}
+
+void TMainForm::BuildMenus()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    auto top = [&](const char* key, const char* caption, const char* name) {
+        QMenu* menu = Submenu(this, nullptr, name);
+        MainMenu1->addMenu(menu);
+        const QString text = QString::fromUtf8(caption);
+        pm::SetMenuCaption(menu->menuAction(), text);
+        m_captions.append({menu->menuAction(), QLatin1String(key), text});
+        return menu;
+    };
+    auto sub = [&](QMenu* parent, const char* key, const char* caption, const char* name) {
+        QMenu* menu = Submenu(this, parent, name);
+        const QString text = QString::fromUtf8(caption);
+        pm::SetMenuCaption(menu->menuAction(), text);
+        m_captions.append({menu->menuAction(), QLatin1String(key), text});
+        return menu;
+    };
+    auto checkable = [](QAction* item, bool checked) {
+        item->setCheckable(true);
+        item->setChecked(checked);
+        return item;
+    };
+
+    mFile = top("menuFile", "Файл", "mFile");
+    mNewWindow = Item(mFile, "menunewwindow", "Новое окно\\tCtrl+N", "mNewWindow");
+    mFile->addSeparator();
+    mOpen2 = Item(mFile, "menuOpen", "Откыть\\tEnter", "mOpen2");
+    mFind2 = Item(mFile, "menuFind", "Найти\\tCtrl+F", "mFind2");
+    mFile->addSeparator();
+    mCopy2 = Item(mFile, "menuCopy", "Копиpовать...\\tCtrl+C", "mCopy2");
+    mMove2 = Item(mFile, "menuMove", "Пеpеместить...\\tCtrl+X", "mMove2");
+    mDel2 = Item(mFile, "menuDelete", "Удалить...\\tF8", "mDel2");
+    mFile->addSeparator();
+    mShortcut2 = Item(mFile, "menuShortcut", "Создать яpлык", "mShortcut2");
+    mRename2 = Item(mFile, "menuRename", "Переименовать\\tF2", "mRename2");
+    mCreateNew2 = sub(mFile, "menuCreateNew", "Создать новый", "mCreateNew2");
+    mFolder2 = Item(mCreateNew2, "menuFolder", "Папка\\tF7", "mFolder2");
+    mCreateNew2->addSeparator();
+    mText2 = Item(mCreateNew2, "menuText", "Text.txt", "mText2");
+    mHTM = Item(mCreateNew2, "menuHTM", "Www.htm", "mHTM");
+    mIPF = Item(mCreateNew2, nullptr, "IPF help", "mIPF");
+    mFile->addSeparator();
+    mProperties2 = Item(mFile, "menuProperties", "Свойства\\tCtrl+S", "mProperties2");
+
+    mEdit = top("menuEdit", "Правка", "mEdit");
+    mFilter = checkable(Item(mEdit, "menuFilter", "Фильтр по выделенному", "mFilter"), false);
+    mEdit->addSeparator();
+    mViewFile = Item(mEdit, "menuViewFile", "Просмотр файла\\tF3", "mViewFile");
+    mArchive = Item(mEdit, "menuArchive", "Добавить в архив", "mArchive");
+    mConvertImage = sub(mEdit, "menuConvertImage", "Преобразовать рисунок", "mConvertImage");
+    const QStringList formats = QStringLiteral("BMP JPEG GIF PCX TIF TGA IFF XBM IMG CVP").split(u' ');
+    for (size_t i = 0; i < mConvert.size(); ++i)
+        mConvert[i] = Item(mConvertImage, nullptr, formats[i].toUtf8().constData(),
+                           QStringLiteral("mConvert%1").arg(i + 1).toLatin1().constData());
+    mVCase = sub(mEdit, "menuVCase", "\"Кейс\"", "mVCase");
+    mVCaseShow = checkable(Item(mVCase, "menuVCaseShow", "Показать/Спрятать", "mVCaseShow"), false);
+    mVCaseAddAll = Item(mVCase, "menuVCaseAddAll", "Добавить все", "mVCaseAddAll");
+    mVCaseAdd = Item(mVCase, "menuVCaseAdd", "Добавить/Убрать элемент\\tSpace", "mVCaseAdd");
+    mVCaseClear = Item(mVCase, "menuVCaseClear", "Очистить содержимое", "mVCaseClear");
+    mVCasePasteInCurrent =
+        Item(mVCase, "menuVCasePaste", "Вставить содержимое в текущую папку", "mVCasePasteInCurrent");
+    mEdit->addSeparator();
+    mEditAssoc = Item(mEdit, "menuEditAssoc", "Править ассоциации", "mEditAssoc");
+    mConfigQOR = Item(mEdit, "menuConfigQOR", "Настройка", "mConfigQOR");
+
+    mView = top("menuView", "Вид", "mView");
+    mRefresh = Item(mView, "menuRefresh", "Обновить\\F5", "mRefresh");
+    mView->addSeparator();
+    mButtons = checkable(Item(mView, "menuButtons", "Кнопки", "mButtons"), true);
+    mStatus = checkable(Item(mView, "menuStatus", "Строка статуса", "mStatus"), true);
+    mInfoPanel = checkable(Item(mView, "menuInfoPanel", "Инфо-панель", "mInfoPanel"), true);
+    mView->addSeparator();
+    mShowHidden = checkable(Item(mView, "menuShowHidden", "Скрытые файлы", "mShowHidden"), false);
+    mShowPreview2 = checkable(Item(mView, "menuShowPreview", "Предпросмотр", "mShowPreview2"), true);
+    mView->addSeparator();
+    mPresent = sub(mView, "menuPresent", "Представление", "mPresent");
+    mIcons = checkable(Item(mPresent, "menuIcons", "Пиктограммы", "mIcons"), true);
+    mFlow = checkable(Item(mPresent, "menuFlow", "Колонки", "mFlow"), false);
+    mTile = checkable(Item(mPresent, "menuTile", "Ровная плитка", "mTile"), false);
+    mSmallIcons = checkable(Item(mPresent, "menuSmallIcons", "Маленькие значки", "mSmallIcons"), false);
+    mAsText = checkable(Item(mPresent, "menuAsDavora", "Только текст", "mAsText"), false);
+    mView->addSeparator();
+    mZoomPlus = Item(mView, "menuZoomPlus", "Масштаб +", "mZoomPlus");
+    mZoomMinus = Item(mView, "menuZoomMinus", "Масштаб -", "mZoomMinus");
+
+    mGoto = top("menuGoto", "Переход", "mGoto");
+    mGoUp = Item(mGoto, "menuGoUp", "Вверх\\tBkSp", "mGoUp");
+    mGoBack = Item(mGoto, "menuGoBack", "<- Назад\\tShift+Left", "mGoBack");
+    mGoForv = Item(mGoto, "menuGoForv", "Вперёд ->\\tShift+Right", "mGoForv");
+    mGoto->addSeparator();
+    mNextDrive = Item(mGoto, "menuNextDrive", "Следующий диск\\tCtrl+Right", "mNextDrive");
+    mPrevDrive = Item(mGoto, "menuPrevDrive", "Предыдущий диск\\tCtrl+Left", "mPrevDrive");
+    mGoto->addSeparator();
+    mGotoDisks = Item(mGoto, "menuGotoDrives", "Диски", "mGotoDisks");
+    mGotoHome = Item(mGoto, "menuGotoHome", "Домашняя папка", "mGotoHome");
+
+    mQuickRun = top("menuQuickRun", "Быстрый запуск", "mQuickRun");
+    mQuickRunAdd = Item(mQuickRun, "menuQuickRunAdd", "Добавить программу", "mQuickRunAdd");
+    mQuickRunClear = Item(mQuickRun, "menuVCaseClear", "Очистить содержимое", "mQuickRunClear");
+    mQuickRunSeparator = mQuickRun->addSeparator();
+
+    mBookmarks = top("menuBookmarks", "Закладки", "mBookmarks");
+    mAddBookmark = Item(mBookmarks, "menuAddBookmark", "Добавить закладку\\tCtrl+B", "mAddBookmark");
+    mBookmarksClear = Item(mBookmarks, "menuVCaseClear", "Очистить содержимое", "mBookmarksClear");
+    mBookmarksSeparator = mBookmarks->addSeparator();
+
+    mHelp = top("menuHelp", "Справка", "mHelp");
+    mShowHelp = Item(mHelp, "menuShowHelp", "Вызов справки", "mShowHelp");
+    mHelp->addSeparator();
+    mAbout = Item(mHelp, "menuAbout", "Информация о продукте", "mAbout");
+
+    menuFile = Submenu(this, nullptr, "menuFile");
+    mOpen = Item(menuFile, "popupmenuOpen", "Открыть", "mOpen");
+    mOpenWith = sub(menuFile, "popupmenuOpenWith", "Открыть c", "mOpenWith");
+    mOpenWithSeparator = mOpenWith->addSeparator();
+    mEditAssoc2 = Item(mOpenWith, "menuEditAssoc2", "Выбрать программу", "mEditAssoc2");
+    mFind = Item(menuFile, "popupmenuFind", "Найти...", "mFind");
+    menuFile->addSeparator();
+    mDuble = Item(menuFile, "popupmenuDuble", "Дублировать", "mDuble");
+    mCopy = Item(menuFile, "popupmenuCopy", "Копировать...", "mCopy");
+    mMove = Item(menuFile, "popupmenuMove", "Переместить...", "mMove");
+    mDel = Item(menuFile, "popupmenuDelete", "Удалить...", "mDel");
+    menuFile->addSeparator();
+    mShortcut = Item(menuFile, "popupmenuShortcut", "Создать ярлык", "mShortcut");
+    mRename = Item(menuFile, "popupmenuRename", "Переименовать", "mRename");
+    mCreateNew = sub(menuFile, "popupmenuCreateNew", "Создать новый", "mCreateNew");
+    mFolder = Item(mCreateNew, "popupmenuFolder", "Папка", "mFolder");
+    mCreateNew->addSeparator();
+    mText = Item(mCreateNew, "popupmenuText", "Tекст.txt", "mText");
+    mHTM2 = Item(mCreateNew, "popupmenuHTM2", "Wеб-страница.htm", "mHTM2");
+    mIPF2 = Item(mCreateNew, nullptr, "IPF help", "mIPF2");
+    menuFile->addSeparator();
+    mProperies = Item(menuFile, "popupmenuProperies", "Свойства", "mProperies");
+
+    PopupPreview = Submenu(this, nullptr, "PopupPreview");
+    mSavePreview = Item(PopupPreview, "Vx3Str4", "Сохранить", "mSavePreview");
+
+    // Accelerators.
+    const struct {
+        QAction* item;
+        QKeySequence key;
+    } keys[] = {
+        {mNewWindow, Qt::CTRL | Qt::Key_N},      {mOpen2, Qt::Key_Return},
+        {mOpen2, Qt::Key_Enter},                 {mFind2, Qt::CTRL | Qt::Key_F},
+        {mCopy2, Qt::CTRL | Qt::Key_C},          {mMove2, Qt::CTRL | Qt::Key_X},
+        {mDel2, Qt::Key_F8},                     {mRename2, Qt::Key_F2},
+        {mFolder2, Qt::Key_F7},                  {mProperties2, Qt::CTRL | Qt::Key_S},
+        {mViewFile, Qt::Key_F3},                 {mVCaseShow, Qt::CTRL | Qt::Key_K},
+        {mVCaseAddAll, Qt::CTRL | Qt::Key_A},    {mVCaseClear, Qt::CTRL | Qt::Key_Q},
+        {mVCasePasteInCurrent, Qt::CTRL | Qt::Key_V},
+        {mRefresh, Qt::Key_F5},                  {mShowHidden, Qt::CTRL | Qt::Key_H},
+        {mShowPreview2, Qt::CTRL | Qt::Key_P},   {mIcons, Qt::CTRL | Qt::Key_1},
+        {mFlow, Qt::CTRL | Qt::Key_2},           {mTile, Qt::CTRL | Qt::Key_3},
+        {mSmallIcons, Qt::CTRL | Qt::Key_4},     {mAsText, Qt::CTRL | Qt::Key_5},
+        {mZoomPlus, Qt::CTRL | Qt::Key_PageUp},  {mZoomMinus, Qt::CTRL | Qt::Key_PageDown},
+        {mGoUp, Qt::Key_Backspace},              {mGoBack, Qt::SHIFT | Qt::Key_Left},
+        {mGoForv, Qt::SHIFT | Qt::Key_Right},    {mNextDrive, Qt::CTRL | Qt::Key_Right},
+        {mPrevDrive, Qt::CTRL | Qt::Key_Left},   {mAddBookmark, Qt::CTRL | Qt::Key_B},
+    };
+    for (const auto& k : keys)
+        Accelerate(k.item, k.key);
+
+    // Handlers.
+    On(mNewWindow, this, &TMainForm::bNewWindowOnClick);
+    On(mOpen2, this, &TMainForm::mOpenOnClick);
+    On(mFind2, this, &TMainForm::bFindOnClick);
+    On(mCopy2, this, &TMainForm::bCopyOnClick);
+    On(mMove2, this, &TMainForm::bMoveOnClick);
+    On(mDel2, this, &TMainForm::bDeleteOnClick);
+    On(mShortcut2, this, &TMainForm::mShortcut2OnClick);
+    On(mRename2, this, &TMainForm::bRenameOnClick);
+    On(mFolder2, this, &TMainForm::bNewOnClick);
+    On(mText2, this, &TMainForm::mText2OnClick);
+    On(mHTM, this, &TMainForm::mHTMOnClick);
+    On(mIPF, this, &TMainForm::mIPFOnClick);
+    On(mProperties2, this, &TMainForm::bPropertiesOnClick);
+    On(mFilter, this, &TMainForm::mFilterOnClick);
+    On(mViewFile, this, &TMainForm::mOpenAsTextOnClick);
+    On(mArchive, this, &TMainForm::mArchiveOnClick);
+    for (QAction* item : mConvert)
+        connect(item, &QAction::triggered, this, [this, item] { mConvertToOnClick(item); });
+    On(mVCaseShow, this, &TMainForm::mVCaseShowOnClick);
+    On(mVCaseAddAll, this, &TMainForm::mVCaseAddAllOnClick);
+    On(mVCaseAdd, this, &TMainForm::mVCaseAddOnClick);
+    On(mVCaseClear, this, &TMainForm::mVCaseClearOnClick);
+    On(mVCasePasteInCurrent, this, &TMainForm::mVCasePasteInCurrentOnClick);
+    On(mEditAssoc, this, &TMainForm::mEditAssocOnClick);
+    On(mConfigQOR, this, &TMainForm::mConfigQOROnClick);
+    On(mRefresh, this, &TMainForm::bRefreshOnClick);
+    On(mButtons, this, &TMainForm::mButtonsOnClick);
+    On(mStatus, this, &TMainForm::mStatusOnClick);
+    On(mInfoPanel, this, &TMainForm::mInfoPanelOnClick);
+    On(mShowHidden, this, &TMainForm::mShowHiddenOnClick);
+    On(mShowPreview2, this, &TMainForm::mShowPreview2OnClick);
+    On(mIcons, this, &TMainForm::mIconsOnClick);
+    On(mFlow, this, &TMainForm::mFlowOnClick);
+    On(mTile, this, &TMainForm::mTileOnClick);
+    On(mSmallIcons, this, &TMainForm::mSmallIconsOnClick);
+    On(mAsText, this, &TMainForm::mAsTextOnClick);
+    On(mZoomPlus, this, &TMainForm::mZoomPlusOnClick);
+    On(mZoomMinus, this, &TMainForm::mZoomMinusOnClick);
+    On(mGoUp, this, &TMainForm::bUpOnClick);
+    On(mGoBack, this, &TMainForm::bBackOnClick);
+    On(mGoForv, this, &TMainForm::bForwardOnClick);
+    On(mNextDrive, this, &TMainForm::mNextDriveOnClick);
+    On(mPrevDrive, this, &TMainForm::mPrevDriveOnClick);
+    On(mGotoDisks, this, &TMainForm::mGotoDisksOnClick);
+    On(mGotoHome, this, &TMainForm::mGotoHomeOnClick);
+    On(mQuickRunAdd, this, &TMainForm::mQuickRunAddOnClick);
+    On(mQuickRunClear, this, &TMainForm::mQuickRunClearOnClick);
+    On(mAddBookmark, this, &TMainForm::mAddFavorOnClick);
+    On(mBookmarksClear, this, &TMainForm::mBookmarksClearOnClick);
+    On(mShowHelp, this, &TMainForm::mShowHelpOnClick);
+    On(mAbout, this, &TMainForm::mAboutOnClick);
+    On(mOpen, this, &TMainForm::mOpenOnClick);
+    On(mEditAssoc2, this, &TMainForm::mEditAssocOnClick);
+    On(mFind, this, &TMainForm::bFindOnClick);
+    On(mDuble, this, &TMainForm::mDubleOnClick);
+    On(mCopy, this, &TMainForm::bCopyOnClick);
+    On(mMove, this, &TMainForm::bMoveOnClick);
+    On(mDel, this, &TMainForm::bDeleteOnClick);
+    On(mShortcut, this, &TMainForm::mShortcut2OnClick);
+    On(mRename, this, &TMainForm::bRenameOnClick);
+    On(mFolder, this, &TMainForm::bNewOnClick);
+    On(mText, this, &TMainForm::mText2OnClick);
+    On(mHTM2, this, &TMainForm::mHTMOnClick);
+    On(mIPF2, this, &TMainForm::mIPFOnClick);
+    On(mProperies, this, &TMainForm::bPropertiesOnClick);
+    On(mSavePreview, this, &TMainForm::mSavePreviewOnClick);
+}
+
+void TMainForm::BuildToolBar()
+{
+    ToolBar2 = new QFrame(this);
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setAutoFillBackground(true);
+    PanImage = new QLabel(ToolBar2);
+    PanImage->setObjectName(QStringLiteral("PanImage"));
+    PanImage->setScaledContents(true);
+    PanImage->hide();
+
+    const struct {
+        qor::TExplorerButton** button;
+        const char* icon;
+        const char* name;
+        void (TMainForm::*click)();
+    } buttons[] = {
+        {&bBack, "go-previous", "bBack", &TMainForm::bBackOnClick},
+        {&bForward, "go-next", "bForward", &TMainForm::bForwardOnClick},
+        {&bUp, "go-up", "bUp", &TMainForm::bUpOnClick},
+        {&bRefresh, "view-refresh", "bRefresh", &TMainForm::bRefreshOnClick},
+        {&bCopy, "edit-copy", "bCopy", &TMainForm::bCopyOnClick},
+        {&bMove, "edit-cut", "bMove", &TMainForm::bMoveOnClick},
+        {&bDelete, "edit-delete", "bDelete", &TMainForm::bDeleteOnClick},
+        {&bRename, "insert-text", "bRename", &TMainForm::bRenameOnClick},
+        {&bFind, "edit-find", "bFind", &TMainForm::bFindOnClick},
+        {&bNew, "folder-new", "bNew", &TMainForm::bNewOnClick},
+        {&bProperties, "document-properties", "bProperties", &TMainForm::bPropertiesOnClick},
+        {&bNewWindow, "window-new", "bNewWindow", &TMainForm::bNewWindowOnClick},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new qor::TExplorerButton(ToolBar2);
+        button->setObjectName(QLatin1String(b.name));
+        const QImage glyph = BuiltInGlyph(b.icon);
+        button->SetGlyph(glyph);
+        connect(button, &QAbstractButton::clicked, this, b.click);
+        *b.button = button;
+    }
+    Bevel1 = Line(ToolBar2, "Bevel1", QFrame::VLine);
+    Bevel2 = Line(ToolBar2, "Bevel2", QFrame::VLine);
+    ToolBar2->resize(width(), 40);
+}
+
+std::array<qor::TExplorerButton*, 12> TMainForm::ToolButtons() const
+{
+    return {bBack, bForward, bUp, bRefresh, bCopy, bMove, bDelete, bRename, bFind, bNew, bProperties, bNewWindow};
+}
+
+void TMainForm::BuildFileList()
+{
+    vFiles = new TListView(this);
+    vFiles->setObjectName(QStringLiteral("vFiles"));
+    pm::SetColor(vFiles, White);
+    vFiles->BitmapSize = QSize(32, 32);
+    vFiles->SetBorderStyle(qor::TContainerList::bsNone);
+    vFiles->DragMode = qor::TContainerList::dmAutomatic;
+    vFiles->ShowDragRects = true;
+    vFiles->PopupMenu = menuFile;
+    vFiles->OnItemSelect = [this](QObject*, int32_t index) { vFilesOnItemSelect(index); };
+    vFiles->OnMouseDown = [this](QObject*, pm::TMouseButton button, pm::TShiftState shift, int32_t x, int32_t y) {
+        vFilesOnMouseDown(button, shift, x, y);
+    };
+    vFiles->OnCanDrag = [this](QObject*, int32_t x, int32_t y, bool& accept) { vFilesOnCanDrag(x, y, accept); };
+    vFiles->OnStartDrag = [this](QObject*, pm::TDragData& data) { vFilesOnStartDrag(data); };
+    vFiles->OnDragOver = [this](QObject*, QObject* source, int32_t x, int32_t y,
+                                qor::TContainerList::TDragState state, bool& accept) {
+        vFilesOnDragOver(source, x, y, state, accept);
+    };
+    vFiles->OnDragDrop = [this](QObject*, QObject* source, int32_t x, int32_t y) { vFilesOnDragDrop(source, x, y); };
+    vFiles->OnEndDrag = [this](QObject*, QObject* target, int32_t x, int32_t y) { vFilesOnEndDrag(target, x, y); };
+}
+
+void TMainForm::BuildInfoPanel()
+{
+    InfoPanel = new QFrame(this);
+    InfoPanel->setObjectName(QStringLiteral("InfoPanel"));
+    InfoPanel->setAutoFillBackground(true);
+    pm::SetColor(InfoPanel, White);
+    InfoPanel->resize(230, 300);
+
+    Image1 = new QLabel(InfoPanel);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 230, 82);
+    Bevel5 = Line(InfoPanel, "Bevel5", QFrame::HLine);
+    Bevel5->setGeometry(0, 82, 230, 2);
+
+    InfoLabel = new QPlainTextEdit(InfoPanel);
+    InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
+    InfoLabel->setReadOnly(true);
+    InfoLabel->setFrameStyle(QFrame::NoFrame);
+    pm::SetColor(InfoLabel, White);
+    InfoLabel->setGeometry(0, 85, 230, 110);
+    InfoLabel->hide();
+    Bevel3 = Line(InfoPanel, "Bevel3", QFrame::HLine);
+    Bevel3->setGeometry(0, 190, 230, 1);
+    Bevel3->hide();
+
+    InfoScroll = new QScrollArea(InfoPanel);
+    InfoScroll->setObjectName(QStringLiteral("InfoScroll"));
+    InfoScroll->setGeometry(0, 0, 230, 190);
+    InfoImage = new QLabel;
+    InfoImage->setObjectName(QStringLiteral("InfoImage"));
+    InfoImage->setScaledContents(true);
+    InfoImage->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(InfoImage, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupPreview->popup(InfoImage->mapToGlobal(at)); });
+    InfoScroll->setWidget(InfoImage);
+    InfoScroll->hide();
+
+    Dirs = new qor::TCustomDirectoryListBox(InfoPanel);
+    Dirs->setObjectName(QStringLiteral("Dirs"));
+    Dirs->SetItemHeight(18);
+    Drives = new qor::TCustomDriveComboBox(InfoPanel);
+    Drives->setObjectName(QStringLiteral("Drives"));
+    Drives->SetDirList(Dirs);
+    l_case = new qor::TListBox(InfoPanel);
+    l_case->setObjectName(QStringLiteral("l_case"));
+    l_case->hide();
+    Bevel4 = Line(InfoPanel, "Bevel4", QFrame::VLine);
+    Bevel4->setFrameStyle(QFrame::VLine | QFrame::Plain);
+
+    connect(Dirs, &QListWidget::itemClicked, this, &TMainForm::DirsOnClick);
+    connect(Dirs, &qor::TListBox::OnItemFocus, this, &TMainForm::DirsOnItemFocus);
+    connect(Dirs, &qor::TListBox::OnItemSelect, this, &TMainForm::DirsOnItemSelect);
+    connect(Drives, &qor::TCustomDriveComboBox::OnChange, this, &TMainForm::DrivesOnChange);
+}
+
+void TMainForm::BuildStatusStrip()
+{
+    ToolBar3 = new QFrame(this);
+    ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
+    ToolBar3->resize(width(), 20);
+    ToolBar1 = new TStatusBar({290, 100, 90, 0}, ToolBar3);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->resize(width(), 20);
+
+    QLabel* pathPanel = ToolBar1->Panel(0);
+    edPath = new QLineEdit(pathPanel);
+    edPath->setObjectName(QStringLiteral("edPath"));
+    edPath->setFrame(false);
+    edPath->setGeometry(2, 2, 285, 16);
+    edPath->installEventFilter(this);
+    LoadListProgress = new QProgressBar(pathPanel);
+    LoadListProgress->setObjectName(QStringLiteral("LoadListProgress"));
+    LoadListProgress->setGeometry(2, 2, 285, 16);
+    LoadListProgress->setRange(0, 100);
+    LoadListProgress->setTextVisible(true);
+    LoadListProgress->hide();
+    // Never seen: it only makes Enter in the path field a Go.
+    bGo = new QPushButton(QStringLiteral("bGo"), ToolBar1);
+    bGo->setObjectName(QStringLiteral("bGo"));
+    bGo->setGeometry(0, -40, 26, 26);
+    bGo->setFocusPolicy(Qt::NoFocus);
+    connect(bGo, &QAbstractButton::clicked, this, &TMainForm::bGoOnClick);
+}
+
+void TMainForm::TranslateMenuCaptions()
+{
+    for (const Caption& c : std::as_const(m_captions))
+        pm::SetMenuCaption(c.item, qor::Translate(c.key, c.text));
+}
+
+} // namespace brenvik

@@ -1,0 +1,118 @@
+// The folder listing: fills the file list with the listed folder's folders and files, and
+// sets the window caption, the path field and the status texts.
+#include "file-manager/MainForm.h"
+
+#include "file-manager/FolderListing.h"
+#include "file-manager/ListingRules.h"
+#include "file-manager/StatusBar.h"
+
+#include "settings/Settings.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProgressBar>
+
+namespace brenvik {
+
+void TMainForm::LoadList()
+{
+    // One listing at a time: one asked for while another runs (from a timer, a signal)
+    // follows it, so that two folders never mix in the list.
+    if (m_listing) {
+        m_listAgain = true;
+        return;
+    }
+    m_listing = true;
+    do {
+        m_listAgain = false;
+        ListOnce();
+    } while (m_listAgain && !m_closeAfterListing);
+    m_listing = false;
+    if (m_closeAfterListing) {
+        m_closeAfterListing = false;
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    }
+}
+
+void TMainForm::ListOnce()
+{
+    const QString folder = CurrentFolder;
+    // The user drives folder shows as "/".
+    const QString drives = qor::HomeFolder()
+        + qor::ReadConfigValue(QStringLiteral("general.cfg"), QStringLiteral("userdrives")) + u'\\';
+    setWindowTitle(folder.toUpper() == drives.toUpper() ? QStringLiteral("/") : folder);
+    ListedCount = 0;
+
+    if (!folder.isEmpty()) {
+        LoadListProgress->setValue(0);
+        LoadListProgress->setFormat(QStringLiteral("0"));
+        LoadListProgress->show();
+        vFiles->BeginUpdate();
+        vFiles->Clear();
+        LoadListProgress->setValue(20);
+
+        // The window repaints now and then while a large folder is read; the user's input
+        // waits until the listing is done.
+        QElapsedTimer sincePause;
+        sincePause.start();
+        const TFolderListing listing = ListFolder(
+            folder, FileMask, mShowHidden->isChecked(), AssocLookup, [&](int64_t count) {
+                if (sincePause.elapsed() < m_pauseEveryMs)
+                    return;
+                LoadListProgress->setFormat(QString::number(count));
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                sincePause.restart();
+            });
+        auto icon = [this](int association) { return AssocIcons.value(association, pm::NULLHANDLE); };
+        for (const QString& name : listing.Folders)
+            vFiles->AddItem(TileCaption(name), name, 0, nullptr, icon(assocFolder));
+        LoadListProgress->setValue(60);
+        for (const TListedFile& f : listing.Files)
+            vFiles->AddItem(TileCaption(f.Name), f.Name, f.Size, nullptr, icon(f.Association));
+        LoadListProgress->setFormat(QString::number(listing.ListedCount));
+        LoadListProgress->setValue(80);
+        ListedCount = listing.ListedCount;
+
+        // Set for every folder, also one that could not be read or holds nothing, so that
+        // no text of the folder listed before stays.
+        const int drive = DriveNumberOf(folder);
+        ToolBar1->SetPanelText(2, ObjectCountText(ListedCount));
+        ToolBar1->SetPanelText(3, FreeSpaceText(DriveFreeKB(drive), DriveSizeKB(drive)));
+        edPath->setText(folder);
+        LoadListProgress->setValue(90);
+        vFiles->EndUpdate();
+        LoadListProgress->hide();
+    }
+    MarkCaseItems();
+    ShowFolderDescription();
+}
+
+void TMainForm::bRefreshOnClick()
+{
+    LoadList();
+}
+
+void TMainForm::mShowHiddenOnClick()
+{
+    mShowHidden->setChecked(!mShowHidden->isChecked());
+    LoadList();
+}
+
+void TMainForm::mFilterOnClick()
+{
+    mFilter->setChecked(!mFilter->isChecked());
+    FileMask = QStringLiteral("*.*");
+    const int32_t selected = vFiles->GetCount() > 0 ? vFiles->GetItemIndex() : -1;
+    if (selected >= 0) {
+        const QString name = vFiles->GetItem(selected)->Text;
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const QString extension = dot < 0 ? QString() : name.mid(dot).toLower();
+        if (!extension.isEmpty() && mFilter->isChecked())
+            FileMask = u'*' + extension;
+    }
+    LoadList();
+}
+
+} // namespace brenvik

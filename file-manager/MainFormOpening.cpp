@@ -1,0 +1,192 @@
+// Opening items and the tools: entering a folder, starting a program, a file by its
+// association, a shortcut by its type; the text viewer, the search program, the archiver
+// and a second window.
+#include "file-manager/MainForm.h"
+
+#include "file-manager/LibraryImports.h"
+#include "file-manager/ListingRules.h"
+#include "file-manager/OpeningRules.h"
+
+#include "controls/CustomFileControls.h"
+#include "controls/XplorBtn.h"
+#include "platform/os/DirSearch.h"
+#include "platform/os/FileOps.h"
+#include "settings/ShortcutFile.h"
+#include "settings/Translate.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+namespace brenvik {
+
+namespace {
+
+// A folder is what a search inside it finds anything in ("." at least).
+bool IsFolder(const QString& path)
+{
+    os2::DirSearch search;
+    return search.first(path + QStringLiteral("\\*.*"), os2::FILE_ANY_PRESENT) == os2::NO_ERROR;
+}
+
+} // namespace
+
+void TMainForm::PrepareOpening() {}
+
+bool TMainForm::SelectedItemText(QString* Text) const
+{
+    if (vFiles->GetCount() == 0)
+        return false;
+    const int32_t index = vFiles->GetItemIndex();
+    if (index < 0)
+        return false;
+    *Text = vFiles->GetItem(index)->Text;
+    return true;
+}
+
+QString TMainForm::ProgramPath() const
+{
+    return m_programFolder + QStringLiteral("brenvik.exe");
+}
+
+void TMainForm::EnterFolder(const QString& F)
+{
+    Dirs->SetDirectory(F);
+    // Without its "\" a folder would be listed as a pattern, and every name made from it
+    // would run into the folder's own name.
+    CurrentFolder = CompleteFolder(F);
+    edPath->setText(CurrentFolder);
+    LoadList();
+}
+
+void TMainForm::OpenItem()
+{
+    QString name;
+    if (!SelectedItemText(&name))
+        return;
+    BackHistory[1] = BackHistory[0];
+    BackHistory[0] = CurrentFolder;
+    ForwardHistory[0].clear();
+
+    const QString Path = CurrentFolder + name;
+    if (IsFolder(Path)) {
+        EnterFolder(Path);
+        return;
+    }
+    // The name decides, never the folder it lies in: REPORT.EXE.TXT is a text file, and
+    // nothing below a folder OLD.COM is a program for that.
+    switch (OpenKindOfName(name)) {
+    case TOpenKind::Program:
+        RunIndependent(Path, CurrentFolder, QString(), true);
+        return;
+    case TOpenKind::CommandFile:
+        if (const std::optional<QString> params = StartParameters(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), Path}))
+            RunIndependent(QStringLiteral("cmd.exe"), CurrentFolder, *params, true);
+        return;
+    case TOpenKind::DataFile:
+        break;
+    }
+    // Programs here carry no extension but an execute permission; a shortcut file is
+    // still followed as one.
+    if (ExtensionOf(name).isEmpty() && os2::IsExecutableFile(Path) && !qor::IsShortcutFile(Path)) {
+        RunIndependent(Path, CurrentFolder, QString(), true);
+        return;
+    }
+    OpenDataFile(Path);
+}
+
+void TMainForm::OpenDataFile(const QString& Path)
+{
+    // By the item's name, as the listing chose its picture.
+    const int entry = AssocLookup.Find(NameOf(Path).toLower());
+    if (entry >= 0) {
+        const QString program = AssocTable.at(entry).Program;
+        if (ExtensionOf(program).toLower() == u".cmd") {
+            if (const std::optional<QString> params =
+                    StartParameters(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), program, Path}))
+                RunIndependent(QStringLiteral("cmd.exe"), CurrentFolder, *params, true);
+            return;
+        }
+        RunIndependent(program, CurrentFolder, Path, false);
+        return;
+    }
+
+    // Read as a regular file only: a FIFO or a device would hold the window.
+    qor::ShortcutFile shortcut;
+    if (!qor::ReadShortcutFile(Path, &shortcut) || !shortcut.isShortcut())
+        return;
+    switch (shortcut.kind()) {
+    case qor::ShortcutType::APP:
+        // The shortcut's parameters are its own parameter text.
+        RunIndependent(shortcut.objectName, shortcut.workFolder, shortcut.parameters, true);
+        break;
+    case qor::ShortcutType::FOLDER:
+    case qor::ShortcutType::HDD:
+    case qor::ShortcutType::FDD:
+    case qor::ShortcutType::CDROM:
+        EnterFolder(shortcut.objectName);
+        break;
+    case qor::ShortcutType::QOR:
+    case qor::ShortcutType::Unknown:
+        break;
+    }
+}
+
+void TMainForm::mOpenOnClick()
+{
+    OpenItem();
+}
+
+void TMainForm::vFilesOnItemSelect(int32_t)
+{
+    OpenItem();
+}
+
+void TMainForm::mOpenAsTextOnClick()
+{
+    QString name;
+    if (TextUtil.isEmpty() || !SelectedItemText(&name))
+        return;
+    RunIndependent(ToolPath(m_programFolder, TextUtil), CurrentFolder, CurrentFolder + name, false);
+}
+
+void TMainForm::bFindOnClick()
+{
+    if (FindUtil.isEmpty())
+        return;
+    RunIndependent(ToolPath(m_programFolder, FindUtil), CurrentFolder, CurrentFolder, false);
+}
+
+void TMainForm::mArchiveOnClick()
+{
+    QString name;
+    if (Archiver.isEmpty() || !SelectedItemText(&name))
+        return;
+    const QString answer = QorPromptDialog(
+        qor::Translate(QStringLiteral("dlgAddingToArchiveName"), QStringLiteral("Имя архива:")),
+        qor::Translate(QStringLiteral("dlgAddingToArchive"), QStringLiteral("Добавление в архив")) + u' ' + Archiver,
+        QStringLiteral("new"));
+    if (!answer.isEmpty()) {
+        // The answer names an archive in the listed folder, nowhere else.
+        std::optional<QString> params;
+        if (IsPlainName(answer))
+            params = StartParameters(Archiver, {CurrentFolder + answer, CurrentFolder + name});
+        else
+            ReportStartError(Archiver, os2::ERROR_INVALID_NAME);
+        if (params) {
+            RunIndependent(Archiver, QString(), *params, true);
+            // The new archive shows in the list; the selection keeps its place.
+            const int32_t index = vFiles->GetItemIndex();
+            LoadList();
+            if (index >= 0 && index < vFiles->GetCount())
+                vFiles->SelectItem(index);
+        }
+    }
+    activateWindow();
+}
+
+void TMainForm::bNewWindowOnClick()
+{
+    RunIndependent(ProgramPath(), m_programFolder, CurrentFolder, false);
+}
+
+} // namespace brenvik

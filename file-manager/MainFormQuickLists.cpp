@@ -1,0 +1,181 @@
+// The association editor and the quick-run and open-with menus: their files in the program
+// folder's QORConf folder, the menus built from them at start, and their commands.
+#include "file-manager/MainForm.h"
+
+#include "file-manager/LibraryImports.h"
+#include "file-manager/OpenWithDialog.h"
+#include "file-manager/OpeningRules.h"
+#include "file-manager/QuickListFiles.h"
+
+#include "platform/os/DirSearch.h"
+#include "platform/os/TextFile.h"
+#include "platform/pm/MessageBox.h"
+#include "settings/Translate.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace brenvik {
+
+namespace {
+
+// A caption's text as the menu shows it: "~" marks no letter, and the key text after
+// "\t" is left out.
+QString ShownCaption(const QString& caption)
+{
+    QString text = caption.left(caption.indexOf(QLatin1String("\\t")));
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'~' && i + 1 < text.size())
+            ++i;
+        else if (text.at(i) == u'~')
+            continue;
+        shown += text.at(i);
+    }
+    return shown;
+}
+
+} // namespace
+
+void TMainForm::PrepareQuickLists()
+{
+    // Made once with the window, shown again and again.
+    TypesForm = new TTypesForm(this);
+}
+
+QString TMainForm::MenuCaption(QAction* Item) const
+{
+    for (const Caption& c : m_captions) {
+        if (c.item == Item)
+            return ShownCaption(qor::Translate(c.key, c.text));
+    }
+    return Item->text();
+}
+
+QString TMainForm::EntryCommand(const QAction* Entry)
+{
+    return Entry->data().toString();
+}
+
+QAction* TMainForm::MenuEntry(const QString& Caption, const QString& Command, void (TMainForm::*Click)(QAction*))
+{
+    auto* entry = new QAction(this);
+    pm::SetMenuCaption(entry, Caption);
+    // The command travels with the entry.
+    entry->setData(Command);
+    connect(entry, &QAction::triggered, this, [this, entry, Click] { (this->*Click)(entry); });
+    return entry;
+}
+
+void TMainForm::LoadQuickRunMenu()
+{
+    const QString file = m_programFolder + QStringLiteral("QORConf\\") + QuickRunFileName();
+    for (const TMenuPair& pair : ReadMenuPairsFile(file))
+        mQuickRun->addAction(MenuEntry(pair.Caption, pair.Command, &TMainForm::QUICKMENUCLICK));
+}
+
+void TMainForm::LoadOpenWithMenu()
+{
+    const QString file = m_programFolder + QStringLiteral("QORConf\\") + OpenWithFileName();
+    // Each entry goes on top: the last of the file stands first.
+    for (const TMenuPair& pair : ReadMenuPairsFile(file))
+        mOpenWith->insertAction(mOpenWith->actions().value(0), MenuEntry(pair.Caption, pair.Command,
+                                                                           &TMainForm::OPENWITHMENUCLICK));
+}
+
+void TMainForm::mEditAssocOnClick()
+{
+    QString name;
+    if (!SelectedItemText(&name))
+        return;
+    const QString extension = ExtensionOf(name);
+    if (extension.isEmpty())
+        return;
+    AssocExtension = extension.toLower();
+    if (TypesForm->ShowModal() != pm::cmOk || ChosenProgram.isEmpty())
+        return;
+
+    // The first five entries stand for kinds of items and are never changed here.
+    int found = -1;
+    for (int i = 5; i < AssocCount(); ++i) {
+        if (AssocTable.at(i).Extension.toLower() == AssocExtension) {
+            found = i;
+            break;
+        }
+    }
+    if (found >= 0) {
+        AssocTable[found].Program = ChosenProgram;
+    } else if (AssocCount() < MaxAssociations) {
+        AssocTable.append({AssocExtension, ChosenProgram, NewAssociationIcon()});
+    } else {
+        ExecMsgDlgMainColor(qor::Translate(QStringLiteral("bkAssocTableFull"),
+                                           QStringLiteral("Таблица ассоциаций заполнена (100 записей).")),
+                            MenuCaption(mEditAssoc), nullptr);
+        return;
+    }
+    // The opener follows at once; the new entry's picture shows from the next start.
+    AssocLookup = TAssocIndex(AssocTable);
+    const QString file = m_programFolder + QStringLiteral("QORConf\\") + AssociationsFileName();
+    QStringList lines = AssociationsFileLines(AssocTable);
+    // The file's first comment line is the user's to keep.
+    os2::TextLineReader::Options options;
+    options.encoding = os2::TextLineReader::Encoding::Utf8OrIbm866;
+    os2::TextLineReader reader(options);
+    QString first;
+    if (reader.open(file) && reader.readLine(&first))
+        lines[0] = first;
+    os2::WriteTextLines(file, lines);
+}
+
+void TMainForm::mQuickRunAddOnClick()
+{
+    QString name;
+    if (!SelectedItemText(&name))
+        return;
+    const QString caption = QorPromptDialog(MenuCaption(mQuickRunAdd), MenuCaption(mQuickRun->menuAction()), name);
+    if (caption.isEmpty())
+        return;
+    const TMenuPair pair{caption, CurrentFolder + name};
+    // Added to the file as it stands now, so that hand edits since the start stay; a
+    // pair the file cannot keep whole is not offered either.
+    if (AppendMenuPair(m_programFolder + QStringLiteral("QORConf\\") + QuickRunFileName(), pair)
+        == os2::ERROR_INVALID_PARAMETER)
+        return;
+    mQuickRun->addAction(MenuEntry(pair.Caption, pair.Command, &TMainForm::QUICKMENUCLICK));
+}
+
+void TMainForm::mQuickRunClearOnClick()
+{
+    ClearMenuPairs(m_programFolder + QStringLiteral("QORConf\\") + QuickRunFileName());
+    const QList<QAction*> items = mQuickRun->actions();
+    for (qsizetype i = 3; i < items.size(); ++i) {
+        mQuickRun->removeAction(items.at(i));
+        items.at(i)->deleteLater();
+    }
+}
+
+void TMainForm::QUICKMENUCLICK(QAction* Sender)
+{
+    RunIndependent(EntryCommand(Sender), CurrentFolder, QString(), false);
+}
+
+void TMainForm::OPENWITHMENUCLICK(QAction* Sender)
+{
+    QString name;
+    if (!SelectedItemText(&name))
+        return;
+    QString program = EntryCommand(Sender);
+    if (os2::IsPresent(m_programFolder + program))
+        program = m_programFolder + program;
+    // The command's own extension decides, as an item's name does.
+    if (OpenKindOfName(NameOf(program)) == TOpenKind::CommandFile) {
+        // The command file gets the item's bare name; it runs in the listed folder.
+        if (const std::optional<QString> params =
+                StartParameters(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), program, name}))
+            RunIndependent(QStringLiteral("cmd.exe"), CurrentFolder, *params, true);
+        return;
+    }
+    RunIndependent(program, CurrentFolder, CurrentFolder + name, false);
+}
+
+} // namespace brenvik

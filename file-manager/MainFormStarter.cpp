@@ -1,0 +1,157 @@
+// Program starts: every program the window starts (items, tools, the menus' entries, the
+// copier, the picture converter, a new window) goes through RunProgram as a session; a
+// failed start is reported in the window's own message box when general.cfg asks for it.
+#include "file-manager/MainForm.h"
+
+#include "file-manager/OpeningRules.h"
+
+#include "controls/XplorBtn.h"
+#include "linked-dialogs/MsgDlg.h"
+#include "platform/os/CommandLine.h"
+#include "platform/os/Paths.h"
+#include "platform/os/Sessions.h"
+#include "settings/Settings.h"
+#include "settings/Translate.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <memory>
+
+namespace brenvik {
+
+namespace {
+
+// The session record's texts are never null pointers: an empty text stays an empty text.
+QString RecordText(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// The copier reports its own troubles; its failed starts are never shown here.
+bool IsCopier(const QString& Exe)
+{
+    return NameOf(Exe) == u"sorvak.exe";
+}
+
+// One parameter as one argument: between double quotes, or, where quotes inside would
+// split it so, in the form the system's rule gives back whole; none when there is no such
+// form.
+std::optional<QString> OneParameter(const QString& param)
+{
+    const QString wrapped = u'"' + param + u'"';
+    if (os2::SplitArguments(wrapped) == QStringList{param})
+        return wrapped;
+    return os2::QuoteArgument(param);
+}
+
+} // namespace
+
+bool TMainForm::RunIndependent(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote)
+{
+    return RunProgram(Exe, Dir, Params, NoQuote, os2::SSF_FGBG_FORE, os2::SSF_CONTROL_VISIBLE,
+                      os2::SSF_RELATED_INDEPENDENT);
+}
+
+bool TMainForm::RunProgram(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote,
+                           uint16_t FgBg, uint16_t Control, uint16_t Related)
+{
+    // One parameter reaches the program whole, blanks and quotes included; one that no
+    // parameter text can carry is refused rather than passed split or altered. Nothing is
+    // cut at 255 characters either: a cut path names another file.
+    QString params = Params;
+    if (!NoQuote && !params.isEmpty()) {
+        const std::optional<QString> quoted = OneParameter(params);
+        if (!quoted) {
+            ReportStartError(Exe, os2::ERROR_INVALID_PARAMETER);
+            return true;
+        }
+        params = *quoted;
+    }
+
+    os2::STARTDATA data;
+    data.Length = 60;
+    data.Related = Related;
+    data.FgBg = FgBg;
+    data.TraceOpt = os2::SSF_TRACEOPT_NONE;
+    data.PgmTitle = RecordText(Exe);
+    data.PgmName = data.PgmTitle;
+    data.PgmInputs = RecordText(params);
+    data.InheritOpt = os2::SSF_INHERTOPT_PARENT;
+    data.SessionType = os2::SSF_TYPE_DEFAULT;
+    data.PgmHandle = 0;
+    data.PgmControl = Control;
+    data.InitXPos = 0;
+    data.InitYPos = 0;
+    data.InitXSize = 200;
+    data.InitYSize = 140;
+    data.Reserved = 0;
+
+    QString dir = Dir;
+    // "C:\DATA\" becomes "C:\DATA"; a drive root keeps its "\".
+    if (dir.size() > 3)
+        dir.chop(1);
+    ChangeToDirectory(dir);
+    os2::APIRET rc = os2::DosStartSession(&data);
+    if (rc == os2::ERROR_FILE_NOT_FOUND) {
+        // Once more from the program's own folder, for a program named relative to it.
+        dir = FolderPartOf(Exe);
+        dir.chop(1);
+        ChangeToDirectory(dir);
+        rc = os2::DosStartSession(&data);
+    }
+    if (rc != os2::NO_ERROR)
+        ReportStartError(Exe, rc);
+    return true;
+}
+
+os2::APIRET TMainForm::ChangeToDirectory(const QString& Path)
+{
+    if (Path.isEmpty())
+        return os2::NO_ERROR;
+    // Only a path that names its drive changes the drive ("tools" is no drive T).
+    if (Path.size() >= 2 && Path.at(1) == u':') {
+        const char16_t letter = Path.at(0).toUpper().unicode();
+        if (letter >= u'A' && letter <= u'Z')
+            os2::DosSetDefaultDisk(os2::ULONG(letter - u'A' + 1));
+    }
+    return os2::DosSetCurrentDir(Path);
+}
+
+std::optional<QString> TMainForm::StartParameters(const QString& Exe, const QStringList& Arguments)
+{
+    std::optional<QString> text = os2::QuoteArguments(Arguments);
+    if (!text)
+        ReportStartError(Exe, os2::ERROR_INVALID_PARAMETER);
+    return text;
+}
+
+void TMainForm::ReportStartError(const QString& Exe, os2::APIRET rc)
+{
+    if (IsCopier(Exe))
+        return;
+    if (qor::ReadConfigInt(QStringLiteral("general.cfg"), QStringLiteral("execerrors")) != 1)
+        return;
+    const QString text = qor::Translate(QStringLiteral("dlgRunErrorProgram"), QStringLiteral("Программа:"))
+        + u' ' + Exe + QStringLiteral("\r\n")
+        + qor::Translate(QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:")) + u' ' + QString::number(rc);
+    const QImage glyph = bNewWindow->Glyph();
+    ExecMsgDlgMainColor(text, qor::Translate(QStringLiteral("dlgRunErrorCaption"), QStringLiteral("Ошибка запуска")),
+                        &glyph);
+}
+
+uint16_t TMainForm::ExecMsgDlgMainColor(const QString& Text, const QString& Caption, const QImage* Glyph)
+{
+    const QString text = qor::ShortText(Text);
+    const QString caption = qor::ShortText(Caption);
+    auto dialog = std::make_unique<qor::TMsgDlg>(this);
+    dialog->setWindowTitle(caption);
+    // The box takes the window's colour, and its buttons follow it.
+    pm::SetColor(dialog.get(), pm::ColorOf(this));
+    dialog->LABEL1->setText(text);
+    if (Glyph && !Glyph->isNull())
+        dialog->PIMG->SetPicture(*Glyph);
+    return dialog->ShowModal() == pm::cmOk ? 0 : 1;
+}
+
+} // namespace brenvik

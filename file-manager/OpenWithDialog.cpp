@@ -1,0 +1,205 @@
+#include "file-manager/OpenWithDialog.h"
+
+#include "file-manager/MainForm.h"
+#include "file-manager/QuickListFiles.h"
+
+#include "controls/BmpList.h"
+#include "linked-dialogs/QOROpenDialog.h"
+#include "linked-dialogs/QordlgsFrame.h"
+#include "platform/pm/Canvas.h"
+#include "platform/pm/Placement.h"
+#include "settings/Translate.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace brenvik {
+
+TTypesForm* TypesForm = nullptr;
+QString AssocExtension;
+QString ChosenProgram;
+pm::HPOINTER ItemIcon = pm::NULLHANDLE;
+
+namespace {
+
+constexpr pm::TColor White = 0xFFFFFF;
+
+// The entries' picture: a small program window, 18 by 16 pixels.
+QImage ProgramPicture()
+{
+    QImage picture(18, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setPen(QColor(0, 0, 128));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 1, 15, 13);
+    p.fillRect(2, 2, 14, 3, QColor(0, 0, 128));
+    p.fillRect(3, 7, 6, 1, Qt::gray);
+    p.fillRect(3, 9, 9, 1, Qt::gray);
+    p.fillRect(3, 11, 7, 1, Qt::gray);
+    return picture;
+}
+
+QPushButton* Button(pm::TForm* form, const char* name, int left, int top, int width)
+{
+    auto* button = new QPushButton(form);
+    button->setObjectName(QLatin1String(name));
+    pm::SetBoundsLeftTop(button, left, top, width, 27);
+    return button;
+}
+
+qor::TBevel* Line(QWidget* parent, const char* name, int left, int top)
+{
+    auto* bevel = new qor::TBevel(parent);
+    bevel->setObjectName(QLatin1String(name));
+    bevel->SetShape(qor::TBevel::bsTopLine);
+    pm::SetBoundsLeftTop(bevel, left, top, 270, 2);
+    return bevel;
+}
+
+} // namespace
+
+TTypesForm::TTypesForm(QWidget* Owner) : pm::TForm(Owner)
+{
+    setObjectName(QStringLiteral("TypesForm"));
+    SetBorderStyle(pm::bsStealthSize);
+    SetClientSize(332, 351);
+    SetPosition(pm::poScreenCenter);
+    SetBorderIcons(0);
+    setWindowTitle(QStringLiteral("Set association"));
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    pm::SetColor(Panel1, White);
+    pm::SetBoundsLeftTop(Panel1, 0, 0, 70, 351);
+    pBox = new QWidget(Panel1);
+    pBox->setObjectName(QStringLiteral("pBox"));
+    pm::SetBoundsLeftTop(pBox, 14, 16, 40, 40);
+    pBox->installEventFilter(this);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setWordWrap(true);
+    pm::SetBoundsLeftTop(Label1, 77, 8, 250, 34);
+    Bevel2 = Line(this, "Bevel2", 70, 43);
+
+    AppsBox = new qor::TBitmapListBox(this);
+    AppsBox->setObjectName(QStringLiteral("AppsBox"));
+    pm::SetColor(AppsBox, White);
+    AppsBox->SetItemHeight(18);
+    AppsBox->SetDuplicates(false);
+    AppsBox->SetScaleBitmap(true);
+    pm::SetBoundsLeftTop(AppsBox, 77, 52, 250, 213);
+    connect(AppsBox, &qor::TListBox::OnItemFocus, this, &TTypesForm::AppsBoxOnItemFocus);
+
+    bOther = Button(this, "bOther", 77, 271, 250);
+    connect(bOther, &QAbstractButton::clicked, this, &TTypesForm::bOtherOnClick);
+    Bevel1 = Line(this, "Bevel1", 70, 305);
+    bOK = Button(this, "bOK", 149, 315, 80);
+    SetButtonModalResult(bOK, pm::cmOk);
+    SetDefaultButton(bOK);
+    bCancel = Button(this, "bCancel", 237, 315, 90);
+    SetButtonModalResult(bCancel, pm::cmCancel);
+    SetCancelButton(bCancel);
+
+    m_entryPicture = ProgramPicture();
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap::fromImage(m_entryPicture));
+    pm::SetBoundsLeftTop(Image1, 80, 319, 20, 20);
+    Image1->hide();
+
+    setTabOrder(bOther, bOK);
+    setTabOrder(bOK, bCancel);
+    setTabOrder(bCancel, AppsBox);
+    TypesFormOnCreate();
+}
+
+TTypesForm::~TTypesForm()
+{
+    if (TypesForm == this)
+        TypesForm = nullptr;
+}
+
+void TTypesForm::TypesFormOnCreate()
+{
+    SetBorderStyle(pm::bsStealthDlg);
+}
+
+void TTypesForm::showEvent(QShowEvent* event)
+{
+    TypesFormOnShow();
+    pm::TForm::showEvent(event);
+}
+
+void TTypesForm::TypesFormOnShow()
+{
+    // A confirmation without a choice in this showing chooses nothing.
+    ChosenProgram.clear();
+    setWindowTitle(MainForm->MenuCaption(MainForm->mEditAssoc) + QStringLiteral(" \"") + AssocExtension + u'"');
+    pm::SetColor(this, pm::ColorOf(MainForm));
+    Label1->setText(qor::Translate(QStringLiteral("dlgEditAssoc1"),
+                                   QStringLiteral("Choose program to open selected data file from the list below")));
+    bOther->setText(qor::Translate(QStringLiteral("dlgEditAssoc2"), QStringLiteral("Other program...")));
+    bOK->setText(qor::Translate(QStringLiteral("dlgOkButton"), QStringLiteral("OK")));
+    bCancel->setText(qor::Translate(QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена")));
+
+    const int32_t selected = MainForm->vFiles->GetItemIndex();
+    ItemIcon = selected >= 0 ? MainForm->vFiles->GetItem(selected)->Icon : pm::NULLHANDLE;
+    pBox->update();
+
+    // Rebuilt at every showing: what "Other program..." added last time is gone.
+    AppsBox->ClearItems();
+    // "TYPE" stands for an item type, not a program; a program named twice is listed once.
+    for (const TAssocEntry& e : std::as_const(MainForm->AssocTable)) {
+        if (e.Program != u"TYPE")
+            AppsBox->AddBitmapItem(e.Program, &m_entryPicture);
+    }
+    const QString openWith = MainForm->ProgramFolder() + QStringLiteral("QORConf\\") + OpenWithFileName();
+    for (const TMenuPair& pair : ReadMenuPairsFile(openWith))
+        AppsBox->AddBitmapItem(pair.Command, &m_entryPicture);
+}
+
+void TTypesForm::AppsBoxOnItemFocus(int Index)
+{
+    if (Index >= 0 && Index < AppsBox->Count())
+        ChosenProgram = AppsBox->ItemText(Index);
+}
+
+void TTypesForm::bOtherOnClick()
+{
+    // Programs here rarely carry the system's extensions: every file may be chosen too.
+    const QString filter = qor::Translate(QStringLiteral("qpPrograms"), QStringLiteral("Программы"))
+        + QStringLiteral(" (*.exe;*.com;*.cmd;*.bat)|")
+        + qor::Translate(QStringLiteral("bkAllFiles"), QStringLiteral("Все файлы")) + QStringLiteral(" (*.*)|");
+    const QString path = qor::ExecOpenDialog(qor::Translate(QStringLiteral("qpOpenFile"), QStringLiteral("Открытие файла")),
+                                             MainForm->CurrentFolder, filter);
+    if (path.isEmpty())
+        return;
+    ChosenProgram = path;
+    AppsBox->AddBitmapItem(path, &m_entryPicture);
+}
+
+bool TTypesForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pBox && event->type() == QEvent::Paint) {
+        pBoxOnPaint();
+        return true;
+    }
+    return pm::TForm::eventFilter(watched, event);
+}
+
+void TTypesForm::pBoxOnPaint()
+{
+    QPainter painter(pBox);
+    pm::TCanvas canvas(painter, pBox);
+    canvas.FillRect(pm::ClientRect(pBox), pm::ColorOf(Panel1));
+    pm::WinDrawPointer(canvas, 0, 0, ItemIcon, pm::DP_NORMAL);
+}
+
+} // namespace brenvik

@@ -1,0 +1,53 @@
+#include "file-manager/OpeningRules.h"
+
+#include "platform/os/DirSearch.h"
+
+namespace brenvik {
+
+TOpenKind OpenKindOfName(const QString& name)
+{
+    const QString extension = ExtensionOf(name).toUpper();
+    if (extension == u".EXE" || extension == u".COM" || extension == u".BAT")
+        return TOpenKind::Program;
+    if (extension == u".CMD")
+        return TOpenKind::CommandFile;
+    return TOpenKind::DataFile;
+}
+
+QString ExtensionOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString NameOf(const QString& path)
+{
+    return path.mid(FolderPartOf(path).size());
+}
+
+QString FolderPartOf(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u':'));
+    return path.left(cut + 1);
+}
+
+QString ToolPath(const QString& programFolder, const QString& value)
+{
+    if (value.size() >= 2 && value.at(1) == u':')
+        return value;
+    const QString beside = programFolder + value;
+    if (os2::IsPresent(beside))
+        return beside;
+    // Programs are installed here without the system's ".exe".
+    if (value.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) && os2::IsPresent(beside.chopped(4)))
+        return beside;
+    return value;
+}
+
+bool IsPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'\\') && !name.contains(u'/')
+        && !name.contains(u':');
+}
+
+} // namespace brenvik

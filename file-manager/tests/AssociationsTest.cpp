@@ -1,0 +1,113 @@
+#include "file-manager/Associations.h"
+
+#include "platform/testing/TempDrive.h"
+
+#include <gtest/gtest.h>
+
+using namespace brenvik;
+using qor::testing::TempDrive;
+
+namespace {
+
+const QByteArray head = "//Brenvik file associations\r\n//file extension, program, pictogram\r\n";
+
+TAssocEntry E(const char* extension, const char* program, const char* icon)
+{
+    return {QString::fromUtf8(extension), QString::fromUtf8(program), QString::fromUtf8(icon)};
+}
+
+} // namespace
+
+TEST(Associations, ReadingTheFile)
+{
+    const struct {
+        const char* what;
+        QByteArray data;
+        TAssocTable table;
+    } cases[] = {
+        {"two whole groups", head + ".txt\r\neditor\r\ntext.ico\r\n\r\n.bmp\r\nxdg-open\r\npicture.ico\r\n\r\n",
+         {E(".txt", "editor", "text.ico"), E(".bmp", "xdg-open", "picture.ico")}},
+        {"the last group without its empty line", head + ".txt\r\neditor\r\ntext.ico\r\n",
+         {E(".txt", "editor", "text.ico")}},
+        {"a group cut after its extension repeats it", head + ".txt\r\neditor\r\ntext.ico\r\n\r\n.log\r\n",
+         {E(".txt", "editor", "text.ico"), E(".log", ".log", ".log")}},
+        {"an extra empty line makes an empty entry", head + ".txt\r\neditor\r\ntext.ico\r\n\r\n\r\n",
+         {E(".txt", "editor", "text.ico"), E("", "", "")}},
+        {"only the comments", head, {}},
+        {"fewer lines than the comments", "//one comment\r\n", {}},
+        {"an empty file", "", {}},
+        {"lone LF and lone CR end lines", "//a\n//b\r.txt\neditor\rtext.ico\n\n", {E(".txt", "editor", "text.ico")}},
+        {"the old code page", head + ".txt\r\n\x8f\xe0\xae\xa3\xe0\xa0\xac\xac\xa0\r\ntext.ico\r\n\r\n",
+         {E(".txt", "Программа", "text.ico")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadAssociations(c.data), c.table) << c.what;
+}
+
+TEST(Associations, ReadsAHundredEntriesAndLinesOf255Characters)
+{
+    QByteArray data = head;
+    for (int i = 0; i < 130; ++i)
+        data += QStringLiteral(".e%1\r\nprog%1\r\nicon%1.ico\r\n\r\n").arg(i).toUtf8();
+    const TAssocTable table = ReadAssociations(data);
+    ASSERT_EQ(table.size(), MaxAssociations);
+    EXPECT_EQ(table.last(), E(".e99", "prog99", "icon99.ico"));
+
+    const QByteArray longProgram(300, 'p');
+    const TAssocTable cut = ReadAssociations(head + ".txt\r\n" + longProgram + "\r\ntext.ico\r\n\r\n");
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_EQ(cut[0].Program, QString(255, u'p'));
+    EXPECT_EQ(cut[0].Icon, QStringLiteral("text.ico"));
+}
+
+TEST(Associations, FileIsWrittenAndReadBack)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("prog/QORConf"));
+    const QString path = QStringLiteral("C:\\prog\\QORConf\\Associations.cfg");
+    TAssocTable table;
+    EXPECT_FALSE(ReadAssociationsFile(path, &table));
+    const TAssocTable written{E(".txt", "editor", "text.ico"), E(".htm", "TYPE", NewAssociationIcon().toUtf8())};
+    ASSERT_EQ(WriteAssociationsFile(path, written), os2::NO_ERROR);
+    const QByteArray bytes = drive.read(QStringLiteral("prog/QORConf/Associations.cfg"));
+    EXPECT_TRUE(bytes.contains("\r\n//file extension, program, pictogram. Base folder specified in \"ITheme\" "
+                               "variable in \"brenvik.cfg\"\r\n.txt\r\neditor\r\ntext.ico\r\n\r\n.htm\r\n"));
+    ASSERT_TRUE(ReadAssociationsFile(path, &table));
+    EXPECT_EQ(table, written);
+
+    // A FIFO in the file's place is never waited on.
+    drive.plantSpecialFiles(QStringLiteral("odd"), QStringLiteral(".cfg"));
+    qor::testing::FailIfStuck guard;
+    EXPECT_FALSE(ReadAssociationsFile(QStringLiteral("C:\\odd\\fifo.cfg"), &table));
+    EXPECT_TRUE(table.isEmpty());
+}
+
+// The first entry in table order whose text ends the name and occurs in it nowhere
+// earlier; names come lower-cased from the listing.
+TEST(Associations, IndexFindsTheEntryOfAName)
+{
+    const TAssocTable table{
+        E("/\\folder", "TYPE", "folder.ico"), // 0: a text no name ends with
+        E(".gz", "xdg-open", "archive.ico"),  // 1
+        E(".tar.gz", "tar", "tar.ico"),       // 2: never reached, .gz comes first
+        E(".txt", "editor", "text.ico"),      // 3
+        E("makefile", "editor", "make.ico"),  // 4
+        E(".TXT", "never", "upper.ico"),      // 5: stored in capitals, matches no lower-cased name
+        E(".txt", "second", "text2.ico"),     // 6: the first .txt wins
+        E(".c", "editor", "c.ico"),           // 7
+        E("", "", ""),                        // 8: an empty text matches nothing
+        E(".tar.bz2", "tar", "tar.ico"),      // 9
+    };
+    const TAssocIndex index(table);
+    const struct {
+        const char* name;
+        int entry;
+    } cases[] = {
+        {"notes.txt", 3},   {"a.txt.txt", -1},  {"txt", -1},       {".txt", 3},         {"backup.tar.gz", 1},
+        {"makefile", 4},    {"gnumakefile", 4}, {"makefile.c", 7}, {"a.makefile", 4},   {"a.tar.bz2", 9},
+        {"a.bz2", -1},      {"noext", -1},      {"", -1},          {"x.tar.bz2.c", 7},  {"folder", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(index.Find(QString::fromUtf8(c.name)), c.entry) << c.name;
+    EXPECT_EQ(TAssocIndex().Find(QStringLiteral("a.txt")), -1);
+}

@@ -1,0 +1,71 @@
+#include "file-manager/LibraryImports.h"
+
+#include <gtest/gtest.h>
+
+using namespace brenvik;
+
+namespace {
+
+// What the fakes were called with.
+QStringList calledWith;
+
+QorShortString* FakePrompt(const QorShortString* prompt, const QorShortString* caption, const QorShortString* initial,
+                           QorShortString* result)
+{
+    calledWith = {qordlgs::FromShort(prompt), qordlgs::FromShort(caption), qordlgs::FromShort(initial)};
+    return qordlgs::ToShort(QStringLiteral("typed"), result);
+}
+
+QorShortString* FakeChooseDir(const QorShortString* caption, const QorShortString* prompt, QorShortString* result)
+{
+    calledWith = {qordlgs::FromShort(caption), qordlgs::FromShort(prompt)};
+    return qordlgs::ToShort(QStringLiteral("C:\\Чужая папка"), result);
+}
+
+uint16_t FakeAbout(const QorShortString* about, const QorShortString*, const QorShortString*,
+                   const QorShortString* caption, const QorShortString*, const QorShortString*, uint32_t icon)
+{
+    calledWith = {qordlgs::FromShort(about), qordlgs::FromShort(caption), QString::number(icon)};
+    return 0;
+}
+
+// Puts the table back as it was.
+struct SavedImports {
+    ~SavedImports() { LibraryImports() = saved; }
+    TLibraryImports saved = LibraryImports();
+};
+
+} // namespace
+
+// Tests fill the import table with fakes; the calls pass short strings both ways, and an
+// entry left empty answers as a cancelled dialog.
+TEST(LibraryImports, CallsGoThroughTheTable)
+{
+    SavedImports keep;
+    LibraryImports() = TLibraryImports{};
+    EXPECT_EQ(QorPromptDialog(QStringLiteral("p"), QStringLiteral("c"), QStringLiteral("d")), QString());
+    EXPECT_EQ(QorOpenFileDialog(QStringLiteral("c"), QStringLiteral("C:\\"), QStringLiteral("All (*.*)|")), QString());
+    EXPECT_EQ(QorChooseDirDialog(QStringLiteral("c"), QStringLiteral("p")), QString());
+
+    LibraryImports().QORPROMPTDIALOG = FakePrompt;
+    LibraryImports().QORCHOOSEDIRDIALOG = FakeChooseDir;
+    LibraryImports().QORABOUTDIALOGS = FakeAbout;
+    EXPECT_EQ(QorPromptDialog(QStringLiteral("Имя"), QStringLiteral("Быстрый запуск"), QString(300, u'x')),
+              QStringLiteral("typed"));
+    EXPECT_EQ(calledWith, (QStringList{"Имя", "Быстрый запуск", QString(255, u'x')}));
+    EXPECT_EQ(QorChooseDirDialog(QStringLiteral("Copy"), QStringLiteral("To:")), QStringLiteral("C:\\Чужая папка"));
+    EXPECT_EQ(calledWith, (QStringList{"Copy", "To:"}));
+    EXPECT_EQ(QorAboutDialogs(QStringLiteral("about.txt"), {}, {}, QStringLiteral("Brenvik"), {}, {}, 7), 0);
+    EXPECT_EQ(calledWith, (QStringList{"about.txt", "Brenvik", "7"}));
+}
+
+// The program binds the table to libqordlgs.so by ordinal.
+TEST(LibraryImports, TheLibraryCarriesEveryImport)
+{
+    SavedImports keep;
+    LibraryImports() = TLibraryImports{};
+    QString missing;
+    ASSERT_TRUE(BindLibraryImports(&missing)) << missing.toStdString();
+    const TLibraryImports& t = LibraryImports();
+    EXPECT_TRUE(t.QORPROMPTDIALOG && t.QOROPENFILEDIALOG && t.QORABOUTDIALOGS && t.QORCHOOSEDIRDIALOG);
+}

@@ -1,0 +1,108 @@
+#include "file-manager/ListingRules.h"
+
+#include "platform/testing/TempDrive.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace brenvik;
+
+TEST(ListingRules, FoldersSortWithoutRegardToTheCaseOfLetters)
+{
+    QStringList names{"beta", "Alpha", "alpha2", "_tools", "Zeta", "zet", "10", "a", "A"};
+    std::sort(names.begin(), names.end(), FolderNameLess);
+    // "_" (0x5F) comes after the letters, which compare as capitals (up to 0x5A).
+    EXPECT_EQ(names, (QStringList{"10", "A", "a", "Alpha", "alpha2", "beta", "zet", "Zeta", "_tools"}));
+}
+
+TEST(ListingRules, TileCaptions)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"); // 40
+    const struct {
+        int length;
+        QString caption;
+    } cases[] = {
+        {5, QString(6, u' ') + letters.left(5) + QString(7, u' ')},
+        {17, letters.left(17) + u' '},
+        {18, letters.left(18)},
+        {19, letters.left(18) + crlf + letters.mid(18, 1)},
+        {36, letters.left(18) + crlf + letters.mid(18, 18)},
+        {37, letters.left(18) + crlf + letters.mid(18, 15) + QStringLiteral("...")},
+        {40, letters.left(18) + crlf + letters.mid(18, 15) + QStringLiteral("...")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TileCaption(letters.left(c.length), true), c.caption) << c.length;
+        EXPECT_EQ(TileCaption(letters.left(c.length), false), letters.left(c.length)) << c.length;
+    }
+    EXPECT_EQ(TileCaption(QString(), true), QString(18, u' '));
+}
+
+TEST(ListingRules, StatusTexts)
+{
+    qor::testing::TempDrive drive; // no language file: the built-in texts
+    const struct {
+        int64_t size;
+        const char* text;
+    } sizes[] = {
+        {0, "0 Байт"},          {4095, "4095 Байт"},         {4096, "4 КБ"},
+        {2097151, "2047 КБ"},   {2097152, "2 МБ"},           {int64_t(5) << 30, "5120 МБ"},
+    };
+    for (const auto& s : sizes)
+        EXPECT_EQ(ItemSizeText(s.size), QString::fromUtf8(s.text)) << s.size;
+
+    EXPECT_EQ(ObjectCountText(12), QStringLiteral("12об."));
+    EXPECT_EQ(ObjectCountText(100000), QStringLiteral("100000об."));
+
+    // Two decimals with the country's separator.
+    const QString point = QLocale::system().decimalPoint();
+    auto number = [&](const char* whole, const char* decimals) {
+        return QLatin1String(whole) + point + QLatin1String(decimals);
+    };
+    const QString mb = QStringLiteral("МБ");
+    EXPECT_EQ(FreeSpaceText(512, 2097152), QStringLiteral("доступно 512КБ из ") + number("2048", "00") + mb);
+    EXPECT_EQ(FreeSpaceText(1536, 2097152),
+              QStringLiteral("доступно ") + number("1", "50") + mb + QStringLiteral(" из ") + number("2048", "00") + mb);
+    EXPECT_EQ(FreeSpaceText(int64_t(3) << 30, int64_t(4) << 30),
+              QStringLiteral("доступно ") + number("3145728", "00") + mb + QStringLiteral(" из ")
+                  + number("4194304", "00") + mb);
+    EXPECT_EQ(FreeSpaceText(-1, -1), QStringLiteral("доступно -1КБ из ") + number("-0", "00") + mb);
+
+    // A language file's texts take the built-in ones' place.
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"),
+                "statusObjects= objects\r\nstatusBytes=bytes\r\nstatusAvaible=free\r\nstatusOf=of\r\n"
+                "statusKBytes=KB\r\nstatusMBytes=MB\r\n");
+    EXPECT_EQ(ObjectCountText(3), QStringLiteral("3 objects"));
+    EXPECT_EQ(ItemSizeText(10), QStringLiteral("10 bytes"));
+    EXPECT_EQ(FreeSpaceText(100, 1024), QStringLiteral("free 100KB of ") + number("1", "00") + QStringLiteral("MB"));
+}
+
+// The start folder is every argument joined by one blank, with "\" added.
+TEST(ListingRules, StartFolderFromTheCommandLine)
+{
+    const struct {
+        QStringList arguments;
+        const char* folder;
+    } cases[] = {
+        {{}, "c:\\"},
+        {{""}, "c:\\"},
+        {{"", "d:\\x"}, "c:\\"},
+        {{"d:\\my folder\\"}, "d:\\my folder\\"},        // given in quotes: one argument
+        {{"d:\\my", "folder\\"}, "d:\\my folder\\"},     // without quotes: two
+        {{"d:\\my   folder\\"}, "d:\\my   folder\\"},    // blanks inside quotes stay
+        {{"d:\\work"}, "d:\\work\\"},
+        {{"d:"}, "d:\\"},
+        {{"E:\\"}, "E:\\"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StartFolder(c.arguments), QString::fromUtf8(c.folder)) << c.arguments.join(u'|').toStdString();
+
+    EXPECT_EQ(CompleteFolder(QString()), QString());
+    EXPECT_EQ(CompleteFolder(QStringLiteral("e:\\temp")), QStringLiteral("e:\\temp\\"));
+    EXPECT_EQ(DriveNumberOf(QStringLiteral("C:\\")), 3);
+    EXPECT_EQ(DriveNumberOf(QStringLiteral("z:\\")), 26);
+    EXPECT_EQ(DriveNumberOf(QStringLiteral("\\x")), 0);
+    EXPECT_EQ(DriveNumberOf(QString()), 0);
+}

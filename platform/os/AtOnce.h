@@ -1,0 +1,15 @@
+#pragma once
+// Many independent requests to the system at once, on a few threads: a folder of many
+// entries costs mostly the system's answers about each (its state, its first bytes), and
+// each answer is mostly waiting.
+
+#include <functional>
+
+namespace os2 {
+
+// Runs work(0) .. work(count - 1), each once, and returns when all are done. Fewer than
+// `fewest` items, or a single processor, run on the calling thread alone. `work` must be
+// safe to run on several threads for different items.
+void ForEachAtOnce(int count, const std::function<void(int)>& work, int fewest = 64);
+
+} // namespace os2

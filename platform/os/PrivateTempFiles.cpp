@@ -1,0 +1,133 @@
+#include "platform/os/PrivateTempFiles.h"
+
+#include "platform/os/FileOps.h"
+#include "platform/os/Paths.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os2 {
+
+namespace {
+
+QString privateFolderHostPath()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (runtime.startsWith(QLatin1Char('/')) && stat(QFile::encodeName(runtime).constData(), &st) == 0
+        && S_ISDIR(st.st_mode))
+        return QDir::cleanPath(runtime) + QStringLiteral("/qor");
+    return QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/qor-") + QString::number(geteuid());
+}
+
+void refuse(const QString& hostPath, const char* why)
+{
+    qWarning("The private temporary folder %s is refused: %s", qPrintable(hostPath), why);
+}
+
+// The folder, made when missing, checked and open (O_PATH: only to create files in it); -1
+// and the result code when it is refused or cannot be made.
+int openPrivateFolder(const QString& hostPath, APIRET* rc)
+{
+    const QByteArray path = QFile::encodeName(hostPath);
+    if (mkdir(path.constData(), 0700) == 0) {
+        chmod(path.constData(), 0700); // whatever the umask took away
+    } else if (errno != EEXIST) {
+        *rc = errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ResultFromErrno(errno);
+        return -1;
+    }
+    // O_NOFOLLOW: a link in the folder's place is refused, wherever it leads.
+    const int fd = open(path.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        refuse(hostPath, errno == ENOTDIR ? "it is a link or no folder" : "it cannot be opened");
+        *rc = ERROR_ACCESS_DENIED;
+        return -1;
+    }
+    struct stat st;
+    const char* why = nullptr;
+    if (fstat(fd, &st) != 0)
+        why = "it cannot be examined";
+    else if (st.st_uid != geteuid())
+        why = "another user owns it";
+    else if ((st.st_mode & 07777) != 0700)
+        why = "others may use it (its mode is not 0700)";
+    if (why) {
+        close(fd);
+        refuse(hostPath, why);
+        *rc = ERROR_ACCESS_DENIED;
+        return -1;
+    }
+    *rc = NO_ERROR;
+    return fd;
+}
+
+QString withUniqueText(const QString& name)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString unique;
+    for (int i = 0; i < 6; ++i)
+        unique += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    QString result = name;
+    return result.replace(name.indexOf(QLatin1String("XXXXXX")), 6, unique);
+}
+
+} // namespace
+
+APIRET QueryPrivateTempFolder(QString* os2Path, QString* hostPath)
+{
+    const QString host = privateFolderHostPath();
+    if (hostPath)
+        *hostPath = host;
+    if (os2Path)
+        *os2Path = FromHostPath(host);
+    APIRET rc = NO_ERROR;
+    const int fd = openPrivateFolder(host, &rc);
+    if (fd >= 0)
+        close(fd);
+    return rc;
+}
+
+APIRET CreatePrivateTempFile(const QString& name, PrivateTempFile* created)
+{
+    const QString folder = privateFolderHostPath();
+    const auto setPaths = [&](const QString& fileName) {
+        created->hostPath = folder + QLatin1Char('/') + fileName;
+        created->os2Path = FromHostPath(created->hostPath);
+    };
+    setPaths(name);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return ERROR_INVALID_NAME;
+    APIRET rc = NO_ERROR;
+    const int folderFd = openPrivateFolder(folder, &rc);
+    if (folderFd < 0)
+        return rc;
+    const bool makeUnique = name.contains(QLatin1String("XXXXXX"));
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        const QString fileName = makeUnique ? withUniqueText(name) : name;
+        setPaths(fileName);
+        fd = openat(folderFd, QFile::encodeName(fileName).constData(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno != EEXIST || !makeUnique))
+            break;
+    }
+    const int error = errno;
+    close(folderFd);
+    if (fd < 0)
+        return error == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(error);
+    fchmod(fd, 0600); // whatever the umask took away
+    if (!created->file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        unlink(QFile::encodeName(created->hostPath).constData());
+        return ERROR_ACCESS_DENIED;
+    }
+    return NO_ERROR;
+}
+
+} // namespace os2

@@ -1,0 +1,37 @@
+#pragma once
+// Reading files that another program or user may have put where the suite looks: a folder
+// listing, the start-up folder, the bookmarks, a drop. Only a regular file is opened (a
+// symbolic link only when it leads to one), never in a way that can wait (a FIFO, a device),
+// and never more than the caller's bound is read.
+
+#include "platform/os/Os2Types.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace os2 {
+
+// No bound: a whole regular file, for the suite's own files (settings, keyword files).
+inline constexpr qint64 WholeFile = -1;
+
+// Reads at most `maxBytes` (WholeFile: all) from the start of the regular file an OS/2 path
+// names. NO_ERROR; ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when nothing is there,
+// ERROR_INVALID_DRIVE for a drive that is not mapped;
+// ERROR_ACCESS_DENIED for a folder, a FIFO, a device, a socket (none of them is opened) or a
+// file the user may not read; ERROR_READ_FAULT when reading fails. On failure `data` is empty.
+APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, QByteArray* data);
+// The same for a host path (inside the platform layer).
+APIRET ReadRegularHostFile(const QString& hostPath, qint64 maxBytes, QByteArray* data);
+
+// The pieces the readers above and the directory search share (inside the platform layer).
+// `name` is relative to `folderFd` (AT_FDCWD: the working folder). A listing that has just
+// seen what the name is says so, and the name is not looked at again before it is opened;
+// otherwise it is looked at first, so that no FIFO or device is ever opened. Either way the
+// open file is checked to be a regular file. Returns the descriptor, or -1 and the result
+// code in `rc`.
+enum class SeenKind { Nothing, RegularFile, LinkToRegularFile };
+int OpenRegularFileAt(int folderFd, const char* name, SeenKind seen, APIRET* rc);
+// Reads at most `maxBytes` (WholeFile: to the end) from an open file.
+APIRET ReadOpenFile(int fd, qint64 maxBytes, QByteArray* data);
+
+} // namespace os2

@@ -1,0 +1,79 @@
+#include "platform/pm/SessionEnd.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pm {
+
+namespace {
+
+// The write end of the live watcher's pipe, read by the signal handler.
+std::atomic<int> wakeFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free descriptor");
+
+// Only what is safe in a signal handler: one byte down a non-blocking pipe. A full pipe
+// already holds a wake-up, so a lost byte loses nothing.
+extern "C" void wakeOnSessionEnd(int signal)
+{
+    const int savedErrno = errno;
+    const int fd = wakeFd.load(std::memory_order_relaxed);
+    if (fd >= 0) {
+        const char byte = char(signal);
+        [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+} // namespace
+
+CloseOnSessionEnd::CloseOnSessionEnd(QWidget* mainWindow) : m_window(mainWindow)
+{
+    if (wakeFd.load() >= 0 || pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    int expected = -1;
+    if (!wakeFd.compare_exchange_strong(expected, m_pipe[1])) {
+        close(m_pipe[0]);
+        close(m_pipe[1]);
+        m_pipe[0] = m_pipe[1] = -1;
+        return;
+    }
+    m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &CloseOnSessionEnd::onSignal);
+
+    struct sigaction action {};
+    action.sa_handler = wakeOnSessionEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, &m_previousTerm);
+    sigaction(SIGHUP, &action, &m_previousHup);
+}
+
+CloseOnSessionEnd::~CloseOnSessionEnd()
+{
+    if (!isActive())
+        return;
+    sigaction(SIGTERM, &m_previousTerm, nullptr);
+    sigaction(SIGHUP, &m_previousHup, nullptr);
+    wakeFd.store(-1);
+    delete m_notifier;
+    close(m_pipe[0]);
+    close(m_pipe[1]);
+}
+
+void CloseOnSessionEnd::onSignal()
+{
+    char bytes[64];
+    while (read(m_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+    // The close runs the window's close query; a hidden main window closes just the same,
+    // and the program ends once the window has agreed.
+    if (!m_window || m_window->close())
+        QCoreApplication::quit();
+}
+
+} // namespace pm

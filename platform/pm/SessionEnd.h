@@ -1,0 +1,44 @@
+#pragma once
+// Ending a program with the session. At logout or power-off a program gets SIGTERM or
+// SIGHUP where the system would have closed its windows. CloseOnSessionEnd turns either
+// signal into a close of the main window, so the window's close query runs and saves what
+// the program saves at close; when the query agrees, the program ends. When it refuses, the
+// program goes on, as it would after the user's own close.
+//
+// The program's main creates one after its main window:
+//     pm::CloseOnSessionEnd closeOnSessionEnd(&mainWindow);
+// The signal handlers belong to the process: one may live at a time, and its end puts back
+// the handlers that were there before.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <csignal>
+
+class QSocketNotifier;
+
+namespace pm {
+
+class CloseOnSessionEnd : public QObject {
+    Q_OBJECT
+public:
+    explicit CloseOnSessionEnd(QWidget* mainWindow);
+    ~CloseOnSessionEnd() override;
+    CloseOnSessionEnd(const CloseOnSessionEnd&) = delete;
+    CloseOnSessionEnd& operator=(const CloseOnSessionEnd&) = delete;
+
+    // False when the signals are not caught: another one lives, or no pipe could be made.
+    bool isActive() const { return m_notifier != nullptr; }
+
+private:
+    void onSignal();
+
+    QPointer<QWidget> m_window;
+    int m_pipe[2] = {-1, -1};
+    QSocketNotifier* m_notifier = nullptr;
+    struct sigaction m_previousTerm {};
+    struct sigaction m_previousHup {};
+};
+
+} // namespace pm

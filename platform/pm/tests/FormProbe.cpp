@@ -1,0 +1,138 @@
+// Runs under a real X server with a window manager: shows forms of every border style, with
+// and without an owner, and reports what the window manager made of them (ProbeChecks.h).
+#include "platform/pm/Form.h"
+#include "platform/testing/ProbeChecks.h"
+#include "platform/x11/DesktopWindows.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <memory>
+
+using namespace pm;
+using namespace qor::testing;
+
+namespace {
+
+enum Owner { none, owned };
+
+struct Case {
+    const char* name;
+    int style;
+    unsigned icons;
+    Owner owner;
+    TFormStyle formStyle;
+    // What the window manager shows.
+    const char* type;
+    bool taskList;
+    bool minimize;
+    bool onTop;
+};
+
+// Compares what the window manager shows with the case; "" when they agree.
+QString differences(const Case& c, const WindowFacts& facts, WId owner)
+{
+    QStringList wrong;
+    if (facts.types.value(0) != QLatin1String(c.type))
+        wrong << QStringLiteral("type");
+    if (facts.states.contains(QStringLiteral("SKIP_TASKBAR")) == c.taskList)
+        wrong << QStringLiteral("task list");
+    if (facts.actions.contains(QStringLiteral("MINIMIZE")) != c.minimize)
+        wrong << QStringLiteral("minimise");
+    if (facts.states.contains(QStringLiteral("ABOVE")) != c.onTop)
+        wrong << QStringLiteral("on top");
+    if (facts.transientFor != (c.owner == owned ? owner : 0))
+        wrong << QStringLiteral("owner");
+    if (!facts.listed)
+        wrong << QStringLiteral("managed");
+    return wrong.isEmpty() ? QString() : wrong.join(u',') + QStringLiteral(" differ: ") + facts.describe();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    checkWindowManager();
+
+    TForm owner;
+    owner.setWindowTitle(QStringLiteral("owner"));
+    owner.SetClientSize(400, 300);
+    owner.show();
+    check("owner shown", waitFor([&] { return owner.windowHandle() && owner.windowHandle()->isExposed(); }));
+
+    const unsigned all = biSystemMenu | biMinimize | biMaximize;
+    const Case cases[] = {
+        {"sizeable window", bsSizeable, all, none, fsNormal, "NORMAL", true, true, false},
+        {"dialog with minimise", bsDialog, biSystemMenu | biMinimize, none, fsNormal, "NORMAL", true, true, false},
+        {"dialog without owner", bsDialog, biSystemMenu, none, fsNormal, "DIALOG", true, false, false},
+        {"owned dialog", bsDialog, 0, owned, fsNormal, "DIALOG", true, false, false},
+        {"owned dialog with minimise", bsDialog, biSystemMenu | biMinimize, owned, fsNormal, "NORMAL", true, true, false},
+        {"stealth dialog", bsStealthDlg, 0, none, fsNormal, "DIALOG", false, false, false},
+        {"stealth", bsStealth, 0, none, fsNormal, "DIALOG", false, false, false},
+        {"owned sizing stealth", bsStealthSize, 0, owned, fsNormal, "DIALOG", false, false, false},
+        {"frameless window", bsNone, all, none, fsNormal, "NORMAL", true, true, false},
+        {"dialog on top", bsDialog, biSystemMenu, none, fsStayOnTop, "DIALOG", true, false, true},
+    };
+    for (const Case& c : cases) {
+        auto form = std::make_unique<TForm>(c.owner == owned ? &owner : nullptr);
+        form->setWindowTitle(QLatin1String(c.name));
+        form->SetBorderStyle(c.style);
+        form->SetBorderIcons(c.icons);
+        form->SetFormStyle(c.formStyle);
+        form->SetClientSize(200, 100);
+        form->show();
+        const WindowFacts facts = ManagedWindowFacts(form->winId());
+        const QString wrong = differences(c, facts, owner.winId());
+        check(c.name, wrong.isEmpty(), wrong);
+    }
+
+    // Styles changed while the form is shown reach the window manager at once.
+    {
+        TForm form;
+        form.SetBorderStyle(bsDialog);
+        form.SetBorderIcons(biSystemMenu);
+        form.SetClientSize(200, 100);
+        form.show();
+        ManagedWindowFacts(form.winId());
+        form.SetBorderStyle(bsStealthDlg);
+        form.SetFormStyle(fsStayOnTop);
+        check("changed while shown", waitFor([&] {
+                  const WindowFacts f = ReadWindowFacts(form.winId());
+                  return f.states.contains(QStringLiteral("SKIP_TASKBAR")) && f.states.contains(QStringLiteral("ABOVE"));
+              }),
+              ReadWindowFacts(form.winId()).describe());
+        form.SetFormStyle(fsNormal);
+        check("on top taken back", waitFor([&] { return !ReadWindowFacts(form.winId()).states.contains(QStringLiteral("ABOVE")); }),
+              ReadWindowFacts(form.winId()).describe());
+    }
+
+    // A form run modally without an owner, while another window of the program is active,
+    // is tied to no window; minimised, it is found and restored the way a task list does.
+    {
+        TForm form;
+        form.setWindowTitle(QStringLiteral("modal"));
+        form.SetBorderStyle(bsDialog);
+        form.SetBorderIcons(biSystemMenu | biMinimize);
+        form.SetClientSize(200, 100);
+        owner.activateWindow();
+        QTimer::singleShot(0, [&] {
+            const WindowFacts facts = ManagedWindowFacts(form.winId());
+            check("modal without owner", facts.transientFor == 0 && facts.types.value(0) == u"NORMAL"
+                                             && facts.actions.contains(QStringLiteral("MINIMIZE")),
+                  facts.describe());
+            os2::HideTopLevelWindow(form.winId());
+            check("minimised", waitFor([&] { return ReadWindowFacts(form.winId()).states.contains(QStringLiteral("HIDDEN")); }),
+                  ReadWindowFacts(form.winId()).describe());
+            os2::ShowTopLevelWindow(form.winId());
+            check("restored", waitFor([&] {
+                      return !ReadWindowFacts(form.winId()).states.contains(QStringLiteral("HIDDEN"))
+                          && form.windowHandle()->isExposed();
+                  }),
+                  ReadWindowFacts(form.winId()).describe());
+            form.SetModalResult(cmOk);
+        });
+        check("modal run ends", form.ShowModal() == cmOk);
+    }
+    return probeResult();
+}

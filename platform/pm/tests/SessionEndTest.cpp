@@ -1,0 +1,88 @@
+#include "platform/pm/SessionEnd.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+// A main window whose close query answers as told and counts how often it was asked.
+class QueryWindow : public QWidget {
+public:
+    bool agrees = false;
+    int queries = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++queries;
+        event->setAccepted(agrees);
+    }
+};
+
+std::atomic<int> earlierHandlerCalls{0};
+extern "C" void earlierHandler(int)
+{
+    ++earlierHandlerCalls;
+}
+
+} // namespace
+
+TEST(SessionEnd, TermAndHangUpRunTheCloseQueryOfTheMainWindow)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        QueryWindow window;
+        window.show();
+        pm::CloseOnSessionEnd closeOnSessionEnd(&window);
+        ASSERT_TRUE(closeOnSessionEnd.isActive());
+
+        ASSERT_EQ(kill(getpid(), signal), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.queries == 1; }, 5000)) << signal;
+        EXPECT_TRUE(window.isVisible()) << "the query refused: the window stays";
+
+        window.agrees = true;
+        ASSERT_EQ(kill(getpid(), signal), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.queries == 2; }, 5000)) << signal;
+        EXPECT_FALSE(window.isVisible()) << signal;
+    }
+}
+
+TEST(SessionEnd, TheProgramEndsWhenTheWindowAgrees)
+{
+    QueryWindow window;
+    window.agrees = true;
+    window.show();
+    pm::CloseOnSessionEnd closeOnSessionEnd(&window);
+    QTimer::singleShot(0, [] { kill(getpid(), SIGTERM); });
+    // Only a close that ends the event loop returns 0; the guard's 7 says it never came.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(window.queries, 1);
+}
+
+TEST(SessionEnd, OneAtATimeAndTheEarlierHandlersComeBack)
+{
+    struct sigaction earlier {};
+    earlier.sa_handler = earlierHandler;
+    sigemptyset(&earlier.sa_mask);
+    struct sigaction saved {};
+    ASSERT_EQ(sigaction(SIGTERM, &earlier, &saved), 0);
+    {
+        QueryWindow window;
+        pm::CloseOnSessionEnd first(&window);
+        pm::CloseOnSessionEnd second(&window);
+        EXPECT_TRUE(first.isActive());
+        EXPECT_FALSE(second.isActive());
+    }
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    EXPECT_EQ(earlierHandlerCalls.load(), 1);
+    sigaction(SIGTERM, &saved, nullptr);
+}

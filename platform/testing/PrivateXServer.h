@@ -1,0 +1,78 @@
+#pragma once
+// A private X server for tests of real windows: Xvfb on a display it picks itself (never a
+// fixed number), and on request the small window manager jwm. Tests skip with `SkipReason`
+// when either is missing. Probe programs run against it and report one "PASS name" or
+// "FAIL name: detail" line per check (ProbeChecks.h).
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <initializer_list>
+
+namespace qor::testing {
+
+// Ends a process a test started, if it still runs.
+void StopProcess(QProcess& process);
+
+class PrivateXServer {
+public:
+    enum class WindowManager { None, Jwm };
+    // Starts Xvfb with one screen of that geometry, and jwm (minimal settings) on request.
+    explicit PrivateXServer(WindowManager windowManager = WindowManager::None,
+                            const QString& screen = QStringLiteral("1024x768x24"));
+    // Ends the window manager, then the server.
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    // Why the test cannot run here (a tool missing, the server not starting); empty when it can.
+    QString SkipReason() const { return m_skipReason; }
+    // A failure that is the test's own (no temporary folder, an installed window manager
+    // that does not start); empty when none.
+    QString Error() const { return m_error; }
+    // The environment for programs on this server: DISPLAY, the xcb platform, a private HOME
+    // and runtime folder.
+    QProcessEnvironment Environment() const { return m_env; }
+
+    struct ProbeRun {
+        bool finished = false;
+        int exitCode = -1;
+        QString output;
+    };
+    // Runs a program of the test's build folder to its end (standard output and error merged).
+    ProbeRun RunProbe(const QString& program, const QStringList& arguments = {}, int timeoutMs = 60000) const;
+
+    // Runs a tool of the system (xdotool, xprop) on this server; its output, trimmed ("" when
+    // it is not installed).
+    QString RunTool(const QString& tool, const QStringList& arguments) const;
+    // The first visible window whose title matches the pattern (xdotool's), once it is there;
+    // "" when none comes within the time.
+    QString WaitForWindow(const QString& titlePattern, int timeoutMs = 10000) const;
+
+private:
+    QProcess m_server;
+    QProcess m_windowManager;
+    QTemporaryDir m_home;
+    QProcessEnvironment m_env;
+    QString m_skipReason;
+    QString m_error;
+
+    void startWindowManager();
+};
+
+// Every named check of a probe passed, and the probe ended with 0.
+void ExpectProbePassed(const PrivateXServer::ProbeRun& run, std::initializer_list<const char*> checks);
+
+} // namespace qor::testing
+
+// In a test: skips it, with the reason, when the private X server could not be started, and
+// fails it when the server's set-up failed for a reason of the test's own.
+#define QOR_SKIP_WITHOUT_X_SERVER(server)                                                                              \
+    do {                                                                                                               \
+        if (!(server).SkipReason().isEmpty())                                                                          \
+            GTEST_SKIP() << (server).SkipReason().toStdString();                                                       \
+        ASSERT_TRUE((server).Error().isEmpty()) << (server).Error().toStdString();                                     \
+    } while (false)

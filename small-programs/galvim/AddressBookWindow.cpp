@@ -1,0 +1,332 @@
+#include "small-programs/galvim/AddressBookWindow.h"
+
+#include "small-programs/galvim/AddressBookFile.h"
+#include "small-programs/galvim/ButtonPictures.h"
+#include "small-programs/galvim/ColumnWidths.h"
+#include "small-programs/galvim/ProgramFiles.h"
+#include "small-programs/galvim/SettingsDialog.h"
+#include "small-programs/galvim/StringGrid.h"
+
+#include "controls/XplorBtn.h"
+#include "platform/os/Paths.h"
+#include "platform/pm/MessageBox.h"
+#include "platform/pm/Placement.h"
+#include "platform/pm/PmFonts.h"
+#include "platform/pm/SysColors.h"
+#include "platform/x11/Beep.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace galvim {
+
+namespace {
+
+constexpr pm::TColor barColor = 13421772; // light grey
+constexpr pm::TColor aboutColor = 255;    // blue
+
+qor::TExplorerButton* toolButton(QWidget* bar, const char* name, TButtonPicture picture, int left, int width)
+{
+    auto* button = new qor::TExplorerButton(bar);
+    button->setObjectName(QLatin1String(name));
+    button->SetFrameInset(1);
+    button->SetGlyph(ButtonPicture(picture));
+    pm::SetBoundsLeftTop(button, left, 2, width, 58);
+    return button;
+}
+
+QFrame* separator(QWidget* bar, const char* name, int left)
+{
+    auto* bevel = new QFrame(bar);
+    bevel->setObjectName(QLatin1String(name));
+    bevel->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    pm::SetBoundsLeftTop(bevel, left, 4, 4, 54);
+    return bevel;
+}
+
+QAction* menuItem(QWidget* window, QMenu* menu, const char* name, const QString& caption, const QKeySequence& key)
+{
+    // The caption carries the shortcut's text after a tab, as the menu shows it.
+    auto* action = new QAction(caption + u'\t' + key.toString(QKeySequence::NativeText), window);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(key);
+    window->addAction(action);
+    menu->addAction(action);
+    return action;
+}
+
+} // namespace
+
+TForm1::TForm1(const QString& programFolder)
+    : pm::TForm(nullptr), m_programFolder(programFolder.isEmpty() ? os2::ProgramFolder() : programFolder)
+{
+    if (!m_programFolder.endsWith(u'\\'))
+        m_programFolder += u'\\';
+    setObjectName(QStringLiteral("Form1"));
+    SetPosition(pm::poScreenCenter);
+    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
+    SetClientSize(501, 274);
+
+    buildToolBars();
+    buildGrid();
+    SetTexts(DesignTexts());
+    SettForm = new TSettForm(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildToolBars()
+{
+    ToolBar1 = new QFrame(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    ToolBar1->resize(width(), 63);
+    pm::SetAlign(ToolBar1, pm::alTop);
+    bAdd = toolButton(ToolBar1, "bAdd", bpAdd, 2, 54);
+    bDel = toolButton(ToolBar1, "bDel", bpDelete, 56, 54);
+    Bevel1 = separator(ToolBar1, "Bevel1", 112);
+    bSave = toolButton(ToolBar1, "bSave", bpSave, 118, 54);
+    bDiscard = toolButton(ToolBar1, "bDiscard", bpDiscard, 172, 54);
+    Bevel2 = separator(ToolBar1, "Bevel2", 228);
+    bSettings = toolButton(ToolBar1, "bSettings", bpSettings, 234, 58);
+    bExit = toolButton(ToolBar1, "bExit", bpExit, ToolBar1->width() - 56, 54);
+    pm::SetAlign(bExit, pm::alFixedRightTop);
+    connect(bAdd, &QAbstractButton::clicked, this, &TForm1::bAddOnClick);
+    connect(bDel, &QAbstractButton::clicked, this, &TForm1::bDelOnClick);
+    connect(bSave, &QAbstractButton::clicked, this, &TForm1::bSaveOnClick);
+    connect(bDiscard, &QAbstractButton::clicked, this, &TForm1::bDiscardOnClick);
+    connect(bSettings, &QAbstractButton::clicked, this, &TForm1::bSettingsOnClick);
+    connect(bExit, &QAbstractButton::clicked, this, &TForm1::bExitOnClick);
+
+    ToolBar2 = new QFrame(this);
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->resize(width(), 32);
+    pm::SetAlign(ToolBar2, pm::alTop);
+    pm::SetColor(ToolBar2, barColor);
+    lCaption = new QLabel(ToolBar2);
+    lCaption->setObjectName(QStringLiteral("lCaption"));
+    lCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pm::SetColor(lCaption, barColor);
+    pm::SetBoundsLeftTop(lCaption, 6, 0, ToolBar2->width() - 122, 32);
+    pm::SetAlign(lCaption, pm::alFrame);
+    lAbout = new QLabel(ToolBar2);
+    lAbout->setObjectName(QStringLiteral("lAbout"));
+    lAbout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pm::SetColor(lAbout, barColor);
+    pm::SetPenColor(lAbout, aboutColor);
+    lAbout->setCursor(Qt::WhatsThisCursor);
+    pm::SetBoundsLeftTop(lAbout, ToolBar2->width() - 116, 0, 110, 32);
+    pm::SetAlign(lAbout, pm::alFixedRightTop);
+    lAbout->installEventFilter(this);
+}
+
+void TForm1::buildGrid()
+{
+    grid1 = new TStringGrid(this);
+    grid1->setObjectName(QStringLiteral("grid1"));
+    pm::SetAlign(grid1, pm::alClient);
+    grid1->SetRowCount(3);
+    grid1->installEventFilter(this);
+
+    pMenu = new QMenu(this);
+    pMenu->setObjectName(QStringLiteral("pMenu"));
+    mAdd = menuItem(this, pMenu, "mAdd", QStringLiteral("Добавить"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    mDel = menuItem(this, pMenu, "mDel", QStringLiteral("Удалить"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    pMenu->addSeparator();
+    mSave = menuItem(this, pMenu, "mSave", QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mDiscard = menuItem(this, pMenu, "mDiscard", QStringLiteral("Отбросить"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(mAdd, &QAction::triggered, this, &TForm1::bAddOnClick);
+    connect(mDel, &QAction::triggered, this, &TForm1::bDelOnClick);
+    connect(mSave, &QAction::triggered, this, &TForm1::bSaveOnClick);
+    connect(mDiscard, &QAction::triggered, this, &TForm1::bDiscardOnClick);
+    grid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pMenu->popup(grid1->viewport()->mapToGlobal(at)); });
+}
+
+TInterfaceTexts TForm1::Texts() const
+{
+    return {windowTitle(),
+            bAdd->toolTip(),
+            bDel->toolTip(),
+            bSave->toolTip(),
+            bDiscard->toolTip(),
+            bSettings->toolTip(),
+            bExit->toolTip(),
+            lCaption->text(),
+            lAbout->text(),
+            grid1->Cells(1, 0),
+            grid1->Cells(2, 0),
+            grid1->Cells(3, 0),
+            grid1->Cells(4, 0)};
+}
+
+void TForm1::SetTexts(const TInterfaceTexts& texts)
+{
+    setWindowTitle(texts[tlCaption]);
+    bAdd->setToolTip(texts[tlAddHint]);
+    bDel->setToolTip(texts[tlDelHint]);
+    bSave->setToolTip(texts[tlSaveHint]);
+    bDiscard->setToolTip(texts[tlDiscardHint]);
+    bSettings->setToolTip(texts[tlSettingsHint]);
+    bExit->setToolTip(texts[tlExitHint]);
+    lCaption->setText(texts[tlListCaption]);
+    lAbout->setText(texts[tlAboutCaption]);
+    for (int col = 1; col <= 4; ++col)
+        grid1->SetCells(col, 0, texts[tlNameHeader + col - 1]);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    pm::TForm::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        Form1OnShow();
+    }
+}
+
+void TForm1::Form1OnShow()
+{
+    grid1->SetColWidths(0, ColumnWidths(grid1->width())[0]);
+    grid1->SetColWidths(3, ColumnWidths(grid1->width())[3]);
+    Form1OnResize();
+    const TInterfaceTexts design = DesignTexts();
+    for (int col = 1; col <= 4; ++col)
+        grid1->SetCells(col, 0, design[tlNameHeader + col - 1]);
+    LoadRecords();
+    grid1->SetRow(1);
+    // The texts come last: their header lines replace the ones just set.
+    LoadTexts();
+}
+
+void TForm1::Form1OnResize()
+{
+    const auto widths = ColumnWidths(grid1->width());
+    for (int col : {1, 2, 4})
+        grid1->SetColWidths(col, widths[col]);
+}
+
+void TForm1::LoadRecords()
+{
+    QStringList lines;
+    if (!ReadTextLines(DataFileName(), &lines, &m_dataEncoding))
+        return;
+    const TAddressBook book = ParseAddressBook(lines);
+    grid1->clearContents();
+    grid1->SetRowCount(book.Rows + 1);
+    for (int i = 0; i < book.Records.size(); ++i) {
+        for (int field = 0; field < 4; ++field)
+            grid1->SetCells(field + 1, i + 1, book.Records[i][field]);
+    }
+}
+
+void TForm1::LoadTexts()
+{
+    QStringList lines;
+    if (ReadTextLines(TextsFileName(), &lines, &m_textsEncoding))
+        SetTexts(ParseInterfaceTexts(lines));
+}
+
+void TForm1::bAddOnClick()
+{
+    grid1->EndEdit();
+    if (grid1->RowCount() - 1 >= MaxRecords) {
+        // The count the file keeps is a 16-bit number.
+        os2::DosBeep(1000, 50);
+        return;
+    }
+    const int row = grid1->Row();
+    grid1->insertRow(0);
+    grid1->SetRow(row);
+}
+
+void TForm1::bDelOnClick()
+{
+    grid1->EndEdit();
+    const int row = grid1->Row() == 0 ? 1 : grid1->Row();
+    if (row < grid1->RowCount())
+        grid1->removeRow(row - 1);
+}
+
+bool TForm1::bSaveOnClick()
+{
+    grid1->EndEdit();
+    QVector<TRecord> records;
+    for (int row = 1; row < grid1->RowCount(); ++row)
+        records.append({grid1->Cells(1, row), grid1->Cells(2, row), grid1->Cells(3, row), grid1->Cells(4, row)});
+    if (WriteTextLines(DataFileName(), AddressBookLines(records), &m_dataEncoding) != os2::NO_ERROR) {
+        ShowWriteError(DataFileName());
+        return false;
+    }
+    return true;
+}
+
+void TForm1::bDiscardOnClick()
+{
+    grid1->EndEdit();
+    grid1->SetRowCount(1);
+    LoadRecords();
+    grid1->SetRow(1);
+}
+
+void TForm1::bSettingsOnClick()
+{
+    if (SettForm->ShowModal() != pm::cmOk)
+        return;
+    SetTexts(SettForm->Texts());
+}
+
+void TForm1::bExitOnClick()
+{
+    close();
+}
+
+void TForm1::lAboutOnClick()
+{
+    pm::MessageBox(QStringLiteral("Galvim\n"
+                                  "Адресная книга / Address book\n"
+                                  "Tarnuk Desktop Environment\n\n"
+                                  "Спасибо всем, кто помогал советом и делом.\n"
+                                  "Thanks to everyone who helped with advice and work."),
+                   pm::mtInformation, pm::mbOkButton, this);
+}
+
+bool TForm1::Form1OnCloseQuery()
+{
+    if (WriteTextLines(TextsFileName(), InterfaceTextLines(Texts()), &m_textsEncoding) != os2::NO_ERROR)
+        ShowWriteError(TextsFileName());
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!Form1OnCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    pm::TForm::closeEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid1 && event->type() == QEvent::Resize) {
+        Form1OnResize();
+    } else if (watched == lAbout && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && lAbout->rect().contains(mouse->position().toPoint()))
+            lAboutOnClick();
+    }
+    return pm::TForm::eventFilter(watched, event);
+}
+
+void TForm1::ShowWriteError(const QString& fileName)
+{
+    pm::MessageBox(QStringLiteral("Не удалось записать файл / Cannot write the file\n") + fileName, pm::mtError,
+                   pm::mbOkButton, this);
+}
+
+} // namespace galvim

@@ -1,0 +1,93 @@
+#pragma once
+// The address book's window `TForm1`: its records in a string grid, one record a row,
+// kept in `galvim.txt`; thirteen of its texts, replaceable in the settings dialog, kept in
+// `vemlo.cfg`. Both files lie in the program folder. Save writes the records, Discard
+// reads them again; closing the window in any way writes the texts and never the records.
+
+#include "small-programs/galvim/InterfaceTexts.h"
+
+#include "platform/os/TextCodec.h"
+#include "platform/pm/Form.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+
+namespace qor {
+class TExplorerButton;
+}
+
+namespace galvim {
+
+class TSettForm;
+class TStringGrid;
+
+class TForm1 : public pm::TForm {
+    Q_OBJECT
+public:
+    // programFolder: the OS/2 folder of the two files (default: the program's own).
+    explicit TForm1(const QString& programFolder = QString());
+    ~TForm1() override;
+
+    QFrame* ToolBar1;
+    qor::TExplorerButton* bAdd;
+    qor::TExplorerButton* bDel;
+    QFrame* Bevel1;
+    qor::TExplorerButton* bSave;
+    qor::TExplorerButton* bDiscard;
+    QFrame* Bevel2;
+    qor::TExplorerButton* bSettings;
+    qor::TExplorerButton* bExit;
+    QFrame* ToolBar2;
+    QLabel* lCaption;
+    QLabel* lAbout;
+    TStringGrid* grid1;
+    QMenu* pMenu;
+    QAction* mAdd;
+    QAction* mDel;
+    QAction* mSave;
+    QAction* mDiscard;
+    TSettForm* SettForm;
+
+    QString DataFileName() const { return m_programFolder + QStringLiteral("galvim.txt"); }
+    QString TextsFileName() const { return m_programFolder + QStringLiteral("vemlo.cfg"); }
+
+    // The thirteen replaceable texts as the window shows them.
+    TInterfaceTexts Texts() const;
+    void SetTexts(const TInterfaceTexts& texts);
+
+    void Form1OnShow();
+    void Form1OnResize();
+    // Inserts an empty record as row 1; beyond the largest list it beeps instead.
+    void bAddOnClick();
+    void bDelOnClick();
+    // Writes every record; a failure is shown with the file's name and leaves the old
+    // file whole. True when written.
+    bool bSaveOnClick();
+    void bDiscardOnClick();
+    void bSettingsOnClick();
+    void bExitOnClick();
+    void lAboutOnClick();
+    // Writes the texts (a failure is shown) and lets the window close.
+    bool Form1OnCloseQuery();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolBars();
+    void buildGrid();
+    void LoadRecords();
+    void LoadTexts();
+    void ShowWriteError(const QString& fileName);
+
+    QString m_programFolder;
+    os2::TextEncoding m_dataEncoding = os2::TextEncoding::Utf8;
+    os2::TextEncoding m_textsEncoding = os2::TextEncoding::Utf8;
+    bool m_shown = false;
+};
+
+} // namespace galvim

@@ -1,0 +1,70 @@
+#include "small-programs/galvim/ProgramFiles.h"
+
+#include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
+#include "platform/os/TextFile.h"
+
+namespace galvim {
+
+namespace {
+
+// 32767 records of four long lines fit many times over.
+constexpr qint64 maxFileSize = 64 * 1024 * 1024;
+
+} // namespace
+
+bool ReadTextLines(const QString& os2Path, QStringList* lines, os2::TextEncoding* encoding)
+{
+    lines->clear();
+    // One byte more than the largest book tells a file that is too large.
+    QByteArray bytes;
+    if (os2::ReadRegularFile(os2Path, maxFileSize + 1, &bytes) != os2::NO_ERROR || bytes.size() > maxFileSize)
+        return false;
+    const QString text = os2::DecodeText(bytes, encoding);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        *lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        *lines << text.mid(start);
+    return true;
+}
+
+os2::APIRET WriteTextLines(const QString& os2Path, const QStringList& lines, os2::TextEncoding* encoding)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    os2::TextEncoding used = *encoding;
+    bool lossless = true;
+    QByteArray bytes = os2::EncodingPreamble(used) + os2::EncodeText(text, used, &lossless);
+    if (!lossless) {
+        // The code page lacks a character typed in: UTF-8 keeps them all.
+        used = os2::TextEncoding::Utf8;
+        bytes = os2::EncodeText(text, used);
+    }
+    const QString host = os2::ToHostPath(os2Path);
+    if (host.isEmpty())
+        return os2::ERROR_PATH_NOT_FOUND;
+    const os2::APIRET rc = os2::ReplaceFileAtomically(host, bytes);
+    if (rc == os2::NO_ERROR)
+        *encoding = used;
+    return rc;
+}
+
+QString OneLine(const QString& text)
+{
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(u'\r', u' ');
+    line.replace(u'\n', u' ');
+    return line;
+}
+
+} // namespace galvim

@@ -1,0 +1,366 @@
+#include "small-programs/galvim/AddressBookFile.h"
+#include "small-programs/galvim/AddressBookWindow.h"
+#include "small-programs/galvim/SettingsDialog.h"
+#include "small-programs/galvim/StringGrid.h"
+
+#include "controls/XplorBtn.h"
+#include "platform/os/TextCodec.h"
+#include "platform/testing/ModalWindows.h"
+#include "platform/testing/TempDrive.h"
+#include "platform/x11/Beep.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <csignal>
+#include <sys/stat.h>
+
+using namespace galvim;
+using qor::testing::AsUnprivilegedUser;
+using qor::testing::TempDrive;
+using qor::testing::WhileModal;
+using qor::testing::WithoutModal;
+
+namespace {
+
+const QByteArray twoRecords = "2\r\nAnn\r\n    ann@example.org\r\n    123\r\n    friend\r\n"
+                              "Bob\r\n    bob@example.org\r\n    456\r\n    \r\n";
+
+int beeps = 0;
+void countBeep(os2::ULONG, os2::ULONG)
+{
+    ++beeps;
+}
+
+QString ShownText(QWidget* window)
+{
+    QStringList texts;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        texts << label->text();
+    return texts.join(u'\n');
+}
+
+class AddressBook : public ::testing::Test {
+protected:
+    void SetUp() override { drive.mkdir(QStringLiteral("prog")); }
+
+    TForm1& start()
+    {
+        form = std::make_unique<TForm1>(QStringLiteral("C:\\prog\\"));
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return *form;
+    }
+
+    // The records as the grid shows them, row by row.
+    QVector<TRecord> shown() const
+    {
+        QVector<TRecord> rows;
+        for (int row = 1; row < form->grid1->RowCount(); ++row) {
+            TRecord r;
+            for (int col = 1; col <= 4; ++col)
+                r[col - 1] = form->grid1->Cells(col, row);
+            rows << r;
+        }
+        return rows;
+    }
+
+    QByteArray file(const char* name) const { return drive.read(QStringLiteral("prog/") + QLatin1String(name)); }
+
+    TempDrive drive;
+    std::unique_ptr<TForm1> form;
+};
+
+const TRecord ann{"Ann", "ann@example.org", "123", "friend"};
+const TRecord bob{"Bob", "bob@example.org", "456", ""};
+const TRecord none{};
+
+} // namespace
+
+TEST_F(AddressBook, AFreshHomeShowsTwoEmptyRowsAndTheFirstCloseWritesTheBuiltInTexts)
+{
+    TForm1& f = start();
+    EXPECT_EQ(f.grid1->RowCount(), 3);
+    EXPECT_EQ(shown(), (QVector<TRecord>{none, none}));
+    EXPECT_EQ(f.Texts(), DesignTexts());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Адресная Книга"));
+    EXPECT_EQ(f.bSave->toolTip(), QStringLiteral("Сохранить измененных людей"));
+    EXPECT_EQ(f.grid1->Cells(1, 0), QStringLiteral("Ф.И.О."));
+    EXPECT_FALSE(drive.exists(QStringLiteral("prog/vemlo.cfg")));
+
+    WithoutModal([&] { EXPECT_TRUE(f.close()); });
+    EXPECT_EQ(file("vemlo.cfg"),
+              QStringLiteral("Адресная Книга\r\nДобавить запись\r\nУдалить запись\r\nСохранить измененных людей\r\n"
+                             "Отбросить изменения\r\nНастройка программы\r\nВыход (без сохранения)\r\n"
+                             "Люди, знакомые и прочие существа:\r\nО программе\r\nФ.И.О.\r\ne-Mail\r\nтелефон\r\n"
+                             "доп. сведения\r\n")
+                  .toUtf8());
+    EXPECT_FALSE(drive.exists(QStringLiteral("prog/galvim.txt")));
+}
+
+TEST_F(AddressBook, SavesTwoRecordsByteForByte)
+{
+    TForm1& f = start();
+    const TRecord records[] = {{"Ann Lee", "ann@example.org", "+7 123 45", "met in Tver"}, {"Bob", "", "", ""}};
+    for (int row = 1; row <= 2; ++row)
+        for (int col = 1; col <= 4; ++col)
+            f.grid1->SetCells(col, row, records[row - 1][col - 1]);
+    WithoutModal([&] { EXPECT_TRUE(f.bSaveOnClick()); });
+    EXPECT_EQ(file("galvim.txt"), QByteArray("2\r\n"
+                                             "Ann Lee\r\n    ann@example.org\r\n    +7 123 45\r\n    met in Tver\r\n"
+                                             "Bob\r\n    \r\n    \r\n    \r\n"));
+}
+
+TEST_F(AddressBook, LoadsEveryRecordAndLeavesCountedRowsEmpty)
+{
+    drive.write(QStringLiteral("prog/galvim.txt"), "5\r\nAnn\r\n    ann@example.org\r\n    123\r\n    friend\r\n"
+                                                   "Bob\r\n    bob@example.org\r\n    456\r\n    \r\n");
+    TForm1& f = start();
+    EXPECT_EQ(shown(), (QVector<TRecord>{ann, bob, none, none, none}));
+    EXPECT_EQ(f.grid1->Row(), 1);
+
+    drive.write(QStringLiteral("prog/galvim.txt"), "1\r\nAnn\r\n    ann@example.org\r\n    123\r\n    friend\r\n"
+                                                   "Bob\r\n    bob@example.org\r\n    456\r\n    \r\n");
+    f.bDiscardOnClick();
+    EXPECT_EQ(shown(), (QVector<TRecord>{ann, bob}));
+    // What was loaded is what the next Save writes: no record is lost.
+    ASSERT_TRUE(f.bSaveOnClick());
+    EXPECT_EQ(file("galvim.txt"), twoRecords);
+}
+
+TEST_F(AddressBook, AnOldCodePageFileSurvivesItsFirstSave)
+{
+    const QByteArray ibm866 = "1\r\n\x88\xa2\xa0\xad\r\n    ivan@example.org\r\n    \r\n    \xa4\xe0\xe3\xa3\r\n";
+    drive.write(QStringLiteral("prog/galvim.txt"), ibm866);
+    TForm1& f = start();
+    EXPECT_EQ(shown(), (QVector<TRecord>{{"Иван", "ivan@example.org", "", "друг"}}));
+    ASSERT_TRUE(f.bSaveOnClick());
+    EXPECT_EQ(file("galvim.txt"), ibm866);
+}
+
+TEST_F(AddressBook, AddTwiceThenDeleteOnRowOne)
+{
+    drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+    TForm1& f = start();
+    ASSERT_EQ(shown(), (QVector<TRecord>{ann, bob}));
+    QTest::mouseClick(f.bAdd, Qt::LeftButton);
+    QTest::mouseClick(f.bAdd, Qt::LeftButton);
+    EXPECT_EQ(shown(), (QVector<TRecord>{none, none, ann, bob}));
+    EXPECT_EQ(f.grid1->Row(), 1) << "the current row stays";
+    QTest::mouseClick(f.bDel, Qt::LeftButton);
+    EXPECT_EQ(shown(), (QVector<TRecord>{none, ann, bob}));
+}
+
+TEST_F(AddressBook, ThePopUpMenuKeysWorkInTheGrid)
+{
+    drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+    TForm1& f = start();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.grid1->setFocus();
+    EXPECT_EQ(f.mAdd->text(), QStringLiteral("Добавить\tCtrl+A"));
+    QTest::keyClick(f.grid1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(shown(), (QVector<TRecord>{none, ann, bob}));
+    QTest::keyClick(f.grid1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(shown(), (QVector<TRecord>{ann, bob}));
+    f.grid1->SetCells(1, 1, QStringLiteral("Changed"));
+    QTest::keyClick(f.grid1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(), (QVector<TRecord>{ann, bob}));
+    QTest::keyClick(f.grid1, Qt::Key_A, Qt::ControlModifier);
+    WithoutModal([&] { QTest::keyClick(f.grid1, Qt::Key_S, Qt::ControlModifier); });
+    EXPECT_TRUE(file("galvim.txt").startsWith("3\r\n\r\n    \r\n")) << file("galvim.txt").constData();
+
+    // Saving in the middle of typing into a cell keeps what was typed.
+    f.grid1->SetRow(1);
+    f.grid1->setCurrentCell(0, 2);
+    QTest::keyClick(f.grid1, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, f.grid1);
+    QTest::keyClicks(editor, QStringLiteral("+7 999"));
+    WithoutModal([&] { QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier); });
+    EXPECT_TRUE(file("galvim.txt").startsWith("3\r\n\r\n    \r\n    +7 999\r\n")) << file("galvim.txt").constData();
+}
+
+TEST_F(AddressBook, DeleteWithoutACurrentRowActsOnRowOneAndNeverOnTheHeader)
+{
+    drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+    TForm1& f = start();
+    f.grid1->setCurrentCell(-1, -1);
+    ASSERT_EQ(f.grid1->Row(), 0);
+    f.mDel->trigger();
+    EXPECT_EQ(shown(), (QVector<TRecord>{bob}));
+
+    f.grid1->SetRow(1);
+    f.bDelOnClick();
+    EXPECT_EQ(f.grid1->RowCount(), 1);
+    f.bDelOnClick();
+    EXPECT_EQ(f.grid1->RowCount(), 1);
+    EXPECT_EQ(f.grid1->Cells(1, 0), QStringLiteral("Ф.И.О."));
+}
+
+TEST_F(AddressBook, AddRefusesARecordBeyondTheLargestList)
+{
+    TForm1& f = start();
+    os2::SetBeepHook(countBeep);
+    beeps = 0;
+    f.grid1->SetRowCount(MaxRecords);
+    f.bAddOnClick();
+    EXPECT_EQ(f.grid1->RowCount(), MaxRecords + 1);
+    EXPECT_EQ(beeps, 0);
+    f.bAddOnClick();
+    EXPECT_EQ(f.grid1->RowCount(), MaxRecords + 1);
+    EXPECT_EQ(beeps, 1);
+    os2::SetBeepHook(nullptr);
+}
+
+TEST_F(AddressBook, DiscardReloadsTheFile)
+{
+    drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+    TForm1& f = start();
+    f.grid1->SetCells(1, 1, QStringLiteral("Changed"));
+    f.bAddOnClick();
+    QTest::mouseClick(f.bDiscard, Qt::LeftButton);
+    EXPECT_EQ(shown(), (QVector<TRecord>{ann, bob}));
+    EXPECT_EQ(f.grid1->Row(), 1);
+
+    QFile::remove(drive.host(QStringLiteral("prog/galvim.txt")));
+    f.mDiscard->trigger();
+    EXPECT_EQ(f.grid1->RowCount(), 1);
+    EXPECT_EQ(f.grid1->Cells(4, 0), QStringLiteral("доп. сведения"));
+}
+
+TEST_F(AddressBook, ColumnWidthsFollowTheGrid)
+{
+    TForm1& f = start();
+    ASSERT_EQ(f.grid1->width(), 501);
+    auto widths = [&f] {
+        std::array<int, 5> w;
+        for (int col = 0; col < 5; ++col)
+            w[col] = f.grid1->ColWidths(col);
+        return w;
+    };
+    EXPECT_EQ(widths(), (std::array<int, 5>{20, 125, 125, 60, 171}));
+    f.SetClientSize(500, 300);
+    ASSERT_EQ(f.grid1->width(), 500);
+    EXPECT_EQ(widths(), (std::array<int, 5>{20, 125, 125, 60, 170}));
+}
+
+TEST_F(AddressBook, SettingsOkWithoutTypingSwitchesToTheEnglishTexts)
+{
+    TForm1& f = start();
+    WhileModal([&] { f.bSettingsOnClick(); },
+               [&](QWidget* modal) {
+                   ASSERT_EQ(modal, f.SettForm);
+                   EXPECT_EQ(f.SettForm->edForm->text(), QStringLiteral("Адресная книга / Adress Book"));
+                   QTest::mouseClick(f.SettForm->bOK, Qt::LeftButton);
+               });
+    EXPECT_EQ(f.Texts(), SettingsDefaults());
+    EXPECT_EQ(f.grid1->Cells(3, 0), QStringLiteral("Telephone"));
+    EXPECT_EQ(f.bExit->toolTip(), QStringLiteral("Exit (without saving)"));
+
+    // Kept at the next close, and shown again at the next start.
+    WithoutModal([&] { f.close(); });
+    start();
+    EXPECT_EQ(form->Texts(), SettingsDefaults());
+}
+
+TEST_F(AddressBook, SettingsCancelChangesNothingAndKeepsWhatWasTyped)
+{
+    TForm1& f = start();
+    WhileModal([&] { f.bSettingsOnClick(); },
+               [&](QWidget*) {
+                   f.SettForm->edAdd->setText(QStringLiteral("typed"));
+                   QTest::mouseClick(f.SettForm->bCancel, Qt::LeftButton);
+               });
+    EXPECT_EQ(f.Texts(), DesignTexts());
+    WhileModal([&] { f.bSettingsOnClick(); },
+               [&](QWidget*) {
+                   EXPECT_EQ(f.SettForm->edAdd->text(), QStringLiteral("typed"));
+                   EXPECT_EQ(f.SettForm->edDel->text(), QStringLiteral("Delete from your life"));
+                   QTest::keyClick(f.SettForm, Qt::Key_Escape);
+               });
+    EXPECT_EQ(f.Texts(), DesignTexts());
+}
+
+TEST_F(AddressBook, ExitKeepsTheTextsAndDropsUnsavedRecordsWithoutAQuestion)
+{
+    drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+    TForm1& f = start();
+    f.grid1->SetCells(1, 1, QStringLiteral("Changed"));
+    f.bAddOnClick();
+    WithoutModal([&] { QTest::mouseClick(f.bExit, Qt::LeftButton); });
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(file("galvim.txt"), twoRecords);
+    EXPECT_EQ(os2::DecodeText(file("vemlo.cfg")).split(QStringLiteral("\r\n")).first(), QStringLiteral("Адресная Книга"));
+}
+
+TEST_F(AddressBook, AFolderThatCannotBeWrittenShowsTheFileAndKeepsTheOldOne)
+{
+    drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+    TForm1& f = start();
+    f.grid1->SetCells(1, 1, QStringLiteral("Changed"));
+    chmod(QFile::encodeName(drive.host(QStringLiteral("prog"))).constData(), 0555);
+    AsUnprivilegedUser user;
+    QString message;
+    WhileModal([&] { EXPECT_FALSE(f.bSaveOnClick()); },
+               [&](QWidget* box) {
+                   message = ShownText(box);
+                   QTest::keyClick(box, Qt::Key_Return);
+               });
+    EXPECT_TRUE(message.contains(QStringLiteral("C:\\prog\\galvim.txt"))) << message.toStdString();
+    EXPECT_EQ(file("galvim.txt"), twoRecords);
+    EXPECT_EQ(QDir(drive.host(QStringLiteral("prog"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"galvim.txt"});
+
+    // The texts at the close fail the same way, and the window closes all the same.
+    WhileModal([&] { f.close(); },
+               [&](QWidget* box) {
+                   message = ShownText(box);
+                   QTest::keyClick(box, Qt::Key_Return);
+               });
+    EXPECT_TRUE(message.contains(QStringLiteral("C:\\prog\\vemlo.cfg"))) << message.toStdString();
+    EXPECT_FALSE(f.isVisible());
+}
+
+// The program itself: logout or power-off (SIGTERM) closes its window as the user would.
+TEST_F(AddressBook, TheProgramKeepsItsTextsWhenTheSessionEnds)
+{
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../galvim");
+    const QString program = drive.host(QStringLiteral("prog/galvim"));
+    ASSERT_TRUE(QFile::copy(built, program)) << built.toStdString();
+    QProcess galvim;
+    galvim.setProcessChannelMode(QProcess::ForwardedChannels);
+    galvim.start(program, {});
+    ASSERT_TRUE(galvim.waitForStarted());
+    // Ready once the program catches SIGTERM (bit 15 of the caught-signal mask).
+    const QString status = QStringLiteral("/proc/%1/status").arg(galvim.processId());
+    bool catches = false;
+    for (int tries = 0; tries < 1000 && !catches; ++tries) {
+        QFile file(status);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (line.startsWith("SigCgt:"))
+                    catches = line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1));
+        }
+        if (!catches)
+            QTest::qWait(10);
+    }
+    ASSERT_TRUE(catches) << "the program never caught SIGTERM";
+    kill(pid_t(galvim.processId()), SIGTERM);
+    ASSERT_TRUE(galvim.waitForFinished(10000));
+    EXPECT_EQ(galvim.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(galvim.exitCode(), 0);
+    const TInterfaceTexts design = DesignTexts();
+    EXPECT_EQ(os2::DecodeText(file("vemlo.cfg")), QStringList(design.begin(), design.end()).join("\r\n") + "\r\n");
+}

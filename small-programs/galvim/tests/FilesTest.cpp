@@ -1,0 +1,197 @@
+#include "small-programs/galvim/AddressBookFile.h"
+#include "small-programs/galvim/ColumnWidths.h"
+#include "small-programs/galvim/InterfaceTexts.h"
+#include "small-programs/galvim/ProgramFiles.h"
+
+#include "platform/testing/TempDrive.h"
+
+#include <QFile>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace galvim;
+using qor::testing::TempDrive;
+
+namespace {
+
+QStringList Lines(std::initializer_list<const char*> lines)
+{
+    QStringList out;
+    for (const char* line : lines)
+        out << QString::fromUtf8(line);
+    return out;
+}
+
+} // namespace
+
+TEST(AddressBookFile, CountLineAndRecords)
+{
+    const TRecord ann{"Ann", "ann@example.org", "123", "friend"};
+    const TRecord bob{"Bob", "bob@example.org", "456", ""};
+    const TRecord cid{"Cid", "", "", "neighbour"};
+    const QStringList annLines = Lines({"Ann", "    ann@example.org", "    123", "    friend"});
+    const QStringList bobLines = Lines({"Bob", "    bob@example.org", "    456", "    "});
+    const QStringList cidLines = Lines({"Cid", "    ", "    ", "    neighbour"});
+    struct Case {
+        const char* what;
+        QStringList lines;
+        int rows;
+        QVector<TRecord> records;
+    } cases[] = {
+        {"blanks around the count", QStringList{" 2 "} + annLines + bobLines, 2, {ann, bob}},
+        {"hexadecimal count", QStringList{"$2"} + annLines + bobLines, 2, {ann, bob}},
+        {"count that is no number", QStringList{"abc"} + annLines + bobLines, 2, {ann, bob}},
+        {"negative count", QStringList{"-3"} + annLines, 1, {ann}},
+        {"count beyond 16 bits", QStringList{"40000"} + annLines + bobLines, 2, {ann, bob}},
+        {"more records than counted", QStringList{"1"} + annLines + bobLines + cidLines, 3, {ann, bob, cid}},
+        {"fewer records than counted", QStringList{"5"} + annLines + bobLines, 5, {ann, bob}},
+        {"record cut short", Lines({"1", "Ann", "    ann@example.org"}), 1, {{"Ann", "ann@example.org", "", ""}}},
+        {"short indent drops what is there", Lines({"1", "Ann", "  x", "\tab", "12345"}), 1, {{"Ann", "", "", "5"}}},
+        {"count only", Lines({"3"}), 3, {}},
+        {"empty file", {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const TAddressBook book = ParseAddressBook(c.lines);
+        EXPECT_EQ(book.Rows, c.rows) << c.what;
+        EXPECT_EQ(book.Records, c.records) << c.what;
+    }
+}
+
+TEST(AddressBookFile, NoMoreRecordsThanTheCountCanName)
+{
+    QStringList lines{QString::number(MaxRecords)};
+    for (int record = 0; record <= MaxRecords; ++record)
+        lines << QString::number(record) << QStringLiteral("    ") << QStringLiteral("    ") << QStringLiteral("    ");
+    const TAddressBook book = ParseAddressBook(lines);
+    EXPECT_EQ(book.Rows, MaxRecords);
+    ASSERT_EQ(book.Records.size(), MaxRecords);
+    EXPECT_EQ(book.Records.last()[0], QString::number(MaxRecords - 1));
+}
+
+TEST(AddressBookFile, WritesTheCountAndFourLinesPerRecord)
+{
+    const QVector<TRecord> records{{"Ann Lee", "ann@example.org", "+7 123", "friend"},
+                                   {"two\r\nlines", "a\rb", "c\nd", "e\r\n\r\nf"}};
+    EXPECT_EQ(AddressBookLines(records),
+              Lines({"2", "Ann Lee", "    ann@example.org", "    +7 123", "    friend", "two lines", "    a b",
+                     "    c d", "    e  f"}));
+    EXPECT_EQ(AddressBookLines({}), QStringList{"0"});
+}
+
+TEST(AddressBookFile, LongFieldsAndEveryRecordSurviveASaveAndALoad)
+{
+    TempDrive drive;
+    QVector<TRecord> records;
+    for (const int length : {251, 252, 255, 256, 1000})
+        records.append({QString(length, u'n'), QString(length, u'm'), QString(length, u't'), QString(length, u'i')});
+    os2::TextEncoding encoding = os2::TextEncoding::Utf8;
+    ASSERT_EQ(WriteTextLines(QStringLiteral("C:\\galvim.txt"), AddressBookLines(records), &encoding), os2::NO_ERROR);
+    QStringList lines;
+    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\galvim.txt"), &lines, &encoding));
+    const TAddressBook book = ParseAddressBook(lines);
+    EXPECT_EQ(book.Rows, records.size());
+    EXPECT_EQ(book.Records, records);
+}
+
+TEST(ProgramFiles, WritesBackInTheEncodingRead)
+{
+    TempDrive drive;
+    // "Иван" and "друг" in code page 866, as an older address book wrote them.
+    const QByteArray ibm866 = "1\r\n\x88\xa2\xa0\xad\r\n    \r\n    \r\n    \xa4\xe0\xe3\xa3\r\n";
+    drive.write(QStringLiteral("old.txt"), ibm866);
+    QStringList lines;
+    os2::TextEncoding encoding = os2::TextEncoding::Utf8;
+    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\old.txt"), &lines, &encoding));
+    EXPECT_EQ(encoding, os2::TextEncoding::Ibm866);
+    EXPECT_EQ(lines, Lines({"1", "Иван", "    ", "    ", "    друг"}));
+    ASSERT_EQ(WriteTextLines(QStringLiteral("C:\\old.txt"), lines, &encoding), os2::NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("old.txt")), ibm866);
+
+    // A character the code page lacks: the file turns to UTF-8 rather than lose it.
+    lines[4] = QStringLiteral("    друг €");
+    ASSERT_EQ(WriteTextLines(QStringLiteral("C:\\old.txt"), lines, &encoding), os2::NO_ERROR);
+    EXPECT_EQ(encoding, os2::TextEncoding::Utf8);
+    EXPECT_EQ(QString::fromUtf8(drive.read(QStringLiteral("old.txt"))),
+              QStringLiteral("1\r\nИван\r\n    \r\n    \r\n    друг €\r\n"));
+
+    // A byte-order mark stays.
+    drive.write(QStringLiteral("bom.txt"), "\xef\xbb\xbf" "Ann\nBob");
+    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\bom.txt"), &lines, &encoding));
+    EXPECT_EQ(lines, Lines({"Ann", "Bob"}));
+    ASSERT_EQ(WriteTextLines(QStringLiteral("C:\\bom.txt"), lines, &encoding), os2::NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("bom.txt")), QByteArray("\xef\xbb\xbf" "Ann\r\nBob\r\n"));
+}
+
+TEST(ProgramFiles, LineEnds)
+{
+    TempDrive drive;
+    struct Case { const char* what; QByteArray bytes; QStringList lines; } cases[] = {
+        {"CR LF", "a\r\nb\r\n", Lines({"a", "b"})},
+        {"LF and CR alone", "a\nb\rc", Lines({"a", "b", "c"})},
+        {"empty lines kept", "a\r\n\r\n\nb\r\n\r\n", Lines({"a", "", "", "b", ""})},
+        {"nothing", "", {}},
+    };
+    for (const Case& c : cases) {
+        drive.write(QStringLiteral("f.txt"), c.bytes);
+        QStringList lines;
+        os2::TextEncoding encoding;
+        ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\f.txt"), &lines, &encoding)) << c.what;
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
+}
+
+TEST(ProgramFiles, ReadsRegularFilesOnlyAndNeverWaits)
+{
+    TempDrive drive;
+    ASSERT_EQ(mkfifo(QFile::encodeName(drive.host(QStringLiteral("fifo"))).constData(), 0600), 0);
+    drive.mkdir(QStringLiteral("folder"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), drive.host(QStringLiteral("zero"))));
+    ASSERT_TRUE(QFile::link(drive.host(QStringLiteral("fifo")), drive.host(QStringLiteral("to-fifo"))));
+    for (const char* name : {"C:\\fifo", "C:\\folder", "C:\\zero", "C:\\to-fifo", "C:\\missing", "Q:\\unmapped"}) {
+        QStringList lines{"left over"};
+        os2::TextEncoding encoding;
+        EXPECT_FALSE(ReadTextLines(QString::fromLatin1(name), &lines, &encoding)) << name;
+        EXPECT_TRUE(lines.isEmpty()) << name;
+    }
+}
+
+TEST(InterfaceTexts, ThirteenLinesInOrder)
+{
+    const TInterfaceTexts design = DesignTexts();
+    EXPECT_EQ(ParseInterfaceTexts(InterfaceTextLines(design)), design);
+    EXPECT_EQ(InterfaceTextLines(design).size(), 13);
+    EXPECT_EQ(design[tlCaption], QStringLiteral("Адресная Книга"));
+    EXPECT_EQ(design[tlInfoHeader], QStringLiteral("доп. сведения"));
+    EXPECT_EQ(SettingsDefaults()[tlCaption], QStringLiteral("Адресная книга / Adress Book"));
+    EXPECT_EQ(SettingsDefaults()[tlPhoneHeader], QStringLiteral("Telephone"));
+
+    // A short file leaves the rest empty; lines after the thirteenth are not texts.
+    const TInterfaceTexts shortFile = ParseInterfaceTexts(Lines({"Caption", "Add"}));
+    EXPECT_EQ(shortFile[tlCaption], QStringLiteral("Caption"));
+    EXPECT_EQ(shortFile[tlAddHint], QStringLiteral("Add"));
+    for (int i = tlDelHint; i < TextLineCount; ++i)
+        EXPECT_TRUE(shortFile[i].isEmpty()) << i;
+    QStringList longFile = InterfaceTextLines(design);
+    longFile << QStringLiteral("extra");
+    EXPECT_EQ(ParseInterfaceTexts(longFile), design);
+
+    TInterfaceTexts broken = design;
+    broken[tlListCaption] = QStringLiteral("two\r\nlines");
+    EXPECT_EQ(InterfaceTextLines(broken)[tlListCaption], QStringLiteral("two lines"));
+}
+
+TEST(ColumnWidths, QuartersAndTheRest)
+{
+    struct Case { int width; std::array<int, 5> widths; } cases[] = {
+        {500, {20, 125, 125, 60, 170}},
+        {501, {20, 125, 125, 60, 171}},
+        {503, {20, 125, 125, 60, 173}},
+        {800, {20, 200, 200, 60, 320}},
+        {100, {20, 25, 25, 60, 0}},
+        {0, {20, 0, 0, 60, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnWidths(c.width), c.widths) << c.width;
+}

@@ -1,0 +1,41 @@
+#include "small-programs/mereth/FormParts.h"
+
+#include "controls/XplorBtn.h"
+#include "platform/pm/Placement.h"
+#include "platform/pm/SysColors.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+
+namespace mereth {
+
+QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, bool checkable)
+{
+    if (!menu->actions().isEmpty())
+        menu->addSeparator();
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    item->setCheckable(checkable);
+    return item;
+}
+
+qor::TExplorerButton* NewExplorerButton(QWidget* parent, const char* name, const QRect& bounds, const QString& hint,
+                                        TPicture picture)
+{
+    auto* button = new qor::TExplorerButton(parent);
+    button->setObjectName(QLatin1String(name));
+    pm::SetBoundsLeftTop(button, bounds.left(), bounds.top(), bounds.width(), bounds.height());
+    button->setToolTip(hint);
+    button->SetGlyph(Picture(picture));
+    return button;
+}
+
+void DrawBlueFrame(QWidget* window, const QRect& inner)
+{
+    QPainter p(window);
+    p.setPen(pm::ToQColor(255));
+    p.drawRect(inner.adjusted(-1, -1, 0, 0));
+}
+
+} // namespace mereth

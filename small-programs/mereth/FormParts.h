@@ -1,0 +1,30 @@
+#pragma once
+// What the dictionary's two windows build alike: pop-up menu items, the flat buttons, and
+// the blue frames around their fields.
+
+#include "small-programs/mereth/Pictures.h"
+
+#include <QRect>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace qor {
+class TExplorerButton;
+}
+
+namespace mereth {
+
+// Appends an item, with a separator line after the menu's last item.
+QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, bool checkable = false);
+
+// A flat button placed by its left and top edges, with its picture and hint.
+qor::TExplorerButton* NewExplorerButton(QWidget* parent, const char* name, const QRect& bounds, const QString& hint,
+                                        TPicture picture);
+
+// Draws a one-pixel frame in the windows' blue (colour 255) just outside `inner`.
+void DrawBlueFrame(QWidget* window, const QRect& inner);
+
+} // namespace mereth

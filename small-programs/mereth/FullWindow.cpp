@@ -1,0 +1,442 @@
+#include "small-programs/mereth/FullWindow.h"
+
+#include "small-programs/mereth/AboutBox.h"
+#include "small-programs/mereth/AddWordDialog.h"
+#include "small-programs/mereth/CompactBar.h"
+#include "small-programs/mereth/FormParts.h"
+#include "small-programs/mereth/Pictures.h"
+#include "small-programs/mereth/SimpleComboBox.h"
+#include "small-programs/mereth/ViewWindow.h"
+
+#include "controls/CustomListBox.h"
+#include "controls/XplorBtn.h"
+#include "platform/os/Paths.h"
+#include "platform/pm/Geometry.h"
+#include "platform/pm/MessageBox.h"
+#include "platform/pm/Placement.h"
+#include "platform/pm/SysColors.h"
+#include "platform/x11/DesktopWindows.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace mereth {
+
+namespace {
+
+// The top-most bit of a window's style word.
+void SetTopmostStyle(QWidget* window, bool on)
+{
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    const os2::ULONG style = os2::WinQueryWindowULong(handle, os2::QWL_STYLE);
+    os2::WinSetWindowULong(handle, os2::QWL_STYLE, on ? style | os2::WS_TOPMOST : style & ~os2::ULONG(os2::WS_TOPMOST));
+}
+
+} // namespace
+
+TFullForm::TFullForm(const QString& programFolder)
+    : m_programFolder(programFolder.isEmpty() ? os2::ProgramFolder() : programFolder), m_dictionaries(m_programFolder)
+{
+    setObjectName(QStringLiteral("FullForm"));
+    setWindowTitle(QStringLiteral("Англо-Русский словарь КОР \"Mereth\""));
+    SetBorderIcons(pm::biSystemMenu | pm::biMinimize);
+    SetClientSize(370, 220);
+    pm::SetColor(this, 15391166);
+
+    const struct {
+        qor::TExplorerButton** button;
+        const char* name;
+        QString caption;
+        QString hint;
+        TPicture picture;
+    } buttons[] = {
+        {&xbTranslate, "xbTranslate", QStringLiteral("Перевести"), QStringLiteral("Перевести слово"), TPicture::Translate},
+        {&xbView, "xbView", QStringLiteral("Просмотр"), QStringLiteral("Открыть окошко с переводом"), TPicture::View},
+        {&xbMenu, "xbMenu", QStringLiteral("Меню"), QStringLiteral("Меню программы"), TPicture::Menu},
+        {&xbShortMode, "xbShortMode", QStringLiteral("Краткий"), QStringLiteral("Перейти в сокращенный режим"),
+         TPicture::ShortMode},
+        {&xbExit, "xbExit", QStringLiteral("Выход"), QStringLiteral("Закрыть \"Mereth\""), TPicture::Exit},
+    };
+    int left = 3;
+    for (const auto& b : buttons) {
+        auto* button = NewExplorerButton(this, b.name, QRect(left, 2, 70, 52), b.hint, b.picture);
+        button->SetLayout(qor::blGlyphTop);
+        button->SetSpacing(2);
+        button->SetCaption(b.caption);
+        *b.button = button;
+        left += 73;
+    }
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    pm::SetBoundsLeftTop(Bevel1, 0, 56, 370, 2);
+
+    LabEng1 = new QLabel(QStringLiteral("Английское слово"), this);
+    LabEng1->setObjectName(QStringLiteral("LabEng1"));
+    pm::SetBoundsLeftTop(LabEng1, 8, 60, 170, 16);
+    LabRu1 = new QLabel(QStringLiteral("Русский перевод"), this);
+    LabRu1->setObjectName(QStringLiteral("LabRu1"));
+    pm::SetBoundsLeftTop(LabRu1, 186, 60, 180, 16);
+
+    cbEng = new TSimpleComboBox(this);
+    cbEng->setObjectName(QStringLiteral("cbEng"));
+    pm::SetBoundsLeftTop(cbEng, 9, 79, 168, 118);
+    for (QWidget* part : {static_cast<QWidget*>(cbEng->Edit()), static_cast<QWidget*>(cbEng->List())})
+        pm::SetColor(part, pm::clWhite);
+    cbEng->Edit()->setFrame(false);
+    cbEng->List()->setFrameShape(QFrame::NoFrame);
+
+    mRu = new QPlainTextEdit(this);
+    mRu->setObjectName(QStringLiteral("mRu"));
+    pm::SetBoundsLeftTop(mRu, 187, 79, 178, 116);
+    mRu->setReadOnly(true);
+    mRu->setFrameShape(QFrame::NoFrame);
+    mRu->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pm::SetColor(mRu, pm::clWhite);
+    pm::SetPenColor(mRu, 32896);
+    QFont memoFont = mRu->font();
+    memoFont.setPointSize(9);
+    memoFont.setBold(true);
+    mRu->setFont(memoFont);
+    pMenu2 = new QMenu(this);
+    pMenu2->setObjectName(QStringLiteral("pMenu2"));
+    mCopy2 = AddMenuItem(pMenu2, "mCopy2", QStringLiteral("Копировать"));
+    mViewIt2 = AddMenuItem(pMenu2, "mViewIt2", QStringLiteral("Просмотр"));
+    mRu->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mRu, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pMenu2->popup(mRu->viewport()->mapToGlobal(at)); });
+
+    // Enter in the word box presses this button; it lies outside the window.
+    bGo1 = new QPushButton(QStringLiteral("..."), this);
+    bGo1->setObjectName(QStringLiteral("bGo1"));
+    bGo1->setGeometry(-100, -100, 20, 20);
+    bGo1->setFocusPolicy(Qt::NoFocus);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(400);
+    Timer1->setSingleShot(true);
+
+    pMenu1 = new QMenu(this);
+    pMenu1->setObjectName(QStringLiteral("pMenu1"));
+    mAutoSearch1 = AddMenuItem(pMenu1, "mAutoSearch1", QStringLiteral("Авто поиск"), true);
+    mOnTop1 = AddMenuItem(pMenu1, "mOnTop1", QStringLiteral("Поверх других окон"), true);
+    mAddWord1 = AddMenuItem(pMenu1, "mAddWord1", QStringLiteral("Добавить слово"));
+    mShortMode = AddMenuItem(pMenu1, "mShortMode", QStringLiteral("Сокращенный режим"));
+    mAbout1 = AddMenuItem(pMenu1, "mAbout1", QStringLiteral("Информация о продукте"));
+    mExit1 = AddMenuItem(pMenu1, "mExit1", QStringLiteral("Выход"));
+
+    ShortForm = std::make_unique<TShortForm>(*this);
+    AddWordForm = std::make_unique<TAddWordForm>();
+    AboutForm = std::make_unique<TAboutForm>();
+
+    connect(xbTranslate, &QAbstractButton::clicked, this, &TFullForm::Label1OnClick);
+    connect(bGo1, &QAbstractButton::clicked, this, &TFullForm::bGo1OnClick);
+    connect(cbEng, &TSimpleComboBox::OnEnter, this, &TFullForm::cbEngOnEnter);
+    connect(cbEng, &TSimpleComboBox::OnChange, this, &TFullForm::cbEngOnChange);
+    connect(cbEng, &TSimpleComboBox::OnItemFocus, this, &TFullForm::cbEngOnItemFocus);
+    connect(xbView, &QAbstractButton::clicked, this, &TFullForm::xbViewOnClick);
+    connect(mViewIt2, &QAction::triggered, this, &TFullForm::xbViewOnClick);
+    connect(mCopy2, &QAction::triggered, this, &TFullForm::mCopy2OnClick);
+    connect(xbMenu, &QAbstractButton::clicked, this, &TFullForm::bMenu1OnClick);
+    connect(mAutoSearch1, &QAction::triggered, this, [this](bool on) { SetAutoSearch(on); });
+    connect(mOnTop1, &QAction::triggered, this, [this](bool on) { SetStayOnTop(on); });
+    connect(mAddWord1, &QAction::triggered, this, &TFullForm::AddWord);
+    connect(mShortMode, &QAction::triggered, this, &TFullForm::mShortModeOnClick);
+    connect(xbShortMode, &QAbstractButton::clicked, this, &TFullForm::mShortModeOnClick);
+    connect(mAbout1, &QAction::triggered, this, &TFullForm::ShowAbout);
+    connect(mExit1, &QAction::triggered, this, &TFullForm::ExitProgram);
+    connect(xbExit, &QAbstractButton::clicked, this, &TFullForm::ExitProgram);
+    connect(Timer1, &QTimer::timeout, this, &TFullForm::Timer1OnTimer);
+
+    FullFormOnCreate();
+}
+
+TFullForm::~TFullForm()
+{
+    for (const QPointer<TViewForm>& view : m_viewForms)
+        delete view.data();
+}
+
+void TFullForm::FullFormOnCreate()
+{
+    SetBorderStyle(pm::bsDialog);
+    LoadDictionarySettings();
+    const QStringList unreadable = m_dictionaries.LoadDictionaries();
+    // Reported once the program runs, not from inside its construction.
+    if (!unreadable.isEmpty())
+        QTimer::singleShot(0, this, [this, unreadable] { ReportUnreadableFiles(unreadable); });
+    Timer1->start();
+}
+
+void TFullForm::ReportUnreadableFiles(const QStringList& names)
+{
+    pm::MessageBox(QStringLiteral("Не удалось прочитать файл словаря %1. Словарь работает без него.")
+                       .arg(names.join(QStringLiteral(", "))),
+                   pm::mtError, pm::mbOkButton);
+}
+
+// ---- Settings and places ------------------------------------------------------------------
+
+void TFullForm::PlaceWindow(pm::TForm* window, TScreenMargins place)
+{
+    const QSize outer = window->OuterSize();
+    const QSize screen(pm::ScreenWidth(), pm::ScreenHeight());
+    place = PullOntoScreen(place, outer, screen);
+    window->SetOuterPos(screen.width() - place.RightMargin - outer.width(), place.Bottom);
+}
+
+TScreenMargins TFullForm::WindowPlace(const pm::TForm* window)
+{
+    const QSize outer = window->OuterSize();
+    const pm::TPoint topLeft = pm::PmScreenPoint(window->pos());
+    return {pm::ScreenWidth() - (topLeft.x + outer.width()), topLeft.y + 1 - outer.height()};
+}
+
+void TFullForm::LoadDictionarySettings()
+{
+    m_loaded = ReadDictionarySettings(m_programFolder + SettingsFileName);
+    PlaceWindow(this, m_loaded.Place);
+    SetAutoSearch(m_loaded.AutoSearch);
+    m_fullMode = !m_loaded.ShortMode;
+}
+
+void TFullForm::SaveDictionarySettings()
+{
+    const bool compact = ShortForm->isVisible();
+    TDictionarySettings settings;
+    settings.Place = WindowPlace(compact ? static_cast<pm::TForm*>(ShortForm.get()) : this);
+    settings.AutoSearch = mAutoSearch1->isChecked();
+    settings.ShortMode = compact;
+    // At the end of the run there is nobody left to tell.
+    WriteDictionarySettings(m_programFolder + SettingsFileName, settings);
+}
+
+// ---- Showing, switching and closing -------------------------------------------------------
+
+void TFullForm::showEvent(QShowEvent* event)
+{
+    pm::TForm::showEvent(event);
+    FullFormOnShow();
+}
+
+void TFullForm::FullFormOnShow()
+{
+    if (ShortForm->isVisible())
+        ShortForm->hide();
+    KeepOnTop(this);
+}
+
+void TFullForm::KeepOnTop(QWidget* window)
+{
+    // A window the window manager has unmapped may have lost the state.
+    if (mOnTop1->isChecked())
+        SetTopmostStyle(window, true);
+}
+
+void TFullForm::Timer1OnTimer()
+{
+    Timer1->stop();
+    if (m_fullMode)
+        return;
+    // The place read, which the full window may not have had room for.
+    hide();
+    PlaceWindow(ShortForm.get(), m_loaded.Place);
+    ShortForm->show();
+}
+
+void TFullForm::mShortModeOnClick()
+{
+    SwitchToShortForm();
+}
+
+void TFullForm::SwitchToShortForm()
+{
+    const TScreenMargins place = WindowPlace(this);
+    hide();
+    PlaceWindow(ShortForm.get(), place);
+    ShortForm->show();
+}
+
+void TFullForm::SwitchToFullForm()
+{
+    const TScreenMargins place = WindowPlace(ShortForm.get());
+    ShortForm->hide();
+    PlaceWindow(this, place);
+    show();
+}
+
+void TFullForm::ExitProgram()
+{
+    RunExitSteps();
+    close();
+}
+
+void TFullForm::RunExitSteps()
+{
+    if (m_exited)
+        return;
+    m_exited = true;
+    SaveDictionarySettings();
+    m_dictionaries.FreeDictionaries();
+}
+
+bool TFullForm::FullFormOnCloseQuery()
+{
+    // Also when the compact bar is showing: the session's end closes this window.
+    RunExitSteps();
+    return true;
+}
+
+void TFullForm::closeEvent(QCloseEvent* event)
+{
+    if (!FullFormOnCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    ShortForm->hide();
+    if (!m_ended) {
+        m_ended = true;
+        emit ProgramEnded();
+    }
+}
+
+// ---- Look-up ------------------------------------------------------------------------------
+
+void TFullForm::FullLookup()
+{
+    cbEng->ClearItems();
+    mRu->clear();
+    QStringList suggestions;
+    const QString translation = m_dictionaries.LookupWord(cbEng->Text(), suggestions);
+    cbEng->AddItems(suggestions);
+    mRu->setPlainText(SplitSenses(translation).join(u'\n'));
+}
+
+void TFullForm::Label1OnClick()
+{
+    FullLookup();
+}
+
+void TFullForm::bGo1OnClick()
+{
+    if (!cbEng->Text().isEmpty())
+        FullLookup();
+}
+
+void TFullForm::cbEngOnEnter()
+{
+    SetDefaultButton(bGo1);
+}
+
+void TFullForm::cbEngOnChange()
+{
+    if (m_suppressSearch) {
+        m_suppressSearch = false;
+        return;
+    }
+    if (!cbEng->Text().isEmpty() && mAutoSearch1->isChecked())
+        FullLookup();
+}
+
+void TFullForm::cbEngOnItemFocus(int index)
+{
+    // Only a change of the text is searched for; an item of the same text changes nothing,
+    // and a flag left set would swallow the next key typed.
+    if (cbEng->Items().value(index) != cbEng->Text())
+        m_suppressSearch = true;
+}
+
+// ---- Menus and commands -------------------------------------------------------------------
+
+void TFullForm::xbViewOnClick()
+{
+    const QStringList suggestions = cbEng->Items();
+    if (suggestions.isEmpty())
+        return;
+    OpenViewWindow(suggestions.first(), mRu->toPlainText().split(u'\n'));
+}
+
+void TFullForm::OpenViewWindow(const QString& word, const QStringList& senses)
+{
+    auto* view = new TViewForm(word, senses);
+    ViewForm = view;
+    m_viewForms.erase(std::remove(m_viewForms.begin(), m_viewForms.end(), nullptr), m_viewForms.end());
+    m_viewForms.emplace_back(view);
+    view->show();
+}
+
+void TFullForm::mCopy2OnClick()
+{
+    mRu->copy();
+}
+
+void TFullForm::bMenu1OnClick()
+{
+    pMenu1->popup(QCursor::pos());
+}
+
+void TFullForm::SetAutoSearch(bool on)
+{
+    mAutoSearch1->setChecked(on);
+    ShortForm->mAutoSearch->setChecked(on);
+}
+
+void TFullForm::SetStayOnTop(bool on)
+{
+    mOnTop1->setChecked(on);
+    ShortForm->mOnTop->setChecked(on);
+    SetTopmostStyle(this, on);
+    SetTopmostStyle(ShortForm.get(), on);
+}
+
+void TFullForm::AddWord()
+{
+    AddWordForm->edEng1->clear();
+    AddWordForm->edRu1->clear();
+    AddWordForm->edEng1->setFocus();
+    if (AddWordForm->ShowModal() != pm::cmOk)
+        return;
+    const os2::APIRET rc = m_dictionaries.AddUserWord(AddWordForm->edEng1->text(), AddWordForm->edRu1->text());
+    if (rc == os2::NO_ERROR)
+        return;
+    const QString text = rc == os2::ERROR_INVALID_DATA
+        ? QStringLiteral("Слово не добавлено: в кодировке файла %1 нет некоторых его букв.")
+              .arg(TDictionaries::UserFileName)
+        : QStringLiteral("Слово не добавлено: не удалось записать файл %1 (ошибка %2).")
+              .arg(TDictionaries::UserFileName)
+              .arg(rc);
+    pm::MessageBox(text, pm::mtError, pm::mbOkButton);
+}
+
+void TFullForm::ShowAbout()
+{
+    AboutForm->ShowModal();
+}
+
+void TFullForm::paintEvent(QPaintEvent* event)
+{
+    pm::TForm::paintEvent(event);
+    DrawBlueFrame(this, cbEng->geometry());
+    DrawBlueFrame(this, mRu->geometry());
+    // The line under the word box's entry field.
+    QPainter p(this);
+    p.setPen(pm::ToQColor(255));
+    const QRect field = cbEng->Edit()->geometry().translated(cbEng->pos());
+    p.drawLine(field.left(), field.bottom() + 1, field.right(), field.bottom() + 1);
+}
+
+} // namespace mereth

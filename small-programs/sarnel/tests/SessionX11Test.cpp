@@ -1,0 +1,228 @@
+// qor-session on a private X server: the window manager, Sarnel, a shell started from it,
+// and the end of the session, by Sarnel's end or by the display manager's signal.
+#include "platform/testing/PrivateXServer.h"
+#include "platform/testing/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+using qor::testing::PrivateXServer;
+using qor::testing::StopProcess;
+
+namespace {
+
+QString output(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+// A process that has ended; a zombie that no one collects counts (a container's first
+// process may never collect the orphans it adopts).
+bool ended(qint64 pid)
+{
+    const QString stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.isEmpty() || stat.mid(stat.lastIndexOf(u')') + 2, 1) == u"Z";
+}
+
+QString environmentValue(qint64 pid, const QString& name)
+{
+    for (const QString& entry : readFile(QStringLiteral("/proc/%1/environ").arg(pid)).split(QChar(0))) {
+        if (entry.startsWith(name + u'='))
+            return entry.mid(name.size() + 1);
+    }
+    return QString();
+}
+
+// The children of a process with that command name.
+QList<qint64> childrenNamed(qint64 parent, const QString& name)
+{
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QString stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype open = stat.indexOf(u'(');
+        const qsizetype close = stat.lastIndexOf(u')');
+        if (open < 0 || close < 0)
+            continue;
+        const QStringList fields = stat.mid(close + 2).split(u' ');
+        if (stat.mid(open + 1, close - open - 1) == name && fields.size() > 1 && fields[1].toLongLong() == parent)
+            found << pid;
+    }
+    return found;
+}
+
+enum class SessionEnd { SarnelEnds, Logout };
+
+void PrintTo(SessionEnd end, std::ostream* os)
+{
+    *os << (end == SessionEnd::SarnelEnds ? "Sarnel ends" : "logout");
+}
+
+class QorSession : public ::testing::TestWithParam<SessionEnd> {};
+
+} // namespace
+
+TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
+{
+    PrivateXServer server;
+    QOR_SKIP_WITHOUT_X_SERVER(server);
+    for (const char* tool : {"jwm", "xdotool", "xprop"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    }
+    // The session prefers openbox where it is installed.
+    const bool openbox = !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
+
+    // A home folder with Sarnel, the session and one shell: a probe that notes its start and
+    // its SIGTERM.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
+    const QString session = qor::testing::sourceDir() + QStringLiteral("/small-programs/sarnel/session");
+    ASSERT_TRUE(QFile::copy(build + QStringLiteral("/sarnel"), home.filePath(QStringLiteral("sarnel"))));
+    ASSERT_TRUE(QFile::copy(session + QStringLiteral("/qor-session"), home.filePath(QStringLiteral("qor-session"))));
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Utils/Session"))));
+    ASSERT_TRUE(QFile::copy(session + QStringLiteral("/jwmrc"), home.filePath(QStringLiteral("Utils/Session/jwmrc"))));
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Apps"))));
+    const QString probeLog = home.filePath(QStringLiteral("probe.log"));
+    {
+        QFile probe(home.filePath(QStringLiteral("Apps/probe")));
+        ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+        probe.write(QStringLiteral("#!/bin/sh\n"
+                                   "echo \"started $QOR_SESSION_ID $(pwd)\" >> '%1'\n"
+                                   "echo \"pid $$\" >> '%1'\n"
+                                   "trap 'echo TERM >> \"%1\"; exit 0' TERM\n"
+                                   "i=0; while [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n")
+                        .arg(probeLog)
+                        .toLocal8Bit());
+        probe.close();
+        probe.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile cfg(home.filePath(QStringLiteral("sarnel.cfg")));
+        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+        cfg.write("Test shells\r\nWellcome!\r\nChoose a shell\r\nChoose\r\nShutdown\r\nHide\r\n"
+                  "Probe\r\nC:\\Apps\\probe\r\n\r\n");
+    }
+
+    QProcessEnvironment env = server.Environment();
+    for (const char* name : {"QOR_TEST", "QOR_SESSION_LOG", "QOR_WINDOW_MANAGER", "QOR_SESSION_ID", "QOR_HOME"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("QOR_DRIVES"), QStringLiteral("C=") + home.path());
+    // Whatever happens, nothing here may power the machine off.
+    env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS"), QStringLiteral("record"));
+
+    QProcess qorSession;
+    qorSession.setProcessEnvironment(env);
+    qorSession.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    qorSession.start(home.filePath(QStringLiteral("qor-session")), {});
+    ASSERT_TRUE(qorSession.waitForStarted(5000));
+    // A failing test leaves nothing running: the session, and the shell it may have started.
+    struct StopOnFailure {
+        QProcess& session;
+        QString probeLog;
+        ~StopOnFailure()
+        {
+            StopProcess(session);
+            const QString log = readFile(probeLog);
+            const qsizetype at = log.indexOf(QStringLiteral("pid "));
+            if (at >= 0)
+                ::kill(pid_t(log.mid(at + 4).section(u'\n', 0, 0).toLongLong()), SIGKILL);
+        }
+    } stop{qorSession, probeLog};
+
+    // The window manager, then Sarnel's window.
+    QString window;
+    ASSERT_TRUE(waitFor([&] {
+        window = output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--name"), QStringLiteral("^Wellcome!$")}, env);
+        return !window.isEmpty();
+    })) << "Sarnel's window did not come up";
+    QString wmName;
+    ASSERT_TRUE(waitFor([&] {
+        const QString check = output(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
+                                                               QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, env);
+        const QString id = check.section(u' ', -1);
+        if (!id.startsWith(QStringLiteral("0x")))
+            return false;
+        wmName = output(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("-notype"),
+                                                  QStringLiteral("_NET_WM_NAME")}, env);
+        return !wmName.isEmpty();
+    }));
+    EXPECT_TRUE(wmName.contains(openbox ? QStringLiteral("Openbox") : QStringLiteral("JWM"))) << wmName.toStdString();
+    const QList<qint64> windowManagers = childrenNamed(qorSession.processId(), openbox ? QStringLiteral("openbox")
+                                                                                       : QStringLiteral("jwm"));
+    ASSERT_EQ(windowManagers.size(), 1);
+
+    const qint64 sarnel = output(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), window}, env).toLongLong();
+    ASSERT_GT(sarnel, 0);
+    const QString mark = environmentValue(sarnel, QStringLiteral("QOR_SESSION_ID"));
+    EXPECT_FALSE(mark.isEmpty());
+    EXPECT_EQ(environmentValue(sarnel, QStringLiteral("QOR_HOME")), home.path());
+
+    // Choosing the one shell starts it from its folder, with the session's mark, and hides
+    // Sarnel, which goes on running.
+    output(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}, env);
+    output(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}, env);
+    ASSERT_TRUE(waitFor([&] { return readFile(probeLog).contains(QStringLiteral("started")); }))
+        << "the shell was not started";
+    EXPECT_EQ(readFile(probeLog).section(u'\n', 0, 0),
+              QStringLiteral("started %1 %2").arg(mark, home.filePath(QStringLiteral("Apps"))));
+    EXPECT_TRUE(waitFor([&] {
+        return output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                  QStringLiteral("--name"), QStringLiteral("^Wellcome!$")}, env)
+            .isEmpty();
+    })) << "Sarnel stayed visible";
+    EXPECT_FALSE(ended(sarnel));
+
+    if (GetParam() == SessionEnd::SarnelEnds)
+        ASSERT_EQ(::kill(pid_t(sarnel), SIGTERM), 0);
+    else
+        ASSERT_EQ(::kill(pid_t(qorSession.processId()), SIGHUP), 0);
+
+    ASSERT_TRUE(qorSession.waitForFinished(20000)) << "the session did not end";
+    EXPECT_EQ(qorSession.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(qorSession.exitCode(), 0);
+    EXPECT_TRUE(readFile(probeLog).contains(QStringLiteral("TERM"))) << "the shell got no SIGTERM";
+    EXPECT_TRUE(ended(sarnel));
+    EXPECT_TRUE(ended(windowManagers.first()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndedBy, QorSession, ::testing::Values(SessionEnd::SarnelEnds, SessionEnd::Logout),
+                         [](const ::testing::TestParamInfo<SessionEnd>& info) {
+                             return info.param == SessionEnd::SarnelEnds ? "SarnelEnding" : "TheDisplayManagersHangUp";
+                         });

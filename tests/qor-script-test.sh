@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# ./qor's checks before it does any work: `run` without a display says that a display is
+# needed and stops, and a QOR_JOBS that is no number of jobs is refused.
+set -euo pipefail
+src=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+set +e
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$tmp" QOR_HOME= QOR_BUILD_DIR="$tmp/build" "$src/qor" run editor 2>&1)
+rc=$?
+set -e
+[ "$rc" -eq 1 ] || fail "run without a display ended with $rc: $out"
+grep -q "needs a display" <<<"$out" || fail "no word of the display: $out"
+grep -q "DISPLAY" <<<"$out" && grep -q "WAYLAND_DISPLAY" <<<"$out" || fail "the variables are not named: $out"
+[ ! -e "$tmp/qor" ] && [ ! -e "$tmp/build" ] || fail "run without a display built or installed"
+
+for jobs in 0 x -3 "4 5"; do
+  set +e
+  out=$(QOR_JOBS="$jobs" QOR_BUILD_DIR="$tmp/build" "$src/qor" build 2>&1)
+  rc=$?
+  set -e
+  [ "$rc" -eq 2 ] && grep -q "QOR_JOBS" <<<"$out" || fail "QOR_JOBS=$jobs accepted ($rc): $out"
+done
+[ ! -e "$tmp/build" ] || fail "a refused QOR_JOBS built"
+echo "1 passed, 0 failed"
