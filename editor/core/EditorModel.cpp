@@ -132,7 +132,7 @@ void TEditorModel::SetLineText(LineNode* node, QStringView text, bool trim)
             --n;
     if (node == m_bufferNode) {
         std::fill(std::begin(LineBuffer.Chars), std::end(LineBuffer.Chars), u' ');
-        std::memcpy(LineBuffer.Chars, text.utf16(), size_t(n) * 2);
+        std::copy_n(text.utf16(), n, LineBuffer.Chars); // an empty view may have no data
         LineBuffer.Length = n;
     } else {
         node->m_text = LineText::FromChars(text.utf16(), n);

@@ -111,6 +111,9 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
+    // The document area activates and deactivates its windows while ~QWidget takes it
+    // down, when this frame is no longer a TForm1.
+    disconnect(MdiArea, nullptr, this, nullptr);
 }
 
 QString TForm1::SettingsFileName() const

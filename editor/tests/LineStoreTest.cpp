@@ -127,6 +127,21 @@ TEST(LineStore, StoringTheBufferRemovesTrailingBlanksOnly)
     EXPECT_EQ(m.GetLineText(1), "  ab     c");
 }
 
+TEST(LineStore, TheBufferedLineTakesAnEmptyText)
+{
+    // A null string and an empty view carry no characters at all.
+    for (const QStringView empty : {QStringView(QString()), QStringView()}) {
+        TestModel m({"abc", "d"});
+        m.LoadLineBuffer();
+        m.SetLineText(m.FirstLine(), empty);
+        EXPECT_EQ(m.LineBuffer.Length, 0);
+        EXPECT_EQ(m.LineBuffer.At(1), u' ');
+        m.Flush();
+        EXPECT_EQ(m.GetLineText(1), "");
+        EXPECT_EQ(m.GetLineText(2), "d");
+    }
+}
+
 TEST(LineStore, SmartTabColumn)
 {
     TestModel below({"abc def", ""});

@@ -2,10 +2,32 @@
 
 #include <QDir>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace qor::testing {
+
+namespace {
+
+// The process's private runtime folder in the temporary folder, removed when the process
+// ends; only by the process that made it, not by a forked child.
+struct RuntimeFolder {
+    std::string path;
+    pid_t owner = 0;
+
+    ~RuntimeFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty() && owner == getpid())
+            std::filesystem::remove_all(path, ignored);
+    }
+};
+
+RuntimeFolder runtimeFolder;
+
+} // namespace
 
 void prepareTestEnvironment(bool gui)
 {
@@ -14,9 +36,16 @@ void prepareTestEnvironment(bool gui)
     // xvfb-run sets DISPLAY and expects xcb: only default when nobody chose.
     if (gui)
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::string runtime = "/tmp/qor-test-runtime-XXXXXX";
-    if (mkdtemp(runtime.data()))
+    std::error_code noTemp;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(noTemp);
+    if (noTemp)
+        temp = "/tmp";
+    std::string runtime = (temp / "qor-test-runtime-XXXXXX").string();
+    if (runtimeFolder.path.empty() && mkdtemp(runtime.data())) {
+        runtimeFolder.path = runtime;
+        runtimeFolder.owner = getpid();
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
 }
 
 QString sourceDir()

@@ -14,7 +14,8 @@ inline void PrintTo(const QString& s, std::ostream* os)
 namespace qor::testing {
 
 // Marks the process as a test (QOR_TEST=1, system actions recorded, never real),
-// defaults the Qt platform to offscreen and gives Qt a private runtime folder.
+// defaults the Qt platform to offscreen and gives Qt a private runtime folder in the
+// temporary folder, removed when the process ends.
 void prepareTestEnvironment(bool gui);
 
 // The source tree's root, from QOR_SOURCE_DIR (set by CTest).

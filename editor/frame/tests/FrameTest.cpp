@@ -752,17 +752,19 @@ TEST_F(FrameTest, TheFontCommandOffersTheMachinesFixedPitchFamilies)
         EXPECT_TRUE(QFontDatabase::isFixedPitch(name)) << name.toStdString();
     EXPECT_EQ(f.TextFont.FaceName, QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(f.TextFont.PointSize, 24);
-    EXPECT_GT(second->CharHeight(), before);
+    const int bigger = second->CharHeight();
+    EXPECT_GT(bigger, before);
     EXPECT_EQ(first->CharHeight(), before);
 
-    // Written as a face name and a size, and taken again at the next start.
+    // Written as a face name and a size, and taken again at the next start (closing the
+    // frame deletes its windows).
     EXPECT_TRUE(f.close());
     EXPECT_EQ(FileText(drive, "prog/vx3.cfg").split(QStringLiteral("\r\n")).mid(10, 2),
               (QStringList{"DejaVu Sans Mono", "24"}));
     TForm1& g = Frame();
     EXPECT_EQ(g.TextFont.FaceName, QStringLiteral("DejaVu Sans Mono"));
     g.mNew->trigger();
-    EXPECT_EQ(g.ActiveEditor()->CharHeight(), second->CharHeight());
+    EXPECT_EQ(g.ActiveEditor()->CharHeight(), bigger);
 }
 
 TEST_F(FrameTest, AStoredFaceThisMachineLacksIsTakenAsTheSystemMatchesIt)

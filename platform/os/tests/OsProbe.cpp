@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 using namespace os2;
 
@@ -40,6 +41,17 @@ void waitForStdinToClose()
 }
 
 } // namespace
+
+#ifdef __SANITIZE_ADDRESS__
+// Started as another user with this user's real id, the probe may not be traced, and the
+// leak check, which stops its threads by tracing them, would end it with an error. The
+// sanitizers cannot read the options in its environment (/proc/self/environ is closed to
+// such a process), hence this default; memory errors are still reported.
+extern "C" const char* __asan_default_options()
+{
+    return geteuid() != getuid() ? "detect_leaks=0" : "";
+}
+#endif
 
 int main(int argc, char** argv)
 {

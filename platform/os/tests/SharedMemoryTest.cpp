@@ -48,7 +48,10 @@ public:
     bool release()
     {
         m_process.closeWriteChannel();
-        return m_process.waitForFinished(10000) && m_process.exitCode() == 0;
+        const bool ended = m_process.waitForFinished(10000) && m_process.exitCode() == 0;
+        if (!ended)
+            ADD_FAILURE() << m_process.readAllStandardError().toStdString();
+        return ended;
     }
     void die()
     {

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDBusContext>
 #include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDBusConnection>
@@ -166,6 +168,15 @@ TEST(SystemActions, RealBackendAsksLogindAndReportsRefusal)
     while (!registered && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(registered);
+    // The server's side of the connection dispatches only after an event that this thread
+    // handles after the handler above; the backend's blocking call would wait for it forever.
+    const QDBusPendingCall ready = client.asyncCall(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
+    while (!ready.isFinished() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(ready.isFinished());
+    ASSERT_FALSE(ready.isError()) << ready.error().message().toStdString();
 
     LogindSystemActions logind(client);
     QString error;
@@ -181,9 +192,11 @@ TEST(SystemActions, RealBackendAsksLogindAndReportsRefusal)
     QDBusConnection::disconnectFromPeer(QStringLiteral("fake-logind"));
     EXPECT_FALSE(logind.perform(SystemAction::PowerOff, QStringLiteral("t"), &error));
     EXPECT_FALSE(error.isEmpty());
-    QMetaObject::invokeMethod(fake, &QObject::deleteLater);
+    // Deleted once its thread has ended: a deletion queued to a thread that is quitting
+    // may never run.
     worker.quit();
     worker.wait();
+    delete fake;
 }
 
 #include "SystemActionsTest.moc"

@@ -1,0 +1,28 @@
+# The test build checks memory and undefined behaviour: every test program, every library
+# and every program the tests start is built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the first report ends the process. The release build and
+# the benchmarks are built without (QOR_BUILD_TESTS=OFF).
+#
+# The executables link the ASan runtime, so it comes first in every process's library list;
+# a library loaded later with dlopen (libqordlgs.so) finds it there.
+#
+# The run-time options live in SanitizerEnvironment.cmake, which CTest reads before any
+# test is listed or run: the environment it sets is ctest's own, so the test programs,
+# their listing runs and every program a test starts inherit it.
+option(QOR_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" ${QOR_BUILD_TESTS})
+
+if(NOT QOR_SANITIZE)
+  return()
+endif()
+
+add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+# Line tables only: reports still name file and line, the build takes less time and half
+# the disk. No optimisation: -O1 runs the tests faster but costs more to compile than it
+# saves.
+add_compile_options(-g1)
+add_link_options(-fsanitize=address,undefined)
+
+set(QOR_LEAK_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/leak-suppressions.txt)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/SanitizerEnvironment.cmake.in
+               ${PROJECT_BINARY_DIR}/SanitizerEnvironment.cmake @ONLY)
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/SanitizerEnvironment.cmake)
