@@ -2,6 +2,7 @@
 
 #include "small-programs/sarnel/SarnelFile.h"
 #include "file-manager/components/ListView.h"
+#include "settings/Translate.h"
 
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
@@ -168,8 +169,9 @@ bool TMainForm::StartProgram(const QString& Program, QString Folder)
     if (rc == os2::NO_ERROR)
         return true;
     // Hidden after a failed start, the window would leave an empty screen with no way back.
-    pm::MessageBox(QStringLiteral("\"%1\" could not be started (error %2).").arg(Program).arg(rc), pm::mtError,
-                   pm::mbOkButton, this);
+    const QString text = qor::Translate(QStringLiteral("sarnelNotStarted"),
+                                        QStringLiteral("Не удалось запустить \"%1\" (ошибка %2)."));
+    pm::MessageBox(text.arg(Program).arg(rc), pm::mtError, pm::mbOkButton, this);
     return false;
 }
 

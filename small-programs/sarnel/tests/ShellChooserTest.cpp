@@ -260,7 +260,7 @@ TEST_F(ShellChooser, AShellThatCannotStartIsReportedAndTheWindowStays)
     WhileModal([&] { QTest::mouseClick(f.bChoose, Qt::LeftButton); },
                [&](QWidget* modal) { message = allTexts(modal); });
     EXPECT_TRUE(message.contains("C:\\Apps\\gone.exe")) << message.toStdString();
-    EXPECT_TRUE(message.contains("error 2")) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8("(ошибка 2)"))) << message.toStdString();
     ASSERT_EQ(sessions.starts.size(), 1);
     EXPECT_EQ(sessions.starts.first().rc, os2::ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(f.isVisible());
