@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -159,7 +160,8 @@ bool SessionDriver::Start()
     env.insert(QStringLiteral("QOR_APM_LOG"), m_root.filePath(QStringLiteral("apm.log")));
 
     m_session.setProcessEnvironment(env);
-    m_session.setWorkingDirectory(Home());
+    // A display manager starts the session in the user's own folder, not the suite's.
+    m_session.setWorkingDirectory(m_root.path());
     m_session.setProcessChannelMode(QProcess::ForwardedChannels);
     m_session.start(Home() + QStringLiteral("/qor-session"), {});
     if (!m_session.waitForStarted(5000)) {
@@ -395,6 +397,11 @@ bool SessionDriver::Runs(qint64 pid)
     // A zombie that no one collects has ended too.
     const QString stat = ReadText(QStringLiteral("/proc/%1/stat").arg(pid));
     return !stat.isEmpty() && stat.mid(stat.lastIndexOf(u')') + 2, 1) != u"Z";
+}
+
+QString SessionDriver::WorkingFolderOf(qint64 pid)
+{
+    return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget();
 }
 
 QString SessionDriver::CommandOf(qint64 pid)

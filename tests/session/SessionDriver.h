@@ -90,6 +90,7 @@ public:
 
     static bool Runs(qint64 pid);
     static QString CommandOf(qint64 pid);
+    static QString WorkingFolderOf(qint64 pid);
     static QString ReadText(const QString& path);
 
 private:

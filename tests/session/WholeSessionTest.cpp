@@ -232,6 +232,8 @@ void WholeSession::checkTheDesktop()
     session.DoubleClick(QPoint(documents->X + 16, documents->Y + 16));
     fileManagerWindow = session.WaitForWindowOf(QStringLiteral("brenvik"));
     ASSERT_FALSE(fileManagerWindow.isEmpty()) << "the Documents icon opened no file manager";
+    // Started in its working folder, the home folder.
+    EXPECT_EQ(SessionDriver::WorkingFolderOf(session.PidOf(fileManagerWindow)), QDir(home).canonicalPath());
     const WindowBox fileManager = session.Geometry(fileManagerWindow);
     bareSpot = fileManager.right() < 900 ? QPoint(960, 600) : QPoint(600, fileManager.top() - 60);
     ASSERT_FALSE(fileManager.adjusted(-10, -40, 10, 10).contains(bareSpot));
