@@ -271,13 +271,13 @@ bool SessionDriver::IsVisible(const QString& window) const
 
 WindowBox SessionDriver::Geometry(const QString& window) const
 {
+    // xwininfo's absolute place (xdotool's counts a window manager's frame twice).
     int values[4] = {0, 0, 0, 0};
-    const char* names[4] = {"X=", "Y=", "WIDTH=", "HEIGHT="};
-    for (const QString& line :
-         tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(u'\n')) {
+    const char* names[4] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+    for (const QString& line : tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}).split(u'\n')) {
         for (int i = 0; i < 4; ++i) {
-            if (line.startsWith(QLatin1String(names[i])))
-                values[i] = line.mid(int(qstrlen(names[i]))).toInt();
+            if (line.trimmed().startsWith(QLatin1String(names[i])))
+                values[i] = line.trimmed().mid(int(qstrlen(names[i]))).trimmed().toInt();
         }
     }
     return WindowBox(values[0], values[1], values[2], values[3]);
@@ -366,21 +366,6 @@ void SessionDriver::DoubleClick(QPoint at) const
     tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                      QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                                      QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-}
-
-void SessionDriver::Drag(QPoint from, QPoint to) const
-{
-    const QString x = QString::number(from.x()), y = QString::number(from.y());
-    tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), x, y, QStringLiteral("mousedown"), QStringLiteral("1")});
-    // Past the drag distance first, then in steps, so that both programs see the motion.
-    constexpr int steps = 8;
-    for (int i = 1; i <= steps; ++i) {
-        const QPoint p = from + (to - from) * i / steps;
-        tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        QThread::msleep(60);
-    }
-    QThread::msleep(200);
-    tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 QImage SessionDriver::Screenshot(const QString& name)

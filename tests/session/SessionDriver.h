@@ -81,8 +81,6 @@ public:
     void Type(const QString& text) const;
     void Click(QPoint at, int button = 1) const;
     void DoubleClick(QPoint at) const;
-    // A drag between programs: press, move in steps, release.
-    void Drag(QPoint from, QPoint to) const;
 
     // A picture of the screen, kept as "NN-name.png" in the screenshot folder.
     QImage Screenshot(const QString& name);

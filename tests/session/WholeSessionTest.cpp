@@ -248,12 +248,13 @@ void WholeSession::checkTheDesktop()
 void WholeSession::shutDownFromTheDesktopMenu()
 {
     ASSERT_FALSE(desktopWindow.isEmpty());
-    // The desktop menu at the bare spot; its shut-down command is the seventh item a user
-    // reaches with the arrow keys (the settings item is disabled).
+    // The desktop menu at the bare spot. Its shut-down command is the fourth item from the
+    // bottom (under it: the "New" and command-window submenus and the about item); the arrow
+    // keys reach it from the bottom as a user does.
     session.Click(bareSpot, 3);
     const QString menu = session.WaitForWindowOf(QStringLiteral("wex"), {desktopWindow});
     ASSERT_FALSE(menu.isEmpty()) << "the desktop menu did not open";
-    session.Keys(QStringList(7, QStringLiteral("Down")) << QStringLiteral("Return"));
+    session.Keys(QStringList(4, QStringLiteral("Up")) << QStringLiteral("Return"));
     const QString dialog = session.WaitForWindow(QStringLiteral("^Shutdown$"));
     ASSERT_FALSE(dialog.isEmpty()) << "the shut-down dialog did not come up";
     session.Screenshot(QStringLiteral("shutdown-dialog"));
