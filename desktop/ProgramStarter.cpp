@@ -33,19 +33,9 @@ os2::USHORT StartSessionType(int sessionType)
 
 std::optional<QString> StartParameters(const QString& parameters, bool noQuotes)
 {
-    if (noQuotes || parameters.isEmpty())
+    if (noQuotes)
         return parameters.isNull() ? QStringLiteral("") : parameters;
-    const QString wrapped = u'"' + parameters + u'"';
-    if (os2::SplitArguments(wrapped) == QStringList{parameters})
-        return wrapped;
-    return os2::QuoteArgument(parameters);
-}
-
-QString StartFolder(const QString& folder)
-{
-    if (folder.size() > 3 && folder.endsWith(u'\\'))
-        return folder.chopped(1);
-    return folder;
+    return os2::QuoteAsOneArgument(parameters);
 }
 
 std::optional<os2::STARTDATA> StartRecord(const TStartRequest& request)
@@ -76,7 +66,7 @@ os2::APIRET StartProgram(const TStartRequest& request)
     const std::optional<os2::STARTDATA> data = StartRecord(request);
     if (!data)
         return os2::ERROR_INVALID_PARAMETER;
-    const QString folder = StartFolder(request.Folder);
+    const QString folder = os2::StartFolder(request.Folder);
     if (!folder.isEmpty()) {
         // The session inherits the current drive as well as its folder.
         if (IsAbsolutePath(folder))

@@ -35,10 +35,6 @@ os2::USHORT StartSessionType(int sessionType);
 // carry them whole (SplitArguments would give the program something else).
 std::optional<QString> StartParameters(const QString& parameters, bool noQuotes);
 
-// The folder made current before the start: a trailing "\" removed, except from a drive
-// root ("D:\") or a folder of three characters or fewer.
-QString StartFolder(const QString& folder);
-
 // The session start record of a request; nothing when its parameters cannot be passed whole.
 // The session inherits the desktop's current folders (InheritOpt 1), so that the program
 // runs in the folder given.

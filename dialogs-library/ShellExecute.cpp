@@ -54,10 +54,7 @@ os2::APIRET ShellExecuteSession(const QString& PgmName, const QString& WorkDir, 
     data.InitXSize = 200;
     data.InitYSize = 140;
 
-    QString folder = WorkDir;
-    // "c:\apps\" becomes "c:\apps"; a drive root keeps its backslash.
-    if (folder.size() > 3 && folder.endsWith(QLatin1Char('\\')))
-        folder.chop(1);
+    const QString folder = os2::StartFolder(WorkDir);
     if (!folder.isEmpty()) {
         const QChar drive = folder.at(0).toLower();
         if (drive >= u'a' && drive <= u'z')

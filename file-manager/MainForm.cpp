@@ -152,12 +152,7 @@ void TMainForm::MainFormOnResize()
 
     // The upper part of the panel: the logo, or a description or picture, which push the
     // drive box and the folder tree down; the case list takes the tree's place.
-    const bool tall = !DescriptionFile.isEmpty() || PreviewShown;
-    const int treeTop = tall ? 207 : 102;
-    const int treeHeight = std::max(0, InfoPanel->height() - treeTop);
-    Dirs->setGeometry(0, treeTop, PanelWidth, treeHeight);
-    l_case->setGeometry(Dirs->geometry());
-    Drives->setGeometry(0, tall ? 190 : 85, PanelWidth, Drives->sizeHint().height());
+    LayOutInfoPanel(!DescriptionFile.isEmpty() || PreviewShown);
     Bevel4->setGeometry(0, 0, 1, InfoPanel->height());
 }
 
@@ -177,7 +172,7 @@ void TMainForm::LayOutClient()
     InfoPanel->setGeometry(w - InfoPanel->width(), top, InfoPanel->width(), listHeight);
 }
 
-void TMainForm::MainFormOnCloseQuery(bool& CanClose)
+TBrenvikCfgState TMainForm::SettingsState() const
 {
     TBrenvikCfgState s;
     s.ShowInfoPanel = mInfoPanel->isChecked();
@@ -190,8 +185,13 @@ void TMainForm::MainFormOnCloseQuery(bool& CanClose)
                                    : vtIcons;
     s.Theme = ThemeName;
     s.ITheme = IconThemeName;
+    return s;
+}
+
+void TMainForm::MainFormOnCloseQuery(bool& CanClose)
+{
     // The window's own settings: a failed write loses nothing else, and the window closes.
-    SaveBrenvikCfg(s);
+    SaveBrenvikCfg(SettingsState());
     CanClose = true;
 }
 

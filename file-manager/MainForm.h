@@ -21,6 +21,7 @@
 #include "platform/pm/Form.h"
 #include "platform/pm/Mouse.h"
 
+#include <QImage>
 #include <QStringList>
 #include <QVector>
 
@@ -49,7 +50,10 @@ class TListBox;
 
 namespace brenvik {
 
+class TConverterRuns;
 class TStatusBar;
+class TThemeForm;
+struct TBrenvikCfgState;
 
 class TMainForm : public pm::TForm, public TMainFormState {
     Q_OBJECT
@@ -197,6 +201,8 @@ public:
     void MainFormOnResize();
     // Writes brenvik.cfg; closing is never refused.
     void MainFormOnCloseQuery(bool& CanClose);
+    // What brenvik.cfg records of the window now: the parts shown, the view, the themes.
+    TBrenvikCfgState SettingsState() const;
     void MainFormOnDestroy();
     void MainFormOnTranslateShortCut(pm::TKeyCode& KeyCode, bool keyDown);
     // The path field's text, with "\" added, becomes the listed folder; an empty field
@@ -228,6 +234,8 @@ public:
     void vFilesOnMouseUp();
 
     // --- theme, language and the panels' switches (MainFormTheme.cpp) ----------------------
+    // The settings dialog, made with the window.
+    TThemeForm* ThemeForm = nullptr;
     void ApplyTheme();
     void ArrangeToolButtons(int ButtonSize);
     void mInfoPanelOnClick();
@@ -243,9 +251,10 @@ public:
     // text passed as it is, which callers build with StartParameters. A start that fails
     // with "file not found" is tried once more from Exe's own folder. FgBg, Control and
     // Related: the session record's values (os2::SSF_*). True in every case; a failure is
-    // reported as ReportStartError says.
+    // reported as ReportStartError says. ProcessId (when given) receives the started child
+    // session's process, for os2::WaitForSession; 0 when there is none to wait for.
     bool RunProgram(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote, uint16_t FgBg,
-                    uint16_t Control, uint16_t Related);
+                    uint16_t Control, uint16_t Related, os2::ULONG* ProcessId = nullptr);
     // A visible, independent session in the foreground.
     bool RunIndependent(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote);
     // The parameter text that gives Exe exactly these arguments (paths and names above all,
@@ -404,6 +413,17 @@ private:
 
     // One listing of CurrentFolder (MainFormListing.cpp).
     void ListOnce();
+    // The information panel (MainFormInfoPanel.cpp): the drive box and the tree below the
+    // logo, or (tall) below a description or picture.
+    void LayOutInfoPanel(bool tall);
+    // Whether the listed folder holds a description file (a regular file).
+    bool HasDescriptionFile() const;
+    // The selected item's full path, "" when none is selected.
+    QString SelectedItemPath() const;
+    void ShowPreviewPicture(const QImage& picture);
+    void ConvertForPreview(const QString& source);
+    // WaitForPreview in milliseconds, never below 0.
+    int PreviewWait() const;
     // Views (MainFormView.cpp).
     void ChooseView(QAction* item, int pictureSize, const QString& face, int points, uint32_t attributes);
     void Zoom(int step);
@@ -422,6 +442,11 @@ private:
     bool m_listAgain = false;
     bool m_closeAfterListing = false;
     int m_pauseEveryMs = 50;
+    // The converters the preview and the conversion command wait for, the preview that is
+    // awaited (a later one makes earlier ones stale), and the picture shown.
+    TConverterRuns* m_converterRuns = nullptr;
+    int m_previewSerial = 0;
+    QImage m_previewImage;
 };
 
 // The program's main window while it exists; its dialogs reach the shared state through it.

@@ -435,13 +435,19 @@ void TMainForm::BuildInfoPanel()
     InfoScroll = new QScrollArea(InfoPanel);
     InfoScroll->setObjectName(QStringLiteral("InfoScroll"));
     InfoScroll->setGeometry(0, 0, 230, 190);
-    InfoImage = new QLabel;
+    InfoScroll->setFrameStyle(QFrame::NoFrame);
+    InfoScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    InfoScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The preview is placed in the box's own coordinates.
+    auto* previewArea = new QWidget;
+    previewArea->resize(230, 190);
+    InfoImage = new QLabel(previewArea);
     InfoImage->setObjectName(QStringLiteral("InfoImage"));
     InfoImage->setScaledContents(true);
     InfoImage->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(InfoImage, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupPreview->popup(InfoImage->mapToGlobal(at)); });
-    InfoScroll->setWidget(InfoImage);
+    InfoScroll->setWidget(previewArea);
     InfoScroll->hide();
 
     Dirs = new qor::TCustomDirectoryListBox(InfoPanel);

@@ -54,8 +54,10 @@ bool TMainForm::RunIndependent(const QString& Exe, const QString& Dir, const QSt
 }
 
 bool TMainForm::RunProgram(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote,
-                           uint16_t FgBg, uint16_t Control, uint16_t Related)
+                           uint16_t FgBg, uint16_t Control, uint16_t Related, os2::ULONG* ProcessId)
 {
+    if (ProcessId)
+        *ProcessId = 0;
     // One parameter reaches the program whole, blanks and quotes included; one that no
     // parameter text can carry is refused rather than passed split or altered. Nothing is
     // cut at 255 characters either: a cut path names another file.
@@ -92,13 +94,13 @@ bool TMainForm::RunProgram(const QString& Exe, const QString& Dir, const QString
     if (dir.size() > 3)
         dir.chop(1);
     ChangeToDirectory(dir);
-    os2::APIRET rc = os2::DosStartSession(&data);
+    os2::APIRET rc = os2::DosStartSession(&data, nullptr, ProcessId);
     if (rc == os2::ERROR_FILE_NOT_FOUND) {
         // Once more from the program's own folder, for a program named relative to it.
         dir = FolderPartOf(Exe);
         dir.chop(1);
         ChangeToDirectory(dir);
-        rc = os2::DosStartSession(&data);
+        rc = os2::DosStartSession(&data, nullptr, ProcessId);
     }
     if (rc != os2::NO_ERROR)
         ReportStartError(Exe, rc);

@@ -49,7 +49,7 @@ struct TMainFormState {
     QString ForwardHistory[2];
 
     // The description file shown in the information panel ("" for none), whether a picture
-    // preview is shown there, and the name last handed to the preview.
+    // preview is shown there, and the full path of the item last handed to the preview.
     QString DescriptionFile;
     bool PreviewShown = false;
     QString PreviewItemName;

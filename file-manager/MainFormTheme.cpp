@@ -1,23 +1,32 @@
 // Theme and language: the look the window takes while it is made (colours, pictures and
 // tool-bar layout of the appearance theme, the panels brenvik.cfg switches off, the outside
 // tools, the translated captions and hints), the three View switches and the settings
-// dialog's command.
-//
-// So far the theme file is not read: the window keeps its built-in colours and pictures
-// and the tool bar its default button size, without captions.
+// dialog's command. A theme chosen in the settings dialog shows at the next start.
 #include "file-manager/MainForm.h"
 
 #include "file-manager/BrenvikSettings.h"
+#include "file-manager/SettingsDialog.h"
 #include "file-manager/StatusBar.h"
+#include "file-manager/ThemeFiles.h"
 
+#include "controls/CustomFileControls.h"
+#include "controls/ListBox.h"
 #include "controls/XplorBtn.h"
+#include "platform/os/DirSearch.h"
+#include "platform/pm/Picture.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/SysColors.h"
 #include "platform/pm/SysValues.h"
 #include "settings/Settings.h"
 #include "settings/Translate.h"
 
 #include <QAction>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
 
 namespace brenvik {
 
@@ -31,36 +40,95 @@ struct ButtonText {
     const char* key;
     const char* hint;
     const char* caption;
+    const char* picture; // the theme's picture; the one shown under the pointer adds "2"
 };
-// The hints and captions of the twelve buttons, in layout order.
+// The pictures, hints and captions of the twelve buttons, in layout order.
 constexpr ButtonText buttonTexts[] = {
-    {"BackwardButton", "Назад", "Назад"},
-    {"ForwardButton", "Вперед", "Вперед"},
-    {"UpDirButton", "На уровень вверх", "На уровень вверх"},
-    {"RefreshButton", "Обновить", "Обновить"},
-    {"CopyButton", "Копировать...", "Копировать"},
-    {"MoveButton", "Переместить...", "Переместить"},
-    {"DeleteButton", "Удалить...", "Удалить"},
-    {"RenameButton", "Переименовать...", "Переименовать"},
-    {"FindButton", "Найти", "Найти"},
-    {"NewFolderButton", "Новая папка", "Новая папка"},
-    {"PropertiesButton", "Свойства", "Свойства"},
-    {"NewWindowButton", "Новое окно", "Новое окно"},
+    {"BackwardButton", "Назад", "Назад", "backward"},
+    {"ForwardButton", "Вперед", "Вперед", "forward"},
+    {"UpDirButton", "На уровень вверх", "На уровень вверх", "goup"},
+    {"RefreshButton", "Обновить", "Обновить", "refresh"},
+    {"CopyButton", "Копировать...", "Копировать", "copy"},
+    {"MoveButton", "Переместить...", "Переместить", "move"},
+    {"DeleteButton", "Удалить...", "Удалить", "delete"},
+    {"RenameButton", "Переименовать...", "Переименовать", "rename"},
+    {"FindButton", "Найти", "Найти", "find"},
+    {"NewFolderButton", "Новая папка", "Новая папка", "newfolder"},
+    {"PropertiesButton", "Свойства", "Свойства", "properties"},
+    {"NewWindowButton", "Новое окно", "Новое окно", "newwindow"},
 };
+
+// A theme's picture; a null image when the file is missing or holds no picture, which
+// leaves what was shown before.
+QImage ThemePicture(const QString& path)
+{
+    if (!os2::IsPresent(path))
+        return QImage();
+    try {
+        return pm::LoadPicture(path).image;
+    } catch (const pm::Exception&) {
+        return QImage();
+    }
+}
 
 } // namespace
 
 void TMainForm::PrepareTheme()
 {
-    mConfigQOR->setEnabled(false);
+    ThemeForm = new TThemeForm(this);
 }
 
 void TMainForm::ApplyTheme()
 {
+    const QString pictures =
+        m_programFolder + QStringLiteral("Bitmaps\\") + ThemeName + QStringLiteral("\\Brenvik\\");
+
+    // Without a theme file the window keeps its own colours: every colour would read 0,
+    // black text on black.
+    const QString themeFile = ThemeFilePath(ThemeName);
+    if (!themeFile.isEmpty() && os2::IsPresent(themeFile)) {
+        auto colour = [&](const char* key) { return pm::TColor(ReadThemeLong(ThemeName, QLatin1String(key))); };
+        pm::SetColor(this, colour("ToolbarColor"));
+        pm::SetColor(vFiles, colour("FileListColor"));
+        pm::SetPenColor(vFiles, colour("FileListTextColor"));
+        const pm::TColor bar = colour("ToolbarColor");
+        const pm::TColor barText = colour("ToolbarTextColor");
+        for (QWidget* part : {static_cast<QWidget*>(ToolBar1), static_cast<QWidget*>(ToolBar2)})
+            pm::SetColor(part, bar);
+        for (QWidget* part : {static_cast<QWidget*>(bGo), static_cast<QWidget*>(edPath)}) {
+            pm::SetColor(part, bar);
+            pm::SetPenColor(part, barText);
+        }
+        const pm::TColor info = colour("InfobarColor");
+        const pm::TColor infoText = colour("InfobarTextColor");
+        for (QWidget* part : {static_cast<QWidget*>(Drives), static_cast<QWidget*>(Dirs),
+                              static_cast<QWidget*>(l_case), static_cast<QWidget*>(InfoLabel)}) {
+            pm::SetColor(part, info);
+            pm::SetPenColor(part, infoText);
+        }
+        pm::SetColor(InfoPanel, info);
+        pm::SetColor(InfoScroll, info);
+        pm::SetColor(InfoScroll->viewport(), info);
+    }
+
     IconSize = pm::WinQuerySysValue(pm::SV_CXICON);
     vFiles->BitmapSize = QSize(IconSize, IconSize);
+    const int buttonSize = GetThemeInt(ThemeName, QStringLiteral("ToolbarSize"), DefaultButtonSize);
 
-    ArrangeToolButtons(DefaultButtonSize);
+    const QString background = ReadThemeValue(ThemeName, QStringLiteral("ToolBarImage"));
+    if (!background.isEmpty()) {
+        const QImage picture = ThemePicture(pictures + background);
+        if (!picture.isNull())
+            PanImage->setPixmap(QPixmap::fromImage(picture));
+        PanImage->show();
+    }
+    const QImage logo = ThemePicture(pictures + QStringLiteral("OS2Logo.bmp"));
+    if (!logo.isNull()) {
+        Image1->setPixmap(QPixmap::fromImage(logo));
+        Image1->resize(logo.size());
+    }
+
+    ArrangeToolButtons(buttonSize);
     ToolBar2->resize(ToolBar2->width(), bBack->height() + 4);
 
     const QString cfg = BrenvikCfgName();
@@ -72,9 +140,17 @@ void TMainForm::ApplyTheme()
         mButtonsOnClick();
 
     const auto buttons = ToolButtons();
-    for (size_t i = 0; i < buttons.size(); ++i)
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const QString name = pictures + QLatin1String(buttonTexts[i].picture);
+        const QImage glyph = ThemePicture(name + QStringLiteral(".bmp"));
+        if (!glyph.isNull())
+            buttons[i]->SetGlyph(glyph);
+        const QImage glyphUp = ThemePicture(name + QStringLiteral("2.bmp"));
+        if (!glyphUp.isNull())
+            buttons[i]->SetGlyphUp(&glyphUp);
         buttons[i]->setToolTip(
             qor::Translate(QLatin1String(buttonTexts[i].key), QString::fromUtf8(buttonTexts[i].hint)));
+    }
 
     FindUtil = qor::ReadConfigValue(cfg, QStringLiteral("FindUtil"));
     TextUtil = qor::ReadConfigValue(cfg, QStringLiteral("TextUtil"));
@@ -86,7 +162,7 @@ void TMainForm::ApplyTheme()
 void TMainForm::ArrangeToolButtons(int ButtonSize)
 {
     const int s = ButtonSize;
-    const bool captions = false; // the theme's ShowButtonsText
+    const bool captions = GetThemeInt(ThemeName, QStringLiteral("ShowButtonsText"), 0) != 0;
     const auto buttons = ToolButtons();
     int left = 2;
     for (size_t i = 0; i < buttons.size(); ++i) {
@@ -134,6 +210,9 @@ void TMainForm::mButtonsOnClick()
     LayOutClient();
 }
 
-void TMainForm::mConfigQOROnClick() {}
+void TMainForm::mConfigQOROnClick()
+{
+    ThemeForm->ShowModal();
+}
 
 } // namespace brenvik

@@ -93,12 +93,13 @@ void TMainForm::UpdateItemStatus()
     const TListViewNode* item = vFiles->GetItem(index);
     if (ToolBar1->height() > 0)
         ToolBar1->SetPanelText(1, ItemSizeText(item->Value));
-    // A name previewed last is not previewed again while it stays selected.
-    const QString name = item->Text;
-    if (name != PreviewItemName) {
+    // An item previewed last is not previewed again while it stays selected; a file of the
+    // same name in another folder is another item.
+    const QString path = CurrentFolder + item->Text;
+    if (path != PreviewItemName) {
         PreviewShown = false;
         ShowPreview();
-        PreviewItemName = name;
+        PreviewItemName = path;
     }
 }
 

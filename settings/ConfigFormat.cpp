@@ -54,6 +54,22 @@ ScanResult ScanConfigFile(const QString& os2Path, const QString& Key, QString* v
     return ScanConfigLines(reader, Key, value);
 }
 
+int32_t ScanConfigNumber(const QString& os2Path, const QString& Key)
+{
+    QString value;
+    // A key longer than a line can hold matches what a line holds of it.
+    if (ScanConfigFile(os2Path, os2::LimitChars(Key), &value) != ScanResult::Found)
+        return 0;
+    int32_t number = 0;
+    StrToIntQor(value, &number);
+    return number;
+}
+
+int16_t Low16Bits(int32_t number)
+{
+    return int16_t(uint16_t(uint32_t(number) & 0xFFFFu));
+}
+
 namespace {
 
 // Blanks removed at both ends; then one optional "-", "+" or "$" (hexadecimal follows);

@@ -38,6 +38,12 @@ ScanResult ScanConfigLines(os2::TextLineReader& reader, const QString& Key, QStr
 // (CR, LF or CR LF end a line; a line counts up to 255 characters, the rest is skipped).
 ScanResult ScanConfigFile(const QString& os2Path, const QString& Key, QString* value);
 
+// The value of a file's first line for Key as a number (the suite's integer conversion);
+// 0 when the file cannot be read, no line matches or the value is no number.
+int32_t ScanConfigNumber(const QString& os2Path, const QString& Key);
+// What a 16-bit reader keeps of a number: its low 16 bits, signed (70000 gives 4464).
+int16_t Low16Bits(int32_t number);
+
 // The suite's integer conversion: blanks removed at both ends; then one optional "-", "+"
 // or "$" (hexadecimal follows); every other character a digit of that base. "" gives 0.
 // Numbers beyond 32 bits wrap. False (and *value 0) when the text is no number.

@@ -30,14 +30,7 @@ QString settingsPath(const QString& FileName)
 int32_t readConfigNumber(const QString& FileName, const QString& Key)
 {
     const QString path = settingsPath(FileName);
-    if (!isPresentExact(path))
-        return 0;
-    QString value;
-    if (ScanConfigFile(path, os2::LimitChars(Key, MaxTextChars), &value) != ScanResult::Found)
-        return 0;
-    int32_t number = 0;
-    StrToIntQor(value, &number);
-    return number;
+    return isPresentExact(path) ? ScanConfigNumber(path, Key) : 0;
 }
 
 } // namespace
@@ -90,7 +83,7 @@ QString GetConfigValue(const QString& FileName, const QString& Key, const QStrin
 
 int16_t ReadConfigInt(const QString& FileName, const QString& Key)
 {
-    return int16_t(uint16_t(uint32_t(readConfigNumber(FileName, Key)) & 0xFFFFu));
+    return Low16Bits(readConfigNumber(FileName, Key));
 }
 
 int16_t GetConfigInt(const QString& FileName, const QString& Key, int16_t Default)

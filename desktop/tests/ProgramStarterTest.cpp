@@ -79,16 +79,6 @@ TEST(ProgramStarter, TheRecord)
     }
 }
 
-TEST(ProgramStarter, TheFolderLosesItsTrailingBackslashOnly)
-{
-    const struct {
-        const char* given;
-        const char* made;
-    } cases[] = {{"C:\\APPS\\", "C:\\APPS"}, {"D:\\", "D:\\"}, {"C:", "C:"}, {"", ""}, {"C:\\APPS", "C:\\APPS"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(StartFolder(QString::fromLatin1(c.given)), QString::fromLatin1(c.made)) << c.given;
-}
-
 // The folder becomes the desktop's current drive and folder, and the program's; an empty
 // folder leaves both where the last start put them.
 TEST(ProgramStarter, StartsInTheFolderGivenAndKeepsIt)

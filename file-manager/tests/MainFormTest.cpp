@@ -134,13 +134,13 @@ TEST(MainForm, ListsTheStartFolder)
     // Selecting an item shows its size.
     w.press(QStringLiteral("notes.txt"));
     EXPECT_EQ(w.panel(1), QStringLiteral("4 КБ"));
-    EXPECT_EQ(f.PreviewItemName, QStringLiteral("notes.txt"));
+    EXPECT_EQ(f.PreviewItemName, QStringLiteral("C:\\Work\\notes.txt"));
     // Moving the cursor with a key does too.
     QApplication::setActiveWindow(&f);
     f.vFiles->setFocus();
     QTest::keyClick(f.vFiles, Qt::Key_Home);
     EXPECT_EQ(w.panel(1), QStringLiteral("0 Байт"));
-    EXPECT_EQ(f.PreviewItemName, QStringLiteral("Alpha"));
+    EXPECT_EQ(f.PreviewItemName, QStringLiteral("C:\\Work\\Alpha"));
 }
 
 TEST(MainForm, WithoutArgumentsListsDriveC)

@@ -54,3 +54,38 @@ TEST(ShippedFiles, SettingsShowEveryPartAndNameTheEditor)
                              "ViewType=0\r", "Theme=Default_theme\r", "ITheme=Default_theme\r"})
         EXPECT_TRUE(lines.contains(line)) << line;
 }
+
+// Two themes, each with its theme file, preview, logo and the pair of pictures of every
+// tool-bar button; both carry every file-type picture the associations name, so that
+// either serves as the icon theme.
+TEST(ShippedFiles, Themes)
+{
+    const TAssocTable table = ReadAssociations(Shipped(QStringLiteral("QORConf/Associations.cfg")));
+    for (const char* theme : {"Default_theme", "Night_theme"}) {
+        SCOPED_TRACE(theme);
+        const QString folder = QStringLiteral("Bitmaps/") + QLatin1String(theme) + u'/';
+        const QByteArray file = Shipped(folder + QStringLiteral("Theme.cfg"));
+        for (const char* key : {"ToolbarColor=", "ToolbarTextColor=", "FileListColor=", "FileListTextColor=",
+                                "InfobarColor=", "InfobarTextColor=", "ToolbarSize=36\r\n", "ShowButtonsText=0\r\n",
+                                "ToolBarImage="})
+            EXPECT_TRUE(file.contains(QByteArray("\n") + key)) << key;
+        EXPECT_EQ(QImage::fromData(Shipped(folder + QStringLiteral("preview.bmp")), "BMP").size(), QSize(140, 80));
+        EXPECT_EQ(QImage::fromData(Shipped(folder + QStringLiteral("Brenvik/OS2Logo.bmp")), "BMP").size(),
+                  QSize(230, 82));
+        for (const char* button : {"backward", "forward", "goup", "refresh", "copy", "move", "delete", "rename", "find",
+                                   "newfolder", "properties", "newwindow"}) {
+            for (const char* suffix : {".bmp", "2.bmp"}) {
+                const QString picture = folder + QStringLiteral("Brenvik/") + QLatin1String(button) + QLatin1String(suffix);
+                EXPECT_EQ(QImage::fromData(Shipped(picture), "BMP").size(), QSize(32, 32)) << picture.toStdString();
+            }
+        }
+        QStringList icons{NewAssociationIcon()};
+        for (const TAssocEntry& e : table)
+            icons << e.Icon;
+        for (const QString& icon : icons) {
+            const QByteArray data = Shipped(folder + QStringLiteral("FileTypes/") + icon);
+            EXPECT_EQ(QImage::fromData(data, "ICO").size(), QSize(32, 32)) << icon.toStdString();
+        }
+    }
+    EXPECT_FALSE(QImage::fromData(Shipped(QStringLiteral("Bitmaps/Night_theme/Brenvik/toolbar.bmp")), "BMP").isNull());
+}

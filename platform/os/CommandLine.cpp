@@ -61,4 +61,14 @@ std::optional<QString> QuoteArguments(const QStringList& arguments)
     return quoted.join(u' ');
 }
 
+std::optional<QString> QuoteAsOneArgument(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("");
+    const QString quoted = QLatin1Char('"') + text + QLatin1Char('"');
+    if (quoted.count(u'"') % 2 == 0 && SplitArguments(quoted) == QStringList{text})
+        return quoted;
+    return QuoteArgument(text);
+}
+
 } // namespace os2

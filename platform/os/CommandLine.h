@@ -21,6 +21,11 @@ QStringList SplitArguments(const QString& parameters);
 // passing it cut or altered would start the program on another file.
 std::optional<QString> QuoteArguments(const QStringList& arguments);
 
+// A parameter text passed whole as one argument, as the starters pass their parameters:
+// "" for none, else the text in double quotes, or in QuoteArgument's form where quotes
+// around it would not split back to it; nothing when no form carries it whole.
+std::optional<QString> QuoteAsOneArgument(const QString& text);
+
 // One argument as parameter text that splits back to it and leaves the quotes closed for
 // the next argument. The rule strips at most one quote at each end and lets a quote open
 // or close a quoted run, so some texts have no such form: a lone ", a text that both

@@ -32,6 +32,9 @@ namespace {
 std::atomic<SessionRecorder*> recorder{nullptr};
 std::atomic<int> realSessions{0};
 std::atomic<ULONG> lastSessionId{0};
+// Process ids of recorded sessions lie above every real one (the kernel's limit is 2^22).
+constexpr ULONG kFirstRecordedProcess = 0x40000000;
+std::atomic<ULONG> lastRecordedProcess{kFirstRecordedProcess};
 
 const char* const kHintInvisible = "QOR_SESSION_INVISIBLE";
 const char* const kHintBackground = "QOR_SESSION_BACKGROUND";
@@ -208,6 +211,13 @@ bool isZombie(pid_t pid)
 
 } // namespace
 
+QString StartFolder(const QString& workDir)
+{
+    if (workDir.size() > 3 && workDir.endsWith(u'\\'))
+        return workDir.chopped(1);
+    return workDir;
+}
+
 SessionStart ResolveSession(const STARTDATA& data)
 {
     SessionStart start;
@@ -280,10 +290,26 @@ SessionStart ResolveSession(const STARTDATA& data)
     return start;
 }
 
+bool SessionRecorder::waitFor(ULONG, int, int* exitCode)
+{
+    if (exitCode)
+        *exitCode = -1;
+    return true;
+}
+
 APIRET RecordedSessions::record(const SessionStart& start)
 {
     starts.append(start);
     return forceResult ? forcedResult : start.rc;
+}
+
+bool RecordedSessions::waitFor(ULONG, int, int* code)
+{
+    if (running)
+        return false;
+    if (code)
+        *code = exitCode;
+    return true;
 }
 
 void SetSessionRecorder(SessionRecorder* r)
@@ -326,6 +352,8 @@ APIRET DosStartSession(const STARTDATA* data, ULONG* sessionId, ULONG* processId
     const bool logged = !qEnvironmentVariableIsEmpty("QOR_SESSION_LOG") || (!log.isEmpty() && realSessions.load() == 0);
     if (SessionRecorder* r = recorder.load()) {
         rc = r->record(start);
+        if (rc == NO_ERROR && processId && r->recordsProcesses())
+            *processId = ++lastRecordedProcess;
     } else if (logged) {
         if (!appendToLog(log, start) && rc == NO_ERROR)
             rc = ERROR_WRITE_FAULT;
@@ -353,6 +381,14 @@ APIRET DosStartSession(const STARTDATA* data, ULONG* sessionId, ULONG* processId
 
 bool WaitForSession(ULONG processId, int timeoutMs, int* exitCode)
 {
+    if (processId > kFirstRecordedProcess) {
+        // Once its recorder is gone a recorded session has ended, without an exit code.
+        if (SessionRecorder* r = recorder.load())
+            return r->waitFor(processId, timeoutMs, exitCode);
+        if (exitCode)
+            *exitCode = -1;
+        return true;
+    }
     const pid_t pid = pid_t(processId);
     if (pid <= 0)
         return false;

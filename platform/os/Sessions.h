@@ -82,8 +82,13 @@ struct STARTDATA {
 // for with WaitForSession, an independent one cannot be and leaves nothing to collect.
 APIRET DosStartSession(const STARTDATA* data, ULONG* sessionId = nullptr, ULONG* processId = nullptr);
 
+// The folder a starter makes current for a working folder given with its trailing "\":
+// without that "\", except at a drive root ("c:\apps\" gives "c:\apps"; "c:\", "c:\apps"
+// and "" stay as they are).
+QString StartFolder(const QString& workDir);
+
 // Waits up to timeoutMs for a child session to end; true when it did (its exit code in
-// *exitCode, or -1 when it was killed by a signal).
+// *exitCode, or -1 when it was killed by a signal). 0 only looks.
 bool WaitForSession(ULONG processId, int timeoutMs, int* exitCode = nullptr);
 
 // What a request resolves to.
@@ -105,15 +110,27 @@ class SessionRecorder {
 public:
     virtual ~SessionRecorder() = default;
     virtual APIRET record(const SessionStart& start) = 0;
+    // Whether a successful start gives out a process id of its own (never one of a real
+    // process), for WaitForSession to ask `waitFor` about; without one (the default) a
+    // recorded start leaves nothing to wait for.
+    virtual bool recordsProcesses() const { return false; }
+    virtual bool waitFor(ULONG processId, int timeoutMs, int* exitCode);
 };
 
-// Keeps every request; answers with the resolved result, or with `result` when set.
+// Keeps every request; answers with the resolved result, or with `result` when set. With
+// `processes` set its sessions can be waited for: they end with `exitCode`, or never while
+// `running` is set.
 class RecordedSessions : public SessionRecorder {
 public:
     APIRET record(const SessionStart& start) override;
+    bool recordsProcesses() const override { return processes; }
+    bool waitFor(ULONG processId, int timeoutMs, int* exitCode) override;
     QVector<SessionStart> starts;
     APIRET forcedResult = NO_ERROR;
     bool forceResult = false;
+    bool processes = false;
+    int exitCode = 0;
+    bool running = false;
 };
 
 // Installs a recorder (not owned), or none again with nullptr.

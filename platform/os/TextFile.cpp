@@ -455,6 +455,36 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
     return rc;
 }
 
+APIRET CreateFileAtomically(const QString& hostPath, const QByteArray& contents)
+{
+    const qsizetype slash = hostPath.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : hostPath.left(slash);
+    const QByteArray name = QFile::encodeName(hostPath.mid(slash + 1));
+    if (name.isEmpty() || name == "." || name == "..")
+        return ERROR_ACCESS_DENIED;
+    const Descriptor dir(open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
+        return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ResultFromErrno(errno);
+    struct stat st;
+    if (fstatat(dir.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return ERROR_ALREADY_EXISTS;
+
+    const QByteArray stem = nameStem(name);
+    removeLeftovers(dir.get(), stem);
+    TempFile temp(dir.get());
+    APIRET rc = temp.create(stem, 0666);
+    if (rc == NO_ERROR)
+        rc = writeAt(temp.fd(), contents.constData(), contents.size(), 0);
+    if (rc == NO_ERROR && fsync(temp.fd()) != 0)
+        rc = ERROR_WRITE_FAULT;
+    if (rc != NO_ERROR)
+        return rc;
+    // A link, unlike a rename, never takes the place of what appeared meanwhile.
+    if (!temp.link(name))
+        return errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno);
+    return syncFolder(dir.get());
+}
+
 APIRET WriteTextLines(const QString& os2Path, const QStringList& lines)
 {
     const QString host = ToHostPath(os2Path);

@@ -93,6 +93,13 @@ private:
 // result code; on failure the old text is intact (in the copy for a file rewritten in place).
 APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode = -1);
 
+// Writes a new file whole, never replacing anything: the text goes to a file beside the
+// target that takes the name only once it is complete, so no one ever sees half a file. An
+// entry of that name (a file, a folder, a link, even one that leads nowhere), also one that
+// appears meanwhile, is left as it is: ERROR_ALREADY_EXISTS, and nothing is written. The new
+// file gets the usual permissions. Returns NO_ERROR or the failure's result code.
+APIRET CreateFileAtomically(const QString& hostPath, const QByteArray& contents);
+
 // Every line followed by CR LF, UTF-8.
 QByteArray JoinLinesCrLf(const QStringList& lines);
 

@@ -133,3 +133,30 @@ TEST(CommandLine, QuotedRandomListsSplitBackExactly)
     }
     EXPECT_GT(quotedLists, 10000);
 }
+
+// The starters' parameters: one argument, whole, in double quotes where they can be.
+TEST(CommandLine, QuotesAParameterTextAsOneArgument)
+{
+    const QString long255(255, u'a');
+    const struct {
+        QString text;
+        QString quoted;
+    } cases[] = {
+        {QString(), QStringLiteral("")},
+        {QStringLiteral("-a -b"), QStringLiteral("\"-a -b\"")},
+        {QStringLiteral("C:\\My Apps\\"), QStringLiteral("\"C:\\My Apps\\\"")},
+        {QStringLiteral("\"x\""), QStringLiteral("\"\"x\"\"")},
+        {QStringLiteral("say \"hi\" twice"), QStringLiteral("\"say \"hi\" twice\"")},
+        // Quotes around it would leave one open: the other form that splits back whole.
+        {QStringLiteral("a\"b"), QStringLiteral("\"a\"b")},
+        {long255, u'"' + long255 + u'"'},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> quoted = os2::QuoteAsOneArgument(c.text);
+        ASSERT_TRUE(quoted) << c.text.toStdString();
+        EXPECT_EQ(*quoted, c.quoted);
+        EXPECT_FALSE(quoted->isNull());
+        EXPECT_EQ(os2::SplitArguments(*quoted), c.text.isEmpty() ? QStringList() : QStringList{c.text});
+    }
+    EXPECT_FALSE(os2::QuoteAsOneArgument(QStringLiteral("a b\"c d")));
+}

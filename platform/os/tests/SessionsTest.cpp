@@ -358,6 +358,18 @@ TEST_F(Sessions, TestsRecordUnlessTheyAskForRealStarts)
     EXPECT_EQ(starts[0].program, probe());
 }
 
+// The three starters make the working folder current without its trailing backslash only.
+TEST(StartFolder, LosesItsTrailingBackslashOnly)
+{
+    const struct {
+        const char* given;
+        const char* made;
+    } cases[] = {{"C:\\APPS\\", "C:\\APPS"}, {"D:\\", "D:\\"}, {"C:", "C:"}, {"", ""},
+                 {"C:\\APPS", "C:\\APPS"}, {"tools\\", "tools"}, {"\\", "\\"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(os2::StartFolder(QString::fromLatin1(c.given)), QString::fromLatin1(c.made)) << c.given;
+}
+
 // The host's programs know no drive letters: a path of a mapped drive reaches them as a
 // host path. The suite's own programs, beside the running program or in the home folder
 // and below its Utils folder, get the suite's paths as they are.
@@ -387,4 +399,43 @@ TEST_F(Sessions, HostProgramsGetHostPaths)
         ASSERT_FALSE(recorded.starts.isEmpty());
         EXPECT_EQ(recorded.starts.takeLast().arguments, k.arguments) << k.name;
     }
+}
+
+// A recorded child session can be waited for as a real one when the recorder says so: it
+// tells whether the session has ended and how. Its process id is never that of a real
+// process. Other recorders, and the log, give out no process at all.
+TEST_F(Sessions, RecordedSessionsCanBeWaitedFor)
+{
+    STARTDATA d = request(QStringLiteral("tool"), QString());
+    d.Related = SSF_RELATED_CHILD;
+    ULONG pid = 0;
+    int exitCode = 99;
+    {
+        RecordedSessions recorded;
+        ScopedSessionRecorder scope(&recorded);
+        ASSERT_EQ(DosStartSession(&d, nullptr, &pid), NO_ERROR);
+        EXPECT_EQ(pid, 0u);
+        recorded.processes = true;
+        ASSERT_EQ(DosStartSession(&d, nullptr, &pid), NO_ERROR);
+        EXPECT_GT(pid, ULONG(1) << 22);
+        EXPECT_TRUE(WaitForSession(pid, 0, &exitCode));
+        EXPECT_EQ(exitCode, 0);
+        recorded.exitCode = 3;
+        EXPECT_TRUE(WaitForSession(pid, 0, &exitCode));
+        EXPECT_EQ(exitCode, 3);
+        recorded.running = true;
+        EXPECT_FALSE(WaitForSession(pid, 0, &exitCode));
+        // A failed start gives out no process.
+        ULONG none = 0;
+        recorded.forceResult = true;
+        recorded.forcedResult = ERROR_FILE_NOT_FOUND;
+        EXPECT_EQ(DosStartSession(&d, nullptr, &none), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(none, 0u);
+    }
+    // The recorder gone, its session has ended without an exit code.
+    EXPECT_TRUE(WaitForSession(pid, 0, &exitCode));
+    EXPECT_EQ(exitCode, -1);
+    ULONG logged = 0;
+    ASSERT_EQ(DosStartSession(&d, nullptr, &logged), NO_ERROR);
+    EXPECT_EQ(logged, 0u);
 }

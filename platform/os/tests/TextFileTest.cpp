@@ -371,3 +371,27 @@ TEST(AtomicReplace, KilledSavesLeaveTheOldOrTheNewFileAndNothingElse)
     ASSERT_EQ(ReplaceFileAtomically(target, "done"), NO_ERROR);
     EXPECT_EQ(namesIn(drive.root()), QStringList{QStringLiteral("saved.txt")});
 }
+
+// A new file is written whole and takes its name only when complete; whatever already bears
+// the name (a file, a folder, a link, one that leads nowhere) stays as it is, and nothing
+// is left beside it.
+TEST(TextFiles, CreateNeverReplaces)
+{
+    TempDrive drive;
+    ASSERT_EQ(CreateFileAtomically(drive.host(QStringLiteral("new.bmp")), "picture"), NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("new.bmp")), QByteArray("picture"));
+
+    drive.write(QStringLiteral("file"), "old");
+    drive.mkdir(QStringLiteral("folder"));
+    ASSERT_EQ(symlink("file", QFile::encodeName(drive.host(QStringLiteral("link"))).constData()), 0);
+    ASSERT_EQ(symlink("nowhere", QFile::encodeName(drive.host(QStringLiteral("dangling"))).constData()), 0);
+    for (const char* name : {"new.bmp", "file", "folder", "link", "dangling"})
+        EXPECT_EQ(CreateFileAtomically(drive.host(QLatin1String(name)), "new"), ERROR_ALREADY_EXISTS) << name;
+    EXPECT_EQ(drive.read(QStringLiteral("file")), QByteArray("old"));
+    EXPECT_EQ(drive.read(QStringLiteral("new.bmp")), QByteArray("picture"));
+    EXPECT_FALSE(QFileInfo::exists(drive.host(QStringLiteral("nowhere"))));
+    EXPECT_EQ(CreateFileAtomically(drive.host(QStringLiteral("missing/x.bmp")), "new"), ERROR_PATH_NOT_FOUND);
+    const QStringList left = QDir(drive.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_EQ(QSet<QString>(left.begin(), left.end()),
+              (QSet<QString>{"new.bmp", "file", "folder", "link", "dangling"}));
+}

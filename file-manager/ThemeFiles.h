@@ -1,0 +1,40 @@
+#pragma once
+// Themes of the file manager: folders below "Bitmaps" whose names end in "_theme". Each may
+// hold a theme file `Theme.cfg` (colours, tool-bar size and captions, the tool bar's
+// background picture), "preview.bmp" for the settings dialog, the tool-bar pictures and the
+// logo in "Brenvik\", and, for an icon theme, the file-type pictures in "FileTypes\".
+//
+// The theme file lies below the home folder ("Bitmaps\<theme>\Theme.cfg") and is read with
+// the settings files' line rules; nothing caches it and nothing writes it. A theme name
+// that is no plain folder name (it holds "\" or is "..") names no theme file.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace brenvik {
+
+// "_theme": the ending of every theme folder's name.
+QString ThemeFolderEnding();
+
+// The theme file of a theme: home folder + "\Bitmaps\" + Theme + "\Theme.cfg"; "" when the
+// name is no plain folder name.
+QString ThemeFilePath(const QString& Theme);
+
+// The value of Key in the theme file; when the theme has no theme file, in "Theme.cfg" of
+// the current folder; "" when neither holds it.
+QString ReadThemeValue(const QString& Theme, const QString& Key);
+// The value as a number, from the theme file only: 0 when it is missing or no number; the
+// low 16 bits, signed (70000 gives 4464).
+int16_t ReadThemeInt(const QString& Theme, const QString& Key);
+// ReadThemeInt, or Default when that is 0 (a stored 0 never beats the default).
+int16_t GetThemeInt(const QString& Theme, const QString& Key, int16_t Default);
+// As ReadThemeInt, with the whole 32-bit value (colours).
+int32_t ReadThemeLong(const QString& Theme, const QString& Key);
+
+// The theme folders in folder + "Bitmaps\" (folder ends with "\"), in the order the
+// folder's search returns them; files whose names end in "_theme" are none.
+QStringList ThemeFolders(const QString& folder);
+
+} // namespace brenvik

@@ -1,0 +1,64 @@
+#pragma once
+// The picture converter `Utils/gbmsize`, which the file manager (its preview and its
+// conversion command) and the desktop (pictures for its background) start:
+//
+//   gbmsize [-w WIDTH] [-h HEIGHT] [-a] SOURCE TARGET
+//
+// It reads SOURCE by its extension and writes TARGET in the kind its extension names; "-w"
+// and "-h" give the new size in pixels, and "-a" keeps the picture's aspect with them
+// ("-w 230 -a": 230 wide, as high as the aspect wants). Paths are OS/2 paths.
+//
+// Kinds, by extension without regard to case:
+//   read and written: BMP (also .DIB), JPEG (.JPG, .JPEG, .JPE), TIFF (.TIF, .TIFF), XBM, PNG
+//   read only:        GIF, TGA, RLE (a run-length compressed bitmap)
+//   refused:          PCX, IFF, IMG, VGA, CVP and every other extension
+// Only the picture readers of the kind the extension names decode a file, in this process;
+// no outside program runs. A picture with transparent parts is put on white for the kinds
+// without transparency (BMP, JPEG, XBM).
+//
+// The target is written whole through a temporary file beside it and never replaces what
+// bears its name. Every refusal writes nothing, says why on the error output and ends the
+// program with its exit code (TConvertResult).
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace gbmsize {
+
+enum TConvertResult : int {
+    crOk = 0,
+    crUsage = 1,          // the arguments are wrong
+    crSourceUnreadable = 2, // the source is missing, no regular file, unreadable or too large
+    crCannotRead = 3,     // pictures of the source's kind cannot be read
+    crCannotWrite = 4,    // pictures of the target's kind cannot be written
+    crTargetExists = 5,   // something bears the target's name
+    crBadPicture = 6,     // the source holds no picture of its kind, or the new size is too large
+    crWriteFailed = 7,    // the target could not be written (no folder, no room, no permission)
+};
+
+struct TConvertRequest {
+    int Width = 0;  // 0: not given
+    int Height = 0; // 0: not given
+    bool KeepAspect = false;
+    QString Source;
+    QString Target;
+};
+
+// The largest edge the converter makes or reads, in pixels.
+inline constexpr int MaxEdge = 16384;
+
+// Parses the arguments (without the program's name); crUsage and *message when they are
+// wrong.
+TConvertResult ParseConvertArguments(const QStringList& arguments, TConvertRequest* request, QString* message);
+
+// The size a picture of `size` becomes (at least 1 by 1).
+QSize ConvertedSize(const QSize& size, const TConvertRequest& request);
+
+// Converts; crOk, or the refusal with *message.
+TConvertResult ConvertPicture(const TConvertRequest& request, QString* message);
+
+// The program: parses, converts, prints a refusal on the error output; the exit code.
+int RunConverter(const QStringList& arguments);
+
+} // namespace gbmsize

@@ -1,0 +1,10 @@
+// The picture converter: gbmsize [-w width] [-h height] [-a] source target.
+#include "file-manager/gbmsize/PictureConverter.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return gbmsize::RunConverter(app.arguments().mid(1));
+}

@@ -1,0 +1,266 @@
+#include "file-manager/gbmsize/PictureConverter.h"
+
+#include "platform/testing/TempDrive.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace gbmsize;
+using qor::testing::TempDrive;
+
+namespace {
+
+// The pattern of the samples in data/: 16 by 16, the top half green, below it the left half
+// red and the right half blue.
+QImage Pattern()
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.setPixel(x, y, y < 8 ? qRgb(0, 160, 0) : x < 8 ? qRgb(200, 0, 0) : qRgb(0, 0, 200));
+    return image;
+}
+
+// Which of red, green and blue is strongest (JPEG changes colours a little).
+char Strongest(QRgb c)
+{
+    return qRed(c) > qGreen(c) && qRed(c) > qBlue(c) ? 'r' : qGreen(c) > qBlue(c) ? 'g' : 'b';
+}
+
+QImage ReadPicture(const QString& host, const char* format)
+{
+    QImageReader reader(host, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+struct Drive : TempDrive {
+    Drive()
+    {
+        mkdir(QStringLiteral("pics"));
+        for (const char* name : {"sample.gif", "sample.tga", "sample.rle"}) {
+            QFile f(QOR_DATA("") + QLatin1String(name));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+            write(QStringLiteral("pics/") + QLatin1String(name), f.readAll());
+        }
+        const struct {
+            const char* name;
+            const char* format;
+        } made[] = {{"sample.bmp", "bmp"}, {"sample.dib", "bmp"},  {"sample.jpg", "jpeg"}, {"sample.JPEG", "jpeg"},
+                    {"sample.jpe", "jpeg"}, {"sample.tif", "tiff"}, {"sample.TIFF", "tiff"}, {"sample.png", "png"},
+                    {"sample.xbm", "xbm"}};
+        for (const auto& m : made) {
+            QImageWriter writer(host(QStringLiteral("pics/") + QLatin1String(m.name)), m.format);
+            writer.setQuality(100);
+            EXPECT_TRUE(writer.write(Pattern())) << m.name;
+        }
+    }
+    TConvertResult convert(const QString& source, const QString& target, QString* message = nullptr,
+                           int width = 0, bool keepAspect = false)
+    {
+        TConvertRequest r;
+        r.Source = source;
+        r.Target = target;
+        r.Width = width;
+        r.KeepAspect = keepAspect;
+        QString m;
+        return ConvertPicture(r, message ? message : &m);
+    }
+    QStringList entries(const QString& folder) const
+    {
+        return QDir(host(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+};
+
+} // namespace
+
+// Every kind it reads becomes a bitmap showing the same picture (an XBM has two colours).
+TEST(PictureConverter, ReadsEveryKindItCan)
+{
+    Drive drive;
+    for (const char* name : {"sample.bmp", "sample.dib", "sample.rle", "sample.jpg", "sample.JPEG", "sample.jpe",
+                             "sample.gif", "sample.tif", "sample.TIFF", "sample.tga", "sample.png", "sample.xbm"}) {
+        SCOPED_TRACE(name);
+        const QString target = QStringLiteral("C:\\pics\\") + QLatin1String(name) + QStringLiteral(".bmp");
+        ASSERT_EQ(drive.convert(QStringLiteral("C:\\pics\\") + QLatin1String(name), target), crOk);
+        const QImage out = ReadPicture(drive.host(QStringLiteral("pics/") + QLatin1String(name) + ".bmp"), "bmp");
+        ASSERT_EQ(out.size(), QSize(16, 16));
+        if (QByteArray(name).endsWith("xbm")) {
+            EXPECT_TRUE(out.pixel(2, 2) == qRgb(0, 0, 0) || out.pixel(2, 2) == qRgb(255, 255, 255));
+            continue;
+        }
+        EXPECT_EQ(Strongest(out.pixel(2, 2)), 'g');
+        EXPECT_EQ(Strongest(out.pixel(2, 13)), 'r');
+        EXPECT_EQ(Strongest(out.pixel(13, 13)), 'b');
+    }
+}
+
+// Every kind it writes is written by the target's extension and reads back.
+TEST(PictureConverter, WritesEveryKindItCan)
+{
+    Drive drive;
+    const struct {
+        const char* target;
+        const char* format;
+    } cases[] = {{"out.bmp", "bmp"}, {"out.DIB", "bmp"},  {"out.jpg", "jpeg"}, {"out.jpeg", "jpeg"},
+                 {"out.jpe", "jpeg"}, {"out.tif", "tiff"}, {"out.tiff", "tiff"}, {"out.xbm", "xbm"},
+                 {"out.png", "png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        ASSERT_EQ(drive.convert(QStringLiteral("C:\\pics\\sample.gif"), QStringLiteral("C:\\pics\\") + QLatin1String(c.target)),
+                  crOk);
+        EXPECT_EQ(ReadPicture(drive.host(QStringLiteral("pics/") + QLatin1String(c.target)), c.format).size(), QSize(16, 16));
+    }
+    // Transparent parts are put on white for a bitmap.
+    QImage clear(2, 2, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    ASSERT_TRUE(clear.save(drive.host(QStringLiteral("pics/clear.png")), "png"));
+    ASSERT_EQ(drive.convert(QStringLiteral("C:\\pics\\clear.png"), QStringLiteral("C:\\pics\\clear.bmp")), crOk);
+    EXPECT_EQ(ReadPicture(drive.host(QStringLiteral("pics/clear.bmp")), "bmp").pixel(1, 1), qRgb(255, 255, 255));
+}
+
+// A refusal writes nothing and says why; a target that exists is never replaced.
+TEST(PictureConverter, RefusalsWriteNothing)
+{
+    Drive drive;
+    drive.write(QStringLiteral("pics/exists.bmp"), "keep");
+    drive.write(QStringLiteral("pics/broken.jpg"), "no picture in here");
+    for (const char* kind : {"pcx", "iff", "img", "vga", "cvp", "lbm"})
+        drive.write(QStringLiteral("pics/sample.") + QLatin1String(kind), QByteArray(64, '\x0a'));
+    drive.mkdir(QStringLiteral("pics/folder.bmp"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(drive.host(QStringLiteral("pics/fifo.gif"))).constData(), 0600), 0);
+    const QStringList before = drive.entries(QStringLiteral("pics"));
+    const struct {
+        const char* source;
+        const char* target;
+        TConvertResult result;
+        const char* says;
+    } cases[] = {
+        {"sample.pcx", "a.bmp", crCannotRead, "PCX"},
+        {"sample.iff", "a.bmp", crCannotRead, "IFF"},
+        {"sample.img", "a.bmp", crCannotRead, "IMG"},
+        {"sample.vga", "a.bmp", crCannotRead, "VGA"},
+        {"sample.cvp", "a.bmp", crCannotRead, "CVP"},
+        {"sample.lbm", "a.bmp", crCannotRead, "LBM"},
+        {"sample.bmp", "a.gif", crCannotWrite, "GIF"},
+        {"sample.bmp", "a.TGA", crCannotWrite, "TGA"},
+        {"sample.bmp", "a.pcx", crCannotWrite, "PCX"},
+        {"sample.bmp", "a.iff", crCannotWrite, "IFF"},
+        {"sample.bmp", "a.img", crCannotWrite, "IMG"},
+        {"sample.bmp", "a.cvp", crCannotWrite, "CVP"},
+        {"sample.bmp", "a.rle", crCannotWrite, "RLE"},
+        {"sample.bmp", "noextension", crCannotWrite, "noextension"},
+        {"missing.bmp", "a.bmp", crSourceUnreadable, "missing.bmp"},
+        {"folder.bmp", "a.bmp", crSourceUnreadable, "folder.bmp"},
+        {"fifo.gif", "a.bmp", crSourceUnreadable, "fifo.gif"},
+        {"broken.jpg", "a.bmp", crBadPicture, "broken.jpg"},
+        {"sample.gif", "exists.bmp", crTargetExists, "exists.bmp"},
+        {"sample.gif", "folder.bmp", crTargetExists, "folder.bmp"},
+        {"sample.gif", "nowhere\\a.bmp", crWriteFailed, "nowhere"},
+    };
+    qor::testing::FailIfStuck guard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source + std::string(" -> ") + c.target);
+        QString message;
+        EXPECT_EQ(drive.convert(QStringLiteral("C:\\pics\\") + QLatin1String(c.source),
+                                QStringLiteral("C:\\pics\\") + QLatin1String(c.target), &message),
+                  c.result);
+        EXPECT_TRUE(message.contains(QLatin1String(c.says))) << message.toStdString();
+    }
+    EXPECT_EQ(drive.entries(QStringLiteral("pics")), before);
+    EXPECT_EQ(drive.read(QStringLiteral("pics/exists.bmp")), QByteArray("keep"));
+}
+
+// "-w" and "-h" give the size, "-a" keeps the aspect (halves rounded up); a size beyond
+// the largest edge is refused.
+TEST(PictureConverter, Sizes)
+{
+    const struct {
+        QSize from;
+        int w, h;
+        bool keep;
+        QSize to;
+    } cases[] = {
+        {{400, 300}, 230, 0, true, {230, 173}}, {{400, 300}, 230, 0, false, {230, 300}},
+        {{16, 16}, 230, 0, true, {230, 230}},     {{400, 300}, 0, 150, true, {200, 150}},
+        {{400, 300}, 100, 100, true, {100, 75}}, {{300, 400}, 100, 100, true, {75, 100}},
+        {{400, 300}, 100, 100, false, {100, 100}}, {{400, 300}, 0, 0, true, {400, 300}},
+        {{1000, 1}, 230, 0, true, {230, 1}},
+    };
+    for (const auto& c : cases) {
+        TConvertRequest r;
+        r.Width = c.w;
+        r.Height = c.h;
+        r.KeepAspect = c.keep;
+        EXPECT_EQ(ConvertedSize(c.from, r), c.to) << c.from.width() << "x" << c.from.height();
+    }
+    Drive drive;
+    QImage tall(1, 1000, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    ASSERT_TRUE(tall.save(drive.host(QStringLiteral("pics/tall.bmp")), "bmp"));
+    QString message;
+    EXPECT_EQ(drive.convert(QStringLiteral("C:\\pics\\tall.bmp"), QStringLiteral("C:\\pics\\wide.bmp"), &message, 230, true),
+              crBadPicture);
+    EXPECT_FALSE(drive.exists(QStringLiteral("pics/wide.bmp")));
+}
+
+// The two layouts its callers use, and the arguments it refuses.
+TEST(PictureConverter, Arguments)
+{
+    TConvertRequest r;
+    QString message;
+    ASSERT_EQ(ParseConvertArguments({"-w", "230", "-a", "C:\\a b\\x.gif", "C:\\t\\~v.bmp"}, &r, &message), crOk);
+    EXPECT_EQ(r.Width, 230);
+    EXPECT_EQ(r.Height, 0);
+    EXPECT_TRUE(r.KeepAspect);
+    EXPECT_EQ(r.Source, QStringLiteral("C:\\a b\\x.gif"));
+    EXPECT_EQ(r.Target, QStringLiteral("C:\\t\\~v.bmp"));
+    ASSERT_EQ(ParseConvertArguments({"C:\\x.tga", "C:\\x.bmp"}, &r, &message), crOk);
+    EXPECT_EQ(r.Width, 0);
+    EXPECT_FALSE(r.KeepAspect);
+    const QStringList wrong[] = {
+        {}, {"C:\\x.gif"}, {"a.gif", "b.bmp", "c.bmp"}, {"-w", "a.gif", "b.bmp"}, {"-w", "0", "a.gif", "b.bmp"},
+        {"-w", "99999", "a.gif", "b.bmp"}, {"-q", "a.gif", "b.bmp"}, {"a.gif", "b.bmp", "-h"}, {"", "b.bmp"},
+    };
+    for (const QStringList& args : wrong) {
+        EXPECT_EQ(ParseConvertArguments(args, &r, &message), crUsage) << args.join(u' ').toStdString();
+        EXPECT_FALSE(message.isEmpty());
+    }
+}
+
+// The program: both layouts as the file manager and the desktop pass them, and its exit
+// codes with a message on the error output.
+TEST(PictureConverter, TheProgram)
+{
+    Drive drive;
+    drive.mkdir(QStringLiteral("my pics"));
+    drive.write(QStringLiteral("my pics/a.gif"), drive.read(QStringLiteral("pics/sample.gif")));
+    auto run = [&](const QStringList& args, QByteArray* err = nullptr) {
+        QProcess p;
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../gbmsize"), args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        if (err)
+            *err = p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    EXPECT_EQ(run({"-w", "230", "-a", "C:\\my pics\\a.gif", "C:\\pics\\preview.bmp"}), crOk);
+    EXPECT_EQ(ReadPicture(drive.host(QStringLiteral("pics/preview.bmp")), "bmp").size(), QSize(230, 230));
+    EXPECT_EQ(run({"C:\\my pics\\a.gif", "C:\\my pics\\a.TIF"}), crOk);
+    EXPECT_EQ(ReadPicture(drive.host(QStringLiteral("my pics/a.TIF")), "tiff").size(), QSize(16, 16));
+
+    QByteArray err;
+    EXPECT_EQ(run({"C:\\my pics\\a.gif", "C:\\my pics\\a.TIF"}, &err), crTargetExists);
+    EXPECT_TRUE(err.startsWith("gbmsize: ")) << err.toStdString();
+    EXPECT_EQ(run({"C:\\my pics\\a.gif", "C:\\my pics\\a.gif.GIF"}, &err), crCannotWrite);
+    EXPECT_EQ(run({"-x"}, &err), crUsage);
+    EXPECT_TRUE(err.contains("usage") || err.contains("-x")) << err.toStdString();
+    EXPECT_EQ(drive.entries(QStringLiteral("my pics")), (QStringList{"a.gif", "a.TIF"}));
+}

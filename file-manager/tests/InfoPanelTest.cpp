@@ -1,0 +1,433 @@
+// The information panel's upper part: descriptions, previews through the picture converter,
+// saving the preview and converting pictures.
+#include "file-manager/tests/MainFormTesting.h"
+
+#include "file-manager/InfoPanelRules.h"
+#include "file-manager/LibraryImports.h"
+
+#include "controls/CustomFileControls.h"
+#include "controls/ListBox.h"
+#include "platform/os/PrivateTempFiles.h"
+#include "platform/testing/TestEnvironment.h"
+#include "platform/pm/Picture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+
+#include <sys/stat.h>
+
+using namespace brenvik;
+using namespace brenvik::testing;
+
+namespace {
+
+// Stands in for the picture converter: records each start and, as the converter does,
+// writes the target (the last argument) as a bitmap of `size` and ends with `exitCode`;
+// while `running` is set it has not ended yet, and writes when it is cleared.
+class FakeConverter : public os2::SessionRecorder {
+public:
+    FakeConverter() { os2::SetSessionRecorder(this); }
+    ~FakeConverter() override { os2::SetSessionRecorder(nullptr); }
+
+    os2::APIRET record(const os2::SessionStart& start) override
+    {
+        starts.append(start);
+        folders.append(os2::CurrentFolder());
+        if (!running)
+            writeTarget(start);
+        return os2::NO_ERROR;
+    }
+    bool recordsProcesses() const override { return true; }
+    bool waitFor(os2::ULONG, int, int* code) override
+    {
+        if (running)
+            return false;
+        *code = exitCode;
+        return true;
+    }
+    // Ends the running session after writing what the last start asked for.
+    void finish()
+    {
+        writeTarget(starts.last());
+        running = false;
+    }
+    QStringList arguments(int i = -1) const
+    {
+        return os2::SplitArguments(starts.value(i < 0 ? starts.size() - 1 : i).data.PgmInputs);
+    }
+
+    QVector<os2::SessionStart> starts;
+    QStringList folders;
+    QSize size{400, 300};
+    int exitCode = 0;
+    bool running = false;
+
+private:
+    void writeTarget(const os2::SessionStart& start) const
+    {
+        if (exitCode != 0 || size.isEmpty())
+            return;
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        picture.save(os2::ToHostPath(os2::SplitArguments(start.data.PgmInputs).last()), "BMP");
+    }
+};
+
+struct PanelDrive : ProgramDrive {
+    PanelDrive()
+    {
+        write(QStringLiteral("qor/QORConf/brenvik.cfg"),
+              "ShowInfoPanel=1\r\nShowStatus=1\r\nShowButtons=1\r\nid_diz=descript.ion\r\nWaitForPreview=1000\r\n");
+        write(QStringLiteral("Work/photo.JPG"), "jpeg");
+        write(QStringLiteral("Work/notes.txt"), "n");
+        QImage scan(230, 460, QImage::Format_RGB32);
+        scan.fill(Qt::red);
+        scan.save(host(QStringLiteral("Work/scan.bmp")), "BMP");
+        write(QStringLiteral("Pics/descript.ion"), "A folder of pictures\r\nsecond line\r\n");
+        write(QStringLiteral("Pics/photo.JPG"), "jpeg");
+        write(QStringLiteral("Pics/notes.txt"), "n");
+        mkdir(QStringLiteral("prog/Utils"));
+    }
+};
+
+struct PanelWindow : TestWindow {
+    explicit PanelWindow(const QString& folder = QStringLiteral("C:\\Work")) : TestWindow({folder}) {}
+    // Selects an item as a click or a cursor key does.
+    void choose(const QString& text) const
+    {
+        select(text);
+        form->UpdateItemStatus();
+    }
+    // Lists another folder, as the path field does.
+    void go(const QString& folder) const
+    {
+        form->CurrentFolder = folder;
+        form->LoadList();
+    }
+    bool pictureShown() const { return !form->InfoImage->pixmap().isNull(); }
+    // logo, description or picture, as the user sees it, with its layout.
+    QString state() const
+    {
+        TMainForm& f = *form;
+        const bool tall = f.Dirs->y() == 207 && f.Drives->y() == 190;
+        EXPECT_EQ(f.l_case->geometry(), f.Dirs->geometry());
+        EXPECT_EQ(f.Dirs->y() + f.Dirs->height(), f.InfoPanel->height());
+        if (f.InfoScroll->isVisible() && !f.Image1->isVisible() && !f.InfoLabel->isVisible() && tall && f.PreviewShown)
+            return QStringLiteral("picture");
+        if (f.Image1->isVisible() && f.InfoLabel->isVisible() && !f.InfoScroll->isVisible() && tall
+            && !f.DescriptionFile.isEmpty())
+            return QStringLiteral("description");
+        if (f.Image1->isVisible() && !f.InfoScroll->isVisible() && !tall && f.DescriptionFile.isEmpty())
+            return QStringLiteral("logo");
+        return QStringLiteral("mixed");
+    }
+};
+
+// The private folder's preview pictures.
+QStringList PreviewFiles()
+{
+    QString folder;
+    QString host;
+    os2::QueryPrivateTempFolder(&folder, &host);
+    return QDir(host).entryList({QStringLiteral("bkview-*")}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// A picture is converted for the preview by a hidden child session of the converter in the
+// program's Utils folder, into a picture of its own in the private folder, which shows once
+// the converter ended well and is then removed.
+TEST(InfoPanel, PreviewThroughTheConverter)
+{
+    PanelDrive drive;
+    drive.mkdir(QStringLiteral("My Pics"));
+    drive.write(QStringLiteral("My Pics/a b.gif"), "gif");
+    PanelWindow w(QStringLiteral("C:\\My Pics"));
+    TMainForm& f = w.show();
+    FakeConverter converter;
+    w.choose(QStringLiteral("a b.gif"));
+    ASSERT_EQ(converter.starts.size(), 1);
+    const os2::STARTDATA& d = converter.starts[0].data;
+    EXPECT_EQ(d.PgmName, QStringLiteral("C:\\prog\\Utils\\gbmsize.exe"));
+    EXPECT_EQ(converter.folders[0], QStringLiteral("C:\\prog\\Utils"));
+    EXPECT_EQ(d.FgBg, os2::SSF_FGBG_BACK);
+    EXPECT_EQ(d.PgmControl, os2::SSF_CONTROL_INVISIBLE);
+    EXPECT_EQ(d.Related, os2::SSF_RELATED_CHILD);
+    const QStringList args = converter.arguments();
+    ASSERT_EQ(args.size(), 5);
+    EXPECT_EQ(args.mid(0, 4), (QStringList{"-w", "230", "-a", "C:\\My Pics\\a b.gif"}));
+    QString privateFolder;
+    os2::QueryPrivateTempFolder(&privateFolder);
+    EXPECT_TRUE(args[4].startsWith(privateFolder + QStringLiteral("\\bkview-"))) << args[4].toStdString();
+    EXPECT_TRUE(args[4].endsWith(QStringLiteral(".bmp")));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.pictureShown(); }, 5000));
+    EXPECT_EQ(w.state(), QStringLiteral("picture"));
+    EXPECT_EQ(f.InfoImage->geometry(), QRect(2, 10, 226, 170));
+    EXPECT_TRUE(QTest::qWaitFor([] { return PreviewFiles().isEmpty(); }, 5000)) << PreviewFiles().join(u' ').toStdString();
+
+    // Selected again, the same item is not converted again; a bitmap is shown without the
+    // converter.
+    w.choose(QStringLiteral("a b.gif"));
+    EXPECT_EQ(converter.starts.size(), 1);
+    drive.write(QStringLiteral("My Pics/scan.BMP"), drive.read(QStringLiteral("Work/scan.bmp")));
+    w.go(QStringLiteral("C:\\My Pics\\"));
+    w.choose(QStringLiteral("scan.BMP"));
+    EXPECT_EQ(converter.starts.size(), 1);
+    EXPECT_EQ(w.state(), QStringLiteral("picture"));
+    EXPECT_EQ(f.InfoImage->geometry(), QRect(69, 2, 93, 186));
+}
+
+// The window goes on while the converter works; a picture that comes too late for its item
+// is not shown, nor one from a converter that failed; each preview has a picture name of
+// its own.
+TEST(InfoPanel, LateOrFailedConverter)
+{
+    PanelDrive drive;
+    PanelWindow w;
+    TMainForm& f = w.show();
+    FakeConverter converter;
+    converter.running = true;
+    w.choose(QStringLiteral("photo.JPG"));
+    EXPECT_EQ(w.state(), QStringLiteral("picture"));
+    EXPECT_FALSE(w.pictureShown());
+    w.choose(QStringLiteral("notes.txt"));
+    EXPECT_EQ(w.state(), QStringLiteral("logo"));
+    converter.finish();
+    QTest::qWait(200);
+    EXPECT_FALSE(w.pictureShown());
+    EXPECT_EQ(w.state(), QStringLiteral("logo"));
+
+    // Two previews one after the other: two names; only the second one's picture shows.
+    drive.write(QStringLiteral("Work/other.gif"), "gif");
+    f.LoadList();
+    converter.running = true;
+    w.choose(QStringLiteral("photo.JPG"));
+    w.choose(QStringLiteral("other.gif"));
+    ASSERT_EQ(converter.starts.size(), 3);
+    EXPECT_NE(converter.arguments(1).last(), converter.arguments(2).last());
+    converter.finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.pictureShown(); }, 5000));
+
+    converter.exitCode = 4;
+    w.choose(QStringLiteral("photo.JPG"));
+    QTest::qWait(200);
+    EXPECT_FALSE(w.pictureShown());
+    EXPECT_EQ(w.state(), QStringLiteral("picture"));
+    EXPECT_TRUE(f.PreviewShown);
+}
+
+// The preview is keyed by the item's full path: a file of the same name in another folder is
+// converted anew.
+TEST(InfoPanel, SameNameInAnotherFolder)
+{
+    PanelDrive drive;
+    PanelWindow w;
+    w.show();
+    FakeConverter converter;
+    w.choose(QStringLiteral("photo.JPG"));
+    w.go(QStringLiteral("C:\\Pics\\"));
+    w.choose(QStringLiteral("photo.JPG"));
+    ASSERT_EQ(converter.starts.size(), 2);
+    EXPECT_EQ(converter.arguments().at(3), QStringLiteral("C:\\Pics\\photo.JPG"));
+}
+
+// Without the preview switch or with the panel hidden, selecting a picture changes nothing.
+// Switched on again, the selected picture is shown.
+TEST(InfoPanel, PreviewSwitchAndHiddenPanel)
+{
+    PanelDrive drive;
+    PanelWindow w;
+    TMainForm& f = w.show();
+    FakeConverter converter;
+    f.mShowPreview2->trigger();
+    EXPECT_FALSE(f.mShowPreview2->isChecked());
+    w.choose(QStringLiteral("photo.JPG"));
+    EXPECT_TRUE(converter.starts.isEmpty());
+    EXPECT_EQ(w.state(), QStringLiteral("logo"));
+    f.mShowPreview2->trigger();
+    EXPECT_EQ(converter.starts.size(), 1);
+    EXPECT_EQ(w.state(), QStringLiteral("picture"));
+    f.mShowPreview2->trigger();
+    EXPECT_EQ(w.state(), QStringLiteral("logo"));
+    f.mShowPreview2->trigger();
+
+    f.mInfoPanel->trigger();
+    EXPECT_EQ(f.InfoPanel->width(), 0);
+    w.choose(QStringLiteral("notes.txt"));
+    w.choose(QStringLiteral("scan.bmp"));
+    EXPECT_EQ(converter.starts.size(), 2); // none more
+}
+
+// A folder's description shows in place of the picture area; a picture replaces it and
+// another item brings it back from what was read, without reading the file again.
+TEST(InfoPanel, DescriptionPictureAndLogo)
+{
+    PanelDrive drive;
+    PanelWindow w(QStringLiteral("C:\\Pics"));
+    TMainForm& f = w.show();
+    FakeConverter converter;
+    EXPECT_EQ(w.state(), QStringLiteral("description"));
+    EXPECT_EQ(f.DescriptionFile, QStringLiteral("C:\\Pics\\descript.ion"));
+    EXPECT_EQ(f.InfoLabel->toPlainText(), QStringLiteral("A folder of pictures\nsecond line"));
+    w.choose(QStringLiteral("photo.JPG"));
+    EXPECT_EQ(w.state(), QStringLiteral("picture"));
+    drive.write(QStringLiteral("Pics/descript.ion"), "changed");
+    w.choose(QStringLiteral("notes.txt"));
+    EXPECT_EQ(w.state(), QStringLiteral("description"));
+    EXPECT_EQ(f.InfoLabel->toPlainText(), QStringLiteral("A folder of pictures\nsecond line"));
+
+    w.go(QStringLiteral("C:\\Work\\"));
+    EXPECT_EQ(w.state(), QStringLiteral("logo"));
+    w.choose(QStringLiteral("photo.JPG"));
+    EXPECT_EQ(w.state(), QStringLiteral("picture"));
+    w.choose(QStringLiteral("notes.txt"));
+    EXPECT_EQ(w.state(), QStringLiteral("logo"));
+}
+
+// A description of 300 lines shows them all; a line of 300 characters its first 255; a
+// FIFO of the description's name is no description and does not hold the listing up.
+TEST(InfoPanel, DescriptionFiles)
+{
+    PanelDrive drive;
+    QByteArray many;
+    for (int i = 1; i <= 300; ++i)
+        many += "line " + QByteArray::number(i) + "\r\n";
+    drive.write(QStringLiteral("Many/descript.ion"), many);
+    drive.write(QStringLiteral("Long/DESCRIPT.ION"), QByteArray(300, 'x') + "\r\nend\r\n");
+    drive.mkdir(QStringLiteral("Special"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(drive.host(QStringLiteral("Special/descript.ion"))).constData(), 0600), 0);
+    PanelWindow w(QStringLiteral("C:\\Many"));
+    TMainForm& f = w.show();
+    const QStringList lines = f.InfoLabel->toPlainText().split(u'\n');
+    ASSERT_EQ(lines.size(), 300);
+    EXPECT_EQ(lines.last(), QStringLiteral("line 300"));
+    w.go(QStringLiteral("C:\\Long\\"));
+    EXPECT_EQ(f.InfoLabel->toPlainText(), QString(255, u'x') + QStringLiteral("\nend"));
+    qor::testing::FailIfStuck guard;
+    w.go(QStringLiteral("C:\\Special\\"));
+    EXPECT_EQ(w.state(), QStringLiteral("logo"));
+    EXPECT_TRUE(f.DescriptionFile.isEmpty());
+}
+
+// Conversion: the item and the target beside it, whole even with blanks, cut at the last
+// "." of the name only; the list shows the new picture once the converter is done.
+TEST(InfoPanel, ConversionTargets)
+{
+    PanelDrive drive;
+    drive.write(QStringLiteral("MY.PICS/a b.gif"), "gif");
+    PanelWindow w(QStringLiteral("C:\\MY.PICS"));
+    TMainForm& f = w.show();
+    FakeConverter converter;
+    converter.running = true;
+    w.choose(QStringLiteral("a b.gif"));
+    converter.starts.clear();
+    f.mConvert[0]->trigger(); // BMP
+    ASSERT_EQ(converter.starts.size(), 1);
+    EXPECT_EQ(converter.starts[0].data.PgmName, QStringLiteral("C:\\prog\\Utils\\gbmsize.exe"));
+    EXPECT_EQ(converter.starts[0].data.Related, os2::SSF_RELATED_CHILD);
+    EXPECT_EQ(converter.arguments(), (QStringList{"C:\\MY.PICS\\a b.gif", "C:\\MY.PICS\\a b.BMP"}));
+    // The window waits for the converter, not for a fixed time.
+    EXPECT_FALSE(w.form->vFiles->GetCount() == 2);
+    converter.finish();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.vFiles->GetCount() == 2; }, 5000));
+
+    // A negative wait counts as 0: the list is read again at once.
+    drive.write(QStringLiteral("qor/QORConf/brenvik.cfg"), "ShowInfoPanel=1\r\nWaitForPreview=-500\r\n");
+    converter.running = true;
+    drive.write(QStringLiteral("MY.PICS/a b.JPEG"), "written meanwhile");
+    w.choose(QStringLiteral("a b.gif"));
+    f.mConvert[1]->trigger(); // JPEG
+    EXPECT_EQ(converter.arguments().last(), QStringLiteral("C:\\MY.PICS\\a b.JPEG"));
+    EXPECT_EQ(f.vFiles->GetCount(), 3);
+}
+
+namespace {
+
+QStringList saveDialogCall;
+QString saveDialogAnswer;
+QorShortString* FakeSaveDialog(const QorShortString* caption, const QorShortString* dir, const QorShortString* filter,
+                               QorShortString* result)
+{
+    saveDialogCall = {qordlgs::FromShort(caption), qordlgs::FromShort(dir), qordlgs::FromShort(filter)};
+    return qordlgs::ToShort(saveDialogAnswer, result);
+}
+
+} // namespace
+
+// Saving asks for a name in the user's home folder; an existing file is replaced only after
+// a question; a failed save is reported; a cancelled dialog writes nothing.
+TEST(InfoPanel, SavingThePreview)
+{
+    PanelDrive drive;
+    drive.general("userhome=\\root\\Home\r\n");
+    drive.mkdir(QStringLiteral("qor/root/Home"));
+    const TLibraryImports saved = LibraryImports();
+    LibraryImports().QOROPENFILEDIALOG = FakeSaveDialog;
+    PanelWindow w;
+    TMainForm& f = w.show();
+    w.choose(QStringLiteral("scan.bmp"));
+
+    saveDialogAnswer.clear();
+    qor::testing::WithoutModal([&] { f.mSavePreview->trigger(); });
+    EXPECT_EQ(saveDialogCall, (QStringList{"Сохранение файла", "C:\\qor\\root\\Home\\",
+                                           "Рисунки (*.bmp)|Все файлы (*.*)|"}));
+
+    saveDialogAnswer = QStringLiteral("C:\\qor\\root\\Home\\copy");
+    qor::testing::WithoutModal([&] { f.mSavePreview->trigger(); });
+    EXPECT_EQ(pm::TryLoadBitmapFile(saveDialogAnswer).size(), QSize(230, 460));
+
+    // The original picked by mistake: kept after Cancel, replaced after OK.
+    saveDialogAnswer = QStringLiteral("C:\\Work\\photo.JPG");
+    ShownBox box = BoxShownBy([&] { f.mSavePreview->trigger(); });
+    EXPECT_TRUE(box.shown);
+    EXPECT_TRUE(box.text.contains(QStringLiteral("C:\\Work\\photo.JPG")));
+    EXPECT_EQ(drive.read(QStringLiteral("Work/photo.JPG")), QByteArray("jpeg"));
+    qor::testing::WhileModal([&] { f.mSavePreview->trigger(); },
+                             [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_EQ(pm::TryLoadBitmapFile(saveDialogAnswer).size(), QSize(230, 460));
+
+    saveDialogAnswer = QStringLiteral("C:\\nowhere\\copy.bmp");
+    box = BoxShownBy([&] { f.mSavePreview->trigger(); });
+    EXPECT_TRUE(box.shown);
+    EXPECT_TRUE(box.text.contains(QStringLiteral("C:\\nowhere\\copy.bmp")));
+    LibraryImports() = saved;
+}
+
+// With the real converter: the preview appears once it has ended, without the window
+// sleeping, and a conversion's picture appears in the list.
+TEST(InfoPanel, WithTheRealConverter)
+{
+    PanelDrive drive;
+    const QString converter = QCoreApplication::applicationDirPath() + QStringLiteral("/../gbmsize/gbmsize");
+    ASSERT_TRUE(QFile::link(converter, drive.host(QStringLiteral("prog/Utils/gbmsize"))));
+    // Installed, the program folder is the home folder, whose tools take the suite's paths.
+    drive.write(QStringLiteral("prog/QORConf/brenvik.cfg"), drive.read(QStringLiteral("qor/QORConf/brenvik.cfg")));
+    qor::testing::ScopedEnv home("QOR_HOME", "C:\\prog");
+    QFile sample(qor::testing::sourceDir() + QStringLiteral("/file-manager/gbmsize/tests/data/sample.gif"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    drive.write(QStringLiteral("Work/sample.gif"), sample.readAll());
+    os2::ScopedRealSessions real;
+    PanelWindow w;
+    TMainForm& f = w.show();
+    w.choose(QStringLiteral("sample.gif"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.pictureShown(); }, 10000));
+    EXPECT_EQ(f.InfoImage->geometry(), QRect(22, 2, 186, 186));
+    EXPECT_TRUE(QTest::qWaitFor([] { return PreviewFiles().isEmpty(); }, 5000));
+
+    f.mConvert[4]->trigger(); // TIF
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drive.exists(QStringLiteral("Work/sample.TIF")); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < f.vFiles->GetCount(); ++i)
+                if (f.vFiles->GetItem(i)->Text == u"sample.TIF")
+                    return true;
+            return false;
+        },
+        10000));
+}

@@ -1,0 +1,110 @@
+#include "file-manager/ThemeFiles.h"
+
+#include "platform/os/Paths.h"
+#include "platform/testing/TempDrive.h"
+
+#include <gtest/gtest.h>
+
+using namespace brenvik;
+using qor::testing::TempDrive;
+
+namespace {
+
+// A home folder with the theme "Blue_theme"; the current folder C:\Work.
+struct Drive : TempDrive {
+    Drive()
+    {
+        write(QStringLiteral("qor/Bitmaps/Blue_theme/Theme.cfg"),
+              "//colours\r\n"
+              "TOOLBARCOLOR=255\r\n"
+              "ToolbarColor=13553358\r\n"
+              "FileListColor=-5\r\n"
+              "FileListTextColor=blue\r\n"
+              "ToolbarSize=70000\r\n"
+              "ShowButtonsText=0\r\n"
+              "ToolBarImage=back.bmp\r\n"
+              "/InfobarColor=1\r\n"
+              "InfobarColor =2\r\n"
+              "InfobarTextColor=$FF\r\n");
+        write(QStringLiteral("Work/Theme.cfg"), "ToolBarImage=here.bmp\r\nToolbarColor=99\r\nToolbarSize=24\r\n");
+        mkdir(QStringLiteral("prog/Bitmaps"));
+        os2::DosSetCurrentDir(QStringLiteral("C:\\Work"));
+    }
+    ~Drive() { os2::DosSetCurrentDir(QStringLiteral("C:\\")); }
+};
+
+} // namespace
+
+// Keys match without regard to the case of A to Z, the first matching line counts, a value
+// that is no number reads 0; numbers are the settings files' (a "$" hexadecimal).
+TEST(ThemeFiles, ReadersOfOneThemeFile)
+{
+    Drive drive;
+    const QString t = QStringLiteral("Blue_theme");
+    EXPECT_EQ(ReadThemeLong(t, QStringLiteral("ToolbarColor")), 255);
+    EXPECT_EQ(ReadThemeLong(t, QStringLiteral("FileListColor")), -5);
+    EXPECT_EQ(ReadThemeLong(t, QStringLiteral("FileListTextColor")), 0);
+    EXPECT_EQ(ReadThemeLong(t, QStringLiteral("InfobarColor")), 0); // "InfobarColor " is another key
+    EXPECT_EQ(ReadThemeLong(t, QStringLiteral("InfobarTextColor")), 255);
+    EXPECT_EQ(ReadThemeValue(t, QStringLiteral("toolbarimage")), QStringLiteral("back.bmp"));
+    EXPECT_EQ(ReadThemeValue(t, QStringLiteral("ToolbarColor")), QStringLiteral("255"));
+    EXPECT_EQ(ReadThemeValue(t, QStringLiteral("Missing")), QString());
+    EXPECT_EQ(ThemeFilePath(t), QStringLiteral("C:\\qor\\Bitmaps\\Blue_theme\\Theme.cfg"));
+}
+
+// Sizes through GetThemeInt: 0, no number or a missing key give the default; a number
+// beyond 16 bits keeps its low 16 bits.
+TEST(ThemeFiles, SizesAndTheirDefaults)
+{
+    Drive drive;
+    const struct {
+        const char* lines;
+        int16_t size;
+    } cases[] = {
+        {"ToolbarSize=0\r\n", 36},
+        {"ToolbarSize=70000\r\n", 4464},
+        {"ToolbarSize=24\r\nToolbarSize=48\r\n", 24},
+        {"ToolbarSize=big\r\n", 36},
+        {"ShowButtonsText=1\r\n", 36},
+        {"toolbarsize=-2\r\n", -2},
+    };
+    for (const auto& c : cases) {
+        drive.write(QStringLiteral("qor/Bitmaps/Size_theme/Theme.cfg"), c.lines);
+        EXPECT_EQ(GetThemeInt(QStringLiteral("Size_theme"), QStringLiteral("ToolbarSize"), 36), c.size) << c.lines;
+    }
+    EXPECT_EQ(ReadThemeInt(QStringLiteral("Size_theme"), QStringLiteral("ShowButtonsText")), 0);
+}
+
+// Without a theme file below the home folder only the picture of the tool bar comes from a
+// "Theme.cfg" in the current folder: colours and sizes read 0. A name that would leave the
+// Bitmaps folder names no theme file.
+TEST(ThemeFiles, MissingThemeFile)
+{
+    Drive drive;
+    for (const char* theme : {"Gone_theme", "..", "..\\Blue_theme", ""}) {
+        SCOPED_TRACE(theme);
+        const QString t = QLatin1String(theme);
+        EXPECT_EQ(ReadThemeValue(t, QStringLiteral("ToolBarImage")), QStringLiteral("here.bmp"));
+        EXPECT_EQ(ReadThemeLong(t, QStringLiteral("ToolbarColor")), 0);
+        EXPECT_EQ(ReadThemeInt(t, QStringLiteral("ToolbarSize")), 0);
+        EXPECT_EQ(GetThemeInt(t, QStringLiteral("ToolbarSize"), 36), 36);
+    }
+    EXPECT_EQ(ThemeFilePath(QStringLiteral("..")), QString());
+    os2::DosSetCurrentDir(QStringLiteral("C:\\"));
+    EXPECT_EQ(ReadThemeValue(QStringLiteral("Gone_theme"), QStringLiteral("ToolBarImage")), QString());
+}
+
+// Theme folders are the folders whose names end in "_theme", without regard to case; files
+// of such a name and other folders are none.
+TEST(ThemeFiles, ThemeFoldersBelowBitmaps)
+{
+    Drive drive;
+    drive.mkdir(QStringLiteral("prog/Bitmaps/Default_theme"));
+    drive.mkdir(QStringLiteral("prog/Bitmaps/Night_THEME"));
+    drive.mkdir(QStringLiteral("prog/Bitmaps/dialogs"));
+    drive.mkdir(QStringLiteral("prog/Bitmaps/theme"));
+    drive.write(QStringLiteral("prog/Bitmaps/File_theme"), "not a folder");
+    const QStringList found = ThemeFolders(QStringLiteral("C:\\prog\\"));
+    EXPECT_EQ(QSet<QString>(found.begin(), found.end()), (QSet<QString>{"Default_theme", "Night_THEME"}));
+    EXPECT_TRUE(ThemeFolders(QStringLiteral("C:\\nowhere\\")).isEmpty());
+}

@@ -1,0 +1,96 @@
+// The bar as a whole: its width modes, the drawers that slide it almost off the screen, the
+// main button, Esc, the clock, the hidden button that hides minimised windows, and the
+// screen edge it keeps free.
+#include "panel/PanelWindow.h"
+
+#include "panel/PanelGeometry.h"
+#include "panel/PanelMenu.h"
+
+#include "platform/os/Clock.h"
+#include "platform/pm/Geometry.h"
+#include "platform/x11/DesktopWindows.h"
+
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressBar>
+
+namespace tolvane {
+
+void TMainForm::AdjustPanelWidth()
+{
+    const TBarSpan span =
+        BarSpan(DynamicWidth, indPanel2->width(), ProgramCount(), MainButton->width(), pm::ScreenWidth());
+    setGeometry(span.Left, y(), span.Width, height());
+    UpdateScreenEdge();
+}
+
+void TMainForm::bLeftOnClick()
+{
+    move(LeftDrawerSlide(x(), width(), pm::ScreenWidth()), y());
+    UpdateScreenEdge();
+}
+
+void TMainForm::bRightOnClick()
+{
+    move(RightDrawerSlide(x(), width(), pm::ScreenWidth()), y());
+    UpdateScreenEdge();
+}
+
+void TMainForm::UpdateScreenEdge()
+{
+    const TReservedEdge edge = ReservedEdge(geometry(), QSize(pm::ScreenWidth(), pm::ScreenHeight()));
+    os2::ReserveScreenEdge(windowHandle(), edge.Edge, edge.Thickness, edge.From, edge.To);
+}
+
+void TMainForm::BQIONCLICK()
+{
+    // The menu places itself as it is shown.
+    MMenu->setVisible(!MMenu->isVisible());
+}
+
+void TMainForm::BQIONMOUSEUP(pm::TMouseButton Button, pm::TShiftState, int, int)
+{
+    if (Button != pm::mbRight)
+        return;
+    popUpAt(pmGo, PopupPoint(lowerLeftOnScreen(MainButton), IconSize, pm::ScreenHeight()));
+}
+
+pm::TPoint TMainForm::lowerLeftOnScreen(const QWidget* button) const
+{
+    return pm::PmScreenPoint(button->mapToGlobal(QPoint(0, button->height() - 1)));
+}
+
+void TMainForm::popUpAt(QMenu* menu, pm::TPoint lowerLeft)
+{
+    const int height = menu->sizeHint().height();
+    menu->popup(pm::QtScreenPoint(pm::TPoint{lowerLeft.x, lowerLeft.y + height - 1}));
+}
+
+void TMainForm::MainFormOnTranslateShortCut(pm::TKeyCode& KeyCode)
+{
+    if (KeyCode == pm::kbEsc)
+        MMenu->hide();
+}
+
+void TMainForm::Timer1OnTimer()
+{
+    os2::DATETIME now;
+    os2::DosGetDateTime(&now);
+    Clock->setText(ClockCaption(now));
+    lDate->setText(DateCaption(DayNames, now));
+    lDate->setToolTip(QLocale().toString(QDate(now.year, now.month, now.day), QLocale::ShortFormat));
+    secProgress->setValue(now.seconds);
+}
+
+void TMainForm::bRollOnClick()
+{
+    for (const os2::TopLevelWindow& window : os2::ListTopLevelWindows()) {
+        if (window.minimized)
+            os2::HideTopLevelWindow(window.id);
+    }
+}
+
+} // namespace tolvane

@@ -1,0 +1,54 @@
+#include "panel/PanelConfig.h"
+
+#include "settings/Settings.h"
+
+namespace tolvane {
+
+TPanelSize ReadPanelSize(int systemIconWidth)
+{
+    TPanelSize size;
+    size.IconSize = systemIconWidth;
+    if (qor::GetConfigValue(PanelSettingsFile, QStringLiteral("size"), QStringLiteral("normal")) == u"small") {
+        size.IconSize /= 2;
+        size.SmallPanel = true;
+    }
+    return size;
+}
+
+bool ReadDrawersShown()
+{
+    return qor::GetConfigValue(PanelSettingsFile, QStringLiteral("Switches"), QStringLiteral("yes")) != u"no";
+}
+
+int ReadBottomOffset()
+{
+    return qor::ReadConfigInt(PanelSettingsFile, QStringLiteral("bottom"));
+}
+
+QStringList MenuPictureKeys()
+{
+    return {QStringLiteral("bDrives"), QStringLiteral("bProgs"),  QStringLiteral("bFavor"),
+            QStringLiteral("bDocs"),   QStringLiteral("bSearch"), QStringLiteral("bHelp"),
+            QStringLiteral("bRun"),    QStringLiteral("bReset"),  QStringLiteral("bShutdown"),
+            QStringLiteral("bSmile")};
+}
+
+TPanelLook ReadPanelLook()
+{
+    auto value = [](const char* key) { return qor::ReadConfigValue(PanelSettingsFile, QLatin1String(key)); };
+    TPanelLook look;
+    look.PanelColor = qor::ReadConfigLong(PanelSettingsFile, QStringLiteral("color1"));
+    look.MenuColor = qor::ReadConfigLong(PanelSettingsFile, QStringLiteral("color2"));
+    look.ClockColor = qor::ReadConfigLong(PanelSettingsFile, QStringLiteral("color3"));
+    look.Bottom = ReadBottomOffset();
+    look.DynamicWidth = value("DynamicSize") == u"yes";
+    look.StayOnTop = value("OnTop") == u"yes";
+    look.HideIndicator = value("IndPanel2") == u"no";
+    look.MainIcon = value("qButton1");
+    for (const QString& key : MenuPictureKeys())
+        look.MenuPictures.append({key, qor::ReadConfigValue(PanelSettingsFile, key)});
+    look.Finder = value("Finder");
+    return look;
+}
+
+} // namespace tolvane

@@ -1,0 +1,129 @@
+// The panel menu's folder menus: built once from the programs, bookmarks and documents
+// folders as the menu is created, and what their items start.
+#include "panel/PanelMenu.h"
+
+#include "panel/LibraryImports.h"
+#include "panel/PanelWindow.h"
+
+#include "settings/Settings.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace tolvane {
+
+namespace {
+
+QMenu* submenu(QWidget* owner, const QMenu* parent)
+{
+    auto* menu = new QMenu(owner);
+    menu->setFont(parent->font());
+    return menu;
+}
+
+} // namespace
+
+void TMMenu::MainMenuOnCreate()
+{
+    for (QVector<QAction*>& items : FolderMenuItems)
+        items.clear();
+    for (const TFolderMenu menu : {TFolderMenu::Programs, TFolderMenu::Bookmarks, TFolderMenu::Documents})
+        BuildFolderMenu(qor::ReadConfigValue(QStringLiteral("general.cfg"), FolderMenuKey(menu)));
+}
+
+void TMMenu::BuildFolderMenu(const QString& Folder)
+{
+    const QVector<TFolderMenuEntry> entries = ReadFolderMenu(MainForm->ProgramFolder + Folder);
+    if (entries.isEmpty())
+        return;
+    const TFolderMenuKeys keys = ReadFolderMenuKeys();
+    QMenu* destination = nullptr;
+    switch (FolderMenuOf(Folder, keys)) {
+    case TFolderMenu::Programs:
+        destination = pmProgs;
+        break;
+    case TFolderMenu::Bookmarks:
+        destination = pmFavor;
+        break;
+    default:
+        destination = pmDocs;
+        break;
+    }
+    addFolderItems(destination, entries, {}, FolderMenuHandlerOf(Folder, keys));
+}
+
+void TMMenu::addFolderItems(QMenu* menu, const QVector<TFolderMenuEntry>& entries, const QStringList& above,
+                            TFolderMenu handler)
+{
+    const int level = int(above.size()) + 1;
+    for (const TFolderMenuEntry& entry : entries) {
+        const QStringList path = above + QStringList{entry.Name};
+        QAction* item = nullptr;
+        if (entry.Submenu) {
+            QMenu* sub = submenu(this, menu);
+            item = menu->addMenu(sub);
+            addFolderItems(sub, entry.Entries, path, handler);
+        } else {
+            item = menu->addAction(QString());
+        }
+        item->setText(FolderMenuCaption(entry.Name));
+        // The item's path inside the menu's folder, which its caption and its parents'
+        // would give.
+        item->setData(path);
+        FolderMenuItems[level - 1].append(item);
+        if (entry.Submenu || handler == TFolderMenu::None)
+            continue;
+        connect(item, &QAction::triggered, this, [this, item, handler] {
+            switch (handler) {
+            case TFolderMenu::Programs:
+                MIPROGSONCLICK(item);
+                break;
+            case TFolderMenu::Bookmarks:
+                MIFAVORONCLICK(item);
+                break;
+            default:
+                MIDOCSONCLICK(item);
+                break;
+            }
+        });
+    }
+}
+
+void TMMenu::MIPROGSONCLICK(QObject* Sender)
+{
+    folderItemChosen(Sender, TFolderMenu::Programs);
+}
+
+void TMMenu::MIFAVORONCLICK(QObject* Sender)
+{
+    folderItemChosen(Sender, TFolderMenu::Bookmarks);
+}
+
+void TMMenu::MIDOCSONCLICK(QObject* Sender)
+{
+    folderItemChosen(Sender, TFolderMenu::Documents);
+}
+
+void TMMenu::folderItemChosen(QObject* Sender, TFolderMenu handler)
+{
+    auto* item = qobject_cast<QAction*>(Sender);
+    if (!item)
+        return;
+    const QString folder = MainForm->ProgramFolder;
+    // The key is read again at each choice.
+    const QString file = FolderMenuItemFile(
+        folder, qor::ReadConfigValue(QStringLiteral("general.cfg"), FolderMenuKey(handler)), item->data().toStringList());
+    const TItemStart start = FolderMenuItemStart(handler, file, folder);
+    switch (start.Start) {
+    case TItemStart::Program:
+        MainForm->StartProgram(start.PgmName, start.WorkDir, start.Params);
+        break;
+    case TItemStart::Viewer:
+        CallShellExecuteS(MainForm->Imports(), start.PgmName, start.WorkDir, start.Params);
+        break;
+    case TItemStart::Nothing:
+        break;
+    }
+}
+
+} // namespace tolvane

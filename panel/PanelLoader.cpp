@@ -1,0 +1,157 @@
+// LoadPanel: everything the bar shows from the language file, tolvane.cfg, the pictures and
+// the program list, applied again at every rebuild; and the on-top style.
+#include "panel/PanelWindow.h"
+
+#include "panel/PanelConfig.h"
+#include "panel/PanelGeometry.h"
+#include "panel/PanelMenu.h"
+
+#include "controls/XplorBtn.h"
+#include "platform/pm/Geometry.h"
+#include "platform/pm/MessageBox.h"
+#include "platform/pm/Picture.h"
+#include "platform/pm/Placement.h"
+#include "platform/pm/SysColors.h"
+#include "platform/x11/DesktopWindows.h"
+#include "settings/Translate.h"
+
+#include <QLabel>
+#include <QMenu>
+
+namespace tolvane {
+
+namespace {
+
+QString translated(const char* key, const QString& text)
+{
+    return qor::Translate(QLatin1String(key), text);
+}
+
+// A picture for a button of the panel menu. One that cannot be loaded (no such file, an
+// unknown extension, an empty key) leaves the button's picture as it was.
+bool loadPicture(const QString& os2Path, QImage* image)
+{
+    try {
+        *image = pm::LoadPicture(os2Path).image;
+        return true;
+    } catch (const pm::Exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void TMainForm::LoadPanel()
+{
+    setWindowTitle(translated("qpCaption", QStringLiteral("Tolvane")));
+    DayNames = {translated("daySundayShort", QStringLiteral("Вск.")),    translated("dayMondayShort", QStringLiteral("Пон.")),
+                translated("dayTuesdayShort", QStringLiteral("Втр.")),   translated("dayWednesdayShort", QStringLiteral("Срд.")),
+                translated("dayThursdayShort", QStringLiteral("Чтв.")),  translated("dayFridayShort", QStringLiteral("Птн.")),
+                translated("daySaturdayShort", QStringLiteral("Суб."))};
+    const struct {
+        QAction* item;
+        const char* key;
+        QString text;
+    } items[] = {
+        {mSettings->menuAction(), "qpmSettings", QStringLiteral("Настройка")},
+        {mSetOnTop1, "qpmSettings1", QStringLiteral("Float on top")},
+        {mSetOnTop2, "qpmSettings2", QStringLiteral("Normal window")},
+        {mSetWidth1, "qpmSettings3", QStringLiteral("Width as screen")},
+        {mSetWidth2, "qpmSettings4", QStringLiteral("Dynamic width")},
+        {mSetHeight1, "qpmSettings5", QStringLiteral("Normal height")},
+        {mSetHeight2, "qpmSettings6", QStringLiteral("1/2 height")},
+        {mSetDrawers1, "qpmSettings7", QStringLiteral("Show drawers")},
+        {mSetDrawers2, "qpmSettings8", QStringLiteral("Hide drawers")},
+        {mSetColor, "qpmSettings9", QStringLiteral("Panel color...")},
+        {mReload, "qpmReload", QStringLiteral("Обновить")},
+        {mClose, "qpmClose", QStringLiteral("Закрыть\\tAlt+F4")},
+        {mAbout, "menuAbout", QStringLiteral("Информация о продукте")},
+        {mMoveLeft, "qpmMoveLeft", QStringLiteral("(<-)  Переместить")},
+        {mMoveRight, "qpmMoveRight", QStringLiteral("(->)  Переместить")},
+        {mDelete, "qpmDelete", QStringLiteral("(><)  Удалить")},
+    };
+    for (const auto& i : items)
+        pm::SetMenuCaption(i.item, translated(i.key, i.text));
+
+    const QString pictures = ProgramFolder + QStringLiteral("Bitmaps\\Tolvane\\");
+    freeProgramButtons();
+
+    const TPanelLook look = ReadPanelLook();
+    pm::SetColor(this, look.PanelColor);
+    pm::SetColor(MMenu.get(), look.MenuColor);
+    pm::SetColor(Clock, look.ClockColor);
+    move(x(), BarTop(pm::ScreenHeight(), height(), look.Bottom));
+    DynamicWidth = look.DynamicWidth;
+    StayOnTop = look.StayOnTop;
+    if (StayOnTop)
+        SetPanelOnTop();
+    if (SmallPanel) {
+        // Taller, on the same lower edge.
+        const int bottom = Clock->y() + Clock->height();
+        Clock->setGeometry(Clock->x(), bottom - (IconSize + 3), Clock->width(), IconSize + 3);
+    }
+    if (look.HideIndicator) {
+        indPanel2->resize(0, indPanel2->height());
+        placeBarParts();
+    }
+
+    setMainIcon(pm::WinLoadFileIcon(pictures + look.MainIcon));
+    MainButton->setToolTip(translated("qpHint1", QStringLiteral("Нажмите кнопку для доступа к меню")));
+
+    const struct {
+        qor::TExplorerButton* button;
+        const char* key;
+        QString text;
+        bool caption;
+    } buttons[] = {
+        {MMenu->bDisks, "qpDrives", QStringLiteral("Диски"), true},
+        {MMenu->bProgs, "qpProgs", QStringLiteral("Программы >"), true},
+        {MMenu->bFavor, "qpBookmarks", QStringLiteral("Закладки    >"), true},
+        {MMenu->bDocs, "qpDocs", QStringLiteral("Документы  >"), true},
+        {MMenu->bFind, "qpFind", QStringLiteral("Найти"), true},
+        {MMenu->bHelp, "qpHelp", QStringLiteral("Справка"), true},
+        {MMenu->bRun, "qpHint2", QStringLiteral("Запустить программу"), false},
+        {MMenu->bReboot, "qpHint3", QStringLiteral("Перезагрузка"), false},
+        {MMenu->bShutDown, "qpHint4", QStringLiteral("Выключить компьютер"), false},
+    };
+    for (int i = 0; i < int(std::size(buttons)); ++i) {
+        QImage picture;
+        if (loadPicture(pictures + look.MenuPictures.at(i).File, &picture))
+            buttons[i].button->SetGlyph(picture);
+        const QString text = translated(buttons[i].key, buttons[i].text);
+        if (buttons[i].caption)
+            buttons[i].button->SetCaption(text);
+        else
+            buttons[i].button->setToolTip(text);
+    }
+    FinderProgram = look.Finder;
+    QImage smile;
+    if (loadPicture(pictures + look.MenuPictures.last().File, &smile))
+        MMenu->bRefresh->SetPicture(smile);
+
+    const QVector<TPanelProgram> records = ReadProgramList(ProgramListPath());
+    m_beyondTable = records.mid(MaxPanelPrograms);
+    for (qsizetype i = 0; i < records.size() && i < MaxPanelPrograms; ++i) {
+        TProgramEntry entry;
+        static_cast<TPanelProgram&>(entry) = records.at(i);
+        m_programs.append(entry);
+        createProgramButton(int(i) + 1);
+    }
+}
+
+void TMainForm::SetPanelOnTop()
+{
+    QWindow* frame = windowHandle();
+    os2::WinSetWindowULong(frame, os2::QWL_STYLE, os2::WinQueryWindowULong(frame, os2::QWL_STYLE) | os2::WS_TOPMOST);
+}
+
+void TMainForm::setMainIcon(pm::HPOINTER icon)
+{
+    // A reload loads a new icon: the one before it is freed.
+    const pm::HPOINTER old = MainButton->Icon();
+    MainButton->SetIcon(icon);
+    if (old != pm::NULLHANDLE && old != icon)
+        pm::WinFreeFileIcon(old);
+}
+
+} // namespace tolvane

@@ -1,0 +1,123 @@
+#pragma once
+// The panel menu `TMMenu` (form name MMenu): a borderless window that the main button shows
+// above the bar, with six captioned buttons (drives, programs, bookmarks, documents, find,
+// help), the picture buttons run, reboot (never shown) and shut down, the smile picture
+// whose double click reloads the panel, and the pop-up menus of the programs, bookmarks
+// and documents folders. Created once, hidden, after the bar; the bar's loader sets its
+// colour, pictures, captions and hints. The folder menus are built as the form is created
+// and never again (PanelFolderMenus.cpp); the buttons' commands are in PanelMenu.cpp.
+//
+// Every start goes through the library's SHELLEXECUTES or the panel's starter, and their
+// results are not looked at. The menu hides itself when another window becomes active and
+// on Esc; none of its buttons hides it.
+
+#include "panel/FolderMenus.h"
+
+#include "platform/pm/Form.h"
+#include "platform/pm/Geometry.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QVector>
+
+class QAction;
+class QMenu;
+
+namespace qor {
+class TExplorerButton;
+}
+
+namespace tolvane {
+
+class TMainForm;
+
+// The class library's image as the panel menu uses it: a picture of its own and a double
+// click.
+class TPanelImage : public QLabel {
+    Q_OBJECT
+public:
+    explicit TPanelImage(QWidget* parent);
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return m_picture; }
+
+signals:
+    void OnDblClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QImage m_picture;
+};
+
+class TMMenu : public pm::TForm {
+    Q_OBJECT
+public:
+    explicit TMMenu(TMainForm* mainForm);
+    ~TMMenu() override;
+
+    TMainForm* const MainForm;
+
+    // Components, in the form's order.
+    qor::TExplorerButton* bHelp = nullptr;
+    qor::TExplorerButton* bShutDown = nullptr;
+    qor::TExplorerButton* bReboot = nullptr;
+    qor::TExplorerButton* bRun = nullptr;
+    QWidget* Bevel2 = nullptr;
+    qor::TExplorerButton* bFind = nullptr;
+    qor::TExplorerButton* bDocs = nullptr;
+    qor::TExplorerButton* bFavor = nullptr;
+    qor::TExplorerButton* bProgs = nullptr;
+    qor::TExplorerButton* bDisks = nullptr;
+    TPanelImage* bRefresh = nullptr;
+    QMenu* pmProgs = nullptr;
+    QMenu* pmFavor = nullptr;
+    QMenu* pmDocs = nullptr;
+
+    // The items of the three folder menus by level (level 1 directly in a pop-up menu),
+    // the three menus together, in the order they were made. Nothing reads them.
+    QVector<QAction*> FolderMenuItems[FolderMenuLevels];
+
+    // Form events.
+    void MainMenuOnCreate();
+    void MainMenuOnShow();
+    void MainMenuOnDeactivate();
+    void MainMenuOnTranslateShortCut(pm::TKeyCode& KeyCode);
+    void MainMenuOnKeyPress(QChar& Key);
+
+    // Button events.
+    void bProgsOnClick();
+    void bFavorOnClick();
+    void bDocsOnClick();
+    void bDisksOnClick();
+    void bFindOnClick();
+    void bHelpOnClick();
+    void bRunOnClick();
+    void bShutDownOnClick();
+    void bRebootOnClick();
+    void bRefreshOnDblClick();
+
+    // Fills the pop-up menu that a folder key's value names (see FolderMenus.h).
+    void BuildFolderMenu(const QString& Folder);
+    // The folder menus' items, each with the chosen item as sender.
+    void MIPROGSONCLICK(QObject* Sender);
+    void MIFAVORONCLICK(QObject* Sender);
+    void MIDOCSONCLICK(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    qor::TExplorerButton* captionButton(int bottom, const QString& caption);
+    qor::TExplorerButton* pictureButton(int left, const QString& hint);
+    void addFolderItems(QMenu* menu, const QVector<TFolderMenuEntry>& entries, const QStringList& above,
+                        TFolderMenu handler);
+    void folderItemChosen(QObject* Sender, TFolderMenu handler);
+    // Opens a pop-up menu with its lower-left corner at a PM screen point.
+    void popUpAt(QMenu* menu, pm::TPoint lowerLeft);
+    // The panel window's icon, for the library's dialogs.
+    uint32_t panelIcon() const;
+};
+
+} // namespace tolvane

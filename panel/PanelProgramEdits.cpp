@@ -1,0 +1,80 @@
+// The commands of a program button's menu pmApps: move the entry left or right, delete it;
+// each writes the program list whole. The buttons keep their places: a move exchanges what
+// two buttons show and start.
+#include "panel/PanelWindow.h"
+
+#include "panel/ProgramListWriter.h"
+
+#include "platform/pm/IconHandles.h"
+
+namespace tolvane {
+
+namespace {
+
+void exchange(TProgramEntry& a, TProgramEntry& b)
+{
+    // The records without their buttons, and the index that stays with the place.
+    std::swap(a.ProgType, b.ProgType);
+    std::swap(a.IconPath, b.IconPath);
+    std::swap(a.Path, b.Path);
+    std::swap(a.WorkDir, b.WorkDir);
+    std::swap(a.Params, b.Params);
+    a.Button->setToolTip(a.Path);
+    b.Button->setToolTip(b.Path);
+    // Neither icon is freed or loaded; the icon setter repaints each button.
+    const pm::HPOINTER icon = a.Button->Icon();
+    a.Button->SetIcon(b.Button->Icon());
+    b.Button->SetIcon(icon);
+}
+
+} // namespace
+
+void TMainForm::SaveProgramList()
+{
+    QVector<TPanelProgram> records;
+    for (int i = 1; i <= ProgramCount(); ++i)
+        records.append(Program(i));
+    // The records beyond the table go back as they were read.
+    records += m_beyondTable;
+    // A list that cannot be written stays as it was; nothing is shown.
+    SaveProgramListFile(records);
+}
+
+void TMainForm::MoveEntryLeft(int i)
+{
+    if (i > 1 && i <= ProgramCount())
+        exchange(Program(i), Program(i - 1));
+}
+
+void TMainForm::MoveEntryRight(int i)
+{
+    if (i >= 1 && i < ProgramCount())
+        exchange(Program(i), Program(i + 1));
+}
+
+void TMainForm::mMoveLeftOnClick()
+{
+    MoveEntryLeft(SelectedProgram);
+    SaveProgramList();
+}
+
+void TMainForm::mMoveRightOnClick()
+{
+    MoveEntryRight(SelectedProgram);
+    SaveProgramList();
+}
+
+void TMainForm::mDeleteOnClick()
+{
+    // A menu left from before a rebuild may name an entry that is gone.
+    if (SelectedProgram < 1 || SelectedProgram > ProgramCount())
+        return;
+    for (int i = SelectedProgram; i < ProgramCount(); ++i)
+        MoveEntryRight(i);
+    RemoveLastProgram();
+    SelectedProgram = 0;
+    SaveProgramList();
+    AdjustPanelWidth();
+}
+
+} // namespace tolvane

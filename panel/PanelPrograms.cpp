@@ -1,0 +1,91 @@
+// The program table's buttons: made by LoadPanel, one per entry; a click starts the entry,
+// the right mouse button opens pmApps for it. Each button finds its entry through itself,
+// so two entries with the same path stay two.
+#include "panel/PanelWindow.h"
+
+#include "panel/PanelGeometry.h"
+#include "panel/ProgramStarter.h"
+
+#include "platform/pm/Placement.h"
+
+#include <QMenu>
+
+namespace tolvane {
+
+int TMainForm::ProgramOfButton(const QObject* button) const
+{
+    for (int i = 1; i <= ProgramCount(); ++i) {
+        if (Program(i).Button == button)
+            return i;
+    }
+    return 0;
+}
+
+void TMainForm::createProgramButton(int i)
+{
+    TProgramEntry& entry = Program(i);
+    auto* button = new TExplorerButton2I(this);
+    entry.Button = button;
+    connect(button, &QAbstractButton::clicked, this, [this, button] { ALLPROGSPBTNCLICK(button); });
+    connect(button, &TExplorerButton2I::OnMouseUp, this,
+            [this, button](pm::TMouseButton Button, pm::TShiftState Shift, int X, int Y) {
+                PAPPSMOUSEUP(button, Button, Shift, X, Y);
+            });
+    button->SetGlyph(imgNone);
+    button->Mini = SmallPanel;
+    button->SysIconSize = int16_t(IconSize);
+    const int side = ButtonSize(IconSize);
+    pm::SetBoundsLeftTop(button, ProgramButtonLeft(i, side), ButtonTop, side, side);
+    button->SetIcon(pm::WinLoadFileIcon(ProgramIconFile(entry, ProgramFolder)));
+    button->setToolTip(entry.Path);
+    button->show();
+}
+
+void TMainForm::RemoveLastProgram()
+{
+    if (m_programs.isEmpty())
+        return;
+    TExplorerButton2I* button = m_programs.last().Button;
+    m_programs.removeLast();
+    if (button) {
+        pm::WinFreeFileIcon(button->Icon());
+        delete button;
+    }
+}
+
+void TMainForm::freeProgramButtons()
+{
+    while (ProgramCount() > 0)
+        RemoveLastProgram();
+}
+
+void TMainForm::ALLPROGSPBTNCLICK(QObject* Sender)
+{
+    const int k = ProgramOfButton(Sender);
+    if (k == 0)
+        return;
+    const TProgramStart start = ProgramStartOf(Program(k), ProgramFolder);
+    // Neither result is looked at: a failed start shows nothing.
+    if (start.Kind == TProgramStart::Program)
+        StartProgram(start.PgmName, start.WorkDir, start.Params);
+    else if (start.Kind == TProgramStart::FileManager)
+        CallShellExecuteS(m_imports, start.PgmName, start.WorkDir, start.Params);
+}
+
+void TMainForm::PAPPSMOUSEUP(QObject* Sender, pm::TMouseButton Button, pm::TShiftState, int, int)
+{
+    if (Button != pm::mbRight)
+        return;
+    SelectedProgram = ProgramOfButton(Sender);
+    auto* button = qobject_cast<QWidget*>(Sender);
+    if (!button)
+        return;
+    popUpAt(pmApps, PopupPoint(lowerLeftOnScreen(button), IconSize, pm::ScreenHeight()));
+}
+
+os2::APIRET TMainForm::StartProgram(const QString& program, const QString& workDir, const QString& params)
+{
+    return tolvane::StartProgram(program, workDir, params);
+}
+
+} // namespace tolvane

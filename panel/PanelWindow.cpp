@@ -1,0 +1,314 @@
+#include "panel/PanelWindow.h"
+
+#include "panel/PanelConfig.h"
+#include "panel/PanelGeometry.h"
+#include "panel/PanelMenu.h"
+#include "panel/RunDialog.h"
+
+#include "controls/XplorBtn.h"
+#include "platform/os/Paths.h"
+#include "platform/pm/MessageBox.h"
+#include "platform/pm/Placement.h"
+#include "platform/pm/SysColors.h"
+#include "platform/pm/SysValues.h"
+#include "platform/x11/DesktopWindows.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTimer>
+
+namespace tolvane {
+
+namespace {
+
+constexpr pm::TColor BarColor = 13553358;     // light grey
+constexpr pm::TColor IndicatorColor = 16776960; // yellow
+constexpr int IndicatorWidth = 62;
+constexpr int RollSize = 38;
+
+QAction* addItem(QMenu* menu, const QString& name, const QString& caption)
+{
+    QAction* item = menu->addAction(QString());
+    item->setObjectName(name);
+    pm::SetMenuCaption(item, caption);
+    return item;
+}
+
+QWidget* edgeLine(QWidget* parent, pm::TColor color)
+{
+    auto* line = new QWidget(parent);
+    pm::SetColor(line, color);
+    return line;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const TQordlgsImports& imports, const QString& programFolder)
+    : pm::TForm(nullptr)
+    , ProgramFolder(programFolder.isEmpty() ? os2::ProgramFolder() : programFolder)
+    , m_imports(imports)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    createComponents();
+    Form1OnCreate();
+    RunForm = std::make_unique<TRunForm>(this);
+    MMenu = std::make_unique<TMMenu>(this);
+}
+
+TMainForm::~TMainForm()
+{
+    freeProgramButtons();
+    setMainIcon(pm::NULLHANDLE);
+}
+
+void TMainForm::createComponents()
+{
+    pm::SetColor(this, BarColor);
+    SetBorderIcons(0);
+    setAcceptDrops(true);
+
+    bLeft = new qor::TExplorerButton(this);
+    bLeft->setObjectName(QStringLiteral("bLeft"));
+    bLeft->SetCaption(QStringLiteral("<"));
+    connect(bLeft, &QAbstractButton::clicked, this, &TMainForm::bLeftOnClick);
+    bRight = new qor::TExplorerButton(this);
+    bRight->setObjectName(QStringLiteral("bRight"));
+    bRight->SetCaption(QStringLiteral(">"));
+    connect(bRight, &QAbstractButton::clicked, this, &TMainForm::bRightOnClick);
+
+    // The glyph that makes the icon buttons draw their icons; never drawn itself.
+    imgNone = QImage(1, 1, QImage::Format_RGB32);
+    imgNone.fill(Qt::white);
+
+    MainButton = new TExplorerButton2I(this);
+    MainButton->setObjectName(QStringLiteral("bQI"));
+    MainButton->SetGlyph(imgNone);
+    connect(MainButton, &QAbstractButton::clicked, this, &TMainForm::BQIONCLICK);
+    connect(MainButton, &TExplorerButton2I::OnMouseUp, this, &TMainForm::BQIONMOUSEUP);
+
+    indPanel2 = new QFrame(this);
+    indPanel2->setObjectName(QStringLiteral("indPanel2"));
+    pm::SetColor(indPanel2, IndicatorColor);
+    indPanel2->resize(IndicatorWidth, 40);
+    lDate = new QLabel(QStringLiteral("Пон. 00"), indPanel2);
+    lDate->setAlignment(Qt::AlignCenter);
+    pm::SetColor(lDate, 255);
+    pm::SetPenColor(lDate, pm::clWhite);
+    Clock = new QLabel(QStringLiteral("00 : 00"), indPanel2);
+    Clock->setAlignment(Qt::AlignCenter);
+    pm::SetColor(Clock, IndicatorColor);
+    secProgress = new QProgressBar(indPanel2);
+    secProgress->setRange(0, 60);
+    secProgress->setValue(0);
+    secProgress->setTextVisible(false);
+    pm::SetColor(secProgress, IndicatorColor);
+
+    Bevel1 = edgeLine(this, pm::clBtnHighlight);
+    Bevel2 = edgeLine(this, pm::clBtnShadow);
+    Bevel3 = edgeLine(this, pm::clBtnHighlight);
+    Bevel4 = edgeLine(this, pm::clBtnShadow);
+
+    bRoll = new qor::TExplorerButton(this);
+    bRoll->setObjectName(QStringLiteral("bRoll"));
+    bRoll->setVisible(false);
+    connect(bRoll, &QAbstractButton::clicked, this, &TMainForm::bRollOnClick);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1OnTimer);
+
+    OnTranslateShortCut = [this](pm::TForm*, pm::TKeyCode& keyCode, bool keyDown) {
+        if (keyDown)
+            MainFormOnTranslateShortCut(keyCode);
+    };
+
+    createMenus();
+}
+
+void TMainForm::createMenus()
+{
+    // Captions until the first LoadPanel replaces them.
+    pmGo = new QMenu(this);
+    mSettings = pmGo->addMenu(QString());
+    mSettings->setObjectName(QStringLiteral("mSettings"));
+    pm::SetMenuCaption(mSettings->menuAction(), QStringLiteral("(%)  Настройка"));
+    mSetOnTop1 = addItem(mSettings, QStringLiteral("mSetOnTop1"), QStringLiteral("Float on top"));
+    mSetOnTop2 = addItem(mSettings, QStringLiteral("mSetOnTop2"), QStringLiteral("Normal window"));
+    mSettings->addSeparator();
+    mSetWidth1 = addItem(mSettings, QStringLiteral("mSetWidth1"), QStringLiteral("Width as screen"));
+    mSetWidth2 = addItem(mSettings, QStringLiteral("mSetWidth2"), QStringLiteral("Dynamic size"));
+    mSettings->addSeparator();
+    mSetHeight1 = addItem(mSettings, QStringLiteral("mSetHeight1"), QStringLiteral("Normal height"));
+    mSetHeight2 = addItem(mSettings, QStringLiteral("mSetHeight2"), QStringLiteral("1/2 height"));
+    mSettings->addSeparator();
+    mSetDrawers1 = addItem(mSettings, QStringLiteral("mSetDrawers1"), QStringLiteral("Show drawers"));
+    mSetDrawers2 = addItem(mSettings, QStringLiteral("mSetDrawers2"), QStringLiteral("Hide drawers"));
+    mSettings->addSeparator();
+    mSetColor = addItem(mSettings, QStringLiteral("mSetColor"), QStringLiteral("Panel color"));
+    pmGo->addSeparator();
+    mReload = addItem(pmGo, QStringLiteral("mReload"), QStringLiteral("(@)  Обновить"));
+    connect(mReload, &QAction::triggered, this, &TMainForm::mReloadOnClick);
+    pmGo->addSeparator();
+    mAbout = addItem(pmGo, QStringLiteral("mAbout"), QStringLiteral("(][)  Информация о продукте"));
+    pmGo->addSeparator();
+    mClose = addItem(pmGo, QStringLiteral("mClose"), QStringLiteral("(><)  Закрыть\\tAlt+F4"));
+
+    pmApps = new QMenu(this);
+    mMoveLeft = addItem(pmApps, QStringLiteral("mMoveLeft"), QStringLiteral("(<-)  Переместить"));
+    mMoveRight = addItem(pmApps, QStringLiteral("mMoveRight"), QStringLiteral("(->)  Переместить"));
+    pmApps->addSeparator();
+    mDelete = addItem(pmApps, QStringLiteral("mDelete"), QStringLiteral("(><)  Удалить"));
+
+    const struct {
+        QAction* item;
+        void (TMainForm::*handler)();
+    } commands[] = {
+        {mSettings->menuAction(), &TMainForm::mSettingsOnClick},
+        {mSetOnTop1, &TMainForm::mSetOnTop1OnClick},
+        {mSetOnTop2, &TMainForm::mSetOnTop2OnClick},
+        {mSetWidth1, &TMainForm::mSetWidth1OnClick},
+        {mSetWidth2, &TMainForm::mSetWidth2OnClick},
+        {mSetHeight1, &TMainForm::mSetHeight1OnClick},
+        {mSetHeight2, &TMainForm::mSetHeight2OnClick},
+        {mSetDrawers1, &TMainForm::mSetDrawers1OnClick},
+        {mSetDrawers2, &TMainForm::mSetDrawers2OnClick},
+        {mSetColor, &TMainForm::mSetColorOnClick},
+        {mAbout, &TMainForm::mAboutOnClick},
+        {mClose, &TMainForm::mCloseOnClick},
+        {mMoveLeft, &TMainForm::mMoveLeftOnClick},
+        {mMoveRight, &TMainForm::mMoveRightOnClick},
+        {mDelete, &TMainForm::mDeleteOnClick},
+    };
+    for (const auto& c : commands)
+        connect(c.item, &QAction::triggered, this, c.handler);
+    // Alt+F4 closes the bar while it has the focus.
+    mClose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    mClose->setShortcutContext(Qt::WindowShortcut);
+    addAction(mClose);
+}
+
+void TMainForm::Form1OnCreate()
+{
+    // No title bar, no border, out of the window list; a dock on X11, typed before it maps.
+    SetBorderStyle(pm::bsStealth);
+    winId();
+    os2::MakePanelWindow(windowHandle());
+
+    applyPanelSize();
+    setGeometry(0, pm::ScreenHeight() - height(), pm::ScreenWidth(), height());
+    pm::SetBoundsLeftTop(MainButton, MainButtonLeft, ButtonTop, MainButton->width(), MainButton->height());
+    layOutDrawers();
+}
+
+void TMainForm::applyPanelSize()
+{
+    const TPanelSize size = ReadPanelSize(pm::WinQuerySysValue(pm::SV_CXICON));
+    IconSize = size.IconSize;
+    SmallPanel = size.SmallPanel;
+    resize(width(), BarHeight(IconSize));
+    const int side = ButtonSize(IconSize);
+    MainButton->resize(side, side);
+    MainButton->Mini = SmallPanel;
+    MainButton->SysIconSize = int16_t(IconSize);
+    indPanel2->resize(indPanel2->width(), side);
+    layOutIndicator();
+    placeBarParts();
+}
+
+void TMainForm::layOutIndicator()
+{
+    // From the bottom: the seconds bar, the clock, the date.
+    const int h = indPanel2->height();
+    const int clockHeight = (h - 4) / 2;
+    secProgress->setGeometry(0, h - 4, IndicatorWidth, 4);
+    Clock->setGeometry(0, h - 4 - clockHeight, IndicatorWidth, clockHeight);
+    lDate->setGeometry(0, 0, IndicatorWidth, h - 4 - clockHeight);
+}
+
+void TMainForm::layOutDrawers()
+{
+    DrawersShown = ReadDrawersShown();
+    bLeft->setVisible(DrawersShown);
+    bRight->setVisible(DrawersShown);
+    placeBarParts();
+}
+
+void TMainForm::placeBarParts()
+{
+    const int w = width();
+    const int h = height();
+    const int drawerHeight = h - 2 * DrawerMargin;
+    bLeft->setGeometry(DrawerMargin, DrawerMargin, DrawerWidth, drawerHeight);
+    bRight->setGeometry(w - DrawerMargin - DrawerWidth, DrawerMargin, DrawerWidth, drawerHeight);
+
+    // The indicator panel stands at the bottom-right corner, 2 pixels left of [>].
+    indPanel2->move(w - DrawerMargin - DrawerWidth - 2 - indPanel2->width(), h - 2 - indPanel2->height());
+
+    bRoll->setGeometry(w - RollSize, h - RollSize, RollSize, RollSize);
+    Bevel1->setGeometry(0, 0, w, 1);
+    Bevel2->setGeometry(0, h - 1, w, 1);
+    Bevel3->setGeometry(0, 0, 1, h);
+    Bevel4->setGeometry(w - 1, 0, 1, h);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    pm::TForm::resizeEvent(event);
+    placeBarParts();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    pm::TForm::showEvent(event);
+    // The form types its window as it is shown (a dialog, for its frame style); the bar is a
+    // dock, typed again before the window maps.
+    os2::MakePanelWindow(windowHandle());
+    if (!m_shown) {
+        m_shown = true;
+        MainFormOnShow();
+    }
+}
+
+void TMainForm::MainFormOnShow()
+{
+    // Frames before either form has a window: a dialog border out of the window list for
+    // the run dialog, none at all for the menu.
+    RunForm->SetBorderStyle(pm::bsStealthDlg);
+    MMenu->SetBorderStyle(pm::bsStealth);
+    LoadPanel();
+    AdjustPanelWidth();
+    Timer1->start();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    bool CanClose = false;
+    MainFormOnCloseQuery(CanClose);
+    if (!CanClose) {
+        event->ignore();
+        return;
+    }
+    pm::TForm::closeEvent(event);
+}
+
+void TMainForm::MainFormOnCloseQuery(bool& CanClose)
+{
+    // The panel always closes, and keeps its settings.
+    SavePanelSettings();
+    CanClose = true;
+}
+
+void TMainForm::mReloadOnClick()
+{
+    freeProgramButtons();
+    applyPanelSize();
+    move(x(), BarTop(pm::ScreenHeight(), height(), ReadBottomOffset()));
+    LoadPanel();
+    AdjustPanelWidth();
+    layOutDrawers();
+}
+
+} // namespace tolvane

@@ -1,0 +1,215 @@
+#pragma once
+// The panel window `TMainForm`: a frameless bar across the screen with the drawer buttons
+// [<] and [>], the main button that opens the panel menu, one program button per entry of
+// the program table, and the indicator panel with the clock, the seconds bar and the date.
+//
+// Its code lies in several files by concern:
+//   PanelWindow.cpp   creation, first show, components, close query, rebuild
+//   PanelLoader.cpp   LoadPanel (captions, tolvane.cfg, pictures) and the on-top style
+//   PanelPrograms.cpp the program table, its buttons and their handlers, the starter
+//   PanelBar.cpp      width, drawers, main button, Esc, clock, hidden button, screen edge
+//   PanelSettingsMenu.cpp  the main button's menu pmGo and the settings file it saves
+//   PanelProgramEdits.cpp  pmApps: moving and deleting buttons, the program list written
+//   PanelDrop.cpp     a file or folder dropped on the bar becomes a button
+//   PanelAbout.cpp    the about box
+//
+// Positions follow Qt: `Top` is the bar's distance from the screen's upper edge, and the bar
+// stands `bottom` pixels above the screen's lower edge.
+
+#include "panel/ClockText.h"
+#include "panel/LibraryImports.h"
+#include "panel/ProgramList.h"
+#include "panel/XplorBtn2I.h"
+
+#include "platform/pm/DragData.h"
+#include "platform/pm/Form.h"
+#include "platform/pm/Mouse.h"
+
+#include <QImage>
+#include <QVector>
+
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTimer;
+
+namespace qor {
+class TExplorerButton;
+}
+
+namespace tolvane {
+
+class TMMenu;
+class TRunForm;
+
+// An entry of the program table: its record and its button, owned by the panel window.
+struct TProgramEntry : TPanelProgram {
+    TExplorerButton2I* Button = nullptr;
+};
+
+class TMainForm : public pm::TForm {
+    Q_OBJECT
+public:
+    // `programFolder` ends with "\"; empty: the folder of the running program. Creates the
+    // run dialog and the panel menu after the bar, hidden.
+    explicit TMainForm(const TQordlgsImports& imports, const QString& programFolder = QString());
+    ~TMainForm() override;
+
+    // Components.
+    qor::TExplorerButton* bLeft = nullptr;
+    qor::TExplorerButton* bRight = nullptr;
+    qor::TExplorerButton* bRoll = nullptr;  // never shown
+    TExplorerButton2I* MainButton = nullptr;
+    QFrame* indPanel2 = nullptr;
+    QLabel* Clock = nullptr;
+    QProgressBar* secProgress = nullptr;
+    QLabel* lDate = nullptr;
+    QWidget* Bevel1 = nullptr;  // top, bottom, left and right edge lines
+    QWidget* Bevel2 = nullptr;
+    QWidget* Bevel3 = nullptr;
+    QWidget* Bevel4 = nullptr;
+    QImage imgNone;  // the placeholder glyph of every icon button
+    QTimer* Timer1 = nullptr;
+
+    // The main button's popup menu.
+    QMenu* pmGo = nullptr;
+    QMenu* mSettings = nullptr;
+    QAction* mSetOnTop1 = nullptr;
+    QAction* mSetOnTop2 = nullptr;
+    QAction* mSetWidth1 = nullptr;
+    QAction* mSetWidth2 = nullptr;
+    QAction* mSetHeight1 = nullptr;
+    QAction* mSetHeight2 = nullptr;
+    QAction* mSetDrawers1 = nullptr;
+    QAction* mSetDrawers2 = nullptr;
+    QAction* mSetColor = nullptr;
+    QAction* mReload = nullptr;
+    QAction* mAbout = nullptr;
+    QAction* mClose = nullptr;
+    // A program button's popup menu.
+    QMenu* pmApps = nullptr;
+    QAction* mMoveLeft = nullptr;
+    QAction* mMoveRight = nullptr;
+    QAction* mDelete = nullptr;
+
+    // The other two forms, created after the bar.
+    std::unique_ptr<TRunForm> RunForm;
+    std::unique_ptr<TMMenu> MMenu;
+
+    // Panel-wide state.
+    const QString ProgramFolder;
+    int IconSize = 32;
+    bool SmallPanel = false;
+    bool DynamicWidth = false;
+    bool StayOnTop = false;
+    bool DrawersShown = true;
+    TDayNames DayNames;
+    QString FinderProgram;
+
+    // The program table: entries 1 .. ProgramCount(), left to right, at most
+    // MaxPanelPrograms. Records the list holds beyond those are kept, unshown, for the writer.
+    int ProgramCount() const { return int(m_programs.size()); }
+    TProgramEntry& Program(int i) { return m_programs[i - 1]; }
+    const TProgramEntry& Program(int i) const { return m_programs[i - 1]; }
+    const QVector<TPanelProgram>& ProgramsBeyondTable() const { return m_beyondTable; }
+    // The entry whose button this is; 0 for none.
+    int ProgramOfButton(const QObject* button) const;
+    // Frees the icon and the button of the last entry and drops the entry.
+    void RemoveLastProgram();
+    // The entry whose button last opened pmApps; its commands act on it.
+    int SelectedProgram = 0;
+
+    // Handlers.
+    void Form1OnCreate();
+    void MainFormOnShow();
+    void MainFormOnCloseQuery(bool& CanClose);
+    void LoadPanel();
+    void SetPanelOnTop();
+    void AdjustPanelWidth();
+    void mReloadOnClick();
+    void bLeftOnClick();
+    void bRightOnClick();
+    void BQIONCLICK();
+    void BQIONMOUSEUP(pm::TMouseButton Button, pm::TShiftState Shift, int X, int Y);
+    void MainFormOnTranslateShortCut(pm::TKeyCode& KeyCode);
+    void Timer1OnTimer();
+    void bRollOnClick();
+    void ALLPROGSPBTNCLICK(QObject* Sender);
+    void PAPPSMOUSEUP(QObject* Sender, pm::TMouseButton Button, pm::TShiftState Shift, int X, int Y);
+
+    // The panel's session starter (see ProgramStarter.h).
+    os2::APIRET StartProgram(const QString& program, const QString& workDir, const QString& params);
+
+    // Keeps the screen edge the bar stands on free of other windows (see ReservedEdge).
+    void UpdateScreenEdge();
+
+    // The settings file and the commands of pmGo. Each setting command changes the state,
+    // applies it, then saves; the height commands save before they rebuild, since the
+    // rebuild reads "size" from the file.
+    void SavePanelSettings();
+    void SetPanelNormal();
+    void mSettingsOnClick();
+    void mSetOnTop1OnClick();
+    void mSetOnTop2OnClick();
+    void mSetWidth1OnClick();
+    void mSetWidth2OnClick();
+    void mSetHeight1OnClick();
+    void mSetHeight2OnClick();
+    void mSetDrawers1OnClick();
+    void mSetDrawers2OnClick();
+    void mSetColorOnClick();
+    void mAboutOnClick();
+    void mCloseOnClick();
+
+    // The program list written whole, and the commands of pmApps on SelectedProgram.
+    void SaveProgramList();
+    // Exchange entry i with its neighbour: the records and the icons move, the buttons stay.
+    void MoveEntryLeft(int i);
+    void MoveEntryRight(int i);
+    void mMoveLeftOnClick();
+    void mMoveRightOnClick();
+    void mDeleteOnClick();
+
+    // A file or folder dragged from the file manager: accepted on the bar, appended to the
+    // program list, shown after a rebuild.
+    void MainFormOnDragOver(QObject* Sender, QObject* Source, int X, int Y, bool& Accept);
+    void MainFormOnDragDrop(QObject* Sender, QObject* Source, int X, int Y);
+
+    const TQordlgsImports& Imports() const { return m_imports; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void createComponents();
+    void createMenus();
+    // Sizes from "size", drawers from "Switches", and the parts kept at the bar's right end.
+    void applyPanelSize();
+    void layOutDrawers();
+    void layOutIndicator();
+    void placeBarParts();
+    void createProgramButton(int i);
+    void freeProgramButtons();
+    void setMainIcon(pm::HPOINTER icon);
+    // Opens a popup menu with its lower-left corner at a PM screen point.
+    void popUpAt(QMenu* menu, pm::TPoint lowerLeft);
+    pm::TPoint lowerLeftOnScreen(const QWidget* button) const;
+
+    const TQordlgsImports m_imports;
+    QVector<TProgramEntry> m_programs;
+    QVector<TPanelProgram> m_beyondTable;
+    bool m_shown = false;
+    pm::TIncomingDrag m_incoming;
+};
+
+} // namespace tolvane

@@ -1,0 +1,67 @@
+#include "panel/ProgramList.h"
+
+#include "platform/os/TextFile.h"
+#include "settings/Settings.h"
+
+namespace tolvane {
+
+QString ProgramListPath()
+{
+    return qor::SettingsFolder() + ProgramListFile;
+}
+
+QVector<TPanelProgram> ReadProgramList(const QString& os2Path)
+{
+    QVector<TPanelProgram> programs;
+    os2::TextLineReader::Options lines;
+    lines.limit = MaxProgramLine;
+    os2::TextLineReader reader(lines);
+    QString comment;
+    if (!reader.open(os2Path) || !reader.readLine(&comment))
+        return programs;
+    QString type;
+    while (reader.readLine(&type)) {
+        TPanelProgram p;
+        p.Index = int(programs.size()) + 1;
+        p.ProgType = type;
+        for (QString* field : {&p.IconPath, &p.Path, &p.WorkDir, &p.Params}) {
+            if (!reader.readLine(field))
+                field->clear();
+        }
+        programs.append(p);
+    }
+    return programs;
+}
+
+bool IsAbsolutePath(const QString& path)
+{
+    return path.size() >= 2 && path.at(1) == u':';
+}
+
+QString ProgramIconFile(const TPanelProgram& program, const QString& programFolder)
+{
+    if (!program.IconPath.isEmpty())
+        return programFolder + program.IconPath;
+    return IsAbsolutePath(program.Path) ? program.Path : programFolder + program.Path;
+}
+
+TProgramStart ProgramStartOf(const TPanelProgram& program, const QString& programFolder)
+{
+    // The test is made on Path; the working folder follows it.
+    const QString below = IsAbsolutePath(program.Path) ? QString() : programFolder;
+    TProgramStart start;
+    if (program.ProgType == u"APP") {
+        start.Kind = TProgramStart::Program;
+        start.PgmName = below + program.Path;
+        start.WorkDir = below + program.WorkDir;
+        start.Params = program.Params;
+    } else if (program.ProgType == u"FOLDER") {
+        start.Kind = TProgramStart::FileManager;
+        start.PgmName = programFolder + QStringLiteral("brenvik.exe");
+        start.WorkDir = programFolder;
+        start.Params = below + program.WorkDir;
+    }
+    return start;
+}
+
+} // namespace tolvane

@@ -1,0 +1,68 @@
+#include "panel/ProgramListWriter.h"
+
+#include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
+#include "platform/os/TextFile.h"
+#include "settings/Settings.h"
+
+namespace tolvane {
+
+namespace {
+
+QStringList recordLines(const TPanelProgram& p)
+{
+    return {p.ProgType, p.IconPath, p.Path, p.WorkDir, p.Params};
+}
+
+} // namespace
+
+QStringList ProgramListLines(const QVector<TPanelProgram>& programs)
+{
+    QStringList lines{ProgramListComment};
+    for (const TPanelProgram& p : programs)
+        lines += recordLines(p);
+    return lines;
+}
+
+os2::APIRET SaveProgramListFile(const QVector<TPanelProgram>& programs)
+{
+    return qor::SaveConfigFile(ProgramListFile, ProgramListLines(programs));
+}
+
+TPanelProgram DroppedProgram(const QString& path, bool isFolder)
+{
+    TPanelProgram p;
+    if (isFolder) {
+        const QString folder = path.endsWith(u'\\') ? path : path + u'\\';
+        p.ProgType = QStringLiteral("FOLDER");
+        p.IconPath = QStringLiteral("Folder.ico");
+        p.Path = folder;
+        p.WorkDir = folder;
+    } else {
+        p.ProgType = QStringLiteral("APP");
+        p.Path = path;
+        p.WorkDir = path.left(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u':')) + 1);
+    }
+    return p;
+}
+
+os2::APIRET AppendProgramRecord(const QString& os2Path, const TPanelProgram& program)
+{
+    QByteArray text;
+    const os2::APIRET rc = os2::ReadRegularFile(os2Path, os2::WholeFile, &text);
+    if (rc != os2::NO_ERROR && rc != os2::ERROR_FILE_NOT_FOUND)
+        return rc;
+    // The reader skips the first line, whatever it holds.
+    if (text.isEmpty())
+        text = os2::JoinLinesCrLf({ProgramListComment});
+    // The reader ends a line at CR, LF or CR LF.
+    if (!text.isEmpty() && !text.endsWith('\n') && !text.endsWith('\r'))
+        text += "\r\n";
+    text += os2::JoinLinesCrLf(recordLines(program));
+    const QString host = os2::ToHostPath(os2Path);
+    if (host.isEmpty())
+        return os2::ERROR_PATH_NOT_FOUND;
+    return os2::ReplaceFileAtomically(host, text);
+}
+
+} // namespace tolvane

@@ -1,0 +1,26 @@
+// The desktop panel Tolvane: the bar, its run dialog and its menu. It binds the exports of
+// libqordlgs.so that it calls and does not start without them.
+#include "panel/LibraryImports.h"
+#include "panel/PanelWindow.h"
+
+#include "platform/pm/SessionEnd.h"
+#include "settings/TranslateMessageBox.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    qor::InstallTranslateMessageBox();
+    tolvane::TQordlgsImports imports;
+    if (!tolvane::BindQordlgsImports(&imports, nullptr))
+        return 1;
+    tolvane::TMainForm MainForm(imports);
+    // The bar is a tool window, which Qt does not count: the program ends with it.
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(&MainForm, &QDialog::finished, &app, &QCoreApplication::quit);
+    // Logout and power-off close the bar through its close query.
+    pm::CloseOnSessionEnd closeOnSessionEnd(&MainForm);
+    MainForm.show();
+    return app.exec();
+}

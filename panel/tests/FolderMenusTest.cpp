@@ -1,0 +1,244 @@
+// The folder menus of the panel menu: built once from the programs, bookmarks and documents
+// folders, three levels deep, and what their items start.
+#include "panel/tests/PanelMenuTestSupport.h"
+
+#include "panel/FolderMenus.h"
+#include "panel/PanelMenu.h"
+
+#include "platform/os/Paths.h"
+#include "platform/testing/TempDrive.h"
+
+#include <QAction>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+using namespace tolvane;
+using namespace tolvane::testing;
+
+namespace {
+
+QStringList captions(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* item : menu->actions())
+        texts << item->text();
+    return texts;
+}
+
+QAction* item(const QMenu* menu, const QString& caption)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->text() == caption)
+            return a;
+    }
+    ADD_FAILURE() << "no item " << caption.toStdString();
+    return nullptr;
+}
+
+class FolderMenus : public PanelMenuTest {
+protected:
+    TMMenu& menu() { return *form->MMenu; }
+
+    // Chooses an item and returns what was started.
+    QVector<os2::SessionStart> choose(QAction* chosen)
+    {
+        if (!chosen)
+            return {};
+        chosen->trigger();
+        return takeStarts();
+    }
+};
+
+} // namespace
+
+TEST_F(FolderMenus, ProgramsFolderWithAFileAndASubfolder)
+{
+    shortcut(QStringLiteral("root/Programs/Editor"), "APP", "C:\\apps\\editor.exe", "C:\\apps\\", "-new");
+    shortcut(QStringLiteral("root/Programs/Games/Mines"), "APP", "C:\\games\\mines.exe", "C:\\games\\");
+    shortcut(QStringLiteral("root/Programs/Games/Cards"), "APP", "C:\\games\\cards.exe", "C:\\games\\");
+    drive.mkdir(QStringLiteral("apps"));
+    drive.mkdir(QStringLiteral("games"));
+    start();
+
+    EXPECT_EQ(captions(menu().pmProgs), (QStringList{"Editor", "Games"}));
+    QMenu* games = item(menu().pmProgs, QStringLiteral("Games"))->menu();
+    ASSERT_NE(games, nullptr);
+    EXPECT_EQ(captions(games), (QStringList{"Cards", "Mines"}));
+    EXPECT_TRUE(menu().pmFavor->actions().isEmpty());
+    EXPECT_TRUE(menu().pmDocs->actions().isEmpty());
+    // The item tables of the three menus together.
+    EXPECT_EQ(menu().FolderMenuItems[0].size(), 2);
+    EXPECT_EQ(menu().FolderMenuItems[1].size(), 2);
+
+    QVector<os2::SessionStart> starts = choose(item(games, QStringLiteral("Mines")));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("C:\\games\\mines.exe"));
+    EXPECT_EQ(starts[0].data.PgmInputs, QString());
+    EXPECT_EQ(os2::CurrentFolder(), QStringLiteral("C:\\games"));
+
+    starts = choose(item(menu().pmProgs, QStringLiteral("Editor")));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("C:\\apps\\editor.exe"));
+    EXPECT_EQ(starts[0].data.PgmInputs, QStringLiteral("\"-new\""));
+    EXPECT_EQ(os2::CurrentFolder(), QStringLiteral("C:\\apps"));
+}
+
+TEST_F(FolderMenus, ThreeLevelsEmptyFoldersAndHiddenFiles)
+{
+    shortcut(QStringLiteral("root/Bookmarks/One/Two/Three/Four"), "FOLDER", "C:\\deep");
+    shortcut(QStringLiteral("root/Bookmarks/One/Two/Leaf"), "FOLDER", "C:\\leaf");
+    shortcut(QStringLiteral("root/Bookmarks/.hidden"), "FOLDER", "C:\\hidden");
+    drive.mkdir(QStringLiteral("qor/root/Bookmarks/Empty"));
+    start();
+
+    EXPECT_EQ(captions(menu().pmFavor), (QStringList{".hidden", "Empty", "One"}));
+    QMenu* empty = item(menu().pmFavor, QStringLiteral("Empty"))->menu();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->actions().isEmpty());
+    QMenu* two = item(item(menu().pmFavor, QStringLiteral("One"))->menu(), QStringLiteral("Two"))->menu();
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(captions(two), (QStringList{"Leaf", "Three"}));
+    // The third level's folder is a plain item that starts nothing.
+    QAction* three = item(two, QStringLiteral("Three"));
+    EXPECT_EQ(three->menu(), nullptr);
+    EXPECT_TRUE(choose(three).isEmpty());
+
+    QVector<os2::SessionStart> starts = choose(item(two, QStringLiteral("Leaf")));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].data.PgmInputs, QStringLiteral("\"C:\\leaf\""));
+    starts = choose(item(menu().pmFavor, QStringLiteral(".hidden")));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].data.PgmInputs, QStringLiteral("\"C:\\hidden\""));
+}
+
+TEST_F(FolderMenus, ProgramsNeedTheExactMarkerBookmarksAnyFirstLine)
+{
+    const char* firstLines[] = {"[SHORTCUT]", "[shortcut]", " [SHORTCUT]", "[SHORTCUT] ", "anything"};
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray text = QByteArray(firstLines[i]) + "\r\n//\r\nAPP\r\nC:\\apps\\p.exe\r\n\r\n\r\n";
+        drive.write(QStringLiteral("qor/root/Programs/p%1").arg(i), text);
+        drive.write(QStringLiteral("qor/root/Bookmarks/b%1").arg(i), text);
+    }
+    start();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(choose(item(menu().pmProgs, QStringLiteral("p%1").arg(i))).size(), i == 0 ? 1 : 0) << firstLines[i];
+        EXPECT_EQ(choose(item(menu().pmFavor, QStringLiteral("b%1").arg(i))).size(), 1) << firstLines[i];
+    }
+}
+
+TEST_F(FolderMenus, WhatAnItemStarts)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* program; // "": nothing
+        const char* inputs;
+        const char* folder;  // current afterwards
+    } cases[] = {
+        // Four lines: no working folder, no parameters.
+        {"four", "[SHORTCUT]\r\n//\r\nAPP\r\nC:\\apps\\four.exe", "C:\\apps\\four.exe", "", "C:\\"},
+        {"params", "[SHORTCUT]\r\n//\r\nAPP\r\nC:\\apps\\p.exe\r\nC:\\apps\\\r\nC:\\My Files\\a b.txt\r\n",
+         "C:\\apps\\p.exe", "\"C:\\My Files\\a b.txt\"", "C:\\apps"},
+        // A folder opens in the file manager beside the panel, the folder whole in quotes.
+        {"folder", "[SHORTCUT]\r\n//\r\nFOLDER\r\nC:\\My Files\\\r\n\r\n\r\n", "C:\\qor\\brenvik.exe",
+         "\"C:\\My Files\\\"", "C:\\qor"},
+        {"lower", "[SHORTCUT]\r\n//\r\napp\r\nC:\\apps\\p.exe\r\n\r\n\r\n", "", "", "C:\\"},
+        {"qor", "[SHORTCUT]\r\n//\r\nQOR\r\nUtils\\x.exe\r\n\r\n\r\n", "", "", "C:\\"},
+        // No program name: not the command processor.
+        {"noname", "[SHORTCUT]\r\n//\r\nAPP\r\n\r\nC:\\apps\\\r\n\r\n", "", "", "C:\\"},
+    };
+    drive.mkdir(QStringLiteral("apps"));
+    drive.mkdir(QStringLiteral("My Files"));
+    for (const Case& c : cases)
+        drive.write(QStringLiteral("qor/root/Programs/") + QLatin1String(c.name), c.text);
+    start();
+    for (const Case& c : cases) {
+        ASSERT_EQ(os2::DosSetCurrentDir(QStringLiteral("C:\\")), os2::NO_ERROR);
+        const QVector<os2::SessionStart> starts = choose(item(menu().pmProgs, QLatin1String(c.name)));
+        ASSERT_EQ(starts.size(), *c.program ? 1 : 0) << c.name;
+        if (*c.program) {
+            EXPECT_EQ(starts[0].data.PgmName, QLatin1String(c.program)) << c.name;
+            EXPECT_EQ(starts[0].data.PgmInputs, QLatin1String(c.inputs)) << c.name;
+        }
+        EXPECT_EQ(os2::CurrentFolder(), QLatin1String(c.folder)) << c.name;
+    }
+}
+
+TEST_F(FolderMenus, DocumentsOpenInTheViewerOrAsBookmarks)
+{
+    drive.write(QStringLiteral("qor/root/Documents/notes.txt"), "some notes\r\n");
+    shortcut(QStringLiteral("root/Documents/Work"), "FOLDER", "C:\\work");
+    start();
+    QVector<os2::SessionStart> starts = choose(item(menu().pmDocs, QStringLiteral("notes.txt")));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("view.exe"));
+    EXPECT_EQ(starts[0].data.PgmInputs, QStringLiteral("\"C:\\qor\\root\\Documents\\notes.txt\""));
+    starts = choose(item(menu().pmDocs, QStringLiteral("Work")));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("C:\\qor\\brenvik.exe"));
+    EXPECT_EQ(starts[0].data.PgmInputs, QStringLiteral("\"C:\\work\""));
+}
+
+TEST_F(FolderMenus, ItemsThatAreNoRegularFileStartNothingAndNeverWait)
+{
+    const QStringList planted = drive.plantSpecialFiles(QStringLiteral("qor/root/Programs"));
+    drive.plantSpecialFiles(QStringLiteral("qor/root/Documents"));
+    start();
+    qor::testing::FailIfStuck guard;
+    for (QMenu* popup : {menu().pmProgs, menu().pmDocs}) {
+        for (QAction* a : popup->actions()) {
+            if (!a->menu())
+                EXPECT_TRUE(choose(a).isEmpty()) << a->text().toStdString();
+        }
+    }
+    EXPECT_GE(menu().pmProgs->actions().size(), 3);
+}
+
+TEST_F(FolderMenus, AMissingKeyListsTheProgramFolderAndEqualKeysListTwice)
+{
+    // No userbookmarks: the program folder itself, into the bookmarks menu.
+    general("userprograms=\\root\\Programs\r\nuserdocs=\\root\\Documents\r\n");
+    shortcut(QStringLiteral("root/Programs/Editor"), "APP", "C:\\apps\\editor.exe");
+    start();
+    EXPECT_EQ(captions(menu().pmProgs), QStringList{QStringLiteral("Editor")});
+    EXPECT_TRUE(captions(menu().pmFavor).contains(QStringLiteral("QORConf")));
+    EXPECT_TRUE(captions(menu().pmFavor).contains(QStringLiteral("root")));
+
+    // Two keys for one folder: its entries twice, in the first of the two menus.
+    general("userprograms=\\root\\Programs\r\nuserbookmarks=\\root\\Programs\r\nuserdocs=\\root\\Documents\r\n");
+    start();
+    EXPECT_EQ(captions(menu().pmProgs), (QStringList{"Editor", "Editor"}));
+    EXPECT_TRUE(menu().pmFavor->actions().isEmpty());
+    EXPECT_EQ(choose(menu().pmProgs->actions().last()).size(), 1);
+}
+
+TEST_F(FolderMenus, FilesAddedLaterDoNotShow)
+{
+    shortcut(QStringLiteral("root/Programs/Editor"), "APP", "C:\\apps\\editor.exe");
+    start();
+    shortcut(QStringLiteral("root/Programs/Later"), "APP", "C:\\apps\\later.exe");
+    shortcut(QStringLiteral("root/Bookmarks/Later"), "FOLDER", "C:\\later");
+    EXPECT_EQ(captions(menu().pmProgs), QStringList{QStringLiteral("Editor")});
+    EXPECT_TRUE(menu().pmFavor->actions().isEmpty());
+}
+
+TEST(FolderMenuRules, ADriveRootLosesNoEntry)
+{
+    // A drive root lists no "." and "..": its first entry is a real one.
+    qor::testing::TempDrive drive;
+    drive.write(QStringLiteral("a-first"), "x");
+    drive.mkdir(QStringLiteral("b-folder/inner"));
+    QStringList names;
+    for (const TFolderMenuEntry& e : ReadFolderMenu(QStringLiteral("C:\\")))
+        names << e.Name;
+    EXPECT_EQ(names.first(), QStringLiteral("a-first"));
+    EXPECT_TRUE(names.contains(QStringLiteral("b-folder")));
+    EXPECT_FALSE(names.contains(QStringLiteral(".")));
+    EXPECT_FALSE(names.contains(QStringLiteral("..")));
+}
+
+TEST(FolderMenuRules, CaptionsShowNamesAsTheyAre)
+{
+    EXPECT_EQ(FolderMenuCaption(QStringLiteral("Tom & Jerry")), QStringLiteral("Tom && Jerry"));
+    EXPECT_EQ(FolderMenuCaption(QStringLiteral("a\tb")), QStringLiteral("a b"));
+}

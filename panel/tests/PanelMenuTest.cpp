@@ -1,0 +1,296 @@
+// The panel menu: its place above or below the bar, closing on Esc and when another window
+// becomes active, where its pop-up menus open, and its buttons' commands.
+#include "panel/tests/PanelMenuTestSupport.h"
+
+#include "panel/PanelMenu.h"
+#include "panel/RunDialog.h"
+
+#include "controls/XplorBtn.h"
+#include "platform/pm/Geometry.h"
+#include "platform/pm/IconHandles.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace tolvane;
+using namespace tolvane::testing;
+
+namespace {
+
+class PanelMenu : public PanelMenuTest {
+protected:
+    // The menu as the main button shows it, and active.
+    TMMenu& showMenu()
+    {
+        if (!form)
+            start();
+        TMMenu& menu = *form->MMenu;
+        if (!menu.isVisible())
+            QTest::mouseClick(form->MainButton, Qt::LeftButton);
+        EXPECT_TRUE(menu.isVisible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&menu));
+        return menu;
+    }
+
+    void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5)); }
+};
+
+// Folder buttons, each with the folder's icon.
+QByteArray programRecords(int count)
+{
+    QByteArray text = "//Programs on Panel (near the menu button): [type, name, path, parameters]\r\n";
+    for (int i = 1; i <= count; ++i)
+        text += "FOLDER\r\n\r\nroot\\\r\nroot\r\n\r\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(PanelMenu, StandsOnTheBarOrBelowABarAtTheTop)
+{
+    struct Case {
+        const char* settings;
+        QRect menu;
+    } cases[] = {
+        // The bar 40 high at the bottom: the menu's lower edge on its upper edge.
+        {"", {0, 768 - 40 - 295, 171, 295}},
+        {"bottom=20\r\n", {0, 768 - 60 - 295, 171, 295}},
+        // A centred bar of the indicator, the main button and 40: its left edge.
+        {"DynamicSize=yes\r\n", {442, 768 - 40 - 295, 171, 295}},
+        // At the top the menu would leave the screen: it hangs below the bar.
+        {"bottom=728\r\n", {0, 40, 171, 295}},
+        {"bottom=600\r\n", {0, 40, 171, 295}},
+    };
+    for (const Case& c : cases) {
+        settings(c.settings);
+        start();
+        TMMenu& menu = showMenu();
+        EXPECT_EQ(menu.geometry(), c.menu) << c.settings;
+        EXPECT_EQ(menu.BorderStyle(), pm::bsStealth) << c.settings;
+        EXPECT_FALSE(menu.ShowsInWindowList()) << c.settings;
+    }
+}
+
+TEST_F(PanelMenu, EscClosesItAndOtherKeysDoNot)
+{
+    TMMenu& menu = showMenu();
+    QTest::keyClick(&menu, Qt::Key_A);
+    QTest::keyClick(&menu, Qt::Key_Return);
+    EXPECT_TRUE(menu.isVisible());
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(PanelMenu, ClosesWhenAnotherWindowBecomesActive)
+{
+    // The run dialog it opens.
+    TMMenu& menu = showMenu();
+    click(menu.bRun);
+    EXPECT_TRUE(form->RunForm->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->RunForm.get()));
+    EXPECT_FALSE(menu.isVisible());
+
+    // The bar.
+    showMenu();
+    QCursor::setPos(form->mapToGlobal(QPoint(500, 20)));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_FALSE(menu.isVisible());
+
+    // The bar, activated by a press on the main button: its click closes the menu.
+    showMenu();
+    QCursor::setPos(form->MainButton->mapToGlobal(QPoint(10, 10)));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(menu.isVisible());
+    QTest::mouseClick(form->MainButton, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(menu.isVisible());
+}
+
+TEST_F(PanelMenu, PopUpMenusOpenAtTheirPoints)
+{
+    for (const char* folder : {"Programs", "Bookmarks", "Documents"})
+        shortcut(QStringLiteral("root/%1/Item").arg(QLatin1String(folder)), "APP", "C:\\apps\\x.exe");
+    struct Case {
+        const char* settings;
+        pm::TPoint progs, favor, docs; // lower-left corners
+    } cases[] = {
+        // The documents menu: the menu's distance from the top (433) less the bookmarks
+        // button's from the menu's top (295 - 159 - 34).
+        {"", {171, 198}, {171, 159}, {171, 433 - 102}},
+        {"bottom=20\r\n", {171, 198}, {171, 159}, {171, 413 - 102}},
+    };
+    for (const Case& c : cases) {
+        settings(c.settings);
+        start();
+        TMMenu& menu = showMenu();
+        const struct {
+            QWidget* button;
+            QMenu* popup;
+            pm::TPoint point;
+        } popups[] = {{menu.bProgs, menu.pmProgs, c.progs}, {menu.bFavor, menu.pmFavor, c.favor},
+                      {menu.bDocs, menu.pmDocs, c.docs}};
+        for (const auto& p : popups) {
+            click(p.button);
+            ASSERT_TRUE(QTest::qWaitFor([&p] { return p.popup->isVisible(); }, 1000)) << c.settings;
+            EXPECT_EQ(pm::PmScreenPoint(p.popup->geometry().bottomLeft()), p.point) << c.settings;
+            p.popup->hide();
+        }
+    }
+}
+
+TEST_F(PanelMenu, HelpOpensTheFirstHelpFileOrTheAboutBox)
+{
+    struct Case {
+        QStringList files;
+        const char* program; // "": the about box
+        const char* opened;
+    } cases[] = {
+        {{"readme_en.txt"}, "e.exe", "C:\\qor\\readme_en.txt"},
+        {{"qor_help_ru.inf", "readme_en.txt"}, "view.exe", "C:\\qor\\qor_help_ru.inf"},
+        {{"readme_en.txt", "readme_ru.txt"}, "e.exe", "C:\\qor\\readme_ru.txt"},
+        {{"qor_help_ru.inf", "qor_help_en.inf"}, "view.exe", "C:\\qor\\qor_help_en.inf"},
+        {{"qor_help_en.inf", "Help/tolvane.inf"}, "view.exe", "C:\\qor\\Help\\tolvane.inf"},
+        {{}, "", ""},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"readme_en.txt", "readme_ru.txt", "qor_help_en.inf", "qor_help_ru.inf"})
+            QFile::remove(drive.host(QStringLiteral("qor/") + QLatin1String(name)));
+        QFile::remove(drive.host(QStringLiteral("qor/Help/tolvane.inf")));
+        for (const QString& file : c.files)
+            drive.write(QStringLiteral("qor/") + file, "help\r\n");
+        start();
+        QSignalSpy about(form->mAbout, &QAction::triggered);
+        TMMenu& menu = showMenu();
+        click(menu.bHelp);
+        const QVector<os2::SessionStart> starts = takeStarts();
+        if (*c.program) {
+            ASSERT_EQ(starts.size(), 1) << c.opened;
+            EXPECT_EQ(starts[0].data.PgmName, QLatin1String(c.program));
+            EXPECT_EQ(starts[0].data.PgmInputs, QStringLiteral("\"%1\"").arg(QLatin1String(c.opened)));
+            EXPECT_EQ(about.count(), 0) << c.opened;
+        } else {
+            EXPECT_TRUE(starts.isEmpty());
+            EXPECT_EQ(about.count(), 1) << "the bar's About command";
+        }
+    }
+}
+
+TEST_F(PanelMenu, DrivesOpensTheFileManagerOnTheDrivesFolder)
+{
+    struct Case {
+        const char* general;
+        const char* params;
+    } cases[] = {
+        {"userdrives=\\root\\Drives\r\n", "\"C:\\qor\\\\root\\Drives\\\""},
+        // No key: the program folder itself.
+        {"", "\"C:\\qor\\\\\""},
+    };
+    for (const Case& c : cases) {
+        general(c.general);
+        TMMenu& menu = showMenu();
+        click(menu.bDisks);
+        const QVector<os2::SessionStart> starts = takeStarts();
+        ASSERT_EQ(starts.size(), 1) << c.general;
+        EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("C:\\qor\\brenvik.exe"));
+        EXPECT_EQ(starts[0].data.PgmInputs, QLatin1String(c.params));
+        EXPECT_EQ(os2::CurrentFolder(), QStringLiteral("C:\\qor"));
+    }
+}
+
+TEST_F(PanelMenu, FindStartsTheSearchProgramAndNothingWithoutOne)
+{
+    struct Case {
+        const char* settings;
+        const char* started; // "": nothing, not even the command processor
+    } cases[] = {{"Finder=C:\\tools\\find.exe\r\n", "C:\\tools\\find.exe"}, {"", ""}, {"Finder=\r\n", ""}};
+    for (const Case& c : cases) {
+        settings(c.settings);
+        start();
+        TMMenu& menu = showMenu();
+        click(menu.bFind);
+        const QVector<os2::SessionStart> starts = takeStarts();
+        if (*c.started) {
+            ASSERT_EQ(starts.size(), 1);
+            EXPECT_EQ(starts[0].data.PgmName, QLatin1String(c.started));
+            EXPECT_EQ(starts[0].data.PgmInputs, QString());
+        } else {
+            EXPECT_TRUE(starts.isEmpty()) << c.settings;
+        }
+    }
+}
+
+TEST_F(PanelMenu, ShutDownShowsTheLibrarysTurnOffDialog)
+{
+    TMMenu& menu = showMenu();
+    click(menu.bShutDown);
+    EXPECT_EQ(FakeDialogs::calls, QStringList{QStringLiteral("shutdown")});
+    EXPECT_TRUE(takeStarts().isEmpty());
+}
+
+TEST_F(PanelMenu, RebootAsksFirstWhenTheSettingsSaySo)
+{
+    struct Case {
+        const char* general;
+        uint16_t answer;
+        bool asked;
+        bool started;
+    } cases[] = {
+        {"", 1, false, true},
+        {"askforshutdown=0\r\n", 1, false, true},
+        {"askforshutdown=no\r\n", 1, false, true},
+        {"askforshutdown=1\r\n", 1, true, false},  // Cancel
+        {"askforshutdown=1\r\n", 0, true, true},   // OK
+        {"askforshutdown=2\r\n", 1, true, false},
+    };
+    start();
+    // Never shown: reachable only through its handler.
+    EXPECT_FALSE(form->MMenu->bReboot->isVisible());
+    for (const Case& c : cases) {
+        general(c.general);
+        FakeDialogs::calls.clear();
+        FakeDialogs::messageBoxAnswer = c.answer;
+        form->MMenu->bRebootOnClick();
+        const QStringList asked =
+            c.asked ? QStringList{QStringLiteral("message \r\nПерезагрузить системму?|Перезагрузка")} : QStringList{};
+        EXPECT_EQ(FakeDialogs::calls, asked) << c.general;
+        const QVector<os2::SessionStart> starts = takeStarts();
+        ASSERT_EQ(starts.size(), c.started ? 1 : 0) << c.general;
+        if (c.started) {
+            EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("shutdown.exe"));
+            EXPECT_EQ(starts[0].action, QStringLiteral("poweroff")) << "recorded, not carried out";
+        }
+    }
+}
+
+TEST_F(PanelMenu, TheSmileReloadsTheButtonsAndKeepsTheFolderMenus)
+{
+    shortcut(QStringLiteral("root/Programs/Editor"), "APP", "C:\\apps\\e.exe");
+    programs(programRecords(2));
+    start();
+    const int icons = pm::LiveIconHandles();
+    const QPointer<QWidget> first = form->Program(1).Button;
+    const QList<QAction*> items = form->MMenu->pmProgs->actions();
+    ASSERT_EQ(items.size(), 1);
+
+    shortcut(QStringLiteral("root/Programs/Later"), "APP", "C:\\apps\\l.exe");
+    programs(programRecords(3));
+    QTest::mouseDClick(form->MMenu->bRefresh, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(first.isNull()) << "the old buttons are freed";
+    EXPECT_EQ(form->ProgramCount(), 3);
+    EXPECT_EQ(pm::LiveIconHandles(), icons + 1) << "one icon per button, the old ones given back";
+    EXPECT_EQ(form->width(), 1024);
+    EXPECT_EQ(form->MMenu->pmProgs->actions(), items) << "files added later do not show";
+
+    // An empty table only reloads.
+    programs("");
+    QTest::mouseDClick(form->MMenu->bRefresh, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(form->ProgramCount(), 0);
+    EXPECT_EQ(pm::LiveIconHandles(), icons - 2);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A panel on a private drive: the home folder C:\qor (also the program folder, as when
+// installed), its tolvane.cfg and qpanel.progs, the library's exports bound, every start
+// recorded.
+
+#include "panel/LibraryImports.h"
+#include "panel/PanelWindow.h"
+
+#include "platform/os/Sessions.h"
+#include "platform/testing/TempDrive.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tolvane::testing {
+
+inline const QString ProgramFolder = QStringLiteral("C:\\qor\\");
+
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.mkdir(QStringLiteral("qor/Bitmaps/Tolvane"));
+        recorder.forceResult = true;
+        ASSERT_TRUE(BindQordlgsImports(&imports, nullptr));
+    }
+
+    void settings(const QByteArray& text) const { drive.write(QStringLiteral("qor/QORConf/tolvane.cfg"), text); }
+    void programs(const QByteArray& text) const { drive.write(QStringLiteral("qor/QORConf/qpanel.progs"), text); }
+
+    // A new panel, shown: created, first shown, loaded.
+    TMainForm& start()
+    {
+        form.reset();
+        form = std::make_unique<TMainForm>(imports, ProgramFolder);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return *form;
+    }
+
+    qor::testing::TempDrive drive;
+    os2::RecordedSessions recorder;
+    os2::ScopedSessionRecorder scoped{&recorder};
+    TQordlgsImports imports;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace tolvane::testing
