@@ -35,8 +35,10 @@ namespace {
 
 const QString kUser = QStringLiteral("anna");
 const QString kPassword = QStringLiteral("Pa55-word");
-// The shipped desktop colour (wex.cfg: 32896, blue-green).
+// The shipped desktop colour (wex.cfg: 32896, blue-green) and the bar's (tolvane.cfg:
+// 13553358, light grey).
 const QColor kDesktopColour(0, 128, 128);
+const QColor kBarColour(206, 206, 206);
 
 struct FileMark {
     bool exists = false;
@@ -90,7 +92,7 @@ public:
     SessionDriver session;
     std::unique_ptr<qor::testing::ScopedEnv> drives;
 
-    // The session's home folder, its files, and the folder the file manager is shown.
+    // The session's home folder and its files.
     QString home;
     QString progs;      // desktop.progs, as a host path
     QString progsOs2;   // the same as the desktop names it
@@ -100,6 +102,8 @@ public:
     QString desktopWindow;
     QString fileManagerWindow;
     QPoint bareSpot; // a spot of the desktop that no icon or window covers
+    QString panelWindow;
+    WindowBox bar;
     qint64 sarnelPid = 0;
 
     struct Step {
@@ -113,6 +117,7 @@ public:
     void logOn();
     void endTheLogo();
     void checkTheDesktop();
+    void checkThePanel();
     void shutDownFromTheDesktopMenu();
     void endTheSessionAtLogout();
 };
@@ -245,6 +250,30 @@ void WholeSession::checkTheDesktop()
     EXPECT_TRUE(session.IsVisible(fileManagerWindow));
 }
 
+void WholeSession::checkThePanel()
+{
+    panelWindow = session.WaitForWindow(QStringLiteral("^Tolvane$"));
+    ASSERT_FALSE(panelWindow.isEmpty()) << "the start-up shortcut started no panel";
+    EXPECT_TRUE(session.WindowTypes(panelWindow).contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK")))
+        << session.WindowTypes(panelWindow).join(u' ').toStdString();
+    // Started by the desktop from the start-up folder, in the home folder.
+    EXPECT_EQ(SessionDriver::WorkingFolderOf(session.PidOf(panelWindow)), QDir(home).canonicalPath());
+
+    // A bar across the screen's bottom, which the work area leaves out.
+    bar = session.Geometry(panelWindow);
+    EXPECT_EQ(bar.width(), 1024);
+    EXPECT_EQ(bar.bottom(), 767);
+    ASSERT_GT(bar.height(), 0);
+    EXPECT_TRUE(session.WaitUntil([&] { return session.WorkArea() == QRect(0, 0, 1024, 768 - bar.height()); }))
+        << "work area " << session.WorkArea().height() << " for a bar of " << bar.height();
+
+    // The bar shows its colour, the desktop its own above it.
+    const QImage shot = session.Screenshot(QStringLiteral("panel"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(pixelsOf(shot, bar, kBarColour), bar.width() * bar.height() / 3) << "the bar's colour";
+    EXPECT_EQ(pixelsOf(shot, QRect(bareSpot, QSize(10, 10)), kDesktopColour), 100) << "the desktop's colour";
+}
+
 void WholeSession::shutDownFromTheDesktopMenu()
 {
     ASSERT_FALSE(desktopWindow.isEmpty());
@@ -292,6 +321,7 @@ void WholeSession::endTheSessionAtLogout()
     desktopProgs = markOf(progs);
     wexCfg = markOf(home + QStringLiteral("/QORConf/wex.cfg"));
     quickNotes = markOf(home + QStringLiteral("/root/Home/quicknotes.txt"));
+    tolvaneCfg = markOf(home + QStringLiteral("/QORConf/tolvane.cfg"));
     const QList<qint64> programs = session.MarkedProcesses();
     ASSERT_FALSE(programs.isEmpty());
 
@@ -303,6 +333,7 @@ void WholeSession::endTheSessionAtLogout()
     EXPECT_TRUE(rewrittenSince(wexCfg, home + QStringLiteral("/QORConf/wex.cfg"))) << "wex.cfg was not saved";
     EXPECT_TRUE(rewrittenSince(quickNotes, home + QStringLiteral("/root/Home/quicknotes.txt")))
         << "the quick notes were not saved";
+    EXPECT_TRUE(rewrittenSince(tolvaneCfg, home + QStringLiteral("/QORConf/tolvane.cfg"))) << "tolvane.cfg was not saved";
     EXPECT_EQ(desktopObjects(progsOs2), objectsBefore) << "the icons moved";
 }
 
@@ -319,6 +350,7 @@ TEST_F(WholeSession, EveryStepAsTheUserMeetsIt)
         {"2 the logon dialog", "logged-on", &WholeSession::logOn},
         {"3 the logo window", "logo-ended", &WholeSession::endTheLogo},
         {"4 the desktop window and its icons", "desktop", &WholeSession::checkTheDesktop},
+        {"5 the panel, started from the start-up folder", "panel", &WholeSession::checkThePanel},
         {"7 the desktop menu's shut-down command", "turned-off", &WholeSession::shutDownFromTheDesktopMenu},
         {"8 the session ended at logout", "ended", &WholeSession::endTheSessionAtLogout},
     };
