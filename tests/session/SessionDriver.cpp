@@ -1,12 +1,12 @@
 #include "tests/session/SessionDriver.h"
 
+#include "platform/testing/Processes.h"
 #include "platform/testing/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -26,34 +26,6 @@ QString buildFolder()
             return dir.path();
     } while (dir.cdUp());
     return QString();
-}
-
-QString environmentValue(qint64 pid, const QString& name)
-{
-    const QString prefix = name + u'=';
-    for (const QString& entry : SessionDriver::ReadText(QStringLiteral("/proc/%1/environ").arg(pid)).split(QChar(0))) {
-        if (entry.startsWith(prefix))
-            return entry.mid(prefix.size());
-    }
-    return QString();
-}
-
-QList<qint64> processes()
-{
-    QList<qint64> pids;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (number)
-            pids << pid;
-    }
-    return pids;
-}
-
-qint64 parentOf(qint64 pid)
-{
-    const QString stat = SessionDriver::ReadText(QStringLiteral("/proc/%1/stat").arg(pid));
-    return stat.mid(stat.lastIndexOf(u')') + 2).section(u' ', 1, 1).toLongLong();
 }
 
 // "0x1a00007" or "27262983" as a number.
@@ -103,7 +75,7 @@ SessionDriver::~SessionDriver()
         }
     }
     for (qint64 pid : marked) {
-        if (Runs(pid))
+        if (ProcessRuns(pid))
             ::kill(pid_t(pid), SIGKILL);
     }
 }
@@ -185,9 +157,9 @@ QString SessionDriver::sessionMark() const
     const qint64 session = m_session.processId();
     if (session <= 0)
         return QString();
-    for (qint64 pid : processes()) {
-        if (parentOf(pid) == session) {
-            const QString mark = environmentValue(pid, QStringLiteral("QOR_SESSION_ID"));
+    for (qint64 pid : ProcessIds()) {
+        if (ParentOf(pid) == session) {
+            const QString mark = EnvironmentValue(pid, QStringLiteral("QOR_SESSION_ID"));
             if (!mark.isEmpty())
                 return mark;
         }
@@ -201,8 +173,8 @@ QList<qint64> SessionDriver::MarkedProcesses() const
     const QString mark = sessionMark();
     if (mark.isEmpty())
         return marked;
-    for (qint64 pid : processes()) {
-        if (pid != m_session.processId() && Runs(pid) && environmentValue(pid, QStringLiteral("QOR_SESSION_ID")) == mark)
+    for (qint64 pid : ProcessIds()) {
+        if (pid != m_session.processId() && ProcessRuns(pid) && EnvironmentValue(pid, QStringLiteral("QOR_SESSION_ID")) == mark)
             marked << pid;
     }
     return marked;
@@ -375,29 +347,6 @@ QImage SessionDriver::Screenshot(const QString& name)
     if (!run.finished || run.exitCode != 0)
         return QImage();
     return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
-bool SessionDriver::Runs(qint64 pid)
-{
-    // A zombie that no one collects has ended too.
-    const QString stat = ReadText(QStringLiteral("/proc/%1/stat").arg(pid));
-    return !stat.isEmpty() && stat.mid(stat.lastIndexOf(u')') + 2, 1) != u"Z";
-}
-
-QString SessionDriver::WorkingFolderOf(qint64 pid)
-{
-    return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget();
-}
-
-QString SessionDriver::CommandOf(qint64 pid)
-{
-    return ReadText(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed();
-}
-
-QString SessionDriver::ReadText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
 } // namespace qor::testing

@@ -2,7 +2,7 @@
 // Runs the suite's whole X session for a test and drives it as a user does: a private X
 // server (PrivateXServer.h), the built suite installed into a temporary home folder, and
 // qor-session with jwm. Windows are found, typed into and clicked with xdotool, looked at
-// with xprop and xwininfo; every wait polls.
+// with xprop and xwininfo; every wait polls. What runs is learnt from /proc (Processes.h).
 
 #include "platform/testing/PrivateXServer.h"
 
@@ -86,10 +86,6 @@ public:
     QImage Screenshot(const QString& name);
     QString ShotsFolder() const { return m_shots; }
 
-    static bool Runs(qint64 pid);
-    static QString CommandOf(qint64 pid);
-    static QString WorkingFolderOf(qint64 pid);
-    static QString ReadText(const QString& path);
 
 private:
     PrivateXServer m_server;

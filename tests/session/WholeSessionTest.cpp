@@ -10,6 +10,7 @@
 #include "tests/session/SessionDriver.h"
 
 #include "desktop/DesktopObjectsFile.h"
+#include "platform/testing/Processes.h"
 #include "platform/testing/TestEnvironment.h"
 #include "settings/PasswordFile.h"
 #include "settings/ShortcutFile.h"
@@ -28,8 +29,7 @@
 
 #include <sys/stat.h>
 
-using qor::testing::SessionDriver;
-using qor::testing::WindowBox;
+using namespace qor::testing;
 
 namespace {
 
@@ -173,7 +173,7 @@ void WholeSession::chooseTheDesktop()
     session.Activate(sarnel);
     session.Keys({QStringLiteral("Home"), QStringLiteral("Return")});
     EXPECT_TRUE(session.WaitUntil([&] { return !session.IsVisible(sarnel); })) << "Sarnel stayed on the screen";
-    EXPECT_TRUE(SessionDriver::Runs(sarnelPid)) << "Sarnel ended after the choice";
+    EXPECT_TRUE(ProcessRuns(sarnelPid)) << "Sarnel ended after the choice";
 }
 
 void WholeSession::logOn()
@@ -205,7 +205,7 @@ void WholeSession::endTheLogo()
     const qint64 logoPid = session.PidOf(logo);
     session.Click(box.center());
     EXPECT_TRUE(session.WaitUntil([&] { return !session.IsVisible(logo); })) << "a left click did not end the logo";
-    EXPECT_TRUE(session.WaitUntil([&] { return !SessionDriver::Runs(logoPid); })) << "the logo program goes on";
+    EXPECT_TRUE(session.WaitUntil([&] { return !ProcessRuns(logoPid); })) << "the logo program goes on";
 }
 
 void WholeSession::checkTheDesktop()
@@ -238,7 +238,7 @@ void WholeSession::checkTheDesktop()
     fileManagerWindow = session.WaitForWindowOf(QStringLiteral("brenvik"));
     ASSERT_FALSE(fileManagerWindow.isEmpty()) << "the Documents icon opened no file manager";
     // Started in its working folder, the home folder.
-    EXPECT_EQ(SessionDriver::WorkingFolderOf(session.PidOf(fileManagerWindow)), QDir(home).canonicalPath());
+    EXPECT_EQ(WorkingFolderOf(session.PidOf(fileManagerWindow)), QDir(home).canonicalPath());
     const WindowBox fileManager = session.Geometry(fileManagerWindow);
     bareSpot = fileManager.right() < 900 ? QPoint(960, 600) : QPoint(600, fileManager.top() - 60);
     ASSERT_FALSE(fileManager.adjusted(-10, -40, 10, 10).contains(bareSpot));
@@ -257,7 +257,7 @@ void WholeSession::checkThePanel()
     EXPECT_TRUE(session.WindowTypes(panelWindow).contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK")))
         << session.WindowTypes(panelWindow).join(u' ').toStdString();
     // Started by the desktop from the start-up folder, in the home folder.
-    EXPECT_EQ(SessionDriver::WorkingFolderOf(session.PidOf(panelWindow)), QDir(home).canonicalPath());
+    EXPECT_EQ(WorkingFolderOf(session.PidOf(panelWindow)), QDir(home).canonicalPath());
 
     // A bar across the screen's bottom, which the work area leaves out.
     bar = session.Geometry(panelWindow);
@@ -298,14 +298,14 @@ void WholeSession::shutDownFromTheDesktopMenu()
     // The simulated device's log: one shut-down of the file systems, one power state "off" for
     // every device, and the device closed when the power tool ended.
     const QString apmLog = session.Root() + QStringLiteral("/apm.log");
-    EXPECT_TRUE(session.WaitUntil([&] { return SessionDriver::ReadText(apmLog).contains(QStringLiteral("\nclose")); }))
-        << "the power tool did not run to its end:\n" << SessionDriver::ReadText(apmLog).toStdString();
-    const QStringList requests = SessionDriver::ReadText(apmLog).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(session.WaitUntil([&] { return ReadSmallFile(apmLog).contains(QStringLiteral("\nclose")); }))
+        << "the power tool did not run to its end:\n" << ReadSmallFile(apmLog).toStdString();
+    const QStringList requests = ReadSmallFile(apmLog).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(requests.filter(QRegularExpression(QStringLiteral("^shutdown "))).size(), 1);
     EXPECT_EQ(requests.filter(QStringLiteral("ioctl 0C 40 in 06 00 00 00 01 00 03 00 ")).size(), 1)
         << "no single power-off:\n" << requests.join(u'\n').toStdString();
     // Nothing reached the machine's own power service.
-    EXPECT_EQ(SessionDriver::ReadText(actionsLog), QString());
+    EXPECT_EQ(ReadSmallFile(actionsLog), QString());
 
     // The library's progress window holds the desktop for its 20 seconds; then the dialog
     // closes and the desktop serves the session again.
@@ -328,7 +328,7 @@ void WholeSession::endTheSessionAtLogout()
     // The display manager ends the session as it does at logout.
     ASSERT_TRUE(session.EndWithSignal(SIGTERM)) << "the session did not end";
     for (qint64 pid : programs)
-        EXPECT_FALSE(SessionDriver::Runs(pid)) << SessionDriver::CommandOf(pid).toStdString() << " goes on";
+        EXPECT_FALSE(ProcessRuns(pid)) << CommandOf(pid).toStdString() << " goes on";
     EXPECT_TRUE(rewrittenSince(desktopProgs, progs)) << "desktop.progs was not saved";
     EXPECT_TRUE(rewrittenSince(wexCfg, home + QStringLiteral("/QORConf/wex.cfg"))) << "wex.cfg was not saved";
     EXPECT_TRUE(rewrittenSince(quickNotes, home + QStringLiteral("/root/Home/quicknotes.txt")))
