@@ -7,13 +7,11 @@
 //
 // The shipped files are read from the source tree named by QOR_SOURCE_DIR (./qor bench
 // sets it).
+#include "bench/BrenvikBigFolder.h"
 #include "file-manager/MainForm.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -23,59 +21,9 @@
 
 #include <memory>
 
+using namespace brenvik_bench;
+
 namespace {
-
-constexpr int Files = 100000;
-constexpr int Folders = 5;
-
-QString FileName(int i)
-{
-    static const char* const exts[] = {".txt", ".cpp", ".h", ".bmp", ".cfg", ".exe", ".ico", ""};
-    return QStringLiteral("document_%1%2").arg(i, 6, 10, QLatin1Char('0')).arg(QLatin1String(exts[i % 8]));
-}
-
-bool CopyFile(const QString& from, const QString& to)
-{
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    return QFile::copy(from, to);
-}
-
-// Drive C: a temporary folder with the home folder's settings folder, the program's own
-// files from the source tree below C:\prog, and C:\big.
-struct Tree {
-    Tree()
-    {
-        const QString source = qEnvironmentVariable("QOR_SOURCE_DIR");
-        const QString root = dir.path();
-        QDir().mkpath(root + QStringLiteral("/qor/QORConf"));
-        QDir().mkpath(root + QStringLiteral("/empty"));
-        ok = !source.isEmpty()
-            && CopyFile(source + QStringLiteral("/home/QORConf/Associations.cfg"),
-                        root + QStringLiteral("/prog/QORConf/Associations.cfg"));
-        const QString pictures = QStringLiteral("/Bitmaps/Default_theme/FileTypes/");
-        const QDir icons(source + QStringLiteral("/home") + pictures);
-        for (const QString& icon : icons.entryList(QDir::Files))
-            ok = ok && CopyFile(icons.filePath(icon), root + QStringLiteral("/prog") + pictures + icon);
-        for (int i = 0; i < Folders; ++i)
-            QDir().mkpath(root + QStringLiteral("/big/folder%1").arg(i));
-        for (int i = 0; i < Files; ++i) {
-            QFile f(root + QStringLiteral("/big/") + FileName(i));
-            ok = ok && f.open(QIODevice::WriteOnly) && f.write("some text.\r\n") == 12;
-        }
-        qputenv("QOR_DRIVES", QStringLiteral("C=%1").arg(root).toUtf8());
-        qputenv("QOR_HOME", "C:\\qor");
-    }
-    QString big() const { return dir.path() + QStringLiteral("/big"); }
-
-    QTemporaryDir dir;
-    bool ok = false;
-};
-
-Tree& TheTree()
-{
-    static Tree tree;
-    return tree;
-}
 
 // The floor: each entry's name and state, as cheaply as the system gives them.
 int StatFloor(const QString& folder)

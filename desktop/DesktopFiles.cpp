@@ -120,4 +120,11 @@ os2::APIRET ReplaceDesktopFile(const QString& os2Path, const QByteArray& bytes)
     return os2::ReplaceFileAtomically(host, bytes);
 }
 
+QString OneLineValue(QString value)
+{
+    value.replace(u'\r', u' ');
+    value.replace(u'\n', u' ');
+    return value;
+}
+
 } // namespace wex

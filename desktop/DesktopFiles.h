@@ -53,6 +53,10 @@ enum class ReadResult {
                 // no permission, too large): writing over it would lose what it holds
 };
 
+// A settings value on its one line: a line break would start a line of its own in the
+// file, so each becomes a blank.
+QString OneLineValue(QString value);
+
 // The largest desktop file the desktop reads.
 inline constexpr qint64 MaxDesktopFileBytes = 16 * 1024 * 1024;
 

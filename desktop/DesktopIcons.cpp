@@ -5,6 +5,7 @@
 #include "platform/pm/Canvas.h"
 #include "platform/pm/SysColors.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -51,16 +52,38 @@ void TDImage::mousePressEvent(QMouseEvent* event)
 {
     // Taken here, so the desktop window never sees the press.
     m_pressed = event->button() == Qt::LeftButton;
+    m_dragging = false;
+    m_pressAt = event->position().toPoint();
     event->accept();
+}
+
+void TDImage::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!m_pressed)
+        return;
+    const QPoint at = event->position().toPoint();
+    if (!m_dragging && (at - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    // Dragged, the icon stays where it is until the drop; the pointer tells whether the
+    // place under it takes the icon.
+    m_dragging = true;
+    setCursor(m_desktop->IconDragAccepted(this, mapTo(m_desktop, at)) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
 }
 
 void TDImage::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool left = m_pressed && event->button() == Qt::LeftButton;
+    const bool dragged = left && m_dragging;
     m_pressed = false;
+    m_dragging = false;
     event->accept();
-    if (click)
+    if (dragged) {
+        unsetCursor();
+        m_desktop->IconDropped(this, mapTo(m_desktop, event->position().toPoint()));
+    } else if (left && rect().contains(event->position().toPoint())) {
         emit OnClick(this);
+    }
 }
 
 void TDImage::mouseDoubleClickEvent(QMouseEvent* event)

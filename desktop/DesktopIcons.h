@@ -1,7 +1,9 @@
 #pragma once
 // The controls of a desktop object on the desktop window: its icon `TDImage` and its
 // caption `TDLabel`. A press on either does nothing of its own (it neither raises nor
-// activates the desktop); a click and a double click on the icon are its events.
+// activates the desktop); a click and a double click on the icon are its events. An icon
+// pressed and moved is dragged within the desktop window, without a drag of the platform:
+// the desktop decides where it may land and moves it there at the release.
 
 #include "platform/pm/Picture.h"
 
@@ -41,12 +43,15 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     TMainForm* m_desktop;
     bool m_pressed = false;
+    bool m_dragging = false;
+    QPoint m_pressAt;
 };
 
 class TDLabel : public QLabel {

@@ -129,8 +129,7 @@ void TMainForm::buildPopupMenu()
     connect(mAlignIcons, &QAction::triggered, this, &TMainForm::mAlignIconsOnClick);
     connect(mGroupIcons, &QAction::triggered, this, &TMainForm::mGroupIconsOnClick);
     connect(mAbout, &QAction::triggered, this, &TMainForm::MenuItem5OnClick);
-    // The settings dialog is not built yet; its item stays disabled until it is.
-    mSetup->setEnabled(false);
+    connect(mSetup, &QAction::triggered, this, &TMainForm::MenuItem9OnClick);
 }
 
 void TMainForm::MainFormOnCreate()
@@ -139,6 +138,7 @@ void TMainForm::MainFormOnCreate()
     // native window: setting them later would make a new one without the desktop's type.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
     // The icons' pictures are drawn at 32 x 32 whatever the system's icon size.
     pm::WinSetSysValue(pm::SV_CXICON, 32);
     pm::WinSetSysValue(pm::SV_CYICON, 32);

@@ -14,6 +14,8 @@
 //   DesktopIconCommands.cpp  selecting and opening icons, aligning and grouping them
 //   DesktopAbout.cpp    the about box
 //   NewObjectDialog.cpp the new-object dialog and the menu command that shows it
+//   DesktopDrops.cpp    drops: own icons moved, files, folders and pictures from the file manager
+//   DesktopSettingsDialog.cpp  the settings dialog and the menu command that runs it
 
 #include "desktop/DesktopObject.h"
 #include "desktop/ProgramStarter.h"
@@ -22,6 +24,7 @@
 #include "dialogs-library/LoginForm.h"
 #include "dialogs-library/Qordlgs.h"
 #include "dialogs-library/ShutdownDialog.h"
+#include "platform/pm/DragData.h"
 #include "platform/pm/Mouse.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/SysColors.h"
@@ -200,6 +203,27 @@ public:
     // The about box (DesktopAbout.cpp).
     void MenuItem5OnClick();
 
+    // Drops (DesktopDrops.cpp). Only the bare desktop takes drops: a drag over an icon, a
+    // caption or the notes panel is refused before the handlers are asked. X and Y are the
+    // drop point as the platform counts it, Y upward from the window's bottom edge.
+    enum TDragState { dsDragEnter, dsDragMove, dsDragLeave };
+    // Accepts an own icon, and a file or folder dragged from the file manager.
+    void imgOnDragOver(QObject* Source, int X, int Y, TDragState State, bool& Accept);
+    // An own icon moves there; a picture becomes the wallpaper; any other file or folder a
+    // new object with its upper-left corner at the drop point.
+    void imgOnDragDrop(QObject* Source, int X, int Y);
+    // The height that turns the platform's Y into the distance from the top: the desktop
+    // covers the screen.
+    int ScreenHeight() const { return height(); }
+    // An own icon dragged to a point of the desktop window: whether it would land there,
+    // and the landing.
+    bool IconDragAccepted(TDImage* icon, QPoint at);
+    void IconDropped(TDImage* icon, QPoint at);
+
+    // The settings dialog (DesktopSettingsDialog.cpp): runs it with the wallpaper in use and
+    // reloads the settings after OK.
+    void MenuItem9OnClick();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -207,6 +231,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -233,6 +261,13 @@ private:
     const QImage& StretchedWallpaper(const QImage& picture);
     // Moves an icon, puts its caption under it and repaints it.
     void MoveIcon(TDesktopObject& object, QPoint position);
+    // A point of the window in the platform's counting, when it lies on the bare desktop.
+    bool BareDesktopPoint(QPoint at, int* X, int* Y) const;
+    // Whether the handlers take a drag at a point of the window, which they see as (X, Y).
+    bool DragAcceptedAt(QObject* Source, QPoint at, TDragState State, int* X, int* Y);
+    // The drop's two outcomes for a path from the file manager.
+    void DropWallpaper(const QString& path);
+    void DropNewObject(const QString& path, int X, int Y);
 
     TDesktopImports m_imports;
     QString m_programFolder;
@@ -248,6 +283,8 @@ private:
     // The last press on the notes panel's frame, in its own bottom-up coordinates.
     int16_t m_notesOriginX = 0;
     int16_t m_notesOriginY = 0;
+    // The drag from another window or program over the desktop.
+    pm::TIncomingDrag m_incoming;
     QImage m_stretched;
     qint64 m_stretchedFrom = 0; // the cache key of the picture it was scaled from
 };

@@ -66,14 +66,19 @@ os2::APIRET StartProgram(const TStartRequest& request)
     const std::optional<os2::STARTDATA> data = StartRecord(request);
     if (!data)
         return os2::ERROR_INVALID_PARAMETER;
-    const QString folder = os2::StartFolder(request.Folder);
-    if (!folder.isEmpty()) {
-        // The session inherits the current drive as well as its folder.
-        if (IsAbsolutePath(folder))
-            os2::DosSetDefaultDisk(os2::DriveNumber(os2::FullPath(folder)));
-        os2::DosSetCurrentDir(folder);
-    }
+    MakeStartFolderCurrent(request.Folder);
     return os2::DosStartSession(&*data);
+}
+
+void MakeStartFolderCurrent(const QString& folder)
+{
+    const QString current = os2::StartFolder(folder);
+    if (current.isEmpty())
+        return;
+    // The session inherits the current drive as well as its folder.
+    if (IsAbsolutePath(current))
+        os2::DosSetDefaultDisk(os2::DriveNumber(os2::FullPath(current)));
+    os2::DosSetCurrentDir(current);
 }
 
 TStartRequest CommandRequest(const TCommandItem& item)

@@ -35,6 +35,10 @@ os2::USHORT StartSessionType(int sessionType);
 // carry them whole (SplitArguments would give the program something else).
 std::optional<QString> StartParameters(const QString& parameters, bool noQuotes);
 
+// Makes os2::StartFolder(folder), when not empty, the current drive and folder, so that a
+// session started next inherits them. They stay so afterwards; failures are not reported.
+void MakeStartFolderCurrent(const QString& folder);
+
 // The session start record of a request; nothing when its parameters cannot be passed whole.
 // The session inherits the desktop's current folders (InheritOpt 1), so that the program
 // runs in the folder given.

@@ -1,20 +1,10 @@
 #include "desktop/WexSettings.h"
 
+#include "desktop/DesktopFiles.h"
+
 #include "settings/Settings.h"
 
 namespace wex {
-
-namespace {
-
-// A value on its one line: a line break would start a line of its own in the file.
-QString oneLine(QString value)
-{
-    value.replace(u'\r', u' ');
-    value.replace(u'\n', u' ');
-    return value;
-}
-
-} // namespace
 
 QString WexCfgName()
 {
@@ -42,22 +32,26 @@ bool LoadsWallpaperFile(const QString& wallpaperStyle)
     return wallpaperStyle != u"vgradient";
 }
 
-QStringList WexCfgLines(const TWexSettings& s, const QString& iconSizeText, const QString& saverTimeText)
+QStringList WexCfgLines(const TWexSettings& s, const QString& iconSizeText, const QString& saverTimeText,
+                        TEmptyTexts empty)
 {
+    const auto text = [empty](const QString& value, const char* fallback) {
+        return value.isEmpty() && empty == TEmptyTexts::Defaults ? QString::fromLatin1(fallback) : OneLineValue(value);
+    };
     return {
         QStringLiteral("//config file of the QOR desktop manager (wex.exe)"),
-        QStringLiteral("iconsize=") + (iconSizeText.isEmpty() ? QStringLiteral("32") : oneLine(iconSizeText)),
+        QStringLiteral("iconsize=") + text(iconSizeText, "32"),
         QStringLiteral("//desktop color"),
         QStringLiteral("desktopcolor=") + QString::number(s.DesktopColor),
         QStringLiteral("secondcolor=") + QString::number(s.SecondColor),
         QStringLiteral("//wallpaper (full path or path from \\..\\qor\\)"),
-        QStringLiteral("wallpaper=") + oneLine(s.Wallpaper),
+        QStringLiteral("wallpaper=") + OneLineValue(s.Wallpaper),
         QStringLiteral("//center, tile, stretch, vgradient, lefttop, righttop, leftbottom, rightbottom"),
-        QStringLiteral("wallpaperstyle=") + oneLine(s.WallpaperStyle),
+        QStringLiteral("wallpaperstyle=") + OneLineValue(s.WallpaperStyle),
         QStringLiteral("//Screen-saver application"),
-        QStringLiteral("screensaver=") + oneLine(s.ScreenSaver),
+        QStringLiteral("screensaver=") + OneLineValue(s.ScreenSaver),
         QStringLiteral("//Time (msec) for screen-saver"),
-        QStringLiteral("savertime=") + (saverTimeText.isEmpty() ? QStringLiteral("300000") : oneLine(saverTimeText)),
+        QStringLiteral("savertime=") + text(saverTimeText, "300000"),
     };
 }
 

@@ -34,10 +34,15 @@ int16_t DesktopIconSize();
 // still loads the picture.
 bool LoadsWallpaperFile(const QString& wallpaperStyle);
 
-// The 13 lines the desktop writes at its close. The two values it does not hold come from
-// the file as it is: its own "iconsize" and "savertime" texts, "32" and "300000" when
-// missing or empty. A line break inside a value becomes a blank.
-QStringList WexCfgLines(const TWexSettings& settings, const QString& iconSizeText, const QString& saverTimeText);
+// What the writer puts for an empty "iconsize" or "savertime" text: the close writes "32"
+// and "300000", the settings dialog leaves the value empty.
+enum class TEmptyTexts { Defaults, Kept };
+
+// The 13 lines of the file. The desktop's close passes the file's own "iconsize" and
+// "savertime" texts; the settings dialog its icon-size field and the file's "savertime".
+// A line break inside a value becomes a blank.
+QStringList WexCfgLines(const TWexSettings& settings, const QString& iconSizeText, const QString& saverTimeText,
+                        TEmptyTexts empty = TEmptyTexts::Defaults);
 
 // Rebuilds wex.cfg from the 13 lines (other keys and comments are not kept). NO_ERROR or the
 // failure's result code, with the old file intact.

@@ -261,9 +261,23 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // A file job being gathered stops, writing and starting nothing; the close follows.
+    if (m_gatheringJob) {
+        m_stopGathering = true;
+        m_closeAfterJob = true;
+        event->ignore();
+        return;
+    }
     // A running listing ends first; the close follows it.
     if (m_listing) {
         m_closeAfterListing = true;
+        event->ignore();
+        return;
+    }
+    // So does a folder count, asked to end now.
+    if (m_counting) {
+        EndFolderCount();
+        m_closeAfterCount = true;
         event->ignore();
         return;
     }

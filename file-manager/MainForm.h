@@ -14,6 +14,7 @@
 // A listing lets the window repaint while it runs but holds the user's input back until it
 // ends; a listing asked for meanwhile runs after it, and a close waits for it.
 
+#include "file-manager/ItemProperties.h"
 #include "file-manager/MainFormState.h"
 #include "file-manager/components/ListView.h"
 
@@ -27,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -51,6 +53,9 @@ class TListBox;
 namespace brenvik {
 
 class TConverterRuns;
+class TPropForm;
+class TPropForm2;
+class TPropForm3;
 class TStatusBar;
 class TThemeForm;
 struct TBrenvikCfgState;
@@ -324,6 +329,9 @@ public:
     void mAddFavorOnClick();
     void mBookmarksClearOnClick();
     void BOOKMARKCLICK(QAction* Sender);
+    // The menu's bookmark items (after its fixed items), in order; a new one goes last.
+    QList<QAction*> BookmarkItems() const;
+    QAction* AddBookmarkItem(const QString& Caption, const QString& Folder);
 
     // --- the case list (MainFormCaseList.cpp) -----------------------------------------------
     void mVCaseShowOnClick();
@@ -333,13 +341,22 @@ public:
     void MarkCaseItems();
     // Space in the file list: shows the case and adds or removes the current item.
     void SpaceInFileList();
+    // The case's paths, in order.
+    QStringList CaseEntries() const;
 
     // --- file jobs (MainFormJobs.cpp) -------------------------------------------------------
     void bCopyOnClick();
     void bMoveOnClick();
     void bDeleteOnClick();
     void mVCasePasteInCurrentOnClick();
-    void RunFileJob();
+    // Hands the case to the copier: Op "0" copy, "1" move (both into JobDestination), "2"
+    // delete; Title heads the copier's window. Writes the job list, starts the copier and
+    // empties the case, then lists the folder again; nothing for an empty case. A list that
+    // cannot be written or a copier that does not start is reported, and the case is kept.
+    // A job asked for while another is gathered runs after it, with the case and
+    // destination of the moment it was asked for.
+    void RunFileJob(const QString& Op, const QString& Title);
+    bool GatheringJob() const { return m_gatheringJob; }
 
     // --- new objects and renaming (MainFormNewObjects.cpp) ---------------------------------
     void bNewOnClick();
@@ -349,6 +366,8 @@ public:
     void mText2OnClick();
     void mHTMOnClick();
     void mIPFOnClick();
+    // Renames OldPath to NewPath in the same folder: 0, or 1 after the rename error box.
+    uint16_t RenameItem(const QString& OldPath, const QString& NewPath);
 
     // --- drag and drop (MainFormDragDrop.cpp) ----------------------------------------------
     void vFilesOnCanDrag(int32_t X, int32_t Y, bool& Accept);
@@ -357,9 +376,31 @@ public:
                           bool& Accept);
     void vFilesOnDragDrop(QObject* Source, int32_t X, int32_t Y);
     void vFilesOnEndDrag(QObject* Target, int32_t X, int32_t Y);
+    // A drag of another Brenvik's item that this list takes: the suite's file-or-folder drag,
+    // not started from this window.
+    bool AcceptsDrag(QObject* Source) const;
+    // Where a copy or move drop hands its job, the case holding just the dropped path: Op
+    // "0" copy or "1" move, Title heading the copier's window, Destination the listed
+    // folder. Set up to run the file jobs; tests record it.
+    std::function<void(const QString& Op, const QString& Title, const QString& Destination)> RunDropJob;
 
     // --- properties dialogs (MainFormProperties.cpp) ---------------------------------------
     void bPropertiesOnClick();
+    // The size line of a folder (or a file): kilobytes, files and folders; "" when the count
+    // was ended before it was done.
+    QString FolderSizeText(const QString& Folder);
+    // Counts a folder's bytes, files and folders, letting the window work meanwhile; false
+    // when it was ended (EndFolderCount).
+    bool GetFolderSize(const QString& Path, TFolderCount* Count);
+    bool FolderCounting() const { return m_counting; }
+    // Asks a running count to end; it ends before the window does anything more.
+    void EndFolderCount();
+    // How often a running count lets the window work, in milliseconds (0: at every entry).
+    void SetCountPauseInterval(int ms) { m_countPauseMs = ms; }
+    // The file, drive and shortcut properties dialogs, made with the window.
+    TPropForm* PropForm = nullptr;
+    TPropForm2* PropForm2 = nullptr;
+    TPropForm3* PropForm3 = nullptr;
 
     // --- the information panel (MainFormInfoPanel.cpp) -------------------------------------
     void ShowPreview();
@@ -447,6 +488,34 @@ private:
     TConverterRuns* m_converterRuns = nullptr;
     int m_previewSerial = 0;
     QImage m_previewImage;
+
+    // Navigation (MainFormNavigation.cpp): lists a folder, showing it in the path field.
+    void GoTo(const QString& Folder);
+    void GoToDrivesFolder();
+    void StepDrive(int step);
+
+    // File jobs (MainFormJobs.cpp).
+    struct PendingJob {
+        QString Op;
+        QString Title;
+        QString Destination;
+        QStringList Entries;
+    };
+    QString CurrentItemPath() const;
+    void CopyOrMove(const QString& Op, const QString& Title);
+    void RunSingleOrCaseJob(const QString& Op, const QString& Title);
+    void RunOneJob(const PendingJob& job);
+    bool StartCopier(const PendingJob& job, const QString& listName);
+    void ReportJobFailure(const QString& Op, const QString& Text);
+    QVector<PendingJob> m_pendingJobs;
+    bool m_gatheringJob = false;
+    bool m_stopGathering = false;
+    bool m_closeAfterJob = false;
+    // The folder count (MainFormProperties.cpp).
+    bool m_counting = false;
+    bool m_endCount = false;
+    bool m_closeAfterCount = false;
+    int m_countPauseMs = 30;
 };
 
 // The program's main window while it exists; its dialogs reach the shared state through it.

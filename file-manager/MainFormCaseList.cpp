@@ -1,31 +1,114 @@
 // The case list: files and folders collected from any folders (l_case), the marks of the
 // listed items that are in it, its commands and the Space key of the file list.
 //
-// Not there yet: the case stays empty, and the commands stay disabled.
+// A path is in the case when an entry equals it exactly (case-sensitive, nothing
+// normalised). Commands over a whole listing look paths up in a hash set made once per
+// command, so that a folder of many items is not scanned once per item.
 #include "file-manager/MainForm.h"
 
+#include "controls/ListBox.h"
+
 #include <QAction>
+#include <QSet>
 
 namespace brenvik {
 
-void TMainForm::PrepareCaseList()
+namespace {
+
+QSet<QString> PathSet(const QStringList& paths)
 {
-    for (QAction* item : {mVCaseShow, mVCaseAddAll, mVCaseAdd, mVCaseClear})
-        item->setEnabled(false);
+    return QSet<QString>(paths.begin(), paths.end());
 }
 
-void TMainForm::mVCaseShowOnClick() {}
+} // namespace
 
-void TMainForm::mVCaseAddAllOnClick() {}
+void TMainForm::PrepareCaseList() {}
 
-void TMainForm::mVCaseAddOnClick() {}
+QStringList TMainForm::CaseEntries() const
+{
+    QStringList entries;
+    entries.reserve(l_case->Count());
+    for (int i = 0; i < l_case->Count(); ++i)
+        entries.append(l_case->ItemText(i));
+    return entries;
+}
 
-void TMainForm::mVCaseClearOnClick() {}
+void TMainForm::mVCaseShowOnClick()
+{
+    mVCaseShow->setChecked(!mVCaseShow->isChecked());
+    l_case->setVisible(mVCaseShow->isChecked());
+}
 
-// Called by every listing; a listing of many items wants the case's paths looked up by
-// hash, not by a scan of the list box per item.
-void TMainForm::MarkCaseItems() {}
+void TMainForm::mVCaseAddAllOnClick()
+{
+    const int count = vFiles->GetCount();
+    if (count > 0) {
+        QSet<QString> inCase = PathSet(CaseEntries());
+        l_case->BeginUpdate();
+        for (int i = 0; i < count; ++i) {
+            TListViewNode* node = vFiles->GetItem(i);
+            node->Marked = true;
+            const QString path = CurrentFolder + node->Text;
+            if (!inCase.contains(path)) {
+                l_case->Add(path);
+                inCase.insert(path);
+            }
+        }
+        l_case->EndUpdate();
+    }
+    LoadList();
+}
 
-void TMainForm::SpaceInFileList() {}
+void TMainForm::mVCaseAddOnClick()
+{
+    if (vFiles->GetCount() == 0)
+        return;
+    // Items listed, none of them current: there is nothing to add or remove.
+    const int32_t current = vFiles->GetItemIndex();
+    if (current < 0)
+        return;
+    TListViewNode* node = vFiles->GetItem(current);
+    node->Marked = !node->Marked;
+    const QString path = CurrentFolder + node->Text;
+    if (node->Marked) {
+        l_case->Add(path);
+    } else {
+        const int at = l_case->IndexOf(path);
+        if (at >= 0)
+            delete l_case->takeItem(at);
+    }
+    // Asking for the current item shows its mark at once.
+    vFiles->GetItemIndex();
+}
+
+void TMainForm::mVCaseClearOnClick()
+{
+    l_case->ClearItems();
+    mVCaseShow->setChecked(false);
+    l_case->hide();
+    LoadList();
+}
+
+void TMainForm::MarkCaseItems()
+{
+    const int count = vFiles->GetCount();
+    if (count == 0 || l_case->Count() == 0)
+        return;
+    const QSet<QString> inCase = PathSet(CaseEntries());
+    for (int i = 0; i < count; ++i) {
+        TListViewNode* node = vFiles->GetItem(i);
+        if (inCase.contains(CurrentFolder + node->Text))
+            node->Marked = true;
+    }
+}
+
+void TMainForm::SpaceInFileList()
+{
+    if (!mVCaseShow->isChecked()) {
+        mVCaseShow->setChecked(true);
+        l_case->show();
+    }
+    mVCaseAddOnClick();
+}
 
 } // namespace brenvik

@@ -1,24 +1,139 @@
 // Drag and drop: the file list drags its current item to other windows and programs of the
-// suite (the drag item block), and takes their drops.
+// suite, its path in the drag item block, and takes such drags from other Brenvik windows:
+// a copy into the listed folder, a move with Shift, a shortcut file with Ctrl and Shift.
 //
-// Not there yet: no drag starts (the drag data stay empty) and no drop is taken.
+// A drop never acts on the item in place of itself: an item dropped onto the folder that
+// holds it, or a folder onto itself or a folder below it, gets the paste refusal. A dropped
+// shortcut never replaces a file: it takes the next free name ("TOOL (2)").
 #include "file-manager/MainForm.h"
+
+#include "file-manager/NewObjects.h"
+
+#include "controls/ListBox.h"
+#include "controls/XplorBtn.h"
+#include "platform/os/DirSearch.h"
+#include "platform/os/DragItems.h"
+#include "platform/os/Paths.h"
+#include "settings/Translate.h"
 
 namespace brenvik {
 
-void TMainForm::PrepareDragDrop() {}
+namespace {
 
-void TMainForm::vFilesOnCanDrag(int32_t, int32_t, bool&) {}
-
-void TMainForm::vFilesOnStartDrag(pm::TDragData&) {}
-
-void TMainForm::vFilesOnDragOver(QObject*, int32_t, int32_t, qor::TContainerList::TDragState, bool& Accept)
+QString T(const char* key, const char* text)
 {
-    Accept = false;
+    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
 }
 
-void TMainForm::vFilesOnDragDrop(QObject*, int32_t, int32_t) {}
+const QString CrLf = QStringLiteral("\r\n");
 
-void TMainForm::vFilesOnEndDrag(QObject*, int32_t, int32_t) {}
+// Host paths compare as the file system does; a folder's has no trailing "/".
+QString HostFolder(const QString& path)
+{
+    QString host = os2::ToHostPath(os2::FullPath(path));
+    while (host.size() > 1 && host.endsWith(u'/'))
+        host.chop(1);
+    return host;
+}
+
+// Copying or moving `path` into `folder` would act on the item itself: it lies there
+// already, or it is that folder or holds it.
+bool DropsOntoItself(const QString& path, const QString& folder)
+{
+    const QString item = HostFolder(path);
+    const QString target = HostFolder(folder);
+    if (item.isEmpty() || target.isEmpty())
+        return false;
+    return HostFolder(FolderPartOf(path)) == target || target == item || target.startsWith(item + u'/');
+}
+
+} // namespace
+
+void TMainForm::PrepareDragDrop()
+{
+    RunDropJob = [this](const QString& Op, const QString& Title, const QString& Destination) {
+        JobDestination = Destination;
+        RunFileJob(Op, Title);
+    };
+}
+
+void TMainForm::vFilesOnCanDrag(int32_t, int32_t, bool& Accept)
+{
+    // Nothing current, nothing to drag.
+    Accept = vFiles->GetCount() > 0 && vFiles->GetItemIndex() >= 0;
+}
+
+void TMainForm::vFilesOnStartDrag(pm::TDragData& DragData)
+{
+    const int32_t index = vFiles->GetItemIndex();
+    if (index < 0)
+        return;
+    const os2::APIRET rc = os2::CreateDragItemsBlock(CurrentFolder + vFiles->GetItem(index)->Text);
+    if (rc != os2::NO_ERROR) {
+        // No drag starts: a path too long for the block, or a block another program still
+        // holds.
+        const QImage glyph = bCopy->Glyph();
+        ExecMsgDlgMainColor(T("dlgErrorUnknown", "Неизвестная ошибка") + CrLf + T("dlgErrorCode", "Код ошибки:")
+                                + u' ' + QString::number(rc),
+                            T("dlgError", "Ошибка"), &glyph);
+        return;
+    }
+    DragData = pm::FileOrFolderDrag();
+}
+
+void TMainForm::vFilesOnEndDrag(QObject*, int32_t, int32_t)
+{
+    os2::ReleaseDragItemsBlock();
+}
+
+bool TMainForm::AcceptsDrag(QObject* Source) const
+{
+    const auto* drag = qobject_cast<const pm::TExternalDragObject*>(Source);
+    return drag && !drag->StartedBy(vFiles) && pm::IsFileOrFolderDrag(drag->DragData());
+}
+
+void TMainForm::vFilesOnDragOver(QObject* Source, int32_t, int32_t, qor::TContainerList::TDragState, bool& Accept)
+{
+    Accept = AcceptsDrag(Source);
+}
+
+void TMainForm::vFilesOnDragDrop(QObject* Source, int32_t, int32_t)
+{
+    if (!AcceptsDrag(Source))
+        return;
+    const auto* drag = static_cast<const pm::TExternalDragObject*>(Source);
+    QString path;
+    if (drag->DraggedPath(&path) != os2::NO_ERROR || path.isEmpty())
+        return;
+    const bool shift = drag->KeyState() & pm::ssShift;
+    const bool ctrl = drag->KeyState() & pm::ssCtrl;
+
+    if (shift && ctrl) {
+        const TDroppedShortcut d = DroppedShortcut(path, os2::IsExistingFolder(path));
+        QString created;
+        const os2::APIRET rc = CreateNumberedShortcut(CurrentFolder, d.FileName, d.Shortcut, &created);
+        if (rc != os2::NO_ERROR) {
+            const QImage glyph = bCopy->Glyph();
+            ExecMsgDlgMainColor(T("dlgErrorOnShortcutWrite", "Не удается записать ярлык.") + CrLf + CurrentFolder
+                                    + created + CrLf + T("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
+                                T("dlgError", "Ошибка"), &glyph);
+        }
+        return;
+    }
+
+    if (DropsOntoItself(path, CurrentFolder)) {
+        const QString text = T("dlgErrorUnknown", "Неизвестная ошибка");
+        const QImage glyph = bMove->Glyph();
+        ExecMsgDlgMainColor(CrLf + text, text, &glyph);
+        return;
+    }
+    // Whatever the case held is given up for the dropped item.
+    l_case->ClearItems();
+    l_case->Add(path);
+    if (shift)
+        RunDropJob(QStringLiteral("1"), T("dlgMoving", "Перемещение"), CurrentFolder);
+    else
+        RunDropJob(QStringLiteral("0"), T("dlgCopying", "Копирование"), CurrentFolder);
+}
 
 } // namespace brenvik

@@ -1,31 +1,245 @@
 // File jobs: copy, move and delete of the case (or the current item) and the case's paste,
 // written as the copier's job list and handed to the copier.
 //
-// Not there yet: the commands stay disabled.
+// Each list is a new file of the user's private temporary folder, named to the copier in
+// its environment; the copier takes it for itself and deletes it when done. The case is
+// emptied only once the copier has started: a list that cannot be written, or a copier
+// that does not start, is reported and the case stays for another try.
 #include "file-manager/MainForm.h"
 
+#include "file-manager/JobList.h"
+#include "file-manager/LibraryImports.h"
+
+#include "controls/ListBox.h"
 #include "controls/XplorBtn.h"
+#include "platform/os/PrivateTempFiles.h"
+#include "platform/os/Sessions.h"
+#include "settings/Settings.h"
+#include "settings/Translate.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace brenvik {
 
-void TMainForm::PrepareJobs()
+namespace {
+
+QString Tr(const char* key, const char* text)
 {
-    for (QAction* item : {mCopy2, mMove2, mDel2, mCopy, mMove, mDel, mVCasePasteInCurrent})
-        item->setEnabled(false);
-    for (qor::TExplorerButton* button : {bCopy, bMove, bDelete})
-        button->setEnabled(false);
+    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
 }
 
-void TMainForm::bCopyOnClick() {}
+QString CopyingTitle()
+{
+    return Tr("dlgCopying", "Копирование");
+}
 
-void TMainForm::bMoveOnClick() {}
+QString MovingTitle()
+{
+    return Tr("dlgMoving", "Перемещение");
+}
 
-void TMainForm::bDeleteOnClick() {}
+QString DeletingTitle()
+{
+    return Tr("dlgDeleting", "Удаление");
+}
 
-void TMainForm::mVCasePasteInCurrentOnClick() {}
+QString ErrorCaption()
+{
+    return Tr("dlgError", "Ошибка");
+}
 
-void TMainForm::RunFileJob() {}
+} // namespace
+
+void TMainForm::PrepareJobs() {}
+
+QString TMainForm::CurrentItemPath() const
+{
+    const int32_t current = vFiles->GetCount() > 0 ? vFiles->GetItemIndex() : -1;
+    return current < 0 ? QString() : CurrentFolder + vFiles->GetItem(current)->Text;
+}
+
+void TMainForm::RunSingleOrCaseJob(const QString& Op, const QString& Title)
+{
+    // The current item stands in for an empty case only for this job: when the job does
+    // not start, the next command must not find it in the case.
+    QString added;
+    if (l_case->Count() == 0) {
+        added = CurrentItemPath();
+        l_case->Add(added);
+    }
+    RunFileJob(Op, Title);
+    if (!added.isEmpty() && l_case->Count() == 1 && l_case->ItemText(0) == added && !m_gatheringJob)
+        l_case->ClearItems();
+}
+
+void TMainForm::CopyOrMove(const QString& Op, const QString& Title)
+{
+    if (vFiles->GetCount() == 0 && l_case->Count() == 0)
+        return;
+    if (l_case->Count() == 0 && CurrentItemPath().isEmpty())
+        return;
+    const QString answer = QorChooseDirDialog(Title, Tr("dlgChooseDest", "Choose destination folder:"));
+    if (!answer.isEmpty()) {
+        // A chosen drive root ends with "\" already.
+        JobDestination = answer.endsWith(u'\\') ? answer : answer + u'\\';
+        RunSingleOrCaseJob(Op, Title);
+    }
+    activateWindow();
+}
+
+void TMainForm::bCopyOnClick()
+{
+    CopyOrMove(JobCopy, CopyingTitle());
+}
+
+void TMainForm::bMoveOnClick()
+{
+    CopyOrMove(JobMove, MovingTitle());
+}
+
+void TMainForm::bDeleteOnClick()
+{
+    if (vFiles->GetCount() == 0 && l_case->Count() == 0)
+        return;
+    const bool single = l_case->Count() == 0;
+    const QString object = single ? CurrentItemPath() : Tr("menuVCase", "\"Кейс\"");
+    if (object.isEmpty())
+        return;
+    // The deletion of a case is always asked; that of the current item when general.cfg
+    // says so.
+    const bool ask =
+        !single || qor::ReadConfigInt(QStringLiteral("general.cfg"), QStringLiteral("askfordelete")) == 1;
+    const QImage glyph = bDelete->Glyph();
+    const bool go = !ask
+        || ExecMsgDlgMainColor(QStringLiteral("\r\n") + Tr("dlgDelete", "Удалить:") + u' ' + object + u'?',
+                               Tr("dlgAffirmate", "Подтвердите") + u' ' + DeletingTitle(), &glyph)
+            == 0;
+    if (go) {
+        JobDestination.clear();
+        RunSingleOrCaseJob(JobDelete, DeletingTitle());
+    }
+    activateWindow();
+}
+
+void TMainForm::mVCasePasteInCurrentOnClick()
+{
+    if (l_case->Count() == 0)
+        return;
+    // The current folder holds an entry of the case: it would be copied onto itself.
+    for (int i = 0; i < vFiles->GetCount(); ++i) {
+        if (vFiles->GetItem(i)->Marked) {
+            const QString text = Tr("dlgErrorUnknown", "Неизвестная ошибка");
+            const QImage glyph = bMove->Glyph();
+            ExecMsgDlgMainColor(QStringLiteral("\r\n") + text, text, &glyph);
+            return;
+        }
+    }
+    JobDestination = CurrentFolder;
+    RunFileJob(JobCopy, CopyingTitle());
+}
+
+void TMainForm::RunFileJob(const QString& Op, const QString& Title)
+{
+    if (l_case->Count() == 0)
+        return;
+    // What the job acts on is taken now: a job asked for while another is gathered keeps
+    // its own case and destination.
+    m_pendingJobs.append({Op, Title, JobDestination, CaseEntries()});
+    if (m_gatheringJob)
+        return;
+    m_gatheringJob = true;
+    m_stopGathering = false;
+    while (!m_pendingJobs.isEmpty() && !m_stopGathering)
+        RunOneJob(m_pendingJobs.takeFirst());
+    m_pendingJobs.clear();
+    m_gatheringJob = false;
+    if (m_closeAfterJob) {
+        m_closeAfterJob = false;
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    }
+}
+
+void TMainForm::RunOneJob(const PendingJob& job)
+{
+    // The window repaints now and then while a large tree is gathered; the user's input
+    // waits until the list is written.
+    QElapsedTimer sincePause;
+    sincePause.start();
+    const TJobLines lines = GatherJobLines(job.Entries, [&] {
+        if (sincePause.elapsed() >= m_pauseEveryMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePause.restart();
+        }
+        return !m_stopGathering;
+    });
+    if (lines.Stopped)
+        return;
+    if (!lines.Unwritable.isEmpty()) {
+        ReportJobFailure(job.Op, Tr("dlgJobNameRefused", "Это имя нельзя передать копировщику:")
+                                     + QStringLiteral("\r\n") + lines.Unwritable);
+        return;
+    }
+
+    os2::PrivateTempFile list;
+    os2::APIRET rc = os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &list);
+    const QString listName = list.hostPath.mid(list.hostPath.lastIndexOf(u'/') + 1);
+    if (rc == os2::NO_ERROR) {
+        const QByteArray bytes = JobListBytes(job.Destination, lines.Lines);
+        if (list.file.write(bytes) != bytes.size() || !list.file.flush())
+            rc = os2::ERROR_WRITE_FAULT;
+        list.file.close();
+        if (rc != os2::NO_ERROR)
+            os2::DeletePrivateTempFile(listName);
+    }
+    if (rc != os2::NO_ERROR) {
+        ReportJobFailure(job.Op, Tr("dlgJobListNotWritten", "Не удалось записать список заданий:")
+                                     + QStringLiteral("\r\n") + (list.os2Path.isEmpty() ? list.hostPath : list.os2Path)
+                                     + QStringLiteral("\r\n") + Tr("dlgErrorCode", "Код ошибки:") + u' '
+                                     + QString::number(rc));
+        return;
+    }
+    if (!StartCopier(job, listName)) {
+        os2::DeletePrivateTempFile(listName);
+        return;
+    }
+    l_case->ClearItems();
+    LoadList();
+}
+
+// The copier is started here and not by RunIndependent: it must learn its list from its
+// environment, and a failed start must be known (RunIndependent reports and returns no
+// failure, and never one of the copier's), so that the case is kept for another try.
+bool TMainForm::StartCopier(const PendingJob& job, const QString& listName)
+{
+    const QString program = m_programFolder + QStringLiteral("Utils\\sorvak.exe");
+    const QString overwrite =
+        qor::GetConfigValue(QStringLiteral("general.cfg"), QStringLiteral("overwritefiles"), QStringLiteral("0"));
+    os2::STARTDATA start;
+    start.Related = os2::SSF_RELATED_INDEPENDENT;
+    start.FgBg = os2::SSF_FGBG_FORE;
+    start.PgmTitle = program;
+    start.PgmName = program;
+    start.PgmInputs = CopierParameters(job.Op, overwrite, job.Title);
+    start.Environment = QLatin1String(JobListVariable) + u'=' + listName;
+    start.InheritOpt = os2::SSF_INHERTOPT_PARENT;
+    start.InitXSize = 200;
+    start.InitYSize = 140;
+    const os2::APIRET rc = os2::DosStartSession(&start);
+    if (rc == os2::NO_ERROR)
+        return true;
+    ReportJobFailure(job.Op, Tr("dlgCopierNotStarted", "Не удалось запустить копировщик:") + QStringLiteral("\r\n")
+                                 + program + QStringLiteral("\r\n") + Tr("dlgErrorCode", "Код ошибки:") + u' '
+                                 + QString::number(rc));
+    return false;
+}
+
+void TMainForm::ReportJobFailure(const QString& Op, const QString& Text)
+{
+    const qor::TExplorerButton* button = Op == JobDelete ? bDelete : Op == JobMove ? bMove : bCopy;
+    const QImage glyph = button->Glyph();
+    ExecMsgDlgMainColor(QStringLiteral("\r\n") + Text, ErrorCaption(), &glyph);
+}
 
 } // namespace brenvik

@@ -1,42 +1,144 @@
 // Navigation and history: back and forward, up, the user's home and drives folders, the
 // drives of the drive box, and the folder chosen in the folder tree.
 //
-// Not there yet: the commands stay disabled.
+// The history keeps two folders each way. Up records the folder it leaves as the next
+// forward step; the home, drives and go commands and the bookmarks leave the history alone.
+//
+// The drives folder shows the drives as shortcut files; as the drives in use come from the
+// drive table at run time, the commands that lead there (Up from a drive's root, Drives)
+// first add a shortcut file for each drive that has none.
 #include "file-manager/MainForm.h"
 
-#include "controls/XplorBtn.h"
+#include "file-manager/DriveShortcuts.h"
+
+#include "controls/CustomFileControls.h"
+#include "platform/os/DriveTable.h"
+#include "settings/Settings.h"
+#include "settings/Translate.h"
 
 #include <QAction>
+#include <QLineEdit>
 
 namespace brenvik {
 
-void TMainForm::PrepareNavigation()
+namespace {
+
+// The home folder and a general.cfg key's folder below it, with a final "\".
+QString UserFolder(const char* key, QString* value = nullptr)
 {
-    for (QAction* item : {mGoUp, mGoBack, mGoForv, mNextDrive, mPrevDrive, mGotoDisks, mGotoHome})
-        item->setEnabled(false);
-    for (qor::TExplorerButton* button : {bBack, bForward, bUp})
-        button->setEnabled(false);
+    const QString below = qor::ReadConfigValue(QStringLiteral("general.cfg"), QLatin1String(key));
+    if (value)
+        *value = below;
+    return qor::HomeFolder() + below + u'\\';
 }
 
-void TMainForm::bBackOnClick() {}
+} // namespace
 
-void TMainForm::bForwardOnClick() {}
+void TMainForm::PrepareNavigation() {}
 
-void TMainForm::bUpOnClick() {}
+void TMainForm::GoTo(const QString& Folder)
+{
+    CurrentFolder = Folder;
+    edPath->setText(CurrentFolder);
+    LoadList();
+}
 
-void TMainForm::mNextDriveOnClick() {}
+void TMainForm::GoToDrivesFolder()
+{
+    QString below;
+    const QString folder = UserFolder("userdrives", &below);
+    // Without the key the drives folder is the home folder itself: no files are made there.
+    if (!below.isEmpty())
+        AddMissingDriveShortcuts(folder, qor::Translate(QStringLiteral("bkDriveShortcut"), QStringLiteral("Диск")));
+    GoTo(folder);
+}
 
-void TMainForm::mPrevDriveOnClick() {}
+void TMainForm::bBackOnClick()
+{
+    if (BackHistory[0].isEmpty())
+        return;
+    const QString target = BackHistory[0];
+    ForwardHistory[1] = ForwardHistory[0];
+    ForwardHistory[0] = CurrentFolder;
+    BackHistory[0] = BackHistory[1];
+    BackHistory[1].clear();
+    GoTo(target);
+}
 
-void TMainForm::mGotoDisksOnClick() {}
+void TMainForm::bForwardOnClick()
+{
+    if (ForwardHistory[0].isEmpty())
+        return;
+    const QString target = ForwardHistory[0];
+    BackHistory[1] = BackHistory[0];
+    BackHistory[0] = CurrentFolder;
+    ForwardHistory[0] = ForwardHistory[1];
+    ForwardHistory[1].clear();
+    GoTo(target);
+}
 
-void TMainForm::mGotoHomeOnClick() {}
+void TMainForm::bUpOnClick()
+{
+    ForwardHistory[1] = ForwardHistory[0];
+    ForwardHistory[0] = CurrentFolder;
+    // The parent keeps its final "\": C:\OS2\DLL\ gives C:\OS2\, C:\OS2\ gives C:\.
+    if (CurrentFolder.size() > 3) {
+        const qsizetype slash = CurrentFolder.lastIndexOf(u'\\', CurrentFolder.size() - 2);
+        if (slash >= 0) {
+            GoTo(CurrentFolder.left(slash + 1));
+            return;
+        }
+    }
+    // A drive's root, or a typed text without a "\" to go up to.
+    GoToDrivesFolder();
+}
+
+void TMainForm::mGotoHomeOnClick()
+{
+    GoTo(UserFolder("userhome"));
+}
+
+void TMainForm::mGotoDisksOnClick()
+{
+    GoToDrivesFolder();
+}
+
+void TMainForm::StepDrive(int step)
+{
+    const QChar drive = Drives->Drive().toUpper();
+    if (drive.isNull())
+        return;
+    // No wrap-around: before A and after Z there is no drive.
+    const QChar letter(drive.unicode() + step);
+    if (letter < u'A' || letter > u'Z' || !os2::DriveTable::current().find(letter))
+        return;
+    Drives->SetDrive(letter);
+}
+
+void TMainForm::mNextDriveOnClick()
+{
+    StepDrive(+1);
+}
+
+void TMainForm::mPrevDriveOnClick()
+{
+    StepDrive(-1);
+}
 
 void TMainForm::DirsOnClick() {}
 
 void TMainForm::DirsOnItemFocus(int) {}
 
-void TMainForm::DirsOnItemSelect(int) {}
+void TMainForm::DirsOnItemSelect(int)
+{
+    BackHistory[1] = BackHistory[0];
+    BackHistory[0] = CurrentFolder;
+    CurrentFolder = Dirs->Directory();
+    if (!CurrentFolder.endsWith(u'\\'))
+        CurrentFolder += u'\\';
+    setWindowTitle(CurrentFolder);
+    LoadList();
+}
 
 void TMainForm::DrivesOnChange() {}
 

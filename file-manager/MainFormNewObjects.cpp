@@ -1,36 +1,140 @@
 // New objects and renaming: new folders and files, shortcut files, duplicates, and renaming
-// the current item.
+// the current item, all in the listed folder.
 //
-// Not there yet: the commands stay disabled.
+// Typed names are plain names of the listed folder: an answer such as "..\x", "a\b" or
+// "C:\y" creates or renames nothing and gets the command's error box. New files, duplicates
+// and shortcut files never take the place of anything: each takes the next free name.
 #include "file-manager/MainForm.h"
 
+#include "file-manager/LibraryImports.h"
+#include "file-manager/NewObjects.h"
+#include "file-manager/ShortcutDialog.h"
+
 #include "controls/XplorBtn.h"
+#include "platform/os/FileOps.h"
+#include "settings/Translate.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace brenvik {
 
-void TMainForm::PrepareNewObjects()
+namespace {
+
+QString T(const char* key, const char* text)
 {
-    for (QAction* item : {mRename2, mRename, mShortcut2, mShortcut, mFolder2, mFolder, mText2, mText, mHTM, mHTM2,
-                          mIPF, mIPF2, mDuble})
-        item->setEnabled(false);
-    for (qor::TExplorerButton* button : {bNew, bRename})
-        button->setEnabled(false);
+    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
 }
 
-void TMainForm::bNewOnClick() {}
+const QString CrLf = QStringLiteral("\r\n");
 
-void TMainForm::bRenameOnClick() {}
+} // namespace
 
-void TMainForm::mDubleOnClick() {}
+void TMainForm::PrepareNewObjects() {}
 
-void TMainForm::mShortcut2OnClick() {}
+void TMainForm::bNewOnClick()
+{
+    const QString answer = QorPromptDialog(T("qorDlgCreateFolder", "Введите имя новой папки"),
+                                           T("qorDlgHint5", "Создать папку"), QStringLiteral("new"));
+    if (answer.isEmpty())
+        return;
+    const os2::APIRET rc =
+        IsPlainName(answer) ? os2::DosCreateDir(CurrentFolder + answer) : os2::APIRET(os2::ERROR_INVALID_NAME);
+    if (rc != os2::NO_ERROR) {
+        const QImage glyph = bNew->Glyph();
+        ExecMsgDlgMainColor(T("dlgErrorOnFolderCreate", "Hе удается создать папку.") + CrLf + answer,
+                            T("dlgError", "Ошибка"), &glyph);
+        return;
+    }
+    CurrentFolder += answer + u'\\';
+    edPath->setText(CurrentFolder);
+    LoadList();
+}
 
-void TMainForm::mText2OnClick() {}
+void TMainForm::mText2OnClick()
+{
+    QString name;
+    // A file that cannot be made is not reported: the listing shows what there is.
+    CreateNumberedFile(CurrentFolder, [](int64_t n) { return NewFileName(TNewFile::Text, n); },
+                       NewFileTemplate(TNewFile::Text), &name);
+    LoadList();
+}
 
-void TMainForm::mHTMOnClick() {}
+void TMainForm::mHTMOnClick()
+{
+    QString name;
+    CreateNumberedFile(CurrentFolder, [](int64_t n) { return NewFileName(TNewFile::WebPage, n); },
+                       NewFileTemplate(TNewFile::WebPage), &name);
+    LoadList();
+}
 
-void TMainForm::mIPFOnClick() {}
+void TMainForm::mIPFOnClick()
+{
+    QString name;
+    CreateNumberedFile(CurrentFolder, [](int64_t n) { return NewFileName(TNewFile::HelpSource, n); },
+                       NewFileTemplate(TNewFile::HelpSource), &name);
+    LoadList();
+}
+
+void TMainForm::mDubleOnClick()
+{
+    const int32_t index = vFiles->GetCount() > 0 ? vFiles->GetItemIndex() : -1;
+    if (index < 0)
+        return;
+    QString name;
+    DuplicateItem(CurrentFolder, vFiles->GetItem(index)->Text, T("popupmenuDubleR", "Copy"), &name);
+    LoadList();
+}
+
+void TMainForm::mShortcut2OnClick()
+{
+    const int32_t index = vFiles->GetCount() > 0 ? vFiles->GetItemIndex() : -1;
+    if (index < 0)
+        return;
+    const TNewShortcut s =
+        NewShortcutFor(CurrentFolder, vFiles->GetItem(index)->Text, T("dlgCreateShortcutFor", "Shortcut for"));
+    PropForm3->setWindowTitle(T("dlgCreateShortcut", "New Shortcut properties"));
+    PropForm3->NameNewFile(CurrentFolder, s.FileName);
+    PropForm3->LinkType = s.LinkType;
+    PropForm3->edName->setText(s.ObjectName);
+    PropForm3->edPath->setText(s.WorkFolder);
+    PropForm3->edParams->clear();
+    PropForm3->SetDefaultButton(PropForm3->btnCancel);
+    PropForm3->ShowModal();
+    LoadList();
+}
+
+void TMainForm::bRenameOnClick()
+{
+    const int32_t index = vFiles->GetCount() > 0 ? vFiles->GetItemIndex() : -1;
+    if (index < 0)
+        return;
+    TListViewNode* item = vFiles->GetItem(index);
+    const QString answer = QorPromptDialog(T("dlgDestName", "Новое имя:"), T("dlgRenaming", "Переименование"),
+                                           item->Text);
+    if (!answer.isEmpty() && RenameItem(CurrentFolder + item->Text, CurrentFolder + answer) == 0) {
+        // Not listed again: the item keeps its place, icon, size and mark.
+        item->Text = answer;
+        item->SetCaption(TileCaption(answer));
+    }
+    activateWindow();
+}
+
+uint16_t TMainForm::RenameItem(const QString& OldPath, const QString& NewPath)
+{
+    // A new name, never another place: a name that would lead out of the folder is refused
+    // as the platform refuses a bad name.
+    const QString folder = FolderPartOf(OldPath);
+    const bool plain = FolderPartOf(NewPath) == folder && IsPlainName(NewPath.mid(folder.size()));
+    const os2::APIRET rc = plain ? os2::DosMove(OldPath, NewPath) : os2::APIRET(os2::ERROR_INVALID_NAME);
+    if (rc == os2::NO_ERROR)
+        return 0;
+    const QImage glyph = bMove->Glyph();
+    ExecMsgDlgMainColor(CrLf + T("dlgErrorFileAllreadyExists", "Возможно файл с заданным именем уже существует.") + CrLf
+                            + T("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
+                        T("dlgErrorOnRename", "Ошибка перемещения"), &glyph);
+    return 1;
+}
 
 } // namespace brenvik

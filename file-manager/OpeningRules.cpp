@@ -46,8 +46,13 @@ QString ToolPath(const QString& programFolder, const QString& value)
 
 bool IsPlainName(const QString& name)
 {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'\\') && !name.contains(u'/')
-        && !name.contains(u':');
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c))
+            return false;
+    }
+    return true;
 }
 
 } // namespace brenvik

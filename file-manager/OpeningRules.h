@@ -25,8 +25,9 @@ QString FolderPartOf(const QString& path);
 // names.
 QString ToolPath(const QString& programFolder, const QString& value);
 
-// An archive name the user typed is a plain name in the listed folder: not empty, no "\",
-// "/" or ":", and neither "." nor "..".
+// A name the user typed (an archive, a new folder, an item's new name) is one entry of the
+// listed folder: not "." or "..", and none of \ / : * ? " < > | or control characters, so
+// that no answer reaches outside the folder ("..\x", "a\b", "C:\y").
 bool IsPlainName(const QString& name);
 
 } // namespace brenvik

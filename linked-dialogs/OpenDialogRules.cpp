@@ -1,6 +1,9 @@
 #include "linked-dialogs/OpenDialogRules.h"
 
+#include "platform/os/DirSearch.h"
+#include "platform/os/Paths.h"
 #include "settings/Settings.h"
+#include "settings/ShortcutFile.h"
 
 namespace qor {
 
@@ -73,6 +76,36 @@ QString BookmarkName(const QString& Path)
     if (slash >= 0)
         Name.remove(0, slash + 1);
     return Name;
+}
+
+namespace {
+
+// Whether two OS/2 paths name the same folder: the file systems ignore case, and a final
+// "\" makes no other folder.
+bool SameFolder(const QString& a, const QString& b)
+{
+    const QString fa = os2::FullPath(a);
+    const QString fb = os2::FullPath(b);
+    return !fa.isEmpty() && fa.compare(fb, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString BookmarkFileFor(const QString& Folder, const QString& Name)
+{
+    const QString bookmarks = UserBookmarksFolder() + QLatin1Char('\\');
+    for (int n = 1; n < 1000; ++n) {
+        const QString file =
+            bookmarks + QLatin1Char('[') + Name + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + QLatin1Char(']');
+        if (!os2::IsPresent(file))
+            return file;
+        // The bookmark of the same folder is written again; another folder's is kept.
+        ShortcutFile existing;
+        if (ReadShortcutFile(file, &existing, 4) && existing.type == QLatin1String("FOLDER")
+            && SameFolder(existing.objectName, Folder))
+            return file;
+    }
+    return QString();
 }
 
 QString UserFolder(const QString& Key, const QString& Default)

@@ -37,6 +37,12 @@ QString NewFolderTarget(const QString& Path, const QString& Name);
 // a drive root gives its letter (C:\ gives C).
 QString BookmarkName(const QString& Path);
 
+// The file a bookmark of Folder named Name is written to, in UserBookmarksFolder():
+// "[Name]", or "[Name (2)]", "[Name (3)]" ... when a file of the name before is there and is
+// not the bookmark of the same folder (whose file is written again). "" when every name up
+// to 999 is taken.
+QString BookmarkFileFor(const QString& Folder, const QString& Name);
+
 // Home + the value of a key of "general.cfg" (Default when it is missing or empty):
 // "userhome", "userdocs", "userdrives", "userbookmarks". Read afresh at each call.
 QString UserFolder(const QString& Key, const QString& Default);

@@ -115,9 +115,6 @@ private:
     void LoadPictures();
     void ReadBookmarks();
     QAction* AddBookItem(const QString& Caption, const QString& Folder);
-    // The bookmark file for a folder: "[Name]", or "[Name (n)]" when "[Name]" holds
-    // another folder's bookmark; "" when the bookmark folder has no free name.
-    QString BookmarkFileFor(const QString& Folder, const QString& Name) const;
 };
 
 // Runs the dialog (owned by the application's main form) with Caption, starting in

@@ -24,15 +24,6 @@ namespace {
 
 const char* const captionProperty = "qorCaption";
 
-// Whether two OS/2 paths name the same folder: the file systems ignore case, and a final
-// "\" makes no other folder.
-bool SameFolder(const QString& a, const QString& b)
-{
-    const QString fa = os2::FullPath(a);
-    const QString fb = os2::FullPath(b);
-    return !fa.isEmpty() && fa.compare(fb, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 QString TQOROpenDialog::ItemCaption(const QAction* Item)
@@ -177,23 +168,6 @@ void TQOROpenDialog::BookItemOnClick(QAction* Sender)
     const QString folder = ItemFolder(Sender);
     if (!folder.isEmpty())
         PLIST->SetPath(folder);
-}
-
-QString TQOROpenDialog::BookmarkFileFor(const QString& Folder, const QString& Name) const
-{
-    const QString bookmarks = UserBookmarksFolder() + QLatin1Char('\\');
-    for (int n = 1; n < 1000; ++n) {
-        const QString file =
-            bookmarks + QLatin1Char('[') + Name + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + QLatin1Char(']');
-        if (!os2::IsPresent(file))
-            return file;
-        // The bookmark of the same folder is written again; another folder's is kept.
-        ShortcutFile existing;
-        if (ReadShortcutFile(file, &existing, 4) && existing.type == QLatin1String("FOLDER")
-            && SameFolder(existing.objectName, Folder))
-            return file;
-    }
-    return QString();
 }
 
 void TQOROpenDialog::xbAddBookmarkOnClick(QObject*)

@@ -1,5 +1,6 @@
 #include "settings/ShortcutFile.h"
 
+#include "platform/os/FileOps.h"
 #include "platform/os/RegularFile.h"
 #include "settings/Settings.h"
 #include "platform/os/TextFile.h"
@@ -127,24 +128,47 @@ bool IsShortcutEntry(const os2::DirSearch& search, const os2::FileFindBuf& entry
     return ReadShortcutEntry(search, entry, &shortcut, 1) && shortcut.isShortcut();
 }
 
-os2::APIRET WriteShortcutFile(const QString& os2Path, const QString& type, const QString& objectName,
-                              const QString& workFolder, const QString& parameters)
+namespace {
+
+// The six lines of a shortcut file, or the reason why there are none.
+os2::APIRET shortcutLines(const QString& os2Path, const ShortcutFile& shortcut, QStringList* lines)
 {
     if (!FitsPathLimit(os2Path))
         return os2::ERROR_FILENAME_EXCED_RANGE;
-    QStringList lines{ShortcutHeaderLine(), ShortcutCommentLine()};
-    for (const QString& field : {type, objectName, workFolder, parameters}) {
+    *lines = {ShortcutHeaderLine(), ShortcutCommentLine()};
+    for (const QString& field : {shortcut.type, shortcut.objectName, shortcut.workFolder, shortcut.parameters}) {
         if (field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n')))
             return os2::ERROR_INVALID_PARAMETER;
-        lines << os2::LimitChars(field, MaxTextChars);
+        *lines << os2::LimitChars(field, MaxTextChars);
     }
-    return os2::WriteTextLines(os2Path, lines);
+    return os2::NO_ERROR;
+}
+
+} // namespace
+
+os2::APIRET WriteShortcutFile(const QString& os2Path, const QString& type, const QString& objectName,
+                              const QString& workFolder, const QString& parameters)
+{
+    ShortcutFile shortcut;
+    shortcut.type = type;
+    shortcut.objectName = objectName;
+    shortcut.workFolder = workFolder;
+    shortcut.parameters = parameters;
+    return WriteShortcutFile(os2Path, shortcut);
 }
 
 os2::APIRET WriteShortcutFile(const QString& os2Path, const ShortcutFile& shortcut)
 {
-    return WriteShortcutFile(os2Path, shortcut.type, shortcut.objectName, shortcut.workFolder,
-                             shortcut.parameters);
+    QStringList lines;
+    const os2::APIRET rc = shortcutLines(os2Path, shortcut, &lines);
+    return rc != os2::NO_ERROR ? rc : os2::WriteTextLines(os2Path, lines);
+}
+
+os2::APIRET CreateShortcutFile(const QString& os2Path, const ShortcutFile& shortcut)
+{
+    QStringList lines;
+    const os2::APIRET rc = shortcutLines(os2Path, shortcut, &lines);
+    return rc != os2::NO_ERROR ? rc : os2::CreateNewFile(os2Path, os2::JoinLinesCrLf(lines));
 }
 
 } // namespace qor

@@ -67,5 +67,8 @@ std::vector<ShortcutFile> ReadShortcutEntries(const os2::DirSearch& search,
 os2::APIRET WriteShortcutFile(const QString& os2Path, const QString& type, const QString& objectName,
                               const QString& workFolder, const QString& parameters);
 os2::APIRET WriteShortcutFile(const QString& os2Path, const ShortcutFile& shortcut);
+// The same for a new shortcut file, which never takes the place of anything:
+// ERROR_ALREADY_EXISTS when a file, folder or link of that name is there.
+os2::APIRET CreateShortcutFile(const QString& os2Path, const ShortcutFile& shortcut);
 
 } // namespace qor

@@ -1,24 +1,87 @@
 // Runs under a real X server with a window manager: starts the desktop window beside a
 // normal window and reports what the window manager made of it, one "PASS name" or
 // "FAIL name: detail" line per check. Exit code 0 when every check passed.
+#include "desktop/DesktopIcons.h"
+#include "desktop/DesktopSettingsDialog.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/NewObjectDialog.h"
+
+#include "platform/os/DragItems.h"
+#include "platform/pm/DragData.h"
 
 #include "platform/testing/ProbeChecks.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWindow>
 
 using namespace qor::testing;
 
+namespace {
+
+// The file manager's part in a drag to the desktop, played by another process: a press on
+// its window starts a drag of `path` with the drag item block, which goes when it ends.
+class DragSource : public QWidget {
+public:
+    explicit DragSource(const QString& path) : m_path(path)
+    {
+        setWindowTitle(QStringLiteral("qor-drag-source"));
+        setGeometry(700, 100, 160, 120);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        if (os2::CreateDragItemsBlock(m_path) != os2::NO_ERROR)
+            return;
+        pm::TDragData data = pm::FileOrFolderDrag();
+        pm::ExecDrag(this, data);
+        os2::ReleaseDragItemsBlock();
+    }
+
+private:
+    QString m_path;
+};
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Presses at one point, moves in steps to another and releases there, through the X server.
+bool dragWithTheMouse(QPoint from, QPoint to)
+{
+    bool ok = xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+    settle(200);
+    ok = ok && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    settle(200);
+    for (int step = 1; ok && step <= 10; ++step) {
+        const QPoint at = from + (to - from) * step / 10;
+        ok = xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        settle(60);
+    }
+    settle(300);
+    ok = xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && ok;
+    settle(300);
+    return ok;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "drag-source") {
+        DragSource source(QString::fromUtf8(argv[2]));
+        source.show();
+        return app.exec();
+    }
     TempDrive drive;
     drive.mkdir(QStringLiteral("qor/QORConf"));
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
@@ -54,9 +117,6 @@ int main(int argc, char** argv)
     // window. (Which window has the keyboard is the window manager's choice on a click.)
     if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         const QPoint icon = desktop.mapToGlobal(QPoint(617, 417));
-        const auto xdotool = [](const QStringList& arguments) {
-            return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-        };
         const bool pressed = xdotool({QStringLiteral("mousemove"), QString::number(icon.x()),
                                       QString::number(icon.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
         settle(500);
@@ -66,6 +126,52 @@ int main(int argc, char** argv)
         check("an icon press does not raise the desktop", pressed && dPressed >= 0 && dPressed < nPressed,
               QStringLiteral("xdotool %1, desktop %2, normal %3").arg(pressed).arg(dPressed).arg(nPressed));
     }
+    // An icon dragged with the mouse lands 15 pixels up and left of the pointer.
+    const bool mouse = !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    if (mouse) {
+        const bool dragged = dragWithTheMouse(desktop.mapToGlobal(QPoint(617, 417)), desktop.mapToGlobal(QPoint(450, 650)));
+        const QPoint at = desktop.Objects[0].Icon->pos();
+        check("an icon dragged with the mouse moves", dragged && at == QPoint(435, 635),
+              QStringLiteral("xdotool %1, icon at %2,%3").arg(dragged).arg(at.x()).arg(at.y()));
+    }
+
+    // A folder dragged from another program becomes a new object where it is dropped.
+    drive.mkdir(QStringLiteral("Games"));
+    if (mouse) {
+        QProcess source;
+        source.setProcessChannelMode(QProcess::ForwardedChannels);
+        source.start(QCoreApplication::applicationFilePath(), {QStringLiteral("drag-source"), QStringLiteral("C:\\Games")});
+        const QString window = waitFor([&] { return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                             QStringLiteral("--name"), QStringLiteral("qor-drag-source")}); }, 5000)
+                                   ? QStringLiteral("found") : QString();
+        settle(1000);
+        const bool dragged = !window.isEmpty() && dragWithTheMouse(QPoint(780, 160), desktop.mapToGlobal(QPoint(60, 600)));
+        const bool made = waitFor([&] { return desktop.ObjectCount() == 2; }, 5000);
+        const QByteArray progs = drive.read(QStringLiteral("qor/QORConf/desktop.progs"));
+        check("a folder dropped from another program",
+              dragged && made && desktop.Objects[1].Icon->pos() == QPoint(60, 600)
+                  && progs.endsWith("\r\nFOLDER\r\nGames\r\nbitmaps\\wex\\Folder.ico\r\n60\r\n600\r\nC:\\Games\\\r\n"
+                                    "C:\\Games\\\r\n\r\n0"),
+              QStringLiteral("window %1, xdotool %2, objects %3: %4")
+                  .arg(window).arg(dragged).arg(desktop.ObjectCount()).arg(QString::fromLatin1(progs.right(80))));
+        source.kill();
+        source.waitForFinished(3000);
+    }
+
+    // The settings dialog: a window of its own above the desktop, its owner.
+    onModalWindow("settings dialog shown", [&] { desktop.mSetup->trigger(); }, [&](QWidget* modal) {
+        auto* dialog = qobject_cast<wex::TWexCfgForm*>(modal);
+        check("settings dialog shown", dialog && waitFor([&] { return dialog->windowHandle()->isExposed(); }));
+        if (!dialog)
+            return;
+        settle(2500);
+        const WindowFacts facts = ManagedWindowFacts(dialog->winId());
+        check("settings dialog can be minimised", facts.actions.contains(QStringLiteral("MINIMIZE")), facts.describe());
+        check("settings dialog above the desktop", StackingIndex(dialog->winId()) > StackingIndex(desktop.winId()),
+              facts.describe());
+        dialog->BCANCEL->click();
+    });
+
     // The new-object dialog, shown from the menu without waiting: a dialog of its own, above
     // the desktop, tied to no hidden window.
     desktop.mNewObject->trigger();

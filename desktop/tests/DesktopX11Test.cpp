@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 // Under a private X server with a small window manager the desktop window is of the desktop
-// type, fills the screen and stays below a normal window, also when an icon is pressed; the
-// new-object dialog it shows stands above it.
+// type, fills the screen and stays below a normal window, also when an icon is pressed; an
+// icon dragged with the mouse moves, a folder dragged from another program becomes an
+// object; the settings dialog and the new-object dialog stand above the desktop.
 TEST(DesktopX11, TheDesktopWindowUnderAWindowManager)
 {
     qor::testing::PrivateXServer server(qor::testing::PrivateXServer::WindowManager::Jwm);
@@ -13,8 +14,11 @@ TEST(DesktopX11, TheDesktopWindowUnderAWindowManager)
     const qor::testing::PrivateXServer::ProbeRun run = server.RunProbe(QStringLiteral("qor_desktop_probe"));
     qor::testing::ExpectProbePassed(run, {"window manager", "started", "type desktop", "out of the task list",
                                           "full screen", "below a normal window", "dialog shown", "dialog type",
-                                          "dialog above the desktop"});
+                                          "dialog above the desktop", "settings dialog shown",
+                                          "settings dialog can be minimised", "settings dialog above the desktop"});
     // The press goes through the X server with xdotool, when it is installed.
     if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        qor::testing::ExpectProbePassed(run, {"an icon press does not raise the desktop"});
+        qor::testing::ExpectProbePassed(run, {"an icon press does not raise the desktop",
+                                              "an icon dragged with the mouse moves",
+                                              "a folder dropped from another program"});
 }

@@ -206,7 +206,8 @@ TEST(MainForm, KeysInThePathFieldAndElsewhere)
     };
     Counted counted[] = {
         {f.mGoUp, Qt::Key_Backspace},       {f.mCopy2, Qt::CTRL | Qt::Key_C},
-        {f.mVCaseAddAll, Qt::CTRL | Qt::Key_A}, {f.mVCasePasteInCurrent, Qt::CTRL | Qt::Key_V},
+        // Pasted before all is added: a case of the listed folder's items is refused.
+        {f.mVCasePasteInCurrent, Qt::CTRL | Qt::Key_V}, {f.mVCaseAddAll, Qt::CTRL | Qt::Key_A},
         {f.mMove2, Qt::CTRL | Qt::Key_X},   {f.mGoBack, Qt::SHIFT | Qt::Key_Left},
         {f.mGoForv, Qt::SHIFT | Qt::Key_Right}, {f.mOpen2, Qt::Key_Return},
     };
@@ -444,7 +445,7 @@ TEST(MainForm, ToolBarMenusAndCaptions)
     EXPECT_EQ(f.bCopy->toolTip(), QStringLiteral("Копировать..."));
     EXPECT_EQ(f.bNewWindow->toolTip(), QStringLiteral("Новое окно"));
     EXPECT_TRUE(f.bRefresh->isEnabled());
-    EXPECT_FALSE(f.bCopy->isEnabled());
+    EXPECT_TRUE(f.bCopy->isEnabled());
     EXPECT_EQ(ApplicationHintPause(), 0);
 
     // Built-in captions, the Latin letters where they stand.
@@ -456,7 +457,7 @@ TEST(MainForm, ToolBarMenusAndCaptions)
     EXPECT_EQ(f.mConvert[9]->text(), QStringLiteral("CVP"));
     EXPECT_EQ(f.mRefresh->text(), QStringLiteral("Обновить\\F5"));
     EXPECT_TRUE(f.mShowHidden->isEnabled());
-    EXPECT_FALSE(f.mGoUp->isEnabled());
+    EXPECT_TRUE(f.mGoUp->isEnabled());
 
     // With a language file: menuVCaseClear serves three items; mAsText's key.
     drive.write(QStringLiteral("qor/Languages/en_en.nls"),

@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -353,6 +354,21 @@ bool IsExistingFolder(const QString& path)
 {
     DirSearch s;
     return findExact(path, &s) && (s.entry().attributes & FILE_DIRECTORY);
+}
+
+APIRET CountUnnamedEntries(const QString& folder, ULONG* count)
+{
+    *count = 0;
+    const QString host = ToHostPath(FullPath(folder));
+    DIR* dir = host.isEmpty() ? nullptr : opendir(QFile::encodeName(host).constData());
+    if (!dir)
+        return ERROR_PATH_NOT_FOUND;
+    while (const dirent* d = readdir(dir)) {
+        if (std::strchr(d->d_name, '\\'))
+            ++*count;
+    }
+    closedir(dir);
+    return NO_ERROR;
 }
 
 APIRET DirSearch::first(const QString& pattern, ULONG attributeMask)

@@ -63,6 +63,11 @@ bool IsPresent(const QString& path);
 // The same test for a folder: present, and with the folder attribute.
 bool IsExistingFolder(const QString& path);
 
+// How many entries of a folder no path can name (a "\\" in the name), which every search
+// leaves out: a program that must handle a folder whole learns that it cannot.
+// ERROR_PATH_NOT_FOUND when the folder cannot be read (then nothing of it can be seen).
+APIRET CountUnnamedEntries(const QString& folder, ULONG* count);
+
 // A search that closes itself.
 class DirSearch {
 public:

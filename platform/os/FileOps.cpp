@@ -306,6 +306,25 @@ APIRET DosMove(const QString& from, const QString& to)
                                                                            : ResultFromErrno(errno);
 }
 
+APIRET CreateNewFile(const QString& path, const QByteArray& contents)
+{
+    const QString host = ToHostPath(path);
+    if (host.isEmpty())
+        return ERROR_INVALID_DRIVE;
+    if (!parentIsFolder(host))
+        return ERROR_PATH_NOT_FOUND;
+    const QByteArray name = encoded(host);
+    const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno);
+    APIRET rc = writeAll(fd, contents.constData(), size_t(contents.size()));
+    if (close(fd) != 0 && rc == NO_ERROR)
+        rc = ERROR_WRITE_FAULT;
+    if (rc != NO_ERROR)
+        unlink(name.constData());
+    return rc;
+}
+
 APIRET DosCopy(const QString& from, const QString& to, ULONG options)
 {
     const QString src = ToHostPath(from);
@@ -339,6 +358,31 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
             return ERROR_ACCESS_DENIED;
     }
     return copyTree(encoded(src), encoded(dst));
+}
+
+bool IsWithinFolder(const QString& path, const QString& folder)
+{
+    const QString outerHost = ToHostPath(folder);
+    const QString innerHost = ToHostPath(path);
+    if (outerHost.isEmpty() || innerHost.isEmpty())
+        return false;
+    const QString outer = QFileInfo(outerHost).canonicalFilePath();
+    if (outer.isEmpty())
+        return false;
+    // The longest part of the path that exists, resolved; the rest as written.
+    QString existing = QDir::cleanPath(innerHost);
+    QString rest;
+    QString resolved = QFileInfo(existing).canonicalFilePath();
+    while (resolved.isEmpty()) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return false;
+        rest.prepend(existing.mid(slash));
+        existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
+        resolved = QFileInfo(existing).canonicalFilePath();
+    }
+    const QString inner = resolved == QLatin1String("/") && !rest.isEmpty() ? rest : resolved + rest;
+    return inner == outer || inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
 }
 
 APIRET DosQueryPathInfo(const QString& path, FileStatus* status)

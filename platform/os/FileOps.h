@@ -3,6 +3,7 @@
 
 #include "platform/os/Os2Types.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -20,6 +21,11 @@ APIRET DosDelete(const QString& path);
 // Moves or renames a file or folder. Never replaces: an existing target gives
 // ERROR_ACCESS_DENIED. Between file systems: ERROR_NOT_SAME_DEVICE.
 APIRET DosMove(const QString& from, const QString& to);
+// Creates a file that is not there yet and writes `contents` to it: never replaces or
+// follows anything of that name (ERROR_ALREADY_EXISTS, whatever it is), so two programs
+// that pick the same new name never write one file. A file that cannot be written whole
+// is removed again and the write's result code returned.
+APIRET CreateNewFile(const QString& path, const QByteArray& contents);
 
 enum : ULONG { DCPY_EXISTING = 0x01 };
 // Copies a file, or a folder with everything in it, replacing files of the same name.
@@ -31,6 +37,11 @@ enum : ULONG { DCPY_EXISTING = 0x01 };
 // its name, so that a failed copy leaves the old file whole; the replaced file keeps its
 // permissions, a file the user may not write is not replaced, and a link there is followed.
 APIRET DosCopy(const QString& from, const QString& to, ULONG options = DCPY_EXISTING);
+
+// Whether `path` is the folder `folder` or lies below it, however either is spelt (links,
+// the case of letters); `path` need not exist (what of it exists is resolved, the rest
+// taken as written). False when `folder` is not there.
+bool IsWithinFolder(const QString& path, const QString& folder);
 
 struct FileStatus {
     ULONG attributes = 0;

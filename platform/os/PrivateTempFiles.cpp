@@ -2,11 +2,13 @@
 
 #include "platform/os/FileOps.h"
 #include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 
 #include <QDir>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +68,12 @@ int openPrivateFolder(const QString& hostPath, APIRET* rc)
     return fd;
 }
 
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
 QString withUniqueText(const QString& name)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -100,8 +108,7 @@ APIRET CreatePrivateTempFile(const QString& name, PrivateTempFile* created)
         created->os2Path = FromHostPath(created->hostPath);
     };
     setPaths(name);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+    if (!isPlainName(name))
         return ERROR_INVALID_NAME;
     APIRET rc = NO_ERROR;
     const int folderFd = openPrivateFolder(folder, &rc);
@@ -128,6 +135,74 @@ APIRET CreatePrivateTempFile(const QString& name, PrivateTempFile* created)
         return ERROR_ACCESS_DENIED;
     }
     return NO_ERROR;
+}
+
+APIRET ClaimPrivateTempFile(const QString& name, QString* claimedName, QByteArray* data)
+{
+    data->clear();
+    claimedName->clear();
+    if (!isPlainName(name))
+        return ERROR_INVALID_NAME;
+    APIRET rc = NO_ERROR;
+    const int folderFd = openPrivateFolder(privateFolderHostPath(), &rc);
+    if (folderFd < 0)
+        return rc;
+    const QByteArray from = QFile::encodeName(name);
+    // Looked at before it is taken: what is no file of ours stays where it is.
+    struct stat st;
+    if (fstatat(folderFd, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int error = errno;
+        close(folderFd);
+        return error == ENOENT ? ERROR_FILE_NOT_FOUND : ResultFromErrno(error);
+    }
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 07777) != 0600) {
+        close(folderFd);
+        return ERROR_ACCESS_DENIED;
+    }
+    QByteArray to;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = withUniqueText(name + QStringLiteral(".XXXXXX"));
+        to = QFile::encodeName(candidate);
+        if (renameat2(folderFd, from.constData(), folderFd, to.constData(), RENAME_NOREPLACE) == 0) {
+            *claimedName = candidate;
+            break;
+        }
+        if (errno != EEXIST) {
+            const int error = errno;
+            close(folderFd);
+            return error == ENOENT ? ERROR_FILE_NOT_FOUND : ResultFromErrno(error);
+        }
+    }
+    if (claimedName->isEmpty()) {
+        close(folderFd);
+        return ERROR_ACCESS_DENIED;
+    }
+    // The file taken is the one looked at: nothing else can have come in between.
+    const int fd = openat(folderFd, to.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    close(folderFd);
+    struct stat taken;
+    if (fd < 0 || fstat(fd, &taken) != 0 || taken.st_dev != st.st_dev || taken.st_ino != st.st_ino) {
+        if (fd >= 0)
+            close(fd);
+        return ERROR_ACCESS_DENIED;
+    }
+    rc = ReadOpenFile(fd, WholeFile, data);
+    close(fd);
+    return rc;
+}
+
+APIRET DeletePrivateTempFile(const QString& name)
+{
+    if (!isPlainName(name))
+        return ERROR_INVALID_NAME;
+    APIRET rc = NO_ERROR;
+    const int folderFd = openPrivateFolder(privateFolderHostPath(), &rc);
+    if (folderFd < 0)
+        return rc;
+    const int result = unlinkat(folderFd, QFile::encodeName(name).constData(), 0);
+    const int error = errno;
+    close(folderFd);
+    return result == 0 ? NO_ERROR : error == ENOENT ? ERROR_FILE_NOT_FOUND : ResultFromErrno(error);
 }
 
 } // namespace os2

@@ -32,4 +32,16 @@ struct PrivateTempFile {
 // "/" or "\"; otherwise as QueryPrivateTempFolder. The paths are given even on failure.
 APIRET CreatePrivateTempFile(const QString& name, PrivateTempFile* created);
 
+// Takes a file that one of the user's programs made here and named to this one (a job
+// list): renames it within the folder to a new name of its own, so that no other program
+// takes it too, and reads it whole. Only a regular file of the user, of mode 0600, is taken:
+// anything else under that name is ERROR_ACCESS_DENIED (and left alone);
+// ERROR_FILE_NOT_FOUND when nothing has that name (also once another program took it),
+// ERROR_INVALID_NAME as for CreatePrivateTempFile. `claimedName` is the file's new name.
+APIRET ClaimPrivateTempFile(const QString& name, QString* claimedName, QByteArray* data);
+
+// Deletes a file of the private folder by its name; the same rules for the name and the
+// folder. Never follows a link.
+APIRET DeletePrivateTempFile(const QString& name);
+
 } // namespace os2

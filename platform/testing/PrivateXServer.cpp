@@ -129,4 +129,82 @@ void ExpectProbePassed(const PrivateXServer::ProbeRun& run, std::initializer_lis
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
 }
 
+QStringList DragGesture(QPoint from, QPoint to, const QStringList& keys)
+{
+    const auto number = [](int n) { return QString::number(n); };
+    const QString sleep = QStringLiteral("sleep");
+    const QString pause = QStringLiteral("0.3");
+    QStringList gesture{QStringLiteral("mousemove"), number(from.x()), number(from.y()), sleep, pause,
+                        QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint p = from + (to - from) * step / 8;
+        gesture << sleep << QStringLiteral("0.15") << QStringLiteral("mousemove") << number(p.x())
+                << number(p.y() + (step == 8 ? 0 : 3));
+    }
+    gesture << sleep << pause;
+    for (const QString& key : keys)
+        gesture << QStringLiteral("keydown") << key;
+    gesture << sleep << pause << QStringLiteral("mousemove") << number(to.x() + 2) << number(to.y() + 2) << sleep
+            << pause << QStringLiteral("mouseup") << QStringLiteral("1") << sleep << pause;
+    for (qsizetype i = keys.size() - 1; i >= 0; --i)
+        gesture << QStringLiteral("keyup") << keys[i];
+    return gesture;
+}
+
+RunningProbe::RunningProbe(const QProcessEnvironment& env, const QString& program, const QStringList& arguments)
+{
+    m_process.setProcessEnvironment(env);
+    m_process.start(QCoreApplication::applicationDirPath() + u'/' + program, arguments);
+}
+
+RunningProbe::~RunningProbe()
+{
+    StopProcess(m_process);
+}
+
+void RunningProbe::readLines()
+{
+    m_partial += m_process.readAllStandardOutput();
+    m_errors += m_process.readAllStandardError();
+    for (qsizetype end = m_partial.indexOf('\n'); end >= 0; end = m_partial.indexOf('\n')) {
+        m_lines << QString::fromUtf8(m_partial.left(end));
+        m_taken << false;
+        m_partial.remove(0, end + 1);
+    }
+}
+
+QString RunningProbe::Line(const QString& word, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        readLines();
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (!m_taken[i] && m_lines[i].startsWith(word + u' ')) {
+                m_taken[i] = true;
+                return m_lines[i].mid(word.size() + 1);
+            }
+        }
+        if (deadline.hasExpired() || (m_process.state() == QProcess::NotRunning && !m_process.bytesAvailable()))
+            return QString();
+        m_process.waitForReadyRead(100);
+    }
+}
+
+QPoint RunningProbe::Ready()
+{
+    const QStringList xy = Line(QStringLiteral("READY")).split(u' ');
+    return xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint(-1, -1);
+}
+
+std::string RunningProbe::Output()
+{
+    readLines();
+    return (m_lines.join(u'\n') + u'\n' + QString::fromUtf8(m_partial + m_errors)).toStdString();
+}
+
+bool RunningProbe::Finished(int ms)
+{
+    return m_process.waitForFinished(ms) && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
 } // namespace qor::testing

@@ -4,6 +4,7 @@
 // when either is missing. Probe programs run against it and report one "PASS name" or
 // "FAIL name: detail" line per check (ProbeChecks.h).
 
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -62,6 +63,40 @@ private:
 
     void startWindowManager();
 };
+
+// A probe program of the test's build folder running beside the test (on a private server,
+// with its environment), and the lines it prints.
+class RunningProbe {
+public:
+    RunningProbe(const QProcessEnvironment& env, const QString& program, const QStringList& arguments);
+    ~RunningProbe();
+    RunningProbe(const RunningProbe&) = delete;
+    RunningProbe& operator=(const RunningProbe&) = delete;
+
+    // The rest of the next line not yet taken that starts with `word` and a blank; waits for
+    // it up to `ms`, "" when none comes.
+    QString Line(const QString& word, int ms = 10000);
+    // The point of its line "READY x y"; (-1, -1) when none came.
+    QPoint Ready();
+    // Everything it printed so far, standard error after standard output.
+    std::string Output();
+    // It ended within `ms`, with 0.
+    bool Finished(int ms);
+
+private:
+    QProcess m_process;
+    QStringList m_lines;   // complete lines
+    QList<bool> m_taken;   // per line: returned by Line already
+    QByteArray m_partial;  // the start of a line not yet ended
+    QByteArray m_errors;
+
+    void readLines();
+};
+
+// xdotool's arguments for a drag with the left button from `from` to `to`: a press, a move
+// past the drag distance and across in steps, the keys (xdotool's names, "Shift_L") pressed
+// before the last move, the release, then the keys let go.
+QStringList DragGesture(QPoint from, QPoint to, const QStringList& keys = {});
 
 // Every named check of a probe passed, and the probe ended with 0.
 void ExpectProbePassed(const PrivateXServer::ProbeRun& run, std::initializer_list<const char*> checks);

@@ -140,6 +140,26 @@ TEST(ShortcutFile, WriteFailuresLeaveTheOldFile)
     EXPECT_EQ(drive.read("cut").size(), 12 + 45 + 5 + 257 + 2 + 2);
 }
 
+// A new shortcut file takes no existing name, and refuses what the writer refuses.
+TEST(ShortcutFile, CreatingNeverReplaces)
+{
+    TempDrive drive;
+    drive.write("Makefile", "all:");
+    ShortcutFile s;
+    s.type = "APP";
+    s.objectName = "C:\\Makefile.am";
+    s.workFolder = "C:\\";
+    EXPECT_EQ(CreateShortcutFile("C:\\makefile", s), os2::ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(drive.read("Makefile"), QByteArray("all:"));
+    EXPECT_EQ(CreateShortcutFile("C:\\Makefile (2)", s), os2::NO_ERROR);
+    EXPECT_EQ(drive.read("Makefile (2)"),
+              QByteArray("[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\nAPP\r\nC:\\Makefile.am\r\n"
+                         "C:\\\r\n\r\n"));
+    s.parameters = "a\nb";
+    EXPECT_EQ(CreateShortcutFile("C:\\other", s), os2::ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(drive.exists("other"));
+}
+
 TEST(ShortcutFile, OnlyRegularFilesAreReadNeverWaitingOrWithoutEnd)
 {
     TempDrive drive;

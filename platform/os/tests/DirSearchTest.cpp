@@ -165,6 +165,18 @@ TEST(DirSearch, NamesWithBackslashesAreLeftOut)
     drive.write(QStringLiteral("ok"), "");
     drive.write(QStringLiteral("bad\\name"), "");
     EXPECT_EQ(list(QStringLiteral("C:\\*"), FILE_NORMAL), QStringList{"ok"});
+
+    // ... and counted, for a program that must handle a folder whole.
+    drive.mkdir(QStringLiteral("sub/a\\b"));
+    drive.write(QStringLiteral("sub/c"), "");
+    ULONG count = 99;
+    EXPECT_EQ(CountUnnamedEntries(QStringLiteral("C:\\"), &count), NO_ERROR);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(CountUnnamedEntries(QStringLiteral("C:\\sub\\"), &count), NO_ERROR);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(CountUnnamedEntries(QStringLiteral("C:\\sub\\c"), &count), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(CountUnnamedEntries(QStringLiteral("C:\\gone"), &count), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(count, 0u);
 }
 
 TEST(DirSearch, EntriesCarryTheirKindAndReadOnlyRegularFiles)

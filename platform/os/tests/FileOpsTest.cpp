@@ -80,6 +80,32 @@ TEST(FileOps, MoveNeverReplaces)
     EXPECT_EQ(drive.read(QStringLiteral("Moved/A2")), QByteArray("A"));
 }
 
+// A new file is made only where nothing of that name is: no file, folder or link (a
+// dangling one included) is replaced or followed, whatever the case of the name.
+TEST(FileOps, CreateNewFileNeverTakesAnExistingName)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("old.txt"), "old");
+    drive.mkdir(QStringLiteral("folder"));
+    ASSERT_EQ(symlink(QFile::encodeName(drive.host(QStringLiteral("gone"))).constData(),
+                      QFile::encodeName(drive.host(QStringLiteral("dangling"))).constData()),
+              0);
+    struct Case { const char* path; APIRET rc; } cases[] = {
+        {"C:\\new.txt", NO_ERROR},
+        {"C:\\NEW.TXT", ERROR_ALREADY_EXISTS},
+        {"C:\\old.txt", ERROR_ALREADY_EXISTS},
+        {"C:\\Folder", ERROR_ALREADY_EXISTS},
+        {"C:\\dangling", ERROR_ALREADY_EXISTS},
+        {"C:\\nodir\\x", ERROR_PATH_NOT_FOUND},
+        {"Q:\\x", ERROR_INVALID_DRIVE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CreateNewFile(QString::fromUtf8(c.path), "text\r\n"), c.rc) << c.path;
+    EXPECT_EQ(drive.read(QStringLiteral("new.txt")), QByteArray("text\r\n"));
+    EXPECT_EQ(drive.read(QStringLiteral("old.txt")), QByteArray("old"));
+    EXPECT_FALSE(drive.exists(QStringLiteral("gone")));
+}
+
 TEST(FileOps, CopyFilesAndFoldersReplacingFiles)
 {
     TempDrive drive;
@@ -207,6 +233,37 @@ TEST(FileOps, CopyNeverOntoTheSourceUnderAnotherName)
     EXPECT_EQ(drive.read(QStringLiteral("a")), QByteArray("data"));
     EXPECT_EQ(drive.read(QStringLiteral("hard")), QByteArray("data"));
     EXPECT_FALSE(drive.exists(QStringLiteral("dir/sub")));
+}
+
+// A path inside a folder however either is spelt: through links, in other letters, or
+// not there yet.
+TEST(FileOps, WithinAFolderHoweverSpelt)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("Top/Sub/f"), "f");
+    drive.mkdir(QStringLiteral("Other"));
+    drive.mkdir(QStringLiteral("Topper"));
+    ASSERT_EQ(symlink("Top/Sub", QFile::encodeName(drive.host(QStringLiteral("to-sub"))).constData()), 0);
+    ASSERT_EQ(symlink("../Top", QFile::encodeName(drive.host(QStringLiteral("Other/to-top"))).constData()), 0);
+    const struct {
+        const char* path;
+        const char* folder;
+        bool within;
+    } cases[] = {
+        {"C:\\Top", "C:\\Top", true},
+        {"C:\\top\\sub\\new\\deeper", "C:\\TOP", true},
+        {"C:\\to-sub\\x", "C:\\Top", true},
+        {"C:\\Other\\to-top\\Sub", "C:\\Top\\Sub", true},
+        {"C:\\Top\\Sub", "C:\\to-sub", true},
+        {"C:\\Topper\\x", "C:\\Top", false},
+        {"C:\\Other\\x", "C:\\Top", false},
+        {"C:\\Top", "C:\\Top\\Sub", false},
+        {"C:\\Top\\x", "C:\\missing", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsWithinFolder(QString::fromUtf8(c.path), QString::fromUtf8(c.folder)), c.within)
+            << c.path << " in " << c.folder;
+    }
 }
 
 TEST(FileOps, CopyReplacesAFileThroughANewOne)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -133,4 +134,49 @@ TEST_F(PrivateTempFiles, AnotherUserFindsTheFolderNotHisAndRefusesIt)
     PrivateTempFile file;
     EXPECT_EQ(CreatePrivateTempFile(QStringLiteral("x"), &file), ERROR_ACCESS_DENIED);
     EXPECT_EQ(file.hostPath, hostPath + QStringLiteral("/x"));
+}
+
+// A program takes a file named to it by renaming it, so that a second taker finds nothing;
+// what is not the user's own file of mode 0600 is left where it is.
+TEST_F(PrivateTempFiles, AFileIsClaimedOnceAndOnlyWhenItIsOurs)
+{
+    PrivateTempFile job;
+    ASSERT_EQ(CreatePrivateTempFile(QStringLiteral("jobXXXXXX"), &job), NO_ERROR);
+    job.file.write("1\r\n\r\nf C:\\a\r\n");
+    job.file.close();
+    const QString name = QFileInfo(job.hostPath).fileName();
+
+    QString claimed;
+    QByteArray data;
+    ASSERT_EQ(ClaimPrivateTempFile(name, &claimed, &data), NO_ERROR);
+    EXPECT_EQ(data, QByteArray("1\r\n\r\nf C:\\a\r\n"));
+    EXPECT_NE(claimed, name);
+    EXPECT_FALSE(QFile::exists(job.hostPath));
+    EXPECT_TRUE(drive.exists(QStringLiteral("run/qor/") + claimed));
+    QString again;
+    EXPECT_EQ(ClaimPrivateTempFile(name, &again, &data), ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(data.isEmpty());
+    EXPECT_EQ(DeletePrivateTempFile(claimed), NO_ERROR);
+    EXPECT_FALSE(drive.exists(QStringLiteral("run/qor/") + claimed));
+    EXPECT_EQ(DeletePrivateTempFile(claimed), ERROR_FILE_NOT_FOUND);
+
+    const QString folder = drive.host(QStringLiteral("run/qor/"));
+    drive.write(QStringLiteral("elsewhere"), "f C:\\victim");
+    struct Case { const char* name; std::function<bool()> plant; } cases[] = {
+        {"link", [&] { return symlink(QFile::encodeName(drive.host(QStringLiteral("elsewhere"))).constData(),
+                                      QFile::encodeName(folder + QStringLiteral("link")).constData()) == 0; }},
+        {"open", [&] { drive.write(QStringLiteral("run/qor/open"), "x");
+                       return chmod(QFile::encodeName(folder + QStringLiteral("open")).constData(), 0644) == 0; }},
+        {"folder", [&] { return QDir().mkdir(folder + QStringLiteral("folder")); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.plant()) << c.name;
+        EXPECT_EQ(ClaimPrivateTempFile(QLatin1String(c.name), &claimed, &data), ERROR_ACCESS_DENIED) << c.name;
+        EXPECT_TRUE(data.isEmpty()) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1String(c.name))) << c.name;
+    }
+    for (const char* bad : {"", "..", "a/b", "..\\x"})
+        EXPECT_EQ(ClaimPrivateTempFile(QLatin1String(bad), &claimed, &data), ERROR_INVALID_NAME) << bad;
+    EXPECT_EQ(DeletePrivateTempFile(QStringLiteral("../elsewhere")), ERROR_INVALID_NAME);
+    EXPECT_TRUE(drive.exists(QStringLiteral("elsewhere")));
 }

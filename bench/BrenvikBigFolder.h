@@ -1,0 +1,66 @@
+#pragma once
+// The large folder of the file manager's benchmarks, on a private drive C: the home
+// folder's settings folder, the program's own files from the source tree below C:\prog
+// (QOR_SOURCE_DIR names the tree; ./qor bench sets it), the empty folder C:\empty and
+// C:\big: 100,000 files (one in eight without an extension, each a few bytes of text, so
+// that those are all read as possible shortcuts) and 5 folders.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace brenvik_bench {
+
+inline constexpr int Files = 100000;
+inline constexpr int Folders = 5;
+
+inline QString FileName(int i)
+{
+    static const char* const exts[] = {".txt", ".cpp", ".h", ".bmp", ".cfg", ".exe", ".ico", ""};
+    return QStringLiteral("document_%1%2").arg(i, 6, 10, QLatin1Char('0')).arg(QLatin1String(exts[i % 8]));
+}
+
+inline bool CopyFile(const QString& from, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    return QFile::copy(from, to);
+}
+
+struct Tree {
+    Tree()
+    {
+        const QString source = qEnvironmentVariable("QOR_SOURCE_DIR");
+        const QString root = dir.path();
+        QDir().mkpath(root + QStringLiteral("/qor/QORConf"));
+        QDir().mkpath(root + QStringLiteral("/empty"));
+        ok = !source.isEmpty()
+            && CopyFile(source + QStringLiteral("/home/QORConf/Associations.cfg"),
+                        root + QStringLiteral("/prog/QORConf/Associations.cfg"));
+        const QString pictures = QStringLiteral("/Bitmaps/Default_theme/FileTypes/");
+        const QDir icons(source + QStringLiteral("/home") + pictures);
+        for (const QString& icon : icons.entryList(QDir::Files))
+            ok = ok && CopyFile(icons.filePath(icon), root + QStringLiteral("/prog") + pictures + icon);
+        for (int i = 0; i < Folders; ++i)
+            QDir().mkpath(root + QStringLiteral("/big/folder%1").arg(i));
+        for (int i = 0; i < Files; ++i) {
+            QFile f(root + QStringLiteral("/big/") + FileName(i));
+            ok = ok && f.open(QIODevice::WriteOnly) && f.write("some text.\r\n") == 12;
+        }
+        qputenv("QOR_DRIVES", QStringLiteral("C=%1").arg(root).toUtf8());
+        qputenv("QOR_HOME", "C:\\qor");
+    }
+    QString big() const { return dir.path() + QStringLiteral("/big"); }
+
+    QTemporaryDir dir;
+    bool ok = false;
+};
+
+// Made once, on first use.
+inline Tree& TheTree()
+{
+    static Tree tree;
+    return tree;
+}
+
+} // namespace brenvik_bench

@@ -1,0 +1,46 @@
+#include "desktop/DroppedObject.h"
+
+#include "desktop/DesktopFiles.h"
+#include "desktop/PictureConversion.h"
+
+namespace wex {
+
+QString DroppedFolderIcon()
+{
+    return QStringLiteral("bitmaps\\wex\\Folder.ico");
+}
+
+QString DroppedFileIcon()
+{
+    return QStringLiteral("bitmaps\\wex\\Exec.ico");
+}
+
+bool IsDroppedPicture(const QString& path)
+{
+    return IsPictureExtension(LowerExtension(path));
+}
+
+TDesktopObjectLines DroppedObjectLines(const QString& path, bool isFolder, int left, int top)
+{
+    TDesktopObjectLines lines;
+    lines[dolCaption] = NamePartOf(path);
+    lines[dolX] = QString::number(left);
+    lines[dolY] = QString::number(top);
+    lines[dolParameters] = QStringLiteral("");
+    lines[dolSessionType] = QStringLiteral("0");
+    if (isFolder) {
+        const QString folder = path.endsWith(u'\\') ? path : path + u'\\';
+        lines[dolType] = QStringLiteral("FOLDER");
+        lines[dolIconPath] = DroppedFolderIcon();
+        lines[dolFileName] = folder;
+        lines[dolWorkFolder] = folder;
+    } else {
+        lines[dolType] = QStringLiteral("APP");
+        lines[dolIconPath] = DroppedFileIcon();
+        lines[dolFileName] = path;
+        lines[dolWorkFolder] = FolderPartOf(path);
+    }
+    return lines;
+}
+
+} // namespace wex

@@ -1,0 +1,97 @@
+#include "desktop/PictureConversion.h"
+
+#include "desktop/ProgramStarter.h"
+
+#include "platform/os/Clock.h"
+#include "platform/os/CommandLine.h"
+#include "platform/os/DirSearch.h"
+#include "platform/os/FileOps.h"
+#include "platform/os/Sessions.h"
+
+#include <optional>
+
+namespace wex {
+
+QString ConvertedPicturePath(const QString& programFolder)
+{
+    return programFolder + QStringLiteral("~wex.bmp");
+}
+
+QString PictureConverterPath(const QString& programFolder)
+{
+    return programFolder + QStringLiteral("Utils\\gbmsize.exe");
+}
+
+bool IsPictureExtension(const QString& extension)
+{
+    static const QString extensions[] = {
+        QStringLiteral(".bmp"), QStringLiteral(".jpg"), QStringLiteral(".jpe"),
+        QStringLiteral(".jpeg"), QStringLiteral(".gif"), QStringLiteral(".pcx"),
+        QStringLiteral(".tif"), QStringLiteral(".tiff"), QStringLiteral(".tga"),
+    };
+    for (const QString& e : extensions) {
+        if (extension == e)
+            return true;
+    }
+    return false;
+}
+
+QString LowerExtension(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0)
+        return QString();
+    QString extension = path.mid(dot);
+    // Only A to Z, as the system's own case rule does.
+    for (QChar& c : extension) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return extension;
+}
+
+os2::APIRET StartSession(const QString& PgmName, const QString& WorkDir, const QString& Params, bool NoQuote,
+                         os2::USHORT FgBg, os2::USHORT PgmControl, os2::USHORT Related)
+{
+    os2::STARTDATA data;
+    data.Length = 60;
+    data.Related = Related;
+    data.FgBg = FgBg;
+    data.TraceOpt = os2::SSF_TRACEOPT_NONE;
+    data.PgmName = PgmName;
+    data.PgmTitle = PgmName;
+    data.PgmInputs = !NoQuote && !Params.isEmpty() ? u'"' + Params + u'"' : Params;
+    data.InheritOpt = os2::SSF_INHERTOPT_PARENT;
+    data.SessionType = os2::SSF_TYPE_DEFAULT;
+    data.PgmControl = PgmControl;
+    data.InitXPos = 0;
+    data.InitYPos = 0;
+    data.InitXSize = 200;
+    data.InitYSize = 140;
+
+    // The converter inherits the current drive and folder.
+    MakeStartFolderCurrent(WorkDir);
+    return os2::DosStartSession(&data);
+}
+
+QString ConvertPicture(const QString& programFolder, const QString& source)
+{
+    const QString target = ConvertedPicturePath(programFolder);
+    os2::DosDelete(target);
+    // An old bitmap still there would be taken for the new one.
+    if (os2::IsPresent(target))
+        return QString();
+    // Two whole arguments: a path with a blank must not fall apart into two.
+    const std::optional<QString> params = os2::QuoteArguments({source, target});
+    if (!params)
+        return QString();
+    StartSession(PictureConverterPath(programFolder), programFolder + QStringLiteral("Utils\\"), *params, true,
+                 os2::SSF_FGBG_BACK, os2::SSF_CONTROL_INVISIBLE, os2::SSF_RELATED_CHILD);
+
+    os2::DosSleep(ConversionWaits[0]);
+    for (size_t i = 1; i < ConversionWaits.size() && !os2::IsPresent(target); ++i)
+        os2::DosSleep(ConversionWaits[i]);
+    return target;
+}
+
+} // namespace wex

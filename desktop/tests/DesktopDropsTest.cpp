@@ -1,0 +1,446 @@
+#include "desktop/DesktopIcons.h"
+#include "desktop/DesktopObjectsFile.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/tests/ConverterClock.h"
+
+#include "platform/os/Clock.h"
+#include "platform/os/DragItems.h"
+#include "platform/os/Sessions.h"
+#include "platform/os/SharedMemory.h"
+#include "platform/pm/DragData.h"
+#include "platform/testing/ModalWindows.h"
+#include "platform/testing/TempDrive.h"
+#include "platform/testing/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+using namespace wex;
+using qor::testing::TempDrive;
+using wex::testing::ConverterClock;
+using qor::testing::WhileModal;
+using qor::testing::WithoutModal;
+
+namespace {
+
+const QByteArray header = (DesktopObjectsHeader1() + "\r\n" + DesktopObjectsHeader2()).toLatin1();
+// One object, its icon at (100, 50), 34 pixels square.
+const QByteArray oneObject = header + "\r\nAPP\r\nEditor\r\nnone.ico\r\n100\r\n50\r\nd:\\ed.exe\r\nd:\\\r\n\r\n0";
+
+class DesktopDrops : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.mkdir(QStringLiteral("qor/Utils"));
+        drive.write(QStringLiteral("qor/QORConf/desktop.progs"), oneObject);
+    }
+
+    TMainForm& start()
+    {
+        form = std::make_unique<TMainForm>(TDesktopImports{}, QStringLiteral("C:\\qor\\"));
+        form->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->StartupDone(); }, 5000));
+        EXPECT_EQ(form->height(), 768);
+        return *form;
+    }
+
+    QByteArray progs() const { return drive.read(QStringLiteral("qor/QORConf/desktop.progs")); }
+
+    // A drag from the file manager of `path`, with `data` as drag data, entering the desktop
+    // at `at` and dropped there; the sender gives its block back before the drop, as under
+    // X11. Whether the desktop took the enter and the drop.
+    struct Outcome {
+        bool entered = false;
+        bool dropped = false;
+    };
+    Outcome dropFromFileManager(const QString& path, QPoint at, const pm::TDragData& data = pm::FileOrFolderDrag())
+    {
+        EXPECT_EQ(os2::CreateDragItemsBlock(path), os2::NO_ERROR);
+        Outcome outcome = dropWithBlock(at, data);
+        EXPECT_EQ(os2::ReleaseDragItemsBlock(), os2::NO_ERROR);
+        return outcome;
+    }
+
+    // The same with whatever block there is.
+    Outcome dropWithBlock(QPoint at, const pm::TDragData& data = pm::FileOrFolderDrag())
+    {
+        QMimeData mime;
+        mime.setData(pm::DragMimeType(), pm::EncodeDragData(data));
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &move);
+        Outcome outcome;
+        outcome.entered = move.isAccepted();
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        outcome.dropped = drop.isAccepted();
+        return outcome;
+    }
+
+    // Drags the icon of object n with the mouse to a point of the desktop window and
+    // releases it there; the pointer's shape just before the release.
+    Qt::CursorShape dragIcon(int n, QPoint to)
+    {
+        TDImage* icon = form->Objects[n - 1].Icon;
+        QTest::mousePress(icon, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QTest::mouseMove(icon, icon->mapFrom(form.get(), to));
+        const Qt::CursorShape shape = icon->cursor().shape();
+        QTest::mouseRelease(icon, Qt::LeftButton, Qt::NoModifier, icon->mapFrom(form.get(), to));
+        return shape;
+    }
+
+    static QColor pixel(QWidget* widget, QPoint at) { return widget->grab().toImage().pixelColor(at); }
+
+    TempDrive drive;
+    os2::RecordedSessions sessions;
+    os2::ScopedSessionRecorder recorder{&sessions};
+    std::unique_ptr<TMainForm> form;
+};
+
+pm::TDragData dragOf(uint32_t kind, const char* type)
+{
+    pm::TDragData data = pm::FileOrFolderDrag();
+    data.Kind = kind;
+    data.Type = QString::fromLatin1(type);
+    return data;
+}
+
+} // namespace
+
+// Only the bare desktop takes a drag, and only of its own icons and of files and folders
+// from the file manager.
+TEST_F(DesktopDrops, WhatTheDesktopTakes)
+{
+    drive.mkdir(QStringLiteral("Games"));
+    TMainForm& f = start();
+    f.mNotes->trigger();
+    ASSERT_TRUE(f.pnlNotes->isVisible());
+    const QPoint bare(600, 600);
+    const QPoint onIcon(110, 60);
+    const QPoint onCaption = f.Objects[0].CaptionLabel->geometry().center();
+    const QPoint onNotes = f.pnlNotes->geometry().center();
+    const pm::TDragData fileManager = pm::FileOrFolderDrag();
+    const struct {
+        const char* what;
+        bool ownIcon;
+        pm::TDragData data;
+        QPoint at;
+        bool accepted;
+    } cases[] = {
+        {"own icon on the bare desktop", true, {}, bare, true},
+        {"file manager on the bare desktop", false, fileManager, bare, true},
+        {"another kind", false, dragOf(3, "File or Folder to Copy"), bare, false},
+        {"another type text", false, dragOf(4, "File or folder to copy"), bare, false},
+        {"own icon over an icon", true, {}, QPoint(103, 53), false},
+        {"file manager over an icon", false, fileManager, onIcon, false},
+        {"file manager over a caption", false, fileManager, onCaption, false},
+        {"file manager over the notes", false, fileManager, onNotes, false},
+        {"own icon over the notes", true, {}, onNotes, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = progs();
+        if (c.ownIcon) {
+            // The icon's own place lies under it: it lands only on the bare desktop.
+            EXPECT_EQ(dragIcon(1, c.at), c.accepted ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+            EXPECT_EQ(f.Objects[0].Icon->pos() != QPoint(100, 50), c.accepted);
+            f.Objects[0].Icon->move(100, 50);
+            f.PlaceCaption(f.Objects[0]);
+        } else {
+            const Outcome o = dropFromFileManager(QStringLiteral("C:\\Games"), c.at, c.data);
+            EXPECT_EQ(o.entered, c.accepted);
+            EXPECT_EQ(o.dropped, c.accepted);
+            EXPECT_EQ(f.ObjectCount(), c.accepted ? 2 : 1);
+            while (f.ObjectCount() > 1) {
+                delete f.Objects.last().Icon;
+                delete f.Objects.last().CaptionLabel;
+                f.Objects.removeLast();
+            }
+            drive.write(QStringLiteral("qor/QORConf/desktop.progs"), before);
+        }
+    }
+}
+
+// The platform counts Y upward: (300, 400) on a screen 768 high is the window's (300, 368).
+// The icon lands 15 pixels up and left of the pointer, its caption centred under it again;
+// nothing is written until the desktop closes.
+TEST_F(DesktopDrops, AnOwnIconMovesWithItsCaption)
+{
+    TMainForm& f = start();
+    TDesktopObject& object = f.Objects[0];
+    WithoutModal([&] { dragIcon(1, QPoint(300, 368)); });
+    EXPECT_EQ(object.Icon->pos(), QPoint(285, 353));
+    EXPECT_FALSE(object.Icon->Selected); // a drag is no click
+    EXPECT_EQ(object.CaptionLabel->y(), 353 + 34 + 5);
+    EXPECT_EQ(object.CaptionLabel->x(), 285 + (34 - object.CaptionLabel->width()) / 2);
+    EXPECT_EQ(progs(), oneObject);
+    EXPECT_EQ(object.Icon->cursor().shape(), Qt::ArrowCursor);
+
+    // The handler itself, with the platform's coordinates.
+    f.imgOnDragDrop(object.Icon, 300, 400);
+    EXPECT_EQ(object.Icon->pos(), QPoint(285, 353));
+}
+
+// A folder becomes a FOLDER object (an empty one too), any other path an APP; the record is
+// appended, and the icon's upper-left corner lies at the drop point.
+TEST_F(DesktopDrops, FilesAndFoldersBecomeObjects)
+{
+    drive.mkdir(QStringLiteral("Games/Saves"));
+    drive.mkdir(QStringLiteral("Empty"));
+    drive.mkdir(QStringLiteral("Apps"));
+    drive.write(QStringLiteral("Apps/edit.exe"), "");
+    QImage yellow(32, 32, QImage::Format_ARGB32);
+    yellow.fill(Qt::yellow);
+    drive.mkdir(QStringLiteral("qor/bitmaps/wex"));
+    ASSERT_TRUE(yellow.save(drive.host(QStringLiteral("qor/bitmaps/wex/Folder.ico")), "ICO"));
+    TMainForm& f = start();
+    const struct {
+        const char* path;
+        QPoint at;
+        QByteArray record;
+    } cases[] = {
+        {"C:\\Games", {200, 268},
+         "FOLDER\r\nGames\r\nbitmaps\\wex\\Folder.ico\r\n200\r\n268\r\nC:\\Games\\\r\nC:\\Games\\\r\n\r\n0"},
+        {"C:\\Empty", {400, 300},
+         "FOLDER\r\nEmpty\r\nbitmaps\\wex\\Folder.ico\r\n400\r\n300\r\nC:\\Empty\\\r\nC:\\Empty\\\r\n\r\n0"},
+        {"C:\\Apps\\edit.exe", {20, 700},
+         "APP\r\nedit.exe\r\nbitmaps\\wex\\Exec.ico\r\n20\r\n700\r\nC:\\Apps\\edit.exe\r\nC:\\Apps\\\r\n\r\n0"},
+        {"C:\\Apps\\gone.exe", {21, 22},
+         "APP\r\ngone.exe\r\nbitmaps\\wex\\Exec.ico\r\n21\r\n22\r\nC:\\Apps\\gone.exe\r\nC:\\Apps\\\r\n\r\n0"},
+    };
+    QByteArray expected = oneObject;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        WithoutModal([&] { dropFromFileManager(QString::fromUtf8(c.path), c.at); });
+        expected += "\r\n" + c.record;
+        EXPECT_EQ(progs(), expected);
+        const TDesktopObject& object = f.Objects.last();
+        EXPECT_EQ(object.Icon->geometry(), QRect(c.at, QSize(34, 34)));
+        EXPECT_EQ(object.Icon->ObjectIndex, f.ObjectCount());
+        EXPECT_TRUE(object.Icon->isVisible());
+        EXPECT_EQ(object.CaptionLabel->y(), c.at.y() + 34 + 5);
+        EXPECT_EQ(object.CaptionLabel->x(), c.at.x() + (34 - object.CaptionLabel->width()) / 2);
+    }
+    EXPECT_EQ(f.ObjectCount(), 5);
+    EXPECT_EQ(f.Objects[1].CaptionLabel->text(), QStringLiteral("Games"));
+    EXPECT_EQ(f.Objects[1].Icon->Picture.image.pixelColor(16, 16), QColor(Qt::yellow));
+    // A double click opens the new folder in the file manager.
+    QTest::mouseDClick(f.Objects[1].Icon, Qt::LeftButton);
+    ASSERT_FALSE(sessions.starts.isEmpty());
+    EXPECT_EQ(sessions.starts.last().data.PgmName, QStringLiteral("C:\\qor\\brenvik.exe"));
+
+    // At the next start the table holds them all.
+    form.reset();
+    EXPECT_EQ(start().ObjectCount(), 5);
+}
+
+// A dropped path with a line break would put the break into the file: no icon, nothing
+// appended, and a message names the path.
+TEST_F(DesktopDrops, APathWithALineBreakMakesNoObject)
+{
+    TMainForm& f = start();
+    for (const char* path : {"C:\\two\nlines.exe", "C:\\two\rlines"}) {
+        SCOPED_TRACE(path);
+        QString message;
+        WhileModal([&] { dropFromFileManager(QString::fromUtf8(path), QPoint(500, 500)); },
+                   [&](QWidget* box) {
+                       for (const QLabel* label : box->findChildren<QLabel*>())
+                           message += label->text();
+                       QTest::keyClick(box, Qt::Key_Return);
+                   });
+        EXPECT_TRUE(message.contains(QStringLiteral("Путь содержит перевод строки"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("lines"))) << message.toStdString();
+        EXPECT_EQ(f.ObjectCount(), 1);
+        EXPECT_EQ(progs(), oneObject);
+    }
+}
+
+// A block whose length byte promises more than it holds is no drop at all.
+TEST_F(DesktopDrops, ALyingBlockIsNoDrop)
+{
+    TMainForm& f = start();
+    void* base = nullptr;
+    // Count 1, a length byte of 200, and one character.
+    const unsigned char bytes[] = {1, 0, 0, 0, 200, 'A'};
+    ASSERT_EQ(os2::DosAllocSharedMem(&base, os2::SharedMemPrefix() + os2::DragItemsBlockName(), sizeof bytes,
+                                     os2::PAG_READ | os2::PAG_WRITE | os2::PAG_COMMIT),
+              os2::NO_ERROR);
+    std::memcpy(base, bytes, sizeof bytes);
+    WithoutModal([&] { dropWithBlock(QPoint(500, 500)); });
+    EXPECT_EQ(os2::ReleaseNamedSharedMem(os2::SharedMemPrefix() + os2::DragItemsBlockName()), os2::NO_ERROR);
+    EXPECT_EQ(f.ObjectCount(), 1);
+    EXPECT_EQ(progs(), oneObject);
+    EXPECT_TRUE(sessions.starts.isEmpty());
+
+    // No block at all: nothing either.
+    WithoutModal([&] { dropWithBlock(QPoint(500, 500)); });
+    EXPECT_EQ(f.ObjectCount(), 1);
+}
+
+// A bitmap is the wallpaper as it is; another picture goes through the converter and the
+// program folder's "~wex.bmp" is the wallpaper. A gradient gives way to the centred picture,
+// and the icons made before show it under them.
+TEST_F(DesktopDrops, APictureBecomesTheWallpaper)
+{
+    drive.mkdir(QStringLiteral("Pics"));
+    QImage sea(1024, 768, QImage::Format_RGB32);
+    sea.fill(Qt::cyan);
+    ASSERT_TRUE(sea.save(drive.host(QStringLiteral("Pics/sea.BMP")), "BMP"));
+    drive.write(QStringLiteral("Pics/sea.jpg"), "not read here");
+    const struct {
+        const char* path;
+        const char* style;
+        qint64 converterWritesAt; // -1: it never does
+        bool converted;
+        const char* wallpaper;
+        bool loaded;
+        QColor shown;
+        const char* styleAfter;
+    } cases[] = {
+        {"C:\\Pics\\sea.BMP", "vgradient", -1, false, "C:\\Pics\\sea.BMP", true, Qt::cyan, "center"},
+        {"C:\\Pics\\sea.jpg", "tile", 1000, true, "C:\\qor\\~wex.bmp", true, Qt::magenta, "tile"},
+        {"C:\\Pics\\sea.jpg", "vgradient", -1, true, "C:\\qor\\~wex.bmp", false, QColor(0, 0, 255), "center"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + std::string(" ") + c.style);
+        QFile::remove(drive.host(QStringLiteral("qor/~wex.bmp")));
+        drive.write(QStringLiteral("qor/QORConf/wex.cfg"),
+                    QByteArray("desktopcolor=255\r\nwallpaper=\r\nwallpaperstyle=") + c.style + "\r\n");
+        TMainForm& f = start();
+        ASSERT_FALSE(f.WallpaperLoaded);
+        sessions.starts.clear();
+        ConverterClock clock(drive.host(QStringLiteral("qor/~wex.bmp")), c.converterWritesAt, Qt::magenta, QSize(1024, 768));
+        os2::ScopedClock installed(&clock);
+        WithoutModal([&] { dropFromFileManager(QString::fromLatin1(c.path), QPoint(600, 600)); });
+
+        EXPECT_EQ(sessions.starts.size(), c.converted ? 1 : 0);
+        EXPECT_EQ(clock.sleptMilliseconds(), c.converted ? (c.loaded ? 2000 : 3900) : 0);
+        EXPECT_EQ(f.Wallpaper, QString::fromLatin1(c.wallpaper));
+        EXPECT_EQ(f.WallpaperStyle, QString::fromLatin1(c.styleAfter));
+        EXPECT_EQ(f.WallpaperLoaded, c.loaded);
+        EXPECT_EQ(f.ObjectCount(), 1); // a picture is no new object
+        EXPECT_EQ(progs(), oneObject);
+        const TDImage* icon = f.Objects[0].Icon;
+        EXPECT_EQ(icon->WallpaperRef, c.loaded ? f.WallpaperPicture.get() : nullptr);
+        // What the user sees: the picture, or the plain desktop colour, on the desktop and
+        // under the icon made before the drop.
+        EXPECT_EQ(pixel(&f, QPoint(700, 700)), c.shown);
+        EXPECT_EQ(pixel(f.Objects[0].Icon, QPoint(0, 0)), c.shown);
+        form.reset();
+    }
+}
+
+// An old "~wex.bmp" that cannot be deleted would pass for the new picture: no converter
+// runs and the wallpaper and its style stay as they were.
+TEST_F(DesktopDrops, AConversionThatCannotRunChangesNothing)
+{
+    drive.mkdir(QStringLiteral("qor/~wex.bmp/inside"));
+    drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "wallpaper=bitmaps\\sea.bmp\r\nwallpaperstyle=vgradient\r\n");
+    TMainForm& f = start();
+    sessions.starts.clear();
+    WithoutModal([&] { dropFromFileManager(QStringLiteral("C:\\Pics\\sea.jpg"), QPoint(600, 600)); });
+    EXPECT_TRUE(sessions.starts.isEmpty());
+    EXPECT_EQ(f.Wallpaper, QStringLiteral("bitmaps\\sea.bmp"));
+    EXPECT_EQ(f.WallpaperStyle, QStringLiteral("vgradient"));
+    EXPECT_EQ(f.ObjectCount(), 1);
+}
+
+// The refresh paints every icon and then its caption, one after the other and each at
+// once; of the background only what lies under a caption (which shows the desktop through
+// it); with no objects it paints nothing.
+TEST_F(DesktopDrops, TheRefreshPaintsEachIconThenItsCaption)
+{
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
+                oneObject + "\r\nAPP\r\nSecond\r\nnone.ico\r\n300\r\n50\r\nd:\\two.exe\r\nd:\\\r\n\r\n0");
+    TMainForm& f = start();
+    ASSERT_EQ(f.ObjectCount(), 2);
+    QTest::qWait(50);
+    struct PaintLog : QObject {
+        QStringList painted;
+        QVector<QRect> captions;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Paint)
+                return false;
+            const QRect area = static_cast<QPaintEvent*>(event)->rect();
+            const bool underACaption =
+                std::any_of(captions.begin(), captions.end(), [&](const QRect& c) { return c.contains(area); });
+            painted << (watched->objectName() == u"MainForm" && underACaption ? QStringLiteral("under a caption")
+                                                                               : watched->objectName());
+            return false;
+        }
+    } log;
+    f.installEventFilter(&log);
+    for (const TDesktopObject& object : f.Objects) {
+        object.Icon->installEventFilter(&log);
+        object.CaptionLabel->installEventFilter(&log);
+        log.captions << object.CaptionLabel->geometry();
+    }
+    f.mRefresh->trigger();
+    EXPECT_EQ(log.painted,
+              (QStringList{"Icon1", "under a caption", "Caption1", "Icon2", "under a caption", "Caption2"}));
+
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), header);
+    form.reset();
+    TMainForm& empty = start();
+    QTest::qWait(50);
+    log.painted.clear();
+    empty.installEventFilter(&log);
+    empty.mRefresh->trigger();
+    EXPECT_TRUE(log.painted.isEmpty()) << log.painted.join(u' ').toStdString();
+}
+
+// With the suite's own converter, started for real: a picture whose path holds a blank
+// becomes the wallpaper; a kind it cannot read (PCX) gives no bitmap, and the desktop keeps
+// its plain colour.
+TEST_F(DesktopDrops, WithTheRealConverter)
+{
+    const QString converter = QCoreApplication::applicationDirPath() + QStringLiteral("/../../file-manager/gbmsize/gbmsize");
+    ASSERT_TRUE(QFile::link(converter, drive.host(QStringLiteral("qor/Utils/gbmsize"))));
+    QFile sample(qor::testing::sourceDir() + QStringLiteral("/file-manager/gbmsize/tests/data/sample.gif"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    drive.mkdir(QStringLiteral("My Pics"));
+    drive.write(QStringLiteral("My Pics/sea side.gif"), sample.readAll());
+    drive.write(QStringLiteral("My Pics/old.pcx"), "\x0a\x05\x01\x08");
+    // Started, not recorded.
+    os2::SetSessionRecorder(nullptr);
+    os2::ScopedRealSessions real;
+    const struct {
+        const char* path;
+        bool loaded;
+    } cases[] = {{"C:\\My Pics\\old.pcx", false}, {"C:\\My Pics\\sea side.gif", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "desktopcolor=255\r\nwallpaperstyle=vgradient\r\n");
+        TMainForm& f = start();
+        WithoutModal([&] { dropFromFileManager(QString::fromLatin1(c.path), QPoint(600, 600)); });
+        EXPECT_EQ(f.Wallpaper, QStringLiteral("C:\\qor\\~wex.bmp"));
+        EXPECT_EQ(f.WallpaperStyle, QStringLiteral("center"));
+        EXPECT_EQ(f.WallpaperLoaded, c.loaded);
+        EXPECT_EQ(drive.exists(QStringLiteral("qor/~wex.bmp")), c.loaded);
+        if (c.loaded) {
+            QImage expected(drive.host(QStringLiteral("My Pics/sea side.gif")));
+            EXPECT_EQ(f.WallpaperPicture->size(), expected.size());
+        } else {
+            EXPECT_EQ(pixel(&f, QPoint(700, 700)), QColor(0, 0, 255));
+        }
+        form.reset();
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The copier's job list: what the file manager writes for a copy, move or delete, and what
+// the copier reads. One writer and one reader, here.
+//
+//   line 1   the number of job lines (line 3 on), in decimal
+//   line 2   the destination folder, ending with "\" ("" for a delete)
+//   line 3.. for each entry of the case, in order: "f " and its full path (a file, a link,
+//            or nothing there), or "b " and its full path (a folder), followed by the
+//            folder's content: "f " and the path, relative to the entry, of each file
+//            directly in it, then for each subfolder "d " and its relative path, followed at
+//            once by that subfolder's own content (depth first)
+//
+// Every line ends with CR LF; the texts are UTF-8 and are never cut. Links are content like
+// files: a folder is entered only when it is one, never through a link, so a link to an
+// ancestor cannot make the list endless. A name holding CR or LF would write lines of its
+// own, and a relative path that begins like a drive ("c:\x") would read as another entry:
+// a list that holds one is not written (the entry is named instead).
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace brenvik {
+
+// The operation codes of the copier's command line.
+inline const QString JobCopy = QStringLiteral("0");
+inline const QString JobMove = QStringLiteral("1");
+inline const QString JobDelete = QStringLiteral("2");
+
+// The copier's parameters: the operation, the overwrite flag ("1" replaces existing files),
+// the title; one blank between them, the title may hold blanks.
+QString CopierParameters(const QString& op, const QString& overwrite, const QString& title);
+
+// The environment variable that names the job list, a file of the user's private
+// temporary folder, to the copier.
+inline constexpr char JobListVariable[] = "QOR_JOB_LIST";
+
+// Whether a text begins like a full path of a drive: a letter, ":" and "\".
+bool IsDrivePath(const QString& text);
+
+struct TJobLines {
+    QStringList Lines;
+    // The first path whose name cannot stand in a job line ("" when every name can).
+    QString Unwritable;
+    // The gathering was told to stop.
+    bool Stopped = false;
+    bool Complete() const { return Unwritable.isEmpty() && !Stopped; }
+};
+
+// Asked at every folder entered; false stops the gathering.
+using TJobGatherCheck = std::function<bool()>;
+
+// Appends the content lines of the folder Folder + "\" + Relative (Relative is "" or ends
+// with "\"). False when a name cannot be written (job->Unwritable) or the check said stop.
+bool ListFolderJobs(const QString& Folder, const QString& Relative, TJobLines* job,
+                    const TJobGatherCheck& keepGoing = {});
+
+// The job lines of the case's entries, in order. An entry that is not a full path is made
+// one against the current folders.
+TJobLines GatherJobLines(const QStringList& entries, const TJobGatherCheck& keepGoing = {});
+
+// The list's bytes.
+QByteArray JobListBytes(const QString& destination, const QStringList& lines);
+
+// The list as the copier reads it.
+struct TJobContent {
+    bool Folder = false; // a "d" line
+    QString Relative;    // names joined by "\"
+};
+struct TJobEntry {
+    bool Folder = false; // a "b" line
+    QString Path;
+    QVector<TJobContent> Content;
+};
+struct TJobList {
+    QString Destination;
+    QVector<TJobEntry> Entries;
+    int LineCount = 0; // job lines
+};
+
+// False when the bytes are no complete job list: the count does not match, a line lacks
+// its end or its mark, content stands outside a folder entry, a relative path holds an
+// empty, "." or ".." name, or a text is no UTF-8. *badLine (from 1) is the line at fault.
+bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine = nullptr);
+
+} // namespace brenvik

@@ -1,0 +1,125 @@
+#include "file-manager/sorvak/CopierWindow.h"
+
+#include "settings/Translate.h"
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace sorvak {
+
+namespace {
+
+// How long one slice of lines may run before the window gets its events.
+constexpr int SliceMs = 40;
+
+QString Tr(const char* key, const char* text)
+{
+    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
+}
+
+} // namespace
+
+TCopierWindow::TCopierWindow(const QString& title, TCopier* copier, QWidget* parent)
+    : QWidget(parent)
+    , m_copier(copier)
+{
+    setObjectName(QStringLiteral("CopierWindow"));
+    setWindowTitle(title);
+    ItemLabel = new QLabel(this);
+    ItemLabel->setObjectName(QStringLiteral("ItemLabel"));
+    ItemLabel->setMinimumWidth(360);
+    ItemLabel->setTextFormat(Qt::PlainText);
+    Progress = new QProgressBar(this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setRange(0, std::max(1, m_copier->LineCount()));
+    Progress->setValue(0);
+    StopButton = new QPushButton(Tr("sorvakStop", "Остановить"), this);
+    StopButton->setObjectName(QStringLiteral("StopButton"));
+    connect(StopButton, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ItemLabel);
+    layout->addWidget(Progress);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(StopButton);
+    layout->addLayout(buttons);
+}
+
+void TCopierWindow::Start()
+{
+    m_running = true;
+    QTimer::singleShot(0, this, &TCopierWindow::Work);
+}
+
+void TCopierWindow::Work()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_stopped && slice.elapsed() < SliceMs && m_copier->Step()) {
+    }
+    ItemLabel->setText(m_copier->Current());
+    Progress->setValue(m_copier->LinesDone());
+    if (m_stopped || m_copier->Finished()) {
+        m_running = false;
+        emit Done();
+        return;
+    }
+    QTimer::singleShot(0, this, &TCopierWindow::Work);
+}
+
+void TCopierWindow::closeEvent(QCloseEvent* event)
+{
+    // Closed while it works: the line in hand is finished, the rest is left.
+    if (m_running) {
+        m_stopped = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+TReportWindow::TReportWindow(const QString& title, const QStringList& lines, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ReportWindow"));
+    setWindowTitle(title);
+    auto* heading = new QLabel(Tr("sorvakNotDone", "Не выполнено:"), this);
+    Lines = new QPlainTextEdit(this);
+    Lines->setObjectName(QStringLiteral("Lines"));
+    Lines->setReadOnly(true);
+    Lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Lines->setPlainText(lines.join(u'\n'));
+    Lines->setMinimumSize(480, 200);
+    OkButton = new QPushButton(Tr("dlgOkButton", "ОК"), this);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(Lines);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkButton);
+    layout->addLayout(buttons);
+}
+
+QStringList ReportLines(const TCopier& copier, bool stopped)
+{
+    QStringList lines;
+    for (const TFailure& failure : copier.Failures())
+        lines.append(FailureText(failure));
+    if (stopped)
+        lines.append(Tr("sorvakStopped", "Остановлено: остальное не выполнено"));
+    return lines;
+}
+
+} // namespace sorvak

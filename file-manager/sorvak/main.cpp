@@ -1,0 +1,118 @@
+// Sorvak, the file manager's copier: carries out the job list that the file manager hands
+// it, in a progress window, and reports what it could not do.
+//
+//   sorvak OPERATION OVERWRITE TITLE...
+//
+// OPERATION "0" copies, "1" moves, "2" deletes; OVERWRITE "1" replaces existing files,
+// anything else keeps them; the rest of the line is the window's title. The list is a file
+// of the user's private temporary folder named by the environment variable QOR_JOB_LIST; the
+// copier takes it for itself and deletes it when the work is done.
+//
+// Exit status: 0 when everything was done, 1 when anything was not, 2 when there was no job
+// (a wrong command line, no list, a damaged list). Offscreen the report goes only to the
+// standard error.
+#include "file-manager/sorvak/CopierWindow.h"
+
+#include "file-manager/JobList.h"
+#include "platform/os/DriveTable.h"
+#include "platform/os/Paths.h"
+#include "platform/os/PrivateTempFiles.h"
+#include "platform/pm/SessionEnd.h"
+#include "settings/Translate.h"
+#include "settings/TranslateMessageBox.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+QString Tr(const char* key, const char* text)
+{
+    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
+}
+
+// The report: on the standard error, and in its window unless there is no screen to see.
+void Report(const QString& title, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    for (const QString& line : lines)
+        std::fprintf(stderr, "sorvak: %s\n", line.toLocal8Bit().constData());
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    sorvak::TReportWindow report(title, lines);
+    report.exec();
+}
+
+std::optional<sorvak::TOperation> OperationOf(const QString& code)
+{
+    if (code == brenvik::JobCopy)
+        return sorvak::TOperation::Copy;
+    if (code == brenvik::JobMove)
+        return sorvak::TOperation::Move;
+    if (code == brenvik::JobDelete)
+        return sorvak::TOperation::Delete;
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    qor::InstallTranslateMessageBox();
+    const QStringList args = app.arguments().mid(1);
+    const QString title = args.mid(2).join(u' ');
+
+    // The list named to the copier is taken before anything else, and deleted once the
+    // copier is done with it, whatever became of the job.
+    const QString listName = qEnvironmentVariable(brenvik::JobListVariable);
+    QString claimed;
+    QByteArray bytes;
+    const os2::APIRET rc = os2::ClaimPrivateTempFile(listName, &claimed, &bytes);
+    const auto deleteList = [&claimed] {
+        if (!claimed.isEmpty())
+            os2::DeletePrivateTempFile(claimed);
+    };
+
+    const std::optional<sorvak::TOperation> op = OperationOf(args.value(0));
+    if (!op || args.size() < 2) {
+        deleteList();
+        Report(QStringLiteral("Sorvak"),
+               {Tr("sorvakBadCommand", "Неверная командная строка:") + u' ' + args.join(u' ')});
+        return 2;
+    }
+    if (rc != os2::NO_ERROR) {
+        Report(title, {Tr("sorvakNoList", "Нет списка заданий:") + u' ' + listName + QStringLiteral(" (")
+                       + Tr("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc) + u')'});
+        return 2;
+    }
+    brenvik::TJobList list;
+    int badLine = 0;
+    if (!brenvik::ParseJobList(bytes, &list, &badLine)) {
+        deleteList();
+        Report(title, {Tr("sorvakDamagedList", "Список заданий повреждён, строка") + u' ' + QString::number(badLine)});
+        return 2;
+    }
+
+    // The folders the file manager had current are no business of the copier's, and a
+    // current folder cannot be removed: every drive's current folder is its root.
+    for (const os2::Drive& drive : os2::DriveTable::current().drives())
+        os2::DosSetCurrentDir(drive.letter + QStringLiteral(":\\"));
+
+    sorvak::TCopier copier(*op, args.at(1) == QLatin1String("1"), list);
+    sorvak::TCopierWindow window(title, &copier);
+    pm::CloseOnSessionEnd closeOnSessionEnd(&window);
+    QObject::connect(&window, &sorvak::TCopierWindow::Done, &app, &QCoreApplication::quit);
+    window.show();
+    window.Start();
+    app.exec();
+    window.hide();
+    deleteList();
+
+    const QStringList lines = sorvak::ReportLines(copier, window.Stopped());
+    Report(title, lines);
+    return lines.isEmpty() ? 0 : 1;
+}

@@ -1,0 +1,331 @@
+// The copier's work on temporary trees: copy, move and delete as the job list names them.
+#include "file-manager/sorvak/CopierJob.h"
+#include "file-manager/sorvak/CopierWindow.h"
+
+#include "platform/os/DirSearch.h"
+#include "platform/os/FileOps.h"
+#include "platform/testing/TempDrive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace sorvak;
+using qor::testing::TempDrive;
+
+namespace {
+
+// The list the file manager would write for these entries, as the copier reads it.
+brenvik::TJobList ListOf(const QString& destination, const QStringList& entries)
+{
+    const brenvik::TJobLines job = brenvik::GatherJobLines(entries);
+    EXPECT_TRUE(job.Complete());
+    brenvik::TJobList list;
+    EXPECT_TRUE(brenvik::ParseJobList(brenvik::JobListBytes(destination, job.Lines), &list));
+    return list;
+}
+
+struct Failed {
+    QString path;
+    TFailure::TReason reason;
+    bool operator==(const Failed& other) const { return path == other.path && reason == other.reason; }
+};
+
+void PrintTo(const Failed& f, std::ostream* os)
+{
+    *os << f.path.toStdString() << " (" << int(f.reason) << ')';
+}
+
+std::vector<Failed> RunAll(TCopier& copier)
+{
+    while (copier.Step()) {
+    }
+    EXPECT_TRUE(copier.Finished());
+    std::vector<Failed> failures;
+    for (const TFailure& f : copier.Failures())
+        failures.push_back({f.Path, f.Reason});
+    return failures;
+}
+
+std::vector<Failed> RunAll(TOperation op, bool overwrite, const brenvik::TJobList& list)
+{
+    TCopier copier(op, overwrite, list);
+    return RunAll(copier);
+}
+
+void Link(const TempDrive& drive, const char* target, const QString& at)
+{
+    ASSERT_EQ(symlink(target, QFile::encodeName(drive.host(at)).constData()), 0) << at.toStdString();
+}
+
+bool IsLinkTo(const TempDrive& drive, const QString& at, const QString& target)
+{
+    const QFileInfo info(drive.host(at));
+    return info.isSymLink() && QFile::symLinkTarget(info.filePath()) == QFileInfo(drive.host(target)).filePath();
+}
+
+// A tree with hidden files, three levels, an empty folder, a link to a file and a link
+// to an ancestor (a loop for anything that follows links).
+void PlantTree(const TempDrive& drive, const QString& at)
+{
+    drive.write(at + QStringLiteral("/top.txt"), "top");
+    drive.write(at + QStringLiteral("/.hidden"), "hidden");
+    drive.write(at + QStringLiteral("/one/a.txt"), "a");
+    drive.write(at + QStringLiteral("/one/two/b.txt"), "b");
+    drive.mkdir(at + QStringLiteral("/one/two/empty"));
+    Link(drive, "../top.txt", at + QStringLiteral("/one/to-top"));
+    Link(drive, "..", at + QStringLiteral("/one/two/up"));
+}
+
+void ExpectTree(const TempDrive& drive, const QString& at)
+{
+    EXPECT_EQ(drive.read(at + QStringLiteral("/top.txt")), "top") << at.toStdString();
+    EXPECT_EQ(drive.read(at + QStringLiteral("/.hidden")), "hidden");
+    EXPECT_EQ(drive.read(at + QStringLiteral("/one/a.txt")), "a");
+    EXPECT_EQ(drive.read(at + QStringLiteral("/one/two/b.txt")), "b");
+    EXPECT_TRUE(QFileInfo(drive.host(at + QStringLiteral("/one/two/empty"))).isDir());
+    EXPECT_EQ(QFile::symLinkTarget(drive.host(at + QStringLiteral("/one/to-top"))),
+              QFileInfo(drive.host(at + QStringLiteral("/top.txt"))).filePath());
+    EXPECT_TRUE(IsLinkTo(drive, at + QStringLiteral("/one/two/up"), at + QStringLiteral("/one")));
+}
+
+} // namespace
+
+// Copy and move put the case's file and folder into the destination, links as links; a
+// move takes the sources away, whether it renames or, between drives, copies and deletes.
+TEST(Copier, CopyAndMoveTrees)
+{
+    const struct {
+        TOperation op;
+        bool renameWorks;
+        bool sourceKept;
+    } cases[] = {
+        {TOperation::Copy, true, true},
+        {TOperation::Move, true, false},
+        {TOperation::Move, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.op) * 10 + c.renameWorks);
+        TempDrive drive;
+        PlantTree(drive, QStringLiteral("T"));
+        drive.write(QStringLiteral("note.txt"), "note");
+        Link(drive, "T/one", QStringLiteral("to-one"));
+        drive.mkdir(QStringLiteral("Dest"));
+        TCopier copier(c.op, false,
+                       ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\T"), QStringLiteral("C:\\note.txt"),
+                                                            QStringLiteral("C:\\to-one")}));
+        int renames = 0;
+        copier.Rename = [&](const QString& from, const QString& to) {
+            ++renames;
+            return c.renameWorks ? os2::DosMove(from, to) : os2::APIRET(os2::ERROR_NOT_SAME_DEVICE);
+        };
+        EXPECT_EQ(RunAll(copier), std::vector<Failed>{});
+        ExpectTree(drive, QStringLiteral("Dest/T"));
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/note.txt")), "note");
+        EXPECT_TRUE(IsLinkTo(drive, QStringLiteral("Dest/to-one"), QStringLiteral("Dest/T/one")));
+        EXPECT_EQ(drive.exists(QStringLiteral("T")), c.sourceKept);
+        EXPECT_EQ(drive.exists(QStringLiteral("note.txt")), c.sourceKept);
+        EXPECT_EQ(QFileInfo(drive.host(QStringLiteral("to-one"))).isSymLink(), c.sourceKept);
+        if (c.sourceKept)
+            ExpectTree(drive, QStringLiteral("T"));
+        // A rename moves a folder whole; failing ones are tried for every file too.
+        EXPECT_EQ(renames, c.op == TOperation::Copy ? 0 : c.renameWorks ? 3 : 9);
+    }
+}
+
+// Delete removes what the list names, links as links; what appeared in a folder since the
+// list was written stays, with the folders that hold it.
+TEST(Copier, DeleteRemovesOnlyWhatTheListNames)
+{
+    TempDrive drive;
+    PlantTree(drive, QStringLiteral("T"));
+    drive.write(QStringLiteral("Keep/inside.txt"), "kept");
+    Link(drive, "Keep", QStringLiteral("to-keep"));
+    drive.write(QStringLiteral("U/sub/old.txt"), "old");
+    const brenvik::TJobList list = ListOf(
+        QString(), {QStringLiteral("C:\\T"), QStringLiteral("C:\\to-keep"), QStringLiteral("C:\\U")});
+    drive.write(QStringLiteral("U/sub/new.txt"), "new");
+
+    EXPECT_EQ(RunAll(TOperation::Delete, false, list),
+              (std::vector<Failed>{{QStringLiteral("C:\\U\\sub"), TFailure::NotEmptied},
+                                   {QStringLiteral("C:\\U"), TFailure::NotEmptied}}));
+    EXPECT_FALSE(drive.exists(QStringLiteral("T")));
+    EXPECT_FALSE(QFileInfo(drive.host(QStringLiteral("to-keep"))).isSymLink());
+    EXPECT_EQ(drive.read(QStringLiteral("Keep/inside.txt")), "kept");
+    EXPECT_FALSE(drive.exists(QStringLiteral("U/sub/old.txt")));
+    EXPECT_EQ(drive.read(QStringLiteral("U/sub/new.txt")), "new");
+}
+
+// An existing file is replaced only with the overwrite flag; otherwise it is reported and
+// kept, and a move keeps its source too.
+TEST(Copier, ExistingTargetsByTheOverwriteFlag)
+{
+    const struct {
+        TOperation op;
+        bool overwrite;
+        QByteArray target;
+        bool sourceKept;
+        bool reported;
+    } cases[] = {
+        {TOperation::Copy, true, "new", true, false},
+        {TOperation::Copy, false, "old", true, true},
+        {TOperation::Move, true, "new", false, false},
+        {TOperation::Move, false, "old", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.op) * 10 + c.overwrite);
+        TempDrive drive;
+        drive.write(QStringLiteral("S/a.txt"), "new");
+        drive.write(QStringLiteral("S/b.txt"), "fresh");
+        drive.write(QStringLiteral("Dest/S/a.txt"), "old");
+        const std::vector<Failed> failures = RunAll(c.op, c.overwrite, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")}));
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/S/a.txt")), c.target);
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/S/b.txt")), "fresh");
+        EXPECT_EQ(drive.exists(QStringLiteral("S/a.txt")), c.sourceKept);
+        EXPECT_FALSE(drive.exists(QStringLiteral("S/b.txt")) && c.op == TOperation::Move);
+        std::vector<Failed> expected;
+        if (c.reported) {
+            expected.push_back({QStringLiteral("C:\\Dest\\S\\a.txt"), TFailure::Exists});
+            if (c.op == TOperation::Move)
+                expected.push_back({QStringLiteral("C:\\S"), TFailure::NotEmptied});
+        }
+        EXPECT_EQ(failures, expected);
+    }
+}
+
+// A link that stands where a file goes is replaced by the file, never written through: what
+// it leads to is kept.
+TEST(Copier, AnExistingLinkIsReplacedNotWrittenThrough)
+{
+    for (const TOperation op : {TOperation::Copy, TOperation::Move}) {
+        SCOPED_TRACE(int(op));
+        TempDrive drive;
+        drive.write(QStringLiteral("S/a.txt"), "new");
+        drive.write(QStringLiteral("outside.txt"), "outside");
+        drive.mkdir(QStringLiteral("Dest"));
+        Link(drive, "../outside.txt", QStringLiteral("Dest/a.txt"));
+        EXPECT_EQ(RunAll(op, true, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S\\a.txt")})),
+                  std::vector<Failed>{});
+        EXPECT_FALSE(QFileInfo(drive.host(QStringLiteral("Dest/a.txt"))).isSymLink());
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/a.txt")), "new");
+        EXPECT_EQ(drive.read(QStringLiteral("outside.txt")), "outside");
+        EXPECT_EQ(drive.exists(QStringLiteral("S/a.txt")), op == TOperation::Copy);
+    }
+}
+
+// Never a file onto itself, never a folder into itself (nor below it): reported, and
+// nothing is touched; a missing entry is reported and the rest goes on.
+TEST(Copier, NeverOntoOrIntoItself)
+{
+    const struct {
+        TOperation op;
+        QString destination;
+        QString entry;
+        TFailure::TReason reason;
+    } cases[] = {
+        {TOperation::Copy, QStringLiteral("C:\\T\\"), QStringLiteral("C:\\T\\top.txt"), TFailure::OntoItself},
+        {TOperation::Move, QStringLiteral("c:\\t\\"), QStringLiteral("C:\\T\\top.txt"), TFailure::OntoItself},
+        {TOperation::Copy, QStringLiteral("C:\\T\\"), QStringLiteral("C:\\T\\one"), TFailure::IntoItself},
+        {TOperation::Copy, QStringLiteral("C:\\T\\one\\two\\"), QStringLiteral("C:\\T\\one"), TFailure::IntoItself},
+        {TOperation::Move, QStringLiteral("C:\\T\\one\\"), QStringLiteral("C:\\T\\one"), TFailure::IntoItself},
+        {TOperation::Copy, QStringLiteral("C:\\to-two\\"), QStringLiteral("C:\\T\\one"), TFailure::IntoItself},
+        {TOperation::Move, QStringLiteral("C:\\to-two\\"), QStringLiteral("C:\\T"), TFailure::IntoItself},
+        {TOperation::Copy, QStringLiteral("C:\\Dest\\"), QStringLiteral("C:\\gone.txt"), TFailure::NotFound},
+        // "*" is part of the name, no wildcard: top.txt is no "t*.txt".
+        {TOperation::Delete, QString(), QStringLiteral("C:\\T\\t*.txt"), TFailure::NotFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.destination.toStdString() + " " + c.entry.toStdString());
+        TempDrive drive;
+        PlantTree(drive, QStringLiteral("T"));
+        Link(drive, "T/one/two", QStringLiteral("to-two"));
+        drive.mkdir(QStringLiteral("Dest"));
+        drive.write(QStringLiteral("last.txt"), "last");
+        EXPECT_EQ(RunAll(c.op, true, ListOf(c.destination, {c.entry, QStringLiteral("C:\\last.txt")})),
+                  (std::vector<Failed>{{c.entry, c.reason}}));
+        ExpectTree(drive, QStringLiteral("T"));
+        EXPECT_FALSE(drive.exists(QStringLiteral("T/one/one")));
+        EXPECT_FALSE(drive.exists(QStringLiteral("T/one/two/one")));
+        EXPECT_FALSE(drive.exists(QStringLiteral("T/one/two/T")));
+        if (c.op == TOperation::Delete)
+            EXPECT_FALSE(drive.exists(QStringLiteral("last.txt")));
+        else
+            EXPECT_TRUE(os2::IsPresent(c.destination + QStringLiteral("last.txt")));
+    }
+}
+
+// A folder holding an entry no path can name (a "\" in its name): the copy says the folder
+// was not copied whole, a move and a delete keep the folder with it.
+TEST(Copier, AnEntryItCannotSee)
+{
+    const struct {
+        TOperation op;
+        TFailure::TReason reason;
+    } cases[] = {
+        {TOperation::Copy, TFailure::NotWhole},
+        {TOperation::Move, TFailure::NotEmptied},
+        {TOperation::Delete, TFailure::NotEmptied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.op));
+        TempDrive drive;
+        drive.write(QStringLiteral("S/seen.txt"), "seen");
+        drive.write(QStringLiteral("S/un\\seen"), "unseen");
+        drive.mkdir(QStringLiteral("Dest"));
+        const QString destination = c.op == TOperation::Delete ? QString() : QStringLiteral("C:\\Dest\\");
+        TCopier copier(c.op, false, ListOf(destination, {QStringLiteral("C:\\S")}));
+        copier.Rename = [](const QString&, const QString&) { return os2::APIRET(os2::ERROR_NOT_SAME_DEVICE); };
+        EXPECT_EQ(RunAll(copier), (std::vector<Failed>{{QStringLiteral("C:\\S"), c.reason}}));
+        EXPECT_EQ(drive.read(QStringLiteral("S/un\\seen")), "unseen");
+        EXPECT_EQ(drive.exists(QStringLiteral("S/seen.txt")), c.op == TOperation::Copy);
+        EXPECT_EQ(drive.exists(QStringLiteral("Dest/S/seen.txt")), c.op != TOperation::Delete);
+    }
+}
+
+// The destination must be a folder: without one nothing is done, and that is said once.
+TEST(Copier, NoFolderToGoTo)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("a.txt"), "a");
+    drive.write(QStringLiteral("file"), "f");
+    for (const QString& destination : {QStringLiteral("C:\\missing\\"), QStringLiteral("C:\\file\\")}) {
+        EXPECT_EQ(RunAll(TOperation::Copy, true, ListOf(destination, {QStringLiteral("C:\\a.txt")})),
+                  (std::vector<Failed>{{destination, TFailure::NotAFolder}}));
+    }
+    EXPECT_EQ(drive.read(QStringLiteral("file")), "f");
+}
+
+// The progress window carries the job out, titled, to its last line; closed while it
+// works, it stops after the line in hand and the report says so.
+TEST(CopierWindow, WorksToTheEndOrStops)
+{
+    TempDrive drive;
+    for (int i = 0; i < 200; ++i)
+        drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+    drive.mkdir(QStringLiteral("Dest"));
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        TCopier copier(TOperation::Copy, true, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")}));
+        TCopierWindow window(QStringLiteral("Copying files"), &copier);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Copying files"));
+        QSignalSpy done(&window, &TCopierWindow::Done);
+        window.show();
+        window.Start();
+        if (stop)
+            window.close();
+        ASSERT_TRUE(done.wait(10000));
+        EXPECT_EQ(window.Stopped(), stop);
+        EXPECT_EQ(copier.Finished(), !stop);
+        EXPECT_EQ(window.Progress->value(), copier.LinesDone());
+        const QStringList report = ReportLines(copier, window.Stopped());
+        EXPECT_EQ(report.size(), stop ? 1 : 0);
+        window.close();
+        EXPECT_FALSE(window.isVisible());
+        QDir(drive.host(QStringLiteral("Dest/S"))).removeRecursively();
+    }
+}

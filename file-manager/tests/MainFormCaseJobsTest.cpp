@@ -1,0 +1,388 @@
+// The case list and the file jobs: what the case holds and marks, the job lists written, the
+// copier's start, the questions, refusals and failures.
+#include "file-manager/tests/CommandWindow.h"
+
+#include "file-manager/JobList.h"
+
+#include "controls/ListBox.h"
+#include "platform/os/DragItems.h"
+#include "platform/pm/DragData.h"
+#include "platform/testing/ModalWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using namespace brenvik;
+using namespace brenvik::testing;
+
+namespace {
+
+// The job list a start was given, read from the private folder.
+QByteArray ListOf(const CommandDrive& drive, const os2::STARTDATA& start)
+{
+    const QString prefix = QLatin1String(JobListVariable) + u'=';
+    EXPECT_TRUE(start.Environment.startsWith(prefix)) << start.Environment.toStdString();
+    return drive.read(QStringLiteral("run/qor/") + start.Environment.mid(prefix.size()));
+}
+
+void AddToCase(TMainForm& f, const QStringList& paths)
+{
+    for (const QString& path : paths)
+        f.l_case->Add(path);
+}
+
+// Answers the message box a command shows with OK (or closes it), and tells its text.
+ShownBox AnswerBox(const std::function<void()>& run, bool ok)
+{
+    ShownBox box;
+    qor::testing::WhileModal(run, [&](QWidget* modal) {
+        auto* dlg = qobject_cast<qor::TMsgDlg*>(modal);
+        ASSERT_TRUE(dlg);
+        box = {true, dlg->windowTitle(), dlg->LABEL1->text()};
+        if (ok)
+            dlg->BOK->click();
+        else
+            dlg->close();
+    });
+    return box;
+}
+
+} // namespace
+
+// Space in the file list shows the case and adds the current item; again, removes it. The
+// menu's command leaves a hidden case hidden; Space in an empty list only shows the case.
+TEST(CaseList, SpaceAndAdd)
+{
+    CommandDrive drive;
+    CommandWindow w;
+    TMainForm& f = *w;
+    f.vFiles->setFocus();
+    w.select(QStringLiteral("a.txt"));
+    QTest::keyClick(f.vFiles, Qt::Key_Space);
+    EXPECT_TRUE(f.mVCaseShow->isChecked());
+    EXPECT_TRUE(f.l_case->isVisible());
+    EXPECT_EQ(f.CaseEntries(), (QStringList{"C:\\Work\\a.txt"}));
+    EXPECT_EQ(w.marked(), (QStringList{"a.txt"}));
+    QTest::keyClick(f.vFiles, Qt::Key_Space);
+    EXPECT_TRUE(f.CaseEntries().isEmpty());
+    EXPECT_TRUE(w.marked().isEmpty());
+    EXPECT_TRUE(f.l_case->isVisible());
+
+    f.mVCaseShow->trigger();
+    EXPECT_FALSE(f.l_case->isVisible());
+    w.select(QStringLiteral("Sub"));
+    f.mVCaseAdd->trigger();
+    EXPECT_EQ(f.CaseEntries(), (QStringList{"C:\\Work\\Sub"}));
+    EXPECT_FALSE(f.l_case->isVisible());
+    EXPECT_FALSE(f.mVCaseShow->isChecked());
+
+    drive.mkdir(QStringLiteral("Empty"));
+    f.edPath->setText(QStringLiteral("C:\\Empty"));
+    f.bGoOnClick();
+    f.vFiles->setFocus();
+    QTest::keyClick(f.vFiles, Qt::Key_Space);
+    EXPECT_TRUE(f.l_case->isVisible());
+    EXPECT_EQ(f.CaseEntries(), (QStringList{"C:\\Work\\Sub"}));
+}
+
+// Add All appends only the paths not yet there, in list order; each listing marks the
+// items of its own folder whose paths are in the case, letter for letter; Clear empties and
+// hides it.
+TEST(CaseList, AddAllMarksAndClear)
+{
+    CommandDrive drive;
+    CommandWindow w;
+    TMainForm& f = *w;
+    AddToCase(f, {QStringLiteral("C:\\Other\\o.txt"), QStringLiteral("C:\\Work\\b.txt")});
+    f.mVCaseAddAll->trigger();
+    EXPECT_EQ(f.CaseEntries(), (QStringList{"C:\\Other\\o.txt", "C:\\Work\\b.txt", "C:\\Work\\Sub", "C:\\Work\\a.txt"}));
+    EXPECT_EQ(w.marked(), (QStringList{"Sub", "a.txt", "b.txt"}));
+    f.mVCaseAddAll->trigger();
+    EXPECT_EQ(f.CaseEntries().size(), 4);
+
+    f.edPath->setText(QStringLiteral("C:\\Other"));
+    f.bGoOnClick();
+    EXPECT_EQ(w.marked(), (QStringList{"o.txt"}));
+    // The same files under other letters are other paths.
+    f.edPath->setText(QStringLiteral("c:\\work"));
+    f.bGoOnClick();
+    EXPECT_EQ(w.texts().size(), 3);
+    EXPECT_TRUE(w.marked().isEmpty());
+
+    f.mVCaseShow->trigger();
+    f.mVCaseClear->trigger();
+    EXPECT_TRUE(f.CaseEntries().isEmpty());
+    EXPECT_FALSE(f.l_case->isVisible());
+    EXPECT_FALSE(f.mVCaseShow->isChecked());
+    f.mVCaseShow->trigger();
+    f.mVCaseClear->trigger();
+    EXPECT_FALSE(f.l_case->isVisible());
+    EXPECT_FALSE(f.mVCaseShow->isChecked());
+}
+
+// Copy and move: the folder chosen, the list of the current item or of the case, the
+// copier's command line with the overwrite setting passed on as it is, the list named in
+// the copier's environment; the case is emptied once the copier has started.
+TEST(FileJobs, CopyAndMoveStartTheCopier)
+{
+    CommandDrive drive;
+    LibraryDialogs dialogs;
+    CommandWindow w;
+    TMainForm& f = *w;
+    StartLog log;
+    const struct {
+        QByteArray general;
+        QString params;
+    } settings[] = {
+        {"", "0 0 Копирование"},
+        {"overwritefiles=1\r\n", "0 1 Копирование"},
+        {"overwritefiles=yes\r\n", "0 yes Копирование"},
+    };
+    for (const auto& s : settings) {
+        drive.general(s.general);
+        LibraryDialogs::answer = QStringLiteral("C:\\Other");
+        w.select(QStringLiteral("a.txt"));
+        f.bCopyOnClick();
+        EXPECT_EQ(LibraryDialogs::asked, (QStringList{"Копирование", "Choose destination folder:"}));
+        ASSERT_EQ(log.count(), 1 + int(&s - settings));
+        EXPECT_EQ(log.last().PgmName, QStringLiteral("C:\\prog\\Utils\\sorvak.exe"));
+        EXPECT_EQ(log.last().PgmInputs, s.params);
+        EXPECT_EQ(ListOf(drive, log.last()), QByteArray("1\r\nC:\\Other\\\r\nf C:\\Work\\a.txt\r\n"));
+        EXPECT_TRUE(f.CaseEntries().isEmpty());
+    }
+    EXPECT_EQ(log.last().Related, os2::SSF_RELATED_INDEPENDENT);
+    EXPECT_EQ(log.last().FgBg, os2::SSF_FGBG_FORE);
+    EXPECT_EQ(drive.privateFiles().size(), 3); // one new list a job
+
+    drive.general("");
+    AddToCase(f, {QStringLiteral("C:\\Work\\Sub"), QStringLiteral("C:\\Other\\o.txt")});
+    LibraryDialogs::answer = QStringLiteral("C:\\");
+    f.mMove2->trigger();
+    EXPECT_EQ(LibraryDialogs::asked.value(0), QStringLiteral("Перемещение"));
+    EXPECT_EQ(log.last().PgmInputs, QStringLiteral("1 0 Перемещение"));
+    EXPECT_EQ(ListOf(drive, log.last()),
+              QByteArray("3\r\nC:\\\r\nb C:\\Work\\Sub\r\nf c.txt\r\nf C:\\Other\\o.txt\r\n"));
+    EXPECT_TRUE(f.CaseEntries().isEmpty());
+
+    // Cancelled: nothing written or started, the case as it was.
+    LibraryDialogs::answer.clear();
+    f.bCopyOnClick();
+    EXPECT_TRUE(f.CaseEntries().isEmpty());
+    EXPECT_EQ(log.count(), 4);
+    EXPECT_EQ(drive.privateFiles().size(), 4);
+}
+
+// The deletion of the current item is asked when general.cfg says so, that of a case
+// always; the list has an empty line 2.
+TEST(FileJobs, DeleteAsksByTheSettingAndTheCase)
+{
+    CommandDrive drive;
+    CommandWindow w;
+    TMainForm& f = *w;
+    StartLog log;
+    const struct {
+        const char* general;
+        bool useCase;
+        bool ok;
+        bool asked;
+        bool started;
+    } cases[] = {
+        {"askfordelete=1\r\n", false, true, true, true},
+        {"askfordelete=1\r\n", false, false, true, false},
+        {"", false, true, false, true},
+        {"askfordelete=0\r\n", true, false, true, false},
+        {"", true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.general) + (c.useCase ? " case" : " item") + (c.ok ? " OK" : " cancel"));
+        drive.general(c.general);
+        f.l_case->ClearItems();
+        if (c.useCase)
+            AddToCase(f, {QStringLiteral("C:\\Work\\b.txt")});
+        w.select(QStringLiteral("a.txt"));
+        const int before = log.count();
+        ShownBox box;
+        if (c.asked)
+            box = AnswerBox([&] { f.mDel2->trigger(); }, c.ok);
+        else
+            qor::testing::WithoutModal([&] { f.bDeleteOnClick(); });
+        EXPECT_EQ(box.shown, c.asked);
+        if (c.asked) {
+            EXPECT_EQ(box.caption, QStringLiteral("Подтвердите Удаление"));
+            EXPECT_EQ(box.text, c.useCase ? QStringLiteral("\r\nУдалить: \"Кейс\"?")
+                                          : QStringLiteral("\r\nУдалить: C:\\Work\\a.txt?"));
+        }
+        EXPECT_EQ(log.count(), before + (c.started ? 1 : 0));
+        if (c.started) {
+            EXPECT_EQ(log.last().PgmInputs, QStringLiteral("2 0 Удаление"));
+            EXPECT_EQ(ListOf(drive, log.last()), c.useCase ? QByteArray("1\r\n\r\nf C:\\Work\\b.txt\r\n")
+                                                           : QByteArray("1\r\n\r\nf C:\\Work\\a.txt\r\n"));
+        }
+        // A case kept when nothing ran; the current item never left in it.
+        EXPECT_EQ(f.CaseEntries(), c.useCase && !c.started ? QStringList{"C:\\Work\\b.txt"} : QStringList());
+    }
+
+    // The current folder: its content follows.
+    drive.general("");
+    w.select(QStringLiteral("Sub"));
+    f.bDeleteOnClick();
+    EXPECT_EQ(ListOf(drive, log.last()), QByteArray("2\r\n\r\nb C:\\Work\\Sub\r\nf c.txt\r\n"));
+}
+
+// Paste copies the case into the listed folder, unless that folder holds an entry of it.
+TEST(FileJobs, PasteAndItsRefusal)
+{
+    CommandDrive drive;
+    CommandWindow w;
+    TMainForm& f = *w;
+    StartLog log;
+    f.mVCasePasteInCurrent->trigger(); // an empty case: nothing
+    w.select(QStringLiteral("a.txt"));
+    f.mVCaseAdd->trigger();
+    const ShownBox box = BoxShownBy([&] { f.mVCasePasteInCurrent->trigger(); });
+    EXPECT_EQ(box.caption, QStringLiteral("Неизвестная ошибка"));
+    EXPECT_EQ(box.text, QStringLiteral("\r\nНеизвестная ошибка"));
+    EXPECT_EQ(log.count(), 0);
+    EXPECT_EQ(f.CaseEntries(), (QStringList{"C:\\Work\\a.txt"}));
+
+    f.edPath->setText(QStringLiteral("C:\\Other"));
+    f.bGoOnClick();
+    qor::testing::WithoutModal([&] { f.mVCasePasteInCurrent->trigger(); });
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.last().PgmInputs, QStringLiteral("0 0 Копирование"));
+    EXPECT_EQ(ListOf(drive, log.last()), QByteArray("1\r\nC:\\Other\\\r\nf C:\\Work\\a.txt\r\n"));
+    EXPECT_TRUE(f.CaseEntries().isEmpty());
+}
+
+// A list that cannot be written, a copier that does not start and a name that would break
+// the list are reported; nothing runs and the case stays (the current item does not).
+TEST(FileJobs, FailuresAreReportedAndTheCaseKept)
+{
+    CommandDrive drive;
+    drive.write(QStringLiteral("Work/bad\nname"), "x");
+    CommandWindow w;
+    TMainForm& f = *w;
+    StartLog log;
+    const QString work = QStringLiteral("C:\\Work\\");
+
+    log.answers = {os2::ERROR_FILE_NOT_FOUND, os2::ERROR_FILE_NOT_FOUND};
+    AddToCase(f, {work + QStringLiteral("a.txt")});
+    ShownBox box = BoxShownBy([&] { f.RunFileJob(JobDelete, QStringLiteral("Удаление")); });
+    EXPECT_EQ(box.caption, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(box.text.startsWith(
+        QStringLiteral("\r\nНе удалось запустить копировщик:\r\nC:\\prog\\Utils\\sorvak.exe\r\nКод ошибки: 2")))
+        << box.text.toStdString();
+    EXPECT_EQ(log.count(), 1);
+    EXPECT_EQ(f.CaseEntries(), (QStringList{work + QStringLiteral("a.txt")}));
+    EXPECT_TRUE(drive.privateFiles().isEmpty());
+
+    f.l_case->ClearItems();
+    w.select(QStringLiteral("b.txt"));
+    box = BoxShownBy([&] { f.bDeleteOnClick(); });
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("\r\nНе удалось запустить копировщик:")));
+    EXPECT_EQ(log.count(), 2);
+    EXPECT_TRUE(f.CaseEntries().isEmpty());
+
+    // The private folder opened to others is refused: no list, no start.
+    ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("run/qor"))).constData(), 0777), 0);
+    AddToCase(f, {work + QStringLiteral("a.txt")});
+    box = BoxShownBy([&] { f.RunFileJob(JobCopy, QStringLiteral("Копирование")); });
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("\r\nНе удалось записать список заданий:\r\nC:\\run\\qor\\sorvak-")))
+        << box.text.toStdString();
+    EXPECT_EQ(log.count(), 2);
+    EXPECT_EQ(f.CaseEntries(), (QStringList{work + QStringLiteral("a.txt")}));
+    chmod(QFile::encodeName(drive.host(QStringLiteral("run/qor"))).constData(), 0700);
+
+    f.l_case->ClearItems();
+    f.mVCaseAddAll->trigger();
+    box = BoxShownBy([&] { f.RunFileJob(JobDelete, QStringLiteral("Удаление")); });
+    EXPECT_EQ(box.text, QStringLiteral("\r\nЭто имя нельзя передать копировщику:\r\nC:\\Work\\bad\nname"));
+    EXPECT_EQ(log.count(), 2);
+    EXPECT_EQ(f.CaseEntries().size(), 4);
+}
+
+// No job runs inside another: one asked for while a tree is gathered runs after it, with
+// its own case and destination. Closing the window while a tree is gathered stops it:
+// nothing is written or started, and the window closes.
+TEST(FileJobs, OneJobAtATimeAndCloseStopsTheGathering)
+{
+    CommandDrive drive;
+    for (int i = 0; i < 20; ++i)
+        drive.write(QStringLiteral("Tree/f%1/x.txt").arg(i), "x");
+    CommandWindow w;
+    TMainForm& f = *w;
+    f.SetListingPauseInterval(0);
+    StartLog log;
+    bool inside = false;
+    QTimer::singleShot(0, &f, [&] {
+        inside = f.GatheringJob();
+        f.l_case->ClearItems();
+        AddToCase(f, {QStringLiteral("C:\\Other\\o.txt")});
+        f.JobDestination = QStringLiteral("C:\\Work\\");
+        f.RunFileJob(JobCopy, QStringLiteral("second"));
+    });
+    AddToCase(f, {QStringLiteral("C:\\Tree")});
+    f.JobDestination = QStringLiteral("C:\\Other\\");
+    f.RunFileJob(JobMove, QStringLiteral("first"));
+    EXPECT_TRUE(inside);
+    ASSERT_EQ(log.count(), 2);
+    EXPECT_EQ(log.requests[0].PgmInputs, QStringLiteral("1 0 first"));
+    EXPECT_TRUE(ListOf(drive, log.requests[0]).startsWith("41\r\nC:\\Other\\\r\nb C:\\Tree\r\n"));
+    EXPECT_EQ(log.requests[1].PgmInputs, QStringLiteral("0 0 second"));
+    EXPECT_EQ(ListOf(drive, log.requests[1]), QByteArray("1\r\nC:\\Work\\\r\nf C:\\Other\\o.txt\r\n"));
+    EXPECT_TRUE(f.CaseEntries().isEmpty());
+
+    const int lists = int(drive.privateFiles().size());
+    bool closedInside = true;
+    QTimer::singleShot(0, &f, [&] {
+        f.close();
+        closedInside = !f.isVisible();
+    });
+    AddToCase(f, {QStringLiteral("C:\\Tree")});
+    f.RunFileJob(JobDelete, QStringLiteral("Удаление"));
+    EXPECT_FALSE(closedInside);
+    EXPECT_EQ(log.count(), 2);
+    EXPECT_EQ(drive.privateFiles().size(), lists);
+    EXPECT_EQ(f.CaseEntries(), (QStringList{"C:\\Tree"}));
+    QTest::qWait(1);
+    EXPECT_FALSE(f.isVisible());
+}
+
+// A copy or move drop from another program runs the copier on the dropped item alone, into
+// the listed folder; the case is empty afterwards.
+TEST(FileJobs, DropsRunTheCopier)
+{
+    const struct {
+        Qt::KeyboardModifiers keys;
+        const char* inputs;
+    } cases[] = {{Qt::NoModifier, "0 0 Копирование"}, {Qt::ShiftModifier, "1 0 Перемещение"}};
+    for (const auto& c : cases) {
+        CommandDrive drive;
+        CommandWindow w(QStringLiteral("C:\\Other"));
+        TMainForm& f = *w;
+        StartLog log;
+        f.l_case->Add(QStringLiteral("C:\\Work\\b.txt"));
+        pm::TDragData data = pm::FileOrFolderDrag();
+        data.SourceWindow = 0x3A00007;
+        data.SourceProcess = QCoreApplication::applicationPid() + 1;
+        QMimeData mime;
+        mime.setData(pm::DragMimeType(), pm::EncodeDragData(data));
+        ASSERT_EQ(os2::CreateDragItemsBlock(QStringLiteral("C:\\Work\\a.txt")), os2::NO_ERROR);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, c.keys);
+        QApplication::sendEvent(f.vFiles->viewport(), &enter);
+        ASSERT_EQ(os2::ReleaseDragItemsBlock(), os2::NO_ERROR);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::NoButton, c.keys);
+        qor::testing::WithoutModal([&] { QApplication::sendEvent(f.vFiles->viewport(), &drop); });
+        ASSERT_EQ(log.count(), 1);
+        EXPECT_EQ(log.last().PgmInputs, QString::fromUtf8(c.inputs));
+        EXPECT_EQ(ListOf(drive, log.last()), QByteArray("1\r\nC:\\Other\\\r\nf C:\\Work\\a.txt\r\n"));
+        EXPECT_TRUE(f.CaseEntries().isEmpty());
+    }
+}

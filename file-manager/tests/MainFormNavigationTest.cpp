@@ -1,0 +1,286 @@
+// Navigation and history, the drives folder, the drive steps, and the bookmarks.
+#include "file-manager/tests/CommandWindow.h"
+
+#include "controls/CustomFileControls.h"
+#include "controls/XplorBtn.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+
+using namespace brenvik;
+using namespace brenvik::testing;
+using qor::testing::ScopedEnv;
+
+namespace {
+
+struct History {
+    QString current, back1, back2, forward1, forward2;
+};
+
+History HistoryOf(const TMainForm& f)
+{
+    return {f.CurrentFolder, f.BackHistory[0], f.BackHistory[1], f.ForwardHistory[0], f.ForwardHistory[1]};
+}
+
+void PrintTo(const History& h, std::ostream* os)
+{
+    *os << h.current.toStdString() << " back " << h.back1.toStdString() << ", " << h.back2.toStdString()
+        << " forward " << h.forward1.toStdString() << ", " << h.forward2.toStdString();
+}
+
+bool operator==(const History& a, const History& b)
+{
+    return a.current == b.current && a.back1 == b.back1 && a.back2 == b.back2 && a.forward1 == b.forward1
+        && a.forward2 == b.forward2;
+}
+
+// The folder tree moves to a folder and tells the window, as when the user chooses it.
+void ChooseInTree(TMainForm& f, const QString& folder)
+{
+    f.Dirs->SetDirectory(folder);
+    emit f.Dirs->OnItemSelect(f.Dirs->ItemIndex());
+}
+
+QByteArray FolderShortcut(const QByteArray& folder)
+{
+    return "[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\nFOLDER\r\n" + folder + "\r\n" + folder
+        + "\r\n\r\n";
+}
+
+QStringList Captions(const QList<QAction*>& items)
+{
+    QStringList out;
+    for (const QAction* item : items)
+        out << item->text();
+    return out;
+}
+
+} // namespace
+
+// Every move by the rule of its row: back and forward through two folders each way, up
+// recording the folder it leaves as the next forward step, opening a folder item as a step
+// forward that forgets the way forward, the others leaving the history.
+TEST(Navigation, TheHistoryByMove)
+{
+    CommandDrive drive;
+    CommandWindow w;
+    TMainForm& f = *w;
+    const QString work = QStringLiteral("C:\\Work\\"), sub = QStringLiteral("C:\\Work\\Sub\\"),
+                  other = QStringLiteral("C:\\Other\\"), qor = QStringLiteral("C:\\qor\\");
+    f.AddBookmarkItem(QStringLiteral("[Work]"), work);
+    const struct {
+        const char* move;
+        std::function<void()> run;
+        History after;
+    } steps[] = {
+        {"tree", [&] { ChooseInTree(f, QStringLiteral("C:\\Work\\Sub")); }, {sub, work, "", "", ""}},
+        {"tree", [&] { ChooseInTree(f, QStringLiteral("C:\\Other\\")); }, {other, sub, work, "", ""}},
+        {"tree", [&] { ChooseInTree(f, QStringLiteral("C:\\qor")); }, {qor, other, sub, "", ""}},
+        {"back", [&] { f.bBack->click(); }, {other, sub, "", qor, ""}},
+        {"back", [&] { f.mGoBack->trigger(); }, {sub, "", "", other, qor}},
+        {"back, nothing left", [&] { f.bBackOnClick(); }, {sub, "", "", other, qor}},
+        {"forward", [&] { f.bForward->click(); }, {other, sub, "", qor, ""}},
+        {"forward", [&] { f.mGoForv->trigger(); }, {qor, other, sub, "", ""}},
+        {"forward, nothing left", [&] { f.bForwardOnClick(); }, {qor, other, sub, "", ""}},
+        {"up", [&] { f.bUp->click(); }, {"C:\\", other, sub, qor, ""}},
+        {"forward after up", [&] { f.bForwardOnClick(); }, {qor, "C:\\", other, "", ""}},
+        {"home", [&] { f.mGotoHome->trigger(); }, {"C:\\qor\\root\\Home\\", "C:\\", other, "", ""}},
+        {"drives", [&] { f.mGotoDisks->trigger(); }, {"C:\\qor\\root\\Drives\\", "C:\\", other, "", ""}},
+        {"go", [&] {
+             f.edPath->setText(QStringLiteral("C:\\Other"));
+             f.bGoOnClick();
+         }, {other, "C:\\", other, "", ""}},
+        {"bookmark", [&] { f.BookmarkItems().first()->trigger(); }, {work, "C:\\", other, "", ""}},
+        {"back", [&] { f.bBackOnClick(); }, {"C:\\", other, "", work, ""}},
+        {"open", [&] {
+             f.vFiles->SelectItem(w.texts().indexOf(QStringLiteral("Work")));
+             f.mOpen2->trigger();
+         }, {work, "C:\\", other, "", ""}},
+    };
+    for (const auto& s : steps) {
+        s.run();
+        EXPECT_EQ(HistoryOf(f), s.after) << s.move;
+        EXPECT_EQ(f.edPath->text(), f.CurrentFolder) << s.move;
+    }
+    EXPECT_EQ(w.texts(), (QStringList{"Sub", "a.txt", "b.txt"}));
+}
+
+// Up takes the parent; from a drive's root it goes to the drives folder, which shows a
+// shortcut for each drive in use, and from there to the drives folder's parent.
+TEST(Navigation, UpFromFoldersRootsAndTheDrivesFolder)
+{
+    CommandDrive drive;
+    CommandWindow w(QStringLiteral("C:\\Work\\Sub"));
+    TMainForm& f = *w;
+    f.bUpOnClick();
+    EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\Work\\"));
+    f.bForwardOnClick();
+    EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\Work\\Sub\\"));
+    f.bBackOnClick();
+    EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\Work\\"));
+
+    f.bUpOnClick();
+    EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\"));
+    f.bUpOnClick();
+    EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\qor\\root\\Drives\\"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("/"));
+    EXPECT_EQ(w.texts(), (QStringList{QStringLiteral("Диск C"), QStringLiteral("Диск Z")}));
+    EXPECT_TRUE(drive.read(QStringLiteral("qor/root/Drives/Диск C")).contains("\r\nHDD\r\nC:\\\r\n"));
+    f.bUpOnClick();
+    EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\qor\\root\\"));
+
+    // A typed folder with no "\" to go up to leads to the drives folder too.
+    f.CurrentFolder = QStringLiteral("Work\\");
+    f.bUpOnClick();
+    EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\qor\\root\\Drives\\"));
+
+    // Without userdrives the drives folder is the home folder itself, where nothing is made.
+    drive.general("userhome=\\root\\Home\r\n");
+    f.CurrentFolder = QStringLiteral("C:\\");
+    f.bUpOnClick();
+    EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\qor\\"));
+    EXPECT_EQ(w.texts(), (QStringList{"QORConf", "root"}));
+    // Nor is userhome there: the home folder.
+    drive.general(QByteArray());
+    f.mGotoHomeOnClick();
+    EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\qor\\"));
+}
+
+// The drive steps move the drive box (and with it the tree) to the next or previous drive
+// that exists, without wrapping; the list and the history stay.
+TEST(Navigation, DriveSteps)
+{
+    CommandDrive drive;
+    drive.mkdir(QStringLiteral("d-drive/inside"));
+    ScopedEnv drives("QOR_DRIVES", QFile::encodeName(QStringLiteral("C=%1;D=%1/d-drive;Z=/").arg(drive.root())));
+    CommandWindow w;
+    TMainForm& f = *w;
+    const History before = HistoryOf(f);
+    const QStringList listed = w.texts();
+    const struct {
+        QAction* step;
+        char16_t drive;
+    } steps[] = {
+        {f.mNextDrive, u'D'}, {f.mNextDrive, u'D'}, {f.mPrevDrive, u'C'}, {f.mPrevDrive, u'C'},
+    };
+    for (const auto& s : steps) {
+        s.step->trigger();
+        EXPECT_EQ(f.Drives->Drive().toUpper(), QChar(s.drive));
+        EXPECT_EQ(f.Dirs->Directory().at(0).toUpper(), QChar(s.drive));
+    }
+    EXPECT_EQ(HistoryOf(f), before);
+    EXPECT_EQ(w.texts(), listed);
+
+    // After Z there is no drive.
+    ChooseInTree(f, QStringLiteral("Z:\\"));
+    f.Drives->SetDrive(u'Z');
+    f.mNextDriveOnClick();
+    EXPECT_EQ(f.Drives->Drive().toUpper(), u'Z');
+}
+
+// A bookmark is a FOLDER shortcut named after the folder; the menu holds one item a file.
+TEST(Bookmarks, AddGoAndNames)
+{
+    CommandDrive drive;
+    drive.mkdir(QStringLiteral("Work/Letters"));
+    drive.mkdir(QStringLiteral("Old/Letters"));
+    LibraryDialogs dialogs;
+    CommandWindow w(QStringLiteral("C:\\Work\\Letters"));
+    TMainForm& f = *w;
+    EXPECT_TRUE(f.BookmarkItems().isEmpty());
+
+    LibraryDialogs::answer = QStringLiteral("Letters");
+    f.mAddBookmark->trigger();
+    EXPECT_EQ(LibraryDialogs::asked, (QStringList{"Добавить закладку", "Закладки", "Letters"}));
+    EXPECT_EQ(drive.read(QStringLiteral("qor/root/Bookmarks/[Letters]")), FolderShortcut("C:\\Work\\Letters\\"));
+    EXPECT_EQ(Captions(f.BookmarkItems()), (QStringList{"[Letters]"}));
+    // The same folder again keeps its one file and item; another folder of that name gets
+    // a name of its own.
+    f.mAddFavorOnClick();
+    f.CurrentFolder = QStringLiteral("C:\\Old\\Letters\\");
+    f.mAddFavorOnClick();
+    EXPECT_EQ(drive.read(QStringLiteral("qor/root/Bookmarks/[Letters (2)]")), FolderShortcut("C:\\Old\\Letters\\"));
+    EXPECT_EQ(Captions(f.BookmarkItems()), (QStringList{"[Letters]", "[Letters (2)]"}));
+
+    // A drive's root proposes its letter.
+    f.CurrentFolder = QStringLiteral("C:\\");
+    LibraryDialogs::answer.clear(); // cancelled
+    f.mAddFavorOnClick();
+    EXPECT_EQ(LibraryDialogs::asked.value(2), QStringLiteral("C"));
+    EXPECT_EQ(f.BookmarkItems().size(), 2);
+    EXPECT_EQ(QDir(drive.host(QStringLiteral("qor/root/Bookmarks"))).entryList(QDir::Files).size(), 2);
+
+    f.BookmarkItems().first()->trigger();
+    EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\Work\\Letters\\"));
+    EXPECT_EQ(f.edPath->text(), QStringLiteral("C:\\Work\\Letters\\"));
+
+    // A new window reads the folder: the open-file dialogs' bookmarks too, a hint without
+    // its final "\" joined with one, a file of fewer lines leading nowhere.
+    drive.write(QStringLiteral("qor/root/Bookmarks/[Other]"), FolderShortcut("C:\\Other"));
+    drive.write(QStringLiteral("qor/root/Bookmarks/short"), "[SHORTCUT]\r\n");
+    drive.mkdir(QStringLiteral("qor/root/Bookmarks/sub"));
+    CommandWindow again;
+    const QList<QAction*> items = again->BookmarkItems();
+    EXPECT_EQ(Captions(items), (QStringList{"[Letters (2)]", "[Letters]", "[Other]", "short"}));
+    items[2]->trigger();
+    EXPECT_EQ(again->CurrentFolder, QStringLiteral("C:\\Other\\"));
+    EXPECT_EQ(again.texts(), (QStringList{"o.txt"}));
+    items[3]->trigger();
+    EXPECT_EQ(again->CurrentFolder, QStringLiteral("C:\\Other\\"));
+}
+
+// An answer that is no plain name, or a bookmark that cannot be written, is reported and
+// adds nothing.
+TEST(Bookmarks, RefusedNamesAndFailedWrites)
+{
+    CommandDrive drive;
+    LibraryDialogs dialogs;
+    CommandWindow w;
+    TMainForm& f = *w;
+    for (const char* answer : {"..\\x", "a\\b", "C:\\y", "*"}) {
+        LibraryDialogs::answer = QLatin1String(answer);
+        const ShownBox box = BoxShownBy([&] { f.mAddFavorOnClick(); });
+        EXPECT_EQ(box.caption, QStringLiteral("Закладки")) << answer;
+        EXPECT_EQ(box.text, QStringLiteral("\r\nНедопустимое имя закладки: ") + QLatin1String(answer));
+    }
+    QDir(drive.host(QStringLiteral("qor/root/Bookmarks"))).removeRecursively();
+    LibraryDialogs::answer = QStringLiteral("Work");
+    const ShownBox box = BoxShownBy([&] { f.mAddFavorOnClick(); });
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("\r\nНе удалось записать закладку: C:\\qor\\root\\Bookmarks\\[Work]\r\n")))
+        << box.text.toStdString();
+    EXPECT_TRUE(f.BookmarkItems().isEmpty());
+    EXPECT_FALSE(drive.exists(QStringLiteral("qor/root/Bookmarks")));
+    EXPECT_FALSE(drive.exists(QStringLiteral("y")));
+}
+
+// Clearing deletes the folder bookmarks and nothing else of the folder; the menu then shows
+// what is left. Without userbookmarks the folder is \root\Bookmarks, never the home folder.
+TEST(Bookmarks, ClearDeletesOnlyBookmarks)
+{
+    CommandDrive drive;
+    drive.general("userdrives=\\root\\Drives\r\n");
+    for (const char* name : {"[A]", "[B]", "[C]"})
+        drive.write(QStringLiteral("qor/root/Bookmarks/") + QLatin1String(name), FolderShortcut("C:\\Work\\"));
+    drive.write(QStringLiteral("qor/root/Bookmarks/tool"),
+                "[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\nAPP\r\nC:\\t.exe\r\nC:\\\r\n\r\n");
+    drive.write(QStringLiteral("qor/root/Bookmarks/notes"), "not a shortcut");
+    drive.write(QStringLiteral("qor/program"), "the home folder's own files");
+    drive.plantSpecialFiles(QStringLiteral("qor/root/Bookmarks"));
+    qor::testing::FailIfStuck guard;
+    CommandWindow w;
+    TMainForm& f = *w;
+    EXPECT_EQ(f.BookmarkItems().size(), 8); // five files, fifo, to-fifo, to-zero
+    f.mBookmarksClear->trigger();
+    EXPECT_FALSE(drive.exists(QStringLiteral("qor/root/Bookmarks/[A]")));
+    EXPECT_FALSE(drive.exists(QStringLiteral("qor/root/Bookmarks/[C]")));
+    EXPECT_TRUE(drive.exists(QStringLiteral("qor/root/Bookmarks/tool")));
+    EXPECT_TRUE(drive.exists(QStringLiteral("qor/root/Bookmarks/notes")));
+    EXPECT_TRUE(drive.exists(QStringLiteral("qor/program")));
+    const QStringList left = Captions(f.BookmarkItems());
+    EXPECT_TRUE(left.contains(QStringLiteral("tool")) && left.contains(QStringLiteral("notes")));
+    EXPECT_FALSE(left.contains(QStringLiteral("[B]")));
+    EXPECT_EQ(f.mBookmarks->actions().indexOf(f.mBookmarksSeparator), 2);
+}

@@ -1,0 +1,169 @@
+// The main window's commands for new objects and renaming.
+#include "file-manager/tests/ItemCommandsFixture.h"
+
+#include "file-manager/ShortcutDialog.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace brenvik;
+using namespace brenvik::testing;
+using qor::testing::WhileModal;
+using qor::testing::WithoutModal;
+
+// A new folder is made and entered: the path field shows it with "\", the list its (empty)
+// contents.
+TEST(NewObjectsWindow, NewFolderIsEntered)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("Work/a.txt"), "a");
+    ItemWindow w;
+    PromptAnswer answer(QStringLiteral("Projects"));
+    w->mFolder2->trigger();
+    EXPECT_EQ(PromptAnswer::asked, (QStringList{"Введите имя новой папки", "Создать папку", "new"}));
+    EXPECT_TRUE(drive.exists(QStringLiteral("Work/Projects")));
+    EXPECT_EQ(w->CurrentFolder, QStringLiteral("C:\\Work\\Projects\\"));
+    EXPECT_EQ(w->edPath->text(), QStringLiteral("C:\\Work\\Projects\\"));
+    EXPECT_EQ(w->vFiles->GetCount(), 0);
+}
+
+// A name that is there already, or one that leads out of the folder, gets the error box
+// with the answer; nothing is made and the listing stays. A cancelled prompt does nothing.
+TEST(NewObjectsWindow, NewFolderErrors)
+{
+    ItemDrive drive;
+    drive.mkdir(QStringLiteral("Work/new"));
+    ItemWindow w;
+    for (const char* typed : {"new", "..\\Out", "a\\b", "C:\\Out"}) {
+        PromptAnswer answer(QString::fromUtf8(typed));
+        const Shown box = MessageBoxOf([&] { w->bNewOnClick(); });
+        EXPECT_EQ(box.caption, QStringLiteral("Ошибка")) << typed;
+        EXPECT_EQ(box.text, QStringLiteral("Hе удается создать папку.\r\n") + QString::fromUtf8(typed)) << typed;
+        EXPECT_EQ(w->CurrentFolder, QStringLiteral("C:\\Work\\")) << typed;
+    }
+    EXPECT_FALSE(drive.exists(QStringLiteral("Out")));
+    EXPECT_FALSE(drive.exists(QStringLiteral("Work/a")));
+    EXPECT_EQ(w.texts(), QStringList{"new"});
+
+    PromptAnswer cancelled{QString()};
+    WithoutModal([&] { w->bNewOnClick(); });
+    EXPECT_EQ(w->CurrentFolder, QStringLiteral("C:\\Work\\"));
+}
+
+// The Create new items make their files under free names and list them; duplicates take
+// their own numbers.
+TEST(NewObjectsWindow, NewFilesAndDuplicatesAreListed)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("Work/Empty Text 0.txt"), "kept");
+    drive.write(QStringLiteral("Work/a.txt"), "A");
+    ItemWindow w;
+    w->mText->trigger();
+    w->mHTM2->trigger();
+    w->mIPF->trigger();
+    w.select(QStringLiteral("a.txt"));
+    w->mDuble->trigger();
+    const QStringList listed = w.texts();
+    for (const char* name : {"Empty Text 1.txt", "Empty web_page0.htm", "Empty Help 0.ipf", "[Copy 0] a.txt"})
+        EXPECT_TRUE(listed.contains(QLatin1String(name))) << name;
+    EXPECT_EQ(drive.read(QStringLiteral("Work/Empty Text 0.txt")), QByteArray("kept"));
+    EXPECT_EQ(drive.read(QStringLiteral("Work/[Copy 0] a.txt")), QByteArray("A"));
+}
+
+// A rename changes the item in place: its text, its caption (the tile view's), its mark
+// and its place stay without a new listing.
+TEST(NewObjectsWindow, RenameInPlace)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("Work/notes.txt"), "n");
+    drive.write(QStringLiteral("Work/other.txt"), "o");
+    ItemWindow w;
+    w->mTile->trigger();
+    w.select(QStringLiteral("notes.txt"));
+    TListViewNode* item = w.item(QStringLiteral("notes.txt"));
+    const int32_t place = item->Index();
+    item->Marked = true;
+    drive.write(QStringLiteral("Work/unlisted.txt"), "u"); // a listing would show it
+    PromptAnswer answer(QStringLiteral("Renamed notes.txt"));
+    w->mRename2->trigger();
+    EXPECT_EQ(PromptAnswer::asked, (QStringList{"Новое имя:", "Переименование", "notes.txt"}));
+    EXPECT_EQ(item->Text, QStringLiteral("Renamed notes.txt"));
+    EXPECT_EQ(item->GetCaption(), w->TileCaption(QStringLiteral("Renamed notes.txt")));
+    EXPECT_NE(item->GetCaption(), QStringLiteral("Renamed notes.txt"));
+    EXPECT_TRUE(item->Marked);
+    EXPECT_EQ(item->Index(), place);
+    EXPECT_FALSE(w.texts().contains(QStringLiteral("unlisted.txt")));
+    EXPECT_EQ(drive.read(QStringLiteral("Work/Renamed notes.txt")), QByteArray("n"));
+}
+
+// A rename onto a name that is there, or out of the folder, shows the rename error with
+// the platform's code; both items stay.
+TEST(NewObjectsWindow, RenameErrors)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("Work/notes.txt"), "n");
+    drive.write(QStringLiteral("Work/other.txt"), "o");
+    ItemWindow w;
+    const struct {
+        const char* typed;
+        int code;
+    } cases[] = {{"other.txt", 5}, {"OTHER.TXT", 5}, {"..\\notes.txt", 123}, {"C:\\notes.txt", 123}};
+    for (const auto& c : cases) {
+        w.select(QStringLiteral("notes.txt"));
+        PromptAnswer answer(QString::fromUtf8(c.typed));
+        const Shown box = MessageBoxOf([&] { w->bRenameOnClick(); });
+        EXPECT_EQ(box.caption, QStringLiteral("Ошибка перемещения")) << c.typed;
+        EXPECT_EQ(box.text, QStringLiteral("\r\nВозможно файл с заданным именем уже существует.\r\nКод ошибки: ")
+                                + QString::number(c.code))
+            << c.typed;
+    }
+    EXPECT_EQ(drive.read(QStringLiteral("Work/notes.txt")), QByteArray("n"));
+    EXPECT_EQ(drive.read(QStringLiteral("Work/other.txt")), QByteArray("o"));
+    EXPECT_FALSE(drive.exists(QStringLiteral("notes.txt")));
+    EXPECT_EQ(w.texts().size(), 2);
+    EXPECT_TRUE(w.texts().contains(QStringLiteral("notes.txt")));
+}
+
+// The new-shortcut command fills the shortcut dialog for the item; OK writes the file
+// under the proposed name, and a second one for the same item takes the next free name.
+TEST(NewObjectsWindow, NewShortcutsThroughTheDialog)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("Work/TOOL.EXE"), "");
+    drive.write(QStringLiteral("Work/archive.tar.gz"), "");
+    ItemWindow w;
+    TPropForm3* d = w->PropForm3;
+
+    for (int round = 0; round < 2; ++round) {
+        w.select(QStringLiteral("TOOL.EXE"));
+        WhileModal([&] { w->mShortcut2->trigger(); }, [&](QWidget* modal) {
+            EXPECT_EQ(modal, d);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("New Shortcut properties"));
+            EXPECT_EQ(d->LName->text(), round == 0 ? QStringLiteral("Shortcut for TOOL")
+                                                   : QStringLiteral("Shortcut for TOOL (2)"));
+            EXPECT_EQ(d->LDir->text(), QStringLiteral("C:\\Work\\"));
+            EXPECT_EQ(d->LinkType, QStringLiteral("APP"));
+            EXPECT_EQ(d->edName->text(), QStringLiteral("TOOL.EXE"));
+            EXPECT_EQ(d->edPath->text(), QStringLiteral("C:\\Work\\"));
+            EXPECT_EQ(d->edParams->text(), QString());
+            EXPECT_EQ(d->DefaultButton(), d->btnCancel);
+            d->btnOK->click();
+        });
+    }
+    const QByteArray tool("[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\nAPP\r\n"
+                          "C:\\Work\\TOOL.EXE\r\nC:\\Work\\\r\n\r\n");
+    EXPECT_EQ(drive.read(QStringLiteral("Work/Shortcut for TOOL")), tool);
+    EXPECT_EQ(drive.read(QStringLiteral("Work/Shortcut for TOOL (2)")), tool);
+    EXPECT_TRUE(w.texts().contains(QStringLiteral("Shortcut for TOOL (2)")));
+
+    w.select(QStringLiteral("archive.tar.gz"));
+    WhileModal([&] { w->mShortcut->trigger(); }, [&](QWidget*) {
+        EXPECT_EQ(d->LName->text(), QStringLiteral("Shortcut for archive.tar.gz"));
+        EXPECT_EQ(d->LinkType, QStringLiteral("FOLDER"));
+        EXPECT_EQ(d->edName->text(), QStringLiteral("C:\\Work\\archive.tar.gz\\"));
+        EXPECT_EQ(d->edPath->text(), QStringLiteral("C:\\Work\\archive.tar.gz\\"));
+        d->btnCancel->click();
+    });
+    EXPECT_FALSE(drive.exists(QStringLiteral("Work/Shortcut for archive.tar.gz")));
+}
