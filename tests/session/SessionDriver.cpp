@@ -340,6 +340,61 @@ void SessionDriver::DoubleClick(QPoint at) const
                                      QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 }
 
+void SessionDriver::Drag(QPoint from, QPoint to) const
+{
+    tool(QStringLiteral("xdotool"), DragGesture(from, to));
+}
+
+QVector<QRect> SessionDriver::ListedItems(const WindowBox& window)
+{
+    QVector<QRect> items;
+    const QImage shot = Screenshot(QStringLiteral("file-manager"));
+    if (shot.isNull())
+        return items;
+    const auto white = [&](int x, int y) { return shot.rect().contains(x, y) && shot.pixel(x, y) == qRgb(255, 255, 255); };
+    // The list: the longest white run down a column just inside the window's left edge, left
+    // of any caption ...
+    const int x0 = window.left() + 3;
+    int top = -1, bottom = -1;
+    for (int y = window.top(), start = -1; y <= window.bottom() + 1; ++y) {
+        if (y <= window.bottom() && white(x0, y)) {
+            if (start < 0)
+                start = y;
+        } else if (start >= 0) {
+            if (y - start > bottom - top)
+                top = start, bottom = y;
+            start = -1;
+        }
+    }
+    if (bottom - top < 60)
+        return items;
+    // ... as wide as its last rows are white, which hold no item.
+    int right = x0;
+    while (right < window.right() && white(right, bottom - 5))
+        ++right;
+    // The items of the first row: runs of columns with something drawn in them.
+    const int rowBottom = std::min(bottom, top + 80);
+    QRect item;
+    for (int x = x0; x <= right; ++x) {
+        int first = -1, last = -1;
+        for (int y = top; x < right && y < rowBottom; ++y) {
+            if (!white(x, y)) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        }
+        if (first >= 0) {
+            item = item.isNull() ? QRect(x, first, 1, last - first + 1) : item.united(QRect(x, first, 1, last - first + 1));
+        } else if (!item.isNull() && x - item.right() > 3) {
+            if (item.width() >= 8)
+                items << item;
+            item = QRect();
+        }
+    }
+    return items;
+}
+
 QImage SessionDriver::Screenshot(const QString& name)
 {
     const QString path = QStringLiteral("%1/%2-%3.png").arg(m_shots).arg(++m_shotCount, 2, 10, QLatin1Char('0')).arg(name);

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <functional>
 #include <ostream>
@@ -81,6 +82,12 @@ public:
     void Type(const QString& text) const;
     void Click(QPoint at, int button = 1) const;
     void DoubleClick(QPoint at) const;
+    // A drag between programs with the left button (DragGesture).
+    void Drag(QPoint from, QPoint to) const;
+
+    // The items a file manager's window shows in its list, left to right, as a picture of the
+    // screen shows them: each a picture with its caption.
+    QVector<QRect> ListedItems(const WindowBox& fileManager);
 
     // A picture of the screen, kept as "NN-name.png" in the screenshot folder.
     QImage Screenshot(const QString& name);

@@ -10,6 +10,7 @@
 #include "tests/session/SessionDriver.h"
 
 #include "desktop/DesktopObjectsFile.h"
+#include "panel/ProgramList.h"
 #include "platform/testing/Processes.h"
 #include "platform/testing/TestEnvironment.h"
 #include "settings/PasswordFile.h"
@@ -118,6 +119,7 @@ public:
     void endTheLogo();
     void checkTheDesktop();
     void checkThePanel();
+    void dragFromTheFileManager();
     void shutDownFromTheDesktopMenu();
     void endTheSessionAtLogout();
 };
@@ -274,6 +276,32 @@ void WholeSession::checkThePanel()
     EXPECT_EQ(pixelsOf(shot, QRect(bareSpot, QSize(10, 10)), kDesktopColour), 100) << "the desktop's colour";
 }
 
+void WholeSession::dragFromTheFileManager()
+{
+    ASSERT_FALSE(fileManagerWindow.isEmpty());
+    ASSERT_FALSE(panelWindow.isEmpty());
+    session.Activate(fileManagerWindow);
+    const QVector<QRect> items = session.ListedItems(session.Geometry(fileManagerWindow));
+    ASSERT_EQ(items.size(), 2) << "the file manager does not show Projects and notes.txt";
+    // Each is taken by its picture, above its caption.
+    const QPoint folderItem(items[0].center().x(), items[0].top() + 12);
+
+    // The folder onto the bar: a FOLDER record at the end of qpanel.progs, and one more button.
+    const QString programs = QStringLiteral("C:\\qor\\QORConf\\qpanel.progs");
+    const qsizetype buttonsBefore = tolvane::ReadProgramList(programs).size();
+    const QImage before = session.Screenshot(QStringLiteral("before-bar-drop"));
+    session.Drag(folderItem, bar.center());
+    ASSERT_TRUE(session.WaitUntil([&] { return tolvane::ReadProgramList(programs).size() > buttonsBefore; }))
+        << "the drop on the bar added no button";
+    const tolvane::TPanelProgram folder = tolvane::ReadProgramList(programs).constLast();
+    EXPECT_EQ(folder.ProgType, QStringLiteral("FOLDER"));
+    EXPECT_EQ(folder.Path.toLower(), QStringLiteral("c:\\qor\\root\\documents\\projects\\"));
+    EXPECT_TRUE(session.WaitUntil([&] {
+        const QImage after = session.Screenshot(QStringLiteral("bar-drop"));
+        return pixelsOf(after, bar, kBarColour) < pixelsOf(before, bar, kBarColour) - 16 * 16;
+    }, 5000)) << "no new button on the bar";
+}
+
 void WholeSession::shutDownFromTheDesktopMenu()
 {
     ASSERT_FALSE(desktopWindow.isEmpty());
@@ -351,6 +379,7 @@ TEST_F(WholeSession, EveryStepAsTheUserMeetsIt)
         {"3 the logo window", "logo-ended", &WholeSession::endTheLogo},
         {"4 the desktop window and its icons", "desktop", &WholeSession::checkTheDesktop},
         {"5 the panel, started from the start-up folder", "panel", &WholeSession::checkThePanel},
+        {"6 dragging from the file manager onto the bar", "dropped", &WholeSession::dragFromTheFileManager},
         {"7 the desktop menu's shut-down command", "turned-off", &WholeSession::shutDownFromTheDesktopMenu},
         {"8 the session ended at logout", "ended", &WholeSession::endTheSessionAtLogout},
     };
