@@ -285,6 +285,18 @@ void WholeSession::dragFromTheFileManager()
     ASSERT_EQ(items.size(), 2) << "the file manager does not show Projects and notes.txt";
     // Each is taken by its picture, above its caption.
     const QPoint folderItem(items[0].center().x(), items[0].top() + 12);
+    const QPoint fileItem(items[1].center().x(), items[1].top() + 12);
+
+    // The file onto the bare desktop: a new APP object where it was let go.
+    const qsizetype objectsBefore = desktopObjects(progsOs2).size();
+    session.Drag(fileItem, bareSpot);
+    ASSERT_TRUE(session.WaitUntil([&] { return desktopObjects(progsOs2).size() > objectsBefore; }))
+        << "the drop on the desktop added no object";
+    const wex::TDesktopObjectRecord added = desktopObjects(progsOs2).constLast();
+    EXPECT_EQ(added.ObjectType, QStringLiteral("APP"));
+    EXPECT_EQ(added.FileName.toLower(), QStringLiteral("c:\\qor\\root\\documents\\notes.txt"));
+    // The gesture lets go two pixels past its target.
+    EXPECT_EQ(QPoint(added.X, added.Y), bareSpot + QPoint(2, 2)) << "not at the drop point";
 
     // The folder onto the bar: a FOLDER record at the end of qpanel.progs, and one more button.
     const QString programs = QStringLiteral("C:\\qor\\QORConf\\qpanel.progs");
@@ -296,10 +308,14 @@ void WholeSession::dragFromTheFileManager()
     const tolvane::TPanelProgram folder = tolvane::ReadProgramList(programs).constLast();
     EXPECT_EQ(folder.ProgType, QStringLiteral("FOLDER"));
     EXPECT_EQ(folder.Path.toLower(), QStringLiteral("c:\\qor\\root\\documents\\projects\\"));
+    QImage after;
     EXPECT_TRUE(session.WaitUntil([&] {
-        const QImage after = session.Screenshot(QStringLiteral("bar-drop"));
+        after = session.Screenshot(QStringLiteral("bar-drop"));
         return pixelsOf(after, bar, kBarColour) < pixelsOf(before, bar, kBarColour) - 16 * 16;
     }, 5000)) << "no new button on the bar";
+    // The dropped file's icon on the desktop.
+    EXPECT_LT(pixelsOf(after, QRect(added.X, added.Y, 32, 32), kDesktopColour), 32 * 32 * 9 / 10)
+        << "no icon at the drop point";
 }
 
 void WholeSession::shutDownFromTheDesktopMenu()
@@ -379,7 +395,7 @@ TEST_F(WholeSession, EveryStepAsTheUserMeetsIt)
         {"3 the logo window", "logo-ended", &WholeSession::endTheLogo},
         {"4 the desktop window and its icons", "desktop", &WholeSession::checkTheDesktop},
         {"5 the panel, started from the start-up folder", "panel", &WholeSession::checkThePanel},
-        {"6 dragging from the file manager onto the bar", "dropped", &WholeSession::dragFromTheFileManager},
+        {"6 dragging from the file manager onto the desktop and the bar", "dropped", &WholeSession::dragFromTheFileManager},
         {"7 the desktop menu's shut-down command", "turned-off", &WholeSession::shutDownFromTheDesktopMenu},
         {"8 the session ended at logout", "ended", &WholeSession::endTheSessionAtLogout},
     };
