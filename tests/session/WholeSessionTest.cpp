@@ -361,7 +361,21 @@ void WholeSession::endTheSessionAtLogout()
 {
     // After the choice Sarnel stays hidden to the end.
     EXPECT_TRUE(session.WindowsNamed(QStringLiteral("^Wellcome!$")).isEmpty()) << "Sarnel came back";
-    const QVector<wex::TDesktopObjectRecord> objectsBefore = desktopObjects(progsOs2);
+
+    // An icon moved on the desktop: the file learns its place only as the desktop closes.
+    QVector<wex::TDesktopObjectRecord> objectsBefore = desktopObjects(progsOs2);
+    const auto editor = std::find_if(objectsBefore.begin(), objectsBefore.end(), [](const wex::TDesktopObjectRecord& o) {
+        return o.FileName == u"editor";
+    });
+    ASSERT_NE(editor, objectsBefore.end());
+    const QRect oldPlace(editor->X, editor->Y, 32, 32);
+    const QPoint target(700, 100);
+    session.Drag(oldPlace.center(), target);
+    QImage moved;
+    ASSERT_TRUE(session.WaitUntil([&] {
+        moved = session.Screenshot(QStringLiteral("icon-moved"));
+        return pixelsOf(moved, oldPlace, kDesktopColour) == 32 * 32;
+    }, 5000)) << "the Editor icon did not move";
     desktopProgs = markOf(progs);
     wexCfg = markOf(home + QStringLiteral("/QORConf/wex.cfg"));
     quickNotes = markOf(home + QStringLiteral("/root/Home/quicknotes.txt"));
@@ -378,7 +392,18 @@ void WholeSession::endTheSessionAtLogout()
     EXPECT_TRUE(rewrittenSince(quickNotes, home + QStringLiteral("/root/Home/quicknotes.txt")))
         << "the quick notes were not saved";
     EXPECT_TRUE(rewrittenSince(tolvaneCfg, home + QStringLiteral("/QORConf/tolvane.cfg"))) << "tolvane.cfg was not saved";
-    EXPECT_EQ(desktopObjects(progsOs2), objectsBefore) << "the icons moved";
+    // Every object kept, the moved one where it was seen last, under the pointer that let go.
+    const QVector<wex::TDesktopObjectRecord> objectsAfter = desktopObjects(progsOs2);
+    ASSERT_EQ(objectsAfter.size(), objectsBefore.size());
+    for (qsizetype i = 0; i < objectsAfter.size(); ++i) {
+        if (objectsAfter[i].FileName != u"editor") {
+            EXPECT_EQ(objectsAfter[i], objectsBefore[i]) << objectsAfter[i].Caption.toStdString() << " changed";
+            continue;
+        }
+        const QRect place(objectsAfter[i].X, objectsAfter[i].Y, 32, 32);
+        EXPECT_TRUE(place.contains(target)) << "the Editor icon saved at " << place.x() << "," << place.y();
+        EXPECT_LT(pixelsOf(moved, place, kDesktopColour), 32 * 32 * 9 / 10) << "the saved place showed no icon";
+    }
 }
 
 TEST_F(WholeSession, EveryStepAsTheUserMeetsIt)
