@@ -422,7 +422,7 @@ TEST_F(WholeSession, EveryStepAsTheUserMeetsIt)
         {"5 the panel, started from the start-up folder", "panel", &WholeSession::checkThePanel},
         {"6 dragging from the file manager onto the desktop and the bar", "dropped", &WholeSession::dragFromTheFileManager},
         {"7 the desktop menu's shut-down command", "turned-off", &WholeSession::shutDownFromTheDesktopMenu},
-        {"8 the session ended at logout", "ended", &WholeSession::endTheSessionAtLogout},
+        {"8 an icon moved, then the session ended at logout", "ended", &WholeSession::endTheSessionAtLogout},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string("step ") + step.name);
