@@ -47,7 +47,8 @@ public:
     QString Root() const { return m_root.path(); }
     QString Home() const { return m_root.filePath(QStringLiteral("qor")); }
     QString DriveTable() const { return QStringLiteral("C=") + m_root.path(); }
-    // Starts qor-session from the home folder, with jwm and its shipped settings. Children get
+    // Starts the home folder's qor-session in <root>, as a display manager starts it in the
+    // user's own folder, with jwm and its shipped settings. Children get
     // an environment without QOR_TEST: power requests recorded in <root>/actions.log, the
     // power tool on a simulated device.
     bool Start();
@@ -92,7 +93,6 @@ public:
     // A picture of the screen, kept as "NN-name.png" in the screenshot folder.
     QImage Screenshot(const QString& name);
     QString ShotsFolder() const { return m_shots; }
-
 
 private:
     PrivateXServer m_server;
