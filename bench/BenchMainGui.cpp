@@ -21,12 +21,15 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // Windows a benchmark kept for the next go before the application (a window with a
-    // parent goes with it).
+    // Windows a benchmark kept shown for the next go, before the application (a window with
+    // a parent goes with it; hidden ones, such as a window's own dialogs, go with the window
+    // that owns them).
     const QWidgetList windows = QApplication::topLevelWidgets();
-    const QList<QPointer<QWidget>> left(windows.begin(), windows.end());
+    QList<QPointer<QWidget>> left;
+    for (QWidget* window : windows)
+        if (!window->parentWidget() && window->isVisible())
+            left.append(window);
     for (const QPointer<QWidget>& window : left)
-        if (window && !window->parentWidget())
-            delete window.data();
+        delete window.data();
     return 0;
 }

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <QPointer>
 
 namespace {
 
@@ -48,7 +48,7 @@ struct Desktop {
             file.write(wexCfg);
         file.close();
         if (!form) {
-            form = std::make_unique<wex::TMainForm>(wex::TDesktopImports{}, QStringLiteral("C:\\qor\\"));
+            form = new wex::TMainForm(wex::TDesktopImports{}, QStringLiteral("C:\\qor\\"));
             form->show();
             QElapsedTimer wait;
             wait.start();
@@ -61,7 +61,8 @@ struct Desktop {
 
     QTemporaryDir dir;
     bool ok = false;
-    std::unique_ptr<wex::TMainForm> form;
+    // Shown, it goes with the other windows before the application does.
+    QPointer<wex::TMainForm> form;
 };
 
 Desktop& TheDesktop()

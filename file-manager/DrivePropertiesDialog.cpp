@@ -5,6 +5,7 @@
 
 #include "linked-dialogs/QordlgsFrame.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/TextFit.h"
 #include "settings/Translate.h"
 
 #include <QLabel>
@@ -79,6 +80,7 @@ TPropForm2::TPropForm2(QWidget* owner) : pm::TForm(owner)
     pm::SetWindowPos(pBox2, 14, 268, 40, 40);
     pBox2->OnPaint = [this](pm::TCanvas& canvas) { pBox2OnPaint(canvas); };
     Shape1 = PlaceShape(this, "Shape1", pm::clWhite, 70, 0, 250, 324);
+    pm::SetDecoration(Shape1);
 
     LName = PlaceLabel(this, QStringLiteral("LName"), "LName", 80, 290);
     Bevel1 = PlaceLine(this, "Bevel1", 70, 283);
@@ -93,6 +95,7 @@ TPropForm2::TPropForm2(QWidget* owner) : pm::TForm(owner)
     LFree1 = PlaceValue(this, "LFree1", 216);
 
     Shape5 = PlaceShape(this, "Shape5", pm::clWhite, 79, 56, 223, 152);
+    pm::SetDecoration(Shape5);
     pBox = new TPaintBox(this);
     pBox->setObjectName(QStringLiteral("pBox"));
     pm::SetWindowPos(pBox, 80, 57, 221, 150);

@@ -5,6 +5,7 @@
 #include "linked-dialogs/QordlgsFrame.h"
 #include "platform/os/FileOps.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/TextFit.h"
 #include "settings/Translate.h"
 
 #include <QCheckBox>
@@ -34,6 +35,7 @@ QCheckBox* PlaceCheckBox(QWidget* parent, const QString& text, const char* name,
 TPropForm::TPropForm(QWidget* owner) : pm::TForm(owner)
 {
     setObjectName(QStringLiteral("PropForm"));
+    SetTextFit(true);
     MakePropertiesFrame(this, 320, 308);
     setWindowTitle(T("popupmenuProperies", "Свойства"));
 
@@ -44,6 +46,7 @@ TPropForm::TPropForm(QWidget* owner) : pm::TForm(owner)
     Shape1 = new qor::TShape(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     pm::SetWindowPos(Shape1, 70, 0, 250, 308);
+    pm::SetDecoration(Shape1);
 
     LName = PlaceLabel(this, QStringLiteral("LName"), "LName", 80, 274);
     Bevel1 = PlaceLine(this, "Bevel1", 70, 267);

@@ -65,6 +65,7 @@ qor::TBevel* Line(QWidget* parent, const char* name, int left, int top)
 TTypesForm::TTypesForm(QWidget* Owner) : pm::TForm(Owner)
 {
     setObjectName(QStringLiteral("TypesForm"));
+    SetTextFit(true);
     SetBorderStyle(pm::bsStealthSize);
     SetClientSize(332, 351);
     SetPosition(pm::poScreenCenter);

@@ -7,6 +7,7 @@
 #include "linked-dialogs/QOROpenDialog.h"
 #include "linked-dialogs/QordlgsFrame.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/TextFit.h"
 #include "settings/ShortcutFile.h"
 #include "settings/Translate.h"
 
@@ -42,6 +43,7 @@ TPropForm3::TPropForm3(QWidget* owner) : pm::TForm(owner)
     Shape1 = new qor::TShape(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     pm::SetWindowPos(Shape1, 0, 0, 70, 324);
+    pm::SetDecoration(Shape1);
     pBox = new TPaintBox(this);
     pBox->setObjectName(QStringLiteral("pBox"));
     pm::SetWindowPos(pBox, 14, 268, 40, 40);

@@ -226,6 +226,9 @@ void TMMenu::bHelpOnClick()
 void TMMenu::bRunOnClick()
 {
     TRunForm* run = MainForm->RunForm.get();
+    // Minimised, the dialog has no task-list entry to come back from: this brings it back.
+    if (run->isMinimized())
+        run->showNormal();
     run->show();
     run->raise();
     run->activateWindow();

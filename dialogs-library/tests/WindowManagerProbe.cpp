@@ -41,40 +41,13 @@ using qordlgs::MakeShort;
 
 namespace {
 
-enum class Close { No, Yes, NoTitleBar };
-
-// What the window manager shows: a minimise button, a task-list entry, a close button
-// (the system menu's; a form without a title bar has none to show).
-struct Shown {
-    bool minimize;
-    bool taskList;
-    Close close;
-};
-
-QString differences(const WindowFacts& facts, Shown expected)
-{
-    QStringList wrong;
-    if (facts.actions.contains(QStringLiteral("MINIMIZE")) != expected.minimize)
-        wrong << QStringLiteral("minimise");
-    if (facts.states.contains(QStringLiteral("SKIP_TASKBAR")) == expected.taskList)
-        wrong << QStringLiteral("task list");
-    if (expected.close != Close::NoTitleBar && facts.actions.contains(QStringLiteral("CLOSE")) != (expected.close == Close::Yes))
-        wrong << QStringLiteral("close");
-    // Never kept above a window that is not on the screen (Qt's hidden leader window).
-    if (facts.transientFor != 0)
-        wrong << QStringLiteral("owner");
-    if (!facts.listed)
-        wrong << QStringLiteral("managed");
-    return wrong.isEmpty() ? QString() : wrong.join(u',') + QStringLiteral(" differ: ") + facts.describe();
-}
-
 // Opens one modal form with `show`, checks what the window manager shows of it, lets `act`
 // do more with it, then closes it (by `close`, or by its frame).
 void checkModal(const char* name, Shown expected, const std::function<void()>& show,
                 const std::function<void(QWidget*)>& act = {}, const std::function<void(QWidget*)>& close = {})
 {
     onModalWindow(name, show, [&](QWidget* form) {
-        const QString wrong = differences(ManagedWindowFacts(form->winId()), expected);
+        const QString wrong = ShownDifferences(ManagedWindowFacts(form->winId()), expected);
         check(name, wrong.isEmpty(), wrong);
         if (act)
             act(form);
@@ -91,18 +64,8 @@ void minimiseAndRestore(QWidget* form)
     const pm::TPoint cell{qordlgs::CellWidth / 2, qordlgs::CellHeight / 2};
     QTest::mouseClick(saper->Client(), Qt::RightButton, {}, pm::QtPoint(saper->Client(), cell));
     const bool running = qordlgs::SaperGame().GameState == qordlgs::gsRunning;
-    os2::HideTopLevelWindow(form->winId());
-    const bool minimised = waitFor([&] { return ReadWindowFacts(form->winId()).states.contains(QStringLiteral("HIDDEN")); });
-    const WindowFacts whileMinimised = ReadWindowFacts(form->winId());
-    check("mine game minimised, in the task list",
-          running && minimised && whileMinimised.listed && !whileMinimised.states.contains(QStringLiteral("SKIP_TASKBAR")),
-          whileMinimised.describe());
-    os2::ShowTopLevelWindow(form->winId());
-    const bool restored = waitFor([&] {
-        return !ReadWindowFacts(form->winId()).states.contains(QStringLiteral("HIDDEN")) && form->windowHandle()->isExposed();
-    });
-    check("mine game restored from the task list", restored, ReadWindowFacts(form->winId()).describe());
-    check("mine game goes on", qordlgs::SaperGame().GameState == qordlgs::gsRunning);
+    checkMinimiseAndRestore(QStringLiteral("mine game"), form);
+    check("mine game goes on", running && qordlgs::SaperGame().GameState == qordlgs::gsRunning);
 }
 
 } // namespace
@@ -140,11 +103,8 @@ int main(int argc, char** argv)
     TempDrive drive;
     drive.mkdir(QStringLiteral("docs"));
 
-    const Shown dialog{false, true, Close::No};               // a dialog frame without border icons
-    const Shown dialogWithMenu{false, true, Close::Yes};      // ... with the system menu only
-    const Shown window{true, true, Close::Yes};               // system menu and minimise button
-    const Shown stealth{false, false, Close::No};             // a title bar, out of the task list
-    const Shown frameless{false, false, Close::NoTitleBar};   // no title bar, out of the task list
+    const Shown dialog = ShownDialog, dialogWithMenu = ShownDialogWithMenu, window = ShownWindow;
+    const Shown stealth = ShownStealth, frameless = ShownFrameless;
     QorShortString result{};
     const QorShortString text = MakeShort(QStringLiteral("Text")), empty = MakeShort(QString());
 
@@ -191,7 +151,7 @@ int main(int argc, char** argv)
 
     qordlgs::TProgressForm progress;
     progress.show();
-    const QString wrong = differences(ManagedWindowFacts(progress.winId()), frameless);
+    const QString wrong = ShownDifferences(ManagedWindowFacts(progress.winId()), frameless);
     check("progress window", wrong.isEmpty(), wrong);
     return probeResult();
 }

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,6 +43,10 @@ TCopierWindow::TCopierWindow(const QString& title, TCopier* copier, QWidget* par
     Progress->setValue(0);
     StopButton = new QPushButton(Tr("sorvakStop", "Остановить"), this);
     StopButton->setObjectName(QStringLiteral("StopButton"));
+    // The style's own size leaves a longer translation no margin at its sides.
+    const int margin = StopButton->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, StopButton)
+                       + StopButton->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, StopButton);
+    StopButton->setMinimumWidth(StopButton->fontMetrics().horizontalAdvance(StopButton->text()) + 2 * margin);
     connect(StopButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto* layout = new QVBoxLayout(this);
@@ -90,6 +95,11 @@ TReportWindow::TReportWindow(const QString& title, const QStringList& lines, QWi
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ReportWindow"));
+    // The copier's last window: without an owner a dialog would be kept above Qt's hidden
+    // leader window, which no window manager shows.
+    if (!parent)
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                       | Qt::WindowCloseButtonHint);
     setWindowTitle(title);
     auto* heading = new QLabel(Tr("sorvakNotDone", "Не выполнено:"), this);
     Lines = new QPlainTextEdit(this);

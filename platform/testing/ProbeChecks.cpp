@@ -140,6 +140,57 @@ WindowFacts ManagedWindowFacts(WId window)
     return ReadWindowFacts(window);
 }
 
+namespace {
+
+bool isViewable(WId window)
+{
+    xcb_connection_t* c = os2::x11::Connection();
+    if (!c)
+        return false;
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(reply);
+    return viewable;
+}
+
+} // namespace
+
+QString ShownDifferences(const WindowFacts& facts, Shown expected)
+{
+    QStringList wrong;
+    if (facts.actions.contains(QStringLiteral("MINIMIZE")) != expected.minimize)
+        wrong << QStringLiteral("minimise");
+    if (facts.states.contains(QStringLiteral("SKIP_TASKBAR")) == expected.taskList)
+        wrong << QStringLiteral("task list");
+    if (expected.close != CloseButton::NoTitleBar
+        && facts.actions.contains(QStringLiteral("CLOSE")) != (expected.close == CloseButton::Yes))
+        wrong << QStringLiteral("close");
+    if (facts.transientFor != 0 && !isViewable(facts.transientFor))
+        wrong << QStringLiteral("owner");
+    if (!facts.listed)
+        wrong << QStringLiteral("managed");
+    return wrong.isEmpty() ? QString() : wrong.join(u',') + QStringLiteral(" differ: ") + facts.describe();
+}
+
+void checkMinimiseAndRestore(const QString& name, QWidget* form)
+{
+    const WId id = form->winId();
+    os2::HideTopLevelWindow(id);
+    const bool minimised = waitFor([&] { return ReadWindowFacts(id).states.contains(QStringLiteral("HIDDEN")); });
+    const WindowFacts whileMinimised = ReadWindowFacts(id);
+    const QString minimisedName = name + QStringLiteral(" minimised, in the task list");
+    check(qPrintable(minimisedName),
+          minimised && whileMinimised.listed && !whileMinimised.states.contains(QStringLiteral("SKIP_TASKBAR")),
+          whileMinimised.describe());
+    os2::ShowTopLevelWindow(id);
+    const bool restored = waitFor([&] {
+        return !ReadWindowFacts(id).states.contains(QStringLiteral("HIDDEN")) && form->windowHandle()->isExposed();
+    });
+    const QString restoredName = name + QStringLiteral(" restored from the task list");
+    check(qPrintable(restoredName), restored, ReadWindowFacts(id).describe());
+}
+
 void onModalWindow(const char* name, const std::function<void()>& open, const std::function<void(QWidget*)>& act)
 {
     bool seen = false;

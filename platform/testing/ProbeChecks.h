@@ -42,6 +42,31 @@ int StackingIndex(WId window);
 // The facts once the window manager manages the window and has said what it allows.
 WindowFacts ManagedWindowFacts(WId window);
 
+// What the window manager should show of a top-level form: a minimise button, a task-list
+// entry, a close button (the system menu's; a form without a title bar has none to show).
+enum class CloseButton { No, Yes, NoTitleBar };
+struct Shown {
+    bool minimize;
+    bool taskList;
+    CloseButton close;
+};
+// The usual kinds of top-level form.
+inline constexpr Shown ShownDialog{false, true, CloseButton::No};          // dialog frame, no border icons
+inline constexpr Shown ShownDialogWithMenu{false, true, CloseButton::Yes}; // ... with the system menu only
+inline constexpr Shown ShownWindow{true, true, CloseButton::Yes};          // system menu and minimise button
+inline constexpr Shown ShownStealth{false, false, CloseButton::No};        // a title bar, out of the task list
+inline constexpr Shown ShownStealthWithMenu{false, false, CloseButton::Yes};
+inline constexpr Shown ShownFrameless{false, false, CloseButton::NoTitleBar}; // no title bar, out of the task list
+// No title bar, in the task list: minimised from there and restored from there.
+inline constexpr Shown ShownFramelessListed{true, true, CloseButton::NoTitleBar};
+// Where the facts differ from what should be shown, and the facts; "" when they agree. A
+// managed window is kept above no window, or above one on the screen (never above Qt's
+// hidden leader window).
+QString ShownDifferences(const WindowFacts& facts, Shown expected);
+// The check `name`: the form, minimised by the window manager, stays in the task list, and
+// restored from there it is on the screen again.
+void checkMinimiseAndRestore(const QString& name, QWidget* form);
+
 // Runs `open`, which runs a modal window, and `act` on that window once it is up; `act`
 // closes it, or the window's frame does afterwards. A window that never comes up fails the
 // check `name`.

@@ -14,6 +14,7 @@ namespace mereth {
 TAboutForm::TAboutForm()
 {
     setObjectName(QStringLiteral("AboutForm"));
+    SetTextFit(true);
     setWindowTitle(QStringLiteral("Информация о продукте"));
     SetBorderIcons(pm::biSystemMenu);
     SetPosition(pm::poScreenCenter);

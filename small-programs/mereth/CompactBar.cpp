@@ -61,7 +61,8 @@ TShortForm::TShortForm(TFullForm& fullForm) : m_full(fullForm)
     QFont arrowFont = Label1->font();
     arrowFont.setPointSize(12);
     Label1->setFont(arrowFont);
-    pm::SetBoundsLeftTop(Label1, 6, 27, 18, 18);
+    // The glyph's line is taller than the design's 18 pixels: it takes the room up to the fields.
+    pm::SetBoundsLeftTop(Label1, 6, 26, 18, 20);
     Label1->setCursor(Qt::PointingHandCursor);
 
     LabHint = new QLabel(this);
