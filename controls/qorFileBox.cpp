@@ -16,11 +16,6 @@ QString AllEntries(const QString& folder)
     return folder + (folder.endsWith(QLatin1Char('\\')) ? QStringLiteral("*.*") : QStringLiteral("\\*.*"));
 }
 
-bool IsDotEntry(const QString& name)
-{
-    return name == QLatin1String(".") || name == QLatin1String("..");
-}
-
 // The hourglass while a folder is read.
 class WaitPointer {
 public:
@@ -100,7 +95,7 @@ void TQORListBox::AddEntries(os2::DirSearch& search, os2::APIRET rc)
     for (; rc == os2::NO_ERROR; rc = search.next()) {
         const os2::FileFindBuf& e = search.entry();
         if (e.attributes & os2::FILE_DIRECTORY) {
-            if (!IsDotEntry(e.name))
+            if (!os2::IsDotEntry(e.name))
                 AddFileItem(e.name, 0, dirBitmap, true);
         } else if (FitsMask(e.name)) {
             files << e.name;

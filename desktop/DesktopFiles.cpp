@@ -7,11 +7,6 @@
 
 namespace wex {
 
-bool IsAbsolutePath(const QString& path)
-{
-    return path.size() >= 2 && path.at(1) == u':';
-}
-
 QString JoinProgramFolder(const QString& programFolder, const QString& path)
 {
     if (programFolder.endsWith(u'\\') && path.startsWith(u'\\'))
@@ -22,17 +17,6 @@ QString JoinProgramFolder(const QString& programFolder, const QString& path)
 QString ProgramFolderFile(const QString& programFolder, const QString& path)
 {
     return IsAbsolutePath(path) ? path : programFolder + path;
-}
-
-QString FolderPartOf(const QString& path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u':'));
-    return path.left(cut + 1);
-}
-
-QString NamePartOf(const QString& path)
-{
-    return path.mid(FolderPartOf(path).size());
 }
 
 QString ShippedIconsFolder()

@@ -7,6 +7,7 @@
 // written back whole, atomically, in that encoding.
 
 #include "platform/os/Os2Types.h"
+#include "platform/os/Paths.h"
 #include "platform/os/TextCodec.h"
 
 #include <QByteArray>
@@ -15,8 +16,9 @@
 
 namespace wex {
 
-// A path is absolute when its second character is ":" ("C:\Pics\sea.bmp").
-bool IsAbsolutePath(const QString& path);
+using os2::FolderPartOf;
+using os2::IsAbsolutePath;
+using os2::NamePartOf;
 
 // The program folder joined with a path that may begin with "\" (the general.cfg folder
 // keys, "\Utils\qorlogo.exe"): the two separators count as one.
@@ -24,11 +26,6 @@ QString JoinProgramFolder(const QString& programFolder, const QString& path);
 
 // An absolute path as it is, any other below the program folder.
 QString ProgramFolderFile(const QString& programFolder, const QString& path);
-
-// The part of a path up to and including its last "\" or ":" ("" when it has neither).
-QString FolderPartOf(const QString& path);
-// The part after it: the name.
-QString NamePartOf(const QString& path);
 
 // The folder of the icons shipped with the desktop, below the program folder.
 QString ShippedIconsFolder(); // "bitmaps\wex\"

@@ -43,21 +43,9 @@ std::optional<os2::STARTDATA> StartRecord(const TStartRequest& request)
     const std::optional<QString> inputs = StartParameters(request.Parameters, request.NoQuotes);
     if (!inputs)
         return std::nullopt;
-    os2::STARTDATA data;
-    data.Length = 60;
-    data.Related = os2::SSF_RELATED_INDEPENDENT;
+    os2::STARTDATA data = os2::IndependentStartRecord(request.Program, *inputs);
     data.FgBg = request.Foreground ? os2::SSF_FGBG_FORE : os2::SSF_FGBG_BACK;
-    data.TraceOpt = os2::SSF_TRACEOPT_NONE;
-    data.PgmName = request.Program.isNull() ? QStringLiteral("") : request.Program;
-    data.PgmTitle = data.PgmName;
-    data.PgmInputs = *inputs;
-    data.InheritOpt = os2::SSF_INHERTOPT_PARENT;
     data.SessionType = StartSessionType(request.SessionType);
-    data.PgmControl = os2::SSF_CONTROL_VISIBLE;
-    data.InitXPos = 0;
-    data.InitYPos = 0;
-    data.InitXSize = 200;
-    data.InitYSize = 140;
     return data;
 }
 
@@ -72,13 +60,7 @@ os2::APIRET StartProgram(const TStartRequest& request)
 
 void MakeStartFolderCurrent(const QString& folder)
 {
-    const QString current = os2::StartFolder(folder);
-    if (current.isEmpty())
-        return;
-    // The session inherits the current drive as well as its folder.
-    if (IsAbsolutePath(current))
-        os2::DosSetDefaultDisk(os2::DriveNumber(os2::FullPath(current)));
-    os2::DosSetCurrentDir(current);
+    os2::ChangeToDirectory(os2::StartFolder(folder));
 }
 
 TStartRequest CommandRequest(const TCommandItem& item)

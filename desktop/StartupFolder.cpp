@@ -45,7 +45,7 @@ QVector<TStartRequest> StartupFolderRequests(const QString& programFolder, const
     for (os2::APIRET rc = search.first(prefix + QStringLiteral("*.*"), os2::FILE_ANY_PRESENT); rc == os2::NO_ERROR;
          rc = search.next()) {
         const os2::FileFindBuf& entry = search.entry();
-        if (entry.name == u"." || entry.name == u".." || entry.targetKind != os2::FileKind::Regular)
+        if (os2::IsDotEntry(entry.name) || entry.targetKind != os2::FileKind::Regular)
             continue;
         // Read relative to the folder the search listed, as the kind it saw there.
         qor::ShortcutFile link;

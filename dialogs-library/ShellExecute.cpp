@@ -38,29 +38,14 @@ os2::APIRET ShellExecuteSession(const QString& PgmName, const QString& WorkDir, 
     if (!NoQuote && !inputs.isEmpty())
         inputs = CutToShort(QLatin1Char('"') + inputs + QLatin1Char('"'));
 
-    os2::STARTDATA data;
-    data.Length = 60;
-    data.Related = Related;
-    data.FgBg = FgBg;
-    data.TraceOpt = os2::SSF_TRACEOPT_NONE;
-    data.PgmTitle = PgmName.isNull() ? QStringLiteral("") : PgmName;
-    data.PgmName = data.PgmTitle;
-    data.PgmInputs = inputs.isNull() ? QStringLiteral("") : inputs;
     // The program starts in the folder made current below; a session inheriting from the
     // shell would start in the process's own start folder instead.
-    data.InheritOpt = os2::SSF_INHERTOPT_PARENT;
-    data.SessionType = os2::SSF_TYPE_DEFAULT;
+    os2::STARTDATA data = os2::IndependentStartRecord(PgmName, inputs);
+    data.Related = Related;
+    data.FgBg = FgBg;
     data.PgmControl = PgmControl;
-    data.InitXSize = 200;
-    data.InitYSize = 140;
 
-    const QString folder = os2::StartFolder(WorkDir);
-    if (!folder.isEmpty()) {
-        const QChar drive = folder.at(0).toLower();
-        if (drive >= u'a' && drive <= u'z')
-            os2::DosSetDefaultDisk(os2::ULONG(drive.unicode() - u'a' + 1));
-        os2::DosSetCurrentDir(folder);
-    }
+    os2::ChangeToDirectory(os2::StartFolder(WorkDir));
 
     os2::ULONG sessionId = 0;
     os2::ULONG pid = 0;

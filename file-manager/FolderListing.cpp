@@ -15,11 +15,6 @@ namespace {
 // "[SHORTCUT]": a shorter file cannot be a shortcut.
 const qint64 ShortcutMarkBytes = qor::ShortcutHeaderLine().size();
 
-bool IsDotEntry(const QString& name)
-{
-    return name == QLatin1String(".") || name == QLatin1String("..");
-}
-
 // Only what can be read without waiting and may hold the mark is opened.
 bool MayBeShortcut(const os2::FileFindBuf& e)
 {
@@ -74,7 +69,7 @@ TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool s
     for (; rc == os2::NO_ERROR; rc = search.next()) {
         const os2::FileFindBuf& e = search.entry();
         if (e.attributes & os2::FILE_DIRECTORY) {
-            if (!IsDotEntry(e.name)) {
+            if (!os2::IsDotEntry(e.name)) {
                 listing.Folders.append(e.name);
                 ++listing.ListedCount;
             }

@@ -116,7 +116,7 @@ bool CountFolder(const QString& path, TFolderCount* count, const std::function<b
         if (!keepGoing())
             return false;
         const os2::FileFindBuf& e = search.entry();
-        if (e.name == QStringLiteral(".") || e.name == QStringLiteral(".."))
+        if (os2::IsDotEntry(e.name))
             continue;
         if (e.kind == os2::FileKind::Folder) {
             if (!CountFolder(path + u'\\' + e.name, count, keepGoing))

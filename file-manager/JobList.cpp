@@ -18,18 +18,13 @@ bool HoldsLineBreak(const QString& text)
     return text.contains(u'\r') || text.contains(u'\n');
 }
 
-bool IsDotEntry(const QString& name)
-{
-    return name == QLatin1String(".") || name == QLatin1String("..");
-}
-
 // A relative path of the list: names joined by "\", none empty, "." or "..".
 bool IsSoundRelative(const QString& relative)
 {
     if (relative.isEmpty() || IsDrivePath(relative))
         return false;
     for (const QString& name : relative.split(u'\\')) {
-        if (name.isEmpty() || IsDotEntry(name))
+        if (name.isEmpty() || os2::IsDotEntry(name))
             return false;
     }
     return true;
@@ -63,7 +58,7 @@ bool ListFolderJobs(const QString& Folder, const QString& Relative, TJobLines* j
     for (os2::APIRET rc = search.first(inside + u'*', os2::FILE_ANY_PRESENT); rc == os2::NO_ERROR;
          rc = search.next()) {
         const os2::FileFindBuf& e = search.entry();
-        if (IsDotEntry(e.name))
+        if (os2::IsDotEntry(e.name))
             continue;
         // A link is content like a file, wherever it leads.
         const bool folder = e.kind == os2::FileKind::Folder;

@@ -1,5 +1,7 @@
 #include "file-manager/LibraryImports.h"
 
+#include "dialogs-library/AboutDialogsCall.h"
+
 #include <iterator>
 
 namespace brenvik {
@@ -53,16 +55,8 @@ uint16_t QorAboutDialogs(const QString& AboutFile, const QString& AuthorsFile, c
                          const QString& Caption, const QString& ProgramName, const QString& LicenceFile,
                          pm::HPOINTER Icon)
 {
-    const auto call = LibraryImports().QORABOUTDIALOGS;
-    if (!call)
-        return 0;
-    const QorShortString about = qordlgs::MakeShort(AboutFile);
-    const QorShortString authors = qordlgs::MakeShort(AuthorsFile);
-    const QorShortString thanks = qordlgs::MakeShort(ThanksFile);
-    const QorShortString caption = qordlgs::MakeShort(Caption);
-    const QorShortString program = qordlgs::MakeShort(ProgramName);
-    const QorShortString licence = qordlgs::MakeShort(LicenceFile);
-    return call(&about, &authors, &thanks, &caption, &program, &licence, Icon);
+    return qordlgs::CallAboutDialogs(LibraryImports().QORABOUTDIALOGS, AboutFile, AuthorsFile, ThanksFile, Caption,
+                                     ProgramName, LicenceFile, Icon);
 }
 
 QString QorChooseDirDialog(const QString& Caption, const QString& Prompt)

@@ -265,9 +265,6 @@ public:
     // The parameter text that gives Exe exactly these arguments (paths and names above all,
     // each whole); none, and the start reported as failed, when one cannot be passed.
     std::optional<QString> StartParameters(const QString& Exe, const QStringList& Arguments);
-    // Makes the drive that Path names current, then Path the current folder; "" changes
-    // nothing. The folder change's result code.
-    static os2::APIRET ChangeToDirectory(const QString& Path);
     // The start error box for Exe and a result code, shown only when general.cfg's
     // execerrors is 1, and never for the copier (a program file named exactly sorvak.exe).
     void ReportStartError(const QString& Exe, os2::APIRET rc);

@@ -4,6 +4,7 @@
 
 #include "file-manager/LibraryImports.h"
 
+#include "dialogs-library/AboutDialogsCall.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/TextFile.h"
 #include "platform/pm/IconHandles.h"
@@ -69,10 +70,8 @@ void TMainForm::mAboutOnClick()
     // The window's own icon, or the desktop's picture of a file manager.
     const pm::HPOINTER icon = windowIcon().isNull() ? pm::LoadThemeIconHandle(QStringLiteral("system-file-manager"))
                                                      : pm::LoadIconHandle(windowIcon());
-    QorAboutDialogs(m_programFolder + QStringLiteral("~ABOUT"), m_programFolder + QStringLiteral("AUTHORS"),
-                    m_programFolder + QStringLiteral("THANKS"), Tr("dlgAboutProgram", u"Информация о продукте"),
-                    Tr("qorBrenvik", u"Бренвик"), m_programFolder + QStringLiteral("COPYING"), icon);
-    pm::WinFreeFileIcon(icon);
+    qordlgs::ShowProgramAbout(LibraryImports().QORABOUTDIALOGS, m_programFolder,
+                              m_programFolder + QStringLiteral("~ABOUT"), Tr("qorBrenvik", u"Бренвик"), icon);
 }
 
 } // namespace brenvik

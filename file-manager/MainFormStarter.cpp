@@ -22,12 +22,6 @@ namespace brenvik {
 
 namespace {
 
-// The session record's texts are never null pointers: an empty text stays an empty text.
-QString RecordText(const QString& text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
 // The copier reports its own troubles; its failed starts are never shown here.
 bool IsCopier(const QString& Exe)
 {
@@ -71,53 +65,27 @@ bool TMainForm::RunProgram(const QString& Exe, const QString& Dir, const QString
         params = *quoted;
     }
 
-    os2::STARTDATA data;
-    data.Length = 60;
+    os2::STARTDATA data = os2::IndependentStartRecord(Exe, params);
     data.Related = Related;
     data.FgBg = FgBg;
-    data.TraceOpt = os2::SSF_TRACEOPT_NONE;
-    data.PgmTitle = RecordText(Exe);
-    data.PgmName = data.PgmTitle;
-    data.PgmInputs = RecordText(params);
-    data.InheritOpt = os2::SSF_INHERTOPT_PARENT;
-    data.SessionType = os2::SSF_TYPE_DEFAULT;
-    data.PgmHandle = 0;
     data.PgmControl = Control;
-    data.InitXPos = 0;
-    data.InitYPos = 0;
-    data.InitXSize = 200;
-    data.InitYSize = 140;
-    data.Reserved = 0;
 
     QString dir = Dir;
     // "C:\DATA\" becomes "C:\DATA"; a drive root keeps its "\".
     if (dir.size() > 3)
         dir.chop(1);
-    ChangeToDirectory(dir);
+    os2::ChangeToDirectory(dir);
     os2::APIRET rc = os2::DosStartSession(&data, nullptr, ProcessId);
     if (rc == os2::ERROR_FILE_NOT_FOUND) {
         // Once more from the program's own folder, for a program named relative to it.
         dir = FolderPartOf(Exe);
         dir.chop(1);
-        ChangeToDirectory(dir);
+        os2::ChangeToDirectory(dir);
         rc = os2::DosStartSession(&data, nullptr, ProcessId);
     }
     if (rc != os2::NO_ERROR)
         ReportStartError(Exe, rc);
     return true;
-}
-
-os2::APIRET TMainForm::ChangeToDirectory(const QString& Path)
-{
-    if (Path.isEmpty())
-        return os2::NO_ERROR;
-    // Only a path that names its drive changes the drive ("tools" is no drive T).
-    if (Path.size() >= 2 && Path.at(1) == u':') {
-        const char16_t letter = Path.at(0).toUpper().unicode();
-        if (letter >= u'A' && letter <= u'Z')
-            os2::DosSetDefaultDisk(os2::ULONG(letter - u'A' + 1));
-    }
-    return os2::DosSetCurrentDir(Path);
 }
 
 std::optional<QString> TMainForm::StartParameters(const QString& Exe, const QStringList& Arguments)

@@ -20,17 +20,6 @@ QString ExtensionOf(const QString& name)
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-QString NameOf(const QString& path)
-{
-    return path.mid(FolderPartOf(path).size());
-}
-
-QString FolderPartOf(const QString& path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u':'));
-    return path.left(cut + 1);
-}
-
 QString ToolPath(const QString& programFolder, const QString& value)
 {
     if (value.size() >= 2 && value.at(1) == u':')

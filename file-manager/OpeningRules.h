@@ -2,6 +2,8 @@
 // The opener's rules that need no window: what a file's name makes of it, where a tool
 // setting points, and which archive names the archiver is given.
 
+#include "platform/os/Paths.h"
+
 #include <QString>
 
 namespace brenvik {
@@ -15,9 +17,12 @@ TOpenKind OpenKindOfName(const QString& name);
 // The extension of a name, from its last "." ("" when it has none).
 QString ExtensionOf(const QString& name);
 // The name at the end of a path (after its last "\" or ":").
-QString NameOf(const QString& path);
+inline QString NameOf(const QString& path)
+{
+    return os2::NamePartOf(path);
+}
 // A path's folder: everything through its last ":" or "\" ("" for a bare name).
-QString FolderPartOf(const QString& path);
+using os2::FolderPartOf;
 
 // The program a tool setting names (the search program, the text editor): a path with a
 // drive ("C:\TOOLS\FIND.EXE") as it is; otherwise the program folder's file of that name

@@ -23,7 +23,7 @@ QVector<TFolderMenuEntry> readLevel(const QString& folder, int level)
     for (os2::APIRET rc = search.first(pattern, EveryEntry); rc == os2::NO_ERROR; rc = search.next()) {
         const os2::FileFindBuf& found = search.entry();
         // By name: a drive root lists no "." or "..", and its first entry is a real one.
-        if (found.name == u"." || found.name == u"..")
+        if (os2::IsDotEntry(found.name))
             continue;
         TFolderMenuEntry entry;
         entry.Name = found.name;

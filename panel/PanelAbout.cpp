@@ -3,7 +3,7 @@
 
 #include "panel/PanelWindow.h"
 
-#include "dialogs-library/QorShortString.h"
+#include "dialogs-library/AboutDialogsCall.h"
 #include "platform/os/TextFile.h"
 #include "platform/pm/IconHandles.h"
 #include "settings/Translate.h"
@@ -41,18 +41,8 @@ void TMainForm::mAboutOnClick()
     os2::WriteTextLines(aboutFile, PanelAboutLines());
     if (!m_imports.QORABOUTDIALOGS)
         return;
-    const QIcon ownIcon = windowIcon();
-    const pm::HPOINTER icon = ownIcon.isNull() ? pm::NULLHANDLE : pm::LoadIconHandle(ownIcon);
-    using qordlgs::MakeShort;
-    const QorShortString about = MakeShort(aboutFile);
-    const QorShortString authors = MakeShort(ProgramFolder + QStringLiteral("AUTHORS"));
-    const QorShortString thanks = MakeShort(ProgramFolder + QStringLiteral("THANKS"));
-    const QorShortString caption = MakeShort(translated("dlgAboutProgram", QStringLiteral("Информация о продукте")));
-    const QorShortString name = MakeShort(translated("qorTolvane", QStringLiteral("Tolvane")));
-    const QorShortString licence = MakeShort(ProgramFolder + QStringLiteral("COPYING"));
-    m_imports.QORABOUTDIALOGS(&about, &authors, &thanks, &caption, &name, &licence, icon);
-    if (icon != pm::NULLHANDLE)
-        pm::WinFreeFileIcon(icon);
+    qordlgs::ShowProgramAbout(m_imports.QORABOUTDIALOGS, ProgramFolder, aboutFile,
+                              translated("qorTolvane", QStringLiteral("Tolvane")), pm::LoadIconHandle(windowIcon()));
 }
 
 } // namespace tolvane

@@ -8,6 +8,7 @@
 
 #include "platform/os/Clock.h"
 #include "platform/pm/Geometry.h"
+#include "platform/pm/MessageBox.h"
 #include "platform/x11/DesktopWindows.h"
 
 #include <QDate>
@@ -55,18 +56,12 @@ void TMainForm::BQIONMOUSEUP(pm::TMouseButton Button, pm::TShiftState, int, int)
 {
     if (Button != pm::mbRight)
         return;
-    popUpAt(pmGo, PopupPoint(lowerLeftOnScreen(MainButton), IconSize, pm::ScreenHeight()));
+    pm::PopUpMenuAt(pmGo, PopupPoint(lowerLeftOnScreen(MainButton), IconSize, pm::ScreenHeight()));
 }
 
 pm::TPoint TMainForm::lowerLeftOnScreen(const QWidget* button) const
 {
     return pm::PmScreenPoint(button->mapToGlobal(QPoint(0, button->height() - 1)));
-}
-
-void TMainForm::popUpAt(QMenu* menu, pm::TPoint lowerLeft)
-{
-    const int height = menu->sizeHint().height();
-    menu->popup(pm::QtScreenPoint(pm::TPoint{lowerLeft.x, lowerLeft.y + height - 1}));
 }
 
 void TMainForm::MainFormOnTranslateShortCut(pm::TKeyCode& KeyCode)

@@ -6,6 +6,7 @@
 #include "panel/RunDialog.h"
 
 #include "controls/XplorBtn.h"
+#include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SysColors.h"
@@ -170,29 +171,23 @@ void TMMenu::MainMenuOnKeyPress(QChar&)
 {
 }
 
-void TMMenu::popUpAt(QMenu* menu, pm::TPoint lowerLeft)
-{
-    const int height = menu->sizeHint().height();
-    menu->popup(pm::QtScreenPoint(pm::TPoint{lowerLeft.x, lowerLeft.y + height - 1}));
-}
-
 void TMMenu::bProgsOnClick()
 {
     // At the menu's right edge, as high above the screen's lower edge as the button stands
     // above the menu's.
-    popUpAt(pmProgs, {geometry().x() + width(), pm::Bottom(bProgs)});
+    pm::PopUpMenuAt(pmProgs, {geometry().x() + width(), pm::Bottom(bProgs)});
 }
 
 void TMMenu::bFavorOnClick()
 {
-    popUpAt(pmFavor, {geometry().x() + width(), pm::Bottom(bFavor)});
+    pm::PopUpMenuAt(pmFavor, {geometry().x() + width(), pm::Bottom(bFavor)});
 }
 
 void TMMenu::bDocsOnClick()
 {
     // The menu's distance from the screen's upper edge less the bookmarks button's from the
     // menu's upper edge.
-    popUpAt(pmDocs, {geometry().x() + width(), geometry().y() - bFavor->y()});
+    pm::PopUpMenuAt(pmDocs, {geometry().x() + width(), geometry().y() - bFavor->y()});
 }
 
 void TMMenu::bDisksOnClick()

@@ -114,8 +114,6 @@ private:
     void addFolderItems(QMenu* menu, const QVector<TFolderMenuEntry>& entries, const QStringList& above,
                         TFolderMenu handler);
     void folderItemChosen(QObject* Sender, TFolderMenu handler);
-    // Opens a pop-up menu with its lower-left corner at a PM screen point.
-    void popUpAt(QMenu* menu, pm::TPoint lowerLeft);
     // The panel window's icon, for the library's dialogs.
     uint32_t panelIcon() const;
 };

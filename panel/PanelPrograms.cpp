@@ -6,6 +6,7 @@
 #include "panel/PanelGeometry.h"
 #include "panel/ProgramStarter.h"
 
+#include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
 
 #include <QMenu>
@@ -80,7 +81,7 @@ void TMainForm::PAPPSMOUSEUP(QObject* Sender, pm::TMouseButton Button, pm::TShif
     auto* button = qobject_cast<QWidget*>(Sender);
     if (!button)
         return;
-    popUpAt(pmApps, PopupPoint(lowerLeftOnScreen(button), IconSize, pm::ScreenHeight()));
+    pm::PopUpMenuAt(pmApps, PopupPoint(lowerLeftOnScreen(button), IconSize, pm::ScreenHeight()));
 }
 
 os2::APIRET TMainForm::StartProgram(const QString& program, const QString& workDir, const QString& params)

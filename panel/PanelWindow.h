@@ -201,8 +201,6 @@ private:
     void createProgramButton(int i);
     void freeProgramButtons();
     void setMainIcon(pm::HPOINTER icon);
-    // Opens a popup menu with its lower-left corner at a PM screen point.
-    void popUpAt(QMenu* menu, pm::TPoint lowerLeft);
     pm::TPoint lowerLeftOnScreen(const QWidget* button) const;
 
     const TQordlgsImports m_imports;

@@ -33,11 +33,6 @@ QVector<TPanelProgram> ReadProgramList(const QString& os2Path)
     return programs;
 }
 
-bool IsAbsolutePath(const QString& path)
-{
-    return path.size() >= 2 && path.at(1) == u':';
-}
-
 QString ProgramIconFile(const TPanelProgram& program, const QString& programFolder)
 {
     if (!program.IconPath.isEmpty())

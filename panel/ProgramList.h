@@ -10,6 +10,8 @@
 // The panel shows at most MaxPanelPrograms buttons. Records after those are kept as they
 // were read, so that the writer puts them back unchanged.
 
+#include "platform/os/Paths.h"
+
 #include <QString>
 #include <QVector>
 
@@ -39,7 +41,7 @@ QString ProgramListPath();
 QVector<TPanelProgram> ReadProgramList(const QString& os2Path);
 
 // A stored path is absolute when its second character is ":".
-bool IsAbsolutePath(const QString& path);
+using os2::IsAbsolutePath;
 
 // The file whose icon the button shows: program folder + IconPath when there is one, else
 // Path (below the program folder when relative).

@@ -41,7 +41,7 @@ TPanelProgram DroppedProgram(const QString& path, bool isFolder)
     } else {
         p.ProgType = QStringLiteral("APP");
         p.Path = path;
-        p.WorkDir = path.left(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u':')) + 1);
+        p.WorkDir = os2::FolderPartOf(path);
     }
     return p;
 }

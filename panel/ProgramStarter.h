@@ -14,6 +14,7 @@
 // folder loses only a trailing "\" (os2::StartFolder).
 
 #include "platform/os/Os2Types.h"
+#include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
 
 #include <QString>
@@ -25,12 +26,10 @@ os2::STARTDATA ProgramStartData(const QString& program, const QString& inputs);
 
 // The folder part of a program name: up to and including its last ":" or "\"; "" when it
 // has neither.
-QString FolderOfProgram(const QString& program);
-
-// Makes a path the current folder. A path "X:..." selects drive X first; any other (a
-// relative folder, "\apps") is taken on the current drive; "" changes nothing. Failures
-// leave the drive or folder as they were, silently.
-void ChangeToDirectory(const QString& path);
+inline QString FolderOfProgram(const QString& program)
+{
+    return os2::FolderPartOf(program);
+}
 
 // Starts a program in a working folder; the result of the last attempt.
 os2::APIRET StartProgram(const QString& program, const QString& workDir, const QString& params);

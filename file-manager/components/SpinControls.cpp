@@ -4,6 +4,7 @@
 
 #include "settings/ConfigFormat.h"
 
+#include "platform/os/TextFile.h"
 #include "platform/pm/SysColors.h"
 
 namespace brenvik {
@@ -12,25 +13,6 @@ namespace {
 
 const QString itemsResource = QStringLiteral("rnSpinEditItems");
 constexpr int buttonWidth = 12;
-
-// The lines of a text, split at CR LF, LF or CR; a final line end adds no empty line.
-QStringList SplitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
-}
 
 } // namespace
 
@@ -234,7 +216,7 @@ bool TSpinEdit::ReadResource(const QString& name, const QByteArray& data)
         return false;
     // The text ends at its zero byte, or at the end of the data when that is missing.
     const qsizetype end = data.indexOf('\0');
-    SetItems(SplitLines(QString::fromUtf8(data.constData(), end < 0 ? data.size() : end)));
+    SetItems(os2::SplitLines(QString::fromUtf8(data.constData(), end < 0 ? data.size() : end)));
     return true;
 }
 

@@ -1,18 +1,18 @@
 // The panel menu of the program tolvane under a private X server with a window manager: the
 // main button opens and closes it, a click elsewhere on the bar closes it, and so does Esc.
+#include "panel/tests/TolvaneUnderX.h"
+
 #include "platform/testing/PrivateXServer.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 using qor::testing::PrivateXServer;
 using qor::testing::StopProcess;
+using tolvane::testing::TolvaneUnderX;
 
 namespace {
 
@@ -44,19 +44,11 @@ TEST(PanelMenuX11, TheMainButtonOpensAndClosesItAndOtherWindowsCloseIt)
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
     }
-    QTemporaryDir home;
-    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("QORConf")));
-    QProcessEnvironment env = x.Environment();
-    env.insert(QStringLiteral("QOR_HOME"), home.path());
-    QProcess panel;
-    panel.setProcessEnvironment(env);
-    panel.setProcessChannelMode(QProcess::MergedChannels);
-    panel.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tolvane"), {});
-    ASSERT_TRUE(panel.waitForStarted(10000));
-    const QString bar = x.WaitForWindow(QStringLiteral("^Tolvane$"));
-    if (bar.isEmpty())
-        StopProcess(panel);
-    ASSERT_FALSE(bar.isEmpty()) << QString::fromUtf8(panel.readAll()).toStdString();
+    TolvaneUnderX run;
+    QString failure;
+    const QString bar = run.Start(x, &failure);
+    ASSERT_FALSE(bar.isEmpty()) << failure.toStdString();
+    QProcess& panel = run.panel;
 
     // The bar is 40 high on the bottom edge; its main button 36 square, 16 from its left.
     ClickAt(x, 30, 768 - 20);

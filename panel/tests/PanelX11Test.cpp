@@ -1,20 +1,19 @@
 // The program tolvane under a private X server with a window manager: the bar is a dock
 // along the bottom edge, the work area of other windows shrinks by its height, and the end
 // of the session closes it.
+#include "panel/tests/TolvaneUnderX.h"
+
 #include "platform/testing/PrivateXServer.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 using qor::testing::PrivateXServer;
 using qor::testing::StopProcess;
+using tolvane::testing::TolvaneUnderX;
 
 namespace {
 
@@ -46,21 +45,12 @@ TEST(PanelX11, TheBarIsADockAndTheWorkAreaShrinksByItsHeight)
     ASSERT_TRUE(WaitForWorkArea(x, whole).contains(whole));
 
     // A home folder without settings: a bar of 32-pixel icons on the bottom edge.
-    QTemporaryDir home;
-    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("QORConf")));
-    QProcessEnvironment env = x.Environment();
-    env.insert(QStringLiteral("QOR_HOME"), home.path());
-    QProcess panel;
-    panel.setProcessEnvironment(env);
-    panel.setProcessChannelMode(QProcess::MergedChannels);
-    panel.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tolvane"), {});
-    ASSERT_TRUE(panel.waitForStarted(10000));
-
-    const QString id = x.WaitForWindow(QStringLiteral("^Tolvane$"));
+    TolvaneUnderX run;
+    QString failure;
+    const QString id = run.Start(x, &failure);
+    ASSERT_FALSE(id.isEmpty()) << failure.toStdString();
+    QProcess& panel = run.panel;
     const QString area = WaitForWorkArea(x, above);
-    if (id.isEmpty())
-        StopProcess(panel);
-    ASSERT_FALSE(id.isEmpty()) << QString::fromUtf8(panel.readAll()).toStdString();
     EXPECT_TRUE(area.contains(above)) << area.toStdString();
     const QString type = x.RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")});
     EXPECT_TRUE(type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK"))) << type.toStdString();
@@ -77,7 +67,7 @@ TEST(PanelX11, TheBarIsADockAndTheWorkAreaShrinksByItsHeight)
     EXPECT_EQ(panel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(panel.exitCode(), 0) << QString::fromUtf8(panel.readAll()).toStdString();
     // The close query saved the settings: the bar stood on the bottom edge.
-    QFile settings(home.filePath(QStringLiteral("QORConf/tolvane.cfg")));
+    QFile settings(run.home.filePath(QStringLiteral("QORConf/tolvane.cfg")));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_TRUE(settings.readAll().contains("\r\nbottom=0\r\n"));
 }

@@ -344,6 +344,11 @@ bool findExact(const QString& path, DirSearch* s)
 
 } // namespace
 
+bool IsDotEntry(const QString& name)
+{
+    return name == QLatin1String(".") || name == QLatin1String("..");
+}
+
 bool IsPresent(const QString& path)
 {
     DirSearch s;

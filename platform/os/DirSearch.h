@@ -57,6 +57,9 @@ APIRET DosFindReadEntry(HDIR handle, const FileFindBuf& entry, qint64 maxBytes, 
 APIRET DosFindReadEntries(HDIR handle, const std::vector<FileFindBuf>& entries, qint64 maxBytes,
                           std::vector<QByteArray>* data, std::vector<APIRET>* results = nullptr);
 
+// The entries "." and ".." that a search lists below a drive root: no item of the folder.
+bool IsDotEntry(const QString& name);
+
 // The existence test of the suite: a search for the exact name with mask 0x37 finds it.
 // A name with "*" or "?" is a pattern, which names no one entry: never present.
 bool IsPresent(const QString& path);

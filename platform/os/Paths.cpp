@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,6 +181,22 @@ QString FromHostPath(const QString& hostPath)
     return QString(drive->letter) + QStringLiteral(":\\") + rel.replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
+bool IsAbsolutePath(const QString& path)
+{
+    return path.size() >= 2 && path.at(1) == u':';
+}
+
+QString FolderPartOf(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u':'));
+    return path.left(cut + 1);
+}
+
+QString NamePartOf(const QString& path)
+{
+    return path.mid(FolderPartOf(path).size());
+}
+
 ULONG DriveNumber(const QString& fullPath)
 {
     if (fullPath.size() < 2 || fullPath.at(1) != u':' || !isDriveLetter(fullPath.at(0)))
@@ -234,6 +252,18 @@ APIRET DosSetCurrentDir(const QString& path)
     QMutexLocker lock(&stateMutex());
     state().folders[full.at(0)] = actual.join(QLatin1Char('\\'));
     return NO_ERROR;
+}
+
+APIRET ChangeToDirectory(const QString& path)
+{
+    if (path.isEmpty())
+        return NO_ERROR;
+    if (IsAbsolutePath(path)) {
+        const char16_t letter = path.at(0).toUpper().unicode();
+        if (letter >= u'A' && letter <= u'Z')
+            DosSetDefaultDisk(ULONG(letter - u'A' + 1));
+    }
+    return DosSetCurrentDir(path);
 }
 
 QString CurrentFolder()

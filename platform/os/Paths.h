@@ -27,6 +27,14 @@ QString ToHostPath(const QString& path);
 // drive holds it or a component contains "\".
 QString FromHostPath(const QString& hostPath);
 
+// A path names its drive when its second character is ":" ("C:\Pics\sea.bmp", "c:x.exe").
+bool IsAbsolutePath(const QString& path);
+
+// The part of a path up to and including its last "\" or ":" ("" when it has neither),
+// and the part after it: the name.
+QString FolderPartOf(const QString& path);
+QString NamePartOf(const QString& path);
+
 // The drive number (1 for A) of a full path's drive, 0 when it has none.
 ULONG DriveNumber(const QString& fullPath);
 
@@ -39,6 +47,10 @@ APIRET DosQueryCurrentDir(ULONG driveNumber, QString* folder);
 // Sets the current folder of the path's drive (the current drive for a path without one);
 // the current drive itself does not change.
 APIRET DosSetCurrentDir(const QString& path);
+// What a starter does before a start: a path that names its drive ("X:...") makes that
+// drive current, then the path becomes the current folder; a path without one ("tools",
+// "\apps") is taken on the current drive; "" changes nothing. The folder change's result.
+APIRET ChangeToDirectory(const QString& path);
 // The full current folder of the current drive, "C:\QOR" or "C:\".
 QString CurrentFolder();
 

@@ -211,6 +211,24 @@ bool isZombie(pid_t pid)
 
 } // namespace
 
+STARTDATA IndependentStartRecord(const QString& program, const QString& inputs)
+{
+    STARTDATA data;
+    data.Length = 60;
+    data.Related = SSF_RELATED_INDEPENDENT;
+    data.FgBg = SSF_FGBG_FORE;
+    data.TraceOpt = SSF_TRACEOPT_NONE;
+    data.PgmName = program.isNull() ? QStringLiteral("") : program;
+    data.PgmTitle = data.PgmName;
+    data.PgmInputs = inputs.isNull() ? QStringLiteral("") : inputs;
+    data.InheritOpt = SSF_INHERTOPT_PARENT;
+    data.SessionType = SSF_TYPE_DEFAULT;
+    data.PgmControl = SSF_CONTROL_VISIBLE;
+    data.InitXSize = 200;
+    data.InitYSize = 140;
+    return data;
+}
+
 QString StartFolder(const QString& workDir)
 {
     if (workDir.size() > 3 && workDir.endsWith(u'\\'))

@@ -72,6 +72,12 @@ struct STARTDATA {
     ULONG ObjectBuffLen = 0;
 };
 
+// The start record the suite's starters share: an independent, visible foreground session
+// of the default type, titled with the program's name, that inherits the starter's current
+// drive and folder, 200 x 140 where it opens a window; empty texts, never null ones. A
+// starter changes the fields it decides itself.
+STARTDATA IndependentStartRecord(const QString& program, const QString& inputs);
+
 // Starts a session. Result codes: NO_ERROR; ERROR_FILE_NOT_FOUND (no such program);
 // ERROR_PATH_NOT_FOUND (its folder, its drive or the working folder is missing);
 // ERROR_ACCESS_DENIED (a folder, no execute permission); ERROR_BAD_EXE_FORMAT (not a

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -155,6 +156,12 @@ QString MenuText(const QString& caption)
 void SetMenuCaption(QAction* item, const QString& caption)
 {
     item->setText(MenuText(caption));
+}
+
+void PopUpMenuAt(QMenu* menu, TPoint lowerLeft)
+{
+    const int height = menu->sizeHint().height();
+    menu->popup(QtScreenPoint(TPoint{lowerLeft.x, lowerLeft.y + height - 1}));
 }
 
 } // namespace pm

@@ -1,11 +1,15 @@
 #pragma once
-// The class library's standard message box, and the captions of menus and buttons.
+// The class library's standard message box, the captions of menus and buttons, and where a
+// pop-up menu opens.
+
+#include "platform/pm/Geometry.h"
 
 #include <QString>
 
 #include <cstdint>
 
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace pm {
@@ -59,5 +63,8 @@ QString MnemonicText(const QString& caption);
 // puts the rest in the menu's shortcut column.
 QString MenuText(const QString& caption);
 void SetMenuCaption(QAction* item, const QString& caption);
+
+// Opens a pop-up menu with its lower-left corner at a PM screen point.
+void PopUpMenuAt(QMenu* menu, TPoint lowerLeft);
 
 } // namespace pm

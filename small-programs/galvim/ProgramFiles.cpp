@@ -20,19 +20,7 @@ bool ReadTextLines(const QString& os2Path, QStringList* lines, os2::TextEncoding
     QByteArray bytes;
     if (os2::ReadRegularFile(os2Path, maxFileSize + 1, &bytes) != os2::NO_ERROR || bytes.size() > maxFileSize)
         return false;
-    const QString text = os2::DecodeText(bytes, encoding);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        *lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        *lines << text.mid(start);
+    *lines = os2::SplitLines(os2::DecodeText(bytes, encoding));
     return true;
 }
 

@@ -163,18 +163,7 @@ bool TMainForm::StartProgram(const QString& Program, QString Folder)
         Folder.chop(1);
     os2::DosSetCurrentDir(Folder);
 
-    os2::STARTDATA data;
-    data.Related = os2::SSF_RELATED_INDEPENDENT;
-    data.FgBg = os2::SSF_FGBG_FORE;
-    data.TraceOpt = os2::SSF_TRACEOPT_NONE;
-    data.PgmTitle = Program;
-    data.PgmName = Program;
-    data.PgmInputs = QStringLiteral("");
-    data.InheritOpt = os2::SSF_INHERTOPT_PARENT;
-    data.SessionType = os2::SSF_TYPE_DEFAULT;
-    data.PgmControl = os2::SSF_CONTROL_VISIBLE;
-    data.InitXSize = 200;
-    data.InitYSize = 140;
+    const os2::STARTDATA data = os2::IndependentStartRecord(Program, QString());
     const os2::APIRET rc = os2::DosStartSession(&data);
     if (rc == os2::NO_ERROR)
         return true;

@@ -54,6 +54,32 @@ TEST(Paths, FullPathTable)
         EXPECT_EQ(FullPath(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+// Parts of a stored path, by text alone: the folder keeps its "\" or ":", the drive counts
+// only as the second character.
+TEST(Paths, FolderAndNamePartsOfAStoredPath)
+{
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+        bool absolute;
+    };
+    const Case cases[] = {
+        {"C:\\Pics\\sea.bmp", "C:\\Pics\\", "sea.bmp", true},
+        {"c:x.exe", "c:", "x.exe", true},
+        {"Utils\\qorlogo.exe", "Utils\\", "qorlogo.exe", false},
+        {"\\apps\\", "\\apps\\", "", false},
+        {"x.exe", "", "x.exe", false},
+        {"tools", "", "tools", false},
+        {"", "", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FolderPartOf(QLatin1String(c.path)), QLatin1String(c.folder)) << c.path;
+        EXPECT_EQ(NamePartOf(QLatin1String(c.path)), QLatin1String(c.name)) << c.path;
+        EXPECT_EQ(IsAbsolutePath(QLatin1String(c.path)), c.absolute) << c.path;
+    }
+}
+
 TEST(Paths, HostTranslationBothWays)
 {
     TempDrive drive;
@@ -117,6 +143,24 @@ TEST(Paths, CurrentDriveAndFolders)
     EXPECT_EQ(CurrentFolder(), QStringLiteral("Z:\\etc"));
     // The real working folder never moves.
     EXPECT_NE(QDir::currentPath(), QStringLiteral("/etc"));
+}
+
+// A starter's change of folder: the drive a path names becomes current, a path without a
+// drive ("zeta", not drive Z) stays on the current one.
+TEST(Paths, ChangeToDirectoryTakesTheDriveOnlyFromADrivePath)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("A/B"));
+    drive.mkdir(QStringLiteral("A/Zeta"));
+    EXPECT_EQ(ChangeToDirectory(QStringLiteral("Z:\\etc")), NO_ERROR);
+    EXPECT_EQ(CurrentFolder(), QStringLiteral("Z:\\etc"));
+    EXPECT_EQ(ChangeToDirectory(QStringLiteral("c:\\a")), NO_ERROR);
+    EXPECT_EQ(CurrentFolder(), QStringLiteral("C:\\A"));
+    EXPECT_EQ(ChangeToDirectory(QStringLiteral("zeta")), NO_ERROR);
+    EXPECT_EQ(CurrentFolder(), QStringLiteral("C:\\A\\Zeta"));
+    EXPECT_EQ(ChangeToDirectory(QString()), NO_ERROR);
+    EXPECT_EQ(ChangeToDirectory(QStringLiteral("C:\\nothere")), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(CurrentFolder(), QStringLiteral("C:\\A\\Zeta"));
 }
 
 TEST(Paths, HomeFolder)

@@ -439,3 +439,23 @@ TEST_F(Sessions, RecordedSessionsCanBeWaitedFor)
     ASSERT_EQ(DosStartSession(&d, nullptr, &logged), NO_ERROR);
     EXPECT_EQ(logged, 0u);
 }
+
+// The record every starter begins with: an independent, visible foreground session of the
+// default type in the starter's current folder; a null text becomes an empty one.
+TEST(IndependentStartRecord, TheStartersCommonFields)
+{
+    const STARTDATA data = IndependentStartRecord(QStringLiteral("C:\\apps\\x.exe"), QString());
+    EXPECT_EQ(data.Length, 60);
+    EXPECT_EQ(data.Related, SSF_RELATED_INDEPENDENT);
+    EXPECT_EQ(data.FgBg, SSF_FGBG_FORE);
+    EXPECT_EQ(data.PgmControl, SSF_CONTROL_VISIBLE);
+    EXPECT_EQ(data.SessionType, SSF_TYPE_DEFAULT);
+    EXPECT_EQ(data.InheritOpt, SSF_INHERTOPT_PARENT);
+    EXPECT_EQ(data.PgmName, QStringLiteral("C:\\apps\\x.exe"));
+    EXPECT_EQ(data.PgmTitle, data.PgmName);
+    EXPECT_FALSE(data.PgmInputs.isNull());
+    EXPECT_TRUE(data.PgmInputs.isEmpty());
+    EXPECT_FALSE(IndependentStartRecord(QString(), QString()).PgmName.isNull());
+    EXPECT_EQ(data.InitXSize, 200);
+    EXPECT_EQ(data.InitYSize, 140);
+}

@@ -395,3 +395,22 @@ TEST(TextFiles, CreateNeverReplaces)
     EXPECT_EQ(QSet<QString>(left.begin(), left.end()),
               (QSet<QString>{"new.bmp", "file", "folder", "link", "dangling"}));
 }
+
+// A text in hand split as the files are: CR LF, LF and CR each end one line, a last line
+// needs no end, and empty lines between ends are kept.
+TEST(SplitLines, EveryLineEndCountsOnce)
+{
+    const struct {
+        const char* text;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"a\nb\rc", {"a", "b", "c"}},
+        {"a\n\r\nb\n\n", {"a", "", "b", ""}},
+        {"\r\r\n", {"", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitLines(QString::fromLatin1(c.text)), c.lines) << c.text;
+}
