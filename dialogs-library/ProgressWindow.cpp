@@ -63,6 +63,9 @@ void ShowProgressWindow(const QString& Text, int Seconds)
     auto form = std::make_unique<TProgressForm>();
     // The text first: the form fits its label to it as it is shown.
     form->TEXT1->setText(Text);
+    // Modal itself, it is not a window that a modal dialog of the caller (the shut-down
+    // dialog that asked for it) blocks, and so stays above it.
+    form->setWindowModality(Qt::ApplicationModal);
     form->show();
     form->raise();
     form->activateWindow();

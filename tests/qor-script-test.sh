@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./qor's checks before it does any work: `run` without a display says that a display is
-# needed and stops, and a QOR_JOBS that is no number of jobs is refused.
+# needed and stops (for one program and for the whole session), and a QOR_JOBS that is no
+# number of jobs is refused.
 set -euo pipefail
 src=$1
 tmp=$(mktemp -d)
@@ -15,6 +16,17 @@ set -e
 grep -q "needs a display" <<<"$out" || fail "no word of the display: $out"
 grep -q "DISPLAY" <<<"$out" && grep -q "WAYLAND_DISPLAY" <<<"$out" || fail "the variables are not named: $out"
 [ ! -e "$tmp/qor" ] && [ ! -e "$tmp/build" ] || fail "run without a display built or installed"
+
+# Without a program, run is the whole session in a window of the display: without one it
+# says what to do, and neither builds nor installs.
+set +e
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$tmp" QOR_HOME= QOR_BUILD_DIR="$tmp/build" "$src/qor" run 2>&1)
+rc=$?
+set -e
+[ "$rc" -eq 1 ] || fail "run of the session without a display ended with $rc: $out"
+grep -q "whole session" <<<"$out" && grep -q "DISPLAY is not set" <<<"$out" || fail "no word of the session's display: $out"
+grep -q "install-session" <<<"$out" || fail "no word of what to do: $out"
+[ ! -e "$tmp/qor" ] && [ ! -e "$tmp/build" ] || fail "the session's run without a display built or installed"
 
 for jobs in 0 x -3 "4 5"; do
   set +e

@@ -22,6 +22,7 @@
 #include "dialogs-library/ShutdownDialog.h"
 
 #include "linked-dialogs/CommonDialogs.h"
+#include "platform/os/Clock.h"
 #include "platform/pm/Geometry.h"
 #include "platform/testing/ProbeChecks.h"
 #include "platform/testing/TempDrive.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace qor::testing;
@@ -68,6 +70,32 @@ void minimiseAndRestore(QWidget* form)
 
 } // namespace
 
+// The clock of the progress window's wait: it lets the window system and the program settle,
+// then notes whether the progress window is above the dialog that asked for it, as the user
+// sees the two during the wait.
+class ProgressAboveClock : public os2::Clock {
+public:
+    explicit ProgressAboveClock(QWidget* dialog) : m_dialog(dialog) {}
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    void sleep(os2::ULONG) override
+    {
+        settle(500);
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto progress = std::find_if(windows.begin(), windows.end(), [](QWidget* w) {
+            return w->objectName() == u"ProgressForm" && w->isVisible();
+        });
+        const int progressIndex = progress == windows.end() ? -1 : StackingIndex((*progress)->winId());
+        const int dialogIndex = StackingIndex(m_dialog->winId());
+        above = progressIndex > dialogIndex && dialogIndex >= 0;
+        detail = QStringLiteral("progress at %1, dialog at %2 (bottom first)").arg(progressIndex).arg(dialogIndex);
+    }
+    bool above = false;
+    QString detail;
+
+private:
+    QWidget* m_dialog;
+};
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -101,6 +129,14 @@ int main(int argc, char** argv)
     checkModal("password manager", dialogWithMenu, [] { QORAUTHORIZATIONMANAGER(); });
     checkModal("run dialog", dialog, [&] { RUNDIALOGS(&empty, &empty, 0, &result); });
     checkModal("shutdown dialog", frameless, [] { QORSHUTDOWNDLG(); });
+    // A choice of the shut-down dialog shows the progress window while the dialog is still
+    // open and modal: the progress window comes above it.
+    checkModal("shutdown dialog asking for the progress window", frameless, [] { QORSHUTDOWNDLG(); }, [](QWidget* dialog) {
+        ProgressAboveClock clock(dialog);
+        os2::ScopedClock inForce(&clock);
+        qordlgs::ShowProgressWindow(QStringLiteral("Performing..."), 1);
+        check("progress window above the shutdown dialog", clock.above, clock.detail);
+    });
     checkModal("menu conversion", window, [] { QORWPS2QOR(); });
 
     checkModal("linked message box", dialog, [] { qor::ExecMsgDlg(QStringLiteral("Text"), QStringLiteral("Text"), nullptr); });

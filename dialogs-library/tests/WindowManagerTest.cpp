@@ -15,6 +15,7 @@ TEST(DialogsUnderWindowManager, BorderIconsTaskListAndTheMineGameRestored)
         {"window manager", "message box", "prompt", "about box", "list dialog", "copy target", "choose folder",
          "disk usage", "mine game", "mine game minimised, in the task list", "mine game restored from the task list",
          "mine game goes on", "colour dialog", "open-file dialog", "logon window", "password manager", "run dialog",
-         "shutdown dialog", "menu conversion", "linked message box", "linked prompt", "linked about box",
+         "shutdown dialog", "shutdown dialog asking for the progress window", "progress window above the shutdown dialog",
+         "menu conversion", "linked message box", "linked prompt", "linked about box",
          "linked open-file dialog", "linked colour dialog", "progress window"});
 }

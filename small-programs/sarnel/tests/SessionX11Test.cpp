@@ -1,6 +1,7 @@
 // qor-session on a private X server: the window manager, Sarnel, a shell started from it,
 // and the end of the session, by Sarnel's end or by the display manager's signal.
 #include "platform/testing/PrivateXServer.h"
+#include "platform/testing/Processes.h"
 #include "platform/testing/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,7 @@
 #include <csignal>
 #include <functional>
 
-using qor::testing::PrivateXServer;
-using qor::testing::StopProcess;
+using namespace qor::testing;
 
 namespace {
 
@@ -41,50 +41,6 @@ bool waitFor(const std::function<bool()>& condition, int ms = 20000)
         QThread::msleep(100);
     }
     return true;
-}
-
-QString readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
-}
-
-// A process that has ended; a zombie that no one collects counts (a container's first
-// process may never collect the orphans it adopts).
-bool ended(qint64 pid)
-{
-    const QString stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    return stat.isEmpty() || stat.mid(stat.lastIndexOf(u')') + 2, 1) == u"Z";
-}
-
-QString environmentValue(qint64 pid, const QString& name)
-{
-    for (const QString& entry : readFile(QStringLiteral("/proc/%1/environ").arg(pid)).split(QChar(0))) {
-        if (entry.startsWith(name + u'='))
-            return entry.mid(name.size() + 1);
-    }
-    return QString();
-}
-
-// The children of a process with that command name.
-QList<qint64> childrenNamed(qint64 parent, const QString& name)
-{
-    QList<qint64> found;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        const QString stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
-        const qsizetype open = stat.indexOf(u'(');
-        const qsizetype close = stat.lastIndexOf(u')');
-        if (open < 0 || close < 0)
-            continue;
-        const QStringList fields = stat.mid(close + 2).split(u' ');
-        if (stat.mid(open + 1, close - open - 1) == name && fields.size() > 1 && fields[1].toLongLong() == parent)
-            found << pid;
-    }
-    return found;
 }
 
 enum class SessionEnd { SarnelEnds, Logout };
@@ -158,7 +114,7 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
         ~StopOnFailure()
         {
             StopProcess(session);
-            const QString log = readFile(probeLog);
+            const QString log = ReadSmallFile(probeLog);
             const qsizetype at = log.indexOf(QStringLiteral("pid "));
             if (at >= 0)
                 ::kill(pid_t(log.mid(at + 4).section(u'\n', 0, 0).toLongLong()), SIGKILL);
@@ -184,30 +140,30 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
         return !wmName.isEmpty();
     }));
     EXPECT_TRUE(wmName.contains(openbox ? QStringLiteral("Openbox") : QStringLiteral("JWM"))) << wmName.toStdString();
-    const QList<qint64> windowManagers = childrenNamed(qorSession.processId(), openbox ? QStringLiteral("openbox")
+    const QList<qint64> windowManagers = ChildrenNamed(qorSession.processId(), openbox ? QStringLiteral("openbox")
                                                                                        : QStringLiteral("jwm"));
     ASSERT_EQ(windowManagers.size(), 1);
 
     const qint64 sarnel = output(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), window}, env).toLongLong();
     ASSERT_GT(sarnel, 0);
-    const QString mark = environmentValue(sarnel, QStringLiteral("QOR_SESSION_ID"));
+    const QString mark = EnvironmentValue(sarnel, QStringLiteral("QOR_SESSION_ID"));
     EXPECT_FALSE(mark.isEmpty());
-    EXPECT_EQ(environmentValue(sarnel, QStringLiteral("QOR_HOME")), home.path());
+    EXPECT_EQ(EnvironmentValue(sarnel, QStringLiteral("QOR_HOME")), home.path());
 
     // Choosing the one shell starts it from its folder, with the session's mark, and hides
     // Sarnel, which goes on running.
     output(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}, env);
     output(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}, env);
-    ASSERT_TRUE(waitFor([&] { return readFile(probeLog).contains(QStringLiteral("started")); }))
+    ASSERT_TRUE(waitFor([&] { return ReadSmallFile(probeLog).contains(QStringLiteral("started")); }))
         << "the shell was not started";
-    EXPECT_EQ(readFile(probeLog).section(u'\n', 0, 0),
+    EXPECT_EQ(ReadSmallFile(probeLog).section(u'\n', 0, 0),
               QStringLiteral("started %1 %2").arg(mark, home.filePath(QStringLiteral("Apps"))));
     EXPECT_TRUE(waitFor([&] {
         return output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                   QStringLiteral("--name"), QStringLiteral("^Wellcome!$")}, env)
             .isEmpty();
     })) << "Sarnel stayed visible";
-    EXPECT_FALSE(ended(sarnel));
+    EXPECT_TRUE(ProcessRuns(sarnel));
 
     if (GetParam() == SessionEnd::SarnelEnds)
         ASSERT_EQ(::kill(pid_t(sarnel), SIGTERM), 0);
@@ -217,9 +173,9 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     ASSERT_TRUE(qorSession.waitForFinished(20000)) << "the session did not end";
     EXPECT_EQ(qorSession.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(qorSession.exitCode(), 0);
-    EXPECT_TRUE(readFile(probeLog).contains(QStringLiteral("TERM"))) << "the shell got no SIGTERM";
-    EXPECT_TRUE(ended(sarnel));
-    EXPECT_TRUE(ended(windowManagers.first()));
+    EXPECT_TRUE(ReadSmallFile(probeLog).contains(QStringLiteral("TERM"))) << "the shell got no SIGTERM";
+    EXPECT_FALSE(ProcessRuns(sarnel));
+    EXPECT_FALSE(ProcessRuns(windowManagers.first()));
 }
 
 INSTANTIATE_TEST_SUITE_P(EndedBy, QorSession, ::testing::Values(SessionEnd::SarnelEnds, SessionEnd::Logout),

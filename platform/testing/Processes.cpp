@@ -1,0 +1,81 @@
+#include "platform/testing/Processes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qor::testing {
+
+namespace {
+
+// The fields of /proc/PID/stat after the command name, which may hold blanks and ")".
+QStringList statFields(qint64 pid)
+{
+    const QString stat = ReadSmallFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(u')');
+    return close < 0 ? QStringList() : stat.mid(close + 2).split(u' ');
+}
+
+} // namespace
+
+QString ReadSmallFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+QList<qint64> ProcessIds()
+{
+    QList<qint64> pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number)
+            pids << pid;
+    }
+    return pids;
+}
+
+bool ProcessRuns(qint64 pid)
+{
+    const QStringList fields = statFields(pid);
+    return !fields.isEmpty() && fields.first() != u"Z";
+}
+
+qint64 ParentOf(qint64 pid)
+{
+    const QStringList fields = statFields(pid);
+    return fields.size() > 1 ? fields[1].toLongLong() : 0;
+}
+
+QString CommandOf(qint64 pid)
+{
+    return ReadSmallFile(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed();
+}
+
+QString EnvironmentValue(qint64 pid, const QString& name)
+{
+    const QString prefix = name + u'=';
+    for (const QString& entry : ReadSmallFile(QStringLiteral("/proc/%1/environ").arg(pid)).split(QChar(0))) {
+        if (entry.startsWith(prefix))
+            return entry.mid(prefix.size());
+    }
+    return QString();
+}
+
+QString WorkingFolderOf(qint64 pid)
+{
+    return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget();
+}
+
+QList<qint64> ChildrenNamed(qint64 parent, const QString& name)
+{
+    QList<qint64> found;
+    for (qint64 pid : ProcessIds()) {
+        if (ParentOf(pid) == parent && CommandOf(pid) == name)
+            found << pid;
+    }
+    return found;
+}
+
+} // namespace qor::testing

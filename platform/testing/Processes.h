@@ -1,0 +1,29 @@
+#pragma once
+// What tests of whole sessions learn about the processes a session started, from /proc: whether
+// one still runs, a variable of its environment, its working folder, its parent.
+
+#include <QList>
+#include <QString>
+
+namespace qor::testing {
+
+// A file of /proc (or any small file) read whole; "" when it cannot be read.
+QString ReadSmallFile(const QString& path);
+
+// Every process of the machine.
+QList<qint64> ProcessIds();
+// Whether a process runs: a zombie that no one collects has ended too (a container's first
+// process may never collect the orphans it adopts).
+bool ProcessRuns(qint64 pid);
+// Its parent's id; 0 when it is gone.
+qint64 ParentOf(qint64 pid);
+// Its command name (/proc/PID/comm).
+QString CommandOf(qint64 pid);
+// A variable of the environment it started with; "" when it has none.
+QString EnvironmentValue(qint64 pid, const QString& name);
+// Its working folder.
+QString WorkingFolderOf(qint64 pid);
+// Its children with that command name.
+QList<qint64> ChildrenNamed(qint64 parent, const QString& name);
+
+} // namespace qor::testing

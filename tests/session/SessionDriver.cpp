@@ -1,0 +1,407 @@
+#include "tests/session/SessionDriver.h"
+
+#include "platform/testing/Processes.h"
+#include "platform/testing/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
+
+namespace qor::testing {
+
+namespace {
+
+// The build folder: the nearest folder above this program with a CMake cache.
+QString buildFolder()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    do {
+        if (dir.exists(QStringLiteral("CMakeCache.txt")))
+            return dir.path();
+    } while (dir.cdUp());
+    return QString();
+}
+
+// "0x1a00007" or "27262983" as a number.
+qulonglong windowNumber(const QString& id)
+{
+    bool ok = false;
+    const qulonglong n = id.startsWith(QStringLiteral("0x")) ? id.mid(2).toULongLong(&ok, 16) : id.toULongLong(&ok);
+    return ok ? n : 0;
+}
+
+// The values of a property as xprop prints it: "NAME(TYPE) = a, b, c", or for windows
+// "NAME(WINDOW): window id # 0x1, 0x2".
+QStringList propertyValues(const QString& printed)
+{
+    qsizetype at = printed.indexOf(QStringLiteral(" = "));
+    if (at < 0)
+        at = printed.indexOf(QStringLiteral(" # "));
+    if (at < 0)
+        return {};
+    QStringList values = printed.mid(at + 3).split(u',');
+    for (QString& v : values)
+        v = v.trimmed();
+    return values;
+}
+
+} // namespace
+
+SessionDriver::SessionDriver()
+{
+    m_shots = qEnvironmentVariable("QOR_SESSION_SHOTS");
+    if (m_shots.isEmpty())
+        m_shots = QCoreApplication::applicationDirPath() + QStringLiteral("/WholeSession-screens");
+    QDir().mkpath(m_shots);
+    for (const QString& old : QDir(m_shots).entryList({QStringLiteral("*.png")}, QDir::Files))
+        QFile::remove(m_shots + u'/' + old);
+}
+
+SessionDriver::~SessionDriver()
+{
+    // Whatever a failing test left running: the session, then anything with its mark.
+    const QList<qint64> marked = MarkedProcesses();
+    if (m_session.state() != QProcess::NotRunning) {
+        ::kill(pid_t(m_session.processId()), SIGTERM);
+        if (!m_session.waitForFinished(10000)) {
+            m_session.kill();
+            m_session.waitForFinished();
+        }
+    }
+    for (qint64 pid : marked) {
+        if (ProcessRuns(pid))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+}
+
+QString SessionDriver::MissingTool()
+{
+    for (const char* name : {"Xvfb", "jwm", "xdotool", "xprop", "xwininfo"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(name)).isEmpty())
+            return QLatin1String(name);
+    }
+    return QString();
+}
+
+bool SessionDriver::InstallHome()
+{
+    if (!m_root.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    const QString build = buildFolder();
+    if (build.isEmpty()) {
+        m_error = QStringLiteral("no build folder above ") + QCoreApplication::applicationDirPath();
+        return false;
+    }
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral("bash"), {sourceDir() + QStringLiteral("/qor"), QStringLiteral("install-from"), build, Home()});
+    if (!install.waitForFinished(60000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0) {
+        m_error = QStringLiteral("./qor install-from failed: ") + QString::fromLocal8Bit(install.readAll());
+        return false;
+    }
+    return true;
+}
+
+bool SessionDriver::Start()
+{
+    QProcessEnvironment env = m_server.Environment();
+    for (const char* name : {"QOR_TEST", "QOR_SESSION_LOG", "QOR_SESSION_ID", "QOR_HOME", "QOR_APM", "QOR_SYSFS_ROOT"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("QOR_DRIVES"), DriveTable());
+    env.insert(QStringLiteral("QOR_WINDOW_MANAGER"),
+               QStringLiteral("jwm -f ") + Home() + QStringLiteral("/Utils/Session/jwmrc"));
+    env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS"), QStringLiteral("record"));
+    env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS_LOG"), m_root.filePath(QStringLiteral("actions.log")));
+    // A machine that answers every power request and keeps its own clock.
+    const QString scenario = m_root.filePath(QStringLiteral("apm-scenario.cfg"));
+    QFile file(scenario);
+    if (!file.open(QIODevice::WriteOnly) || file.write("// a machine whose every power request succeeds\r\n") < 0) {
+        m_error = QStringLiteral("the power device's scenario could not be written");
+        return false;
+    }
+    file.close();
+    env.insert(QStringLiteral("QOR_APM"), QStringLiteral("sim:") + scenario);
+    env.insert(QStringLiteral("QOR_APM_LOG"), m_root.filePath(QStringLiteral("apm.log")));
+
+    m_session.setProcessEnvironment(env);
+    // A display manager starts the session in the user's own folder, not the suite's.
+    m_session.setWorkingDirectory(m_root.path());
+    m_session.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_session.start(Home() + QStringLiteral("/qor-session"), {});
+    if (!m_session.waitForStarted(5000)) {
+        m_error = QStringLiteral("qor-session did not start: ") + m_session.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool SessionDriver::EndWithSignal(int signal)
+{
+    if (m_session.state() == QProcess::NotRunning)
+        return false;
+    ::kill(pid_t(m_session.processId()), signal);
+    return m_session.waitForFinished(20000) && m_session.exitStatus() == QProcess::NormalExit;
+}
+
+QString SessionDriver::sessionMark() const
+{
+    // qor-session exports the mark to what it starts; its own environment has none.
+    const qint64 session = m_session.processId();
+    if (session <= 0)
+        return QString();
+    for (qint64 pid : ProcessIds()) {
+        if (ParentOf(pid) == session) {
+            const QString mark = EnvironmentValue(pid, QStringLiteral("QOR_SESSION_ID"));
+            if (!mark.isEmpty())
+                return mark;
+        }
+    }
+    return QString();
+}
+
+QList<qint64> SessionDriver::MarkedProcesses() const
+{
+    QList<qint64> marked;
+    const QString mark = sessionMark();
+    if (mark.isEmpty())
+        return marked;
+    for (qint64 pid : ProcessIds()) {
+        if (pid != m_session.processId() && ProcessRuns(pid) && EnvironmentValue(pid, QStringLiteral("QOR_SESSION_ID")) == mark)
+            marked << pid;
+    }
+    return marked;
+}
+
+bool SessionDriver::WaitUntil(const std::function<bool()>& condition, int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+QString SessionDriver::tool(const QString& name, const QStringList& arguments) const
+{
+    return m_server.RunTool(name, arguments);
+}
+
+QStringList SessionDriver::WindowsNamed(const QString& namePattern) const
+{
+    return tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), namePattern})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList SessionDriver::WindowsOf(const QString& program) const
+{
+    return tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--classname"), QStringLiteral("^%1$").arg(program)})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString SessionDriver::WaitForWindow(const QString& namePattern, int timeoutMs) const
+{
+    QString found;
+    WaitUntil([&] {
+        const QStringList windows = WindowsNamed(namePattern);
+        found = windows.isEmpty() ? QString() : windows.first();
+        return !found.isEmpty();
+    }, timeoutMs);
+    return found;
+}
+
+QString SessionDriver::WaitForWindowOf(const QString& program, const QStringList& known, int timeoutMs) const
+{
+    QString found;
+    WaitUntil([&] {
+        for (const QString& w : WindowsOf(program)) {
+            if (!known.contains(w) && IsVisible(w)) {
+                found = w;
+                return true;
+            }
+        }
+        return false;
+    }, timeoutMs);
+    return found;
+}
+
+bool SessionDriver::IsVisible(const QString& window) const
+{
+    return tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}).contains(QStringLiteral("IsViewable"));
+}
+
+WindowBox SessionDriver::Geometry(const QString& window) const
+{
+    // xwininfo's absolute place (xdotool's counts a window manager's frame twice).
+    int values[4] = {0, 0, 0, 0};
+    const char* names[4] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+    for (const QString& line : tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}).split(u'\n')) {
+        for (int i = 0; i < 4; ++i) {
+            if (line.trimmed().startsWith(QLatin1String(names[i])))
+                values[i] = line.trimmed().mid(int(qstrlen(names[i]))).trimmed().toInt();
+        }
+    }
+    return WindowBox(values[0], values[1], values[2], values[3]);
+}
+
+QStringList SessionDriver::WindowTypes(const QString& window) const
+{
+    return propertyValues(tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")}));
+}
+
+int SessionDriver::StackingIndex(const QString& window) const
+{
+    // The window's frame: its ancestor just below the root.
+    qulonglong top = windowNumber(window);
+    for (int depth = 0; top && depth < 8; ++depth) {
+        const QString tree = tool(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(top)});
+        const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("Root window id: (0x[0-9a-f]+)")).match(tree);
+        const QRegularExpressionMatch parent = QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)")).match(tree);
+        if (!root.hasMatch() || !parent.hasMatch())
+            return -1;
+        if (parent.captured(1) == root.captured(1))
+            break;
+        top = windowNumber(parent.captured(1));
+    }
+    // xwininfo lists the root's children top first.
+    const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
+    QList<qulonglong> order;
+    for (const QString& line :
+         tool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).split(u'\n')) {
+        const QRegularExpressionMatch m = child.match(line);
+        if (m.hasMatch())
+            order.prepend(windowNumber(m.captured(1)));
+    }
+    return int(order.indexOf(top));
+}
+
+QString SessionDriver::ActiveWindow() const
+{
+    return tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+}
+
+qint64 SessionDriver::PidOf(const QString& window) const
+{
+    return tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), window}).toLongLong();
+}
+
+QRect SessionDriver::WorkArea() const
+{
+    const QStringList v = propertyValues(tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}));
+    return v.size() >= 4 ? QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()) : QRect();
+}
+
+QString SessionDriver::WindowManagerName() const
+{
+    // "_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x200001"
+    const QString id =
+        tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).section(u' ', -1);
+    if (!id.startsWith(QStringLiteral("0x")))
+        return QString();
+    return tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")});
+}
+
+void SessionDriver::Activate(const QString& window) const
+{
+    tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+}
+
+void SessionDriver::Keys(const QStringList& keys) const
+{
+    tool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + keys);
+}
+
+void SessionDriver::Type(const QString& text) const
+{
+    tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+void SessionDriver::Click(QPoint at, int button) const
+{
+    tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                     QStringLiteral("click"), QString::number(button)});
+}
+
+void SessionDriver::DoubleClick(QPoint at) const
+{
+    tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                     QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+}
+
+void SessionDriver::Drag(QPoint from, QPoint to) const
+{
+    tool(QStringLiteral("xdotool"), DragGesture(from, to));
+}
+
+QVector<QRect> SessionDriver::ListedItems(const WindowBox& window)
+{
+    QVector<QRect> items;
+    const QImage shot = Screenshot(QStringLiteral("file-manager"));
+    if (shot.isNull())
+        return items;
+    const auto white = [&](int x, int y) { return shot.rect().contains(x, y) && shot.pixel(x, y) == qRgb(255, 255, 255); };
+    // The list: the longest white run down a column just inside the window's left edge, left
+    // of any caption ...
+    const int x0 = window.left() + 3;
+    int top = -1, bottom = -1;
+    for (int y = window.top(), start = -1; y <= window.bottom() + 1; ++y) {
+        if (y <= window.bottom() && white(x0, y)) {
+            if (start < 0)
+                start = y;
+        } else if (start >= 0) {
+            if (y - start > bottom - top)
+                top = start, bottom = y;
+            start = -1;
+        }
+    }
+    if (bottom - top < 60)
+        return items;
+    // ... as wide as its last rows are white, which hold no item.
+    int right = x0;
+    while (right < window.right() && white(right, bottom - 5))
+        ++right;
+    // The items of the first row: runs of columns with something drawn in them.
+    const int rowBottom = std::min(bottom, top + 80);
+    QRect item;
+    for (int x = x0; x <= right; ++x) {
+        int first = -1, last = -1;
+        for (int y = top; x < right && y < rowBottom; ++y) {
+            if (!white(x, y)) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        }
+        if (first >= 0) {
+            item = item.isNull() ? QRect(x, first, 1, last - first + 1) : item.united(QRect(x, first, 1, last - first + 1));
+        } else if (!item.isNull() && x - item.right() > 3) {
+            if (item.width() >= 8)
+                items << item;
+            item = QRect();
+        }
+    }
+    return items;
+}
+
+QImage SessionDriver::Screenshot(const QString& name)
+{
+    const QString path = QStringLiteral("%1/%2-%3.png").arg(m_shots).arg(++m_shotCount, 2, 10, QLatin1Char('0')).arg(name);
+    const PrivateXServer::ProbeRun run = m_server.RunProbe(QStringLiteral("session-screenshot"), {path}, 10000);
+    if (!run.finished || run.exitCode != 0)
+        return QImage();
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace qor::testing

@@ -1,0 +1,109 @@
+#pragma once
+// Runs the suite's whole X session for a test and drives it as a user does: a private X
+// server (PrivateXServer.h), the built suite installed into a temporary home folder, and
+// qor-session with jwm. Windows are found, typed into and clicked with xdotool, looked at
+// with xprop and xwininfo; every wait polls. What runs is learnt from /proc (Processes.h).
+
+#include "platform/testing/PrivateXServer.h"
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <functional>
+#include <ostream>
+
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+namespace qor::testing {
+
+using WindowBox = QRect;
+
+class SessionDriver {
+public:
+    SessionDriver();
+    ~SessionDriver();
+    SessionDriver(const SessionDriver&) = delete;
+    SessionDriver& operator=(const SessionDriver&) = delete;
+
+    // The first tool the session's test needs that is not installed; "" when all are.
+    static QString MissingTool();
+    // Why the X server could not be started; "" when it runs.
+    QString SkipReason() const { return m_server.SkipReason(); }
+    // What went wrong in the set-up.
+    QString Error() const { return m_error; }
+
+    // Installs the built suite into <root>/qor, which is C:\qor of the session's drive table.
+    bool InstallHome();
+    QString Root() const { return m_root.path(); }
+    QString Home() const { return m_root.filePath(QStringLiteral("qor")); }
+    QString DriveTable() const { return QStringLiteral("C=") + m_root.path(); }
+    // Starts the home folder's qor-session in <root>, as a display manager starts it in the
+    // user's own folder, with jwm and its shipped settings. Children get
+    // an environment without QOR_TEST: power requests recorded in <root>/actions.log, the
+    // power tool on a simulated device.
+    bool Start();
+    // Sends the session a signal and waits for its end; false when it did not end.
+    bool EndWithSignal(int signal);
+    // The programs that carry the session's mark, the window manager among them.
+    QList<qint64> MarkedProcesses() const;
+
+    // Polls until the condition holds; false when the time ran out.
+    bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) const;
+    // The first shown window whose name matches the pattern, once there; "" when none comes.
+    QString WaitForWindow(const QString& namePattern, int timeoutMs = 15000) const;
+    // A shown window of a program (its class name) that is not among `known`.
+    QString WaitForWindowOf(const QString& program, const QStringList& known = {}, int timeoutMs = 15000) const;
+    QStringList WindowsNamed(const QString& namePattern) const;
+    QStringList WindowsOf(const QString& program) const;
+
+    bool IsVisible(const QString& window) const;
+    WindowBox Geometry(const QString& window) const;
+    QStringList WindowTypes(const QString& window) const;
+    // The position of the window (its frame, when it has one) among the screen's windows,
+    // bottom first; -1 when it is not there.
+    int StackingIndex(const QString& window) const;
+    QString ActiveWindow() const;
+    qint64 PidOf(const QString& window) const;
+    // The work area of the desktop: x, y, width, height.
+    QRect WorkArea() const;
+    QString WindowManagerName() const;
+
+    void Activate(const QString& window) const;
+    void Keys(const QStringList& keys) const;
+    void Type(const QString& text) const;
+    void Click(QPoint at, int button = 1) const;
+    void DoubleClick(QPoint at) const;
+    // A drag between programs with the left button (DragGesture).
+    void Drag(QPoint from, QPoint to) const;
+
+    // The items a file manager's window shows in its list, left to right, as a picture of the
+    // screen shows them: each a picture with its caption.
+    QVector<QRect> ListedItems(const WindowBox& fileManager);
+
+    // A picture of the screen, kept as "NN-name.png" in the screenshot folder.
+    QImage Screenshot(const QString& name);
+    QString ShotsFolder() const { return m_shots; }
+
+private:
+    PrivateXServer m_server;
+    QTemporaryDir m_root;
+    QProcess m_session;
+    QString m_error;
+    QString m_shots;
+    int m_shotCount = 0;
+
+    QString tool(const QString& name, const QStringList& arguments) const;
+    QString sessionMark() const;
+};
+
+} // namespace qor::testing

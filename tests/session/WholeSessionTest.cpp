@@ -1,0 +1,439 @@
+// The whole session as a user meets it, on a private X server of 1024 x 768: the suite
+// installed into a temporary home folder with a drive table of its own, `qor-session` with jwm
+// and the shipped settings, driven with xdotool. Each step is checked as the user would see
+// it; after each one a picture of the screen is kept (QOR_SESSION_SHOTS names the folder, else
+// "WholeSession-screens" beside this program). A failure names its step.
+//
+// The programs really start each other here, so they run without QOR_TEST: whatever they ask
+// of the machine's power is recorded (QOR_SYSTEM_ACTIONS=record), and the power tool talks to
+// a simulated device.
+#include "tests/session/SessionDriver.h"
+
+#include "desktop/DesktopObjectsFile.h"
+#include "panel/ProgramList.h"
+#include "platform/testing/Processes.h"
+#include "platform/testing/TestEnvironment.h"
+#include "settings/PasswordFile.h"
+#include "settings/ShortcutFile.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <iostream>
+#include <memory>
+
+#include <sys/stat.h>
+
+using namespace qor::testing;
+
+namespace {
+
+const QString kUser = QStringLiteral("anna");
+const QString kPassword = QStringLiteral("Pa55-word");
+// The shipped desktop colour (wex.cfg: 32896, blue-green) and the bar's (tolvane.cfg:
+// 13553358, light grey).
+const QColor kDesktopColour(0, 128, 128);
+const QColor kBarColour(206, 206, 206);
+
+struct FileMark {
+    bool exists = false;
+    quint64 inode = 0;
+    qint64 modifiedNs = 0;
+};
+
+FileMark markOf(const QString& path)
+{
+    FileMark mark;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        mark.exists = true;
+        mark.inode = st.st_ino;
+        mark.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return mark;
+}
+
+// Whether a file was written since its mark: the atomic replace gives it a new inode.
+bool rewrittenSince(const FileMark& before, const QString& path)
+{
+    const FileMark now = markOf(path);
+    return now.exists && (!before.exists || now.inode != before.inode || now.modifiedNs != before.modifiedNs);
+}
+
+QVector<wex::TDesktopObjectRecord> desktopObjects(const QString& os2Path)
+{
+    wex::TDesktopObjectsFile file;
+    wex::ReadDesktopObjects(os2Path, &file);
+    QVector<wex::TDesktopObjectRecord> records;
+    for (const wex::TDesktopObjectLines& lines : file.objects)
+        records << wex::RecordFromLines(lines);
+    return records;
+}
+
+// How many pixels of an area of the picture have exactly that colour.
+int pixelsOf(const QImage& shot, const QRect& area, const QColor& colour)
+{
+    int n = 0;
+    const QRect inside = area & shot.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            n += shot.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+    }
+    return n;
+}
+
+class WholeSession : public ::testing::Test {
+public:
+    SessionDriver session;
+    std::unique_ptr<qor::testing::ScopedEnv> drives;
+
+    // The session's home folder and its files.
+    QString home;
+    QString progs;      // desktop.progs, as a host path
+    QString progsOs2;   // the same as the desktop names it
+    QString actionsLog; // what the programs asked of the machine's power
+    FileMark desktopProgs, wexCfg, quickNotes, tolvaneCfg;
+
+    QString desktopWindow;
+    QString fileManagerWindow;
+    QPoint bareSpot; // a spot of the desktop that no icon or window covers
+    QString panelWindow;
+    WindowBox bar;
+    qint64 sarnelPid = 0;
+
+    struct Step {
+        const char* name;
+        const char* picture; // the screenshot's name
+        void (WholeSession::*run)();
+    };
+
+    void installTheHomeFolder();
+    void chooseTheDesktop();
+    void logOn();
+    void endTheLogo();
+    void checkTheDesktop();
+    void checkThePanel();
+    void dragFromTheFileManager();
+    void shutDownFromTheDesktopMenu();
+    void endTheSessionAtLogout();
+};
+
+void WholeSession::installTheHomeFolder()
+{
+    ASSERT_TRUE(session.InstallHome()) << session.Error().toStdString();
+    home = session.Home();
+    progs = home + QStringLiteral("/QORConf/desktop.progs");
+    progsOs2 = QStringLiteral("C:\\qor\\QORConf\\desktop.progs");
+    actionsLog = session.Root() + QStringLiteral("/actions.log");
+
+    // This test reads the session's files through its drive table too.
+    drives = std::make_unique<qor::testing::ScopedEnv>("QOR_DRIVES", QFile::encodeName(session.DriveTable()));
+
+    // The logon's password file, written as the password manager writes it.
+    {
+        qor::testing::ScopedEnv qorHome("QOR_HOME", QFile::encodeName(home));
+        ASSERT_EQ(qor::WritePasswordFile(kUser, kPassword), os2::NO_ERROR);
+    }
+    ASSERT_TRUE(QFile::exists(home + QStringLiteral("/QORConf/pswd.cfg")));
+
+    // The shipped start-up shortcut starts the panel.
+    qor::ShortcutFile panel;
+    ASSERT_TRUE(qor::ReadShortcutFile(QStringLiteral("C:\\qor\\root\\Startup\\Tolvane"), &panel));
+    EXPECT_TRUE(panel.isShortcut());
+    EXPECT_EQ(panel.kind(), qor::ShortcutType::QOR);
+    EXPECT_EQ(panel.objectName, QStringLiteral("tolvane.exe"));
+
+    // What the file manager shows: a file and a folder in the user's documents.
+    const QString documents = home + QStringLiteral("/root/Documents");
+    ASSERT_TRUE(QDir().mkpath(documents + QStringLiteral("/Projects")));
+    QFile note(documents + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("A note.\r\n");
+    note.close();
+
+    ASSERT_TRUE(session.Start()) << session.Error().toStdString();
+}
+
+void WholeSession::chooseTheDesktop()
+{
+    const QString sarnel = session.WaitForWindow(QStringLiteral("^Wellcome!$"));
+    ASSERT_FALSE(sarnel.isEmpty()) << "Sarnel's window did not come up";
+    EXPECT_TRUE(session.WaitUntil([&] { return session.WindowManagerName().contains(QStringLiteral("JWM")); }))
+        << "the window manager: " << session.WindowManagerName().toStdString();
+    sarnelPid = session.PidOf(sarnel);
+    ASSERT_GT(sarnelPid, 0);
+
+    session.Screenshot(QStringLiteral("sarnel"));
+
+    // The first shell, the suite's desktop, chosen with the keyboard.
+    session.Activate(sarnel);
+    session.Keys({QStringLiteral("Home"), QStringLiteral("Return")});
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.IsVisible(sarnel); })) << "Sarnel stayed on the screen";
+    EXPECT_TRUE(ProcessRuns(sarnelPid)) << "Sarnel ended after the choice";
+}
+
+void WholeSession::logOn()
+{
+    const QString logon = session.WaitForWindow(QStringLiteral("^Login$"));
+    ASSERT_FALSE(logon.isEmpty()) << "the logon dialog did not come up";
+    session.Screenshot(QStringLiteral("logon"));
+    session.Activate(logon);
+    session.Type(kUser);
+    session.Keys({QStringLiteral("Tab")});
+    session.Type(kPassword);
+    session.Keys({QStringLiteral("Return")});
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.IsVisible(logon); })) << "the logon dialog stayed";
+}
+
+void WholeSession::endTheLogo()
+{
+    const QString logo = session.WaitForWindow(QStringLiteral("^QOR logo$"));
+    ASSERT_FALSE(logo.isEmpty()) << "the logo window did not come up";
+    desktopWindow = session.WaitForWindow(QStringLiteral("^Desktop$"));
+    ASSERT_FALSE(desktopWindow.isEmpty()) << "the desktop window did not come up";
+
+    const WindowBox box = session.Geometry(logo);
+    EXPECT_EQ(box.size(), QSize(500, 350));
+    EXPECT_EQ(box.topLeft(), QPoint((1024 - 500) / 2, (768 - 350) / 2)) << "not centred";
+    EXPECT_GT(session.StackingIndex(logo), session.StackingIndex(desktopWindow)) << "the logo is below the desktop";
+
+    session.Screenshot(QStringLiteral("logo"));
+    const qint64 logoPid = session.PidOf(logo);
+    session.Click(box.center());
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.IsVisible(logo); })) << "a left click did not end the logo";
+    EXPECT_TRUE(session.WaitUntil([&] { return !ProcessRuns(logoPid); })) << "the logo program goes on";
+}
+
+void WholeSession::checkTheDesktop()
+{
+    ASSERT_FALSE(desktopWindow.isEmpty());
+    EXPECT_TRUE(session.WindowTypes(desktopWindow).contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DESKTOP")))
+        << session.WindowTypes(desktopWindow).join(u' ').toStdString();
+    EXPECT_EQ(session.Geometry(desktopWindow), WindowBox(0, 0, 1024, 768));
+
+    // Every object of desktop.progs has its icon where the file puts it: no plain desktop
+    // colour there, while the bare desktop around shows it.
+    const QVector<wex::TDesktopObjectRecord> objects = desktopObjects(progsOs2);
+    ASSERT_FALSE(objects.isEmpty());
+    const QImage shot = session.Screenshot(QStringLiteral("desktop-icons"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(pixelsOf(shot, QRect(600, 300, 20, 20), kDesktopColour), 400) << "the bare desktop's colour";
+    for (const wex::TDesktopObjectRecord& object : objects) {
+        const QRect icon(object.X, object.Y, 32, 32);
+        EXPECT_LT(pixelsOf(shot, icon, kDesktopColour), 32 * 32 * 9 / 10)
+            << "no icon for " << object.Caption.toStdString() << " at " << object.X << "," << object.Y;
+    }
+
+    // The Documents icon opens the file manager, a normal window; a click on the bare desktop
+    // leaves it on top.
+    const auto documents = std::find_if(objects.begin(), objects.end(), [](const wex::TDesktopObjectRecord& o) {
+        return o.FileName.compare(QStringLiteral("root\\Documents\\"), Qt::CaseInsensitive) == 0;
+    });
+    ASSERT_NE(documents, objects.end());
+    session.DoubleClick(QPoint(documents->X + 16, documents->Y + 16));
+    fileManagerWindow = session.WaitForWindowOf(QStringLiteral("brenvik"));
+    ASSERT_FALSE(fileManagerWindow.isEmpty()) << "the Documents icon opened no file manager";
+    // Started in its working folder, the home folder.
+    EXPECT_EQ(WorkingFolderOf(session.PidOf(fileManagerWindow)), QDir(home).canonicalPath());
+    const WindowBox fileManager = session.Geometry(fileManagerWindow);
+    bareSpot = fileManager.right() < 900 ? QPoint(960, 600) : QPoint(600, fileManager.top() - 60);
+    ASSERT_FALSE(fileManager.adjusted(-10, -40, 10, 10).contains(bareSpot));
+    session.Click(bareSpot);
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ActiveWindow() == desktopWindow; }, 3000))
+        << "the click did not reach the desktop";
+    EXPECT_GT(session.StackingIndex(fileManagerWindow), session.StackingIndex(desktopWindow))
+        << "the desktop came above the file manager";
+    EXPECT_TRUE(session.IsVisible(fileManagerWindow));
+}
+
+void WholeSession::checkThePanel()
+{
+    panelWindow = session.WaitForWindow(QStringLiteral("^Tolvane$"));
+    ASSERT_FALSE(panelWindow.isEmpty()) << "the start-up shortcut started no panel";
+    EXPECT_TRUE(session.WindowTypes(panelWindow).contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK")))
+        << session.WindowTypes(panelWindow).join(u' ').toStdString();
+    // Started by the desktop from the start-up folder, in the home folder.
+    EXPECT_EQ(WorkingFolderOf(session.PidOf(panelWindow)), QDir(home).canonicalPath());
+
+    // A bar across the screen's bottom, which the work area leaves out.
+    bar = session.Geometry(panelWindow);
+    EXPECT_EQ(bar.width(), 1024);
+    EXPECT_EQ(bar.bottom(), 767);
+    ASSERT_GT(bar.height(), 0);
+    EXPECT_TRUE(session.WaitUntil([&] { return session.WorkArea() == QRect(0, 0, 1024, 768 - bar.height()); }))
+        << "work area " << session.WorkArea().height() << " for a bar of " << bar.height();
+
+    // The bar shows its colour, the desktop its own above it.
+    const QImage shot = session.Screenshot(QStringLiteral("panel"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(pixelsOf(shot, bar, kBarColour), bar.width() * bar.height() / 3) << "the bar's colour";
+    EXPECT_EQ(pixelsOf(shot, QRect(bareSpot, QSize(10, 10)), kDesktopColour), 100) << "the desktop's colour";
+}
+
+void WholeSession::dragFromTheFileManager()
+{
+    ASSERT_FALSE(fileManagerWindow.isEmpty());
+    ASSERT_FALSE(panelWindow.isEmpty());
+    session.Activate(fileManagerWindow);
+    const QVector<QRect> items = session.ListedItems(session.Geometry(fileManagerWindow));
+    ASSERT_EQ(items.size(), 2) << "the file manager does not show Projects and notes.txt";
+    // Each is taken by its picture, above its caption.
+    const QPoint folderItem(items[0].center().x(), items[0].top() + 12);
+    const QPoint fileItem(items[1].center().x(), items[1].top() + 12);
+
+    // The file onto the bare desktop: a new APP object where it was let go.
+    const qsizetype objectsBefore = desktopObjects(progsOs2).size();
+    session.Drag(fileItem, bareSpot);
+    ASSERT_TRUE(session.WaitUntil([&] { return desktopObjects(progsOs2).size() > objectsBefore; }))
+        << "the drop on the desktop added no object";
+    const wex::TDesktopObjectRecord added = desktopObjects(progsOs2).constLast();
+    EXPECT_EQ(added.ObjectType, QStringLiteral("APP"));
+    EXPECT_EQ(added.FileName.toLower(), QStringLiteral("c:\\qor\\root\\documents\\notes.txt"));
+    // The gesture lets go two pixels past its target.
+    EXPECT_EQ(QPoint(added.X, added.Y), bareSpot + QPoint(2, 2)) << "not at the drop point";
+
+    // The folder onto the bar: a FOLDER record at the end of qpanel.progs, and one more button.
+    const QString programs = QStringLiteral("C:\\qor\\QORConf\\qpanel.progs");
+    const qsizetype buttonsBefore = tolvane::ReadProgramList(programs).size();
+    const QImage before = session.Screenshot(QStringLiteral("before-bar-drop"));
+    session.Drag(folderItem, bar.center());
+    ASSERT_TRUE(session.WaitUntil([&] { return tolvane::ReadProgramList(programs).size() > buttonsBefore; }))
+        << "the drop on the bar added no button";
+    const tolvane::TPanelProgram folder = tolvane::ReadProgramList(programs).constLast();
+    EXPECT_EQ(folder.ProgType, QStringLiteral("FOLDER"));
+    EXPECT_EQ(folder.Path.toLower(), QStringLiteral("c:\\qor\\root\\documents\\projects\\"));
+    QImage after;
+    EXPECT_TRUE(session.WaitUntil([&] {
+        after = session.Screenshot(QStringLiteral("bar-drop"));
+        return pixelsOf(after, bar, kBarColour) < pixelsOf(before, bar, kBarColour) - 16 * 16;
+    }, 5000)) << "no new button on the bar";
+    // The dropped file's icon on the desktop.
+    EXPECT_LT(pixelsOf(after, QRect(added.X, added.Y, 32, 32), kDesktopColour), 32 * 32 * 9 / 10)
+        << "no icon at the drop point";
+}
+
+void WholeSession::shutDownFromTheDesktopMenu()
+{
+    ASSERT_FALSE(desktopWindow.isEmpty());
+    // The desktop menu at the bare spot. Its shut-down command is the fourth item from the
+    // bottom (under it: the "New" and command-window submenus and the about item); the arrow
+    // keys reach it from the bottom as a user does.
+    session.Click(bareSpot, 3);
+    const QString menu = session.WaitForWindowOf(QStringLiteral("wex"), {desktopWindow});
+    ASSERT_FALSE(menu.isEmpty()) << "the desktop menu did not open";
+    session.Keys(QStringList(4, QStringLiteral("Up")) << QStringLiteral("Return"));
+    const QString dialog = session.WaitForWindow(QStringLiteral("^Shutdown$"));
+    ASSERT_FALSE(dialog.isEmpty()) << "the shut-down dialog did not come up";
+    session.Screenshot(QStringLiteral("shutdown-dialog"));
+    // "Turn off" is chosen already; OK is the default button.
+    session.Activate(dialog);
+    session.Keys({QStringLiteral("Return")});
+    const QString progress = session.WaitForWindowOf(QStringLiteral("wex"), {desktopWindow, dialog});
+    EXPECT_FALSE(progress.isEmpty()) << "no progress window";
+    EXPECT_TRUE(session.WaitUntil([&] { return session.StackingIndex(progress) > session.StackingIndex(dialog); }, 3000))
+        << "the progress window is not above the dialog";
+    session.Screenshot(QStringLiteral("performing"));
+    // The simulated device's log: one shut-down of the file systems, one power state "off" for
+    // every device, and the device closed when the power tool ended.
+    const QString apmLog = session.Root() + QStringLiteral("/apm.log");
+    EXPECT_TRUE(session.WaitUntil([&] { return ReadSmallFile(apmLog).contains(QStringLiteral("\nclose")); }))
+        << "the power tool did not run to its end:\n" << ReadSmallFile(apmLog).toStdString();
+    const QStringList requests = ReadSmallFile(apmLog).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(requests.filter(QRegularExpression(QStringLiteral("^shutdown "))).size(), 1);
+    EXPECT_EQ(requests.filter(QStringLiteral("ioctl 0C 40 in 06 00 00 00 01 00 03 00 ")).size(), 1)
+        << "no single power-off:\n" << requests.join(u'\n').toStdString();
+    // Nothing reached the machine's own power service.
+    EXPECT_EQ(ReadSmallFile(actionsLog), QString());
+
+    // The library's progress window holds the desktop for its 20 seconds; then the dialog
+    // closes and the desktop serves the session again.
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.IsVisible(dialog) && !session.IsVisible(progress); }, 30000))
+        << "the shut-down dialog or the progress window stayed";
+}
+
+void WholeSession::endTheSessionAtLogout()
+{
+    // After the choice Sarnel stays hidden to the end.
+    EXPECT_TRUE(session.WindowsNamed(QStringLiteral("^Wellcome!$")).isEmpty()) << "Sarnel came back";
+
+    // An icon moved on the desktop: the file learns its place only as the desktop closes.
+    QVector<wex::TDesktopObjectRecord> objectsBefore = desktopObjects(progsOs2);
+    const auto editor = std::find_if(objectsBefore.begin(), objectsBefore.end(), [](const wex::TDesktopObjectRecord& o) {
+        return o.FileName == u"editor";
+    });
+    ASSERT_NE(editor, objectsBefore.end());
+    const QRect oldPlace(editor->X, editor->Y, 32, 32);
+    const QPoint target(700, 100);
+    session.Drag(oldPlace.center(), target);
+    QImage moved;
+    ASSERT_TRUE(session.WaitUntil([&] {
+        moved = session.Screenshot(QStringLiteral("icon-moved"));
+        return pixelsOf(moved, oldPlace, kDesktopColour) == 32 * 32;
+    }, 5000)) << "the Editor icon did not move";
+    desktopProgs = markOf(progs);
+    wexCfg = markOf(home + QStringLiteral("/QORConf/wex.cfg"));
+    quickNotes = markOf(home + QStringLiteral("/root/Home/quicknotes.txt"));
+    tolvaneCfg = markOf(home + QStringLiteral("/QORConf/tolvane.cfg"));
+    const QList<qint64> programs = session.MarkedProcesses();
+    ASSERT_FALSE(programs.isEmpty());
+
+    // The display manager ends the session as it does at logout.
+    ASSERT_TRUE(session.EndWithSignal(SIGTERM)) << "the session did not end";
+    for (qint64 pid : programs)
+        EXPECT_FALSE(ProcessRuns(pid)) << CommandOf(pid).toStdString() << " goes on";
+    EXPECT_TRUE(rewrittenSince(desktopProgs, progs)) << "desktop.progs was not saved";
+    EXPECT_TRUE(rewrittenSince(wexCfg, home + QStringLiteral("/QORConf/wex.cfg"))) << "wex.cfg was not saved";
+    EXPECT_TRUE(rewrittenSince(quickNotes, home + QStringLiteral("/root/Home/quicknotes.txt")))
+        << "the quick notes were not saved";
+    EXPECT_TRUE(rewrittenSince(tolvaneCfg, home + QStringLiteral("/QORConf/tolvane.cfg"))) << "tolvane.cfg was not saved";
+    // Every object kept, the moved one where it was seen last, under the pointer that let go.
+    const QVector<wex::TDesktopObjectRecord> objectsAfter = desktopObjects(progsOs2);
+    ASSERT_EQ(objectsAfter.size(), objectsBefore.size());
+    for (qsizetype i = 0; i < objectsAfter.size(); ++i) {
+        if (objectsAfter[i].FileName != u"editor") {
+            EXPECT_EQ(objectsAfter[i], objectsBefore[i]) << objectsAfter[i].Caption.toStdString() << " changed";
+            continue;
+        }
+        const QRect place(objectsAfter[i].X, objectsAfter[i].Y, 32, 32);
+        EXPECT_TRUE(place.contains(target)) << "the Editor icon saved at " << place.x() << "," << place.y();
+        EXPECT_LT(pixelsOf(moved, place, kDesktopColour), 32 * 32 * 9 / 10) << "the saved place showed no icon";
+    }
+}
+
+TEST_F(WholeSession, EveryStepAsTheUserMeetsIt)
+{
+    if (const QString missing = SessionDriver::MissingTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    if (!session.SkipReason().isEmpty())
+        GTEST_SKIP() << session.SkipReason().toStdString();
+
+    static const Step steps[] = {
+        {"0 the home folder installed, the session started", "start", &WholeSession::installTheHomeFolder},
+        {"1 Sarnel's window, the desktop chosen", "desktop-chosen", &WholeSession::chooseTheDesktop},
+        {"2 the logon dialog", "logged-on", &WholeSession::logOn},
+        {"3 the logo window", "logo-ended", &WholeSession::endTheLogo},
+        {"4 the desktop window and its icons", "desktop", &WholeSession::checkTheDesktop},
+        {"5 the panel, started from the start-up folder", "panel", &WholeSession::checkThePanel},
+        {"6 dragging from the file manager onto the desktop and the bar", "dropped", &WholeSession::dragFromTheFileManager},
+        {"7 the desktop menu's shut-down command", "turned-off", &WholeSession::shutDownFromTheDesktopMenu},
+        {"8 an icon moved, then the session ended at logout", "ended", &WholeSession::endTheSessionAtLogout},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string("step ") + step.name);
+        (this->*step.run)();
+        session.Screenshot(QLatin1String(step.picture));
+        if (HasFailure()) {
+            std::cout << "WholeSession: stopped at step " << step.name << "; screenshots in "
+                      << session.ShotsFolder().toStdString() << std::endl;
+            return;
+        }
+    }
+}
+
+} // namespace
