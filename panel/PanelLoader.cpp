@@ -22,11 +22,6 @@ namespace tolvane {
 
 namespace {
 
-QString translated(const char* key, const QString& text)
-{
-    return qor::Translate(QLatin1String(key), text);
-}
-
 // A picture for a button of the panel menu. One that cannot be loaded (no such file, an
 // unknown extension, an empty key) leaves the button's picture as it was.
 bool loadPicture(const QString& os2Path, QImage* image)
@@ -43,11 +38,6 @@ bool loadPicture(const QString& os2Path, QImage* image)
 
 void TMainForm::LoadPanel()
 {
-    setWindowTitle(translated("qpCaption", QStringLiteral("Tolvane")));
-    DayNames = {translated("daySundayShort", QStringLiteral("Вск.")),    translated("dayMondayShort", QStringLiteral("Пон.")),
-                translated("dayTuesdayShort", QStringLiteral("Втр.")),   translated("dayWednesdayShort", QStringLiteral("Срд.")),
-                translated("dayThursdayShort", QStringLiteral("Чтв.")),  translated("dayFridayShort", QStringLiteral("Птн.")),
-                translated("daySaturdayShort", QStringLiteral("Суб."))};
     const struct {
         QAction* item;
         const char* key;
@@ -70,8 +60,48 @@ void TMainForm::LoadPanel()
         {mMoveRight, "qpmMoveRight", QStringLiteral("(->)  Переместить")},
         {mDelete, "qpmDelete", QStringLiteral("(><)  Удалить")},
     };
+    const struct {
+        qor::TExplorerButton* button;
+        const char* key;
+        QString text;
+        bool caption;
+    } buttons[] = {
+        {MMenu->bDisks, "qpDrives", QStringLiteral("Диски"), true},
+        {MMenu->bProgs, "qpProgs", QStringLiteral("Программы >"), true},
+        {MMenu->bFavor, "qpBookmarks", QStringLiteral("Закладки    >"), true},
+        {MMenu->bDocs, "qpDocs", QStringLiteral("Документы  >"), true},
+        {MMenu->bFind, "qpFind", QStringLiteral("Найти"), true},
+        {MMenu->bHelp, "qpHelp", QStringLiteral("Справка"), true},
+        {MMenu->bRun, "qpHint2", QStringLiteral("Запустить программу"), false},
+        {MMenu->bReboot, "qpHint3", QStringLiteral("Перезагрузка"), false},
+        {MMenu->bShutDown, "qpHint4", QStringLiteral("Выключить компьютер"), false},
+    };
+
+    // Every text of the bar and its menus from one reading of the language file.
+    QList<std::pair<QString, QString>> wanted = {
+        {QStringLiteral("qpCaption"), QStringLiteral("Tolvane")},
+        {QStringLiteral("qpHint1"), QStringLiteral("Нажмите кнопку для доступа к меню")},
+        {QStringLiteral("daySundayShort"), QStringLiteral("Вск.")},
+        {QStringLiteral("dayMondayShort"), QStringLiteral("Пон.")},
+        {QStringLiteral("dayTuesdayShort"), QStringLiteral("Втр.")},
+        {QStringLiteral("dayWednesdayShort"), QStringLiteral("Срд.")},
+        {QStringLiteral("dayThursdayShort"), QStringLiteral("Чтв.")},
+        {QStringLiteral("dayFridayShort"), QStringLiteral("Птн.")},
+        {QStringLiteral("daySaturdayShort"), QStringLiteral("Суб.")},
+    };
     for (const auto& i : items)
-        pm::SetMenuCaption(i.item, translated(i.key, i.text));
+        wanted.append({QLatin1String(i.key), i.text});
+    for (const auto& b : buttons)
+        wanted.append({QLatin1String(b.key), b.text});
+    const QStringList texts = qor::TranslateAll(wanted);
+    qsizetype next = 0;
+
+    setWindowTitle(texts.at(next++));
+    const QString mainHint = texts.at(next++);
+    for (QString& day : DayNames)
+        day = texts.at(next++);
+    for (const auto& i : items)
+        pm::SetMenuCaption(i.item, texts.at(next++));
 
     const QString pictures = ProgramFolder + QStringLiteral("Bitmaps\\Tolvane\\");
     freeProgramButtons();
@@ -96,29 +126,13 @@ void TMainForm::LoadPanel()
     }
 
     setMainIcon(pm::WinLoadFileIcon(pictures + look.MainIcon));
-    MainButton->setToolTip(translated("qpHint1", QStringLiteral("Нажмите кнопку для доступа к меню")));
+    MainButton->setToolTip(mainHint);
 
-    const struct {
-        qor::TExplorerButton* button;
-        const char* key;
-        QString text;
-        bool caption;
-    } buttons[] = {
-        {MMenu->bDisks, "qpDrives", QStringLiteral("Диски"), true},
-        {MMenu->bProgs, "qpProgs", QStringLiteral("Программы >"), true},
-        {MMenu->bFavor, "qpBookmarks", QStringLiteral("Закладки    >"), true},
-        {MMenu->bDocs, "qpDocs", QStringLiteral("Документы  >"), true},
-        {MMenu->bFind, "qpFind", QStringLiteral("Найти"), true},
-        {MMenu->bHelp, "qpHelp", QStringLiteral("Справка"), true},
-        {MMenu->bRun, "qpHint2", QStringLiteral("Запустить программу"), false},
-        {MMenu->bReboot, "qpHint3", QStringLiteral("Перезагрузка"), false},
-        {MMenu->bShutDown, "qpHint4", QStringLiteral("Выключить компьютер"), false},
-    };
     for (int i = 0; i < int(std::size(buttons)); ++i) {
         QImage picture;
         if (loadPicture(pictures + look.MenuPictures.at(i).File, &picture))
             buttons[i].button->SetGlyph(picture);
-        const QString text = translated(buttons[i].key, buttons[i].text);
+        const QString& text = texts.at(next++);
         if (buttons[i].caption)
             buttons[i].button->SetCaption(text);
         else
