@@ -27,16 +27,17 @@ void TMMenu::MainMenuOnCreate()
 {
     for (QVector<QAction*>& items : FolderMenuItems)
         items.clear();
-    for (const TFolderMenu menu : {TFolderMenu::Programs, TFolderMenu::Bookmarks, TFolderMenu::Documents})
-        BuildFolderMenu(qor::ReadConfigValue(QStringLiteral("general.cfg"), FolderMenuKey(menu)));
+    // The three keys read once for all three menus.
+    const TFolderMenuKeys keys = ReadFolderMenuKeys();
+    for (const QString& folder : {keys.Programs, keys.Bookmarks, keys.Documents})
+        BuildFolderMenu(folder, keys);
 }
 
-void TMMenu::BuildFolderMenu(const QString& Folder)
+void TMMenu::BuildFolderMenu(const QString& Folder, const TFolderMenuKeys& keys)
 {
     const QVector<TFolderMenuEntry> entries = ReadFolderMenu(MainForm->ProgramFolder + Folder);
     if (entries.isEmpty())
         return;
-    const TFolderMenuKeys keys = ReadFolderMenuKeys();
     QMenu* destination = nullptr;
     switch (FolderMenuOf(Folder, keys)) {
     case TFolderMenu::Programs:

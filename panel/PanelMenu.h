@@ -97,8 +97,9 @@ public:
     void bRebootOnClick();
     void bRefreshOnDblClick();
 
-    // Fills the pop-up menu that a folder key's value names (see FolderMenus.h).
-    void BuildFolderMenu(const QString& Folder);
+    // Fills the pop-up menu that a folder key's value names (see FolderMenus.h); keys are
+    // the three folder keys' values.
+    void BuildFolderMenu(const QString& Folder, const TFolderMenuKeys& keys);
     // The folder menus' items, each with the chosen item as sender.
     void MIPROGSONCLICK(QObject* Sender);
     void MIFAVORONCLICK(QObject* Sender);
