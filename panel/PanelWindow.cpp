@@ -303,9 +303,8 @@ void TMainForm::MainFormOnCloseQuery(bool& CanClose)
 
 void TMainForm::mReloadOnClick()
 {
-    freeProgramButtons();
+    // LoadPanel frees the program buttons and places the bar at its "bottom" itself.
     applyPanelSize();
-    move(x(), BarTop(pm::ScreenHeight(), height(), ReadBottomOffset()));
     LoadPanel();
     AdjustPanelWidth();
     layOutDrawers();
