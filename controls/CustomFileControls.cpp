@@ -131,7 +131,7 @@ void TCustomDirectoryListBox::ReadDirectoryNames()
     for (os2::APIRET rc = search.first(AddBackslash(m_directory) + QStringLiteral("*.*"), os2::FILE_DIRECTORY);
          rc == os2::NO_ERROR; rc = search.next()) {
         const os2::FileFindBuf& e = search.entry();
-        if ((e.attributes & os2::FILE_DIRECTORY) && e.name != u"." && e.name != u"..")
+        if ((e.attributes & os2::FILE_DIRECTORY) && !os2::IsDotEntry(e.name))
             folders.append(e.name);
     }
     search.close();

@@ -16,7 +16,7 @@ void beep()
 
 bool isFolderEntry(const os2::FileFindBuf& e)
 {
-    return (e.attributes & os2::FILE_DIRECTORY) && e.name != u"." && e.name != u"..";
+    return (e.attributes & os2::FILE_DIRECTORY) && !os2::IsDotEntry(e.name);
 }
 
 } // namespace

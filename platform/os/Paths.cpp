@@ -258,11 +258,8 @@ APIRET ChangeToDirectory(const QString& path)
 {
     if (path.isEmpty())
         return NO_ERROR;
-    if (IsAbsolutePath(path)) {
-        const char16_t letter = path.at(0).toUpper().unicode();
-        if (letter >= u'A' && letter <= u'Z')
-            DosSetDefaultDisk(ULONG(letter - u'A' + 1));
-    }
+    if (const ULONG drive = DriveNumber(path))
+        DosSetDefaultDisk(drive);
     return DosSetCurrentDir(path);
 }
 

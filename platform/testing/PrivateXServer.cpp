@@ -80,9 +80,15 @@ void PrivateXServer::startWindowManager()
 
 PrivateXServer::ProbeRun PrivateXServer::RunProbe(const QString& program, const QStringList& arguments, int timeoutMs) const
 {
+    return RunProbe(m_env, program, arguments, timeoutMs);
+}
+
+PrivateXServer::ProbeRun PrivateXServer::RunProbe(const QProcessEnvironment& environment, const QString& program,
+                                                  const QStringList& arguments, int timeoutMs) const
+{
     ProbeRun run;
     QProcess probe;
-    probe.setProcessEnvironment(m_env);
+    probe.setProcessEnvironment(environment);
     probe.setProcessChannelMode(QProcess::MergedChannels);
     probe.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, arguments);
     run.finished = probe.waitForFinished(timeoutMs);

@@ -43,8 +43,11 @@ public:
         int exitCode = -1;
         QString output;
     };
-    // Runs a program of the test's build folder to its end (standard output and error merged).
+    // Runs a program of the test's build folder to its end (standard output and error merged),
+    // in this server's environment or in one the test made from it.
     ProbeRun RunProbe(const QString& program, const QStringList& arguments = {}, int timeoutMs = 60000) const;
+    ProbeRun RunProbe(const QProcessEnvironment& environment, const QString& program,
+                      const QStringList& arguments = {}, int timeoutMs = 60000) const;
 
     // Runs a tool of the system (xdotool, xprop) on this server; its output, trimmed ("" when
     // it is not installed).

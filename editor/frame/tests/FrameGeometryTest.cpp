@@ -5,8 +5,7 @@
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/PrivateXServer.h"
 
-#include <QCoreApplication>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <gtest/gtest.h>
 
@@ -19,21 +18,18 @@ void PrintTo(const QRect& r, std::ostream* os)
 namespace {
 
 // Runs the probe once; the outer frame it reported under `what` ("start" or "placed").
-QRect RunProbe(const QProcessEnvironment& environment, const QStringList& arguments, const char* what)
+QRect RunProbe(const qor::testing::PrivateXServer& session, const QProcessEnvironment& environment,
+               const QStringList& arguments, const char* what)
 {
-    QProcess probe;
-    probe.setProcessEnvironment(environment);
-    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qor_editor_frame_probe"), arguments);
-    const bool finished = probe.waitForFinished(30000);
-    const QString output = QString::fromUtf8(probe.readAllStandardOutput());
-    qor::testing::StopProcess(probe);
-    EXPECT_TRUE(finished && probe.exitCode() == 0) << output.toStdString();
-    for (const QString& line : output.split(u'\n')) {
+    const qor::testing::PrivateXServer::ProbeRun run =
+        session.RunProbe(environment, QStringLiteral("qor_editor_frame_probe"), arguments, 30000);
+    EXPECT_TRUE(run.finished && run.exitCode == 0) << run.output.toStdString();
+    for (const QString& line : run.output.split(u'\n')) {
         const QStringList f = line.split(u' ');
         if (f.size() == 5 && f[0] == QLatin1String(what))
             return QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt());
     }
-    ADD_FAILURE() << "no " << what << " line in: " << output.toStdString();
+    ADD_FAILURE() << "no " << what << " line in: " << run.output.toStdString();
     return QRect();
 }
 
@@ -61,12 +57,12 @@ TEST(FrameGeometry, SettingsWrittenAtCloseGiveTheSameWindowAtTheNextStart)
     const QString folder = QStringLiteral("C:\\prog\\");
 
     // The user puts the frame somewhere and closes the editor.
-    const QRect placed = RunProbe(environment, {folder, "place", "200", "150", "600", "420"}, "placed");
+    const QRect placed = RunProbe(session, environment, {folder, "place", "200", "150", "600", "420"}, "placed");
     ASSERT_TRUE(placed.isValid());
     EXPECT_EQ(Stored(drive), placed);
     // Start after start, the frame comes back where it was and writes the same again.
     for (int start = 1; start <= 3; ++start) {
-        EXPECT_EQ(RunProbe(environment, {folder}, "start"), placed) << "start " << start;
+        EXPECT_EQ(RunProbe(session, environment, {folder}, "start"), placed) << "start " << start;
         EXPECT_EQ(Stored(drive), placed) << "start " << start;
     }
 }
