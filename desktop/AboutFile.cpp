@@ -65,12 +65,12 @@ QStringList AboutFileLines(const TSystemFacts& facts)
 
 TAboutFile::TAboutFile(const QString& programFolder, const QStringList& lines)
 {
-    const QByteArray text = os2::JoinLinesCrLf(lines);
     const QString path = programFolder + QStringLiteral("~ABOUT");
     if (os2::WriteTextLines(path, lines) == os2::NO_ERROR) {
         m_path = path;
         return;
     }
+    const QByteArray text = os2::JoinLinesCrLf(lines);
     os2::PrivateTempFile file;
     if (os2::CreatePrivateTempFile(QStringLiteral("~ABOUT-XXXXXX"), &file) != os2::NO_ERROR)
         return;

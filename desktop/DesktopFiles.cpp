@@ -72,16 +72,11 @@ ReadResult ReadDesktopFile(const QString& os2Path, QByteArray* bytes)
 
 QStringList SplitTextLines(const QString& text, int limit)
 {
-    os2::TextLineReader::Options options;
-    options.lineEnd = os2::TextLineReader::LineEnd::CrLfIsOne;
-    options.longLine = limit > 0 ? os2::TextLineReader::LongLine::Cut : os2::TextLineReader::LongLine::Keep;
-    options.limit = limit > 0 ? limit : 255;
-    os2::TextLineReader reader(options);
-    reader.setData(text.toUtf8());
-    QStringList lines;
-    QString line;
-    while (reader.readLine(&line))
-        lines << line;
+    QStringList lines = os2::SplitLines(text);
+    if (limit > 0) {
+        for (QString& line : lines)
+            line = os2::LimitChars(line, limit);
+    }
     return lines;
 }
 

@@ -74,11 +74,13 @@ void TMainForm::LoadDesktopObjects(TIconReader reader)
     const ReadResult result = ReadDesktopObjects(DesktopObjectsPath(m_programFolder), &file);
     m_objectsUnreadable = result == ReadResult::Unreadable;
     m_objectsEncoding = file.encoding;
+    // The icon size once for the whole table: each look-up reads wex.cfg.
+    const int side = IconSide(DesktopIconSize());
     for (const TDesktopObjectLines& lines : file.objects)
-        AddDesktopObject(RecordFromLines(lines), reader);
+        AddDesktopObject(RecordFromLines(lines), reader, side);
 }
 
-TDesktopObject& TMainForm::AddDesktopObject(const TDesktopObjectRecord& record, TIconReader reader)
+TDesktopObject& TMainForm::AddDesktopObject(const TDesktopObjectRecord& record, TIconReader reader, int side)
 {
     TDesktopObject object;
     object.Icon = new TDImage(this);
@@ -93,7 +95,6 @@ TDesktopObject& TMainForm::AddDesktopObject(const TDesktopObjectRecord& record, 
     object.CaptionLabel->setText(record.Caption);
     object.IconPath = record.IconPath;
     object.Icon->Picture = LoadIconPicture(record.IconPath, reader);
-    const int side = IconSide(DesktopIconSize());
     object.Icon->setGeometry(record.X, record.Y, side, side);
     object.FileName = record.FileName;
     object.WorkFolder = record.WorkFolder;
@@ -153,7 +154,7 @@ bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* m
         pm::MessageBox(translated("wexObjectNotWritten", "Объект не записан в файл") + u'\n' + path + u'\n'
                            + translated("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
                        pm::mtError, pm::mbOkButton, owner);
-    AddDesktopObject(RecordFromLines(lines), TIconReader::IconImage);
+    AddDesktopObject(RecordFromLines(lines), TIconReader::IconImage, IconSide(DesktopIconSize()));
     return true;
 }
 

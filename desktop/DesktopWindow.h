@@ -156,8 +156,9 @@ public:
     void LoadDesktopObjects(TIconReader reader);
     // Rewrites desktop.progs from the table; the result of the write.
     os2::APIRET SaveDesktopObjects();
-    // Builds object ObjectCount() + 1 from a record: icon, picture, caption under it.
-    TDesktopObject& AddDesktopObject(const TDesktopObjectRecord& record, TIconReader reader);
+    // Builds object ObjectCount() + 1 from a record: icon (`side` pixels square), picture,
+    // caption under it.
+    TDesktopObject& AddDesktopObject(const TDesktopObjectRecord& record, TIconReader reader, int side);
     // A new object of the drop and the new-object dialog: appends its nine lines to
     // desktop.progs and builds it. A line with a line break builds and appends nothing and
     // names the field in a message; a file that cannot be written is reported and the
