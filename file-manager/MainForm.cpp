@@ -8,6 +8,7 @@
 
 #include "controls/CustomFileControls.h"
 #include "controls/ListBox.h"
+#include "controls/PathTokens.h"
 #include "controls/XplorBtn.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/PmFonts.h"
@@ -33,16 +34,11 @@ constexpr int DesignClientHeight = 413;
 constexpr int NarrowWidth = 450;
 constexpr int PanelWidth = 230;
 
-QString WithBackslash(const QString& folder)
-{
-    return folder.endsWith(u'\\') ? folder : folder + u'\\';
-}
-
 } // namespace
 
 TMainForm::TMainForm(const QString& programFolder, const QStringList& arguments)
     : pm::TForm(nullptr)
-    , m_programFolder(WithBackslash(programFolder.isEmpty() ? os2::ProgramFolder() : programFolder))
+    , m_programFolder(qor::AddBackslash(programFolder.isEmpty() ? os2::ProgramFolder() : programFolder))
     , m_arguments(arguments)
 {
     MainForm = this;

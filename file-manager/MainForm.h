@@ -429,7 +429,6 @@ private:
     void LayOutClient();
 
     // Each concern's setup: enables its commands (in its own file).
-    void PrepareStarter();
     void PrepareOpening();
     void PrepareQuickLists();
     void PrepareHelp();

@@ -107,19 +107,16 @@ void TMainForm::BuildMenus()
 {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    auto top = [&](const char* key, const char* caption, const char* name) {
-        QMenu* menu = Submenu(this, nullptr, name);
-        MainMenu1->addMenu(menu);
-        const QString text = QString::fromUtf8(caption);
-        pm::SetMenuCaption(menu->menuAction(), text);
-        m_captions.append({menu->menuAction(), QLatin1String(key), text});
-        return menu;
-    };
     auto sub = [&](QMenu* parent, const char* key, const char* caption, const char* name) {
         QMenu* menu = Submenu(this, parent, name);
         const QString text = QString::fromUtf8(caption);
         pm::SetMenuCaption(menu->menuAction(), text);
         m_captions.append({menu->menuAction(), QLatin1String(key), text});
+        return menu;
+    };
+    auto top = [&](const char* key, const char* caption, const char* name) {
+        QMenu* menu = sub(nullptr, key, caption, name);
+        MainMenu1->addMenu(menu);
         return menu;
     };
     auto checkable = [](QAction* item, bool checked) {

@@ -11,6 +11,7 @@
 #include "file-manager/LibraryImports.h"
 
 #include "controls/ListBox.h"
+#include "controls/PathTokens.h"
 #include "controls/XplorBtn.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/os/Sessions.h"
@@ -83,7 +84,7 @@ void TMainForm::CopyOrMove(const QString& Op, const QString& Title)
     const QString answer = QorChooseDirDialog(Title, Tr("dlgChooseDest", "Choose destination folder:"));
     if (!answer.isEmpty()) {
         // A chosen drive root ends with "\" already.
-        JobDestination = answer.endsWith(u'\\') ? answer : answer + u'\\';
+        JobDestination = qor::AddBackslash(answer);
         RunSingleOrCaseJob(Op, Title);
     }
     activateWindow();

@@ -88,10 +88,10 @@ void TMainForm::ApplyTheme()
     const QString themeFile = ThemeFilePath(ThemeName);
     if (!themeFile.isEmpty() && os2::IsPresent(themeFile)) {
         auto colour = [&](const char* key) { return pm::TColor(ReadThemeLong(ThemeName, QLatin1String(key))); };
-        pm::SetColor(this, colour("ToolbarColor"));
+        const pm::TColor bar = colour("ToolbarColor");
+        pm::SetColor(this, bar);
         pm::SetColor(vFiles, colour("FileListColor"));
         pm::SetPenColor(vFiles, colour("FileListTextColor"));
-        const pm::TColor bar = colour("ToolbarColor");
         const pm::TColor barText = colour("ToolbarTextColor");
         for (QWidget* part : {static_cast<QWidget*>(ToolBar1), static_cast<QWidget*>(ToolBar2)})
             pm::SetColor(part, bar);

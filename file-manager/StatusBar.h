@@ -15,7 +15,6 @@ public:
     TStatusBar(const QVector<int>& widths, QWidget* parent = nullptr);
     ~TStatusBar() override;
 
-    int PanelCount() const { return int(m_panels.size()); }
     QLabel* Panel(int index) const { return m_panels.value(index); }
     QString PanelText(int index) const;
     // Nothing for a panel that is not there.
