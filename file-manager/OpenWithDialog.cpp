@@ -144,11 +144,18 @@ void TTypesForm::TypesFormOnShow()
     ChosenProgram.clear();
     setWindowTitle(MainForm->MenuCaption(MainForm->mEditAssoc) + QStringLiteral(" \"") + AssocExtension + u'"');
     pm::SetColor(this, pm::ColorOf(MainForm));
-    Label1->setText(qor::Translate(QStringLiteral("dlgEditAssoc1"),
-                                   QStringLiteral("Choose program to open selected data file from the list below")));
-    bOther->setText(qor::Translate(QStringLiteral("dlgEditAssoc2"), QStringLiteral("Other program...")));
-    bOK->setText(qor::Translate(QStringLiteral("dlgOkButton"), QStringLiteral("OK")));
-    bCancel->setText(qor::Translate(QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена")));
+    // The captions from one reading of the language files.
+    const QStringList captions = qor::TranslateAll({
+        {QStringLiteral("dlgEditAssoc1"),
+         QStringLiteral("Choose program to open selected data file from the list below")},
+        {QStringLiteral("dlgEditAssoc2"), QStringLiteral("Other program...")},
+        {QStringLiteral("dlgOkButton"), QStringLiteral("OK")},
+        {QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена")},
+    });
+    Label1->setText(captions[0]);
+    bOther->setText(captions[1]);
+    bOK->setText(captions[2]);
+    bCancel->setText(captions[3]);
 
     const int32_t selected = MainForm->vFiles->GetItemIndex();
     ItemIcon = selected >= 0 ? MainForm->vFiles->GetItem(selected)->Icon : pm::NULLHANDLE;
