@@ -1,5 +1,6 @@
 #include "file-manager/OpenWithDialog.h"
 
+#include "file-manager/DialogParts.h"
 #include "file-manager/MainForm.h"
 #include "file-manager/QuickListFiles.h"
 
@@ -157,8 +158,7 @@ void TTypesForm::TypesFormOnShow()
     bOK->setText(captions[2]);
     bCancel->setText(captions[3]);
 
-    const int32_t selected = MainForm->vFiles->GetItemIndex();
-    ItemIcon = selected >= 0 ? MainForm->vFiles->GetItem(selected)->Icon : pm::NULLHANDLE;
+    ItemIcon = CurrentItemIcon();
     pBox->update();
 
     // Rebuilt at every showing: what "Other program..." added last time is gone.
@@ -206,8 +206,7 @@ void TTypesForm::pBoxOnPaint()
 {
     QPainter painter(pBox);
     pm::TCanvas canvas(painter, pBox);
-    canvas.FillRect(pm::ClientRect(pBox), pm::ColorOf(Panel1));
-    pm::WinDrawPointer(canvas, 0, 0, ItemIcon, pm::DP_NORMAL);
+    PaintItemIcon(canvas, pBox, pm::ColorOf(Panel1), ItemIcon);
 }
 
 } // namespace brenvik
