@@ -1,7 +1,6 @@
 #include "file-manager/DrivePropertiesDialog.h"
 
 #include "file-manager/FolderListing.h"
-#include "file-manager/MainForm.h"
 
 #include "linked-dialogs/QordlgsFrame.h"
 #include "platform/pm/Placement.h"
@@ -12,6 +11,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace brenvik {
 
