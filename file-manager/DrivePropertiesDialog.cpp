@@ -1,7 +1,6 @@
 #include "file-manager/DrivePropertiesDialog.h"
 
 #include "file-manager/FolderListing.h"
-#include "file-manager/MainForm.h"
 
 #include "linked-dialogs/QordlgsFrame.h"
 #include "platform/pm/Placement.h"
@@ -12,6 +11,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace brenvik {
 
@@ -113,10 +113,17 @@ void TPropForm2::FillForDrive(const QString& name, int drive)
     LName->setText(name);
     TotalKB = DriveSizeKB(drive);
     FreeKB = DriveFreeKB(drive);
-    const QString kb = u' ' + T("statusKBytes", "КБ");
-    LSize->setText(T("dlgPropertiesSize", "Size:"));
-    LUsed->setText(T("dlgPropertiesUsed", "Used:"));
-    LFree->setText(T("dlgPropertiesFree", "Free:"));
+    // The captions from one reading of the language files.
+    const QStringList captions = qor::TranslateAll({
+        {QStringLiteral("statusKBytes"), QStringLiteral("КБ")},
+        {QStringLiteral("dlgPropertiesSize"), QStringLiteral("Size:")},
+        {QStringLiteral("dlgPropertiesUsed"), QStringLiteral("Used:")},
+        {QStringLiteral("dlgPropertiesFree"), QStringLiteral("Free:")},
+    });
+    const QString kb = u' ' + captions[0];
+    LSize->setText(captions[1]);
+    LUsed->setText(captions[2]);
+    LFree->setText(captions[3]);
     LSize1->setText(QString::number(TotalKB) + kb);
     LUsed1->setText(QString::number(TotalKB - FreeKB) + kb);
     LFree1->setText(QString::number(FreeKB) + kb);

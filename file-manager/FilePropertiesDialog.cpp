@@ -37,7 +37,17 @@ TPropForm::TPropForm(QWidget* owner) : pm::TForm(owner)
     setObjectName(QStringLiteral("PropForm"));
     SetTextFit(true);
     MakePropertiesFrame(this, 320, 308);
-    setWindowTitle(T("popupmenuProperies", "Свойства"));
+    // Captions translated once, when the dialog is made, from one reading of the files.
+    const QStringList captions = qor::TranslateAll({
+        {QStringLiteral("popupmenuProperies"), QStringLiteral("Свойства")},
+        {QStringLiteral("dlgPropertiesSystem"), QStringLiteral("Системный")},
+        {QStringLiteral("dlgPropertiesReadonly"), QStringLiteral("Только чтение")},
+        {QStringLiteral("dlgPropertiesHidden"), QStringLiteral("Скрытый")},
+        {QStringLiteral("dlgPropertiesArchive"), QStringLiteral("Архивный")},
+        {QStringLiteral("dlgOkButton"), QStringLiteral("ОК")},
+        {QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена")},
+    });
+    setWindowTitle(captions[0]);
 
     pBox = new TPaintBox(this);
     pBox->setObjectName(QStringLiteral("pBox"));
@@ -61,16 +71,15 @@ TPropForm::TPropForm(QWidget* owner) : pm::TForm(owner)
     LProg->setWordWrap(true);
     Bevel3 = PlaceLine(this, "Bevel3", 70, 107);
 
-    // Captions translated once, when the dialog is made.
-    chSystem = PlaceCheckBox(this, T("dlgPropertiesSystem", "Системный"), "chSystem", 95, 78, 99);
-    chReadOnly = PlaceCheckBox(this, T("dlgPropertiesReadonly", "Только чтение"), "chReadOnly", 200, 78, 112);
-    chHidden = PlaceCheckBox(this, T("dlgPropertiesHidden", "Скрытый"), "chHidden", 95, 53, 99);
-    chArchiv = PlaceCheckBox(this, T("dlgPropertiesArchive", "Архивный"), "chArchiv", 200, 53, 99);
+    chSystem = PlaceCheckBox(this, captions[1], "chSystem", 95, 78, 99);
+    chReadOnly = PlaceCheckBox(this, captions[2], "chReadOnly", 200, 78, 112);
+    chHidden = PlaceCheckBox(this, captions[3], "chHidden", 95, 53, 99);
+    chArchiv = PlaceCheckBox(this, captions[4], "chArchiv", 200, 53, 99);
     for (QCheckBox* fixed : {chSystem, chHidden, chArchiv})
         fixed->setEnabled(false);
 
-    btnOK = PlaceButton(this, T("dlgOkButton", "ОК"), "btnOK", 119, 12, 90, 26);
-    btnCancel = PlaceButton(this, T("dlgCancelButton", "Отмена"), "btnCancel", 214, 12, 90, 26);
+    btnOK = PlaceButton(this, captions[5], "btnOK", 119, 12, 90, 26);
+    btnCancel = PlaceButton(this, captions[6], "btnCancel", 214, 12, 90, 26);
     SetCancelButton(btnCancel);
     SetDefaultButton(btnCancel);
     connect(btnOK, &QPushButton::clicked, this, &TPropForm::OkOnClick);

@@ -1,5 +1,6 @@
 #include "file-manager/OpenWithDialog.h"
 
+#include "file-manager/DialogParts.h"
 #include "file-manager/MainForm.h"
 #include "file-manager/QuickListFiles.h"
 
@@ -144,14 +145,20 @@ void TTypesForm::TypesFormOnShow()
     ChosenProgram.clear();
     setWindowTitle(MainForm->MenuCaption(MainForm->mEditAssoc) + QStringLiteral(" \"") + AssocExtension + u'"');
     pm::SetColor(this, pm::ColorOf(MainForm));
-    Label1->setText(qor::Translate(QStringLiteral("dlgEditAssoc1"),
-                                   QStringLiteral("Choose program to open selected data file from the list below")));
-    bOther->setText(qor::Translate(QStringLiteral("dlgEditAssoc2"), QStringLiteral("Other program...")));
-    bOK->setText(qor::Translate(QStringLiteral("dlgOkButton"), QStringLiteral("OK")));
-    bCancel->setText(qor::Translate(QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена")));
+    // The captions from one reading of the language files.
+    const QStringList captions = qor::TranslateAll({
+        {QStringLiteral("dlgEditAssoc1"),
+         QStringLiteral("Choose program to open selected data file from the list below")},
+        {QStringLiteral("dlgEditAssoc2"), QStringLiteral("Other program...")},
+        {QStringLiteral("dlgOkButton"), QStringLiteral("OK")},
+        {QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена")},
+    });
+    Label1->setText(captions[0]);
+    bOther->setText(captions[1]);
+    bOK->setText(captions[2]);
+    bCancel->setText(captions[3]);
 
-    const int32_t selected = MainForm->vFiles->GetItemIndex();
-    ItemIcon = selected >= 0 ? MainForm->vFiles->GetItem(selected)->Icon : pm::NULLHANDLE;
+    ItemIcon = CurrentItemIcon();
     pBox->update();
 
     // Rebuilt at every showing: what "Other program..." added last time is gone.
@@ -199,8 +206,7 @@ void TTypesForm::pBoxOnPaint()
 {
     QPainter painter(pBox);
     pm::TCanvas canvas(painter, pBox);
-    canvas.FillRect(pm::ClientRect(pBox), pm::ColorOf(Panel1));
-    pm::WinDrawPointer(canvas, 0, 0, ItemIcon, pm::DP_NORMAL);
+    PaintItemIcon(canvas, pBox, pm::ColorOf(Panel1), ItemIcon);
 }
 
 } // namespace brenvik

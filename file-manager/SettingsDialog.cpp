@@ -159,15 +159,25 @@ void TThemeForm::showEvent(QShowEvent* event)
 
 void TThemeForm::ThemeFormOnShow()
 {
-    setWindowTitle(qor::Translate(QStringLiteral("menuConfigQOR"), QStringLiteral("Настройка")));
-    Label1->setText(qor::Translate(QStringLiteral("qorBrenvik"), QStringLiteral("Бренвик")));
-    Label2->setText(qor::Translate(QStringLiteral("bkChooseTheme"), QStringLiteral("Выбеpите тему офоpмления")));
-    Label3->setText(qor::Translate(QStringLiteral("bkChooseITheme"), QStringLiteral("Выбеpите тему пиктогpамм")));
-    Label4->setText(qor::Translate(QStringLiteral("bkTextEditor"), QStringLiteral("Текстовый pедактоp")));
-    Label5->setText(
-        qor::Translate(QStringLiteral("pFinderInfo2"), QStringLiteral("Утилита для поиска файлов и папок")));
-    bOK->setText(qor::Translate(QStringLiteral("dlgOkButton"), QStringLiteral("OK")));
-    bCancel->setText(qor::Translate(QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена")));
+    // The captions from one reading of the language files.
+    const QStringList captions = qor::TranslateAll({
+        {QStringLiteral("menuConfigQOR"), QStringLiteral("Настройка")},
+        {QStringLiteral("qorBrenvik"), QStringLiteral("Бренвик")},
+        {QStringLiteral("bkChooseTheme"), QStringLiteral("Выбеpите тему офоpмления")},
+        {QStringLiteral("bkChooseITheme"), QStringLiteral("Выбеpите тему пиктогpамм")},
+        {QStringLiteral("bkTextEditor"), QStringLiteral("Текстовый pедактоp")},
+        {QStringLiteral("pFinderInfo2"), QStringLiteral("Утилита для поиска файлов и папок")},
+        {QStringLiteral("dlgOkButton"), QStringLiteral("OK")},
+        {QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена")},
+    });
+    setWindowTitle(captions[0]);
+    Label1->setText(captions[1]);
+    Label2->setText(captions[2]);
+    Label3->setText(captions[3]);
+    Label4->setText(captions[4]);
+    Label5->setText(captions[5]);
+    bOK->setText(captions[6]);
+    bCancel->setText(captions[7]);
 
     TMainForm* main = MainForm;
     if (main) {

@@ -54,18 +54,26 @@ TPropForm3::TPropForm3(QWidget* owner) : pm::TForm(owner)
     LDir = PlaceLabel(this, QStringLiteral("LDir"), "LDir", 80, 241, 230, 30);
     LDir->setWordWrap(true);
     Bevel2 = PlaceLine(this, "Bevel2", 70, 223);
-    // Captions translated once, when the dialog is made.
-    LData = PlaceLabel(this, T("dlgShortcutData", "Target object data"), "LData", 80, 195);
-    LFName = PlaceLabel(this, T("dlgShortcutName", "Name"), "LFName", 80, 168, 50);
+    // Captions translated once, when the dialog is made, from one reading of the files.
+    const QStringList captions = qor::TranslateAll({
+        {QStringLiteral("dlgShortcutData"), QStringLiteral("Target object data")},
+        {QStringLiteral("dlgShortcutName"), QStringLiteral("Name")},
+        {QStringLiteral("dlgShortcutPath"), QStringLiteral("Work directory")},
+        {QStringLiteral("dlgShortcutParams"), QStringLiteral("Parameters")},
+        {QStringLiteral("dlgOkButton"), QStringLiteral("ОК")},
+        {QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена")},
+    });
+    LData = PlaceLabel(this, captions[0], "LData", 80, 195);
+    LFName = PlaceLabel(this, captions[1], "LFName", 80, 168, 50);
     edName = PlaceEdit(this, "edName", 135, 167, 170);
-    LFPath = PlaceLabel(this, T("dlgShortcutPath", "Work directory"), "LFPath", 80, 142);
+    LFPath = PlaceLabel(this, captions[2], "LFPath", 80, 142);
     edPath = PlaceEdit(this, "edPath", 80, 116, 190);
     bChoose = PlaceButton(this, QStringLiteral("..."), "bChoose", 280, 114, 26, 22);
-    LFParam = PlaceLabel(this, T("dlgShortcutParams", "Parameters"), "LFParam", 80, 85, 80);
+    LFParam = PlaceLabel(this, captions[3], "LFParam", 80, 85, 80);
     edParams = PlaceEdit(this, "edParams", 165, 82, 140);
     Bevel3 = PlaceLine(this, "Bevel3", 70, 58);
-    btnOK = PlaceButton(this, T("dlgOkButton", "ОК"), "btnOK", 120, 12, 90, 26);
-    btnCancel = PlaceButton(this, T("dlgCancelButton", "Отмена"), "btnCancel", 215, 12, 90, 26);
+    btnOK = PlaceButton(this, captions[4], "btnOK", 120, 12, 90, 26);
+    btnCancel = PlaceButton(this, captions[5], "btnCancel", 215, 12, 90, 26);
     // OK ends the dialog itself, once the file is written.
     SetButtonModalResult(btnCancel, pm::cmCancel);
     SetCancelButton(btnCancel);

@@ -59,45 +59,28 @@ bool Inside(const QString& inner, const QString& outer)
     return in == out || in.startsWith(out.endsWith(u'\\') ? out : out + u'\\') || os2::IsWithinFolder(inner, outer);
 }
 
-QString Tr(const char* key, const char* text)
-{
-    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
-}
-
 } // namespace
 
-QString FailureText(const TFailure& failure)
+QStringList FailureReasonTexts()
 {
-    QString why;
-    switch (failure.Reason) {
-    case TFailure::NotFound:
-        why = Tr("sorvakNotFound", "не найдено");
-        break;
-    case TFailure::NotAFile:
-        why = Tr("sorvakNotAFile", "это папка, а не файл");
-        break;
-    case TFailure::NotAFolder:
-        why = Tr("sorvakNotAFolder", "это не папка");
-        break;
-    case TFailure::Exists:
-        why = Tr("sorvakExists", "уже существует и не заменён");
-        break;
-    case TFailure::OntoItself:
-        why = Tr("sorvakOntoItself", "файл нельзя копировать на него самого");
-        break;
-    case TFailure::IntoItself:
-        why = Tr("sorvakIntoItself", "папку нельзя поместить в неё саму");
-        break;
-    case TFailure::NotWhole:
-        why = Tr("sorvakNotWhole", "папка скопирована не целиком");
-        break;
-    case TFailure::NotEmptied:
-        why = Tr("sorvakNotEmptied", "папка не пуста и не удалена");
-        break;
-    case TFailure::Failed:
-        why = Tr("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(failure.Code);
-        break;
-    }
+    return qor::TranslateAll({
+        {QStringLiteral("sorvakNotFound"), QStringLiteral("не найдено")},
+        {QStringLiteral("sorvakNotAFile"), QStringLiteral("это папка, а не файл")},
+        {QStringLiteral("sorvakNotAFolder"), QStringLiteral("это не папка")},
+        {QStringLiteral("sorvakExists"), QStringLiteral("уже существует и не заменён")},
+        {QStringLiteral("sorvakOntoItself"), QStringLiteral("файл нельзя копировать на него самого")},
+        {QStringLiteral("sorvakIntoItself"), QStringLiteral("папку нельзя поместить в неё саму")},
+        {QStringLiteral("sorvakNotWhole"), QStringLiteral("папка скопирована не целиком")},
+        {QStringLiteral("sorvakNotEmptied"), QStringLiteral("папка не пуста и не удалена")},
+        {QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:")},
+    });
+}
+
+QString FailureText(const TFailure& failure, const QStringList& reasons)
+{
+    QString why = reasons.at(failure.Reason);
+    if (failure.Reason == TFailure::Failed)
+        why += u' ' + QString::number(failure.Code);
     return failure.Path + QStringLiteral(": ") + why;
 }
 

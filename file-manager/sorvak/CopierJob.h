@@ -41,8 +41,12 @@ struct TFailure {
     os2::APIRET Code = 0;
 };
 
-// The failure as the report shows it: the path, then why.
-QString FailureText(const TFailure& failure);
+// The texts of the failures' reasons, in TReason's order (Failed's before its code), from
+// one reading of the language files.
+QStringList FailureReasonTexts();
+// The failure as the report shows it: the path, then why, from `reasons` as
+// FailureReasonTexts gives them.
+QString FailureText(const TFailure& failure, const QStringList& reasons);
 
 class TCopier {
 public:

@@ -125,8 +125,11 @@ TReportWindow::TReportWindow(const QString& title, const QStringList& lines, QWi
 QStringList ReportLines(const TCopier& copier, bool stopped)
 {
     QStringList lines;
-    for (const TFailure& failure : copier.Failures())
-        lines.append(FailureText(failure));
+    if (!copier.Failures().isEmpty()) {
+        const QStringList reasons = FailureReasonTexts();
+        for (const TFailure& failure : copier.Failures())
+            lines.append(FailureText(failure, reasons));
+    }
     if (stopped)
         lines.append(Tr("sorvakStopped", "Остановлено: остальное не выполнено"));
     return lines;
