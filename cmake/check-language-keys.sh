@@ -4,7 +4,8 @@
 #
 #   cmake/check-language-keys.sh [ROOT]
 #
-# Keys are read from the calls: a key written in the call itself, and, in a file that passes
+# Keys are read from the calls: a key written in the call itself, each key of a TranslateAll
+# list written in the call ({key, default} pairs), and, in a file that passes
 # keys from a table or a helper of its own, every plain key literal followed by its default
 # in that file ("dlgOkButton", u"OK"). Tests are left out. Prints each missing key as
 # "file:line: key "K" is missing from NAME.nls" and exits 1 when there is one.
@@ -44,6 +45,12 @@ find . -path ./build -prune -o -path './.*' -prune -o -path '*/tests' -prune -o 
         next if substr($text, $at - 1, 1) eq ")"; # the declaration of a parameter list: none here
         if (substr($text, $at) =~ /\A$lit/) {
           push @found, [$1, $at];
+        } elsif (substr($text, $at) =~ /\A\{(.*?)\}\s*\)/s) {
+          # TranslateAll({{key, default}, ...}): the first literal of each pair.
+          my ($list, $start) = ($1, $at + 1);
+          while ($list =~ /\{\s*$lit\s*,/g) {
+            push @found, [$1, $start + pos($list)];
+          }
         } else {
           $indirect = 1;
         }
