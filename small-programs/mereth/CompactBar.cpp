@@ -96,10 +96,7 @@ TShortForm::TShortForm(TFullForm& fullForm) : m_full(fullForm)
     }
 
     // Enter in the word field presses this button; it lies outside the bar.
-    bGo = new QPushButton(QStringLiteral("..."), this);
-    bGo->setObjectName(QStringLiteral("bGo"));
-    bGo->setGeometry(-100, -100, 20, 20);
-    bGo->setFocusPolicy(Qt::NoFocus);
+    bGo = NewEnterButton(this, "bGo");
 
     pMenu = new QMenu(this);
     pMenu->setObjectName(QStringLiteral("pMenu"));

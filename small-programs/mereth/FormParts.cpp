@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 
 namespace mereth {
 
@@ -28,6 +29,15 @@ qor::TExplorerButton* NewExplorerButton(QWidget* parent, const char* name, const
     pm::SetBoundsLeftTop(button, bounds.left(), bounds.top(), bounds.width(), bounds.height());
     button->setToolTip(hint);
     button->SetGlyph(Picture(picture));
+    return button;
+}
+
+QPushButton* NewEnterButton(QWidget* parent, const char* name)
+{
+    auto* button = new QPushButton(QStringLiteral("..."), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(-100, -100, 20, 20);
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 

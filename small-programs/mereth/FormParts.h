@@ -1,6 +1,6 @@
 #pragma once
-// What the dictionary's two windows build alike: pop-up menu items, the flat buttons, and
-// the blue frames around their fields.
+// What the dictionary's two windows build alike: pop-up menu items, the flat buttons, the
+// hidden button Enter presses, and the blue frames around their fields.
 
 #include "small-programs/mereth/Pictures.h"
 
@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QPushButton;
 class QWidget;
 
 namespace qor {
@@ -23,6 +24,9 @@ QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, bool
 // A flat button placed by its left and top edges, with its picture and hint.
 qor::TExplorerButton* NewExplorerButton(QWidget* parent, const char* name, const QRect& bounds, const QString& hint,
                                         TPicture picture);
+
+// The button Enter in the word field presses: outside the window, never focused.
+QPushButton* NewEnterButton(QWidget* parent, const char* name);
 
 // Draws a one-pixel frame in the windows' blue (colour 255) just outside `inner`.
 void DrawBlueFrame(QWidget* window, const QRect& inner);

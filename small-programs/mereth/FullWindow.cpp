@@ -119,10 +119,7 @@ TFullForm::TFullForm(const QString& programFolder)
             [this](const QPoint& at) { pMenu2->popup(mRu->viewport()->mapToGlobal(at)); });
 
     // Enter in the word box presses this button; it lies outside the window.
-    bGo1 = new QPushButton(QStringLiteral("..."), this);
-    bGo1->setObjectName(QStringLiteral("bGo1"));
-    bGo1->setGeometry(-100, -100, 20, 20);
-    bGo1->setFocusPolicy(Qt::NoFocus);
+    bGo1 = NewEnterButton(this, "bGo1");
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

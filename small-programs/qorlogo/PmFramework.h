@@ -7,6 +7,8 @@
 // Windows are made in two steps, as objects of the framework are: construct, then Init,
 // which creates the platform window (WM_CREATE reaches WndProc) and calls the virtual Setup.
 
+#include "platform/os/Os2Types.h"
+
 #include <QGuiApplication>
 #include <QRasterWindow>
 #include <QSize>
@@ -18,7 +20,7 @@
 
 namespace qorlogo {
 
-using ULONG = uint32_t;
+using os2::ULONG;
 using MPARAM = void*;
 using MRESULT = intptr_t;
 

@@ -212,13 +212,7 @@ QStringList SessionDriver::WindowsOf(const QString& program) const
 
 QString SessionDriver::WaitForWindow(const QString& namePattern, int timeoutMs) const
 {
-    QString found;
-    WaitUntil([&] {
-        const QStringList windows = WindowsNamed(namePattern);
-        found = windows.isEmpty() ? QString() : windows.first();
-        return !found.isEmpty();
-    }, timeoutMs);
-    return found;
+    return m_server.WaitForWindow(namePattern, timeoutMs);
 }
 
 QString SessionDriver::WaitForWindowOf(const QString& program, const QStringList& known, int timeoutMs) const

@@ -3,28 +3,12 @@
 #include "platform/testing/PrivateXServer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using qor::testing::PrivateXServer;
 using qor::testing::StopProcess;
-
-namespace {
-
-QString output(const QStringList& command, const QProcessEnvironment& env)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(command.first(), command.mid(1));
-    if (!process.waitForFinished(10000))
-        return QString();
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
 
 TEST(LogoWindowX11, FloatsCentredOnTopInTheTaskListUntilTheLeftButton)
 {
@@ -44,25 +28,25 @@ TEST(LogoWindowX11, FloatsCentredOnTopInTheTaskListUntilTheLeftButton)
         ~Stop() { StopProcess(p); }
     } stop{logo};
 
-    QString window;
-    QElapsedTimer timer;
-    timer.start();
-    while ((window = output({"xdotool", "search", "--onlyvisible", "--name", "^QOR logo$"}, env)).isEmpty()) {
-        ASSERT_LT(timer.elapsed(), 20000) << "the logo did not come up";
-        QThread::msleep(100);
-    }
-    const QString state = output({"xprop", "-id", window, "_NET_WM_STATE"}, env);
+    const QString window = server.WaitForWindow(QStringLiteral("^QOR logo$"), 20000);
+    ASSERT_FALSE(window.isEmpty()) << "the logo did not come up";
+    const QString state =
+        server.RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();
     EXPECT_FALSE(state.contains(QStringLiteral("SKIP_TASKBAR"))) << state.toStdString();
-    EXPECT_TRUE(output({"xprop", "-root", "_NET_CLIENT_LIST"}, env)
+    EXPECT_TRUE(server.RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")})
                     .contains(QStringLiteral("0x%1").arg(window.toULongLong(), 0, 16)));
-    const QString geometry = output({"xdotool", "getwindowgeometry", window}, env);
+    const QString geometry = server.RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
     EXPECT_TRUE(geometry.contains(QStringLiteral("Position: 262,209"))) << geometry.toStdString();
     EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 500x350"))) << geometry.toStdString();
 
-    output({"xdotool", "mousemove", "--window", window, "250", "100", "click", "3"}, env);
+    server.RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                               QStringLiteral("250"), QStringLiteral("100"), QStringLiteral("click"),
+                                               QStringLiteral("3")});
     EXPECT_FALSE(logo.waitForFinished(500));
-    output({"xdotool", "mousemove", "--window", window, "250", "100", "click", "1"}, env);
+    server.RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                               QStringLiteral("250"), QStringLiteral("100"), QStringLiteral("click"),
+                                               QStringLiteral("1")});
     ASSERT_TRUE(logo.waitForFinished(10000));
     EXPECT_EQ(logo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(logo.exitCode(), 0);
