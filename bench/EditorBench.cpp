@@ -4,8 +4,10 @@
 //
 // Goals: opened with the program's default options (long lines broken as the file is read)
 // in at most 1.3 times the floor of the same run, which is reading the file, decoding it and
-// splitting it into lines (BM_OpenWithDefaultOptions, counter ratio_to_floor); a replace-all
-// of 100,000 places in at most 1 s, taken back by one undo step (BM_ReplaceAll100000).
+// splitting it into lines (BM_OpenWithDefaultOptions, counter ratio_to_floor), the same for a
+// text of which every other line is Russian (BM_OpenHalfCyrillic), in at most 1.6 bytes of
+// memory per byte of the file; a replace-all of 100,000 places in at most 1 s, taken back by
+// one undo step (BM_ReplaceAll100000).
 #include "editor/EditorWindow.h"
 
 #include "platform/os/Paths.h"
@@ -42,18 +44,20 @@ qint64 ResidentBytes()
 }
 
 // A program-like text: indented lines of words and keywords, CR LF line ends, 100 MiB; most
-// lines are longer than 80 characters.
-const QString& TestFile()
+// lines are longer than 80 characters. In the half-Cyrillic text every other line is made of
+// Russian words (two bytes a letter in UTF-8).
+QString MakeTestFile(bool halfCyrillic)
 {
     static QTemporaryDir dir;
-    static QString path;
-    if (!path.isEmpty())
-        return path;
-    path = dir.filePath(QStringLiteral("big.txt"));
+    const QString path = dir.filePath(halfCyrillic ? QStringLiteral("big-ru.txt") : QStringLiteral("big.txt"));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     static const char* words[] = {"begin", "end", "value", "if", "then", "counter", "x", ":=", "+", "(* note *)",
                                   "procedure", "result", "42", "index", "while", "do", "line", "total"};
+    static const char* russian[] = {"начало", "конец", "значение", "если", "то", "счётчик", "х", ":=", "+",
+                                    "(* заметка *)", "процедура", "итог", "42", "номер", "пока", "делать",
+                                    "строка", "всего"};
+    constexpr int WordCount = sizeof words / sizeof *words;
     QByteArray block;
     qint64 written = 0;
     const qint64 perLine = TargetBytes / LineTotal; // bytes of a line with its CR LF, on average
@@ -61,14 +65,23 @@ const QString& TestFile()
         // Lengths spread around the average; the last line takes up the difference.
         const qint64 target = i == LineTotal - 1 ? TargetBytes - written - 2
                                                  : perLine - 2 + ((i * 37) % 61) - 30;
+        const char* const* list = halfCyrillic && i % 2 ? russian : words;
         QByteArray line(int(i % 7) * 2, ' ');
         if (i % NeedleEvery == 0)
             line += Needle.toLatin1() + ' ';
         for (int w = i; line.size() < target; ++w) {
-            line += words[(w * 7 + i) % (sizeof words / sizeof *words)];
+            line += list[(w * 7 + i) % WordCount];
             line += ' ';
         }
-        line.truncate(int(std::min<qint64>(target, 255)));
+        // Cut to the length, and to at most 255 characters, never inside a letter.
+        int cut = int(std::min<qint64>(target, line.size()));
+        while (cut > 0 && (uchar(line[cut]) & 0xC0) == 0x80)
+            --cut;
+        line.truncate(cut);
+        while (QString::fromUtf8(line).size() > 255)
+            line.chop(1);
+        while (!line.isEmpty() && (uchar(line.back()) & 0xC0) == 0xC0)
+            line.chop(1);
         line += "\r\n";
         written += line.size();
         block += line;
@@ -78,6 +91,18 @@ const QString& TestFile()
         }
     }
     file.write(block);
+    return path;
+}
+
+const QString& TestFile()
+{
+    static const QString path = MakeTestFile(false);
+    return path;
+}
+
+const QString& HalfCyrillicFile()
+{
+    static const QString path = MakeTestFile(true);
     return path;
 }
 
@@ -199,16 +224,16 @@ qint64 FloorNanoseconds(const QString& path)
 // Opened as the program opens a file with its default options: long lines are broken as it
 // is read (the option "Перенос строк > 80 символов" is on at start), then the first paint.
 // The floor is measured in the same run; the best of the runs of each is compared.
-static void BM_OpenWithDefaultOptions(benchmark::State& state)
+void OpenAgainstFloor(benchmark::State& state, const QString& hostPath)
 {
-    const QString os2Path = os2::FromHostPath(TestFile());
+    const QString os2Path = os2::FromHostPath(hostPath);
     malloc_trim(0);
     qint64 bestOpen = -1;
     qint64 bestFloor = -1;
     double memory = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
-        const qint64 floor = FloorNanoseconds(TestFile());
+        const qint64 floor = FloorNanoseconds(hostPath);
         if (floor < 0)
             state.SkipWithError("the floor split a wrong line count");
         malloc_trim(0);
@@ -226,7 +251,13 @@ static void BM_OpenWithDefaultOptions(benchmark::State& state)
 
         if (editor->LineCount() <= LineTotal + 1 || editor->UndoList.Count() != 1)
             state.SkipWithError("the long lines were not broken as one undo step");
-        memory = std::max(memory, double(ResidentBytes() - before) / double(QFile(TestFile()).size()));
+        if (editor->Encoding != os2::TextEncoding::Utf8)
+            state.SkipWithError("the text was not read as UTF-8");
+        // What the text holds: the allocator's free lists left by the load's work are given
+        // back first (they would be reused), so that one run's figure does not depend on the
+        // one before.
+        malloc_trim(0);
+        memory = std::max(memory, double(ResidentBytes() - before) / double(QFile(hostPath).size()));
         bestOpen = bestOpen < 0 ? open : std::min(bestOpen, open);
         bestFloor = bestFloor < 0 ? floor : std::min(bestFloor, floor);
         editor.reset();
@@ -237,7 +268,18 @@ static void BM_OpenWithDefaultOptions(benchmark::State& state)
     state.counters["ratio_to_floor"] = double(bestOpen) / double(bestFloor);
     state.counters["memory_per_file_byte"] = memory;
 }
+
+static void BM_OpenWithDefaultOptions(benchmark::State& state)
+{
+    OpenAgainstFloor(state, TestFile());
+}
 BENCHMARK(BM_OpenWithDefaultOptions)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+static void BM_OpenHalfCyrillic(benchmark::State& state)
+{
+    OpenAgainstFloor(state, HalfCyrillicFile());
+}
+BENCHMARK(BM_OpenHalfCyrillic)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 static void BM_CaretSteps(benchmark::State& state)
 {

@@ -16,7 +16,7 @@ constexpr size_t HugePage = 2 << 20;
 uint8_t* Allocate(int count, LineText::Kind kind, TextArena* arena)
 {
     const size_t bytes = 2 + size_t(count) * (kind == LineText::Utf16 ? 2 : 1);
-    auto* p = static_cast<uint8_t*>(arena ? arena->Allocate(bytes, 2) : std::malloc(bytes));
+    auto* p = static_cast<uint8_t*>(arena ? arena->Allocate(bytes, kind == LineText::Utf16 ? 2 : 1) : std::malloc(bytes));
     if (!p)
         throw std::bad_alloc();
     p[0] = uint8_t(count);
@@ -34,8 +34,9 @@ TextArena::~TextArena()
 
 void* TextArena::Allocate(size_t bytes, size_t alignment)
 {
-    if (!m_slabs.empty()) {
-        Slab& slab = m_slabs.back();
+    int& current = m_current[alignment > 2 ? 1 : 0];
+    if (current >= 0) {
+        Slab& slab = m_slabs[size_t(current)];
         const size_t at = (slab.used + alignment - 1) & ~(alignment - 1);
         if (at + bytes <= slab.size) {
             slab.used = at + bytes;
@@ -56,6 +57,7 @@ void* TextArena::Allocate(size_t bytes, size_t alignment)
     base += lead;
     madvise(base, size, MADV_HUGEPAGE);
     m_slabs.push_back({base, size, bytes});
+    current = int(m_slabs.size() - 1);
     return base;
 }
 
@@ -125,6 +127,24 @@ LineText LineText::FromLatin1(const char* bytes, int count, TextArena* arena)
     if (count <= 0)
         return text;
     text.m_p = Allocate(count, Latin1, arena);
+    std::memcpy(text.m_p + 2, bytes, size_t(count));
+    return text;
+}
+
+LineText LineText::FromView(LineView view, TextArena* arena)
+{
+    if (view.StorageKind() == Utf16)
+        return FromChars(view.Wide(), view.Size(), arena);
+    LineText text;
+    const int count = std::min(view.Size(), 255);
+    if (count <= 0)
+        return text;
+    const uint8_t* bytes = view.Bytes();
+    // A Cyrillic view without a Cyrillic letter is plain ASCII.
+    Kind kind = view.StorageKind();
+    if (kind == Cyrillic && std::all_of(bytes, bytes + count, [](uint8_t b) { return b < 0x80; }))
+        kind = Latin1;
+    text.m_p = Allocate(count, kind, arena);
     std::memcpy(text.m_p + 2, bytes, size_t(count));
     return text;
 }

@@ -36,6 +36,9 @@ private:
         size_t used;
     };
     std::vector<Slab> m_slabs;
+    // Texts and the nodes that hold them are taken from slabs of their own, so that a node's
+    // alignment never pads the text in front of it: the slab each takes from now.
+    int m_current[2] = {-1, -1};
 };
 
 class LineText {
@@ -55,6 +58,8 @@ public:
     static LineText FromString(QStringView text) { return FromChars(text.utf16(), int(text.size())); }
     // Bytes taken as Latin-1 characters.
     static LineText FromLatin1(const char* bytes, int count, TextArena* arena = nullptr);
+    // The characters a view shows, stored as compactly as they allow.
+    static LineText FromView(LineView view, TextArena* arena = nullptr);
 
     LineText Clone() const;
     int Size() const { return m_p ? m_p[0] : 0; }
@@ -97,6 +102,15 @@ public:
     QString Mid(int index, int count) const;
     // The length without trailing blanks.
     int TrimmedSize() const;
+    // A part of the view; the characters stay where they are.
+    LineView Sub(int index, int count) const
+    {
+        return m_kind == LineText::Utf16 ? LineView(m_wide + index, count) : LineView(m_bytes + index, count, m_kind);
+    }
+    LineText::Kind StorageKind() const { return m_kind; }
+    // The stored bytes of a Latin-1 or Cyrillic view, the characters of a UTF-16 one.
+    const uint8_t* Bytes() const { return m_bytes; }
+    const char16_t* Wide() const { return m_wide; }
 
 private:
     const uint8_t* m_bytes = nullptr;

@@ -45,16 +45,14 @@ int LongLinePieces(LineView line, uint8_t (&lengths)[MaxLinePieces])
 
 void CutLine(LineView line, const uint8_t* lengths, int count, std::vector<LineText>& out, TextArena* arena)
 {
-    char16_t chars[MaxLineLength];
     int start = 0;
     for (int i = 0; i < count; ++i) {
-        int n = std::min<int>(lengths[i], line.Size() - start);
-        for (int k = 0; k < n; ++k)
-            chars[k] = line.At(start + k);
-        start += n;
-        while (n > 0 && chars[n - 1] == u' ')
+        const int length = std::min<int>(lengths[i], line.Size() - start);
+        int n = length;
+        while (n > 0 && line.At(start + n - 1) == u' ')
             --n;
-        out.push_back(LineText::FromChars(chars, n, arena));
+        out.push_back(LineText::FromView(line.Sub(start, n), arena));
+        start += length;
     }
 }
 

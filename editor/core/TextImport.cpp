@@ -15,17 +15,21 @@ LineSplitter::LineSplitter(int tabSize, int firstCapacity, TextArena* arena)
 
 void LineSplitter::EndPiece(bool last)
 {
-    ++m_lines;
     int length = m_length;
     m_length = 0;
+    // The last line is stored without its trailing blanks before it could be broken.
+    if (m_breaks && last)
+        while (length > 0 && m_piece[length - 1] == u' ')
+            --length;
+    AddLine(LineView(m_piece, length));
+}
+
+void LineSplitter::AddLine(LineView line)
+{
+    ++m_lines;
     m_capacity = MaxLineLength;
     if (m_breaks) {
-        // The last line is stored without its trailing blanks before it could be broken.
-        if (last)
-            while (length > 0 && m_piece[length - 1] == u' ')
-                --length;
         uint8_t lengths[MaxLinePieces];
-        const LineView line(m_piece, length);
         if (const int count = LongLinePieces(line, lengths); count > 1) {
             m_breaks->Add(m_lines, lengths, count);
             CutLine(line, lengths, count, m_pieces, m_arena);
@@ -33,7 +37,7 @@ void LineSplitter::EndPiece(bool last)
             return;
         }
     }
-    m_pieces.push_back(LineText::FromChars(m_piece, length, m_arena));
+    m_pieces.push_back(LineText::FromView(line, m_arena));
 }
 
 void LineSplitter::LineEndSeen(char16_t first, bool pair)
@@ -136,18 +140,20 @@ bool LineSplitter::PutUtf8(uint8_t b)
     return true;
 }
 
-bool LineSplitter::FeedBytes(const char* data, qsizetype size, os2::TextEncoding encoding)
+const uint8_t* LineSplitter::TakeRun(const uint8_t* p, const uint8_t* end, os2::TextEncoding encoding)
 {
-    const auto* p = reinterpret_cast<const uint8_t*>(data);
-    const uint8_t* const end = p + size;
-    while (p < end) {
+    // The characters are gathered as the line stores them: one byte each, a Cyrillic letter
+    // U+0400..U+047F as its code less 0x380.
+    const int room = m_capacity - m_length;
+    int count = 0;
+    bool cyrillic = false;
+    const bool utf8 = encoding != os2::TextEncoding::Ibm866;
+    while (count < room && p < end) {
         const uint8_t b = *p;
-        if (b >= 0x20 && b < 0x80 && m_need == 0 && m_skipNext == 0) {
-            // A run of plain ASCII: the common case, copied without decoding.
-            const qsizetype room = m_capacity - m_length;
-            const uint8_t* q = p;
-            const uint8_t* const stop = p + std::min<qsizetype>(room, end - p);
+        if (b >= 0x20 && b < 0x80) {
             // Eight bytes at a time up to the first that is below 0x20 or above 0x7F.
+            const uint8_t* const stop = p + std::min<qsizetype>(room - count, end - p);
+            const uint8_t* q = p;
             while (stop - q >= 8) {
                 uint64_t w;
                 std::memcpy(&w, q, 8);
@@ -160,29 +166,61 @@ bool LineSplitter::FeedBytes(const char* data, qsizetype size, os2::TextEncoding
             }
             while (q < stop && *q >= 0x20 && *q < 0x80)
                 ++q;
-            if (m_length == 0 && q < end && (*q == '\r' || *q == '\n') && (!m_breaks || q - p <= 80)) {
-                // A whole line in one run: taken as it stands.
-                ++m_lines;
-                m_pieces.push_back(LineText::FromLatin1(reinterpret_cast<const char*>(p), int(q - p), m_arena));
-                m_capacity = MaxLineLength;
-                m_skipNext = *q == '\r' ? u'\n' : u'\r';
-                p = q + 1;
+            std::memcpy(m_run + count, p, size_t(q - p));
+            count += int(q - p);
+            p = q;
+            continue;
+        }
+        if (utf8) {
+            // U+0400..U+043F is D0 80..BF, U+0440..U+047F is D1 80..BF.
+            if ((b == 0xD0 || b == 0xD1) && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+                m_run[count++] = uint8_t(b == 0xD0 ? p[1] : p[1] + 0x40);
+                cyrillic = true;
+                p += 2;
                 continue;
             }
-            if (q == p) { // the piece is full
-                Put(b);
+        } else if (b >= 0x80) {
+            const char16_t c = os2::Ibm866ToUnicode(b);
+            if (c >= 0x0400 && c <= 0x047F) {
+                m_run[count++] = uint8_t(c - 0x0380);
+                cyrillic = true;
                 ++p;
                 continue;
             }
-            for (; p < q; ++p)
-                m_piece[m_length++] = *p;
-            continue;
         }
+        break;
+    }
+    if (count == 0)
+        return nullptr;
+    const LineView run(m_run, count, cyrillic ? LineText::Cyrillic : LineText::Latin1);
+    if (m_length == 0 && p < end && (*p == '\r' || *p == '\n')) {
+        // A whole line in one run: stored as it stands.
+        AddLine(run);
+        m_skipNext = *p == '\r' ? u'\n' : u'\r';
+        return p + 1;
+    }
+    run.CopyTo(m_piece + m_length);
+    m_length += count;
+    return p;
+}
+
+bool LineSplitter::FeedBytes(const char* data, qsizetype size, os2::TextEncoding encoding)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(data);
+    const uint8_t* const end = p + size;
+    while (p < end) {
+        if (m_need == 0 && m_skipNext == 0) {
+            // The common case: printable ASCII and Cyrillic letters, copied in runs.
+            if (const uint8_t* next = TakeRun(p, end, encoding)) {
+                p = next;
+                continue;
+            }
+        }
+        const uint8_t b = *p++;
         if (encoding == os2::TextEncoding::Ibm866)
             Put(os2::Ibm866ToUnicode(b));
         else if (!PutUtf8(b))
             return false;
-        ++p;
     }
     return true;
 }

@@ -50,6 +50,12 @@ public:
 private:
     void Put(char16_t c);
     void EndPiece(bool last = false);
+    // A line is complete: stored, or broken into pieces when long lines are broken.
+    void AddLine(LineView line);
+    // Takes a run of characters that need no decoding beyond a table (printable ASCII and
+    // Cyrillic letters) up to the piece's room; the position behind it, null when there is
+    // none at `p`.
+    const uint8_t* TakeRun(const uint8_t* p, const uint8_t* end, os2::TextEncoding encoding);
     // A line end is complete: `first` is CR or LF, `pair` whether its partner followed.
     void LineEndSeen(char16_t first, bool pair);
     bool PutUtf8(uint8_t byte);
@@ -58,6 +64,7 @@ private:
     int m_capacity;
     TextArena* m_arena;
     char16_t m_piece[256];
+    uint8_t m_run[256]; // a run's characters as a line stores them
     int m_length = 0;
     char16_t m_skipNext = 0; // the second character of a line-end pair
     std::vector<LineText> m_pieces;

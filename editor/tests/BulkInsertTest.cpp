@@ -202,6 +202,77 @@ TEST(BulkInsert, SequencesAcrossReadBlocksAndCharacterPairsStayWhole)
     EXPECT_EQ(imported.pieces[count - 1].ToString(), QString::fromUcs4(U"\U0001F600"));
 }
 
+TEST(BulkInsert, BytesSplitAsTheirDecodedCharactersWould)
+{
+    // Runs of plain ASCII and Cyrillic letters take a quicker road than other characters:
+    // each text must give the same lines, storage, breaks and changes as its characters fed
+    // one by one, read whole or a byte at a time.
+    const QString cyrillic80 = QString(40, u'ж') + u' ' + QString(39, u'ё') + u", конец строки"_qs;
+    struct Case {
+        QByteArray bytes;
+        os2::TextEncoding encoding;
+    } cases[] = {
+        {u"строка\r\nline\r\nсмесь mixed ёЁ\r\n"_qs.toUtf8(), os2::TextEncoding::Utf8},
+        {u"таб\tпосле\nконтроль\x01здесь\n\n"_qs.toUtf8(), os2::TextEncoding::Utf8},
+        {u"Grüße и привет\nπ и пи"_qs.toUtf8(), os2::TextEncoding::Utf8},
+        {(QString(300, u'я') + u'\n' + QString(255, u'ы') + u'\n' + QString(256, u'a')).toUtf8(),
+         os2::TextEncoding::Utf8},
+        {(cyrillic80 + "\r\n" + cyrillic80 + cyrillic80 + "\r\n" + cyrillic80).toUtf8(), os2::TextEncoding::Utf8},
+        {"\x8F\xE0\xA8\xA2\xA5\xE2 \xF0\xB0 \xF1\r\nok", os2::TextEncoding::Ibm866},
+    };
+    const auto decoded = [](const QByteArray& bytes, os2::TextEncoding encoding) {
+        if (encoding != os2::TextEncoding::Ibm866)
+            return QString::fromUtf8(bytes);
+        QString text;
+        for (const char b : bytes)
+            text += QChar(os2::Ibm866ToUnicode(uchar(b)));
+        return text;
+    };
+    struct Split {
+        std::vector<std::pair<QString, LineText::Kind>> lines;
+        std::vector<int32_t> breakLines;
+        std::vector<uint8_t> breakLengths;
+        uint32_t changes = 0;
+        bool operator==(const Split&) const = default;
+    };
+    const auto result = [](LineSplitter& splitter, const TLineBreaks& breaks) {
+        Split split;
+        for (const LineText& piece : splitter.Pieces())
+            split.lines.emplace_back(piece.ToString(), piece.StorageKind());
+        split.breakLines = breaks.Lines;
+        split.breakLengths = breaks.Lengths;
+        split.changes = splitter.Changes();
+        return split;
+    };
+    for (const Case& c : cases) {
+        for (const bool breakLines : {false, true}) {
+            for (const int firstCapacity : {255, 3}) {
+                TLineBreaks expectedBreaks;
+                LineSplitter reference(8, firstCapacity);
+                if (breakLines)
+                    reference.BreakLongLines(&expectedBreaks);
+                reference.Feed(decoded(c.bytes, c.encoding));
+                ASSERT_TRUE(reference.Finish());
+                const Split expected = result(reference, expectedBreaks);
+                for (const qsizetype step : {c.bytes.size(), qsizetype(1)}) {
+                    TextArena arena;
+                    TLineBreaks breaks;
+                    LineSplitter splitter(8, firstCapacity, &arena);
+                    if (breakLines)
+                        splitter.BreakLongLines(&breaks);
+                    for (qsizetype i = 0; i < c.bytes.size(); i += step)
+                        ASSERT_TRUE(splitter.FeedBytes(c.bytes.constData() + i, std::min(step, c.bytes.size() - i),
+                                                       c.encoding));
+                    ASSERT_TRUE(splitter.Finish());
+                    EXPECT_TRUE(result(splitter, breaks) == expected)
+                        << c.bytes.toHex().constData() << " step " << step << " breaking " << breakLines
+                        << " first capacity " << firstCapacity;
+                }
+            }
+        }
+    }
+}
+
 TEST(BulkInsert, LinesAreStoredCompactly)
 {
     struct Case {
