@@ -34,7 +34,8 @@ void TMainForm::DIONDBLCLICK(TDImage* Sender)
     record.Parameters = object.Parameters;
     record.SessionType = object.SessionType;
     if (const std::optional<TStartRequest> r = OpenObjectRequest(m_programFolder, record))
-        StartProgram(r->Program, r->Folder, r->Parameters, r->SessionType, r->NoQuotes, r->Foreground);
+        ReportFailedStart(*r,
+                          StartProgram(r->Program, r->Folder, r->Parameters, r->SessionType, r->NoQuotes, r->Foreground));
 }
 
 void TMainForm::MoveIcon(TDesktopObject& object, QPoint position)
