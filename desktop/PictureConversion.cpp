@@ -93,7 +93,8 @@ QString ConvertPicture(const QString& programFolder, const QString& source, QStr
     const os2::SessionErrorOutput errors;
     os2::ULONG processId = 0;
     StartSession(PictureConverterPath(programFolder), programFolder + QStringLiteral("Utils\\"), *params, true,
-                 os2::SSF_FGBG_BACK, os2::SSF_CONTROL_INVISIBLE, os2::SSF_RELATED_CHILD, errors.environment(), &processId);
+                 os2::SSF_FGBG_BACK, os2::SSF_CONTROL_INVISIBLE, os2::SSF_RELATED_CHILD, errors.environment(),
+                 &processId);
 
     const auto waitMore = [&] {
         if (os2::IsPresent(target))

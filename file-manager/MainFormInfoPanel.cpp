@@ -357,10 +357,11 @@ void TMainForm::mConvertToOnClick(QAction* Sender)
         if (CurrentFolder == folder)
             LoadList();
         const QString said = ok ? QString() : errors->text();
-        if (!said.isEmpty())
-            ExecMsgDlgMainColor(target + QStringLiteral("\r\n") + said,
-                                qor::Translate(QStringLiteral("dlgPictureNotConverted"), QStringLiteral("Рисунок не преобразован")),
-                                nullptr);
+        if (said.isEmpty())
+            return;
+        const QString caption =
+            qor::Translate(QStringLiteral("dlgPictureNotConverted"), QStringLiteral("Рисунок не преобразован"));
+        ExecMsgDlgMainColor(target + QStringLiteral("\r\n") + said, caption, nullptr);
     });
 }
 
