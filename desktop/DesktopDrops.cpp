@@ -6,6 +6,7 @@
 #include "desktop/DroppedObject.h"
 #include "desktop/PictureConversion.h"
 
+#include "linked-dialogs/MsgDlg.h"
 #include "platform/os/DirSearch.h"
 #include "platform/pm/MessageBox.h"
 #include "settings/Translate.h"
@@ -70,7 +71,13 @@ void TMainForm::imgOnDragDrop(QObject* Source, int X, int Y)
 
 void TMainForm::DropWallpaper(const QString& path)
 {
-    const QString picture = LowerExtension(path) == u".bmp" ? path : ConvertPicture(m_programFolder, path);
+    QString said;
+    const QString picture = LowerExtension(path) == u".bmp" ? path : ConvertPicture(m_programFolder, path, &said);
+    // The converter refused the picture: the user learns why.
+    if (!said.isEmpty())
+        qor::ExecMsgDlgOwnerColor(
+            this, path + QStringLiteral("\r\n") + said,
+            qor::Translate(QStringLiteral("dlgPictureNotConverted"), QStringLiteral("Рисунок не преобразован")), nullptr);
     // No conversion could run (an old bitmap that stays would pass for the new one): the
     // wallpaper stays as it is.
     if (picture.isEmpty())

@@ -33,8 +33,11 @@ void TMainForm::DIONDBLCLICK(TDImage* Sender)
     record.WorkFolder = object.WorkFolder;
     record.Parameters = object.Parameters;
     record.SessionType = object.SessionType;
-    if (const std::optional<TStartRequest> r = OpenObjectRequest(m_programFolder, record))
-        StartProgram(r->Program, r->Folder, r->Parameters, r->SessionType, r->NoQuotes, r->Foreground);
+    if (const std::optional<TStartRequest> r = OpenObjectRequest(m_programFolder, record)) {
+        const os2::APIRET rc =
+            StartProgram(r->Program, r->Folder, r->Parameters, r->SessionType, r->NoQuotes, r->Foreground);
+        ReportFailedStart(*r, rc);
+    }
 }
 
 void TMainForm::MoveIcon(TDesktopObject& object, QPoint position)

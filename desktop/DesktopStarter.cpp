@@ -3,20 +3,40 @@
 
 #include "desktop/ProgramStarter.h"
 
+#include "linked-dialogs/MsgDlg.h"
+#include "settings/Translate.h"
+
 namespace wex {
 
-bool TMainForm::StartProgram(const QString& program, const QString& folder, const QString& parameters,
-                             int sessionType, bool noQuotes, bool foreground)
+os2::APIRET TMainForm::StartProgram(const QString& program, const QString& folder, const QString& parameters,
+                                    int sessionType, bool noQuotes, bool foreground)
 {
-    // Failures are not reported: the desktop goes on as if the start had worked.
-    wex::StartProgram({program, folder, parameters, sessionType, noQuotes, foreground});
-    return true;
+    return wex::StartProgram({program, folder, parameters, sessionType, noQuotes, foreground});
+}
+
+void TMainForm::ReportFailedStart(const TStartRequest& request, os2::APIRET rc)
+{
+    if (rc == os2::NO_ERROR)
+        return;
+    const os2::USHORT type = StartSessionType(request.SessionType);
+    if (rc == os2::ERROR_NOT_SUPPORTED && (type == os2::SSF_TYPE_VDM || type == os2::SSF_TYPE_WINDOWEDVDM)) {
+        qor::ExecMsgDlgOwnerColor(
+            this,
+            qor::Translate(QStringLiteral("dlgRunErrorProgram"), QStringLiteral("Программа:")) + u' ' + request.Program
+                + QStringLiteral("\r\n")
+                + qor::Translate(QStringLiteral("wexNoDosEmulator"),
+                                 QStringLiteral("Программам DOS и Windows нужен эмулятор, указанный в "
+                                                "QOR_DOS_EMULATOR (например, dosbox).")),
+            qor::Translate(QStringLiteral("dlgRunErrorCaption"), QStringLiteral("Ошибка запуска")), nullptr);
+        return;
+    }
+    qor::ReportFailedStart(this, request.Program, rc, nullptr);
 }
 
 void TMainForm::StartCommandItem(int index)
 {
     const TStartRequest r = CommandRequest(CommandItems[size_t(index)]);
-    StartProgram(r.Program, r.Folder, r.Parameters, r.SessionType, r.NoQuotes, r.Foreground);
+    ReportFailedStart(r, StartProgram(r.Program, r.Folder, r.Parameters, r.SessionType, r.NoQuotes, r.Foreground));
 }
 
 void TMainForm::mOS2windowOnClick()

@@ -174,8 +174,13 @@ public:
     void mNewObjectOnClick();
 
     // Starting programs (DesktopStarter.cpp).
-    bool StartProgram(const QString& program, const QString& folder, const QString& parameters, int sessionType,
-                      bool noQuotes, bool foreground);
+    // The result of the start; the callers the user asked (a double click, a command
+    // window) report a failure with ReportFailedStart.
+    os2::APIRET StartProgram(const QString& program, const QString& folder, const QString& parameters,
+                             int sessionType, bool noQuotes, bool foreground);
+    // A DOS or Windows session without an emulator is told how to get one; any other failed
+    // start is shown as general.cfg's execerrors says.
+    void ReportFailedStart(const TStartRequest& request, os2::APIRET rc);
     void MenuItem10OnClick();
     void mOS2windowOnClick();
     void mOS2fullscreenOnClick();

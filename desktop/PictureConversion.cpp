@@ -5,6 +5,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/CommandLine.h"
 #include "platform/os/DirSearch.h"
+#include "platform/os/ErrorOutput.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/Sessions.h"
 
@@ -28,6 +29,8 @@ bool IsPictureExtension(const QString& extension)
         QStringLiteral(".bmp"), QStringLiteral(".jpg"), QStringLiteral(".jpe"),
         QStringLiteral(".jpeg"), QStringLiteral(".gif"), QStringLiteral(".pcx"),
         QStringLiteral(".tif"), QStringLiteral(".tiff"), QStringLiteral(".tga"),
+        // and the other kinds the converter reads
+        QStringLiteral(".png"), QStringLiteral(".dib"), QStringLiteral(".rle"), QStringLiteral(".xbm"),
     };
     for (const QString& e : extensions) {
         if (extension == e)
@@ -51,7 +54,8 @@ QString LowerExtension(const QString& path)
 }
 
 os2::APIRET StartSession(const QString& PgmName, const QString& WorkDir, const QString& Params, bool NoQuote,
-                         os2::USHORT FgBg, os2::USHORT PgmControl, os2::USHORT Related)
+                         os2::USHORT FgBg, os2::USHORT PgmControl, os2::USHORT Related, const QString& Environment,
+                         os2::ULONG* ProcessId)
 {
     os2::STARTDATA data;
     data.Length = 60;
@@ -68,13 +72,14 @@ os2::APIRET StartSession(const QString& PgmName, const QString& WorkDir, const Q
     data.InitYPos = 0;
     data.InitXSize = 200;
     data.InitYSize = 140;
+    data.Environment = Environment;
 
     // The converter inherits the current drive and folder.
     MakeStartFolderCurrent(WorkDir);
-    return os2::DosStartSession(&data);
+    return os2::DosStartSession(&data, nullptr, ProcessId);
 }
 
-QString ConvertPicture(const QString& programFolder, const QString& source)
+QString ConvertPicture(const QString& programFolder, const QString& source, QString* said)
 {
     const QString target = ConvertedPicturePath(programFolder);
     os2::DosDelete(target);
@@ -85,12 +90,23 @@ QString ConvertPicture(const QString& programFolder, const QString& source)
     const std::optional<QString> params = os2::QuoteArguments({source, target});
     if (!params)
         return QString();
+    const os2::SessionErrorOutput errors;
+    os2::ULONG processId = 0;
     StartSession(PictureConverterPath(programFolder), programFolder + QStringLiteral("Utils\\"), *params, true,
-                 os2::SSF_FGBG_BACK, os2::SSF_CONTROL_INVISIBLE, os2::SSF_RELATED_CHILD);
+                 os2::SSF_FGBG_BACK, os2::SSF_CONTROL_INVISIBLE, os2::SSF_RELATED_CHILD, errors.environment(),
+                 &processId);
 
+    const auto waitMore = [&] {
+        if (os2::IsPresent(target))
+            return false;
+        // A converter that has ended without the bitmap will not make it.
+        return processId == 0 || !os2::WaitForSession(processId, 0);
+    };
     os2::DosSleep(ConversionWaits[0]);
-    for (size_t i = 1; i < ConversionWaits.size() && !os2::IsPresent(target); ++i)
+    for (size_t i = 1; i < ConversionWaits.size() && waitMore(); ++i)
         os2::DosSleep(ConversionWaits[i]);
+    if (said)
+        *said = os2::IsPresent(target) ? QString() : errors.text();
     return target;
 }
 

@@ -46,7 +46,8 @@ std::optional<os2::STARTDATA> StartRecord(const TStartRequest& request);
 
 // Makes the folder (when given) the current drive and folder, then starts the session.
 // The result of the start (ERROR_INVALID_PARAMETER, nothing started, for parameters that
-// cannot be passed whole); the desktop's callers report nothing.
+// cannot be passed whole); the desktop reports a failure only of a start the user asked for
+// (a double click, a command window).
 os2::APIRET StartProgram(const TStartRequest& request);
 
 // The six items of the command-window submenu.

@@ -20,7 +20,7 @@ TPreviewKind PreviewKindOf(const QString& name)
                                        QStringLiteral(".JPG"), QStringLiteral(".JPE"), QStringLiteral(".RLE"),
                                        QStringLiteral(".TIF"), QStringLiteral(".TIFF"), QStringLiteral(".TGA"),
                                        QStringLiteral(".DIB"), QStringLiteral(".IFF"), QStringLiteral(".XBM"),
-                                       QStringLiteral(".IMG"), QStringLiteral(".VGA")};
+                                       QStringLiteral(".IMG"), QStringLiteral(".VGA"), QStringLiteral(".PNG")};
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
         return pkNone;

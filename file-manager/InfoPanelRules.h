@@ -11,7 +11,7 @@ namespace brenvik {
 
 enum TPreviewKind {
     pkNone,      // no picture: the logo or the folder's description
-    pkConverted, // converted by the picture converter first (.GIF, .JPG, .TIF, ... fourteen kinds)
+    pkConverted, // converted by the picture converter first (.GIF, .JPG, .TIF, .PNG, ... fifteen kinds)
     pkBitmap,    // a bitmap, shown directly (.BMP)
 };
 // By the name's last extension, without regard to the case of A to Z.

@@ -258,8 +258,10 @@ public:
     // Related: the session record's values (os2::SSF_*). True in every case; a failure is
     // reported as ReportStartError says. ProcessId (when given) receives the started child
     // session's process, for os2::WaitForSession; 0 when there is none to wait for.
+    // Environment: entries added to the program's environment (os2::STARTDATA's form).
     bool RunProgram(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote, uint16_t FgBg,
-                    uint16_t Control, uint16_t Related, os2::ULONG* ProcessId = nullptr);
+                    uint16_t Control, uint16_t Related, os2::ULONG* ProcessId = nullptr,
+                    const QString& Environment = QString());
     // A visible, independent session in the foreground.
     bool RunIndependent(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote);
     // The parameter text that gives Exe exactly these arguments (paths and names above all,
@@ -284,6 +286,8 @@ public:
     void mOpenAsTextOnClick();
     void bFindOnClick();
     void mArchiveOnClick();
+    // Says that a tool of brenvik.cfg is not set, and where to set it.
+    void ReportNoTool(const QString& Text);
     void bNewWindowOnClick();
     // The text of the list's selected item; false when the list is empty or none is
     // selected.

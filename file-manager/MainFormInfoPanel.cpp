@@ -16,6 +16,7 @@
 #include "controls/CustomFileControls.h"
 #include "controls/ListBox.h"
 #include "platform/os/DirSearch.h"
+#include "platform/os/ErrorOutput.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/os/RegularFile.h"
@@ -35,6 +36,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 
 namespace brenvik {
 
@@ -344,14 +346,22 @@ void TMainForm::mConvertToOnClick(QAction* Sender)
     const std::optional<QString> params = StartParameters(converter, {source, target});
     if (!params)
         return;
+    // What the converter says when it refuses (a kind it cannot write) is shown.
+    auto errors = std::make_shared<os2::SessionErrorOutput>();
     os2::ULONG processId = 0;
     RunProgram(converter, m_programFolder + QStringLiteral("Utils\\"), *params, true, os2::SSF_FGBG_BACK,
-               os2::SSF_CONTROL_INVISIBLE, os2::SSF_RELATED_CHILD, &processId);
+               os2::SSF_CONTROL_INVISIBLE, os2::SSF_RELATED_CHILD, &processId, errors->environment());
     // The new picture shows once the converter is done, or its time is up.
     const QString folder = CurrentFolder;
-    m_converterRuns->Start(processId, PreviewWait(), {}, [this, folder](bool) {
+    m_converterRuns->Start(processId, PreviewWait(), {}, [this, folder, target, errors](bool ok) {
         if (CurrentFolder == folder)
             LoadList();
+        const QString said = ok ? QString() : errors->text();
+        if (said.isEmpty())
+            return;
+        const QString caption =
+            qor::Translate(QStringLiteral("dlgPictureNotConverted"), QStringLiteral("Рисунок не преобразован"));
+        ExecMsgDlgMainColor(target + QStringLiteral("\r\n") + said, caption, nullptr);
     });
 }
 

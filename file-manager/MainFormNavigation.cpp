@@ -9,12 +9,10 @@
 // first add a shortcut file for each drive that has none.
 #include "file-manager/MainForm.h"
 
-#include "file-manager/DriveShortcuts.h"
-
 #include "controls/CustomFileControls.h"
 #include "platform/os/DriveTable.h"
+#include "settings/DriveShortcuts.h"
 #include "settings/Settings.h"
-#include "settings/Translate.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -24,12 +22,9 @@ namespace brenvik {
 namespace {
 
 // The home folder and a general.cfg key's folder below it, with a final "\".
-QString UserFolder(const char* key, QString* value = nullptr)
+QString UserFolder(const char* key)
 {
-    const QString below = qor::ReadConfigValue(QStringLiteral("general.cfg"), QLatin1String(key));
-    if (value)
-        *value = below;
-    return qor::HomeFolder() + below + u'\\';
+    return qor::HomeFolder() + qor::ReadConfigValue(QStringLiteral("general.cfg"), QLatin1String(key)) + u'\\';
 }
 
 } // namespace
@@ -45,12 +40,7 @@ void TMainForm::GoTo(const QString& Folder)
 
 void TMainForm::GoToDrivesFolder()
 {
-    QString below;
-    const QString folder = UserFolder("userdrives", &below);
-    // Without the key the drives folder is the home folder itself: no files are made there.
-    if (!below.isEmpty())
-        AddMissingDriveShortcuts(folder, qor::Translate(QStringLiteral("bkDriveShortcut"), QStringLiteral("Диск")));
-    GoTo(folder);
+    GoTo(qor::PrepareDrivesFolder());
 }
 
 void TMainForm::bBackOnClick()

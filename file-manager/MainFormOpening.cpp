@@ -149,18 +149,33 @@ void TMainForm::mOpenAsTextOnClick()
     RunIndependent(ToolPath(m_programFolder, TextUtil), CurrentFolder, CurrentFolder + name, false);
 }
 
+// A tool of brenvik.cfg that is not set: said, never a start of nothing.
+void TMainForm::ReportNoTool(const QString& Text)
+{
+    ExecMsgDlgMainColor(Text, qor::Translate(QStringLiteral("dlgError"), QStringLiteral("Ошибка")), nullptr);
+}
+
 void TMainForm::bFindOnClick()
 {
-    if (FindUtil.isEmpty())
+    if (FindUtil.isEmpty()) {
+        ReportNoTool(qor::Translate(QStringLiteral("bkNoFindUtil"),
+                                    QStringLiteral("Программа поиска не задана: выберите её в окне настроек.")));
         return;
+    }
     RunIndependent(ToolPath(m_programFolder, FindUtil), CurrentFolder, CurrentFolder, false);
 }
 
 void TMainForm::mArchiveOnClick()
 {
     QString name;
-    if (Archiver.isEmpty() || !SelectedItemText(&name))
+    if (!SelectedItemText(&name))
         return;
+    if (Archiver.isEmpty()) {
+        ReportNoTool(qor::Translate(QStringLiteral("bkNoArchiver"),
+                                    QStringLiteral("Архиватор не задан: укажите его в строке Archiver= файла "
+                                                   "QORConf\\brenvik.cfg.")));
+        return;
+    }
     const QString answer = QorPromptDialog(
         qor::Translate(QStringLiteral("dlgAddingToArchiveName"), QStringLiteral("Имя архива:")),
         qor::Translate(QStringLiteral("dlgAddingToArchive"), QStringLiteral("Добавление в архив")) + u' ' + Archiver,

@@ -10,13 +10,6 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
-#include "settings/Settings.h"
-#include "settings/Translate.h"
-
-#include <QLabel>
-#include <QPushButton>
-
-#include <memory>
 
 namespace brenvik {
 
@@ -48,7 +41,8 @@ bool TMainForm::RunIndependent(const QString& Exe, const QString& Dir, const QSt
 }
 
 bool TMainForm::RunProgram(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote,
-                           uint16_t FgBg, uint16_t Control, uint16_t Related, os2::ULONG* ProcessId)
+                           uint16_t FgBg, uint16_t Control, uint16_t Related, os2::ULONG* ProcessId,
+                           const QString& Environment)
 {
     if (ProcessId)
         *ProcessId = 0;
@@ -69,6 +63,7 @@ bool TMainForm::RunProgram(const QString& Exe, const QString& Dir, const QString
     data.Related = Related;
     data.FgBg = FgBg;
     data.PgmControl = Control;
+    data.Environment = Environment;
 
     QString dir = Dir;
     // "C:\DATA\" becomes "C:\DATA"; a drive root keeps its "\".
@@ -100,28 +95,13 @@ void TMainForm::ReportStartError(const QString& Exe, os2::APIRET rc)
 {
     if (IsCopier(Exe))
         return;
-    if (qor::ReadConfigInt(QStringLiteral("general.cfg"), QStringLiteral("execerrors")) != 1)
-        return;
-    const QString text = qor::Translate(QStringLiteral("dlgRunErrorProgram"), QStringLiteral("Программа:"))
-        + u' ' + Exe + QStringLiteral("\r\n")
-        + qor::Translate(QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:")) + u' ' + QString::number(rc);
     const QImage glyph = bNewWindow->Glyph();
-    ExecMsgDlgMainColor(text, qor::Translate(QStringLiteral("dlgRunErrorCaption"), QStringLiteral("Ошибка запуска")),
-                        &glyph);
+    qor::ReportFailedStart(this, Exe, rc, &glyph);
 }
 
 uint16_t TMainForm::ExecMsgDlgMainColor(const QString& Text, const QString& Caption, const QImage* Glyph)
 {
-    const QString text = qor::ShortText(Text);
-    const QString caption = qor::ShortText(Caption);
-    auto dialog = std::make_unique<qor::TMsgDlg>(this);
-    dialog->setWindowTitle(caption);
-    // The box takes the window's colour, and its buttons follow it.
-    pm::SetColor(dialog.get(), pm::ColorOf(this));
-    dialog->LABEL1->setText(text);
-    if (Glyph && !Glyph->isNull())
-        dialog->PIMG->SetPicture(*Glyph);
-    return dialog->ShowModal() == pm::cmOk ? 0 : 1;
+    return qor::ExecMsgDlgOwnerColor(this, Text, Caption, Glyph);
 }
 
 } // namespace brenvik

@@ -1,6 +1,8 @@
 #include "linked-dialogs/MsgDlg.h"
 
 #include "platform/pm/Placement.h"
+#include "platform/pm/SysColors.h"
+#include "settings/Settings.h"
 #include "settings/Translate.h"
 
 #include <QLabel>
@@ -111,19 +113,44 @@ TPromptDlg::TPromptDlg(QWidget* Owner) : pm::TForm(Owner)
     KeepButtonColour(BCANCEL);
 }
 
-uint16_t ExecMsgDlg(const QString& Text, const QString& Caption, const QImage* Glyph)
+namespace {
+
+// The box over Owner, in Owner's colour when `colour` says so.
+uint16_t ShowMsgDlg(QWidget* Owner, const QString& Text, const QString& Caption, const QImage* Glyph, bool colour)
 {
-    const QString text = ShortText(Text);
-    const QString caption = ShortText(Caption);
-    auto dialog = std::make_unique<TMsgDlg>(ApplicationMainForm());
-    dialog->setWindowTitle(caption);
-    dialog->LABEL1->setText(text);
+    auto dialog = std::make_unique<TMsgDlg>(Owner);
+    dialog->setWindowTitle(ShortText(Caption));
+    // The box takes the window's colour, and its buttons follow it.
+    if (colour && Owner)
+        pm::SetColor(dialog.get(), pm::ColorOf(Owner));
+    dialog->LABEL1->setText(ShortText(Text));
     if (Glyph && !Glyph->isNull())
         dialog->PIMG->SetPicture(*Glyph);
-    uint16_t Result = 1;
-    if (dialog->ShowModal() == pm::cmOk)
-        Result = 0;
-    return Result;
+    return dialog->ShowModal() == pm::cmOk ? 0 : 1;
+}
+
+} // namespace
+
+uint16_t ExecMsgDlg(const QString& Text, const QString& Caption, const QImage* Glyph)
+{
+    return ShowMsgDlg(ApplicationMainForm(), Text, Caption, Glyph, false);
+}
+
+uint16_t ExecMsgDlgOwnerColor(QWidget* Owner, const QString& Text, const QString& Caption, const QImage* Glyph)
+{
+    return ShowMsgDlg(Owner, Text, Caption, Glyph, true);
+}
+
+bool ReportFailedStart(QWidget* Owner, const QString& Exe, uint32_t rc, const QImage* Glyph)
+{
+    if (ReadConfigInt(QStringLiteral("general.cfg"), QStringLiteral("execerrors")) != 1)
+        return false;
+    const QString text = Translate(QStringLiteral("dlgRunErrorProgram"), QStringLiteral("Программа:")) + u' ' + Exe
+        + QStringLiteral("\r\n") + Translate(QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:")) + u' '
+        + QString::number(rc);
+    ExecMsgDlgOwnerColor(Owner, text, Translate(QStringLiteral("dlgRunErrorCaption"), QStringLiteral("Ошибка запуска")),
+                         Glyph);
+    return true;
 }
 
 QString ExecPromptDlg(const QString& Prompt, const QString& Caption)

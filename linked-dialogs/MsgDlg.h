@@ -43,6 +43,14 @@ public:
 // 0 when the box was closed with OK (or Enter), otherwise 1. The glyph (nullptr: none) is
 // copied; the caller keeps its own.
 uint16_t ExecMsgDlg(const QString& Text, const QString& Caption, const QImage* Glyph);
+// The same box owned by a program's window and in its colour, as the file manager and the
+// desktop show their messages.
+uint16_t ExecMsgDlgOwnerColor(QWidget* Owner, const QString& Text, const QString& Caption, const QImage* Glyph);
+
+// A start that failed, told as the file manager and the desktop tell it when general.cfg
+// has execerrors=1: the program and the error code, titled "Start error", in the owner's
+// box. Nothing is shown with any other value; true when the box was shown.
+bool ReportFailedStart(QWidget* Owner, const QString& Exe, uint32_t rc, const QImage* Glyph);
 
 // The typed text when the prompt was closed with OK, otherwise "".
 QString ExecPromptDlg(const QString& Prompt, const QString& Caption);

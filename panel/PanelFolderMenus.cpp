@@ -4,8 +4,11 @@
 
 #include "panel/LibraryImports.h"
 #include "panel/PanelWindow.h"
+#include "panel/ProgramCaptions.h"
 
+#include "platform/pm/IconHandles.h"
 #include "settings/Settings.h"
+#include "settings/ShortcutFile.h"
 
 #include <QAction>
 #include <QMenu>
@@ -50,11 +53,11 @@ void TMMenu::BuildFolderMenu(const QString& Folder, const TFolderMenuKeys& keys)
         destination = pmDocs;
         break;
     }
-    addFolderItems(destination, entries, {}, FolderMenuHandlerOf(Folder, keys));
+    addFolderItems(destination, Folder, entries, {}, FolderMenuHandlerOf(Folder, keys));
 }
 
-void TMMenu::addFolderItems(QMenu* menu, const QVector<TFolderMenuEntry>& entries, const QStringList& above,
-                            TFolderMenu handler)
+void TMMenu::addFolderItems(QMenu* menu, const QString& folder, const QVector<TFolderMenuEntry>& entries,
+                            const QStringList& above, TFolderMenu handler)
 {
     const int level = int(above.size()) + 1;
     for (const TFolderMenuEntry& entry : entries) {
@@ -63,11 +66,14 @@ void TMMenu::addFolderItems(QMenu* menu, const QVector<TFolderMenuEntry>& entrie
         if (entry.Submenu) {
             QMenu* sub = submenu(this, menu);
             item = menu->addMenu(sub);
-            addFolderItems(sub, entry.Entries, path, handler);
+            addFolderItems(sub, folder, entry.Entries, path, handler);
         } else {
             item = menu->addAction(QString());
         }
         item->setText(FolderMenuCaption(entry.Name));
+        // A shortcut that starts one of the suite's programs shows its caption and picture.
+        if (handler == TFolderMenu::Programs && !entry.Folder)
+            showSuiteProgram(item, folder, path);
         // The item's path inside the menu's folder, which its caption and its parents'
         // would give.
         item->setData(path);
@@ -87,6 +93,25 @@ void TMMenu::addFolderItems(QMenu* menu, const QVector<TFolderMenuEntry>& entrie
                 break;
             }
         });
+    }
+}
+
+void TMMenu::showSuiteProgram(QAction* item, const QString& folder, const QStringList& path)
+{
+    const QString programFolder = MainForm->ProgramFolder;
+    qor::ShortcutFile shortcut;
+    if (!qor::ReadShortcutFile(FolderMenuItemFile(programFolder, folder, path), &shortcut, 4)
+        || !shortcut.isShortcut() || shortcut.type != u"APP")
+        return;
+    const QString caption = SuiteProgramCaption(shortcut.objectName, programFolder);
+    if (caption.isEmpty())
+        return;
+    item->setText(FolderMenuCaption(caption));
+    const pm::HPOINTER icon =
+        pm::WinLoadFileIcon(programFolder + SuiteProgramIcon(shortcut.objectName, programFolder));
+    if (icon != pm::NULLHANDLE) {
+        item->setIcon(pm::IconOf(icon));
+        pm::WinFreeFileIcon(icon);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SysColors.h"
+#include "settings/DriveShortcuts.h"
 #include "settings/Settings.h"
 #include "settings/Translate.h"
 
@@ -192,10 +193,10 @@ void TMMenu::bDocsOnClick()
 
 void TMMenu::bDisksOnClick()
 {
+    // The drives folder as the file manager's own Drives command makes it, with a shortcut
+    // for each drive in use.
     const QString folder = MainForm->ProgramFolder;
-    CallShellExecuteS(MainForm->Imports(), folder + QStringLiteral("brenvik.exe"), folder,
-                      folder + qor::ReadConfigValue(QStringLiteral("general.cfg"), QStringLiteral("userdrives"))
-                          + u'\\');
+    CallShellExecuteS(MainForm->Imports(), folder + QStringLiteral("brenvik.exe"), folder, qor::PrepareDrivesFolder());
 }
 
 void TMMenu::bFindOnClick()

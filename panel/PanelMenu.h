@@ -112,9 +112,13 @@ protected:
 private:
     qor::TExplorerButton* captionButton(int bottom, const QString& caption);
     qor::TExplorerButton* pictureButton(int left, const QString& hint);
-    void addFolderItems(QMenu* menu, const QVector<TFolderMenuEntry>& entries, const QStringList& above,
-                        TFolderMenu handler);
+    // The items of a menu folder (the key's value) at the level below `above`.
+    void addFolderItems(QMenu* menu, const QString& folder, const QVector<TFolderMenuEntry>& entries,
+                        const QStringList& above, TFolderMenu handler);
     void folderItemChosen(QObject* Sender, TFolderMenu handler);
+    // The caption and picture of the suite's program that a programs item (its path inside
+    // the menu's folder) starts.
+    void showSuiteProgram(QAction* item, const QString& folder, const QStringList& path);
     // The panel window's icon, for the library's dialogs.
     uint32_t panelIcon() const;
 };

@@ -11,7 +11,7 @@ namespace tolvane {
 
 namespace {
 
-void exchange(TProgramEntry& a, TProgramEntry& b)
+void exchange(TProgramEntry& a, TProgramEntry& b, const QString& programFolder)
 {
     // The records without their buttons, and the index that stays with the place.
     std::swap(a.ProgType, b.ProgType);
@@ -19,8 +19,8 @@ void exchange(TProgramEntry& a, TProgramEntry& b)
     std::swap(a.Path, b.Path);
     std::swap(a.WorkDir, b.WorkDir);
     std::swap(a.Params, b.Params);
-    a.Button->setToolTip(a.Path);
-    b.Button->setToolTip(b.Path);
+    a.Button->setToolTip(ProgramHint(a, programFolder));
+    b.Button->setToolTip(ProgramHint(b, programFolder));
     // Neither icon is freed or loaded; the icon setter repaints each button.
     const pm::HPOINTER icon = a.Button->Icon();
     a.Button->SetIcon(b.Button->Icon());
@@ -43,13 +43,13 @@ void TMainForm::SaveProgramList()
 void TMainForm::MoveEntryLeft(int i)
 {
     if (i > 1 && i <= ProgramCount())
-        exchange(Program(i), Program(i - 1));
+        exchange(Program(i), Program(i - 1), ProgramFolder);
 }
 
 void TMainForm::MoveEntryRight(int i)
 {
     if (i >= 1 && i < ProgramCount())
-        exchange(Program(i), Program(i + 1));
+        exchange(Program(i), Program(i + 1), ProgramFolder);
 }
 
 void TMainForm::mMoveLeftOnClick()

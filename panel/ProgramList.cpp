@@ -1,9 +1,18 @@
 #include "panel/ProgramList.h"
 
+#include "panel/ProgramCaptions.h"
+
 #include "platform/os/TextFile.h"
 #include "settings/Settings.h"
 
 namespace tolvane {
+
+QString ProgramHint(const TPanelProgram& program, const QString& programFolder)
+{
+    const QString caption =
+        program.ProgType == u"APP" ? SuiteProgramCaption(program.Path, programFolder) : QString();
+    return caption.isEmpty() ? program.Path : caption;
+}
 
 QString ProgramListPath()
 {

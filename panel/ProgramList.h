@@ -47,6 +47,10 @@ using os2::IsAbsolutePath;
 // Path (below the program folder when relative).
 QString ProgramIconFile(const TPanelProgram& program, const QString& programFolder);
 
+// A button's tool tip: for an APP that is one of the suite's programs its caption
+// (ProgramCaptions.h), else the stored path.
+QString ProgramHint(const TPanelProgram& program, const QString& programFolder);
+
 // What a click on a program button starts: an APP its program in its working folder (both
 // below the program folder when Path is relative), a FOLDER the file manager from the
 // program folder with the folder as its parameter. Any other type starts nothing.

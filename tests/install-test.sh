@@ -33,6 +33,20 @@ grep -q 'ru_ru' "$dest/QORConf/general.cfg" || fail "install overwrote the user'
 # The file manager at the root, where the desktop and the panel start it as brenvik.exe.
 [ -x "$dest/brenvik" ] || fail "brenvik is not at the root of the home folder"
 
+# Each shortcut of the programs folder names a program installed at the root, and each
+# picture the panel's program list names is installed.
+n=0
+for f in "$dest"/root/Programs/*; do
+  [ -f "$f" ] || continue
+  prog=$(sed -n '4p' "$f" | tr -d '\r')
+  [ -x "$dest/${prog%.exe}" ] || fail "root/Programs/${f##*/} names $prog, which is not installed"
+  n=$((n + 1))
+done
+[ "$n" -ge 6 ] || fail "root/Programs holds $n shortcuts"
+while IFS= read -r icon; do
+  [ -f "$dest/${icon//\\//}" ] || fail "qpanel.progs names the missing picture $icon"
+done < <(tr -d '\r' < "$dest/QORConf/qpanel.progs" | grep -i '\.ico$')
+
 # Whatever programs the build has are installed at the root or below Utils, executable.
 while IFS= read -r -d '' p; do
   [ -x "$p" ] || fail "$p not executable"

@@ -408,8 +408,8 @@ TEST_F(DesktopDrops, TheRefreshPaintsEachIconThenItsCaption)
 }
 
 // With the suite's own converter, started for real: a picture whose path holds a blank
-// becomes the wallpaper; a kind it cannot read (PCX) gives no bitmap, and the desktop keeps
-// its plain colour.
+// becomes the wallpaper, and so does a PNG; a file the converter cannot read (a broken PCX)
+// gives no bitmap, the desktop keeps its plain colour and shows what the converter said.
 TEST_F(DesktopDrops, WithTheRealConverter)
 {
     const QString converter = QCoreApplication::applicationDirPath() + QStringLiteral("/../../file-manager/gbmsize/gbmsize");
@@ -419,25 +419,42 @@ TEST_F(DesktopDrops, WithTheRealConverter)
     drive.mkdir(QStringLiteral("My Pics"));
     drive.write(QStringLiteral("My Pics/sea side.gif"), sample.readAll());
     drive.write(QStringLiteral("My Pics/old.pcx"), "\x0a\x05\x01\x08");
+    QImage png(24, 12, QImage::Format_RGB32);
+    png.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(png.save(drive.host(QStringLiteral("My Pics/photo.png")), "PNG"));
     // Started, not recorded.
     os2::SetSessionRecorder(nullptr);
     os2::ScopedRealSessions real;
     const struct {
         const char* path;
-        bool loaded;
-    } cases[] = {{"C:\\My Pics\\old.pcx", false}, {"C:\\My Pics\\sea side.gif", true}};
+        const char* shown; // the picture read back; "": none, and the converter's message
+    } cases[] = {{"C:\\My Pics\\old.pcx", ""},
+                 {"C:\\My Pics\\sea side.gif", "My Pics/sea side.gif"},
+                 {"C:\\My Pics\\photo.png", "My Pics/photo.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "desktopcolor=255\r\nwallpaperstyle=vgradient\r\n");
         TMainForm& f = start();
-        WithoutModal([&] { dropFromFileManager(QString::fromLatin1(c.path), QPoint(600, 600)); });
+        const auto drop = [&] { dropFromFileManager(QString::fromLatin1(c.path), QPoint(600, 600)); };
+        const bool loaded = *c.shown != 0;
+        if (loaded) {
+            WithoutModal(drop);
+        } else {
+            WhileModal(drop, [&](QWidget* modal) {
+                const QLabel* text = modal->findChild<QLabel*>(QStringLiteral("LABEL1"));
+                ASSERT_NE(text, nullptr);
+                EXPECT_TRUE(text->text().startsWith(QString::fromLatin1(c.path))) << text->text().toStdString();
+                EXPECT_TRUE(text->text().contains(QStringLiteral("gbmsize: "))) << text->text().toStdString();
+            });
+        }
         EXPECT_EQ(f.Wallpaper, QStringLiteral("C:\\qor\\~wex.bmp"));
         EXPECT_EQ(f.WallpaperStyle, QStringLiteral("center"));
-        EXPECT_EQ(f.WallpaperLoaded, c.loaded);
-        EXPECT_EQ(drive.exists(QStringLiteral("qor/~wex.bmp")), c.loaded);
-        if (c.loaded) {
-            QImage expected(drive.host(QStringLiteral("My Pics/sea side.gif")));
-            EXPECT_EQ(f.WallpaperPicture->size(), expected.size());
+        EXPECT_EQ(f.WallpaperLoaded, loaded);
+        EXPECT_EQ(drive.exists(QStringLiteral("qor/~wex.bmp")), loaded);
+        if (loaded) {
+            const QImage expected(drive.host(QLatin1String(c.shown)));
+            ASSERT_EQ(f.WallpaperPicture->size(), expected.size());
+            EXPECT_EQ(f.WallpaperPicture->pixel(5, 5), expected.pixel(5, 5));
         } else {
             EXPECT_EQ(pixel(&f, QPoint(700, 700)), QColor(0, 0, 255));
         }

@@ -8,6 +8,7 @@
 #include "platform/os/Sessions.h"
 #include "platform/os/SysInfo.h"
 #include "platform/os/TextFile.h"
+#include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
 
@@ -367,6 +368,34 @@ TEST_F(DesktopIcons, ADoubleClickOpensTheObject)
     QTest::mouseDClick(f.Objects[4].Icon, Qt::LeftButton);
     QTest::mouseDClick(f.Objects[5].Icon, Qt::LeftButton);
     EXPECT_TRUE(recorded.starts.isEmpty());
+}
+
+// A start that fails (a program that is not there, a data file dropped as a program) shows
+// the file manager's start error box when general.cfg has execerrors=1, and nothing with 0.
+TEST_F(DesktopIcons, AFailedStartIsShownWhenTheSettingsAskForIt)
+{
+    drive.mkdir(QStringLiteral("APPS"));
+    drive.write(QStringLiteral("APPS/notes.txt"), "a data file\r\n");
+    TMainForm& f = start(object("APP", 10, 10, "C:\\APPS\\MISSING.EXE", "C:\\APPS\\")
+                         + object("APP", 60, 10, "C:\\APPS\\notes.txt", "C:\\APPS\\"));
+    for (const char* general : {"execerrors=1\r\n", "execerrors=0\r\n"}) {
+        drive.write(QStringLiteral("qor/QORConf/general.cfg"), general);
+        for (int icon : {0, 1}) {
+            SCOPED_TRACE(std::string(general) + f.Objects[icon].FileName.toStdString());
+            const auto open = [&] { QTest::mouseDClick(f.Objects[icon].Icon, Qt::LeftButton); };
+            if (general[11] == '1') {
+                qor::testing::WhileModal(open, [&](QWidget* modal) {
+                    EXPECT_EQ(modal->windowTitle(), QStringLiteral("Ошибка запуска"));
+                    const QLabel* text = modal->findChild<QLabel*>(QStringLiteral("LABEL1"));
+                    ASSERT_NE(text, nullptr);
+                    EXPECT_TRUE(text->text().startsWith(QStringLiteral("Программа: ") + f.Objects[icon].FileName))
+                        << text->text().toStdString();
+                });
+            } else {
+                qor::testing::WithoutModal(open);
+            }
+        }
+    }
 }
 
 TEST_F(DesktopIcons, AligningAndGrouping)

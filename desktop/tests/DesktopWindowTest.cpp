@@ -426,14 +426,27 @@ TEST_F(Desktop, TheNotesPanelTogglesAndMovesByItsFrame)
     EXPECT_EQ(f.pnlNotes->pos(), moved + QPoint(10, 0));
 }
 
+// The DOS and Windows items, which need an emulator here, say so when none is set, whatever
+// execerrors says.
 TEST_F(Desktop, CommandWindowItems)
 {
+    qor::testing::ScopedEnv noEmulator("QOR_DOS_EMULATOR", "");
     TMainForm& f = start();
     recorded.starts.clear();
     const QString folderBefore = os2::CurrentFolder();
-    for (const char* name :
-         {"mOS2window", "mOS2fullscreen", "mDOSwindow", "mDOSfullscreen", "mWINwindow", "mWINfullscreen"})
-        item(name)->trigger();
+    for (const char* name : {"mOS2window", "mOS2fullscreen"})
+        WithoutModal([&] { item(name)->trigger(); });
+    for (const char* name : {"mDOSwindow", "mDOSfullscreen", "mWINwindow", "mWINfullscreen"}) {
+        SCOPED_TRACE(name);
+        WhileModal([&] { item(name)->trigger(); },
+                   [&](QWidget* modal) {
+                       EXPECT_EQ(modal->windowTitle(), QStringLiteral("Ошибка запуска"));
+                       const QLabel* text = modal->findChild<QLabel*>(QStringLiteral("LABEL1"));
+                       ASSERT_NE(text, nullptr);
+                       EXPECT_TRUE(text->text().contains(QStringLiteral("QOR_DOS_EMULATOR")))
+                           << text->text().toStdString();
+                   });
+    }
     const struct {
         const char* program;
         os2::USHORT sessionType;

@@ -138,7 +138,9 @@ TEST(DroppedPicture, PicturesByTheirLastExtensionInAnyCase)
         {"C:\\PHOTO.GIF", true},     {"C:\\photo.Jpeg", true}, {"C:\\photo.bmp.zip", false},
         {"C:\\photo", false},        {"C:\\a.JPE", true},      {"C:\\b.tif", true},
         {"C:\\c.TIFF", true},        {"C:\\d.tga", true},      {"C:\\e.pcx", true},
-        {"C:\\f.bmp", true},         {"C:\\g.png", false},     {"C:\\pics.jpg\\readme", false},
+        {"C:\\f.bmp", true},         {"C:\\g.png", true},      {"C:\\pics.jpg\\readme", false},
+        {"C:\\h.PNG", true},         {"C:\\i.dib", true},      {"C:\\j.rle", true},
+        {"C:\\k.xbm", true},         {"C:\\l.iff", false},     {"C:\\m.cvp", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsDroppedPicture(QString::fromLatin1(c.path)), c.picture) << c.path;

@@ -1,5 +1,7 @@
 #include "file-manager/gbmsize/PictureConverter.h"
 
+#include "file-manager/gbmsize/MagickPictures.h"
+
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
@@ -18,24 +20,44 @@ namespace {
 // The largest source file read, in bytes.
 constexpr qint64 MaxSourceBytes = 256 * 1024 * 1024;
 
+// Who reads or writes a kind: Qt's own picture readers and writers, or GraphicsMagick
+// where Qt has none.
+enum class TCoder { None, Qt, Magick };
+
 struct TKind {
     const char* extensions; // upper case, separated by blanks
-    const char* format;     // Qt's name of the format
-    bool readable;
-    bool writable;
+    const char* format;     // Qt's name of the format, or GraphicsMagick's
+    TCoder read;
+    TCoder write;
     bool transparent;       // keeps transparent parts when written
 };
 
 constexpr TKind kinds[] = {
-    {"BMP DIB", "bmp", true, true, false},
-    {"RLE", "bmp", true, false, false},
-    {"JPG JPEG JPE", "jpeg", true, true, false},
-    {"TIF TIFF", "tiff", true, true, true},
-    {"XBM", "xbm", true, true, false},
-    {"PNG", "png", true, true, true},
-    {"GIF", "gif", true, false, false},
-    {"TGA", "tga", true, false, false},
+    {"BMP DIB", "bmp", TCoder::Qt, TCoder::Qt, false},
+    {"RLE", "bmp", TCoder::Qt, TCoder::None, false},
+    {"JPG JPEG JPE", "jpeg", TCoder::Qt, TCoder::Qt, false},
+    {"TIF TIFF", "tiff", TCoder::Qt, TCoder::Qt, true},
+    {"XBM", "xbm", TCoder::Qt, TCoder::Qt, false},
+    {"PNG", "png", TCoder::Qt, TCoder::Qt, true},
+    {"GIF", "gif", TCoder::Qt, TCoder::Magick, false},
+    {"TGA", "tga", TCoder::Qt, TCoder::Magick, false},
+    {"PCX", "pcx", TCoder::Magick, TCoder::Magick, false},
 };
+
+// Whether the coder is there: Qt's plugins may be missing, GraphicsMagick is linked in.
+bool Available(TCoder coder, const char* format, bool reading)
+{
+    switch (coder) {
+    case TCoder::Qt:
+        return (reading ? QImageReader::supportedImageFormats() : QImageWriter::supportedImageFormats())
+            .contains(format);
+    case TCoder::Magick:
+        return true;
+    case TCoder::None:
+        break;
+    }
+    return false;
+}
 
 QString ExtensionOf(const QString& path)
 {
@@ -145,12 +167,12 @@ TConvertResult ConvertPicture(const TConvertRequest& request, QString* message)
 {
     // Everything that can refuse is asked before anything is written.
     const TKind* to = KindOf(request.Target);
-    if (!to || !to->writable || !QImageWriter::supportedImageFormats().contains(to->format)) {
+    if (!to || !Available(to->write, to->format, false)) {
         *message = QStringLiteral("cannot write pictures of the kind %1").arg(KindName(request.Target));
         return crCannotWrite;
     }
     const TKind* from = KindOf(request.Source);
-    if (!from || !from->readable || !QImageReader::supportedImageFormats().contains(from->format)) {
+    if (!from || !Available(from->read, from->format, true)) {
         *message = QStringLiteral("cannot read pictures of the kind %1").arg(KindName(request.Source));
         return crCannotRead;
     }
@@ -170,20 +192,32 @@ TConvertResult ConvertPicture(const TConvertRequest& request, QString* message)
         return crSourceUnreadable;
     }
 
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, from->format);
-    // Only the reader of the extension's kind, never one chosen by the file's content.
-    reader.setAutoDetectImageFormat(false);
-    const QSize stated = reader.size();
-    if (stated.width() > MaxEdge || stated.height() > MaxEdge) {
-        *message = QStringLiteral("%1 is larger than %2 pixels").arg(request.Source).arg(MaxEdge);
-        return crBadPicture;
-    }
-    QImage image = reader.read();
-    if (image.isNull() || image.width() > MaxEdge || image.height() > MaxEdge) {
-        *message = QStringLiteral("%1 holds no %2 picture that can be read").arg(request.Source, KindName(request.Source));
-        return crBadPicture;
+    QImage image;
+    if (from->read == TCoder::Magick) {
+        QString why;
+        image = MagickDecode(data, QByteArray(from->format).toUpper().constData(), MaxEdge, &why);
+        if (image.isNull()) {
+            *message = QStringLiteral("%1 holds no %2 picture that can be read (%3)")
+                           .arg(request.Source, KindName(request.Source), why);
+            return crBadPicture;
+        }
+    } else {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, from->format);
+        // Only the reader of the extension's kind, never one chosen by the file's content.
+        reader.setAutoDetectImageFormat(false);
+        const QSize stated = reader.size();
+        if (stated.width() > MaxEdge || stated.height() > MaxEdge) {
+            *message = QStringLiteral("%1 is larger than %2 pixels").arg(request.Source).arg(MaxEdge);
+            return crBadPicture;
+        }
+        image = reader.read();
+        if (image.isNull() || image.width() > MaxEdge || image.height() > MaxEdge) {
+            *message =
+                QStringLiteral("%1 holds no %2 picture that can be read").arg(request.Source, KindName(request.Source));
+            return crBadPicture;
+        }
     }
     const QSize size = ConvertedSize(image.size(), request);
     if (size.width() > MaxEdge || size.height() > MaxEdge) {
@@ -205,12 +239,21 @@ TConvertResult ConvertPicture(const TConvertRequest& request, QString* message)
         image = image.convertToFormat(QImage::Format_RGB888);
 
     QByteArray written;
-    QBuffer out(&written);
-    out.open(QIODevice::WriteOnly);
-    QImageWriter writer(&out, to->format);
-    if (!writer.write(image)) {
-        *message = QStringLiteral("cannot make the %1 picture: %2").arg(KindName(request.Target), writer.errorString());
-        return crWriteFailed;
+    if (to->write == TCoder::Magick) {
+        QString why;
+        if (!MagickEncode(image, QByteArray(to->format).toUpper().constData(), &written, &why)) {
+            *message = QStringLiteral("cannot make the %1 picture: %2").arg(KindName(request.Target), why);
+            return crWriteFailed;
+        }
+    } else {
+        QBuffer out(&written);
+        out.open(QIODevice::WriteOnly);
+        QImageWriter writer(&out, to->format);
+        if (!writer.write(image)) {
+            *message =
+                QStringLiteral("cannot make the %1 picture: %2").arg(KindName(request.Target), writer.errorString());
+            return crWriteFailed;
+        }
     }
     switch (os2::CreateFileAtomically(target, written)) {
     case os2::NO_ERROR:

@@ -9,11 +9,13 @@
 // ("-w 230 -a": 230 wide, as high as the aspect wants). Paths are OS/2 paths.
 //
 // Kinds, by extension without regard to case:
-//   read and written: BMP (also .DIB), JPEG (.JPG, .JPEG, .JPE), TIFF (.TIF, .TIFF), XBM, PNG
-//   read only:        GIF, TGA, RLE (a run-length compressed bitmap)
-//   refused:          PCX, IFF, IMG, VGA, CVP and every other extension
-// Only the picture readers of the kind the extension names decode a file, in this process;
-// no outside program runs. A picture with transparent parts is put on white for the kinds
+//   read and written: BMP (also .DIB), JPEG (.JPG, .JPEG, .JPE), TIFF (.TIF, .TIFF), XBM, PNG,
+//                     GIF, TGA, PCX
+//   read only:        RLE (a run-length compressed bitmap)
+//   refused:          IFF, IMG, VGA, CVP and every other extension
+// Only the picture reader of the kind the extension names decodes a file, in this process;
+// no outside program runs. Qt's readers and writers serve every kind they have; GIF, TGA and
+// PCX are written, and PCX is read, through GraphicsMagick (MagickPictures.h). A picture with transparent parts is put on white for the kinds
 // without transparency (BMP, JPEG, XBM).
 //
 // The target is written whole through a temporary file beside it and never replaces what

@@ -16,8 +16,8 @@ TEST(InfoPanelRules, WhichItemsArePreviewed)
         {"a.jpe", pkConverted},     {"a.rle", pkConverted},  {"a.tif", pkConverted},   {"a.TIFF", pkConverted},
         {"a.tga", pkConverted},     {"a.dib", pkConverted},  {"a.iff", pkConverted},   {"a.xbm", pkConverted},
         {"a.img", pkConverted},     {"a.vga", pkConverted},  {"scan.bmp", pkBitmap},   {"SCAN.BMP", pkBitmap},
-        {"notes.txt", pkNone},      {"Alpha", pkNone},       {"a.bmp.txt", pkNone},    {"a.png", pkNone},
-        {"a.cvp", pkNone},          {"bmp", pkNone},
+        {"notes.txt", pkNone},      {"Alpha", pkNone},       {"a.bmp.txt", pkNone},    {"a.png", pkConverted},
+        {"A.PNG", pkConverted},     {"a.cvp", pkNone},       {"bmp", pkNone},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PreviewKindOf(QLatin1String(c.name)), c.kind) << c.name;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -407,7 +408,9 @@ TEST(InfoPanel, WithTheRealConverter)
     const QString converter = QCoreApplication::applicationDirPath() + QStringLiteral("/../gbmsize/gbmsize");
     ASSERT_TRUE(QFile::link(converter, drive.host(QStringLiteral("prog/Utils/gbmsize"))));
     // Installed, the program folder is the home folder, whose tools take the suite's paths.
-    drive.write(QStringLiteral("prog/QORConf/brenvik.cfg"), drive.read(QStringLiteral("qor/QORConf/brenvik.cfg")));
+    // The converter's own start (a sanitized build, a busy machine) must not outlast the wait.
+    drive.write(QStringLiteral("prog/QORConf/brenvik.cfg"),
+                drive.read(QStringLiteral("qor/QORConf/brenvik.cfg")).replace("WaitForPreview=1000", "WaitForPreview=15000"));
     qor::testing::ScopedEnv home("QOR_HOME", "C:\\prog");
     QFile sample(qor::testing::sourceDir() + QStringLiteral("/file-manager/gbmsize/tests/data/sample.gif"));
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
@@ -430,4 +433,35 @@ TEST(InfoPanel, WithTheRealConverter)
             return false;
         },
         10000));
+
+    // A kind Qt cannot write is written all the same; one that nothing here writes is
+    // refused, and the converter's words are shown.
+    QString said;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dlg = qobject_cast<qor::TMsgDlg*>(QApplication::activeModalWidget())) {
+            said = dlg->LABEL1->text();
+            dlg->close();
+        }
+    });
+    answer.start();
+    w.choose(QStringLiteral("sample.gif"));
+    f.mConvert[3]->trigger(); // PCX
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drive.exists(QStringLiteral("Work/sample.PCX")); }, 10000));
+    w.choose(QStringLiteral("sample.gif"));
+    f.mConvert[8]->trigger(); // IMG
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 10000));
+    EXPECT_EQ(said, QStringLiteral("C:\\Work\\sample.IMG\r\ngbmsize: cannot write pictures of the kind IMG"));
+    EXPECT_FALSE(drive.exists(QStringLiteral("Work/sample.IMG")));
+
+    // A PNG is previewed.
+    QImage png(40, 20, QImage::Format_RGB32);
+    png.fill(Qt::darkCyan);
+    ASSERT_TRUE(png.save(drive.host(QStringLiteral("Work/photo.png")), "PNG"));
+    w.go(QStringLiteral("C:\\Work\\"));
+    w.choose(QStringLiteral("photo.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.pictureShown(); }, 10000));
+    EXPECT_EQ(f.InfoImage->geometry(), QRect(2, 39, 226, 113));
+    EXPECT_EQ(f.InfoImage->pixmap().toImage().pixelColor(10, 10), QColor(Qt::darkCyan));
 }

@@ -251,10 +251,14 @@ TEST(Opening, FindAndViewTools)
         for (const QString& folder : std::as_const(log.folders))
             EXPECT_EQ(folder.toUpper(), QStringLiteral("C:\\WORK"));
     }
+    // Without a search program Find says where to set one; without a viewer F3 does nothing.
     StartLog log;
     f.FindUtil.clear();
     f.TextUtil.clear();
-    f.mFind2->trigger();
+    const ShownBox box = BoxShownBy([&] { f.mFind2->trigger(); });
+    EXPECT_TRUE(box.shown);
+    EXPECT_EQ(box.caption, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Программа поиска не задана"))) << box.text.toStdString();
     f.mViewFile->trigger();
     EXPECT_EQ(log.count(), 0);
 }
@@ -298,6 +302,15 @@ TEST(Opening, ArchiveAndNewWindow)
     FakePrompt::answer.clear();
     f.mArchive->trigger();
     EXPECT_EQ(log.count(), 1);
+    // Without an archiver nothing is asked or started, and the box says where to set one.
+    f.Archiver.clear();
+    FakePrompt::asked.clear();
+    const ShownBox none = BoxShownBy([&] { f.mArchive->trigger(); });
+    EXPECT_TRUE(none.shown);
+    EXPECT_TRUE(none.text.contains(QStringLiteral("Archiver="))) << none.text.toStdString();
+    EXPECT_TRUE(FakePrompt::asked.isEmpty());
+    EXPECT_EQ(log.count(), 1);
+    f.Archiver = QStringLiteral("zip");
 
     // A second window on the listed folder.
     f.bNewWindow->click();

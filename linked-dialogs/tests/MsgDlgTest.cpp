@@ -2,6 +2,7 @@
 #include "linked-dialogs/MsgDlg.h"
 
 #include "linked-dialogs/tests/LinkedDialogsTesting.h"
+#include "platform/pm/SysColors.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -161,4 +162,34 @@ TEST(LinkedPromptDlg, TextsAreCutAt255Characters)
         PressKey(form, Qt::Key_Return);
     });
     EXPECT_EQ(ExecPromptDlg(longText, longText), QString(255, u'r'));
+}
+
+// A failed start is shown in the owner's colour with execerrors=1 in general.cfg, and not at
+// all with any other value or none.
+TEST(LinkedMsgDlg, FailedStartIsShownOnlyWhenTheSettingsAskForIt)
+{
+    linked_testing::HomeDrive home;
+    QWidget owner;
+    pm::SetColor(&owner, pm::TColor(0x00A0B0C0));
+    const struct {
+        QStringList general;
+        bool shown;
+    } cases[] = {{{"execerrors=1"}, true}, {{"execerrors=0"}, false}, {{}, false}, {{"execerrors=2"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.general.join(u' ').toStdString());
+        home.Config(c.general);
+        ModalScript script;
+        if (c.shown) {
+            script.on(QStringLiteral("MsgDlg"), [&](pm::TForm* form) {
+                auto* dlg = qobject_cast<TMsgDlg*>(form);
+                ASSERT_NE(dlg, nullptr);
+                EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Ошибка запуска"));
+                EXPECT_EQ(dlg->LABEL1->text(), QStringLiteral("Программа: C:\\apps\\calc.exe\r\nКод ошибки: 2"));
+                EXPECT_EQ(pm::ColorOf(dlg), pm::ColorOf(&owner));
+                CloseBy(form, Close::OkButton);
+            });
+        }
+        EXPECT_EQ(ReportFailedStart(&owner, QStringLiteral("C:\\apps\\calc.exe"), 2, nullptr), c.shown);
+        EXPECT_EQ(script.pending(), 0);
+    }
 }

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDir>
 #include <QMenu>
 #include <QFile>
 #include <QPointer>
@@ -182,15 +183,22 @@ TEST_F(PanelMenu, HelpOpensTheFirstHelpFileOrTheAboutBox)
     }
 }
 
+// As the file manager's own Drives command: the folder below the home folder, holding a
+// drive shortcut for each drive of the drive table.
 TEST_F(PanelMenu, DrivesOpensTheFileManagerOnTheDrivesFolder)
 {
+    drive.mkdir(QStringLiteral("cd"));
+    drive.mkdir(QStringLiteral("qor/root/Drives"));
+    qor::testing::ScopedEnv drives("QOR_DRIVES",
+                                   QFile::encodeName(QStringLiteral("C=%1;D=%1/cd:cdrom").arg(drive.root())));
     struct Case {
         const char* general;
         const char* params;
+        QStringList shortcuts; // line 3 and 4 of each file in root/Drives
     } cases[] = {
-        {"userdrives=\\root\\Drives\r\n", "\"C:\\qor\\\\root\\Drives\\\""},
-        // No key: the program folder itself.
-        {"", "\"C:\\qor\\\\\""},
+        // No key: the program folder itself, where nothing is made.
+        {"", "\"C:\\qor\\\"", {}},
+        {"userdrives=\\root\\Drives\r\n", "\"C:\\qor\\root\\Drives\\\"", {"CD-ROM D:\\", "HDD C:\\"}},
     };
     for (const Case& c : cases) {
         general(c.general);
@@ -201,6 +209,14 @@ TEST_F(PanelMenu, DrivesOpensTheFileManagerOnTheDrivesFolder)
         EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("C:\\qor\\brenvik.exe"));
         EXPECT_EQ(starts[0].data.PgmInputs, QLatin1String(c.params));
         EXPECT_EQ(os2::CurrentFolder(), QStringLiteral("C:\\qor"));
+        QStringList shortcuts;
+        for (const QString& name : QDir(drive.host(QStringLiteral("qor/root/Drives"))).entryList(QDir::Files)) {
+            const QList<QByteArray> lines = drive.read(QStringLiteral("qor/root/Drives/") + name).split('\n');
+            ASSERT_GE(lines.size(), 4) << name.toStdString();
+            shortcuts << QString::fromLatin1(lines[2].trimmed() + ' ' + lines[3].trimmed());
+        }
+        shortcuts.sort();
+        EXPECT_EQ(shortcuts, c.shortcuts) << c.general;
     }
 }
 

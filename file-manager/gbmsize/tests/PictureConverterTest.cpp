@@ -1,5 +1,6 @@
 #include "file-manager/gbmsize/PictureConverter.h"
 
+#include "platform/os/ErrorOutput.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QBuffer>
@@ -127,12 +128,37 @@ TEST(PictureConverter, WritesEveryKindItCan)
     EXPECT_EQ(ReadPicture(drive.host(QStringLiteral("pics/clear.bmp")), "bmp").pixel(1, 1), qRgb(255, 255, 255));
 }
 
+// GIF, TGA and PCX, which Qt cannot write, are written through GraphicsMagick and read back
+// as the same picture: GIF and TGA by Qt's readers, PCX by the converter itself.
+TEST(PictureConverter, WritesGifTgaAndPcxThatReadBack)
+{
+    Drive drive;
+    const struct {
+        const char* target;
+        const char* back; // the picture read back, below pics
+        const char* format;
+    } cases[] = {{"out.gif", "out.gif", "gif"}, {"out.TGA", "out.TGA", "tga"}, {"out.pcx", "pcx.bmp", "bmp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const QString target = QStringLiteral("C:\\pics\\") + QLatin1String(c.target);
+        ASSERT_EQ(drive.convert(QStringLiteral("C:\\pics\\sample.bmp"), target), crOk);
+        if (qstrcmp(c.target, c.back) != 0)
+            ASSERT_EQ(drive.convert(target, QStringLiteral("C:\\pics\\") + QLatin1String(c.back)), crOk);
+        const QImage back = ReadPicture(drive.host(QStringLiteral("pics/") + QLatin1String(c.back)), c.format);
+        ASSERT_EQ(back.size(), QSize(16, 16));
+        EXPECT_EQ(back.pixel(2, 2), qRgb(0, 160, 0));
+        EXPECT_EQ(back.pixel(2, 13), qRgb(200, 0, 0));
+        EXPECT_EQ(back.pixel(13, 13), qRgb(0, 0, 200));
+    }
+}
+
 // A refusal writes nothing and says why; a target that exists is never replaced.
 TEST(PictureConverter, RefusalsWriteNothing)
 {
     Drive drive;
     drive.write(QStringLiteral("pics/exists.bmp"), "keep");
     drive.write(QStringLiteral("pics/broken.jpg"), "no picture in here");
+    // 64 bytes begin like a PCX file and are none.
     for (const char* kind : {"pcx", "iff", "img", "vga", "cvp", "lbm"})
         drive.write(QStringLiteral("pics/sample.") + QLatin1String(kind), QByteArray(64, '\x0a'));
     drive.mkdir(QStringLiteral("pics/folder.bmp"));
@@ -144,15 +170,12 @@ TEST(PictureConverter, RefusalsWriteNothing)
         TConvertResult result;
         const char* says;
     } cases[] = {
-        {"sample.pcx", "a.bmp", crCannotRead, "PCX"},
+        {"sample.pcx", "a.bmp", crBadPicture, "PCX"},
         {"sample.iff", "a.bmp", crCannotRead, "IFF"},
         {"sample.img", "a.bmp", crCannotRead, "IMG"},
         {"sample.vga", "a.bmp", crCannotRead, "VGA"},
         {"sample.cvp", "a.bmp", crCannotRead, "CVP"},
         {"sample.lbm", "a.bmp", crCannotRead, "LBM"},
-        {"sample.bmp", "a.gif", crCannotWrite, "GIF"},
-        {"sample.bmp", "a.TGA", crCannotWrite, "TGA"},
-        {"sample.bmp", "a.pcx", crCannotWrite, "PCX"},
         {"sample.bmp", "a.iff", crCannotWrite, "IFF"},
         {"sample.bmp", "a.img", crCannotWrite, "IMG"},
         {"sample.bmp", "a.cvp", crCannotWrite, "CVP"},
@@ -243,8 +266,13 @@ TEST(PictureConverter, TheProgram)
     Drive drive;
     drive.mkdir(QStringLiteral("my pics"));
     drive.write(QStringLiteral("my pics/a.gif"), drive.read(QStringLiteral("pics/sample.gif")));
-    auto run = [&](const QStringList& args, QByteArray* err = nullptr) {
+    auto run = [&](const QStringList& args, QByteArray* err = nullptr, const QString& environment = QString()) {
         QProcess p;
+        if (!environment.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(environment.section(u'=', 0, 0), environment.section(u'=', 1));
+            p.setProcessEnvironment(env);
+        }
         p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../gbmsize"), args);
         EXPECT_TRUE(p.waitForFinished(20000));
         if (err)
@@ -259,7 +287,16 @@ TEST(PictureConverter, TheProgram)
     QByteArray err;
     EXPECT_EQ(run({"C:\\my pics\\a.gif", "C:\\my pics\\a.TIF"}, &err), crTargetExists);
     EXPECT_TRUE(err.startsWith("gbmsize: ")) << err.toStdString();
-    EXPECT_EQ(run({"C:\\my pics\\a.gif", "C:\\my pics\\a.gif.GIF"}, &err), crCannotWrite);
+    EXPECT_EQ(run({"C:\\my pics\\a.gif", "C:\\my pics\\a.gif.IMG"}, &err), crCannotWrite);
+    EXPECT_TRUE(err.contains("IMG")) << err.toStdString();
+    // Its starter's file takes the error output: the file manager and the desktop show it.
+    {
+        const os2::SessionErrorOutput errors;
+        ASSERT_FALSE(errors.environment().isEmpty());
+        EXPECT_EQ(run({"C:\\my pics\\a.gif", "C:\\my pics\\a.cvp"}, &err, errors.environment()), crCannotWrite);
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        EXPECT_EQ(errors.text(), QStringLiteral("gbmsize: cannot write pictures of the kind CVP"));
+    }
     EXPECT_EQ(run({"-x"}, &err), crUsage);
     EXPECT_TRUE(err.contains("usage") || err.contains("-x")) << err.toStdString();
     EXPECT_EQ(drive.entries(QStringLiteral("my pics")), (QStringList{"a.gif", "a.TIF"}));

@@ -1,5 +1,5 @@
 // The drives folder gets a shortcut file for each drive in use that none there names.
-#include "file-manager/DriveShortcuts.h"
+#include "settings/DriveShortcuts.h"
 
 #include "platform/testing/TempDrive.h"
 
@@ -7,7 +7,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-using namespace brenvik;
+using namespace qor;
 using qor::testing::ScopedEnv;
 using qor::testing::TempDrive;
 

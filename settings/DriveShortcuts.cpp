@@ -1,12 +1,14 @@
-#include "file-manager/DriveShortcuts.h"
+#include "settings/DriveShortcuts.h"
 
 #include "platform/os/DirSearch.h"
 #include "platform/os/DriveTable.h"
+#include "settings/Settings.h"
 #include "settings/ShortcutFile.h"
+#include "settings/Translate.h"
 
 #include <QSet>
 
-namespace brenvik {
+namespace qor {
 
 namespace {
 
@@ -14,19 +16,19 @@ QString TypeWordOf(os2::DriveType type)
 {
     switch (type) {
     case os2::DriveType::CdRom:
-        return qor::ShortcutTypeWord(qor::ShortcutType::CDROM);
+        return ShortcutTypeWord(ShortcutType::CDROM);
     case os2::DriveType::Floppy:
-        return qor::ShortcutTypeWord(qor::ShortcutType::FDD);
+        return ShortcutTypeWord(ShortcutType::FDD);
     case os2::DriveType::HardDisk:
     case os2::DriveType::Remote:
         break;
     }
-    return qor::ShortcutTypeWord(qor::ShortcutType::HDD);
+    return ShortcutTypeWord(ShortcutType::HDD);
 }
 
-bool IsDriveType(qor::ShortcutType type)
+bool IsDriveType(ShortcutType type)
 {
-    return type == qor::ShortcutType::HDD || type == qor::ShortcutType::FDD || type == qor::ShortcutType::CDROM;
+    return type == ShortcutType::HDD || type == ShortcutType::FDD || type == ShortcutType::CDROM;
 }
 
 } // namespace
@@ -43,8 +45,8 @@ int AddMissingDriveShortcuts(const QString& Folder, const QString& Prefix)
         const os2::FileFindBuf& e = search.entry();
         if (e.attributes & os2::FILE_DIRECTORY)
             continue;
-        qor::ShortcutFile shortcut;
-        if (qor::ReadShortcutEntry(search, e, &shortcut, 4) && shortcut.isShortcut() && IsDriveType(shortcut.kind())
+        ShortcutFile shortcut;
+        if (ReadShortcutEntry(search, e, &shortcut, 4) && shortcut.isShortcut() && IsDriveType(shortcut.kind())
             && !shortcut.objectName.isEmpty())
             named.insert(shortcut.objectName.at(0).toUpper());
     }
@@ -59,7 +61,7 @@ int AddMissingDriveShortcuts(const QString& Folder, const QString& Prefix)
             const QString file = Folder + name + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n));
             if (os2::IsPresent(file))
                 continue;
-            if (qor::WriteShortcutFile(file, TypeWordOf(drive.type), drive.letter + QStringLiteral(":\\"), QString(),
+            if (WriteShortcutFile(file, TypeWordOf(drive.type), drive.letter + QStringLiteral(":\\"), QString(),
                                        QString())
                 == os2::NO_ERROR)
                 ++written;
@@ -69,4 +71,14 @@ int AddMissingDriveShortcuts(const QString& Folder, const QString& Prefix)
     return written;
 }
 
-} // namespace brenvik
+QString PrepareDrivesFolder()
+{
+    const QString below = ReadConfigValue(QStringLiteral("general.cfg"), QStringLiteral("userdrives"));
+    const QString folder = HomeFolder() + below + u'\\';
+    // Without the key the drives folder is the home folder itself: no files are made there.
+    if (!below.isEmpty())
+        AddMissingDriveShortcuts(folder, Translate(QStringLiteral("bkDriveShortcut"), QStringLiteral("Диск")));
+    return folder;
+}
+
+} // namespace qor

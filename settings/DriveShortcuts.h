@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace brenvik {
+namespace qor {
 
 // Writes a shortcut file into the folder (ending with "\") for each drive of the drive table
 // that no drive shortcut there names, called Prefix + " " + the letter ("Drive C"), or
@@ -14,4 +14,10 @@ namespace brenvik {
 // many were written; a folder that cannot be read or written gets none.
 int AddMissingDriveShortcuts(const QString& Folder, const QString& Prefix);
 
-} // namespace brenvik
+// The drives folder as the file manager and the panel open it: the home folder, the
+// general.cfg key userdrives and "\", with the missing drive shortcuts added (named with the
+// translated bkDriveShortcut, "Drive C"); without the key, the home folder itself with
+// nothing added.
+QString PrepareDrivesFolder();
+
+} // namespace qor
