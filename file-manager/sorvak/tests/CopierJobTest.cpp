@@ -58,6 +58,12 @@ std::vector<Failed> RunAll(TOperation op, bool overwrite, const brenvik::TJobLis
     return RunAll(copier);
 }
 
+// A rename that fails as between drives: a move copies, then deletes.
+os2::APIRET AsBetweenDrives(const os2::HeldFolder&, const QString&, const QString&)
+{
+    return os2::ERROR_NOT_SAME_DEVICE;
+}
+
 void Link(const TempDrive& drive, const char* target, const QString& at)
 {
     ASSERT_EQ(symlink(target, QFile::encodeName(drive.host(at)).constData()), 0) << at.toStdString();
@@ -120,9 +126,9 @@ TEST(Copier, CopyAndMoveTrees)
                        ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\T"), QStringLiteral("C:\\note.txt"),
                                                             QStringLiteral("C:\\to-one")}));
         int renames = 0;
-        copier.Rename = [&](const QString& from, const QString& to) {
+        copier.Rename = [&](const os2::HeldFolder& folder, const QString& name, const QString& to) {
             ++renames;
-            return c.renameWorks ? os2::DosMove(from, to) : os2::APIRET(os2::ERROR_NOT_SAME_DEVICE);
+            return c.renameWorks ? folder.MoveTo(name, to) : os2::APIRET(os2::ERROR_NOT_SAME_DEVICE);
         };
         EXPECT_EQ(RunAll(copier), std::vector<Failed>{});
         ExpectTree(drive, QStringLiteral("Dest/T"));
@@ -279,7 +285,7 @@ TEST(Copier, AnEntryItCannotSee)
         drive.mkdir(QStringLiteral("Dest"));
         const QString destination = c.op == TOperation::Delete ? QString() : QStringLiteral("C:\\Dest\\");
         TCopier copier(c.op, false, ListOf(destination, {QStringLiteral("C:\\S")}));
-        copier.Rename = [](const QString&, const QString&) { return os2::APIRET(os2::ERROR_NOT_SAME_DEVICE); };
+        copier.Rename = AsBetweenDrives;
         EXPECT_EQ(RunAll(copier), (std::vector<Failed>{{QStringLiteral("C:\\S"), c.reason}}));
         EXPECT_EQ(drive.read(QStringLiteral("S/un\\seen")), "unseen");
         EXPECT_EQ(drive.exists(QStringLiteral("S/seen.txt")), c.op == TOperation::Copy);
@@ -321,7 +327,8 @@ TEST(CopierWindow, WorksToTheEndOrStops)
         ASSERT_TRUE(done.wait(10000));
         EXPECT_EQ(window.Stopped(), stop);
         EXPECT_EQ(copier.Finished(), !stop);
-        EXPECT_EQ(window.Progress->value(), copier.LinesDone());
+        EXPECT_EQ(window.Progress->value(), copier.PerMille());
+        EXPECT_EQ(window.Progress->value() == window.Progress->maximum(), !stop);
         const QStringList report = ReportLines(copier, window.Stopped());
         EXPECT_EQ(report.size(), stop ? 1 : 0);
         window.close();
