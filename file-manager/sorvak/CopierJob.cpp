@@ -331,10 +331,7 @@ void TCopier::EndEntry()
 bool TCopier::CopyFile(const QString& from, const QString& to, os2::ULONG durable)
 {
     const QString folder = os2::FolderPartOf(to);
-    if (!m_cleaned.contains(folder)) {
-        m_cleaned.insert(folder);
-        os2::RemoveDeadCopies(folder);
-    }
+    Tidy(folder);
     os2::APIRET rc = os2::NO_ERROR;
     const Found there = Look(to);
     if (there.present) {
@@ -405,6 +402,8 @@ bool TCopier::FolderThere(const QString& path)
         Fail(path, TFailure::Exists);
         return false;
     }
+    const QString parent = os2::FolderPartOf(path);
+    Tidy(parent);
     if (const os2::APIRET rc = os2::DosCreateDir(path)) {
         Fail(path, TFailure::Failed, rc);
         return false;
@@ -412,10 +411,17 @@ bool TCopier::FolderThere(const QString& path)
     // A new folder holds no leftovers; the one it was made in must be flushed before a
     // move deletes what it copied into it.
     m_cleaned.insert(path + u'\\');
-    const QString parent = os2::FolderPartOf(path);
     if (m_op == TOperation::Move && !m_dirty.contains(parent))
         m_dirty.append(parent);
     return true;
+}
+
+void TCopier::Tidy(const QString& folder)
+{
+    if (!m_cleaned.contains(folder)) {
+        m_cleaned.insert(folder);
+        os2::RemoveDeadCopies(folder);
+    }
 }
 
 bool TCopier::HoldParent(const QString& path)

@@ -100,6 +100,8 @@ private:
     bool MoveFile(const os2::HeldFolder& folder, const QString& name, const QString& from, const QString& to);
     // A folder there to put things in: made when missing.
     bool FolderThere(const QString& path);
+    // Before the first write into a folder: the copies killed copiers left there go.
+    void Tidy(const QString& folder);
     // The folder of the entry's source that holds what the list line names: the entry's own
     // parent, or the entry's folder and the folders below it (a relative path, "" for the
     // entry's folder), opened one at a time from it; nullptr, reported, when one is missing
