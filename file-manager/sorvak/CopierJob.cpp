@@ -1,5 +1,6 @@
 #include "file-manager/sorvak/CopierJob.h"
 
+#include "platform/os/CopyInProgress.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/Paths.h"
@@ -34,6 +35,13 @@ Found Look(const QString& path)
             return {true, entry.kind, entry.targetKind};
     }
     return {};
+}
+
+// The folder part of a relative path ("" for a name of the entry's own folder).
+QString FolderOfRelative(const QString& relative)
+{
+    const qsizetype slash = relative.lastIndexOf(u'\\');
+    return slash < 0 ? QString() : relative.left(slash);
 }
 
 // The full path without a final "\" (a drive's root keeps it), as the file system compares
@@ -85,12 +93,16 @@ QString FailureText(const TFailure& failure, const QStringList& reasons)
 }
 
 TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
-    : Rename(os2::DosMove)
+    : Rename([](const os2::HeldFolder& folder, const QString& name, const QString& to) { return folder.MoveTo(name, to); })
+    , Copy([](const QString& from, const QString& to, os2::ULONG options) { return os2::DosCopy(from, to, options); })
+    , FlushFolder(os2::FlushFolder)
     , m_op(op)
     , m_overwrite(overwrite)
     , m_list(list)
     , m_destination(list.Destination)
 {
+    // Delete moves no bytes: its lines alone say how far it is.
+    m_measured = m_op == TOperation::Delete;
     if (m_op == TOperation::Delete)
         return;
     if (!m_destination.isEmpty() && !m_destination.endsWith(u'\\'))
@@ -112,6 +124,10 @@ bool TCopier::Step()
 {
     if (Finished())
         return false;
+    if (!m_measured) {
+        Measure();
+        return true;
+    }
     const brenvik::TJobEntry& entry = m_list.Entries.at(m_entry);
     if (m_content < 0) {
         BeginEntry(entry);
@@ -120,40 +136,91 @@ bool TCopier::Step()
         ContentLine(entry, entry.Content.at(m_content));
         ++m_content;
     }
+    if (m_linesDone < int(m_lineBytes.size()))
+        m_bytesDone += m_lineBytes[size_t(m_linesDone)];
     ++m_linesDone;
     if (m_content >= entry.Content.size()) {
         EndEntry();
         ++m_entry;
         m_content = -1;
+        if (Finished())
+            FlushPending();
     }
     return true;
+}
+
+void TCopier::Stop()
+{
+    FlushPending();
+}
+
+int TCopier::PerMille() const
+{
+    if (Finished())
+        return 1000;
+    const int64_t total = m_bytesTotal + int64_t(LineCount()) * ItemBytes;
+    const int64_t done = m_bytesDone + int64_t(m_linesDone) * ItemBytes;
+    return total > 0 ? int(std::min<int64_t>(1000, done * 1000 / total)) : 0;
+}
+
+void TCopier::Measure()
+{
+    // A slice of lines at a time, so that the window stays responsive over a long list.
+    for (int n = 0; n < 256 && m_measureEntry < m_list.Entries.size(); ++n) {
+        const brenvik::TJobEntry& entry = m_list.Entries.at(m_measureEntry);
+        const bool file = m_measureContent < 0 ? !entry.Folder : !entry.Content.at(m_measureContent).Folder;
+        int64_t size = 0;
+        if (file) {
+            const QString path = m_measureContent < 0
+                                     ? entry.Path
+                                     : entry.Path + u'\\' + entry.Content.at(m_measureContent).Relative;
+            os2::FileStatus status;
+            if (os2::DosQueryPathInfo(path, &status) == os2::NO_ERROR && !(status.attributes & os2::FILE_DIRECTORY))
+                size = status.size;
+        }
+        m_lineBytes.push_back(size);
+        m_bytesTotal += size;
+        if (++m_measureContent >= entry.Content.size()) {
+            ++m_measureEntry;
+            m_measureContent = -1;
+        }
+    }
+    m_measured = m_measureEntry >= m_list.Entries.size();
 }
 
 void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
 {
     m_current = entry.Path;
+    m_entryPath = entry.Path;
     m_target = m_destination + NameOf(entry.Path);
     m_skipContent = true;
     m_skipped.clear();
     m_folders.clear();
+    m_chain.clear();
+    m_root = os2::HeldFolder();
     const Found source = Look(entry.Path);
     if (!source.present) {
         Fail(entry.Path, TFailure::NotFound);
         return;
     }
+    // Delete and move act on the entry within its folder, never on what a path leads to.
+    const bool walks = m_op != TOperation::Copy;
+    if (walks && !HoldParent(entry.Path))
+        return;
+    const QString name = NameOf(entry.Path);
 
     if (!entry.Folder) {
         if (source.kind == os2::FileKind::Folder) {
             Fail(entry.Path, TFailure::NotAFile);
         } else if (m_op == TOperation::Delete) {
-            if (const os2::APIRET rc = os2::DosDelete(entry.Path))
+            if (const os2::APIRET rc = m_parent.DeleteFile(name))
                 Fail(entry.Path, TFailure::Failed, rc);
         } else if (SamePath(m_target, entry.Path)) {
             Fail(entry.Path, TFailure::OntoItself);
         } else if (m_op == TOperation::Copy) {
             CopyFile(entry.Path, m_target);
         } else {
-            MoveFile(entry.Path, m_target);
+            MoveFile(m_parent, name, entry.Path, m_target);
         }
         return;
     }
@@ -168,7 +235,7 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
         return;
     }
     if (m_op == TOperation::Move && !Look(m_target).present) {
-        const os2::APIRET rc = Rename(entry.Path, m_target);
+        const os2::APIRET rc = Rename(m_parent, name, m_target);
         if (rc == os2::NO_ERROR)
             return; // moved whole, content and all
         if (rc != os2::ERROR_NOT_SAME_DEVICE) {
@@ -176,9 +243,13 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
             return;
         }
     }
+    if (walks && m_parent.OpenChild(name, &m_root) != os2::NO_ERROR) {
+        Fail(entry.Path, TFailure::NotAFolder);
+        return;
+    }
     if (m_op != TOperation::Delete && !FolderThere(m_target))
         return;
-    m_folders.append(entry.Path);
+    m_folders.append(QString());
     m_skipContent = false;
 }
 
@@ -193,15 +264,18 @@ void TCopier::ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobCo
     const QString source = entry.Path + u'\\' + line.Relative;
     const QString target = m_target + u'\\' + line.Relative;
     m_current = source;
+    const bool walks = m_op != TOperation::Copy;
     const Found found = Look(source);
     if (line.Folder) {
         if (!found.isFolder()) {
             Fail(source, found.present ? TFailure::NotAFolder : TFailure::NotFound);
             m_skipped.append(line.Relative);
+        } else if (walks && !Held(line.Relative)) {
+            // reported
         } else if (m_op != TOperation::Delete && !FolderThere(target)) {
             m_skipped.append(line.Relative);
         } else {
-            m_folders.append(source);
+            m_folders.append(line.Relative);
         }
         return;
     }
@@ -209,13 +283,15 @@ void TCopier::ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobCo
         Fail(source, TFailure::NotFound);
     } else if (found.kind == os2::FileKind::Folder) {
         Fail(source, TFailure::NotAFile);
-    } else if (m_op == TOperation::Delete) {
-        if (const os2::APIRET rc = os2::DosDelete(source))
-            Fail(source, TFailure::Failed, rc);
     } else if (m_op == TOperation::Copy) {
         CopyFile(source, target);
-    } else {
-        MoveFile(source, target);
+    } else if (const os2::HeldFolder* folder = Held(FolderOfRelative(line.Relative))) {
+        const QString name = NameOf(line.Relative);
+        if (m_op == TOperation::Move) {
+            MoveFile(*folder, name, source, target);
+        } else if (const os2::APIRET rc = folder->DeleteFile(name)) {
+            Fail(source, TFailure::Failed, rc);
+        }
     }
 }
 
@@ -223,22 +299,39 @@ void TCopier::EndEntry()
 {
     if (m_op == TOperation::Copy) {
         // What no search could see was not copied.
-        for (const QString& folder : std::as_const(m_folders)) {
+        for (const QString& relative : std::as_const(m_folders)) {
+            const QString folder = relative.isEmpty() ? m_entryPath : m_entryPath + u'\\' + relative;
             os2::ULONG unnamed = 0;
             if (os2::CountUnnamedEntries(folder, &unnamed) != os2::NO_ERROR || unnamed > 0)
                 Fail(folder, TFailure::NotWhole);
         }
         return;
     }
+    // A folder of a move goes only once the copies of what it held are on the disk.
+    if (!m_folders.isEmpty())
+        FlushPending();
     // The deepest first: a folder goes once it is empty, never with what it still holds.
     for (qsizetype i = m_folders.size() - 1; i >= 0; --i) {
-        if (os2::DosDeleteDir(m_folders.at(i)) != os2::NO_ERROR)
-            Fail(m_folders.at(i), TFailure::NotEmptied);
+        const QString& relative = m_folders.at(i);
+        os2::APIRET rc = os2::NO_ERROR;
+        if (relative.isEmpty()) {
+            rc = m_parent.DeleteFolder(NameOf(m_entryPath));
+        } else if (const os2::HeldFolder* folder = Held(FolderOfRelative(relative))) {
+            rc = folder->DeleteFolder(NameOf(relative));
+        } else {
+            continue; // reported
+        }
+        if (rc != os2::NO_ERROR)
+            Fail(relative.isEmpty() ? m_entryPath : m_entryPath + u'\\' + relative, TFailure::NotEmptied);
     }
+    m_chain.clear();
+    m_root = os2::HeldFolder();
 }
 
-bool TCopier::CopyFile(const QString& from, const QString& to)
+bool TCopier::CopyFile(const QString& from, const QString& to, os2::ULONG durable)
 {
+    const QString folder = os2::FolderPartOf(to);
+    Tidy(folder);
     os2::APIRET rc = os2::NO_ERROR;
     const Found there = Look(to);
     if (there.present) {
@@ -251,19 +344,23 @@ bool TCopier::CopyFile(const QString& from, const QString& to)
         if (there.kind == os2::FileKind::Link && Look(from).kind != os2::FileKind::Link) {
             rc = os2::DosDelete(to);
             if (rc == os2::NO_ERROR)
-                rc = os2::DosCopy(from, to, 0);
+                rc = Copy(from, to, durable);
         } else {
-            rc = os2::DosCopy(from, to, os2::DCPY_EXISTING);
+            rc = Copy(from, to, os2::DCPY_EXISTING | durable);
         }
     } else {
-        rc = os2::DosCopy(from, to, 0);
+        rc = Copy(from, to, durable);
     }
-    if (rc != os2::NO_ERROR)
+    if (rc != os2::NO_ERROR) {
         Fail(from, TFailure::Failed, rc);
-    return rc == os2::NO_ERROR;
+        return false;
+    }
+    if (durable && !m_dirty.contains(folder))
+        m_dirty.append(folder);
+    return true;
 }
 
-bool TCopier::MoveFile(const QString& from, const QString& to)
+bool TCopier::MoveFile(const os2::HeldFolder& folder, const QString& name, const QString& from, const QString& to)
 {
     const bool replacing = Look(to).present;
     if (replacing && !m_overwrite) {
@@ -271,7 +368,7 @@ bool TCopier::MoveFile(const QString& from, const QString& to)
         return false;
     }
     if (!replacing) {
-        const os2::APIRET rc = Rename(from, to);
+        const os2::APIRET rc = Rename(folder, name, to);
         if (rc == os2::NO_ERROR)
             return true;
         if (rc != os2::ERROR_NOT_SAME_DEVICE) {
@@ -280,13 +377,19 @@ bool TCopier::MoveFile(const QString& from, const QString& to)
         }
     }
     // A rename never replaces, nor crosses drives: a copy, and the source goes only once
-    // its copy is there.
-    if (!CopyFile(from, to))
-        return false;
-    if (const os2::APIRET rc = os2::DosDelete(from)) {
-        Fail(from, TFailure::Failed, rc);
+    // its copy is on the disk. The copy reads the source by its path: the path must lead to
+    // the entry that is deleted, before the copy and after it.
+    if (!folder.LeadsTo(from, name)) {
+        Fail(folder.Path(), TFailure::NotAFolder);
         return false;
     }
+    if (!CopyFile(from, to, os2::DCPY_DURABLE))
+        return false;
+    if (!folder.LeadsTo(from, name)) {
+        Fail(folder.Path(), TFailure::NotAFolder);
+        return false;
+    }
+    AddPending(folder, name, from);
     return true;
 }
 
@@ -299,11 +402,99 @@ bool TCopier::FolderThere(const QString& path)
         Fail(path, TFailure::Exists);
         return false;
     }
+    const QString parent = os2::FolderPartOf(path);
+    Tidy(parent);
     if (const os2::APIRET rc = os2::DosCreateDir(path)) {
         Fail(path, TFailure::Failed, rc);
         return false;
     }
+    // A new folder holds no leftovers; the one it was made in must be flushed before a
+    // move deletes what it copied into it.
+    m_cleaned.insert(path + u'\\');
+    if (m_op == TOperation::Move && !m_dirty.contains(parent))
+        m_dirty.append(parent);
     return true;
+}
+
+void TCopier::Tidy(const QString& folder)
+{
+    if (!m_cleaned.contains(folder)) {
+        m_cleaned.insert(folder);
+        os2::RemoveDeadCopies(folder);
+    }
+}
+
+bool TCopier::HoldParent(const QString& path)
+{
+    const QString parent = os2::FolderPartOf(path);
+    if (m_parent.IsOpen() && parent == m_parentPath)
+        return true;
+    m_parentPath = parent;
+    if (const os2::APIRET rc = m_parent.Open(parent, true)) {
+        m_parentPath.clear();
+        Fail(path, TFailure::Failed, rc);
+        return false;
+    }
+    return true;
+}
+
+const os2::HeldFolder* TCopier::Held(const QString& relative)
+{
+    if (relative.isEmpty())
+        return m_root.IsOpen() ? &m_root : nullptr;
+    // The chain runs from the entry's folder to the last folder used; the list goes depth
+    // first, so the next folder is mostly that one or lies below it.
+    while (!m_chain.empty() && relative != m_chain.back().first
+           && !relative.startsWith(m_chain.back().first + u'\\'))
+        m_chain.pop_back();
+    if (!m_chain.empty() && m_chain.back().first == relative)
+        return &m_chain.back().second;
+    QString done = m_chain.empty() ? QString() : m_chain.back().first;
+    const QStringList names = relative.mid(done.isEmpty() ? 0 : done.size() + 1).split(u'\\');
+    for (const QString& name : names) {
+        const os2::HeldFolder& parent = m_chain.empty() ? m_root : m_chain.back().second;
+        done = done.isEmpty() ? name : done + u'\\' + name;
+        os2::HeldFolder child;
+        if (!parent.IsOpen() || parent.OpenChild(name, &child) != os2::NO_ERROR) {
+            // Missing, or turned into a link since the list was made: left alone.
+            Fail(m_entryPath + u'\\' + done, TFailure::NotAFolder);
+            m_skipped.append(done);
+            return nullptr;
+        }
+        m_chain.emplace_back(done, std::move(child));
+    }
+    return &m_chain.back().second;
+}
+
+void TCopier::AddPending(const os2::HeldFolder& folder, const QString& name, const QString& path)
+{
+    if (!m_pendingFolder.IsOpen() || m_pendingFolder.Path() != folder.Path()) {
+        FlushPending();
+        m_pendingFolder = folder.Duplicate();
+    }
+    m_pendingNames.append(name);
+    m_pendingPaths.append(path);
+}
+
+void TCopier::FlushPending()
+{
+    if (!m_pendingNames.isEmpty()) {
+        os2::APIRET flushed = os2::NO_ERROR;
+        for (const QString& folder : std::as_const(m_dirty)) {
+            if (const os2::APIRET rc = FlushFolder(folder))
+                flushed = rc;
+        }
+        m_dirty.clear();
+        // A copy that may not be on the disk keeps its source.
+        for (qsizetype i = 0; i < m_pendingNames.size(); ++i) {
+            const os2::APIRET rc = flushed ? flushed : m_pendingFolder.DeleteFile(m_pendingNames.at(i));
+            if (rc != os2::NO_ERROR)
+                Fail(m_pendingPaths.at(i), TFailure::Failed, rc);
+        }
+    }
+    m_pendingNames.clear();
+    m_pendingPaths.clear();
+    m_pendingFolder = os2::HeldFolder();
 }
 
 void TCopier::Fail(const QString& path, TFailure::TReason reason, os2::APIRET code)

@@ -7,18 +7,29 @@
 // existing file is replaced only when the overwrite flag is "1"; otherwise it is kept and
 // reported; a link that stands where a file goes is replaced, never written through. A
 // file never goes onto itself, a folder never into itself (by name or through a link). A
-// move renames where it can; between drives it copies, and deletes a source only after its
-// copy succeeded. What cannot be done is reported and the rest goes on: nothing the list
-// does not name is touched.
+// move renames where it can; between drives it copies, and deletes a source only once its
+// copy and the folder it went into are on the disk. What cannot be done is reported and the
+// rest goes on: nothing the list does not name is touched.
+//
+// Delete and the source side of a move walk each folder entry from the entry's folder down,
+// one folder at a time and never through a link, holding what they checked: a folder that
+// someone turns into a link while the job runs is reported and left alone, and nothing it
+// leads to is touched. Where a copy goes, the copies a killed copier left are removed first.
 
 #include "file-manager/JobList.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/Os2Types.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <QSet>
+
+#include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace sorvak {
 
@@ -52,27 +63,54 @@ class TCopier {
 public:
     TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list);
 
-    // Carries out the next line of the list; false when every line is done.
+    // Carries out the next line of the list (before the first, a part of the measuring of
+    // the sizes); false when every line is done.
     bool Step();
+    // Ends the job after the line in hand: what a move has copied loses its source now, the
+    // rest of the list is left.
+    void Stop();
     bool Finished() const { return m_entry >= m_list.Entries.size(); }
     int LinesDone() const { return m_linesDone; }
     int LineCount() const { return m_list.LineCount; }
     // The source of the line in hand.
     QString Current() const { return m_current; }
     const QVector<TFailure>& Failures() const { return m_failures; }
+    // How far the job is, in thousandths: the bytes of the files and the lines done, a line
+    // weighing as much as ItemBytes of a file (making, opening and naming a file cost too).
+    int PerMille() const;
+    int64_t BytesTotal() const { return m_bytesTotal; }
+    int64_t BytesDone() const { return m_bytesDone; }
+    static constexpr int64_t ItemBytes = 64 * 1024;
 
-    // What a move tries first: os2::DosMove. A test puts a rename in that fails as between
-    // drives.
-    std::function<os2::APIRET(const QString& from, const QString& to)> Rename;
+    // The steps of the file system the job is made of; tests put in their own to fail or
+    // record them. What a move tries first: the entry `name` of a held folder renamed
+    // (os2::HeldFolder::MoveTo).
+    std::function<os2::APIRET(const os2::HeldFolder& folder, const QString& name, const QString& to)> Rename;
+    // A file copied (os2::DosCopy); a move's copy with os2::DCPY_DURABLE.
+    std::function<os2::APIRET(const QString& from, const QString& to, os2::ULONG options)> Copy;
+    // The folders a move's copies went into flushed (os2::FlushFolder), before the sources go.
+    std::function<os2::APIRET(const QString& folder)> FlushFolder;
 
 private:
+    void Measure();
     void BeginEntry(const brenvik::TJobEntry& entry);
     void ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobContent& line);
     void EndEntry();
-    bool CopyFile(const QString& from, const QString& to);
-    bool MoveFile(const QString& from, const QString& to);
+    bool CopyFile(const QString& from, const QString& to, os2::ULONG durable = 0);
+    bool MoveFile(const os2::HeldFolder& folder, const QString& name, const QString& from, const QString& to);
     // A folder there to put things in: made when missing.
     bool FolderThere(const QString& path);
+    // Before the first write into a folder: the copies killed copiers left there go.
+    void Tidy(const QString& folder);
+    // The folder of the entry's source that holds what the list line names: the entry's own
+    // parent, or the entry's folder and the folders below it (a relative path, "" for the
+    // entry's folder), opened one at a time from it; nullptr, reported, when one is missing
+    // or no folder (a link).
+    bool HoldParent(const QString& path);
+    const os2::HeldFolder* Held(const QString& relative);
+    // A move's sources whose copies are made: deleted once the copies' folders are flushed.
+    void AddPending(const os2::HeldFolder& folder, const QString& name, const QString& path);
+    void FlushPending();
     void Fail(const QString& path, TFailure::TReason reason, os2::APIRET code = 0);
 
     TOperation m_op;
@@ -85,12 +123,37 @@ private:
     QString m_current;
     QVector<TFailure> m_failures;
 
+    // The sizes of the file lines, measured before the first line is done.
+    bool m_measured = false;
+    int m_measureEntry = 0;
+    int m_measureContent = -1;
+    int m_measureLine = 0;
+    std::vector<int64_t> m_lineBytes;
+    int64_t m_bytesTotal = 0;
+    int64_t m_bytesDone = 0;
+
+    // The folders written into whose leftovers were looked at (or that the job made).
+    QSet<QString> m_cleaned;
+    // A move's sources waiting for their copies' folders to be flushed: all in one folder.
+    os2::HeldFolder m_pendingFolder;
+    QStringList m_pendingNames;
+    QStringList m_pendingPaths;
+    QStringList m_dirty;
+
     // The entry in hand: where it goes, whether its content is left (the entry failed, or
-    // a move renamed it whole), the content folders left out, and the source folders seen.
+    // a move renamed it whole), the content folders left out, and the source folders seen
+    // (relative, "" for the entry's own).
+    QString m_entryPath;
     QString m_target;
     bool m_skipContent = false;
     QStringList m_skipped;
     QStringList m_folders;
+    // Delete and move: the entry's parent (as the path leads), the entry's folder, and the
+    // chain of folders below it to the one in hand.
+    QString m_parentPath;
+    os2::HeldFolder m_parent;
+    os2::HeldFolder m_root;
+    std::vector<std::pair<QString, os2::HeldFolder>> m_chain;
 };
 
 } // namespace sorvak

@@ -4,11 +4,13 @@
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,7 +41,7 @@ TCopierWindow::TCopierWindow(const QString& title, TCopier* copier, QWidget* par
     ItemLabel->setTextFormat(Qt::PlainText);
     Progress = new QProgressBar(this);
     Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setRange(0, std::max(1, m_copier->LineCount()));
+    Progress->setRange(0, 1000);
     Progress->setValue(0);
     StopButton = new QPushButton(Tr("sorvakStop", "Остановить"), this);
     StopButton->setObjectName(QStringLiteral("StopButton"));
@@ -70,14 +72,33 @@ void TCopierWindow::Work()
     slice.start();
     while (!m_stopped && slice.elapsed() < SliceMs && m_copier->Step()) {
     }
+    if (m_stopped)
+        m_copier->Stop();
     ItemLabel->setText(m_copier->Current());
-    Progress->setValue(m_copier->LinesDone());
+    Progress->setValue(m_copier->PerMille());
     if (m_stopped || m_copier->Finished()) {
         m_running = false;
         emit Done();
         return;
     }
     QTimer::singleShot(0, this, &TCopierWindow::Work);
+}
+
+void TCopierWindow::showEvent(QShowEvent* event)
+{
+    // In the middle of the work area: not under a panel, not over the desktop's icons at
+    // the top left, where a window manager may put a window that asks for no place.
+    if (!m_placed) {
+        m_placed = true;
+        const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (shown) {
+            const QRect area = shown->availableGeometry();
+            const QSize size = sizeHint().expandedTo(minimumSizeHint());
+            resize(size);
+            move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
+    }
+    QWidget::showEvent(event);
 }
 
 void TCopierWindow::closeEvent(QCloseEvent* event)

@@ -1,7 +1,8 @@
 #pragma once
-// The copier's windows: the progress window, titled with the job's title, that carries out
-// the job while the user watches (closing it, or Stop, ends the job after the line in
-// hand), and the closing report of what could not be done.
+// The copier's windows: the progress window, titled with the job's title, centred on the
+// work area, that carries out the job while the user watches and shows how far it is by
+// the bytes and the items done (closing it, or Stop, ends the job after the line in hand),
+// and the closing report of what could not be done.
 
 #include "file-manager/sorvak/CopierJob.h"
 
@@ -32,6 +33,7 @@ signals:
     void Done();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -41,6 +43,7 @@ private:
     TCopier* m_copier;
     bool m_running = false;
     bool m_stopped = false;
+    bool m_placed = false;
 };
 
 // The report: the job's title, the heading and one line a failure; OK closes it.

@@ -33,16 +33,18 @@ QString Tr(const char* key, const char* text)
     return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
 }
 
-// The report: on the standard error, and in its window unless there is no screen to see.
-void Report(const QString& title, const QStringList& lines)
+// The report: on the standard error, and in its window unless there is no screen to see
+// or the session is ending. The session's end closes the window as it closes any other.
+void Report(const QString& title, const QStringList& lines, bool sessionEnding = false)
 {
     if (lines.isEmpty())
         return;
     for (const QString& line : lines)
         std::fprintf(stderr, "sorvak: %s\n", line.toLocal8Bit().constData());
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (sessionEnding || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     sorvak::TReportWindow report(title, lines);
+    pm::CloseOnSessionEnd closeOnSessionEnd(&report);
     report.exec();
 }
 
@@ -104,15 +106,20 @@ int main(int argc, char** argv)
 
     sorvak::TCopier copier(*op, args.at(1) == QLatin1String("1"), list);
     sorvak::TCopierWindow window(title, &copier);
-    pm::CloseOnSessionEnd closeOnSessionEnd(&window);
-    QObject::connect(&window, &sorvak::TCopierWindow::Done, &app, &QCoreApplication::quit);
-    window.show();
-    window.Start();
-    app.exec();
+    bool sessionEnding = false;
+    {
+        // The session's end stops the job after the line in hand, as the window's close does.
+        pm::CloseOnSessionEnd closeOnSessionEnd(&window);
+        QObject::connect(&window, &sorvak::TCopierWindow::Done, &app, &QCoreApplication::quit);
+        window.show();
+        window.Start();
+        app.exec();
+        sessionEnding = closeOnSessionEnd.received();
+    }
     window.hide();
     deleteList();
 
     const QStringList lines = sorvak::ReportLines(copier, window.Stopped());
-    Report(title, lines);
+    Report(title, lines, sessionEnding);
     return lines.isEmpty() ? 0 : 1;
 }

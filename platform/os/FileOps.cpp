@@ -1,5 +1,6 @@
 #include "platform/os/FileOps.h"
 
+#include "platform/os/CopyInProgress.h"
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileStat.h"
 #include "platform/os/Paths.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStorageInfo>
 
 #include <cerrno>
@@ -59,9 +59,8 @@ APIRET writeAll(int fd, const char* data, size_t size)
 int createBeside(const QByteArray& target, mode_t mode, QByteArray* temp)
 {
     const int slash = target.lastIndexOf('/');
-    const QByteArray prefix = target.left(slash + 1) + ".qor-copy-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *temp = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        *temp = target.left(slash + 1) + NewCopyName();
         const int fd = open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -72,8 +71,9 @@ int createBeside(const QByteArray& target, mode_t mode, QByteArray* temp)
 // Copies a regular file. The target is never opened for writing: the copy goes to a new
 // file beside it, which then takes its name, so that a failed copy leaves the old target
 // whole. A replaced file keeps its permissions (and owner, where allowed); a link at the
-// target is followed, as every replace of the suite does.
-APIRET copyFile(const QByteArray& from, const QByteArray& to)
+// target is followed, as every replace of the suite does. A replacing copy, and a durable
+// one, is on the disk before it takes the name.
+APIRET copyFile(const QByteArray& from, const QByteArray& to, bool durable)
 {
     APIRET rc = NO_ERROR;
     const int in = OpenRegularFileAt(AT_FDCWD, from.constData(), SeenKind::RegularFile, &rc);
@@ -136,6 +136,8 @@ APIRET copyFile(const QByteArray& from, const QByteArray& to)
             (void)fchown(out, uid_t(-1), existing.st_gid); // another user's file: the group at least
         if (fchmod(out, existing.st_mode & 07777) != 0 || fsync(out) != 0)
             rc = ERROR_WRITE_FAULT;
+    } else if (durable && rc == NO_ERROR && fsync(out) != 0) {
+        rc = ERROR_WRITE_FAULT;
     }
     if (close(out) != 0 && rc == NO_ERROR)
         rc = ERROR_WRITE_FAULT;
@@ -161,8 +163,7 @@ APIRET copyLink(const QByteArray& from, const QByteArray& to)
         return ERROR_ACCESS_DENIED;
     const int slash = to.lastIndexOf('/');
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray temp = to.left(slash + 1) + ".qor-copy-"
-                                + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const QByteArray temp = to.left(slash + 1) + NewCopyName();
         if (symlink(target, temp.constData()) != 0) {
             if (errno == EEXIST)
                 continue;
@@ -179,7 +180,7 @@ APIRET copyLink(const QByteArray& from, const QByteArray& to)
 
 // Regular files, folders and links; a FIFO, a device or a socket is refused (reading a FIFO
 // waits for a writer, a device may never end).
-APIRET copyTree(const QByteArray& from, const QByteArray& to)
+APIRET copyTree(const QByteArray& from, const QByteArray& to, bool durable)
 {
     struct stat st;
     if (lstat(from.constData(), &st) != 0)
@@ -187,7 +188,7 @@ APIRET copyTree(const QByteArray& from, const QByteArray& to)
     if (S_ISLNK(st.st_mode))
         return copyLink(from, to);
     if (S_ISREG(st.st_mode))
-        return copyFile(from, to);
+        return copyFile(from, to, durable);
     if (!S_ISDIR(st.st_mode))
         return ERROR_ACCESS_DENIED;
     if (mkdir(to.constData(), (st.st_mode & 07777) | S_IRWXU) != 0 && errno != EEXIST)
@@ -200,7 +201,7 @@ APIRET copyTree(const QByteArray& from, const QByteArray& to)
         const QByteArray name(e->d_name);
         if (name == "." || name == "..")
             continue;
-        const APIRET one = copyTree(from + '/' + name, to + '/' + name);
+        const APIRET one = copyTree(from + '/' + name, to + '/' + name, durable);
         if (one != NO_ERROR && rc == NO_ERROR)
             rc = one;
     }
@@ -357,7 +358,7 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
         if ((QFileInfo(there.absolutePath()).canonicalFilePath() + QLatin1Char('/')).startsWith(inside))
             return ERROR_ACCESS_DENIED;
     }
-    return copyTree(encoded(src), encoded(dst));
+    return copyTree(encoded(src), encoded(dst), (options & DCPY_DURABLE) != 0);
 }
 
 bool IsWithinFolder(const QString& path, const QString& folder)

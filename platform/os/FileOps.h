@@ -27,7 +27,12 @@ APIRET DosMove(const QString& from, const QString& to);
 // is removed again and the write's result code returned.
 APIRET CreateNewFile(const QString& path, const QByteArray& contents);
 
-enum : ULONG { DCPY_EXISTING = 0x01 };
+enum : ULONG {
+    DCPY_EXISTING = 0x01,
+    // Each file copied is on the disk before it takes its name (what a move needs before it
+    // deletes the source; the folder it went into is flushed apart: FlushFolder).
+    DCPY_DURABLE = 0x100,
+};
 // Copies a file, or a folder with everything in it, replacing files of the same name.
 // Symbolic links are copied as links (a link loop is never followed). Only regular files,
 // folders and links are copied: a FIFO, a device or a socket gives ERROR_ACCESS_DENIED (in

@@ -70,6 +70,7 @@ void CloseOnSessionEnd::onSignal()
     char bytes[64];
     while (read(m_pipe[0], bytes, sizeof bytes) > 0) {
     }
+    m_received = true;
     // The close runs the window's close query; a hidden main window closes just the same,
     // and the program ends once the window has agreed.
     if (!m_window || m_window->close())

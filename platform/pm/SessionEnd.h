@@ -30,6 +30,8 @@ public:
 
     // False when the signals are not caught: another one lives, or no pipe could be made.
     bool isActive() const { return m_notifier != nullptr; }
+    // Whether the session's end came while it watched.
+    bool received() const { return m_received; }
 
 private:
     void onSignal();
@@ -37,6 +39,7 @@ private:
     QPointer<QWidget> m_window;
     int m_pipe[2] = {-1, -1};
     QSocketNotifier* m_notifier = nullptr;
+    bool m_received = false;
     struct sigaction m_previousTerm {};
     struct sigaction m_previousHup {};
 };

@@ -2,6 +2,7 @@
 #include "file-manager/sorvak/CopierJob.h"
 #include "file-manager/sorvak/CopierWindow.h"
 
+#include "platform/os/CopyInProgress.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
 #include "platform/testing/TempDrive.h"
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -56,6 +59,12 @@ std::vector<Failed> RunAll(TOperation op, bool overwrite, const brenvik::TJobLis
 {
     TCopier copier(op, overwrite, list);
     return RunAll(copier);
+}
+
+// A rename that fails as between drives: a move copies, then deletes.
+os2::APIRET AsBetweenDrives(const os2::HeldFolder&, const QString&, const QString&)
+{
+    return os2::ERROR_NOT_SAME_DEVICE;
 }
 
 void Link(const TempDrive& drive, const char* target, const QString& at)
@@ -120,9 +129,9 @@ TEST(Copier, CopyAndMoveTrees)
                        ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\T"), QStringLiteral("C:\\note.txt"),
                                                             QStringLiteral("C:\\to-one")}));
         int renames = 0;
-        copier.Rename = [&](const QString& from, const QString& to) {
+        copier.Rename = [&](const os2::HeldFolder& folder, const QString& name, const QString& to) {
             ++renames;
-            return c.renameWorks ? os2::DosMove(from, to) : os2::APIRET(os2::ERROR_NOT_SAME_DEVICE);
+            return c.renameWorks ? folder.MoveTo(name, to) : os2::APIRET(os2::ERROR_NOT_SAME_DEVICE);
         };
         EXPECT_EQ(RunAll(copier), std::vector<Failed>{});
         ExpectTree(drive, QStringLiteral("Dest/T"));
@@ -279,7 +288,7 @@ TEST(Copier, AnEntryItCannotSee)
         drive.mkdir(QStringLiteral("Dest"));
         const QString destination = c.op == TOperation::Delete ? QString() : QStringLiteral("C:\\Dest\\");
         TCopier copier(c.op, false, ListOf(destination, {QStringLiteral("C:\\S")}));
-        copier.Rename = [](const QString&, const QString&) { return os2::APIRET(os2::ERROR_NOT_SAME_DEVICE); };
+        copier.Rename = AsBetweenDrives;
         EXPECT_EQ(RunAll(copier), (std::vector<Failed>{{QStringLiteral("C:\\S"), c.reason}}));
         EXPECT_EQ(drive.read(QStringLiteral("S/un\\seen")), "unseen");
         EXPECT_EQ(drive.exists(QStringLiteral("S/seen.txt")), c.op == TOperation::Copy);
@@ -321,11 +330,226 @@ TEST(CopierWindow, WorksToTheEndOrStops)
         ASSERT_TRUE(done.wait(10000));
         EXPECT_EQ(window.Stopped(), stop);
         EXPECT_EQ(copier.Finished(), !stop);
-        EXPECT_EQ(window.Progress->value(), copier.LinesDone());
+        EXPECT_EQ(window.Progress->value(), copier.PerMille());
+        EXPECT_EQ(window.Progress->value() == window.Progress->maximum(), !stop);
         const QStringList report = ReportLines(copier, window.Stopped());
         EXPECT_EQ(report.size(), stop ? 1 : 0);
         window.close();
         EXPECT_FALSE(window.isVisible());
         QDir(drive.host(QStringLiteral("Dest/S"))).removeRecursively();
     }
+}
+
+// A folder of a delete or a move that is a link to another folder by the time the job
+// works in it, whether the list never named it (no "d" line) or it was swapped for the link
+// after the copier had checked it: nothing in the folder it leads to is deleted or moved,
+// and the folder is reported.
+TEST(Copier, NeverThroughAFolderTurnedIntoALink)
+{
+    enum When { BeforeTheJob, AfterTheCheck };
+    const struct {
+        TOperation op;
+        bool betweenDrives;
+        When when;
+    } cases[] = {
+        {TOperation::Delete, false, BeforeTheJob},  {TOperation::Delete, false, AfterTheCheck},
+        {TOperation::Move, false, BeforeTheJob},    {TOperation::Move, false, AfterTheCheck},
+        {TOperation::Move, true, BeforeTheJob},     {TOperation::Move, true, AfterTheCheck},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.op) * 100 + c.betweenDrives * 10 + c.when);
+        TempDrive drive;
+        drive.write(QStringLiteral("T/a.txt"), "a");
+        drive.write(QStringLiteral("T/sub/x.txt"), "x");
+        drive.write(QStringLiteral("Outside/x.txt"), "outside x");
+        drive.write(QStringLiteral("Outside/y.txt"), "outside y");
+        // The whole folder is not renamed when its name is taken at the destination.
+        drive.mkdir(QStringLiteral("Dest/T"));
+        const QString destination = c.op == TOperation::Delete ? QString() : QStringLiteral("C:\\Dest\\");
+        const auto swap = [&] {
+            ASSERT_TRUE(QDir().rename(drive.host(QStringLiteral("T/sub")), drive.host(QStringLiteral("Aside"))));
+            Link(drive, "../Outside", QStringLiteral("T/sub"));
+        };
+
+        brenvik::TJobList list;
+        if (c.when == BeforeTheJob) {
+            const QByteArray lines = "3\r\n" + destination.toUtf8() + "\r\nb C:\\T\r\nf a.txt\r\nf sub\\x.txt\r\n";
+            ASSERT_TRUE(brenvik::ParseJobList(lines, &list));
+            swap();
+        } else {
+            list = ListOf(destination, {QStringLiteral("C:\\T")});
+        }
+        TCopier copier(c.op, false, list);
+        if (c.betweenDrives)
+            copier.Rename = AsBetweenDrives;
+        bool swapped = c.when == BeforeTheJob;
+        while (copier.Step()) {
+            if (!swapped && copier.Current() == QStringLiteral("C:\\T\\sub")) {
+                swap();
+                swapped = true;
+            }
+        }
+        ASSERT_TRUE(swapped);
+
+        EXPECT_EQ(drive.read(QStringLiteral("Outside/x.txt")), "outside x");
+        EXPECT_EQ(drive.read(QStringLiteral("Outside/y.txt")), "outside y");
+        EXPECT_EQ(QDir(drive.host(QStringLiteral("Outside"))).entryList(QDir::Files).size(), 2);
+        EXPECT_NE(drive.read(QStringLiteral("Dest/T/sub/x.txt")), "outside x");
+        EXPECT_FALSE(drive.exists(QStringLiteral("T/a.txt")));
+        const bool reported = std::any_of(copier.Failures().begin(), copier.Failures().end(),
+                                          [](const TFailure& f) { return f.Path == QStringLiteral("C:\\T\\sub"); });
+        EXPECT_TRUE(reported);
+        // What the list named, checked before the swap, was worked on where it is now.
+        if (c.when == AfterTheCheck && !c.betweenDrives)
+            EXPECT_FALSE(drive.exists(QStringLiteral("Aside/x.txt")));
+    }
+}
+
+// A move between drives deletes a source only after its copy was made durable and the
+// folders the copies went into were flushed: a folder at a time, not a flush per file. A
+// plain copy flushes nothing.
+TEST(Copier, AMoveFlushesItsCopiesBeforeTheSourcesGo)
+{
+    for (const TOperation op : {TOperation::Move, TOperation::Copy}) {
+        SCOPED_TRACE(int(op));
+        TempDrive drive;
+        drive.write(QStringLiteral("S/a.txt"), "a");
+        drive.write(QStringLiteral("S/b.txt"), "b");
+        drive.write(QStringLiteral("S/sub/c.txt"), "c");
+        drive.write(QStringLiteral("n.txt"), "n");
+        drive.mkdir(QStringLiteral("Dest"));
+        const QStringList sources = {QStringLiteral("S/a.txt"), QStringLiteral("S/b.txt"),
+                                     QStringLiteral("S/sub/c.txt"), QStringLiteral("n.txt")};
+        TCopier copier(op, false,
+                       ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S"), QStringLiteral("C:\\n.txt")}));
+        copier.Rename = AsBetweenDrives;
+        QStringList calls;
+        copier.Copy = [&](const QString& from, const QString& to, os2::ULONG options) {
+            calls.append(QStringLiteral("copy ") + from + ((options & os2::DCPY_DURABLE) ? QStringLiteral(" durable") : QString()));
+            return os2::DosCopy(from, to, options);
+        };
+        copier.FlushFolder = [&](const QString& folder) {
+            // Every source copied so far is still there.
+            QString there;
+            for (const QString& source : sources)
+                there += drive.exists(source) ? u'+' : u'-';
+            calls.append(QStringLiteral("flush ") + folder + u' ' + there);
+            return os2::FlushFolder(folder);
+        };
+        EXPECT_EQ(RunAll(copier), std::vector<Failed>{});
+        if (op == TOperation::Copy) {
+            EXPECT_EQ(calls, (QStringList{QStringLiteral("copy C:\\S\\a.txt"), QStringLiteral("copy C:\\S\\b.txt"),
+                                          QStringLiteral("copy C:\\S\\sub\\c.txt"), QStringLiteral("copy C:\\n.txt")}));
+            continue;
+        }
+        EXPECT_EQ(calls, (QStringList{
+                             QStringLiteral("copy C:\\S\\a.txt durable"),
+                             QStringLiteral("copy C:\\S\\b.txt durable"),
+                             QStringLiteral("copy C:\\S\\sub\\c.txt durable"),
+                             QStringLiteral("flush C:\\Dest\\ ++++"),
+                             QStringLiteral("flush C:\\Dest\\S\\ ++++"),
+                             QStringLiteral("flush C:\\Dest\\S\\sub\\ ++++"),
+                             QStringLiteral("copy C:\\n.txt durable"),
+                             QStringLiteral("flush C:\\Dest\\ ---+"),
+                         }));
+        for (const QString& source : sources)
+            EXPECT_FALSE(drive.exists(source)) << source.toStdString();
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/S/sub/c.txt")), "c");
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/n.txt")), "n");
+    }
+}
+
+// A move whose folder cannot be flushed keeps the sources and says so.
+TEST(Copier, AMoveKeepsTheSourceWhenTheFlushFails)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("n.txt"), "n");
+    drive.mkdir(QStringLiteral("Dest"));
+    TCopier copier(TOperation::Move, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\n.txt")}));
+    copier.Rename = AsBetweenDrives;
+    copier.FlushFolder = [](const QString&) { return os2::APIRET(os2::ERROR_WRITE_FAULT); };
+    EXPECT_EQ(RunAll(copier), (std::vector<Failed>{{QStringLiteral("C:\\n.txt"), TFailure::Failed}}));
+    EXPECT_EQ(drive.read(QStringLiteral("n.txt")), "n");
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/n.txt")), "n");
+}
+
+// What killed copiers left where a job copies to is removed first: only the suite's own
+// names, made on this machine by a process that is gone, of the user's own. A running
+// copier's copy, another name and another user's file stay.
+TEST(Copier, RemovesTheLeftoversOfDeadCopiers)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("S/a.txt"), "a");
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(ended.waitForStarted(10000));
+    const int64_t deadPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(10000));
+    const uint64_t myStart = os2::ProcessStart(getpid());
+    ASSERT_NE(myStart, 0u);
+    const struct {
+        QByteArray name;
+        bool removed;
+    } cases[] = {
+        {os2::CopyNameOf(deadPid, 12345), true},
+        {os2::CopyNameOf(999999999, 1), true},
+        {os2::CopyNameOf(getpid(), myStart + 1), true}, // the number taken by a later process
+        {os2::NewCopyName(), false},                     // a live copier's
+        {".qor-copy-1a2b3c", false},                     // no process to ask
+        {"x" + os2::CopyNameOf(deadPid, 12345), false},
+        {".qor-copy-00000000-" + QByteArray::number(qlonglong(deadPid)) + "-1-x", false}, // another machine's
+    };
+    for (const auto& c : cases)
+        drive.write(QStringLiteral("Dest/") + QString::fromLatin1(c.name), "part");
+    const QByteArray others = os2::CopyNameOf(deadPid, 1);
+    drive.write(QStringLiteral("Dest/") + QString::fromLatin1(others), "theirs");
+    const bool root = geteuid() == 0;
+    if (root)
+        ASSERT_EQ(chown(QFile::encodeName(drive.host(QStringLiteral("Dest/") + QString::fromLatin1(others))).constData(), 65534, 65534), 0);
+
+    EXPECT_EQ(RunAll(TOperation::Copy, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")})),
+              std::vector<Failed>{});
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/S/a.txt")), "a");
+    for (const auto& c : cases)
+        EXPECT_EQ(drive.exists(QStringLiteral("Dest/") + QString::fromLatin1(c.name)), !c.removed) << c.name.constData();
+    EXPECT_EQ(drive.exists(QStringLiteral("Dest/") + QString::fromLatin1(others)), root);
+}
+
+// Progress counts bytes as well as items: one large file among many small ones moves the
+// bar by its share of the bytes; the sizes are measured before the first line is done.
+TEST(Copier, ProgressByBytes)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("large.bin"), QByteArray(8 << 20, 'L'));
+    for (int i = 0; i < 50; ++i)
+        drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+    drive.mkdir(QStringLiteral("Dest"));
+    TCopier copier(TOperation::Copy, false,
+                   ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\large.bin"), QStringLiteral("C:\\S")}));
+    while (copier.LinesDone() == 0 && copier.Step()) {
+    }
+    EXPECT_EQ(copier.BytesTotal(), (8 << 20) + 50);
+    EXPECT_EQ(copier.Current(), QStringLiteral("C:\\large.bin"));
+    // By items alone: 1 line of 52.
+    const int expected = int(((8 << 20) + TCopier::ItemBytes) * 1000 / ((8 << 20) + 50 + 52 * TCopier::ItemBytes));
+    EXPECT_EQ(copier.PerMille(), expected);
+    EXPECT_GT(copier.PerMille(), 600);
+    while (copier.Step()) {
+    }
+    EXPECT_EQ(copier.PerMille(), 1000);
+}
+
+// The progress window stands in the middle of the screen's work area.
+TEST(CopierWindow, CentredOnTheWorkArea)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("a.txt"), "a");
+    TCopier copier(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\\a.txt")}));
+    TCopierWindow window(QStringLiteral("Deleting"), &copier);
+    window.show();
+    const QRect area = window.screen()->availableGeometry();
+    const QPoint centre = window.frameGeometry().center();
+    EXPECT_LE(std::abs(centre.x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(centre.y() - area.center().y()), 1);
+    EXPECT_TRUE(area.contains(window.frameGeometry()));
 }

@@ -40,10 +40,12 @@ TEST(SessionEnd, TermAndHangUpRunTheCloseQueryOfTheMainWindow)
         window.show();
         pm::CloseOnSessionEnd closeOnSessionEnd(&window);
         ASSERT_TRUE(closeOnSessionEnd.isActive());
+        EXPECT_FALSE(closeOnSessionEnd.received());
 
         ASSERT_EQ(kill(getpid(), signal), 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.queries == 1; }, 5000)) << signal;
         EXPECT_TRUE(window.isVisible()) << "the query refused: the window stays";
+        EXPECT_TRUE(closeOnSessionEnd.received()) << "a program that stays knows the session is ending";
 
         window.agrees = true;
         ASSERT_EQ(kill(getpid(), signal), 0);

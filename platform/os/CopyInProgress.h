@@ -1,0 +1,27 @@
+#pragma once
+// The names of copies in progress. A copy is written beside its target under a name that
+// says which process on which machine writes it, and then takes the target's name; a
+// copier killed in between leaves it behind. What such a copier left can be told from the
+// work of one that still runs, and is removed by the next one that writes there.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace os2 {
+
+// A new name for a copy this process makes: ".qor-copy-" followed by the machine, the
+// process, its start and a random part.
+QByteArray NewCopyName();
+// The name a process of this machine would give a copy (tests plant leftovers with it).
+QByteArray CopyNameOf(int64_t pid, uint64_t processStart);
+// When a process began, in the system's clock ticks since boot; 0 when it is not there.
+uint64_t ProcessStart(int64_t pid);
+
+// Removes from a folder the copies in progress of copiers that are gone: names of that
+// form made on this machine, files and links of the user's own, whose process has ended
+// (or whose number a later process took). Anything else is left. The number removed.
+int RemoveDeadCopies(const QString& folder);
+
+} // namespace os2
