@@ -1,7 +1,7 @@
 // Linked into every program of the suite: a program whose home folder no drive reaches
 // would look for its settings, languages and pictures in the wrong place, so it says why
 // and stops as it starts.
-#include "settings/Settings.h"
+#include "settings/HomeFolder.h"
 
 #include <QCoreApplication>
 

@@ -45,18 +45,6 @@ QString HomeFolder()
     return os2::QorHome();
 }
 
-QString HomeFolderFault()
-{
-    // The home folder keeps its host form only when no drive reaches it.
-    const QString home = HomeFolder();
-    if (!home.startsWith(u'/'))
-        return QString();
-    const QString drives = qEnvironmentVariable("QOR_DRIVES");
-    return QStringLiteral("the home folder QOR_HOME=%1 lies on no drive of QOR_DRIVES=%2; add a drive for it "
-                          "to QOR_DRIVES, or set QOR_HOME to a folder on one")
-        .arg(home, drives.isEmpty() ? QStringLiteral("(unset)") : drives);
-}
-
 QString SettingsFolder()
 {
     return HomeFolder() + QStringLiteral("\\QORConf\\");

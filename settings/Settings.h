@@ -25,10 +25,6 @@ bool FitsPathLimit(const QString& path);
 
 // QOR_HOME, or "c:\qor" when unset or empty; no trailing "\". Looked up at every call.
 QString HomeFolder();
-// Why the home folder cannot be reached, naming QOR_HOME and QOR_DRIVES: QOR_HOME is a host
-// folder that no drive of the drive table covers, so every settings path would miss it.
-// "" when the home folder is reachable. Every program checks it at start (HomeFolderCheck).
-QString HomeFolderFault();
 // HomeFolder() + "\QORConf\".
 QString SettingsFolder();
 

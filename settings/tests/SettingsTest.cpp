@@ -1,4 +1,5 @@
 #include "settings/Settings.h"
+#include "settings/HomeFolder.h"
 #include "platform/testing/TempDrive.h"
 
 #include "platform/os/Paths.h"
