@@ -52,6 +52,9 @@ TSessionWindow::TSessionWindow(QSize screen, const QString& session)
     m_session.setProcessChannelMode(QProcess::ForwardedChannels);
     connect(&m_server, &QProcess::readyReadStandardOutput, this, &TSessionWindow::readServerOutput);
     connect(&m_server, &QProcess::finished, this, &TSessionWindow::serverFinished);
+    // The server's complaints, the last few kept to say why it could not start.
+    connect(&m_server, &QProcess::readyReadStandardError, this,
+            [this] { m_serverErrors = (m_serverErrors + m_server.readAllStandardError()).right(4096); });
     connect(&m_session, &QProcess::finished, this, [this] { finish(0); });
     connect(&m_session, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
@@ -101,9 +104,13 @@ void TSessionWindow::Start()
 
 void TSessionWindow::readServerOutput()
 {
-    m_serverOutput += m_server.readAllStandardOutput();
+    const QByteArray output = m_server.readAllStandardOutput();
+    // Only the first line counts: the display's number.
+    if (m_serverOutput.contains('\n') || m_finished)
+        return;
+    m_serverOutput += output.left(64);
     const qsizetype end = m_serverOutput.indexOf('\n');
-    if (end < 0 || m_session.state() != QProcess::NotRunning || m_finished)
+    if (end < 0)
         return;
     m_serverDeadline.stop();
     const QByteArray number = m_serverOutput.left(end).trimmed();
@@ -118,7 +125,7 @@ void TSessionWindow::serverFinished()
 {
     if (m_finished || m_session.state() != QProcess::NotRunning)
         return; // the session ends by itself once its display is gone
-    const QString why = QString::fromLocal8Bit(m_server.readAllStandardError()).trimmed();
+    const QString why = QString::fromLocal8Bit(m_serverErrors + m_server.readAllStandardError()).trimmed();
     say(QStringLiteral("Xephyr did not start on display %1%2")
             .arg(qEnvironmentVariable("DISPLAY"), why.isEmpty() ? QString() : QStringLiteral(":\n") + why));
     finish(1);

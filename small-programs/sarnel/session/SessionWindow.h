@@ -48,6 +48,7 @@ private:
     QProcess m_server;
     QProcess m_session;
     QByteArray m_serverOutput;
+    QByteArray m_serverErrors;
     QTimer m_serverDeadline;
     QTimer m_sessionDeadline;
     bool m_ending = false;
