@@ -11,6 +11,7 @@
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -136,6 +137,15 @@ void TMainForm::showEvent(QShowEvent* event)
     if (!m_shown) {
         m_shown = true;
         MainFormOnShow();
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    pm::TForm::closeEvent(event);
+    if (event->isAccepted()) {
+        m_shellWatch.stop();
+        m_shell = 0;
     }
 }
 

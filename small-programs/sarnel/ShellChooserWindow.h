@@ -65,6 +65,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closed (the session's end), the window no longer comes back for its shell.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void StartShell(int32_t Index);
