@@ -6,7 +6,8 @@
 #                                                   folders, clock, icon handles) is the
 #                                                   process's and so must exist once in it
 # qor_add_program(NAME SOURCES ... [LIBS ...] [DESTINATION dir])
-#                                                   an installed program (home folder root by default)
+#                                                   an installed program (home folder root by default),
+#                                                   with the home folder's check at its start
 # qor_add_test(NAME SOURCES ... [LIBS ...] [CORE] [SCREEN WxH])
 #                                                   a GoogleTest program registered with CTest;
 #                                                   CORE uses a QCoreApplication instead of a
@@ -32,7 +33,10 @@ endfunction()
 function(qor_add_program name)
   cmake_parse_arguments(A "" "DESTINATION" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  # Every program stops at start when its home folder is out of reach (settings/).
+  target_link_libraries(${name} PRIVATE ${A_LIBS} qor_home_check)
+  # The whole-session tests install every program.
+  set_property(GLOBAL APPEND PROPERTY QOR_PROGRAMS ${name})
   if(NOT A_DESTINATION)
     set(A_DESTINATION .)
   else()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ./qor's checks before it does any work: `run` without a display says that a display is
-# needed and stops (for one program and for the whole session), and a QOR_JOBS that is no
-# number of jobs is refused.
+# needed and stops (for one program and for the whole session), `run` of a program that does
+# not exist or with a home folder on no drive says so, a QOR_JOBS that is no number of jobs
+# is refused; and `help` lists the commands.
 set -euo pipefail
 src=$1
 tmp=$(mktemp -d)
@@ -27,6 +28,31 @@ set -e
 grep -q "whole session" <<<"$out" && grep -q "DISPLAY is not set" <<<"$out" || fail "no word of the session's display: $out"
 grep -q "install-session" <<<"$out" || fail "no word of what to do: $out"
 [ ! -e "$tmp/qor" ] && [ ! -e "$tmp/build" ] || fail "the session's run without a display built or installed"
+
+# A program that does not exist, or a home folder that no drive reaches, is said before
+# anything is built or installed.
+declare -A refusals=(
+  ["run nosuch|C=$tmp"]="no program 'nosuch'"
+  ["run|C=/nonexistent-drive"]="QOR_DRIVES=C=/nonexistent-drive"
+  ["run Utils/gbmsize|C=/nonexistent-drive;D=/nonexistent-cd:cdrom"]="QOR_DRIVES=C=/nonexistent-drive;D=/nonexistent-cd:cdrom"
+)
+for c in "${!refusals[@]}"; do
+  read -r -a args <<<"${c%%|*}"
+  set +e
+  out=$(DISPLAY=:99999 HOME="$tmp" QOR_HOME="$tmp/qor" QOR_DRIVES="${c#*|}" QOR_BUILD_DIR="$tmp/build" \
+        "$src/qor" "${args[@]}" 2>&1)
+  rc=$?
+  set -e
+  [ "$rc" -eq 1 ] || fail "${args[*]} ended with $rc: $out"
+  grep -qF "${refusals[$c]}" <<<"$out" || fail "${args[*]} did not say '${refusals[$c]}': $out"
+  [[ "${args[*]}" == "run nosuch" ]] || grep -q "QOR_HOME" <<<"$out" || fail "QOR_HOME not named: $out"
+  [ ! -e "$tmp/qor" ] && [ ! -e "$tmp/build" ] || fail "${args[*]} built or installed"
+done
+
+# help prints the commands, one a line.
+out=$("$src/qor" help)
+grep -q '^\./qor run PROGRAM ' <<<"$out" && grep -q '^\./qor install-session ' <<<"$out" || fail "help: $out"
+grep -q '^#' <<<"$out" && fail "help prints the script's comment: $out"
 
 for jobs in 0 x -3 "4 5"; do
   set +e

@@ -10,6 +10,7 @@
 #include <QMutex>
 
 #include <atomic>
+#include <csignal>
 #include <unistd.h>
 
 namespace os2 {
@@ -24,6 +25,25 @@ QString processName()
     if (name.isEmpty())
         name = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName();
     return QStringLiteral("%1[%2]").arg(name).arg(getpid());
+}
+
+// A recorded power-off or reboot of a trial session ends that session as a logout does:
+// SIGTERM to the qor-session that QOR_SESSION_PID names, when that process is one.
+void EndRecordedSession()
+{
+    bool ok = false;
+    const qint64 pid = qEnvironmentVariable("QOR_SESSION_PID").toLongLong(&ok);
+    if (!ok || pid <= 1)
+        return;
+    QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!command.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& argument : command.read(4096).split('\0')) {
+        if (argument == "qor-session" || argument.endsWith("/qor-session")) {
+            ::kill(pid_t(pid), SIGTERM);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -86,6 +106,9 @@ bool RecordingSystemActions::perform(SystemAction action, const QString& origin,
             *error = QStringLiteral("cannot write %1: %2").arg(log.fileName(), log.errorString());
         return false;
     }
+    log.close();
+    if (action == SystemAction::PowerOff || action == SystemAction::Reboot)
+        EndRecordedSession();
     return true;
 }
 

@@ -49,7 +49,9 @@ QString ChosenSystemActionsName();
 
 // Appends one line per request to SystemActionsLogPath():
 // "2024-05-01T10:00:00.000, nuvap[4711], poweroff, nuvap /Poweroff-".
-// Fails (and says why) when the log cannot be written.
+// Fails (and says why) when the log cannot be written. A recorded power-off or reboot then
+// ends the session it was asked in, as a logout does: SIGTERM to the qor-session that
+// QOR_SESSION_PID names (qor-session exports it).
 class RecordingSystemActions : public SystemActionsBackend {
 public:
     bool perform(SystemAction action, const QString& origin, QString* error) override;

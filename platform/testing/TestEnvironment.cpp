@@ -33,6 +33,8 @@ void prepareTestEnvironment(bool gui)
 {
     setenv("QOR_TEST", "1", 1);
     setenv("QOR_SYSTEM_ACTIONS", "record", 1);
+    // A test run from inside a session of the suite ends no session.
+    unsetenv("QOR_SESSION_PID");
     // xvfb-run sets DISPLAY and expects xcb: only default when nobody chose.
     if (gui)
         setenv("QT_QPA_PLATFORM", "offscreen", 0);

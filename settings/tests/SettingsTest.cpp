@@ -1,4 +1,5 @@
 #include "settings/Settings.h"
+#include "settings/HomeFolder.h"
 #include "platform/testing/TempDrive.h"
 
 #include "platform/os/Paths.h"
@@ -45,6 +46,35 @@ TEST(Settings, Folders)
             qunsetenv("QOR_HOME");
         EXPECT_EQ(HomeFolder(), QStringLiteral("c:\\qor"));
         EXPECT_EQ(ReadConfigValue("general.cfg", "language"), QStringLiteral("ru_ru"));
+    }
+}
+
+TEST(Settings, AHomeFolderNoDriveReachesIsAFault)
+{
+    TempDrive drive;
+    qputenv("QOR_DRIVES", QFile::encodeName(QStringLiteral("C=") + drive.root()));
+    const QString inside = drive.host(QStringLiteral("qor"));
+    struct Case {
+        QString home; // QOR_HOME; null: unset
+        bool fault;
+    } cases[] = {
+        {QString(), false},
+        {QStringLiteral("C:\\qor"), false},
+        {inside, false},
+        {QStringLiteral("/nonexistent-qor-home"), true},
+    };
+    for (const Case& c : cases) {
+        if (c.home.isNull())
+            qunsetenv("QOR_HOME");
+        else
+            qputenv("QOR_HOME", QFile::encodeName(c.home));
+        const QString fault = HomeFolderFault();
+        EXPECT_EQ(!fault.isEmpty(), c.fault) << c.home.toStdString() << ": " << fault.toStdString();
+        if (c.fault) {
+            EXPECT_TRUE(fault.contains(QStringLiteral("QOR_HOME=") + c.home)) << fault.toStdString();
+            EXPECT_TRUE(fault.contains(QStringLiteral("QOR_DRIVES=") + qEnvironmentVariable("QOR_DRIVES")))
+                << fault.toStdString();
+        }
     }
 }
 

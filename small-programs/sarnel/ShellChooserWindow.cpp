@@ -11,6 +11,7 @@
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -123,6 +124,9 @@ TMainForm::TMainForm(const QString& programFolder)
     setTabOrder(bShutdown, bHide);
     setTabOrder(bHide, mText);
     vBox->setFocus();
+
+    m_shellWatch.setInterval(250);
+    connect(&m_shellWatch, &QTimer::timeout, this, &TMainForm::WatchShell);
 }
 
 TMainForm::~TMainForm() = default;
@@ -133,6 +137,15 @@ void TMainForm::showEvent(QShowEvent* event)
     if (!m_shown) {
         m_shown = true;
         MainFormOnShow();
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    pm::TForm::closeEvent(event);
+    if (event->isAccepted()) {
+        m_shellWatch.stop();
+        m_shell = 0;
     }
 }
 
@@ -157,7 +170,7 @@ void TMainForm::MainFormOnShow()
     }
 }
 
-bool TMainForm::StartProgram(const QString& Program, QString Folder)
+bool TMainForm::StartProgram(const QString& Program, QString Folder, uint32_t* ProcessId)
 {
     // The trailing "\" goes; a root such as "C:\" stays whole.
     if (Folder.size() > 3)
@@ -165,7 +178,10 @@ bool TMainForm::StartProgram(const QString& Program, QString Folder)
     os2::DosSetCurrentDir(Folder);
 
     const os2::STARTDATA data = os2::IndependentStartRecord(Program, QString());
-    const os2::APIRET rc = os2::DosStartSession(&data);
+    os2::ULONG pid = 0;
+    const os2::APIRET rc = os2::DosStartSession(&data, nullptr, &pid);
+    if (ProcessId)
+        *ProcessId = rc == os2::NO_ERROR ? uint32_t(pid) : 0;
     if (rc == os2::NO_ERROR)
         return true;
     // Hidden after a failed start, the window would leave an empty screen with no way back.
@@ -178,8 +194,24 @@ bool TMainForm::StartProgram(const QString& Program, QString Folder)
 void TMainForm::StartShell(int32_t Index)
 {
     const QString program = vBox->GetItem(Index)->Text;
-    if (StartProgram(program, FolderOf(program)))
-        hide();
+    uint32_t pid = 0;
+    if (!StartProgram(program, FolderOf(program), &pid))
+        return;
+    hide();
+    m_shell = pid;
+    if (m_shell != 0)
+        m_shellWatch.start();
+}
+
+void TMainForm::WatchShell()
+{
+    if (m_shell != 0 && !os2::WaitForSession(m_shell, 0))
+        return;
+    m_shell = 0;
+    m_shellWatch.stop();
+    show();
+    raise();
+    activateWindow();
 }
 
 void TMainForm::vBoxOnItemSelect(QObject*, int32_t Index)

@@ -1,7 +1,8 @@
 #pragma once
 // The shell chooser's window `TMainForm`: the shells of `sarnel.cfg` as a list of pictures
 // with captions. Choosing one starts it in a session of its own and hides the window, which
-// stays hidden while the program goes on running; Shutdown starts the system's
+// stays hidden while the program goes on running and shows again when it has ended, so that
+// another can be chosen or the machine shut down; Shutdown starts the system's
 // "shutdown.exe" and Hide only hides. Without `sarnel.cfg` the window explains the file.
 // A shell that cannot be started is reported with its program and the start's result, and
 // the window stays, so that another can be chosen.
@@ -12,6 +13,7 @@
 #include "platform/pm/Form.h"
 
 #include <QImage>
+#include <QTimer>
 
 class QFrame;
 class QLabel;
@@ -57,18 +59,25 @@ public:
     void bShutdownOnClick();
     void bHideOnClick();
     // Starts a program in a session of its own from the folder given (made current first).
-    // False when it could not be started, after the message that says so.
-    bool StartProgram(const QString& Program, QString Folder);
+    // False when it could not be started, after the message that says so. Its process id
+    // in *ProcessId when asked for (0 when none is known).
+    bool StartProgram(const QString& Program, QString Folder, uint32_t* ProcessId = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closed (the session's end), the window no longer comes back for its shell.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void StartShell(int32_t Index);
+    // Shows the window again once the shell it started has ended.
+    void WatchShell();
 
     QString m_programFolder;
     QImage m_defaultPicture;
     bool m_shown = false;
+    uint32_t m_shell = 0; // the process id of the shell started last, while it runs
+    QTimer m_shellWatch;
 };
 
 } // namespace sarnel

@@ -424,7 +424,13 @@ TEST_F(WholeSession, EveryStepAsTheUserMeetsIt)
         {"7 the desktop menu's shut-down command", "turned-off", &WholeSession::shutDownFromTheDesktopMenu},
         {"8 an icon moved, then the session ended at logout", "ended", &WholeSession::endTheSessionAtLogout},
     };
+    // QOR_SESSION_STEPS=N runs the first N steps only (show-session.sh's own test).
+    bool limited = false;
+    const int limit = qEnvironmentVariableIntValue("QOR_SESSION_STEPS", &limited);
+    int run = 0;
     for (const Step& step : steps) {
+        if (limited && run++ >= limit)
+            return;
         SCOPED_TRACE(std::string("step ") + step.name);
         (this->*step.run)();
         session.Screenshot(QLatin1String(step.picture));

@@ -6,7 +6,8 @@
 #
 #   tests/session/show-session.sh FOLDER
 #
-# Builds what the steps need first (the test build, as ./qor test makes it).
+# Builds what the steps need first: the test program and every program the session installs,
+# in the test build (as ./qor test makes it).
 set -euo pipefail
 
 if [ $# -ne 1 ] || [ -z "$1" ]; then
@@ -41,7 +42,9 @@ if grep -q '^\[  SKIPPED \]' "$log"; then
 fi
 if [ "$rc" -ne 0 ]; then
   step=$(sed -n 's/^WholeSession: stopped at step \(.*\); screenshots in .*/\1/p' "$log" | head -n 1)
-  grep -E 'Failure|^(Expected|Value of|  Actual|Which is)|^[a-z].*' "$log" | grep -v '^WholeSession:' | head -n 40 >&2 || true
+  # Every failure as the test reported it, up to its trace or the next test line.
+  awk '/: Failure$/ { show = 1 } /^(\[|WholeSession:|Google Test trace:)/ { show = 0 } show' "$log" |
+    head -n 60 >&2 || true
   echo "show-session: the step that failed: ${step:-(none named; the log follows)}" >&2
   [ -n "$step" ] || cat "$log" >&2
   echo "show-session: screenshots in $shots" >&2

@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusServer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -72,6 +73,54 @@ TEST(SystemActions, TestsRecordByDefault)
     EXPECT_EQ(fields[2].trimmed(), "poweroff");
     EXPECT_EQ(fields[3].trimmed(), "nuvap /Poweroff-");
     EXPECT_TRUE(lines[1].endsWith(", standby, QORSHUTDOWNDLG"));
+}
+
+TEST(SystemActions, RecordedPowerOffAndRebootEndTheSession)
+{
+    // A stand-in qor-session that notes SIGTERM, and another program that must be left alone.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath(QStringLiteral("qor-session"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\ntrap 'echo TERM > \"$1\"; exit 0' TERM\necho up > \"$1\"\n"
+                   "i=0; while [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    struct Case {
+        SystemAction action;
+        const char* program; // "qor-session" or another
+        bool ends;
+    } cases[] = {
+        {SystemAction::PowerOff, "qor-session", true},
+        {SystemAction::Reboot, "qor-session", true},
+        {SystemAction::Suspend, "qor-session", false},
+        {SystemAction::FileSystemShutdown, "qor-session", false},
+        {SystemAction::PowerOff, "other", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SystemActionName(c.action).toStdString() + " " + c.program);
+        const QString note = dir.filePath(QStringLiteral("note"));
+        QFile::remove(note);
+        QProcess process;
+        if (qstrcmp(c.program, "qor-session") == 0)
+            process.start(script, {note});
+        else
+            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo up > '%1'; sleep 10").arg(note)});
+        ASSERT_TRUE(process.waitForStarted());
+        const QDeadlineTimer up(5000);
+        while (!QFile::exists(note) && !up.hasExpired())
+            QThread::msleep(10);
+        ScopedEnv env;
+        env.set("QOR_SYSTEM_ACTIONS_LOG", QFile::encodeName(dir.filePath(QStringLiteral("actions.log"))).constData());
+        env.set("QOR_SESSION_PID", QByteArray::number(process.processId()).constData());
+        ASSERT_TRUE(PerformSystemAction(c.action, QStringLiteral("test")));
+        EXPECT_EQ(process.waitForFinished(c.ends ? 5000 : 300), c.ends);
+        process.kill();
+        process.waitForFinished();
+    }
 }
 
 TEST(SystemActions, RecordingFailureIsReported)

@@ -1,5 +1,6 @@
 // qor-session on a private X server: the window manager, Sarnel, a shell started from it,
-// and the end of the session, by Sarnel's end or by the display manager's signal.
+// Sarnel shown again once that shell has ended, and the end of the session, by Sarnel's end
+// or by the display manager's signal.
 #include "platform/testing/PrivateXServer.h"
 #include "platform/testing/Processes.h"
 #include "platform/testing/TestEnvironment.h"
@@ -43,11 +44,12 @@ bool waitFor(const std::function<bool()>& condition, int ms = 20000)
     return true;
 }
 
-enum class SessionEnd { SarnelEnds, Logout };
+// ShellEnds: the shell ends first, Sarnel shows again, then Sarnel ends.
+enum class SessionEnd { SarnelEnds, Logout, ShellEnds };
 
 void PrintTo(SessionEnd end, std::ostream* os)
 {
-    *os << (end == SessionEnd::SarnelEnds ? "Sarnel ends" : "logout");
+    *os << (end == SessionEnd::SarnelEnds ? "Sarnel ends" : end == SessionEnd::Logout ? "logout" : "the shell ends");
 }
 
 class QorSession : public ::testing::TestWithParam<SessionEnd> {};
@@ -84,7 +86,7 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
                                    "echo \"started $QOR_SESSION_ID $(pwd)\" >> '%1'\n"
                                    "echo \"pid $$\" >> '%1'\n"
                                    "trap 'echo TERM >> \"%1\"; exit 0' TERM\n"
-                                   "i=0; while [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n")
+                                   "i=0; while [ $i -lt 600 ] && [ ! -e '%1.end' ]; do sleep 0.1; i=$((i+1)); done\n")
                         .arg(probeLog)
                         .toLocal8Bit());
         probe.close();
@@ -165,7 +167,18 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     })) << "Sarnel stayed visible";
     EXPECT_TRUE(ProcessRuns(sarnel));
 
-    if (GetParam() == SessionEnd::SarnelEnds)
+    if (GetParam() == SessionEnd::ShellEnds) {
+        // Sarnel shows again once its shell has ended, so that the user can choose again.
+        QFile end(probeLog + QStringLiteral(".end"));
+        ASSERT_TRUE(end.open(QIODevice::WriteOnly));
+        end.close();
+        EXPECT_TRUE(waitFor([&] {
+            return !output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                       QStringLiteral("--name"), QStringLiteral("^Wellcome!$")}, env)
+                        .isEmpty();
+        }, 10000)) << "Sarnel did not show again after its shell ended";
+    }
+    if (GetParam() != SessionEnd::Logout)
         ASSERT_EQ(::kill(pid_t(sarnel), SIGTERM), 0);
     else
         ASSERT_EQ(::kill(pid_t(qorSession.processId()), SIGHUP), 0);
@@ -173,12 +186,19 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     ASSERT_TRUE(qorSession.waitForFinished(20000)) << "the session did not end";
     EXPECT_EQ(qorSession.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(qorSession.exitCode(), 0);
-    EXPECT_TRUE(ReadSmallFile(probeLog).contains(QStringLiteral("TERM"))) << "the shell got no SIGTERM";
+    if (GetParam() != SessionEnd::ShellEnds)
+        EXPECT_TRUE(ReadSmallFile(probeLog).contains(QStringLiteral("TERM"))) << "the shell got no SIGTERM";
     EXPECT_FALSE(ProcessRuns(sarnel));
     EXPECT_FALSE(ProcessRuns(windowManagers.first()));
 }
 
-INSTANTIATE_TEST_SUITE_P(EndedBy, QorSession, ::testing::Values(SessionEnd::SarnelEnds, SessionEnd::Logout),
+INSTANTIATE_TEST_SUITE_P(EndedBy, QorSession,
+                         ::testing::Values(SessionEnd::SarnelEnds, SessionEnd::Logout, SessionEnd::ShellEnds),
                          [](const ::testing::TestParamInfo<SessionEnd>& info) {
-                             return info.param == SessionEnd::SarnelEnds ? "SarnelEnding" : "TheDisplayManagersHangUp";
+                             switch (info.param) {
+                             case SessionEnd::SarnelEnds: return "SarnelEnding";
+                             case SessionEnd::Logout: return "TheDisplayManagersHangUp";
+                             case SessionEnd::ShellEnds: return "SarnelShowingAgainAfterItsShell";
+                             }
+                             return "";
                          });

@@ -228,6 +228,27 @@ TEST_F(ShellChooser, ChoosingAShellStartsItFromItsFolderAndHides)
     }
 }
 
+TEST_F(ShellChooser, TheWindowShowsAgainWhenTheShellHasEnded)
+{
+    plantProgram(QStringLiteral("Apps/sh.exe"));
+    writeSettings({QStringLiteral("Apps shell"), QStringLiteral("C:\\Apps\\sh.exe"), QString()});
+    sessions.processes = true;
+    sessions.running = true;
+    TMainForm& f = start();
+    select(0);
+    QTest::mouseClick(f.bChoose, Qt::LeftButton);
+    ASSERT_EQ(sessions.starts.size(), 1);
+    EXPECT_FALSE(f.isVisible());
+    // While the shell runs the window stays hidden; once it has ended the user can choose again.
+    QTest::qWait(600);
+    EXPECT_FALSE(f.isVisible());
+    sessions.running = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isVisible(); }, 3000)) << "the window stayed hidden";
+    select(0);
+    QTest::mouseClick(f.bChoose, Qt::LeftButton);
+    EXPECT_EQ(sessions.starts.size(), 2);
+}
+
 TEST_F(ShellChooser, ShutdownStartsTheSystemsShutdownAndStays)
 {
     writeSettings({});

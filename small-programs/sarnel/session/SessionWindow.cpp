@@ -1,0 +1,195 @@
+#include "small-programs/sarnel/session/SessionWindow.h"
+
+#include "platform/x11/EmbeddedWindow.h"
+#include "settings/Translate.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPalette>
+
+#include <csignal>
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace sarnel {
+
+namespace {
+
+// How long the nested server may take to start, and the session to end after SIGTERM
+// (qor-session itself gives its programs 5 s and the window manager 2 s).
+constexpr int kServerStartMs = 15000;
+constexpr int kSessionEndMs = 12000;
+
+void say(const QString& text)
+{
+    std::fprintf(stderr, "sessionwindow: %s\n", qPrintable(text));
+}
+
+// Children run in process groups of their own: an interrupt typed in the terminal reaches
+// this window only, which ends the session in order.
+void ownProcessGroup(QProcess* process)
+{
+    process->setChildProcessModifier([] { ::setpgid(0, 0); });
+}
+
+} // namespace
+
+TSessionWindow::TSessionWindow(QSize screen, const QString& session)
+    : QWidget(nullptr), m_screen(screen), m_sessionProgram(session)
+{
+    setObjectName(QStringLiteral("SessionWindow"));
+    setWindowTitle(qor::Translate(QStringLiteral("sessionWindowTitle"), QStringLiteral("QOR session")));
+    setFixedSize(screen);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+    setAttribute(Qt::WA_NativeWindow);
+
+    ownProcessGroup(&m_server);
+    ownProcessGroup(&m_session);
+    m_session.setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(&m_server, &QProcess::readyReadStandardOutput, this, &TSessionWindow::readServerOutput);
+    connect(&m_server, &QProcess::finished, this, &TSessionWindow::serverFinished);
+    // The server's complaints, the last few kept to say why it could not start.
+    connect(&m_server, &QProcess::readyReadStandardError, this,
+            [this] { m_serverErrors = (m_serverErrors + m_server.readAllStandardError()).right(4096); });
+    connect(&m_session, &QProcess::finished, this, [this] { finish(0); });
+    connect(&m_session, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        say(QStringLiteral("%1 could not be started: %2").arg(m_sessionProgram, m_session.errorString()));
+        finish(1);
+    });
+    m_serverDeadline.setSingleShot(true);
+    connect(&m_serverDeadline, &QTimer::timeout, this, [this] {
+        say(QStringLiteral("Xephyr did not start on display %1").arg(qEnvironmentVariable("DISPLAY")));
+        finish(1);
+    });
+    m_sessionDeadline.setSingleShot(true);
+    connect(&m_sessionDeadline, &QTimer::timeout, this, [this] {
+        say(QStringLiteral("the session did not end within %1 s").arg(kSessionEndMs / 1000));
+        m_session.kill();
+    });
+}
+
+TSessionWindow::~TSessionWindow()
+{
+    m_session.disconnect(this);
+    m_server.disconnect(this);
+    if (m_session.state() != QProcess::NotRunning) {
+        m_session.kill();
+        m_session.waitForFinished(3000);
+    }
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.kill();
+        m_server.waitForFinished(3000);
+    }
+}
+
+void TSessionWindow::Start()
+{
+    show();
+    // The server draws into this window: it has to exist on the display first.
+    const QString parent = QString::number(winId());
+    const QString size = QStringLiteral("%1x%2").arg(m_screen.width()).arg(m_screen.height());
+    m_serverDeadline.start(kServerStartMs);
+    // -displayfd 1: the server picks a free display and writes its number to its output.
+    m_server.start(QStringLiteral("Xephyr"), {QStringLiteral("-parent"), parent, QStringLiteral("-screen"), size,
+                                              QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                              QStringLiteral("-no-host-grab"), QStringLiteral("-nolisten"),
+                                              QStringLiteral("tcp")});
+}
+
+void TSessionWindow::readServerOutput()
+{
+    const QByteArray output = m_server.readAllStandardOutput();
+    // Only the first line counts: the display's number.
+    if (m_serverOutput.contains('\n') || m_finished)
+        return;
+    m_serverOutput += output.left(64);
+    const qsizetype end = m_serverOutput.indexOf('\n');
+    if (end < 0)
+        return;
+    m_serverDeadline.stop();
+    const QByteArray number = m_serverOutput.left(end).trimmed();
+    if (m_ending) {
+        finish(0);
+        return;
+    }
+    startSession(QStringLiteral(":") + QString::fromLatin1(number));
+}
+
+void TSessionWindow::serverFinished()
+{
+    if (m_finished || m_session.state() != QProcess::NotRunning)
+        return; // the session ends by itself once its display is gone
+    const QString why = QString::fromLocal8Bit(m_serverErrors + m_server.readAllStandardError()).trimmed();
+    say(QStringLiteral("Xephyr did not start on display %1%2")
+            .arg(qEnvironmentVariable("DISPLAY"), why.isEmpty() ? QString() : QStringLiteral(":\n") + why));
+    finish(1);
+}
+
+void TSessionWindow::startSession(const QString& display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    m_session.setProcessEnvironment(env);
+    m_session.start(m_sessionProgram, {});
+    if (isActiveWindow())
+        os2::FocusEmbeddedWindow(windowHandle());
+}
+
+void TSessionWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_finished)
+        os2::FocusEmbeddedWindow(windowHandle());
+}
+
+void TSessionWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_finished) {
+        event->accept();
+        return;
+    }
+    // The window stays until the session has ended.
+    event->ignore();
+    endSession();
+}
+
+void TSessionWindow::endSession()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    if (m_session.state() == QProcess::NotRunning) {
+        // Still waiting for the server: nothing to save yet.
+        if (m_server.state() == QProcess::NotRunning || !m_serverOutput.contains('\n'))
+            finish(0);
+        return;
+    }
+    ::kill(pid_t(m_session.processId()), SIGTERM);
+    m_sessionDeadline.start(kSessionEndMs);
+}
+
+void TSessionWindow::finish(int exitCode)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_serverDeadline.stop();
+    m_sessionDeadline.stop();
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(3000)) {
+            m_server.kill();
+            m_server.waitForFinished(3000);
+        }
+    }
+    QCoreApplication::exit(exitCode);
+    close();
+}
+
+} // namespace sarnel
