@@ -3,6 +3,7 @@
 #include "platform/os/AtOnce.h"
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileStat.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 
@@ -163,7 +164,7 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
         return ERROR_FILE_NOT_FOUND;
     }
     const QString hostFolder = ToHostPath(folder);
-    const QByteArray encodedFolder = QFile::encodeName(hostFolder);
+    const QByteArray encodedFolder = HostNameToBytes(hostFolder);
     const bool oneName = !hasWildcards(mask);
     // Listing needs a folder that may be read; one name only one that may be passed through.
     const int folderFd = open(encodedFolder.constData(), (oneName ? O_PATH : O_RDONLY) | O_DIRECTORY | O_CLOEXEC);
@@ -177,7 +178,7 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
         const QString name = host.mid(host.lastIndexOf(QLatin1Char('/')) + 1);
         FileStat st;
         if (host.isEmpty()
-            || !StatEntry(folderFd, QFile::encodeName(name).constData(), &st, Identity::current()))
+            || !StatEntry(folderFd, HostNameToBytes(name).constData(), &st, Identity::current()))
             return ERROR_FILE_NOT_FOUND;
         const FileFindBuf e = entryOf(name, st);
         if (!admitted(e.attributes, attributeMask))
@@ -219,7 +220,7 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
             const QByteArray raw(d->d_name);
             if (raw == "." || raw == ".." || raw.contains('\\'))
                 continue;
-            QString name = QFile::decodeName(raw);
+            QString name = HostNameFromBytes(raw);
             if (!MatchWildcard(mask, name))
                 continue;
             found.push_back({raw, std::move(name), {}, false});
@@ -291,7 +292,7 @@ APIRET readAt(const FolderHandle& folder, const FileFindBuf& entry, qint64 maxBy
         seen = SeenKind::LinkToRegularFile;
     else
         return ERROR_ACCESS_DENIED;
-    const QByteArray name = QFile::encodeName(entry.name);
+    const QByteArray name = HostNameToBytes(entry.name);
     if (name.isEmpty() || name.contains('/'))
         return ERROR_FILE_NOT_FOUND;
     APIRET rc = NO_ERROR;
@@ -365,7 +366,7 @@ APIRET CountUnnamedEntries(const QString& folder, ULONG* count)
 {
     *count = 0;
     const QString host = ToHostPath(FullPath(folder));
-    DIR* dir = host.isEmpty() ? nullptr : opendir(QFile::encodeName(host).constData());
+    DIR* dir = host.isEmpty() ? nullptr : opendir(HostNameToBytes(host).constData());
     if (!dir)
         return ERROR_PATH_NOT_FOUND;
     while (const dirent* d = readdir(dir)) {

@@ -2,12 +2,12 @@
 
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileStat.h"
+#include "platform/os/FolderIndex.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStorageInfo>
 
@@ -25,7 +25,7 @@ namespace {
 
 QByteArray encoded(const QString& hostPath)
 {
-    return QFile::encodeName(hostPath);
+    return HostNameToBytes(hostPath);
 }
 
 bool parentIsFolder(const QString& hostPath)
@@ -236,6 +236,7 @@ APIRET DosCreateDir(const QString& path)
         return ERROR_PATH_NOT_FOUND;
     if (mkdir(encoded(host).constData(), 0777) != 0)
         return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+    NoteEntryMade(encoded(host));
     return NO_ERROR;
 }
 
@@ -291,19 +292,23 @@ APIRET DosMove(const QString& from, const QString& to)
     struct stat there;
     if (!sameEntry && lstat(encoded(existing).constData(), &there) == 0)
         return ERROR_ACCESS_DENIED;
+    const auto moved = [&] {
+        NoteEntryGone(encoded(src));
+        NoteEntryMade(encoded(dst));
+        return NO_ERROR;
+    };
     if (!sameEntry) {
         // renameat2(RENAME_NOREPLACE): never replace, even in a race.
         if (renameat2(AT_FDCWD, encoded(src).constData(), AT_FDCWD, encoded(dst).constData(),
                       RENAME_NOREPLACE) == 0)
-            return NO_ERROR;
+            return moved();
         if (errno != EINVAL && errno != ENOSYS)
             return ResultFromErrno(errno);
         struct stat existing;
         if (lstat(encoded(dst).constData(), &existing) == 0)
             return ERROR_ACCESS_DENIED;
     }
-    return rename(encoded(src).constData(), encoded(dst).constData()) == 0 ? NO_ERROR
-                                                                           : ResultFromErrno(errno);
+    return rename(encoded(src).constData(), encoded(dst).constData()) == 0 ? moved() : ResultFromErrno(errno);
 }
 
 APIRET CreateNewFile(const QString& path, const QByteArray& contents)
@@ -322,6 +327,8 @@ APIRET CreateNewFile(const QString& path, const QByteArray& contents)
         rc = ERROR_WRITE_FAULT;
     if (rc != NO_ERROR)
         unlink(name.constData());
+    else
+        NoteEntryMade(name);
     return rc;
 }
 
@@ -352,12 +359,15 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
         return ERROR_ACCESS_DENIED; // the source under another name
     if (st.kind == FileKind::Folder) {
         // A folder into itself, however either path is spelt.
-        const QString inside = QFileInfo(src).canonicalFilePath() + QLatin1Char('/');
-        const QFileInfo there(dst);
-        if ((QFileInfo(there.absolutePath()).canonicalFilePath() + QLatin1Char('/')).startsWith(inside))
+        const QString inside = CanonicalHostPath(src) + QLatin1Char('/');
+        const QString there = dst.left(std::max<qsizetype>(1, dst.lastIndexOf(QLatin1Char('/'))));
+        if ((CanonicalHostPath(there) + QLatin1Char('/')).startsWith(inside))
             return ERROR_ACCESS_DENIED;
     }
-    return copyTree(encoded(src), encoded(dst));
+    const APIRET rc = copyTree(encoded(src), encoded(dst));
+    if (rc == NO_ERROR)
+        NoteEntryMade(encoded(dst));
+    return rc;
 }
 
 bool IsWithinFolder(const QString& path, const QString& folder)
@@ -366,20 +376,20 @@ bool IsWithinFolder(const QString& path, const QString& folder)
     const QString innerHost = ToHostPath(path);
     if (outerHost.isEmpty() || innerHost.isEmpty())
         return false;
-    const QString outer = QFileInfo(outerHost).canonicalFilePath();
+    const QString outer = CanonicalHostPath(outerHost);
     if (outer.isEmpty())
         return false;
     // The longest part of the path that exists, resolved; the rest as written.
     QString existing = QDir::cleanPath(innerHost);
     QString rest;
-    QString resolved = QFileInfo(existing).canonicalFilePath();
+    QString resolved = CanonicalHostPath(existing);
     while (resolved.isEmpty()) {
         const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
         if (slash < 0)
             return false;
         rest.prepend(existing.mid(slash));
         existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
-        resolved = QFileInfo(existing).canonicalFilePath();
+        resolved = CanonicalHostPath(existing);
     }
     const QString inner = resolved == QLatin1String("/") && !rest.isEmpty() ? rest : resolved + rest;
     return inner == outer || inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));

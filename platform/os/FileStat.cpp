@@ -1,7 +1,8 @@
 #include "platform/os/FileStat.h"
 
-#include <QFile>
+#include "platform/os/HostNames.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,7 +77,17 @@ bool StatEntry(int folderFd, const char* name, FileStat* result, const Identity&
 
 bool StatHostPath(const QString& hostPath, FileStat* result)
 {
-    return StatEntry(AT_FDCWD, QFile::encodeName(hostPath).constData(), result, Identity::current());
+    return StatEntry(AT_FDCWD, HostNameToBytes(hostPath).constData(), result, Identity::current());
+}
+
+QString CanonicalHostPath(const QString& hostPath)
+{
+    char* real = realpath(HostNameToBytes(hostPath).constData(), nullptr);
+    if (!real)
+        return QString();
+    const QString path = HostNameFromBytes(real);
+    free(real);
+    return path;
 }
 
 } // namespace os2

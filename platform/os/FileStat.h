@@ -22,6 +22,8 @@ struct FileStat {
 // begins with "."; archived for every file; never system. A symbolic link reports its
 // target (a dangling one reports itself). False when nothing is there.
 bool StatHostPath(const QString& hostPath, FileStat* result);
+// The host path with every link and "." or ".." resolved ("" when it is not there).
+QString CanonicalHostPath(const QString& hostPath);
 // Who asks: read-only means "this user may not write it".
 struct Identity {
     unsigned uid;

@@ -1,16 +1,17 @@
 #include "platform/os/Paths.h"
 
 #include "platform/os/DriveTable.h"
+#include "platform/os/FolderIndex.h"
+#include "platform/os/HostNames.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,27 +33,7 @@ QString joinHost(const QString& folder, const QString& name)
 bool hostExists(const QString& path)
 {
     struct stat st;
-    return lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// The entry of a host folder that matches a name without regard to case: the lowest
-// in byte order when several do; "" when none does.
-QString caseInsensitiveMatch(const QString& folder, const QString& name)
-{
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return QString();
-    QByteArray best;
-    while (dirent* e = readdir(dir)) {
-        const QByteArray raw(e->d_name);
-        if (raw == "." || raw == ".." || raw.contains('\\'))
-            continue;
-        if (QString::compare(QFile::decodeName(raw), name, Qt::CaseInsensitive) == 0
-            && (best.isEmpty() || raw < best))
-            best = raw;
-    }
-    closedir(dir);
-    return best.isEmpty() ? QString() : QFile::decodeName(best);
+    return lstat(HostNameToBytes(path).constData(), &st) == 0;
 }
 
 struct CurrentFolders {
@@ -72,7 +53,9 @@ CurrentFolders& state()
     static CurrentFolders current;
     if (current.drive.isNull()) {
         const DriveTable& table = DriveTable::current();
-        const QString here = QDir::currentPath();
+        char* cwd = getcwd(nullptr, 0);
+        const QString here = cwd ? HostNameFromBytes(cwd) : QString();
+        free(cwd);
         if (const Drive* d = table.driveOfHostPath(here)) {
             QString rel = here.mid(d->root.size());
             while (rel.startsWith(QLatin1Char('/')))
@@ -110,7 +93,7 @@ QString resolve(const QString& full, QStringList* hostComponents)
         if (parentExists) {
             const QString exact = joinHost(host, name);
             if (!hostExists(exact)) {
-                const QString match = caseInsensitiveMatch(host, name);
+                const QString match = CaseInsensitiveMatch(host, name);
                 if (match.isEmpty())
                     parentExists = false;
                 else
@@ -247,7 +230,7 @@ APIRET DosSetCurrentDir(const QString& path)
     QStringList actual;
     const QString host = resolve(full, &actual);
     struct stat st;
-    if (stat(QFile::encodeName(host).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (stat(HostNameToBytes(host).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return ERROR_PATH_NOT_FOUND;
     QMutexLocker lock(&stateMutex());
     state().folders[full.at(0)] = actual.join(QLatin1Char('\\'));
@@ -282,8 +265,10 @@ QString QorHome()
 
 QString ProgramFolder()
 {
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    QString folder = FromHostPath(QFileInfo(exe).absolutePath());
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    const QString program = HostNameFromBytes(QByteArray(exe, n > 0 ? int(n) : 0));
+    QString folder = FromHostPath(program.left(std::max<qsizetype>(1, program.lastIndexOf(QLatin1Char('/')))));
     if (!folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('\\');
     return folder;
