@@ -1,5 +1,6 @@
 #include "file-manager/sorvak/CopierWindow.h"
 
+#include "platform/os/HostNames.h"
 #include "settings/Translate.h"
 
 #include <QCloseEvent>
@@ -70,7 +71,7 @@ void TCopierWindow::Work()
     slice.start();
     while (!m_stopped && slice.elapsed() < SliceMs && m_copier->Step()) {
     }
-    ItemLabel->setText(m_copier->Current());
+    ItemLabel->setText(os2::ShownName(m_copier->Current()));
     Progress->setValue(m_copier->LinesDone());
     if (m_stopped || m_copier->Finished()) {
         m_running = false;
