@@ -163,9 +163,13 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
         // "C:\" itself: a drive root is no entry of any folder.
         return ERROR_FILE_NOT_FOUND;
     }
-    const QString hostFolder = ToHostPath(folder);
-    const QByteArray encodedFolder = HostNameToBytes(hostFolder);
     const bool oneName = !hasWildcards(mask);
+    // One name is found without regard to case, as every path component is; the folder is
+    // the one it was looked up in (one look-up of the path, not two).
+    const QString host = oneName ? ToHostPath(full) : QString();
+    const qsizetype slash = host.lastIndexOf(QLatin1Char('/'));
+    const QString hostFolder = !oneName ? ToHostPath(folder) : slash <= 0 ? QStringLiteral("/") : host.left(slash);
+    const QByteArray encodedFolder = HostNameToBytes(hostFolder);
     // Listing needs a folder that may be read; one name only one that may be passed through.
     const int folderFd = open(encodedFolder.constData(), (oneName ? O_PATH : O_RDONLY) | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
@@ -173,12 +177,10 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
     search.folder = std::make_shared<const FolderHandle>(folderFd);
 
     if (oneName) {
-        // One name: found without regard to case, as every path component is.
-        const QString host = ToHostPath(full);
-        const QString name = host.mid(host.lastIndexOf(QLatin1Char('/')) + 1);
+        const QString name = host.mid(slash + 1);
         FileStat st;
         if (host.isEmpty()
-            || !StatEntry(folderFd, HostNameToBytes(name).constData(), &st, Identity::current()))
+            || !StatEntry(folderFd, HostNameToBytes(name).constData(), &st))
             return ERROR_FILE_NOT_FOUND;
         const FileFindBuf e = entryOf(name, st);
         if (!admitted(e.attributes, attributeMask))

@@ -346,7 +346,8 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
     if (!parentIsFolder(dst))
         return ERROR_PATH_NOT_FOUND;
     FileStat target;
-    if (StatHostPath(dst, &target)) {
+    const bool targetThere = StatHostPath(dst, &target);
+    if (targetThere) {
         if (!(options & DCPY_EXISTING))
             return ERROR_ACCESS_DENIED;
         if ((target.attributes & FILE_DIRECTORY) != (st.attributes & FILE_DIRECTORY))
@@ -355,7 +356,8 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
     if (QDir::cleanPath(src) == QDir::cleanPath(dst))
         return ERROR_ACCESS_DENIED;
     struct stat a, b;
-    if (stat(encoded(src).constData(), &a) == 0 && stat(encoded(dst).constData(), &b) == 0 && sameFile(a, b))
+    if (targetThere && stat(encoded(dst).constData(), &b) == 0 && stat(encoded(src).constData(), &a) == 0
+        && sameFile(a, b))
         return ERROR_ACCESS_DENIED; // the source under another name
     if (st.kind == FileKind::Folder) {
         // A folder into itself, however either path is spelt.

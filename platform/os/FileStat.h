@@ -34,5 +34,7 @@ struct Identity {
 // The same for an entry of an open folder (`folderFd`), named by its raw bytes; a listing
 // passes its Identity once instead of asking the system for every entry.
 bool StatEntry(int folderFd, const char* name, FileStat* result, const Identity& who);
+// The same for one entry: who asks is asked only when the entry is there.
+bool StatEntry(int folderFd, const char* name, FileStat* result);
 
 } // namespace os2

@@ -94,9 +94,7 @@ bool readIndex(const QByteArray& folder, FolderIndex* index)
     return true;
 }
 
-} // namespace
-
-QString CaseInsensitiveMatch(const QString& folder, const QString& name)
+QString findWithoutCase(const QString& folder, const QString& name, bool* readable)
 {
     const QByteArray hostFolder = HostNameToBytes(folder);
     const QString folded = name.toCaseFolded();
@@ -106,14 +104,19 @@ QString CaseInsensitiveMatch(const QString& folder, const QString& name)
     if (all.keepers > 0) {
         struct stat st;
         auto it = all.folders.find(hostFolder);
-        if (it != all.folders.end() && (stat(hostFolder.constData(), &st) != 0 || !sameState(*it, st))) {
-            all.folders.erase(it);
-            it = all.folders.end();
+        if (it != all.folders.end()) {
+            if (stat(hostFolder.constData(), &st) == 0 && sameState(*it, st)) {
+                *readable = true;
+            } else {
+                all.folders.erase(it);
+                it = all.folders.end();
+            }
         }
         if (it == all.folders.end()) {
             FolderIndex index;
             if (!readIndex(hostFolder, &index))
                 return QString();
+            *readable = true;
             if (all.folders.size() >= KeptFolders)
                 all.folders.clear();
             it = all.folders.insert(hostFolder, std::move(index));
@@ -123,16 +126,29 @@ QString CaseInsensitiveMatch(const QString& folder, const QString& name)
         struct stat entry;
         if (!found.isEmpty() && lstat((hostFolder + '/' + found).constData(), &entry) != 0) {
             all.folders.erase(it);
-            found.clear();
+            FolderIndex fresh;
+            found = readIndex(hostFolder, &fresh) ? fresh.lowest.value(folded) : QByteArray();
         }
     } else {
         lock.unlock();
         FolderIndex index;
         if (!readIndex(hostFolder, &index))
             return QString();
+        *readable = true;
         found = index.lowest.value(folded);
     }
     return found.isEmpty() ? QString() : HostNameFromBytes(found);
+}
+
+} // namespace
+
+QString CaseInsensitiveMatch(const QString& folder, const QString& name, bool* folderRead)
+{
+    bool readable = false;
+    const QString found = findWithoutCase(folder, name, &readable);
+    if (folderRead)
+        *folderRead = readable;
+    return found;
 }
 
 KeepFolderIndexes::KeepFolderIndexes()

@@ -15,8 +15,9 @@
 namespace os2 {
 
 // The entry of a host folder that matches a name without regard to case: the lowest in
-// byte order when several do; "" when none does.
-QString CaseInsensitiveMatch(const QString& hostFolder, const QString& name);
+// byte order when several do; "" when none does. *folderRead (when asked) says whether the
+// folder could be read at all.
+QString CaseInsensitiveMatch(const QString& hostFolder, const QString& name, bool* folderRead = nullptr);
 
 class KeepFolderIndexes {
 public:

@@ -86,9 +86,25 @@ QString resolve(const QString& full, QStringList* hostComponents)
     const Drive* drive = table.find(full.at(0));
     if (!drive)
         return QString();
+    const QStringList names = components(full.mid(3));
+    if (!hostComponents && !names.isEmpty()) {
+        // Most paths are spelt as the host spells them. The whole path there means every
+        // component is there under its own name; its folder there (it could be read)
+        // leaves only the name.
+        QString folder = drive->root;
+        for (qsizetype i = 0; i + 1 < names.size(); ++i)
+            folder = joinHost(folder, names.at(i));
+        const QString exact = joinHost(folder, names.last());
+        if (hostExists(exact))
+            return exact;
+        bool folderThere = false;
+        const QString match = CaseInsensitiveMatch(folder, names.last(), &folderThere);
+        if (folderThere)
+            return joinHost(folder, match.isEmpty() ? names.last() : match);
+    }
     QString host = drive->root;
     bool parentExists = true;
-    for (const QString& name : components(full.mid(3))) {
+    for (const QString& name : names) {
         QString actual = name;
         if (parentExists) {
             const QString exact = joinHost(host, name);
