@@ -87,8 +87,12 @@ APIRET copyFile(const QByteArray& from, const QByteArray& to)
     };
 
     QByteArray target = to;
-    struct stat existing;
-    bool replacing = stat(to.constData(), &existing) == 0;
+    // Nothing there, a copy's usual case, is one look; a link there is followed.
+    struct stat entry {}, existing {};
+    const bool anything = lstat(to.constData(), &entry) == 0;
+    if (anything)
+        existing = entry;
+    const bool replacing = anything && (!S_ISLNK(entry.st_mode) || stat(to.constData(), &existing) == 0);
     if (replacing) {
         // The source itself under another name (a hard link, a link to it): copying would
         // be replacing it with itself.
@@ -104,10 +108,6 @@ APIRET copyFile(const QByteArray& from, const QByteArray& to)
             target = real;
             free(real);
         }
-    } else {
-        struct stat entry;
-        if (lstat(to.constData(), &entry) == 0 && !S_ISLNK(entry.st_mode))
-            return fail(ERROR_ACCESS_DENIED);
     }
 
     QByteArray temp;

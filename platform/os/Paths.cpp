@@ -86,22 +86,22 @@ QString resolve(const QString& full, QStringList* hostComponents)
     const Drive* drive = table.find(full.at(0));
     if (!drive)
         return QString();
-    const QStringList names = components(full.mid(3));
-    if (!hostComponents && !names.isEmpty()) {
+    if (!hostComponents && full.size() > 3) {
         // Most paths are spelt as the host spells them. The whole path there means every
         // component is there under its own name; its folder there (it could be read)
-        // leaves only the name.
-        QString folder = drive->root;
-        for (qsizetype i = 0; i + 1 < names.size(); ++i)
-            folder = joinHost(folder, names.at(i));
-        const QString exact = joinHost(folder, names.last());
+        // leaves only the name. A full path holds no empty, "." or ".." name.
+        const QString exact = joinHost(drive->root, full.mid(3).replace(QLatin1Char('\\'), QLatin1Char('/')));
         if (hostExists(exact))
             return exact;
+        const qsizetype slash = exact.lastIndexOf(QLatin1Char('/'));
+        const QString folder = slash == 0 ? QStringLiteral("/") : exact.left(slash);
+        const QString name = exact.mid(slash + 1);
         bool folderThere = false;
-        const QString match = CaseInsensitiveMatch(folder, names.last(), &folderThere);
+        const QString match = CaseInsensitiveMatch(folder, name, &folderThere);
         if (folderThere)
-            return joinHost(folder, match.isEmpty() ? names.last() : match);
+            return match.isEmpty() ? exact : joinHost(folder, match);
     }
+    const QStringList names = components(full.mid(3));
     QString host = drive->root;
     bool parentExists = true;
     for (const QString& name : names) {
@@ -125,8 +125,35 @@ QString resolve(const QString& full, QStringList* hostComponents)
 
 } // namespace
 
+namespace {
+
+// A path already in the full form ("C:\\A\\b.txt": a capital drive letter, no "/", no
+// empty, "." or ".." name, no final "\\"), as stored paths and listings give them.
+bool isFullForm(const QString& path)
+{
+    if (path.size() < 3 || path.at(1) != u':' || path.at(2) != u'\\' || path.at(0) < u'A' || path.at(0) > u'Z')
+        return false;
+    qsizetype start = 3;
+    for (qsizetype i = 3; i <= path.size(); ++i) {
+        if (i < path.size() && path.at(i) != u'\\') {
+            if (path.at(i) == u'/')
+                return false;
+            continue;
+        }
+        const QStringView name = QStringView(path).mid(start, i - start);
+        if ((name.isEmpty() && path.size() > 3) || name == u"." || name == u"..")
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 QString FullPath(const QString& path)
 {
+    if (isFullForm(path))
+        return path;
     QString p = path;
     p.replace(QLatin1Char('/'), QLatin1Char('\\'));
     QChar drive;
