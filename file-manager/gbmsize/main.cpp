@@ -1,10 +1,11 @@
 // The picture converter: gbmsize [-w width] [-h height] [-a] source target.
 #include "file-manager/gbmsize/PictureConverter.h"
+#include "platform/os/HostNames.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return gbmsize::RunConverter(app.arguments().mid(1));
+    return gbmsize::RunConverter(os2::HostArguments(argc, argv).mid(1));
 }
