@@ -4,6 +4,7 @@
 
 #include "linked-dialogs/QordlgsFrame.h"
 #include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/TextFit.h"
 #include "settings/Translate.h"
@@ -88,8 +89,10 @@ TPropForm::TPropForm(QWidget* owner) : pm::TForm(owner)
 
 void TPropForm::Fill(const QString& folder, const QString& name, const TItemProperties& properties)
 {
-    LName->setText(name);
-    LDir->setText(folder);
+    // The labels show the names; the item is the path as listed, byte for byte.
+    m_path = folder + name;
+    LName->setText(os2::ShownName(name));
+    LDir->setText(os2::ShownName(folder));
     LSize->setText(properties.SizeText);
     LChDate->setText(properties.DateText);
     LProg->setText(properties.ProgramText);
@@ -145,7 +148,7 @@ void TPropForm::LSizeOnDblClick()
 {
     if (!MainForm || MainForm->FolderCounting())
         return;
-    const QString size = MainForm->FolderSizeText(LDir->text() + LName->text());
+    const QString size = MainForm->FolderSizeText(m_path);
     // Empty when the count was ended (the dialog hidden, refilled, or the window closed).
     if (!size.isEmpty())
         LSize->setText(T("dlgPropertiesSize", "Размер:") + u' ' + size);
@@ -155,7 +158,7 @@ void TPropForm::OkOnClick()
 {
     // The result is not looked at: an item gone or locked keeps what it had.
     if (chReadOnly->isChecked() != m_readOnlyShown)
-        os2::DosSetReadOnly(LDir->text() + LName->text(), chReadOnly->isChecked());
+        os2::DosSetReadOnly(m_path, chReadOnly->isChecked());
     CancelOnClick();
 }
 

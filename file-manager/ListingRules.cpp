@@ -1,5 +1,6 @@
 #include "file-manager/ListingRules.h"
 
+#include "platform/os/HostNames.h"
 #include "settings/Translate.h"
 
 #include <QLocale>
@@ -43,9 +44,10 @@ bool FolderNameLess(const QString& a, const QString& b)
 
 QString TileCaption(const QString& Name, bool tileView)
 {
+    const QString shown = os2::ShownName(Name);
     if (!tileView)
-        return Name;
-    QString s = Name;
+        return shown;
+    QString s = shown;
     while (s.size() < 17)
         s = u' ' + s + u' ';
     if (s.size() < 18)

@@ -13,7 +13,8 @@ namespace brenvik {
 // character by its code, a name before the longer names it begins.
 bool FolderNameLess(const QString& a, const QString& b);
 
-// The caption an item shows for a name. Outside the tile view the name itself; in the tile
+// The caption an item shows for a name (os2::ShownName: bytes that are not UTF-8 as
+// "\xFF"). Outside the tile view the name itself; in the tile
 // view names of up to 18 characters are centred in 18 (the odd blank on the right), longer
 // ones break after the 18th character (CR LF), and names of more than 36 characters show
 // 18 + 15 characters and "...".

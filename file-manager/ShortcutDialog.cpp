@@ -6,6 +6,7 @@
 #include "controls/XplorBtn.h"
 #include "linked-dialogs/QOROpenDialog.h"
 #include "linked-dialogs/QordlgsFrame.h"
+#include "platform/os/HostNames.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/TextFit.h"
 #include "settings/ShortcutFile.h"
@@ -87,8 +88,7 @@ TPropForm3::TPropForm3(QWidget* owner) : pm::TForm(owner)
 void TPropForm3::FillFromFile(const QString& folder, const QString& name)
 {
     setWindowTitle(T("dlgPropShortcut", "Shortcut properties"));
-    LName->setText(name);
-    LDir->setText(folder);
+    SetPlace(folder, name);
     m_newName.clear();
     qor::ShortcutFile shortcut;
     // A file that cannot be read leaves every field empty.
@@ -103,10 +103,18 @@ void TPropForm3::FillFromFile(const QString& folder, const QString& name)
 
 void TPropForm3::NameNewFile(const QString& folder, const QString& name)
 {
-    LDir->setText(folder);
     m_newName = name;
     const auto numbered = [&](int64_t n) { return ShortcutFileName(name, n); };
-    LName->setText(numbered(FirstFreeNumber(folder, numbered, 1)));
+    SetPlace(folder, numbered(FirstFreeNumber(folder, numbered, 1)));
+}
+
+void TPropForm3::SetPlace(const QString& folder, const QString& name)
+{
+    // The labels show the names; the file is the one listed, byte for byte.
+    m_folder = folder;
+    m_name = name;
+    LName->setText(os2::ShownName(name));
+    LDir->setText(os2::ShownName(folder));
 }
 
 void TPropForm3::showEvent(QShowEvent* event)
@@ -142,20 +150,20 @@ void TPropForm3::btnOKOnClick()
     shortcut.objectName = ShortcutObjectLine(LinkType, edPath->text(), edName->text());
     shortcut.workFolder = edPath->text();
     shortcut.parameters = edParams->text();
-    const QString folder = LDir->text();
+    const QString folder = m_folder;
     os2::APIRET rc = os2::NO_ERROR;
     if (CreatesNew()) {
         QString made;
         rc = CreateNumberedShortcut(folder, m_newName, shortcut, &made);
-        LName->setText(made);
+        SetPlace(folder, made);
     } else {
-        rc = qor::WriteShortcutFile(folder + LName->text(), shortcut);
+        rc = qor::WriteShortcutFile(folder + m_name, shortcut);
     }
     if (rc != os2::NO_ERROR) {
         // The dialog stays open with what was typed.
         const QString crLf = QStringLiteral("\r\n");
-        const QString text = T("dlgErrorOnShortcutWrite", "Не удается записать ярлык.") + crLf + folder
-            + LName->text() + crLf + T("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc);
+        const QString text = T("dlgErrorOnShortcutWrite", "Не удается записать ярлык.") + crLf
+            + os2::ShownName(folder + m_name) + crLf + T("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc);
         if (MainForm) {
             const QImage glyph = MainForm->bProperties->Glyph();
             MainForm->ExecMsgDlgMainColor(text, T("dlgError", "Ошибка"), &glyph);

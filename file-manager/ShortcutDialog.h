@@ -71,6 +71,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void SetPlace(const QString& folder, const QString& name);
+
+    QString m_folder;  // the shortcut file's folder and name
+    QString m_name;
     QString m_newName; // the name a new file is made under, before any number
 };
 

@@ -2,6 +2,7 @@
 #include "file-manager/LibraryImports.h"
 #include "file-manager/MainForm.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/pm/SessionEnd.h"
 #include "settings/TranslateMessageBox.h"
 
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot start, libqordlgs.so lacks an export it needs\n", argv[0]);
         return 1;
     }
-    brenvik::TMainForm mainForm(QString(), app.arguments().mid(1));
+    brenvik::TMainForm mainForm(QString(), os2::HostArguments(argc, argv).mid(1));
     // Logout and power-off close the window as the user would, so its settings are kept.
     pm::CloseOnSessionEnd closeOnSessionEnd(&mainForm);
     mainForm.show();

@@ -3,6 +3,7 @@
 #include "editor/core/EditorModel.h"
 
 #include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
 #include "editor/core/TextImport.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace editor {
 
@@ -35,7 +38,8 @@ private:
 
 bool ExistsOnHost(const QString& hostPath)
 {
-    return !hostPath.isEmpty() && QFileInfo::exists(hostPath);
+    struct stat st;
+    return !hostPath.isEmpty() && stat(os2::HostNameToBytes(hostPath).constData(), &st) == 0;
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "editor/core/TextImport.h"
 
+#include "platform/os/HostNames.h"
+#include "platform/os/RegularFile.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace editor {
 
@@ -242,9 +247,17 @@ bool LineSplitter::Finish()
 bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, ImportedText* result,
                     bool breakLongLines)
 {
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Opened by the name's bytes, whatever they are; only a regular file.
+    os2::APIRET rc = os2::NO_ERROR;
+    const int fd = os2::OpenRegularFileAt(AT_FDCWD, os2::HostNameToBytes(hostPath).constData(),
+                                          os2::SeenKind::Nothing, &rc);
+    QFile file;
+    if (fd < 0)
         return false;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     result->size = file.size();
     constexpr qsizetype BlockSize = 4 << 20;
     QByteArray block(BlockSize, Qt::Uninitialized);

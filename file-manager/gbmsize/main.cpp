@@ -1,5 +1,6 @@
 // The picture converter: gbmsize [-w width] [-h height] [-a] source target.
 #include "file-manager/gbmsize/PictureConverter.h"
+#include "platform/os/HostNames.h"
 
 #include "platform/os/ErrorOutput.h"
 
@@ -10,5 +11,5 @@ int main(int argc, char** argv)
     // Its starters show why it refused a picture.
     os2::TakeErrorOutputFromStarter();
     QCoreApplication app(argc, argv);
-    return gbmsize::RunConverter(app.arguments().mid(1));
+    return gbmsize::RunConverter(os2::HostArguments(argc, argv).mid(1));
 }

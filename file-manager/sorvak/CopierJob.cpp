@@ -3,6 +3,7 @@
 #include "platform/os/CopyInProgress.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "settings/Translate.h"
 
@@ -89,7 +90,7 @@ QString FailureText(const TFailure& failure, const QStringList& reasons)
     QString why = reasons.at(failure.Reason);
     if (failure.Reason == TFailure::Failed)
         why += u' ' + QString::number(failure.Code);
-    return failure.Path + QStringLiteral(": ") + why;
+    return os2::ShownName(failure.Path) + QStringLiteral(": ") + why;
 }
 
 TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)

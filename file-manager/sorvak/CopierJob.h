@@ -19,6 +19,7 @@
 #include "file-manager/JobList.h"
 #include "platform/os/HeldFolder.h"
 #include "platform/os/Os2Types.h"
+#include "platform/os/FolderIndex.h"
 
 #include <QString>
 #include <QStringList>
@@ -92,6 +93,10 @@ public:
     std::function<os2::APIRET(const QString& folder)> FlushFolder;
 
 private:
+    // A job puts many entries into few folders: each is read once for the look-ups
+    // without regard to case, not once per entry.
+    os2::KeepFolderIndexes m_keepFolders;
+
     void Measure();
     void BeginEntry(const brenvik::TJobEntry& entry);
     void ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobContent& line);

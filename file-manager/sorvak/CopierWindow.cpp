@@ -1,5 +1,6 @@
 #include "file-manager/sorvak/CopierWindow.h"
 
+#include "platform/os/HostNames.h"
 #include "settings/Translate.h"
 
 #include <QCloseEvent>
@@ -74,7 +75,7 @@ void TCopierWindow::Work()
     }
     if (m_stopped)
         m_copier->Stop();
-    ItemLabel->setText(m_copier->Current());
+    ItemLabel->setText(os2::ShownName(m_copier->Current()));
     Progress->setValue(m_copier->PerMille());
     if (m_stopped || m_copier->Finished()) {
         m_running = false;

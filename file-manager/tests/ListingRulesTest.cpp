@@ -1,5 +1,6 @@
 #include "file-manager/ListingRules.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QLocale>
@@ -38,6 +39,10 @@ TEST(ListingRules, TileCaptions)
         EXPECT_EQ(TileCaption(letters.left(c.length), false), letters.left(c.length)) << c.length;
     }
     EXPECT_EQ(TileCaption(QString(), true), QString(18, u' '));
+    // Bytes that are not UTF-8 show as "\x" and their value, never as a text another name has.
+    const QString raw = os2::HostNameFromBytes("bad\xff");
+    EXPECT_EQ(TileCaption(raw, false), QStringLiteral("bad\\xFF"));
+    EXPECT_EQ(TileCaption(raw, true), QString(5, u' ') + QStringLiteral("bad\\xFF") + QString(6, u' '));
 }
 
 TEST(ListingRules, StatusTexts)

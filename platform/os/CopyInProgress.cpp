@@ -1,5 +1,6 @@
 #include "platform/os/CopyInProgress.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 
 #include <QCryptographicHash>
@@ -69,7 +70,7 @@ int RemoveDeadCopies(const QString& folder)
     const QString host = ToHostPath(folder);
     if (host.isEmpty())
         return 0;
-    const int fd = open(QFile::encodeName(host).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(HostNameToBytes(host).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return 0;
     DIR* dir = fdopendir(fd);

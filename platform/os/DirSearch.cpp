@@ -3,6 +3,7 @@
 #include "platform/os/AtOnce.h"
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileStat.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 
@@ -162,9 +163,13 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
         // "C:\" itself: a drive root is no entry of any folder.
         return ERROR_FILE_NOT_FOUND;
     }
-    const QString hostFolder = ToHostPath(folder);
-    const QByteArray encodedFolder = QFile::encodeName(hostFolder);
     const bool oneName = !hasWildcards(mask);
+    // One name is found without regard to case, as every path component is; the folder is
+    // the one it was looked up in (one look-up of the path, not two).
+    const QString host = oneName ? ToHostPath(full) : QString();
+    const qsizetype slash = host.lastIndexOf(QLatin1Char('/'));
+    const QString hostFolder = !oneName ? ToHostPath(folder) : slash <= 0 ? QStringLiteral("/") : host.left(slash);
+    const QByteArray encodedFolder = HostNameToBytes(hostFolder);
     // Listing needs a folder that may be read; one name only one that may be passed through.
     const int folderFd = open(encodedFolder.constData(), (oneName ? O_PATH : O_RDONLY) | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
@@ -172,12 +177,10 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
     search.folder = std::make_shared<const FolderHandle>(folderFd);
 
     if (oneName) {
-        // One name: found without regard to case, as every path component is.
-        const QString host = ToHostPath(full);
-        const QString name = host.mid(host.lastIndexOf(QLatin1Char('/')) + 1);
+        const QString name = host.mid(slash + 1);
         FileStat st;
         if (host.isEmpty()
-            || !StatEntry(folderFd, QFile::encodeName(name).constData(), &st, Identity::current()))
+            || !StatEntry(folderFd, HostNameToBytes(name).constData(), &st))
             return ERROR_FILE_NOT_FOUND;
         const FileFindBuf e = entryOf(name, st);
         if (!admitted(e.attributes, attributeMask))
@@ -219,7 +222,7 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
             const QByteArray raw(d->d_name);
             if (raw == "." || raw == ".." || raw.contains('\\'))
                 continue;
-            QString name = QFile::decodeName(raw);
+            QString name = HostNameFromBytes(raw);
             if (!MatchWildcard(mask, name))
                 continue;
             found.push_back({raw, std::move(name), {}, false});
@@ -291,7 +294,7 @@ APIRET readAt(const FolderHandle& folder, const FileFindBuf& entry, qint64 maxBy
         seen = SeenKind::LinkToRegularFile;
     else
         return ERROR_ACCESS_DENIED;
-    const QByteArray name = QFile::encodeName(entry.name);
+    const QByteArray name = HostNameToBytes(entry.name);
     if (name.isEmpty() || name.contains('/'))
         return ERROR_FILE_NOT_FOUND;
     APIRET rc = NO_ERROR;
@@ -365,7 +368,7 @@ APIRET CountUnnamedEntries(const QString& folder, ULONG* count)
 {
     *count = 0;
     const QString host = ToHostPath(FullPath(folder));
-    DIR* dir = host.isEmpty() ? nullptr : opendir(QFile::encodeName(host).constData());
+    DIR* dir = host.isEmpty() ? nullptr : opendir(HostNameToBytes(host).constData());
     if (!dir)
         return ERROR_PATH_NOT_FOUND;
     while (const dirent* d = readdir(dir)) {

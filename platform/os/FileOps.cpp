@@ -3,12 +3,15 @@
 #include "platform/os/CopyInProgress.h"
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileStat.h"
+#include "platform/os/FolderIndex.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStorageInfo>
 
 #include <cerrno>
@@ -25,7 +28,7 @@ namespace {
 
 QByteArray encoded(const QString& hostPath)
 {
-    return QFile::encodeName(hostPath);
+    return HostNameToBytes(hostPath);
 }
 
 bool parentIsFolder(const QString& hostPath)
@@ -87,8 +90,12 @@ APIRET copyFile(const QByteArray& from, const QByteArray& to, bool durable)
     };
 
     QByteArray target = to;
-    struct stat existing;
-    bool replacing = stat(to.constData(), &existing) == 0;
+    // Nothing there, a copy's usual case, is one look; a link there is followed.
+    struct stat entry {}, existing {};
+    const bool anything = lstat(to.constData(), &entry) == 0;
+    if (anything)
+        existing = entry;
+    const bool replacing = anything && (!S_ISLNK(entry.st_mode) || stat(to.constData(), &existing) == 0);
     if (replacing) {
         // The source itself under another name (a hard link, a link to it): copying would
         // be replacing it with itself.
@@ -104,10 +111,6 @@ APIRET copyFile(const QByteArray& from, const QByteArray& to, bool durable)
             target = real;
             free(real);
         }
-    } else {
-        struct stat entry;
-        if (lstat(to.constData(), &entry) == 0 && !S_ISLNK(entry.st_mode))
-            return fail(ERROR_ACCESS_DENIED);
     }
 
     QByteArray temp;
@@ -237,6 +240,7 @@ APIRET DosCreateDir(const QString& path)
         return ERROR_PATH_NOT_FOUND;
     if (mkdir(encoded(host).constData(), 0777) != 0)
         return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+    NoteEntryMade(encoded(host));
     return NO_ERROR;
 }
 
@@ -292,19 +296,23 @@ APIRET DosMove(const QString& from, const QString& to)
     struct stat there;
     if (!sameEntry && lstat(encoded(existing).constData(), &there) == 0)
         return ERROR_ACCESS_DENIED;
+    const auto moved = [&] {
+        NoteEntryGone(encoded(src));
+        NoteEntryMade(encoded(dst));
+        return NO_ERROR;
+    };
     if (!sameEntry) {
         // renameat2(RENAME_NOREPLACE): never replace, even in a race.
         if (renameat2(AT_FDCWD, encoded(src).constData(), AT_FDCWD, encoded(dst).constData(),
                       RENAME_NOREPLACE) == 0)
-            return NO_ERROR;
+            return moved();
         if (errno != EINVAL && errno != ENOSYS)
             return ResultFromErrno(errno);
         struct stat existing;
         if (lstat(encoded(dst).constData(), &existing) == 0)
             return ERROR_ACCESS_DENIED;
     }
-    return rename(encoded(src).constData(), encoded(dst).constData()) == 0 ? NO_ERROR
-                                                                           : ResultFromErrno(errno);
+    return rename(encoded(src).constData(), encoded(dst).constData()) == 0 ? moved() : ResultFromErrno(errno);
 }
 
 APIRET CreateNewFile(const QString& path, const QByteArray& contents)
@@ -323,6 +331,8 @@ APIRET CreateNewFile(const QString& path, const QByteArray& contents)
         rc = ERROR_WRITE_FAULT;
     if (rc != NO_ERROR)
         unlink(name.constData());
+    else
+        NoteEntryMade(name);
     return rc;
 }
 
@@ -340,7 +350,8 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
     if (!parentIsFolder(dst))
         return ERROR_PATH_NOT_FOUND;
     FileStat target;
-    if (StatHostPath(dst, &target)) {
+    const bool targetThere = StatHostPath(dst, &target);
+    if (targetThere) {
         if (!(options & DCPY_EXISTING))
             return ERROR_ACCESS_DENIED;
         if ((target.attributes & FILE_DIRECTORY) != (st.attributes & FILE_DIRECTORY))
@@ -349,16 +360,20 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
     if (QDir::cleanPath(src) == QDir::cleanPath(dst))
         return ERROR_ACCESS_DENIED;
     struct stat a, b;
-    if (stat(encoded(src).constData(), &a) == 0 && stat(encoded(dst).constData(), &b) == 0 && sameFile(a, b))
+    if (targetThere && stat(encoded(dst).constData(), &b) == 0 && stat(encoded(src).constData(), &a) == 0
+        && sameFile(a, b))
         return ERROR_ACCESS_DENIED; // the source under another name
     if (st.kind == FileKind::Folder) {
         // A folder into itself, however either path is spelt.
-        const QString inside = QFileInfo(src).canonicalFilePath() + QLatin1Char('/');
-        const QFileInfo there(dst);
-        if ((QFileInfo(there.absolutePath()).canonicalFilePath() + QLatin1Char('/')).startsWith(inside))
+        const QString inside = CanonicalHostPath(src) + QLatin1Char('/');
+        const QString there = dst.left(std::max<qsizetype>(1, dst.lastIndexOf(QLatin1Char('/'))));
+        if ((CanonicalHostPath(there) + QLatin1Char('/')).startsWith(inside))
             return ERROR_ACCESS_DENIED;
     }
-    return copyTree(encoded(src), encoded(dst), (options & DCPY_DURABLE) != 0);
+    const APIRET rc = copyTree(encoded(src), encoded(dst), (options & DCPY_DURABLE) != 0);
+    if (rc == NO_ERROR)
+        NoteEntryMade(encoded(dst));
+    return rc;
 }
 
 bool IsWithinFolder(const QString& path, const QString& folder)
@@ -367,20 +382,20 @@ bool IsWithinFolder(const QString& path, const QString& folder)
     const QString innerHost = ToHostPath(path);
     if (outerHost.isEmpty() || innerHost.isEmpty())
         return false;
-    const QString outer = QFileInfo(outerHost).canonicalFilePath();
+    const QString outer = CanonicalHostPath(outerHost);
     if (outer.isEmpty())
         return false;
     // The longest part of the path that exists, resolved; the rest as written.
     QString existing = QDir::cleanPath(innerHost);
     QString rest;
-    QString resolved = QFileInfo(existing).canonicalFilePath();
+    QString resolved = CanonicalHostPath(existing);
     while (resolved.isEmpty()) {
         const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
         if (slash < 0)
             return false;
         rest.prepend(existing.mid(slash));
         existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
-        resolved = QFileInfo(existing).canonicalFilePath();
+        resolved = CanonicalHostPath(existing);
     }
     const QString inner = resolved == QLatin1String("/") && !rest.isEmpty() ? rest : resolved + rest;
     return inner == outer || inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));

@@ -1,7 +1,8 @@
 #include "platform/os/FileStat.h"
 
-#include <QFile>
+#include "platform/os/HostNames.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,7 +41,11 @@ Identity Identity::current()
     return {geteuid(), getegid()};
 }
 
-bool StatEntry(int folderFd, const char* name, FileStat* result, const Identity& who)
+namespace {
+
+// Who asks (`who`, else asked here) matters only once something is there: a missing name
+// costs one call.
+bool statEntry(int folderFd, const char* name, FileStat* result, const Identity* who)
 {
     struct stat st;
     if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -62,7 +67,7 @@ bool StatEntry(int folderFd, const char* name, FileStat* result, const Identity&
         attributes |= FILE_DIRECTORY;
     else
         attributes |= FILE_ARCHIVED;
-    if (!writableByUs(st, who))
+    if (!writableByUs(st, who ? *who : Identity::current()))
         attributes |= FILE_READONLY;
     const char* base = std::strrchr(name, '/');
     base = base ? base + 1 : name;
@@ -74,9 +79,31 @@ bool StatEntry(int folderFd, const char* name, FileStat* result, const Identity&
     return true;
 }
 
+} // namespace
+
+bool StatEntry(int folderFd, const char* name, FileStat* result, const Identity& who)
+{
+    return statEntry(folderFd, name, result, &who);
+}
+
+bool StatEntry(int folderFd, const char* name, FileStat* result)
+{
+    return statEntry(folderFd, name, result, nullptr);
+}
+
 bool StatHostPath(const QString& hostPath, FileStat* result)
 {
-    return StatEntry(AT_FDCWD, QFile::encodeName(hostPath).constData(), result, Identity::current());
+    return StatEntry(AT_FDCWD, HostNameToBytes(hostPath).constData(), result);
+}
+
+QString CanonicalHostPath(const QString& hostPath)
+{
+    char* real = realpath(HostNameToBytes(hostPath).constData(), nullptr);
+    if (!real)
+        return QString();
+    const QString path = HostNameFromBytes(real);
+    free(real);
+    return path;
 }
 
 } // namespace os2

@@ -22,6 +22,8 @@ struct FileStat {
 // begins with "."; archived for every file; never system. A symbolic link reports its
 // target (a dangling one reports itself). False when nothing is there.
 bool StatHostPath(const QString& hostPath, FileStat* result);
+// The host path with every link and "." or ".." resolved ("" when it is not there).
+QString CanonicalHostPath(const QString& hostPath);
 // Who asks: read-only means "this user may not write it".
 struct Identity {
     unsigned uid;
@@ -32,5 +34,7 @@ struct Identity {
 // The same for an entry of an open folder (`folderFd`), named by its raw bytes; a listing
 // passes its Identity once instead of asking the system for every entry.
 bool StatEntry(int folderFd, const char* name, FileStat* result, const Identity& who);
+// The same for one entry: who asks is asked only when the entry is there.
+bool StatEntry(int folderFd, const char* name, FileStat* result);
 
 } // namespace os2

@@ -2,6 +2,7 @@
 
 #include "platform/os/FileOps.h"
 #include "platform/os/FileStat.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ namespace {
 
 QByteArray encoded(const QString& hostPath)
 {
-    return QFile::encodeName(hostPath);
+    return HostNameToBytes(hostPath);
 }
 
 constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;

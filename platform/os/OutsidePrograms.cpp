@@ -1,6 +1,7 @@
 #include "platform/os/OutsidePrograms.h"
 
 #include "platform/os/CommandLine.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,7 @@ namespace {
 bool executableFile(const QString& path)
 {
     const QFileInfo info(path);
-    return info.isFile() && access(QFile::encodeName(path).constData(), X_OK) == 0;
+    return info.isFile() && access(HostNameToBytes(path).constData(), X_OK) == 0;
 }
 
 QString stripExtension(const QString& name)

@@ -1,16 +1,17 @@
 #include "platform/os/Paths.h"
 
 #include "platform/os/DriveTable.h"
+#include "platform/os/FolderIndex.h"
+#include "platform/os/HostNames.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,27 +33,7 @@ QString joinHost(const QString& folder, const QString& name)
 bool hostExists(const QString& path)
 {
     struct stat st;
-    return lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// The entry of a host folder that matches a name without regard to case: the lowest
-// in byte order when several do; "" when none does.
-QString caseInsensitiveMatch(const QString& folder, const QString& name)
-{
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return QString();
-    QByteArray best;
-    while (dirent* e = readdir(dir)) {
-        const QByteArray raw(e->d_name);
-        if (raw == "." || raw == ".." || raw.contains('\\'))
-            continue;
-        if (QString::compare(QFile::decodeName(raw), name, Qt::CaseInsensitive) == 0
-            && (best.isEmpty() || raw < best))
-            best = raw;
-    }
-    closedir(dir);
-    return best.isEmpty() ? QString() : QFile::decodeName(best);
+    return lstat(HostNameToBytes(path).constData(), &st) == 0;
 }
 
 struct CurrentFolders {
@@ -72,7 +53,9 @@ CurrentFolders& state()
     static CurrentFolders current;
     if (current.drive.isNull()) {
         const DriveTable& table = DriveTable::current();
-        const QString here = QDir::currentPath();
+        char* cwd = getcwd(nullptr, 0);
+        const QString here = cwd ? HostNameFromBytes(cwd) : QString();
+        free(cwd);
         if (const Drive* d = table.driveOfHostPath(here)) {
             QString rel = here.mid(d->root.size());
             while (rel.startsWith(QLatin1Char('/')))
@@ -103,14 +86,30 @@ QString resolve(const QString& full, QStringList* hostComponents)
     const Drive* drive = table.find(full.at(0));
     if (!drive)
         return QString();
+    if (!hostComponents && full.size() > 3) {
+        // Most paths are spelt as the host spells them. The whole path there means every
+        // component is there under its own name; its folder there (it could be read)
+        // leaves only the name. A full path holds no empty, "." or ".." name.
+        const QString exact = joinHost(drive->root, full.mid(3).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        if (hostExists(exact))
+            return exact;
+        const qsizetype slash = exact.lastIndexOf(QLatin1Char('/'));
+        const QString folder = slash == 0 ? QStringLiteral("/") : exact.left(slash);
+        const QString name = exact.mid(slash + 1);
+        bool folderThere = false;
+        const QString match = CaseInsensitiveMatch(folder, name, &folderThere);
+        if (folderThere)
+            return match.isEmpty() ? exact : joinHost(folder, match);
+    }
+    const QStringList names = components(full.mid(3));
     QString host = drive->root;
     bool parentExists = true;
-    for (const QString& name : components(full.mid(3))) {
+    for (const QString& name : names) {
         QString actual = name;
         if (parentExists) {
             const QString exact = joinHost(host, name);
             if (!hostExists(exact)) {
-                const QString match = caseInsensitiveMatch(host, name);
+                const QString match = CaseInsensitiveMatch(host, name);
                 if (match.isEmpty())
                     parentExists = false;
                 else
@@ -126,8 +125,35 @@ QString resolve(const QString& full, QStringList* hostComponents)
 
 } // namespace
 
+namespace {
+
+// A path already in the full form ("C:\\A\\b.txt": a capital drive letter, no "/", no
+// empty, "." or ".." name, no final "\\"), as stored paths and listings give them.
+bool isFullForm(const QString& path)
+{
+    if (path.size() < 3 || path.at(1) != u':' || path.at(2) != u'\\' || path.at(0) < u'A' || path.at(0) > u'Z')
+        return false;
+    qsizetype start = 3;
+    for (qsizetype i = 3; i <= path.size(); ++i) {
+        if (i < path.size() && path.at(i) != u'\\') {
+            if (path.at(i) == u'/')
+                return false;
+            continue;
+        }
+        const QStringView name = QStringView(path).mid(start, i - start);
+        if ((name.isEmpty() && path.size() > 3) || name == u"." || name == u"..")
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 QString FullPath(const QString& path)
 {
+    if (isFullForm(path))
+        return path;
     QString p = path;
     p.replace(QLatin1Char('/'), QLatin1Char('\\'));
     QChar drive;
@@ -247,7 +273,7 @@ APIRET DosSetCurrentDir(const QString& path)
     QStringList actual;
     const QString host = resolve(full, &actual);
     struct stat st;
-    if (stat(QFile::encodeName(host).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (stat(HostNameToBytes(host).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return ERROR_PATH_NOT_FOUND;
     QMutexLocker lock(&stateMutex());
     state().folders[full.at(0)] = actual.join(QLatin1Char('\\'));
@@ -282,8 +308,10 @@ QString QorHome()
 
 QString ProgramFolder()
 {
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    QString folder = FromHostPath(QFileInfo(exe).absolutePath());
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    const QString program = HostNameFromBytes(QByteArray(exe, n > 0 ? int(n) : 0));
+    QString folder = FromHostPath(program.left(std::max<qsizetype>(1, program.lastIndexOf(QLatin1Char('/')))));
     if (!folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('\\');
     return folder;

@@ -1,6 +1,7 @@
 #include "platform/os/RegularFile.h"
 
 #include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 
 #include <QFile>
@@ -80,7 +81,7 @@ APIRET ReadRegularHostFile(const QString& hostPath, qint64 maxBytes, QByteArray*
     if (hostPath.isEmpty())
         return ERROR_FILE_NOT_FOUND;
     APIRET rc = NO_ERROR;
-    const int fd = OpenRegularFileAt(AT_FDCWD, QFile::encodeName(hostPath).constData(), SeenKind::Nothing, &rc);
+    const int fd = OpenRegularFileAt(AT_FDCWD, HostNameToBytes(hostPath).constData(), SeenKind::Nothing, &rc);
     if (fd < 0)
         return rc;
     rc = ReadOpenFile(fd, maxBytes, data);

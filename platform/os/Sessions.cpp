@@ -1,6 +1,8 @@
 #include "platform/os/Sessions.h"
 
 #include "platform/os/CommandLine.h"
+#include "platform/os/FileStat.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/OutsidePrograms.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Spawn.h"
@@ -49,11 +51,24 @@ bool hasExtension(const QString& name, const char* ext)
     return name.endsWith(QLatin1String(ext), Qt::CaseInsensitive);
 }
 
+// Whether a host path names an entry (a link: where it leads) of that kind.
+bool hostIs(const QString& path, FileKind kind)
+{
+    FileStat st;
+    return StatHostPath(path, &st) && st.targetKind == kind;
+}
+
+bool hostExists(const QString& path)
+{
+    FileStat st;
+    return StatHostPath(path, &st);
+}
+
 // The entry of a host folder named `name` without regard to case, "" when none.
 QString findInFolder(const QString& folder, const QString& name)
 {
     const QString exact = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(exact))
+    if (hostExists(exact))
         return exact;
     const QStringList entries = QDir(folder).entryList({name}, QDir::AllEntries | QDir::Hidden | QDir::System,
                                                       QDir::Name);
@@ -73,7 +88,7 @@ QStringList candidateNames(const QString& name)
 APIRET checkProgram(const QString& host)
 {
     struct stat st;
-    if (stat(QFile::encodeName(host).constData(), &st) != 0)
+    if (stat(HostNameToBytes(host).constData(), &st) != 0)
         return ERROR_FILE_NOT_FOUND;
     if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0)
         return ERROR_ACCESS_DENIED;
@@ -90,13 +105,13 @@ APIRET resolvePath(const QString& name, QString* host)
         const QString path = ToHostPath(candidate);
         if (path.isEmpty())
             return ERROR_PATH_NOT_FOUND;
-        if (QFileInfo::exists(path)) {
+        if (hostExists(path)) {
             *host = path;
             return NO_ERROR;
         }
     }
     const QString parent = ToHostPath(full.left(full.lastIndexOf(QLatin1Char('\\')) + 1));
-    return QFileInfo(parent).isDir() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    return hostIs(parent, FileKind::Folder) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 
 QString ownProgramFolder()
@@ -276,7 +291,7 @@ SessionStart ResolveSession(const STARTDATA& data)
         }
         APIRET check = checkProgram(host);
         // A batch file runs as the command processor would run it.
-        if (check == ERROR_ACCESS_DENIED && QFileInfo(host).isFile()
+        if (check == ERROR_ACCESS_DENIED && hostIs(host, FileKind::Regular)
             && (hasExtension(host, ".cmd") || hasExtension(host, ".bat"))) {
             arguments.prepend(host);
             host = QStringLiteral("/bin/sh");
@@ -303,7 +318,7 @@ SessionStart ResolveSession(const STARTDATA& data)
         start.program = wrapper.first();
     }
     start.arguments = arguments;
-    if (start.workingFolder.isEmpty() || !QFileInfo(start.workingFolder).isDir())
+    if (start.workingFolder.isEmpty() || !hostIs(start.workingFolder, FileKind::Folder))
         return failedStart(start, ERROR_PATH_NOT_FOUND);
     return start;
 }

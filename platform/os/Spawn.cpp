@@ -1,8 +1,7 @@
 #include "platform/os/Spawn.h"
 
 #include "platform/os/FileOps.h"
-
-#include <QFile>
+#include "platform/os/HostNames.h"
 
 #include <cerrno>
 #include <csignal>
@@ -68,14 +67,15 @@ APIRET execResult(int error)
 APIRET SpawnProgram(const QString& program, const QStringList& arguments, const QString& folder,
                     const QStringList& environment, bool independent, pid_t* pid)
 {
-    const std::string programBytes = QFile::encodeName(program).toStdString();
-    const std::string folderBytes = QFile::encodeName(folder).toStdString();
+    // Paths go out as the bytes they were read as, whatever argument or variable holds them.
+    const std::string programBytes = HostNameToBytes(program).toStdString();
+    const std::string folderBytes = HostNameToBytes(folder).toStdString();
     std::vector<std::string> argStore{programBytes};
     for (const QString& a : arguments)
-        argStore.push_back(a.toLocal8Bit().toStdString());
+        argStore.push_back(HostNameToBytes(a).toStdString());
     std::vector<std::string> envStore;
     for (const QString& e : environment)
-        envStore.push_back(e.toLocal8Bit().toStdString());
+        envStore.push_back(HostNameToBytes(e).toStdString());
     std::vector<char*> argv, envp;
     for (std::string& s : argStore)
         argv.push_back(s.data());

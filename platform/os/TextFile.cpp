@@ -1,11 +1,12 @@
 #include "platform/os/TextFile.h"
 
 #include "platform/os/FileOps.h"
+#include "platform/os/FileStat.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/TextCodec.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -414,23 +415,35 @@ APIRET rewriteInPlace(int dirFd, const QByteArray& name, const struct stat& st, 
     return syncFolder(dirFd);
 }
 
+// Where a link that leads nowhere points, as an absolute host path.
+QString linkTarget(const QString& link)
+{
+    char buffer[4096];
+    const ssize_t n = readlink(HostNameToBytes(link).constData(), buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return link;
+    const QString target = HostNameFromBytes(QByteArray(buffer, int(n)));
+    if (target.startsWith(QLatin1Char('/')))
+        return target;
+    return link.left(link.lastIndexOf(QLatin1Char('/')) + 1) + target;
+}
+
 } // namespace
 
 APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode)
 {
     QString target = hostPath;
     struct stat st;
-    if (lstat(QFile::encodeName(target).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        const QFileInfo info(target);
-        const QString canonical = info.canonicalFilePath();
-        target = canonical.isEmpty() ? info.symLinkTarget() : canonical;
+    if (lstat(HostNameToBytes(target).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        const QString canonical = CanonicalHostPath(target);
+        target = canonical.isEmpty() ? linkTarget(target) : canonical;
     }
     const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : target.left(slash);
-    const QByteArray name = QFile::encodeName(target.mid(slash + 1));
+    const QByteArray name = HostNameToBytes(target.mid(slash + 1));
     if (name.isEmpty())
         return ERROR_ACCESS_DENIED; // a folder
-    const Descriptor dir(open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor dir(open(HostNameToBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid())
         return ResultFromErrno(errno);
 
@@ -477,10 +490,10 @@ APIRET CreateFileAtomically(const QString& hostPath, const QByteArray& contents)
 {
     const qsizetype slash = hostPath.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : hostPath.left(slash);
-    const QByteArray name = QFile::encodeName(hostPath.mid(slash + 1));
+    const QByteArray name = HostNameToBytes(hostPath.mid(slash + 1));
     if (name.isEmpty() || name == "." || name == "..")
         return ERROR_ACCESS_DENIED;
-    const Descriptor dir(open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor dir(open(HostNameToBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid())
         return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ResultFromErrno(errno);
     struct stat st;

@@ -1,5 +1,6 @@
 #include "platform/testing/TempDrive.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 
 #include <QDir>
@@ -7,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +40,10 @@ TempDrive::~TempDrive()
         if (!QFileInfo(p).isSymLink())
             chmod(QFile::encodeName(p).constData(), 0777);
     }
+    // Names that are not UTF-8 are removed by their bytes (QDir cannot name them).
+    nftw(os2::HostNameToBytes(m_dir.path()).constData(),
+         [](const char* path, const struct stat*, int, FTW* at) { return at->level > 0 ? remove(path) : 0; }, 16,
+         FTW_DEPTH | FTW_PHYS);
     if (m_oldDrives.isNull())
         qunsetenv("QOR_DRIVES");
     else
@@ -64,6 +72,37 @@ QByteArray TempDrive::read(const QString& relative) const
 {
     QFile f(host(relative));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TempDrive::writeRaw(const QByteArray& relative, const QByteArray& contents) const
+{
+    QFile f;
+    const int fd = open((os2::HostNameToBytes(root()) + '/' + relative).constData(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0 && f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        f.write(contents);
+}
+
+QMap<QByteArray, QByteArray> TempDrive::filesIn(const QByteArray& relativeFolder) const
+{
+    QMap<QByteArray, QByteArray> files;
+    const QByteArray folder = os2::HostNameToBytes(root()) + '/' + relativeFolder;
+    DIR* dir = opendir(folder.constData());
+    if (!dir)
+        return files;
+    while (const dirent* e = readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        QByteArray contents;
+        QFile f;
+        const int fd = open((folder + '/' + name).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            contents = f.readAll();
+        files.insert(name, contents);
+    }
+    closedir(dir);
+    return files;
 }
 
 bool TempDrive::exists(const QString& relative) const

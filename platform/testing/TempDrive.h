@@ -3,6 +3,7 @@
 // QOR_HOME at C:\qor, and the emulated current folder at C:\.
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,6 +29,10 @@ public:
     void write(const QString& relative, const QByteArray& contents) const;
     QByteArray read(const QString& relative) const;
     bool exists(const QString& relative) const;
+    // The same by the names' bytes, for names that are not UTF-8: a file written, and the
+    // files of a folder (each with what it holds; a folder holds "").
+    void writeRaw(const QByteArray& relative, const QByteArray& contents) const;
+    QMap<QByteArray, QByteArray> filesIn(const QByteArray& relativeFolder) const;
     // Puts into a folder (made as needed) what no reader of listed files may block on or
     // read without end: "fifo", "folder", and links to each and to /dev/zero ("to-fifo",
     // "to-folder", "to-zero"), each name followed by `extension` (".ico"). Returns the names.

@@ -2,12 +2,14 @@
 // claims and deletes, its report and its exit status, offscreen.
 #include "file-manager/JobList.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -91,6 +93,57 @@ TEST(CopierProgram, ExitStatusReportAndTheListClaimed)
         EXPECT_EQ(outcome.errors.contains(QStringLiteral("sorvak: ")), c.exitCode != 0) << outcome.errors.toStdString();
         EXPECT_EQ(PrivateFiles(), before);
     }
+}
+
+// Names that are not UTF-8, beside the name their old decoding gave them: a job list as
+// the file manager writes it names each entry byte for byte, and the copier acts on that
+// entry only.
+TEST(CopierProgram, NamesThatAreNotUtf8)
+{
+    const QByteArray raw("bad\xff"), lookAlike("bad\xef\xbf\xbd");
+    const QMap<QByteArray, QByteArray> both{{raw, "A"}, {lookAlike, "B"}};
+    const auto prepare = [&](const TempDrive& drive) {
+        drive.mkdir(QStringLiteral("S"));
+        drive.mkdir(QStringLiteral("D"));
+        for (auto it = both.cbegin(); it != both.cend(); ++it)
+            drive.writeRaw("S/" + it.key(), it.value());
+    };
+    const auto run = [](const QString& op, const QString& entry) {
+        const brenvik::TJobLines lines = brenvik::GatherJobLines({entry});
+        EXPECT_TRUE(lines.Complete());
+        const QString destination = op == brenvik::JobDelete ? QString() : QStringLiteral("C:\\D\\");
+        const Outcome outcome = RunCopier({op, QStringLiteral("0"), QStringLiteral("Job")},
+                                          brenvik::JobListBytes(destination, lines.Lines));
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+    };
+    for (const QByteArray& name : {raw, lookAlike}) {
+        SCOPED_TRACE(name.toHex().constData());
+        QMap<QByteArray, QByteArray> rest = both;
+        rest.remove(name);
+        const QMap<QByteArray, QByteArray> alone{{name, both.value(name)}};
+        const struct {
+            QString op;
+            QMap<QByteArray, QByteArray> source, target;
+        } cases[] = {
+            {brenvik::JobCopy, both, alone},
+            {brenvik::JobMove, rest, alone},
+            {brenvik::JobDelete, rest, {}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.op.toStdString());
+            TempDrive drive;
+            prepare(drive);
+            run(c.op, QStringLiteral("C:\\S\\") + os2::HostNameFromBytes(name));
+            EXPECT_EQ(drive.filesIn("S"), c.source);
+            EXPECT_EQ(drive.filesIn("D"), c.target);
+        }
+    }
+    // A folder's content goes by relative names, byte for byte too.
+    TempDrive drive;
+    prepare(drive);
+    run(brenvik::JobCopy, QStringLiteral("C:\\S"));
+    EXPECT_EQ(drive.filesIn("D/S"), both);
+    EXPECT_EQ(drive.filesIn("S"), both);
 }
 
 // Only the user's own private file of mode 0600 is taken: a list someone could have

@@ -1,0 +1,34 @@
+#pragma once
+// Finding a folder's entry by its name without regard to case: the look-up and the notes of
+// the file operations are inside the platform layer; a program's job keeps folders.
+//
+// A look-up reads the folder. While a KeepFolderIndexes lives (a job that puts many entries
+// into a folder), each folder is read once and what was read is kept, so that N look-ups of
+// missing names cost one reading, not N. What is kept is used only while the folder is the
+// one read and its change time is the one seen then, or changed only as the platform's own
+// file operations noted (they say what they made and removed); a name it gives is checked
+// to be there before it is given.
+
+#include <QByteArray>
+#include <QString>
+
+namespace os2 {
+
+// The entry of a host folder that matches a name without regard to case: the lowest in
+// byte order when several do; "" when none does. *folderRead (when asked) says whether the
+// folder could be read at all.
+QString CaseInsensitiveMatch(const QString& hostFolder, const QString& name, bool* folderRead = nullptr);
+
+class KeepFolderIndexes {
+public:
+    KeepFolderIndexes();
+    ~KeepFolderIndexes();
+    KeepFolderIndexes(const KeepFolderIndexes&) = delete;
+    KeepFolderIndexes& operator=(const KeepFolderIndexes&) = delete;
+};
+
+// What a file operation of the platform made or removed (host paths).
+void NoteEntryMade(const QByteArray& hostPath);
+void NoteEntryGone(const QByteArray& hostPath);
+
+} // namespace os2

@@ -1,0 +1,139 @@
+#include "platform/os/HostNames.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace os2 {
+
+namespace {
+
+constexpr char16_t RawFirst = 0xEF80; // the byte 0x80
+constexpr char16_t RawLast = 0xEFFF;  // the byte 0xFF
+
+bool isRaw(char16_t c)
+{
+    return c >= RawFirst && c <= RawLast;
+}
+
+// The length of the valid UTF-8 sequence at `p` (2 to 4) and its code point; 0 when the
+// bytes there are no shortest-form sequence of a Unicode scalar value.
+int sequenceAt(const unsigned char* p, const unsigned char* end, char32_t* code)
+{
+    const unsigned char lead = p[0];
+    int length = 0;
+    char32_t c = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (end - p < length)
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF))
+        || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    *code = c;
+    return length;
+}
+
+} // namespace
+
+QString HostNameFromBytes(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* end = p + bytes.size();
+    QString name;
+    name.reserve(bytes.size());
+    while (p < end) {
+        if (*p < 0x80) {
+            name += QChar(char16_t(*p++));
+            continue;
+        }
+        char32_t code = 0;
+        const int length = sequenceAt(p, end, &code);
+        if (length == 0 || (code >= RawFirst && code <= RawLast)) {
+            name += QChar(char16_t(RawFirst + (*p++ - 0x80)));
+            continue;
+        }
+        if (code >= 0x10000) {
+            name += QChar(QChar::highSurrogate(code));
+            name += QChar(QChar::lowSurrogate(code));
+        } else {
+            name += QChar(char16_t(code));
+        }
+        p += length;
+    }
+    return name;
+}
+
+QString HostNameFromBytes(const char* bytes)
+{
+    return HostNameFromBytes(QByteArray::fromRawData(bytes, qsizetype(qstrlen(bytes))));
+}
+
+QByteArray HostNameToBytes(const QString& name)
+{
+    if (!HoldsRawBytes(name))
+        return name.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(name.size() * 3);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !isRaw(name.at(i).unicode()))
+            continue;
+        bytes += QStringView(name).mid(from, i - from).toUtf8();
+        if (i < name.size())
+            bytes += char(name.at(i).unicode() - RawFirst + 0x80);
+        from = i + 1;
+    }
+    return bytes;
+}
+
+bool HoldsRawBytes(const QString& name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) { return isRaw(c.unicode()); });
+}
+
+QString ShownName(const QString& name)
+{
+    if (!HoldsRawBytes(name))
+        return name;
+    QString shown;
+    shown.reserve(name.size() + 8);
+    for (const QChar c : name) {
+        if (!isRaw(c.unicode())) {
+            shown += c;
+            continue;
+        }
+        static const char digits[] = "0123456789ABCDEF";
+        const int byte = c.unicode() - RawFirst + 0x80;
+        shown += QLatin1String("\\x");
+        shown += QLatin1Char(digits[byte >> 4]);
+        shown += QLatin1Char(digits[byte & 15]);
+    }
+    return shown;
+}
+
+QStringList HostArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments.append(HostNameFromBytes(argv[i]));
+    return arguments;
+}
+
+} // namespace os2

@@ -1,0 +1,34 @@
+#pragma once
+// Host names are bytes, the suite's texts are QString: the one codec between them.
+//
+// Valid UTF-8 decodes as usual. Each byte that is not part of valid UTF-8 becomes a private
+// code point of its own (U+EF80 + its value - 0x80, U+EF80..U+EFFF), which encodes back to
+// that very byte; a valid sequence that would decode to one of those code points is taken
+// byte by byte the same way. So bytes -> QString -> bytes gives the bytes back for every
+// name the host can hold, and two names that differ give two texts that differ: an entry
+// read from a folder and written back names that entry, never another.
+
+#include <QByteArray>
+#include <QString>
+
+namespace os2 {
+
+// A host name or path from its bytes.
+QString HostNameFromBytes(const QByteArray& bytes);
+QString HostNameFromBytes(const char* bytes);
+// The bytes of a host name or path. Characters that are no valid Unicode (a lone
+// surrogate) cannot be written: they become U+FFFD.
+QByteArray HostNameToBytes(const QString& name);
+
+// Whether a name holds bytes that are not UTF-8.
+bool HoldsRawBytes(const QString& name);
+
+// A name as the user sees it: each byte that is not UTF-8 as "\x" and two hexadecimal
+// digits ("bad\xFF"). No listed name holds "\", so no other entry's name shows the same.
+QString ShownName(const QString& name);
+
+// A program's arguments as the host passed them, decoded as names are; after
+// QCoreApplication has taken its own options out of argc and argv.
+QStringList HostArguments(int argc, char** argv);
+
+} // namespace os2

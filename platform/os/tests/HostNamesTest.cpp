@@ -1,0 +1,67 @@
+#include "platform/os/HostNames.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace os2;
+
+// Every byte string comes back whole, and no two give the same text.
+TEST(HostNames, BytesComeBackAndStayApart)
+{
+    const QByteArray names[] = {
+        "plain.txt",
+        "\xd0\x9f\xd0\xb8\xd1\x81\xd1\x8c\xd0\xbc\xd0\xbe.txt", // Cyrillic
+        "bad\xff",
+        "bad\xef\xbf\xbd",          // U+FFFD itself, a name of its own
+        "bad\\xFF",                 // the shown text of "bad\xff" as a real name
+        "cut\xe2\x82",              // a sequence cut short
+        "long\xc0\xaf",             // an overlong "/"
+        "half\xed\xa0\x80",         // a surrogate
+        "big\xf4\x90\x80\x80",      // beyond U+10FFFF
+        "\xee\xbe\x80",             // U+EF80: where the raw byte 0x80 goes
+        "\x80",
+        "\xee\xbf\xbf\xff",         // U+EFFF, then the byte 0xFF
+        "star\xf0\x9f\x8c\x9f",     // beyond the basic plane
+        "\xf0\x9f\x8c",             // its first three bytes only
+        "mix\xe9t\xc3\xa9",         // Latin-1 and UTF-8 side by side
+    };
+    QSet<QString> texts;
+    for (const QByteArray& bytes : names) {
+        const QString text = HostNameFromBytes(bytes);
+        EXPECT_EQ(HostNameToBytes(text), bytes) << bytes.toHex().constData();
+        EXPECT_EQ(HostNameFromBytes(bytes.constData()), text);
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), qsizetype(std::size(names)));
+    // Valid UTF-8 reads as usual.
+    EXPECT_EQ(HostNameFromBytes(names[1]), QString::fromUtf8(names[1]));
+    EXPECT_FALSE(HoldsRawBytes(HostNameFromBytes(names[1])));
+    EXPECT_TRUE(HoldsRawBytes(HostNameFromBytes(names[2])));
+}
+
+TEST(HostNames, ShownNames)
+{
+    const struct {
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        {"plain.txt", QStringLiteral("plain.txt")},
+        {"bad\xff", QStringLiteral("bad\\xFF")},
+        {"bad\xef\xbf\xbd", QStringLiteral("bad\uFFFD")},
+        {"\x80\x0a\xc3", QStringLiteral("\\x80\n\\xC3")},
+        {"\xee\xbe\x80", QStringLiteral("\\xEE\\xBE\\x80")},
+        {"\xd1\x8f", QStringLiteral("\u044F")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownName(HostNameFromBytes(c.bytes)), c.shown) << c.bytes.toHex().constData();
+}
+
+TEST(HostNames, ArgumentsAsPassed)
+{
+    char program[] = "prog";
+    char file[] = "C:\\bad\xff.txt";
+    char* argv[] = {program, file, nullptr};
+    const QStringList arguments = HostArguments(2, argv);
+    ASSERT_EQ(arguments.size(), 2);
+    EXPECT_EQ(HostNameToBytes(arguments.at(1)), QByteArray(file));
+}
