@@ -35,7 +35,7 @@ constexpr int DesignClientHeight = 413;
 constexpr int NarrowWidth = 450;
 constexpr int PanelWidth = 230;
 // The longest the first listing waits for the window's first paint.
-constexpr int FirstListingLatestMs = 250;
+constexpr int FirstListingLatestMs = 1000;
 
 } // namespace
 

@@ -27,15 +27,10 @@
 #include "settings/Translate.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QTimer>
-
-#include <functional>
-#include <list>
 
 namespace brenvik {
 

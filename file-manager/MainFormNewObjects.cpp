@@ -3,8 +3,8 @@
 //
 // Typed names are plain names of the listed folder: an answer such as "..\x", "a\b" or
 // "C:\y", or one longer than the prompt passes (255 bytes), creates or renames nothing and
-// gets the command's error box. New files, duplicates
-// and shortcut files never take the place of anything: each takes the next free name.
+// gets the command's error box. New files, duplicates and shortcut files never take the
+// place of anything: each takes the next free name.
 #include "file-manager/MainForm.h"
 
 #include "file-manager/LibraryImports.h"
