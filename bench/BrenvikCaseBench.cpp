@@ -29,7 +29,9 @@ void BM_BrenvikCaseAddAll(benchmark::State& state)
     brenvik::TMainForm form(QStringLiteral("C:\\prog\\"), {QStringLiteral("C:\\empty")});
     form.resize(800, 600);
     form.show();
-    QApplication::processEvents();
+    // The first listing follows the window's first paint.
+    while (form.FirstListingWaits())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     double listingSeconds = 0;
     double addAllSeconds = 0;
     for (auto _ : state) {

@@ -61,7 +61,9 @@ void BM_BrenvikListing(benchmark::State& state)
     brenvik::TMainForm form(QStringLiteral("C:\\prog\\"), {QStringLiteral("C:\\empty")});
     form.resize(800, 600);
     form.show();
-    QApplication::processEvents();
+    // The first listing follows the window's first paint.
+    while (form.FirstListingWaits())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     double floorSeconds = 0;
     double listingSeconds = 0;
     for (auto _ : state) {

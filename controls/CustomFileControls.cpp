@@ -72,6 +72,16 @@ TCustomDirectoryListBox::~TCustomDirectoryListBox() = default;
 
 void TCustomDirectoryListBox::SetDirectory(const QString& path)
 {
+    setDirectory(path, nullptr);
+}
+
+void TCustomDirectoryListBox::SetDirectory(const QString& path, const QStringList& subfolders)
+{
+    setDirectory(path, &subfolders);
+}
+
+void TCustomDirectoryListBox::setDirectory(const QString& path, const QStringList* subfolders)
+{
     QString p = path;
     if (p.isEmpty()) {
         p = os2::CurrentFolder();
@@ -81,11 +91,18 @@ void TCustomDirectoryListBox::SetDirectory(const QString& path)
         p = AddBackslash(RemoveBackslash(current)) + p;
     }
     p = RemoveBackslash(p);
-    if (p == m_directory)
+    const bool same = p == m_directory;
+    if (same && !subfolders)
         return;
+    if (subfolders)
+        m_givenSubfolders = *subfolders;
+    else
+        m_givenSubfolders.reset();
     m_directory = p;
     if (HandleAllocated())
         ReadDirectoryNames();
+    if (same)
+        return;
     if (m_driveCombo && upperAZ(m_driveCombo->Drive()) != upperAZ(GetDrive()))
         m_driveCombo->SetDrive(GetDrive());
     Change();
@@ -127,14 +144,19 @@ void TCustomDirectoryListBox::ReadDirectoryNames()
     SetItemIndex(Count() - 1);
 
     QStringList folders;
-    os2::DirSearch search;
-    for (os2::APIRET rc = search.first(AddBackslash(m_directory) + QStringLiteral("*.*"), os2::FILE_DIRECTORY);
-         rc == os2::NO_ERROR; rc = search.next()) {
-        const os2::FileFindBuf& e = search.entry();
-        if ((e.attributes & os2::FILE_DIRECTORY) && !os2::IsDotEntry(e.name))
-            folders.append(e.name);
+    if (m_givenSubfolders) {
+        folders = std::move(*m_givenSubfolders);
+        m_givenSubfolders.reset();
+    } else {
+        os2::DirSearch search;
+        for (os2::APIRET rc = search.first(AddBackslash(m_directory) + QStringLiteral("*.*"), os2::FILE_DIRECTORY);
+             rc == os2::NO_ERROR; rc = search.next()) {
+            const os2::FileFindBuf& e = search.entry();
+            if ((e.attributes & os2::FILE_DIRECTORY) && !os2::IsDotEntry(e.name))
+                folders.append(e.name);
+        }
+        search.close();
     }
-    search.close();
     std::stable_sort(folders.begin(), folders.end(), defaultOrderLess);
     for (const QString& folder : std::as_const(folders)) {
         Add(folder, (depth + 1) + SubfolderLine);

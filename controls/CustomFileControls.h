@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <optional>
+
 namespace qor {
 
 class TCustomDriveComboBox;
@@ -47,6 +49,10 @@ public:
     // Empty: the current folder; without a drive: relative to the current folder of the
     // drive of `Directory`; a final "\" is dropped. The same value again does nothing.
     void SetDirectory(const QString& path);
+    // The same for a folder whose subfolders the caller has read already (in the search's
+    // order, neither hidden nor system ones): the tree shows them without reading the
+    // folder, now or when it is first shown, and shows them anew for the same folder.
+    void SetDirectory(const QString& path, const QStringList& subfolders);
     // Moves to the current folder of another drive; nothing for the drive already shown
     // or a drive whose current folder cannot be read.
     void SetDrive(QChar letter);
@@ -84,7 +90,11 @@ protected:
 private:
     friend class TCustomDriveComboBox;
 
+    void setDirectory(const QString& path, const QStringList* subfolders);
+
     QString m_directory;
+    // Subfolders given with the folder, for its next reading.
+    std::optional<QStringList> m_givenSubfolders;
     // The exact folder names behind the lines (the lines show them trimmed).
     QStringList m_lineNames;
     TBitmapField m_pictureOpen;

@@ -96,14 +96,15 @@ QString PromptDialog(const QString& Prompt, const QString& Caption, const QStrin
 extern "C" QorShortString* QORPROMPTDIALOG(const QorShortString* Prompt, const QorShortString* Caption,
                                            const QorShortString* Default, QorShortString* Result)
 {
+    QorShortString* whole = Result;
     const bool answered = qordlgs::Guarded(false, [&] {
         const QString text = qordlgs::PromptDialog(qordlgs::FromShort(Prompt), qordlgs::FromShort(Caption),
                                                    qordlgs::FromShort(Default));
         if (Result)
-            qordlgs::ToShort(text, Result);
+            whole = qordlgs::ToShortWhole(text, Result);
         return true;
     });
     if (!answered && Result)
         Result->Length = 0;
-    return Result;
+    return whole;
 }

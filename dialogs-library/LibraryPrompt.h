@@ -38,7 +38,9 @@ QString PromptDialog(const QString& Prompt, const QString& Caption, const QStrin
 } // namespace qordlgs
 
 extern "C" {
-// Ordinal 4.
+// Ordinal 4. Returns Result, or null when the text typed does not fit a short string
+// (Result then holds as much of it as fits): a caller never takes a cut text for the
+// answer.
 QorShortString* QORPROMPTDIALOG(const QorShortString* Prompt, const QorShortString* Caption,
                                 const QorShortString* Default, QorShortString* Result);
 }

@@ -47,6 +47,14 @@ inline QorShortString MakeShort(const QString& text)
     return s;
 }
 
+// Fills a short string as ToShort does; the result is `out` when the text fit whole, and
+// null when it had to be cut, so that a caller learns that what it gets is not all.
+inline QorShortString* ToShortWhole(const QString& text, QorShortString* out)
+{
+    ToShort(text, out);
+    return text.toUtf8().size() <= 255 ? out : nullptr;
+}
+
 // True when a text fits a short string whole.
 inline bool FitsShort(const QString& text)
 {

@@ -71,6 +71,8 @@ TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool s
         if (e.attributes & os2::FILE_DIRECTORY) {
             if (!os2::IsDotEntry(e.name)) {
                 listing.Folders.append(e.name);
+                if (!(e.attributes & (os2::FILE_HIDDEN | os2::FILE_SYSTEM)))
+                    listing.TreeFolders.append(e.name);
                 ++listing.ListedCount;
             }
         } else if (everyFile || os2::MatchWildcard(fileMask, e.name)) {

@@ -37,6 +37,9 @@ struct TFolderListing {
     // finds nothing).
     bool Found = false;
     QStringList Folders;       // in FolderNameLess order
+    // The folders a folder tree shows (neither hidden nor system), in the search's order,
+    // so that the tree need not read the folder again.
+    QStringList TreeFolders;
     QVector<TListedFile> Files; // in the search's order
     // Every folder and every other entry that matched, shown or not.
     int64_t ListedCount = 0;

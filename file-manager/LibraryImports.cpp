@@ -27,8 +27,10 @@ bool BindLibraryImports(QString* missing)
     return true;
 }
 
-QString QorPromptDialog(const QString& Prompt, const QString& Caption, const QString& Default)
+QString QorPromptDialog(const QString& Prompt, const QString& Caption, const QString& Default, bool* tooLong)
 {
+    if (tooLong)
+        *tooLong = false;
     const auto call = LibraryImports().QORPROMPTDIALOG;
     if (!call)
         return QString();
@@ -36,7 +38,13 @@ QString QorPromptDialog(const QString& Prompt, const QString& Caption, const QSt
     const QorShortString caption = qordlgs::MakeShort(Caption);
     const QorShortString initial = qordlgs::MakeShort(Default);
     QorShortString result{};
-    return qordlgs::FromShort(call(&prompt, &caption, &initial, &result));
+    // The library returns no result for a text it had to cut; what fit is in `result`.
+    const QorShortString* whole = call(&prompt, &caption, &initial, &result);
+    if (whole)
+        return qordlgs::FromShort(whole);
+    if (tooLong)
+        *tooLong = result.Length > 0;
+    return tooLong ? qordlgs::FromShort(&result) : QString();
 }
 
 QString QorOpenFileDialog(const QString& Caption, const QString& InitialDir, const QString& Filter)

@@ -27,8 +27,10 @@ TLibraryImports& LibraryImports();
 // library lacks one, and the program should not start.
 bool BindLibraryImports(QString* missing = nullptr);
 
-// The text typed, "" after Cancel.
-QString QorPromptDialog(const QString& Prompt, const QString& Caption, const QString& Default);
+// The text typed, "" after Cancel. A text longer than the library passes (255 bytes) comes
+// back cut, and *tooLong (when asked) says so; otherwise *tooLong is false.
+QString QorPromptDialog(const QString& Prompt, const QString& Caption, const QString& Default,
+                        bool* tooLong = nullptr);
 // The full path chosen, "" after Cancel.
 QString QorOpenFileDialog(const QString& Caption, const QString& InitialDir, const QString& Filter);
 // Shows the about box with the four files' texts; returns when it is closed.

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace brenvik {
 
@@ -33,6 +34,8 @@ constexpr int DesignClientHeight = 413;
 // Below this client width the information panel gives way to the list.
 constexpr int NarrowWidth = 450;
 constexpr int PanelWidth = 230;
+// The longest the first listing waits for the window's first paint.
+constexpr int FirstListingLatestMs = 1000;
 
 } // namespace
 
@@ -131,9 +134,11 @@ void TMainForm::Form1OnShow()
         LoadList();
         break;
     }
-    Dirs->SetDirectory(CurrentFolder);
-    if (!CurrentFolder.isEmpty())
+    if (!CurrentFolder.isEmpty()) {
+        // Until the listing gives the folder's folders, the tree shows its path alone.
+        Dirs->SetDirectory(CurrentFolder, {});
         Drives->SetDrive(CurrentFolder.at(0));
+    }
 }
 
 void TMainForm::MainFormOnResize()
@@ -244,9 +249,16 @@ void TMainForm::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
+    // The window shows itself first: the folder is listed once it has been painted, or
+    // when it was not painted soon (a window that starts minimised).
+    m_firstListingWaits = true;
     MainFormOnSetupShow();
     MainFormOnResize();
     Form1OnShow();
+    ShowFolderCaption(CurrentFolder);
+    edPath->setText(CurrentFolder);
+    vFiles->viewport()->installEventFilter(this);
+    QTimer::singleShot(FirstListingLatestMs, this, [this] { ListAfterFirstPaint(); });
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)
@@ -284,6 +296,11 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == vFiles->viewport() && event->type() == QEvent::Paint && m_firstListingWaits) {
+        vFiles->viewport()->removeEventFilter(this);
+        // After this paint has reached the screen.
+        QMetaObject::invokeMethod(this, [this] { ListAfterFirstPaint(); }, Qt::QueuedConnection);
+    }
     if (watched == edPath) {
         if (event->type() == QEvent::FocusIn) {
             edPathOnEnter();

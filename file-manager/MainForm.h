@@ -52,7 +52,7 @@ class TListBox;
 
 namespace brenvik {
 
-class TConverterRuns;
+class TSessionWaits;
 class TPropForm;
 class TPropForm2;
 class TPropForm3;
@@ -221,6 +221,8 @@ public:
     void mShowHiddenOnClick();
     void mFilterOnClick();
     bool Listing() const { return m_listing; }
+    // Whether the first listing still waits for the window's first paint.
+    bool FirstListingWaits() const { return m_firstListingWaits; }
     // How often a running listing lets the window repaint, in milliseconds (0: after every
     // entry).
     void SetListingPauseInterval(int ms) { m_pauseEveryMs = ms; }
@@ -369,6 +371,8 @@ public:
     void mIPFOnClick();
     // Renames OldPath to NewPath in the same folder: 0, or 1 after the rename error box.
     uint16_t RenameItem(const QString& OldPath, const QString& NewPath);
+    // The rename error box with the platform's code.
+    void ReportRenameError(uint32_t rc);
 
     // --- drag and drop (MainFormDragDrop.cpp) ----------------------------------------------
     void vFilesOnCanDrag(int32_t X, int32_t Y, bool& Accept);
@@ -454,6 +458,10 @@ private:
 
     // One listing of CurrentFolder (MainFormListing.cpp).
     void ListOnce();
+    // The window caption for a listed folder.
+    void ShowFolderCaption(const QString& folder);
+    // The first listing, once the window has been painted (or did not get painted soon).
+    void ListAfterFirstPaint();
     // The information panel (MainFormInfoPanel.cpp): the drive box and the tree below the
     // logo, or (tall) below a description or picture.
     void LayOutInfoPanel(bool tall);
@@ -462,6 +470,11 @@ private:
     // The selected item's full path, "" when none is selected.
     QString SelectedItemPath() const;
     void ShowPreviewPicture(const QImage& picture);
+    // The logo (or the description) in the preview's place; a converter at work is no
+    // longer waited for.
+    void HidePreview();
+    // After a listing: the preview of an item that is not the selected one is hidden.
+    void LeaveStalePreview();
     void ConvertForPreview(const QString& source);
     // WaitForPreview in milliseconds, never below 0.
     int PreviewWait() const;
@@ -479,13 +492,15 @@ private:
     };
     QVector<Caption> m_captions;
     bool m_shown = false;
+    // From the first show until the window's first paint: the first listing waits.
+    bool m_firstListingWaits = false;
     bool m_listing = false;
     bool m_listAgain = false;
     bool m_closeAfterListing = false;
     int m_pauseEveryMs = 50;
     // The converters the preview and the conversion command wait for, the preview that is
     // awaited (a later one makes earlier ones stale), and the picture shown.
-    TConverterRuns* m_converterRuns = nullptr;
+    TSessionWaits* m_sessionWaits = nullptr;
     int m_previewSerial = 0;
     QImage m_previewImage;
 
@@ -505,7 +520,11 @@ private:
     void CopyOrMove(const QString& Op, const QString& Title);
     void RunSingleOrCaseJob(const QString& Op, const QString& Title);
     void RunOneJob(const PendingJob& job);
-    bool StartCopier(const PendingJob& job, const QString& listName);
+    // The started copier's process goes to *processId (0 when there is none to wait for).
+    bool StartCopier(const PendingJob& job, const QString& listName, os2::ULONG* processId);
+    // Lists the folder again; the selected item stays selected, or the one in its place
+    // when it is gone.
+    void ListKeepingSelection();
     void ReportJobFailure(const QString& Op, const QString& Text);
     QVector<PendingJob> m_pendingJobs;
     bool m_gatheringJob = false;

@@ -74,11 +74,12 @@ void TMainForm::mAddFavorOnClick()
     if (tab >= 0)
         prompt.truncate(tab);
     const QString caption = qor::Translate(QStringLiteral("menuBookmarks"), QStringLiteral("Закладки"));
-    const QString answer = QorPromptDialog(prompt, caption, qor::BookmarkName(CurrentFolder));
+    bool tooLong = false;
+    const QString answer = QorPromptDialog(prompt, caption, qor::BookmarkName(CurrentFolder), &tooLong);
     if (answer.isEmpty())
         return;
-    // The answer names a file in the bookmarks folder, nowhere else.
-    if (!qor::IsPlainFileName(answer)) {
+    // The answer names a file in the bookmarks folder, nowhere else, and whole.
+    if (tooLong || !qor::IsPlainFileName(answer)) {
         ExecMsgDlgMainColor(QStringLiteral("\r\n")
                                 + qor::Translate(QStringLiteral("dlgBookmarkNameRefused"),
                                                  QStringLiteral("Недопустимое имя закладки:"))

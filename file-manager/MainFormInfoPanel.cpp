@@ -12,6 +12,7 @@
 #include "file-manager/BrenvikSettings.h"
 #include "file-manager/InfoPanelRules.h"
 #include "file-manager/LibraryImports.h"
+#include "file-manager/SessionWaits.h"
 
 #include "controls/CustomFileControls.h"
 #include "controls/ListBox.h"
@@ -27,15 +28,10 @@
 #include "settings/Translate.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QTimer>
-
-#include <functional>
-#include <list>
 #include <memory>
 
 namespace brenvik {
@@ -46,10 +42,6 @@ namespace {
 constexpr qint64 MaxDescriptionBytes = 1024 * 1024;
 // The largest bitmap previewed.
 constexpr qint64 MaxPreviewBytes = 128 * 1024 * 1024;
-// How long a converter that outlived its wait is still watched, to remove its picture.
-constexpr int AbandonAfterMs = 60 * 1000;
-// How often running converters are looked at.
-constexpr int WatchEveryMs = 50;
 
 // A bitmap file read whole (a regular file only, bounded); a null image when it cannot be
 // read or holds no bitmap.
@@ -84,92 +76,12 @@ bool ReadDescription(const QString& path, QStringList* lines)
 
 } // namespace
 
-// The converter sessions the window waits for. Each ends its wait when the session ends or
-// its time is up; a session that outlived its wait is still watched for a while, so that
-// the files it was given are removed once it is done with them.
-class TConverterRuns : public QObject {
-public:
-    explicit TConverterRuns(QObject* parent) : QObject(parent)
-    {
-        m_timer.setInterval(WatchEveryMs);
-        connect(&m_timer, &QTimer::timeout, this, &TConverterRuns::Watch);
-    }
-    ~TConverterRuns() override
-    {
-        for (const Run& run : m_runs)
-            RemoveFiles(run);
-    }
-
-    // `done` learns whether the session ended with exit code 0 within `limitMs`; a session
-    // without a process (none started, or nothing to wait for) has ended, not well.
-    void Start(os2::ULONG processId, int limitMs, const QStringList& files, std::function<void(bool)> done)
-    {
-        Run run{processId, {}, limitMs, files, std::move(done), false};
-        run.since.start();
-        m_runs.push_back(std::move(run));
-        if (!m_timer.isActive())
-            m_timer.start();
-        Watch();
-    }
-
-private:
-    struct Run {
-        os2::ULONG processId;
-        QElapsedTimer since;
-        int limitMs;
-        QStringList files; // OS/2 paths, removed when the run is over
-        std::function<void(bool)> done;
-        bool answered;
-    };
-
-    static void RemoveFiles(const Run& run)
-    {
-        for (const QString& file : run.files)
-            os2::DosDelete(file);
-    }
-
-    void Watch()
-    {
-        // An answer may list the folder, which lets timers run: one look at a time, and
-        // after an answer the next tick goes on.
-        if (m_watching)
-            return;
-        m_watching = true;
-        for (auto it = m_runs.begin(); it != m_runs.end();) {
-            int exitCode = -1;
-            const bool ended = it->processId == 0 || os2::WaitForSession(it->processId, 0, &exitCode);
-            const qint64 waited = it->since.elapsed();
-            if (ended || waited >= it->limitMs + (it->answered ? AbandonAfterMs : 0)) {
-                Run run = std::move(*it);
-                it = m_runs.erase(it);
-                if (!run.answered)
-                    run.done(ended && exitCode == 0);
-                RemoveFiles(run);
-                if (!run.answered)
-                    break;
-                continue;
-            }
-            if (!it->answered && waited >= it->limitMs) {
-                it->answered = true;
-                const std::function<void(bool)> done = it->done;
-                done(false);
-                break;
-            }
-            ++it;
-        }
-        m_watching = false;
-        if (m_runs.empty())
-            m_timer.stop();
-    }
-
-    std::list<Run> m_runs;
-    QTimer m_timer;
-    bool m_watching = false;
-};
-
 void TMainForm::PrepareInfoPanel()
 {
-    m_converterRuns = new TConverterRuns(this);
+    m_sessionWaits = new TSessionWaits(this);
+    // The tree shows the listed folder with the folders its listing found: the folder it
+    // starts with is not read when the window first shows.
+    Dirs->SetDirectory(QString(), {});
     // The line under a description stands in front only while a description shows.
     Bevel3->show();
     Bevel3->lower();
@@ -227,6 +139,27 @@ void TMainForm::ShowFolderDescription()
     MainFormOnResize();
 }
 
+void TMainForm::HidePreview()
+{
+    PreviewShown = false;
+    ++m_previewSerial; // a converter still at work is no longer waited for
+    InfoScroll->hide();
+    InfoLabel->setVisible(!DescriptionFile.isEmpty());
+    Image1->show();
+}
+
+// Called after every listing, before the description and the layout follow the folder.
+void TMainForm::LeaveStalePreview()
+{
+    // The picture of an item of the folder listed before, or of one that is gone or no
+    // longer selected, is not left on show.
+    if (PreviewItemName.isEmpty() || PreviewItemName == SelectedItemPath())
+        return;
+    PreviewItemName.clear();
+    if (PreviewShown)
+        HidePreview();
+}
+
 // Called when another item is selected.
 void TMainForm::ShowPreview()
 {
@@ -237,11 +170,7 @@ void TMainForm::ShowPreview()
         return;
     const TPreviewKind kind = PreviewKindOf(path.mid(CurrentFolder.size()));
     if (kind == pkNone) {
-        PreviewShown = false;
-        ++m_previewSerial; // a converter still at work is no longer waited for
-        InfoScroll->hide();
-        InfoLabel->setVisible(!DescriptionFile.isEmpty());
-        Image1->show();
+        HidePreview();
         if (!HasDescriptionFile())
             LayOutInfoPanel(false);
         return;
@@ -286,7 +215,7 @@ void TMainForm::ConvertForPreview(const QString& source)
         RunProgram(converter, m_programFolder + QStringLiteral("Utils\\"), *params, true, os2::SSF_FGBG_BACK,
                    os2::SSF_CONTROL_INVISIBLE, os2::SSF_RELATED_CHILD, &processId);
     const int serial = m_previewSerial;
-    m_converterRuns->Start(processId, PreviewWait() + PreviewGraceMs, files, [this, serial, source, target](bool ok) {
+    m_sessionWaits->Start(processId, PreviewWait() + PreviewGraceMs, files, [this, serial, source, target](bool ok) {
         if (ok && serial == m_previewSerial && PreviewShown && SelectedItemPath() == source)
             ShowPreviewPicture(ReadBitmap(target));
     });
@@ -300,11 +229,7 @@ int TMainForm::PreviewWait() const
 void TMainForm::mShowPreview2OnClick()
 {
     mShowPreview2->setChecked(!mShowPreview2->isChecked());
-    PreviewShown = false;
-    ++m_previewSerial;
-    InfoScroll->hide();
-    InfoLabel->setVisible(!DescriptionFile.isEmpty());
-    Image1->show();
+    HidePreview();
     if (HasDescriptionFile())
         return;
     LayOutInfoPanel(false);
@@ -353,7 +278,7 @@ void TMainForm::mConvertToOnClick(QAction* Sender)
                os2::SSF_CONTROL_INVISIBLE, os2::SSF_RELATED_CHILD, &processId, errors->environment());
     // The new picture shows once the converter is done, or its time is up.
     const QString folder = CurrentFolder;
-    m_converterRuns->Start(processId, PreviewWait(), {}, [this, folder, target, errors](bool ok) {
+    m_sessionWaits->Start(processId, PreviewWait(), {}, [this, folder, target, errors](bool ok) {
         if (CurrentFolder == folder)
             LoadList();
         const QString said = ok ? QString() : errors->text();

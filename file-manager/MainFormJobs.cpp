@@ -4,11 +4,13 @@
 // Each list is a new file of the user's private temporary folder, named to the copier in
 // its environment; the copier takes it for itself and deletes it when done. The case is
 // emptied only once the copier has started: a list that cannot be written, or a copier
-// that does not start, is reported and the case stays for another try.
+// that does not start, is reported and the case stays for another try. The folder is
+// listed again when the copier's process ends, keeping the selected item.
 #include "file-manager/MainForm.h"
 
 #include "file-manager/JobList.h"
 #include "file-manager/LibraryImports.h"
+#include "file-manager/SessionWaits.h"
 
 #include "controls/ListBox.h"
 #include "controls/PathTokens.h"
@@ -201,18 +203,42 @@ void TMainForm::RunOneJob(const PendingJob& job)
                                      + QString::number(rc));
         return;
     }
-    if (!StartCopier(job, listName)) {
+    os2::ULONG processId = 0;
+    if (!StartCopier(job, listName, &processId)) {
         os2::DeletePrivateTempFile(listName);
         return;
     }
     l_case->ClearItems();
+    // The emptied case marks nothing.
+    for (int32_t i = 0; i < vFiles->GetCount(); ++i)
+        vFiles->GetItem(i)->Marked = false;
+    vFiles->viewport()->update();
+    // The list shows the folder as the job left it: listed again when the copier ends.
+    m_sessionWaits->Start(processId, TSessionWaits::NoLimit, {}, [this](bool) { ListKeepingSelection(); });
+}
+
+void TMainForm::ListKeepingSelection()
+{
+    const int32_t index = vFiles->GetCount() > 0 ? vFiles->GetItemIndex() : -1;
+    const QString name = index >= 0 ? vFiles->GetItem(index)->Text : QString();
     LoadList();
+    if (index < 0 || vFiles->GetCount() == 0)
+        return;
+    // The same item while it is there; otherwise the item now in its place.
+    int32_t select = std::min(index, vFiles->GetCount() - 1);
+    for (int32_t i = 0; i < vFiles->GetCount(); ++i) {
+        if (vFiles->GetItem(i)->Text == name) {
+            select = i;
+            break;
+        }
+    }
+    vFiles->SelectItem(select);
 }
 
 // The copier is started here and not by RunIndependent: it must learn its list from its
 // environment, and a failed start must be known (RunIndependent reports and returns no
 // failure, and never one of the copier's), so that the case is kept for another try.
-bool TMainForm::StartCopier(const PendingJob& job, const QString& listName)
+bool TMainForm::StartCopier(const PendingJob& job, const QString& listName, os2::ULONG* processId)
 {
     const QString program = m_programFolder + QStringLiteral("Utils\\sorvak.exe");
     const QString overwrite =
@@ -227,7 +253,7 @@ bool TMainForm::StartCopier(const PendingJob& job, const QString& listName)
     start.InheritOpt = os2::SSF_INHERTOPT_PARENT;
     start.InitXSize = 200;
     start.InitYSize = 140;
-    const os2::APIRET rc = os2::DosStartSession(&start);
+    const os2::APIRET rc = os2::DosStartSession(&start, nullptr, processId);
     if (rc == os2::NO_ERROR)
         return true;
     ReportJobFailure(job.Op, Tr("dlgCopierNotStarted", "Не удалось запустить копировщик:") + QStringLiteral("\r\n")

@@ -6,6 +6,8 @@
 #include "file-manager/ListingRules.h"
 #include "file-manager/StatusBar.h"
 
+#include "controls/CustomFileControls.h"
+
 #include "settings/Settings.h"
 
 #include <QAction>
@@ -18,6 +20,10 @@ namespace brenvik {
 
 void TMainForm::LoadList()
 {
+    // The first listing waits for the window's first paint (ListAfterFirstPaint) and lists
+    // the folder as it is then.
+    if (m_firstListingWaits)
+        return;
     // One listing at a time: one asked for while another runs (from a timer, a signal)
     // follows it, so that two folders never mix in the list.
     if (m_listing) {
@@ -36,13 +42,26 @@ void TMainForm::LoadList()
     }
 }
 
-void TMainForm::ListOnce()
+void TMainForm::ListAfterFirstPaint()
 {
-    const QString folder = CurrentFolder;
+    if (!m_firstListingWaits)
+        return;
+    m_firstListingWaits = false;
+    LoadList();
+}
+
+void TMainForm::ShowFolderCaption(const QString& folder)
+{
     // The user drives folder shows as "/".
     const QString drives = qor::HomeFolder()
         + qor::ReadConfigValue(QStringLiteral("general.cfg"), QStringLiteral("userdrives")) + u'\\';
     setWindowTitle(folder.toUpper() == drives.toUpper() ? QStringLiteral("/") : folder);
+}
+
+void TMainForm::ListOnce()
+{
+    const QString folder = CurrentFolder;
+    ShowFolderCaption(folder);
     ListedCount = 0;
 
     if (!folder.isEmpty()) {
@@ -84,8 +103,11 @@ void TMainForm::ListOnce()
         LoadListProgress->setValue(90);
         vFiles->EndUpdate();
         LoadListProgress->hide();
+        // The tree shows the listed folder, with the folders just found.
+        Dirs->SetDirectory(folder, listing.TreeFolders);
     }
     MarkCaseItems();
+    LeaveStalePreview();
     ShowFolderDescription();
 }
 

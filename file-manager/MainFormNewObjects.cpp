@@ -2,8 +2,9 @@
 // the current item, all in the listed folder.
 //
 // Typed names are plain names of the listed folder: an answer such as "..\x", "a\b" or
-// "C:\y" creates or renames nothing and gets the command's error box. New files, duplicates
-// and shortcut files never take the place of anything: each takes the next free name.
+// "C:\y", or one longer than the prompt passes (255 bytes), creates or renames nothing and
+// gets the command's error box. New files, duplicates and shortcut files never take the
+// place of anything: each takes the next free name.
 #include "file-manager/MainForm.h"
 
 #include "file-manager/LibraryImports.h"
@@ -35,12 +36,14 @@ void TMainForm::PrepareNewObjects() {}
 
 void TMainForm::bNewOnClick()
 {
+    bool tooLong = false;
     const QString answer = QorPromptDialog(T("qorDlgCreateFolder", "Введите имя новой папки"),
-                                           T("qorDlgHint5", "Создать папку"), QStringLiteral("new"));
+                                           T("qorDlgHint5", "Создать папку"), QStringLiteral("new"), &tooLong);
     if (answer.isEmpty())
         return;
-    const os2::APIRET rc =
-        IsPlainName(answer) ? os2::DosCreateDir(CurrentFolder + answer) : os2::APIRET(os2::ERROR_INVALID_NAME);
+    const os2::APIRET rc = tooLong   ? os2::APIRET(os2::ERROR_FILENAME_EXCED_RANGE)
+        : IsPlainName(answer) ? os2::DosCreateDir(CurrentFolder + answer)
+                              : os2::APIRET(os2::ERROR_INVALID_NAME);
     if (rc != os2::NO_ERROR) {
         const QImage glyph = bNew->Glyph();
         ExecMsgDlgMainColor(T("dlgErrorOnFolderCreate", "Hе удается создать папку.") + CrLf + answer,
@@ -111,9 +114,13 @@ void TMainForm::bRenameOnClick()
     if (index < 0)
         return;
     TListViewNode* item = vFiles->GetItem(index);
+    bool tooLong = false;
     const QString answer = QorPromptDialog(T("dlgDestName", "Новое имя:"), T("dlgRenaming", "Переименование"),
-                                           item->Text);
-    if (!answer.isEmpty() && RenameItem(CurrentFolder + item->Text, CurrentFolder + answer) == 0) {
+                                           item->Text, &tooLong);
+    // A name longer than the library passes is refused whole, never taken cut.
+    if (tooLong)
+        ReportRenameError(os2::ERROR_FILENAME_EXCED_RANGE);
+    else if (!answer.isEmpty() && RenameItem(CurrentFolder + item->Text, CurrentFolder + answer) == 0) {
         // Not listed again: the item keeps its place, icon, size and mark.
         item->Text = answer;
         item->SetCaption(TileCaption(answer));
@@ -130,11 +137,16 @@ uint16_t TMainForm::RenameItem(const QString& OldPath, const QString& NewPath)
     const os2::APIRET rc = plain ? os2::DosMove(OldPath, NewPath) : os2::APIRET(os2::ERROR_INVALID_NAME);
     if (rc == os2::NO_ERROR)
         return 0;
+    ReportRenameError(rc);
+    return 1;
+}
+
+void TMainForm::ReportRenameError(uint32_t rc)
+{
     const QImage glyph = bMove->Glyph();
     ExecMsgDlgMainColor(CrLf + T("dlgErrorFileAllreadyExists", "Возможно файл с заданным именем уже существует.") + CrLf
                             + T("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
                         T("dlgErrorOnRename", "Ошибка перемещения"), &glyph);
-    return 1;
 }
 
 } // namespace brenvik

@@ -176,14 +176,17 @@ void TMainForm::mArchiveOnClick()
                                                    "QORConf\\brenvik.cfg.")));
         return;
     }
+    bool tooLong = false;
     const QString answer = QorPromptDialog(
         qor::Translate(QStringLiteral("dlgAddingToArchiveName"), QStringLiteral("Имя архива:")),
         qor::Translate(QStringLiteral("dlgAddingToArchive"), QStringLiteral("Добавление в архив")) + u' ' + Archiver,
-        QStringLiteral("new"));
+        QStringLiteral("new"), &tooLong);
     if (!answer.isEmpty()) {
-        // The answer names an archive in the listed folder, nowhere else.
+        // The answer names an archive in the listed folder, nowhere else, and whole.
         std::optional<QString> params;
-        if (IsPlainName(answer))
+        if (tooLong)
+            ReportStartError(Archiver, os2::ERROR_FILENAME_EXCED_RANGE);
+        else if (IsPlainName(answer))
             params = StartParameters(Archiver, {CurrentFolder + answer, CurrentFolder + name});
         else
             ReportStartError(Archiver, os2::ERROR_INVALID_NAME);

@@ -132,7 +132,10 @@ void TMainForm::mQuickRunAddOnClick()
     QString name;
     if (!SelectedItemText(&name))
         return;
-    const QString caption = QorPromptDialog(MenuCaption(mQuickRunAdd), MenuCaption(mQuickRun->menuAction()), name);
+    // A menu caption may be cut: it names no file.
+    bool cut = false;
+    const QString caption =
+        QorPromptDialog(MenuCaption(mQuickRunAdd), MenuCaption(mQuickRun->menuAction()), name, &cut);
     if (caption.isEmpty())
         return;
     const TMenuPair pair{caption, CurrentFolder + name};

@@ -12,8 +12,10 @@ using qordlgs::TPromptForm;
 
 namespace {
 
+// The result's text; the export returns the result itself unless `whole` is given, which
+// learns whether it did (it returns null for a text it had to cut).
 QString runPrompt(const QString& def, const std::function<void(TPromptForm*)>& body,
-                  const QString& prompt = QStringLiteral("Name:"))
+                  const QString& prompt = QStringLiteral("Name:"), bool* whole = nullptr)
 {
     const QorShortString p = qordlgs::MakeShort(prompt);
     const QorShortString c = qordlgs::MakeShort(QStringLiteral("Caption"));
@@ -26,7 +28,12 @@ QString runPrompt(const QString& def, const std::function<void(TPromptForm*)>& b
                                                                ASSERT_NE(form, nullptr);
                                                                body(form);
                                                            });
-    EXPECT_EQ(returned, &result);
+    if (whole) {
+        EXPECT_TRUE(returned == &result || returned == nullptr);
+        *whole = returned == &result;
+    } else {
+        EXPECT_EQ(returned, &result);
+    }
     EXPECT_EQ(WindowsNamed(QStringLiteral("PromptForm")), 0);
     return qordlgs::FromShort(&result);
 }
@@ -106,16 +113,30 @@ TEST(LibraryPrompt, LongPromptStaysOnOneLine)
     }, prompt);
 }
 
+// A text longer than 255 bytes is cut to whole characters, and the export says so by
+// returning null; 255 bytes come back whole.
 TEST(LibraryPrompt, ResultIsCutToWholeCharactersWithin255Bytes)
 {
     qor::testing::TempDrive drive;
     const QString typed(200, QChar(0x416)); // 2 bytes each
+    bool whole = true;
     const QString result = runPrompt(QString(), [&](TPromptForm* f) {
         for (const QChar ch : typed)
             QTest::sendKeyEvent(QTest::Click, f->edResult, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         PressKey(f, Qt::Key_Return);
-    });
+    }, QStringLiteral("Name:"), &whole);
     EXPECT_EQ(result, typed.left(127));
-    const QString ascii(255, u'a');
-    EXPECT_EQ(runPrompt(ascii, [](TPromptForm* f) { PressKey(f, Qt::Key_Return); }), ascii);
+    EXPECT_FALSE(whole);
+    const struct {
+        QString typed;
+        bool whole;
+    } lengths[] = {{QString(255, u'a'), true}, {QString(256, u'a'), false}};
+    for (const auto& l : lengths) {
+        const QString answer = runPrompt(QString(), [&](TPromptForm* f) {
+            f->edResult->setText(l.typed);
+            PressKey(f, Qt::Key_Return);
+        }, QStringLiteral("Name:"), &whole);
+        EXPECT_EQ(answer, l.typed.left(255));
+        EXPECT_EQ(whole, l.whole) << l.typed.size();
+    }
 }

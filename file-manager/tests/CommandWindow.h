@@ -68,7 +68,7 @@ struct LibraryDialogs {
         LibraryImports().QORPROMPTDIALOG = [](const QorShortString* prompt, const QorShortString* caption,
                                               const QorShortString* initial, QorShortString* result) {
             asked = {qordlgs::FromShort(prompt), qordlgs::FromShort(caption), qordlgs::FromShort(initial)};
-            return qordlgs::ToShort(answer, result);
+            return qordlgs::ToShortWhole(answer, result);
         };
         LibraryImports().QORCHOOSEDIRDIALOG = [](const QorShortString* caption, const QorShortString* prompt,
                                                  QorShortString* result) {

@@ -238,6 +238,48 @@ TEST(InfoPanel, SameNameInAnotherFolder)
     EXPECT_EQ(converter.arguments().at(3), QStringLiteral("C:\\Pics\\photo.JPG"));
 }
 
+namespace {
+
+// The lines of the folder tree.
+QStringList TreeLines(const TMainForm& f)
+{
+    QStringList lines;
+    for (int i = 0; i < f.Dirs->Count(); ++i)
+        lines << f.Dirs->ItemText(i);
+    return lines;
+}
+
+} // namespace
+
+// The tree and the preview follow the listed folder: after Up the tree shows the parent
+// with the folders its listing found (hidden ones left out), and the picture of the folder
+// left gives way to the logo; a folder made meanwhile shows with the next listing.
+TEST(InfoPanel, TheTreeAndThePreviewFollowTheListedFolder)
+{
+    PanelDrive drive;
+    drive.write(QStringLiteral("Work/Sub/photo.JPG"), "jpeg");
+    drive.mkdir(QStringLiteral("Work/Beta"));
+    drive.mkdir(QStringLiteral("Work/.hidden"));
+    PanelWindow w(QStringLiteral("C:\\Work\\Sub"));
+    TMainForm& f = w.show();
+    FakeConverter converter;
+    EXPECT_EQ(f.Dirs->Directory(), QStringLiteral("C:\\Work\\Sub"));
+    EXPECT_EQ(TreeLines(f), (QStringList{"C:\\", "Work", "Sub"}));
+    w.choose(QStringLiteral("photo.JPG"));
+    EXPECT_EQ(w.state(), QStringLiteral("picture"));
+
+    f.mShowHidden->trigger(); // the tree leaves hidden folders out all the same
+    f.mGoUp->trigger();
+    EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\Work\\"));
+    EXPECT_EQ(w.state(), QStringLiteral("logo"));
+    EXPECT_EQ(f.Dirs->Directory(), QStringLiteral("C:\\Work"));
+    EXPECT_EQ(TreeLines(f), (QStringList{"C:\\", "Work", "Beta", "Sub"}));
+
+    drive.mkdir(QStringLiteral("Work/Alpha"));
+    f.bRefreshOnClick();
+    EXPECT_EQ(TreeLines(f), (QStringList{"C:\\", "Work", "Alpha", "Beta", "Sub"}));
+}
+
 // Without the preview switch or with the panel hidden, selecting a picture changes nothing.
 // Switched on again, the selected picture is shown.
 TEST(InfoPanel, PreviewSwitchAndHiddenPanel)

@@ -41,6 +41,8 @@ struct ItemWindow {
     {
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        // The folder is listed once the window has been painted.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->FirstListingWaits(); }));
     }
     TMainForm* operator->() const { return form.get(); }
 
@@ -77,7 +79,7 @@ struct PromptAnswer {
         LibraryImports().QORPROMPTDIALOG = [](const QorShortString* prompt, const QorShortString* caption,
                                               const QorShortString* initial, QorShortString* result) {
             asked = {qordlgs::FromShort(prompt), qordlgs::FromShort(caption), qordlgs::FromShort(initial)};
-            return qordlgs::ToShort(answer, result);
+            return qordlgs::ToShortWhole(answer, result);
         };
     }
     ~PromptAnswer() { LibraryImports() = saved; }

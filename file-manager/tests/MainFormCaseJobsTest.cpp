@@ -236,6 +236,61 @@ TEST(FileJobs, DeleteAsksByTheSettingAndTheCase)
     EXPECT_EQ(ListOf(drive, log.last()), QByteArray("2\r\n\r\nb C:\\Work\\Sub\r\nf c.txt\r\n"));
 }
 
+// The copier as the window sees it: started, and running until the test ends it.
+class RunningCopier : public StartLog {
+public:
+    bool recordsProcesses() const override { return true; }
+    bool waitFor(os2::ULONG, int, int* exitCode) override
+    {
+        if (running)
+            return false;
+        if (exitCode)
+            *exitCode = 0;
+        return true;
+    }
+    bool running = true;
+};
+
+QString SelectedText(const TMainForm& f)
+{
+    const int32_t index = f.vFiles->GetItemIndex();
+    return index < 0 ? QString() : f.vFiles->GetItem(index)->Text;
+}
+
+// The list shows the folder as a job left it: listed again when the copier's process ends,
+// not when it starts. The selected item stays selected; when it is gone, the item in its
+// place is.
+TEST(FileJobs, TheFolderIsListedAgainWhenTheJobEnds)
+{
+    CommandDrive drive;
+    drive.write(QStringLiteral("Work/d.txt"), "d");
+    CommandWindow w;
+    TMainForm& f = *w;
+    const struct {
+        const char* deleted;
+        const char* selectedMeanwhile; // by the user while the job runs
+        const char* selectedAfter;
+    } cases[] = {
+        {"b.txt", "d.txt", "d.txt"},
+        {"a.txt", "a.txt", "d.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        RunningCopier copier;
+        w.select(QLatin1String(c.deleted));
+        qor::testing::WithoutModal([&] { f.bDeleteOnClick(); });
+        ASSERT_EQ(copier.count(), 1);
+        // The copier's work, while it runs.
+        ASSERT_TRUE(QFile::remove(drive.host(QStringLiteral("Work/") + QLatin1String(c.deleted))));
+        w.select(QLatin1String(c.selectedMeanwhile));
+        QTest::qWait(300);
+        EXPECT_TRUE(w.texts().contains(QLatin1String(c.deleted)));
+        copier.running = false;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.texts().contains(QLatin1String(c.deleted)); }));
+        EXPECT_EQ(SelectedText(f), QLatin1String(c.selectedAfter));
+    }
+}
+
 // Paste copies the case into the listed folder, unless that folder holds an entry of it.
 TEST(FileJobs, PasteAndItsRefusal)
 {

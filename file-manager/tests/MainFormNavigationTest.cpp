@@ -240,12 +240,18 @@ TEST(Bookmarks, RefusedNamesAndFailedWrites)
     LibraryDialogs dialogs;
     CommandWindow w;
     TMainForm& f = *w;
-    for (const char* answer : {"..\\x", "a\\b", "C:\\y", "*"}) {
-        LibraryDialogs::answer = QLatin1String(answer);
+    // A name longer than the prompt passes (256 bytes) is refused too, not taken cut.
+    for (const QString& answer : {QStringLiteral("..\\x"), QStringLiteral("a\\b"), QStringLiteral("C:\\y"),
+                                  QStringLiteral("*"), QString(256, u'b')}) {
+        LibraryDialogs::answer = answer;
         const ShownBox box = BoxShownBy([&] { f.mAddFavorOnClick(); });
-        EXPECT_EQ(box.caption, QStringLiteral("Закладки")) << answer;
-        EXPECT_EQ(box.text, QStringLiteral("\r\nНедопустимое имя закладки: ") + QLatin1String(answer));
+        EXPECT_EQ(box.caption, QStringLiteral("Закладки")) << answer.toStdString();
+        // The message box shows what fits it.
+        EXPECT_TRUE((QStringLiteral("\r\nНедопустимое имя закладки: ") + answer).startsWith(box.text))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("\r\nНедопустимое имя закладки: ") + answer.left(4)));
     }
+    EXPECT_TRUE(f.BookmarkItems().isEmpty());
     QDir(drive.host(QStringLiteral("qor/root/Bookmarks"))).removeRecursively();
     LibraryDialogs::answer = QStringLiteral("Work");
     const ShownBox box = BoxShownBy([&] { f.mAddFavorOnClick(); });

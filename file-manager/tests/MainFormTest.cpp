@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace brenvik;
@@ -72,6 +73,7 @@ struct Window {
     {
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->FirstListingWaits(); }));
         return *form;
     }
 
@@ -141,6 +143,55 @@ TEST(MainForm, ListsTheStartFolder)
     QTest::keyClick(f.vFiles, Qt::Key_Home);
     EXPECT_EQ(w.panel(1), QStringLiteral("0 Байт"));
     EXPECT_EQ(f.PreviewItemName, QStringLiteral("C:\\Work\\Alpha"));
+}
+
+namespace {
+
+// The number of items a widget held at its first paint.
+class FirstPaintCount : public QObject {
+public:
+    FirstPaintCount(QWidget* watched, std::function<int()> count) : m_count(std::move(count))
+    {
+        watched->installEventFilter(this);
+    }
+    int atFirstPaint = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && atFirstPaint < 0)
+            atFirstPaint = m_count();
+        return false;
+    }
+
+private:
+    std::function<int()> m_count;
+};
+
+} // namespace
+
+// The window shows itself before its folder is listed: at first it names the folder and
+// lists nothing, and is painted so; the listing follows the first paint, once, whatever
+// asked for one meanwhile.
+TEST(MainForm, TheWindowIsPaintedBeforeTheFolderIsListed)
+{
+    Drive drive;
+    drive.cfg(allShown);
+    Window w;
+    TMainForm& f = *w.form;
+    const FirstPaintCount paint(f.vFiles->viewport(), [&] { return f.vFiles->GetCount(); });
+    f.show();
+    EXPECT_TRUE(f.FirstListingWaits());
+    EXPECT_EQ(f.vFiles->GetCount(), 0);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("C:\\Work\\"));
+    EXPECT_EQ(f.edPath->text(), QStringLiteral("C:\\Work\\"));
+    f.bRefreshOnClick();
+    EXPECT_EQ(f.vFiles->GetCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.FirstListingWaits(); }));
+    EXPECT_EQ(paint.atFirstPaint, 0);
+    EXPECT_EQ(w.texts().size(), 7);
+    EXPECT_EQ(f.Dirs->Directory(), QStringLiteral("C:\\Work"));
+    EXPECT_EQ(f.Dirs->Count(), 2 + 3); // the root, Work and its three folders (.secret is hidden)
 }
 
 TEST(MainForm, WithoutArgumentsListsDriveC)

@@ -60,6 +60,8 @@ struct TestWindow {
     {
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        // The folder is listed once the window has been painted.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->FirstListingWaits(); }));
         return *form;
     }
     // Selects the item of that text as the list's current item.
@@ -143,7 +145,7 @@ struct FakePrompt {
                                 const QorShortString* initial, QorShortString* result)
     {
         asked = {qordlgs::FromShort(prompt), qordlgs::FromShort(caption), qordlgs::FromShort(initial)};
-        return qordlgs::ToShort(answer, result);
+        return qordlgs::ToShortWhole(answer, result);
     }
 };
 

@@ -4,8 +4,11 @@
 #include "file-manager/ShortcutDialog.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <functional>
 
 using namespace brenvik;
 using namespace brenvik::testing;
@@ -123,6 +126,45 @@ TEST(NewObjectsWindow, RenameErrors)
     EXPECT_FALSE(drive.exists(QStringLiteral("notes.txt")));
     EXPECT_EQ(w.texts().size(), 2);
     EXPECT_TRUE(w.texts().contains(QStringLiteral("notes.txt")));
+}
+
+// A typed name of 256 bytes, which the prompt cannot pass whole, is refused with the
+// command's error box and nothing is made or renamed; one of 255 bytes is taken.
+TEST(NewObjectsWindow, NamesLongerThan255BytesAreRefused)
+{
+    const struct {
+        const char* command;
+        std::function<void(TMainForm&)> run;
+        QString refusedCaption;
+        QString refusedText; // for the 256-byte name, as far as the message box shows it
+    } commands[] = {
+        {"new folder", [](TMainForm& f) { f.bNewOnClick(); }, QStringLiteral("Ошибка"),
+         QStringLiteral("Hе удается создать папку.\r\naaaa")},
+        {"rename", [](TMainForm& f) { f.bRenameOnClick(); }, QStringLiteral("Ошибка перемещения"),
+         QStringLiteral("\r\nВозможно файл с заданным именем уже существует.\r\nКод ошибки: 206")},
+    };
+    for (const auto& c : commands) {
+        for (const int bytes : {256, 255}) {
+            SCOPED_TRACE(std::string(c.command) + " " + std::to_string(bytes));
+            ItemDrive drive;
+            drive.write(QStringLiteral("Work/notes.txt"), "n");
+            ItemWindow w;
+            w.select(QStringLiteral("notes.txt"));
+            const QString name(bytes, u'a');
+            PromptAnswer answer(name);
+            if (bytes > 255) {
+                const Shown box = MessageBoxOf([&] { c.run(*w.form); });
+                EXPECT_EQ(box.caption, c.refusedCaption);
+                EXPECT_TRUE(box.text.startsWith(c.refusedText)) << box.text.toStdString();
+                EXPECT_EQ(QDir(drive.host(QStringLiteral("Work"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                          QStringList{"notes.txt"});
+                EXPECT_EQ(w->CurrentFolder, QStringLiteral("C:\\Work\\"));
+            } else {
+                qor::testing::WithoutModal([&] { c.run(*w.form); });
+                EXPECT_TRUE(drive.exists(QStringLiteral("Work/") + name));
+            }
+        }
+    }
 }
 
 // The new-shortcut command fills the shortcut dialog for the item; OK writes the file

@@ -64,6 +64,7 @@ struct SuitePrograms::Programs {
             fileManager = std::make_unique<brenvik::TMainForm>(ProgramFolder, QStringList{QStringLiteral("C:\\")});
             fileManager->show();
             QTest::qWaitForWindowExposed(fileManager.get());
+            QTest::qWaitFor([&] { return !fileManager->FirstListingWaits(); });
         }
         return *fileManager;
     }

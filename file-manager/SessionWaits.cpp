@@ -1,0 +1,79 @@
+#include "file-manager/SessionWaits.h"
+
+#include "platform/os/FileOps.h"
+#include "platform/os/Sessions.h"
+
+namespace brenvik {
+
+namespace {
+
+// How long a session that outlived its wait is still watched, to remove its files.
+constexpr int AbandonAfterMs = 60 * 1000;
+// How often running sessions are looked at.
+constexpr int WatchEveryMs = 50;
+
+} // namespace
+
+TSessionWaits::TSessionWaits(QObject* parent) : QObject(parent)
+{
+    m_timer.setInterval(WatchEveryMs);
+    connect(&m_timer, &QTimer::timeout, this, &TSessionWaits::Watch);
+}
+
+TSessionWaits::~TSessionWaits()
+{
+    for (const Run& run : m_runs)
+        RemoveFiles(run);
+}
+
+void TSessionWaits::Start(os2::ULONG processId, int limitMs, const QStringList& files, std::function<void(bool)> done)
+{
+    Run run{processId, {}, limitMs, files, std::move(done), false};
+    run.since.start();
+    m_runs.push_back(std::move(run));
+    if (!m_timer.isActive())
+        m_timer.start();
+    Watch();
+}
+
+void TSessionWaits::RemoveFiles(const Run& run)
+{
+    for (const QString& file : run.files)
+        os2::DosDelete(file);
+}
+
+void TSessionWaits::Watch()
+{
+    // An answer may list the folder, which lets timers run: one look at a time, and
+    // after an answer the next tick goes on.
+    if (m_watching)
+        return;
+    m_watching = true;
+    for (auto it = m_runs.begin(); it != m_runs.end();) {
+        int exitCode = -1;
+        const bool ended = it->processId == 0 || os2::WaitForSession(it->processId, 0, &exitCode);
+        const qint64 waited = it->since.elapsed();
+        if (ended || waited >= (it->answered ? int64_t(it->limitMs) + AbandonAfterMs : int64_t(it->limitMs))) {
+            Run run = std::move(*it);
+            it = m_runs.erase(it);
+            if (!run.answered)
+                run.done(ended && exitCode == 0);
+            RemoveFiles(run);
+            if (!run.answered)
+                break;
+            continue;
+        }
+        if (!it->answered && waited >= it->limitMs) {
+            it->answered = true;
+            const std::function<void(bool)> done = it->done;
+            done(false);
+            break;
+        }
+        ++it;
+    }
+    m_watching = false;
+    if (m_runs.empty())
+        m_timer.stop();
+}
+
+} // namespace brenvik

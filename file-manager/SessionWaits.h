@@ -1,0 +1,52 @@
+#pragma once
+// The sessions the main window waits for without blocking: picture converters and the
+// copier. A timer looks at each running session; each wait ends when its session ends or
+// its time is up. A session that outlived its wait is still watched for a while, so that
+// the files it was given are removed once it is done with them.
+
+#include "platform/os/Os2Types.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <climits>
+#include <functional>
+#include <list>
+
+namespace brenvik {
+
+class TSessionWaits : public QObject {
+public:
+    // A wait that lasts as long as its session.
+    static constexpr int NoLimit = INT_MAX;
+
+    explicit TSessionWaits(QObject* parent);
+    ~TSessionWaits() override;
+
+    // `done` learns whether the session ended with exit code 0 within `limitMs`; a session
+    // without a process (none started, or nothing to wait for) has ended, not well, and
+    // `done` is called before Start returns. `files` (OS/2 paths) are removed once the
+    // session is over.
+    void Start(os2::ULONG processId, int limitMs, const QStringList& files, std::function<void(bool)> done);
+
+private:
+    struct Run {
+        os2::ULONG processId;
+        QElapsedTimer since;
+        int limitMs;
+        QStringList files;
+        std::function<void(bool)> done;
+        bool answered;
+    };
+
+    static void RemoveFiles(const Run& run);
+    void Watch();
+
+    std::list<Run> m_runs;
+    QTimer m_timer;
+    bool m_watching = false;
+};
+
+} // namespace brenvik
