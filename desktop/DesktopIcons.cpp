@@ -5,6 +5,7 @@
 #include "platform/pm/Canvas.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -100,10 +101,11 @@ TDLabel::TDLabel(TMainForm* desktop) : m_desktop(desktop) {}
 
 void TDLabel::adjustSize()
 {
-    // A label measures its text without the centring, which could round by a pixel.
-    const QRect bounds =
-        m_desktop->fontMetrics().boundingRect(0, 0, 2000, 2000, captionFlags & ~Qt::AlignVCenter, m_text);
-    m_geometry.setSize(bounds.size());
+    // A label measures its text without the centring, which could round by a pixel; with
+    // no text it keeps the width of an average character.
+    const QFontMetrics metrics = m_desktop->fontMetrics();
+    const QRect bounds = metrics.boundingRect(0, 0, 2000, 2000, captionFlags & ~Qt::AlignVCenter, m_text);
+    m_geometry.setSize(QSize(m_text.isEmpty() ? metrics.averageCharWidth() : bounds.width(), bounds.height()));
 }
 
 void TDLabel::repaint()

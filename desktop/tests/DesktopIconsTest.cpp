@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -337,6 +338,37 @@ TEST_F(DesktopIcons, AClickSelectsOneIconAndRepaintsThemAll)
     QTest::mouseClick(&f, Qt::LeftButton, Qt::NoModifier, QPoint(700, 600));
     for (const TDesktopObject& o : f.Objects)
         EXPECT_FALSE(o.Icon->Selected) << o.Icon->ObjectIndex;
+}
+
+// A caption takes the room a label of its text takes in the desktop's font, shows its text
+// as written (never as markup) in white, and lies centred under its icon.
+TEST_F(DesktopIcons, ACaptionTakesTheRoomOfALabel)
+{
+    const char* captions[] = {"Editor", "A long folder caption", "<b>not bold</b>", "Tab\there", "Программы", ""};
+    QByteArray objects;
+    for (int i = 0; i < 6; ++i)
+        objects += QByteArray("\r\nAPP\r\n") + captions[i] + "\r\nnone.ico\r\n" + QByteArray::number(100 + i * 150)
+                   + "\r\n100\r\nx.exe\r\n\r\n\r\n0";
+    TMainForm& f = start(objects);
+    ASSERT_EQ(f.ObjectCount(), 6);
+    for (const TDesktopObject& o : f.Objects) {
+        SCOPED_TRACE(o.CaptionLabel->text().toStdString());
+        QLabel label;
+        label.setTextFormat(Qt::PlainText);
+        label.setFont(f.font());
+        label.setText(o.CaptionLabel->text());
+        label.adjustSize();
+        EXPECT_EQ(o.CaptionLabel->geometry().size(), label.size());
+        EXPECT_EQ(o.CaptionLabel->x(), o.Icon->x() + (o.Icon->width() - label.width()) / 2);
+        const QImage shown = wex::testing::ShownAt(f, o.CaptionLabel->geometry());
+        // White over the black desktop.
+        bool light = false;
+        for (int y = 0; y < shown.height() && !light; ++y) {
+            for (int x = 0; x < shown.width() && !light; ++x)
+                light = qGray(shown.pixel(x, y)) > 128;
+        }
+        EXPECT_EQ(light, !o.CaptionLabel->text().isEmpty());
+    }
 }
 
 TEST_F(DesktopIcons, ADoubleClickOpensTheObject)
