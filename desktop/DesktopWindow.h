@@ -197,8 +197,9 @@ public:
     // under an icon.
     void MainFormOnPaint(QPainter& painter, const QRect& area);
     void PaintDesktopUnder(QPainter& painter, const TDImage* icon);
-    // The icons and captions that meet an area, in table order, each icon before its
-    // caption, so that a later object shows above an earlier one.
+    // The icons and captions that show in an area, in table order, each icon before its
+    // caption, so that a later object shows above an earlier one; what the icons above
+    // cover wholly is left out.
     void PaintObjects(QPainter& painter, const QRect& area);
 
     // What shows at a point of the window, the topmost first: the number of the object
