@@ -27,7 +27,7 @@ constexpr int iconDropOffset = 15;
 
 bool TMainForm::BareDesktopPoint(QPoint at, int* X, int* Y) const
 {
-    if (!rect().contains(at) || childAt(at))
+    if (!rect().contains(at) || childAt(at) || ObjectAt(at).Index > 0)
         return false;
     // Counted so that ScreenHeight() - Y gives the pointer's own row back.
     *X = at.x();
@@ -49,10 +49,8 @@ void TMainForm::imgOnDragDrop(QObject* Source, int X, int Y)
 {
     if (auto* icon = qobject_cast<TDImage*>(Source)) {
         const int n = icon->ObjectIndex;
-        if (n >= 1 && n <= ObjectCount()) {
+        if (n >= 1 && n <= ObjectCount())
             MoveIcon(Objects[n - 1], QPoint(X - iconDropOffset, ScreenHeight() - Y - iconDropOffset));
-            Objects[n - 1].CaptionLabel->repaint();
-        }
         return;
     }
     const auto* drag = qobject_cast<pm::TExternalDragObject*>(Source);

@@ -3,17 +3,27 @@
 #include "desktop/DesktopWindow.h"
 
 #include "platform/pm/Canvas.h"
-#include "platform/pm/SysColors.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace wex {
 
-TDImage::TDImage(TMainForm* desktop) : QWidget(desktop), m_desktop(desktop)
+namespace {
+
+// A caption's text as a label lays out plain text: in one line, left-aligned and centred
+// upright, tabs expanded.
+constexpr int captionFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs;
+
+} // namespace
+
+TDImage::TDImage(TMainForm* desktop) : m_desktop(desktop) {}
+
+void TDImage::repaint()
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_desktop->repaint(m_geometry);
 }
 
 void TDImage::Redraw(QPainter& painter)
@@ -42,22 +52,15 @@ void TDImage::Redraw(QPainter& painter)
     }
 }
 
-void TDImage::paintEvent(QPaintEvent*)
+void TDImage::MousePress(QMouseEvent* event)
 {
-    QPainter painter(this);
-    Redraw(painter);
-}
-
-void TDImage::mousePressEvent(QMouseEvent* event)
-{
-    // Taken here, so the desktop window never sees the press.
     m_pressed = event->button() == Qt::LeftButton;
     m_dragging = false;
     m_pressAt = event->position().toPoint();
     event->accept();
 }
 
-void TDImage::mouseMoveEvent(QMouseEvent* event)
+void TDImage::MouseMove(QMouseEvent* event)
 {
     event->accept();
     if (!m_pressed)
@@ -68,41 +71,57 @@ void TDImage::mouseMoveEvent(QMouseEvent* event)
     // Dragged, the icon stays where it is until the drop; the pointer tells whether the
     // place under it takes the icon.
     m_dragging = true;
-    setCursor(m_desktop->IconDragAccepted(this, mapTo(m_desktop, at)) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    m_desktop->setCursor(m_desktop->IconDragAccepted(this, at) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
 }
 
-void TDImage::mouseReleaseEvent(QMouseEvent* event)
+void TDImage::MouseRelease(QMouseEvent* event)
 {
     const bool left = m_pressed && event->button() == Qt::LeftButton;
     const bool dragged = left && m_dragging;
     m_pressed = false;
     m_dragging = false;
     event->accept();
+    const QPoint at = event->position().toPoint();
     if (dragged) {
-        unsetCursor();
-        m_desktop->IconDropped(this, mapTo(m_desktop, event->position().toPoint()));
-    } else if (left && rect().contains(event->position().toPoint())) {
+        m_desktop->unsetCursor();
+        m_desktop->IconDropped(this, at);
+    } else if (left && m_geometry.contains(at)) {
         emit OnClick(this);
     }
 }
 
-void TDImage::mouseDoubleClickEvent(QMouseEvent* event)
+void TDImage::MouseDoubleClick(QMouseEvent* event)
 {
     event->accept();
     if (event->button() == Qt::LeftButton)
         emit OnDblClick(this);
 }
 
-TDLabel::TDLabel(QWidget* desktop) : QLabel(desktop)
+TDLabel::TDLabel(TMainForm* desktop) : m_desktop(desktop) {}
+
+void TDLabel::adjustSize()
 {
-    // A caption is shown as written, never read as markup.
-    setTextFormat(Qt::PlainText);
-    pm::SetPenColor(this, pm::RGBColor(255, 255, 255));
+    // A label measures its text without the centring, which could round by a pixel; with
+    // no text it keeps the width of an average character.
+    const QFontMetrics metrics = m_desktop->fontMetrics();
+    const QRect bounds = metrics.boundingRect(0, 0, 2000, 2000, captionFlags & ~Qt::AlignVCenter, m_text);
+    m_geometry.setSize(QSize(m_text.isEmpty() ? metrics.averageCharWidth() : bounds.width(), bounds.height()));
 }
 
-void TDLabel::mousePressEvent(QMouseEvent* event)
+void TDLabel::repaint()
 {
-    event->accept();
+    m_desktop->repaint(m_geometry);
+}
+
+void TDLabel::Draw(QPainter& painter) const
+{
+    if (m_text.isEmpty())
+        return;
+    // The pen is the caption's own: the icons drawn after it keep the window's.
+    painter.save();
+    painter.setPen(pm::ToQColor(m_penColor));
+    painter.drawText(m_geometry, captionFlags | Qt::TextForceLeftToRight, m_text);
+    painter.restore();
 }
 
 } // namespace wex

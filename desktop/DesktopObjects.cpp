@@ -10,7 +10,7 @@
 #include "platform/pm/MessageBox.h"
 #include "settings/Translate.h"
 
-#include <QFrame>
+#include <QHash>
 #include <QPainter>
 
 namespace wex {
@@ -76,25 +76,41 @@ void TMainForm::LoadDesktopObjects(TIconReader reader)
     m_objectsEncoding = file.encoding;
     // The icon size once for the whole table: each look-up reads wex.cfg.
     const int side = IconSide(DesktopIconSize());
-    for (const TDesktopObjectLines& lines : file.objects)
-        AddDesktopObject(RecordFromLines(lines), reader, side);
+    // Each icon file is read once: a large table names the same few files again and again.
+    QHash<QString, pm::TPicture> pictures;
+    Objects.reserve(Objects.size() + file.objects.size());
+    for (const TDesktopObjectLines& lines : file.objects) {
+        const TDesktopObjectRecord record = RecordFromLines(lines);
+        auto known = pictures.constFind(record.IconPath);
+        if (known == pictures.constEnd())
+            known = pictures.insert(record.IconPath, LoadIconPicture(record.IconPath, reader));
+        AddObject(record, *known, side);
+    }
+    update();
 }
 
 TDesktopObject& TMainForm::AddDesktopObject(const TDesktopObjectRecord& record, TIconReader reader, int side)
 {
+    TDesktopObject& object = AddObject(record, LoadIconPicture(record.IconPath, reader), side);
+    object.Icon->repaint();
+    object.CaptionLabel->repaint();
+    return object;
+}
+
+TDesktopObject& TMainForm::AddObject(const TDesktopObjectRecord& record, const pm::TPicture& picture, int side)
+{
     TDesktopObject object;
-    object.Icon = new TDImage(this);
-    object.Icon->setObjectName(QStringLiteral("Icon%1").arg(ObjectCount() + 1));
+    object.Icon = std::make_shared<TDImage>(this);
     object.Icon->ObjectIndex = int16_t(ObjectCount() + 1);
     object.Icon->WallpaperRef = WallpaperLoaded && WallpaperPicture ? WallpaperPicture.get() : nullptr;
-    connect(object.Icon, &TDImage::OnClick, this, &TMainForm::DIONCLICK);
-    connect(object.Icon, &TDImage::OnDblClick, this, &TMainForm::DIONDBLCLICK);
-    object.CaptionLabel = new TDLabel(this);
-    object.CaptionLabel->setObjectName(QStringLiteral("Caption%1").arg(ObjectCount() + 1));
+    connect(object.Icon.get(), &TDImage::OnClick, this, &TMainForm::DIONCLICK);
+    connect(object.Icon.get(), &TDImage::OnDblClick, this, &TMainForm::DIONDBLCLICK);
+    object.CaptionLabel = std::make_shared<TDLabel>(this);
+    object.CaptionLabel->SetPenColor(pm::RGBColor(255, 255, 255));
     object.ObjectType = record.ObjectType;
     object.CaptionLabel->setText(record.Caption);
     object.IconPath = record.IconPath;
-    object.Icon->Picture = LoadIconPicture(record.IconPath, reader);
+    object.Icon->Picture = picture;
     object.Icon->setGeometry(record.X, record.Y, side, side);
     object.FileName = record.FileName;
     object.WorkFolder = record.WorkFolder;
@@ -102,10 +118,6 @@ TDesktopObject& TMainForm::AddDesktopObject(const TDesktopObjectRecord& record, 
     object.SessionType = record.SessionType;
     Objects << object;
     PlaceCaption(Objects.last());
-    object.Icon->show();
-    object.CaptionLabel->show();
-    // The notes stay above the icons.
-    pnlNotes->raise();
     return Objects.last();
 }
 
@@ -113,8 +125,8 @@ void TMainForm::PlaceCaption(TDesktopObject& object)
 {
     object.CaptionLabel->adjustSize();
     const QRect icon = object.Icon->geometry();
-    object.CaptionLabel->move(CaptionLeft(icon.left(), icon.width(), object.CaptionLabel->width()),
-                              CaptionTop(icon.top(), icon.height()));
+    object.CaptionLabel->move(QPoint(CaptionLeft(icon.left(), icon.width(), object.CaptionLabel->width()),
+                                     CaptionTop(icon.top(), icon.height())));
 }
 
 os2::APIRET TMainForm::SaveDesktopObjects()
@@ -160,10 +172,7 @@ bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* m
 
 void TMainForm::mRefreshOnClick()
 {
-    for (TDesktopObject& object : Objects) {
-        object.Icon->repaint();
-        object.CaptionLabel->repaint();
-    }
+    RepaintObjects();
 }
 
 } // namespace wex

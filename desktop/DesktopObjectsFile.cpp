@@ -46,6 +46,7 @@ TDesktopObjectsFile ParseDesktopObjects(const QByteArray& bytes)
 {
     TDesktopObjectsFile file;
     const QStringList lines = SplitTextLines(os2::DecodeText(bytes, &file.encoding), 255);
+    file.objects.reserve((lines.size() + DesktopObjectLineCount - 1) / DesktopObjectLineCount);
     for (qsizetype first = 2; first < lines.size(); first += DesktopObjectLineCount) {
         TDesktopObjectLines object;
         for (int i = 0; i < DesktopObjectLineCount && first + i < lines.size(); ++i)

@@ -1,11 +1,15 @@
-// The desktop's background, and what an icon shows of it under its picture.
+// The desktop's background, what an icon shows of it under its picture, and the icons and
+// captions over it.
 #include "desktop/DesktopWindow.h"
 
+#include "desktop/CoverMask.h"
 #include "desktop/DesktopBackground.h"
 #include "desktop/DesktopIcons.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <vector>
 
 namespace wex {
 
@@ -39,6 +43,56 @@ void TMainForm::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     MainFormOnPaint(painter, event->rect());
+    PaintObjects(painter, event->rect());
+}
+
+void TMainForm::PaintObjects(QPainter& painter, const QRect& area)
+{
+    const QRect shown = area & rect();
+    if (shown.isEmpty() || Objects.isEmpty())
+        return;
+    // Only what shows is painted: from the topmost object down, an icon or caption that
+    // the icons above it cover wholly is left out, so that a desktop of many objects piled
+    // on one another paints no more than the screen holds. A caption lies above its own
+    // icon and covers nothing.
+    enum : uint8_t { paintIcon = 1, paintCaption = 2 };
+    std::vector<uint8_t> parts(size_t(Objects.size()), 0);
+    TCoverMask covered(shown);
+    for (qsizetype i = Objects.size() - 1; i >= 0; --i) {
+        const TDesktopObject& object = Objects[i];
+        if (!covered.Hides(object.CaptionLabel->geometry()))
+            parts[size_t(i)] |= paintCaption;
+        const QRect place = object.Icon->geometry();
+        if (!covered.Hides(place)) {
+            parts[size_t(i)] |= paintIcon;
+            covered.Cover(place);
+        }
+    }
+    painter.setFont(font());
+    for (qsizetype i = 0; i < Objects.size(); ++i) {
+        const TDesktopObject& object = Objects[i];
+        if (parts[size_t(i)] & paintIcon) {
+            TDImage& icon = *object.Icon;
+            painter.save();
+            painter.translate(icon.pos());
+            // The wallpaper under an icon is drawn whole where it meets the icon.
+            if (icon.WallpaperRef)
+                painter.setClipRect(icon.rect(), Qt::IntersectClip);
+            icon.Redraw(painter);
+            painter.restore();
+        }
+        if (parts[size_t(i)] & paintCaption)
+            object.CaptionLabel->Draw(painter);
+    }
+}
+
+void TMainForm::RepaintObjects()
+{
+    QRect covered;
+    for (const TDesktopObject& object : Objects)
+        covered |= object.Icon->geometry() | object.CaptionLabel->geometry();
+    if (!covered.isEmpty())
+        repaint(covered);
 }
 
 void TMainForm::MainFormOnPaint(QPainter& painter, const QRect& area)

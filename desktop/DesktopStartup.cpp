@@ -116,10 +116,6 @@ void TMainForm::StartStartupFolder()
 
 void TMainForm::mReloadSettingsOnClick()
 {
-    for (TDesktopObject& object : Objects) {
-        delete object.Icon;
-        delete object.CaptionLabel;
-    }
     Objects.clear();
     WallpaperLoaded = false;
     if (!WallpaperPicture)

@@ -193,19 +193,11 @@ void TMainForm::Timer1OnTimer()
     }
 }
 
-void TMainForm::mousePressEvent(QMouseEvent* event)
+void TMainForm::BareDesktopPress(QMouseEvent* event)
 {
     // A click on the bare desktop never raises it.
     os2::SendWindowToBottom(windowHandle());
     m_leftPressed = event->button() == Qt::LeftButton;
-}
-
-void TMainForm::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = m_leftPressed && event->button() == Qt::LeftButton;
-    m_leftPressed = false;
-    if (click)
-        MainFormOnClick();
 }
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* event)
@@ -215,11 +207,9 @@ void TMainForm::contextMenuEvent(QContextMenuEvent* event)
 
 void TMainForm::MainFormOnClick()
 {
-    for (TDesktopObject& object : Objects) {
+    for (TDesktopObject& object : Objects)
         object.Icon->Selected = false;
-        object.Icon->repaint();
-        object.CaptionLabel->repaint();
-    }
+    RepaintObjects();
 }
 
 void TMainForm::mShootSystemOnClick()

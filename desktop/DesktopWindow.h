@@ -10,8 +10,10 @@
 //                       append of a new object
 //   DesktopStarter.cpp  StartProgram and the commands that start programs
 //   QuickNotes.cpp      the quick-notes panel
-//   DesktopPainting.cpp the desktop's background and what an icon shows under its picture
-//   DesktopIconCommands.cpp  selecting and opening icons, aligning and grouping them
+//   DesktopPainting.cpp the desktop's background, what an icon shows under its picture, and
+//                       the icons and captions painted over the background
+//   DesktopIconCommands.cpp  the mouse on icons, selecting and opening them, aligning and
+//                       grouping them
 //   DesktopAbout.cpp    the about box
 //   NewObjectDialog.cpp the new-object dialog and the menu command that shows it
 //   DesktopDrops.cpp    drops: own icons moved, files, folders and pictures from the file manager
@@ -62,11 +64,11 @@ struct TDesktopImports {
 // Binds them from libqordlgs.so; false (and *missing says which) when one is missing.
 bool BindDesktopImports(TDesktopImports* imports, QString* missing);
 
-// One desktop object: its controls on the desktop window and what it opens. Its caption
-// is the caption control's text; its position is the icon's.
+// One desktop object: its icon and caption on the desktop window and what it opens. Its
+// caption is the caption's text; its position is the icon's.
 struct TDesktopObject {
-    TDImage* Icon = nullptr;
-    TDLabel* CaptionLabel = nullptr;
+    std::shared_ptr<TDImage> Icon;
+    std::shared_ptr<TDLabel> CaptionLabel;
     QString IconPath;
     QString ObjectType;
     QString FileName;
@@ -157,7 +159,7 @@ public:
     // Rewrites desktop.progs from the table; the result of the write.
     os2::APIRET SaveDesktopObjects();
     // Builds object ObjectCount() + 1 from a record: icon (`side` pixels square), picture,
-    // caption under it.
+    // caption under it; and shows it.
     TDesktopObject& AddDesktopObject(const TDesktopObjectRecord& record, TIconReader reader, int side);
     // A new object of the drop and the new-object dialog: appends its nine lines to
     // desktop.progs and builds it. A line with a line break builds and appends nothing and
@@ -169,6 +171,8 @@ public:
     void PlaceCaption(TDesktopObject& object);
     // Repaints every icon and caption.
     void mRefreshOnClick();
+    // Repaints at once the area that the icons and captions cover, when there are any.
+    void RepaintObjects();
     // Shows the new-object dialog without waiting for it and brings it to the front
     // (NewObjectDialog.cpp).
     void mNewObjectOnClick();
@@ -198,6 +202,18 @@ public:
     // under an icon.
     void MainFormOnPaint(QPainter& painter, const QRect& area);
     void PaintDesktopUnder(QPainter& painter, const TDImage* icon);
+    // The icons and captions that show in an area, in table order, each icon before its
+    // caption, so that a later object shows above an earlier one; what the icons above
+    // cover wholly is left out.
+    void PaintObjects(QPainter& painter, const QRect& area);
+
+    // What shows at a point of the window, the topmost first: the number of the object
+    // whose icon or caption lies there (0: none) and whether it is the icon.
+    struct TObjectHit {
+        int Index = 0;
+        bool OnIcon = false;
+    };
+    TObjectHit ObjectAt(QPoint at) const;
 
     // Icons under the mouse and the arranging commands (DesktopIconCommands.cpp).
     // A click selects the icon alone; a double click opens its object.
@@ -235,7 +251,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -258,6 +276,8 @@ private:
     void SaveQuickNotes();
     void LoadPlaceholderPicture();
     pm::TPicture LoadIconPicture(const QString& iconPath, TIconReader reader) const;
+    // Builds object ObjectCount() + 1 with a picture already read; paints nothing.
+    TDesktopObject& AddObject(const TDesktopObjectRecord& record, const pm::TPicture& picture, int side);
     void StartCommandItem(int index);
     // The wallpaper in an area by the style, in desktop coordinates; an icon draws only the
     // tiles that meet it, the desktop tiles with a brush.
@@ -265,8 +285,13 @@ private:
     // The wallpaper scaled once to the desktop's size, for "stretch": the desktop and every
     // icon copy their parts of the same pixels.
     const QImage& StretchedWallpaper(const QImage& picture);
-    // Moves an icon, puts its caption under it and repaints it.
+    // Moves an icon and puts its caption under it; repaints both where they were and where
+    // they are.
     void MoveIcon(TDesktopObject& object, QPoint position);
+    // Takes the mouse for what shows at a point: an icon, a caption or the bare desktop.
+    void TakeMouse(QPoint at);
+    // The press on the bare desktop, which a double click there is as well.
+    void BareDesktopPress(QMouseEvent* event);
     // A point of the window in the platform's counting, when it lies on the bare desktop.
     bool BareDesktopPoint(QPoint at, int* X, int* Y) const;
     // Whether the handlers take a drag at a point of the window, which they see as (X, Y).
@@ -281,6 +306,10 @@ private:
     bool m_closed = false;
     bool m_startupDone = false;
     bool m_leftPressed = false;
+    // Where the mouse went down, which keeps the mouse until the buttons are up: an icon,
+    // a caption, or else the bare desktop.
+    TObjectHit m_mouseHit;
+    std::shared_ptr<TDImage> m_mouseIcon;
     // What the files held could not be read: saving over them would lose it.
     bool m_objectsUnreadable = false;
     bool m_notesUnreadable = false;

@@ -2,6 +2,7 @@
 #include "desktop/DesktopObjectsFile.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/tests/ConverterClock.h"
+#include "desktop/tests/IconImages.h"
 
 #include "platform/os/Clock.h"
 #include "platform/os/DragItems.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -98,11 +100,10 @@ protected:
     // releases it there; the pointer's shape just before the release.
     Qt::CursorShape dragIcon(int n, QPoint to)
     {
-        TDImage* icon = form->Objects[n - 1].Icon;
-        QTest::mousePress(icon, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-        QTest::mouseMove(icon, icon->mapFrom(form.get(), to));
-        const Qt::CursorShape shape = icon->cursor().shape();
-        QTest::mouseRelease(icon, Qt::LeftButton, Qt::NoModifier, icon->mapFrom(form.get(), to));
+        QTest::mousePress(form.get(), Qt::LeftButton, Qt::NoModifier, form->Objects[n - 1].Icon->pos() + QPoint(10, 10));
+        QTest::mouseMove(form.get(), to);
+        const Qt::CursorShape shape = form->cursor().shape();
+        QTest::mouseRelease(form.get(), Qt::LeftButton, Qt::NoModifier, to);
         return shape;
     }
 
@@ -168,11 +169,8 @@ TEST_F(DesktopDrops, WhatTheDesktopTakes)
             EXPECT_EQ(o.entered, c.accepted);
             EXPECT_EQ(o.dropped, c.accepted);
             EXPECT_EQ(f.ObjectCount(), c.accepted ? 2 : 1);
-            while (f.ObjectCount() > 1) {
-                delete f.Objects.last().Icon;
-                delete f.Objects.last().CaptionLabel;
+            while (f.ObjectCount() > 1)
                 f.Objects.removeLast();
-            }
             drive.write(QStringLiteral("qor/QORConf/desktop.progs"), before);
         }
     }
@@ -191,10 +189,13 @@ TEST_F(DesktopDrops, AnOwnIconMovesWithItsCaption)
     EXPECT_EQ(object.CaptionLabel->y(), 353 + 34 + 5);
     EXPECT_EQ(object.CaptionLabel->x(), 285 + (34 - object.CaptionLabel->width()) / 2);
     EXPECT_EQ(progs(), oneObject);
-    EXPECT_EQ(object.Icon->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(f.cursor().shape(), Qt::ArrowCursor);
+    // The desktop shows it there, and its old place bare.
+    EXPECT_EQ(wex::testing::ShownAt(f, object.Icon->geometry()), wex::testing::PaintedIcon(*object.Icon));
+    EXPECT_EQ(pixel(&f, QPoint(110, 60)), pixel(&f, QPoint(600, 600)));
 
     // The handler itself, with the platform's coordinates.
-    f.imgOnDragDrop(object.Icon, 300, 400);
+    f.imgOnDragDrop(object.Icon.get(), 300, 400);
     EXPECT_EQ(object.Icon->pos(), QPoint(285, 353));
 }
 
@@ -234,7 +235,7 @@ TEST_F(DesktopDrops, FilesAndFoldersBecomeObjects)
         const TDesktopObject& object = f.Objects.last();
         EXPECT_EQ(object.Icon->geometry(), QRect(c.at, QSize(34, 34)));
         EXPECT_EQ(object.Icon->ObjectIndex, f.ObjectCount());
-        EXPECT_TRUE(object.Icon->isVisible());
+        EXPECT_EQ(wex::testing::ShownAt(f, object.Icon->geometry()), wex::testing::PaintedIcon(*object.Icon));
         EXPECT_EQ(object.CaptionLabel->y(), c.at.y() + 34 + 5);
         EXPECT_EQ(object.CaptionLabel->x(), c.at.x() + (34 - object.CaptionLabel->width()) / 2);
     }
@@ -242,7 +243,7 @@ TEST_F(DesktopDrops, FilesAndFoldersBecomeObjects)
     EXPECT_EQ(f.Objects[1].CaptionLabel->text(), QStringLiteral("Games"));
     EXPECT_EQ(f.Objects[1].Icon->Picture.image.pixelColor(16, 16), QColor(Qt::yellow));
     // A double click opens the new folder in the file manager.
-    QTest::mouseDClick(f.Objects[1].Icon, Qt::LeftButton);
+    QTest::mouseDClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects[1].Icon->geometry().center());
     ASSERT_FALSE(sessions.starts.isEmpty());
     EXPECT_EQ(sessions.starts.last().data.PgmName, QStringLiteral("C:\\qor\\brenvik.exe"));
 
@@ -337,12 +338,12 @@ TEST_F(DesktopDrops, APictureBecomesTheWallpaper)
         EXPECT_EQ(f.WallpaperLoaded, c.loaded);
         EXPECT_EQ(f.ObjectCount(), 1); // a picture is no new object
         EXPECT_EQ(progs(), oneObject);
-        const TDImage* icon = f.Objects[0].Icon;
+        const TDImage* icon = f.Objects[0].Icon.get();
         EXPECT_EQ(icon->WallpaperRef, c.loaded ? f.WallpaperPicture.get() : nullptr);
         // What the user sees: the picture, or the plain desktop colour, on the desktop and
         // under the icon made before the drop.
         EXPECT_EQ(pixel(&f, QPoint(700, 700)), c.shown);
-        EXPECT_EQ(pixel(f.Objects[0].Icon, QPoint(0, 0)), c.shown);
+        EXPECT_EQ(pixel(&f, f.Objects[0].Icon->pos()), c.shown);
         form.reset();
     }
 }
@@ -362,10 +363,9 @@ TEST_F(DesktopDrops, AConversionThatCannotRunChangesNothing)
     EXPECT_EQ(f.ObjectCount(), 1);
 }
 
-// The refresh paints every icon and then its caption, one after the other and each at
-// once; of the background only what lies under a caption (which shows the desktop through
-// it); with no objects it paints nothing.
-TEST_F(DesktopDrops, TheRefreshPaintsEachIconThenItsCaption)
+// The refresh paints, at once, the area of every icon and caption, each as it paints
+// itself; with no objects it paints nothing.
+TEST_F(DesktopDrops, TheRefreshPaintsEveryIconAndCaption)
 {
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
                 oneObject + "\r\nAPP\r\nSecond\r\nnone.ico\r\n300\r\n50\r\nd:\\two.exe\r\nd:\\\r\n\r\n0");
@@ -373,38 +373,34 @@ TEST_F(DesktopDrops, TheRefreshPaintsEachIconThenItsCaption)
     ASSERT_EQ(f.ObjectCount(), 2);
     QTest::qWait(50);
     struct PaintLog : QObject {
-        QStringList painted;
-        QVector<QRect> captions;
-        bool eventFilter(QObject* watched, QEvent* event) override
+        QRegion painted;
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
         {
-            if (event->type() != QEvent::Paint)
-                return false;
-            const QRect area = static_cast<QPaintEvent*>(event)->rect();
-            const bool underACaption =
-                std::any_of(captions.begin(), captions.end(), [&](const QRect& c) { return c.contains(area); });
-            painted << (watched->objectName() == u"MainForm" && underACaption ? QStringLiteral("under a caption")
-                                                                               : watched->objectName());
+            if (event->type() == QEvent::Paint) {
+                painted += static_cast<QPaintEvent*>(event)->region();
+                ++paints;
+            }
             return false;
         }
     } log;
     f.installEventFilter(&log);
-    for (const TDesktopObject& object : f.Objects) {
-        object.Icon->installEventFilter(&log);
-        object.CaptionLabel->installEventFilter(&log);
-        log.captions << object.CaptionLabel->geometry();
-    }
     f.mRefresh->trigger();
-    EXPECT_EQ(log.painted,
-              (QStringList{"Icon1", "under a caption", "Caption1", "Icon2", "under a caption", "Caption2"}));
+    f.removeEventFilter(&log);
+    for (const TDesktopObject& object : f.Objects) {
+        EXPECT_TRUE((QRegion(object.Icon->geometry()) - log.painted).isEmpty()) << object.Icon->ObjectIndex;
+        EXPECT_TRUE((QRegion(object.CaptionLabel->geometry()) - log.painted).isEmpty()) << object.Icon->ObjectIndex;
+        EXPECT_EQ(wex::testing::ShownAt(f, object.Icon->geometry()), wex::testing::PaintedIcon(*object.Icon));
+    }
 
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"), header);
     form.reset();
     TMainForm& empty = start();
     QTest::qWait(50);
-    log.painted.clear();
+    log.paints = 0;
     empty.installEventFilter(&log);
     empty.mRefresh->trigger();
-    EXPECT_TRUE(log.painted.isEmpty()) << log.painted.join(u' ').toStdString();
+    EXPECT_EQ(log.paints, 0);
 }
 
 // With the suite's own converter, started for real: a picture whose path holds a blank

@@ -3,6 +3,7 @@
 #include "desktop/DesktopBackground.h"
 #include "desktop/DesktopIcons.h"
 #include "desktop/DesktopWindow.h"
+#include "desktop/tests/IconImages.h"
 
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
@@ -16,11 +17,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 
 using namespace wex;
@@ -103,9 +105,9 @@ QImage renderDesktop(TMainForm& f)
     return image;
 }
 
-QImage renderIcon(TDImage* icon)
+QImage renderIcon(const std::shared_ptr<TDImage>& icon)
 {
-    return icon->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return wex::testing::PaintedIcon(*icon);
 }
 
 // A picture whose every pixel tells where it lies.
@@ -243,7 +245,7 @@ TEST_F(DesktopIcons, TheIconsPictureAndSelectionFrame)
 {
     start(object("APP", 100, 100));
     reload("desktopcolor=255\r\n");
-    TDImage* icon = form->Objects[0].Icon;
+    const std::shared_ptr<TDImage> icon = form->Objects[0].Icon;
     QImage red(32, 32, QImage::Format_ARGB32);
     red.fill(Qt::red);
     const QColor blue(0, 0, 255);
@@ -274,6 +276,9 @@ TEST_F(DesktopIcons, TheIconsPictureAndSelectionFrame)
     }
     EXPECT_EQ(dots, 17); // the bottom edge too
     EXPECT_EQ(shown.pixelColor(1, 1), blue);
+    // The desktop shows the icon at its place as the icon paints itself.
+    icon->repaint();
+    EXPECT_EQ(wex::testing::ShownAt(*form, icon->geometry()), shown);
     icon->Selected = false;
     shown = renderIcon(icon);
     QImage plain(34, 34, QImage::Format_RGB32);
@@ -290,44 +295,81 @@ TEST_F(DesktopIcons, APressOnAnIconLeavesTheDesktopAlone)
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    QTest::mousePress(form->Objects[0].Icon, Qt::LeftButton);
-    QTest::mouseRelease(form->Objects[0].Icon, Qt::LeftButton);
-    QTest::mousePress(form->Objects[0].CaptionLabel, Qt::RightButton);
+    const QPoint onIcon = form->Objects[0].Icon->geometry().center();
+    QTest::mousePress(form.get(), Qt::LeftButton, Qt::NoModifier, onIcon);
+    QTest::mouseRelease(form.get(), Qt::LeftButton, Qt::NoModifier, onIcon);
+    const QPoint onCaption = form->Objects[0].CaptionLabel->geometry().center();
+    QTest::mousePress(form.get(), Qt::RightButton, Qt::NoModifier, onCaption);
+    QTest::mouseRelease(form.get(), Qt::RightButton, Qt::NoModifier, onCaption);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &other);
     EXPECT_TRUE(form->Objects[0].Icon->Selected);
 }
 
+// The click repaints every icon and caption at once; the frame shows on the clicked icon
+// alone.
 TEST_F(DesktopIcons, AClickSelectsOneIconAndRepaintsThemAll)
 {
+    // On a blue desktop, where the black dots show.
+    drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "desktopcolor=255\r\n");
     TMainForm& f = start(object("APP", 100, 100) + object("APP", 200, 100) + object("APP", 300, 100));
     f.Objects[1].Icon->Selected = true;
-    std::map<QObject*, int> paints;
-    struct PaintCounter : QObject {
-        std::map<QObject*, int>* paints;
-        bool eventFilter(QObject* watched, QEvent* event) override
+    struct PaintLog : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
         {
             if (event->type() == QEvent::Paint)
-                ++(*paints)[watched];
+                painted += static_cast<QPaintEvent*>(event)->region();
             return false;
         }
-    } counter;
-    counter.paints = &paints;
-    for (const TDesktopObject& o : f.Objects) {
-        o.Icon->installEventFilter(&counter);
-        o.CaptionLabel->installEventFilter(&counter);
-    }
-    QTest::mouseClick(f.Objects[2].Icon, Qt::LeftButton);
+    } log;
+    f.installEventFilter(&log);
+    QTest::mouseClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects[2].Icon->geometry().center());
+    f.removeEventFilter(&log);
     EXPECT_FALSE(f.Objects[0].Icon->Selected);
     EXPECT_FALSE(f.Objects[1].Icon->Selected);
     EXPECT_TRUE(f.Objects[2].Icon->Selected);
     for (const TDesktopObject& o : f.Objects) {
-        EXPECT_GE(paints[o.Icon], 1) << o.Icon->ObjectIndex;
-        EXPECT_GE(paints[o.CaptionLabel], 1) << o.Icon->ObjectIndex;
+        EXPECT_TRUE((QRegion(o.Icon->geometry()) - log.painted).isEmpty()) << o.Icon->ObjectIndex;
+        EXPECT_TRUE((QRegion(o.CaptionLabel->geometry()) - log.painted).isEmpty()) << o.Icon->ObjectIndex;
+        // Along the top edge a frame changes colour from pixel to pixel.
+        const QImage shown = wex::testing::ShownAt(f, o.Icon->geometry());
+        EXPECT_EQ(shown.pixelColor(4, 0) != shown.pixelColor(5, 0), o.Icon->Selected) << o.Icon->ObjectIndex;
     }
     QTest::mouseClick(&f, Qt::LeftButton, Qt::NoModifier, QPoint(700, 600));
     for (const TDesktopObject& o : f.Objects)
         EXPECT_FALSE(o.Icon->Selected) << o.Icon->ObjectIndex;
+}
+
+// A caption takes the room a label of its text takes in the desktop's font, shows its text
+// as written (never as markup) in white, and lies centred under its icon.
+TEST_F(DesktopIcons, ACaptionTakesTheRoomOfALabel)
+{
+    const char* captions[] = {"Editor", "A long folder caption", "<b>not bold</b>", "Tab\there", "Программы", ""};
+    QByteArray objects;
+    for (int i = 0; i < 6; ++i)
+        objects += QByteArray("\r\nAPP\r\n") + captions[i] + "\r\nnone.ico\r\n" + QByteArray::number(100 + i * 150)
+                   + "\r\n100\r\nx.exe\r\n\r\n\r\n0";
+    TMainForm& f = start(objects);
+    ASSERT_EQ(f.ObjectCount(), 6);
+    for (const TDesktopObject& o : f.Objects) {
+        SCOPED_TRACE(o.CaptionLabel->text().toStdString());
+        QLabel label;
+        label.setTextFormat(Qt::PlainText);
+        label.setFont(f.font());
+        label.setText(o.CaptionLabel->text());
+        label.adjustSize();
+        EXPECT_EQ(o.CaptionLabel->geometry().size(), label.size());
+        EXPECT_EQ(o.CaptionLabel->x(), o.Icon->x() + (o.Icon->width() - label.width()) / 2);
+        const QImage shown = wex::testing::ShownAt(f, o.CaptionLabel->geometry());
+        // White over the black desktop.
+        bool light = false;
+        for (int y = 0; y < shown.height() && !light; ++y) {
+            for (int x = 0; x < shown.width() && !light; ++x)
+                light = qGray(shown.pixel(x, y)) > 128;
+        }
+        EXPECT_EQ(light, !o.CaptionLabel->text().isEmpty());
+    }
 }
 
 TEST_F(DesktopIcons, ADoubleClickOpensTheObject)
@@ -355,7 +397,7 @@ TEST_F(DesktopIcons, ADoubleClickOpensTheObject)
         SCOPED_TRACE(c.program);
         os2::DosSetCurrentDir(QStringLiteral("C:\\"));
         recorded.starts.clear();
-        QTest::mouseDClick(f.Objects[c.icon].Icon, Qt::LeftButton);
+        QTest::mouseDClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects[c.icon].Icon->geometry().center());
         ASSERT_EQ(recorded.starts.size(), 1);
         const os2::STARTDATA& d = recorded.starts[0].data;
         EXPECT_EQ(d.PgmName, QString::fromLatin1(c.program));
@@ -365,8 +407,8 @@ TEST_F(DesktopIcons, ADoubleClickOpensTheObject)
         EXPECT_EQ(os2::CurrentFolder(), QString::fromLatin1(c.folderAfter));
     }
     recorded.starts.clear();
-    QTest::mouseDClick(f.Objects[4].Icon, Qt::LeftButton);
-    QTest::mouseDClick(f.Objects[5].Icon, Qt::LeftButton);
+    for (const int n : {4, 5})
+        QTest::mouseDClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects[n].Icon->geometry().center());
     EXPECT_TRUE(recorded.starts.isEmpty());
 }
 

@@ -29,6 +29,44 @@ bool catches(qint64 pid, int signal)
 
 } // namespace
 
+// The desktop as a program in its own process, with the files of the home folder `drive`,
+// started and shown until its start-up folder's program has been started.
+class RunningDesktop {
+public:
+    explicit RunningDesktop(TempDrive& drive)
+    {
+        drive.write(QStringLiteral("qor/root/StartUp/ready"),
+                    "[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\nAPP\r\nready.exe\r\n\r\n\r\n");
+        const QString program = drive.host(QStringLiteral("qor/wex"));
+        EXPECT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../wex"), program));
+        m_log = m_logFolder.filePath(QStringLiteral("sessions.log"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QOR_SESSION_LOG"), m_log);
+        wex.setProcessEnvironment(env);
+        wex.setProcessChannelMode(QProcess::ForwardedChannels);
+        wex.start(program, {});
+        EXPECT_TRUE(wex.waitForStarted());
+        // The start-up has run once the start-up folder's program was started.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !os2::ReadSessionLog(m_log).isEmpty() && catches(wex.processId(), SIGTERM); }, 60000));
+    }
+
+    // Ends it as logout and power-off do; whether it closed by itself with status 0.
+    bool Terminate()
+    {
+        kill(pid_t(wex.processId()), SIGTERM);
+        return wex.waitForFinished(60000) && wex.exitStatus() == QProcess::NormalExit && wex.exitCode() == 0;
+    }
+
+    QVector<os2::SessionStart> Starts() const { return os2::ReadSessionLog(m_log); }
+
+    QProcess wex;
+
+private:
+    QTemporaryDir m_logFolder;
+    QString m_log;
+};
+
 // Logout and power-off end the desktop with SIGTERM: it closes as the user would, and saves.
 TEST(DesktopProgram, SigtermSavesTheDesktop)
 {
@@ -37,27 +75,8 @@ TEST(DesktopProgram, SigtermSavesTheDesktop)
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"), handEdited);
     drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "desktopcolor=128\r\n");
     drive.write(QStringLiteral("qor/root/Home/quicknotes.txt"), "remember\r\n;-)\r\n");
-    drive.write(QStringLiteral("qor/root/StartUp/ready"),
-                "[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\nAPP\r\nready.exe\r\n\r\n\r\n");
-    const QString program = drive.host(QStringLiteral("qor/wex"));
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../wex"), program));
-
-    QTemporaryDir logFolder;
-    const QString log = logFolder.filePath(QStringLiteral("sessions.log"));
-    QProcess wex;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QOR_SESSION_LOG"), log);
-    wex.setProcessEnvironment(env);
-    wex.setProcessChannelMode(QProcess::ForwardedChannels);
-    wex.start(program, {});
-    ASSERT_TRUE(wex.waitForStarted());
-    // The start-up has run once the start-up folder's program was started.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !os2::ReadSessionLog(log).isEmpty() && catches(wex.processId(), SIGTERM); },
-                                10000));
-    kill(pid_t(wex.processId()), SIGTERM);
-    ASSERT_TRUE(wex.waitForFinished(10000));
-    EXPECT_EQ(wex.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(wex.exitCode(), 0);
+    RunningDesktop desktop(drive);
+    EXPECT_TRUE(desktop.Terminate());
 
     EXPECT_EQ(drive.read(QStringLiteral("qor/QORConf/desktop.progs")),
               "//Objects on the Desktop, format of record is:\r\n"
@@ -65,7 +84,32 @@ TEST(DesktopProgram, SigtermSavesTheDesktop)
               "\r\nAPP\r\nEditor\r\ne.ico\r\n7\r\n8\r\ne.exe\r\n\r\n\r\n0");
     EXPECT_TRUE(drive.read(QStringLiteral("qor/QORConf/wex.cfg")).contains("\r\ndesktopcolor=128\r\n"));
     EXPECT_EQ(drive.read(QStringLiteral("qor/root/Home/quicknotes.txt")), "remember\r\n;-)\r\n");
-    const QVector<os2::SessionStart> starts = os2::ReadSessionLog(log);
+    const QVector<os2::SessionStart> starts = desktop.Starts();
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("ready.exe"));
+}
+
+// However many objects a user's file holds, the desktop starts, shows them, keeps running,
+// and writes every record back at its close.
+TEST(DesktopProgram, AHundredThousandObjects)
+{
+    TempDrive drive;
+    QByteArray progs = "//Objects on the Desktop, format of record is:\r\n"
+                       "//type, caption, icon (full path or path from \\..\\qor\\), X, Y, filename, path, parameters";
+    // Piled up in a few places and spread over the screen and beyond it, under one icon file
+    // and under many.
+    for (int i = 0; i < 100000; ++i) {
+        const int x = i % 3 == 0 ? 100 : (i * 37) % 1400 - 100;
+        const int y = i % 3 == 0 ? 100 : (i * 53) % 900 - 50;
+        progs += "\r\nAPP\r\nObject " + QByteArray::number(i) + "\r\nicon" + QByteArray::number(i % 50) + ".ico\r\n"
+                 + QByteArray::number(x) + "\r\n" + QByteArray::number(y) + "\r\nprogram" + QByteArray::number(i)
+                 + ".exe\r\n\r\n-n " + QByteArray::number(i) + "\r\n" + QByteArray::number(i % 5);
+    }
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), progs);
+    RunningDesktop desktop(drive);
+    // Running a while after the start-up: its first paint of them all is done.
+    QTest::qWait(1000);
+    EXPECT_EQ(desktop.wex.state(), QProcess::Running);
+    EXPECT_TRUE(desktop.Terminate());
+    EXPECT_EQ(drive.read(QStringLiteral("qor/QORConf/desktop.progs")), progs);
 }

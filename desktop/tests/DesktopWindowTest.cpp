@@ -1,5 +1,6 @@
 #include "desktop/DesktopIcons.h"
 #include "desktop/DesktopWindow.h"
+#include "desktop/tests/IconImages.h"
 
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
@@ -68,7 +69,7 @@ TMainForm* current = nullptr;
 uint16_t fakeLogon(const QorShortString* userName, const QorShortString* password, bool showReboot, bool showShutdown)
 {
     logons.push_back({qordlgs::FromShort(userName), qordlgs::FromShort(password), showReboot, showShutdown,
-                      recording->starts.size(), int(current->findChildren<TDImage*>().size())});
+                      recording->starts.size(), current->ObjectCount()});
     return 0;
 }
 
@@ -240,7 +241,7 @@ TEST_F(Desktop, ShowsTheObjectsOfDesktopProgs)
     EXPECT_EQ(editor.CaptionLabel->text(), QStringLiteral("Editor"));
     EXPECT_EQ(editor.CaptionLabel->y(), 50 + 34 + 5);
     EXPECT_EQ(editor.CaptionLabel->x(), 100 + (34 - editor.CaptionLabel->width()) / 2);
-    EXPECT_EQ(editor.CaptionLabel->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    EXPECT_EQ(editor.CaptionLabel->PenColor(), pm::RGBColor(255, 255, 255));
     EXPECT_EQ(editor.FileName, QStringLiteral("d:\\apps\\ed.exe"));
     EXPECT_EQ(editor.WorkFolder, QStringLiteral("d:\\apps\\"));
 
@@ -295,7 +296,7 @@ TEST_F(Desktop, ReloadReadsTheFilesAsTheyAreNow)
     ASSERT_TRUE(f.WallpaperLoaded);
     EXPECT_EQ(f.WallpaperPicture->size(), QSize(100, 50));
     EXPECT_EQ(f.ObjectCount(), 2);
-    EXPECT_EQ(f.findChildren<TDImage*>().size(), 2);
+    const std::weak_ptr<TDImage> loaded = f.Objects[0].Icon;
     EXPECT_EQ(f.Objects[0].Icon->WallpaperRef, f.WallpaperPicture.get());
     EXPECT_EQ(item("mReloadSettings")->text(), QStringLiteral("Reload settings"));
     EXPECT_EQ(item("mNotes")->text(), QStringLiteral("Notes"));
@@ -306,6 +307,7 @@ TEST_F(Desktop, ReloadReadsTheFilesAsTheyAreNow)
     item("mReloadSettings")->trigger();
     EXPECT_FALSE(f.WallpaperLoaded);
     EXPECT_EQ(f.Objects[0].Icon->WallpaperRef, nullptr);
+    EXPECT_TRUE(loaded.expired()); // the icons of before are gone
 }
 
 TEST_F(Desktop, OnlyTheExactStyleVgradientLoadsNoWallpaper)
@@ -498,15 +500,15 @@ TEST_F(Desktop, ClicksOnTheDesktopAndOnIcons)
     TMainForm& f = start();
     f.Objects[1].Icon->Selected = true;
     int clicks = 0;
-    QObject::connect(f.Objects[0].Icon, &TDImage::OnClick, [&](TDImage* sender) {
-        EXPECT_EQ(sender, f.Objects[0].Icon);
+    QObject::connect(f.Objects[0].Icon.get(), &TDImage::OnClick, [&](TDImage* sender) {
+        EXPECT_EQ(sender, f.Objects[0].Icon.get());
         ++clicks;
     });
-    QTest::mouseClick(f.Objects[0].Icon, Qt::LeftButton);
+    QTest::mouseClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects[0].Icon->geometry().center());
     // The icon's own click selects it alone.
     EXPECT_TRUE(f.Objects[0].Icon->Selected);
     EXPECT_FALSE(f.Objects[1].Icon->Selected);
-    QTest::mouseClick(f.Objects[0].CaptionLabel, Qt::LeftButton);
+    QTest::mouseClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects[0].CaptionLabel->geometry().center());
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(f.Objects[0].Icon->Selected);
     QTest::mouseClick(&f, Qt::LeftButton, Qt::NoModifier, QPoint(600, 600));
@@ -528,7 +530,7 @@ TEST_F(Desktop, ANewObjectIsAppendedAndBuilt)
     EXPECT_EQ(f.Objects[2].Icon->ObjectIndex, 3);
     EXPECT_EQ(f.Objects[2].SessionType, 3);
     EXPECT_EQ(f.Objects[2].Icon->Picture.image.pixelColor(5, 5), QColor(Qt::green));
-    EXPECT_TRUE(f.Objects[2].Icon->isVisible());
+    EXPECT_EQ(wex::testing::ShownAt(f, f.Objects[2].Icon->geometry()), wex::testing::PaintedIcon(*f.Objects[2].Icon));
 }
 
 // The table has no fixed size: a desktop of many objects shows them all and takes more.

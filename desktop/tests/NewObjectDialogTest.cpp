@@ -2,6 +2,7 @@
 #include "desktop/DesktopObjectsFile.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/NewObjectDialog.h"
+#include "desktop/tests/IconImages.h"
 
 #include "controls/DirectoryEdit.h"
 #include "controls/XplorBtn.h"
@@ -128,7 +129,7 @@ TEST_F(NewObjectDialog, OkAppendsTheObjectAndPutsItOnTheDesktop)
     ASSERT_EQ(f.ObjectCount(), 2);
     const TDesktopObject& object = f.Objects[1];
     EXPECT_EQ(object.Icon->geometry(), QRect(100, 50, 34, 34));
-    EXPECT_TRUE(object.Icon->isVisible());
+    EXPECT_EQ(wex::testing::ShownAt(f, object.Icon->geometry()), wex::testing::PaintedIcon(*object.Icon));
     EXPECT_EQ(object.Icon->ObjectIndex, 2);
     EXPECT_EQ(object.Icon->Picture.image.pixelColor(16, 16), QColor(Qt::red));
     EXPECT_EQ(object.CaptionLabel->text(), QStringLiteral("Editor"));
@@ -302,7 +303,7 @@ TEST_F(NewObjectDialog, ANewIconRefersToTheWallpaperOnlyWhileOneIsLoaded)
         TNewForm& dialog = open();
         fill(dialog, editor);
         WithoutModal([&] { QTest::mouseClick(dialog.bOk, Qt::LeftButton); });
-        const TDImage* icon = f.Objects.last().Icon;
+        const TDImage* icon = f.Objects.last().Icon.get();
         if (QLatin1String(style) == u"vgradient") {
             EXPECT_FALSE(f.WallpaperLoaded);
             EXPECT_EQ(icon->WallpaperRef, nullptr);
