@@ -424,7 +424,9 @@ TEST_F(DesktopIcons, AFailedStartIsShownWhenTheSettingsAskForIt)
         drive.write(QStringLiteral("qor/QORConf/general.cfg"), general);
         for (int icon : {0, 1}) {
             SCOPED_TRACE(std::string(general) + f.Objects[icon].FileName.toStdString());
-            const auto open = [&] { QTest::mouseDClick(f.Objects[icon].Icon, Qt::LeftButton); };
+            const auto open = [&] {
+                QTest::mouseDClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects[icon].Icon->geometry().center());
+            };
             if (general[11] == '1') {
                 qor::testing::WhileModal(open, [&](QWidget* modal) {
                     EXPECT_EQ(modal->windowTitle(), QStringLiteral("Ошибка запуска"));
