@@ -250,7 +250,7 @@ private:
     void LogOn();
     void StartStartupFolder();
     void LoadQuickNotes();
-    void SaveQuickNotes();
+    os2::APIRET SaveQuickNotes();
     void LoadPlaceholderPicture();
     pm::TPicture LoadIconPicture(const QString& iconPath, TIconReader reader) const;
     void StartCommandItem(int index);
