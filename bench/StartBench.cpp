@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -51,6 +52,8 @@ void PrepareHome(const QTemporaryDir& home)
     QFile file(home.filePath(QStringLiteral("Languages/en_en.nls")));
     if (!file.exists() && file.open(QIODevice::WriteOnly))
         file.write("// language file\r\n");
+    // A user's settings were not written seconds ago: the readers keep only a settled file.
+    QThread::sleep(3);
 }
 
 double Median(std::vector<double> v)
