@@ -3,6 +3,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
+#include "settings/KeptFile.h"
 #include "settings/Settings.h"
 
 namespace wex {
@@ -60,14 +61,16 @@ ReadResult ReadDesktopFile(const QString& os2Path, QByteArray* bytes)
         if (bytes->size() <= MaxDesktopFileBytes)
             return ReadResult::Read;
         bytes->clear();
-        return ReadResult::Unreadable;
+        break;
     case os2::ERROR_FILE_NOT_FOUND:
     case os2::ERROR_PATH_NOT_FOUND:
     case os2::ERROR_INVALID_DRIVE:
         return ReadResult::Missing;
     default:
-        return ReadResult::Unreadable;
+        break;
     }
+    qor::NoteUnreadable(os2Path);
+    return ReadResult::Unreadable;
 }
 
 QStringList SplitTextLines(const QString& text, int limit)
@@ -93,10 +96,7 @@ QByteArray EncodeDesktopText(const QString& text, os2::TextEncoding* encoding)
 
 os2::APIRET ReplaceDesktopFile(const QString& os2Path, const QByteArray& bytes)
 {
-    const QString host = os2::ToHostPath(os2Path);
-    if (host.isEmpty())
-        return os2::ERROR_PATH_NOT_FOUND;
-    return os2::ReplaceFileAtomically(host, bytes);
+    return qor::ReplaceKeptFile(os2Path, bytes);
 }
 
 QString OneLineValue(QString value)

@@ -1,5 +1,6 @@
 #include "desktop/DesktopWindow.h"
 
+#include "desktop/DesktopFiles.h"
 #include "desktop/DesktopIcons.h"
 #include "desktop/GoodbyeForm.h"
 #include "desktop/LogonForm.h"
@@ -12,6 +13,8 @@
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SysValues.h"
 #include "platform/x11/DesktopWindows.h"
+#include "settings/FailedSaves.h"
+#include "settings/Settings.h"
 #include "settings/Translate.h"
 
 #include <QAction>
@@ -232,10 +235,17 @@ bool TMainForm::MainFormOnCloseQuery()
 {
     // Nothing is written before the logon: the files would be written from a desktop that
     // never showed them.
+    // Closing never waits on the user (the session may be ending): what could not be saved
+    // is told in the log, and the program's end status says so.
     if (LoggedIn) {
-        SaveDesktopObjects();
-        SaveWexSettings({Color(), SecondColor, Wallpaper, WallpaperStyle, ScreenSaver});
-        SaveQuickNotes();
+        const auto logFailure = [](const QString& path, os2::APIRET rc) {
+            if (rc != os2::NO_ERROR)
+                qor::LogFailedSave(path, rc);
+        };
+        logFailure(DesktopObjectsPath(m_programFolder), SaveDesktopObjects());
+        logFailure(qor::SettingsFolder() + WexCfgName(),
+                   SaveWexSettings({Color(), SecondColor, Wallpaper, WallpaperStyle, ScreenSaver}));
+        logFailure(QuickNotesPath(m_programFolder), SaveQuickNotes());
     }
     return true;
 }

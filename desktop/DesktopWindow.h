@@ -273,7 +273,7 @@ private:
     void LogOn();
     void StartStartupFolder();
     void LoadQuickNotes();
-    void SaveQuickNotes();
+    os2::APIRET SaveQuickNotes();
     void LoadPlaceholderPicture();
     pm::TPicture LoadIconPicture(const QString& iconPath, TIconReader reader) const;
     // Builds object ObjectCount() + 1 with a picture already read; paints nothing.

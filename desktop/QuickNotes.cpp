@@ -130,11 +130,11 @@ void TMainForm::LoadQuickNotes()
     }
 }
 
-void TMainForm::SaveQuickNotes()
+os2::APIRET TMainForm::SaveQuickNotes()
 {
     if (m_notesUnreadable)
-        return;
-    WriteQuickNotes(QuickNotesPath(m_programFolder), memoLines(memoNotes), !pnlNotes->isHidden(), m_notesEncoding);
+        return os2::ERROR_ACCESS_DENIED;
+    return WriteQuickNotes(QuickNotesPath(m_programFolder), memoLines(memoNotes), !pnlNotes->isHidden(), m_notesEncoding);
 }
 
 } // namespace wex

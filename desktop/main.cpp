@@ -3,6 +3,7 @@
 #include "desktop/DesktopWindow.h"
 
 #include "platform/pm/SessionEnd.h"
+#include "settings/FailedSaves.h"
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
@@ -25,5 +26,6 @@ int main(int argc, char** argv)
     // Logout and power-off close the desktop as the user would, so its state is saved.
     pm::CloseOnSessionEnd closeOnSessionEnd(&MainForm);
     MainForm.show();
-    return app.exec();
+    // A save that failed as the program ended was logged; the status tells it too.
+    return qor::ExitStatusAfterSaves(app.exec());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
+#include "settings/KeptFile.h"
 
 namespace brenvik {
 
@@ -65,8 +66,10 @@ bool ReadAssociationsFile(const QString& os2Path, TAssocTable* table)
 {
     table->clear();
     QByteArray data;
-    if (os2::ReadRegularFile(os2Path, AssociationsFileBytes, &data) != os2::NO_ERROR)
+    if (os2::ReadRegularFile(os2Path, AssociationsFileBytes, &data) != os2::NO_ERROR) {
+        qor::NoteUnreadable(os2Path);
         return false;
+    }
     *table = ReadAssociations(data);
     return true;
 }
@@ -86,7 +89,7 @@ QStringList AssociationsFileLines(const TAssocTable& table)
 
 os2::APIRET WriteAssociationsFile(const QString& os2Path, const TAssocTable& table)
 {
-    return os2::WriteTextLines(os2Path, AssociationsFileLines(table));
+    return qor::WriteKeptLines(os2Path, AssociationsFileLines(table));
 }
 
 TAssocIndex::TAssocIndex(const TAssocTable& table)

@@ -12,6 +12,7 @@
 #include "controls/XplorBtn.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/PmFonts.h"
+#include "settings/FailedSaves.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
@@ -191,8 +192,10 @@ TBrenvikCfgState TMainForm::SettingsState() const
 
 void TMainForm::MainFormOnCloseQuery(bool& CanClose)
 {
-    // The window's own settings: a failed write loses nothing else, and the window closes.
-    SaveBrenvikCfg(SettingsState());
+    // The window's own settings: a failed write loses nothing else, and the window closes
+    // without waiting on the user (the session may be ending); the log tells it.
+    if (const os2::APIRET rc = SaveBrenvikCfg(SettingsState()); rc != os2::NO_ERROR)
+        qor::LogFailedSave(qor::SettingsFolder() + BrenvikCfgName(), rc);
     CanClose = true;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/os/DirSearch.h"
 #include "platform/os/TextFile.h"
 #include "platform/pm/MessageBox.h"
+#include "settings/KeptFile.h"
 #include "settings/Translate.h"
 
 #include <QAction>
@@ -124,7 +125,7 @@ void TMainForm::mEditAssocOnClick()
     QString first;
     if (reader.open(file) && reader.readLine(&first))
         lines[0] = first;
-    os2::WriteTextLines(file, lines);
+    qor::WriteKeptLines(file, lines);
 }
 
 void TMainForm::mQuickRunAddOnClick()

@@ -4,6 +4,7 @@
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextCodec.h"
 #include "platform/os/TextFile.h"
+#include "settings/KeptFile.h"
 
 namespace brenvik {
 
@@ -15,14 +16,6 @@ constexpr qint64 MenuFileBytes = 1024 * 1024;
 bool HoldsLineEnd(const QString& text)
 {
     return text.contains(u'\r') || text.contains(u'\n');
-}
-
-os2::APIRET Replace(const QString& os2Path, const QByteArray& bytes)
-{
-    const QString host = os2::ToHostPath(os2Path);
-    if (host.isEmpty())
-        return os2::ERROR_INVALID_DRIVE;
-    return os2::ReplaceFileAtomically(host, bytes);
 }
 
 } // namespace
@@ -57,8 +50,10 @@ QVector<TMenuPair> ReadMenuPairs(const QByteArray& data)
 QVector<TMenuPair> ReadMenuPairsFile(const QString& os2Path)
 {
     QByteArray data;
-    if (os2::ReadRegularFile(os2Path, MenuFileBytes, &data) != os2::NO_ERROR)
+    if (os2::ReadRegularFile(os2Path, MenuFileBytes, &data) != os2::NO_ERROR) {
+        qor::NoteUnreadable(os2Path);
         return {};
+    }
     return ReadMenuPairs(data);
 }
 
@@ -80,13 +75,13 @@ os2::APIRET AppendMenuPair(const QString& os2Path, const TMenuPair& pair)
     bool lossless = true;
     const QByteArray tail = os2::EncodeText(added, encoding, &lossless);
     if (lossless)
-        return Replace(os2Path, bytes + tail);
-    return Replace(os2Path, os2::EncodeText(old + added, os2::TextEncoding::Utf8));
+        return qor::ReplaceKeptFile(os2Path, bytes + tail);
+    return qor::ReplaceKeptFile(os2Path, os2::EncodeText(old + added, os2::TextEncoding::Utf8));
 }
 
 os2::APIRET ClearMenuPairs(const QString& os2Path)
 {
-    return Replace(os2Path, QByteArray());
+    return qor::ReplaceKeptFile(os2Path, QByteArray());
 }
 
 } // namespace brenvik

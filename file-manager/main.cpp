@@ -4,6 +4,7 @@
 
 #include "platform/os/HostNames.h"
 #include "platform/pm/SessionEnd.h"
+#include "settings/FailedSaves.h"
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
@@ -24,5 +25,6 @@ int main(int argc, char** argv)
     // Logout and power-off close the window as the user would, so its settings are kept.
     pm::CloseOnSessionEnd closeOnSessionEnd(&mainForm);
     mainForm.show();
-    return app.exec();
+    // A save that failed as the program ended was logged; the status tells it too.
+    return qor::ExitStatusAfterSaves(app.exec());
 }

@@ -66,9 +66,12 @@ void TMainForm::MainFormOnDragDrop(QObject*, QObject* Source, int, int)
     const TPanelProgram program = DroppedProgram(path, isFolder(path));
     if (program.Path.size() > MaxProgramLine)
         return;
-    // A list that cannot be written gets nothing; the bar is rebuilt all the same.
-    AppendProgramRecord(ProgramListPath(), program);
+    // A list that cannot be written gets nothing, and the user is told; the bar is rebuilt
+    // all the same.
+    const os2::APIRET rc = AppendProgramRecord(ProgramListPath(), program);
     mReloadOnClick();
+    if (rc != os2::NO_ERROR)
+        ShowProgramListError(rc);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)

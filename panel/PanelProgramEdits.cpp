@@ -6,6 +6,8 @@
 #include "panel/ProgramListWriter.h"
 
 #include "platform/pm/IconHandles.h"
+#include "platform/pm/MessageBox.h"
+#include "settings/Translate.h"
 
 namespace tolvane {
 
@@ -36,8 +38,20 @@ void TMainForm::SaveProgramList()
         records.append(Program(i));
     // The records beyond the table go back as they were read.
     records += m_beyondTable;
-    // A list that cannot be written stays as it was; nothing is shown.
-    SaveProgramListFile(records);
+    // A list that cannot be written stays as it was, and the user is told: the bar shows
+    // what the file does not hold.
+    if (const os2::APIRET rc = SaveProgramListFile(records); rc != os2::NO_ERROR)
+        ShowProgramListError(rc);
+}
+
+void TMainForm::ShowProgramListError(os2::APIRET rc)
+{
+    pm::MessageBox(qor::Translate(QStringLiteral("qpListNotSaved"),
+                                  QStringLiteral("Список программ не записан в файл:"))
+                       + u'\n' + ProgramListPath() + u' '
+                       + qor::Translate(QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:")) + u' '
+                       + QString::number(rc),
+                   pm::mtError, pm::mbOkButton, this);
 }
 
 void TMainForm::MoveEntryLeft(int i)

@@ -15,7 +15,7 @@
 
 namespace tolvane {
 
-void TMainForm::SavePanelSettings()
+os2::APIRET TMainForm::SavePanelSettings()
 {
     TPanelSettings s;
     s.PanelColor = pm::ColorOf(this);
@@ -27,8 +27,9 @@ void TMainForm::SavePanelSettings()
     s.StayOnTop = StayOnTop;
     s.DrawersShown = DrawersShown;
     s.Finder = FinderProgram;
-    // A settings folder that cannot be written keeps the file it has; nothing is shown.
-    SavePanelSettingsFile(s);
+    // A settings folder that cannot be written keeps the file it has; a menu command shows
+    // nothing, closing logs it.
+    return SavePanelSettingsFile(s);
 }
 
 void TMainForm::SetPanelNormal()

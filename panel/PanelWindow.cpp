@@ -12,6 +12,8 @@
 #include "platform/pm/SysColors.h"
 #include "platform/pm/SysValues.h"
 #include "platform/x11/DesktopWindows.h"
+#include "settings/FailedSaves.h"
+#include "settings/Settings.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -296,8 +298,10 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::MainFormOnCloseQuery(bool& CanClose)
 {
-    // The panel always closes, and keeps its settings.
-    SavePanelSettings();
+    // The panel always closes, and keeps its settings. Closing never waits on the user (the
+    // session may be ending): a failed save is told in the log and by the end status.
+    if (const os2::APIRET rc = SavePanelSettings(); rc != os2::NO_ERROR)
+        qor::LogFailedSave(qor::SettingsFolder() + PanelSettingsFile, rc);
     CanClose = true;
 }
 

@@ -150,7 +150,7 @@ public:
     // The settings file and the commands of pmGo. Each setting command changes the state,
     // applies it, then saves; the height commands save before they rebuild, since the
     // rebuild reads "size" from the file.
-    void SavePanelSettings();
+    os2::APIRET SavePanelSettings();
     void SetPanelNormal();
     void mSettingsOnClick();
     void mSetOnTop1OnClick();
@@ -165,8 +165,10 @@ public:
     void mAboutOnClick();
     void mCloseOnClick();
 
-    // The program list written whole, and the commands of pmApps on SelectedProgram.
+    // The program list written whole, and the commands of pmApps on SelectedProgram. A list
+    // that could not be written is shown in an error box (ShowProgramListError).
     void SaveProgramList();
+    void ShowProgramListError(os2::APIRET rc);
     // Exchange entry i with its neighbour: the records and the icons move, the buttons stay.
     void MoveEntryLeft(int i);
     void MoveEntryRight(int i);

@@ -3,6 +3,7 @@
 #include "panel/ProgramCaptions.h"
 
 #include "platform/os/TextFile.h"
+#include "settings/KeptFile.h"
 #include "settings/Settings.h"
 
 namespace tolvane {
@@ -26,7 +27,12 @@ QVector<TPanelProgram> ReadProgramList(const QString& os2Path)
     lines.limit = MaxProgramLine;
     os2::TextLineReader reader(lines);
     QString comment;
-    if (!reader.open(os2Path) || !reader.readLine(&comment))
+    if (!reader.open(os2Path)) {
+        // The bar goes on without the list: it must never be written over.
+        qor::NoteUnreadable(os2Path);
+        return programs;
+    }
+    if (!reader.readLine(&comment))
         return programs;
     QString type;
     while (reader.readLine(&type)) {

@@ -3,6 +3,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
+#include "settings/KeptFile.h"
 #include "settings/Settings.h"
 
 namespace tolvane {
@@ -59,10 +60,7 @@ os2::APIRET AppendProgramRecord(const QString& os2Path, const TPanelProgram& pro
     if (!text.isEmpty() && !text.endsWith('\n') && !text.endsWith('\r'))
         text += "\r\n";
     text += os2::JoinLinesCrLf(recordLines(program));
-    const QString host = os2::ToHostPath(os2Path);
-    if (host.isEmpty())
-        return os2::ERROR_PATH_NOT_FOUND;
-    return os2::ReplaceFileAtomically(host, text);
+    return qor::ReplaceKeptFile(os2Path, text);
 }
 
 } // namespace tolvane

@@ -4,6 +4,7 @@
 #include "panel/PanelWindow.h"
 
 #include "platform/pm/SessionEnd.h"
+#include "settings/FailedSaves.h"
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
@@ -22,5 +23,6 @@ int main(int argc, char** argv)
     // Logout and power-off close the bar through its close query.
     pm::CloseOnSessionEnd closeOnSessionEnd(&MainForm);
     MainForm.show();
-    return app.exec();
+    // A save that failed as the program ended was logged; the status tells it too.
+    return qor::ExitStatusAfterSaves(app.exec());
 }

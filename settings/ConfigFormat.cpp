@@ -1,5 +1,16 @@
 #include "settings/ConfigFormat.h"
 
+#include "settings/KeptFile.h"
+
+#include "platform/os/Paths.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+
+#include <sys/stat.h>
+#include <time.h>
+
 namespace qor {
 
 ConfigLine SplitConfigLine(const QString& line)
@@ -46,12 +57,103 @@ ScanResult ScanConfigLines(os2::TextLineReader& reader, const QString& Key, QStr
     return reader.failed() ? ScanResult::Failed : ScanResult::NotFound;
 }
 
+namespace {
+
+// What identifies one state of a file: a file replaced (a new inode) or rewritten (a new
+// size or time) is another.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileIdentity& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
+            && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
+            && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+// A file's entries, the first value of each folded key, as they were in one state of it.
+struct ParsedFile {
+    FileIdentity identity;
+    QHash<QString, QString> values;
+};
+
+QMutex parsedMutex;
+QHash<QString, ParsedFile>& parsedFiles()
+{
+    static QHash<QString, ParsedFile> files;
+    return files;
+}
+
+// A file changed in the last two seconds may change again within the file system's time
+// granularity without its times showing it: such a state is never kept.
+bool settled(const struct stat& st)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return st.st_mtim.tv_sec < now.tv_sec - 2 && st.st_ctim.tv_sec < now.tv_sec - 2;
+}
+
+} // namespace
+
 ScanResult ScanConfigFile(const QString& os2Path, const QString& Key, QString* value)
 {
+    // Each look-up costs one stat of the file; its entries are read again only when it
+    // changed, so a file another program saved is seen at the next look-up.
+    const QString host = os2::ToHostPath(os2Path);
+    struct stat st;
+    const bool known = !host.isEmpty() && stat(QFile::encodeName(host).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const FileIdentity identity = known ? FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}
+                                        : FileIdentity{};
+    const QString wanted = FoldKey(Key);
+    if (known) {
+        const QMutexLocker lock(&parsedMutex);
+        const auto found = parsedFiles().constFind(host);
+        if (found != parsedFiles().constEnd() && found->identity == identity) {
+            const auto entry = found->values.constFind(wanted);
+            if (entry == found->values.constEnd())
+                return ScanResult::NotFound;
+            *value = *entry;
+            return ScanResult::Found;
+        }
+    }
+
     os2::TextLineReader reader; // CR, LF or CR LF; cut at 255, rest skipped
-    if (!reader.open(os2Path))
+    if (!(known ? reader.openHost(host) : reader.open(os2Path))) {
+        // The program goes on with defaults: the file must not be replaced by them.
+        NoteUnreadable(os2Path);
         return ScanResult::Failed;
-    return ScanConfigLines(reader, Key, value);
+    }
+    if (!known || !settled(st)) {
+        const ScanResult result = ScanConfigLines(reader, Key, value);
+        if (result == ScanResult::Failed)
+            NoteUnreadable(os2Path);
+        return result;
+    }
+    ParsedFile parsed{identity, {}};
+    QString line;
+    while (reader.readLine(&line)) {
+        ConfigLine entry = SplitConfigLine(line);
+        if (entry.comment)
+            continue;
+        QString key = FoldKey(entry.key);
+        if (!parsed.values.contains(key)) // the first line of a key wins
+            parsed.values.insert(std::move(key), std::move(entry.value));
+    }
+    if (reader.failed()) {
+        NoteUnreadable(os2Path);
+        return ScanResult::Failed;
+    }
+    const auto entry = parsed.values.constFind(wanted);
+    const ScanResult result = entry == parsed.values.constEnd() ? ScanResult::NotFound : ScanResult::Found;
+    if (result == ScanResult::Found)
+        *value = *entry;
+    const QMutexLocker lock(&parsedMutex);
+    parsedFiles().insert(host, std::move(parsed));
+    return result;
 }
 
 int32_t ScanConfigNumber(const QString& os2Path, const QString& Key)

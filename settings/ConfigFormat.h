@@ -36,6 +36,11 @@ enum class ScanResult {
 ScanResult ScanConfigLines(os2::TextLineReader& reader, const QString& Key, QString* value);
 // The same over a file (OS/2 path), read with the settings files' line rules
 // (CR, LF or CR LF end a line; a line counts up to 255 characters, the rest is skipped).
+// A file's entries are kept after its first reading together with its identity (device,
+// inode, size, modification and change times): a look-up then costs one stat, and a file
+// that changed in any of these is read again, so a file another program saved is seen at
+// the next look-up. A file changed in the last seconds is read at every look-up, since a
+// change within the file system's time granularity would not show.
 ScanResult ScanConfigFile(const QString& os2Path, const QString& Key, QString* value);
 
 // The value of a file's first line for Key as a number (the suite's integer conversion);

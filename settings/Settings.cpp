@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 
 #include "settings/ConfigFormat.h"
+#include "settings/KeptFile.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
@@ -106,7 +107,7 @@ os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines)
     const QString path = settingsPath(FileName);
     if (path.isEmpty())
         return os2::ERROR_FILENAME_EXCED_RANGE;
-    return os2::WriteTextLines(path, *Lines);
+    return WriteKeptLines(path, *Lines);
 }
 
 os2::APIRET SaveConfigFile(const QString& FileName, const QStringList& Lines)

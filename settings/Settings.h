@@ -1,9 +1,11 @@
 #pragma once
 // The suite's settings files below the home folder: the five readers and the one writer.
 //
-// Nothing is cached: every call looks the file up, opens it and scans it from the top, so
-// a file that another program saved is seen at the next look-up. Readers report nothing;
-// a missing file or key, an unreadable file or a value that is no number gives "" or 0.
+// Every call looks the file up; its entries are read again whenever the file changed (see
+// ScanConfigFile), so a file that another program saved is seen at the next look-up.
+// Readers report nothing; a missing file or key, an unreadable file or a value that is no
+// number gives "" or 0. A file that is there but could not be read is never replaced by
+// SaveConfigFile (settings/KeptFile.h).
 
 #include "platform/os/Os2Types.h"
 

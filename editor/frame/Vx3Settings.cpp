@@ -1,6 +1,7 @@
 #include "editor/frame/Vx3Settings.h"
 
 #include "settings/ConfigFormat.h"
+#include "settings/KeptFile.h"
 #include "settings/Settings.h"
 #include "platform/pm/SysColors.h"
 #include "platform/os/TextFile.h"
@@ -59,14 +60,16 @@ QStringList Vx3Lines(const TVx3Settings& s)
 
 os2::APIRET WriteVx3Settings(const QString& os2Path, const TVx3Settings& settings)
 {
-    return os2::WriteTextLines(os2Path, Vx3Lines(settings));
+    return qor::WriteKeptLines(os2Path, Vx3Lines(settings));
 }
 
 bool ReadVx3Settings(const QString& os2Path, TVx3Settings& settings)
 {
     os2::TextLineReader reader;
-    if (!reader.open(os2Path))
+    if (!reader.open(os2Path)) {
+        qor::NoteUnreadable(os2Path);
         return false;
+    }
     QStringList lines;
     QString line;
     while (lines.size() < LineCount && reader.readLine(&line))

@@ -13,6 +13,8 @@
 #include "platform/pm/SysColors.h"
 #include "platform/x11/Beep.h"
 #include "platform/x11/DesktopWindows.h"
+#include "platform/testing/ModalWindows.h"
+#include "platform/testing/PlantedFile.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace tolvane;
 using namespace tolvane::testing;
@@ -463,4 +466,58 @@ TEST_F(PanelCommands, DropsThatAddNothing)
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(listFile(), text(records(200)));
     EXPECT_EQ(f.ProgramCount(), 200);
+}
+
+// A list that cannot be written after a move, a delete or a drop is shown in an error box
+// naming the file; the file keeps the old list. Unreadable at the start, it is never
+// written over at all.
+TEST_F(PanelCommands, AListThatCannotBeWrittenIsShown)
+{
+    drive.mkdir(QStringLiteral("Work"));
+    const QString list = QStringLiteral("qor/QORConf/qpanel.progs");
+    const QByteArray old = records(3);
+    const std::function<void(TMainForm&)> commands[] = {
+        [](TMainForm& f) {
+            f.SelectedProgram = 2;
+            f.mMoveLeft->trigger();
+        },
+        [](TMainForm& f) {
+            f.SelectedProgram = 2;
+            f.mDelete->trigger();
+        },
+        [](TMainForm& f) {
+            Drag drag;
+            drag.dropOn(&f, QStringLiteral("C:\\Work"));
+        },
+    };
+    for (const bool unreadable : {false, true}) {
+        for (size_t i = 0; i < std::size(commands); ++i) {
+            if (unreadable && i == 1)
+                continue; // a bar without its list has nothing to delete
+            SCOPED_TRACE(std::to_string(i) + (unreadable ? " unreadable" : " read-only"));
+            QFile::remove(drive.host(list));
+            if (unreadable) {
+                qor::testing::Plant(drive, list, qor::testing::Planted::Unreadable, old);
+            } else {
+                programs(old);
+                QFile::setPermissions(drive.host(list), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+            }
+            qor::testing::AsUnprivilegedUser user;
+            TMainForm& f = start();
+            QString shown;
+            qor::testing::WhileModal([&] { commands[i](f); },
+                                     [&](QWidget* box) {
+                                         for (const QLabel* label : box->findChildren<QLabel*>())
+                                             shown += label->text();
+                                         QTest::keyClick(box, Qt::Key_Return);
+                                     });
+            EXPECT_TRUE(shown.contains(QStringLiteral("C:\\qor\\QORConf\\qpanel.progs"))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QStringLiteral("5"))) << shown.toStdString();
+            if (unreadable) {
+                EXPECT_TRUE(qor::testing::StillPlanted(drive, list, qor::testing::Planted::Unreadable, old));
+            } else {
+                EXPECT_EQ(drive.read(list), old);
+            }
+        }
+    }
 }

@@ -16,6 +16,8 @@ namespace {
 std::atomic<int> wakeFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free descriptor");
 
+std::atomic<bool> ending{false};
+
 // Only what is safe in a signal handler: one byte down a non-blocking pipe. A full pipe
 // already holds a wake-up, so a lost byte loses nothing.
 extern "C" void wakeOnSessionEnd(int signal)
@@ -30,6 +32,11 @@ extern "C" void wakeOnSessionEnd(int signal)
 }
 
 } // namespace
+
+bool SessionEnding()
+{
+    return ending.load();
+}
 
 CloseOnSessionEnd::CloseOnSessionEnd(QWidget* mainWindow) : m_window(mainWindow)
 {
@@ -71,6 +78,7 @@ void CloseOnSessionEnd::onSignal()
     while (read(m_pipe[0], bytes, sizeof bytes) > 0) {
     }
     m_received = true;
+    ending = true;
     // The close runs the window's close query; a hidden main window closes just the same,
     // and the program ends once the window has agreed.
     if (!m_window || m_window->close())

@@ -20,6 +20,10 @@ class QSocketNotifier;
 
 namespace pm {
 
+// Whether the session is ending: a watcher of this process got SIGTERM or SIGHUP. Close
+// queries then wait on no one: nothing may open a window, what failed is logged.
+bool SessionEnding();
+
 class CloseOnSessionEnd : public QObject {
     Q_OBJECT
 public:

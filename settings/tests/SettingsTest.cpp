@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <sys/stat.h>
 
 using namespace qor;
@@ -283,4 +286,30 @@ TEST(Settings, FailedSaveKeepsTheOldFile)
     }
     EXPECT_EQ(drive.read("qor/QORConf/general.cfg"), QByteArray("language=ru_ru\r\n"));
     EXPECT_EQ(QDir(drive.host("qor/QORConf")).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
+}
+
+// A settled file is read once and then looked up by its state; whatever changes it (a new
+// file in its place, a rewrite in place of the same size, a removal) is seen at the very
+// next look-up.
+TEST(Settings, AKeptFileStateNeverHidesAChange)
+{
+    TempDrive drive;
+    drive.write("qor/QORConf/kept.cfg", "a=1\r\nA=2\r\n");
+    // Only a file untouched for a few seconds is kept by its state.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    EXPECT_EQ(ReadConfigValue("kept.cfg", "a"), QStringLiteral("1"));
+    EXPECT_EQ(ReadConfigValue("kept.cfg", "A"), QStringLiteral("1")); // the first line of a key wins
+    EXPECT_EQ(ReadConfigValue("kept.cfg", "b"), QString());
+
+    ASSERT_EQ(SaveConfigFile("kept.cfg", QStringList{"a=3"}), os2::NO_ERROR); // a new inode
+    EXPECT_EQ(ReadConfigValue("kept.cfg", "a"), QStringLiteral("3"));
+
+    QFile inPlace(drive.host("qor/QORConf/kept.cfg"));
+    ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
+    inPlace.write("a=4\r\n");
+    inPlace.close();
+    EXPECT_EQ(ReadConfigValue("kept.cfg", "a"), QStringLiteral("4"));
+
+    QFile::remove(drive.host("qor/QORConf/kept.cfg"));
+    EXPECT_EQ(ReadConfigValue("kept.cfg", "a"), QString());
 }

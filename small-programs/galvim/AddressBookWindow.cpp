@@ -12,8 +12,10 @@
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
+#include "platform/pm/SessionEnd.h"
 #include "platform/pm/SysColors.h"
 #include "platform/x11/Beep.h"
+#include "settings/FailedSaves.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -213,15 +215,29 @@ void TForm1::Form1OnResize()
 void TForm1::LoadRecords()
 {
     QStringList lines;
-    if (!ReadTextLines(DataFileName(), &lines, &m_dataEncoding))
-        return;
-    const TAddressBook book = ParseAddressBook(lines);
-    grid1->clearContents();
-    grid1->SetRowCount(book.Rows + 1);
-    for (int i = 0; i < book.Records.size(); ++i) {
-        for (int field = 0; field < 4; ++field)
-            grid1->SetCells(field + 1, i + 1, book.Records[i][field]);
+    if (ReadTextLines(DataFileName(), &lines, &m_dataEncoding)) {
+        const TAddressBook book = ParseAddressBook(lines);
+        grid1->clearContents();
+        grid1->SetRowCount(book.Rows + 1);
+        for (int i = 0; i < book.Records.size(); ++i) {
+            for (int field = 0; field < 4; ++field)
+                grid1->SetCells(field + 1, i + 1, book.Records[i][field]);
+        }
     }
+    m_savedRecords = GridRecords();
+}
+
+QVector<TRecord> TForm1::GridRecords() const
+{
+    QVector<TRecord> records;
+    for (int row = 1; row < grid1->RowCount(); ++row)
+        records.append({grid1->Cells(1, row), grid1->Cells(2, row), grid1->Cells(3, row), grid1->Cells(4, row)});
+    return records;
+}
+
+bool TForm1::RecordsChanged() const
+{
+    return GridRecords() != m_savedRecords;
 }
 
 void TForm1::LoadTexts()
@@ -255,13 +271,12 @@ void TForm1::bDelOnClick()
 bool TForm1::bSaveOnClick()
 {
     grid1->EndEdit();
-    QVector<TRecord> records;
-    for (int row = 1; row < grid1->RowCount(); ++row)
-        records.append({grid1->Cells(1, row), grid1->Cells(2, row), grid1->Cells(3, row), grid1->Cells(4, row)});
+    const QVector<TRecord> records = GridRecords();
     if (WriteTextLines(DataFileName(), AddressBookLines(records), &m_dataEncoding) != os2::NO_ERROR) {
         ShowWriteError(DataFileName());
         return false;
     }
+    m_savedRecords = records;
     return true;
 }
 
@@ -297,8 +312,24 @@ void TForm1::lAboutOnClick()
 
 bool TForm1::Form1OnCloseQuery()
 {
-    if (WriteTextLines(TextsFileName(), InterfaceTextLines(Texts()), &m_textsEncoding) != os2::NO_ERROR)
-        ShowWriteError(TextsFileName());
+    grid1->EndEdit();
+    if (!pm::SessionEnding() && RecordsChanged()) {
+        const pm::TMsgDlgBtn answer = pm::MessageBox(QStringLiteral("Сохранить изменения? / Save changes?"),
+                                                     pm::mtWarning, pm::mbYesNoCancel, this);
+        // The session's end may have closed the window while the question was open.
+        if (pm::SessionEnding())
+            return false;
+        if (answer == pm::mbCancel || (answer == pm::mbYes && !bSaveOnClick()))
+            return false;
+    }
+    const os2::APIRET rc = WriteTextLines(TextsFileName(), InterfaceTextLines(Texts()), &m_textsEncoding);
+    if (rc != os2::NO_ERROR) {
+        // At the session's end nobody is left to click a box away.
+        if (pm::SessionEnding())
+            qor::LogFailedSave(TextsFileName(), rc);
+        else
+            ShowWriteError(TextsFileName());
+    }
     return true;
 }
 

@@ -2,8 +2,10 @@
 // The address book's window `TForm1`: its records in a string grid, one record a row,
 // kept in `galvim.txt`; thirteen of its texts, replaceable in the settings dialog, kept in
 // `vemlo.cfg`. Both files lie in the program folder. Save writes the records, Discard
-// reads them again; closing the window in any way writes the texts and never the records.
+// reads them again; closing the window writes the texts, and asks first whether to save
+// records changed since they were last read or written.
 
+#include "small-programs/galvim/AddressBookFile.h"
 #include "small-programs/galvim/InterfaceTexts.h"
 
 #include "platform/os/TextCodec.h"
@@ -69,8 +71,13 @@ public:
     void bSettingsOnClick();
     void bExitOnClick();
     void lAboutOnClick();
-    // Writes the texts (a failure is shown) and lets the window close.
+    // With records changed since the last load or save, asks "Save changes?": Yes saves
+    // them (a failure keeps the window open), No drops them, Cancel keeps the window open.
+    // Then writes the texts; a failure is shown. At the session's end nothing is asked or
+    // shown: the changed records are dropped, a failure is logged, and the window closes.
     bool Form1OnCloseQuery();
+    // Whether the records differ from those last read or written.
+    bool RecordsChanged() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,12 +88,14 @@ private:
     void buildToolBars();
     void buildGrid();
     void LoadRecords();
+    QVector<TRecord> GridRecords() const;
     void LoadTexts();
     void ShowWriteError(const QString& fileName);
 
     QString m_programFolder;
     os2::TextEncoding m_dataEncoding = os2::TextEncoding::Utf8;
     os2::TextEncoding m_textsEncoding = os2::TextEncoding::Utf8;
+    QVector<TRecord> m_savedRecords; // as last read or written
     bool m_shown = false;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
+#include "settings/KeptFile.h"
 
 namespace galvim {
 
@@ -18,8 +19,11 @@ bool ReadTextLines(const QString& os2Path, QStringList* lines, os2::TextEncoding
     lines->clear();
     // One byte more than the largest book tells a file that is too large.
     QByteArray bytes;
-    if (os2::ReadRegularFile(os2Path, maxFileSize + 1, &bytes) != os2::NO_ERROR || bytes.size() > maxFileSize)
+    if (os2::ReadRegularFile(os2Path, maxFileSize + 1, &bytes) != os2::NO_ERROR || bytes.size() > maxFileSize) {
+        // The book goes on without the file's contents: they must never be written over.
+        qor::NoteUnreadable(os2Path);
         return false;
+    }
     *lines = os2::SplitLines(os2::DecodeText(bytes, encoding));
     return true;
 }
@@ -37,10 +41,7 @@ os2::APIRET WriteTextLines(const QString& os2Path, const QStringList& lines, os2
         used = os2::TextEncoding::Utf8;
         bytes = os2::EncodeText(text, used);
     }
-    const QString host = os2::ToHostPath(os2Path);
-    if (host.isEmpty())
-        return os2::ERROR_PATH_NOT_FOUND;
-    const os2::APIRET rc = os2::ReplaceFileAtomically(host, bytes);
+    const os2::APIRET rc = qor::ReplaceKeptFile(os2Path, bytes);
     if (rc == os2::NO_ERROR)
         *encoding = used;
     return rc;

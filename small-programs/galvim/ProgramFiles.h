@@ -15,7 +15,8 @@ namespace galvim {
 // missing, is not a regular file, is larger than the address book can be, or cannot be read.
 bool ReadTextLines(const QString& os2Path, QStringList* lines, os2::TextEncoding* encoding);
 
-// Writes every line followed by CR LF, atomically: the old file stays whole on failure.
+// Writes every line followed by CR LF, atomically: the old file stays whole on failure. A
+// file that was there but could not be read is never written over (settings/KeptFile.h).
 // The text goes in *encoding; when that code page lacks a character, in UTF-8, and
 // *encoding then says so. NO_ERROR or the failure's result code.
 os2::APIRET WriteTextLines(const QString& os2Path, const QStringList& lines, os2::TextEncoding* encoding);

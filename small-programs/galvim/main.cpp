@@ -2,6 +2,7 @@
 #include "small-programs/galvim/AddressBookWindow.h"
 
 #include "platform/pm/SessionEnd.h"
+#include "settings/FailedSaves.h"
 
 #include <QApplication>
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     // Logout and power-off close the window as the user would, so the texts are kept.
     pm::CloseOnSessionEnd closeOnSessionEnd(&Form1);
     Form1.show();
-    return app.exec();
+    // A save that failed as the program ended was logged; the status tells it too.
+    return qor::ExitStatusAfterSaves(app.exec());
 }

@@ -4,6 +4,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/TextCodec.h"
 #include "platform/os/TextFile.h"
+#include "settings/KeptFile.h"
 
 namespace mereth {
 
@@ -193,10 +194,7 @@ os2::APIRET TDictionaries::AddUserWord(const QString& english, const QString& tr
     // A letter the file's code page lacks would be stored as "?".
     if (!lossless)
         return os2::ERROR_INVALID_DATA;
-    const QString host = os2::ToHostPath(path);
-    if (host.isEmpty())
-        return os2::ERROR_INVALID_DRIVE;
-    if (const os2::APIRET rc = os2::ReplaceFileAtomically(host, contents); rc != os2::NO_ERROR)
+    if (const os2::APIRET rc = qor::ReplaceKeptFile(path, contents); rc != os2::NO_ERROR)
         return rc;
     m_user = ParseWordFile(contents);
     return os2::NO_ERROR;

@@ -1,6 +1,7 @@
 #include "small-programs/mereth/DictionarySettings.h"
 
 #include "platform/os/TextFile.h"
+#include "settings/KeptFile.h"
 
 #include <QStringList>
 
@@ -29,6 +30,8 @@ TDictionarySettings ReadDictionarySettings(const QString& os2Path)
         QString line;
         while (lines.size() < 4 && reader.readLine(&line))
             lines << line;
+    } else {
+        qor::NoteUnreadable(os2Path);
     }
     TDictionarySettings settings;
     settings.Place = {Number(lines, 0), Number(lines, 1)};
@@ -39,7 +42,7 @@ TDictionarySettings ReadDictionarySettings(const QString& os2Path)
 
 os2::APIRET WriteDictionarySettings(const QString& os2Path, const TDictionarySettings& settings)
 {
-    return os2::WriteTextLines(os2Path, {
+    return qor::WriteKeptLines(os2Path, {
         QString::number(settings.Place.RightMargin),
         QString::number(settings.Place.Bottom),
         QString::number(settings.AutoSearch ? 1 : 0),

@@ -16,6 +16,7 @@
 #include "platform/pm/Placement.h"
 #include "platform/pm/SysColors.h"
 #include "platform/x11/DesktopWindows.h"
+#include "settings/FailedSaves.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -217,8 +218,10 @@ void TFullForm::SaveDictionarySettings()
     settings.Place = WindowPlace(compact ? static_cast<pm::TForm*>(ShortForm.get()) : this);
     settings.AutoSearch = mAutoSearch1->isChecked();
     settings.ShortMode = compact;
-    // At the end of the run there is nobody left to tell.
-    WriteDictionarySettings(m_programFolder + SettingsFileName, settings);
+    // At the end of the run (perhaps the session's) nobody waits for a window: the log tells.
+    const QString path = m_programFolder + SettingsFileName;
+    if (const os2::APIRET rc = WriteDictionarySettings(path, settings); rc != os2::NO_ERROR)
+        qor::LogFailedSave(path, rc);
 }
 
 // ---- Showing, switching and closing -------------------------------------------------------

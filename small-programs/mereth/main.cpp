@@ -3,6 +3,7 @@
 #include "small-programs/mereth/FullWindow.h"
 
 #include "platform/pm/SessionEnd.h"
+#include "settings/FailedSaves.h"
 
 #include <QApplication>
 
@@ -16,5 +17,6 @@ int main(int argc, char** argv)
     QObject::connect(&fullForm, &mereth::TFullForm::ProgramEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     pm::CloseOnSessionEnd closeOnSessionEnd(&fullForm);
     fullForm.show();
-    return app.exec();
+    // A save that failed as the program ended was logged; the status tells it too.
+    return qor::ExitStatusAfterSaves(app.exec());
 }

@@ -5,6 +5,7 @@
 
 #include "controls/XplorBtn.h"
 #include "platform/os/TextCodec.h"
+#include "platform/pm/SessionEnd.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/x11/Beep.h"
@@ -293,16 +294,57 @@ TEST_F(AddressBook, SettingsCancelChangesNothingAndKeepsWhatWasTyped)
     EXPECT_EQ(f.Texts(), DesignTexts());
 }
 
-TEST_F(AddressBook, ExitKeepsTheTextsAndDropsUnsavedRecordsWithoutAQuestion)
+// Exit or the title bar with records changed since the last load or save asks first; each
+// answer does what it says. Unchanged records close without a question.
+TEST_F(AddressBook, ClosingWithChangedRecordsAsksWhetherToSaveThem)
 {
-    drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
-    TForm1& f = start();
-    f.grid1->SetCells(1, 1, QStringLiteral("Changed"));
-    f.bAddOnClick();
-    WithoutModal([&] { QTest::mouseClick(f.bExit, Qt::LeftButton); });
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(file("galvim.txt"), twoRecords);
-    EXPECT_EQ(os2::DecodeText(file("vemlo.cfg")).split(QStringLiteral("\r\n")).first(), QStringLiteral("Адресная Книга"));
+    const QByteArray changedOnRowOne = "2\r\nChanged\r\n    ann@example.org\r\n    123\r\n    friend\r\n"
+                                       "Bob\r\n    bob@example.org\r\n    456\r\n    \r\n";
+    const struct {
+        const char* button; // Yes, No, Cancel
+        bool closes;
+        QByteArray records;
+    } cases[] = {
+        {"Button0", true, changedOnRowOne},
+        {"Button1", true, twoRecords},
+        {"Button3", false, twoRecords},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+        TForm1& f = start();
+        f.grid1->SetCells(1, 1, QStringLiteral("Changed"));
+        QString question;
+        WhileModal([&] { QTest::mouseClick(f.bExit, Qt::LeftButton); },
+                   [&](QWidget* box) {
+                       question = ShownText(box);
+                       auto* button = box->findChild<QPushButton*>(QLatin1String(c.button));
+                       ASSERT_NE(button, nullptr);
+                       QTest::mouseClick(button, Qt::LeftButton);
+                   });
+        EXPECT_TRUE(question.contains(QStringLiteral("Save changes?"))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("Сохранить изменения?"))) << question.toStdString();
+        EXPECT_EQ(f.isVisible(), !c.closes);
+        EXPECT_EQ(file("galvim.txt"), c.records);
+        // The texts are written by a close only.
+        EXPECT_EQ(drive.exists(QStringLiteral("prog/vemlo.cfg")), c.closes);
+        QFile::remove(drive.host(QStringLiteral("prog/vemlo.cfg")));
+    }
+
+    // After a save, and after Discard, nothing is asked.
+    for (const bool save : {true, false}) {
+        drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+        TForm1& f = start();
+        f.bAddOnClick();
+        if (save) {
+            EXPECT_TRUE(f.bSaveOnClick());
+        } else {
+            f.bDiscardOnClick();
+        }
+        EXPECT_FALSE(f.RecordsChanged());
+        WithoutModal([&] { f.close(); });
+        EXPECT_FALSE(f.isVisible()) << save;
+    }
 }
 
 TEST_F(AddressBook, AFolderThatCannotBeWrittenShowsTheFileAndKeepsTheOldOne)
@@ -323,7 +365,9 @@ TEST_F(AddressBook, AFolderThatCannotBeWrittenShowsTheFileAndKeepsTheOldOne)
     EXPECT_EQ(QDir(drive.host(QStringLiteral("prog"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{"galvim.txt"});
 
-    // The texts at the close fail the same way, and the window closes all the same.
+    // The texts at the close fail the same way, and the window closes all the same (the
+    // records as they were read: no question first).
+    f.bDiscardOnClick();
     WhileModal([&] { f.close(); },
                [&](QWidget* box) {
                    message = ShownText(box);
@@ -333,34 +377,89 @@ TEST_F(AddressBook, AFolderThatCannotBeWrittenShowsTheFileAndKeepsTheOldOne)
     EXPECT_FALSE(f.isVisible());
 }
 
-// The program itself: logout or power-off (SIGTERM) closes its window as the user would.
-TEST_F(AddressBook, TheProgramKeepsItsTextsWhenTheSessionEnds)
+// The program itself: logout or power-off (SIGTERM) closes its window as the user would,
+// keeps its texts, and ends at once when they cannot be written: one line in the log, a
+// non-zero status, the old file whole. Records changed meanwhile are not asked about.
+TEST_F(AddressBook, TheProgramEndsWithTheSessionAndTellsAFailedSave)
 {
     const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../galvim");
     const QString program = drive.host(QStringLiteral("prog/galvim"));
     ASSERT_TRUE(QFile::copy(built, program)) << built.toStdString();
-    QProcess galvim;
-    galvim.setProcessChannelMode(QProcess::ForwardedChannels);
-    galvim.start(program, {});
-    ASSERT_TRUE(galvim.waitForStarted());
-    // Ready once the program catches SIGTERM (bit 15 of the caught-signal mask).
-    const QString status = QStringLiteral("/proc/%1/status").arg(galvim.processId());
-    bool catches = false;
-    for (int tries = 0; tries < 1000 && !catches; ++tries) {
-        QFile file(status);
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : file.readAll().split('\n'))
-                if (line.startsWith("SigCgt:"))
-                    catches = line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1));
-        }
-        if (!catches)
-            QTest::qWait(10);
-    }
-    ASSERT_TRUE(catches) << "the program never caught SIGTERM";
-    kill(pid_t(galvim.processId()), SIGTERM);
-    ASSERT_TRUE(galvim.waitForFinished(10000));
-    EXPECT_EQ(galvim.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(galvim.exitCode(), 0);
     const TInterfaceTexts design = DesignTexts();
-    EXPECT_EQ(os2::DecodeText(file("vemlo.cfg")), QStringList(design.begin(), design.end()).join("\r\n") + "\r\n");
+    const QByteArray designFile = (QStringList(design.begin(), design.end()).join("\r\n") + "\r\n").toUtf8();
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable);
+        const QString texts = drive.host(QStringLiteral("prog/vemlo.cfg"));
+        if (!writable) {
+            drive.write(QStringLiteral("prog/vemlo.cfg"), designFile + "// mine\r\n");
+            chmod(QFile::encodeName(texts).constData(), 0444); // no one may write it, root neither
+        }
+        QProcess galvim;
+        galvim.start(program, {});
+        ASSERT_TRUE(galvim.waitForStarted());
+        // Ready once the program catches SIGTERM (bit 15 of the caught-signal mask).
+        const QString status = QStringLiteral("/proc/%1/status").arg(galvim.processId());
+        bool catches = false;
+        for (int tries = 0; tries < 1000 && !catches; ++tries) {
+            QFile file(status);
+            if (file.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& line : file.readAll().split('\n'))
+                    if (line.startsWith("SigCgt:"))
+                        catches = line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1));
+            }
+            if (!catches)
+                QTest::qWait(10);
+        }
+        ASSERT_TRUE(catches) << "the program never caught SIGTERM";
+        kill(pid_t(galvim.processId()), SIGTERM);
+        ASSERT_TRUE(galvim.waitForFinished(2000)) << "the program is still running";
+        EXPECT_EQ(galvim.exitStatus(), QProcess::NormalExit);
+        const QStringList log = QString::fromUtf8(galvim.readAllStandardError()).split(u'\n');
+        if (writable) {
+            EXPECT_EQ(galvim.exitCode(), 0);
+            EXPECT_EQ(file("vemlo.cfg"), designFile);
+        } else {
+            EXPECT_NE(galvim.exitCode(), 0);
+            EXPECT_EQ(file("vemlo.cfg"), designFile + "// mine\r\n");
+            EXPECT_EQ(log.filter(QStringLiteral("galvim: C:\\prog\\vemlo.cfg was not saved: access denied (5)")).size(), 1)
+                << log.join(u'\n').toStdString();
+            chmod(QFile::encodeName(texts).constData(), 0644);
+        }
+    }
+}
+
+// A session's end while the error box of a failed save waits: the close opens no second
+// box, and the window closes.
+TEST_F(AddressBook, TheSessionsEndWhileAnErrorBoxWaitsClosesTheWindow)
+{
+    drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+    drive.write(QStringLiteral("prog/vemlo.cfg"), "");
+    for (const char* name : {"prog/galvim.txt", "prog/vemlo.cfg"})
+        chmod(QFile::encodeName(drive.host(QLatin1String(name))).constData(), 0444);
+    TForm1& f = start();
+    f.grid1->SetCells(1, 1, QStringLiteral("Changed"));
+    pm::CloseOnSessionEnd closeOnSessionEnd(&f);
+    ASSERT_TRUE(closeOnSessionEnd.isActive());
+    QPointer<QWidget> errorBox;
+    int otherBoxes = 0;
+    QTimer watch; // a box the close opened is counted and closed, so that nothing hangs
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != errorBox) {
+            ++otherBoxes;
+            modal->close();
+        }
+    });
+    WhileModal([&] { EXPECT_FALSE(f.bSaveOnClick()); },
+               [&](QWidget* box) {
+                   errorBox = box;
+                   watch.start();
+                   raise(SIGTERM);
+                   EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 2000));
+               });
+    EXPECT_EQ(otherBoxes, 0);
+    EXPECT_TRUE(pm::SessionEnding());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(file("galvim.txt"), twoRecords);
 }

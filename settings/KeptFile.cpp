@@ -1,0 +1,80 @@
+#include "settings/KeptFile.h"
+
+#include "platform/os/Paths.h"
+#include "platform/os/TextFile.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qor {
+
+namespace {
+
+// The host paths noted unreadable in this process.
+QMutex notedMutex;
+QSet<QString>& noted()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+bool isNoted(const QString& hostPath)
+{
+    const QMutexLocker lock(&notedMutex);
+    return noted().contains(hostPath);
+}
+
+} // namespace
+
+void NoteUnreadable(const QString& os2Path)
+{
+    const QString host = os2::ToHostPath(os2Path);
+    struct stat st;
+    if (host.isEmpty() || lstat(QFile::encodeName(host).constData(), &st) != 0)
+        return;
+    const QMutexLocker lock(&notedMutex);
+    noted().insert(host);
+}
+
+os2::APIRET CheckReplaceable(const QString& os2Path)
+{
+    const QString host = os2::ToHostPath(os2Path);
+    if (host.isEmpty())
+        return os2::NO_ERROR; // the writer reports the path
+    if (isNoted(host))
+        return os2::ERROR_ACCESS_DENIED;
+    const QByteArray encoded = QFile::encodeName(host);
+    struct stat st;
+    if (lstat(encoded.constData(), &st) != 0)
+        return os2::NO_ERROR; // missing: made by the write
+    // A link is judged by what it leads to; one that leads nowhere is left to the writer.
+    if (S_ISLNK(st.st_mode) && stat(encoded.constData(), &st) != 0)
+        return os2::NO_ERROR;
+    if (!S_ISREG(st.st_mode) || faccessat(AT_FDCWD, encoded.constData(), R_OK, AT_EACCESS) != 0)
+        return os2::ERROR_ACCESS_DENIED;
+    return os2::NO_ERROR;
+}
+
+os2::APIRET ReplaceKeptFile(const QString& os2Path, const QByteArray& contents, int mode)
+{
+    if (const os2::APIRET rc = CheckReplaceable(os2Path); rc != os2::NO_ERROR)
+        return rc;
+    const QString host = os2::ToHostPath(os2Path);
+    if (host.isEmpty())
+        return os2::ERROR_INVALID_DRIVE;
+    return os2::ReplaceFileAtomically(host, contents, mode);
+}
+
+os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines)
+{
+    if (const os2::APIRET rc = CheckReplaceable(os2Path); rc != os2::NO_ERROR)
+        return rc;
+    return os2::WriteTextLines(os2Path, lines);
+}
+
+} // namespace qor

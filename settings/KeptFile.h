@@ -1,0 +1,32 @@
+#pragma once
+// The one rule by which every program replaces a file it keeps (its settings, its lists, its
+// records): a file that is there but could not be read, or that is no regular file, is never
+// written over by a program that went on without its contents. A missing file is made.
+//
+// Readers of such files note what they found but could not read (NoteUnreadable); the
+// settings readers do so themselves. From then on this process never replaces that file,
+// even once it can be read again: the program holds defaults, not the file's contents. At
+// the write the file is looked at once more, so a file that turned unreadable (or into a
+// folder or a FIFO) meanwhile is refused as well.
+
+#include "platform/os/Os2Types.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace qor {
+
+// Notes, after a read of an OS/2 path failed, that the program goes on without the file's
+// contents. Nothing is noted when nothing is at the path: creating the file loses nothing.
+void NoteUnreadable(const QString& os2Path);
+
+// NO_ERROR when the file may be replaced: missing, or a regular file this process can read
+// and never noted unreadable. Else ERROR_ACCESS_DENIED.
+os2::APIRET CheckReplaceable(const QString& os2Path);
+
+// os2::ReplaceFileAtomically (with its `mode`) and os2::WriteTextLines, after the check.
+os2::APIRET ReplaceKeptFile(const QString& os2Path, const QByteArray& contents, int mode = -1);
+os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines);
+
+} // namespace qor
