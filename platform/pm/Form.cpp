@@ -291,8 +291,8 @@ void TForm::showEvent(QShowEvent* event)
         }
         FitLabels(this);
     }
-    // A dialog whose title the title bar would cut widens for it (the user cannot).
-    if ((m_textFit || isFixedStyle(m_borderStyle)) && !event->spontaneous()) {
+    // A fitted form whose title the title bar would cut widens for it.
+    if (m_textFit && !event->spontaneous()) {
         if (const int title = TitleBarWidth(this); title > width()) {
             setMinimumSize(0, 0);
             setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
