@@ -57,7 +57,7 @@ QStringList AboutFileLines(const TSystemFacts& facts)
         translated("qorDescription8", "Системная папка:") + u' ' + QChar(char16_t(64 + facts.BootDrive))
             + QStringLiteral(":\\OS2\\"),
         translated("qorDescription9", "Физическая память:") + u' '
-            + QString::number(facts.TotalMemory / (1024 * 1024)) + QStringLiteral("Мб"),
+            + QString::number(facts.TotalMemory / (1024 * 1024)) + translated("qorMemoryUnit", "Мб"),
         translated("qorDescription10", "Видеорежим:") + u' ' + QString::number(facts.ScreenWidth) + u'x'
             + QString::number(facts.ScreenHeight),
     };

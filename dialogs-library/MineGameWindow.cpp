@@ -14,6 +14,7 @@
 #include "platform/pm/PmFonts.h"
 #include "settings/Settings.h"
 #include "platform/pm/SysColors.h"
+#include "platform/pm/TitleBar.h"
 #include "settings/Translate.h"
 
 #include <QFrame>
@@ -27,6 +28,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace qordlgs {
@@ -293,10 +295,16 @@ QImage TSaperForm::FaceGlyph() const
     return bSmile->Glyph();
 }
 
+int TSaperForm::BoardLeft() const
+{
+    return std::max(0, (ClientWidth() - (CellWidth * SaperGame().Cols + 1)) / 2);
+}
+
 void TSaperForm::setClientSizeFromLevel()
 {
     const TSaperGame& game = SaperGame();
-    setClientArea(CellWidth * game.Cols + 1, CellHeight * game.Rows + 35);
+    // The title whole in the title bar, however narrow the board.
+    setClientArea(std::max(CellWidth * game.Cols + 1, pm::TitleBarWidth(this)), CellHeight * game.Rows + 35);
 }
 
 void TSaperForm::setClientArea(int width, int height)
@@ -363,7 +371,7 @@ void TSaperForm::DrawBoard(pm::TCanvas& canvas, int Mode)
 
 void TSaperForm::DrawCell(pm::TCanvas& canvas, int Row, int Col, int Mode)
 {
-    const int left = (Col - 1) * CellWidth + 1;
+    const int left = BoardLeft() + (Col - 1) * CellWidth + 1;
     const int bottom = (Row - 1) * CellHeight + 1;
     const pm::TRect r{left, bottom, left + CellWidth - 1, bottom + CellHeight - 1};
     const QRect target = pm::QtRect(r, canvas.Height());
@@ -400,7 +408,7 @@ void TSaperForm::DrawCell(pm::TCanvas& canvas, int Row, int Col, int Mode)
 
 void TSaperForm::repaintCell(int Row, int Col)
 {
-    const int left = (Col - 1) * CellWidth + 1;
+    const int left = BoardLeft() + (Col - 1) * CellWidth + 1;
     const int bottom = (Row - 1) * CellHeight + 1;
     m_client->update(pm::QtRect(m_client, pm::TRect{left, bottom, left + CellWidth - 1, bottom + CellHeight - 1}));
 }
@@ -422,7 +430,8 @@ void TSaperForm::SaperFormOnMouseDown(const pm::TMouseInfo& mouse)
     bSmile->SetGlyph(Image3);
 
     const int row = mouse.pos.y / CellHeight + 1;
-    const int col = mouse.pos.x / CellWidth + 1;
+    const int x = mouse.pos.x - BoardLeft();
+    const int col = x < 0 ? 0 : x / CellWidth + 1;
     if (game.IsPlayingCell(row, col)) {
         TPressResult result = TPressResult::Nothing;
         if (mouse.button == pm::mbLeft)

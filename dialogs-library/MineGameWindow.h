@@ -109,6 +109,9 @@ public:
     TSaperClient* Client() const { return m_client; }
     int ClientWidth() const;
     int ClientHeight() const;
+    // Where the board's left edge lies in the client area: the board is centred in a client
+    // widened for the title.
+    int BoardLeft() const;
     // The picture the face button shows now.
     QImage FaceGlyph() const;
     // The form's icon, for the about box.

@@ -11,7 +11,8 @@ namespace brenvik {
 class TStatusBar : public QFrame {
     Q_OBJECT
 public:
-    // Panels of these widths from the left; the last one takes what is left.
+    // Panels of these widths from the left; the last one takes what is left, and the first
+    // gives it up to two thirds of its own width where its text needs them.
     TStatusBar(const QVector<int>& widths, QWidget* parent = nullptr);
     ~TStatusBar() override;
 

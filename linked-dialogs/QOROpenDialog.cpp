@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <memory>
 
@@ -182,6 +183,7 @@ void TQOROpenDialog::BuildDialog(TDialogBuild Build)
     connect(EDPATH, &TDirectoryEdit::OnChangeDirectory, this,
             [this](const QString& dir) { edPathOnChangeDirectory(dir); });
     connect(DRBOX, &TCustomDriveComboBox::OnChange, this, [this] { drBoxOnChange(DRBOX); });
+    PLIST->OnItemSelect = [this](QObject*, int32_t index) { pListOnItemSelect(index); };
     const std::pair<TExplorerButton*, void (TQOROpenDialog::*)(QObject*)> clicks[] = {
         {XBUP, &TQOROpenDialog::xbUpOnClick},
         {XBREFRESH, &TQOROpenDialog::xbRefreshOnClick},
@@ -258,6 +260,24 @@ void TQOROpenDialog::bOkOnClick()
     SetModalResult(pm::cmOk);
 }
 
+void TQOROpenDialog::pListOnItemSelect(int Index)
+{
+    const TQORListBoxNode* node = Index >= 0 ? PLIST->GetItem(Index) : nullptr;
+    if (!node || node->IsFolder)
+        return;
+    EDNAME->setText(node->GetCaption());
+    bOkOnClick();
+}
+
+void TQOROpenDialog::ShowDriveOfPath(const QString& Path)
+{
+    // Quietly: the box's change of drive would list the drive's root.
+    if (Path.size() < 2 || Path.at(1) != u':')
+        return;
+    const QSignalBlocker quiet(DRBOX);
+    DRBOX->SetDrive(Path.at(0));
+}
+
 void TQOROpenDialog::ParentFolderStep()
 {
     const QString S = PLIST->Path();
@@ -304,6 +324,7 @@ QString RunOpenDialog(TQOROpenDialog& Dialog, const QString& Caption, const QStr
     Dialog.setWindowTitle(Caption);
     Dialog.SetFilter(Filter);
     Dialog.PLIST->SetPath(InitialDir);
+    Dialog.ShowDriveOfPath(Dialog.PLIST->Path());
     QString Result;
     if (Dialog.ShowModal() == pm::cmOk)
         Result = Dialog.ResultPath();

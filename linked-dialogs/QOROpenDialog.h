@@ -91,6 +91,8 @@ public:
     void SetFilter(const QString& Filter);
     // The folder field joined with the name field: what OK returns.
     QString ResultPath() const;
+    // The drive box shows the drive of a folder the listing went to by itself.
+    void ShowDriveOfPath(const QString& Path);
 
     // The caption and folder of a bookmark menu item.
     static QString ItemCaption(const QAction* Item);
@@ -111,6 +113,8 @@ protected:
 
 private:
     void bOkOnClick();
+    // An entered listing entry: a file is chosen as OK chooses it.
+    void pListOnItemSelect(int Index);
     void ParentFolderStep();
     void LoadPictures();
     void ReadBookmarks();

@@ -70,6 +70,7 @@ void TQOROpenDialog::ReadBookmarks()
 void TQOROpenDialog::edPathOnChangeDirectory(const QString& NewDir)
 {
     PLIST->SetPath(NewDir);
+    ShowDriveOfPath(PLIST->Path());
 }
 
 void TQOROpenDialog::drBoxOnChange(QObject*)
@@ -93,11 +94,13 @@ void TQOROpenDialog::xbRefreshOnClick(QObject*)
 void TQOROpenDialog::xbHomeOnClick(QObject*)
 {
     PLIST->SetPath(UserHomeFolder() + QLatin1Char('\\'));
+    ShowDriveOfPath(PLIST->Path());
 }
 
 void TQOROpenDialog::xbDocsOnClick(QObject*)
 {
     PLIST->SetPath(UserDocsFolder() + QLatin1Char('\\'));
+    ShowDriveOfPath(PLIST->Path());
 }
 
 void TQOROpenDialog::xbFloppyOnClick(QObject*)
@@ -166,8 +169,10 @@ void TQOROpenDialog::BookItemOnClick(QAction* Sender)
 {
     // An item whose file could not be read holds no folder.
     const QString folder = ItemFolder(Sender);
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         PLIST->SetPath(folder);
+        ShowDriveOfPath(PLIST->Path());
+    }
 }
 
 void TQOROpenDialog::xbAddBookmarkOnClick(QObject*)

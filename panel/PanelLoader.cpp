@@ -100,6 +100,8 @@ void TMainForm::LoadPanel()
     const QString mainHint = texts.at(next++);
     for (QString& day : DayNames)
         day = texts.at(next++);
+    // The clock in the language just read, at once rather than at the timer's next tick.
+    Timer1OnTimer();
     for (const auto& i : items)
         pm::SetMenuCaption(i.item, texts.at(next++));
 

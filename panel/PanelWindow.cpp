@@ -95,11 +95,11 @@ void TMainForm::createComponents()
     indPanel2->setObjectName(QStringLiteral("indPanel2"));
     pm::SetColor(indPanel2, IndicatorColor);
     indPanel2->resize(IndicatorWidth, 40);
-    lDate = new QLabel(QStringLiteral("Пон. 00"), indPanel2);
+    lDate = new QLabel(indPanel2);
     lDate->setAlignment(Qt::AlignCenter);
     pm::SetColor(lDate, 255);
     pm::SetPenColor(lDate, pm::clWhite);
-    Clock = new QLabel(QStringLiteral("00 : 00"), indPanel2);
+    Clock = new QLabel(indPanel2);
     Clock->setAlignment(Qt::AlignCenter);
     pm::SetColor(Clock, IndicatorColor);
     secProgress = new QProgressBar(indPanel2);

@@ -125,8 +125,10 @@ void TRunForm::Label2OnClick()
     const QorShortString filter = qordlgs::MakeShort(qor::Translate(QStringLiteral("qpPrograms"), QStringLiteral("Программы"))
                                                      + QStringLiteral(" (*.exe;*.com;*.cmd;*.bat)|"));
     QorShortString result{};
-    // After Cancel the result is empty, and so becomes the text.
-    cbFName->setEditText(qordlgs::FromShort(imports.QOROPENFILEDIALOG(&caption, &initialDir, &filter, &result)));
+    const QString chosen = qordlgs::FromShort(imports.QOROPENFILEDIALOG(&caption, &initialDir, &filter, &result));
+    // A cancelled browse chooses nothing: what was typed stays, for OK to run.
+    if (!chosen.isEmpty())
+        cbFName->setEditText(chosen);
 }
 
 void TRunForm::RunFormOnTranslateShortCut(pm::TKeyCode& KeyCode)

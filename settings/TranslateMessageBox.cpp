@@ -14,8 +14,10 @@ void ShowTranslateMessageBox(const QString& text)
         qWarning("%s", qUtf8Printable(text));
         return;
     }
+    // Above the window the failure showed up in, when one is on the screen.
+    QWidget* active = QApplication::activeWindow();
     QMessageBox box(QMessageBox::NoIcon, QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text,
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, active && active->isVisible() ? active : nullptr);
     box.exec();
 }
 

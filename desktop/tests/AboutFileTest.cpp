@@ -69,8 +69,8 @@ TEST(AboutFile, TranslatedTexts)
 {
     TempDrive drive;
     drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=en_en\r\n");
-    drive.write(QStringLiteral("qor/Languages/en_en.nls"), "qorDescription9=Physical memory:\r\n");
-    EXPECT_EQ(AboutFileLines(facts(45, 64 * MiB))[8], QStringLiteral("Physical memory: 64Мб"));
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"), "qorDescription9=Physical memory:\r\nqorMemoryUnit=Mb\r\n");
+    EXPECT_EQ(AboutFileLines(facts(45, 64 * MiB))[8], QStringLiteral("Physical memory: 64Mb"));
 }
 
 TEST(AboutFile, SystemFactsFromThePlatform)

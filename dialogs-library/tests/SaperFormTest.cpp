@@ -7,6 +7,7 @@
 
 #include "platform/pm/Geometry.h"
 #include "platform/pm/IconHandles.h"
+#include "platform/pm/TitleBar.h"
 #include "platform/os/Sessions.h"
 #include "platform/testing/TempDrive.h"
 
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace qordlgs;
 using qordlgs::testing::Cells;
@@ -54,7 +57,8 @@ protected:
     // The centre of a cell, in the client area's Qt coordinates.
     static QPoint cellPoint(TSaperForm* form, int row, int col)
     {
-        const pm::TPoint pm{(col - 1) * CellWidth + 1 + CellWidth / 2, (row - 1) * CellHeight + 1 + CellHeight / 2};
+        const pm::TPoint pm{form->BoardLeft() + (col - 1) * CellWidth + 1 + CellWidth / 2,
+                            (row - 1) * CellHeight + 1 + CellHeight / 2};
         return pm::QtPoint(form->Client(), pm);
     }
 
@@ -66,7 +70,7 @@ protected:
     // A pixel of a cell's picture, counted from the picture's top-left corner.
     static QRgb cellPixel(const QImage& shot, TSaperForm* form, int row, int col, int x, int y)
     {
-        const int left = (col - 1) * CellWidth + 1;
+        const int left = form->BoardLeft() + (col - 1) * CellWidth + 1;
         const int bottom = (row - 1) * CellHeight + 1;
         const QRect r = pm::QtRect(form->Client(), pm::TRect{left, bottom, left + CellWidth - 1, bottom + CellHeight - 1});
         return shot.pixel(r.left() + x, r.top() + y) & 0xFFFFFF;
@@ -84,7 +88,9 @@ TEST_F(SaperFormTest, FirstOpeningShowsNoviceWithItsDefaults)
     // The window's own icon, shown in the about box, is freed with the window.
     EXPECT_NE(form->IconHandle(), 0u);
     EXPECT_FALSE(form->windowIcon().isNull());
-    EXPECT_EQ(form->ClientWidth(), 161);
+    // The board 161 pixels wide, the window as wide as its title needs, the board in its middle.
+    EXPECT_EQ(form->ClientWidth(), std::max(161, pm::TitleBarWidth(form.get())));
+    EXPECT_EQ(form->BoardLeft(), (form->ClientWidth() - 161) / 2);
     EXPECT_EQ(form->ClientHeight(), 195);
     EXPECT_EQ(form->mLabel->text(), QStringLiteral("010"));
     EXPECT_EQ(form->tLabel->text(), QStringLiteral("000"));
@@ -124,7 +130,8 @@ TEST_F(SaperFormTest, ClientSizePerLevelAndCellSize)
             form->mLarge->trigger();
         press(form.get(), 1, 1, Qt::RightButton);
         (form.get()->*c.level)->trigger();
-        EXPECT_EQ(form->ClientWidth(), c.width);
+        const int width = std::max(c.width, pm::TitleBarWidth(form.get()));
+        EXPECT_EQ(form->ClientWidth(), width);
         EXPECT_EQ(form->ClientHeight(), c.height);
         EXPECT_TRUE((form.get()->*c.level)->isChecked());
         EXPECT_EQ(form->mNovice->isChecked() + form->mAdvanced->isChecked() + form->mExpert->isChecked(), 1);
@@ -134,8 +141,8 @@ TEST_F(SaperFormTest, ClientSizePerLevelAndCellSize)
         EXPECT_FALSE(form->Timer1->isActive());
         EXPECT_EQ(SaperGame().GameState, gsReady);
         // The face stays in the middle, the clock 8 pixels from the right edge.
-        EXPECT_EQ(form->Bevel2->x(), c.width / 2 - 12);
-        EXPECT_EQ(form->Bevel1->width(), c.width);
+        EXPECT_EQ(form->Bevel2->x(), width / 2 - 12);
+        EXPECT_EQ(form->Bevel1->width(), width);
         EXPECT_EQ(form->Bevel1->width() - form->tLabel->geometry().right() - 1, 8);
         EXPECT_EQ(form->Bevel1->height(), 34);
         EXPECT_EQ(form->Bevel1->y(), 0);
@@ -187,11 +194,14 @@ TEST_F(SaperFormTest, PressOnTheBoardsOuterStripsChangesNoCellButStartsTheClock)
     int16_t board[TSaperGame::FrameRows][TSaperGame::FrameCols];
     std::copy(&SaperGame().Board[0][0], &SaperGame().Board[0][0] + sizeof board / sizeof(int16_t), &board[0][0]);
 
-    // The last pixel column and the top pixel row of the board map outside it.
-    const int lastColumn = CellWidth * 10;
+    // The last pixel column and the top pixel row of the board map outside it, and so does
+    // the strip left of the board in a window widened for its title.
+    const int lastColumn = form->BoardLeft() + CellWidth * 10;
     const int topRow = CellHeight * 10;
     QTest::mouseClick(client, Qt::LeftButton, {}, pm::QtPoint(client, pm::TPoint{lastColumn, 5}));
-    QTest::mouseClick(client, Qt::RightButton, {}, pm::QtPoint(client, pm::TPoint{5, topRow}));
+    QTest::mouseClick(client, Qt::RightButton, {}, pm::QtPoint(client, pm::TPoint{form->BoardLeft() + 5, topRow}));
+    if (form->BoardLeft() > 0)
+        QTest::mouseClick(client, Qt::RightButton, {}, pm::QtPoint(client, pm::TPoint{form->BoardLeft() - 1, 5}));
     EXPECT_TRUE(std::equal(&board[0][0], &board[0][0] + sizeof board / sizeof(int16_t), &SaperGame().Board[0][0]));
     EXPECT_EQ(form->mLabel->text(), QStringLiteral("001"));
     EXPECT_TRUE(form->Timer1->isActive());
@@ -232,7 +242,7 @@ TEST_F(SaperFormTest, LossShowsEveryMineAndEndsThePresses)
     EXPECT_EQ(SaperGame().GameState, gsReady);
     EXPECT_EQ(form->FaceGlyph(), form->bSmile->GetGlyphDown());
     EXPECT_EQ(form->mLabel->text(), QStringLiteral("003"));
-    EXPECT_EQ(form->ClientWidth(), 161);
+    EXPECT_EQ(form->ClientWidth(), std::max(161, pm::TitleBarWidth(form.get())));
 }
 
 TEST_F(SaperFormTest, TheLastRightFlagWins)
@@ -271,7 +281,7 @@ TEST_F(SaperFormTest, LargeSquaresKeepTheGameGoing)
     press(form.get(), 5, 5, Qt::RightButton);
     EXPECT_EQ(SaperGame().Cell(5, 5), cellMine);
     form->mLarge->trigger();
-    EXPECT_EQ(form->ClientWidth(), 161);
+    EXPECT_EQ(form->ClientWidth(), std::max(161, pm::TitleBarWidth(form.get())));
 }
 
 TEST_F(SaperFormTest, ClockCountsAndStopsAt999)

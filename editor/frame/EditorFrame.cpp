@@ -177,11 +177,12 @@ void TForm1::setVisible(bool visible)
 void TForm1::FORM1ONSHOW()
 {
     ApplySettings();
+    // The frame's caption before a window is maximised: the document area joins the window's
+    // name to it then, and gives it back when no window is maximised.
+    TranslateCaptions();
     const QString name = CommandLineFileName(m_parameters);
     if (!name.isEmpty())
         OpenCommandLineFile(name);
-    // With the status line's texts.
-    TranslateCaptions();
 }
 
 void TForm1::ApplySettings()

@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace editor {
 
 // ---- Edit and search ----------------------------------------------------------------------------
@@ -82,6 +84,17 @@ void TForm1::TILEONCLICK()
 void TForm1::CASCADEONCLICK()
 {
     MdiArea->cascadeSubWindows();
+    // The document area places the windows by their size hints, which a text window barely
+    // has: each is grown so that the last one placed still ends at the area's edges.
+    const QList<QMdiSubWindow*> windows = MdiArea->subWindowList();
+    QPoint farthest;
+    for (const QMdiSubWindow* sub : windows)
+        farthest = QPoint(std::max(farthest.x(), sub->x()), std::max(farthest.y(), sub->y()));
+    const QSize area = MdiArea->viewport()->size();
+    const QSize size(std::max(area.width() - farthest.x(), area.width() / 2),
+                     std::max(area.height() - farthest.y(), area.height() / 2));
+    for (QMdiSubWindow* sub : windows)
+        sub->resize(size.expandedTo(sub->minimumSizeHint()));
 }
 
 void TForm1::CLOSEALLONCLICK()

@@ -166,8 +166,7 @@ void TForm1::OpenCommandLineFile(const QString& name)
     editor->setWindowTitle(file);
     MaximizeAndColour(editor);
     FinishSetUp(editor, false);
-    fSize->setText(QString::number(editor->LineCount()) + QStringLiteral(" строк"));
-    PlaceStatusLabels();
+    ShowLineCount(editor);
 }
 
 } // namespace editor

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -583,4 +584,26 @@ TEST(MainForm, EnglishCaptionsFromTheShippedLanguageFile)
     EXPECT_GE(items, 75);
     for (const qor::TExplorerButton* b : f.ToolButtons())
         EXPECT_FALSE(cyrillic(b->toolTip())) << b->objectName().toStdString();
+}
+
+// At the window's first size, the free-space field shows its whole text in either language:
+// the path field gives it room.
+TEST(MainForm, TheFreeSpaceFieldShowsItsWholeText)
+{
+    for (const bool english : {true, false}) {
+        SCOPED_TRACE(english ? "en_en" : "ru_ru");
+        Drive drive;
+        drive.cfg(allShown);
+        if (english) {
+            drive.mkdir(QStringLiteral("qor/Languages"));
+            drive.write(QStringLiteral("qor/Languages/en_en.nls"), "statusAvaible=free:\r\nstatusOf=of\r\nstatusMBytes=Mb\r\n");
+        }
+        Window w;
+        TMainForm& f = w.show();
+        const QLabel* free = f.ToolBar1->Panel(3);
+        EXPECT_TRUE(free->text().startsWith(english ? QStringLiteral("free: ") : QStringLiteral("доступно ")));
+        EXPECT_LE(free->sizeHint().width(), free->width()) << free->text().toStdString();
+        EXPECT_GE(f.ToolBar1->Panel(0)->width(), 290 / 3);
+        EXPECT_EQ(free->geometry().right(), f.ToolBar1->width() - 1);
+    }
 }

@@ -161,8 +161,11 @@ TEST_F(Navigation, FloppyButtonMovesTheDriveBoxToA)
     Click(dlg->XBFLOPPY);
     EXPECT_EQ(dlg->DRBOX->Drive(), QLatin1Char('A'));
     EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("A:\\"));
-    // With the box already on A: the listing keeps the button's own spelling.
+    // The home folder brings the box back to its drive.
     Click(dlg->XBHOME);
+    EXPECT_EQ(dlg->DRBOX->Drive(), QLatin1Char('C'));
+    // With the box already on A: the listing keeps the button's own spelling.
+    Click(dlg->XBFLOPPY);
     Click(dlg->XBFLOPPY);
     EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("a:\\"));
 }

@@ -8,6 +8,7 @@
 #include "controls/DirectoryEdit.h"
 #include "controls/XplorBtn.h"
 #include "controls/qorFileBox.h"
+#include "platform/os/Paths.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -35,8 +36,8 @@ QStringList Captions(const TQORListBox* list)
     return out;
 }
 
-// A press of the left button on an entry's text, as the user picks it.
-void ClickEntry(TQORListBox* list, const QString& caption)
+// A press of the left button on an entry's text, as the user picks it (or a double click).
+void ClickEntry(TQORListBox* list, const QString& caption, bool twice = false)
 {
     const int index = int(Captions(list).indexOf(caption));
     ASSERT_GE(index, 0) << caption.toStdString();
@@ -44,7 +45,10 @@ void ClickEntry(TQORListBox* list, const QString& caption)
     ASSERT_FALSE(r.IsEmpty()) << caption.toStdString();
     const QPoint at = pm::QtPoint(list, pm::TPoint{(r.Left + r.Right) / 2, (r.Bottom + r.Top) / 2})
                       - list->viewport()->geometry().topLeft();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    if (twice)
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    else
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 class OpenDialog : public ::testing::Test {
@@ -216,6 +220,25 @@ TEST_F(OpenDialog, PickingAnEntryAndEnterInTheNameField)
         PressKey(dlg, Qt::Key_Return);
     });
     EXPECT_EQ(result, QStringLiteral("C:\\WORK\\a.txt"));
+}
+
+// Started on another drive than the current one, the drive box names the folder's drive; a
+// double click opens a folder in place and chooses a file.
+TEST_F(OpenDialog, TheDriveBoxAgreesAndADoubleClickOnAFileChoosesIt)
+{
+    os2::DosSetDefaultDisk(26);
+    const QString result = Run(QStringLiteral("C:\\WORK\\"), QStringLiteral("All (*.*)|"), [&](TQOROpenDialog* dlg) {
+        EXPECT_EQ(dlg->DRBOX->Drive(), QLatin1Char('C'));
+        EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\WORK\\"));
+        ClickEntry(dlg->PLIST, QStringLiteral("SUB"), true);
+        EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\WORK\\SUB\\"));
+        ASSERT_TRUE(dlg->isVisible());
+        Click(dlg->XBUP);
+        ClickEntry(dlg->PLIST, QStringLiteral("b.txt"), true);
+        EXPECT_FALSE(dlg->isVisible());
+    });
+    os2::DosSetDefaultDisk(3);
+    EXPECT_EQ(result, QStringLiteral("C:\\WORK\\b.txt"));
 }
 
 TEST_F(OpenDialog, CancelEscAndTheFrameGiveNothing)

@@ -6,6 +6,7 @@
 #include "panel/RunDialog.h"
 
 #include "controls/XplorBtn.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/IconHandles.h"
 #include "platform/pm/Picture.h"
@@ -229,6 +230,9 @@ TEST_F(PanelLoader, IconsAreFreedByEveryRebuildDeleteAndAtTheEnd)
 
 TEST_F(PanelLoader, FirstShowGivesTheOtherFormsTheirFramesAndStartsTheClock)
 {
+    os2::ManualClock clock(QDateTime(QDate(2024, 1, 8), QTime(9, 5, 7)));  // a Monday
+    os2::ScopedClock scopedClock(&clock);
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"), "dayMondayShort=Mon.\r\n");
     TMainForm& f = start();
     EXPECT_EQ(f.BorderStyle(), pm::bsStealth);
     EXPECT_FALSE(f.ShowsInWindowList());
@@ -238,8 +242,9 @@ TEST_F(PanelLoader, FirstShowGivesTheOtherFormsTheirFramesAndStartsTheClock)
     EXPECT_FALSE(f.MMenu->isVisible());
     EXPECT_TRUE(f.Timer1->isActive());
     EXPECT_EQ(f.Timer1->interval(), 2000);
-    EXPECT_EQ(f.Clock->text(), QStringLiteral("00 : 00"));
-    EXPECT_EQ(f.lDate->text(), QStringLiteral("Пон. 00"));
+    // The time from the first showing, in the language in use, before the timer's first tick.
+    EXPECT_EQ(f.Clock->text(), QStringLiteral("09 : 05"));
+    EXPECT_EQ(f.lDate->text(), QStringLiteral("Mon.  8"));
 }
 
 TEST_F(PanelLoader, TheShippedHomeFolderLoadsWhole)

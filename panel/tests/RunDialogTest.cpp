@@ -136,7 +136,7 @@ TEST_F(RunDialog, OkTwiceKeepsTheTextTwiceAndAnEmptyTextOnlyHides)
     EXPECT_TRUE(takeStarts().isEmpty());
 }
 
-TEST_F(RunDialog, BrowsingReplacesTheTextAndCancelEmptiesIt)
+TEST_F(RunDialog, BrowsingReplacesTheTextAndCancelKeepsIt)
 {
     TRunForm& run = showRun();
     run.cbFName->setEditText(QStringLiteral("typed"));
@@ -147,10 +147,29 @@ TEST_F(RunDialog, BrowsingReplacesTheTextAndCancelEmptiesIt)
               QStringList{QStringLiteral("open Открытие файла|c:\\|Программы (*.exe;*.com;*.cmd;*.bat)|")});
 
     FakeDialogs::openFileAnswer.clear();
+    run.cbFName->setEditText(QStringLiteral("typed"));
     QTest::mouseClick(run.Button1, Qt::LeftButton);
-    EXPECT_EQ(run.cbFName->currentText(), QString());
+    EXPECT_EQ(run.cbFName->currentText(), QStringLiteral("typed"));
     EXPECT_TRUE(run.isVisible());
     EXPECT_TRUE(takeStarts().isEmpty());
+}
+
+// Enter presses "..." (the default button); the browse cancelled, OK runs what was typed.
+TEST_F(RunDialog, EnterBrowsesAndOkAfterACancelledBrowseRunsTheTypedCommand)
+{
+    TRunForm& run = showRun();
+    run.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&run));
+    run.cbFName->setEditText(QStringLiteral("typed.exe"));
+    FakeDialogs::openFileAnswer.clear();
+    FakeDialogs::calls.clear();
+    QTest::keyClick(run.cbFName->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(FakeDialogs::calls.size(), 1);
+    EXPECT_EQ(run.cbFName->currentText(), QStringLiteral("typed.exe"));
+    QTest::mouseClick(run.BitBtn1, Qt::LeftButton);
+    const QVector<os2::SessionStart> starts = takeStarts();
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("typed.exe"));
 }
 
 TEST_F(RunDialog, CancelAndEscHideItAndKeepTheText)

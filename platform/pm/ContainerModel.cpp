@@ -4,6 +4,7 @@
 #include "platform/pm/SysColors.h"
 
 #include <QPainter>
+#include <QTextLayout>
 
 namespace pm {
 
@@ -19,6 +20,37 @@ QString captionText(const QString& caption)
 }
 
 } // namespace
+
+QStringList WrapCaption(const QString& caption, const QFont& font, int width, int maxLines)
+{
+    QString text = captionText(caption);
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    int restStart = -1;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1 && restStart < 0)
+            restStart = line.textStart();
+        QString piece = text.mid(line.textStart(), line.textLength());
+        while (!piece.isEmpty() && (piece.back() == QChar::LineSeparator || piece.back().isSpace()))
+            piece.chop(1);
+        lines << piece;
+    }
+    layout.endLayout();
+    if (maxLines > 0 && lines.size() > maxLines) {
+        // What does not fit goes on the last line, cut short with an ellipsis.
+        QString rest = text.mid(restStart);
+        rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+        lines.resize(maxLines - 1);
+        lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+    }
+    return lines;
+}
 
 ContainerModel::~ContainerModel()
 {
@@ -181,12 +213,22 @@ void ContainerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setFont(c->font());
     const bool icon = a & CV_ICON;
     const QString text = captionText(r->caption);
-    const int flags = (icon ? Qt::AlignHCenter | Qt::TextWordWrap : Qt::AlignLeft) | Qt::AlignVCenter;
     const QFontMetrics fm(c->font());
-    if (!icon && r->m_textWidth > g.text.width() + 2)
-        painter->drawText(g.text, flags, fm.elidedText(text, Qt::ElideRight, g.text.width()));
-    else
-        painter->drawText(g.text, flags, text);
+    if (icon) {
+        // Line by line, each whole within the caption's width: centred text wider than its
+        // box would lose glyphs on both sides.
+        const QStringList lines = WrapCaption(r->caption, c->font(), g.text.width(), std::max(1, g.text.height() / fm.height()));
+        QRect line(g.text.left(), g.text.top() + (g.text.height() - int(lines.size()) * fm.height()) / 2, g.text.width(),
+                   fm.height());
+        for (const QString& piece : lines) {
+            painter->drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, piece);
+            line.translate(0, fm.height());
+        }
+    } else if (r->m_textWidth > g.text.width() + 2) {
+        painter->drawText(g.text, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(text, Qt::ElideRight, g.text.width()));
+    } else {
+        painter->drawText(g.text, Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
     for (qsizetype i = 0; i < g.fields.size() && i < r->fields.size(); ++i) {
         painter->setPen(pal.color(QPalette::Text));
         painter->drawText(g.fields[i], Qt::AlignLeft | Qt::AlignVCenter,

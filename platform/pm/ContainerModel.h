@@ -48,6 +48,11 @@ private:
     bool m_suspended = false;
 };
 
+// A caption as the icon view shows it, in lines no wider than `width`: broken at its line
+// ends, at blanks, and inside a word only where the word alone is wider; at most `maxLines`
+// lines, the last ended by "…" when text remains.
+QStringList WrapCaption(const QString& caption, const QFont& font, int width, int maxLines);
+
 // Where a record's parts lie within its cell, in viewport coordinates.
 struct TContainer::Geometry {
     QRect picture; // empty when no picture is drawn

@@ -2,6 +2,7 @@
 
 #include "platform/pm/Geometry.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/TitleBar.h"
 #include "platform/x11/DesktopWindows.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include <cmath>
 
@@ -55,6 +57,21 @@ bool hasTitleBar(int style)
     return style == bsSizeable || style == bsDialog || style == bsStealthDlg;
 }
 
+// Set while a modal run is kept above the window it was opened from.
+const char* const openedProperty = "qorOpened";
+
+// The window a modal run is opened from: the modal form running now, else the active window;
+// only one on the screen (a window tied to a hidden one loses its own place).
+QWidget* openingWindow(const QWidget* form)
+{
+    for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        QWidget* window = candidate ? candidate->window() : nullptr;
+        if (window && window != form && window->isVisible() && !window->isMinimized())
+            return window;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TForm::TForm(QWidget* owner) : QDialog(owner)
@@ -70,8 +87,25 @@ int TForm::ShowModal()
 {
     m_modalResult = cmNull;
     m_inModal = true;
+    // Kept above the window it is opened from for the run (Qt ties a form with an owner to
+    // the owner as it creates the form's window, and one without to no window).
+    QWidget* opener = openingWindow(this);
+    const auto keepAbove = [this](QWidget* above) {
+        setProperty(openedProperty, above != nullptr);
+        applyWindowFlags();
+        if (!above && parentWidget())
+            above = parentWidget()->window();
+        if (above && !windowHandle())
+            winId();
+        if (QWindow* window = windowHandle())
+            window->setTransientParent(above ? above->windowHandle() : nullptr);
+    };
+    if (opener)
+        keepAbove(opener);
     exec();
     m_inModal = false;
+    if (opener)
+        keepAbove(nullptr);
     if (m_modalResult == cmNull)
         m_modalResult = cmCancel;
     return m_modalResult;
@@ -146,10 +180,10 @@ void TForm::SetFormStyle(TFormStyle style)
 
 void TForm::applyWindowFlags()
 {
-    // A form with an owner is a Qt dialog, which the window manager keeps above its owner.
-    // One without is a Qt window: Qt would tie an ownerless dialog to its hidden client
-    // leader window, which takes it out of the window manager's task list.
-    Qt::WindowFlags f = parentWidget() ? Qt::Dialog : Qt::Window;
+    // A form with an owner (or opened from a window) is a Qt dialog, which the window manager
+    // keeps above that window. One without is a Qt window: Qt would tie an ownerless dialog
+    // to its hidden client leader window, which takes it out of the window manager's task list.
+    Qt::WindowFlags f = parentWidget() || property(openedProperty).toBool() ? Qt::Dialog : Qt::Window;
     switch (m_borderStyle) {
     case bsStealth:
     case bsNone:
@@ -256,6 +290,15 @@ void TForm::showEvent(QShowEvent* event)
             m_fitted = true;
         }
         FitLabels(this);
+    }
+    // A fitted form whose title the title bar would cut widens for it.
+    if (m_textFit && !event->spontaneous()) {
+        if (const int title = TitleBarWidth(this); title > width()) {
+            setMinimumSize(0, 0);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            resize(title, height());
+            Realign(this);
+        }
     }
     if (isFixedStyle(m_borderStyle))
         setFixedSize(size());

@@ -1,6 +1,7 @@
 #include "platform/testing/FormLayoutCheck.h"
 
 #include "platform/pm/TextFit.h"
+#include "platform/pm/TitleBar.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -8,12 +9,14 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <QWidget>
 
 namespace qor::testing {
@@ -105,6 +108,31 @@ void checkText(const QWidget* w, const QRect& box, QStringList& faults)
     }
 }
 
+// The header texts and the cell texts of a table: each within its column.
+void checkTable(const QTableWidget* table, QStringList& faults)
+{
+    const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    const QFontMetrics cellFont(table->font());
+    const QFontMetrics headerFont(table->horizontalHeader()->font());
+    for (int col = 0; col < table->columnCount(); ++col) {
+        if (table->isColumnHidden(col))
+            continue;
+        const int width = table->columnWidth(col);
+        const QString where = QStringLiteral("%1 column %2").arg(nameOf(table)).arg(col);
+        if (const QTableWidgetItem* header = table->horizontalHeaderItem(col)) {
+            const int need = headerFont.horizontalAdvance(header->text()) + 2 * table->style()->pixelMetric(QStyle::PM_HeaderMargin);
+            if (!header->text().isEmpty() && need > width)
+                faults << QStringLiteral("%1: header \"%2\" needs %3, shows %4").arg(where, header->text()).arg(need).arg(width);
+        }
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QTableWidgetItem* item = table->item(row, col);
+            const int need = item ? cellFont.horizontalAdvance(item->text()) + margin : 0;
+            if (need > width)
+                faults << QStringLiteral("%1: \"%2\" needs %3, shows %4").arg(where, item->text()).arg(need).arg(width);
+        }
+    }
+}
+
 void walk(const QWidget* parent, const QWidget* form, QStringList& faults)
 {
     QList<const QWidget*> controls;
@@ -116,6 +144,8 @@ void walk(const QWidget* parent, const QWidget* form, QStringList& faults)
         if (box.isEmpty())
             continue;
         checkText(w, box, faults);
+        if (const auto* table = qobject_cast<const QTableWidget*>(w))
+            checkTable(table, faults);
         if (!pm::IsDecoration(w) && !showsNothing(w)) {
             for (const QWidget* other : controls) {
                 if (visibleBox(other, form).intersects(box))
@@ -133,6 +163,14 @@ void walk(const QWidget* parent, const QWidget* form, QStringList& faults)
 QStringList LayoutFaults(const QWidget* form)
 {
     QStringList faults;
+    if (form->isWindow()) {
+        const int need = pm::TitleBarWidth(form);
+        if (need > form->width())
+            faults << QStringLiteral("%1: title \"%2\" needs %3, shows %4")
+                          .arg(nameOf(form), form->windowTitle())
+                          .arg(need)
+                          .arg(form->width());
+    }
     walk(form, form, faults);
     return faults;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// What a user would see wrong in the layout of a shown form: a label whose text is wider or
-// taller than the part of it that shows, and two controls that cover each other.
+// What a user would see wrong in the layout of a shown form: a title wider than the title bar
+// the window gives it, a label whose text is wider or taller than the part of it that shows,
+// a table's text wider than its column, and two controls that cover each other.
 
 #include <QStringList>
 

@@ -20,9 +20,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 
 namespace galvim {
 
@@ -133,6 +135,11 @@ void TForm1::buildGrid()
     pm::SetAlign(grid1, pm::alClient);
     grid1->SetRowCount(3);
     grid1->installEventFilter(this);
+    // A telephone typed wider than its column widens the column.
+    connect(grid1, &QTableWidget::itemChanged, this, [this](const QTableWidgetItem* item) {
+        if (item->column() == 2)
+            Form1OnResize();
+    });
 
     pMenu = new QMenu(this);
     pMenu->setObjectName(QStringLiteral("pMenu"));
@@ -194,7 +201,6 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::Form1OnShow()
 {
     grid1->SetColWidths(0, ColumnWidths(grid1->width())[0]);
-    grid1->SetColWidths(3, ColumnWidths(grid1->width())[3]);
     Form1OnResize();
     const TInterfaceTexts design = DesignTexts();
     for (int col = 1; col <= 4; ++col)
@@ -203,13 +209,25 @@ void TForm1::Form1OnShow()
     grid1->SetRow(1);
     // The texts come last: their header lines replace the ones just set.
     LoadTexts();
+    Form1OnResize();
 }
 
 void TForm1::Form1OnResize()
 {
-    const auto widths = ColumnWidths(grid1->width());
-    for (int col : {1, 2, 4})
+    const auto widths = ColumnWidths(grid1->width(), PhoneColumnNeeds());
+    for (int col : {1, 2, 3, 4})
         grid1->SetColWidths(col, widths[col]);
+}
+
+int TForm1::PhoneColumnNeeds() const
+{
+    // The telephone numbers are not cut: the column takes the widest, and its header.
+    const int margin = 2 * grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid1) + 8;
+    int widest = grid1->horizontalHeader()->fontMetrics().horizontalAdvance(grid1->Cells(3, 0));
+    const QFontMetrics fm(grid1->font());
+    for (int row = 1; row < grid1->RowCount(); ++row)
+        widest = std::max(widest, fm.horizontalAdvance(grid1->Cells(3, row)));
+    return widest + margin;
 }
 
 void TForm1::LoadRecords()

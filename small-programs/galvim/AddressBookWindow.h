@@ -61,6 +61,8 @@ public:
 
     void Form1OnShow();
     void Form1OnResize();
+    // The width the telephone column's texts need.
+    int PhoneColumnNeeds() const;
     // Inserts an empty record as row 1; beyond the largest list it beeps instead.
     void bAddOnClick();
     void bDelOnClick();

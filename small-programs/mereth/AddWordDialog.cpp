@@ -4,10 +4,13 @@
 
 #include "platform/pm/Placement.h"
 #include "platform/pm/SysColors.h"
+#include "platform/pm/TitleBar.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace mereth {
 
@@ -17,7 +20,8 @@ TAddWordForm::TAddWordForm()
     setWindowTitle(QStringLiteral("Добавление нового слова в словарь"));
     SetBorderIcons(pm::biSystemMenu);
     SetPosition(pm::poScreenCenter);
-    SetClientSize(331, 208);
+    // Wide enough for the title bar to show the whole title.
+    SetClientSize(std::max(331, pm::TitleBarWidth(this)), 208);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

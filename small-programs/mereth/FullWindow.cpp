@@ -15,6 +15,7 @@
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/SysColors.h"
+#include "platform/pm/TitleBar.h"
 #include "platform/x11/DesktopWindows.h"
 #include "settings/FailedSaves.h"
 
@@ -52,7 +53,8 @@ TFullForm::TFullForm(const QString& programFolder)
     setObjectName(QStringLiteral("FullForm"));
     setWindowTitle(QStringLiteral("Англо-Русский словарь КОР \"Mereth\""));
     SetBorderIcons(pm::biSystemMenu | pm::biMinimize);
-    SetClientSize(370, 220);
+    // Wide enough for the title bar to show the whole title.
+    SetClientSize(std::max(370, pm::TitleBarWidth(this)), 220);
     pm::SetColor(this, 15391166);
 
     const struct {

@@ -117,6 +117,8 @@ SuitePrograms::SuitePrograms(const QString& language)
         QFile::copy(shipped + QLatin1String(file), m_drive.host(QStringLiteral("qor/Languages/") + QLatin1String(file)));
     m_drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=" + language.toLatin1() + "\r\n");
     m_drive.write(QStringLiteral("docs/Quarterly report of the northern office.txt"), "text\r\n");
+    m_drive.write(QStringLiteral("qor/Galvim/galvim.txt"),
+                  "1\r\nAnn Lindqvist\r\n    ann@example.org\r\n    +7 (812) 555-12-34\r\n    friend\r\n");
     m_programs = std::make_unique<Programs>();
 }
 
@@ -138,7 +140,9 @@ const std::vector<SuiteForm>& SuiteForms()
              f.MMenu->bRunOnClick();
              return f.RunForm.get();
          },
-         [](P& p) { p.programs().Panel().MMenu->bRunOnClick(); }},
+         [](P& p) { p.programs().Panel().MMenu->bRunOnClick(); },
+         // The library's open-file dialog, which has no owner of its own.
+         [](QWidget* form) { static_cast<tolvane::TRunForm*>(form)->Label2OnClick(); }},
 
         // The file manager's dialogs, owned by its main window.
         {"file manager settings", ShownDialog, [](P& p) -> QWidget* {
@@ -174,7 +178,9 @@ const std::vector<SuiteForm>& SuiteForms()
              f.PropForm3->NameNewFile(QStringLiteral("C:\\docs\\"), QStringLiteral("Quarterly report"));
              f.PropForm3->show();
              return f.PropForm3;
-         }},
+         },
+         {},
+         [](QWidget* form) { static_cast<brenvik::TPropForm3*>(form)->bChooseOnClick(); }},
 
         // The copier: its progress window is the program's window, its report the last.
         {"copier progress", ShownWindow, [](P& p) -> QWidget* {
@@ -194,7 +200,8 @@ const std::vector<SuiteForm>& SuiteForms()
          }},
 
         // The address book.
-        {"address book", ShownWindow, [](P& p) -> QWidget* { return &p.programs().AddressBook(); }},
+        {"address book", ShownWindow, [](P& p) -> QWidget* { return &p.programs().AddressBook(); }, {},
+         [](QWidget* form) { static_cast<galvim::TForm1*>(form)->bSettingsOnClick(); }},
         {"address book settings", ShownStealth, [](P& p) -> QWidget* {
              galvim::TForm1& f = p.programs().AddressBook();
              f.SettForm->show();
@@ -202,7 +209,8 @@ const std::vector<SuiteForm>& SuiteForms()
          }},
 
         // The dictionary: its full window, its compact bar, and the dialogs it opens.
-        {"dictionary", ShownWindow, [](P& p) -> QWidget* { return &p.programs().Dictionary(); }},
+        {"dictionary", ShownWindow, [](P& p) -> QWidget* { return &p.programs().Dictionary(); }, {},
+         [](QWidget* form) { static_cast<mereth::TFullForm*>(form)->ShowAbout(); }},
         {"dictionary compact bar", ShownFrameless, [](P& p) -> QWidget* {
              mereth::TFullForm& f = p.programs().Dictionary();
              f.ShortForm->show();
@@ -240,12 +248,16 @@ const std::vector<SuiteForm>& SuiteForms()
              c.desktopSettings = std::make_unique<wex::TWexCfgForm>(&c.Desktop(), ProgramFolder);
              c.desktopSettings->show();
              return c.desktopSettings.get();
-         }},
+         },
+         {},
+         [](QWidget* form) { static_cast<wex::TWexCfgForm*>(form)->IWALLPAPEROnClick(); }},
         {"new-object dialog", ShownDialogWithMenu, [](P& p) -> QWidget* {
              wex::TMainForm& d = p.programs().Desktop();
              d.NewForm->show();
              return d.NewForm.get();
-         }},
+         },
+         {},
+         [](QWidget* form) { static_cast<wex::TNewForm*>(form)->ebPathOnClick(); }},
         {"logon form", ShownDialog, [](P& p) -> QWidget* {
              wex::TMainForm& d = p.programs().Desktop();
              // Without a password file the form logs on at once and closes.

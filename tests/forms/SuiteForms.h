@@ -26,6 +26,9 @@ struct SuiteForm {
     // For a form with a minimise button and no task-list entry: how its program brings it
     // back once minimised.
     std::function<void(SuitePrograms&)> showAgain = {};
+    // For a form that opens another window (a dialog run modally): opens it, as a click on
+    // its button does.
+    std::function<void(QWidget*)> opens = {};
 };
 
 // The main windows the forms belong to, started on first use and ended together.

@@ -30,6 +30,22 @@ void checkShownAgain(const SuiteForm& row, SuitePrograms& programs, QWidget* for
           ReadWindowFacts(id).describe());
 }
 
+// The window the form opens is kept above the form and stands above it.
+void checkOpensAbove(const SuiteForm& row, QWidget* form)
+{
+    form->activateWindow();
+    waitFor([&] { return form->isActiveWindow(); });
+    const QString name = QLatin1String(row.name) + QStringLiteral(" opens a window above it");
+    onModalWindow(qPrintable(name), [&] { row.opens(form); }, [&](QWidget* opened) {
+        const WindowFacts facts = ManagedWindowFacts(opened->winId());
+        const bool above = waitFor([&] { return StackingIndex(opened->winId()) > StackingIndex(form->winId()); });
+        check(qPrintable(name), facts.transientFor == form->winId() && above,
+              facts.describe() + QStringLiteral("; stacked %1 over %2")
+                                     .arg(StackingIndex(opened->winId()))
+                                     .arg(StackingIndex(form->winId())));
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -41,6 +57,8 @@ int main(int argc, char** argv)
         QWidget* form = row.show(programs);
         const QString wrong = ShownDifferences(ManagedWindowFacts(form->winId()), row.shown);
         check(row.name, wrong.isEmpty(), wrong);
+        if (row.opens)
+            checkOpensAbove(row, form);
         if (row.shown.minimize && row.shown.taskList)
             checkMinimiseAndRestore(QLatin1String(row.name), form);
         else if (row.shown.minimize)

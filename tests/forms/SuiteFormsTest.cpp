@@ -23,6 +23,8 @@ TEST(SuiteFormsUnderWindowManager, BorderIconsTaskListAndMinimising)
                    << QLatin1String(row.name) + QStringLiteral(" restored from the task list");
         else if (row.shown.minimize)
             checks << QLatin1String(row.name) + QStringLiteral(" minimised, shown again");
+        if (row.opens)
+            checks << QLatin1String(row.name) + QStringLiteral(" opens a window above it");
         for (const QString& name : checks)
             EXPECT_TRUE(run.output.contains(QStringLiteral("PASS ") + name + u'\n')) << name.toStdString();
     }

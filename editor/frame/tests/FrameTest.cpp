@@ -693,6 +693,37 @@ TEST_F(FrameTest, TheMenuCaptionsComeFromTheLanguageFile)
     EXPECT_EQ(f.mRusChar->title(), QStringLiteral("Пеpекодиpовка"));
 }
 
+// The frame's caption names the maximised window however it was opened, in the language in
+// use; Cascade gives every window a usable size and the frame its own caption back.
+TEST_F(FrameTest, TheFrameCaptionNamesTheFileHoweverItWasOpened)
+{
+    drive.mkdir(QStringLiteral("qor/QORConf"));
+    drive.mkdir(QStringLiteral("qor/Languages"));
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=en_en\r\n");
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"), "Vx3Str1=Editor/2\r\n");
+    drive.write(QStringLiteral("docs/a.txt"), "a\r\n");
+    drive.write(QStringLiteral("docs/b.txt"), "b\r\n");
+    // The command line, as the file manager starts the editor.
+    TForm1& f = Frame({QStringLiteral("C:\\docs\\a.txt")});
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Editor/2 - [C:\\docs\\a.txt]"));
+    f.mNew->trigger();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Editor/2 - [Untitled.txt]"));
+    WhileModal([&] { f.mOpen->trigger(); }, ChooseFile(QStringLiteral("b.txt")));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Editor/2 - [C:\\docs\\b.txt]"));
+
+    f.resize(700, 500);
+    f.mCascade->trigger();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Editor/2"));
+    const QSize area = f.MdiArea->viewport()->size();
+    for (TEditor2* w : Windows()) {
+        const QMdiSubWindow* sub = TForm1::SubWindowOf(w);
+        EXPECT_FALSE(sub->isMaximized());
+        EXPECT_GE(sub->width(), area.width() / 2) << w->windowTitle().toStdString();
+        EXPECT_GE(sub->height(), area.height() / 2) << w->windowTitle().toStdString();
+        EXPECT_TRUE(QRect(QPoint(), area).contains(sub->geometry())) << w->windowTitle().toStdString();
+    }
+}
+
 TEST_F(FrameTest, CtrlSpaceInAWindowOpensTheCompletionList)
 {
     TForm1& f = Frame();

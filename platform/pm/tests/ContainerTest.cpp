@@ -1,4 +1,5 @@
 #include "platform/pm/Container.h"
+#include "platform/pm/ContainerModel.h"
 #include "platform/pm/IconHandles.h"
 
 #include <QSignalSpy>
@@ -253,4 +254,42 @@ TEST(Container, UpdatesSuspendedAndResumed)
     last->caption = QStringLiteral("a much longer name than any other.txt");
     f.c.InvalidateRecord(last);
     EXPECT_GT(f.c.QueryRecordRect(last, CMA_TEXT).Width(), before);
+}
+
+// Icon captions: every line fits the caption's width whole; a word is broken only where it
+// alone is too wide; what the lines cannot hold ends in an ellipsis.
+TEST(Container, IconCaptionsWrapWholeAndEndWithAnEllipsis)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    const QFontMetrics fm(font);
+    const struct {
+        const char* caption;
+        int widthOf;  // the width: that of this text
+        int maxLines;
+        const char* lines; // joined by "|"
+    } cases[] = {
+        {"readme.txt", 0, 4, "readme.txt"},
+        {"two words", 0, 4, "two words"},
+        {"quarterly report", 1, 4, "quarterly|report"},
+        {"first\r\nsecond", 0, 4, "first|second"},
+    };
+    for (const auto& c : cases) {
+        const QString caption = QString::fromLatin1(c.caption);
+        const int width = c.widthOf == 0 ? fm.horizontalAdvance(caption) + 2 : fm.horizontalAdvance(QStringLiteral("quarterly")) + 2;
+        EXPECT_EQ(pm::WrapCaption(caption, font, width, c.maxLines).join(u'|'), QString::fromLatin1(c.lines)) << c.caption;
+    }
+    // A name wider than the cell: broken inside the word, nothing lost, every line inside.
+    const QString name = QStringLiteral("readme.txt");
+    const int narrow = fm.horizontalAdvance(QStringLiteral("readm"));
+    const QStringList wrapped = pm::WrapCaption(name, font, narrow, 4);
+    EXPECT_GE(wrapped.size(), 2);
+    EXPECT_EQ(wrapped.join(QString()), name);
+    for (const QString& line : wrapped)
+        EXPECT_LE(fm.horizontalAdvance(line), narrow) << line.toStdString();
+    // Too long for the lines it may take: the last line ends with the ellipsis and fits.
+    const QStringList cut = pm::WrapCaption(QStringLiteral("a very long name of a quarterly report.txt"), font, narrow, 2);
+    ASSERT_EQ(cut.size(), 2);
+    EXPECT_TRUE(cut.back().endsWith(QChar(0x2026))) << cut.back().toStdString();
+    EXPECT_LE(fm.horizontalAdvance(cut.back()), narrow);
 }

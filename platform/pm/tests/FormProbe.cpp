@@ -108,7 +108,8 @@ int main(int argc, char** argv)
     }
 
     // A form run modally without an owner, while another window of the program is active,
-    // is tied to no window; minimised, it is found and restored the way a task list does.
+    // is kept above that window and keeps its minimise button; minimised, it is found and
+    // restored the way a task list does.
     {
         TForm form;
         form.setWindowTitle(QStringLiteral("modal"));
@@ -116,9 +117,10 @@ int main(int argc, char** argv)
         form.SetBorderIcons(biSystemMenu | biMinimize);
         form.SetClientSize(200, 100);
         owner.activateWindow();
+        waitFor([&] { return owner.isActiveWindow(); });
         QTimer::singleShot(0, [&] {
             const WindowFacts facts = ManagedWindowFacts(form.winId());
-            check("modal without owner", facts.transientFor == 0 && facts.types.value(0) == u"NORMAL"
+            check("modal without owner", facts.transientFor == owner.winId() && facts.types.value(0) == u"NORMAL"
                                              && facts.actions.contains(QStringLiteral("MINIMIZE")),
                   facts.describe());
             os2::HideTopLevelWindow(form.winId());
@@ -133,6 +135,49 @@ int main(int argc, char** argv)
             form.SetModalResult(cmOk);
         });
         check("modal run ends", form.ShowModal() == cmOk);
+        // Shown again without a modal run, it is tied to no window.
+        form.show();
+        check("shown again untied", ManagedWindowFacts(form.winId()).transientFor == 0,
+              ReadWindowFacts(form.winId()).describe());
+        form.hide();
+    }
+
+    // A modal form opened from a modal form is kept above it, not above its own owner, and
+    // stands above it; with no window of the program on the screen it is tied to none.
+    {
+        TForm first(&owner);
+        first.setWindowTitle(QStringLiteral("first"));
+        first.SetBorderStyle(bsDialog);
+        first.SetClientSize(300, 200);
+        TForm second(&owner);
+        second.setWindowTitle(QStringLiteral("second"));
+        second.SetBorderStyle(bsDialog);
+        second.SetClientSize(200, 100);
+        QTimer::singleShot(0, [&] {
+            waitFor([&] { return first.windowHandle() && first.windowHandle()->isExposed(); });
+            QTimer::singleShot(0, [&] {
+                const WindowFacts facts = ManagedWindowFacts(second.winId());
+                check("modal from a modal form", facts.transientFor == first.winId()
+                          && StackingIndex(second.winId()) > StackingIndex(first.winId()),
+                      facts.describe());
+                second.SetModalResult(cmOk);
+            });
+            second.ShowModal();
+            first.SetModalResult(cmOk);
+        });
+        first.ShowModal();
+
+        owner.hide();
+        TForm lone;
+        lone.setWindowTitle(QStringLiteral("lone"));
+        lone.SetBorderStyle(bsDialog);
+        lone.SetClientSize(200, 100);
+        QTimer::singleShot(0, [&] {
+            const WindowFacts facts = ManagedWindowFacts(lone.winId());
+            check("modal with no window shown", facts.transientFor == 0 && facts.listed, facts.describe());
+            lone.SetModalResult(cmOk);
+        });
+        lone.ShowModal();
     }
     return probeResult();
 }

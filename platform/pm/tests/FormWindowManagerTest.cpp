@@ -14,5 +14,7 @@ TEST(FormWindowManager, StylesAsTheWindowManagerShowsThem)
                                      "dialog without owner", "owned dialog", "owned dialog with minimise",
                                      "stealth dialog", "stealth", "owned sizing stealth", "frameless window",
                                      "dialog on top", "changed while shown", "on top taken back",
-                                     "modal without owner", "minimised", "restored", "modal run ends"});
+                                     "modal without owner", "minimised", "restored", "modal run ends",
+                                     "shown again untied", "modal from a modal form",
+                                     "modal with no window shown"});
 }

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -251,10 +252,30 @@ TEST_F(AddressBook, ColumnWidthsFollowTheGrid)
             w[col] = f.grid1->ColWidths(col);
         return w;
     };
-    EXPECT_EQ(widths(), (std::array<int, 5>{20, 125, 125, 60, 171}));
+    // The telephone column as wide as its header needs, at least 60; the last takes the rest.
+    const int phone = std::max(60, f.PhoneColumnNeeds());
+    EXPECT_EQ(widths(), (std::array<int, 5>{20, 125, 125, phone, 501 - 270 - phone}));
     f.SetClientSize(500, 300);
     ASSERT_EQ(f.grid1->width(), 500);
-    EXPECT_EQ(widths(), (std::array<int, 5>{20, 125, 125, 60, 170}));
+    EXPECT_EQ(widths(), (std::array<int, 5>{20, 125, 125, phone, 500 - 270 - phone}));
+}
+
+// A telephone number is shown whole: the column takes the widest, also one typed later.
+TEST_F(AddressBook, TheTelephoneColumnShowsItsNumbersWhole)
+{
+    drive.write(QStringLiteral("prog/galvim.txt"),
+                "2\r\nAnn\r\n    ann@example.org\r\n    +7 (812) 555-12-34\r\n    friend\r\n"
+                "Bob\r\n    bob@example.org\r\n    456\r\n    \r\n");
+    TForm1& f = start();
+    const QFontMetrics fm(f.grid1->font());
+    const auto shownWhole = [&](const QString& text) { return fm.horizontalAdvance(text) + 8 <= f.grid1->ColWidths(3); };
+    EXPECT_TRUE(shownWhole(QStringLiteral("+7 (812) 555-12-34"))) << f.grid1->ColWidths(3);
+    f.grid1->SetCells(3, 2, QStringLiteral("+7 (812) 555-12-34-56"));
+    EXPECT_TRUE(shownWhole(QStringLiteral("+7 (812) 555-12-34-56"))) << f.grid1->ColWidths(3);
+    int sum = 0;
+    for (int col = 0; col < 5; ++col)
+        sum += f.grid1->ColWidths(col);
+    EXPECT_EQ(sum, f.grid1->width());
 }
 
 TEST_F(AddressBook, SettingsOkWithoutTypingSwitchesToTheEnglishTexts)

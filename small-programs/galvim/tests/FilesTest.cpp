@@ -195,3 +195,15 @@ TEST(ColumnWidths, QuartersAndTheRest)
     for (const Case& c : cases)
         EXPECT_EQ(ColumnWidths(c.width), c.widths) << c.width;
 }
+
+TEST(ColumnWidths, TheTelephoneColumnTakesWhatItsTextsNeedUpToAThird)
+{
+    struct Case { int width, phoneNeeds; std::array<int, 5> widths; } cases[] = {
+        {500, 30, {20, 125, 125, 60, 170}},
+        {500, 100, {20, 125, 125, 100, 130}},
+        {500, 400, {20, 125, 125, 166, 64}},
+        {100, 100, {20, 25, 25, 60, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnWidths(c.width, c.phoneNeeds), c.widths) << c.width << " " << c.phoneNeeds;
+}
