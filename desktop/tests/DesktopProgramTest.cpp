@@ -106,6 +106,7 @@ TEST(DesktopProgram, AHundredThousandObjects)
                  + ".exe\r\n\r\n-n " + QByteArray::number(i) + "\r\n" + QByteArray::number(i % 5);
     }
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"), progs);
+    drive.mkdir(QStringLiteral("qor/root/Home")); // where the quick notes go, as installed
     RunningDesktop desktop(drive);
     // Running a while after the start-up: its first paint of them all is done.
     QTest::qWait(1000);
