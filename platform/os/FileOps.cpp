@@ -71,6 +71,44 @@ int createBeside(const QByteArray& target, mode_t mode, QByteArray* temp)
     return -1;
 }
 
+// The bytes of one open file into another: in the kernel where the file system allows it,
+// else through a buffer (also for a file that says it is empty: some are filled as read).
+APIRET copyContent(int in, int out)
+{
+    for (bool first = true;; first = false) {
+        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (n == 0 && first)
+            break;
+        if (n == 0)
+            return NO_ERROR;
+        if (n > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno == ENOSPC || errno == EDQUOT)
+            return ERROR_DISK_FULL;
+        // Not between these file systems (or not by this kernel): nothing was copied by this
+        // call, and the buffer goes on from where the files stand.
+        if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL || errno == EBADF
+            || errno == EPERM)
+            break;
+        return errno == EIO ? ERROR_READ_FAULT : ERROR_WRITE_FAULT;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = read(in, buffer, sizeof buffer);
+        if (n == 0)
+            return NO_ERROR;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return ERROR_READ_FAULT;
+        }
+        if (const APIRET rc = writeAll(out, buffer, size_t(n)); rc != NO_ERROR)
+            return rc;
+    }
+}
+
 // Copies a regular file. The target is never opened for writing: the copy goes to a new
 // file beside it, which then takes its name, so that a failed copy leaves the old target
 // whole. A replaced file keeps its permissions (and owner, where allowed); a link at the
@@ -118,21 +156,7 @@ APIRET copyFile(const QByteArray& from, const QByteArray& to, bool durable)
     const int out = createBeside(target, replacing ? 0600 : source.st_mode & 0777, &temp);
     if (out < 0)
         return fail(ResultFromErrno(errno));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = read(in, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            rc = ERROR_READ_FAULT;
-            break;
-        }
-        rc = writeAll(out, buffer, size_t(n));
-        if (rc != NO_ERROR)
-            break;
-    }
+    rc = copyContent(in, out);
     close(in);
     if (replacing && rc == NO_ERROR) {
         if (fchown(out, existing.st_uid, existing.st_gid) != 0)
