@@ -1,6 +1,7 @@
 #include "file-manager/sorvak/CopierJob.h"
 
 #include "platform/os/CopyInProgress.h"
+#include "platform/os/CopyProgress.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
@@ -119,6 +120,17 @@ TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
         Fail(m_destination, TFailure::NotAFolder);
         m_entry = int(m_list.Entries.size());
     }
+    // A large file moves the bar while it is copied, not only once it is done.
+    os2::SetCopyProgress([this](int64_t bytes) {
+        m_fileBytesDone = bytes;
+        if (OnFileProgress)
+            OnFileProgress();
+    });
+}
+
+TCopier::~TCopier()
+{
+    os2::SetCopyProgress({});
 }
 
 bool TCopier::Step()
@@ -139,6 +151,7 @@ bool TCopier::Step()
     }
     if (m_linesDone < int(m_lineBytes.size()))
         m_bytesDone += m_lineBytes[size_t(m_linesDone)];
+    m_fileBytesDone = 0;
     ++m_linesDone;
     if (m_content >= entry.Content.size()) {
         EndEntry();
@@ -160,7 +173,11 @@ int TCopier::PerMille() const
     if (Finished())
         return 1000;
     const int64_t total = m_bytesTotal + int64_t(LineCount()) * ItemBytes;
-    const int64_t done = m_bytesDone + int64_t(m_linesDone) * ItemBytes;
+    // Of the line in hand, what its file has copied so far, never more than it was measured.
+    const int64_t partial = m_linesDone < int(m_lineBytes.size())
+        ? std::min(m_fileBytesDone, m_lineBytes[size_t(m_linesDone)])
+        : 0;
+    const int64_t done = m_bytesDone + partial + int64_t(m_linesDone) * ItemBytes;
     return total > 0 ? int(std::min<int64_t>(1000, done * 1000 / total)) : 0;
 }
 

@@ -63,6 +63,9 @@ QString FailureText(const TFailure& failure, const QStringList& reasons);
 class TCopier {
 public:
     TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list);
+    ~TCopier();
+    TCopier(const TCopier&) = delete;
+    TCopier& operator=(const TCopier&) = delete;
 
     // Carries out the next line of the list (before the first, a part of the measuring of
     // the sizes); false when every line is done.
@@ -82,6 +85,8 @@ public:
     int64_t BytesTotal() const { return m_bytesTotal; }
     int64_t BytesDone() const { return m_bytesDone; }
     static constexpr int64_t ItemBytes = 64 * 1024;
+    // Called while a file of the line in hand is being copied, each time a part is done.
+    std::function<void()> OnFileProgress;
 
     // The steps of the file system the job is made of; tests put in their own to fail or
     // record them. What a move tries first: the entry `name` of a held folder renamed
@@ -136,6 +141,7 @@ private:
     std::vector<int64_t> m_lineBytes;
     int64_t m_bytesTotal = 0;
     int64_t m_bytesDone = 0;
+    int64_t m_fileBytesDone = 0; // of the file being copied now
 
     // The folders written into whose leftovers were looked at (or that the job made).
     QSet<QString> m_cleaned;

@@ -59,6 +59,21 @@ TCopierWindow::TCopierWindow(const QString& title, TCopier* copier, QWidget* par
     buttons->addStretch();
     buttons->addWidget(StopButton);
     layout->addLayout(buttons);
+
+    // During a long file the bar moves as well, redrawn at once a few times a second (the
+    // window takes no other input until the file is done).
+    m_copier->OnFileProgress = [this] {
+        if (m_barDrawn.isValid() && m_barDrawn.elapsed() < 100)
+            return;
+        m_barDrawn.start();
+        Progress->setValue(m_copier->PerMille());
+        Progress->repaint();
+    };
+}
+
+TCopierWindow::~TCopierWindow()
+{
+    m_copier->OnFileProgress = nullptr;
 }
 
 void TCopierWindow::Start()

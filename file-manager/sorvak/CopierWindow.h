@@ -7,6 +7,7 @@
 #include "file-manager/sorvak/CopierJob.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -20,6 +21,7 @@ class TCopierWindow : public QWidget {
     Q_OBJECT
 public:
     TCopierWindow(const QString& title, TCopier* copier, QWidget* parent = nullptr);
+    ~TCopierWindow() override;
 
     // Begins the work; `Done` follows once every line is done or the user stopped it.
     void Start();
@@ -44,6 +46,7 @@ private:
     bool m_running = false;
     bool m_stopped = false;
     bool m_placed = false;
+    QElapsedTimer m_barDrawn; // when the bar was last redrawn during a file
 };
 
 // The report: the job's title, the heading and one line a failure; OK closes it.

@@ -1,6 +1,7 @@
 #include "platform/os/FileOps.h"
 
 #include "platform/os/CopyInProgress.h"
+#include "platform/os/CopyProgress.h"
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileStat.h"
 #include "platform/os/FolderIndex.h"
@@ -71,18 +72,31 @@ int createBeside(const QByteArray& target, mode_t mode, QByteArray* temp)
     return -1;
 }
 
+std::function<void(int64_t)>& copyProgress()
+{
+    static std::function<void(int64_t)> progress;
+    return progress;
+}
+
 // The bytes of one open file into another: in the kernel where the file system allows it,
 // else through a buffer (also for a file that says it is empty: some are filled as read).
+// The progress learns of each part.
 APIRET copyContent(int in, int out)
 {
-    for (bool first = true;; first = false) {
-        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-        if (n == 0 && first)
+    const std::function<void(int64_t)>& progress = copyProgress();
+    int64_t copied = 0;
+    for (;;) {
+        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, 8 << 20, 0);
+        if (n == 0 && copied == 0)
             break;
         if (n == 0)
             return NO_ERROR;
-        if (n > 0)
+        if (n > 0) {
+            copied += n;
+            if (progress)
+                progress(copied);
             continue;
+        }
         if (errno == EINTR)
             continue;
         if (errno == ENOSPC || errno == EDQUOT)
@@ -106,6 +120,9 @@ APIRET copyContent(int in, int out)
         }
         if (const APIRET rc = writeAll(out, buffer, size_t(n)); rc != NO_ERROR)
             return rc;
+        copied += n;
+        if (progress && copied % (8 << 20) < n)
+            progress(copied);
     }
 }
 
@@ -398,6 +415,11 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
     if (rc == NO_ERROR)
         NoteEntryMade(encoded(dst));
     return rc;
+}
+
+void SetCopyProgress(std::function<void(int64_t)> progress)
+{
+    copyProgress() = std::move(progress);
 }
 
 bool IsWithinFolder(const QString& path, const QString& folder)

@@ -16,6 +16,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <unistd.h>
 
 using namespace sorvak;
@@ -536,6 +539,25 @@ TEST(Copier, ProgressByBytes)
     EXPECT_GT(copier.PerMille(), 600);
     while (copier.Step()) {
     }
+    EXPECT_EQ(copier.PerMille(), 1000);
+}
+
+// One large file moves the bar while it is being copied, a part at a time.
+TEST(Copier, ALargeFileMovesTheBarWhileItIsCopied)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("large.bin"), QByteArray(32 << 20, 'L'));
+    drive.mkdir(QStringLiteral("Dest"));
+    TCopier copier(TOperation::Copy, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\large.bin")}));
+    std::vector<int> seen;
+    copier.OnFileProgress = [&] { seen.push_back(copier.PerMille()); };
+    while (copier.Step()) {
+    }
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/large.bin")).size(), 32 << 20);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GT(seen.front(), 0);
+    EXPECT_LT(seen.front(), 500); // the first part of four
     EXPECT_EQ(copier.PerMille(), 1000);
 }
 
