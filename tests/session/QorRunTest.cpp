@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRect>
@@ -238,15 +239,27 @@ TEST_P(QorRun, TheSessionEndsCleanlyAndSaves)
             started << pid;
     }
 
+    QElapsedTimer sinceAsked;
     if (GetParam() == SessionEnd::CloseRequest) {
         host.keys(window, {QStringLiteral("alt+F4")});
+        sinceAsked.start();
+        // A key can be lost while a loaded machine's window manager still settles the focus:
+        // the close is asked again while nothing has begun to end (the window ignores a
+        // second request once it is ending the session).
+        while (!run.waitForFinished(4000) && sinceAsked.elapsed() < 9000
+               && !host.window(QStringLiteral("^QOR session$")).isEmpty())
+            host.keys(window, {QStringLiteral("alt+F4")});
     } else {
         // The power tool counts down twice ten seconds, as it does on a real machine, before
         // it asks for the power-off; the session ends once that is recorded.
         ASSERT_TRUE(waitUntil([&] { return ReadSmallFile(actionsLog).contains(QStringLiteral(", poweroff, ")); }, 60000))
             << "no power-off recorded: " << ReadSmallFile(actionsLog).toStdString();
     }
-    ASSERT_TRUE(run.waitForFinished(15000)) << "./qor run did not end within 15 s";
+    if (!sinceAsked.isValid())
+        sinceAsked.start();
+    ASSERT_TRUE(run.state() == QProcess::NotRunning
+                || run.waitForFinished(int(std::max<qint64>(0, 15000 - sinceAsked.elapsed()))))
+        << "./qor run did not end within 15 s";
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 0);
     for (qint64 pid : started)
