@@ -1,4 +1,5 @@
 #include "platform/os/Sessions.h"
+#include "platform/testing/Processes.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
@@ -11,23 +12,6 @@
 #include <csignal>
 
 using qor::testing::TempDrive;
-
-namespace {
-
-// Whether a process catches a signal (its bit in the caught-signal mask).
-bool catches(qint64 pid, int signal)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (signal - 1));
-    }
-    return false;
-}
-
-} // namespace
 
 // The desktop as a program in its own process, with the files of the home folder `drive`,
 // started and shown until its start-up folder's program has been started.
@@ -48,7 +32,10 @@ public:
         EXPECT_TRUE(wex.waitForStarted());
         // The start-up has run once the start-up folder's program was started.
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !os2::ReadSessionLog(m_log).isEmpty() && catches(wex.processId(), SIGTERM); }, 60000));
+            [&] {
+                return !os2::ReadSessionLog(m_log).isEmpty() && qor::testing::CatchesSignal(wex.processId(), SIGTERM);
+            },
+            60000));
     }
 
     // Ends it as logout and power-off do; whether it closed by itself with status 0.

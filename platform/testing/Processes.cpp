@@ -78,4 +78,13 @@ QList<qint64> ChildrenNamed(qint64 parent, const QString& name)
     return found;
 }
 
+bool CatchesSignal(qint64 pid, int signal)
+{
+    for (const QString& line : ReadSmallFile(QStringLiteral("/proc/%1/status").arg(pid)).split(u'\n')) {
+        if (line.startsWith(QLatin1String("SigCgt:")))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (signal - 1));
+    }
+    return false;
+}
+
 } // namespace qor::testing

@@ -3,6 +3,7 @@
 // as it was; what it could not save is told in one line of its error output, and its end
 // status is not 0.
 #include "platform/testing/PlantedFile.h"
+#include "platform/testing/Processes.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
@@ -37,18 +38,6 @@ const Program programs[] = {
     {"small-programs/mereth/mereth", "mereth.cfg"},
     {"small-programs/galvim/galvim", "vemlo.cfg"},
 };
-
-bool catches(qint64 pid, int signal)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (signal - 1));
-    }
-    return false;
-}
 
 struct Ended {
     int status = -1;
@@ -97,7 +86,7 @@ Ended RunAndEnd(const TempDrive& drive, const Program& p, const QString& program
     const bool desktop = QByteArray(p.name).endsWith("/wex");
     const bool up = QTest::qWaitFor(
         [&] {
-            return catches(process.processId(), SIGTERM)
+            return qor::testing::CatchesSignal(process.processId(), SIGTERM)
                 && (!desktop || QFile::exists(drive.host(QStringLiteral("run/sessions.log"))));
         },
         20000);

@@ -3,6 +3,8 @@
 // so nothing is built here), its session in the window "QOR session", and that session ended
 // the ways a user ends it: the window manager's close request, or Turn off in the shut-down
 // dialog. And a program whose home folder no drive reaches.
+#include "tests/session/SessionDriver.h"
+
 #include "desktop/DesktopObjectsFile.h"
 #include "platform/testing/PrivateXServer.h"
 #include "platform/testing/Processes.h"
@@ -28,17 +30,6 @@
 using namespace qor::testing;
 
 namespace {
-
-// The build folder: the nearest folder above this program with a CMake cache.
-QString buildFolder()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    do {
-        if (dir.exists(QStringLiteral("CMakeCache.txt")))
-            return dir.path();
-    } while (dir.cdUp());
-    return QString();
-}
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
 {
@@ -103,16 +94,6 @@ struct Display {
     }
 };
 
-QVector<wex::TDesktopObjectRecord> desktopObjects(const QString& os2Path)
-{
-    wex::TDesktopObjectsFile file;
-    wex::ReadDesktopObjects(os2Path, &file);
-    QVector<wex::TDesktopObjectRecord> records;
-    for (const wex::TDesktopObjectLines& lines : file.objects)
-        records << wex::RecordFromLines(lines);
-    return records;
-}
-
 enum class SessionEnd { CloseRequest, TurnOff };
 
 class QorRun : public ::testing::TestWithParam<SessionEnd> {};
@@ -128,7 +109,7 @@ TEST_P(QorRun, TheSessionEndsCleanlyAndSaves)
     PrivateXServer server;
     QOR_SKIP_WITHOUT_X_SERVER(server);
     const QString source = sourceDir();
-    const QString build = buildFolder();
+    const QString build = BuildFolder();
     ASSERT_FALSE(build.isEmpty());
 
     // The host display's window manager, with the session's own settings: Alt+F4 closes.
@@ -218,7 +199,7 @@ TEST_P(QorRun, TheSessionEndsCleanlyAndSaves)
     ScopedEnv drives("QOR_DRIVES", QFile::encodeName(env.value(QStringLiteral("QOR_DRIVES"))));
     if (GetParam() == SessionEnd::CloseRequest) {
         // An icon moved: the desktop writes its place only as it closes.
-        const QVector<wex::TDesktopObjectRecord> objects = desktopObjects(progs);
+        const QVector<wex::TDesktopObjectRecord> objects = DesktopObjects(progs);
         const auto editor = std::find_if(objects.begin(), objects.end(),
                                          [](const wex::TDesktopObjectRecord& o) { return o.FileName == u"editor"; });
         ASSERT_NE(editor, objects.end());
@@ -286,7 +267,7 @@ TEST_P(QorRun, TheSessionEndsCleanlyAndSaves)
                 EXPECT_TRUE(known.contains(QStringLiteral("\n  ") + program + u'\n')) << program.toStdString();
             }
         }
-        const QVector<wex::TDesktopObjectRecord> objects = desktopObjects(progs);
+        const QVector<wex::TDesktopObjectRecord> objects = DesktopObjects(progs);
         const auto editor = std::find_if(objects.begin(), objects.end(),
                                          [](const wex::TDesktopObjectRecord& o) { return o.FileName == u"editor"; });
         ASSERT_NE(editor, objects.end());
@@ -306,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(EndedBy, QorRun, ::testing::Values(SessionEnd::CloseReq
 // A program whose home folder no drive reaches stops as it starts, naming both variables.
 TEST(ProgramStart, StopsWhenNoDriveReachesTheHomeFolder)
 {
-    const QString program = buildFolder() + QStringLiteral("/file-manager/gbmsize/gbmsize");
+    const QString program = BuildFolder() + QStringLiteral("/file-manager/gbmsize/gbmsize");
     ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QOR_HOME"), QStringLiteral("/nonexistent-qor-home"));

@@ -1,5 +1,6 @@
 #include "tests/session/SessionDriver.h"
 
+#include "desktop/DesktopObject.h"
 #include "platform/testing/Processes.h"
 #include "platform/testing/TestEnvironment.h"
 
@@ -15,10 +16,8 @@
 
 namespace qor::testing {
 
-namespace {
-
 // The build folder: the nearest folder above this program with a CMake cache.
-QString buildFolder()
+QString BuildFolder()
 {
     QDir dir(QCoreApplication::applicationDirPath());
     do {
@@ -27,6 +26,18 @@ QString buildFolder()
     } while (dir.cdUp());
     return QString();
 }
+
+QVector<wex::TDesktopObjectRecord> DesktopObjects(const QString& os2Path)
+{
+    wex::TDesktopObjectsFile file;
+    wex::ReadDesktopObjects(os2Path, &file);
+    QVector<wex::TDesktopObjectRecord> records;
+    for (const wex::TDesktopObjectLines& lines : file.objects)
+        records << wex::RecordFromLines(lines);
+    return records;
+}
+
+namespace {
 
 // "0x1a00007" or "27262983" as a number.
 qulonglong windowNumber(const QString& id)
@@ -95,7 +106,7 @@ bool SessionDriver::InstallHome()
         m_error = QStringLiteral("no temporary folder");
         return false;
     }
-    const QString build = buildFolder();
+    const QString build = BuildFolder();
     if (build.isEmpty()) {
         m_error = QStringLiteral("no build folder above ") + QCoreApplication::applicationDirPath();
         return false;

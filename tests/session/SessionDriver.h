@@ -4,6 +4,7 @@
 // qor-session with jwm. Windows are found, typed into and clicked with xdotool, looked at
 // with xprop and xwininfo; every wait polls. What runs is learnt from /proc (Processes.h).
 
+#include "desktop/DesktopObjectsFile.h"
 #include "platform/testing/PrivateXServer.h"
 
 #include <QImage>
@@ -27,6 +28,11 @@ inline void PrintTo(const QRect& r, std::ostream* os)
 namespace qor::testing {
 
 using WindowBox = QRect;
+
+// The build folder: the nearest folder above the test program with a CMake cache.
+QString BuildFolder();
+// The objects of a desktop.progs file (an OS/2 path), as the desktop reads them.
+QVector<wex::TDesktopObjectRecord> DesktopObjects(const QString& os2Path);
 
 class SessionDriver {
 public:

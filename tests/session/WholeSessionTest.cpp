@@ -66,16 +66,6 @@ bool rewrittenSince(const FileMark& before, const QString& path)
     return now.exists && (!before.exists || now.inode != before.inode || now.modifiedNs != before.modifiedNs);
 }
 
-QVector<wex::TDesktopObjectRecord> desktopObjects(const QString& os2Path)
-{
-    wex::TDesktopObjectsFile file;
-    wex::ReadDesktopObjects(os2Path, &file);
-    QVector<wex::TDesktopObjectRecord> records;
-    for (const wex::TDesktopObjectLines& lines : file.objects)
-        records << wex::RecordFromLines(lines);
-    return records;
-}
-
 // How many pixels of an area of the picture have exactly that colour.
 int pixelsOf(const QImage& shot, const QRect& area, const QColor& colour)
 {
@@ -219,7 +209,7 @@ void WholeSession::checkTheDesktop()
 
     // Every object of desktop.progs has its icon where the file puts it: no plain desktop
     // colour there, while the bare desktop around shows it.
-    const QVector<wex::TDesktopObjectRecord> objects = desktopObjects(progsOs2);
+    const QVector<wex::TDesktopObjectRecord> objects = DesktopObjects(progsOs2);
     ASSERT_FALSE(objects.isEmpty());
     const QImage shot = session.Screenshot(QStringLiteral("desktop-icons"));
     ASSERT_FALSE(shot.isNull());
@@ -288,11 +278,11 @@ void WholeSession::dragFromTheFileManager()
     const QPoint fileItem(items[1].center().x(), items[1].top() + 12);
 
     // The file onto the bare desktop: a new APP object where it was let go.
-    const qsizetype objectsBefore = desktopObjects(progsOs2).size();
+    const qsizetype objectsBefore = DesktopObjects(progsOs2).size();
     session.Drag(fileItem, bareSpot);
-    ASSERT_TRUE(session.WaitUntil([&] { return desktopObjects(progsOs2).size() > objectsBefore; }))
+    ASSERT_TRUE(session.WaitUntil([&] { return DesktopObjects(progsOs2).size() > objectsBefore; }))
         << "the drop on the desktop added no object";
-    const wex::TDesktopObjectRecord added = desktopObjects(progsOs2).constLast();
+    const wex::TDesktopObjectRecord added = DesktopObjects(progsOs2).constLast();
     EXPECT_EQ(added.ObjectType, QStringLiteral("APP"));
     EXPECT_EQ(added.FileName.toLower(), QStringLiteral("c:\\qor\\root\\documents\\notes.txt"));
     // The gesture lets go two pixels past its target.
@@ -363,7 +353,7 @@ void WholeSession::endTheSessionAtLogout()
     EXPECT_TRUE(session.WindowsNamed(QStringLiteral("^Wellcome!$")).isEmpty()) << "Sarnel came back";
 
     // An icon moved on the desktop: the file learns its place only as the desktop closes.
-    QVector<wex::TDesktopObjectRecord> objectsBefore = desktopObjects(progsOs2);
+    QVector<wex::TDesktopObjectRecord> objectsBefore = DesktopObjects(progsOs2);
     const auto editor = std::find_if(objectsBefore.begin(), objectsBefore.end(), [](const wex::TDesktopObjectRecord& o) {
         return o.FileName == u"editor";
     });
@@ -393,7 +383,7 @@ void WholeSession::endTheSessionAtLogout()
         << "the quick notes were not saved";
     EXPECT_TRUE(rewrittenSince(tolvaneCfg, home + QStringLiteral("/QORConf/tolvane.cfg"))) << "tolvane.cfg was not saved";
     // Every object kept, the moved one where it was seen last, under the pointer that let go.
-    const QVector<wex::TDesktopObjectRecord> objectsAfter = desktopObjects(progsOs2);
+    const QVector<wex::TDesktopObjectRecord> objectsAfter = DesktopObjects(progsOs2);
     ASSERT_EQ(objectsAfter.size(), objectsBefore.size());
     for (qsizetype i = 0; i < objectsAfter.size(); ++i) {
         if (objectsAfter[i].FileName != u"editor") {
