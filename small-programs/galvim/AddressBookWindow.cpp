@@ -78,7 +78,6 @@ TForm1::TForm1(const QString& programFolder)
     buildToolBars();
     buildGrid();
     SetTexts(DesignTexts());
-    SettForm = new TSettForm(this);
 }
 
 TForm1::~TForm1() = default;
@@ -306,9 +305,16 @@ void TForm1::bDiscardOnClick()
     grid1->SetRow(1);
 }
 
+TSettForm* TForm1::SettingsForm()
+{
+    if (!SettForm)
+        SettForm = new TSettForm(this);
+    return SettForm;
+}
+
 void TForm1::bSettingsOnClick()
 {
-    if (SettForm->ShowModal() != pm::cmOk)
+    if (SettingsForm()->ShowModal() != pm::cmOk)
         return;
     SetTexts(SettForm->Texts());
 }

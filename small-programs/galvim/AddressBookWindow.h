@@ -50,7 +50,9 @@ public:
     QAction* mDel;
     QAction* mSave;
     QAction* mDiscard;
-    TSettForm* SettForm;
+    // Made when the settings are first opened (thirteen fields the start has no need of).
+    TSettForm* SettForm = nullptr;
+    TSettForm* SettingsForm();
 
     QString DataFileName() const { return m_programFolder + QStringLiteral("galvim.txt"); }
     QString TextsFileName() const { return m_programFolder + QStringLiteral("vemlo.cfg"); }
