@@ -139,8 +139,6 @@ TFullForm::TFullForm(const QString& programFolder)
     mExit1 = AddMenuItem(pMenu1, "mExit1", QStringLiteral("Выход"));
 
     ShortForm = std::make_unique<TShortForm>(*this);
-    AddWordForm = std::make_unique<TAddWordForm>();
-    AboutForm = std::make_unique<TAboutForm>();
 
     connect(xbTranslate, &QAbstractButton::clicked, this, &TFullForm::Label1OnClick);
     connect(bGo1, &QAbstractButton::clicked, this, &TFullForm::bGo1OnClick);
@@ -405,14 +403,29 @@ void TFullForm::SetStayOnTop(bool on)
     SetTopmostStyle(ShortForm.get(), on);
 }
 
+TAddWordForm& TFullForm::AddWordDialog()
+{
+    if (!AddWordForm)
+        AddWordForm = std::make_unique<TAddWordForm>();
+    return *AddWordForm;
+}
+
+TAboutForm& TFullForm::AboutDialog()
+{
+    if (!AboutForm)
+        AboutForm = std::make_unique<TAboutForm>();
+    return *AboutForm;
+}
+
 void TFullForm::AddWord()
 {
-    AddWordForm->edEng1->clear();
-    AddWordForm->edRu1->clear();
-    AddWordForm->edEng1->setFocus();
-    if (AddWordForm->ShowModal() != pm::cmOk)
+    TAddWordForm& dialog = AddWordDialog();
+    dialog.edEng1->clear();
+    dialog.edRu1->clear();
+    dialog.edEng1->setFocus();
+    if (dialog.ShowModal() != pm::cmOk)
         return;
-    const os2::APIRET rc = m_dictionaries.AddUserWord(AddWordForm->edEng1->text(), AddWordForm->edRu1->text());
+    const os2::APIRET rc = m_dictionaries.AddUserWord(dialog.edEng1->text(), dialog.edRu1->text());
     if (rc == os2::NO_ERROR)
         return;
     const QString text = rc == os2::ERROR_INVALID_DATA
@@ -426,7 +439,7 @@ void TFullForm::AddWord()
 
 void TFullForm::ShowAbout()
 {
-    AboutForm->ShowModal();
+    AboutDialog().ShowModal();
 }
 
 void TFullForm::paintEvent(QPaintEvent* event)

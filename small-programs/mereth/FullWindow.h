@@ -66,8 +66,11 @@ public:
     QAction* mExit1;
 
     std::unique_ptr<TShortForm> ShortForm;
+    // The two dialogs are made when first opened: the start has no need of them.
     std::unique_ptr<TAddWordForm> AddWordForm;
     std::unique_ptr<TAboutForm> AboutForm;
+    TAddWordForm& AddWordDialog();
+    TAboutForm& AboutDialog();
     // The most recently opened view window.
     QPointer<TViewForm> ViewForm;
 
