@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -56,6 +57,15 @@ QPushButton* button(QWidget* form, const char* name, const char* caption, int bo
     return b;
 }
 
+// One of the program's own pictures, read as the format it is: a reader left to guess asks
+// every image plugin first, and loading them all costs the start more than its window.
+QImage OwnPicture(const QString& resource, const char* format)
+{
+    QImageReader reader(resource, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 // The folder part of a program path: up to and including its last "\" or ":".
 QString FolderOf(const QString& program)
 {
@@ -72,7 +82,7 @@ TMainForm::TMainForm(const QString& programFolder)
         m_programFolder += u'\\';
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Wellcome!"));
-    setWindowIcon(QIcon(QStringLiteral(":/sarnel/sarnel.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(OwnPicture(QStringLiteral(":/sarnel/sarnel.png"), "png"))));
     SetPosition(pm::poScreenCenter);
     SetBorderStyle(pm::bsStealthDlg);
     SetBorderIcons(pm::biSystemMenu);
@@ -105,7 +115,7 @@ TMainForm::TMainForm(const QString& programFolder)
     connect(bShutdown, &QPushButton::clicked, this, &TMainForm::bShutdownOnClick);
     connect(bHide, &QPushButton::clicked, this, &TMainForm::bHideOnClick);
 
-    m_defaultPicture = QImage(QStringLiteral(":/sarnel/default.bmp"));
+    m_defaultPicture = OwnPicture(QStringLiteral(":/sarnel/default.bmp"), "bmp");
     iDefault = new QLabel(this);
     iDefault->setObjectName(QStringLiteral("iDefault"));
     iDefault->setPixmap(QPixmap::fromImage(m_defaultPicture));

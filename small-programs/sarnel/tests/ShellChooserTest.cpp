@@ -103,6 +103,7 @@ TEST_F(ShellChooser, ASixLineFileGivesItsCaptionsAndAnEmptyList)
     writeSettings({});
     TMainForm& f = start();
     EXPECT_EQ(f.windowTitle(), "Pick one");
+    EXPECT_EQ(f.windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
     EXPECT_EQ(f.lbHallo->text(), "Which shell today?");
     EXPECT_EQ(f.bChoose->text(), "Go");
     EXPECT_EQ(f.bShutdown->text(), "Power off");
