@@ -204,8 +204,8 @@ const std::vector<SuiteForm>& SuiteForms()
          [](QWidget* form) { static_cast<galvim::TForm1*>(form)->bSettingsOnClick(); }},
         {"address book settings", ShownStealth, [](P& p) -> QWidget* {
              galvim::TForm1& f = p.programs().AddressBook();
-             f.SettForm->show();
-             return f.SettForm;
+             f.SettingsForm()->show();
+             return f.SettingsForm();
          }},
 
         // The dictionary: its full window, its compact bar, and the dialogs it opens.
@@ -225,13 +225,13 @@ const std::vector<SuiteForm>& SuiteForms()
          }},
         {"dictionary add-word dialog", ShownStealthWithMenu, [](P& p) -> QWidget* {
              mereth::TFullForm& f = p.programs().Dictionary();
-             f.AddWordForm->show();
-             return f.AddWordForm.get();
+             f.AddWordDialog().show();
+             return &f.AddWordDialog();
          }},
         {"dictionary about box", ShownStealthWithMenu, [](P& p) -> QWidget* {
              mereth::TFullForm& f = p.programs().Dictionary();
-             f.AboutForm->show();
-             return f.AboutForm.get();
+             f.AboutDialog().show();
+             return &f.AboutDialog();
          }},
 
         // The session's shell chooser.
