@@ -221,7 +221,7 @@ void TMMenu::bHelpOnClick()
 
 void TMMenu::bRunOnClick()
 {
-    TRunForm* run = MainForm->RunForm.get();
+    TRunForm* run = &MainForm->RunDialog();
     // Minimised, the dialog has no task-list entry to come back from: this brings it back.
     if (run->isMinimized())
         run->showNormal();

@@ -56,8 +56,17 @@ TMainForm::TMainForm(const TQordlgsImports& imports, const QString& programFolde
     setObjectName(QStringLiteral("MainForm"));
     createComponents();
     Form1OnCreate();
-    RunForm = std::make_unique<TRunForm>(this);
     MMenu = std::make_unique<TMMenu>(this);
+}
+
+TRunForm& TMainForm::RunDialog()
+{
+    if (!RunForm) {
+        RunForm = std::make_unique<TRunForm>(this);
+        // Its frame before it has a window: a dialog border, out of the window list.
+        RunForm->SetBorderStyle(pm::bsStealthDlg);
+    }
+    return *RunForm;
 }
 
 TMainForm::~TMainForm()
@@ -276,9 +285,7 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::MainFormOnShow()
 {
-    // Frames before either form has a window: a dialog border out of the window list for
-    // the run dialog, none at all for the menu.
-    RunForm->SetBorderStyle(pm::bsStealthDlg);
+    // The menu's frame before it has a window: none at all.
     MMenu->SetBorderStyle(pm::bsStealth);
     LoadPanel();
     AdjustPanelWidth();

@@ -96,9 +96,11 @@ public:
     QAction* mMoveRight = nullptr;
     QAction* mDelete = nullptr;
 
-    // The other two forms, created after the bar.
+    // The other two forms: the menu created after the bar, the run dialog when it is first
+    // asked for (the start has no need of it).
     std::unique_ptr<TRunForm> RunForm;
     std::unique_ptr<TMMenu> MMenu;
+    TRunForm& RunDialog();
 
     // Panel-wide state.
     const QString ProgramFolder;

@@ -236,9 +236,9 @@ TEST_F(PanelLoader, FirstShowGivesTheOtherFormsTheirFramesAndStartsTheClock)
     TMainForm& f = start();
     EXPECT_EQ(f.BorderStyle(), pm::bsStealth);
     EXPECT_FALSE(f.ShowsInWindowList());
-    EXPECT_EQ(f.RunForm->BorderStyle(), pm::bsStealthDlg);
+    EXPECT_EQ(f.RunDialog().BorderStyle(), pm::bsStealthDlg);
     EXPECT_EQ(f.MMenu->BorderStyle(), pm::bsStealth);
-    EXPECT_FALSE(f.RunForm->isVisible());
+    EXPECT_FALSE(f.RunDialog().isVisible());
     EXPECT_FALSE(f.MMenu->isVisible());
     EXPECT_TRUE(f.Timer1->isActive());
     EXPECT_EQ(f.Timer1->interval(), 2000);
