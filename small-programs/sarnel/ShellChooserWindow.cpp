@@ -122,17 +122,9 @@ TMainForm::TMainForm(const QString& programFolder)
     pm::SetWindowPos(iDefault, 313, 59, m_defaultPicture.width(), m_defaultPicture.height());
     iDefault->hide();
 
-    mText = new QPlainTextEdit(QString::fromLatin1(helpText), this);
-    mText->setObjectName(QStringLiteral("mText"));
-    mText->setFrameStyle(QFrame::NoFrame);
-    mText->setReadOnly(true);
-    pm::SetWindowPos(mText, 8, 20, 285, 250);
-    mText->hide();
-
     setTabOrder(vBox, bChoose);
     setTabOrder(bChoose, bShutdown);
     setTabOrder(bShutdown, bHide);
-    setTabOrder(bHide, mText);
     vBox->setFocus();
 
     m_shellWatch.setInterval(250);
@@ -163,6 +155,12 @@ void TMainForm::MainFormOnShow()
 {
     TSarnelFile file;
     if (!ReadSarnelFile(SettingsFileName(), &file)) {
+        mText = new QPlainTextEdit(QString::fromLatin1(helpText), this);
+        mText->setObjectName(QStringLiteral("mText"));
+        mText->setFrameStyle(QFrame::NoFrame);
+        mText->setReadOnly(true);
+        pm::SetWindowPos(mText, 8, 20, 285, 250);
+        setTabOrder(bHide, mText);
         mText->show();
         vBox->hide();
         return;

@@ -43,7 +43,8 @@ public:
     QPushButton* bShutdown;
     QPushButton* bHide;
     QLabel* iDefault;
-    QPlainTextEdit* mText;
+    // The help in place of the list, made only when there is no settings file.
+    QPlainTextEdit* mText = nullptr;
 
     QString SettingsFileName() const { return m_programFolder + QStringLiteral("sarnel.cfg"); }
     // The built-in picture of shells whose own picture is missing.

@@ -109,7 +109,7 @@ TEST_F(ShellChooser, ASixLineFileGivesItsCaptionsAndAnEmptyList)
     EXPECT_EQ(f.bShutdown->text(), "Power off");
     EXPECT_EQ(f.bHide->text(), "Away");
     EXPECT_TRUE(f.vBox->isVisible());
-    EXPECT_FALSE(f.mText->isVisible());
+    EXPECT_EQ(f.mText, nullptr) << "no help in place of the list";
     EXPECT_EQ(f.vBox->GetCount(), 0);
 
     WithoutModal([&] { QTest::mouseClick(f.bChoose, Qt::LeftButton); });
@@ -120,6 +120,7 @@ TEST_F(ShellChooser, ASixLineFileGivesItsCaptionsAndAnEmptyList)
 TEST_F(ShellChooser, WithoutItsFileItExplainsTheFile)
 {
     TMainForm& f = start();
+    ASSERT_NE(f.mText, nullptr);
     EXPECT_TRUE(f.mText->isVisible());
     EXPECT_FALSE(f.vBox->isVisible());
     const QStringList help = f.mText->toPlainText().split(u'\n');
