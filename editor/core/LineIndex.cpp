@@ -24,6 +24,7 @@ namespace {
 constexpr size_t MaxChunk = 1024;
 constexpr size_t SplitSize = 512;
 constexpr size_t MinChunk = 128;
+static_assert(MaxChunk <= 1u << 16, "a node keeps its slot in 16 bits");
 } // namespace
 
 LineNode::~LineNode()
