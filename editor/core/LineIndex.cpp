@@ -29,16 +29,11 @@ static_assert(MaxChunk <= 1u << 16, "a node keeps its slot in 16 bits");
 
 LineNode::~LineNode()
 {
+    static_assert(offsetof(LineNode, m_store) == InlineOffset && sizeof(LineNode) == InlineOffset + InlineLeast);
     if (!(m_flags & Inline))
         LineText::FreeStorage(Address());
 }
 
-uint8_t* LineNode::LayInFront(uint8_t* at)
-{
-    static_assert(offsetof(LineNode, m_store) == InlineOffset && sizeof(LineNode) == InlineOffset + InlineLeast);
-    new (at) LineNode(InFront{});
-    return at + InlineOffset;
-}
 
 LineNode* LineNode::Create(LineText text, TextArena* arena)
 {

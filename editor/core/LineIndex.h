@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace editor {
@@ -48,7 +49,11 @@ public:
     static constexpr size_t InlineOffset = 8;
     static constexpr size_t InlineLeast = sizeof(uint8_t*);
     // Begins the life of a node at `at` in an arena; the text's storage, behind it.
-    static uint8_t* LayInFront(uint8_t* at);
+    static uint8_t* LayInFront(uint8_t* at)
+    {
+        new (at) LineNode(InFront{});
+        return at + InlineOffset;
+    }
 
 private:
     friend class LineIndex;
