@@ -175,8 +175,8 @@ LineChain TEditorModel::DetachLines(LineNode* from, LineNode* to)
 
 void TEditorModel::AttachLines(LineNode* after, LineChain&& chain)
 {
-    for (LineNode* node : chain.Nodes())
-        node->m_bookmark = 0;
+    // Lines leave the text only with their bookmarks taken off (ClearFlags), so they come
+    // back without any: no pass over a million lines' nodes to clear them again.
     m_lines.InsertAfter(after, std::move(chain));
 }
 
