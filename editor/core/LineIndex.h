@@ -23,7 +23,8 @@ class TEditorModel;
 struct LineChunk;
 
 // A line: eight bytes of its own, then its text. A line read in bulk has its text right
-// behind it in the arena; any other holds the address of its text there.
+// behind it in the arena; any other line, and one given another text since, holds the
+// address of its text in that place.
 class LineNode {
 public:
     LineNode() : m_flags(0) { SetAddress(nullptr); }
