@@ -119,7 +119,7 @@ LineView TEditorModel::TextOf(const LineNode* node) const
         return LineView();
     if (node == m_bufferNode)
         return LineBuffer.View();
-    return node->m_text.View();
+    return node->StoredText();
 }
 
 void TEditorModel::SetLineText(LineNode* node, QStringView text, bool trim)
@@ -135,7 +135,7 @@ void TEditorModel::SetLineText(LineNode* node, QStringView text, bool trim)
         std::copy_n(text.utf16(), n, LineBuffer.Chars); // an empty view may have no data
         LineBuffer.Length = n;
     } else {
-        node->m_text = LineText::FromChars(text.utf16(), n);
+        node->SetText(LineText::FromChars(text.utf16(), n));
     }
     SetModified(true);
 }
@@ -175,8 +175,8 @@ LineChain TEditorModel::DetachLines(LineNode* from, LineNode* to)
 
 void TEditorModel::AttachLines(LineNode* after, LineChain&& chain)
 {
-    for (LineNode* node : chain.Nodes())
-        node->m_bookmark = 0;
+    // Lines leave the text only with their bookmarks taken off (ClearFlags), so they come
+    // back without any: no pass over a million lines' nodes to clear them again.
     m_lines.InsertAfter(after, std::move(chain));
 }
 
@@ -267,12 +267,12 @@ void TEditorModel::LoadLineBuffer()
     if (m_bufferNode == CaretLine)
         return;
     if (m_bufferNode) // the buffer still holds another line: it goes home first
-        m_bufferNode->m_text = LineText::FromChars(LineBuffer.Chars, LineBuffer.TrimmedLength());
+        m_bufferNode->SetText(LineText::FromChars(LineBuffer.Chars, LineBuffer.TrimmedLength()));
     std::fill(std::begin(LineBuffer.Chars), std::end(LineBuffer.Chars), u' ');
-    const LineView view = CaretLine->m_text.View();
+    const LineView view = CaretLine->StoredText();
     view.CopyTo(LineBuffer.Chars);
     LineBuffer.Length = view.Size();
-    CaretLine->m_text = LineText();
+    CaretLine->SetText(LineText());
     m_bufferNode = CaretLine;
 }
 
@@ -281,7 +281,7 @@ void TEditorModel::StoreLineBuffer()
     LineBufferLoaded = false;
     if (!m_bufferNode)
         return;
-    m_bufferNode->m_text = LineText::FromChars(LineBuffer.Chars, LineBuffer.TrimmedLength());
+    m_bufferNode->SetText(LineText::FromChars(LineBuffer.Chars, LineBuffer.TrimmedLength()));
     m_bufferNode = nullptr;
 }
 

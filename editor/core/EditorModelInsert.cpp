@@ -42,8 +42,11 @@ void TEditorModel::InsertImported(ImportedText& imported, bool select, TNodePos&
     if (imported.size <= 0)
         return;
     InsertPieces(imported.pieces, select, endPos, imported.arena.get());
-    if (imported.arena)
+    if (imported.arena) {
+        // Nothing more is taken from it.
+        imported.arena->Trim();
         m_arenas.push_back(std::move(imported.arena));
+    }
 }
 
 void TEditorModel::InsertPieces(std::vector<LineText>& pieces, bool select, TNodePos& endPos, TextArena* arena)
@@ -89,7 +92,7 @@ void TEditorModel::InsertPieces(std::vector<LineText>& pieces, bool select, TNod
     LineNode* last = CaretLine;
     if (!added.IsEmpty()) {
         // Inserted lines keep their trailing blanks.
-        m_bufferNode->m_text = LineText::FromChars(LineBuffer.Chars, LineBuffer.Length);
+        m_bufferNode->SetText(LineText::FromChars(LineBuffer.Chars, LineBuffer.Length));
         m_bufferNode = nullptr;
         LineBufferLoaded = false;
         last = added.Last();

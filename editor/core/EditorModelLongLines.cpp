@@ -18,13 +18,13 @@ bool TEditorModel::BreakLongLines()
     for (LineNode* node = FirstLine(); node; node = NextLine(node)) {
         ++number;
         order.push_back(node);
-        const int count = LongLinePieces(node->m_text.View(), lengths);
+        const int count = LongLinePieces(node->StoredText(), lengths);
         if (count <= 1)
             continue;
         record->Breaks.Add(number, lengths, count);
         pieces.clear();
-        CutLine(node->m_text.View(), lengths, count, pieces);
-        node->m_text = std::move(pieces.front());
+        CutLine(node->StoredText(), lengths, count, pieces);
+        node->SetText(std::move(pieces.front()));
         for (size_t i = 1; i < pieces.size(); ++i)
             order.push_back(new LineNode(std::move(pieces[i])));
     }
@@ -69,16 +69,16 @@ void TEditorModel::ApplyLineBreaks(const TLineBreaks& breaks, bool join)
             LineNode* piece = node;
             int n = 0;
             for (; n < count && piece; ++n, piece = NextLine(piece)) {
-                views[n] = piece->m_text.View();
+                views[n] = piece->StoredText();
                 if (n > 0)
                     gone.push_back(piece);
             }
-            node->m_text = JoinPieces(views, lengths, n);
+            node->SetText(JoinPieces(views, lengths, n));
             node = piece;
         } else {
             pieces.clear();
-            CutLine(node->m_text.View(), lengths, count, pieces);
-            node->m_text = std::move(pieces.front());
+            CutLine(node->StoredText(), lengths, count, pieces);
+            node->SetText(std::move(pieces.front()));
             for (size_t i = 1; i < pieces.size(); ++i)
                 order.push_back(new LineNode(std::move(pieces[i])));
             node = NextLine(node);

@@ -43,7 +43,7 @@ int TEditorModel::SaveLines(LineNode* from, LineNode* to)
     record->LineAfter = NumberOf(to) + 1;
     record->Saved.Reserve(count);
     for (LineNode* node = from;; node = NextLine(node)) {
-        record->Saved.Append(new LineNode(node->m_text.Clone()));
+        record->Saved.Append(new LineNode(node->CopyText()));
         if (node == to)
             break;
     }

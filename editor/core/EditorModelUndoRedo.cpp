@@ -74,7 +74,7 @@ void TEditorModel::SwapLineTexts(std::vector<TSavedText>& texts)
         number = saved.Line;
         if (!node || NumberOf(node) != number)
             break;
-        std::swap(node->m_text, saved.Text);
+        saved.Text = node->ExchangeText(std::move(saved.Text));
     }
     if (!texts.empty())
         LinesChanged(LineNodeOf(texts.front().Line), LineNodeOf(texts.back().Line));

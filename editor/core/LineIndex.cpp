@@ -2,28 +2,51 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
+#include <new>
 
 namespace editor {
 
 struct LineChunk {
+    explicit LineChunk(LineIndex* index, uint32_t n) : owner(index), number(n) {}
+    LineChunk(const LineChunk&) = delete;
+    LineChunk& operator=(const LineChunk&) = delete;
+    ~LineChunk() { owner->ReleaseChunkNumber(number); }
+
     std::vector<LineNode*> nodes;
-    const LineIndex* owner = nullptr;
-    int index = 0; // position in the chunk table
-    int start = 0; // lines in front of this chunk (valid below m_validStarts)
+    LineIndex* owner;
+    uint32_t number; // the index's name for it, as its nodes hold it
+    int index = 0;   // position in the chunk table
+    int start = 0;   // lines in front of this chunk (valid below m_validStarts)
 };
 
 namespace {
 constexpr size_t MaxChunk = 1024;
 constexpr size_t SplitSize = 512;
 constexpr size_t MinChunk = 128;
+static_assert(MaxChunk <= 1u << 16, "a node keeps its slot in 16 bits");
 } // namespace
+
+LineNode::~LineNode()
+{
+    static_assert(offsetof(LineNode, m_store) == InlineOffset && sizeof(LineNode) == InlineOffset + InlineLeast);
+    if (!(m_flags & Inline))
+        LineText::FreeStorage(Address());
+}
+
 
 LineNode* LineNode::Create(LineText text, TextArena* arena)
 {
+    if (text.m_p && (text.m_p[1] & LineText::InArena)) {
+        // Its node lies in front of it from the start.
+        auto* node = std::launder(reinterpret_cast<LineNode*>(text.m_p - InlineOffset));
+        text.m_p = nullptr;
+        return node;
+    }
     if (!arena)
         return new LineNode(std::move(text));
     auto* node = new (arena->Allocate(sizeof(LineNode), alignof(LineNode))) LineNode(std::move(text));
-    node->m_inArena = true;
+    node->m_flags |= InArena;
     return node;
 }
 
@@ -31,10 +54,33 @@ void LineNode::Destroy(LineNode* node)
 {
     if (!node)
         return;
-    if (node->m_inArena)
+    if (node->m_flags & InArena)
         node->~LineNode();
     else
         delete node;
+}
+
+void LineNode::SetText(LineText text)
+{
+    if (!(m_flags & Inline))
+        LineText::FreeStorage(Address());
+    // A text behind the node leaves room enough for the address of another.
+    m_flags &= uint8_t(~Inline);
+    SetAddress(text.m_p);
+    text.m_p = nullptr;
+}
+
+LineText LineNode::ExchangeText(LineText text)
+{
+    LineText old;
+    if (m_flags & Inline) {
+        old = CopyText();
+    } else {
+        old.m_p = Address();
+        SetAddress(nullptr);
+    }
+    SetText(std::move(text));
+    return old;
 }
 
 LineChain& LineChain::operator=(LineChain&& other) noexcept
@@ -63,6 +109,37 @@ void LineChain::Clear()
 
 LineIndex::LineIndex() = default;
 
+std::unique_ptr<LineChunk> LineIndex::NewChunk()
+{
+    uint32_t number;
+    if (!m_freeNumbers.empty()) {
+        number = m_freeNumbers.back();
+        m_freeNumbers.pop_back();
+    } else {
+        number = uint32_t(m_byNumber.size());
+        m_byNumber.push_back(nullptr);
+    }
+    auto chunk = std::make_unique<LineChunk>(this, number);
+    m_byNumber[number] = chunk.get();
+    return chunk;
+}
+
+void LineIndex::ReleaseChunkNumber(uint32_t number)
+{
+    m_byNumber[number] = nullptr;
+    m_freeNumbers.push_back(number);
+}
+
+LineChunk* LineIndex::ChunkOf(const LineNode* node) const
+{
+    // A node names its chunk by number, which only this index can resolve: it is one of
+    // ours only if that chunk holds it in its slot.
+    if (!node || node->m_chunk == 0 || node->m_chunk > m_byNumber.size())
+        return nullptr;
+    LineChunk* chunk = m_byNumber[node->m_chunk - 1];
+    return chunk && node->m_slot < chunk->nodes.size() && chunk->nodes[node->m_slot] == node ? chunk : nullptr;
+}
+
 LineIndex::~LineIndex()
 {
     Clear();
@@ -80,15 +157,15 @@ LineNode* LineIndex::Last() const
 
 bool LineIndex::Contains(const LineNode* node) const
 {
-    return node && node->m_chunk && node->m_chunk->owner == this;
+    return ChunkOf(node) != nullptr;
 }
 
 LineNode* LineIndex::Next(const LineNode* node) const
 {
-    if (!Contains(node))
+    const LineChunk* chunk = ChunkOf(node);
+    if (!chunk)
         return nullptr;
-    const LineChunk* chunk = node->m_chunk;
-    if (node->m_slot + 1 < chunk->nodes.size())
+    if (size_t(node->m_slot) + 1 < chunk->nodes.size())
         return chunk->nodes[node->m_slot + 1];
     if (size_t(chunk->index) + 1 < m_chunks.size())
         return m_chunks[size_t(chunk->index) + 1]->nodes.front();
@@ -97,9 +174,9 @@ LineNode* LineIndex::Next(const LineNode* node) const
 
 LineNode* LineIndex::Prev(const LineNode* node) const
 {
-    if (!Contains(node))
+    const LineChunk* chunk = ChunkOf(node);
+    if (!chunk)
         return nullptr;
-    const LineChunk* chunk = node->m_chunk;
     if (node->m_slot > 0)
         return chunk->nodes[node->m_slot - 1];
     if (chunk->index > 0)
@@ -135,10 +212,11 @@ LineNode* LineIndex::At(int number) const
 
 int LineIndex::NumberOf(const LineNode* node) const
 {
-    if (!Contains(node))
+    const LineChunk* chunk = ChunkOf(node);
+    if (!chunk)
         return 0;
-    EnsureStart(node->m_chunk->index);
-    return node->m_chunk->start + int(node->m_slot) + 1;
+    EnsureStart(chunk->index);
+    return chunk->start + int(node->m_slot) + 1;
 }
 
 void LineIndex::Touch(int chunkIndex) const
@@ -149,8 +227,8 @@ void LineIndex::Touch(int chunkIndex) const
 void LineIndex::RenumberSlots(LineChunk* chunk, int fromSlot)
 {
     for (size_t i = size_t(fromSlot); i < chunk->nodes.size(); ++i) {
-        chunk->nodes[i]->m_chunk = chunk;
-        chunk->nodes[i]->m_slot = uint32_t(i);
+        chunk->nodes[i]->m_chunk = chunk->number + 1;
+        chunk->nodes[i]->m_slot = uint16_t(i);
     }
 }
 
@@ -177,15 +255,13 @@ void LineIndex::InsertAfter(LineNode* after, LineChain&& chain)
     m_count += int(nodes.size());
 
     if (m_chunks.empty()) {
-        auto chunk = std::make_unique<LineChunk>();
-        chunk->owner = this;
-        m_chunks.push_back(std::move(chunk));
+        m_chunks.push_back(NewChunk());
         m_validStarts = 0;
     }
     int ci = 0;
     size_t slot = 0;
     if (after) {
-        ci = after->m_chunk->index;
+        ci = ChunkOf(after)->index;
         slot = after->m_slot + 1;
     }
     LineChunk* chunk = m_chunks[size_t(ci)].get();
@@ -213,8 +289,7 @@ void LineIndex::InsertAfter(LineNode* after, LineChain&& chain)
         // A short remainder joins the piece before it.
         if (all.size() - pos - n < MinChunk)
             n = all.size() - pos;
-        auto next = std::make_unique<LineChunk>();
-        next->owner = this;
+        auto next = NewChunk();
         next->nodes.assign(all.begin() + std::ptrdiff_t(pos), all.begin() + std::ptrdiff_t(pos + n));
         pos += n;
         added.push_back(std::move(next));
@@ -230,8 +305,8 @@ void LineIndex::InsertAfter(LineNode* after, LineChain&& chain)
 LineChain LineIndex::Remove(LineNode* first, LineNode* last)
 {
     assert(Contains(first) && Contains(last) && NumberOf(first) <= NumberOf(last));
-    const int ci = first->m_chunk->index;
-    const int cj = last->m_chunk->index;
+    const int ci = ChunkOf(first)->index;
+    const int cj = ChunkOf(last)->index;
     const size_t si = first->m_slot;
     const size_t sj = last->m_slot;
     std::vector<LineNode*> removed;
@@ -259,7 +334,7 @@ LineChain LineIndex::Remove(LineNode* first, LineNode* last)
         RenumberSlots(b, 0);
     }
     for (LineNode* node : removed) {
-        node->m_chunk = nullptr;
+        node->m_chunk = 0;
         node->m_slot = 0;
     }
     m_count -= int(removed.size());
@@ -300,16 +375,17 @@ void LineIndex::Rebuild(const std::vector<LineNode*>& nodes)
 {
     for (auto& chunk : m_chunks)
         for (LineNode* node : chunk->nodes)
-            node->m_chunk = nullptr;
+            node->m_chunk = 0;
     m_chunks.clear();
+    m_byNumber.clear();
+    m_freeNumbers.clear();
     m_count = int(nodes.size());
     m_validStarts = 0;
     for (size_t pos = 0; pos < nodes.size();) {
         size_t n = std::min(SplitSize, nodes.size() - pos);
         if (nodes.size() - pos - n < MinChunk)
             n = nodes.size() - pos;
-        auto chunk = std::make_unique<LineChunk>();
-        chunk->owner = this;
+        auto chunk = NewChunk();
         chunk->index = int(m_chunks.size());
         chunk->nodes.assign(nodes.begin() + std::ptrdiff_t(pos), nodes.begin() + std::ptrdiff_t(pos + n));
         RenumberSlots(chunk.get(), 0);
@@ -324,6 +400,8 @@ void LineIndex::Clear()
         for (LineNode* node : chunk->nodes)
             LineNode::Destroy(node);
     m_chunks.clear();
+    m_byNumber.clear();
+    m_freeNumbers.clear();
     m_count = 0;
     m_validStarts = 0;
 }
@@ -333,13 +411,14 @@ bool LineIndex::CheckConsistency() const
     int count = 0;
     for (size_t i = 0; i < m_chunks.size(); ++i) {
         const LineChunk* c = m_chunks[i].get();
-        if (c->owner != this || c->index != int(i) || c->nodes.empty() || c->nodes.size() > MaxChunk)
+        if (c->owner != this || c->index != int(i) || c->nodes.empty() || c->nodes.size() > MaxChunk
+            || c->number >= m_byNumber.size() || m_byNumber[c->number] != c)
             return false;
         EnsureStart(int(i));
         if (c->start != count)
             return false;
         for (size_t s = 0; s < c->nodes.size(); ++s)
-            if (c->nodes[s]->m_chunk != c || c->nodes[s]->m_slot != s)
+            if (c->nodes[s]->m_chunk != c->number + 1 || c->nodes[s]->m_slot != s)
                 return false;
         count += int(c->nodes.size());
     }

@@ -2,15 +2,18 @@
 // The lines of a text: nodes in order, with number-to-node and node-to-number in
 // logarithmic-or-better time.
 //
-// Nodes live in chunks of at most a thousand; each node knows its chunk and its slot, and
-// each chunk its first line number (recomputed lazily after a change). So stepping to the
-// next or previous line is O(1), and looking up a line by number or a node's number costs a
-// search over the chunk table plus a slot. Nodes keep their identity for their whole life:
-// the caret, the top line, the block ends and undo records may hold them.
+// Nodes live in chunks of at most a thousand; each node knows its chunk (by a number the
+// index gives it) and its slot, and each chunk its first line number (recomputed lazily
+// after a change). So stepping to the next or previous line is O(1), and looking up a line by
+// number or a node's number costs a search over the chunk table plus a slot. Nodes keep their
+// identity for their whole life: the caret, the top line, the block ends and undo records may
+// hold them.
 
 #include "editor/core/LineText.h"
 
+#include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace editor {
@@ -19,32 +22,70 @@ class LineIndex;
 class TEditorModel;
 struct LineChunk;
 
+// A line: eight bytes of its own, then its text. A line read in bulk has its text right
+// behind it in the arena; any other line, and one given another text since, holds the
+// address of its text in that place.
 class LineNode {
 public:
-    LineNode() = default;
-    explicit LineNode(LineText text) : m_text(std::move(text)) {}
+    LineNode() : m_flags(0) { SetAddress(nullptr); }
+    explicit LineNode(LineText text) : LineNode() { SetText(std::move(text)); }
     LineNode(const LineNode&) = delete;
     LineNode& operator=(const LineNode&) = delete;
+    ~LineNode();
 
-    // A node in an arena (which must outlive it), or on the heap without one. Nodes are
-    // freed with Destroy, whatever their origin.
+    // A node for a text. A text taken from an arena already has its node in front of it,
+    // which is taken as it stands; other texts get a node in the arena (which must outlive
+    // it), or on the heap without one. Nodes are freed with Destroy, whatever their origin.
     static LineNode* Create(LineText text, TextArena* arena);
     static void Destroy(LineNode* node);
 
     // Whether the node is part of a text (not detached into an undo record).
-    bool IsAttached() const { return m_chunk != nullptr; }
+    bool IsAttached() const { return m_chunk != 0; }
     // The stored text. For the caret line of an editor the current text is in its line
     // buffer: read lines through the editor's TextOf.
-    const LineText& StoredText() const { return m_text; }
+    LineView StoredText() const { return LineText::ViewOf(Storage()); }
+
+    // Where a text in an arena starts behind its node, and how many bytes it has there at
+    // least.
+    static constexpr size_t InlineOffset = 8;
+    static constexpr size_t InlineLeast = sizeof(uint8_t*);
+    // Begins the life of a node at `at` in an arena; the text's storage, behind it.
+    static uint8_t* LayInFront(uint8_t* at)
+    {
+        new (at) LineNode(InFront{});
+        return at + InlineOffset;
+    }
 
 private:
     friend class LineIndex;
     friend class TEditorModel;
-    LineChunk* m_chunk = nullptr;
-    uint32_t m_slot = 0;
+    enum Flag : uint8_t { InArena = 1, Inline = 2 };
+    struct InFront {};
+    explicit LineNode(InFront) : m_flags(InArena | Inline) {}
+
+    const uint8_t* Storage() const
+    {
+        return (m_flags & Inline) ? m_store : Address();
+    }
+    uint8_t* Address() const
+    {
+        uint8_t* p;
+        std::memcpy(&p, m_store, sizeof p);
+        return p;
+    }
+    void SetAddress(uint8_t* p) { std::memcpy(m_store, &p, sizeof p); }
+    void SetText(LineText text);
+    // The text, handed over; the node keeps `text` in its place.
+    LineText ExchangeText(LineText text);
+    LineText CopyText() const { return LineText::CopyOf(Storage()); }
+
+    uint32_t m_chunk = 0; // the chunk's number in its index + 1; 0 = detached
+    uint16_t m_slot = 0;
     uint8_t m_bookmark = 0; // bookmark number + 1; 0 = none
-    bool m_inArena = false;
-    LineText m_text;
+    uint8_t m_flags;
+    // Inline: the text's storage, which goes on behind the node. Otherwise the address of
+    // its storage (a LineText's, owned by the node), unaligned.
+    uint8_t m_store[InlineLeast];
 };
 
 // Nodes that are not part of a text, in order; owned and freed with the chain.
@@ -107,13 +148,20 @@ public:
     bool CheckConsistency() const;
 
 private:
+    friend struct LineChunk;
+    // The chunk of a node of this index; nullptr for other nodes.
+    LineChunk* ChunkOf(const LineNode* node) const;
+    std::unique_ptr<LineChunk> NewChunk();
+    void ReleaseChunkNumber(uint32_t number);
     void EnsureStart(int chunkIndex) const;
     void RenumberSlots(LineChunk* chunk, int fromSlot);
     void RenumberChunks(int fromIndex);
     void Touch(int chunkIndex) const;
     void MergeSmall(int chunkIndex);
 
-    std::vector<std::unique_ptr<LineChunk>> m_chunks;
+    std::vector<LineChunk*> m_byNumber; // the chunks by their number, nullptr for free ones
+    std::vector<uint32_t> m_freeNumbers;
+    std::vector<std::unique_ptr<LineChunk>> m_chunks; // in order
     int m_count = 0;
     mutable int m_validStarts = 0; // chunks before this index know their first line number
 };

@@ -1,10 +1,13 @@
 #include "editor/core/LineText.h"
 
+#include "editor/core/LineIndex.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace editor {
 
@@ -16,9 +19,18 @@ constexpr size_t HugePage = 2 << 20;
 uint8_t* Allocate(int count, LineText::Kind kind, TextArena* arena)
 {
     const size_t bytes = 2 + size_t(count) * (kind == LineText::Utf16 ? 2 : 1);
-    auto* p = static_cast<uint8_t*>(arena ? arena->Allocate(bytes, kind == LineText::Utf16 ? 2 : 1) : std::malloc(bytes));
-    if (!p)
-        throw std::bad_alloc();
+    uint8_t* p = nullptr;
+    if (arena) {
+        // The line's node goes in front, and the text keeps room enough for the node to hold
+        // another text's address in its place.
+        auto* at = static_cast<uint8_t*>(arena->Allocate(LineNode::InlineOffset + std::max(bytes, LineNode::InlineLeast),
+                                                          alignof(LineNode)));
+        p = LineNode::LayInFront(at);
+    } else {
+        p = static_cast<uint8_t*>(std::malloc(bytes));
+        if (!p)
+            throw std::bad_alloc();
+    }
     p[0] = uint8_t(count);
     p[1] = uint8_t(kind | (arena ? 0x80 : 0));
     return p;
@@ -34,9 +46,8 @@ TextArena::~TextArena()
 
 void* TextArena::Allocate(size_t bytes, size_t alignment)
 {
-    int& current = m_current[alignment > 2 ? 1 : 0];
-    if (current >= 0) {
-        Slab& slab = m_slabs[size_t(current)];
+    if (!m_slabs.empty()) {
+        Slab& slab = m_slabs.back();
         const size_t at = (slab.used + alignment - 1) & ~(alignment - 1);
         if (at + bytes <= slab.size) {
             slab.used = at + bytes;
@@ -57,8 +68,20 @@ void* TextArena::Allocate(size_t bytes, size_t alignment)
     base += lead;
     madvise(base, size, MADV_HUGEPAGE);
     m_slabs.push_back({base, size, bytes});
-    current = int(m_slabs.size() - 1);
     return base;
+}
+
+void TextArena::Trim()
+{
+    if (m_slabs.empty())
+        return;
+    Slab& slab = m_slabs.back();
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t keep = (slab.used + page - 1) & ~(page - 1);
+    if (keep < slab.size) {
+        munmap(slab.base + keep, slab.size - keep);
+        slab.size = keep;
+    }
 }
 
 size_t TextArena::BytesReserved() const
@@ -72,8 +95,7 @@ size_t TextArena::BytesReserved() const
 LineText& LineText::operator=(LineText&& other) noexcept
 {
     if (this != &other) {
-        if (m_p && !(m_p[1] & InArena))
-            std::free(m_p);
+        FreeStorage(m_p);
         m_p = other.m_p;
         other.m_p = nullptr;
     }
@@ -82,8 +104,13 @@ LineText& LineText::operator=(LineText&& other) noexcept
 
 LineText::~LineText()
 {
-    if (m_p && !(m_p[1] & InArena))
-        std::free(m_p);
+    FreeStorage(m_p);
+}
+
+void LineText::FreeStorage(uint8_t* p)
+{
+    if (p && !(p[1] & InArena))
+        std::free(p);
 }
 
 LineText LineText::FromChars(const char16_t* chars, int count, TextArena* arena)
@@ -151,11 +178,16 @@ LineText LineText::FromView(LineView view, TextArena* arena)
 
 LineText LineText::Clone() const
 {
+    return CopyOf(m_p);
+}
+
+LineText LineText::CopyOf(const uint8_t* p)
+{
     LineText copy;
-    if (m_p) {
-        const Kind kind = StorageKind();
-        copy.m_p = Allocate(m_p[0], kind, nullptr);
-        std::memcpy(copy.m_p + 2, m_p + 2, size_t(m_p[0]) * (kind == Utf16 ? 2 : 1));
+    if (p) {
+        const Kind kind = Kind(p[1] & KindMask);
+        copy.m_p = Allocate(p[0], kind, nullptr);
+        std::memcpy(copy.m_p + 2, p + 2, size_t(p[0]) * (kind == Utf16 ? 2 : 1));
     }
     return copy;
 }
@@ -167,11 +199,17 @@ char16_t LineText::At(int index) const
 
 LineView LineText::View() const
 {
-    if (!m_p)
+    return ViewOf(m_p);
+}
+
+LineView LineText::ViewOf(const uint8_t* p)
+{
+    if (!p)
         return LineView();
-    if (StorageKind() == Utf16)
-        return LineView(reinterpret_cast<const char16_t*>(m_p + 2), m_p[0]);
-    return LineView(m_p + 2, m_p[0], StorageKind());
+    const Kind kind = Kind(p[1] & KindMask);
+    if (kind == Utf16)
+        return LineView(reinterpret_cast<const char16_t*>(p + 2), p[0]);
+    return LineView(p + 2, p[0], kind);
 }
 
 QString LineText::ToString() const

@@ -15,6 +15,7 @@
 
 namespace editor {
 
+class LineNode;
 class LineView;
 
 // Memory for the lines of a whole file, taken in large slabs and given back all at once with
@@ -27,6 +28,9 @@ public:
     TextArena& operator=(const TextArena&) = delete;
 
     void* Allocate(size_t bytes, size_t alignment);
+    // Gives the unused end of the slab taken from now back to the system: for when nothing
+    // more will be taken (a later Allocate starts a new slab).
+    void Trim();
     size_t BytesReserved() const;
 
 private:
@@ -36,9 +40,6 @@ private:
         size_t used;
     };
     std::vector<Slab> m_slabs;
-    // Texts and the nodes that hold them are taken from slabs of their own, so that a node's
-    // alignment never pads the text in front of it: the slab each takes from now.
-    int m_current[2] = {-1, -1};
 };
 
 class LineText {
@@ -53,7 +54,8 @@ public:
     ~LineText();
 
     // At most 255 characters are taken. With an arena the text lives there (and must not
-    // outlive it).
+    // outlive it), with the node of a line laid around it: LineNode::Create takes it over
+    // without a copy.
     static LineText FromChars(const char16_t* chars, int count, TextArena* arena = nullptr);
     static LineText FromString(QStringView text) { return FromChars(text.utf16(), int(text.size())); }
     // Bytes taken as Latin-1 characters.
@@ -72,8 +74,15 @@ public:
     int HeapBytes() const;
 
 private:
+    friend class LineNode;
     static constexpr uint8_t KindMask = 0x7F;
     static constexpr uint8_t InArena = 0x80; // in the kind byte: not freed on its own
+
+    static LineView ViewOf(const uint8_t* p);
+    // Frees storage of the heap; nothing for null and for storage in an arena.
+    static void FreeStorage(uint8_t* p);
+    // A heap copy of stored characters.
+    static LineText CopyOf(const uint8_t* p);
 
     uint8_t* m_p = nullptr; // [length][kind][characters]
 };

@@ -366,3 +366,56 @@ TEST(BulkInsert, LinesReadFromAFileCanBeEditedMovedAndFreed)
     m.UndoList.Clear();
     EXPECT_FALSE(m.InsertTextFile(os2::FromHostPath(dir.filePath("missing.txt")), false, end));
 }
+
+TEST(BulkInsert, LinesReadFromAFileTakeTextsOfEverySizeAndGiveTheirOwnBack)
+{
+    // A line read from a file keeps its text right behind its node, and the address of any
+    // later text in that text's place: stored sizes below, at and above that of an address,
+    // each kind of storage, the empty line and the longest.
+    const QString texts[] = {"",     "a",          "abcde",       "abcdef", "abcdefg", u"жж"_qs,
+                             u"π"_qs, u"π≈3"_qs, u"eπ≈3.14"_qs, Xs(255),  Xs(255, u'π')};
+    QTemporaryDir dir;
+    int n = 0;
+    for (const QString& text : texts) {
+        QFile f(dir.filePath(QString::number(n++)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("before\r\n" + text + "\r\nafter").toUtf8());
+        f.close();
+        TestModel m;
+        TNodePos end;
+        ASSERT_TRUE(m.InsertTextFile(os2::FromHostPath(f.fileName()), false, end));
+        const QStringList loaded{"before", text, "after"};
+        ASSERT_EQ(m.Text(), loaded) << n;
+
+        // Deleted with its node kept by the undo record, and taken back.
+        m.PlaceCaret(2, 2);
+        m.DeleteCaretLine();
+        EXPECT_EQ(m.Text(), (QStringList{"before", "after"})) << n;
+        m.Undo();
+        EXPECT_EQ(m.Text(), loaded) << n;
+
+        // Every line's texts exchanged with the undo record, both ways.
+        m.PlaceCaret(1, 1);
+        ASSERT_TRUE(m.DoReplace(QStringLiteral("e"), QStringLiteral("E"), 0, 0, 0, 0, false, true));
+        QStringList replaced = loaded;
+        replaced.replaceInStrings(QStringLiteral("e"), QStringLiteral("E"));
+        EXPECT_EQ(m.Text(), replaced) << n;
+        m.Undo();
+        EXPECT_EQ(m.Text(), loaded) << n;
+        m.Redo();
+        EXPECT_EQ(m.Text(), replaced) << n;
+
+        // Given texts of every size, away from the caret and through the caret line's buffer.
+        for (const QString& other : texts) {
+            m.PlaceCaret(1, 1);
+            m.SetLineText(m.LineNodeOf(2), other);
+            EXPECT_EQ(m.Text(), (QStringList{replaced[0], other, replaced[2]})) << n;
+        }
+        m.PlaceCaret(2, 2);
+        m.SetLineText(m.LineNodeOf(2), text);
+        m.InsertText(1, u">");
+        m.PlaceCaret(3, 3);
+        EXPECT_EQ(m.LineTextOf(m.LineNodeOf(2)), text.size() < 255 ? ">" + text : text) << n;
+        EXPECT_TRUE(m.ViewConsistent());
+    }
+}

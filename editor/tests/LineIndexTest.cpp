@@ -94,4 +94,13 @@ TEST(LineIndex, NodesOfAnotherIndexHaveNoNumber)
     EXPECT_EQ(a.NumberOf(line), 1);
     EXPECT_EQ(b.NumberOf(line), 0);
     EXPECT_EQ(b.Next(line), nullptr);
+    // Nor when the other index has a line in the very chunk and slot of its own.
+    LineNode* other = NewLine(2);
+    b.InsertAfter(nullptr, other);
+    EXPECT_FALSE(b.Contains(line));
+    EXPECT_EQ(b.NumberOf(line), 0);
+    EXPECT_EQ(b.Next(line), nullptr);
+    EXPECT_EQ(b.Prev(line), nullptr);
+    EXPECT_EQ(a.NumberOf(other), 0);
+    EXPECT_EQ(b.NumberOf(other), 1);
 }
