@@ -7,6 +7,7 @@
 #include "controls/CustomFileControls.h"
 
 #include "platform/os/DirSearch.h"
+#include "platform/os/HostNames.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
@@ -172,11 +173,11 @@ void TTempForm::ListBox1OnItemSelect(int Index)
 QString TTempForm::TargetPath() const
 {
     if (Tabs->currentIndex() == 0)
-        return DirLab->text() + u'\\' + destName->text();
+        return Dir->Directory() + u'\\' + os2::NameFromShown(destName->text());
     // The placeholder of five blanks is no folder.
     if (!BookmarkChosen)
         return QString();
-    return DirLab2->text() + destName->text();
+    return DirLab2->text() + os2::NameFromShown(destName->text());
 }
 
 void LoadBookmarkFolders(qor::TBitmapListBox* List)
@@ -204,8 +205,9 @@ QString CopyDialog(const QString& Name, const QString& Action)
     const auto restore = qScopeGuard([outer = TempForm] { TempForm = outer; });
     TempForm = form.get();
     form->setWindowTitle(Action);
-    form->srcName->setText(Name);
-    form->destName->setText(Name);
+    // The name is edited as it is shown; the bytes shown as "\xFF" that the user leaves stay.
+    form->srcName->setText(os2::ShownName(Name));
+    form->destName->setText(os2::ShownName(Name));
     form->bCopy->setText(Action);
     QString Result;
     if (form->ShowModal() == pm::cmOk)
