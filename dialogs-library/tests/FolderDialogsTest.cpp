@@ -6,6 +6,7 @@
 #include "controls/BmpList.h"
 #include "controls/CustomFileControls.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/testing/TempDrive.h"
 
@@ -256,6 +257,49 @@ TEST_F(FolderDialogsTest, CopyTargetOnTheDrivesTab)
         EXPECT_EQ(callCopy(QStringLiteral("report.txt"), QStringLiteral("Copy")), QString::fromLatin1(c.result));
         EXPECT_EQ(seen, QStringList({QStringLiteral("Copy"), QStringLiteral("Copy"), QStringLiteral("report.txt"),
                                      QStringLiteral("report.txt"), QStringLiteral("Диски"), QStringLiteral("Закладки")}));
+    }
+}
+
+// A folder and a name that are not UTF-8: the folder list, its label and the name fields
+// show such a byte as "\xFF"; what comes back is the folder and the name themselves, and
+// a name edited around the bytes keeps them.
+TEST_F(FolderDialogsTest, NamesThatAreNotUtf8ShowTheirBytesAndComeBackWhole)
+{
+    ::mkdir((os2::HostNameToBytes(drive.root()) + "/Work/bad\xff").constData(), 0755);
+    ::mkdir((os2::HostNameToBytes(drive.root()) + "/Work/bad\xff/in\xfe").constData(), 0755);
+    const QString folder = os2::HostNameFromBytes("C:\\Work\\bad\xff");
+
+    setCurrentFolder(QStringLiteral("C:\\Work"));
+    QStringList seen;
+    whenShown([] { return DirDialog; }, [&] {
+        openLine(DirDialog->dirs, QStringLiteral("bad\\xFF"));
+        seen << DirDialog->Label1->text() << DirDialog->dirs->ItemText(DirDialog->dirs->Count() - 1);
+        QTest::mouseClick(DirDialog->bOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(callChooseDir(QStringLiteral("Choose"), QStringLiteral("Folder:")), folder);
+    EXPECT_EQ(seen, (QStringList{"C:\\Work\\bad\\xFF", "in\\xFE"}));
+
+    const struct {
+        const char* typed; // nullptr: left as it is
+        QByteArray result;
+    } cases[] = {
+        {nullptr, "C:\\Work\\bad\xff\\r\xfe.txt"},
+        {"s\\xFE.txt", "C:\\Work\\bad\xff\\s\xfe.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "as it is");
+        setCurrentFolder(folder);
+        QStringList names;
+        whenShown([] { return TempForm; }, [&] {
+            names << TempForm->DirLab->text() << TempForm->srcName->text() << TempForm->destName->text();
+            if (c.typed) {
+                TempForm->destName->selectAll();
+                QTest::keyClicks(TempForm->destName, QString::fromLatin1(c.typed));
+            }
+            QTest::mouseClick(TempForm->bCopy, Qt::LeftButton);
+        });
+        EXPECT_EQ(os2::HostNameToBytes(callCopy(os2::HostNameFromBytes("r\xfe.txt"), QStringLiteral("Copy"))), c.result);
+        EXPECT_EQ(names, (QStringList{"C:\\Work\\bad\\xFF", "r\\xFE.txt", "r\\xFE.txt"}));
     }
 }
 
