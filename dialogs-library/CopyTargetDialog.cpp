@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidgetItem>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -161,6 +162,7 @@ void TTempForm::ListBox1OnItemFocus(int Index)
     if (Index < 0 || Index >= ListBox1->Count())
         return;
     DirLab2->setText(ListBox1->ItemText(Index));
+    BookmarkFolder = ListBox1->item(Index)->data(Qt::UserRole).toString();
     dialogs::AutoSizeLabel(DirLab2);
     BookmarkChosen = true;
 }
@@ -177,7 +179,7 @@ QString TTempForm::TargetPath() const
     // The placeholder of five blanks is no folder.
     if (!BookmarkChosen)
         return QString();
-    return DirLab2->text() + os2::NameFromShown(destName->text());
+    return BookmarkFolder + os2::NameFromShown(destName->text());
 }
 
 void LoadBookmarkFolders(qor::TBitmapListBox* List)
@@ -195,7 +197,9 @@ void LoadBookmarkFolders(qor::TBitmapListBox* List)
         qor::ShortcutFile bookmark;
         if (!qor::ReadShortcutEntry(search, search.entry(), &bookmark, 4))
             continue;
-        List->AddBitmapItem(bookmark.objectName, Picture.isNull() ? nullptr : &Picture);
+        // The line shows the folder as names are shown; its data keeps the folder.
+        const int line = List->AddBitmapItem(os2::ShownName(bookmark.objectName), Picture.isNull() ? nullptr : &Picture);
+        List->item(line)->setData(Qt::UserRole, bookmark.objectName);
     }
 }
 

@@ -301,6 +301,22 @@ TEST_F(FolderDialogsTest, NamesThatAreNotUtf8ShowTheirBytesAndComeBackWhole)
         EXPECT_EQ(os2::HostNameToBytes(callCopy(os2::HostNameFromBytes("r\xfe.txt"), QStringLiteral("Copy"))), c.result);
         EXPECT_EQ(names, (QStringList{"C:\\Work\\bad\\xFF", "r\\xFE.txt", "r\\xFE.txt"}));
     }
+
+    // A bookmark of that folder, as the suite writes one.
+    drive.write(QStringLiteral("qor/root/Bookmarks/bad.lnk"),
+                "[SHORTCUT]\r\n//\r\nFOLDER\r\n" + folder.toUtf8() + "\\\r\n");
+    QStringList shownFolder;
+    whenShown([] { return TempForm; }, [&] {
+        QTest::mouseClick(TempForm->Tabs, Qt::LeftButton, {}, TempForm->Tabs->tabRect(1).center());
+        QListWidgetItem* item = TempForm->ListBox1->item(0);
+        QTest::mouseClick(TempForm->ListBox1->viewport(), Qt::LeftButton, {},
+                          TempForm->ListBox1->visualItemRect(item).center());
+        shownFolder << TempForm->ListBox1->ItemText(0) << TempForm->DirLab2->text();
+        QTest::mouseClick(TempForm->bCopy, Qt::LeftButton);
+    });
+    EXPECT_EQ(os2::HostNameToBytes(callCopy(os2::HostNameFromBytes("r\xfe.txt"), QStringLiteral("Copy"))),
+              QByteArray("C:\\Work\\bad\xff\\r\xfe.txt"));
+    EXPECT_EQ(shownFolder, (QStringList{"C:\\Work\\bad\\xFF\\", "C:\\Work\\bad\\xFF\\"}));
 }
 
 TEST_F(FolderDialogsTest, CopyTargetOnABookmarksFolder)
