@@ -198,7 +198,8 @@ void LoadBookmarkFolders(qor::TBitmapListBox* List)
         if (!qor::ReadShortcutEntry(search, search.entry(), &bookmark, 4))
             continue;
         // The line shows the folder as names are shown; its data keeps the folder.
-        const int line = List->AddBitmapItem(os2::ShownName(bookmark.objectName), Picture.isNull() ? nullptr : &Picture);
+        const int line =
+            List->AddBitmapItem(os2::ShownName(bookmark.objectName), Picture.isNull() ? nullptr : &Picture);
         List->item(line)->setData(Qt::UserRole, bookmark.objectName);
     }
 }

@@ -77,8 +77,8 @@ void TMainForm::mAddFavorOnClick()
     const QString caption = qor::Translate(QStringLiteral("menuBookmarks"), QStringLiteral("Закладки"));
     bool tooLong = false;
     // The name is edited as it is shown; the bytes shown as "\xFF" that the user leaves stay.
-    const QString answer =
-        os2::NameFromShown(QorPromptDialog(prompt, caption, os2::ShownName(qor::BookmarkName(CurrentFolder)), &tooLong));
+    const QString shown = os2::ShownName(qor::BookmarkName(CurrentFolder));
+    const QString answer = os2::NameFromShown(QorPromptDialog(prompt, caption, shown, &tooLong));
     if (answer.isEmpty())
         return;
     // The answer names a file in the bookmarks folder, nowhere else, and whole.

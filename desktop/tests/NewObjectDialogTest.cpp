@@ -286,7 +286,9 @@ TEST_F(NewObjectDialog, TheProgramBrowseSetsTheNameAndTheFolder)
 
     // A name that is not UTF-8 shows as names are shown, and the object gets the name itself.
     drive.writeRaw("apps/bad\xff.exe", "x");
-    browse(dialog.ebPath, [](qor::TQOROpenDialog* d) { choose(d, QStringLiteral("C:\\apps\\"), QStringLiteral("bad\\xFF.exe")); });
+    browse(dialog.ebPath, [](qor::TQOROpenDialog* d) {
+        choose(d, QStringLiteral("C:\\apps\\"), QStringLiteral("bad\\xFF.exe"));
+    });
     EXPECT_EQ(dialog.edName->text(), QStringLiteral("C:\\apps\\bad\\xFF.exe"));
     EXPECT_EQ(os2::HostNameToBytes(dialog.Lines()[dolFileName]), QByteArray("C:\\apps\\bad\xff.exe"));
     EXPECT_EQ(dialog.Lines()[dolWorkFolder], QStringLiteral("C:\\apps\\"));

@@ -298,7 +298,8 @@ TEST_F(FolderDialogsTest, NamesThatAreNotUtf8ShowTheirBytesAndComeBackWhole)
             }
             QTest::mouseClick(TempForm->bCopy, Qt::LeftButton);
         });
-        EXPECT_EQ(os2::HostNameToBytes(callCopy(os2::HostNameFromBytes("r\xfe.txt"), QStringLiteral("Copy"))), c.result);
+        const QString target = callCopy(os2::HostNameFromBytes("r\xfe.txt"), QStringLiteral("Copy"));
+        EXPECT_EQ(os2::HostNameToBytes(target), c.result);
         EXPECT_EQ(names, (QStringList{"C:\\Work\\bad\\xFF", "r\\xFE.txt", "r\\xFE.txt"}));
     }
 

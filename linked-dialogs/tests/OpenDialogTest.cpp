@@ -261,7 +261,8 @@ TEST_F(OpenDialog, NamesThatAreNotUtf8ShowTheirBytesAndAreChosenWhole)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typedName ? c.typedName : "clicked");
-        const QString result = Run(QStringLiteral("C:\\WORK\\"), QStringLiteral("All (*.*)|"), [&](TQOROpenDialog* dlg) {
+        const QString all = QStringLiteral("All (*.*)|");
+        const QString result = Run(QStringLiteral("C:\\WORK\\"), all, [&](TQOROpenDialog* dlg) {
             EXPECT_TRUE(Captions(dlg->PLIST).contains(QStringLiteral("bad\\xFF")));
             ClickEntry(dlg->PLIST, QStringLiteral("bad\\xFF"), true);
             EXPECT_EQ(dlg->PLIST->Path(), folder);

@@ -734,7 +734,8 @@ TEST_F(FrameTest, AFileNameThatIsNotUtf8ShowsItsBytes)
     TForm1& f = Frame({os2::HostNameFromBytes("C:\\docs\\bad\xff.txt")});
     TEditor2* opened = f.ActiveEditor();
     EXPECT_EQ(opened->windowTitle(), QStringLiteral("C:\\docs\\bad\\xFF.txt"));
-    EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" - [C:\\docs\\bad\\xFF.txt]"))) << f.windowTitle().toStdString();
+    EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" - [C:\\docs\\bad\\xFF.txt]")))
+        << f.windowTitle().toStdString();
     EXPECT_EQ(os2::HostNameToBytes(opened->FileName), QByteArray("C:\\docs\\bad\xff.txt"));
 
     f.mRusChar->actions().front()->trigger();

@@ -50,8 +50,9 @@ TEST(ShownPath, TheFieldKeepsThePathBehindItsText)
 TEST(ShownPath, AMessageBoxShowsNamesAsShown)
 {
     QString shown;
+    const QString text = QStringLiteral("Not found: ") + os2::HostNameFromBytes("C:\\bad\xff.txt");
     qor::testing::WhileModal(
-        [] { MessageBox(QStringLiteral("Not found: ") + os2::HostNameFromBytes("C:\\bad\xff.txt"), mtError, mbOkButton); },
+        [&] { MessageBox(text, mtError, mbOkButton); },
         [&](QWidget* box) {
             if (const auto* text = box->findChild<QLabel*>(QStringLiteral("MessageText")))
                 shown = text->text();
