@@ -5,6 +5,7 @@
 
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/SysColors.h"
 
@@ -138,7 +139,7 @@ void TCustomDirectoryListBox::ReadDirectoryNames()
         const qsizetype end = rest.indexOf(QLatin1Char('\\'));
         const QString name = end < 0 ? rest : rest.left(end);
         const QString shown = CutToken(rest, QLatin1Char('\\'));
-        Add(shown, ++depth);
+        Add(os2::ShownName(shown), ++depth);
         m_lineNames.append(name);
     }
     SetItemIndex(Count() - 1);
@@ -159,7 +160,7 @@ void TCustomDirectoryListBox::ReadDirectoryNames()
     }
     std::stable_sort(folders.begin(), folders.end(), defaultOrderLess);
     for (const QString& folder : std::as_const(folders)) {
-        Add(folder, (depth + 1) + SubfolderLine);
+        Add(os2::ShownName(folder), (depth + 1) + SubfolderLine);
         m_lineNames.append(folder);
     }
     EndUpdate();
@@ -180,7 +181,7 @@ void TCustomDirectoryListBox::SetDirLabel(QLabel* label)
 {
     m_dirLabel = label;
     if (label)
-        label->setText(m_directory);
+        label->setText(os2::ShownName(m_directory));
 }
 
 void TCustomDirectoryListBox::SetFileList(TCustomFilelistBox* fileList)
@@ -207,7 +208,7 @@ void TCustomDirectoryListBox::SetPictureClosed(const QImage* bitmap)
 void TCustomDirectoryListBox::Change()
 {
     if (m_dirLabel)
-        m_dirLabel->setText(m_directory);
+        m_dirLabel->setText(os2::ShownName(m_directory));
     if (m_fileList)
         m_fileList->SetDirectory(m_directory);
     emit OnChange();

@@ -6,7 +6,8 @@
 // (case of A to Z ignored), each line indented by its depth. Each line's value holds its
 // depth in bits 0 to 7 and, for subfolder lines, bit 8 (256). Opening a line (double click
 // or Enter) moves the list to that folder. `Directory` always has a drive and no final
-// "\" ("C:" for a root).
+// "\" ("C:" for a root). The lines and `DirLabel` show names as names are shown
+// (`os2::ShownName`); `Directory` and `LinePath` keep them exact.
 //
 // `TCustomDriveComboBox` lists the drives as "X:", adding " [label]" to a drive's line the
 // first time the drive is chosen. A drive attached after the box was filled is listed when

@@ -2,6 +2,7 @@
 
 #include "platform/x11/Beep.h"
 #include "platform/os/Paths.h"
+#include "platform/pm/ShownPath.h"
 
 #include <QKeyEvent>
 
@@ -51,7 +52,7 @@ void TDirectoryEdit::completeFolder()
 {
     bool found;
     if (m_searchCount == 0) {
-        const QString t = text();
+        const QString t = pm::ShownFieldPath(this);
         const qsizetype cut = std::max(t.lastIndexOf(QLatin1Char('\\')), t.lastIndexOf(QLatin1Char(':')));
         m_searchFolder = t.left(cut + 1);
         found = m_folderSearch.first(t + QLatin1Char('*'), os2::FILE_DIRECTORY) == os2::NO_ERROR;
@@ -62,7 +63,7 @@ void TDirectoryEdit::completeFolder()
     while (found && !isFolderEntry(m_folderSearch.entry()))
         found = m_folderSearch.next() == os2::NO_ERROR;
     if (found)
-        setText(m_searchFolder + m_folderSearch.entry().name + QLatin1Char('\\'));
+        pm::SetShownPath(this, m_searchFolder + m_folderSearch.entry().name + QLatin1Char('\\'));
     else
         beep();
     ++m_searchCount;
@@ -85,8 +86,8 @@ void TDirectoryEdit::ScanKey(pm::TKeyCode& KeyCode, int)
     endCompletion();
     if (KeyCode == pm::kbEnter) {
         KeyCode = 0;
-        if (IsExistingDirectory(text()))
-            emit OnChangeDirectory(text());
+        if (const QString path = pm::ShownFieldPath(this); IsExistingDirectory(path))
+            emit OnChangeDirectory(path);
         else
             beep();
     } else if (KeyCode == pm::kbCtrlTab) {

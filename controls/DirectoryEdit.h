@@ -5,7 +5,8 @@
 // with what was typed, cycling through all of them on repeated presses (a beep when none
 // is left); any other key or typed character ends the cycle. Enter hands the text to the
 // owner through `OnChangeDirectory` when it names an existing folder, else beeps.
-// Ctrl+Tab moves the focus on as Tab does elsewhere.
+// Ctrl+Tab moves the focus on as Tab does elsewhere. The field shows a path as names are
+// shown and keeps the path behind the text (`pm::SetShownPath`, `pm::ShownFieldPath`).
 
 #include "platform/os/DirSearch.h"
 #include "platform/pm/KeyCodes.h"

@@ -2,6 +2,8 @@
 
 #include "platform/pm/Canvas.h"
 #include "platform/os/DirSearch.h"
+#include "platform/os/HostNames.h"
+#include "platform/pm/ShownPath.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
@@ -53,7 +55,9 @@ TQORListBoxNode* TQORListBox::AddNode(const QString& Caption, int64_t Value, con
 
 TQORListBoxNode* TQORListBox::AddFileItem(const QString& Name, int64_t Value, const QImage* Bitmap, bool IsFolder)
 {
-    TQORListBoxNode* node = static_cast<TQORListBoxNode*>(NewNode(Name, Value, Bitmap));
+    // The entry shows its name as names are shown; its hidden text keeps the name.
+    TQORListBoxNode* node = static_cast<TQORListBoxNode*>(NewNode(os2::ShownName(Name), Value, Bitmap));
+    node->Text = Name;
     node->IsFolder = IsFolder;
     PlaceNode(node);
     return node;
@@ -127,7 +131,7 @@ void TQORListBox::SetPath(const QString& NewPath)
     WaitPointer wait;
     m_path = NewPath;
     if (m_selectedPath)
-        m_selectedPath->setText(m_path);
+        pm::SetShownPath(m_selectedPath, m_path);
     Clear();
     // The search that found the folder lists it.
     BeginUpdate();
@@ -150,12 +154,12 @@ bool TQORListBox::OpenFolderItem(int32_t Index)
     if (!node->IsFolder)
         return false;
     const QString path = m_path + (m_path.endsWith(QLatin1Char('\\')) ? QString() : QStringLiteral("\\"))
-        + node->GetCaption() + QLatin1Char('\\');
+        + node->Text + QLatin1Char('\\');
     if (!FitsPathLimit(path))
         return false;
     m_path = path;
     if (m_selectedPath)
-        m_selectedPath->setText(m_path);
+        pm::SetShownPath(m_selectedPath, m_path);
     Clear();
     ReadDirectory();
     return true;

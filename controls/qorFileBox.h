@@ -4,7 +4,9 @@
 // that folder in place; pressing a mouse button on an entry copies its name into
 // `SelectedName`, and every change of folder is copied into `SelectedPath`.
 //
-// Paths are OS/2 paths, kept exactly as given (with or without a final "\").
+// Paths are OS/2 paths, kept exactly as given (with or without a final "\"). Entries and
+// the two fields show names as names are shown (`os2::ShownName`); an entry's `Text` holds
+// its name, and `SelectedPath` keeps the path behind its text (`pm::ShownFieldPath`).
 
 #include "controls/ContainerList.h"
 #include "platform/os/DirSearch.h"

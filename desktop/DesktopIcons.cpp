@@ -2,6 +2,7 @@
 
 #include "desktop/DesktopWindow.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/pm/Canvas.h"
 
 #include <QApplication>
@@ -99,13 +100,19 @@ void TDImage::MouseDoubleClick(QMouseEvent* event)
 
 TDLabel::TDLabel(TMainForm* desktop) : m_desktop(desktop) {}
 
+QString TDLabel::ShownText() const
+{
+    return os2::ShownName(m_text);
+}
+
 void TDLabel::adjustSize()
 {
     // A label measures its text without the centring, which could round by a pixel; with
     // no text it keeps the width of an average character.
     const QFontMetrics metrics = m_desktop->fontMetrics();
-    const QRect bounds = metrics.boundingRect(0, 0, 2000, 2000, captionFlags & ~Qt::AlignVCenter, m_text);
-    m_geometry.setSize(QSize(m_text.isEmpty() ? metrics.averageCharWidth() : bounds.width(), bounds.height()));
+    const QString shown = ShownText();
+    const QRect bounds = metrics.boundingRect(0, 0, 2000, 2000, captionFlags & ~Qt::AlignVCenter, shown);
+    m_geometry.setSize(QSize(shown.isEmpty() ? metrics.averageCharWidth() : bounds.width(), bounds.height()));
 }
 
 void TDLabel::repaint()
@@ -120,7 +127,7 @@ void TDLabel::Draw(QPainter& painter) const
     // The pen is the caption's own: the icons drawn after it keep the window's.
     painter.save();
     painter.setPen(pm::ToQColor(m_penColor));
-    painter.drawText(m_geometry, captionFlags | Qt::TextForceLeftToRight, m_text);
+    painter.drawText(m_geometry, captionFlags | Qt::TextForceLeftToRight, ShownText());
     painter.restore();
 }
 

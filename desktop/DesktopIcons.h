@@ -85,7 +85,10 @@ class TDLabel {
 public:
     explicit TDLabel(TMainForm* desktop);
 
+    // The caption as desktop.progs holds it; it shows as names are shown (a dropped
+    // object's caption is its file's name).
     QString text() const { return m_text; }
+    QString ShownText() const;
     // Sets the text; the size stays until adjustSize.
     void setText(const QString& text) { m_text = text; }
     void SetPenColor(pm::TColor color) { m_penColor = color; }

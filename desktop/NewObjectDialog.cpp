@@ -10,6 +10,7 @@
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
+#include "platform/pm/ShownPath.h"
 #include "settings/Translate.h"
 
 #include <QComboBox>
@@ -200,8 +201,9 @@ void TNewForm::NewFormOnShow()
 
 TDesktopObjectLines TNewForm::Lines() const
 {
-    return {edType->currentText(), edText->text(), edBitmap->text(), edX->text(), edY->text(),
-            edName->text(), edPath->text(), edParams->text(), edSesType->text()};
+    // The path fields show a chosen path as names are shown and give the path itself back.
+    return {edType->currentText(), edText->text(), pm::ShownFieldPath(edBitmap), edX->text(), edY->text(),
+            pm::ShownFieldPath(edName), pm::ShownFieldPath(edPath), edParams->text(), edSesType->text()};
 }
 
 void TNewForm::ExplorerButton1OnClick()
@@ -210,7 +212,7 @@ void TNewForm::ExplorerButton1OnClick()
         translated("qpChoosePictogram", "Выберите пиктограмму"), m_desktop->ProgramFolder() + ShippedIconsFolder(),
         translated("qpPictograms", "Пиктограммы") + QStringLiteral(" (*.ico)|"));
     // Cancelled, the dialog gives an empty text: the field is emptied.
-    edBitmap->setText(IconLineForChosenFile(m_desktop->ProgramFolder(), chosen));
+    pm::SetShownPath(edBitmap, IconLineForChosenFile(m_desktop->ProgramFolder(), chosen));
 }
 
 void TNewForm::ebPathOnClick()
@@ -218,8 +220,8 @@ void TNewForm::ebPathOnClick()
     const QString chosen = qor::ExecOpenDialog(
         translated("qpOpenFile", "Открытие файла"), m_desktop->ProgramFolder() + ShippedIconsFolder(),
         translated("qpPrograms", "Программы") + QStringLiteral(" (*.exe;*.com;*.cmd;*.bat)|"));
-    edName->setText(chosen);
-    edPath->setText(FolderPartOf(chosen));
+    pm::SetShownPath(edName, chosen);
+    pm::SetShownPath(edPath, FolderPartOf(chosen));
 }
 
 void TNewForm::bOkOnClick()

@@ -113,7 +113,7 @@ QString JoinFolder(const QString& Folder, const QString& Name)
 
 void TDirDialog::bNewOnClick()
 {
-    const QString Folder = Label1->text();
+    const QString Folder = dirs->Directory();
     const QString Name =
         CallPromptDialog(qor::Translate(QStringLiteral("qorDlgCreateFolder"), QStringLiteral("Введите имя новой папки")),
                          qor::Translate(QStringLiteral("qorDlgHint5"), QStringLiteral("Создать папку")), QString());
@@ -147,7 +147,7 @@ QString ChooseDirDialog(const QString& Caption, const QString& Prompt)
     dialogs::AutoSizeLabel(form->Label2);
     QString Result;
     if (form->ShowModal() == pm::cmOk)
-        Result = form->Label1->text();
+        Result = form->dirs->Directory();
     return Result;
 }
 

@@ -7,6 +7,7 @@
 #include "controls/CustomFileControls.h"
 
 #include "platform/os/DirSearch.h"
+#include "platform/os/HostNames.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidgetItem>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -160,6 +162,7 @@ void TTempForm::ListBox1OnItemFocus(int Index)
     if (Index < 0 || Index >= ListBox1->Count())
         return;
     DirLab2->setText(ListBox1->ItemText(Index));
+    BookmarkFolder = ListBox1->item(Index)->data(Qt::UserRole).toString();
     dialogs::AutoSizeLabel(DirLab2);
     BookmarkChosen = true;
 }
@@ -172,11 +175,11 @@ void TTempForm::ListBox1OnItemSelect(int Index)
 QString TTempForm::TargetPath() const
 {
     if (Tabs->currentIndex() == 0)
-        return DirLab->text() + u'\\' + destName->text();
+        return Dir->Directory() + u'\\' + os2::NameFromShown(destName->text());
     // The placeholder of five blanks is no folder.
     if (!BookmarkChosen)
         return QString();
-    return DirLab2->text() + destName->text();
+    return BookmarkFolder + os2::NameFromShown(destName->text());
 }
 
 void LoadBookmarkFolders(qor::TBitmapListBox* List)
@@ -194,7 +197,10 @@ void LoadBookmarkFolders(qor::TBitmapListBox* List)
         qor::ShortcutFile bookmark;
         if (!qor::ReadShortcutEntry(search, search.entry(), &bookmark, 4))
             continue;
-        List->AddBitmapItem(bookmark.objectName, Picture.isNull() ? nullptr : &Picture);
+        // The line shows the folder as names are shown; its data keeps the folder.
+        const int line =
+            List->AddBitmapItem(os2::ShownName(bookmark.objectName), Picture.isNull() ? nullptr : &Picture);
+        List->item(line)->setData(Qt::UserRole, bookmark.objectName);
     }
 }
 
@@ -204,8 +210,9 @@ QString CopyDialog(const QString& Name, const QString& Action)
     const auto restore = qScopeGuard([outer = TempForm] { TempForm = outer; });
     TempForm = form.get();
     form->setWindowTitle(Action);
-    form->srcName->setText(Name);
-    form->destName->setText(Name);
+    // The name is edited as it is shown; the bytes shown as "\xFF" that the user leaves stay.
+    form->srcName->setText(os2::ShownName(Name));
+    form->destName->setText(os2::ShownName(Name));
     form->bCopy->setText(Action);
     QString Result;
     if (form->ShowModal() == pm::cmOk)

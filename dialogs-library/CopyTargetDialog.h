@@ -46,6 +46,8 @@ public:
 
     // Whether a bookmark has had the focus or been chosen since the dialog opened.
     bool BookmarkChosen = false;
+    // The folder of the bookmark chosen last, which its line and DirLab2 show.
+    QString BookmarkFolder;
 
     void TempFormOnCreate();
     void TabsOnChange(int NewTab);

@@ -3,6 +3,7 @@
 #include "dialogs-library/Frame.h"
 #include "dialogs-library/Components.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SysColors.h"
@@ -83,7 +84,8 @@ uint16_t runMessageBox(const QString& Text, const QString& Caption, uint32_t Ico
     const auto restore = qScopeGuard([outer = MsgForm] { MsgForm = outer; });
     MsgForm = form.get();
     form->setWindowTitle(Caption);
-    form->MsgLab->setText(Text);
+    // The names a message holds show as names are shown everywhere.
+    form->MsgLab->setText(os2::ShownName(Text));
     if (buttons == Buttons::Ok) {
         form->bCancel->setText(qor::Translate(QStringLiteral("dlgOkButton"), QStringLiteral("OK")));
     } else {

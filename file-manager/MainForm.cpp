@@ -12,6 +12,7 @@
 #include "controls/XplorBtn.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/PmFonts.h"
+#include "platform/pm/ShownPath.h"
 #include "settings/FailedSaves.h"
 #include "settings/Settings.h"
 
@@ -230,15 +231,21 @@ void TMainForm::MainFormOnTranslateShortCut(pm::TKeyCode& KeyCode, bool keyDown)
 
 void TMainForm::bGoOnClick()
 {
-    const QString typed = edPath->text();
+    // A path the user typed is taken as typed.
+    const QString folder = pm::ShownFieldPath(edPath);
     // An empty field would leave the old listing under an empty folder name, and every
     // command would then act on names relative to the current folder.
-    if (typed.isEmpty()) {
-        edPath->setText(CurrentFolder);
+    if (folder.isEmpty()) {
+        ShowPath(CurrentFolder);
         return;
     }
-    CurrentFolder = CompleteFolder(typed);
+    CurrentFolder = CompleteFolder(folder);
     LoadList();
+}
+
+void TMainForm::ShowPath(const QString& folder)
+{
+    pm::SetShownPath(edPath, folder);
 }
 
 void TMainForm::edPathOnEnter()
@@ -259,7 +266,7 @@ void TMainForm::showEvent(QShowEvent* event)
     MainFormOnResize();
     Form1OnShow();
     ShowFolderCaption(CurrentFolder);
-    edPath->setText(CurrentFolder);
+    ShowPath(CurrentFolder);
     vFiles->viewport()->installEventFilter(this);
     QTimer::singleShot(FirstListingLatestMs, this, [this] { ListAfterFirstPaint(); });
 }

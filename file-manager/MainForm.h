@@ -460,6 +460,9 @@ private:
     void ListOnce();
     // The window caption for a listed folder.
     void ShowFolderCaption(const QString& folder);
+    // The path field shows a folder as names are shown and keeps the folder itself, which
+    // Enter on the unchanged text goes to.
+    void ShowPath(const QString& folder);
     // The first listing, once the window has been painted (or did not get painted soon).
     void ListAfterFirstPaint();
     // The information panel (MainFormInfoPanel.cpp): the drive box and the tree below the

@@ -12,6 +12,7 @@
 #include "linked-dialogs/OpenDialogRules.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
 #include "settings/Settings.h"
 #include "settings/ShortcutFile.h"
 #include "settings/Translate.h"
@@ -24,10 +25,10 @@ namespace brenvik {
 
 namespace {
 
-// A file name as a menu shows it: no mnemonic, no shortcut column.
+// A file name as a menu shows it: as names are shown, no mnemonic, no shortcut column.
 QString LiteralMenuText(const QString& text)
 {
-    return QString(text).replace(u'&', QStringLiteral("&&"));
+    return os2::ShownName(text).replace(u'&', QStringLiteral("&&"));
 }
 
 } // namespace
@@ -45,8 +46,8 @@ QAction* TMainForm::AddBookmarkItem(const QString& Caption, const QString& Folde
     auto* item = new QAction(this);
     item->setText(LiteralMenuText(Caption));
     item->setData(Folder);
-    item->setStatusTip(Folder);
-    item->setToolTip(Folder);
+    item->setStatusTip(os2::ShownName(Folder));
+    item->setToolTip(os2::ShownName(Folder));
     connect(item, &QAction::triggered, this, [this, item] { BOOKMARKCLICK(item); });
     mBookmarks->addAction(item);
     return item;
@@ -75,7 +76,9 @@ void TMainForm::mAddFavorOnClick()
         prompt.truncate(tab);
     const QString caption = qor::Translate(QStringLiteral("menuBookmarks"), QStringLiteral("Закладки"));
     bool tooLong = false;
-    const QString answer = QorPromptDialog(prompt, caption, qor::BookmarkName(CurrentFolder), &tooLong);
+    // The name is edited as it is shown; the bytes shown as "\xFF" that the user leaves stay.
+    const QString shown = os2::ShownName(qor::BookmarkName(CurrentFolder));
+    const QString answer = os2::NameFromShown(QorPromptDialog(prompt, caption, shown, &tooLong));
     if (answer.isEmpty())
         return;
     // The answer names a file in the bookmarks folder, nowhere else, and whole.
@@ -107,8 +110,8 @@ void TMainForm::mAddFavorOnClick()
     for (QAction* item : BookmarkItems()) {
         if (item->text() == LiteralMenuText(name)) {
             item->setData(folder);
-            item->setStatusTip(folder);
-            item->setToolTip(folder);
+            item->setStatusTip(os2::ShownName(folder));
+            item->setToolTip(os2::ShownName(folder));
             return;
         }
     }
@@ -145,7 +148,7 @@ void TMainForm::BOOKMARKCLICK(QAction* Sender)
     if (folder.isEmpty())
         return;
     CurrentFolder = qor::WithFinalBackslash(folder);
-    edPath->setText(CurrentFolder);
+    ShowPath(CurrentFolder);
     LoadList();
 }
 

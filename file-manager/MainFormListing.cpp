@@ -7,6 +7,7 @@
 #include "file-manager/StatusBar.h"
 
 #include "controls/CustomFileControls.h"
+#include "platform/os/HostNames.h"
 
 #include "settings/Settings.h"
 
@@ -55,7 +56,7 @@ void TMainForm::ShowFolderCaption(const QString& folder)
     // The user drives folder shows as "/".
     const QString drives = qor::HomeFolder()
         + qor::ReadConfigValue(QStringLiteral("general.cfg"), QStringLiteral("userdrives")) + u'\\';
-    setWindowTitle(folder.toUpper() == drives.toUpper() ? QStringLiteral("/") : folder);
+    setWindowTitle(folder.toUpper() == drives.toUpper() ? QStringLiteral("/") : os2::ShownName(folder));
 }
 
 void TMainForm::ListOnce()
@@ -99,7 +100,7 @@ void TMainForm::ListOnce()
         const int drive = DriveNumberOf(folder);
         ToolBar1->SetPanelText(2, ObjectCountText(ListedCount));
         ToolBar1->SetPanelText(3, FreeSpaceText(DriveFreeKB(drive), DriveSizeKB(drive)));
-        edPath->setText(folder);
+        ShowPath(folder);
         LoadListProgress->setValue(90);
         vFiles->EndUpdate();
         LoadListProgress->hide();

@@ -34,7 +34,7 @@ void TMainForm::PrepareNavigation() {}
 void TMainForm::GoTo(const QString& Folder)
 {
     CurrentFolder = Folder;
-    edPath->setText(CurrentFolder);
+    ShowPath(CurrentFolder);
     LoadList();
 }
 
@@ -126,7 +126,7 @@ void TMainForm::DirsOnItemSelect(int)
     CurrentFolder = Dirs->Directory();
     if (!CurrentFolder.endsWith(u'\\'))
         CurrentFolder += u'\\';
-    setWindowTitle(CurrentFolder);
+    ShowFolderCaption(CurrentFolder);
     LoadList();
 }
 

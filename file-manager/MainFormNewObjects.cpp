@@ -13,6 +13,7 @@
 
 #include "controls/XplorBtn.h"
 #include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
 #include "settings/Translate.h"
 
 #include <QAction>
@@ -51,7 +52,7 @@ void TMainForm::bNewOnClick()
         return;
     }
     CurrentFolder += answer + u'\\';
-    edPath->setText(CurrentFolder);
+    ShowPath(CurrentFolder);
     LoadList();
 }
 
@@ -115,12 +116,21 @@ void TMainForm::bRenameOnClick()
         return;
     TListViewNode* item = vFiles->GetItem(index);
     bool tooLong = false;
-    const QString answer = QorPromptDialog(T("dlgDestName", "Новое имя:"), T("dlgRenaming", "Переименование"),
-                                           item->Text, &tooLong);
+    // The name is edited as it is shown; the bytes shown as "\xFF" that the user leaves
+    // stay, and the name left as it was renames nothing. A shown name the prompt cannot
+    // hold whole is refused before it could come back cut.
+    const QString shown = os2::ShownName(item->Text);
+    if (shown.toUtf8().size() > 255) {
+        ReportRenameError(os2::ERROR_FILENAME_EXCED_RANGE);
+        return;
+    }
+    const QString answer = os2::NameFromShown(
+        QorPromptDialog(T("dlgDestName", "Новое имя:"), T("dlgRenaming", "Переименование"), shown, &tooLong));
     // A name longer than the library passes is refused whole, never taken cut.
     if (tooLong)
         ReportRenameError(os2::ERROR_FILENAME_EXCED_RANGE);
-    else if (!answer.isEmpty() && RenameItem(CurrentFolder + item->Text, CurrentFolder + answer) == 0) {
+    else if (!answer.isEmpty() && answer != item->Text
+             && RenameItem(CurrentFolder + item->Text, CurrentFolder + answer) == 0) {
         // Not listed again: the item keeps its place, icon, size and mark.
         item->Text = answer;
         item->SetCaption(TileCaption(answer));

@@ -54,7 +54,7 @@ void TMainForm::EnterFolder(const QString& F)
     // Without its "\" a folder would be listed as a pattern, and every name made from it
     // would run into the folder's own name.
     CurrentFolder = CompleteFolder(F);
-    edPath->setText(CurrentFolder);
+    ShowPath(CurrentFolder);
     LoadList();
 }
 

@@ -8,6 +8,7 @@
 #include "file-manager/QuickListFiles.h"
 
 #include "platform/os/DirSearch.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/TextFile.h"
 #include "platform/pm/MessageBox.h"
 #include "settings/KeptFile.h"
@@ -61,7 +62,8 @@ QString TMainForm::EntryCommand(const QAction* Entry)
 QAction* TMainForm::MenuEntry(const QString& Caption, const QString& Command, void (TMainForm::*Click)(QAction*))
 {
     auto* entry = new QAction(this);
-    pm::SetMenuCaption(entry, Caption);
+    // A caption taken from a file name shows it as names are shown.
+    pm::SetMenuCaption(entry, os2::ShownName(Caption));
     // The command travels with the entry.
     entry->setData(Command);
     connect(entry, &QAction::triggered, this, [this, entry, Click] { (this->*Click)(entry); });
@@ -136,7 +138,7 @@ void TMainForm::mQuickRunAddOnClick()
     // A menu caption may be cut: it names no file.
     bool cut = false;
     const QString caption =
-        QorPromptDialog(MenuCaption(mQuickRunAdd), MenuCaption(mQuickRun->menuAction()), name, &cut);
+        QorPromptDialog(MenuCaption(mQuickRunAdd), MenuCaption(mQuickRun->menuAction()), os2::ShownName(name), &cut);
     if (caption.isEmpty())
         return;
     const TMenuPair pair{caption, CurrentFolder + name};

@@ -7,6 +7,7 @@
 #include "controls/BmpList.h"
 #include "linked-dialogs/QOROpenDialog.h"
 #include "linked-dialogs/QordlgsFrame.h"
+#include "platform/os/HostNames.h"
 #include "platform/pm/Canvas.h"
 #include "platform/pm/Placement.h"
 #include "settings/Translate.h"
@@ -143,7 +144,8 @@ void TTypesForm::TypesFormOnShow()
 {
     // A confirmation without a choice in this showing chooses nothing.
     ChosenProgram.clear();
-    setWindowTitle(MainForm->MenuCaption(MainForm->mEditAssoc) + QStringLiteral(" \"") + AssocExtension + u'"');
+    setWindowTitle(MainForm->MenuCaption(MainForm->mEditAssoc) + QStringLiteral(" \"") + os2::ShownName(AssocExtension)
+                   + u'"');
     pm::SetColor(this, pm::ColorOf(MainForm));
     // The captions from one reading of the language files.
     const QStringList captions = qor::TranslateAll({

@@ -1,5 +1,6 @@
 #include "linked-dialogs/MsgDlg.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/SysColors.h"
 #include "settings/Settings.h"
@@ -123,7 +124,8 @@ uint16_t ShowMsgDlg(QWidget* Owner, const QString& Text, const QString& Caption,
     // The box takes the window's colour, and its buttons follow it.
     if (colour && Owner)
         pm::SetColor(dialog.get(), pm::ColorOf(Owner));
-    dialog->LABEL1->setText(ShortText(Text));
+    // The names a message holds show as names are shown everywhere.
+    dialog->LABEL1->setText(ShortText(os2::ShownName(Text)));
     if (Glyph && !Glyph->isNull())
         dialog->PIMG->SetPicture(*Glyph);
     return dialog->ShowModal() == pm::cmOk ? 0 : 1;

@@ -5,8 +5,10 @@
 #include "platform/x11/Beep.h"
 #include "controls/CustomFileControls.h"
 #include "controls/DirectoryEdit.h"
+#include "platform/os/HostNames.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/ShownPath.h"
 #include "settings/Settings.h"
 #include "settings/Translate.h"
 #include "controls/XplorBtn.h"
@@ -241,7 +243,9 @@ void TQOROpenDialog::cbMaskOnItemSelect(QObject*, int Index)
 
 QString TQOROpenDialog::ResultPath() const
 {
-    return JoinResultPath(EDPATH->text(), EDNAME->text());
+    // Both fields show names as names are shown: the folder behind the path field, and the
+    // name with the bytes shown as "\xFF" that the user left.
+    return JoinResultPath(pm::ShownFieldPath(EDPATH), os2::NameFromShown(EDNAME->text()));
 }
 
 bool TQOROpenDialog::ResultFits(const QString& Path) const

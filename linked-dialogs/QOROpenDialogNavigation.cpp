@@ -8,6 +8,7 @@
 #include "controls/CustomFileControls.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/os/Paths.h"
 #include "settings/ShortcutFile.h"
@@ -39,11 +40,12 @@ QString TQOROpenDialog::ItemFolder(const QAction* Item)
 QAction* TQOROpenDialog::AddBookItem(const QString& Caption, const QString& Folder)
 {
     auto* item = new QAction(this);
-    pm::SetMenuCaption(item, Caption);
+    // Shown as names are shown; the caption and the folder themselves are kept.
+    pm::SetMenuCaption(item, os2::ShownName(Caption));
     item->setProperty(captionProperty, Caption);
     // The item's hint: the bookmark's folder.
     item->setData(Folder);
-    item->setStatusTip(Folder);
+    item->setStatusTip(os2::ShownName(Folder));
     connect(item, &QAction::triggered, this, [this, item] { BookItemOnClick(item); });
     BMMENU->addAction(item);
     BOOKITEM = item;

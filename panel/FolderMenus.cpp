@@ -1,6 +1,7 @@
 #include "panel/FolderMenus.h"
 
 #include "platform/os/DirSearch.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "settings/Settings.h"
 #include "settings/ShortcutFile.h"
@@ -136,7 +137,7 @@ TItemStart FolderMenuItemStart(TFolderMenu handler, const QString& file, const Q
 
 QString FolderMenuCaption(const QString& name)
 {
-    QString caption = name;
+    QString caption = os2::ShownName(name);
     caption.replace(u'&', QStringLiteral("&&"));
     caption.replace(u'\t', u' ');
     return caption;

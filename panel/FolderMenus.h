@@ -73,7 +73,8 @@ struct TItemStart {
 // processor).
 TItemStart FolderMenuItemStart(TFolderMenu handler, const QString& file, const QString& programFolder);
 
-// A file or folder name as a menu item shows it: "&" stands for itself, a tab for a blank.
+// A file or folder name as a menu item shows it: as names are shown (`os2::ShownName`),
+// "&" standing for itself, a tab for a blank.
 QString FolderMenuCaption(const QString& name);
 
 } // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include "panel/ProgramCaptions.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/TextFile.h"
 #include "settings/KeptFile.h"
 #include "settings/Settings.h"
@@ -12,7 +13,7 @@ QString ProgramHint(const TPanelProgram& program, const QString& programFolder)
 {
     const QString caption =
         program.ProgType == u"APP" ? SuiteProgramCaption(program.Path, programFolder) : QString();
-    return caption.isEmpty() ? program.Path : caption;
+    return caption.isEmpty() ? os2::ShownName(program.Path) : caption;
 }
 
 QString ProgramListPath()

@@ -48,7 +48,7 @@ using os2::IsAbsolutePath;
 QString ProgramIconFile(const TPanelProgram& program, const QString& programFolder);
 
 // A button's tool tip: for an APP that is one of the suite's programs its caption
-// (ProgramCaptions.h), else the stored path.
+// (ProgramCaptions.h), else the stored path as names are shown.
 QString ProgramHint(const TPanelProgram& program, const QString& programFolder);
 
 // What a click on a program button starts: an APP its program in its working folder (both

@@ -5,6 +5,7 @@
 #include "desktop/DesktopWindow.h"
 #include "desktop/tests/IconImages.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
 #include "platform/os/SysInfo.h"
@@ -370,6 +371,38 @@ TEST_F(DesktopIcons, ACaptionTakesTheRoomOfALabel)
         }
         EXPECT_EQ(light, !o.CaptionLabel->text().isEmpty());
     }
+}
+
+// An object dropped from a folder takes its file's name as its caption: a byte of it that
+// is not UTF-8 shows as "\xFF" and takes that text's room, while the object opens its file
+// and the caption goes back to desktop.progs as it came.
+TEST_F(DesktopIcons, ACaptionShowsItsBytesAsNamesAreShown)
+{
+    drive.mkdir(QStringLiteral("APPS"));
+    const QByteArray caption = os2::HostNameFromBytes("bad\xff.exe").toUtf8(); // as the desktop writes it
+    const QByteArray objects = "\r\nAPP\r\n" + caption + "\r\nnone.ico\r\n100\r\n100\r\nC:\\APPS\\" + caption
+        + "\r\n\r\n\r\n0" + "\r\nAPP\r\nplain\r\nnone.ico\r\n300\r\n100\r\nx.exe\r\n\r\n\r\n0";
+    TMainForm& f = start(objects);
+    ASSERT_EQ(f.ObjectCount(), 2);
+    const char* const shown[] = {"bad\\xFF.exe", "plain"};
+    for (int i = 0; i < 2; ++i) {
+        const TDesktopObject& o = f.Objects[i];
+        SCOPED_TRACE(shown[i]);
+        EXPECT_EQ(o.CaptionLabel->ShownText(), QString::fromUtf8(shown[i]));
+        QLabel label;
+        label.setTextFormat(Qt::PlainText);
+        label.setFont(f.font());
+        label.setText(QString::fromUtf8(shown[i]));
+        label.adjustSize();
+        EXPECT_EQ(o.CaptionLabel->geometry().size(), label.size());
+    }
+
+    QTest::mouseDClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects[0].Icon->geometry().center());
+    ASSERT_EQ(recorded.starts.size(), 1);
+    EXPECT_EQ(os2::HostNameToBytes(recorded.starts[0].data.PgmName), QByteArray("C:\\APPS\\bad\xff.exe"));
+
+    ASSERT_EQ(f.SaveDesktopObjects(), os2::NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("qor/QORConf/desktop.progs")), header + objects);
 }
 
 TEST_F(DesktopIcons, ADoubleClickOpensTheObject)

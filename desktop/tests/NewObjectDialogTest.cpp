@@ -7,6 +7,7 @@
 #include "controls/DirectoryEdit.h"
 #include "controls/XplorBtn.h"
 #include "linked-dialogs/QOROpenDialog.h"
+#include "platform/os/HostNames.h"
 #include "platform/pm/Form.h"
 #include "platform/testing/FormLayoutCheck.h"
 #include "platform/testing/ModalWindows.h"
@@ -282,6 +283,15 @@ TEST_F(NewObjectDialog, TheProgramBrowseSetsTheNameAndTheFolder)
     });
     EXPECT_EQ(dialog.edName->text(), QStringLiteral("C:\\apps\\tool.exe"));
     EXPECT_EQ(dialog.edPath->text(), QStringLiteral("C:\\apps\\"));
+
+    // A name that is not UTF-8 shows as names are shown, and the object gets the name itself.
+    drive.writeRaw("apps/bad\xff.exe", "x");
+    browse(dialog.ebPath, [](qor::TQOROpenDialog* d) {
+        choose(d, QStringLiteral("C:\\apps\\"), QStringLiteral("bad\\xFF.exe"));
+    });
+    EXPECT_EQ(dialog.edName->text(), QStringLiteral("C:\\apps\\bad\\xFF.exe"));
+    EXPECT_EQ(os2::HostNameToBytes(dialog.Lines()[dolFileName]), QByteArray("C:\\apps\\bad\xff.exe"));
+    EXPECT_EQ(dialog.Lines()[dolWorkFolder], QStringLiteral("C:\\apps\\"));
 
     browse(dialog.ebPath, [](qor::TQOROpenDialog* d) { QTest::mouseClick(d->BCANCEL, Qt::LeftButton); });
     EXPECT_EQ(dialog.edName->text(), QString());

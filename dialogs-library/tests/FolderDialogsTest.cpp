@@ -6,6 +6,7 @@
 #include "controls/BmpList.h"
 #include "controls/CustomFileControls.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/testing/TempDrive.h"
 
@@ -257,6 +258,66 @@ TEST_F(FolderDialogsTest, CopyTargetOnTheDrivesTab)
         EXPECT_EQ(seen, QStringList({QStringLiteral("Copy"), QStringLiteral("Copy"), QStringLiteral("report.txt"),
                                      QStringLiteral("report.txt"), QStringLiteral("Диски"), QStringLiteral("Закладки")}));
     }
+}
+
+// A folder and a name that are not UTF-8: the folder list, its label and the name fields
+// show such a byte as "\xFF"; what comes back is the folder and the name themselves, and
+// a name edited around the bytes keeps them.
+TEST_F(FolderDialogsTest, NamesThatAreNotUtf8ShowTheirBytesAndComeBackWhole)
+{
+    ::mkdir((os2::HostNameToBytes(drive.root()) + "/Work/bad\xff").constData(), 0755);
+    ::mkdir((os2::HostNameToBytes(drive.root()) + "/Work/bad\xff/in\xfe").constData(), 0755);
+    const QString folder = os2::HostNameFromBytes("C:\\Work\\bad\xff");
+
+    setCurrentFolder(QStringLiteral("C:\\Work"));
+    QStringList seen;
+    whenShown([] { return DirDialog; }, [&] {
+        openLine(DirDialog->dirs, QStringLiteral("bad\\xFF"));
+        seen << DirDialog->Label1->text() << DirDialog->dirs->ItemText(DirDialog->dirs->Count() - 1);
+        QTest::mouseClick(DirDialog->bOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(callChooseDir(QStringLiteral("Choose"), QStringLiteral("Folder:")), folder);
+    EXPECT_EQ(seen, (QStringList{"C:\\Work\\bad\\xFF", "in\\xFE"}));
+
+    const struct {
+        const char* typed; // nullptr: left as it is
+        QByteArray result;
+    } cases[] = {
+        {nullptr, "C:\\Work\\bad\xff\\r\xfe.txt"},
+        {"s\\xFE.txt", "C:\\Work\\bad\xff\\s\xfe.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "as it is");
+        setCurrentFolder(folder);
+        QStringList names;
+        whenShown([] { return TempForm; }, [&] {
+            names << TempForm->DirLab->text() << TempForm->srcName->text() << TempForm->destName->text();
+            if (c.typed) {
+                TempForm->destName->selectAll();
+                QTest::keyClicks(TempForm->destName, QString::fromLatin1(c.typed));
+            }
+            QTest::mouseClick(TempForm->bCopy, Qt::LeftButton);
+        });
+        const QString target = callCopy(os2::HostNameFromBytes("r\xfe.txt"), QStringLiteral("Copy"));
+        EXPECT_EQ(os2::HostNameToBytes(target), c.result);
+        EXPECT_EQ(names, (QStringList{"C:\\Work\\bad\\xFF", "r\\xFE.txt", "r\\xFE.txt"}));
+    }
+
+    // A bookmark of that folder, as the suite writes one.
+    drive.write(QStringLiteral("qor/root/Bookmarks/bad.lnk"),
+                "[SHORTCUT]\r\n//\r\nFOLDER\r\n" + folder.toUtf8() + "\\\r\n");
+    QStringList shownFolder;
+    whenShown([] { return TempForm; }, [&] {
+        QTest::mouseClick(TempForm->Tabs, Qt::LeftButton, {}, TempForm->Tabs->tabRect(1).center());
+        QListWidgetItem* item = TempForm->ListBox1->item(0);
+        QTest::mouseClick(TempForm->ListBox1->viewport(), Qt::LeftButton, {},
+                          TempForm->ListBox1->visualItemRect(item).center());
+        shownFolder << TempForm->ListBox1->ItemText(0) << TempForm->DirLab2->text();
+        QTest::mouseClick(TempForm->bCopy, Qt::LeftButton);
+    });
+    EXPECT_EQ(os2::HostNameToBytes(callCopy(os2::HostNameFromBytes("r\xfe.txt"), QStringLiteral("Copy"))),
+              QByteArray("C:\\Work\\bad\xff\\r\xfe.txt"));
+    EXPECT_EQ(shownFolder, (QStringList{"C:\\Work\\bad\\xFF\\", "C:\\Work\\bad\\xFF\\"}));
 }
 
 TEST_F(FolderDialogsTest, CopyTargetOnABookmarksFolder)

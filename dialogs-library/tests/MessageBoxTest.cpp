@@ -3,6 +3,7 @@
 #include "dialogs-library/Components.h"
 #include "dialogs-library/tests/DialogsTesting.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/pm/IconHandles.h"
 #include "dialogs-library/Qordlgs.h"
 #include "platform/pm/SysColors.h"
@@ -116,6 +117,16 @@ TEST(LibraryMessageBox, LongTextIsWrappedInsideTheFixedLabel)
         EXPECT_EQ(form->size(), form->ScaledSize(QSize(342, 99)));
         PressKey(form, Qt::Key_Escape);
     }, text);
+}
+
+// A name in the text whose bytes are not UTF-8 shows them as names are shown.
+TEST(LibraryMessageBox, NamesInTheTextShowTheirBytes)
+{
+    qor::testing::TempDrive drive;
+    runBox(false, [&](TMsgForm* form) {
+        EXPECT_EQ(form->MsgLab->text(), QStringLiteral("Not found: C:\\bad\\xFF.txt"));
+        PressKey(form, Qt::Key_Escape);
+    }, QStringLiteral("Not found: ") + os2::HostNameFromBytes("C:\\bad\xff.txt"));
 }
 
 TEST(LibraryMessageBox, IconIsDrawnAtTheLowerLeftCornerOfItsBox)

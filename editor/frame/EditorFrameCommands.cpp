@@ -7,6 +7,7 @@
 #include "editor/tools/RusDecoder.h"
 
 #include "linked-dialogs/QORColorDlg.h"
+#include "platform/os/HostNames.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -208,8 +209,9 @@ void TForm1::DECODERUSCHAR(int Kind)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TEditor2* editor = CreateEditorWindow();
-    editor::DECODERUSCHAR(*active, active->windowTitle(), Kind, *editor);
-    editor->setWindowTitle(editor->FileName);
+    // The window's file, not its title: the title shows the name and may be a search's.
+    editor::DECODERUSCHAR(*active, active->FileName, Kind, *editor);
+    editor->setWindowTitle(os2::ShownName(editor->FileName));
     MaximizeAndColour(editor);
     FinishSetUp(editor, true);
     QApplication::restoreOverrideCursor();

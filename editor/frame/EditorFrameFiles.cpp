@@ -5,6 +5,7 @@
 #include "editor/frame/EditorFrameRules.h"
 
 #include "linked-dialogs/MsgDlg.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "linked-dialogs/QOROpenDialog.h"
 #include "settings/Translate.h"
@@ -81,7 +82,7 @@ void TForm1::OPENONCLICK()
         LoadFile(editor, name, wrap);
     }
     LastFolder = FolderPart(name);
-    editor->setWindowTitle(name);
+    editor->setWindowTitle(os2::ShownName(name));
     FinishSetUp(editor, true);
     ShowLineCount(editor);
 }
@@ -148,7 +149,7 @@ void TForm1::SAVEASONCLICK()
         return;
     }
     LastFolder = FolderPart(name);
-    editor->setWindowTitle(editor->FileName);
+    editor->setWindowTitle(os2::ShownName(editor->FileName));
 }
 
 void TForm1::OpenCommandLineFile(const QString& name)
@@ -163,7 +164,7 @@ void TForm1::OpenCommandLineFile(const QString& name)
     TEditor2* editor = CreateEditorWindow();
     LoadFile(editor, file, mWordWrap2->isChecked() && WrapsOnOpening(file));
     LastFolder = FolderPart(file);
-    editor->setWindowTitle(file);
+    editor->setWindowTitle(os2::ShownName(file));
     MaximizeAndColour(editor);
     FinishSetUp(editor, false);
     ShowLineCount(editor);

@@ -1,5 +1,6 @@
 // The program itself under a private X server with a window manager: its window, and what
 // it writes when the session ends.
+#include "platform/os/HostNames.h"
 #include "platform/testing/PrivateXServer.h"
 #include "platform/testing/TempDrive.h"
 
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 using qor::testing::PrivateXServer;
 using qor::testing::StopProcess;
@@ -55,4 +59,123 @@ TEST(BrenvikUnderWindowManager, StartsOnTheFolderAndSavesAtTheSessionsEnd)
     EXPECT_EQ(brenvik.exitCode(), 0);
     StopProcess(brenvik);
     EXPECT_TRUE(drive.read(QStringLiteral("qor/QORConf/brenvik.cfg")).contains("\r\nViewType=0\r\n"));
+}
+
+namespace {
+
+// The program started with arguments given as bytes (QProcess would pass UTF-8), ended
+// with SIGTERM when it goes out of scope.
+class RawStarted {
+public:
+    RawStarted(const QByteArray& program, const QList<QByteArray>& arguments, const QProcessEnvironment& env)
+    {
+        QList<QByteArray> args{program};
+        args += arguments;
+        std::vector<char*> argv;
+        for (QByteArray& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        QList<QByteArray> vars;
+        for (const QString& v : env.toStringList())
+            vars.append(v.toUtf8());
+        std::vector<char*> envp;
+        for (QByteArray& v : vars)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&m_pid, program.constData(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = -1;
+    }
+    ~RawStarted()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        for (int i = 0; i < 100 && waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
+            QTest::qWait(100);
+        if (waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            ::kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    RawStarted(const RawStarted&) = delete;
+    RawStarted& operator=(const RawStarted&) = delete;
+    bool started() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+} // namespace
+
+// Started on a folder whose name holds a byte that is not UTF-8, the window's title shows
+// it as "\xFF"; Enter on the path field's text stays in that folder, which Up then leaves
+// for its parent. The same text typed names the folder "xFF" in "bad", whose parent is "bad".
+TEST(BrenvikUnderWindowManager, AFolderNamedWithAByteThatIsNotUtf8)
+{
+    PrivateXServer x(PrivateXServer::WindowManager::Jwm);
+    QOR_SKIP_WITHOUT_X_SERVER(x);
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+
+    qor::testing::TempDrive drive;
+    drive.mkdir(QStringLiteral("qor/QORConf"));
+    drive.mkdir(QStringLiteral("Work/bad/xFF"));
+    ::mkdir((os2::HostNameToBytes(drive.root()) + "/Work/bad\xff").constData(), 0755);
+    drive.writeRaw("Work/bad\xff/inside.txt", "i");
+    // The status line holds the path field; the panel the folder tree.
+    drive.write(QStringLiteral("qor/QORConf/brenvik.cfg"), "ShowStatus=1\r\nShowInfoPanel=1\r\n");
+
+    QProcessEnvironment env = x.Environment();
+    env.insert(QStringLiteral("QOR_DRIVES"), qEnvironmentVariable("QOR_DRIVES"));
+    env.insert(QStringLiteral("QOR_HOME"), QStringLiteral("C:\\qor"));
+    const RawStarted brenvik(QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/../brenvik")),
+                             {"C:\\Work\\bad\xff"}, env);
+    ASSERT_TRUE(brenvik.started());
+
+    const QString shown = QStringLiteral("^C:\\\\Work\\\\bad\\\\xFF\\\\$");
+    const QString window = x.WaitForWindow(shown, 15000);
+    ASSERT_FALSE(window.isEmpty()) << "no window titled C:\\Work\\bad\\xFF\\";
+    const QStringList size =
+        x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+            .split(u'\n');
+    int width = 0, height = 0;
+    for (const QString& line : size) {
+        if (line.startsWith(QLatin1String("WIDTH=")))
+            width = line.mid(6).toInt();
+        if (line.startsWith(QLatin1String("HEIGHT=")))
+            height = line.mid(7).toInt();
+    }
+    ASSERT_GT(height, 100);
+    // xdotool's "type" takes every word after it: each command is a run of its own.
+    const auto xdotool = [&](const QStringList& arguments) {
+        x.RunTool(QStringLiteral("xdotool"), arguments);
+        QTest::qWait(300);
+    };
+    const QStringList clickPathField{QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                     QStringLiteral("40"), QString::number(height - 10), QStringLiteral("click"),
+                                     QStringLiteral("1")};
+    const QStringList clickList{QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                QString::number(width / 3), QString::number(height / 2), QStringLiteral("click"),
+                                QStringLiteral("1")};
+    const QStringList enter{QStringLiteral("key"), QStringLiteral("Return")};
+    const QStringList up{QStringLiteral("key"), QStringLiteral("BackSpace")};
+    const struct {
+        const char* step;
+        QList<QStringList> commands;
+        QString titleAfter;
+    } steps[] = {
+        {"Enter on the text as shown", {clickPathField, enter}, shown},
+        {"Up", {clickList, up}, QStringLiteral("^C:\\\\Work\\\\$")},
+        {"the same text typed",
+         {clickPathField, {QStringLiteral("key"), QStringLiteral("ctrl+a")},
+          {QStringLiteral("type"), QStringLiteral("C:\\Work\\bad\\xFF")}, enter},
+         shown},
+        {"Up", {clickList, up}, QStringLiteral("^C:\\\\Work\\\\bad\\\\$")},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        for (const QStringList& command : step.commands)
+            xdotool(command);
+        EXPECT_EQ(x.WaitForWindow(step.titleAfter, 5000), window);
+    }
 }

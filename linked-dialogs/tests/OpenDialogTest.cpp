@@ -8,6 +8,7 @@
 #include "controls/DirectoryEdit.h"
 #include "controls/XplorBtn.h"
 #include "controls/qorFileBox.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 
 #include <QAction>
@@ -17,6 +18,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace qor;
 using linked_testing::Click;
@@ -239,6 +242,40 @@ TEST_F(OpenDialog, TheDriveBoxAgreesAndADoubleClickOnAFileChoosesIt)
     });
     os2::DosSetDefaultDisk(3);
     EXPECT_EQ(result, QStringLiteral("C:\\WORK\\b.txt"));
+}
+
+// A folder and a file whose names are not UTF-8 list, and fill the two fields, with such
+// a byte as "\xFF"; what is chosen is the entry itself, and a name edited around the
+// bytes keeps them.
+TEST_F(OpenDialog, NamesThatAreNotUtf8ShowTheirBytesAndAreChosenWhole)
+{
+    ::mkdir((os2::HostNameToBytes(drive().root()) + "/WORK/bad\xff").constData(), 0755);
+    drive().writeRaw("WORK/bad\xff/in\xfe.txt", "i");
+    const QString folder = os2::HostNameFromBytes("C:\\WORK\\bad\xff\\");
+    const struct {
+        const char* typedName; // none: the entry clicked
+        QByteArray result;
+    } cases[] = {
+        {nullptr, "C:\\WORK\\bad\xff\\in\xfe.txt"},
+        {"out\\xFE.txt", "C:\\WORK\\bad\xff\\out\xfe.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typedName ? c.typedName : "clicked");
+        const QString all = QStringLiteral("All (*.*)|");
+        const QString result = Run(QStringLiteral("C:\\WORK\\"), all, [&](TQOROpenDialog* dlg) {
+            EXPECT_TRUE(Captions(dlg->PLIST).contains(QStringLiteral("bad\\xFF")));
+            ClickEntry(dlg->PLIST, QStringLiteral("bad\\xFF"), true);
+            EXPECT_EQ(dlg->PLIST->Path(), folder);
+            EXPECT_EQ(dlg->EDPATH->text(), QStringLiteral("C:\\WORK\\bad\\xFF\\"));
+            EXPECT_EQ(Captions(dlg->PLIST), QStringList{QStringLiteral("in\\xFE.txt")});
+            ClickEntry(dlg->PLIST, QStringLiteral("in\\xFE.txt"));
+            EXPECT_EQ(dlg->EDNAME->text(), QStringLiteral("in\\xFE.txt"));
+            if (c.typedName)
+                dlg->EDNAME->setText(QString::fromUtf8(c.typedName));
+            Click(dlg->BOK);
+        });
+        EXPECT_EQ(os2::HostNameToBytes(result), c.result);
+    }
 }
 
 TEST_F(OpenDialog, CancelEscAndTheFrameGiveNothing)

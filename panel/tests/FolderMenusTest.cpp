@@ -5,6 +5,7 @@
 #include "panel/FolderMenus.h"
 #include "panel/PanelMenu.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/testing/TempDrive.h"
 
@@ -179,6 +180,20 @@ TEST_F(FolderMenus, DocumentsOpenInTheViewerOrAsBookmarks)
     EXPECT_EQ(starts[0].data.PgmInputs, QStringLiteral("\"C:\\work\""));
 }
 
+// A document whose name is not UTF-8 shows its byte as "\xFF" and opens under its own
+// name; a host name holding that very text is none the suite lists ("\" separates).
+TEST_F(FolderMenus, NamesThatAreNotUtf8ShowTheirBytesAndOpenThemselves)
+{
+    drive.write(QStringLiteral("qor/root/Documents/bad\\xFF.txt"), "look-alike\r\n");
+    drive.writeRaw("qor/root/Documents/bad\xff.txt", "raw\r\n");
+    start();
+    EXPECT_EQ(captions(menu().pmDocs).count(QStringLiteral("bad\\xFF.txt")), 1);
+    const QVector<os2::SessionStart> starts = choose(item(menu().pmDocs, QStringLiteral("bad\\xFF.txt")));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].data.PgmInputs,
+              QStringLiteral("\"C:\\qor\\root\\Documents\\") + os2::HostNameFromBytes("bad\xff.txt") + u'"');
+}
+
 TEST_F(FolderMenus, ItemsThatAreNoRegularFileStartNothingAndNeverWait)
 {
     const QStringList planted = drive.plantSpecialFiles(QStringLiteral("qor/root/Programs"));
@@ -241,4 +256,6 @@ TEST(FolderMenuRules, CaptionsShowNamesAsTheyAre)
 {
     EXPECT_EQ(FolderMenuCaption(QStringLiteral("Tom & Jerry")), QStringLiteral("Tom && Jerry"));
     EXPECT_EQ(FolderMenuCaption(QStringLiteral("a\tb")), QStringLiteral("a b"));
+    // A byte that is not UTF-8 shows as names are shown everywhere.
+    EXPECT_EQ(FolderMenuCaption(os2::HostNameFromBytes("R&D \xff.txt")), QStringLiteral("R&&D \\xFF.txt"));
 }

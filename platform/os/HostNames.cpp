@@ -127,6 +127,42 @@ QString ShownName(const QString& name)
     return shown;
 }
 
+QString NameFromShown(const QString& shown)
+{
+    const auto hexDigit = [](QChar c) {
+        const int u = c.unicode();
+        if (u >= '0' && u <= '9')
+            return u - '0';
+        if (u >= 'A' && u <= 'F')
+            return u - 'A' + 10;
+        return u >= 'a' && u <= 'f' ? u - 'a' + 10 : -1;
+    };
+    QString name;
+    name.reserve(shown.size());
+    bool raw = false;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown.at(i) == u'\\' && i + 3 < shown.size() && shown.at(i + 1) == u'x') {
+            const int high = hexDigit(shown.at(i + 2));
+            const int low = hexDigit(shown.at(i + 3));
+            if (high >= 8 && low >= 0) {
+                name += QChar(char16_t(RawFirst + (high * 16 + low - 0x80)));
+                raw = true;
+                i += 3;
+                continue;
+            }
+        }
+        name += shown.at(i);
+    }
+    // Bytes typed one by one may form a character together: the name is the text its
+    // bytes read as, as a listing would give it.
+    return raw ? HostNameFromBytes(HostNameToBytes(name)) : name;
+}
+
+QString PathBehindShown(const QString& text, const QString& path)
+{
+    return text == ShownName(path) ? path : text;
+}
+
 QStringList HostArguments(int argc, char** argv)
 {
     QStringList arguments;

@@ -26,6 +26,14 @@ bool HoldsRawBytes(const QString& name);
 // A name as the user sees it: each byte that is not UTF-8 as "\x" and two hexadecimal
 // digits ("bad\xFF"). No listed name holds "\", so no other entry's name shows the same.
 QString ShownName(const QString& name);
+// The name a shown name stands for, after the user may have edited it: each "\x" and two
+// hexadecimal digits of 80 to FF is that byte again, everything else is taken as typed. A
+// shown name left as it was gives its name back; the bytes the user did not touch stay.
+QString NameFromShown(const QString& shown);
+// The path behind a field that showed `path` and now holds `text`: the path itself while
+// the text is its shown form, else the text as typed ("\" separates folders in a path, so
+// a typed "\xFF" is no byte there).
+QString PathBehindShown(const QString& text, const QString& path);
 
 // A program's arguments as the host passed them, decoded as names are; after
 // QCoreApplication has taken its own options out of argc and argv.

@@ -1,5 +1,6 @@
 #include "platform/pm/MessageBox.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/pm/Form.h"
 
 #include <QAction>
@@ -87,7 +88,8 @@ TMsgDlgBtn MessageBox(const QString& text, TMsgDlgType kind, TMsgDlgButtons butt
         icon->setAlignment(Qt::AlignTop);
         row->addWidget(icon);
     }
-    auto* label = new QLabel(text, &box);
+    // The names a message holds show as names are shown everywhere.
+    auto* label = new QLabel(os2::ShownName(text), &box);
     label->setObjectName(QStringLiteral("MessageText"));
     label->setWordWrap(true);
     label->setMinimumWidth(260);

@@ -9,6 +9,7 @@
 #include "editor/tools/CompletionPopup.h"
 #include "editor/tools/TextDrag.h"
 #include "platform/os/Sessions.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/PmFonts.h"
@@ -722,6 +723,28 @@ TEST_F(FrameTest, TheFrameCaptionNamesTheFileHoweverItWasOpened)
         EXPECT_GE(sub->height(), area.height() / 2) << w->windowTitle().toStdString();
         EXPECT_TRUE(QRect(QPoint(), area).contains(sub->geometry())) << w->windowTitle().toStdString();
     }
+}
+
+// A file whose name is not UTF-8: the window and the frame name it with such a byte as
+// "\xFF", and the window keeps the name itself, which Save and the re-encoded copy use.
+TEST_F(FrameTest, AFileNameThatIsNotUtf8ShowsItsBytes)
+{
+    drive.mkdir(QStringLiteral("docs"));
+    drive.writeRaw("docs/bad\xff.txt", "one\r\n");
+    TForm1& f = Frame({os2::HostNameFromBytes("C:\\docs\\bad\xff.txt")});
+    TEditor2* opened = f.ActiveEditor();
+    EXPECT_EQ(opened->windowTitle(), QStringLiteral("C:\\docs\\bad\\xFF.txt"));
+    EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" - [C:\\docs\\bad\\xFF.txt]")))
+        << f.windowTitle().toStdString();
+    EXPECT_EQ(os2::HostNameToBytes(opened->FileName), QByteArray("C:\\docs\\bad\xff.txt"));
+
+    f.mRusChar->actions().front()->trigger();
+    TEditor2* converted = f.ActiveEditor();
+    ASSERT_NE(converted, opened);
+    EXPECT_EQ(converted->windowTitle(), QStringLiteral("C:\\docs\\_bad\\xFF.txt"));
+    EXPECT_EQ(os2::HostNameToBytes(converted->FileName), QByteArray("C:\\docs\\_bad\xff.txt"));
+    f.mSave->trigger();
+    EXPECT_EQ(drive.filesIn("docs").keys(), (QList<QByteArray>{"_bad\xff.txt", "bad\xff.txt"}));
 }
 
 TEST_F(FrameTest, CtrlSpaceInAWindowOpensTheCompletionList)

@@ -52,8 +52,57 @@ TEST(HostNames, ShownNames)
         {"\xee\xbe\x80", QStringLiteral("\\xEE\\xBE\\x80")},
         {"\xd1\x8f", QStringLiteral("\u044F")},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ShownName(HostNameFromBytes(c.bytes)), c.shown) << c.bytes.toHex().constData();
+        // A shown name left as it was names its entry again.
+        EXPECT_EQ(HostNameToBytes(NameFromShown(c.shown)), c.bytes) << c.bytes.toHex().constData();
+    }
+}
+
+// A shown name the user edited: the bytes shown as "\x" and two digits that the user did
+// not touch stay; anything else is the text typed.
+TEST(HostNames, EditedShownNames)
+{
+    const struct {
+        QString edited;
+        QByteArray bytes;
+    } cases[] = {
+        {QStringLiteral("good\\xFF"), "good\xff"},
+        {QStringLiteral("bad\\xff.txt"), "bad\xff.txt"},
+        {QStringLiteral("\\xC3\\xA9"), "\xc3\xa9"},   // two bytes that read as one character
+        {QStringLiteral("a\\x41"), "a\\x41"},          // no byte under 0x80 is ever shown so
+        {QStringLiteral("bad\\xF"), "bad\\xF"},        // a cut escape stays as typed
+        {QStringLiteral("bad\\xZZ"), "bad\\xZZ"},
+        {QStringLiteral("bad\\XFF"), "bad\\XFF"},
+        {QStringLiteral("\u044F\\x80"), "\xd1\x8f\x80"},
+        {QStringLiteral("tail\\"), "tail\\"},
+    };
+    for (const auto& c : cases) {
+        const QString name = NameFromShown(c.edited);
+        EXPECT_EQ(HostNameToBytes(name), c.bytes) << qPrintable(c.edited);
+        EXPECT_EQ(name, HostNameFromBytes(c.bytes)) << qPrintable(c.edited);
+    }
+}
+
+// A path field's text stands for the path it showed while it is that path's shown form;
+// any other text is the path typed, "\" separating folders.
+TEST(HostNames, PathsBehindAShownText)
+{
+    const QString raw = HostNameFromBytes("C:\\Work\\bad\xff\\");
+    const struct {
+        QString text;
+        QString shownPath;
+        QString path;
+    } cases[] = {
+        {QStringLiteral("C:\\Work\\bad\\xFF\\"), raw, raw},
+        {QStringLiteral("C:\\Work\\bad\\xFF"), raw, QStringLiteral("C:\\Work\\bad\\xFF")},
+        {QStringLiteral("C:\\Work\\bad\\xff\\"), raw, QStringLiteral("C:\\Work\\bad\\xff\\")},
+        {QStringLiteral("C:\\Other\\"), raw, QStringLiteral("C:\\Other\\")},
+        {QString(), raw, QString()},
+        {QStringLiteral("C:\\Work\\"), QStringLiteral("C:\\Work\\"), QStringLiteral("C:\\Work\\")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PathBehindShown(c.text, c.shownPath), c.path) << qPrintable(c.text);
 }
 
 TEST(HostNames, ArgumentsAsPassed)

@@ -1,0 +1,140 @@
+// Names that are not UTF-8 in the main window: the title, the path field, the tree, the
+// list and the boxes show such a byte as "\xFF", while every command acts on the name
+// itself.
+#include "file-manager/tests/ItemCommandsFixture.h"
+
+#include "controls/CustomFileControls.h"
+#include "controls/XplorBtn.h"
+#include "platform/os/HostNames.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+#include <sys/stat.h>
+
+using namespace brenvik;
+using namespace brenvik::testing;
+
+namespace {
+
+// "C:\Work\bad<0xFF>" beside "C:\Work\bad\xFF", the folder its shown text would name if
+// it were taken as typed.
+struct RawFolderDrive : ItemDrive {
+    RawFolderDrive()
+    {
+        mkdir(QStringLiteral("Work/bad/xFF"));
+        write(QStringLiteral("Work/bad/xFF/typed.txt"), "t");
+        ::mkdir((os2::HostNameToBytes(root()) + "/Work/bad\xff").constData(), 0755);
+        writeRaw("Work/bad\xff/inside\xfe.txt", "i");
+    }
+};
+
+const QString RawFolder = os2::HostNameFromBytes("C:\\Work\\bad\xff\\");
+const QString RawFile = os2::HostNameFromBytes("inside\xfe.txt");
+const QString ShownFolder = QStringLiteral("C:\\Work\\bad\\xFF\\");
+
+QStringList TreeLines(const TMainForm& f)
+{
+    QStringList lines;
+    for (int i = 0; i < f.Dirs->Count(); ++i)
+        lines << f.Dirs->ItemText(i);
+    return lines;
+}
+
+} // namespace
+
+// Every way into the folder shows it the same way, and Enter on the path field's text as
+// shown stays in it; a path the user typed is the path typed.
+TEST(ShownNamesWindow, TheFolderShowsItsByteAndEnterStaysInIt)
+{
+    RawFolderDrive drive;
+    ItemWindow w(RawFolder);
+    TMainForm& f = *w.form;
+    const struct {
+        const char* way;
+        std::function<void()> go;
+    } ways[] = {
+        {"started on it", [] {}},
+        {"Enter on the path field", [&] {
+             f.edPath->setFocus();
+             QTest::keyClick(f.edPath, Qt::Key_Return);
+         }},
+        {"Go after Up", [&] {
+             f.bUp->click();
+             ASSERT_EQ(f.CurrentFolder, QStringLiteral("C:\\Work\\"));
+             f.Dirs->SetDirectory(RawFolder);
+             emit f.Dirs->OnItemSelect(f.Dirs->ItemIndex());
+             f.bGo->click();
+         }},
+        {"forward after Up", [&] {
+             f.bUp->click();
+             f.bForward->click();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        way.go();
+        EXPECT_EQ(f.CurrentFolder, RawFolder);
+        EXPECT_EQ(w.texts(), QStringList{RawFile});
+        EXPECT_EQ(f.vFiles->GetItem(0)->GetCaption(), QStringLiteral("inside\\xFE.txt"));
+        EXPECT_EQ(f.windowTitle(), ShownFolder);
+        EXPECT_EQ(f.edPath->text(), ShownFolder);
+        EXPECT_EQ(TreeLines(f), (QStringList{"C:\\", "Work", "bad\\xFF"}));
+    }
+
+    f.edPath->setText(QStringLiteral("C:\\Work\\bad\\xFF"));
+    f.edPath->setFocus();
+    QTest::keyClick(f.edPath, Qt::Key_Return);
+    EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\Work\\bad\\xFF\\"));
+    EXPECT_EQ(w.texts(), QStringList{"typed.txt"});
+}
+
+// The rename prompt starts from the name as shown: left as it is, nothing is renamed; the
+// bytes shown as "\xFF" that the user leaves stay in the new name. A message box names
+// the item as it is shown.
+TEST(ShownNamesWindow, RenamingKeepsTheBytesTheUserLeaves)
+{
+    RawFolderDrive drive;
+    ItemWindow w(RawFolder);
+    const struct {
+        const char* answer;
+        QByteArray onDisk;
+    } cases[] = {
+        {"inside\\xFE.txt", "inside\xfe.txt"},
+        {"outside\\xFE.txt", "outside\xfe.txt"},
+        {"outside\\xFE\\xFF.txt", "outside\xfe\xff.txt"},
+        {"plain.txt", "plain.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        w.select(w.texts().value(0));
+        const QString before = os2::ShownName(w.texts().value(0));
+        PromptAnswer answer(QString::fromUtf8(c.answer));
+        w->mRename2->trigger();
+        EXPECT_EQ(PromptAnswer::asked.value(2), before);
+        EXPECT_EQ(drive.filesIn("Work/bad\xff"), (QMap<QByteArray, QByteArray>{{c.onDisk, "i"}}));
+        EXPECT_EQ(w.texts(), QStringList{os2::HostNameFromBytes(c.onDisk)});
+    }
+
+    drive.writeRaw("Work/bad\xff/taken\xfe.txt", "t");
+    w.select(QStringLiteral("plain.txt"));
+    PromptAnswer answer(QStringLiteral("taken\\xFE.txt"));
+    const Shown box = MessageBoxOf([&] { w->bRenameOnClick(); });
+    EXPECT_EQ(box.caption, QStringLiteral("Ошибка перемещения"));
+    EXPECT_EQ(drive.filesIn("Work/bad\xff"),
+              (QMap<QByteArray, QByteArray>{{"plain.txt", "i"}, {"taken\xfe.txt", "t"}}));
+
+    // The question before a delete names the item as shown; No deletes nothing.
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=1\r\n");
+    w->bRefreshOnClick();
+    w.select(os2::HostNameFromBytes("taken\xfe.txt"));
+    QString asked;
+    qor::testing::WhileModal([&] { w->bDeleteOnClick(); }, [&](QWidget* modal) {
+        auto* box = qobject_cast<qor::TMsgDlg*>(modal);
+        ASSERT_NE(box, nullptr);
+        asked = box->LABEL1->text();
+        box->BCANCEL->click();
+    });
+    EXPECT_TRUE(asked.contains(QStringLiteral("C:\\Work\\bad\\xFF\\taken\\xFE.txt?"))) << asked.toStdString();
+    EXPECT_EQ(drive.filesIn("Work/bad\xff").size(), 2);
+}
