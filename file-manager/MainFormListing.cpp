@@ -46,6 +46,7 @@ void TMainForm::ListAfterFirstPaint()
 {
     if (!m_firstListingWaits)
         return;
+    MakeDialogs();
     m_firstListingWaits = false;
     LoadList();
 }
