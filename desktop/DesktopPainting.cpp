@@ -44,6 +44,11 @@ void TMainForm::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     MainFormOnPaint(painter, event->rect());
     PaintObjects(painter, event->rect());
+    // The other forms once this first frame has reached the screen.
+    if (!m_formsQueued) {
+        m_formsQueued = true;
+        QMetaObject::invokeMethod(this, &TMainForm::MakeForms, Qt::QueuedConnection);
+    }
 }
 
 void TMainForm::PaintObjects(QPainter& painter, const QRect& area)

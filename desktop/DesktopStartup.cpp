@@ -21,6 +21,13 @@
 
 namespace wex {
 
+namespace {
+
+// The longest the other forms wait for the desktop's first paint.
+constexpr int FormsLatestMs = 1000;
+
+} // namespace
+
 void TMainForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -45,11 +52,6 @@ void TMainForm::MainFormOnShow()
         StartProgram(logo.Program, logo.Folder, logo.Parameters, logo.SessionType, logo.NoQuotes, logo.Foreground);
     }
 
-    // The new-object dialog gets a fixed dialog frame with a title bar, the good-bye form
-    // neither title bar nor border.
-    NewForm->SetBorderStyle(pm::bsDialog);
-    ShutdownForm->SetBorderStyle(pm::bsNone);
-
     if (QScreen* s = screen())
         setGeometry(s->geometry());
     os2::SendWindowToBottom(windowHandle());
@@ -64,7 +66,9 @@ void TMainForm::MainFormOnShow()
     StartStartupFolder();
     LoadQuickNotes();
 
-    m_startupDone = true;
+    m_startupRan = true;
+    // A desktop that was never painted (hidden, or its screen off) makes its forms all the same.
+    QTimer::singleShot(FormsLatestMs, this, &TMainForm::MakeForms);
 }
 
 void TMainForm::LogOn()

@@ -71,15 +71,25 @@ TMainForm::TMainForm(const TDesktopImports& imports, const QString& programFolde
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1OnTimer);
     buildNotesPanel();
     MainFormOnCreate();
-    ShutdownForm = std::make_unique<TShutdownForm>();
-    NewForm = std::make_unique<TNewForm>(this);
-    LogonForm = std::make_unique<TLogonForm>(LoggedIn);
-    LogoutForm = std::make_unique<TLogoutForm>();
 }
 
 TMainForm::~TMainForm()
 {
     MainFormOnDestroy();
+}
+
+void TMainForm::MakeForms()
+{
+    if (NewForm)
+        return;
+    ShutdownForm = std::make_unique<TShutdownForm>();
+    NewForm = std::make_unique<TNewForm>(this);
+    LogonForm = std::make_unique<TLogonForm>(LoggedIn);
+    LogoutForm = std::make_unique<TLogoutForm>();
+    // The new-object dialog gets a fixed dialog frame with a title bar, the good-bye form
+    // neither title bar nor border.
+    NewForm->SetBorderStyle(pm::bsDialog);
+    ShutdownForm->SetBorderStyle(pm::bsNone);
 }
 
 std::array<QAction**, 6> TMainForm::commandItems()

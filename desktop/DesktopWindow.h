@@ -116,8 +116,10 @@ public:
     QLabel* imgNotes;
     QPlainTextEdit* memoNotes;
 
-    // The program's other forms, made hidden with the desktop: the new-object dialog, and
-    // the good-bye, logon and logout forms, which the desktop never shows.
+    // The program's other forms, made hidden once the desktop's first frame has been
+    // painted (MakeForms, before the start-up counts as done; the new-object command makes
+    // them at once when it comes first): the new-object dialog, and the good-bye, logon and
+    // logout forms, which the desktop never shows.
     std::unique_ptr<TShutdownForm> ShutdownForm;
     std::unique_ptr<TNewForm> NewForm;
     std::unique_ptr<TLogonForm> LogonForm;
@@ -151,8 +153,9 @@ public:
     void mReloadSettingsOnClick();
     // Sets the 19 translated texts; the screen-saver item's default differs on reload.
     void SetCaptions(const QString& screenSaverDefault);
-    // True once the start-up steps have all run.
-    bool StartupDone() const { return m_startupDone; }
+    // True once the start-up steps have all run and the other forms are made.
+    bool StartupDone() const { return m_startupRan && NewForm; }
+    void MakeForms();
 
     // The object table (DesktopObjects.cpp).
     void LoadDesktopObjects(TIconReader reader);
@@ -304,7 +307,8 @@ private:
     QString m_programFolder;
     bool m_shown = false;
     bool m_closed = false;
-    bool m_startupDone = false;
+    bool m_startupRan = false;
+    bool m_formsQueued = false;
     bool m_leftPressed = false;
     // Where the mouse went down, which keeps the mouse until the buttons are up: an icon,
     // a caption, or else the bare desktop.

@@ -76,10 +76,11 @@ qor::TBevel* line(QWidget* parent, const char* name, int top)
     return bevel;
 }
 
-QPushButton* button(QWidget* parent, const QString& caption, const char* name, QStyle::StandardPixmap picture,
-                    int left, int width)
+// Its picture is given when the form first shows: the icon theme is costly to read at the
+// desktop's start.
+QPushButton* button(QWidget* parent, const QString& caption, const char* name, int left, int width)
 {
-    auto* b = new QPushButton(parent->style()->standardIcon(picture), pm::MnemonicText(caption), parent);
+    auto* b = new QPushButton(pm::MnemonicText(caption), parent);
     b->setObjectName(QLatin1String(name));
     pm::SetBoundsLeftTop(b, left, formHeight - 32, width, 28);
     return b;
@@ -143,8 +144,8 @@ TNewForm::TNewForm(TMainForm* desktop) : pm::TForm(nullptr), m_desktop(desktop)
     edSesType = field(this, "edSesType", 217, 7, 200, QStringLiteral("0"));
 
     Bevel2 = line(this, "Bevel2", formHeight - 38);
-    bOk = button(this, QStringLiteral("~Ok"), "bOk", QStyle::SP_DialogOkButton, 213, 86);
-    bCancel = button(this, QStringLiteral("Отмена"), "bCancel", QStyle::SP_DialogCancelButton, 314, 100);
+    bOk = button(this, QStringLiteral("~Ok"), "bOk", 213, 86);
+    bCancel = button(this, QStringLiteral("Отмена"), "bCancel", 314, 100);
     SetDefaultButton(bOk);
     SetCancelButton(bCancel);
 
@@ -195,6 +196,10 @@ void TNewForm::NewFormOnShow()
     // The two lines of the hint are as wide as their texts.
     Label1->adjustSize();
     Label2->adjustSize();
+    if (bOk->icon().isNull()) {
+        bOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+        bCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    }
     bOk->setText(pm::MnemonicText(translated("dlgOkButton", "ОК")));
     bCancel->setText(pm::MnemonicText(translated("dlgCancelButton", "Отмена")));
 }
@@ -238,6 +243,7 @@ void TNewForm::bCancelOnClick()
 
 void TMainForm::mNewObjectOnClick()
 {
+    MakeForms();
     // Its show event translates the texts again, also when it is open already.
     if (NewForm->isVisible())
         NewForm->NewFormOnShow();

@@ -3,6 +3,7 @@
 #include "desktop/DesktopWindow.h"
 
 #include "platform/pm/SessionEnd.h"
+#include "platform/pm/StartPreload.h"
 #include "settings/FailedSaves.h"
 #include "settings/TranslateMessageBox.h"
 
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    pm::StartPreload();
     // The library is linked, so the loader refuses to start without it; an export it lacks
     // is refused here, before anything is shown.
     wex::TDesktopImports imports;

@@ -50,6 +50,9 @@ TMainForm::TMainForm(const QString& programFolder, const QStringList& arguments)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Brenvik"));
     setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
+    // Button hints show at once. The style that does it is set before the window's parts
+    // are made: set later, every part would take the new style again.
+    SetApplicationHintPause(0);
 
     BuildMenus();
     BuildToolBar();
@@ -69,8 +72,6 @@ TMainForm::TMainForm(const QString& programFolder, const QStringList& arguments)
     PrepareJobs();
     PrepareNewObjects();
     PrepareDragDrop();
-    PrepareProperties();
-    PrepareTheme();
     PrepareInfoPanel();
 
     SetClientSize(DesignClientWidth, DesignClientHeight + MainMenu1->sizeHint().height());
@@ -87,8 +88,6 @@ TMainForm::~TMainForm()
 
 void TMainForm::MainFormOnCreate()
 {
-    // Button hints show at once.
-    SetApplicationHintPause(0);
     ThemeName = qor::GetConfigValue(BrenvikCfgName(), QStringLiteral("Theme"), QStringLiteral("Default_theme"));
     IconThemeName =
         qor::GetConfigValue(BrenvikCfgName(), QStringLiteral("ITheme"), QStringLiteral("Default_theme"));
@@ -99,6 +98,14 @@ void TMainForm::MainFormOnCreate()
     LoadBookmarksMenu();
     ApplyTheme();
     JobList.clear();
+}
+
+void TMainForm::MakeDialogs()
+{
+    if (PropForm)
+        return;
+    PrepareProperties();
+    PrepareTheme();
 }
 
 void TMainForm::MainFormOnSetupShow() {}

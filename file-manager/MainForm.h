@@ -446,9 +446,12 @@ private:
     void PrepareJobs();
     void PrepareNewObjects();
     void PrepareDragDrop();
+    void PrepareInfoPanel();
+    // The properties and settings dialogs, made once the window's first frame has been
+    // painted, before the first listing (or by the first command that shows one).
+    void MakeDialogs();
     void PrepareProperties();
     void PrepareTheme();
-    void PrepareInfoPanel();
 
     // Lists the folder F; Dirs is given F as it stands, the path field and the listing F
     // with its "\" (MainFormOpening.cpp).

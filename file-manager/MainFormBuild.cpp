@@ -7,19 +7,16 @@
 #include "controls/CustomFileControls.h"
 #include "controls/ListBox.h"
 #include "controls/XplorBtn.h"
-#include "platform/pm/IconHandles.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SysColors.h"
 #include "settings/Translate.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -48,17 +45,6 @@ QFrame* Line(QWidget* parent, const char* name, QFrame::Shape shape)
     line->setObjectName(QLatin1String(name));
     line->setFrameStyle(shape | QFrame::Sunken);
     return line;
-}
-
-// A button's picture until a theme gives it one: the icon theme's picture of the command.
-QImage BuiltInGlyph(const char* iconName)
-{
-    pm::EnsureIconTheme();
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    QIcon::fromTheme(QLatin1String(iconName)).paint(&painter, image.rect());
-    return image;
 }
 
 } // namespace
@@ -345,28 +331,25 @@ void TMainForm::BuildToolBar()
 
     const struct {
         qor::TExplorerButton** button;
-        const char* icon;
         const char* name;
         void (TMainForm::*click)();
     } buttons[] = {
-        {&bBack, "go-previous", "bBack", &TMainForm::bBackOnClick},
-        {&bForward, "go-next", "bForward", &TMainForm::bForwardOnClick},
-        {&bUp, "go-up", "bUp", &TMainForm::bUpOnClick},
-        {&bRefresh, "view-refresh", "bRefresh", &TMainForm::bRefreshOnClick},
-        {&bCopy, "edit-copy", "bCopy", &TMainForm::bCopyOnClick},
-        {&bMove, "edit-cut", "bMove", &TMainForm::bMoveOnClick},
-        {&bDelete, "edit-delete", "bDelete", &TMainForm::bDeleteOnClick},
-        {&bRename, "insert-text", "bRename", &TMainForm::bRenameOnClick},
-        {&bFind, "edit-find", "bFind", &TMainForm::bFindOnClick},
-        {&bNew, "folder-new", "bNew", &TMainForm::bNewOnClick},
-        {&bProperties, "document-properties", "bProperties", &TMainForm::bPropertiesOnClick},
-        {&bNewWindow, "window-new", "bNewWindow", &TMainForm::bNewWindowOnClick},
+        {&bBack, "bBack", &TMainForm::bBackOnClick},
+        {&bForward, "bForward", &TMainForm::bForwardOnClick},
+        {&bUp, "bUp", &TMainForm::bUpOnClick},
+        {&bRefresh, "bRefresh", &TMainForm::bRefreshOnClick},
+        {&bCopy, "bCopy", &TMainForm::bCopyOnClick},
+        {&bMove, "bMove", &TMainForm::bMoveOnClick},
+        {&bDelete, "bDelete", &TMainForm::bDeleteOnClick},
+        {&bRename, "bRename", &TMainForm::bRenameOnClick},
+        {&bFind, "bFind", &TMainForm::bFindOnClick},
+        {&bNew, "bNew", &TMainForm::bNewOnClick},
+        {&bProperties, "bProperties", &TMainForm::bPropertiesOnClick},
+        {&bNewWindow, "bNewWindow", &TMainForm::bNewWindowOnClick},
     };
     for (const auto& b : buttons) {
         auto* button = new qor::TExplorerButton(ToolBar2);
         button->setObjectName(QLatin1String(b.name));
-        const QImage glyph = BuiltInGlyph(b.icon);
-        button->SetGlyph(glyph);
         connect(button, &QAbstractButton::clicked, this, b.click);
         *b.button = button;
     }
@@ -496,8 +479,14 @@ void TMainForm::BuildStatusStrip()
 
 void TMainForm::TranslateMenuCaptions()
 {
+    // One reading of the language file for all of them.
+    QList<std::pair<QString, QString>> keysAndTexts;
+    keysAndTexts.reserve(m_captions.size());
     for (const Caption& c : std::as_const(m_captions))
-        pm::SetMenuCaption(c.item, qor::Translate(c.key, c.text));
+        keysAndTexts.append({c.key, c.text});
+    const QStringList texts = qor::TranslateAll(keysAndTexts);
+    for (qsizetype i = 0; i < m_captions.size(); ++i)
+        pm::SetMenuCaption(m_captions[i].item, texts[i]);
 }
 
 } // namespace brenvik

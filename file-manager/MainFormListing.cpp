@@ -47,6 +47,7 @@ void TMainForm::ListAfterFirstPaint()
 {
     if (!m_firstListingWaits)
         return;
+    MakeDialogs();
     m_firstListingWaits = false;
     LoadList();
 }

@@ -98,6 +98,7 @@ void TMainForm::mShortcut2OnClick()
         return;
     const TNewShortcut s =
         NewShortcutFor(CurrentFolder, vFiles->GetItem(index)->Text, T("dlgCreateShortcutFor", "Shortcut for"));
+    MakeDialogs();
     PropForm3->setWindowTitle(T("dlgCreateShortcut", "New Shortcut properties"));
     PropForm3->NameNewFile(CurrentFolder, s.FileName);
     PropForm3->LinkType = s.LinkType;

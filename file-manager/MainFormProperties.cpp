@@ -38,6 +38,7 @@ void TMainForm::bPropertiesOnClick()
     EndFolderCount();
     const QString name = vFiles->GetItem(index)->Text;
     const TItemProperties p = GatherItemProperties(CurrentFolder, name, AssocTable, AssocLookup);
+    MakeDialogs();
     switch (p.Kind) {
     case TItemKind::Plain:
         PropForm->Fill(CurrentFolder, name, p);

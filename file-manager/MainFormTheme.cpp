@@ -13,6 +13,7 @@
 #include "controls/ListBox.h"
 #include "controls/XplorBtn.h"
 #include "platform/os/DirSearch.h"
+#include "platform/pm/IconHandles.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/SysColors.h"
@@ -22,8 +23,10 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -58,6 +61,13 @@ constexpr ButtonText buttonTexts[] = {
     {"NewWindowButton", "Новое окно", "Новое окно", "newwindow"},
 };
 
+// The icon theme's pictures of the same buttons, for a theme that has no picture of one.
+constexpr const char* builtInIcons[] = {
+    "go-previous", "go-next",     "go-up",     "view-refresh", "edit-copy",           "edit-cut",
+    "edit-delete", "insert-text", "edit-find", "folder-new",   "document-properties", "window-new",
+};
+static_assert(std::size(builtInIcons) == std::size(buttonTexts));
+
 // A theme's picture; a null image when the file is missing or holds no picture, which
 // leaves what was shown before.
 QImage ThemePicture(const QString& path)
@@ -69,6 +79,18 @@ QImage ThemePicture(const QString& path)
     } catch (const pm::Exception&) {
         return QImage();
     }
+}
+
+// A button's picture where the theme has none: the icon theme's picture of the command.
+// Made only then, since the icon theme is costly to read at the start.
+QImage BuiltInGlyph(const char* iconName)
+{
+    pm::EnsureIconTheme();
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QIcon::fromTheme(QLatin1String(iconName)).paint(&painter, image.rect());
+    return image;
 }
 
 } // namespace
@@ -145,6 +167,8 @@ void TMainForm::ApplyTheme()
         const QImage glyph = ThemePicture(name + QStringLiteral(".bmp"));
         if (!glyph.isNull())
             buttons[i]->SetGlyph(glyph);
+        else
+            buttons[i]->SetGlyph(BuiltInGlyph(builtInIcons[i]));
         const QImage glyphUp = ThemePicture(name + QStringLiteral("2.bmp"));
         if (!glyphUp.isNull())
             buttons[i]->SetGlyphUp(&glyphUp);
@@ -212,6 +236,7 @@ void TMainForm::mButtonsOnClick()
 
 void TMainForm::mConfigQOROnClick()
 {
+    MakeDialogs();
     ThemeForm->ShowModal();
 }
 

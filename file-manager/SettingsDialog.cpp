@@ -7,6 +7,7 @@
 #include "controls/ListBox.h"
 #include "linked-dialogs/QOROpenDialog.h"
 #include "linked-dialogs/QordlgsFrame.h"
+#include "platform/pm/IconHandles.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/SysColors.h"
@@ -74,6 +75,7 @@ qor::TListBox* NewThemeList(QWidget* parent, const char* name, int left)
 
 QImage DialogPicture()
 {
+    pm::EnsureIconTheme();
     QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -98,8 +100,8 @@ TThemeForm::TThemeForm(QWidget* owner) : pm::TForm(owner)
     pm::SetColor(Shape1, StripColour);
     pm::SetDecoration(Shape1);
     Place(Shape1, "Shape1", 0, 0, 70, 376);
+    // Its picture comes with the first show: the icon theme is costly to read at the start.
     Image1 = new QLabel(this);
-    Image1->setPixmap(QPixmap::fromImage(DialogPicture()));
     Place(Image1, "Image1", 20, 325, 32, 32);
     Label1 = NewLabel(this, "Label1", 75, 351, 400);
     Bevel1 = NewBevel(this, "Bevel1", 70, 340);
@@ -159,6 +161,8 @@ void TThemeForm::showEvent(QShowEvent* event)
 
 void TThemeForm::ThemeFormOnShow()
 {
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(QPixmap::fromImage(DialogPicture()));
     // The captions from one reading of the language files.
     const QStringList captions = qor::TranslateAll({
         {QStringLiteral("menuConfigQOR"), QStringLiteral("Настройка")},

@@ -99,61 +99,120 @@ bool settled(const struct stat& st)
 
 } // namespace
 
-ScanResult ScanConfigFile(const QString& os2Path, const QString& Key, QString* value)
-{
-    // Each look-up costs one stat of the file; its entries are read again only when it
-    // changed, so a file another program saved is seen at the next look-up.
-    const QString host = os2::ToHostPath(os2Path);
-    struct stat st;
-    const bool known = !host.isEmpty() && stat(QFile::encodeName(host).constData(), &st) == 0 && S_ISREG(st.st_mode);
-    const FileIdentity identity = known ? FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}
-                                        : FileIdentity{};
-    const QString wanted = FoldKey(Key);
-    if (known) {
-        const QMutexLocker lock(&parsedMutex);
-        const auto found = parsedFiles().constFind(host);
-        if (found != parsedFiles().constEnd() && found->identity == identity) {
-            const auto entry = found->values.constFind(wanted);
-            if (entry == found->values.constEnd())
-                return ScanResult::NotFound;
-            *value = *entry;
-            return ScanResult::Found;
-        }
-    }
+namespace {
 
-    os2::TextLineReader reader; // CR, LF or CR LF; cut at 255, rest skipped
-    if (!(known ? reader.openHost(host) : reader.open(os2Path))) {
-        // The program goes on with defaults: the file must not be replaced by them.
-        NoteUnreadable(os2Path);
-        return ScanResult::Failed;
-    }
-    if (!known || !settled(st)) {
-        const ScanResult result = ScanConfigLines(reader, Key, value);
-        if (result == ScanResult::Failed)
-            NoteUnreadable(os2Path);
-        return result;
-    }
-    ParsedFile parsed{identity, {}};
+// A file's host path and its present state; known is false for a file that is not there or
+// no regular file.
+struct FileState {
+    QString host;
+    bool known = false;
+    struct stat st {};
+    FileIdentity identity;
+};
+
+FileState stateOf(const QString& os2Path)
+{
+    FileState f;
+    f.host = os2::ToHostPath(os2Path);
+    f.known = !f.host.isEmpty() && stat(QFile::encodeName(f.host).constData(), &f.st) == 0 && S_ISREG(f.st.st_mode);
+    if (f.known)
+        f.identity = FileIdentity{f.st.st_dev, f.st.st_ino, f.st.st_size, f.st.st_mtim, f.st.st_ctim};
+    return f;
+}
+
+// The entries kept of the file when they are of its present state.
+bool keptEntries(const FileState& f, QHash<QString, QString>* values)
+{
+    if (!f.known)
+        return false;
+    const QMutexLocker lock(&parsedMutex);
+    const auto found = parsedFiles().constFind(f.host);
+    if (found == parsedFiles().constEnd() || !(found->identity == f.identity))
+        return false;
+    *values = found->values;
+    return true;
+}
+
+void keepEntries(const FileState& f, const QHash<QString, QString>& values)
+{
+    const QMutexLocker lock(&parsedMutex);
+    parsedFiles().insert(f.host, ParsedFile{f.identity, values});
+}
+
+// Every entry of the file by its folded key, the first line of a key winning; false when
+// the file could not be read to its end.
+bool readEntries(os2::TextLineReader& reader, QHash<QString, QString>* values)
+{
     QString line;
     while (reader.readLine(&line)) {
         ConfigLine entry = SplitConfigLine(line);
         if (entry.comment)
             continue;
         QString key = FoldKey(entry.key);
-        if (!parsed.values.contains(key)) // the first line of a key wins
-            parsed.values.insert(std::move(key), std::move(entry.value));
+        if (!values->contains(key))
+            values->insert(std::move(key), std::move(entry.value));
     }
-    if (reader.failed()) {
-        NoteUnreadable(os2Path);
-        return ScanResult::Failed;
+    return !reader.failed();
+}
+
+bool openFile(const FileState& f, const QString& os2Path, os2::TextLineReader* reader)
+{
+    if (f.known ? reader->openHost(f.host) : reader->open(os2Path))
+        return true;
+    // The program goes on with defaults: the file must not be replaced by them.
+    NoteUnreadable(os2Path);
+    return false;
+}
+
+} // namespace
+
+ScanResult ScanConfigFile(const QString& os2Path, const QString& Key, QString* value)
+{
+    // Each look-up costs one stat of the file; its entries are read again only when it
+    // changed, so a file another program saved is seen at the next look-up.
+    const FileState f = stateOf(os2Path);
+    const QString wanted = FoldKey(Key);
+    QHash<QString, QString> values;
+    if (!keptEntries(f, &values)) {
+        os2::TextLineReader reader; // CR, LF or CR LF; cut at 255, rest skipped
+        if (!openFile(f, os2Path, &reader))
+            return ScanResult::Failed;
+        if (!f.known || !settled(f.st)) {
+            const ScanResult result = ScanConfigLines(reader, Key, value);
+            if (result == ScanResult::Failed)
+                NoteUnreadable(os2Path);
+            return result;
+        }
+        if (!readEntries(reader, &values)) {
+            NoteUnreadable(os2Path);
+            return ScanResult::Failed;
+        }
+        keepEntries(f, values);
     }
-    const auto entry = parsed.values.constFind(wanted);
-    const ScanResult result = entry == parsed.values.constEnd() ? ScanResult::NotFound : ScanResult::Found;
-    if (result == ScanResult::Found)
-        *value = *entry;
-    const QMutexLocker lock(&parsedMutex);
-    parsedFiles().insert(host, std::move(parsed));
-    return result;
+    const auto entry = values.constFind(wanted);
+    if (entry == values.constEnd())
+        return ScanResult::NotFound;
+    *value = *entry;
+    return ScanResult::Found;
+}
+
+bool ReadConfigEntries(const QString& os2Path, QHash<QString, QString>* entries)
+{
+    const FileState f = stateOf(os2Path);
+    QHash<QString, QString> values;
+    if (!keptEntries(f, &values)) {
+        os2::TextLineReader reader;
+        if (!openFile(f, os2Path, &reader))
+            return false;
+        if (!readEntries(reader, &values)) {
+            NoteUnreadable(os2Path);
+            return false;
+        }
+        if (f.known && settled(f.st))
+            keepEntries(f, values);
+    }
+    *entries = std::move(values);
+    return true;
 }
 
 int32_t ScanConfigNumber(const QString& os2Path, const QString& Key)

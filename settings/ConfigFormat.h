@@ -8,6 +8,7 @@
 
 #include "platform/os/TextFile.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -42,6 +43,10 @@ ScanResult ScanConfigLines(os2::TextLineReader& reader, const QString& Key, QStr
 // the next look-up. A file changed in the last seconds is read at every look-up, since a
 // change within the file system's time granularity would not show.
 ScanResult ScanConfigFile(const QString& os2Path, const QString& Key, QString* value);
+// Every entry of such a file by its folded key (FoldKey), the first line of a key winning,
+// by the same rules and from the same kept entries: for a reader of many keys at once.
+// False when the file could not be opened or read.
+bool ReadConfigEntries(const QString& os2Path, QHash<QString, QString>* entries);
 
 // The value of a file's first line for Key as a number (the suite's integer conversion);
 // 0 when the file cannot be read, no line matches or the value is no number.

@@ -3,7 +3,6 @@
 #include "settings/ConfigFormat.h"
 #include "platform/os/DirSearch.h"
 #include "settings/Settings.h"
-#include "platform/os/TextFile.h"
 
 #include <QHash>
 #include <QtGlobal>
@@ -87,27 +86,15 @@ QStringList TranslateAll(const QList<std::pair<QString, QString>>& keysAndDefaul
     if (path.isEmpty())
         return defaults;
 
-    // Each wanted key by its folded form; the first line of a key wins.
-    QHash<QString, QList<qsizetype>> wanted;
-    for (qsizetype i = 0; i < keysAndDefaults.size(); ++i)
-        wanted[FoldKey(os2::LimitChars(keysAndDefaults[i].first, MaxTextChars))] << i;
-    QStringList texts = defaults;
-    os2::TextLineReader reader; // the line rules of ScanConfigFile
-    if (reader.open(path)) {
-        QString line;
-        while (!wanted.isEmpty() && reader.readLine(&line)) {
-            const ConfigLine entry = SplitConfigLine(line);
-            if (entry.comment)
-                continue;
-            const auto found = wanted.constFind(FoldKey(entry.key));
-            if (found == wanted.constEnd())
-                continue;
-            for (const qsizetype i : *found)
-                texts[i] = entry.value;
-            wanted.erase(found);
+    QHash<QString, QString> entries;
+    if (ReadConfigEntries(path, &entries)) {
+        QStringList texts = defaults;
+        for (qsizetype i = 0; i < keysAndDefaults.size(); ++i) {
+            const auto found = entries.constFind(FoldKey(os2::LimitChars(keysAndDefaults[i].first, MaxTextChars)));
+            if (found != entries.constEnd())
+                texts[i] = *found;
         }
-        if (!reader.failed())
-            return texts;
+        return texts;
     }
     ReportReadFailure();
     return defaults;

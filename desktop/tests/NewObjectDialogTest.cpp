@@ -375,3 +375,18 @@ TEST_F(NewObjectDialog, FrameAndLayout)
         form.reset();
     }
 }
+
+// The dialog is made once the desktop has first been painted; the command that shows it
+// makes it at once when it comes before, with its frame and its pictures.
+TEST_F(NewObjectDialog, TheCommandBeforeTheFirstPaintMakesIt)
+{
+    form = std::make_unique<TMainForm>(TDesktopImports{}, QStringLiteral("C:\\qor\\"));
+    EXPECT_FALSE(form->NewForm);
+    EXPECT_FALSE(form->StartupDone());
+    TNewForm& dialog = open();
+    EXPECT_EQ(dialog.BorderStyle(), pm::bsDialog);
+    EXPECT_FALSE(dialog.bOk->icon().isNull());
+    EXPECT_FALSE(dialog.bCancel->icon().isNull());
+    dialog.hide();
+    form.reset();
+}

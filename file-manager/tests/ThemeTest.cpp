@@ -300,3 +300,20 @@ TEST(SettingsDialog, ChoosingAProgram)
         QTest::keyClick(d, Qt::Key_Escape);
     });
 }
+
+// The dialog is made once the window has first been painted; its command makes it at once
+// when it comes before, and the dialog's picture is drawn as it first shows.
+TEST(SettingsDialog, TheCommandBeforeTheFirstPaintMakesIt)
+{
+    DialogDrive drive;
+    TestWindow w;
+    EXPECT_EQ(w->ThemeForm, nullptr);
+    bool shown = false;
+    InSettingsDialog(*w.form, [&](TThemeForm* dialog) {
+        shown = true;
+        EXPECT_FALSE(dialog->Image1->pixmap().isNull());
+        dialog->bCancel->click();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_NE(w->ThemeForm, nullptr);
+}

@@ -92,16 +92,22 @@ DriveTable DriveTable::parse(const QString& text)
 const DriveTable& DriveTable::current()
 {
     static QMutex mutex;
-    static QString parsedText;
+    static QByteArray parsedDrives;
+    static QByteArray parsedHome;
     static bool parsed = false;
     static DriveTable table;
     QMutexLocker lock(&mutex);
-    QString text = qEnvironmentVariable("QOR_DRIVES");
-    if (text.isEmpty())
-        text = QStringLiteral("C=%1;Z=/").arg(QDir::homePath());
-    if (!parsed || text != parsedText) {
+    // Asked for by every path look-up: the table is made again only when the variables it
+    // comes from changed.
+    const QByteArray drives = qgetenv("QOR_DRIVES");
+    const QByteArray home = drives.isEmpty() ? qgetenv("HOME") : QByteArray();
+    if (!parsed || drives != parsedDrives || home != parsedHome) {
+        QString text = QString::fromLocal8Bit(drives);
+        if (text.isEmpty())
+            text = QStringLiteral("C=%1;Z=/").arg(QDir::homePath());
         table = parse(text);
-        parsedText = text;
+        parsedDrives = drives;
+        parsedHome = home;
         parsed = true;
     }
     return table;

@@ -20,7 +20,7 @@ struct Drive {
 
 class DriveTable {
 public:
-    // The table in force, parsed again whenever QOR_DRIVES changes.
+    // The table in force, parsed again whenever QOR_DRIVES (or, without it, HOME) changes.
     static const DriveTable& current();
 
     static DriveTable parse(const QString& text);

@@ -1,5 +1,7 @@
 #include "platform/pm/PmFonts.h"
 
+#include "platform/pm/StartPreload.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -107,6 +109,8 @@ int PointsToPixels(int points)
 
 QFont PmFont(const QString& faceName, int pointSize, unsigned attributes)
 {
+    // The font configuration, when it is being read beside the start, is read once.
+    FinishFontPreload();
     const Face* face = findFace(faceName);
     QFont f = face ? baseFont(face->kind) : familyFont(faceName);
     f.setPixelSize(std::max(1, PointsToPixels(pointSize > 0 ? pointSize : 9)));

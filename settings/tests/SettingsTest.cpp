@@ -1,4 +1,5 @@
 #include "settings/Settings.h"
+#include "settings/ConfigFormat.h"
 #include "settings/HomeFolder.h"
 #include "platform/testing/TempDrive.h"
 
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -121,6 +123,29 @@ TEST(Settings, EachLineEndServes)
     drive.write("qor/QORConf/ends.cfg", "a=1\rb=2\nc=3\r\nd=4");
     for (const auto& [key, value] : {std::pair{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}})
         EXPECT_EQ(ReadConfigValue("ends.cfg", key), QString::fromUtf8(value)) << key;
+}
+
+// The reader of all entries at once, as a window that translates many captions uses it,
+// gives each key what the one-key reader gives.
+TEST(Settings, AllEntriesAtOnceFollowTheSameRules)
+{
+    TempDrive drive;
+    drive.write("qor/QORConf/rules.cfg", fixture("rules.cfg"));
+    const QString path = SettingsFolder() + QStringLiteral("rules.cfg");
+    QHash<QString, QString> entries;
+    ASSERT_TRUE(ReadConfigEntries(path, &entries));
+    EXPECT_EQ(entries.value(QStringLiteral("dup")), QStringLiteral("first"));
+    EXPECT_EQ(entries.value(QStringLiteral("a")), QStringLiteral("b=c"));
+    for (const char* key : {"language", "LANGUAGE", "language ", "a", "a=b", "empty", "slash", "/slash", "dup",
+                            "long", "afterlong", "Ключ", "ключ", "  spaced  ", "spaced", "missing"}) {
+        QString value;
+        const bool found = ScanConfigFile(path, QString::fromUtf8(key), &value) == ScanResult::Found;
+        const auto entry = entries.constFind(FoldKey(QString::fromUtf8(key)));
+        ASSERT_EQ(entry != entries.constEnd(), found) << key;
+        if (found)
+            EXPECT_EQ(*entry, value) << key;
+    }
+    EXPECT_FALSE(ReadConfigEntries(SettingsFolder() + QStringLiteral("absent.cfg"), &entries));
 }
 
 TEST(Settings, IntegerReadersTable)
