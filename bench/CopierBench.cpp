@@ -1,8 +1,9 @@
 // The copier (the real program, on a job list as the file manager writes it) against
 // `cp -a` on the same trees in the same run: one 1 GiB file, 20,000 small files in 20
 // folders of 1,000, and 20,000 small files in one folder. Each round copies with both
-// into fresh destinations; the figures are the medians of the rounds, and `times_cp` their
-// ratio.
+// into fresh destinations, each copy after what the one before wrote is on the disk (so
+// that neither waits on the other's writing back); the figures are the medians of the
+// rounds, and `times_cp` their ratio.
 // Goal: the small files at most 2 times `cp -a`, the large file at most 1.2 times.
 #include "file-manager/JobList.h"
 #include "platform/os/PrivateTempFiles.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +72,7 @@ struct Source {
 
 double timed(const QString& program, const QStringList& arguments, const QProcessEnvironment& env, bool* ok)
 {
+    sync();
     QProcess p;
     p.setProcessEnvironment(env);
     QElapsedTimer t;

@@ -73,6 +73,8 @@ int createBeside(int folderFd, const QByteArray& target, mode_t mode, QByteArray
     return -1;
 }
 
+constexpr off_t UnnamedBytes = 64 << 10;
+
 // A new file without a name in the folder of `target` (a name relative to `folderFd`), named
 // only once it is whole (nameUnnamed): no one ever sees the name on a part of a copy, and a
 // killed copier leaves nothing. -1 where the file system cannot make one.
@@ -153,8 +155,8 @@ APIRET copyContent(int in, int out)
 // Copies a regular file, `from` and `to` named relative to their folders (AT_FDCWD: paths);
 // `targetThere` says whether something stands at `to` (as it was just looked at). The target
 // is never opened for writing: the copy goes to a new file beside it, which then takes its
-// name, so that a failed copy leaves the old target whole; where nothing stands, a file
-// without a name where the file system can make one. A replaced file keeps its
+// name, so that a failed copy leaves the old target whole; where nothing stands, a small
+// file is made without a name where the file system can. A replaced file keeps its
 // permissions (and owner, where allowed); a link at the target is followed, as every replace
 // of the suite does. A replacing copy, and a durable one, is on the disk before it takes the
 // name.
@@ -194,10 +196,16 @@ APIRET copyFile(int fromFolder, const char* from, SeenKind seen, int toFolder, c
         }
     }
 
+    // A large file is read ahead further.
+    if (source.st_size >= (1 << 20))
+        posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+
     QByteArray temp;
     // No set-user or set-group bit on a copy: it would run with the copier's rights.
     const mode_t mode = replacing ? 0600 : source.st_mode & 0777;
-    const int unnamed = targetThere ? -1 : createUnnamed(targetFolder, target, mode);
+    // A file without a name writes slower on some file systems (ext4): only for small files,
+    // whose cost is in naming them.
+    const int unnamed = targetThere || source.st_size > UnnamedBytes ? -1 : createUnnamed(targetFolder, target, mode);
     const int out = unnamed >= 0 ? unnamed : createBeside(targetFolder, target, mode, &temp);
     if (out < 0)
         return fail(ResultFromErrno(errno));
