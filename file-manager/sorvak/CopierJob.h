@@ -11,10 +11,10 @@
 // copy and the folder it went into are on the disk. What cannot be done is reported and the
 // rest goes on: nothing the list does not name is touched.
 //
-// Delete and the source side of a move walk each folder entry from the entry's folder down,
-// one folder at a time and never through a link, holding what they checked: a folder that
-// someone turns into a link while the job runs is reported and left alone, and nothing it
-// leads to is touched. Where a copy goes, the copies a killed copier left are removed first.
+// Every operation walks each folder entry from the entry's folder down, one folder at a
+// time and never through a link, holding what it checked, and looks at each file once: a
+// folder that someone turns into a link while the job runs is reported and left alone, and
+// nothing it leads to is touched (a copy goes on in the folder it checked). Where a copy goes, the copies a killed copier left are removed first.
 
 #include "file-manager/JobList.h"
 #include "platform/os/HeldFolder.h"
