@@ -1,8 +1,8 @@
 // The copier (the real program, on a job list as the file manager writes it) against
 // `cp -a` on the same trees in the same run: one 1 GiB file, 20,000 small files in 20
 // folders of 1,000, and 20,000 small files in one folder. Each round copies with both
-// into fresh destinations, each copy after what the one before wrote is on the disk (so
-// that neither waits on the other's writing back); the figures are the medians of the
+// into fresh destinations, each copy after what the one before wrote is on the disk and
+// gone (so that neither waits on the other's writing back, nor for memory it holds); the figures are the medians of the
 // rounds, and `times_cp` their ratio.
 // Goal: the small files at most 2 times `cp -a`, the large file at most 1.2 times.
 #include "file-manager/JobList.h"
@@ -125,6 +125,8 @@ void BM_CopierAgainstCp(benchmark::State& state)
         cp.push_back(timed(QStringLiteral("cp"), {QStringLiteral("-a"), source.host(QStringLiteral("src/") + source.name),
                                                   source.host(QStringLiteral("cp/"))},
                            env, &ok));
+        // Its copy goes before the copier's: neither copy's writing makes room for the other's.
+        removeTree(source.host(QStringLiteral("cp")));
         os2::PrivateTempFile file;
         ok = ok && os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &file) == os2::NO_ERROR
             && file.file.write(list) == list.size();
