@@ -1,8 +1,9 @@
 // The copier (the real program, on a job list as the file manager writes it) against
 // `cp -a` on the same trees in the same run: one 1 GiB file, 20,000 small files in 20
 // folders of 1,000, and 20,000 small files in one folder. Each round copies with both
-// into fresh destinations; the figures are the medians of the rounds, and `times_cp` their
-// ratio.
+// into fresh destinations, each copy after what the one before wrote is on the disk and
+// gone (so that neither waits on the other's writing back, nor for memory it holds); the figures are the medians of the
+// rounds, and `times_cp` their ratio.
 // Goal: the small files at most 2 times `cp -a`, the large file at most 1.2 times.
 #include "file-manager/JobList.h"
 #include "platform/os/PrivateTempFiles.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +72,7 @@ struct Source {
 
 double timed(const QString& program, const QStringList& arguments, const QProcessEnvironment& env, bool* ok)
 {
+    sync();
     QProcess p;
     p.setProcessEnvironment(env);
     QElapsedTimer t;
@@ -121,6 +125,8 @@ void BM_CopierAgainstCp(benchmark::State& state)
         cp.push_back(timed(QStringLiteral("cp"), {QStringLiteral("-a"), source.host(QStringLiteral("src/") + source.name),
                                                   source.host(QStringLiteral("cp/"))},
                            env, &ok));
+        // Its copy goes before the copier's: neither copy's writing makes room for the other's.
+        removeTree(source.host(QStringLiteral("cp")));
         os2::PrivateTempFile file;
         ok = ok && os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &file) == os2::NO_ERROR
             && file.file.write(list) == list.size();

@@ -96,7 +96,8 @@ QString FailureText(const TFailure& failure, const QStringList& reasons)
 
 TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
     : Rename([](const os2::HeldFolder& folder, const QString& name, const QString& to) { return folder.MoveTo(name, to); })
-    , Copy([](const QString& from, const QString& to, os2::ULONG options) { return os2::DosCopy(from, to, options); })
+    , Copy([](const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
+              const os2::HeldEntry& target, os2::ULONG options) { return from.CopyEntry(source, to, target, options); })
     , FlushFolder(os2::FlushFolder)
     , m_op(op)
     , m_overwrite(overwrite)
@@ -189,12 +190,12 @@ void TCopier::Measure()
         const bool file = m_measureContent < 0 ? !entry.Folder : !entry.Content.at(m_measureContent).Folder;
         int64_t size = 0;
         if (file) {
+            // One look at each file, in its folder held while the list stays in it.
             const QString path = m_measureContent < 0
                                      ? entry.Path
                                      : entry.Path + u'\\' + entry.Content.at(m_measureContent).Relative;
-            os2::FileStatus status;
-            if (os2::DosQueryPathInfo(path, &status) == os2::NO_ERROR && !(status.attributes & os2::FILE_DIRECTORY))
-                size = status.size;
+            if (const os2::HeldFolder* folder = HoldPath(&m_measureFolder, os2::FolderPartOf(path), true))
+                size = folder->Look(NameOf(path)).size;
         }
         m_lineBytes.push_back(size);
         m_bytesTotal += size;
@@ -204,6 +205,8 @@ void TCopier::Measure()
         }
     }
     m_measured = m_measureEntry >= m_list.Entries.size();
+    if (m_measured)
+        m_measureFolder = TFolderByPath();
 }
 
 void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
@@ -216,16 +219,15 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
     m_folders.clear();
     m_chain.clear();
     m_root = os2::HeldFolder();
-    const Found source = Look(entry.Path);
+    // Every operation acts on the entry within its folder, never on what a path leads to.
+    if (!HoldParent(entry.Path))
+        return;
+    const QString name = NameOf(entry.Path);
+    const os2::HeldEntry source = m_parent.Look(name);
     if (!source.present) {
         Fail(entry.Path, TFailure::NotFound);
         return;
     }
-    // Delete and move act on the entry within its folder, never on what a path leads to.
-    const bool walks = m_op != TOperation::Copy;
-    if (walks && !HoldParent(entry.Path))
-        return;
-    const QString name = NameOf(entry.Path);
 
     if (!entry.Folder) {
         if (source.kind == os2::FileKind::Folder) {
@@ -236,9 +238,9 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
         } else if (SamePath(m_target, entry.Path)) {
             Fail(entry.Path, TFailure::OntoItself);
         } else if (m_op == TOperation::Copy) {
-            CopyFile(entry.Path, m_target);
+            CopyFile(m_parent, source, entry.Path, m_target);
         } else {
-            MoveFile(m_parent, name, entry.Path, m_target);
+            MoveFile(m_parent, source, entry.Path, m_target);
         }
         return;
     }
@@ -261,7 +263,7 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
             return;
         }
     }
-    if (walks && m_parent.OpenChild(name, &m_root) != os2::NO_ERROR) {
+    if (m_parent.OpenChild(name, &m_root) != os2::NO_ERROR) {
         Fail(entry.Path, TFailure::NotAFolder);
         return;
     }
@@ -282,13 +284,16 @@ void TCopier::ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobCo
     const QString source = entry.Path + u'\\' + line.Relative;
     const QString target = m_target + u'\\' + line.Relative;
     m_current = source;
-    const bool walks = m_op != TOperation::Copy;
-    const Found found = Look(source);
+    const os2::HeldFolder* folder = Held(FolderOfRelative(line.Relative));
+    if (!folder)
+        return; // reported
+    const QString name = NameOf(line.Relative);
+    const os2::HeldEntry found = folder->Look(name);
     if (line.Folder) {
-        if (!found.isFolder()) {
+        if (!found.IsFolder()) {
             Fail(source, found.present ? TFailure::NotAFolder : TFailure::NotFound);
             m_skipped.append(line.Relative);
-        } else if (walks && !Held(line.Relative)) {
+        } else if (!Held(line.Relative)) {
             // reported
         } else if (m_op != TOperation::Delete && !FolderThere(target)) {
             m_skipped.append(line.Relative);
@@ -302,14 +307,11 @@ void TCopier::ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobCo
     } else if (found.kind == os2::FileKind::Folder) {
         Fail(source, TFailure::NotAFile);
     } else if (m_op == TOperation::Copy) {
-        CopyFile(source, target);
-    } else if (const os2::HeldFolder* folder = Held(FolderOfRelative(line.Relative))) {
-        const QString name = NameOf(line.Relative);
-        if (m_op == TOperation::Move) {
-            MoveFile(*folder, name, source, target);
-        } else if (const os2::APIRET rc = folder->DeleteFile(name)) {
-            Fail(source, TFailure::Failed, rc);
-        }
+        CopyFile(*folder, found, source, target);
+    } else if (m_op == TOperation::Move) {
+        MoveFile(*folder, found, source, target);
+    } else if (const os2::APIRET rc = folder->DeleteFile(name)) {
+        Fail(source, TFailure::Failed, rc);
     }
 }
 
@@ -323,6 +325,8 @@ void TCopier::EndEntry()
             if (os2::CountUnnamedEntries(folder, &unnamed) != os2::NO_ERROR || unnamed > 0)
                 Fail(folder, TFailure::NotWhole);
         }
+        m_chain.clear();
+        m_root = os2::HeldFolder();
         return;
     }
     // A folder of a move goes only once the copies of what it held are on the disk.
@@ -346,12 +350,18 @@ void TCopier::EndEntry()
     m_root = os2::HeldFolder();
 }
 
-bool TCopier::CopyFile(const QString& from, const QString& to, os2::ULONG durable)
+bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from,
+                       const QString& to, os2::ULONG durable)
 {
-    const QString folder = os2::FolderPartOf(to);
-    Tidy(folder);
+    const QString into = os2::FolderPartOf(to);
+    Tidy(into);
+    const os2::HeldFolder* target = HoldPath(&m_into, into, into == m_destination);
+    if (!target) {
+        Fail(from, TFailure::Failed, os2::ERROR_PATH_NOT_FOUND);
+        return false;
+    }
     os2::APIRET rc = os2::NO_ERROR;
-    const Found there = Look(to);
+    const os2::HeldEntry there = target->Look(NameOf(to));
     if (there.present) {
         if (!m_overwrite) {
             Fail(to, TFailure::Exists);
@@ -359,34 +369,36 @@ bool TCopier::CopyFile(const QString& from, const QString& to, os2::ULONG durabl
         }
         // A link there is replaced, never written through: what it leads to may lie
         // anywhere, outside the destination.
-        if (there.kind == os2::FileKind::Link && Look(from).kind != os2::FileKind::Link) {
-            rc = os2::DosDelete(to);
+        if (there.kind == os2::FileKind::Link && source.kind != os2::FileKind::Link) {
+            rc = target->DeleteFile(there.name);
             if (rc == os2::NO_ERROR)
-                rc = Copy(from, to, durable);
+                rc = Copy(folder, source, *target, target->Look(there.name), durable);
         } else {
-            rc = Copy(from, to, os2::DCPY_EXISTING | durable);
+            rc = Copy(folder, source, *target, there, os2::DCPY_EXISTING | durable);
         }
     } else {
-        rc = Copy(from, to, durable);
+        rc = Copy(folder, source, *target, there, durable);
     }
     if (rc != os2::NO_ERROR) {
         Fail(from, TFailure::Failed, rc);
         return false;
     }
-    if (durable && !m_dirty.contains(folder))
-        m_dirty.append(folder);
+    if (durable && !m_dirty.contains(into))
+        m_dirty.append(into);
     return true;
 }
 
-bool TCopier::MoveFile(const os2::HeldFolder& folder, const QString& name, const QString& from, const QString& to)
+bool TCopier::MoveFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from,
+                       const QString& to)
 {
-    const bool replacing = Look(to).present;
+    const os2::HeldFolder* target = HoldPath(&m_into, os2::FolderPartOf(to), os2::FolderPartOf(to) == m_destination);
+    const bool replacing = target && target->Look(NameOf(to)).present;
     if (replacing && !m_overwrite) {
         Fail(to, TFailure::Exists);
         return false;
     }
     if (!replacing) {
-        const os2::APIRET rc = Rename(folder, name, to);
+        const os2::APIRET rc = Rename(folder, source.name, to);
         if (rc == os2::NO_ERROR)
             return true;
         if (rc != os2::ERROR_NOT_SAME_DEVICE) {
@@ -395,19 +407,11 @@ bool TCopier::MoveFile(const os2::HeldFolder& folder, const QString& name, const
         }
     }
     // A rename never replaces, nor crosses drives: a copy, and the source goes only once
-    // its copy is on the disk. The copy reads the source by its path: the path must lead to
-    // the entry that is deleted, before the copy and after it.
-    if (!folder.LeadsTo(from, name)) {
-        Fail(folder.Path(), TFailure::NotAFolder);
+    // its copy is on the disk. The copy reads the very entry of the held folder that is
+    // deleted then.
+    if (!CopyFile(folder, source, from, to, os2::DCPY_DURABLE))
         return false;
-    }
-    if (!CopyFile(from, to, os2::DCPY_DURABLE))
-        return false;
-    if (!folder.LeadsTo(from, name)) {
-        Fail(folder.Path(), TFailure::NotAFolder);
-        return false;
-    }
-    AddPending(folder, name, from);
+    AddPending(folder, source.name, from);
     return true;
 }
 
@@ -442,15 +446,25 @@ void TCopier::Tidy(const QString& folder)
     }
 }
 
+const os2::HeldFolder* TCopier::HoldPath(TFolderByPath* at, const QString& path, bool throughLink)
+{
+    if (at->path != path || !at->folder.IsOpen()) {
+        at->path = path;
+        if (at->folder.Open(path, throughLink) != os2::NO_ERROR)
+            return nullptr;
+    }
+    return &at->folder;
+}
+
 bool TCopier::HoldParent(const QString& path)
 {
     const QString parent = os2::FolderPartOf(path);
     if (m_parent.IsOpen() && parent == m_parentPath)
         return true;
     m_parentPath = parent;
-    if (const os2::APIRET rc = m_parent.Open(parent, true)) {
+    if (m_parent.Open(parent, true) != os2::NO_ERROR) {
         m_parentPath.clear();
-        Fail(path, TFailure::Failed, rc);
+        Fail(path, TFailure::NotFound);
         return false;
     }
     return true;

@@ -11,10 +11,10 @@
 // copy and the folder it went into are on the disk. What cannot be done is reported and the
 // rest goes on: nothing the list does not name is touched.
 //
-// Delete and the source side of a move walk each folder entry from the entry's folder down,
-// one folder at a time and never through a link, holding what they checked: a folder that
-// someone turns into a link while the job runs is reported and left alone, and nothing it
-// leads to is touched. Where a copy goes, the copies a killed copier left are removed first.
+// Every operation walks each folder entry from the entry's folder down, one folder at a
+// time and never through a link, holding what it checked, and looks at each file once: a
+// folder that someone turns into a link while the job runs is reported and left alone, and
+// nothing it leads to is touched (a copy goes on in the folder it checked). Where a copy goes, the copies a killed copier left are removed first.
 
 #include "file-manager/JobList.h"
 #include "platform/os/HeldFolder.h"
@@ -83,6 +83,11 @@ public:
     // weighing as much as ItemBytes of a file (making, opening and naming a file cost too).
     int PerMille() const;
     int64_t BytesTotal() const { return m_bytesTotal; }
+    // The bytes of the file the next line copies or moves, once the sizes are measured.
+    int64_t NextLineBytes() const
+    {
+        return m_measured && m_linesDone < int(m_lineBytes.size()) ? m_lineBytes[size_t(m_linesDone)] : 0;
+    }
     int64_t BytesDone() const { return m_bytesDone; }
     static constexpr int64_t ItemBytes = 64 * 1024;
     // Called while a file of the line in hand is being copied, each time a part is done.
@@ -92,8 +97,11 @@ public:
     // record them. What a move tries first: the entry `name` of a held folder renamed
     // (os2::HeldFolder::MoveTo).
     std::function<os2::APIRET(const os2::HeldFolder& folder, const QString& name, const QString& to)> Rename;
-    // A file copied (os2::DosCopy); a move's copy with os2::DCPY_DURABLE.
-    std::function<os2::APIRET(const QString& from, const QString& to, os2::ULONG options)> Copy;
+    // A file or link copied from a held folder into another, both entries as just looked at
+    // (os2::HeldFolder::CopyEntry); a move's copy with os2::DCPY_DURABLE.
+    std::function<os2::APIRET(const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
+                              const os2::HeldEntry& target, os2::ULONG options)>
+        Copy;
     // The folders a move's copies went into flushed (os2::FlushFolder), before the sources go.
     std::function<os2::APIRET(const QString& folder)> FlushFolder;
 
@@ -106,8 +114,17 @@ private:
     void BeginEntry(const brenvik::TJobEntry& entry);
     void ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobContent& line);
     void EndEntry();
-    bool CopyFile(const QString& from, const QString& to, os2::ULONG durable = 0);
-    bool MoveFile(const os2::HeldFolder& folder, const QString& name, const QString& from, const QString& to);
+    // The entry `source` of `folder` (the path `from`) copied or moved to the path `to`.
+    bool CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, const QString& to,
+                  os2::ULONG durable = 0);
+    bool MoveFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, const QString& to);
+    // A folder held by its path (`at` keeps the last one: a job goes a folder at a time);
+    // nullptr when it cannot be opened.
+    struct TFolderByPath {
+        QString path;
+        os2::HeldFolder folder;
+    };
+    static const os2::HeldFolder* HoldPath(TFolderByPath* at, const QString& path, bool throughLink);
     // A folder there to put things in: made when missing.
     bool FolderThere(const QString& path);
     // Before the first write into a folder: the copies killed copiers left there go.
@@ -139,12 +156,15 @@ private:
     int m_measureContent = -1;
     int m_measureLine = 0;
     std::vector<int64_t> m_lineBytes;
+    TFolderByPath m_measureFolder;
     int64_t m_bytesTotal = 0;
     int64_t m_bytesDone = 0;
     int64_t m_fileBytesDone = 0; // of the file being copied now
 
-    // The folders written into whose leftovers were looked at (or that the job made).
+    // The folders written into whose leftovers were looked at (or that the job made), and
+    // the one written into now.
     QSet<QString> m_cleaned;
+    TFolderByPath m_into;
     // A move's sources waiting for their copies' folders to be flushed: all in one folder.
     os2::HeldFolder m_pendingFolder;
     QStringList m_pendingNames;
@@ -159,8 +179,8 @@ private:
     bool m_skipContent = false;
     QStringList m_skipped;
     QStringList m_folders;
-    // Delete and move: the entry's parent (as the path leads), the entry's folder, and the
-    // chain of folders below it to the one in hand.
+    // The entry's parent (as the path leads), the entry's folder, and the chain of folders
+    // below it to the one in hand: every operation acts on the entries of held folders.
     QString m_parentPath;
     os2::HeldFolder m_parent;
     os2::HeldFolder m_root;

@@ -22,11 +22,16 @@
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
 #include <optional>
 
 namespace {
+
+// How long a job runs before its window is made, and the file that is not begun without one.
+constexpr qint64 WindowAfterMs = 250;
+constexpr int64_t LargeFileBytes = 16 << 20;
 
 QString Tr(const char* key, const char* text)
 {
@@ -105,21 +110,32 @@ int main(int argc, char** argv)
         os2::DosSetCurrentDir(drive.letter + QStringLiteral(":\\"));
 
     sorvak::TCopier copier(*op, args.at(1) == QLatin1String("1"), list);
-    sorvak::TCopierWindow window(title, &copier);
-    bool sessionEnding = false;
-    {
-        // The session's end stops the job after the line in hand, as the window's close does.
-        pm::CloseOnSessionEnd closeOnSessionEnd(&window);
-        QObject::connect(&window, &sorvak::TCopierWindow::Done, &app, &QCoreApplication::quit);
-        window.show();
-        window.Start();
-        app.exec();
-        sessionEnding = closeOnSessionEnd.received();
+    // The work begins at once and the window, whose fonts alone take a while to load, only
+    // when the job lasts: one done within a moment needs none. A large file waits for the
+    // window, whose bar it moves.
+    QElapsedTimer begun;
+    begun.start();
+    while (begun.elapsed() < WindowAfterMs && copier.NextLineBytes() < LargeFileBytes && copier.Step()) {
     }
-    window.hide();
+    bool stopped = false;
+    bool sessionEnding = false;
+    if (!copier.Finished()) {
+        sorvak::TCopierWindow window(title, &copier);
+        {
+            // The session's end stops the job after the line in hand, as the window's close does.
+            pm::CloseOnSessionEnd closeOnSessionEnd(&window);
+            QObject::connect(&window, &sorvak::TCopierWindow::Done, &app, &QCoreApplication::quit);
+            window.show();
+            window.Start();
+            app.exec();
+            sessionEnding = closeOnSessionEnd.received();
+        }
+        stopped = window.Stopped();
+        window.hide();
+    }
     deleteList();
 
-    const QStringList lines = sorvak::ReportLines(copier, window.Stopped());
+    const QStringList lines = sorvak::ReportLines(copier, stopped);
     Report(title, lines, sessionEnding);
     return lines.isEmpty() ? 0 : 1;
 }

@@ -52,17 +52,32 @@ uint64_t ProcessStart(int64_t pid)
     return fields.size() > 19 ? fields.at(19).toULongLong() : 0;
 }
 
-QByteArray CopyNameOf(int64_t pid, uint64_t processStart)
+namespace {
+
+// A name's part that says which process of which machine makes the copy.
+QByteArray ProcessPart(int64_t pid, uint64_t processStart)
 {
     return Prefix + MachineTag() + '-' + QByteArray::number(qlonglong(pid)) + '-'
-           + QByteArray::number(qulonglong(processStart)) + '-'
-           + QByteArray::number(qulonglong(QRandomGenerator::global()->generate64()), 36);
+           + QByteArray::number(qulonglong(processStart)) + '-';
+}
+
+QByteArray RandomPart()
+{
+    return QByteArray::number(qulonglong(QRandomGenerator::global()->generate64()), 36);
+}
+
+} // namespace
+
+QByteArray CopyNameOf(int64_t pid, uint64_t processStart)
+{
+    return ProcessPart(pid, processStart) + RandomPart();
 }
 
 QByteArray NewCopyName()
 {
-    static const uint64_t start = ProcessStart(getpid());
-    return CopyNameOf(getpid(), start);
+    // Made once: a copier names a copy for every file.
+    static const QByteArray mine = ProcessPart(getpid(), ProcessStart(getpid()));
+    return mine + RandomPart();
 }
 
 int RemoveDeadCopies(const QString& folder)

@@ -58,18 +58,44 @@ APIRET writeAll(int fd, const char* data, size_t size)
     return NO_ERROR;
 }
 
-// A new file beside `target`, never one that exists (O_EXCL); the kernel applies the umask
-// to `mode`. Returns the descriptor and its name, or -1 and errno.
-int createBeside(const QByteArray& target, mode_t mode, QByteArray* temp)
+// A new file beside `target` (a name relative to `folderFd`), never one that exists
+// (O_EXCL); the kernel applies the umask to `mode`. Returns the descriptor and its name, or
+// -1 and errno.
+int createBeside(int folderFd, const QByteArray& target, mode_t mode, QByteArray* temp)
 {
     const int slash = target.lastIndexOf('/');
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temp = target.left(slash + 1) + NewCopyName();
-        const int fd = open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd = openat(folderFd, temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+constexpr off_t UnnamedBytes = 64 << 10;
+
+// A new file without a name in the folder of `target` (a name relative to `folderFd`), named
+// only once it is whole (nameUnnamed): no one ever sees the name on a part of a copy, and a
+// killed copier leaves nothing. -1 where the file system cannot make one.
+int createUnnamed(int folderFd, const QByteArray& target, mode_t mode)
+{
+    // Naming it goes through the process's descriptors as the system shows them.
+    static const bool named = access("/proc/self/fd", F_OK) == 0;
+    if (!named)
+        return -1;
+    const int slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    return openat(folderFd, folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+// Never in place of anything that took the name meanwhile (ERROR_ACCESS_DENIED).
+APIRET nameUnnamed(int fd, int folderFd, const QByteArray& target)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return linkat(AT_FDCWD, self.constData(), folderFd, target.constData(), AT_SYMLINK_FOLLOW) == 0
+               ? NO_ERROR
+               : ResultFromErrno(errno);
 }
 
 std::function<void(int64_t)>& copyProgress()
@@ -126,31 +152,31 @@ APIRET copyContent(int in, int out)
     }
 }
 
-// Copies a regular file. The target is never opened for writing: the copy goes to a new
-// file beside it, which then takes its name, so that a failed copy leaves the old target
-// whole. A replaced file keeps its permissions (and owner, where allowed); a link at the
-// target is followed, as every replace of the suite does. A replacing copy, and a durable
-// one, is on the disk before it takes the name.
-APIRET copyFile(const QByteArray& from, const QByteArray& to, bool durable)
+// Copies a regular file, `from` and `to` named relative to their folders (AT_FDCWD: paths);
+// `targetThere` says whether something stands at `to` (as it was just looked at). The target
+// is never opened for writing: the copy goes to a new file beside it, which then takes its
+// name, so that a failed copy leaves the old target whole; where nothing stands, a small
+// file is made without a name where the file system can. A replaced file keeps its
+// permissions (and owner, where allowed); a link at the target is followed, as every replace
+// of the suite does. A replacing copy, and a durable one, is on the disk before it takes the
+// name.
+APIRET copyFile(int fromFolder, const char* from, SeenKind seen, int toFolder, const QByteArray& to,
+                bool targetThere, bool durable)
 {
     APIRET rc = NO_ERROR;
-    const int in = OpenRegularFileAt(AT_FDCWD, from.constData(), SeenKind::RegularFile, &rc);
+    struct stat source;
+    const int in = OpenRegularFileAt(fromFolder, from, seen, &rc, &source);
     if (in < 0)
         return rc;
-    struct stat source;
-    fstat(in, &source);
     const auto fail = [in](APIRET code) {
         close(in);
         return code;
     };
 
+    int targetFolder = toFolder;
     QByteArray target = to;
-    // Nothing there, a copy's usual case, is one look; a link there is followed.
-    struct stat entry {}, existing {};
-    const bool anything = lstat(to.constData(), &entry) == 0;
-    if (anything)
-        existing = entry;
-    const bool replacing = anything && (!S_ISLNK(entry.st_mode) || stat(to.constData(), &existing) == 0);
+    struct stat existing {};
+    const bool replacing = targetThere && fstatat(toFolder, to.constData(), &existing, 0) == 0;
     if (replacing) {
         // The source itself under another name (a hard link, a link to it): copying would
         // be replacing it with itself.
@@ -159,18 +185,28 @@ APIRET copyFile(const QByteArray& from, const QByteArray& to, bool durable)
         if (!S_ISREG(existing.st_mode))
             return fail(ERROR_ACCESS_DENIED);
         // rename() would replace a file the user may not write.
-        if (faccessat(AT_FDCWD, to.constData(), W_OK, AT_EACCESS) != 0)
+        if (faccessat(toFolder, to.constData(), W_OK, AT_EACCESS) != 0)
             return fail(ResultFromErrno(errno));
-        char* real = realpath(to.constData(), nullptr);
+        const QByteArray named = toFolder == AT_FDCWD ? to : "/proc/self/fd/" + QByteArray::number(toFolder) + '/' + to;
+        char* real = realpath(named.constData(), nullptr);
         if (real) {
+            targetFolder = AT_FDCWD;
             target = real;
             free(real);
         }
     }
 
+    // A large file is read ahead further.
+    if (source.st_size >= (1 << 20))
+        posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+
     QByteArray temp;
     // No set-user or set-group bit on a copy: it would run with the copier's rights.
-    const int out = createBeside(target, replacing ? 0600 : source.st_mode & 0777, &temp);
+    const mode_t mode = replacing ? 0600 : source.st_mode & 0777;
+    // A file without a name writes slower on some file systems (ext4): only for small files,
+    // whose cost is in naming them.
+    const int unnamed = targetThere || source.st_size > UnnamedBytes ? -1 : createUnnamed(targetFolder, target, mode);
+    const int out = unnamed >= 0 ? unnamed : createBeside(targetFolder, target, mode, &temp);
     if (out < 0)
         return fail(ResultFromErrno(errno));
     rc = copyContent(in, out);
@@ -183,40 +219,51 @@ APIRET copyFile(const QByteArray& from, const QByteArray& to, bool durable)
     } else if (durable && rc == NO_ERROR && fsync(out) != 0) {
         rc = ERROR_WRITE_FAULT;
     }
+    if (unnamed >= 0) {
+        const bool whole = rc == NO_ERROR;
+        if (whole)
+            rc = nameUnnamed(out, targetFolder, target);
+        if (close(out) != 0 && rc == NO_ERROR) {
+            rc = ERROR_WRITE_FAULT;
+            if (whole)
+                unlinkat(targetFolder, target.constData(), 0);
+        }
+        return rc;
+    }
     if (close(out) != 0 && rc == NO_ERROR)
         rc = ERROR_WRITE_FAULT;
-    if (rc == NO_ERROR && rename(temp.constData(), target.constData()) != 0)
+    if (rc == NO_ERROR && renameat(targetFolder, temp.constData(), targetFolder, target.constData()) != 0)
         rc = ResultFromErrno(errno);
     if (rc != NO_ERROR)
-        unlink(temp.constData());
+        unlinkat(targetFolder, temp.constData(), 0);
     return rc;
 }
 
 // A link is copied as a link, taking the place of a file or link of the same name at once.
-APIRET copyLink(const QByteArray& from, const QByteArray& to)
+APIRET copyLink(int fromFolder, const char* from, int toFolder, const QByteArray& to)
 {
     char target[4096];
-    const ssize_t n = readlink(from.constData(), target, sizeof target - 1);
+    const ssize_t n = readlinkat(fromFolder, from, target, sizeof target - 1);
     if (n < 0)
         return ResultFromErrno(errno);
     target[n] = 0;
     struct stat existing;
-    if (lstat(to.constData(), &existing) != 0)
-        return symlink(target, to.constData()) == 0 ? NO_ERROR : ResultFromErrno(errno);
+    if (fstatat(toFolder, to.constData(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
+        return symlinkat(target, toFolder, to.constData()) == 0 ? NO_ERROR : ResultFromErrno(errno);
     if (S_ISDIR(existing.st_mode))
         return ERROR_ACCESS_DENIED;
     const int slash = to.lastIndexOf('/');
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray temp = to.left(slash + 1) + NewCopyName();
-        if (symlink(target, temp.constData()) != 0) {
+        if (symlinkat(target, toFolder, temp.constData()) != 0) {
             if (errno == EEXIST)
                 continue;
             return ResultFromErrno(errno);
         }
-        if (rename(temp.constData(), to.constData()) == 0)
+        if (renameat(toFolder, temp.constData(), toFolder, to.constData()) == 0)
             return NO_ERROR;
         const int e = errno;
-        unlink(temp.constData());
+        unlinkat(toFolder, temp.constData(), 0);
         return ResultFromErrno(e);
     }
     return ERROR_ACCESS_DENIED;
@@ -230,9 +277,13 @@ APIRET copyTree(const QByteArray& from, const QByteArray& to, bool durable)
     if (lstat(from.constData(), &st) != 0)
         return ResultFromErrno(errno);
     if (S_ISLNK(st.st_mode))
-        return copyLink(from, to);
-    if (S_ISREG(st.st_mode))
-        return copyFile(from, to, durable);
+        return copyLink(AT_FDCWD, from.constData(), AT_FDCWD, to);
+    if (S_ISREG(st.st_mode)) {
+        // Nothing there, a copy's usual case, is one look; the source was looked at just now.
+        struct stat there;
+        const bool targetThere = lstat(to.constData(), &there) == 0;
+        return copyFile(AT_FDCWD, from.constData(), SeenKind::RegularFile, AT_FDCWD, to, targetThere, durable);
+    }
     if (!S_ISDIR(st.st_mode))
         return ERROR_ACCESS_DENIED;
     if (mkdir(to.constData(), (st.st_mode & 07777) | S_IRWXU) != 0 && errno != EEXIST)
@@ -254,6 +305,19 @@ APIRET copyTree(const QByteArray& from, const QByteArray& to, bool durable)
 }
 
 } // namespace
+
+APIRET CopyEntryAt(int fromFolder, const QByteArray& from, FileKind kind, int toFolder, const QByteArray& to,
+                   bool targetThere, ULONG options)
+{
+    if (targetThere && !(options & DCPY_EXISTING))
+        return ERROR_ACCESS_DENIED;
+    if (kind == FileKind::Link)
+        return copyLink(fromFolder, from.constData(), toFolder, to);
+    if (kind != FileKind::Regular)
+        return ERROR_ACCESS_DENIED;
+    return copyFile(fromFolder, from.constData(), SeenKind::RegularFile, toFolder, to, targetThere,
+                    (options & DCPY_DURABLE) != 0);
+}
 
 APIRET ResultFromErrno(int error)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // File and folder operations with the system's result codes.
 
+#include "platform/os/DirSearch.h"
 #include "platform/os/Os2Types.h"
 
 #include <QByteArray>
@@ -42,6 +43,12 @@ enum : ULONG {
 // its name, so that a failed copy leaves the old file whole; the replaced file keeps its
 // permissions, a file the user may not write is not replaced, and a link there is followed.
 APIRET DosCopy(const QString& from, const QString& to, ULONG options = DCPY_EXISTING);
+// What DosCopy does for one entry that is no folder, inside the platform layer: `from` and `to`
+// are host names relative to folder descriptors (AT_FDCWD: paths), `kind` is what `from` was
+// seen to be and `targetThere` whether something stands at `to`, both as looked at just
+// before; neither is looked at again (the source is checked as it is opened).
+APIRET CopyEntryAt(int fromFolder, const QByteArray& from, FileKind kind, int toFolder, const QByteArray& to,
+                   bool targetThere, ULONG options);
 
 // Whether `path` is the folder `folder` or lies below it, however either is spelt (links,
 // the case of letters); `path` need not exist (what of it exists is resolved, the rest

@@ -23,7 +23,9 @@ bool writableByUs(const struct stat& st, const Identity& who)
     return st.st_mode & S_IWOTH;
 }
 
-FileKind kindOf(mode_t mode)
+} // namespace
+
+FileKind KindOfMode(unsigned mode)
 {
     if (S_ISREG(mode))
         return FileKind::Regular;
@@ -33,8 +35,6 @@ FileKind kindOf(mode_t mode)
         return FileKind::Link;
     return FileKind::Other;
 }
-
-} // namespace
 
 Identity Identity::current()
 {
@@ -51,13 +51,13 @@ bool statEntry(int folderFd, const char* name, FileStat* result, const Identity*
     if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     result->isSymLink = S_ISLNK(st.st_mode);
-    result->kind = kindOf(st.st_mode);
+    result->kind = KindOfMode(st.st_mode);
     result->targetKind = result->kind;
     if (result->isSymLink) {
         struct stat target;
         if (fstatat(folderFd, name, &target, 0) == 0) {
             st = target;
-            result->targetKind = kindOf(st.st_mode);
+            result->targetKind = KindOfMode(st.st_mode);
         } else {
             result->targetKind = FileKind::Other;
         }

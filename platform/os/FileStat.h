@@ -18,6 +18,9 @@ struct FileStat {
     FileKind targetKind = FileKind::Regular; // where a link leads (Other when nowhere); else `kind`
 };
 
+// What a host entry of that mode (st_mode) is.
+FileKind KindOfMode(unsigned mode);
+
 // Attributes: folder; read-only when the user may not write it; hidden for a name that
 // begins with "."; archived for every file; never system. A symbolic link reports its
 // target (a dangling one reports itself). False when nothing is there.

@@ -71,10 +71,12 @@ void addToIndex(FolderIndex* index, const QByteArray& raw)
         lowest = raw;
 }
 
-// Reads a folder into an index; false when it cannot be read.
-bool readIndex(const QByteArray& folder, FolderIndex* index)
+// Reads a folder into an index, by its path or, when `folderFd` is open, by the folder it
+// holds; false when it cannot be read.
+bool readIndex(int folderFd, const QByteArray& folder, FolderIndex* index)
 {
-    const int fd = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = folderFd >= 0 ? openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                 : open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st;
@@ -94,50 +96,75 @@ bool readIndex(const QByteArray& folder, FolderIndex* index)
     return true;
 }
 
-QString findWithoutCase(const QString& folder, const QString& name, bool* readable)
+bool folderState(int folderFd, const QByteArray& folder, struct stat* st)
 {
-    const QByteArray hostFolder = HostNameToBytes(folder);
+    return (folderFd >= 0 ? fstat(folderFd, st) : stat(folder.constData(), st)) == 0;
+}
+
+bool entryThere(int folderFd, const QByteArray& folder, const QByteArray& name)
+{
+    struct stat st;
+    return folderFd >= 0 ? fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                         : lstat((folder + '/' + name).constData(), &st) == 0;
+}
+
+// The look-up of a host folder, named by its path or held open (`folderFd`, -1 when not).
+QByteArray findWithoutCase(int folderFd, const QByteArray& hostFolder, const QString& name, bool* readable)
+{
     const QString folded = name.toCaseFolded();
     FolderIndexes& all = indexes();
     QMutexLocker lock(&all.mutex);
-    QByteArray found;
-    if (all.keepers > 0) {
-        struct stat st;
-        auto it = all.folders.find(hostFolder);
-        if (it != all.folders.end()) {
-            if (stat(hostFolder.constData(), &st) == 0 && sameState(*it, st)) {
-                *readable = true;
-            } else {
-                all.folders.erase(it);
-                it = all.folders.end();
-            }
-        }
-        if (it == all.folders.end()) {
-            FolderIndex index;
-            if (!readIndex(hostFolder, &index))
-                return QString();
-            *readable = true;
-            if (all.folders.size() >= KeptFolders)
-                all.folders.clear();
-            it = all.folders.insert(hostFolder, std::move(index));
-        }
-        found = it->lowest.value(folded);
-        // What the index names must still be there.
-        struct stat entry;
-        if (!found.isEmpty() && lstat((hostFolder + '/' + found).constData(), &entry) != 0) {
-            all.folders.erase(it);
-            FolderIndex fresh;
-            found = readIndex(hostFolder, &fresh) ? fresh.lowest.value(folded) : QByteArray();
-        }
-    } else {
+    if (all.keepers == 0) {
         lock.unlock();
         FolderIndex index;
-        if (!readIndex(hostFolder, &index))
-            return QString();
+        if (!readIndex(folderFd, hostFolder, &index))
+            return QByteArray();
         *readable = true;
-        found = index.lowest.value(folded);
+        return index.lowest.value(folded);
     }
-    return found.isEmpty() ? QString() : HostNameFromBytes(found);
+    struct stat st;
+    auto it = all.folders.find(hostFolder);
+    if (it != all.folders.end()) {
+        if (folderState(folderFd, hostFolder, &st) && sameState(*it, st)) {
+            *readable = true;
+        } else {
+            all.folders.erase(it);
+            it = all.folders.end();
+        }
+    }
+    if (it == all.folders.end()) {
+        FolderIndex index;
+        if (!readIndex(folderFd, hostFolder, &index))
+            return QByteArray();
+        *readable = true;
+        if (all.folders.size() >= KeptFolders)
+            all.folders.clear();
+        it = all.folders.insert(hostFolder, std::move(index));
+    }
+    QByteArray found = it->lowest.value(folded);
+    // What the index names must still be there.
+    if (!found.isEmpty() && !entryThere(folderFd, hostFolder, found)) {
+        all.folders.erase(it);
+        FolderIndex fresh;
+        found = readIndex(folderFd, hostFolder, &fresh) ? fresh.lowest.value(folded) : QByteArray();
+    }
+    return found;
+}
+
+void noteMade(int folderFd, const QByteArray& folder, const QByteArray& name)
+{
+    FolderIndexes& all = indexes();
+    QMutexLocker lock(&all.mutex);
+    const auto it = all.folders.find(folder);
+    if (it == all.folders.end())
+        return;
+    struct stat st;
+    if (!folderState(folderFd, folder, &st)) {
+        all.folders.erase(it);
+        return;
+    }
+    setState(&*it, st);
+    addToIndex(&*it, name);
 }
 
 } // namespace
@@ -145,10 +172,33 @@ QString findWithoutCase(const QString& folder, const QString& name, bool* readab
 QString CaseInsensitiveMatch(const QString& folder, const QString& name, bool* folderRead)
 {
     bool readable = false;
-    const QString found = findWithoutCase(folder, name, &readable);
+    const QByteArray found = findWithoutCase(-1, HostNameToBytes(folder), name, &readable);
     if (folderRead)
         *folderRead = readable;
-    return found;
+    return found.isEmpty() ? QString() : HostNameFromBytes(found);
+}
+
+bool KeptWithoutMatchAt(int folderFd, const QByteArray& hostFolder, const QString& name)
+{
+    FolderIndexes& all = indexes();
+    QMutexLocker lock(&all.mutex);
+    if (all.keepers == 0)
+        return false;
+    const auto it = all.folders.find(hostFolder);
+    if (it == all.folders.end())
+        return false;
+    struct stat st;
+    if (fstat(folderFd, &st) != 0 || !sameState(*it, st)) {
+        all.folders.erase(it);
+        return false;
+    }
+    return !it->lowest.contains(name.toCaseFolded());
+}
+
+QByteArray CaseInsensitiveMatchAt(int folderFd, const QByteArray& hostFolder, const QString& name)
+{
+    bool readable = false;
+    return findWithoutCase(folderFd, hostFolder, name, &readable);
 }
 
 KeepFolderIndexes::KeepFolderIndexes()
@@ -168,18 +218,12 @@ KeepFolderIndexes::~KeepFolderIndexes()
 
 void NoteEntryMade(const QByteArray& hostPath)
 {
-    FolderIndexes& all = indexes();
-    QMutexLocker lock(&all.mutex);
-    const auto it = all.folders.find(folderOf(hostPath));
-    if (it == all.folders.end())
-        return;
-    struct stat st;
-    if (stat(it.key().constData(), &st) != 0) {
-        all.folders.erase(it);
-        return;
-    }
-    setState(&*it, st);
-    addToIndex(&*it, hostPath.mid(hostPath.lastIndexOf('/') + 1));
+    noteMade(-1, folderOf(hostPath), hostPath.mid(hostPath.lastIndexOf('/') + 1));
+}
+
+void NoteEntryMadeAt(int folderFd, const QByteArray& hostFolder, const QByteArray& name)
+{
+    noteMade(folderFd, hostFolder, name);
 }
 
 void NoteEntryGone(const QByteArray& hostPath)

@@ -18,6 +18,13 @@ namespace os2 {
 // byte order when several do; "" when none does. *folderRead (when asked) says whether the
 // folder could be read at all.
 QString CaseInsensitiveMatch(const QString& hostFolder, const QString& name, bool* folderRead = nullptr);
+// The same for a folder held open by `folderFd`, whose host path is `hostFolder`: what is kept
+// for that path is checked against the folder held; the entry's host name, or "".
+QByteArray CaseInsensitiveMatchAt(int folderFd, const QByteArray& hostFolder, const QString& name);
+// Whether what is kept for that folder, as it is now, says that no entry matches `name`
+// (nor the exact name): a copy into a folder learns that its target is missing in one look.
+// False when nothing is kept for it.
+bool KeptWithoutMatchAt(int folderFd, const QByteArray& hostFolder, const QString& name);
 
 class KeepFolderIndexes {
 public:
@@ -30,5 +37,7 @@ public:
 // What a file operation of the platform made or removed (host paths).
 void NoteEntryMade(const QByteArray& hostPath);
 void NoteEntryGone(const QByteArray& hostPath);
+// The entry `name` made in a folder held open by `folderFd`, whose host path is `hostFolder`.
+void NoteEntryMadeAt(int folderFd, const QByteArray& hostFolder, const QByteArray& name);
 
 } // namespace os2

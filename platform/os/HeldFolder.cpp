@@ -2,6 +2,7 @@
 
 #include "platform/os/FileOps.h"
 #include "platform/os/FileStat.h"
+#include "platform/os/FolderIndex.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 
@@ -35,6 +36,7 @@ HeldFolder::~HeldFolder()
 HeldFolder::HeldFolder(HeldFolder&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
     , m_path(std::move(other.m_path))
+    , m_host(std::move(other.m_host))
 {
 }
 
@@ -45,6 +47,7 @@ HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept
             close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
         m_path = std::move(other.m_path);
+        m_host = std::move(other.m_host);
     }
     return *this;
 }
@@ -58,11 +61,13 @@ APIRET HeldFolder::Open(const QString& path, bool throughLink)
     const QString host = ToHostPath(full);
     if (host.isEmpty())
         return ERROR_INVALID_DRIVE;
-    const int fd = open(encoded(host).constData(), FolderFlags | (throughLink ? 0 : O_NOFOLLOW));
+    const QByteArray hostBytes = encoded(host);
+    const int fd = open(hostBytes.constData(), FolderFlags | (throughLink ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return ERROR_PATH_NOT_FOUND;
     m_fd = fd;
     m_path = full;
+    m_host = hostBytes;
     return NO_ERROR;
 }
 
@@ -76,7 +81,8 @@ APIRET HeldFolder::OpenChild(const QString& name, HeldFolder* child) const
     if (fd < 0)
         return ERROR_PATH_NOT_FOUND;
     child->m_fd = fd;
-    child->m_path = m_path.endsWith(u'\\') ? m_path + name : m_path + u'\\' + name;
+    child->m_path = PathOf(name);
+    child->m_host = m_host.endsWith('/') ? m_host + host : m_host + '/' + host;
     return NO_ERROR;
 }
 
@@ -86,22 +92,66 @@ HeldFolder HeldFolder::Duplicate() const
     if (m_fd >= 0) {
         copy.m_fd = fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
         copy.m_path = m_path;
+        copy.m_host = m_host;
     }
     return copy;
 }
 
-QByteArray HeldFolder::hostName(const QString& name) const
+QString HeldFolder::PathOf(const QString& name) const
+{
+    return m_path.endsWith(u'\\') ? m_path + name : m_path + u'\\' + name;
+}
+
+QByteArray HeldFolder::hostName(const QString& name, struct stat* st, bool* present) const
 {
     if (m_fd < 0 || name.isEmpty() || name == u"." || name == u".." || name.contains(u'\\') || name.contains(u'/'))
         return {};
+    struct stat own;
+    if (!st)
+        st = &own;
     const QByteArray exact = encoded(name);
+    bool there = false;
+    QByteArray found = exact;
+    if (KeptWithoutMatchAt(m_fd, m_host, name)) {
+        // missing, in whatever case
+    } else if (fstatat(m_fd, exact.constData(), st, AT_SYMLINK_NOFOLLOW) == 0) {
+        there = true;
+    } else {
+        // Another case of the name: the platform's one look-up finds it.
+        const QByteArray other = CaseInsensitiveMatchAt(m_fd, m_host, name);
+        if (!other.isEmpty() && fstatat(m_fd, other.constData(), st, AT_SYMLINK_NOFOLLOW) == 0) {
+            found = other;
+            there = true;
+        }
+    }
+    if (present)
+        *present = there;
+    return found;
+}
+
+HeldEntry HeldFolder::Look(const QString& name) const
+{
+    HeldEntry entry;
+    entry.name = name;
     struct stat st;
-    if (fstatat(m_fd, exact.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return exact;
-    // Another case of the name: the platform's one look-up finds it.
-    const QString host = ToHostPath(m_path + u'\\' + name);
-    const QString found = host.mid(host.lastIndexOf(u'/') + 1);
-    return found.isEmpty() || found == u"." || found == u".." ? exact : encoded(found);
+    entry.host = hostName(name, &st, &entry.present);
+    if (entry.present) {
+        entry.kind = KindOfMode(st.st_mode);
+        entry.size = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+    }
+    return entry;
+}
+
+APIRET HeldFolder::CopyEntry(const HeldEntry& from, const HeldFolder& to, const HeldEntry& target, ULONG options) const
+{
+    if (m_fd < 0 || to.m_fd < 0 || from.host.isEmpty() || target.host.isEmpty())
+        return ERROR_INVALID_NAME;
+    if (!from.present)
+        return ERROR_FILE_NOT_FOUND;
+    const APIRET rc = CopyEntryAt(m_fd, from.host, from.kind, to.m_fd, target.host, target.present, options);
+    if (rc == NO_ERROR && !target.present)
+        NoteEntryMadeAt(to.m_fd, to.m_host, target.host);
+    return rc;
 }
 
 bool HeldFolder::LeadsTo(const QString& path, const QString& name) const

@@ -7,11 +7,25 @@
 // Names are single entries of the folder ("z.txt", never "sub\z.txt", ".", ".." or ""); a
 // name is found without regard to case, as every path is, the exact name first.
 
+#include "platform/os/DirSearch.h"
 #include "platform/os/Os2Types.h"
 
+#include <QByteArray>
 #include <QString>
 
+struct stat;
+
 namespace os2 {
+
+// An entry of a held folder as it was looked at (HeldFolder::Look).
+struct HeldEntry {
+    QString name;      // as it was asked for
+    QByteArray host;   // its host name; of a missing entry, the name as asked ("" for no entry's name)
+    bool present = false;
+    FileKind kind = FileKind::Regular; // the entry itself: a link is a link
+    int64_t size = 0;                  // a regular file's bytes
+    bool IsFolder() const { return present && kind == FileKind::Folder; }
+};
 
 class HeldFolder {
 public:
@@ -34,6 +48,15 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     // The OS/2 path it was opened as (a child's: the parent's path, "\", its name).
     QString Path() const { return m_path; }
+    // The OS/2 path of its entry `name`.
+    QString PathOf(const QString& name) const;
+
+    // What stands in the folder under `name`, found as every name is; one look at it.
+    HeldEntry Look(const QString& name) const;
+    // What DosCopy does for a file or a link: this folder's entry `from` copied into the
+    // folder `to` as its entry `target`, both as Look gave them a moment ago; neither is looked
+    // up again (the source is checked as it is opened).
+    APIRET CopyEntry(const HeldEntry& from, const HeldFolder& to, const HeldEntry& target, ULONG options) const;
 
     // Whether an OS/2 path leads to this folder's entry `name` itself, not to another file
     // of that name somewhere else (a path through a folder swapped for a link).
@@ -51,11 +74,13 @@ public:
     APIRET MoveTo(const QString& name, const QString& to) const;
 
 private:
-    // The entry's host name, or an empty array when `name` is no single entry's name.
-    QByteArray hostName(const QString& name) const;
+    // The entry's host name, or an empty array when `name` is no single entry's name;
+    // `present`, when asked, says whether it is there.
+    QByteArray hostName(const QString& name, struct stat* st = nullptr, bool* present = nullptr) const;
 
     int m_fd = -1;
     QString m_path;
+    QByteArray m_host; // the host path it was opened as
 };
 
 // Makes what was written into a folder's entries durable (a file created or renamed in it),

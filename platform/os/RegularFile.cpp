@@ -15,7 +15,7 @@
 
 namespace os2 {
 
-int OpenRegularFileAt(int folderFd, const char* name, SeenKind seen, APIRET* rc)
+int OpenRegularFileAt(int folderFd, const char* name, SeenKind seen, APIRET* rc, struct stat* opened)
 {
     if (seen == SeenKind::Nothing) {
         // Opening a device can act on it (a tape rewinds, a modem line hangs up): look first.
@@ -44,6 +44,8 @@ int OpenRegularFileAt(int folderFd, const char* name, SeenKind seen, APIRET* rc)
         *rc = ERROR_ACCESS_DENIED;
         return -1;
     }
+    if (opened)
+        *opened = st;
     *rc = NO_ERROR;
     return fd;
 }

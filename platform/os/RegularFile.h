@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+struct stat;
+
 namespace os2 {
 
 // No bound: a whole regular file, for the suite's own files (settings, keyword files).
@@ -28,9 +30,9 @@ APIRET ReadRegularHostFile(const QString& hostPath, qint64 maxBytes, QByteArray*
 // seen what the name is says so, and the name is not looked at again before it is opened;
 // otherwise it is looked at first, so that no FIFO or device is ever opened. Either way the
 // open file is checked to be a regular file. Returns the descriptor, or -1 and the result
-// code in `rc`.
+// code in `rc`; `opened`, when asked, gets the open file's state.
 enum class SeenKind { Nothing, RegularFile, LinkToRegularFile };
-int OpenRegularFileAt(int folderFd, const char* name, SeenKind seen, APIRET* rc);
+int OpenRegularFileAt(int folderFd, const char* name, SeenKind seen, APIRET* rc, struct stat* opened = nullptr);
 // Reads at most `maxBytes` (WholeFile: to the end) from an open file.
 APIRET ReadOpenFile(int fd, qint64 maxBytes, QByteArray* data);
 

@@ -343,10 +343,10 @@ TEST(CopierWindow, WorksToTheEndOrStops)
     }
 }
 
-// A folder of a delete or a move that is a link to another folder by the time the job
-// works in it, whether the list never named it (no "d" line) or it was swapped for the link
-// after the copier had checked it: nothing in the folder it leads to is deleted or moved,
-// and the folder is reported.
+// A folder of a job that is a link to another folder by the time the job works in it,
+// whether the list never named it (no "d" line) or it was swapped for the link after the
+// copier had checked it: nothing in the folder it leads to is deleted, moved or copied, and
+// the folder is reported. A copy goes on in the folder it checked.
 TEST(Copier, NeverThroughAFolderTurnedIntoALink)
 {
     enum When { BeforeTheJob, AfterTheCheck };
@@ -358,6 +358,7 @@ TEST(Copier, NeverThroughAFolderTurnedIntoALink)
         {TOperation::Delete, false, BeforeTheJob},  {TOperation::Delete, false, AfterTheCheck},
         {TOperation::Move, false, BeforeTheJob},    {TOperation::Move, false, AfterTheCheck},
         {TOperation::Move, true, BeforeTheJob},     {TOperation::Move, true, AfterTheCheck},
+        {TOperation::Copy, false, BeforeTheJob},    {TOperation::Copy, false, AfterTheCheck},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.op) * 100 + c.betweenDrives * 10 + c.when);
@@ -398,13 +399,18 @@ TEST(Copier, NeverThroughAFolderTurnedIntoALink)
         EXPECT_EQ(drive.read(QStringLiteral("Outside/y.txt")), "outside y");
         EXPECT_EQ(QDir(drive.host(QStringLiteral("Outside"))).entryList(QDir::Files).size(), 2);
         EXPECT_NE(drive.read(QStringLiteral("Dest/T/sub/x.txt")), "outside x");
-        EXPECT_FALSE(drive.exists(QStringLiteral("T/a.txt")));
+        const bool copy = c.op == TOperation::Copy;
+        EXPECT_EQ(drive.exists(QStringLiteral("T/a.txt")), copy);
         const bool reported = std::any_of(copier.Failures().begin(), copier.Failures().end(),
                                           [](const TFailure& f) { return f.Path == QStringLiteral("C:\\T\\sub"); });
-        EXPECT_TRUE(reported);
+        EXPECT_EQ(reported, !(copy && c.when == AfterTheCheck));
         // What the list named, checked before the swap, was worked on where it is now.
-        if (c.when == AfterTheCheck && !c.betweenDrives)
+        if (c.when == AfterTheCheck && !c.betweenDrives && !copy) {
             EXPECT_FALSE(drive.exists(QStringLiteral("Aside/x.txt")));
+        }
+        if (c.when == AfterTheCheck && copy) {
+            EXPECT_EQ(drive.read(QStringLiteral("Dest/T/sub/x.txt")), "x");
+        }
     }
 }
 
@@ -427,9 +433,11 @@ TEST(Copier, AMoveFlushesItsCopiesBeforeTheSourcesGo)
                        ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S"), QStringLiteral("C:\\n.txt")}));
         copier.Rename = AsBetweenDrives;
         QStringList calls;
-        copier.Copy = [&](const QString& from, const QString& to, os2::ULONG options) {
-            calls.append(QStringLiteral("copy ") + from + ((options & os2::DCPY_DURABLE) ? QStringLiteral(" durable") : QString()));
-            return os2::DosCopy(from, to, options);
+        copier.Copy = [&](const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
+                          const os2::HeldEntry& target, os2::ULONG options) {
+            calls.append(QStringLiteral("copy ") + from.PathOf(source.name)
+                         + ((options & os2::DCPY_DURABLE) ? QStringLiteral(" durable") : QString()));
+            return from.CopyEntry(source, to, target, options);
         };
         copier.FlushFolder = [&](const QString& folder) {
             // Every source copied so far is still there.

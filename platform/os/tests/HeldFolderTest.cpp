@@ -1,4 +1,5 @@
 #include "platform/os/HeldFolder.h"
+#include "platform/os/FileOps.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace os2;
@@ -98,4 +100,75 @@ TEST(HeldFolder, KeepsTheFolderItChecked)
     HeldFolder through;
     EXPECT_EQ(through.Open(QStringLiteral("C:\\T\\sub"), false), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(through.Open(QStringLiteral("C:\\T\\sub"), true), NO_ERROR);
+}
+
+// An entry is looked at once and copied as it was seen: a new copy takes its name only
+// once it is whole, never over a name someone took meanwhile; a file is replaced only when
+// asked to; a link is copied as a link; a FIFO and the source's own hard link are refused.
+TEST(HeldFolder, CopiesEntriesAsLookedAt)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("S/a.txt"), "a");
+    drive.write(QStringLiteral("S/Case.TXT"), "c");
+    Link(drive, "a.txt", QStringLiteral("S/to-a"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(drive.host(QStringLiteral("S/fifo"))).constData(), 0600), 0);
+    drive.write(QStringLiteral("D/old.txt"), "old");
+    ASSERT_EQ(link(QFile::encodeName(drive.host(QStringLiteral("S/a.txt"))).constData(),
+                   QFile::encodeName(drive.host(QStringLiteral("D/same.txt"))).constData()),
+              0);
+    HeldFolder from;
+    HeldFolder to;
+    ASSERT_EQ(from.Open(QStringLiteral("C:\\S"), false), NO_ERROR);
+    ASSERT_EQ(to.Open(QStringLiteral("C:\\D"), false), NO_ERROR);
+
+    const struct {
+        const char* name;
+        bool present;
+        FileKind kind;
+        QByteArray host;
+    } looks[] = {
+        {"a.txt", true, FileKind::Regular, "a.txt"}, {"case.txt", true, FileKind::Regular, "Case.TXT"},
+        {"to-a", true, FileKind::Link, "to-a"},      {"fifo", true, FileKind::Other, "fifo"},
+        {"gone", false, FileKind::Regular, "gone"},  {"..", false, FileKind::Regular, ""},
+    };
+    for (const auto& c : looks) {
+        const HeldEntry entry = from.Look(QString::fromUtf8(c.name));
+        EXPECT_EQ(entry.present, c.present) << c.name;
+        EXPECT_EQ(entry.host, c.host) << c.name;
+        if (c.present) {
+            EXPECT_EQ(entry.kind, c.kind) << c.name;
+        }
+    }
+
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+        ULONG options;
+        APIRET rc;
+        QByteArray there; // what the target holds then
+    } copies[] = {
+        {"a new file", "a.txt", "new.txt", 0, NO_ERROR, "a"},
+        {"onto a file, not asked to replace", "a.txt", "old.txt", 0, ERROR_ACCESS_DENIED, "old"},
+        {"onto a file, asked to", "case.txt", "old.txt", DCPY_EXISTING, NO_ERROR, "c"},
+        {"onto its own hard link", "a.txt", "same.txt", DCPY_EXISTING, ERROR_ACCESS_DENIED, "a"},
+        {"a FIFO", "fifo", "fifo", 0, ERROR_ACCESS_DENIED, ""},
+    };
+    for (const auto& c : copies) {
+        EXPECT_EQ(from.CopyEntry(from.Look(QString::fromUtf8(c.from)), to, to.Look(QString::fromUtf8(c.to)), c.options),
+                  c.rc)
+            << c.what;
+        EXPECT_EQ(drive.read(QStringLiteral("D/") + QString::fromUtf8(c.to)), c.there) << c.what;
+    }
+    EXPECT_EQ(from.CopyEntry(from.Look(QStringLiteral("to-a")), to, to.Look(QStringLiteral("to-a")), 0), NO_ERROR);
+    EXPECT_EQ(QFile::symLinkTarget(drive.host(QStringLiteral("D/to-a"))), drive.host(QStringLiteral("D/a.txt")));
+
+    const HeldEntry late = to.Look(QStringLiteral("late.txt"));
+    drive.write(QStringLiteral("D/late.txt"), "theirs");
+    EXPECT_EQ(from.CopyEntry(from.Look(QStringLiteral("a.txt")), to, late, 0), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(drive.read(QStringLiteral("D/late.txt")), "theirs");
+    // Nothing else is left in the folder: no part of a copy under any name.
+    EXPECT_EQ(QDir(drive.host(QStringLiteral("D"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("late.txt"), QStringLiteral("new.txt"), QStringLiteral("old.txt"),
+                           QStringLiteral("same.txt"), QStringLiteral("to-a")}));
 }
