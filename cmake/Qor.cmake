@@ -85,8 +85,9 @@ endfunction()
 
 # CTest starts the tests of greater cost first, so that two long tests do not end a parallel
 # run on their own. Once a build folder has run its tests, CTest orders them by the times it
-# measured; before that (a fresh clone) by these costs. The tests of a program are known only
-# when CTest lists them: the costs are set then, by a file CTest reads after that listing.
+# measured; before that (a fresh clone) by these costs. The names of a program's tests are
+# known once it is built: CTest reads them from the program's list, then these costs, by
+# pattern, from a file of the folder read after that list.
 function(qor_test_costs program)
   if(NOT TARGET ${program})
     return()

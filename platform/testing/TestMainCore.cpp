@@ -10,8 +10,8 @@
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    // CTest lists every program's tests before it runs them: the list needs no application
-    // object, and a run that tests nothing needs no leak check at its end.
+    // The build lists every test program's tests for CTest: the list needs no application
+    // object (nor a display), and a run that tests nothing needs no leak check at its end.
     if (GTEST_FLAG_GET(list_tests)) {
         const int listed = RUN_ALL_TESTS();
         std::fflush(stdout);
