@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWindow>
 
 using namespace qor::testing;
@@ -72,6 +73,18 @@ bool dragWithTheMouse(QPoint from, QPoint to)
     return ok;
 }
 
+// Waits until the desktop's timer, which keeps it at the bottom, has run once from now on, and
+// the window manager has done what it asked; false when it did not run within 5 s.
+bool timerHasRun(wex::TMainForm& desktop)
+{
+    settleWindowManager();
+    bool ran = false;
+    const QMetaObject::Connection tick = QObject::connect(desktop.Timer1, &QTimer::timeout, [&] { ran = true; });
+    waitFor([&] { return ran; }, 5000);
+    QObject::disconnect(tick);
+    return ran && settleWindowManager();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,10 +121,11 @@ int main(int argc, char** argv)
     // Raised on purpose, the desktop still lies below the normal window once its timer has run.
     desktop.raise();
     normal.lower();
-    settle(2500);
+    const bool ran = timerHasRun(desktop);
     const int d = StackingIndex(desktop.winId());
     const int n = StackingIndex(normal.winId());
-    check("below a normal window", d >= 0 && n >= 0 && d < n, QStringLiteral("desktop %1, normal %2").arg(d).arg(n));
+    check("below a normal window", ran && d >= 0 && n >= 0 && d < n,
+          QStringLiteral("timer run %1, desktop %2, normal %3").arg(ran).arg(d).arg(n));
 
     // A press on an icon, held, through the X server: the desktop stays below the normal
     // window. (Which window has the keyboard is the window manager's choice on a click.)
@@ -164,11 +178,11 @@ int main(int argc, char** argv)
         check("settings dialog shown", dialog && waitFor([&] { return dialog->windowHandle()->isExposed(); }));
         if (!dialog)
             return;
-        settle(2500);
+        const bool ran = timerHasRun(desktop);
         const WindowFacts facts = ManagedWindowFacts(dialog->winId());
         check("settings dialog can be minimised", facts.actions.contains(QStringLiteral("MINIMIZE")), facts.describe());
-        check("settings dialog above the desktop", StackingIndex(dialog->winId()) > StackingIndex(desktop.winId()),
-              facts.describe());
+        check("settings dialog above the desktop", ran && StackingIndex(dialog->winId()) > StackingIndex(desktop.winId()),
+              QStringLiteral("timer run %1; ").arg(ran) + facts.describe());
         dialog->BCANCEL->click();
     });
 
@@ -180,8 +194,9 @@ int main(int argc, char** argv)
     const WindowFacts dialogFacts = ManagedWindowFacts(dialog.winId());
     check("dialog type", dialogFacts.types.value(0) == QStringLiteral("DIALOG") && dialogFacts.transientFor == 0,
           dialogFacts.describe());
-    settle(2500);
+    const bool ranAbove = timerHasRun(desktop);
     const int a = StackingIndex(dialog.winId());
-    check("dialog above the desktop", a > StackingIndex(desktop.winId()), QString::number(a));
+    check("dialog above the desktop", ranAbove && a > StackingIndex(desktop.winId()),
+          QStringLiteral("timer run %1, dialog %2").arg(ranAbove).arg(a));
     return probeResult();
 }

@@ -105,6 +105,49 @@ void settle(int ms)
     waitFor([] { return false; }, ms);
 }
 
+namespace {
+
+// One round trip through the window manager: it answers a frame-extents request for a window
+// of ours, never shown, by setting the window's frame extents.
+bool windowManagerRoundTrip(int ms)
+{
+    xcb_connection_t* c = os2::x11::Connection();
+    if (!c)
+        return false;
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, os2::x11::RootWindow(), -10, -10, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    request.type = os2::x11::Atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, os2::x11::RootWindow(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+    const xcb_atom_t extents = os2::x11::Atom("_NET_FRAME_EXTENTS");
+    const bool answered = waitFor([&] {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, extents, XCB_ATOM_ANY, 0, 4), nullptr);
+        const bool set = reply && reply->value_len > 0;
+        free(reply);
+        return set;
+    }, ms);
+    xcb_destroy_window(c, window);
+    xcb_flush(c);
+    return answered;
+}
+
+} // namespace
+
+bool settleWindowManager(int ms)
+{
+    const bool answered = windowManagerRoundTrip(ms) && windowManagerRoundTrip(ms);
+    QCoreApplication::processEvents();
+    return answered;
+}
+
 WindowFacts ReadWindowFacts(WId window)
 {
     WindowFacts facts;

@@ -24,6 +24,11 @@ void checkWindowManager();
 bool waitFor(const std::function<bool()>& condition, int ms = 3000);
 // Lets the window manager and the program settle for a moment.
 void settle(int ms = 300);
+// Returns once the window manager has handled what the program asked of it so far and what
+// followed from that, and the program has handled the window manager's answers: twice a
+// request that it answers in turn with its other events, waited for (at most `ms` each).
+// False when a window manager did not answer.
+bool settleWindowManager(int ms = 3000);
 
 // What the window manager reads and writes about a top-level window (EWMH, ICCCM), atom names
 // without their common prefix: type "DIALOG", states "SKIP_TASKBAR", actions "MINIMIZE".

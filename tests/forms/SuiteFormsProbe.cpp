@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         else if (row.shown.minimize)
             checkShownAgain(row, programs, form);
         // The window manager done with this form (a restored one taking the focus) before the next.
-        settle(500);
+        check(qPrintable(QLatin1String(row.name) + QStringLiteral(" settled")), settleWindowManager());
     }
     return probeResult();
 }
