@@ -1,5 +1,7 @@
 #include "platform/pm/TitleBar.h"
 
+#include "platform/pm/StartPreload.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QWidget>
@@ -30,6 +32,9 @@ const QFontMetrics& titleMetrics()
     if (!measure)
         qAddPostRoutine(forgetMeasure);
     if (!measure || measure->base != base) {
+        // The first measure may be the program's first look at its fonts: the configuration
+        // read while it started is waited for, not read a second time beside it.
+        FinishFontPreload();
         QFont font = base;
         if (font.pointSizeF() > 0)
             font.setPointSizeF(font.pointSizeF() * 4 / 3);
