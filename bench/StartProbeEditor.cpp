@@ -2,9 +2,11 @@
 #include "bench/FirstPaint.h"
 
 #include "editor/frame/EditorProgram.h"
+#include "platform/pm/StartPreload.h"
 
 int main(int argc, char** argv)
 {
+    pm::StartPreload();
     QApplication app(argc, argv);
     const FirstPaint paint;
     return editor::RunEditorProgram(app, {});

@@ -2,6 +2,7 @@
 // the definition START_PROBE_MERETH, START_PROBE_GALVIM or START_PROBE_SARNEL.
 #include "bench/FirstPaint.h"
 
+#include "platform/pm/StartPreload.h"
 #include "settings/Settings.h"
 
 #if defined(START_PROBE_MERETH)
@@ -17,6 +18,7 @@ using Window = sarnel::TMainForm;
 
 int main(int argc, char** argv)
 {
+    pm::StartPreload();
     QApplication app(argc, argv);
     const FirstPaint paint;
     Window window(qor::HomeFolder() + QStringLiteral("\\"));

@@ -4,6 +4,7 @@
 #include "panel/PanelWindow.h"
 
 #include "platform/pm/SessionEnd.h"
+#include "platform/pm/StartPreload.h"
 #include "settings/FailedSaves.h"
 #include "settings/TranslateMessageBox.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    pm::StartPreload();
     QApplication app(argc, argv);
     qor::InstallTranslateMessageBox();
     tolvane::TQordlgsImports imports;

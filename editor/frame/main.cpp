@@ -2,11 +2,13 @@
 // parameters name a file to open.
 #include "editor/frame/EditorProgram.h"
 #include "platform/os/HostNames.h"
+#include "platform/pm/StartPreload.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    pm::StartPreload();
     QApplication app(argc, argv);
     // A file named by its bytes is opened by them, whatever they are.
     const QStringList parameters = os2::HostArguments(argc, argv).mid(1);

@@ -1,6 +1,7 @@
 #include "platform/pm/IconHandles.h"
 
 #include "platform/pm/Canvas.h"
+#include "platform/pm/Picture.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/pm/SysValues.h"
@@ -51,15 +52,16 @@ QIcon iconFileIcon(const QString& hostPath)
     if (os2::ReadRegularHostFile(hostPath, MaxIconFileBytes, &bytes) != os2::NO_ERROR)
         return QIcon();
     QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "ico");
-    if (!reader.canRead())
+    buffer.open(QIODevice::ReadOnly);
+    const std::unique_ptr<QImageReader> reader = FormatReader(&buffer, "ico");
+    if (!reader->canRead())
         return QIcon();
     QIcon icon;
     do {
-        const QImage image = reader.read();
+        const QImage image = reader->read();
         if (!image.isNull())
             icon.addPixmap(QPixmap::fromImage(image));
-    } while (reader.jumpToNextImage());
+    } while (reader->jumpToNextImage());
     return icon;
 }
 

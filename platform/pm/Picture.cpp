@@ -4,6 +4,7 @@
 #include "platform/os/TextFile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -38,10 +39,22 @@ QString openableFile(const QString& os2Path)
 
 Exception::Exception(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
+std::unique_ptr<QImageReader> FormatReader(QIODevice* device, const QByteArray& format)
+{
+    const qint64 start = device->pos();
+    auto reader = std::make_unique<QImageReader>(device, format);
+    reader->setAutoDetectImageFormat(false);
+    if (reader->canRead())
+        return reader;
+    device->seek(start);
+    return std::make_unique<QImageReader>(device, format);
+}
+
 QImage LoadBitmapFile(const QString& os2Path)
 {
-    QImageReader reader(openableFile(os2Path), "bmp");
-    QImage image = reader.read();
+    QFile file(openableFile(os2Path));
+    (void)file.open(QIODevice::ReadOnly); // a file that will not open reads as no picture
+    QImage image = FormatReader(&file, "bmp")->read();
     if (image.isNull())
         throw EInvalidGraphic(QStringLiteral("Invalid bitmap \"%1\"").arg(os2Path));
     return image;
@@ -52,8 +65,7 @@ QImage LoadBitmapData(const QByteArray& data, const QString& name)
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    QImage image = reader.read();
+    QImage image = FormatReader(&buffer, "bmp")->read();
     if (image.isNull())
         throw EInvalidGraphic(QStringLiteral("Invalid bitmap \"%1\"").arg(name));
     return image;
@@ -61,17 +73,19 @@ QImage LoadBitmapData(const QByteArray& data, const QString& name)
 
 TPicture LoadIconFile(const QString& os2Path)
 {
-    QImageReader reader(openableFile(os2Path), "ico");
+    QFile file(openableFile(os2Path));
+    (void)file.open(QIODevice::ReadOnly); // a file that will not open reads as no picture
+    const std::unique_ptr<QImageReader> reader = FormatReader(&file, "ico");
     TPicture picture;
     picture.kind = PictureKind::Icon;
     do {
-        const QImage image = reader.read();
+        const QImage image = reader->read();
         if (image.isNull())
             break;
         picture.icon.addPixmap(QPixmap::fromImage(image));
         if (image.width() * image.height() > picture.image.width() * picture.image.height())
             picture.image = image;
-    } while (reader.jumpToNextImage());
+    } while (reader->jumpToNextImage());
     if (picture.image.isNull())
         throw EInvalidGraphic(QStringLiteral("Invalid icon \"%1\"").arg(os2Path));
     return picture;

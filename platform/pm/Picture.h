@@ -11,7 +11,11 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
+
+class QIODevice;
+class QImageReader;
 
 namespace pm {
 
@@ -59,6 +63,11 @@ QImage LoadBitmapData(const QByteArray& data, const QString& name);
 // Writes a picture as a 24-bit BMP file (through a temporary file, replacing the target
 // only when the whole file was written). False when it cannot be written.
 bool SaveBitmapFile(const QImage& image, const QString& os2Path);
+
+// A reader of a picture in `format` ("bmp", "ico") on an open device: only that format's
+// reader is asked, which spares loading every picture plugin Qt has; when it cannot read
+// the device, the reader Qt chooses for that format with its own detection.
+std::unique_ptr<QImageReader> FormatReader(QIODevice* device, const QByteArray& format);
 
 // Non-raising forms for callers that only fall back: a null image / false on any failure.
 QImage TryLoadBitmapFile(const QString& os2Path);

@@ -2,12 +2,14 @@
 #include "small-programs/galvim/AddressBookWindow.h"
 
 #include "platform/pm/SessionEnd.h"
+#include "platform/pm/StartPreload.h"
 #include "settings/FailedSaves.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    pm::StartPreload();
     QApplication app(argc, argv);
     galvim::TForm1 Form1;
     // Logout and power-off close the window as the user would, so the texts are kept.

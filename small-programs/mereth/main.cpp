@@ -3,12 +3,14 @@
 #include "small-programs/mereth/FullWindow.h"
 
 #include "platform/pm/SessionEnd.h"
+#include "platform/pm/StartPreload.h"
 #include "settings/FailedSaves.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    pm::StartPreload();
     QApplication app(argc, argv);
     // The program ends with its exit, not when its last window goes: switching windows
     // hides one before the other shows.

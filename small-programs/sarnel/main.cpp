@@ -2,11 +2,13 @@
 #include "small-programs/sarnel/ShellChooserWindow.h"
 
 #include "platform/pm/SessionEnd.h"
+#include "platform/pm/StartPreload.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    pm::StartPreload();
     QApplication app(argc, argv);
     sarnel::TMainForm MainForm;
     // The session ends when Sarnel does: logout closes it as the user would.

@@ -1,6 +1,7 @@
 #include "platform/pm/Form.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/TitleBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -240,4 +241,27 @@ TEST(Form, KeyHookThatOpensAModalFormRunsOncePerKey)
         main.form.SetModalResult(cmOk);
     });
     EXPECT_EQ(hooked, 2);
+}
+
+// The title bar's measure follows the application's font, also after it has been taken once.
+TEST(TitleBar, WidthFollowsTheApplicationFont)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("A title of some length"));
+    const QFont font = QApplication::font();
+    const int width = TitleBarWidth(&window);
+    EXPECT_GT(width, 0);
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 2 : 20);
+    QApplication::setFont(larger);
+    const int largerWidth = TitleBarWidth(&window);
+    QApplication::setFont(font);
+    EXPECT_GT(largerWidth, width);
+    EXPECT_EQ(TitleBarWidth(&window), width);
+
+    window.setWindowTitle(QString());
+    EXPECT_EQ(TitleBarWidth(&window), 0);
+    window.setWindowTitle(QStringLiteral("Titled"));
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    EXPECT_EQ(TitleBarWidth(&window), 0);
 }

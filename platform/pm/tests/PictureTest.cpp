@@ -16,16 +16,21 @@ using qor::testing::TempDrive;
 
 namespace {
 
-QByteArray iconBytes(QColor colour)
+QByteArray pictureBytes(const char* format, QSize size, QColor colour)
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
+    QImage image(size, QImage::Format_ARGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "ico");
-    EXPECT_TRUE(writer.write(image));
+    QImageWriter writer(&buffer, format);
+    EXPECT_TRUE(writer.write(image)) << format;
     return bytes;
+}
+
+QByteArray iconBytes(QColor colour)
+{
+    return pictureBytes("ico", QSize(32, 32), colour);
 }
 
 QByteArray fixture(const char* name)
@@ -83,6 +88,62 @@ TEST(PictureLoader, ChoosesTheReaderByExtension)
             if (*f.message) {
                 EXPECT_EQ(e.Message(), QString::fromLatin1(f.message)) << f.path;
             }
+        }
+    }
+}
+
+// A file is read in the format its name says; one that holds another format, or nothing
+// readable, is refused (an icon file then shows the icon of its kind).
+TEST(PictureLoader, ReadsTheFormatTheNameSays)
+{
+    TempDrive drive;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize size; // 0 x 0 when the file is refused
+        QRgb colour;
+    };
+    const Case cases[] = {
+        {"core.bmp", fixture("os2-core.bmp"), QSize(2, 2), 0x0000FF},
+        {"written.bmp", pictureBytes("bmp", QSize(4, 3), Qt::green), QSize(4, 3), 0x00FF00},
+        {"png.bmp", pictureBytes("png", QSize(5, 2), Qt::blue), QSize(0, 0), 0},
+        {"app.ico", iconBytes(Qt::red), QSize(32, 32), 0xFF0000},
+        {"png.ico", pictureBytes("png", QSize(16, 16), Qt::yellow), QSize(0, 0), 0},
+        {"small.ico", pictureBytes("ico", QSize(16, 16), Qt::yellow), QSize(16, 16), 0xFFFF00},
+        {"broken.bmp", QByteArray("BMgarbage"), QSize(0, 0), 0},
+        {"broken.ico", QByteArray("\0\0\1\0garbage", 11), QSize(0, 0), 0},
+        {"empty.ico", QByteArray(), QSize(0, 0), 0},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        SCOPED_TRACE(c.name);
+        drive.write(QStringLiteral("Pics/") + name, c.bytes);
+        const QString path = QStringLiteral("C:\\Pics\\") + name;
+        QImage image;
+        try {
+            image = LoadPicture(path).image;
+        } catch (const EInvalidGraphic&) {
+        }
+        EXPECT_EQ(image.size(), c.size);
+        if (!image.isNull()) {
+            EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, c.colour);
+        }
+        if (name.endsWith(QLatin1String(".bmp"))) {
+            QImage held;
+            try {
+                held = LoadBitmapData(c.bytes, name);
+            } catch (const EInvalidGraphic&) {
+            }
+            EXPECT_EQ(held, image);
+        } else {
+            // A folder's icon file shows its own picture, or the icon of its kind.
+            const HPOINTER icon = WinLoadFileIcon(path, false);
+            ASSERT_NE(icon, NULLHANDLE);
+            if (!c.size.isEmpty()) {
+                const QImage shown = IconPixmap(icon, c.size.width()).toImage();
+                EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFF, c.colour);
+            }
+            WinFreeFileIcon(icon);
         }
     }
 }
