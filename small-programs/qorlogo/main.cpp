@@ -1,11 +1,8 @@
 // qorlogo: the start-up logo window; its one argument is the line it shows.
 #include "small-programs/qorlogo/LogoWindow.h"
 
-#include "platform/pm/StartPreload.h"
-
 int main(int argc, char** argv)
 {
-    pm::StartPreload();
     qorlogo::TLogoApp app(argc, argv);
     app.Run();
     return 0;
