@@ -238,19 +238,6 @@ TEST(InfoPanel, SameNameInAnotherFolder)
     EXPECT_EQ(converter.arguments().at(3), QStringLiteral("C:\\Pics\\photo.JPG"));
 }
 
-namespace {
-
-// The lines of the folder tree.
-QStringList TreeLines(const TMainForm& f)
-{
-    QStringList lines;
-    for (int i = 0; i < f.Dirs->Count(); ++i)
-        lines << f.Dirs->ItemText(i);
-    return lines;
-}
-
-} // namespace
-
 // The tree and the preview follow the listed folder: after Up the tree shows the parent
 // with the folders its listing found (hidden ones left out), and the picture of the folder
 // left gives way to the logo; a folder made meanwhile shows with the next listing.

@@ -6,6 +6,8 @@
 #include "file-manager/LibraryImports.h"
 #include "file-manager/MainForm.h"
 
+#include "controls/CustomFileControls.h"
+
 #include "linked-dialogs/MsgDlg.h"
 #include "platform/os/CommandLine.h"
 #include "platform/os/Paths.h"
@@ -167,6 +169,15 @@ inline ShownBox BoxShownBy(const std::function<void()>& run)
     run();
     QTest::qWait(1);
     return box;
+}
+
+// The lines of the folder tree, top to bottom.
+inline QStringList TreeLines(const TMainForm& f)
+{
+    QStringList lines;
+    for (int i = 0; i < f.Dirs->Count(); ++i)
+        lines << f.Dirs->ItemText(i);
+    return lines;
 }
 
 } // namespace brenvik::testing

@@ -2,6 +2,7 @@
 // list and the boxes show such a byte as "\xFF", while every command acts on the name
 // itself.
 #include "file-manager/tests/ItemCommandsFixture.h"
+#include "file-manager/tests/MainFormTesting.h"
 
 #include "controls/CustomFileControls.h"
 #include "controls/XplorBtn.h"
@@ -32,14 +33,6 @@ struct RawFolderDrive : ItemDrive {
 const QString RawFolder = os2::HostNameFromBytes("C:\\Work\\bad\xff\\");
 const QString RawFile = os2::HostNameFromBytes("inside\xfe.txt");
 const QString ShownFolder = QStringLiteral("C:\\Work\\bad\\xFF\\");
-
-QStringList TreeLines(const TMainForm& f)
-{
-    QStringList lines;
-    for (int i = 0; i < f.Dirs->Count(); ++i)
-        lines << f.Dirs->ItemText(i);
-    return lines;
-}
 
 } // namespace
 

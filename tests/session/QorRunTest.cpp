@@ -72,15 +72,7 @@ struct Display {
     }
     QRect geometry(const QString& window) const
     {
-        int values[4] = {0, 0, 0, 0};
-        const char* names[4] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
-        for (const QString& line : tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}).split(u'\n')) {
-            for (int i = 0; i < 4; ++i) {
-                if (line.trimmed().startsWith(QLatin1String(names[i])))
-                    values[i] = line.trimmed().mid(int(qstrlen(names[i]))).trimmed().toInt();
-            }
-        }
-        return QRect(values[0], values[1], values[2], values[3]);
+        return GeometryFromXwininfo(tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}));
     }
     void click(QPoint at, int button = 1) const
     {

@@ -248,10 +248,14 @@ bool SessionDriver::IsVisible(const QString& window) const
 
 WindowBox SessionDriver::Geometry(const QString& window) const
 {
-    // xwininfo's absolute place (xdotool's counts a window manager's frame twice).
+    return GeometryFromXwininfo(tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}));
+}
+
+WindowBox GeometryFromXwininfo(const QString& output)
+{
     int values[4] = {0, 0, 0, 0};
     const char* names[4] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
-    for (const QString& line : tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}).split(u'\n')) {
+    for (const QString& line : output.split(u'\n')) {
         for (int i = 0; i < 4; ++i) {
             if (line.trimmed().startsWith(QLatin1String(names[i])))
                 values[i] = line.trimmed().mid(int(qstrlen(names[i]))).trimmed().toInt();

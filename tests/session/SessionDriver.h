@@ -29,6 +29,10 @@ namespace qor::testing {
 
 using WindowBox = QRect;
 
+// A window's absolute place and size as `xwininfo -id` prints them (xdotool's place counts a
+// window manager's frame twice).
+WindowBox GeometryFromXwininfo(const QString& output);
+
 // The build folder: the nearest folder above the test program with a CMake cache.
 QString BuildFolder();
 // The objects of a desktop.progs file (an OS/2 path), as the desktop reads them.
