@@ -1,6 +1,7 @@
 #pragma once
 // For the start benchmark's probes: the program says "shown" on its standard output when
-// its first window has been painted, and ends.
+// its first window has been painted, and ends. With QOR_PROBE_EXIT_AT_SHOWN set it ends there
+// and then, so that a profile of the probe holds only the start.
 
 #include <QApplication>
 #include <QEvent>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 
 class FirstPaint : public QObject {
 public:
@@ -22,6 +24,8 @@ protected:
             QTimer::singleShot(0, [] {
                 std::fputs("shown\n", stdout);
                 std::fflush(stdout);
+                if (qEnvironmentVariableIsSet("QOR_PROBE_EXIT_AT_SHOWN"))
+                    std::_Exit(0);
                 QApplication::quit();
             });
         }
