@@ -12,9 +12,9 @@
 #include "platform/pm/PmFonts.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFrame>
 #include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -57,13 +57,76 @@ QPushButton* button(QWidget* form, const char* name, const char* caption, int bo
     return b;
 }
 
-// One of the program's own pictures, read as the format it is: a reader left to guess asks
-// every image plugin first, and loading them all costs the start more than its window.
-QImage OwnPicture(const QString& resource, const char* format)
+// The window's icon, a small screen on its stand, kept as a character map: it is drawn from
+// the map itself, without the picture readers a file would need.
+const char* const iconMap[] = {
+    "32 32 24 1",
+    "  c None",
+    "a c #C0C0C0",
+    "b c #737373",
+    "c c #D0D0D0",
+    "d c #CCCCCC",
+    "e c #727272",
+    "f c #D7D7D7",
+    "g c #E0E0E0",
+    "h c #D5D5D5",
+    "i c #3C5057",
+    "j c #284C58",
+    "k c #205060",
+    "l c #006080",
+    "m c #A9A9A9",
+    "n c #646464",
+    "o c #A5A5A5",
+    "p c #A0A0A0",
+    "q c #696969",
+    "r c #505050",
+    "s c #4D4D4D",
+    "t c #404040",
+    "u c #474747",
+    "v c #828282",
+    "w c #707070",
+    "                                ",
+    "                                ",
+    "                                ",
+    "                                ",
+    "  aaaaaaaaaaaaaaaaaaaaaaaaaaaa  ",
+    "  abcddddddddddddddddddddddcea  ",
+    "  afggggggggggggggggggggggggfa  ",
+    "  ahgijjjjjjjjjjjjjjjjjjjjigha  ",
+    "  ahgkllllllllllllllllllllkgha  ",
+    "  ahgkllllllllllllllllllllkgha  ",
+    "  ahgkllllllllllllllllllllkgha  ",
+    "  ahgkllllllllllllllllllllkgha  ",
+    "  ahgkllllllllllllllllllllkgha  ",
+    "  ahgkllllllllllllllllllllkgha  ",
+    "  ahgkllllllllllllllllllllkgha  ",
+    "  ahgkllllllllllllllllllllkgha  ",
+    "  ahgkllllllllllllllllllllkgha  ",
+    "  ahgkllllllllllllllllllllkgha  ",
+    "  ahgkllllllllllllllllllllkgha  ",
+    "  ahgkllllllllllllllllllllkgha  ",
+    "  ahgijjjjjjjjjjjjjjjjjjjjigha  ",
+    "  afggggggggggggggggggggggggfa  ",
+    "  aecddddddddddddddddddddddcba  ",
+    "  aaaaaaaaamnnnnnnnnmaaaaaaaaa  ",
+    "  aaaaaaaaaoppppppppoaaaaaaaaa  ",
+    "  aaaaaqrrrsttttttttsrrrqaaaaa  ",
+    "  aaaaauppppppppppppppppuaaaaa  ",
+    "  aaaaavwwwwwwwwwwwwwwwwvaaaaa  ",
+    "                                ",
+    "                                ",
+    "                                ",
+    "                                "
+};
+
+// The built-in picture of shells without one, a bitmap stored with the program.
+QImage DefaultPictureOf()
 {
-    QImageReader reader(resource, format);
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    const QString name = QStringLiteral(":/sarnel/default.bmp");
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    return pm::LoadBitmapData(file.readAll(), name);
 }
 
 // The folder part of a program path: up to and including its last "\" or ":".
@@ -82,30 +145,23 @@ TMainForm::TMainForm(const QString& programFolder)
         m_programFolder += u'\\';
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Wellcome!"));
-    setWindowIcon(QIcon(QPixmap::fromImage(OwnPicture(QStringLiteral(":/sarnel/sarnel.png"), "png"))));
+    setWindowIcon(QIcon(QPixmap::fromImage(QImage(iconMap))));
     SetPosition(pm::poScreenCenter);
     SetBorderStyle(pm::bsStealthDlg);
     SetBorderIcons(pm::biSystemMenu);
-    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     SetClientSize(410, 300);
 
+    // What needs no font is built first: the fonts wait for the system's font configuration,
+    // which is still being read beside the start.
     lbHallo = new QLabel(QStringLiteral("Choose the environment you want to be your shell"), this);
     lbHallo->setObjectName(QStringLiteral("lbHallo"));
     lbHallo->setWordWrap(true);
-    lbHallo->setFont(pm::PmFont(QStringLiteral("WarpSans"), 9, pm::faBold));
     pm::SetWindowPos(lbHallo, 8, 272, 400, 24);
 
     bvBox = new QFrame(this);
     bvBox->setObjectName(QStringLiteral("bvBox"));
     bvBox->setFrameStyle(QFrame::Box | QFrame::Sunken);
     pm::SetWindowPos(bvBox, 6, 18, 289, 254);
-
-    vBox = new TListView(this, brenvik::lvBitmapColumn);
-    vBox->setObjectName(QStringLiteral("vBox"));
-    vBox->BitmapSize = QSize(80, 60);
-    vBox->SetBorderStyle(TListView::bsNone);
-    vBox->OnItemSelect = [this](QObject* Sender, int32_t Index) { vBoxOnItemSelect(Sender, Index); };
-    pm::SetWindowPos(vBox, 8, 20, 285, 250);
 
     bChoose = button(this, "bChoose", "Choose", 242);
     bShutdown = button(this, "bShutdown", "Shutdown", 202);
@@ -115,12 +171,24 @@ TMainForm::TMainForm(const QString& programFolder)
     connect(bShutdown, &QPushButton::clicked, this, &TMainForm::bShutdownOnClick);
     connect(bHide, &QPushButton::clicked, this, &TMainForm::bHideOnClick);
 
-    m_defaultPicture = OwnPicture(QStringLiteral(":/sarnel/default.bmp"), "bmp");
+    m_defaultPicture = DefaultPictureOf();
     iDefault = new QLabel(this);
     iDefault->setObjectName(QStringLiteral("iDefault"));
     iDefault->setPixmap(QPixmap::fromImage(m_defaultPicture));
     pm::SetWindowPos(iDefault, 313, 59, m_defaultPicture.width(), m_defaultPicture.height());
     iDefault->hide();
+
+    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
+    lbHallo->setFont(pm::PmFont(QStringLiteral("WarpSans"), 9, pm::faBold));
+
+    // The list measures its entries by its font as it is made. Made after the bevel, it lies
+    // above the bevel's frame.
+    vBox = new TListView(this, brenvik::lvBitmapColumn);
+    vBox->setObjectName(QStringLiteral("vBox"));
+    vBox->BitmapSize = QSize(80, 60);
+    vBox->SetBorderStyle(TListView::bsNone);
+    vBox->OnItemSelect = [this](QObject* Sender, int32_t Index) { vBoxOnItemSelect(Sender, Index); };
+    pm::SetWindowPos(vBox, 8, 20, 285, 250);
 
     setTabOrder(vBox, bChoose);
     setTabOrder(bChoose, bShutdown);

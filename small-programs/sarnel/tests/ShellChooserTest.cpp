@@ -6,6 +6,7 @@
 #include "platform/os/Sessions.h"
 #include "platform/os/SystemActions.h"
 #include "platform/pm/Picture.h"
+#include "platform/pm/PmFonts.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
 
@@ -104,6 +105,10 @@ TEST_F(ShellChooser, ASixLineFileGivesItsCaptionsAndAnEmptyList)
     TMainForm& f = start();
     EXPECT_EQ(f.windowTitle(), "Pick one");
     EXPECT_EQ(f.windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+    // A screen on its stand, on a clear ground.
+    const QImage icon = f.windowIcon().pixmap(32, 32).toImage();
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(icon.pixel(16, 16)), 255);
     EXPECT_EQ(f.lbHallo->text(), "Which shell today?");
     EXPECT_EQ(f.bChoose->text(), "Go");
     EXPECT_EQ(f.bShutdown->text(), "Power off");
@@ -115,6 +120,27 @@ TEST_F(ShellChooser, ASixLineFileGivesItsCaptionsAndAnEmptyList)
     WithoutModal([&] { QTest::mouseClick(f.bChoose, Qt::LeftButton); });
     EXPECT_TRUE(sessions.starts.isEmpty());
     EXPECT_TRUE(f.isVisible());
+}
+
+// The window's face is WarpSans at 9 points as this machine draws it, the greeting in its
+// bold cut.
+TEST_F(ShellChooser, TheGreetingIsBoldAndTheRestInTheWindowsFace)
+{
+    writeSettings({QStringLiteral("Shell"), QStringLiteral("C:\\Apps\\a.exe"), QString()});
+    TMainForm& f = start();
+    const QFont face = pm::PmFont(QStringLiteral("WarpSans"), 9);
+    struct Case {
+        const QWidget* widget;
+        bool bold;
+    } cases[] = {
+        {f.lbHallo, true}, {f.vBox, false}, {f.bChoose, false}, {f.bShutdown, false}, {f.bHide, false},
+    };
+    for (const Case& c : cases) {
+        const QFont asked = c.widget->font();
+        EXPECT_EQ(asked.families(), face.families()) << c.widget->objectName().toStdString();
+        EXPECT_EQ(asked.pixelSize(), face.pixelSize()) << c.widget->objectName().toStdString();
+        EXPECT_EQ(asked.bold(), c.bold) << c.widget->objectName().toStdString();
+    }
 }
 
 TEST_F(ShellChooser, WithoutItsFileItExplainsTheFile)
