@@ -81,7 +81,6 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
         m_programFolder += u'\\';
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Редактор/2"));
-    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     setWindowIcon(FramePicture(TFramePicture::Frame));
 
     MdiArea = new QMdiArea(this);
@@ -90,7 +89,6 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
     setCentralWidget(MdiArea);
     connect(MdiArea, &QMdiArea::subWindowActivated, this, [this] { FORM1ONMDIACTIVATE(); });
 
-    BuildMenu();
     BuildButtonBar();
     BuildStatusLine();
     Timer1 = new QTimer(this);
@@ -103,6 +101,13 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
                                                           : QRect(0, 0, 1024, 768);
     resize(DesignWidth - 8, DesignHeight - 26);
     move(DesignLeft, screen.bottom() + 1 - DesignBottom - DesignHeight);
+
+    // The frame's font only now: fonts wait for the system's font configuration, which is
+    // read beside the start while the rest is built. The menu bar, which measures its items
+    // at every change of font, and the status labels come after it.
+    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
+    BuildMenu();
+    PlaceStatusLabels();
 
     qApp->installEventFilter(this);
     FORM1ONCREATE();

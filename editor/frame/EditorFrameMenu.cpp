@@ -307,7 +307,8 @@ void TForm1::BuildButtonBar()
         button->setGeometry(c.left, 2, 50, 24);
         button->setAutoRaise(true);
         button->setText(QLatin1String(c.text));
-        QFont small = button->font();
+        // Only the size is the button's own; the face comes from the frame.
+        QFont small;
         small.setPixelSize(9);
         button->setFont(small);
         *c.field = button;
@@ -354,7 +355,6 @@ void TForm1::BuildStatusLine()
     tMod = label("tMod");
     tEnd = label("tEnd");
     tNote = label("tNote");
-    PlaceStatusLabels();
 }
 
 void TForm1::PlaceStatusLabels()

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -692,6 +693,29 @@ TEST_F(FrameTest, TheMenuCaptionsComeFromTheLanguageFile)
     // Keys the file lacks keep their built-in texts.
     EXPECT_EQ(f.mOpen->text(), QStringLiteral("&Открыть\tCtrl+O"));
     EXPECT_EQ(f.mRusChar->title(), QStringLiteral("Пеpекодиpовка"));
+}
+
+// The frame's face, WarpSans at 9 points as this machine draws it, is what its menu bar, buttons
+// and status line show; the conversion buttons keep it at their own smaller size.
+TEST_F(FrameTest, TheFramesFaceReachesItsMenuBarButtonsAndStatusLine)
+{
+    TForm1& f = Frame();
+    const QFont face = pm::PmFont(QStringLiteral("WarpSans"), 9);
+    struct Case {
+        const QWidget* widget;
+        int pixelSize;
+    } cases[] = {
+        {f.menuBar(), face.pixelSize()}, {f.NewButton1, face.pixelSize()}, {f.CutButton1, face.pixelSize()},
+        {f.fSize, face.pixelSize()},     {f.tPos, face.pixelSize()},       {f.FromANSI, 9},
+        {f.FromKOI8, 9},                 {f.ToANSI, 9},
+    };
+    for (const Case& c : cases) {
+        // The font asked for: the application's own is given in points, not in pixels.
+        const QFont asked = c.widget->font();
+        EXPECT_EQ(asked.families(), face.families()) << c.widget->objectName().toStdString();
+        EXPECT_EQ(asked.pixelSize(), c.pixelSize) << c.widget->objectName().toStdString();
+        EXPECT_EQ(asked.bold(), face.bold()) << c.widget->objectName().toStdString();
+    }
 }
 
 // The frame's caption names the maximised window however it was opened, in the language in
