@@ -12,13 +12,13 @@
 #include "platform/pm/PmFonts.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResource>
 
 #include <algorithm>
 
@@ -122,11 +122,9 @@ const char* const iconMap[] = {
 // The built-in picture of shells without one, a bitmap stored with the program.
 QImage DefaultPictureOf()
 {
+    // Stored unpacked, the resource is read where it lies, without a copy.
     const QString name = QStringLiteral(":/sarnel/default.bmp");
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    return pm::LoadBitmapData(file.readAll(), name);
+    return pm::LoadBitmapData(QResource(name).uncompressedData(), name);
 }
 
 // The folder part of a program path: up to and including its last "\" or ":".
