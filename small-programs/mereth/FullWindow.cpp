@@ -170,7 +170,8 @@ void TFullForm::FullFormOnCreate()
 {
     SetBorderStyle(pm::bsDialog);
     LoadDictionarySettings();
-    // Read once the window has been painted (paintEvent), or by the first look-up.
+    // Read once the window has been painted (paintEvent) or has given way to the compact bar,
+    // or by the first look-up.
     m_dictionariesDue = true;
     Timer1->start();
 }
@@ -179,6 +180,14 @@ TDictionaries& TFullForm::Dictionaries()
 {
     LoadDueDictionaries();
     return m_dictionaries;
+}
+
+void TFullForm::QueueDueDictionaries()
+{
+    if (m_dictionariesDue && !m_dictionariesQueued) {
+        m_dictionariesQueued = true;
+        QTimer::singleShot(0, this, [this] { LoadDueDictionaries(); });
+    }
 }
 
 void TFullForm::LoadDueDictionaries()
@@ -264,6 +273,7 @@ void TFullForm::Timer1OnTimer()
     Timer1->stop();
     if (m_fullMode)
         return;
+    QueueDueDictionaries();
     // The place read, which the full window may not have had room for.
     TShortForm& bar = CompactBar();
     hide();
@@ -278,6 +288,8 @@ void TFullForm::mShortModeOnClick()
 
 void TFullForm::SwitchToShortForm()
 {
+    // Perhaps before this window was ever painted.
+    QueueDueDictionaries();
     TShortForm& bar = CompactBar();
     const TScreenMargins place = WindowPlace(this);
     hide();
@@ -478,11 +490,8 @@ void TFullForm::ShowAbout()
 void TFullForm::paintEvent(QPaintEvent* event)
 {
     pm::TForm::paintEvent(event);
-    if (m_dictionariesDue && !m_dictionariesQueued) {
-        m_dictionariesQueued = true;
-        // In the event loop's next turn, after this paint has reached the screen.
-        QTimer::singleShot(0, this, [this] { LoadDueDictionaries(); });
-    }
+    // In the event loop's next turn, after this paint has reached the screen.
+    QueueDueDictionaries();
     DrawBlueFrame(this, cbEng->geometry());
     DrawBlueFrame(this, mRu->geometry());
     // The line under the word box's entry field.

@@ -129,6 +129,7 @@ private:
     void mShortModeOnClick();
 
     void FullLookup();
+    void QueueDueDictionaries();
     void LoadDueDictionaries();
     void ReportUnreadableFiles(const QStringList& names);
     void RunExitSteps();

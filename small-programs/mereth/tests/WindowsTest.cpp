@@ -367,7 +367,9 @@ TEST_F(WindowsTest, ALookUpMadeAtOnceFindsTheWords)
         TFullForm& full = Start();
         EXPECT_EQ(c.lookUp(full), Utf8(c.translation));
         ASSERT_TRUE(QFile::remove(drive.host(QStringLiteral("prog/en2rus.txt"))));
-        AnswerModals([] { QTest::qWait(50); }, {});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(full.isVisible() ? static_cast<QWidget*>(&full) : &full.CompactBar()));
+        // The turn after the first paint, and a report it might post.
+        AnswerModals([] { QApplication::processEvents(); QApplication::processEvents(); }, {});
         TDictionaries& dictionaries = full.Dictionaries();
         ASSERT_TRUE(dictionaries.HasMainDictionary());
         ASSERT_TRUE(dictionaries.HasUserDictionary());
@@ -515,7 +517,8 @@ TEST_F(WindowsTest, AnUnreadableWordFileIsReportedAtStart)
     drive.mkdir(QStringLiteral("prog/en2rus.txt"));
     PutFixture("en2rus_user.txt", TDictionaries::UserFileName);
     QString message;
-    AnswerModals([&] { Start(); QTest::qWait(50); },
+    // Read, and reported, once the window has been painted.
+    AnswerModals([&] { Start(); EXPECT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty(); }, 10000)); },
                  {[&](QWidget* box) {
                      message = MessageText(box);
                      ClickOk(box);
