@@ -13,11 +13,18 @@ namespace pm {
 namespace {
 
 // Window managers draw titles larger than the text of dialogs: a third larger, in bold.
+constexpr qreal TitleScale = 4.0 / 3.0;
+
+// The title font is measured at the application font's own size, bold, and scaled: a window
+// with bold text already draws with that font, where the larger one would be loaded for this
+// measure alone (its own match in the font configuration, its glyphs and shaping tables),
+// the dearest step of a small window's start. Advances scale with the size; each part is
+// rounded as it would be at the larger size.
 // Made once for the application's font, again only when that font changes; let go with
 // the application object, whose font cache it holds.
 struct Measure {
     QFont base;
-    QFontMetrics metrics;
+    QFontMetricsF metrics;
 };
 std::optional<Measure> measure;
 
@@ -26,7 +33,7 @@ void forgetMeasure()
     measure.reset();
 }
 
-const QFontMetrics& titleMetrics()
+const QFontMetricsF& titleMetrics()
 {
     const QFont base = QApplication::font();
     if (!measure)
@@ -36,14 +43,15 @@ const QFontMetrics& titleMetrics()
         // read while it started is waited for, not read a second time beside it.
         FinishFontPreload();
         QFont font = base;
-        if (font.pointSizeF() > 0)
-            font.setPointSizeF(font.pointSizeF() * 4 / 3);
-        else
-            font.setPixelSize(font.pixelSize() * 4 / 3);
         font.setBold(true);
-        measure.emplace(Measure{base, QFontMetrics(font)});
+        measure.emplace(Measure{base, QFontMetricsF(font)});
     }
     return measure->metrics;
+}
+
+int scaled(qreal length)
+{
+    return qRound(length * TitleScale);
 }
 
 } // namespace
@@ -54,13 +62,13 @@ int TitleBarWidth(const QWidget* window)
     const bool titleBar = !(f & Qt::FramelessWindowHint) && (!(f & Qt::CustomizeWindowHint) || (f & Qt::WindowTitleHint));
     if (!titleBar || window->windowTitle().isEmpty())
         return 0;
-    const QFontMetrics& fm = titleMetrics();
+    const QFontMetricsF& fm = titleMetrics();
     // The frame's picture and each of its buttons take a square of the bar's height.
-    const int square = fm.height() + 6;
+    const int square = scaled(fm.height()) + 6;
     int squares = 1;
     for (const Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
         squares += (f & button) ? 1 : 0;
-    return fm.horizontalAdvance(window->windowTitle()) + squares * square + 2 * fm.averageCharWidth();
+    return scaled(fm.horizontalAdvance(window->windowTitle())) + squares * square + 2 * scaled(fm.averageCharWidth());
 }
 
 } // namespace pm

@@ -138,8 +138,6 @@ TFullForm::TFullForm(const QString& programFolder)
     mAbout1 = AddMenuItem(pMenu1, "mAbout1", QStringLiteral("Информация о продукте"));
     mExit1 = AddMenuItem(pMenu1, "mExit1", QStringLiteral("Выход"));
 
-    ShortForm = std::make_unique<TShortForm>(*this);
-
     connect(xbTranslate, &QAbstractButton::clicked, this, &TFullForm::Label1OnClick);
     connect(bGo1, &QAbstractButton::clicked, this, &TFullForm::bGo1OnClick);
     connect(cbEng, &TSimpleComboBox::OnEnter, this, &TFullForm::cbEngOnEnter);
@@ -172,11 +170,35 @@ void TFullForm::FullFormOnCreate()
 {
     SetBorderStyle(pm::bsDialog);
     LoadDictionarySettings();
+    // Read once the window has been painted (paintEvent) or has given way to the compact bar,
+    // or by the first look-up.
+    m_dictionariesDue = true;
+    Timer1->start();
+}
+
+TDictionaries& TFullForm::Dictionaries()
+{
+    LoadDueDictionaries();
+    return m_dictionaries;
+}
+
+void TFullForm::QueueDueDictionaries()
+{
+    if (m_dictionariesDue && !m_dictionariesQueued) {
+        m_dictionariesQueued = true;
+        QTimer::singleShot(0, this, [this] { LoadDueDictionaries(); });
+    }
+}
+
+void TFullForm::LoadDueDictionaries()
+{
+    if (!m_dictionariesDue)
+        return;
+    m_dictionariesDue = false;
     const QStringList unreadable = m_dictionaries.LoadDictionaries();
-    // Reported once the program runs, not from inside its construction.
+    // Reported once the program runs, not from inside a look-up.
     if (!unreadable.isEmpty())
         QTimer::singleShot(0, this, [this, unreadable] { ReportUnreadableFiles(unreadable); });
-    Timer1->start();
 }
 
 void TFullForm::ReportUnreadableFiles(const QStringList& names)
@@ -213,7 +235,7 @@ void TFullForm::LoadDictionarySettings()
 
 void TFullForm::SaveDictionarySettings()
 {
-    const bool compact = ShortForm->isVisible();
+    const bool compact = ShortForm && ShortForm->isVisible();
     TDictionarySettings settings;
     settings.Place = WindowPlace(compact ? static_cast<pm::TForm*>(ShortForm.get()) : this);
     settings.AutoSearch = mAutoSearch1->isChecked();
@@ -234,7 +256,7 @@ void TFullForm::showEvent(QShowEvent* event)
 
 void TFullForm::FullFormOnShow()
 {
-    if (ShortForm->isVisible())
+    if (ShortForm && ShortForm->isVisible())
         ShortForm->hide();
     KeepOnTop(this);
 }
@@ -251,10 +273,12 @@ void TFullForm::Timer1OnTimer()
     Timer1->stop();
     if (m_fullMode)
         return;
+    QueueDueDictionaries();
     // The place read, which the full window may not have had room for.
+    TShortForm& bar = CompactBar();
     hide();
-    PlaceWindow(ShortForm.get(), m_loaded.Place);
-    ShortForm->show();
+    PlaceWindow(&bar, m_loaded.Place);
+    bar.show();
 }
 
 void TFullForm::mShortModeOnClick()
@@ -264,16 +288,20 @@ void TFullForm::mShortModeOnClick()
 
 void TFullForm::SwitchToShortForm()
 {
+    // Perhaps before this window was ever painted.
+    QueueDueDictionaries();
+    TShortForm& bar = CompactBar();
     const TScreenMargins place = WindowPlace(this);
     hide();
-    PlaceWindow(ShortForm.get(), place);
-    ShortForm->show();
+    PlaceWindow(&bar, place);
+    bar.show();
 }
 
 void TFullForm::SwitchToFullForm()
 {
-    const TScreenMargins place = WindowPlace(ShortForm.get());
-    ShortForm->hide();
+    TShortForm& bar = CompactBar();
+    const TScreenMargins place = WindowPlace(&bar);
+    bar.hide();
     PlaceWindow(this, place);
     show();
 }
@@ -290,6 +318,8 @@ void TFullForm::RunExitSteps()
         return;
     m_exited = true;
     SaveDictionarySettings();
+    // Not read after the end when the window was never painted.
+    m_dictionariesDue = false;
     m_dictionaries.FreeDictionaries();
 }
 
@@ -307,7 +337,8 @@ void TFullForm::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    ShortForm->hide();
+    if (ShortForm)
+        ShortForm->hide();
     if (!m_ended) {
         m_ended = true;
         emit ProgramEnded();
@@ -321,7 +352,7 @@ void TFullForm::FullLookup()
     cbEng->ClearItems();
     mRu->clear();
     QStringList suggestions;
-    const QString translation = m_dictionaries.LookupWord(cbEng->Text(), suggestions);
+    const QString translation = Dictionaries().LookupWord(cbEng->Text(), suggestions);
     cbEng->AddItems(suggestions);
     mRu->setPlainText(SplitSenses(translation).join(u'\n'));
 }
@@ -392,15 +423,29 @@ void TFullForm::bMenu1OnClick()
 void TFullForm::SetAutoSearch(bool on)
 {
     mAutoSearch1->setChecked(on);
-    ShortForm->mAutoSearch->setChecked(on);
+    if (ShortForm)
+        ShortForm->mAutoSearch->setChecked(on);
 }
 
 void TFullForm::SetStayOnTop(bool on)
 {
     mOnTop1->setChecked(on);
-    ShortForm->mOnTop->setChecked(on);
     SetTopmostStyle(this, on);
-    SetTopmostStyle(ShortForm.get(), on);
+    if (ShortForm) {
+        ShortForm->mOnTop->setChecked(on);
+        SetTopmostStyle(ShortForm.get(), on);
+    }
+}
+
+TShortForm& TFullForm::CompactBar()
+{
+    if (!ShortForm) {
+        ShortForm = std::make_unique<TShortForm>(*this);
+        // The marks set before the bar was made; its top-most style follows as it is shown.
+        ShortForm->mAutoSearch->setChecked(mAutoSearch1->isChecked());
+        ShortForm->mOnTop->setChecked(mOnTop1->isChecked());
+    }
+    return *ShortForm;
 }
 
 TAddWordForm& TFullForm::AddWordDialog()
@@ -425,7 +470,7 @@ void TFullForm::AddWord()
     dialog.edEng1->setFocus();
     if (dialog.ShowModal() != pm::cmOk)
         return;
-    const os2::APIRET rc = m_dictionaries.AddUserWord(dialog.edEng1->text(), dialog.edRu1->text());
+    const os2::APIRET rc = Dictionaries().AddUserWord(dialog.edEng1->text(), dialog.edRu1->text());
     if (rc == os2::NO_ERROR)
         return;
     const QString text = rc == os2::ERROR_INVALID_DATA
@@ -445,6 +490,8 @@ void TFullForm::ShowAbout()
 void TFullForm::paintEvent(QPaintEvent* event)
 {
     pm::TForm::paintEvent(event);
+    // In the event loop's next turn, after this paint has reached the screen.
+    QueueDueDictionaries();
     DrawBlueFrame(this, cbEng->geometry());
     DrawBlueFrame(this, mRu->geometry());
     // The line under the word box's entry field.

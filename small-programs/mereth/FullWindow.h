@@ -65,8 +65,10 @@ public:
     QAction* mAbout1;
     QAction* mExit1;
 
+    // The compact bar and the two dialogs are made when first asked for: the first window
+    // has no need of them.
     std::unique_ptr<TShortForm> ShortForm;
-    // The two dialogs are made when first opened: the start has no need of them.
+    TShortForm& CompactBar();
     std::unique_ptr<TAddWordForm> AddWordForm;
     std::unique_ptr<TAboutForm> AboutForm;
     TAddWordForm& AddWordDialog();
@@ -75,7 +77,9 @@ public:
     QPointer<TViewForm> ViewForm;
 
     const QString& ProgramFolder() const { return m_programFolder; }
-    TDictionaries& Dictionaries() { return m_dictionaries; }
+    // The word files are read once the window has been painted; a look-up made before
+    // that reads them first.
+    TDictionaries& Dictionaries();
     // Set when mereth.cfg asked for the full window (or there was none).
     bool FullMode() const { return m_fullMode; }
 
@@ -125,11 +129,15 @@ private:
     void mShortModeOnClick();
 
     void FullLookup();
+    void QueueDueDictionaries();
+    void LoadDueDictionaries();
     void ReportUnreadableFiles(const QStringList& names);
     void RunExitSteps();
 
     QString m_programFolder;
     TDictionaries m_dictionaries;
+    bool m_dictionariesDue = false;
+    bool m_dictionariesQueued = false;
     TDictionarySettings m_loaded;
     bool m_fullMode = true;
     bool m_suppressSearch = false;

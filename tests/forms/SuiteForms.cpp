@@ -213,8 +213,8 @@ const std::vector<SuiteForm>& SuiteForms()
          [](QWidget* form) { static_cast<mereth::TFullForm*>(form)->ShowAbout(); }},
         {"dictionary compact bar", ShownFrameless, [](P& p) -> QWidget* {
              mereth::TFullForm& f = p.programs().Dictionary();
-             f.ShortForm->show();
-             return f.ShortForm.get();
+             f.CompactBar().show();
+             return &f.CompactBar();
          }},
         {"dictionary view window", ShownWindow, [](P& p) -> QWidget* {
              auto& c = p.programs();

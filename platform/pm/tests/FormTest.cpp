@@ -243,6 +243,37 @@ TEST(Form, KeyHookThatOpensAModalFormRunsOncePerKey)
     EXPECT_EQ(hooked, 2);
 }
 
+// The title bar holds the title in the application's font a third larger and bold, beside the
+// frame's picture and a square for each button. Measured at the application's size, each part
+// comes within a pixel of measuring that font itself.
+TEST(TitleBar, WidthIsTheTitleInTheLargerBoldFont)
+{
+    QFont title = QApplication::font();
+    title.setPointSizeF(title.pointSizeF() * 4 / 3);
+    title.setBold(true);
+    const QFontMetrics fm(title);
+    const Qt::WindowFlags titled = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+    const struct {
+        const char* title;
+        Qt::WindowFlags flags;
+        int squares;
+    } cases[] = {
+        {"A", titled, 1},
+        {"A title of some length", titled | Qt::WindowCloseButtonHint, 2},
+        {"Англо-Русский словарь КОР \"Mereth\"", titled | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint, 3},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+         titled | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QWidget window(nullptr, c.flags);
+        window.setWindowTitle(QString::fromUtf8(c.title));
+        const int expected = fm.horizontalAdvance(window.windowTitle()) + c.squares * (fm.height() + 6) + 2 * fm.averageCharWidth();
+        // The title's advance, the average character twice, the height once a square.
+        EXPECT_NEAR(TitleBarWidth(&window), expected, 3 + c.squares);
+    }
+}
+
 // The title bar's measure follows the application's font, also after it has been taken once.
 TEST(TitleBar, WidthFollowsTheApplicationFont)
 {

@@ -86,6 +86,11 @@ std::vector<TViewForm*> ViewWindows()
     return views;
 }
 
+bool IsTopmost(QWidget* window)
+{
+    return (os2::WinQueryWindowULong(window->windowHandle(), os2::QWL_STYLE) & os2::WS_TOPMOST) != 0;
+}
+
 // Where a window's outer edges are, on the screen.
 struct Edges {
     int right;
@@ -147,19 +152,19 @@ TEST_F(WindowsTest, SettingsFileAtStart)
             Put(SettingsFileName, *c.file);
         TFullForm& full = Start();
         EXPECT_EQ(full.mAutoSearch1->isChecked(), c.autoSearch);
-        EXPECT_EQ(full.ShortForm->mAutoSearch->isChecked(), c.autoSearch);
+        EXPECT_EQ(full.CompactBar().mAutoSearch->isChecked(), c.autoSearch);
         EXPECT_TRUE(full.isVisible());
         EXPECT_TRUE(full.Timer1->isActive());
         EXPECT_TRUE(full.Timer1->isSingleShot());
         EXPECT_EQ(full.Timer1->interval(), 400);
 
         PassStartUpTimer();
-        EXPECT_EQ(full.ShortForm->isVisible(), c.compact);
+        EXPECT_EQ(full.CompactBar().isVisible(), c.compact);
         EXPECT_EQ(full.isVisible(), !c.compact);
-        const pm::TForm* showing = c.compact ? static_cast<pm::TForm*>(full.ShortForm.get()) : &full;
+        const pm::TForm* showing = c.compact ? static_cast<pm::TForm*>(&full.CompactBar()) : &full;
         EXPECT_EQ(TFullForm::WindowPlace(showing), c.place);
         EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(QRect(showing->pos(), showing->OuterSize())));
-        EXPECT_EQ(full.ShortForm->height(), TShortForm::BarHeight);
+        EXPECT_EQ(full.CompactBar().height(), TShortForm::BarHeight);
     }
 }
 
@@ -167,7 +172,7 @@ TEST_F(WindowsTest, SwitchingWindowsKeepsTheRightAndBottomEdges)
 {
     Put(SettingsFileName, "100\r\n50\r\n0\r\n0\r\n");
     TFullForm& full = Start();
-    TShortForm& bar = *full.ShortForm;
+    TShortForm& bar = full.CompactBar();
     const Edges edges = EdgesOf(&full);
     EXPECT_EQ(edges, (Edges{1024 - 100, 768 - 50}));
 
@@ -194,7 +199,7 @@ TEST_F(WindowsTest, TheBarIsDraggedWithMouseButtonOne)
     Put(SettingsFileName, "100\r\n50\r\n0\r\n1\r\n");
     TFullForm& full = Start();
     PassStartUpTimer();
-    TShortForm& bar = *full.ShortForm;
+    TShortForm& bar = full.CompactBar();
     ASSERT_TRUE(bar.isVisible());
     auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent event(type, at, bar.mapToGlobal(at), button, held, Qt::NoModifier);
@@ -216,10 +221,8 @@ TEST_F(WindowsTest, TheBarIsDraggedWithMouseButtonOne)
 TEST_F(WindowsTest, StayOnTopSetsTheStyleWordOfBothWindows)
 {
     TFullForm& full = Start();
-    TShortForm& bar = *full.ShortForm;
-    auto topmost = [](QWidget* w) {
-        return (os2::WinQueryWindowULong(w->windowHandle(), os2::QWL_STYLE) & os2::WS_TOPMOST) != 0;
-    };
+    TShortForm& bar = full.CompactBar();
+    const auto topmost = IsTopmost;
     full.xbShortMode->click();
     bar.mOnTop->trigger();
     EXPECT_TRUE(bar.mOnTop->isChecked());
@@ -233,6 +236,21 @@ TEST_F(WindowsTest, StayOnTopSetsTheStyleWordOfBothWindows)
     EXPECT_FALSE(bar.mOnTop->isChecked());
     EXPECT_FALSE(topmost(&bar));
     EXPECT_FALSE(topmost(&full));
+}
+
+TEST_F(WindowsTest, TheBarTakesTheMarksSetBeforeItWasFirstShown)
+{
+    TFullForm& full = Start();
+    full.mAutoSearch1->trigger();
+    full.mOnTop1->trigger();
+    full.xbShortMode->click();
+    TShortForm& bar = full.CompactBar();
+    ASSERT_TRUE(bar.isVisible());
+    EXPECT_TRUE(bar.mAutoSearch->isChecked());
+    EXPECT_TRUE(bar.mOnTop->isChecked());
+    EXPECT_TRUE(IsTopmost(&bar));
+    Type(bar.edEng, QStringLiteral("ze"));
+    EXPECT_EQ(bar.edRu->text(), Utf8("зебра"));
 }
 
 TEST_F(WindowsTest, TwoClicksOnViewOpenTwoWindows)
@@ -268,7 +286,7 @@ TEST_F(WindowsTest, TypingWithAutoSearchLooksUpEachWord)
     EXPECT_EQ(full.mRu->toPlainText(), QString()) << "auto search is off";
 
     full.mAutoSearch1->trigger();
-    EXPECT_TRUE(full.ShortForm->mAutoSearch->isChecked());
+    EXPECT_TRUE(full.CompactBar().mAutoSearch->isChecked());
     QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_EQ(MemoLines(), QStringList{Utf8("зебра")});
     EXPECT_EQ(full.cbEng->Items(), (QStringList{"zebra", "zoo"}));
@@ -315,11 +333,57 @@ TEST_F(WindowsTest, EnterAndTranslateLookUpTheWordBox)
     EXPECT_EQ(full.mRu->toPlainText(), QString());
 }
 
+// The word files are read after the window's first paint: a look-up made before that reads
+// them first, and they are not read again (the main list gone since is still searched).
+TEST_F(WindowsTest, ALookUpMadeAtOnceFindsTheWords)
+{
+    PutFixture("en2rus_user.txt", TDictionaries::UserFileName);
+    const struct {
+        const char* name;
+        std::function<QString(TFullForm&)> lookUp;
+        const char* translation;
+    } cases[] = {
+        {"Перевести", [](TFullForm& f) {
+             f.cbEng->SetText(QStringLiteral("cattl"));
+             f.xbTranslate->click();
+             return f.mRu->toPlainText();
+         }, "крупный рогатый скот"},
+        {"automatic search, the user's words first", [this](TFullForm& f) {
+             f.mAutoSearch1->trigger();
+             Type(f.cbEng->Edit(), QStringLiteral("cat"));
+             return f.mRu->toPlainText();
+         }, "котик \nкотёнок"},
+        {"the compact bar", [](TFullForm& f) {
+             f.xbShortMode->click();
+             TShortForm& bar = f.CompactBar();
+             bar.edEng->setText(QStringLiteral("ZE"));
+             QTest::mouseClick(bar.Label1, Qt::LeftButton);
+             return bar.LabHint->text() + u'=' + bar.edRu->text();
+         }, "zebra=зебра"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutFixture("en2rus.txt", TDictionaries::MainFileName);
+        TFullForm& full = Start();
+        EXPECT_EQ(c.lookUp(full), Utf8(c.translation));
+        ASSERT_TRUE(QFile::remove(drive.host(QStringLiteral("prog/en2rus.txt"))));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(full.isVisible() ? static_cast<QWidget*>(&full) : &full.CompactBar()));
+        // The turn after the first paint, and a report it might post.
+        AnswerModals([] { QApplication::processEvents(); QApplication::processEvents(); }, {});
+        TDictionaries& dictionaries = full.Dictionaries();
+        ASSERT_TRUE(dictionaries.HasMainDictionary());
+        ASSERT_TRUE(dictionaries.HasUserDictionary());
+        QString headword;
+        EXPECT_EQ(dictionaries.LookupWordShort(QStringLiteral("catf"), headword), Utf8("сом"));
+        EXPECT_EQ(dictionaries.LookupWordShort(QStringLiteral("dog"), headword), Utf8("собака"));
+    }
+}
+
 TEST_F(WindowsTest, CompactLookUpShowsTheHeadwordFound)
 {
     TFullForm& full = Start();
     full.xbShortMode->click();
-    TShortForm& bar = *full.ShortForm;
+    TShortForm& bar = full.CompactBar();
     EXPECT_FALSE(bar.LabHint->isVisible());
     bar.edEng->setText(QStringLiteral("CA"));
     QTest::mouseClick(bar.Label1, Qt::LeftButton);
@@ -360,8 +424,8 @@ TEST_F(WindowsTest, ExitWritesTheSettingsOnce)
     } cases[] = {
         {"Выход in the full window", false, [](TFullForm& f) { f.xbExit->click(); }},
         {"Выход in the program menu", false, [](TFullForm& f) { f.mExit1->trigger(); }},
-        {"the bar's close button", true, [](TFullForm& f) { f.ShortForm->bClose->click(); }},
-        {"the bar closed", true, [](TFullForm& f) { f.ShortForm->close(); }},
+        {"the bar's close button", true, [](TFullForm& f) { f.CompactBar().bClose->click(); }},
+        {"the bar closed", true, [](TFullForm& f) { f.CompactBar().close(); }},
         // The session's end closes the main window, hidden behind the bar.
         {"the end of the session", true, [](TFullForm& f) { f.close(); }},
     };
@@ -371,18 +435,18 @@ TEST_F(WindowsTest, ExitWritesTheSettingsOnce)
         TFullForm& full = Start();
         if (c.compact)
             full.xbShortMode->click();
-        full.ShortForm->move(full.ShortForm->pos() + QPoint(-10, -20));
+        full.CompactBar().move(full.CompactBar().pos() + QPoint(-10, -20));
         QSignalSpy ended(&full, &TFullForm::ProgramEnded);
         c.exit(full);
         EXPECT_EQ(ended.count(), 1);
         EXPECT_FALSE(full.isVisible());
-        EXPECT_FALSE(full.ShortForm->isVisible());
+        EXPECT_FALSE(full.CompactBar().isVisible());
         EXPECT_EQ(Read(SettingsFileName), c.compact ? QByteArray("110\r\n70\r\n1\r\n1\r\n") : QByteArray("100\r\n50\r\n1\r\n0\r\n"));
         EXPECT_FALSE(full.Dictionaries().HasMainDictionary());
 
         QFile::remove(drive.host(QStringLiteral("prog/mereth.cfg")));
         full.close();
-        full.ShortForm->close();
+        full.CompactBar().close();
         EXPECT_FALSE(Exists(SettingsFileName));
         EXPECT_EQ(ended.count(), 1);
     }
@@ -413,7 +477,7 @@ TEST_F(WindowsTest, AddWordDialogAddsToTheUserDictionary)
 
     // From the bar, the same dialog.
     full.xbShortMode->click();
-    AnswerModals([&] { full.ShortForm->mAddWord->trigger(); }, {fill("cat", "котяра", true)});
+    AnswerModals([&] { full.CompactBar().mAddWord->trigger(); }, {fill("cat", "котяра", true)});
     QString headword;
     EXPECT_EQ(full.Dictionaries().LookupWordShort(QStringLiteral("cat"), headword), Utf8("котяра"));
 }
@@ -422,7 +486,8 @@ TEST_F(WindowsTest, AFailedAdditionIsShownAndTheUserWordsStay)
 {
     PutFixture("en2rus_user.txt", TDictionaries::UserFileName);
     TFullForm& full = Start();
-    // The user's file has turned into a folder since the start.
+    ASSERT_TRUE(full.Dictionaries().HasUserDictionary());
+    // The user's file has turned into a folder since it was read.
     QFile::remove(drive.host(QStringLiteral("prog/en2rus_user.txt")));
     drive.mkdir(QStringLiteral("prog/en2rus_user.txt"));
     QString message;
@@ -452,7 +517,8 @@ TEST_F(WindowsTest, AnUnreadableWordFileIsReportedAtStart)
     drive.mkdir(QStringLiteral("prog/en2rus.txt"));
     PutFixture("en2rus_user.txt", TDictionaries::UserFileName);
     QString message;
-    AnswerModals([&] { Start(); QTest::qWait(50); },
+    // Read, and reported, once the window has been painted.
+    AnswerModals([&] { Start(); EXPECT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty(); }, 10000)); },
                  {[&](QWidget* box) {
                      message = MessageText(box);
                      ClickOk(box);
