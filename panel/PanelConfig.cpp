@@ -1,5 +1,6 @@
 #include "panel/PanelConfig.h"
 
+#include "settings/ConfigFormat.h"
 #include "settings/Settings.h"
 
 namespace tolvane {
@@ -35,18 +36,20 @@ QStringList MenuPictureKeys()
 
 TPanelLook ReadPanelLook()
 {
-    auto value = [](const char* key) { return qor::ReadConfigValue(PanelSettingsFile, QLatin1String(key)); };
+    // Every key from one look-up of the file.
+    const qor::ConfigFileValues file(PanelSettingsFile);
+    auto value = [&file](const char* key) { return file.Value(QLatin1String(key)); };
     TPanelLook look;
-    look.PanelColor = qor::ReadConfigLong(PanelSettingsFile, QStringLiteral("color1"));
-    look.MenuColor = qor::ReadConfigLong(PanelSettingsFile, QStringLiteral("color2"));
-    look.ClockColor = qor::ReadConfigLong(PanelSettingsFile, QStringLiteral("color3"));
-    look.Bottom = ReadBottomOffset();
+    look.PanelColor = file.Long(QStringLiteral("color1"));
+    look.MenuColor = file.Long(QStringLiteral("color2"));
+    look.ClockColor = file.Long(QStringLiteral("color3"));
+    look.Bottom = qor::Low16Bits(file.Long(QStringLiteral("bottom")));
     look.DynamicWidth = value("DynamicSize") == u"yes";
     look.StayOnTop = value("OnTop") == u"yes";
     look.HideIndicator = value("IndPanel2") == u"no";
     look.MainIcon = value("qButton1");
     for (const QString& key : MenuPictureKeys())
-        look.MenuPictures.append({key, qor::ReadConfigValue(PanelSettingsFile, key)});
+        look.MenuPictures.append({key, file.Value(key)});
     look.Finder = value("Finder");
     return look;
 }

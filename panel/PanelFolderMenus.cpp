@@ -1,5 +1,5 @@
 // The panel menu's folder menus: built once from the programs, bookmarks and documents
-// folders as the menu is created, and what their items start.
+// folders, and what their items start.
 #include "panel/PanelMenu.h"
 
 #include "panel/LibraryImports.h"
@@ -25,6 +25,14 @@ QMenu* submenu(QWidget* owner, const QMenu* parent)
 }
 
 } // namespace
+
+void TMMenu::BuildFolderMenusOnce()
+{
+    if (m_folderMenusBuilt)
+        return;
+    m_folderMenusBuilt = true;
+    MainMenuOnCreate();
+}
 
 void TMMenu::MainMenuOnCreate()
 {

@@ -87,6 +87,8 @@ TMMenu::TMMenu(TMainForm* mainForm) : pm::TForm(nullptr), MainForm(mainForm)
     pmProgs = folderMenu(this);
     pmFavor = folderMenu(this);
     pmDocs = folderMenu(this);
+    for (QMenu* popup : {pmProgs, pmFavor, pmDocs})
+        connect(popup, &QMenu::aboutToShow, this, &TMMenu::BuildFolderMenusOnce);
 
     connect(bProgs, &QAbstractButton::clicked, this, &TMMenu::bProgsOnClick);
     connect(bFavor, &QAbstractButton::clicked, this, &TMMenu::bFavorOnClick);
@@ -102,8 +104,6 @@ TMMenu::TMMenu(TMainForm* mainForm) : pm::TForm(nullptr), MainForm(mainForm)
         if (keyDown)
             MainMenuOnTranslateShortCut(keyCode);
     };
-
-    MainMenuOnCreate();
 }
 
 TMMenu::~TMMenu() = default;
@@ -174,6 +174,8 @@ void TMMenu::MainMenuOnKeyPress(QChar&)
 
 void TMMenu::bProgsOnClick()
 {
+    // Its height places it: the items first.
+    BuildFolderMenusOnce();
     // At the menu's right edge, as high above the screen's lower edge as the button stands
     // above the menu's.
     pm::PopUpMenuAt(pmProgs, {geometry().x() + width(), pm::Bottom(bProgs)});
@@ -181,11 +183,13 @@ void TMMenu::bProgsOnClick()
 
 void TMMenu::bFavorOnClick()
 {
+    BuildFolderMenusOnce();
     pm::PopUpMenuAt(pmFavor, {geometry().x() + width(), pm::Bottom(bFavor)});
 }
 
 void TMMenu::bDocsOnClick()
 {
+    BuildFolderMenusOnce();
     // The menu's distance from the screen's upper edge less the bookmarks button's from the
     // menu's upper edge.
     pm::PopUpMenuAt(pmDocs, {geometry().x() + width(), geometry().y() - bFavor->y()});

@@ -4,8 +4,9 @@
 // help), the picture buttons run, reboot (never shown) and shut down, the smile picture
 // whose double click reloads the panel, and the pop-up menus of the programs, bookmarks
 // and documents folders. Created once, hidden, after the bar; the bar's loader sets its
-// colour, pictures, captions and hints. The folder menus are built as the form is created
-// and never again (PanelFolderMenus.cpp); the buttons' commands are in PanelMenu.cpp.
+// colour, pictures, captions and hints. The folder menus are built once, as soon as the bar
+// has been painted or when one of them is first opened, whichever comes first, and never
+// again (PanelFolderMenus.cpp); the buttons' commands are in PanelMenu.cpp.
 //
 // Every start goes through the library's SHELLEXECUTES or the panel's starter, and their
 // results are not looked at. The menu hides itself when another window becomes active and
@@ -97,6 +98,13 @@ public:
     void bRebootOnClick();
     void bRefreshOnDblClick();
 
+    // Builds the three folder menus (MainMenuOnCreate) the first time it is called; later
+    // calls do nothing. Reading the folders and the suite's program icons is left out of
+    // the bar's start: the bar asks for this once it has been painted, and every way of
+    // opening a folder menu asks for it first.
+    void BuildFolderMenusOnce();
+    bool FolderMenusBuilt() const { return m_folderMenusBuilt; }
+
     // Fills the pop-up menu that a folder key's value names (see FolderMenus.h); keys are
     // the three folder keys' values.
     void BuildFolderMenu(const QString& Folder, const TFolderMenuKeys& keys);
@@ -121,6 +129,8 @@ private:
     void showSuiteProgram(QAction* item, const QString& folder, const QStringList& path);
     // The panel window's icon, for the library's dialogs.
     uint32_t panelIcon() const;
+
+    bool m_folderMenusBuilt = false;
 };
 
 } // namespace tolvane

@@ -271,6 +271,17 @@ void TMainForm::resizeEvent(QResizeEvent* event)
     placeBarParts();
 }
 
+void TMainForm::paintEvent(QPaintEvent* event)
+{
+    pm::TForm::paintEvent(event);
+    if (!m_painted) {
+        m_painted = true;
+        // The panel menu's folder menus once the bar is on the screen, so that the bar does
+        // not wait for the folders and the programs' icons; opening one builds them first.
+        QMetaObject::invokeMethod(MMenu.get(), &TMMenu::BuildFolderMenusOnce, Qt::QueuedConnection);
+    }
+}
+
 void TMainForm::showEvent(QShowEvent* event)
 {
     pm::TForm::showEvent(event);

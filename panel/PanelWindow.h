@@ -189,6 +189,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -211,6 +212,7 @@ private:
     QVector<TProgramEntry> m_programs;
     QVector<TPanelProgram> m_beyondTable;
     bool m_shown = false;
+    bool m_painted = false;
     pm::TIncomingDrag m_incoming;
 };
 

@@ -98,6 +98,30 @@ int32_t ReadConfigLong(const QString& FileName, const QString& Key)
     return readConfigNumber(FileName, Key);
 }
 
+ConfigFileValues::ConfigFileValues(const QString& FileName)
+{
+    // Where ReadConfigValue finds the file; the number readers know only the settings folder.
+    const QString path = settingsPath(FileName);
+    if (isPresentExact(path))
+        m_numbers = ReadConfigEntries(path, &m_entries);
+    else if (isPresentExact(FileName))
+        ReadConfigEntries(FileName, &m_entries);
+}
+
+QString ConfigFileValues::Value(const QString& Key) const
+{
+    return m_entries.value(FoldKey(os2::LimitChars(Key, MaxTextChars)));
+}
+
+int32_t ConfigFileValues::Long(const QString& Key) const
+{
+    const auto entry = m_entries.constFind(FoldKey(os2::LimitChars(Key, MaxTextChars)));
+    int32_t number = 0;
+    if (m_numbers && entry != m_entries.constEnd())
+        StrToIntQor(*entry, &number);
+    return number;
+}
+
 os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines)
 {
     if (!Lines)

@@ -9,6 +9,7 @@
 
 #include "platform/os/Os2Types.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,19 @@ int16_t ReadConfigInt(const QString& FileName, const QString& Key);
 int16_t GetConfigInt(const QString& FileName, const QString& Key, int16_t Default);
 // As ReadConfigInt, with the whole 32-bit value (colours).
 int32_t ReadConfigLong(const QString& FileName, const QString& Key);
+
+// One settings file looked up once, for a reader of many keys: Value and Long give what
+// ReadConfigValue and ReadConfigLong give for each key, as the file was when it was made.
+class ConfigFileValues {
+public:
+    explicit ConfigFileValues(const QString& FileName);
+    QString Value(const QString& Key) const;
+    int32_t Long(const QString& Key) const;
+
+private:
+    QHash<QString, QString> m_entries; // by folded key
+    bool m_numbers = false;            // the entries are of the settings folder's file
+};
 
 // Replaces SettingsFolder() + FileName whole with the lines, each followed by CR LF;
 // without a list (nullptr) nothing is written. The settings folder is never created.

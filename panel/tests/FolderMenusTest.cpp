@@ -5,11 +5,14 @@
 #include "panel/FolderMenus.h"
 #include "panel/PanelMenu.h"
 
+#include "controls/XplorBtn.h"
+
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -235,6 +238,49 @@ TEST_F(FolderMenus, FilesAddedLaterDoNotShow)
     shortcut(QStringLiteral("root/Bookmarks/Later"), "FOLDER", "C:\\later");
     EXPECT_EQ(captions(menu().pmProgs), QStringList{QStringLiteral("Editor")});
     EXPECT_TRUE(menu().pmFavor->actions().isEmpty());
+}
+
+// The folders are read once the bar has been painted; a menu opened before that is already
+// whole, and the later turn builds nothing twice.
+TEST_F(FolderMenus, AMenuOpenedBeforeTheBarIsPaintedIsWholeAndBuiltOnce)
+{
+    shortcut(QStringLiteral("root/Programs/Editor"), "APP", "C:\\apps\\editor.exe");
+    shortcut(QStringLiteral("root/Programs/Games/Mines"), "APP", "C:\\games\\mines.exe");
+    shortcut(QStringLiteral("root/Bookmarks/Home"), "FOLDER", "C:\\home");
+    drive.write(QStringLiteral("qor/root/Documents/notes.txt"), "notes\r\n");
+    const QStringList progs{"Editor", "Games"}, favor{"Home"}, docs{"notes.txt"};
+    const struct {
+        qor::TExplorerButton* TMMenu::*button;
+        QMenu* TMMenu::*popup;
+        const QStringList* captions;
+    } cases[] = {
+        {&TMMenu::bProgs, &TMMenu::pmProgs, &progs},
+        {&TMMenu::bFavor, &TMMenu::pmFavor, &favor},
+        {&TMMenu::bDocs, &TMMenu::pmDocs, &docs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.captions->first().toStdString());
+        form.reset();
+        form = std::make_unique<TMainForm>(imports, ProgramFolder);
+        form->show();
+        ASSERT_FALSE(menu().FolderMenusBuilt()) << "the start does not read the folders";
+
+        (menu().*c.button)->click();
+        QMenu* popup = menu().*c.popup;
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_EQ(captions(popup), *c.captions);
+        popup->hide();
+
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->repaint();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(captions(menu().pmProgs), progs);
+        EXPECT_EQ(captions(item(menu().pmProgs, QStringLiteral("Games"))->menu()), QStringList{"Mines"});
+        EXPECT_EQ(captions(menu().pmFavor), favor);
+        EXPECT_EQ(captions(menu().pmDocs), docs);
+        EXPECT_EQ(menu().FolderMenuItems[0].size(), 4);
+        EXPECT_EQ(menu().FolderMenuItems[1].size(), 1);
+    }
 }
 
 TEST(FolderMenuRules, ADriveRootLosesNoEntry)

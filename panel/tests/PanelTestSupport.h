@@ -4,6 +4,7 @@
 // recorded.
 
 #include "panel/LibraryImports.h"
+#include "panel/PanelMenu.h"
 #include "panel/PanelWindow.h"
 
 #include "platform/os/Sessions.h"
@@ -31,13 +32,15 @@ protected:
     void settings(const QByteArray& text) const { drive.write(QStringLiteral("qor/QORConf/tolvane.cfg"), text); }
     void programs(const QByteArray& text) const { drive.write(QStringLiteral("qor/QORConf/qpanel.progs"), text); }
 
-    // A new panel, shown: created, first shown, loaded.
+    // A new panel, shown: created, first shown, loaded, painted, and its panel menu's
+    // folder menus built after that paint.
     TMainForm& start()
     {
         form.reset();
         form = std::make_unique<TMainForm>(imports, ProgramFolder);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return form->MMenu->FolderMenusBuilt(); }));
         return *form;
     }
 

@@ -6,6 +6,8 @@
 #include "panel/PanelMenu.h"
 #include "panel/XplorBtn2I.h"
 
+#include "controls/XplorBtn.h"
+
 #include "platform/pm/IconHandles.h"
 #include "platform/testing/TestEnvironment.h"
 
@@ -132,4 +134,29 @@ TEST_F(ShippedPrograms, ProgramButtonsHaveTheirOwnPicturesAndNames)
     const QVector<os2::SessionStart> starts = takeStarts();
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("C:\\qor\\mereth"));
+}
+
+// The programs menu opened as soon as the bar is shown, before anything else ran: every
+// program is there with its name and its own picture.
+TEST_F(ShippedPrograms, TheProgramsMenuOpenedAtOnceIsWhole)
+{
+    language("en_en");
+    form = std::make_unique<TMainForm>(imports, ProgramFolder);
+    form->show();
+    form->MMenu->bProgs->click();
+    QMenu* popup = form->MMenu->pmProgs;
+    EXPECT_TRUE(popup->isVisible());
+    QStringList names;
+    QList<QImage> pictures;
+    for (const QAction* item : popup->actions()) {
+        names << item->text();
+        const QImage picture = item->icon().pixmap(32, 32).toImage();
+        EXPECT_FALSE(picture.isNull()) << item->text().toStdString();
+        EXPECT_FALSE(pictures.contains(picture)) << item->text().toStdString();
+        pictures << picture;
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Address book Galvim", "Dictionary Mereth", "File manager Brenvik",
+                                  "Mine game Kelmo", "Password manager Verrin", "Text editor"}));
+    popup->hide();
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -146,6 +147,45 @@ TEST(Settings, AllEntriesAtOnceFollowTheSameRules)
             EXPECT_EQ(*entry, value) << key;
     }
     EXPECT_FALSE(ReadConfigEntries(SettingsFolder() + QStringLiteral("absent.cfg"), &entries));
+}
+
+// One look-up of a file for many keys gives each key what the one-key readers give: the
+// settings folder first, the bare name after it for texts only, nothing for a file that
+// cannot be read or a name that leaves the folder.
+TEST(Settings, ManyKeysFromOneLookUpFollowTheOneKeyReaders)
+{
+    TempDrive drive;
+    drive.write("qor/QORConf/rules.cfg", fixture("rules.cfg"));
+    drive.write("qor/QORConf/numbers.cfg", fixture("numbers.cfg"));
+    drive.write("work/local.cfg", "key=here\r\nn=5\r\n");
+    drive.write("qor/QORConf/locked.cfg", "key=secret\r\nn=4\r\n");
+    drive.write("locked.cfg", "key=bare\r\n");
+    drive.write("qor/outside.cfg", "key=outside\r\nn=9\r\n");
+    chmodHost(drive.host("qor/QORConf/locked.cfg"), 0);
+    ASSERT_EQ(os2::DosSetCurrentDir("C:\\work"), os2::NO_ERROR);
+    const QStringList keys{"language", "LANGUAGE", "language ", "a", "a=b", "empty", "slash", "/slash", "dup",
+                           "long", "afterlong", QString::fromUtf8("Ключ"), QString::fromUtf8("ключ"), "  spaced  ",
+                           "big", "big40", "blanks", "hex", "minus", "bad", "zero", "colour", "first", "wrap",
+                           "key", "n", "missing", QString(300, u'k')};
+    const char* const files[] = {"rules.cfg", "numbers.cfg", "NUMBERS.CFG", "local.cfg", "C:\\work\\local.cfg",
+                                 "locked.cfg", "..\\outside.cfg", "absent.cfg"};
+    for (const char* file : files) {
+        // Root reads any file: the locked one is read as another user.
+        std::optional<AsUnprivilegedUser> user;
+        if (qstrcmp(file, "locked.cfg") == 0)
+            user.emplace();
+        const ConfigFileValues values(QString::fromUtf8(file));
+        for (const QString& key : keys) {
+            EXPECT_EQ(values.Value(key), ReadConfigValue(file, key)) << file << " " << key.toStdString();
+            EXPECT_EQ(values.Long(key), ReadConfigLong(file, key)) << file << " " << key.toStdString();
+        }
+    }
+    // The table above compares like with like.
+    EXPECT_EQ(ConfigFileValues("numbers.cfg").Long("colour"), 16777215);
+    EXPECT_EQ(ConfigFileValues("local.cfg").Value("key"), QStringLiteral("here"));
+    EXPECT_EQ(ConfigFileValues("local.cfg").Long("n"), 0);
+    AsUnprivilegedUser user;
+    EXPECT_EQ(ConfigFileValues("locked.cfg").Value("key"), QString());
 }
 
 TEST(Settings, IntegerReadersTable)

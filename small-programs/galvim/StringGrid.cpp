@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 
@@ -11,10 +12,33 @@ namespace {
 
 constexpr int columns = 5;
 
-// The fixed column: sections drawn as headers, without row numbers.
-class FixedColumn : public QHeaderView {
+// A header of the grid, whose captions are measured in the font they are drawn in. Qt
+// measures a caption in bold, for headers that show the current column's in bold; this grid
+// never does, and would load the bold face only to measure with it.
+class GridHeader : public QHeaderView {
 public:
-    explicit FixedColumn(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+    GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        option.text = caption(logicalIndex);
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+
+    virtual QString caption(int logicalIndex) const
+    {
+        return model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    }
+};
+
+// The fixed column: sections drawn as headers, without row numbers.
+class FixedColumn : public GridHeader {
+public:
+    explicit FixedColumn(QWidget* parent) : GridHeader(Qt::Vertical, parent) {}
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int) const override
@@ -24,14 +48,19 @@ protected:
         option.rect = rect;
         style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
     }
+
+    QString caption(int) const override { return QString(); }
 };
 
 } // namespace
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent)
 {
-    setColumnCount(columns - 1);
+    auto* headerRow = new GridHeader(Qt::Horizontal, this);
+    headerRow->setSectionsClickable(true);
+    setHorizontalHeader(headerRow);
     setVerticalHeader(new FixedColumn(this));
+    setColumnCount(columns - 1);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -258,6 +259,21 @@ TEST_F(AddressBook, ColumnWidthsFollowTheGrid)
     f.SetClientSize(500, 300);
     ASSERT_EQ(f.grid1->width(), 500);
     EXPECT_EQ(widths(), (std::array<int, 5>{20, 125, 125, phone, 500 - 270 - phone}));
+}
+
+// The header row stands above the records with its captions, as tall as they need.
+TEST_F(AddressBook, TheHeaderRowShowsItsCaptions)
+{
+    TForm1& f = start();
+    const QHeaderView* header = f.grid1->horizontalHeader();
+    ASSERT_TRUE(header->isVisible());
+    EXPECT_EQ(header->height(), header->sizeHint().height());
+    EXPECT_GE(header->height(), header->fontMetrics().height());
+    EXPECT_EQ(f.grid1->viewport()->y(), header->geometry().bottom() + 1);
+    for (int col = 1; col <= 4; ++col) {
+        EXPECT_FALSE(f.grid1->Cells(col, 0).isEmpty()) << col;
+        EXPECT_EQ(header->model()->headerData(col - 1, Qt::Horizontal).toString(), f.grid1->Cells(col, 0)) << col;
+    }
 }
 
 // A telephone number is shown whole: the column takes the widest, also one typed later.
