@@ -26,12 +26,21 @@ QString extensionOf(const QString& os2Path)
     return dot > slash ? os2Path.mid(dot + 1).toUpper() : QString();
 }
 
+// The host file behind an OS/2 path when it is a readable file, else an empty text.
+QString readableFile(const QString& os2Path)
+{
+    const QString host = hostPathOf(os2Path);
+    if (host.isEmpty())
+        return QString();
+    const QFileInfo info(host);
+    return info.isFile() && info.isReadable() ? host : QString();
+}
+
 // The host file behind an OS/2 path, which must be a readable file.
 QString openableFile(const QString& os2Path)
 {
-    const QString host = hostPathOf(os2Path);
-    const QFileInfo info(host);
-    if (host.isEmpty() || !info.isFile() || !info.isReadable())
+    const QString host = readableFile(os2Path);
+    if (host.isEmpty())
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\"").arg(os2Path));
     return host;
 }
@@ -141,11 +150,10 @@ TPicture LoadPicture(const QString& os2Path)
 
 QImage TryLoadBitmapFile(const QString& os2Path)
 {
-    try {
-        return LoadBitmapFile(os2Path);
-    } catch (const Exception&) {
-        return QImage();
-    }
+    // Callers that only fall back ask often for what is not there (no wallpaper set): that
+    // costs no exception.
+    const QString host = readableFile(os2Path);
+    return host.isEmpty() ? QImage() : readBitmap(fileBytes(host));
 }
 
 bool SaveBitmapFile(const QImage& image, const QString& os2Path)

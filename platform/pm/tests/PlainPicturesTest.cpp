@@ -377,6 +377,11 @@ TEST(PlainPictures, LoadersUseThePlainReaderAndFallBack)
     drive.write(QStringLiteral("plain.bmp"), bitmap);
     expectSamePicture(LoadBitmapFile(QStringLiteral("C:\\plain.bmp")), qtPictures(bitmap, "bmp").value(0));
     expectSamePicture(LoadBitmapData(bitmap, QStringLiteral("PLAIN")), qtPictures(bitmap, "bmp").value(0));
+    expectSamePicture(TryLoadBitmapFile(QStringLiteral("C:\\plain.bmp")), qtPictures(bitmap, "bmp").value(0));
+    // The non-raising reader: nothing for a folder, a file that is no bitmap, a missing file.
+    drive.write(QStringLiteral("garbage.bmp"), "BMgarbage");
+    for (const char* path : {"C:\\", "C:\\garbage.bmp", "C:\\missing.bmp"})
+        EXPECT_TRUE(TryLoadBitmapFile(QString::fromLatin1(path)).isNull()) << path;
     // Run-length coded: Qt's reader.
     QByteArray rle = bitmapFile({2, 1, 8, 2, 1});
     rle.chop(4);
