@@ -43,13 +43,16 @@ QString translated(const char* key, const char* text)
 
 void TMainForm::LoadPlaceholderPicture()
 {
+    // Read when an icon first needs it: most desktops never do.
+    if (!imgNone.image.isNull())
+        return;
     try {
         imgNone = pm::LoadIconFile(m_programFolder + QStringLiteral("bitmaps\\wex\\None.ico"));
         return;
     } catch (const pm::Exception&) {
     }
     // Without the shipped picture: a framed empty square, so that the icon still shows.
-    QImage picture(32, 32, QImage::Format_ARGB32);
+    QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setPen(QColor(255, 255, 255));
@@ -58,12 +61,13 @@ void TMainForm::LoadPlaceholderPicture()
     imgNone = pm::TPicture{pm::PictureKind::Icon, picture, QIcon(QPixmap::fromImage(picture))};
 }
 
-pm::TPicture TMainForm::LoadIconPicture(const QString& iconPath, TIconReader reader) const
+pm::TPicture TMainForm::LoadIconPicture(const QString& iconPath, TIconReader reader)
 {
     const QString path = ProgramFolderFile(m_programFolder, iconPath);
     try {
         return reader == TIconReader::IconImage ? pm::LoadIconFile(path) : pm::LoadPicture(path);
     } catch (const pm::Exception&) {
+        LoadPlaceholderPicture();
         return imgNone;
     }
 }

@@ -44,17 +44,25 @@ void TMainForm::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     MainFormOnPaint(painter, event->rect());
     PaintObjects(painter, event->rect());
-    // The other forms once this first frame has reached the screen.
-    if (!m_formsQueued) {
-        m_formsQueued = true;
-        QMetaObject::invokeMethod(this, &TMainForm::MakeForms, Qt::QueuedConnection);
+    // The programs started at start and the other forms once the first frame of the
+    // started desktop has reached the screen (a frame painted under the logon dialog is not
+    // that one).
+    if (m_startupRan && !m_afterFrameQueued) {
+        m_afterFrameQueued = true;
+        QMetaObject::invokeMethod(this, &TMainForm::AfterFirstFrame, Qt::QueuedConnection);
     }
 }
 
 void TMainForm::PaintObjects(QPainter& painter, const QRect& area)
 {
-    const QRect shown = area & rect();
-    if (shown.isEmpty() || Objects.isEmpty())
+    if (Objects.isEmpty())
+        return;
+    // The mask needs to hold no more than the objects' part of the area.
+    QRect objects;
+    for (const TDesktopObject& object : Objects)
+        objects |= object.Icon->geometry() | object.CaptionLabel->geometry();
+    const QRect shown = area & rect() & objects;
+    if (shown.isEmpty())
         return;
     // Only what shows is painted: from the topmost object down, an icon or caption that
     // the icons above it cover wholly is left out, so that a desktop of many objects piled

@@ -23,8 +23,9 @@ namespace wex {
 
 namespace {
 
-// The longest the other forms wait for the desktop's first paint.
-constexpr int FormsLatestMs = 1000;
+// The longest the programs started at start and the other forms wait for the desktop's
+// first paint.
+constexpr int AfterFirstFrameLatestMs = 1000;
 
 } // namespace
 
@@ -45,13 +46,6 @@ void TMainForm::MainFormOnShow()
     if (m_closed)
         return;
 
-    if (LogoProgramPresent(m_programFolder)) {
-        const TStartRequest logo = LogoRequest(
-            m_programFolder, qor::Translate(QStringLiteral("OS2_IS_UP_AND_RUNNING"),
-                                            QStringLiteral("Ваша OS/2 система загружена и готова к работе")));
-        StartProgram(logo.Program, logo.Folder, logo.Parameters, logo.SessionType, logo.NoQuotes, logo.Foreground);
-    }
-
     if (QScreen* s = screen())
         setGeometry(s->geometry());
     os2::SendWindowToBottom(windowHandle());
@@ -59,16 +53,46 @@ void TMainForm::MainFormOnShow()
     WallpaperPicture = std::make_unique<QImage>();
     Timer1->start();
 
-    pnlNotes->move(width() - 120, 100);
+    m_notesPlace = QPoint(width() - 120, 100);
+    if (pnlNotes)
+        pnlNotes->move(m_notesPlace);
 
     LoadSettings();
     LoadDesktopObjects(TIconReader::IconImage);
-    StartStartupFolder();
     LoadQuickNotes();
 
     m_startupRan = true;
-    // A desktop that was never painted (hidden, or its screen off) makes its forms all the same.
-    QTimer::singleShot(FormsLatestMs, this, &TMainForm::MakeForms);
+    // The logo program and the start-up folder start, and the other forms are made, once
+    // the desktop's first frame is on the screen (the next paint queues it); a desktop that
+    // is never painted (hidden, or its screen off) does so all the same.
+    update();
+    QTimer::singleShot(AfterFirstFrameLatestMs, this, &TMainForm::AfterFirstFrame);
+}
+
+void TMainForm::AfterFirstFrame()
+{
+    if (!m_startupRan || m_afterFrameRan)
+        return;
+    m_afterFrameRan = true;
+    EnsureCaptions();
+    EnsureNotesPanel();
+    // A desktop closed before its first frame starts nothing.
+    if (!m_closed) {
+        StartLogoProgram();
+        StartStartupFolder();
+        m_programsStarted = true;
+    }
+    MakeForms();
+}
+
+void TMainForm::StartLogoProgram()
+{
+    if (!LogoProgramPresent(m_programFolder))
+        return;
+    const TStartRequest logo = LogoRequest(
+        m_programFolder, qor::Translate(QStringLiteral("OS2_IS_UP_AND_RUNNING"),
+                                        QStringLiteral("Ваша OS/2 система загружена и готова к работе")));
+    StartProgram(logo.Program, logo.Folder, logo.Parameters, logo.SessionType, logo.NoQuotes, logo.Foreground);
 }
 
 void TMainForm::LogOn()

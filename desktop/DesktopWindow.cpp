@@ -69,7 +69,6 @@ TMainForm::TMainForm(const TDesktopImports& imports, const QString& programFolde
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1OnTimer);
-    buildNotesPanel();
     MainFormOnCreate();
 }
 
@@ -155,16 +154,21 @@ void TMainForm::MainFormOnCreate()
     // The icons' pictures are drawn at 32 x 32 whatever the system's icon size.
     pm::WinSetSysValue(pm::SV_CXICON, 32);
     pm::WinSetSysValue(pm::SV_CYICON, 32);
-    LoadPlaceholderPicture();
-    SetCaptions(QStringLiteral("Хранитель екрана"));
     if (QScreen* s = screen())
         setGeometry(s->geometry());
     winId();
     os2::MakeDesktopWindow(windowHandle());
 }
 
+void TMainForm::EnsureCaptions()
+{
+    if (!m_captionsSet)
+        SetCaptions(QStringLiteral("Хранитель екрана"));
+}
+
 void TMainForm::SetCaptions(const QString& screenSaverDefault)
 {
+    m_captionsSet = true;
     using qor::Translate;
     setWindowTitle(Translate(QStringLiteral("qorDesktop"), QStringLiteral("Рабочий стол")));
     pm::SetMenuCaption(mRefresh, Translate(QStringLiteral("RefreshButton"), QStringLiteral("Обновить")));
@@ -215,6 +219,8 @@ void TMainForm::BareDesktopPress(QMouseEvent* event)
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The menu opened before the first frame was followed up gets its captions first.
+    EnsureCaptions();
     PopupMenu1->popup(event->globalPos());
 }
 

@@ -111,15 +111,19 @@ public:
     QAction* mWINfullscreen;
     QAction* mAbout;
     QTimer* Timer1;
-    pm::TPicture imgNone; // the placeholder picture of icons whose file cannot be read
-    QFrame* pnlNotes;
-    QLabel* imgNotes;
-    QPlainTextEdit* memoNotes;
+    // The placeholder picture of icons whose file cannot be read; read when the first such
+    // icon is built.
+    pm::TPicture imgNone;
+    // The quick-notes panel: made at start when it shows in the first frame, else once that
+    // frame is on the screen (EnsureNotesPanel: at once when the user comes first).
+    QFrame* pnlNotes = nullptr;
+    QLabel* imgNotes = nullptr;
+    QPlainTextEdit* memoNotes = nullptr;
 
     // The program's other forms, made hidden once the desktop's first frame has been
-    // painted (MakeForms, before the start-up counts as done; the new-object command makes
-    // them at once when it comes first): the new-object dialog, and the good-bye, logon and
-    // logout forms, which the desktop never shows.
+    // painted (AfterFirstFrame, before the start-up counts as done; the new-object command
+    // makes them at once when it comes first): the new-object dialog, and the good-bye,
+    // logon and logout forms, which the desktop never shows.
     std::unique_ptr<TShutdownForm> ShutdownForm;
     std::unique_ptr<TNewForm> NewForm;
     std::unique_ptr<TLogonForm> LogonForm;
@@ -153,9 +157,18 @@ public:
     void mReloadSettingsOnClick();
     // Sets the 19 translated texts; the screen-saver item's default differs on reload.
     void SetCaptions(const QString& screenSaverDefault);
-    // True once the start-up steps have all run and the other forms are made.
-    bool StartupDone() const { return m_startupRan && NewForm; }
+    // The texts as the desktop's creation sets them, unless they are set already: they show
+    // only in the menu and the window list, so they are set after the first frame (or when
+    // the menu opens before that).
+    void EnsureCaptions();
+    // True once the start-up steps have all run, the programs started at start have been
+    // started and the other forms are made.
+    bool StartupDone() const { return m_startupRan && m_programsStarted && NewForm; }
     void MakeForms();
+    // What the user does not see in the first frame, once, after it: the logo program and
+    // the start-up folder's programs (none when the desktop was closed first), the other
+    // forms. Nothing before the start-up steps have run.
+    void AfterFirstFrame();
 
     // The object table (DesktopObjects.cpp).
     void LoadDesktopObjects(TIconReader reader);
@@ -198,6 +211,7 @@ public:
 
     // Quick notes (QuickNotes.cpp).
     void mNotesOnClick();
+    void EnsureNotesPanel();
     void imgNotesOnMouseDown(pm::TMouseButton button, pm::TShiftState shift, int x, int y);
     void imgNotesOnMouseMove(pm::TShiftState shift, int x, int y);
 
@@ -268,17 +282,17 @@ private:
     // The command-window items in the order of CommandItems.
     std::array<QAction**, 6> commandItems();
     void buildPopupMenu();
-    void buildNotesPanel();
     // Reads wex.cfg: the colours, the wallpaper (loaded unless the style is "vgradient") and
     // the screen saver.
     void LoadSettings();
     void LoadWallpaper();
     void LogOn();
+    void StartLogoProgram();
     void StartStartupFolder();
     void LoadQuickNotes();
     os2::APIRET SaveQuickNotes();
     void LoadPlaceholderPicture();
-    pm::TPicture LoadIconPicture(const QString& iconPath, TIconReader reader) const;
+    pm::TPicture LoadIconPicture(const QString& iconPath, TIconReader reader);
     // Builds object ObjectCount() + 1 with a picture already read; paints nothing.
     TDesktopObject& AddObject(const TDesktopObjectRecord& record, const pm::TPicture& picture, int side);
     void StartCommandItem(int index);
@@ -308,7 +322,10 @@ private:
     bool m_shown = false;
     bool m_closed = false;
     bool m_startupRan = false;
-    bool m_formsQueued = false;
+    bool m_captionsSet = false;
+    bool m_afterFrameQueued = false;
+    bool m_afterFrameRan = false;
+    bool m_programsStarted = false;
     bool m_leftPressed = false;
     // Where the mouse went down, which keeps the mouse until the buttons are up: an icon,
     // a caption, or else the bare desktop.
@@ -319,6 +336,9 @@ private:
     bool m_notesUnreadable = false;
     os2::TextEncoding m_objectsEncoding = os2::TextEncoding::Utf8;
     os2::TextEncoding m_notesEncoding = os2::TextEncoding::Utf8;
+    // Where the notes panel is placed, and its text while the panel is not made yet.
+    QPoint m_notesPlace;
+    QString m_notesText;
     // The last press on the notes panel's frame, in its own bottom-up coordinates.
     int16_t m_notesOriginX = 0;
     int16_t m_notesOriginY = 0;

@@ -51,13 +51,15 @@ QStringList memoLines(const QPlainTextEdit* memo)
 
 } // namespace
 
-void TMainForm::buildNotesPanel()
+void TMainForm::EnsureNotesPanel()
 {
+    if (pnlNotes)
+        return;
     pnlNotes = new QFrame(this);
     pnlNotes->setObjectName(QStringLiteral("pnlNotes"));
     pnlNotes->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pm::SetColor(pnlNotes, pm::RGBColor(77, 77, 192));
-    pnlNotes->setGeometry(0, 0, panelWidth, panelHeight);
+    pnlNotes->setGeometry(QRect(m_notesPlace, QSize(panelWidth, panelHeight)));
     pnlNotes->hide();
 
     imgNotes = new QLabel(pnlNotes);
@@ -73,6 +75,8 @@ void TMainForm::buildNotesPanel()
     memoNotes->setLineWrapMode(QPlainTextEdit::NoWrap);
     pm::SetColor(memoNotes, pm::RGBColor(230, 230, 130));
     memoNotes->setGeometry(1, panelHeight - memoBottomGap - memoHeight, panelWidth - 2, memoHeight);
+    memoNotes->setPlainText(m_notesText);
+    m_notesText.clear();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
@@ -91,6 +95,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TMainForm::mNotesOnClick()
 {
+    EnsureNotesPanel();
     pnlNotes->setVisible(pnlNotes->isHidden());
 }
 
@@ -111,10 +116,13 @@ void TMainForm::imgNotesOnMouseMove(pm::TShiftState shift, int x, int y)
 
 void TMainForm::LoadQuickNotes()
 {
+    // The panel is made now only when it shows in the first frame; else once that frame is
+    // on the screen, with the text read here.
     TQuickNotes notes;
+    QString text = pnlNotes ? memoNotes->toPlainText() : m_notesText;
     switch (ReadQuickNotes(QuickNotesPath(m_programFolder), &notes)) {
     case ReadResult::Read:
-        memoNotes->setPlainText(notes.lines.join(u'\n'));
+        text = notes.lines.join(u'\n');
         m_notesEncoding = notes.encoding;
         break;
     case ReadResult::Unreadable:
@@ -123,17 +131,26 @@ void TMainForm::LoadQuickNotes()
     case ReadResult::Missing:
         break;
     }
-    QStringList lines = memoLines(memoNotes);
-    if (TakeNotesMarker(&lines)) {
-        memoNotes->setPlainText(lines.join(u'\n'));
-        pnlNotes->show();
+    QStringList lines = text.isEmpty() ? QStringList() : text.split(u'\n');
+    const bool shown = TakeNotesMarker(&lines);
+    if (shown)
+        text = lines.join(u'\n');
+    if (pnlNotes) {
+        memoNotes->setPlainText(text);
+    } else {
+        m_notesText = text;
+        if (shown)
+            EnsureNotesPanel();
     }
+    if (shown)
+        pnlNotes->show();
 }
 
 os2::APIRET TMainForm::SaveQuickNotes()
 {
     if (m_notesUnreadable)
         return os2::ERROR_ACCESS_DENIED;
+    EnsureNotesPanel();
     return WriteQuickNotes(QuickNotesPath(m_programFolder), memoLines(memoNotes), !pnlNotes->isHidden(), m_notesEncoding);
 }
 

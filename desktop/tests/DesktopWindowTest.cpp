@@ -12,6 +12,7 @@
 #include "settings/PasswordHash.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -178,6 +179,80 @@ TEST_F(Desktop, StartsInOrderWithAndWithoutAPasswordFile)
         EXPECT_EQ(recorded.starts[2].data.PgmInputs, QStringLiteral("D:\\Data"));
         EXPECT_EQ(recorded.starts[3].data.PgmName, QStringLiteral("C:\\qor\\galvim.exe"));
         EXPECT_EQ(f.ObjectCount(), 2);
+        form.reset();
+    }
+}
+
+// The logo program and the start-up folder start after the desktop's first frame, which
+// already shows the icons, and only once; a desktop closed before that frame starts none.
+// What the first frame does not show is ready when the user comes first: the menu opened
+// has its captions, the close saves the notes read.
+TEST_F(Desktop, ProgramsStartAfterTheFirstFrameUnlessClosedBefore)
+{
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
+    drive.write(QStringLiteral("qor/root/Home/quicknotes.txt"), "kept\r\nnotes\r\n");
+    drive.write(QStringLiteral("qor/Utils/qorlogo"), "#!/bin/sh\n");
+    QFile::setPermissions(drive.host(QStringLiteral("qor/Utils/qorlogo")), QFile::ReadOwner | QFile::ExeOwner);
+    drive.write(QStringLiteral("qor/root/StartUp/app"), shortcut("APP", "C:\\apps\\ed.exe", "", ""));
+
+    // The starts made when the desktop first painted its icons (-1: never painted them).
+    class FirstFrame : public QObject {
+    public:
+        explicit FirstFrame(const os2::RecordedSessions& starts) : m_starts(starts) {}
+        qsizetype startsThen = -1;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && startsThen < 0 && static_cast<TMainForm*>(watched)->ObjectCount() > 0)
+                startsThen = m_starts.starts.size();
+            return false;
+        }
+
+    private:
+        const os2::RecordedSessions& m_starts;
+    };
+
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "closed before its first frame" : "painted");
+        recorded.starts.clear();
+        form = std::make_unique<TMainForm>(TDesktopImports{&fakeLogon, &fakeShutdown, nullptr},
+                                           QStringLiteral("C:\\qor\\"));
+        current = form.get();
+        FirstFrame frame(recorded);
+        form->installEventFilter(&frame);
+        form->show();
+        // The start-up steps alone, before any frame of the started desktop.
+        QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall);
+        ASSERT_EQ(form->ObjectCount(), 2);
+        EXPECT_TRUE(recorded.starts.isEmpty());
+        if (closedFirst) {
+            form->close();
+            const QByteArray notes = file("qor/root/Home/quicknotes.txt");
+            EXPECT_TRUE(notes.startsWith("kept\r\nnotes")) << notes.toStdString();
+            // The other forms are made all the same.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form->NewForm != nullptr; }, 5000));
+            EXPECT_TRUE(recorded.starts.isEmpty());
+            EXPECT_FALSE(form->StartupDone());
+        } else {
+            const QPoint at(500, 500);
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, form->mapToGlobal(at));
+            QApplication::sendEvent(form.get(), &menu);
+            EXPECT_TRUE(form->PopupMenu1->isVisible());
+            EXPECT_EQ(item("mReloadSettings")->text(), QStringLiteral("Обновить настройки"));
+            form->PopupMenu1->hide();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form->StartupDone(); }, 5000));
+            EXPECT_EQ(frame.startsThen, 0);
+            EXPECT_EQ(form->memoNotes->toPlainText(), QStringLiteral("kept\nnotes"));
+            ASSERT_EQ(recorded.starts.size(), 2);
+            EXPECT_EQ(recorded.starts[0].data.PgmName, QStringLiteral("C:\\qor\\Utils\\qorlogo.exe"));
+            EXPECT_EQ(recorded.starts[1].data.PgmName, QStringLiteral("C:\\apps\\ed.exe"));
+            form->repaint();
+            QCoreApplication::processEvents();
+            form->AfterFirstFrame();
+            EXPECT_EQ(recorded.starts.size(), 2);
+        }
+        form->removeEventFilter(&frame);
         form.reset();
     }
 }

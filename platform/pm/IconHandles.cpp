@@ -2,6 +2,7 @@
 
 #include "platform/pm/Canvas.h"
 #include "platform/pm/Picture.h"
+#include "platform/pm/PlainPictures.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/pm/SysValues.h"
@@ -51,12 +52,17 @@ QIcon iconFileIcon(const QString& hostPath)
     QByteArray bytes;
     if (os2::ReadRegularHostFile(hostPath, MaxIconFileBytes, &bytes) != os2::NO_ERROR)
         return QIcon();
+    QIcon icon;
+    const QList<QImage> plain = ReadPlainIcon(bytes);
+    for (const QImage& image : plain)
+        icon.addPixmap(QPixmap::fromImage(image));
+    if (!plain.isEmpty())
+        return icon;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const std::unique_ptr<QImageReader> reader = FormatReader(&buffer, "ico");
     if (!reader->canRead())
         return QIcon();
-    QIcon icon;
     do {
         const QImage image = reader->read();
         if (!image.isNull())

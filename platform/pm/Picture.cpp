@@ -2,6 +2,7 @@
 
 #include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
+#include "platform/pm/PlainPictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -25,14 +26,62 @@ QString extensionOf(const QString& os2Path)
     return dot > slash ? os2Path.mid(dot + 1).toUpper() : QString();
 }
 
+// The host file behind an OS/2 path when it is a readable file, else an empty text.
+QString readableFile(const QString& os2Path)
+{
+    const QString host = hostPathOf(os2Path);
+    if (host.isEmpty())
+        return QString();
+    const QFileInfo info(host);
+    return info.isFile() && info.isReadable() ? host : QString();
+}
+
 // The host file behind an OS/2 path, which must be a readable file.
 QString openableFile(const QString& os2Path)
 {
-    const QString host = hostPathOf(os2Path);
-    const QFileInfo info(host);
-    if (host.isEmpty() || !info.isFile() || !info.isReadable())
+    const QString host = readableFile(os2Path);
+    if (host.isEmpty())
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\"").arg(os2Path));
     return host;
+}
+
+// The whole file behind an OS/2 path that openableFile accepted; empty when it cannot be read.
+QByteArray fileBytes(const QString& host)
+{
+    QFile file(host);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A bitmap from the plain reader, or else from Qt's reader of the format.
+QImage readBitmap(const QByteArray& data)
+{
+    QImage image = ReadPlainBitmap(data);
+    if (!image.isNull())
+        return image;
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return FormatReader(&buffer, "bmp")->read();
+}
+
+// The pictures of an icon file's bytes, in the file's order, up to the first that cannot be
+// read; empty when none can.
+QList<QImage> readIconImages(const QByteArray& data)
+{
+    QList<QImage> images = ReadPlainIcon(data);
+    if (!images.isEmpty())
+        return images;
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const std::unique_ptr<QImageReader> reader = FormatReader(&buffer, "ico");
+    do {
+        QImage image = reader->read();
+        if (image.isNull())
+            break;
+        images << std::move(image);
+    } while (reader->jumpToNextImage());
+    return images;
 }
 
 } // namespace
@@ -52,9 +101,8 @@ std::unique_ptr<QImageReader> FormatReader(QIODevice* device, const QByteArray& 
 
 QImage LoadBitmapFile(const QString& os2Path)
 {
-    QFile file(openableFile(os2Path));
-    (void)file.open(QIODevice::ReadOnly); // a file that will not open reads as no picture
-    QImage image = FormatReader(&file, "bmp")->read();
+    // A file that will not open reads as no picture.
+    QImage image = readBitmap(fileBytes(openableFile(os2Path)));
     if (image.isNull())
         throw EInvalidGraphic(QStringLiteral("Invalid bitmap \"%1\"").arg(os2Path));
     return image;
@@ -62,10 +110,7 @@ QImage LoadBitmapFile(const QString& os2Path)
 
 QImage LoadBitmapData(const QByteArray& data, const QString& name)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImage image = FormatReader(&buffer, "bmp")->read();
+    QImage image = readBitmap(data);
     if (image.isNull())
         throw EInvalidGraphic(QStringLiteral("Invalid bitmap \"%1\"").arg(name));
     return image;
@@ -73,19 +118,14 @@ QImage LoadBitmapData(const QByteArray& data, const QString& name)
 
 TPicture LoadIconFile(const QString& os2Path)
 {
-    QFile file(openableFile(os2Path));
-    (void)file.open(QIODevice::ReadOnly); // a file that will not open reads as no picture
-    const std::unique_ptr<QImageReader> reader = FormatReader(&file, "ico");
+    // A file that will not open reads as no picture.
     TPicture picture;
     picture.kind = PictureKind::Icon;
-    do {
-        const QImage image = reader->read();
-        if (image.isNull())
-            break;
+    for (const QImage& image : readIconImages(fileBytes(openableFile(os2Path)))) {
         picture.icon.addPixmap(QPixmap::fromImage(image));
         if (image.width() * image.height() > picture.image.width() * picture.image.height())
             picture.image = image;
-    } while (reader->jumpToNextImage());
+    }
     if (picture.image.isNull())
         throw EInvalidGraphic(QStringLiteral("Invalid icon \"%1\"").arg(os2Path));
     return picture;
@@ -110,11 +150,10 @@ TPicture LoadPicture(const QString& os2Path)
 
 QImage TryLoadBitmapFile(const QString& os2Path)
 {
-    try {
-        return LoadBitmapFile(os2Path);
-    } catch (const Exception&) {
-        return QImage();
-    }
+    // Callers that only fall back ask often for what is not there (no wallpaper set): that
+    // costs no exception.
+    const QString host = readableFile(os2Path);
+    return host.isEmpty() ? QImage() : readBitmap(fileBytes(host));
 }
 
 bool SaveBitmapFile(const QImage& image, const QString& os2Path)

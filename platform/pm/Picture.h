@@ -64,9 +64,12 @@ QImage LoadBitmapData(const QByteArray& data, const QString& name);
 // only when the whole file was written). False when it cannot be written.
 bool SaveBitmapFile(const QImage& image, const QString& os2Path);
 
+// The readers above take the plain bitmaps and icons the suite ships with a reader of their
+// own (PlainPictures.h) and ask Qt's readers only for what that one leaves.
+//
 // A reader of a picture in `format` ("bmp", "ico") on an open device: only that format's
-// reader is asked, which spares loading every picture plugin Qt has; when it cannot read
-// the device, the reader Qt chooses for that format with its own detection.
+// reader is asked; when it cannot read the device, the reader Qt chooses for that format
+// with its own detection.
 std::unique_ptr<QImageReader> FormatReader(QIODevice* device, const QByteArray& format);
 
 // Non-raising forms for callers that only fall back: a null image / false on any failure.

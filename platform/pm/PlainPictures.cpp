@@ -1,0 +1,234 @@
+#include "platform/pm/PlainPictures.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace pm {
+
+namespace {
+
+// Larger pictures are left to Qt's reader, which applies its own limits.
+constexpr int64_t MaxSide = 16384;
+constexpr int64_t MaxImageBytes = int64_t(128) * 1024 * 1024;
+// An icon's picture is at most 256 pixels square; a file holds at most this many.
+constexpr int64_t MaxIconSide = 256;
+constexpr int64_t MaxIconPictures = 256;
+
+constexpr int64_t FileHeaderSize = 14;
+constexpr int64_t InfoHeaderSize = 40;
+
+// Little-endian fields of the data, each read only inside it.
+class Bytes {
+public:
+    explicit Bytes(QByteArrayView data)
+        : m_data(reinterpret_cast<const uint8_t*>(data.data())), m_size(int64_t(data.size()))
+    {
+    }
+
+    int64_t size() const { return m_size; }
+    bool holds(int64_t offset, int64_t length) const
+    {
+        return offset >= 0 && length >= 0 && offset <= m_size && length <= m_size - offset;
+    }
+    const uint8_t* at(int64_t offset) const { return m_data + offset; }
+    uint32_t u16(int64_t offset) const { return uint32_t(m_data[offset]) | uint32_t(m_data[offset + 1]) << 8; }
+    uint32_t u32(int64_t offset) const { return u16(offset) | u16(offset + 2) << 16; }
+    int32_t i32(int64_t offset) const { return int32_t(u32(offset)); }
+
+private:
+    const uint8_t* m_data;
+    int64_t m_size;
+};
+
+// The 40-byte information header of a bitmap, as far as the plain forms use it.
+struct InfoHeader {
+    int64_t width = 0;
+    int64_t height = 0; // rows; negative: top-down
+    uint32_t bits = 0;
+    int32_t xPelsPerMeter = 0;
+    int32_t yPelsPerMeter = 0;
+    int64_t colors = 0; // colour table entries that follow the header
+};
+
+// The header at `offset`, when it is one of a plain picture.
+bool readInfoHeader(const Bytes& bytes, int64_t offset, InfoHeader* header)
+{
+    if (!bytes.holds(offset, InfoHeaderSize) || bytes.u32(offset) != InfoHeaderSize)
+        return false;
+    header->width = bytes.i32(offset + 4);
+    header->height = bytes.i32(offset + 8);
+    const uint32_t planes = bytes.u16(offset + 12);
+    header->bits = bytes.u16(offset + 14);
+    const uint32_t compression = bytes.u32(offset + 16);
+    header->xPelsPerMeter = bytes.i32(offset + 24);
+    header->yPelsPerMeter = bytes.i32(offset + 28);
+    const uint32_t colorsUsed = bytes.u32(offset + 32);
+    if (planes != 1 || compression != 0 /* BI_RGB */)
+        return false;
+    switch (header->bits) {
+    case 1:
+    case 4:
+    case 8: {
+        const int64_t full = int64_t(1) << header->bits;
+        header->colors = colorsUsed == 0 ? full : int64_t(colorsUsed);
+        // A one-bit picture has two colours; a table longer than the pixels can index is
+        // not a plain one.
+        if (header->colors > full || (header->bits == 1 && header->colors != 2))
+            return false;
+        break;
+    }
+    case 24:
+    case 32:
+        if (colorsUsed != 0)
+            return false;
+        header->colors = 0;
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+int64_t strideOf(int64_t width, uint32_t bits)
+{
+    return (width * bits + 31) / 32 * 4;
+}
+
+// A picture's pixels: `rows` rows of `stride` bytes from `offset`, the first row the
+// picture's bottom one unless `topDown`.
+QImage readPixels(const Bytes& bytes, const InfoHeader& header, int64_t colorTable, int64_t offset, int64_t rows,
+                  bool topDown, QImage::Format rgbFormat)
+{
+    const int64_t width = header.width;
+    const int64_t stride = strideOf(width, header.bits);
+    const QImage::Format format = header.bits == 1  ? QImage::Format_Mono
+                                  : header.bits <= 8 ? QImage::Format_Indexed8
+                                                     : rgbFormat;
+    QImage image(int(width), int(rows), format);
+    if (image.isNull())
+        return QImage();
+    if (header.colors > 0) {
+        QList<QRgb> table(qsizetype(header.colors));
+        for (qsizetype i = 0; i < table.size(); ++i) {
+            const uint8_t* entry = bytes.at(colorTable + 4 * i);
+            table[i] = qRgb(entry[2], entry[1], entry[0]);
+        }
+        image.setColorTable(table);
+    }
+    // Qt's reader puts the lighter of a one-bit picture's two colours first and turns every
+    // byte of its rows over to show the same: so does this one, alike.
+    const bool turnedOver = header.bits == 1 && qGray(image.color(0)) < qGray(image.color(1));
+    if (turnedOver) {
+        const QRgb first = image.color(0);
+        image.setColor(0, image.color(1));
+        image.setColor(1, first);
+    }
+    for (int64_t row = 0; row < rows; ++row) {
+        const uint8_t* from = bytes.at(offset + row * stride);
+        uchar* to = image.scanLine(int(topDown ? row : rows - 1 - row));
+        switch (header.bits) {
+        case 1:
+            // The file's rows and Format_Mono's are the same bits, most significant first.
+            if (turnedOver) {
+                for (int64_t i = 0; i < stride; ++i)
+                    to[i] = uint8_t(~from[i]);
+            } else {
+                std::memcpy(to, from, size_t(stride));
+            }
+            break;
+        case 4:
+            for (int64_t x = 0; x < width; ++x)
+                to[x] = (x & 1) ? from[x / 2] & 0x0F : from[x / 2] >> 4;
+            break;
+        case 8:
+            std::memcpy(to, from, size_t(stride));
+            break;
+        case 24: {
+            auto* line = reinterpret_cast<QRgb*>(to);
+            for (int64_t x = 0; x < width; ++x, from += 3)
+                line[x] = qRgb(from[2], from[1], from[0]);
+            break;
+        }
+        case 32: {
+            auto* line = reinterpret_cast<QRgb*>(to);
+            const bool alpha = rgbFormat == QImage::Format_ARGB32;
+            for (int64_t x = 0; x < width; ++x, from += 4)
+                line[x] = qRgba(from[2], from[1], from[0], alpha ? from[3] : 0xFF);
+            break;
+        }
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+QImage ReadPlainBitmap(QByteArrayView data)
+{
+    const Bytes bytes(data);
+    if (!bytes.holds(0, FileHeaderSize) || bytes.at(0)[0] != 'B' || bytes.at(0)[1] != 'M')
+        return QImage();
+    const int64_t pixels = bytes.u32(10);
+    InfoHeader header;
+    if (!readInfoHeader(bytes, FileHeaderSize, &header))
+        return QImage();
+    const bool topDown = header.height < 0;
+    const int64_t rows = topDown ? -header.height : header.height;
+    if (header.width <= 0 || header.width > MaxSide || rows <= 0 || rows > MaxSide
+        || header.width * rows * 4 > MaxImageBytes)
+        return QImage();
+    const int64_t colorTable = FileHeaderSize + InfoHeaderSize;
+    // The colour table lies between the header and the pixels, which end inside the data.
+    if (!bytes.holds(colorTable, header.colors * 4) || pixels < colorTable + header.colors * 4
+        || !bytes.holds(pixels, strideOf(header.width, header.bits) * rows))
+        return QImage();
+    QImage image = readPixels(bytes, header, colorTable, pixels, rows, topDown, QImage::Format_RGB32);
+    if (!image.isNull()) {
+        image.setDotsPerMeterX(header.xPelsPerMeter);
+        image.setDotsPerMeterY(header.yPelsPerMeter);
+    }
+    return image;
+}
+
+QList<QImage> ReadPlainIcon(QByteArrayView data)
+{
+    const Bytes bytes(data);
+    constexpr int64_t DirectorySize = 6;
+    constexpr int64_t EntrySize = 16;
+    if (!bytes.holds(0, DirectorySize) || bytes.u16(0) != 0 || bytes.u16(2) != 1 /* icon */)
+        return {};
+    const int64_t count = bytes.u16(4);
+    if (count == 0 || count > MaxIconPictures || !bytes.holds(DirectorySize, count * EntrySize))
+        return {};
+    QList<QImage> pictures;
+    for (int64_t i = 0; i < count; ++i) {
+        const int64_t entry = DirectorySize + i * EntrySize;
+        // The directory's sizes count 256 as 0; the picture's header must say the same.
+        const int64_t width = bytes.at(entry)[0] == 0 ? 256 : bytes.at(entry)[0];
+        const int64_t height = bytes.at(entry + 1)[0] == 0 ? 256 : bytes.at(entry + 1)[0];
+        const int64_t length = bytes.u32(entry + 8);
+        const int64_t offset = bytes.u32(entry + 12);
+        InfoHeader header;
+        if (!bytes.holds(offset, length) || length < InfoHeaderSize)
+            return {};
+        const Bytes picture(QByteArrayView(reinterpret_cast<const char*>(bytes.at(offset)), qsizetype(length)));
+        // The header's height counts the colour rows and the mask rows below them.
+        if (!readInfoHeader(picture, 0, &header) || header.bits != 32 || header.width != width
+            || header.height != 2 * height || width > MaxIconSide || height > MaxIconSide)
+            return {};
+        const int64_t maskStride = strideOf(width, 1);
+        if (!picture.holds(InfoHeaderSize, (strideOf(width, 32) + maskStride) * height))
+            return {};
+        header.height = height;
+        // Qt's icon reader gives its pictures premultiplied; so does this one, alike.
+        const QImage image = readPixels(picture, header, InfoHeaderSize, InfoHeaderSize, height, false,
+                                        QImage::Format_ARGB32)
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return {};
+        pictures << image;
+    }
+    return pictures;
+}
+
+} // namespace pm
