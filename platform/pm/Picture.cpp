@@ -1,11 +1,11 @@
 #include "platform/pm/Picture.h"
 
 #include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
 #include "platform/pm/PlainPictures.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -45,11 +45,15 @@ QString openableFile(const QString& os2Path)
     return host;
 }
 
-// The whole file behind an OS/2 path that openableFile accepted; empty when it cannot be read.
+// The file behind an OS/2 path that openableFile accepted, read as a regular file only (it
+// may have been swapped for a FIFO since) and no further than the largest picture Qt's readers
+// take; empty when it cannot be read.
 QByteArray fileBytes(const QString& host)
 {
-    QFile file(host);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    constexpr qint64 MaxPictureFileBytes = 257 * 1024 * 1024;
+    QByteArray bytes;
+    (void)os2::ReadRegularHostFile(host, MaxPictureFileBytes, &bytes);
+    return bytes;
 }
 
 // A bitmap from the plain reader, or else from Qt's reader of the format.
