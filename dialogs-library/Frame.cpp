@@ -1,6 +1,7 @@
 #include "dialogs-library/Frame.h"
 #include "dialogs-library/Qordlgs.h"
 
+#include "platform/pm/ExtensionArrows.h"
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ void EnsureApplication()
         static char name[] = "qordlgs";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
+        // Its windows' menu bars (the mine game's) with arrows that read no picture file.
+        pm::UseArrowStyle();
     }
     // The library's Translate is its own copy: the program's hook does not reach it.
     static const bool translateBox = (qor::InstallTranslateMessageBox(), true);

@@ -125,18 +125,6 @@ void Draw(QPainter& p, TFramePicture picture)
         p.drawPoint(QPointF(8, 12.5));
         break;
     }
-    case TFramePicture::MoreRight:
-    case TFramePicture::MoreDown: {
-        if (picture == TFramePicture::MoreDown) {
-            p.translate(16, 0);
-            p.rotate(90);
-        }
-        QPen pen(Ink, 1.5);
-        p.setPen(pen);
-        for (const qreal x : {4.5, 8.5})
-            p.drawPolyline(QPolygonF({QPointF(x, 4.5), QPointF(x + 3, 8), QPointF(x, 11.5)}));
-        break;
-    }
     }
 }
 

@@ -7,8 +7,7 @@
 
 namespace editor {
 
-// MoreRight and MoreDown: the button of a menu or tool bar too narrow for its items.
-enum class TFramePicture { Frame, New, Open, Save, Undo, Redo, Tile, Cascade, Help, MoreRight, MoreDown };
+enum class TFramePicture { Frame, New, Open, Save, Undo, Redo, Tile, Cascade, Help };
 
 QIcon FramePicture(TFramePicture picture);
 

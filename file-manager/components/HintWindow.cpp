@@ -1,11 +1,12 @@
 #include "file-manager/components/HintWindow.h"
 
+#include "platform/pm/ExtensionArrows.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,14 +20,15 @@ pm::TColor hintPenColor = pm::clInfoText;
 THintOrigin hintOrigin = hoBelow;
 
 // The application's style with the hint pause set: Qt waits for the style's tool-tip delay.
-class HintPauseStyle : public QProxyStyle {
+// It keeps the drawn extension arrows of the style it replaces.
+class HintPauseStyle : public pm::TArrowStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
         if (hint == SH_ToolTip_WakeUpDelay)
             return pause;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+        return pm::TArrowStyle::styleHint(hint, option, widget, returnData);
     }
     int pause = 0;
 };

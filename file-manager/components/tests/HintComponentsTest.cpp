@@ -1,8 +1,12 @@
 #include "file-manager/components/HintComponents.h"
+#include "file-manager/components/HintWindow.h"
+#include "platform/pm/ExtensionArrows.h"
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QMenuBar>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -314,4 +318,19 @@ TEST_F(HintTest, ActiveComponentTakesTheToolTipsUntilItIsDestroyed)
     own.ActivateHint(pm::TRect{10, 10, 10, 10}, QStringLiteral("y"));
     EXPECT_FALSE(own.isVisible());
     older.reset();
+}
+
+TEST(HintPause, KeepsTheDrawnExtensionArrows)
+{
+    pm::UseArrowStyle();
+    for (const int pause : {300, 0}) {
+        SetApplicationHintPause(pause);
+        EXPECT_EQ(ApplicationHintPause(), pause);
+        QWidget window;
+        auto* bar = new QMenuBar(&window);
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        ASSERT_NE(more, nullptr);
+        const auto pixels = [](const QIcon& icon) { return icon.pixmap(QSize(16, 16)).toImage(); };
+        EXPECT_EQ(pixels(more->icon()), pixels(pm::ExtensionArrow(false))) << "pause " << pause;
+    }
 }

@@ -1,0 +1,46 @@
+#include "platform/pm/ExtensionArrows.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
+
+namespace pm {
+
+TArrowStyle::TArrowStyle() = default;
+
+QIcon TArrowStyle::standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const
+{
+    if (which == SP_ToolBarHorizontalExtensionButton)
+        return ExtensionArrow(false);
+    if (which == SP_ToolBarVerticalExtensionButton)
+        return ExtensionArrow(true);
+    return QProxyStyle::standardIcon(which, option, widget);
+}
+
+QIcon ExtensionArrow(bool down)
+{
+    constexpr int size = 16;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (down) {
+        p.translate(size, 0);
+        p.rotate(90);
+    }
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.5));
+    for (const qreal x : {4.5, 8.5})
+        p.drawPolyline(QPolygonF({QPointF(x, 4.5), QPointF(x + 3, 8), QPointF(x, 11.5)}));
+    p.end();
+    return QIcon(pixmap);
+}
+
+void UseArrowStyle()
+{
+    if (!qApp || dynamic_cast<TArrowStyle*>(QApplication::style()))
+        return;
+    QApplication::setStyle(new TArrowStyle);
+}
+
+} // namespace pm

@@ -1,0 +1,26 @@
+#pragma once
+// The arrows of a menu bar or tool bar too narrow for its items. The style's own come from a
+// picture file, and the first picture file a program reads costs its start the scan of every
+// picture plugin; these are drawn instead.
+
+#include <QProxyStyle>
+
+namespace pm {
+
+// The application's style with drawn extension arrows. Programs that need more of the
+// style (a hint pause, say) derive from it, so that the arrows stay.
+class TArrowStyle : public QProxyStyle {
+public:
+    TArrowStyle();
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override;
+};
+
+// The arrow pointing right (a menu bar's, a horizontal tool bar's) or down (a vertical tool
+// bar's), two dark chevrons on 16 by 16 pixels.
+QIcon ExtensionArrow(bool down);
+
+// Gives the application a TArrowStyle unless its style already is one. Call it before the
+// windows are made: a style set later is taken again by every control.
+void UseArrowStyle();
+
+} // namespace pm
