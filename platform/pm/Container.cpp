@@ -189,11 +189,33 @@ QSize TContainer::cellSize() const
 
 void TContainer::relayout()
 {
-    const QSize cell = cellSize();
-    if (cell != m_cell) {
-        m_cell = cell;
-        setGridSize(cell);
+    if (m_cellDirty)
+        return;
+    m_cellDirty = true;
+    scheduleDelayedItemsLayout();
+}
+
+QSize TContainer::cell() const
+{
+    if (m_cellDirty) {
+        m_cellDirty = false;
+        const QSize size = cellSize();
+        if (size != m_cell) {
+            auto* self = const_cast<TContainer*>(this);
+            self->m_cell = size;
+            // Lays the records out again later, unless a layout is under way.
+            self->setGridSize(size);
+        }
     }
+    return m_cell;
+}
+
+void TContainer::doItemsLayout()
+{
+    // Records with no cell yet take the measured one; an empty container measures nothing.
+    if (m_model->count() > 0)
+        (void)cell();
+    QListView::doItemsLayout();
 }
 
 TContainer::Geometry TContainer::RecordGeometry(const ContainerRecord* r, const QRect& cell) const

@@ -221,15 +221,19 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void changeEvent(QEvent* event) override;
+    void doItemsLayout() override;
 
 private:
     friend class ContainerDelegate;
     struct Geometry;
     Geometry RecordGeometry(const ContainerRecord* record, const QRect& cell) const;
     void measure(ContainerRecord* record) const;
+    // The cell size is measured again at the next layout of the records.
     void relayout();
     void applyView();
     QSize cellSize() const;
+    // The cell size, measured now if something changed it since.
+    QSize cell() const;
     void setEmphasisBits(ContainerRecord* record, uint32_t bits, bool on);
     void selectOnly(ContainerRecord* record);
     void setCursored(ContainerRecord* record);
@@ -249,6 +253,7 @@ private:
     mutable int m_maxLines = 1;
     mutable bool m_extentDirty = false;
     QSize m_cell;
+    mutable bool m_cellDirty = true;
     QSet<ContainerRecord*> m_selected;
     mutable std::vector<int16_t> m_advances; // per character of the font, -1 until measured
 };

@@ -172,7 +172,7 @@ void ContainerModel::resume()
 
 QSize ContainerDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return m_container->m_cell;
+    return m_container->cell();
 }
 
 void ContainerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
