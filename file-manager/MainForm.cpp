@@ -3,6 +3,7 @@
 
 #include "file-manager/BrenvikSettings.h"
 #include "file-manager/ListingRules.h"
+#include "file-manager/OpenWithDialog.h"
 #include "file-manager/StatusBar.h"
 #include "file-manager/components/HintWindow.h"
 
@@ -106,18 +107,26 @@ void TMainForm::MakeDialogs()
         return;
     PrepareProperties();
     PrepareTheme();
+    // Made once, shown again and again.
+    TypesForm = new TTypesForm(this);
 }
 
 void TMainForm::MainFormOnSetupShow() {}
 
-void TMainForm::Form1OnShow()
+void TMainForm::LoadAssocIcons()
 {
-    FileMask = QStringLiteral("*.*");
     const QString iconFolder =
         m_programFolder + QStringLiteral("Bitmaps\\") + IconThemeName + QStringLiteral("\\FileTypes\\");
+    for (pm::HPOINTER icon : std::as_const(AssocIcons))
+        pm::WinFreeFileIcon(icon);
     AssocIcons.clear();
     for (const TAssocEntry& e : std::as_const(AssocTable))
         AssocIcons.append(pm::WinLoadFileIcon(iconFolder + e.Icon));
+}
+
+void TMainForm::Form1OnShow()
+{
+    FileMask = QStringLiteral("*.*");
     CurrentFolder = StartFolder(m_arguments);
     vFiles->setFocus();
     if (!vFiles->hasFocus())

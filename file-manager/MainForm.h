@@ -21,6 +21,7 @@
 #include "platform/os/Os2Types.h"
 #include "platform/pm/Form.h"
 #include "platform/pm/Mouse.h"
+#include "platform/pm/SysColors.h"
 
 #include <QImage>
 #include <QStringList>
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QAction;
 class QFrame;
@@ -183,9 +185,11 @@ public:
     qor::TCustomDriveComboBox* Drives;
     qor::TCustomDirectoryListBox* Dirs;
     qor::TListBox* l_case;
-    QPlainTextEdit* InfoLabel;
-    QScrollArea* InfoScroll;
-    QLabel* InfoImage;
+    // The description and the picture preview, hidden until a folder or item has one: made
+    // after the window's first paint, before the first listing (MakeInfoBoxes).
+    QPlainTextEdit* InfoLabel = nullptr;
+    QScrollArea* InfoScroll = nullptr;
+    QLabel* InfoImage = nullptr;
     QFrame* Bevel3;
     QFrame* Bevel4;
     QFrame* Bevel5;
@@ -245,6 +249,8 @@ public:
     TThemeForm* ThemeForm = nullptr;
     void ApplyTheme();
     void ArrangeToolButtons(int ButtonSize);
+    // The theme's pictures of the buttons under the pointer (made after the first paint).
+    void LoadHoverPictures();
     void mInfoPanelOnClick();
     void mStatusOnClick();
     void mButtonsOnClick();
@@ -426,6 +432,9 @@ private:
     void BuildToolBar();
     void BuildFileList();
     void BuildInfoPanel();
+    // The description and preview boxes, made once, in the theme's colours.
+    void MakeInfoBoxes();
+    void ColourInfoBoxes();
     void BuildStatusStrip();
     // A menu item: the key and built-in text of its caption (no key: the text stays), its
     // name.
@@ -447,8 +456,8 @@ private:
     void PrepareNewObjects();
     void PrepareDragDrop();
     void PrepareInfoPanel();
-    // The properties and settings dialogs, made once the window's first frame has been
-    // painted, before the first listing (or by the first command that shows one).
+    // The properties, settings and open-with dialogs, made once the window's first frame has
+    // been painted, before the first listing (or by the first command that shows one).
     void MakeDialogs();
     void PrepareProperties();
     void PrepareTheme();
@@ -468,6 +477,8 @@ private:
     void ShowPath(const QString& folder);
     // The first listing, once the window has been painted (or did not get painted soon).
     void ListAfterFirstPaint();
+    // The file-type pictures of the associations, for the listing.
+    void LoadAssocIcons();
     // The information panel (MainFormInfoPanel.cpp): the drive box and the tree below the
     // logo, or (tall) below a description or picture.
     void LayOutInfoPanel(bool tall);
@@ -498,6 +509,8 @@ private:
     };
     QVector<Caption> m_captions;
     bool m_shown = false;
+    // The information panel's colours of the theme, once one has given them.
+    std::optional<std::pair<pm::TColor, pm::TColor>> m_infoColours;
     // From the first show until the window's first paint: the first listing waits.
     bool m_firstListingWaits = false;
     bool m_listing = false;

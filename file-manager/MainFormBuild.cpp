@@ -401,6 +401,32 @@ void TMainForm::BuildInfoPanel()
     Bevel5 = Line(InfoPanel, "Bevel5", QFrame::HLine);
     Bevel5->setGeometry(0, 82, 230, 2);
 
+    Bevel3 = Line(InfoPanel, "Bevel3", QFrame::HLine);
+    Bevel3->setGeometry(0, 190, 230, 1);
+    Bevel3->hide();
+
+    Dirs = new qor::TCustomDirectoryListBox(InfoPanel);
+    Dirs->setObjectName(QStringLiteral("Dirs"));
+    Dirs->SetItemHeight(18);
+    Drives = new qor::TCustomDriveComboBox(InfoPanel);
+    Drives->setObjectName(QStringLiteral("Drives"));
+    Drives->SetDirList(Dirs);
+    l_case = new qor::TListBox(InfoPanel);
+    l_case->setObjectName(QStringLiteral("l_case"));
+    l_case->hide();
+    Bevel4 = Line(InfoPanel, "Bevel4", QFrame::VLine);
+    Bevel4->setFrameStyle(QFrame::VLine | QFrame::Plain);
+
+    connect(Dirs, &QListWidget::itemClicked, this, &TMainForm::DirsOnClick);
+    connect(Dirs, &qor::TListBox::OnItemFocus, this, &TMainForm::DirsOnItemFocus);
+    connect(Dirs, &qor::TListBox::OnItemSelect, this, &TMainForm::DirsOnItemSelect);
+    connect(Drives, &qor::TCustomDriveComboBox::OnChange, this, &TMainForm::DrivesOnChange);
+}
+
+void TMainForm::MakeInfoBoxes()
+{
+    if (InfoLabel)
+        return;
     InfoLabel = new QPlainTextEdit(InfoPanel);
     InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
     InfoLabel->setReadOnly(true);
@@ -408,9 +434,6 @@ void TMainForm::BuildInfoPanel()
     pm::SetColor(InfoLabel, White);
     InfoLabel->setGeometry(0, 85, 230, 110);
     InfoLabel->hide();
-    Bevel3 = Line(InfoPanel, "Bevel3", QFrame::HLine);
-    Bevel3->setGeometry(0, 190, 230, 1);
-    Bevel3->hide();
 
     InfoScroll = new QScrollArea(InfoPanel);
     InfoScroll->setObjectName(QStringLiteral("InfoScroll"));
@@ -430,22 +453,10 @@ void TMainForm::BuildInfoPanel()
     InfoScroll->setWidget(previewArea);
     InfoScroll->hide();
 
-    Dirs = new qor::TCustomDirectoryListBox(InfoPanel);
-    Dirs->setObjectName(QStringLiteral("Dirs"));
-    Dirs->SetItemHeight(18);
-    Drives = new qor::TCustomDriveComboBox(InfoPanel);
-    Drives->setObjectName(QStringLiteral("Drives"));
-    Drives->SetDirList(Dirs);
-    l_case = new qor::TListBox(InfoPanel);
-    l_case->setObjectName(QStringLiteral("l_case"));
-    l_case->hide();
-    Bevel4 = Line(InfoPanel, "Bevel4", QFrame::VLine);
-    Bevel4->setFrameStyle(QFrame::VLine | QFrame::Plain);
-
-    connect(Dirs, &QListWidget::itemClicked, this, &TMainForm::DirsOnClick);
-    connect(Dirs, &qor::TListBox::OnItemFocus, this, &TMainForm::DirsOnItemFocus);
-    connect(Dirs, &qor::TListBox::OnItemSelect, this, &TMainForm::DirsOnItemSelect);
-    connect(Drives, &qor::TCustomDriveComboBox::OnChange, this, &TMainForm::DrivesOnChange);
+    // Over the logo and the line under a description, under the tree and the drive box.
+    InfoLabel->stackUnder(Dirs);
+    InfoScroll->stackUnder(Dirs);
+    ColourInfoBoxes();
 }
 
 void TMainForm::BuildStatusStrip()

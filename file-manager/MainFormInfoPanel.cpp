@@ -111,6 +111,7 @@ QString TMainForm::SelectedItemPath() const
 
 void TMainForm::ShowPreviewPicture(const QImage& picture)
 {
+    MakeInfoBoxes();
     m_previewImage = picture;
     InfoImage->setPixmap(QPixmap::fromImage(picture));
     InfoImage->setGeometry(FitPreview(picture.size()));
@@ -119,6 +120,7 @@ void TMainForm::ShowPreviewPicture(const QImage& picture)
 // Called at the end of every listing.
 void TMainForm::ShowFolderDescription()
 {
+    MakeInfoBoxes();
     const QString name = qor::ReadConfigValue(BrenvikCfgName(), QStringLiteral("id_diz"));
     if (!name.isEmpty()) {
         const QString path = CurrentFolder + name;
@@ -141,6 +143,7 @@ void TMainForm::ShowFolderDescription()
 
 void TMainForm::HidePreview()
 {
+    MakeInfoBoxes();
     PreviewShown = false;
     ++m_previewSerial; // a converter still at work is no longer waited for
     InfoScroll->hide();
@@ -186,6 +189,7 @@ void TMainForm::ShowPreview()
             ConvertForPreview(path);
         }
     }
+    MakeInfoBoxes();
     Image1->hide();
     InfoLabel->hide();
     InfoScroll->show();

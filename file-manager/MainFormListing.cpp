@@ -47,7 +47,12 @@ void TMainForm::ListAfterFirstPaint()
 {
     if (!m_firstListingWaits)
         return;
+    // What the first frame did not show: the buttons' pictures under the pointer, the
+    // hidden boxes, the dialogs, the pictures of the items about to be listed.
+    LoadHoverPictures();
+    MakeInfoBoxes();
     MakeDialogs();
+    LoadAssocIcons();
     m_firstListingWaits = false;
     LoadList();
 }

@@ -39,11 +39,7 @@ QString ShownCaption(const QString& caption)
 
 } // namespace
 
-void TMainForm::PrepareQuickLists()
-{
-    // Made once with the window, shown again and again.
-    TypesForm = new TTypesForm(this);
-}
+void TMainForm::PrepareQuickLists() {}
 
 QString TMainForm::MenuCaption(QAction* Item) const
 {
@@ -95,6 +91,7 @@ void TMainForm::mEditAssocOnClick()
     if (extension.isEmpty())
         return;
     AssocExtension = extension.toLower();
+    MakeDialogs();
     if (TypesForm->ShowModal() != pm::cmOk || ChosenProgram.isEmpty())
         return;
 

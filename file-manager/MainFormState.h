@@ -33,8 +33,8 @@ struct TMainFormState {
     QString Archiver;
 
     // The associations (at most MaxAssociations), their index by name, and one file-type
-    // icon per entry (same index; 0 where a picture could not be loaded), loaded at first
-    // show and freed with the window.
+    // icon per entry (same index; 0 where a picture could not be loaded), loaded before the
+    // first listing and freed with the window.
     TAssocTable AssocTable;
     TAssocIndex AssocLookup;
     QVector<pm::HPOINTER> AssocIcons;

@@ -124,13 +124,13 @@ void TMainForm::ApplyTheme()
         const pm::TColor info = colour("InfobarColor");
         const pm::TColor infoText = colour("InfobarTextColor");
         for (QWidget* part : {static_cast<QWidget*>(Drives), static_cast<QWidget*>(Dirs),
-                              static_cast<QWidget*>(l_case), static_cast<QWidget*>(InfoLabel)}) {
+                              static_cast<QWidget*>(l_case)}) {
             pm::SetColor(part, info);
             pm::SetPenColor(part, infoText);
         }
         pm::SetColor(InfoPanel, info);
-        pm::SetColor(InfoScroll, info);
-        pm::SetColor(InfoScroll->viewport(), info);
+        m_infoColours = {info, infoText};
+        ColourInfoBoxes();
     }
 
     IconSize = pm::WinQuerySysValue(pm::SV_CXICON);
@@ -169,9 +169,6 @@ void TMainForm::ApplyTheme()
             buttons[i]->SetGlyph(glyph);
         else
             buttons[i]->SetGlyph(BuiltInGlyph(builtInIcons[i]));
-        const QImage glyphUp = ThemePicture(name + QStringLiteral("2.bmp"));
-        if (!glyphUp.isNull())
-            buttons[i]->SetGlyphUp(&glyphUp);
         buttons[i]->setToolTip(
             qor::Translate(QLatin1String(buttonTexts[i].key), QString::fromUtf8(buttonTexts[i].hint)));
     }
@@ -181,6 +178,29 @@ void TMainForm::ApplyTheme()
     Archiver = qor::ReadConfigValue(cfg, QStringLiteral("Archiver"));
 
     TranslateMenuCaptions();
+}
+
+void TMainForm::LoadHoverPictures()
+{
+    const QString pictures =
+        m_programFolder + QStringLiteral("Bitmaps\\") + ThemeName + QStringLiteral("\\Brenvik\\");
+    const auto buttons = ToolButtons();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const QImage glyphUp = ThemePicture(pictures + QLatin1String(buttonTexts[i].picture) + QStringLiteral("2.bmp"));
+        if (!glyphUp.isNull())
+            buttons[i]->SetGlyphUp(&glyphUp);
+    }
+}
+
+void TMainForm::ColourInfoBoxes()
+{
+    if (!InfoLabel || !m_infoColours)
+        return;
+    const auto [info, infoText] = *m_infoColours;
+    pm::SetColor(InfoLabel, info);
+    pm::SetPenColor(InfoLabel, infoText);
+    pm::SetColor(InfoScroll, info);
+    pm::SetColor(InfoScroll->viewport(), info);
 }
 
 void TMainForm::ArrangeToolButtons(int ButtonSize)
