@@ -5,9 +5,26 @@
 #include <QPixmap>
 #include <QPolygonF>
 
+#include <atomic>
+
 namespace pm {
 
-TArrowStyle::TArrowStyle() = default;
+namespace {
+
+// Arrow styles alive: with none, the application's style cannot be one.
+std::atomic<int> arrowStyles = 0;
+
+} // namespace
+
+TArrowStyle::TArrowStyle()
+{
+    ++arrowStyles;
+}
+
+TArrowStyle::~TArrowStyle()
+{
+    --arrowStyles;
+}
 
 QIcon TArrowStyle::standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const
 {
@@ -38,7 +55,10 @@ QIcon ExtensionArrow(bool down)
 
 void UseArrowStyle()
 {
-    if (!qApp || dynamic_cast<TArrowStyle*>(QApplication::style()))
+    if (!qApp)
+        return;
+    // Asked for while it has none, the application would make the platform's style first.
+    if (arrowStyles > 0 && dynamic_cast<TArrowStyle*>(QApplication::style()))
         return;
     QApplication::setStyle(new TArrowStyle);
 }

@@ -12,6 +12,7 @@ namespace pm {
 class TArrowStyle : public QProxyStyle {
 public:
     TArrowStyle();
+    ~TArrowStyle() override;
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override;
 };
 
