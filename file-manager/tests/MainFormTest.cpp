@@ -1,4 +1,5 @@
 #include "file-manager/MainForm.h"
+#include "file-manager/OpenWithDialog.h"
 
 #include "file-manager/StatusBar.h"
 #include "file-manager/components/HintWindow.h"
@@ -17,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -193,6 +196,44 @@ TEST(MainForm, TheWindowIsPaintedBeforeTheFolderIsListed)
     EXPECT_EQ(w.texts().size(), 7);
     EXPECT_EQ(f.Dirs->Directory(), QStringLiteral("C:\\Work"));
     EXPECT_EQ(f.Dirs->Count(), 2 + 3); // the root, Work and its three folders (.secret is hidden)
+}
+
+// What the first frame does not show (the description and preview boxes, the open-with
+// dialog, a button's picture under the pointer, the file-type pictures) is made after it,
+// before the first listing, and once; the boxes lie under the tree as when made with the
+// window.
+TEST(MainForm, PartsNotShownAtFirstAreMadeAfterTheFirstPaintOnce)
+{
+    Drive drive;
+    drive.cfg(allShown);
+    QImage hover(20, 20, QImage::Format_RGB32);
+    hover.fill(Qt::red);
+    drive.mkdir(QStringLiteral("prog/Bitmaps/Default_theme/Brenvik"));
+    ASSERT_TRUE(hover.save(drive.host(QStringLiteral("prog/Bitmaps/Default_theme/Brenvik/backward2.bmp")), "BMP"));
+    Window w;
+    TMainForm& f = *w.form;
+    f.show();
+    ASSERT_TRUE(f.FirstListingWaits());
+    EXPECT_EQ(f.InfoLabel, nullptr);
+    EXPECT_EQ(f.InfoScroll, nullptr);
+    EXPECT_FALSE(f.bBack->HasGlyphUp());
+    EXPECT_TRUE(f.AssocIcons.isEmpty());
+    EXPECT_TRUE(f.findChildren<TTypesForm*>().isEmpty());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.FirstListingWaits(); }));
+    f.bRefreshOnClick();
+    ASSERT_NE(f.InfoLabel, nullptr);
+    ASSERT_NE(f.InfoScroll, nullptr);
+    EXPECT_EQ(f.InfoPanel->findChildren<QPlainTextEdit*>().size(), 1);
+    EXPECT_EQ(f.findChildren<TTypesForm*>().size(), 1);
+    EXPECT_EQ(f.AssocIcons.size(), 8);
+    ASSERT_TRUE(f.bBack->HasGlyphUp());
+    EXPECT_EQ(f.bBack->GetGlyphUp().pixel(5, 5), qRgb(255, 0, 0));
+    const QObjectList order = f.InfoPanel->children();
+    const auto place = [&](QObject* part) { return order.indexOf(part); };
+    EXPECT_LT(place(f.Image1), place(f.InfoLabel));
+    EXPECT_LT(place(f.InfoLabel), place(f.InfoScroll));
+    EXPECT_LT(place(f.InfoScroll), place(f.Dirs));
 }
 
 TEST(MainForm, WithoutArgumentsListsDriveC)
