@@ -162,6 +162,11 @@ void TMainForm::ApplyTheme()
         mButtonsOnClick();
 
     const auto buttons = ToolButtons();
+    // The hints from one reading of the language file.
+    QList<std::pair<QString, QString>> hintKeys;
+    for (const ButtonText& b : buttonTexts)
+        hintKeys.append({QLatin1String(b.key), QString::fromUtf8(b.hint)});
+    const QStringList hints = qor::TranslateAll(hintKeys);
     for (size_t i = 0; i < buttons.size(); ++i) {
         const QString name = pictures + QLatin1String(buttonTexts[i].picture);
         const QImage glyph = ThemePicture(name + QStringLiteral(".bmp"));
@@ -169,8 +174,7 @@ void TMainForm::ApplyTheme()
             buttons[i]->SetGlyph(glyph);
         else
             buttons[i]->SetGlyph(BuiltInGlyph(builtInIcons[i]));
-        buttons[i]->setToolTip(
-            qor::Translate(QLatin1String(buttonTexts[i].key), QString::fromUtf8(buttonTexts[i].hint)));
+        buttons[i]->setToolTip(hints.at(qsizetype(i)));
     }
 
     FindUtil = qor::ReadConfigValue(cfg, QStringLiteral("FindUtil"));
