@@ -103,7 +103,7 @@ struct BitmapSpec {
     uint32_t compression = 0;
 };
 
-// A bitmap file as the spec says, with a correct offset to its pixels.
+// A well-formed bitmap file, with a correct offset to its pixels.
 QByteArray bitmapFile(const BitmapSpec& s, int seed = 1)
 {
     const int colors = s.bits > 8 ? 0 : (s.colorsUsed ? int(s.colorsUsed) : 1 << s.bits);
