@@ -339,6 +339,8 @@ private:
     // Where the notes panel is placed, and its text while the panel is not made yet.
     QPoint m_notesPlace;
     QString m_notesText;
+    // The notes' text, in the panel or waiting for it.
+    QString notesText() const;
     // The last press on the notes panel's frame, in its own bottom-up coordinates.
     int16_t m_notesOriginX = 0;
     int16_t m_notesOriginY = 0;

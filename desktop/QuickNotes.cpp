@@ -43,9 +43,8 @@ QPixmap notesPicture()
     return picture;
 }
 
-QStringList memoLines(const QPlainTextEdit* memo)
+QStringList textLines(const QString& text)
 {
-    const QString text = memo->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
@@ -77,6 +76,11 @@ void TMainForm::EnsureNotesPanel()
     memoNotes->setGeometry(1, panelHeight - memoBottomGap - memoHeight, panelWidth - 2, memoHeight);
     memoNotes->setPlainText(m_notesText);
     m_notesText.clear();
+}
+
+QString TMainForm::notesText() const
+{
+    return pnlNotes ? memoNotes->toPlainText() : m_notesText;
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
@@ -119,7 +123,7 @@ void TMainForm::LoadQuickNotes()
     // The panel is made now only when it shows in the first frame; else once that frame is
     // on the screen, with the text read here.
     TQuickNotes notes;
-    QString text = pnlNotes ? memoNotes->toPlainText() : m_notesText;
+    QString text = notesText();
     switch (ReadQuickNotes(QuickNotesPath(m_programFolder), &notes)) {
     case ReadResult::Read:
         text = notes.lines.join(u'\n');
@@ -131,7 +135,7 @@ void TMainForm::LoadQuickNotes()
     case ReadResult::Missing:
         break;
     }
-    QStringList lines = text.isEmpty() ? QStringList() : text.split(u'\n');
+    QStringList lines = textLines(text);
     const bool shown = TakeNotesMarker(&lines);
     if (shown)
         text = lines.join(u'\n');
@@ -150,8 +154,10 @@ os2::APIRET TMainForm::SaveQuickNotes()
 {
     if (m_notesUnreadable)
         return os2::ERROR_ACCESS_DENIED;
-    EnsureNotesPanel();
-    return WriteQuickNotes(QuickNotesPath(m_programFolder), memoLines(memoNotes), !pnlNotes->isHidden(), m_notesEncoding);
+    // A panel not made yet is hidden.
+    const QString text = notesText();
+    const bool shown = pnlNotes && !pnlNotes->isHidden();
+    return WriteQuickNotes(QuickNotesPath(m_programFolder), textLines(text), shown, m_notesEncoding);
 }
 
 } // namespace wex

@@ -65,7 +65,6 @@ TMainForm::TMainForm(const QString& programFolder, const QStringList& arguments)
     };
 
     PrepareOpening();
-    PrepareQuickLists();
     PrepareHelp();
     PrepareNavigation();
     PrepareBookmarks();

@@ -447,7 +447,6 @@ private:
 
     // Each concern's setup: enables its commands (in its own file).
     void PrepareOpening();
-    void PrepareQuickLists();
     void PrepareHelp();
     void PrepareNavigation();
     void PrepareBookmarks();

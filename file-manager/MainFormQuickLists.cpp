@@ -39,8 +39,6 @@ QString ShownCaption(const QString& caption)
 
 } // namespace
 
-void TMainForm::PrepareQuickLists() {}
-
 QString TMainForm::MenuCaption(QAction* Item) const
 {
     for (const Caption& c : m_captions) {

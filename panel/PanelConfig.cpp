@@ -1,6 +1,5 @@
 #include "panel/PanelConfig.h"
 
-#include "settings/ConfigFormat.h"
 #include "settings/Settings.h"
 
 namespace tolvane {
@@ -21,11 +20,6 @@ bool ReadDrawersShown()
     return qor::GetConfigValue(PanelSettingsFile, QStringLiteral("Switches"), QStringLiteral("yes")) != u"no";
 }
 
-int ReadBottomOffset()
-{
-    return qor::ReadConfigInt(PanelSettingsFile, QStringLiteral("bottom"));
-}
-
 QStringList MenuPictureKeys()
 {
     return {QStringLiteral("bDrives"), QStringLiteral("bProgs"),  QStringLiteral("bFavor"),
@@ -43,7 +37,7 @@ TPanelLook ReadPanelLook()
     look.PanelColor = file.Long(QStringLiteral("color1"));
     look.MenuColor = file.Long(QStringLiteral("color2"));
     look.ClockColor = file.Long(QStringLiteral("color3"));
-    look.Bottom = qor::Low16Bits(file.Long(QStringLiteral("bottom")));
+    look.Bottom = file.Int(QStringLiteral("bottom"));
     look.DynamicWidth = value("DynamicSize") == u"yes";
     look.StayOnTop = value("OnTop") == u"yes";
     look.HideIndicator = value("IndPanel2") == u"no";

@@ -26,10 +26,6 @@ TPanelSize ReadPanelSize(int systemIconWidth);
 // "Switches": the drawer buttons are shown unless it is exactly "no".
 bool ReadDrawersShown();
 
-// "bottom": the distance of the bar's lower edge above the screen's lower edge, the low 16
-// bits taken as signed (65535 is -1).
-int ReadBottomOffset();
-
 // One picture of the panel menu: its key and the file name the key holds.
 struct TPictureKey {
     QString Key;
@@ -41,6 +37,8 @@ struct TPanelLook {
     pm::TColor PanelColor = 0;  // color1
     pm::TColor MenuColor = 0;   // color2
     pm::TColor ClockColor = 0;  // color3
+    // bottom: the distance of the bar's lower edge above the screen's lower edge, the low 16
+    // bits taken as signed (65535 is -1).
     int Bottom = 0;
     bool DynamicWidth = false;  // DynamicSize=yes
     bool StayOnTop = false;     // OnTop=yes

@@ -34,6 +34,16 @@ int32_t readConfigNumber(const QString& FileName, const QString& Key)
     return isPresentExact(path) ? ScanConfigNumber(path, Key) : 0;
 }
 
+// The file whose values ReadConfigValue gives: the settings folder's, else the name itself
+// as a path; "" when neither is there.
+QString valuesPath(const QString& FileName)
+{
+    const QString path = settingsPath(FileName);
+    if (isPresentExact(path))
+        return path;
+    return isPresentExact(FileName) ? FileName : QString();
+}
+
 } // namespace
 
 bool FitsPathLimit(const QString& path)
@@ -64,12 +74,9 @@ bool IsPlainFileName(const QString& name)
 
 QString ReadConfigValue(const QString& FileName, const QString& Key)
 {
-    QString path = settingsPath(FileName);
-    if (!isPresentExact(path)) {
-        path = FileName;
-        if (!isPresentExact(path))
-            return QString();
-    }
+    const QString path = valuesPath(FileName);
+    if (path.isEmpty())
+        return QString();
     QString value;
     if (ScanConfigFile(path, os2::LimitChars(Key, MaxTextChars), &value) != ScanResult::Found)
         return QString();
@@ -101,16 +108,19 @@ int32_t ReadConfigLong(const QString& FileName, const QString& Key)
 ConfigFileValues::ConfigFileValues(const QString& FileName)
 {
     // Where ReadConfigValue finds the file; the number readers know only the settings folder.
-    const QString path = settingsPath(FileName);
-    if (isPresentExact(path))
-        m_numbers = ReadConfigEntries(path, &m_entries);
-    else if (isPresentExact(FileName))
-        ReadConfigEntries(FileName, &m_entries);
+    const QString path = valuesPath(FileName);
+    if (!path.isEmpty() && ReadConfigEntries(path, &m_entries))
+        m_numbers = path == settingsPath(FileName);
 }
 
 QString ConfigFileValues::Value(const QString& Key) const
 {
     return m_entries.value(FoldKey(os2::LimitChars(Key, MaxTextChars)));
+}
+
+int16_t ConfigFileValues::Int(const QString& Key) const
+{
+    return Low16Bits(Long(Key));
 }
 
 int32_t ConfigFileValues::Long(const QString& Key) const

@@ -49,12 +49,13 @@ int16_t GetConfigInt(const QString& FileName, const QString& Key, int16_t Defaul
 // As ReadConfigInt, with the whole 32-bit value (colours).
 int32_t ReadConfigLong(const QString& FileName, const QString& Key);
 
-// One settings file looked up once, for a reader of many keys: Value and Long give what
-// ReadConfigValue and ReadConfigLong give for each key, as the file was when it was made.
+// One settings file looked up once, for a reader of many keys: Value, Int and Long give what
+// ReadConfigValue, ReadConfigInt and ReadConfigLong give for each key, as the file was when it was made.
 class ConfigFileValues {
 public:
     explicit ConfigFileValues(const QString& FileName);
     QString Value(const QString& Key) const;
+    int16_t Int(const QString& Key) const;
     int32_t Long(const QString& Key) const;
 
 private:

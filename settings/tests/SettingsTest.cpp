@@ -178,6 +178,7 @@ TEST(Settings, ManyKeysFromOneLookUpFollowTheOneKeyReaders)
         for (const QString& key : keys) {
             EXPECT_EQ(values.Value(key), ReadConfigValue(file, key)) << file << " " << key.toStdString();
             EXPECT_EQ(values.Long(key), ReadConfigLong(file, key)) << file << " " << key.toStdString();
+            EXPECT_EQ(values.Int(key), ReadConfigInt(file, key)) << file << " " << key.toStdString();
         }
     }
     // The table above compares like with like.

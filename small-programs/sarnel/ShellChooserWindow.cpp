@@ -8,6 +8,7 @@
 #include "platform/os/Sessions.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Picture.h"
+#include "platform/pm/PlainPictures.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
 
@@ -57,70 +58,17 @@ QPushButton* button(QWidget* form, const char* name, const char* caption, int bo
     return b;
 }
 
-// The window's icon, a small screen on its stand, kept as a character map: it is drawn from
-// the map itself, without the picture readers a file would need.
-const char* const iconMap[] = {
-    "32 32 24 1",
-    "  c None",
-    "a c #C0C0C0",
-    "b c #737373",
-    "c c #D0D0D0",
-    "d c #CCCCCC",
-    "e c #727272",
-    "f c #D7D7D7",
-    "g c #E0E0E0",
-    "h c #D5D5D5",
-    "i c #3C5057",
-    "j c #284C58",
-    "k c #205060",
-    "l c #006080",
-    "m c #A9A9A9",
-    "n c #646464",
-    "o c #A5A5A5",
-    "p c #A0A0A0",
-    "q c #696969",
-    "r c #505050",
-    "s c #4D4D4D",
-    "t c #404040",
-    "u c #474747",
-    "v c #828282",
-    "w c #707070",
-    "                                ",
-    "                                ",
-    "                                ",
-    "                                ",
-    "  aaaaaaaaaaaaaaaaaaaaaaaaaaaa  ",
-    "  abcddddddddddddddddddddddcea  ",
-    "  afggggggggggggggggggggggggfa  ",
-    "  ahgijjjjjjjjjjjjjjjjjjjjigha  ",
-    "  ahgkllllllllllllllllllllkgha  ",
-    "  ahgkllllllllllllllllllllkgha  ",
-    "  ahgkllllllllllllllllllllkgha  ",
-    "  ahgkllllllllllllllllllllkgha  ",
-    "  ahgkllllllllllllllllllllkgha  ",
-    "  ahgkllllllllllllllllllllkgha  ",
-    "  ahgkllllllllllllllllllllkgha  ",
-    "  ahgkllllllllllllllllllllkgha  ",
-    "  ahgkllllllllllllllllllllkgha  ",
-    "  ahgkllllllllllllllllllllkgha  ",
-    "  ahgkllllllllllllllllllllkgha  ",
-    "  ahgkllllllllllllllllllllkgha  ",
-    "  ahgijjjjjjjjjjjjjjjjjjjjigha  ",
-    "  afggggggggggggggggggggggggfa  ",
-    "  aecddddddddddddddddddddddcba  ",
-    "  aaaaaaaaamnnnnnnnnmaaaaaaaaa  ",
-    "  aaaaaaaaaoppppppppoaaaaaaaaa  ",
-    "  aaaaaqrrrsttttttttsrrrqaaaaa  ",
-    "  aaaaauppppppppppppppppuaaaaa  ",
-    "  aaaaavwwwwwwwwwwwwwwwwvaaaaa  ",
-    "                                ",
-    "                                ",
-    "                                ",
-    "                                "
-};
+// The window's icon, a small screen on its stand: a plain icon stored with the program.
+QIcon WindowIcon()
+{
+    QIcon icon;
+    for (const QImage& image : pm::ReadPlainIcon(QResource(QStringLiteral(":/sarnel/sarnel.ico")).uncompressedData()))
+        icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
+}
 
 // The built-in picture of shells without one, a bitmap stored with the program.
-QImage DefaultPictureOf()
+QImage BuiltInPicture()
 {
     // Stored unpacked, the resource is read where it lies, without a copy.
     const QString name = QStringLiteral(":/sarnel/default.bmp");
@@ -143,7 +91,7 @@ TMainForm::TMainForm(const QString& programFolder)
         m_programFolder += u'\\';
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Wellcome!"));
-    setWindowIcon(QIcon(QPixmap::fromImage(QImage(iconMap))));
+    setWindowIcon(WindowIcon());
     SetPosition(pm::poScreenCenter);
     SetBorderStyle(pm::bsStealthDlg);
     SetBorderIcons(pm::biSystemMenu);
@@ -169,7 +117,7 @@ TMainForm::TMainForm(const QString& programFolder)
     connect(bShutdown, &QPushButton::clicked, this, &TMainForm::bShutdownOnClick);
     connect(bHide, &QPushButton::clicked, this, &TMainForm::bHideOnClick);
 
-    m_defaultPicture = DefaultPictureOf();
+    m_defaultPicture = BuiltInPicture();
     iDefault = new QLabel(this);
     iDefault->setObjectName(QStringLiteral("iDefault"));
     iDefault->setPixmap(QPixmap::fromImage(m_defaultPicture));
