@@ -117,7 +117,7 @@ void TContainer::applyView()
 void TContainer::measure(ContainerRecord* r) const
 {
     if (m_advances.empty())
-        m_advances.assign(0x10000, -1);
+        m_advances.resize(256);
     const QFontMetrics fm(font());
     int widest = 0;
     int width = 0;
@@ -138,7 +138,12 @@ void TContainer::measure(ContainerRecord* r) const
             ++i;
             continue;
         }
-        int16_t& a = m_advances[c.unicode()];
+        auto& block = m_advances[c.unicode() >> 8];
+        if (!block) {
+            block = std::make_unique<std::array<int16_t, 256>>();
+            block->fill(-1);
+        }
+        int16_t& a = (*block)[c.unicode() & 0xFF];
         if (a < 0)
             a = int16_t(fm.horizontalAdvance(c));
         width += a;

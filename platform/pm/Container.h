@@ -46,6 +46,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -255,7 +256,9 @@ private:
     QSize m_cell;
     mutable bool m_cellDirty = true;
     QSet<ContainerRecord*> m_selected;
-    mutable std::vector<int16_t> m_advances; // per character of the font, -1 until measured
+    // The advance of each character of the font, -1 until measured, in blocks of 256 made
+    // when a character of the block is first measured: a few blocks for a folder's names.
+    mutable std::vector<std::unique_ptr<std::array<int16_t, 256>>> m_advances;
 };
 
 } // namespace pm
