@@ -184,7 +184,9 @@ public:
     QLabel* Image1;
     qor::TCustomDriveComboBox* Drives;
     qor::TCustomDirectoryListBox* Dirs;
-    qor::TListBox* l_case;
+    // The case list, hidden until the case is shown: made after the window's first paint,
+    // or by the first command that uses it (CaseList).
+    qor::TListBox* l_case = nullptr;
     // The description and the picture preview, hidden until a folder or item has one: made
     // after the window's first paint, before the first listing (MakeInfoBoxes).
     QPlainTextEdit* InfoLabel = nullptr;
@@ -434,6 +436,8 @@ private:
     void BuildInfoPanel();
     // The description and preview boxes, made once, in the theme's colours.
     void MakeInfoBoxes();
+    // The case list, made once, in the theme's colours.
+    qor::TListBox* CaseList();
     void ColourInfoBoxes();
     void BuildStatusStrip();
     // A menu item: the key and built-in text of its caption (no key: the text stays), its

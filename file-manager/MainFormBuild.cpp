@@ -441,9 +441,6 @@ void TMainForm::BuildInfoPanel()
     Drives = new qor::TCustomDriveComboBox(InfoPanel);
     Drives->setObjectName(QStringLiteral("Drives"));
     Drives->SetDirList(Dirs);
-    l_case = new qor::TListBox(InfoPanel);
-    l_case->setObjectName(QStringLiteral("l_case"));
-    l_case->hide();
     Bevel4 = Line(InfoPanel, "Bevel4", QFrame::VLine);
     Bevel4->setFrameStyle(QFrame::VLine | QFrame::Plain);
 
@@ -451,6 +448,23 @@ void TMainForm::BuildInfoPanel()
     connect(Dirs, &qor::TListBox::OnItemFocus, this, &TMainForm::DirsOnItemFocus);
     connect(Dirs, &qor::TListBox::OnItemSelect, this, &TMainForm::DirsOnItemSelect);
     connect(Drives, &qor::TCustomDriveComboBox::OnChange, this, &TMainForm::DrivesOnChange);
+}
+
+qor::TListBox* TMainForm::CaseList()
+{
+    if (l_case)
+        return l_case;
+    l_case = new qor::TListBox(InfoPanel);
+    l_case->setObjectName(QStringLiteral("l_case"));
+    l_case->hide();
+    // In the tree's place, under the panel's edge line.
+    l_case->setGeometry(Dirs->geometry());
+    l_case->stackUnder(Bevel4);
+    if (m_infoColours) {
+        pm::SetColor(l_case, m_infoColours->first);
+        pm::SetPenColor(l_case, m_infoColours->second);
+    }
+    return l_case;
 }
 
 void TMainForm::MakeInfoBoxes()

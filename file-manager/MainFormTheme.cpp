@@ -155,8 +155,7 @@ void TMainForm::ApplyTheme()
         }
         const pm::TColor info = colour("InfobarColor");
         const pm::TColor infoText = colour("InfobarTextColor");
-        for (QWidget* part : {static_cast<QWidget*>(Drives), static_cast<QWidget*>(Dirs),
-                              static_cast<QWidget*>(l_case)}) {
+        for (QWidget* part : {static_cast<QWidget*>(Drives), static_cast<QWidget*>(Dirs)}) {
             pm::SetColor(part, info);
             pm::SetPenColor(part, infoText);
         }
