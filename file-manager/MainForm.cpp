@@ -57,6 +57,8 @@ TMainForm::TMainForm(const QString& programFolder, const QStringList& arguments)
 
     BuildMenus();
     BuildToolBar();
+    // Before anything measures the menu bar.
+    TranslateCaptions();
     BuildFileList();
     BuildInfoPanel();
     BuildStatusStrip();
@@ -74,7 +76,7 @@ TMainForm::TMainForm(const QString& programFolder, const QStringList& arguments)
     PrepareDragDrop();
     PrepareInfoPanel();
 
-    SetClientSize(DesignClientWidth, DesignClientHeight + MainMenu1->sizeHint().height());
+    SetClientSize(DesignClientWidth, DesignClientHeight + MenuHeight());
     SetOuterPos(130, 42);
     MainFormOnCreate();
 }
@@ -177,7 +179,7 @@ void TMainForm::MainFormOnResize()
 void TMainForm::LayOutClient()
 {
     const int w = width();
-    const int menuHeight = MainMenu1->sizeHint().height();
+    const int menuHeight = MenuHeight();
     MainMenu1->setGeometry(0, 0, w, menuHeight);
     ToolBar2->setGeometry(0, menuHeight, w, ToolBar2->height());
     PanImage->setGeometry(ToolBar2->rect());

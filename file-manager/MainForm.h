@@ -127,11 +127,11 @@ public:
     QAction* mPrevDrive;
     QAction* mGotoDisks;
     QAction* mGotoHome;
-    QMenu* mQuickRun;
+    QMenu* mQuickRun = nullptr;
     QAction* mQuickRunAdd;
     QAction* mQuickRunClear;
     QAction* mQuickRunSeparator; // quick-run entries follow it
-    QMenu* mBookmarks;
+    QMenu* mBookmarks = nullptr;
     QAction* mAddBookmark;
     QAction* mBookmarksClear;
     QAction* mBookmarksSeparator; // bookmarks follow it
@@ -141,7 +141,7 @@ public:
 
     QMenu* menuFile; // the file list's pop-up menu
     QAction* mOpen;
-    QMenu* mOpenWith;
+    QMenu* mOpenWith = nullptr;
     QAction* mOpenWithSeparator; // open-with entries stand above it
     QAction* mEditAssoc2;
     QAction* mFind;
@@ -184,7 +184,9 @@ public:
     QLabel* Image1;
     qor::TCustomDriveComboBox* Drives;
     qor::TCustomDirectoryListBox* Dirs;
-    qor::TListBox* l_case;
+    // The case list, hidden until the case is shown: made after the window's first paint,
+    // or by the first command that uses it (CaseList).
+    qor::TListBox* l_case = nullptr;
     // The description and the picture preview, hidden until a folder or item has one: made
     // after the window's first paint, before the first listing (MakeInfoBoxes).
     QPlainTextEdit* InfoLabel = nullptr;
@@ -434,14 +436,26 @@ private:
     void BuildInfoPanel();
     // The description and preview boxes, made once, in the theme's colours.
     void MakeInfoBoxes();
+    // The case list, made once, in the theme's colours.
+    qor::TListBox* CaseList();
     void ColourInfoBoxes();
     void BuildStatusStrip();
     // A menu item: the key and built-in text of its caption (no key: the text stays), its
     // name.
     QAction* Item(QMenu* menu, const char* key, const char* caption, const char* name);
+    QMenu* Submenu(QMenu* parent, const char* name);
+    QAction* Separator(QMenu* menu);
+    // An item's place in its menu. The menus show their items only when opened: the items
+    // are made with the window (their accelerators act from the start) and put into their
+    // menus after the first paint, or when a menu opens before that (FillMenus).
+    void Place(QMenu* menu, QAction* item);
+    void FillMenus();
     // An accelerator of the item, acting from anywhere in the window while it is enabled.
     void Accelerate(QAction* item, const QKeySequence& key);
-    void TranslateMenuCaptions();
+    // The menu captions and the tool buttons' hints in the chosen language.
+    void TranslateCaptions();
+    // The menu bar's height, measured once for its captions.
+    int MenuHeight() const;
     // Lays out the bars, the list and the panel for the client size (MainFormOnResize).
     void LayOutClient();
 
@@ -507,6 +521,9 @@ private:
         QString text;
     };
     QVector<Caption> m_captions;
+    QVector<std::pair<QMenu*, QAction*>> m_unplacedItems;
+    bool m_menusFilled = false;
+    mutable std::optional<int> m_menuHeight;
     bool m_shown = false;
     // The information panel's colours of the theme, once one has given them.
     std::optional<std::pair<pm::TColor, pm::TColor>> m_infoColours;

@@ -29,16 +29,6 @@ namespace {
 
 constexpr pm::TColor White = 0xFFFFFF;
 
-QMenu* Submenu(QWidget* owner, QMenu* parent, const char* name)
-{
-    auto* menu = new QMenu(owner);
-    menu->setObjectName(QLatin1String(name));
-    menu->menuAction()->setObjectName(QLatin1String(name));
-    if (parent)
-        parent->addMenu(menu);
-    return menu;
-}
-
 QFrame* Line(QWidget* parent, const char* name, QFrame::Shape shape)
 {
     auto* line = new QFrame(parent);
@@ -49,16 +39,58 @@ QFrame* Line(QWidget* parent, const char* name, QFrame::Shape shape)
 
 } // namespace
 
+QMenu* TMainForm::Submenu(QMenu* parent, const char* name)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QLatin1String(name));
+    menu->menuAction()->setObjectName(QLatin1String(name));
+    // A menu opened before FillMenus ran is filled first.
+    connect(menu, &QMenu::aboutToShow, this, &TMainForm::FillMenus);
+    if (parent)
+        Place(parent, menu->menuAction());
+    return menu;
+}
+
+void TMainForm::Place(QMenu* menu, QAction* item)
+{
+    // The lists that are filled while the window is made take their fixed items at once.
+    if (m_menusFilled || menu == mQuickRun || menu == mBookmarks || menu == mOpenWith)
+        menu->addAction(item);
+    else
+        m_unplacedItems.append({menu, item});
+}
+
+QAction* TMainForm::Separator(QMenu* menu)
+{
+    auto* separator = new QAction(menu);
+    separator->setSeparator(true);
+    Place(menu, separator);
+    return separator;
+}
+
+void TMainForm::FillMenus()
+{
+    if (m_menusFilled)
+        return;
+    m_menusFilled = true;
+    for (const auto& [menu, item] : std::as_const(m_unplacedItems))
+        menu->addAction(item);
+    m_unplacedItems.clear();
+    m_unplacedItems.squeeze();
+}
+
 QAction* TMainForm::Item(QMenu* menu, const char* key, const char* caption, const char* name)
 {
     auto* item = new QAction(this);
     item->setObjectName(QLatin1String(name));
     const QString text = QString::fromUtf8(caption);
-    pm::SetMenuCaption(item, text);
+    // A translated caption is set once, by TranslateCaptions.
     if (key)
         m_captions.append({item, QLatin1String(key), text});
+    else
+        pm::SetMenuCaption(item, text);
     if (menu)
-        menu->addAction(item);
+        Place(menu, item);
     return item;
 }
 
@@ -94,10 +126,8 @@ void TMainForm::BuildMenus()
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     auto sub = [&](QMenu* parent, const char* key, const char* caption, const char* name) {
-        QMenu* menu = Submenu(this, parent, name);
-        const QString text = QString::fromUtf8(caption);
-        pm::SetMenuCaption(menu->menuAction(), text);
-        m_captions.append({menu->menuAction(), QLatin1String(key), text});
+        QMenu* menu = Submenu(parent, name);
+        m_captions.append({menu->menuAction(), QLatin1String(key), QString::fromUtf8(caption)});
         return menu;
     };
     auto top = [&](const char* key, const char* caption, const char* name) {
@@ -113,28 +143,28 @@ void TMainForm::BuildMenus()
 
     mFile = top("menuFile", "Файл", "mFile");
     mNewWindow = Item(mFile, "menunewwindow", "Новое окно\\tCtrl+N", "mNewWindow");
-    mFile->addSeparator();
+    Separator(mFile);
     mOpen2 = Item(mFile, "menuOpen", "Откыть\\tEnter", "mOpen2");
     mFind2 = Item(mFile, "menuFind", "Найти\\tCtrl+F", "mFind2");
-    mFile->addSeparator();
+    Separator(mFile);
     mCopy2 = Item(mFile, "menuCopy", "Копиpовать...\\tCtrl+C", "mCopy2");
     mMove2 = Item(mFile, "menuMove", "Пеpеместить...\\tCtrl+X", "mMove2");
     mDel2 = Item(mFile, "menuDelete", "Удалить...\\tF8", "mDel2");
-    mFile->addSeparator();
+    Separator(mFile);
     mShortcut2 = Item(mFile, "menuShortcut", "Создать яpлык", "mShortcut2");
     mRename2 = Item(mFile, "menuRename", "Переименовать\\tF2", "mRename2");
     mCreateNew2 = sub(mFile, "menuCreateNew", "Создать новый", "mCreateNew2");
     mFolder2 = Item(mCreateNew2, "menuFolder", "Папка\\tF7", "mFolder2");
-    mCreateNew2->addSeparator();
+    Separator(mCreateNew2);
     mText2 = Item(mCreateNew2, "menuText", "Text.txt", "mText2");
     mHTM = Item(mCreateNew2, "menuHTM", "Www.htm", "mHTM");
     mIPF = Item(mCreateNew2, nullptr, "IPF help", "mIPF");
-    mFile->addSeparator();
+    Separator(mFile);
     mProperties2 = Item(mFile, "menuProperties", "Свойства\\tCtrl+S", "mProperties2");
 
     mEdit = top("menuEdit", "Правка", "mEdit");
     mFilter = checkable(Item(mEdit, "menuFilter", "Фильтр по выделенному", "mFilter"), false);
-    mEdit->addSeparator();
+    Separator(mEdit);
     mViewFile = Item(mEdit, "menuViewFile", "Просмотр файла\\tF3", "mViewFile");
     mArchive = Item(mEdit, "menuArchive", "Добавить в архив", "mArchive");
     mConvertImage = sub(mEdit, "menuConvertImage", "Преобразовать рисунок", "mConvertImage");
@@ -149,27 +179,27 @@ void TMainForm::BuildMenus()
     mVCaseClear = Item(mVCase, "menuVCaseClear", "Очистить содержимое", "mVCaseClear");
     mVCasePasteInCurrent =
         Item(mVCase, "menuVCasePaste", "Вставить содержимое в текущую папку", "mVCasePasteInCurrent");
-    mEdit->addSeparator();
+    Separator(mEdit);
     mEditAssoc = Item(mEdit, "menuEditAssoc", "Править ассоциации", "mEditAssoc");
     mConfigQOR = Item(mEdit, "menuConfigQOR", "Настройка", "mConfigQOR");
 
     mView = top("menuView", "Вид", "mView");
     mRefresh = Item(mView, "menuRefresh", "Обновить\\F5", "mRefresh");
-    mView->addSeparator();
+    Separator(mView);
     mButtons = checkable(Item(mView, "menuButtons", "Кнопки", "mButtons"), true);
     mStatus = checkable(Item(mView, "menuStatus", "Строка статуса", "mStatus"), true);
     mInfoPanel = checkable(Item(mView, "menuInfoPanel", "Инфо-панель", "mInfoPanel"), true);
-    mView->addSeparator();
+    Separator(mView);
     mShowHidden = checkable(Item(mView, "menuShowHidden", "Скрытые файлы", "mShowHidden"), false);
     mShowPreview2 = checkable(Item(mView, "menuShowPreview", "Предпросмотр", "mShowPreview2"), true);
-    mView->addSeparator();
+    Separator(mView);
     mPresent = sub(mView, "menuPresent", "Представление", "mPresent");
     mIcons = checkable(Item(mPresent, "menuIcons", "Пиктограммы", "mIcons"), true);
     mFlow = checkable(Item(mPresent, "menuFlow", "Колонки", "mFlow"), false);
     mTile = checkable(Item(mPresent, "menuTile", "Ровная плитка", "mTile"), false);
     mSmallIcons = checkable(Item(mPresent, "menuSmallIcons", "Маленькие значки", "mSmallIcons"), false);
     mAsText = checkable(Item(mPresent, "menuAsDavora", "Только текст", "mAsText"), false);
-    mView->addSeparator();
+    Separator(mView);
     mZoomPlus = Item(mView, "menuZoomPlus", "Масштаб +", "mZoomPlus");
     mZoomMinus = Item(mView, "menuZoomMinus", "Масштаб -", "mZoomMinus");
 
@@ -177,52 +207,52 @@ void TMainForm::BuildMenus()
     mGoUp = Item(mGoto, "menuGoUp", "Вверх\\tBkSp", "mGoUp");
     mGoBack = Item(mGoto, "menuGoBack", "<- Назад\\tShift+Left", "mGoBack");
     mGoForv = Item(mGoto, "menuGoForv", "Вперёд ->\\tShift+Right", "mGoForv");
-    mGoto->addSeparator();
+    Separator(mGoto);
     mNextDrive = Item(mGoto, "menuNextDrive", "Следующий диск\\tCtrl+Right", "mNextDrive");
     mPrevDrive = Item(mGoto, "menuPrevDrive", "Предыдущий диск\\tCtrl+Left", "mPrevDrive");
-    mGoto->addSeparator();
+    Separator(mGoto);
     mGotoDisks = Item(mGoto, "menuGotoDrives", "Диски", "mGotoDisks");
     mGotoHome = Item(mGoto, "menuGotoHome", "Домашняя папка", "mGotoHome");
 
     mQuickRun = top("menuQuickRun", "Быстрый запуск", "mQuickRun");
     mQuickRunAdd = Item(mQuickRun, "menuQuickRunAdd", "Добавить программу", "mQuickRunAdd");
     mQuickRunClear = Item(mQuickRun, "menuVCaseClear", "Очистить содержимое", "mQuickRunClear");
-    mQuickRunSeparator = mQuickRun->addSeparator();
+    mQuickRunSeparator = Separator(mQuickRun);
 
     mBookmarks = top("menuBookmarks", "Закладки", "mBookmarks");
     mAddBookmark = Item(mBookmarks, "menuAddBookmark", "Добавить закладку\\tCtrl+B", "mAddBookmark");
     mBookmarksClear = Item(mBookmarks, "menuVCaseClear", "Очистить содержимое", "mBookmarksClear");
-    mBookmarksSeparator = mBookmarks->addSeparator();
+    mBookmarksSeparator = Separator(mBookmarks);
 
     mHelp = top("menuHelp", "Справка", "mHelp");
     mShowHelp = Item(mHelp, "menuShowHelp", "Вызов справки", "mShowHelp");
-    mHelp->addSeparator();
+    Separator(mHelp);
     mAbout = Item(mHelp, "menuAbout", "Информация о продукте", "mAbout");
 
-    menuFile = Submenu(this, nullptr, "menuFile");
+    menuFile = Submenu(nullptr, "menuFile");
     mOpen = Item(menuFile, "popupmenuOpen", "Открыть", "mOpen");
     mOpenWith = sub(menuFile, "popupmenuOpenWith", "Открыть c", "mOpenWith");
-    mOpenWithSeparator = mOpenWith->addSeparator();
+    mOpenWithSeparator = Separator(mOpenWith);
     mEditAssoc2 = Item(mOpenWith, "menuEditAssoc2", "Выбрать программу", "mEditAssoc2");
     mFind = Item(menuFile, "popupmenuFind", "Найти...", "mFind");
-    menuFile->addSeparator();
+    Separator(menuFile);
     mDuble = Item(menuFile, "popupmenuDuble", "Дублировать", "mDuble");
     mCopy = Item(menuFile, "popupmenuCopy", "Копировать...", "mCopy");
     mMove = Item(menuFile, "popupmenuMove", "Переместить...", "mMove");
     mDel = Item(menuFile, "popupmenuDelete", "Удалить...", "mDel");
-    menuFile->addSeparator();
+    Separator(menuFile);
     mShortcut = Item(menuFile, "popupmenuShortcut", "Создать ярлык", "mShortcut");
     mRename = Item(menuFile, "popupmenuRename", "Переименовать", "mRename");
     mCreateNew = sub(menuFile, "popupmenuCreateNew", "Создать новый", "mCreateNew");
     mFolder = Item(mCreateNew, "popupmenuFolder", "Папка", "mFolder");
-    mCreateNew->addSeparator();
+    Separator(mCreateNew);
     mText = Item(mCreateNew, "popupmenuText", "Tекст.txt", "mText");
     mHTM2 = Item(mCreateNew, "popupmenuHTM2", "Wеб-страница.htm", "mHTM2");
     mIPF2 = Item(mCreateNew, nullptr, "IPF help", "mIPF2");
-    menuFile->addSeparator();
+    Separator(menuFile);
     mProperies = Item(menuFile, "popupmenuProperies", "Свойства", "mProperies");
 
-    PopupPreview = Submenu(this, nullptr, "PopupPreview");
+    PopupPreview = Submenu(nullptr, "PopupPreview");
     mSavePreview = Item(PopupPreview, "Vx3Str4", "Сохранить", "mSavePreview");
 
     // Accelerators.
@@ -411,9 +441,6 @@ void TMainForm::BuildInfoPanel()
     Drives = new qor::TCustomDriveComboBox(InfoPanel);
     Drives->setObjectName(QStringLiteral("Drives"));
     Drives->SetDirList(Dirs);
-    l_case = new qor::TListBox(InfoPanel);
-    l_case->setObjectName(QStringLiteral("l_case"));
-    l_case->hide();
     Bevel4 = Line(InfoPanel, "Bevel4", QFrame::VLine);
     Bevel4->setFrameStyle(QFrame::VLine | QFrame::Plain);
 
@@ -421,6 +448,23 @@ void TMainForm::BuildInfoPanel()
     connect(Dirs, &qor::TListBox::OnItemFocus, this, &TMainForm::DirsOnItemFocus);
     connect(Dirs, &qor::TListBox::OnItemSelect, this, &TMainForm::DirsOnItemSelect);
     connect(Drives, &qor::TCustomDriveComboBox::OnChange, this, &TMainForm::DrivesOnChange);
+}
+
+qor::TListBox* TMainForm::CaseList()
+{
+    if (l_case)
+        return l_case;
+    l_case = new qor::TListBox(InfoPanel);
+    l_case->setObjectName(QStringLiteral("l_case"));
+    l_case->hide();
+    // In the tree's place, under the panel's edge line.
+    l_case->setGeometry(Dirs->geometry());
+    l_case->stackUnder(Bevel4);
+    if (m_infoColours) {
+        pm::SetColor(l_case, m_infoColours->first);
+        pm::SetPenColor(l_case, m_infoColours->second);
+    }
+    return l_case;
 }
 
 void TMainForm::MakeInfoBoxes()
@@ -486,18 +530,6 @@ void TMainForm::BuildStatusStrip()
     bGo->setGeometry(0, -40, 26, 26);
     bGo->setFocusPolicy(Qt::NoFocus);
     connect(bGo, &QAbstractButton::clicked, this, &TMainForm::bGoOnClick);
-}
-
-void TMainForm::TranslateMenuCaptions()
-{
-    // One reading of the language file for all of them.
-    QList<std::pair<QString, QString>> keysAndTexts;
-    keysAndTexts.reserve(m_captions.size());
-    for (const Caption& c : std::as_const(m_captions))
-        keysAndTexts.append({c.key, c.text});
-    const QStringList texts = qor::TranslateAll(keysAndTexts);
-    for (qsizetype i = 0; i < m_captions.size(); ++i)
-        pm::SetMenuCaption(m_captions[i].item, texts[i]);
 }
 
 } // namespace brenvik

@@ -27,6 +27,8 @@ void TMainForm::PrepareCaseList() {}
 QStringList TMainForm::CaseEntries() const
 {
     QStringList entries;
+    if (!l_case)
+        return entries;
     entries.reserve(l_case->Count());
     for (int i = 0; i < l_case->Count(); ++i)
         entries.append(l_case->ItemText(i));
@@ -36,7 +38,7 @@ QStringList TMainForm::CaseEntries() const
 void TMainForm::mVCaseShowOnClick()
 {
     mVCaseShow->setChecked(!mVCaseShow->isChecked());
-    l_case->setVisible(mVCaseShow->isChecked());
+    CaseList()->setVisible(mVCaseShow->isChecked());
 }
 
 void TMainForm::mVCaseAddAllOnClick()
@@ -44,17 +46,17 @@ void TMainForm::mVCaseAddAllOnClick()
     const int count = vFiles->GetCount();
     if (count > 0) {
         QSet<QString> inCase = PathSet(CaseEntries());
-        l_case->BeginUpdate();
+        CaseList()->BeginUpdate();
         for (int i = 0; i < count; ++i) {
             TListViewNode* node = vFiles->GetItem(i);
             node->Marked = true;
             const QString path = CurrentFolder + node->Text;
             if (!inCase.contains(path)) {
-                l_case->Add(path);
+                CaseList()->Add(path);
                 inCase.insert(path);
             }
         }
-        l_case->EndUpdate();
+        CaseList()->EndUpdate();
     }
     LoadList();
 }
@@ -71,11 +73,11 @@ void TMainForm::mVCaseAddOnClick()
     node->Marked = !node->Marked;
     const QString path = CurrentFolder + node->Text;
     if (node->Marked) {
-        l_case->Add(path);
+        CaseList()->Add(path);
     } else {
-        const int at = l_case->IndexOf(path);
+        const int at = CaseList()->IndexOf(path);
         if (at >= 0)
-            delete l_case->takeItem(at);
+            delete CaseList()->takeItem(at);
     }
     // Asking for the current item shows its mark at once.
     vFiles->GetItemIndex();
@@ -83,16 +85,16 @@ void TMainForm::mVCaseAddOnClick()
 
 void TMainForm::mVCaseClearOnClick()
 {
-    l_case->ClearItems();
+    CaseList()->ClearItems();
     mVCaseShow->setChecked(false);
-    l_case->hide();
+    CaseList()->hide();
     LoadList();
 }
 
 void TMainForm::MarkCaseItems()
 {
     const int count = vFiles->GetCount();
-    if (count == 0 || l_case->Count() == 0)
+    if (count == 0 || !l_case || l_case->Count() == 0)
         return;
     const QSet<QString> inCase = PathSet(CaseEntries());
     for (int i = 0; i < count; ++i) {
@@ -106,7 +108,7 @@ void TMainForm::SpaceInFileList()
 {
     if (!mVCaseShow->isChecked()) {
         mVCaseShow->setChecked(true);
-        l_case->show();
+        CaseList()->show();
     }
     mVCaseAddOnClick();
 }

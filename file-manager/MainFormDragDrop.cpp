@@ -128,8 +128,8 @@ void TMainForm::vFilesOnDragDrop(QObject* Source, int32_t, int32_t)
         return;
     }
     // Whatever the case held is given up for the dropped item.
-    l_case->ClearItems();
-    l_case->Add(path);
+    CaseList()->ClearItems();
+    CaseList()->Add(path);
     if (shift)
         RunDropJob(QStringLiteral("1"), T("dlgMoving", "Перемещение"), CurrentFolder);
     else

@@ -92,7 +92,8 @@ void TMainForm::LayOutInfoPanel(bool tall)
     const TPanelLayout layout = PanelLayout(tall);
     const int treeHeight = std::max(0, InfoPanel->height() - layout.DirsTop);
     Dirs->setGeometry(0, layout.DirsTop, InfoPanelWidth, treeHeight);
-    l_case->setGeometry(Dirs->geometry());
+    if (l_case)
+        l_case->setGeometry(Dirs->geometry());
     Drives->setGeometry(0, layout.DrivesTop, InfoPanelWidth, Drives->sizeHint().height());
 }
 

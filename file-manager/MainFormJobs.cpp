@@ -68,20 +68,20 @@ void TMainForm::RunSingleOrCaseJob(const QString& Op, const QString& Title)
     // The current item stands in for an empty case only for this job: when the job does
     // not start, the next command must not find it in the case.
     QString added;
-    if (l_case->Count() == 0) {
+    if (CaseList()->Count() == 0) {
         added = CurrentItemPath();
-        l_case->Add(added);
+        CaseList()->Add(added);
     }
     RunFileJob(Op, Title);
-    if (!added.isEmpty() && l_case->Count() == 1 && l_case->ItemText(0) == added && !m_gatheringJob)
-        l_case->ClearItems();
+    if (!added.isEmpty() && CaseList()->Count() == 1 && CaseList()->ItemText(0) == added && !m_gatheringJob)
+        CaseList()->ClearItems();
 }
 
 void TMainForm::CopyOrMove(const QString& Op, const QString& Title)
 {
-    if (vFiles->GetCount() == 0 && l_case->Count() == 0)
+    if (vFiles->GetCount() == 0 && CaseList()->Count() == 0)
         return;
-    if (l_case->Count() == 0 && CurrentItemPath().isEmpty())
+    if (CaseList()->Count() == 0 && CurrentItemPath().isEmpty())
         return;
     const QString answer = QorChooseDirDialog(Title, Tr("dlgChooseDest", "Choose destination folder:"));
     if (!answer.isEmpty()) {
@@ -104,9 +104,9 @@ void TMainForm::bMoveOnClick()
 
 void TMainForm::bDeleteOnClick()
 {
-    if (vFiles->GetCount() == 0 && l_case->Count() == 0)
+    if (vFiles->GetCount() == 0 && CaseList()->Count() == 0)
         return;
-    const bool single = l_case->Count() == 0;
+    const bool single = CaseList()->Count() == 0;
     const QString object = single ? CurrentItemPath() : Tr("menuVCase", "\"Кейс\"");
     if (object.isEmpty())
         return;
@@ -128,7 +128,7 @@ void TMainForm::bDeleteOnClick()
 
 void TMainForm::mVCasePasteInCurrentOnClick()
 {
-    if (l_case->Count() == 0)
+    if (CaseList()->Count() == 0)
         return;
     // The current folder holds an entry of the case: it would be copied onto itself.
     for (int i = 0; i < vFiles->GetCount(); ++i) {
@@ -145,7 +145,7 @@ void TMainForm::mVCasePasteInCurrentOnClick()
 
 void TMainForm::RunFileJob(const QString& Op, const QString& Title)
 {
-    if (l_case->Count() == 0)
+    if (CaseList()->Count() == 0)
         return;
     // What the job acts on is taken now: a job asked for while another is gathered keeps
     // its own case and destination.
@@ -208,7 +208,7 @@ void TMainForm::RunOneJob(const PendingJob& job)
         os2::DeletePrivateTempFile(listName);
         return;
     }
-    l_case->ClearItems();
+    CaseList()->ClearItems();
     // The emptied case marks nothing.
     for (int32_t i = 0; i < vFiles->GetCount(); ++i)
         vFiles->GetItem(i)->Marked = false;

@@ -14,6 +14,7 @@
 #include "controls/XplorBtn.h"
 #include "platform/os/DirSearch.h"
 #include "platform/pm/IconHandles.h"
+#include "platform/pm/MessageBox.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/SysColors.h"
@@ -26,10 +27,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include <algorithm>
 
 namespace brenvik {
 
@@ -81,6 +85,34 @@ QImage ThemePicture(const QString& path)
     }
 }
 
+// The theme's bitmaps of those names in its folder, from one listing of it: null images
+// where ThemePicture would give one.
+QList<QImage> ThemeBitmaps(const QString& folder, const QStringList& names)
+{
+    const QList<QByteArray> files = ThemePictureFolder(folder).read(names);
+    QList<QImage> pictures;
+    pictures.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        try {
+            pictures.append(files[i].isEmpty() ? QImage() : pm::LoadBitmapData(files[i], folder + names[i]));
+        } catch (const pm::Exception&) {
+            pictures.append(QImage());
+        }
+    }
+    return pictures;
+}
+
+// A name ThemeBitmaps can find: a bitmap's, in the folder itself.
+bool PlainBitmapName(const QString& name)
+{
+    const QLatin1String ending(".bmp");
+    if (name.size() <= ending.size() || !name.endsWith(ending, Qt::CaseInsensitive))
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c == u'\\' || c == u'/' || c == u'*' || c == u'?';
+    });
+}
+
 // A button's picture where the theme has none: the icon theme's picture of the command.
 // Made only then, since the icon theme is costly to read at the start.
 QImage BuiltInGlyph(const char* iconName)
@@ -123,8 +155,7 @@ void TMainForm::ApplyTheme()
         }
         const pm::TColor info = colour("InfobarColor");
         const pm::TColor infoText = colour("InfobarTextColor");
-        for (QWidget* part : {static_cast<QWidget*>(Drives), static_cast<QWidget*>(Dirs),
-                              static_cast<QWidget*>(l_case)}) {
+        for (QWidget* part : {static_cast<QWidget*>(Drives), static_cast<QWidget*>(Dirs)}) {
             pm::SetColor(part, info);
             pm::SetPenColor(part, infoText);
         }
@@ -137,14 +168,23 @@ void TMainForm::ApplyTheme()
     vFiles->BitmapSize = QSize(IconSize, IconSize);
     const int buttonSize = GetThemeInt(ThemeName, QStringLiteral("ToolbarSize"), DefaultButtonSize);
 
+    // The logo, the buttons' pictures and (when it is a bitmap there) the tool bar's
+    // background from one listing of the theme's folder.
     const QString background = ReadThemeValue(ThemeName, QStringLiteral("ToolBarImage"));
+    QStringList names{QStringLiteral("OS2Logo.bmp")};
+    for (const ButtonText& b : buttonTexts)
+        names << QLatin1String(b.picture) + QStringLiteral(".bmp");
+    const bool backgroundListed = PlainBitmapName(background);
+    if (backgroundListed)
+        names << background;
+    const QList<QImage> listed = ThemeBitmaps(pictures, names);
     if (!background.isEmpty()) {
-        const QImage picture = ThemePicture(pictures + background);
+        const QImage picture = backgroundListed ? listed.last() : ThemePicture(pictures + background);
         if (!picture.isNull())
             PanImage->setPixmap(QPixmap::fromImage(picture));
         PanImage->show();
     }
-    const QImage logo = ThemePicture(pictures + QStringLiteral("OS2Logo.bmp"));
+    const QImage& logo = listed.first();
     if (!logo.isNull()) {
         Image1->setPixmap(QPixmap::fromImage(logo));
         Image1->resize(logo.size());
@@ -162,35 +202,57 @@ void TMainForm::ApplyTheme()
         mButtonsOnClick();
 
     const auto buttons = ToolButtons();
-    // The hints from one reading of the language file.
-    QList<std::pair<QString, QString>> hintKeys;
-    for (const ButtonText& b : buttonTexts)
-        hintKeys.append({QLatin1String(b.key), QString::fromUtf8(b.hint)});
-    const QStringList hints = qor::TranslateAll(hintKeys);
     for (size_t i = 0; i < buttons.size(); ++i) {
-        const QString name = pictures + QLatin1String(buttonTexts[i].picture);
-        const QImage glyph = ThemePicture(name + QStringLiteral(".bmp"));
+        const QImage& glyph = listed.at(qsizetype(i) + 1);
         if (!glyph.isNull())
             buttons[i]->SetGlyph(glyph);
         else
             buttons[i]->SetGlyph(BuiltInGlyph(builtInIcons[i]));
-        buttons[i]->setToolTip(hints.at(qsizetype(i)));
     }
 
     FindUtil = qor::ReadConfigValue(cfg, QStringLiteral("FindUtil"));
     TextUtil = qor::ReadConfigValue(cfg, QStringLiteral("TextUtil"));
     Archiver = qor::ReadConfigValue(cfg, QStringLiteral("Archiver"));
+}
 
-    TranslateMenuCaptions();
+void TMainForm::TranslateCaptions()
+{
+    // One reading of the language file for the menu captions and the buttons' hints.
+    QList<std::pair<QString, QString>> keysAndTexts;
+    keysAndTexts.reserve(m_captions.size() + qsizetype(std::size(buttonTexts)));
+    for (const Caption& c : std::as_const(m_captions))
+        keysAndTexts.append({c.key, c.text});
+    for (const ButtonText& b : buttonTexts)
+        keysAndTexts.append({QLatin1String(b.key), QString::fromUtf8(b.hint)});
+    const QStringList texts = qor::TranslateAll(keysAndTexts);
+    for (qsizetype i = 0; i < m_captions.size(); ++i)
+        pm::SetMenuCaption(m_captions[i].item, texts[i]);
+    const auto buttons = ToolButtons();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setToolTip(texts[m_captions.size() + qsizetype(i)]);
+    m_menuHeight.reset();
+}
+
+int TMainForm::MenuHeight() const
+{
+    // The bar shows what does not fit behind its extension arrow, so its height depends on
+    // its captions alone; measuring them is costly and LayOutClient asks at every resize.
+    if (!m_menuHeight)
+        m_menuHeight = MainMenu1->sizeHint().height();
+    return *m_menuHeight;
 }
 
 void TMainForm::LoadHoverPictures()
 {
     const QString pictures =
         m_programFolder + QStringLiteral("Bitmaps\\") + ThemeName + QStringLiteral("\\Brenvik\\");
+    QStringList names;
+    for (const ButtonText& b : buttonTexts)
+        names << QLatin1String(b.picture) + QStringLiteral("2.bmp");
+    const QList<QImage> hover = ThemeBitmaps(pictures, names);
     const auto buttons = ToolButtons();
     for (size_t i = 0; i < buttons.size(); ++i) {
-        const QImage glyphUp = ThemePicture(pictures + QLatin1String(buttonTexts[i].picture) + QStringLiteral("2.bmp"));
+        const QImage& glyphUp = hover.at(qsizetype(i));
         if (!glyphUp.isNull())
             buttons[i]->SetGlyphUp(&glyphUp);
     }

@@ -1,14 +1,20 @@
 #include "file-manager/ThemeFiles.h"
 
 #include "platform/os/DirSearch.h"
+#include "platform/os/HostNames.h"
 #include "settings/ConfigFormat.h"
 #include "settings/Settings.h"
+
+#include <algorithm>
 
 namespace brenvik {
 
 namespace {
 
 // The value of the theme file's first line for Key as a number; 0 when anything is missing.
+// The largest picture file the picture readers take.
+constexpr qint64 MaxThemePictureBytes = 257 * 1024 * 1024;
+
 int32_t ReadThemeNumber(const QString& Theme, const QString& Key)
 {
     const QString path = ThemeFilePath(Theme);
@@ -72,6 +78,52 @@ QStringList ThemeFolders(const QString& folder)
             names << e.name;
     }
     return names;
+}
+
+ThemePictureFolder::ThemePictureFolder(const QString& folder)
+{
+    // A path with a wildcard names no one file.
+    if (folder.contains(u'*') || folder.contains(u'?'))
+        return;
+    for (os2::APIRET rc = m_search.first(folder + QStringLiteral("*"), os2::FILE_ANY_PRESENT); rc == os2::NO_ERROR;
+         rc = m_search.next()) {
+        if (!os2::IsDotEntry(m_search.entry().name))
+            m_entries.push_back(m_search.entry());
+    }
+}
+
+QList<QByteArray> ThemePictureFolder::read(const QStringList& names) const
+{
+    std::vector<os2::FileFindBuf> found;
+    std::vector<qsizetype> foundFor;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        const auto exact = std::find_if(m_entries.begin(), m_entries.end(),
+                                        [&](const os2::FileFindBuf& e) { return e.name == name; });
+        const os2::FileFindBuf* best = exact != m_entries.end() ? &*exact : nullptr;
+        if (!best) {
+            const QString folded = name.toCaseFolded();
+            for (const os2::FileFindBuf& e : m_entries) {
+                if (e.name.toCaseFolded() == folded
+                    && (!best || os2::HostNameToBytes(e.name) < os2::HostNameToBytes(best->name)))
+                    best = &e;
+            }
+        }
+        if (best) {
+            found.push_back(*best);
+            foundFor.push_back(i);
+        }
+    }
+    QList<QByteArray> data(names.size());
+    std::vector<QByteArray> bytes;
+    std::vector<os2::APIRET> results;
+    if (found.empty() || m_search.readEntries(found, MaxThemePictureBytes, &bytes, &results) != os2::NO_ERROR)
+        return data;
+    for (size_t k = 0; k < found.size(); ++k) {
+        if (results[k] == os2::NO_ERROR)
+            data[foundFor[k]] = bytes[k];
+    }
+    return data;
 }
 
 } // namespace brenvik

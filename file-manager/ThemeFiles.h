@@ -8,10 +8,15 @@
 // the settings files' line rules; nothing caches it and nothing writes it. A theme name
 // that is no plain folder name (it holds "\" or is "..") names no theme file.
 
+#include "platform/os/DirSearch.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace brenvik {
 
@@ -36,5 +41,22 @@ int32_t ReadThemeLong(const QString& Theme, const QString& Key);
 // The theme folders in folder + "Bitmaps\" (folder ends with "\"), in the order the
 // folder's search returns them; files whose names end in "_theme" are none.
 QStringList ThemeFolders(const QString& folder);
+
+// The files of one folder of a theme's pictures, from one listing of it: a name is found as
+// a path to it would be (the entry of that very name, else the lowest in byte order that
+// matches without regard to case) and read from the folder the listing opened. A theme's
+// dozen pictures cost one reading of the folder, not a look-up each.
+class ThemePictureFolder {
+public:
+    // Folder ends with "\".
+    explicit ThemePictureFolder(const QString& folder);
+    // The bytes of each named file; empty for a name the folder has no entry of, or whose
+    // entry is no regular file that can be read.
+    QList<QByteArray> read(const QStringList& names) const;
+
+private:
+    os2::DirSearch m_search;
+    std::vector<os2::FileFindBuf> m_entries;
+};
 
 } // namespace brenvik

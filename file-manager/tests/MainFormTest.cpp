@@ -5,6 +5,7 @@
 #include "file-manager/components/HintWindow.h"
 
 #include "controls/CustomFileControls.h"
+#include "controls/ListBox.h"
 #include "controls/XplorBtn.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
@@ -216,6 +217,7 @@ TEST(MainForm, PartsNotShownAtFirstAreMadeAfterTheFirstPaintOnce)
     ASSERT_TRUE(f.FirstListingWaits());
     EXPECT_EQ(f.InfoLabel, nullptr);
     EXPECT_EQ(f.InfoScroll, nullptr);
+    EXPECT_EQ(f.l_case, nullptr);
     EXPECT_FALSE(f.bBack->HasGlyphUp());
     EXPECT_TRUE(f.AssocIcons.isEmpty());
     EXPECT_TRUE(f.findChildren<TTypesForm*>().isEmpty());
@@ -225,6 +227,9 @@ TEST(MainForm, PartsNotShownAtFirstAreMadeAfterTheFirstPaintOnce)
     ASSERT_NE(f.InfoLabel, nullptr);
     ASSERT_NE(f.InfoScroll, nullptr);
     EXPECT_EQ(f.InfoPanel->findChildren<QPlainTextEdit*>().size(), 1);
+    ASSERT_NE(f.l_case, nullptr);
+    EXPECT_FALSE(f.l_case->isVisible());
+    EXPECT_EQ(f.InfoPanel->findChildren<qor::TListBox*>(QStringLiteral("l_case")).size(), 1);
     EXPECT_EQ(f.findChildren<TTypesForm*>().size(), 1);
     EXPECT_EQ(f.AssocIcons.size(), 8);
     ASSERT_TRUE(f.bBack->HasGlyphUp());
@@ -234,6 +239,81 @@ TEST(MainForm, PartsNotShownAtFirstAreMadeAfterTheFirstPaintOnce)
     EXPECT_LT(place(f.Image1), place(f.InfoLabel));
     EXPECT_LT(place(f.InfoLabel), place(f.InfoScroll));
     EXPECT_LT(place(f.InfoScroll), place(f.Dirs));
+    EXPECT_LT(place(f.Drives), place(f.l_case));
+    EXPECT_LT(place(f.l_case), place(f.Bevel4));
+}
+
+// The case list is made by the first command that uses it, also before the first paint,
+// in the tree's place; the first paint makes no second one.
+TEST(MainForm, CaseCommandsBeforeTheFirstPaint)
+{
+    Drive drive;
+    drive.cfg(allShown);
+    Window w;
+    TMainForm& f = *w.form;
+    f.mVCaseShowOnClick();
+    EXPECT_TRUE(f.mVCaseShow->isChecked());
+    ASSERT_NE(f.l_case, nullptr);
+    EXPECT_TRUE(f.CaseEntries().isEmpty());
+    f.bDeleteOnClick(); // nothing listed, nothing in the case: nothing to delete
+    qor::TListBox* const made = f.l_case;
+    w.show();
+    EXPECT_EQ(f.l_case, made);
+    EXPECT_TRUE(f.l_case->isVisible());
+    EXPECT_EQ(f.l_case->geometry(), f.Dirs->geometry());
+    EXPECT_EQ(f.InfoPanel->findChildren<qor::TListBox*>(QStringLiteral("l_case")).size(), 1);
+}
+
+// The menus show their items only when opened: the items are put in after the first paint,
+// once, or when a menu opens before that. A menu opened at once holds what every menu holds
+// after the first paint, in the same order, and nothing is put in twice; the accelerators
+// act from the start, before the menus hold their items.
+TEST(MainForm, MenusOpenedAtOnceHoldTheirItems)
+{
+    Drive drive;
+    drive.cfg(allShown);
+    // Every menu's items by name, separators as "-".
+    const auto items = [](const TMainForm& f) {
+        QStringList menus;
+        for (const QMenu* menu : f.findChildren<QMenu*>()) {
+            QStringList names;
+            for (const QAction* item : menu->actions())
+                names << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+            menus << menu->objectName() + QStringLiteral(": ") + names.join(u' ');
+        }
+        menus.sort();
+        return menus;
+    };
+    Window settled;
+    const QStringList expected = items(settled.show());
+    ASSERT_EQ(expected.size(), 16);
+    EXPECT_TRUE(expected.contains(QStringLiteral("mCreateNew2: mFolder2 - mText2 mHTM mIPF")));
+    EXPECT_TRUE(expected.contains(QStringLiteral("PopupPreview: mSavePreview")));
+
+    for (const char* name : {"mFile", "mView", "mCreateNew2", "menuFile", "PopupPreview", "mHelp"}) {
+        SCOPED_TRACE(name);
+        Window w;
+        TMainForm& f = *w.form;
+        QMenu* menu = f.findChild<QMenu*>(QLatin1String(name));
+        ASSERT_NE(menu, nullptr);
+        menu->popup(QPoint(10, 10));
+        EXPECT_FALSE(menu->actions().isEmpty());
+        menu->close();
+        EXPECT_EQ(items(f), expected);
+        w.show();
+        EXPECT_EQ(items(f), expected);
+    }
+
+    Window early;
+    TMainForm& f = *early.form;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(f.FirstListingWaits());
+    ASSERT_TRUE(f.mView->actions().isEmpty());
+    QTest::keyClick(&f, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(f.mShowHidden->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.FirstListingWaits(); }));
+    EXPECT_EQ(items(f), expected);
 }
 
 TEST(MainForm, WithoutArgumentsListsDriveC)

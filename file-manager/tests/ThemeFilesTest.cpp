@@ -1,6 +1,7 @@
 #include "file-manager/ThemeFiles.h"
 
 #include "platform/os/Paths.h"
+#include "platform/testing/PlantedFile.h"
 #include "platform/testing/TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -107,4 +108,41 @@ TEST(ThemeFiles, ThemeFoldersBelowBitmaps)
     const QStringList found = ThemeFolders(QStringLiteral("C:\\prog\\"));
     EXPECT_EQ(QSet<QString>(found.begin(), found.end()), (QSet<QString>{"Default_theme", "Night_THEME"}));
     EXPECT_TRUE(ThemeFolders(QStringLiteral("C:\\nowhere\\")).isEmpty());
+}
+
+// A theme's pictures from one listing of its folder are the files a path names: the entry
+// of that very name, else the lowest in byte order that matches without regard to case;
+// nothing for a missing name, a folder, a FIFO, or a name no path could name alone.
+TEST(ThemeFiles, PicturesFromOneListingOfTheFolder)
+{
+    Drive drive;
+    const QString folder = QStringLiteral("prog/Bitmaps/Blue_theme/Brenvik/");
+    drive.write(folder + QStringLiteral("copy.bmp"), "copy");
+    drive.write(folder + QStringLiteral("Copy.bmp"), "Copy");
+    drive.write(folder + QStringLiteral("move.BMP"), "move.BMP");
+    drive.write(folder + QStringLiteral("Move.bmp"), "Move.bmp");
+    drive.write(folder + QStringLiteral("MOVE.bmp"), "MOVE.bmp");
+    qor::testing::Plant(drive, folder + QStringLiteral("find.bmp"), qor::testing::Planted::Folder);
+    qor::testing::Plant(drive, folder + QStringLiteral("goup.bmp"), qor::testing::Planted::Fifo);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"copy.bmp", "copy"},     {"Copy.bmp", "Copy"}, {"COPY.BMP", "Copy"}, {"move.bmp", "MOVE.bmp"},
+        {"delete.bmp", ""},       {"find.bmp", ""},     {"goup.bmp", ""},     {"backward.bmp", ""},
+    };
+    QStringList names;
+    for (const auto& c : cases)
+        names << QString::fromUtf8(c.name);
+    const QList<QByteArray> read =
+        ThemePictureFolder(QStringLiteral("C:\\prog\\Bitmaps\\BLUE_theme\\Brenvik\\")).read(names);
+    ASSERT_EQ(read.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(read[i], cases[i].bytes) << cases[i].name;
+    EXPECT_EQ(ThemePictureFolder(QStringLiteral("C:\\prog\\Bitmaps\\Blue_theme\\Brenvik\\")).read({"copy.bmp"}),
+              QList<QByteArray>{"copy"});
+    // A missing folder has no pictures; a path with a wildcard names no folder.
+    EXPECT_EQ(ThemePictureFolder(QStringLiteral("C:\\nowhere\\")).read({"copy.bmp"}), QList<QByteArray>{""});
+    EXPECT_EQ(ThemePictureFolder(QStringLiteral("C:\\prog\\Bitmaps\\Blue_*\\Brenvik\\")).read({"copy.bmp"}),
+              QList<QByteArray>{""});
 }
