@@ -32,15 +32,10 @@ struct MountPoint {
     QByteArray type;
 };
 
-// The mount table, read once for every drive without a type of its own; each line is cut
-// in place, without a list of its fields.
-QVector<MountPoint> readMounts()
+// The lines of a mount table, each cut in place, without a list of its fields.
+QVector<MountPoint> mountPoints(const QByteArray& text)
 {
     QVector<MountPoint> mounts;
-    QFile file(QStringLiteral("/proc/self/mounts"));
-    if (!file.open(QIODevice::ReadOnly))
-        return mounts;
-    const QByteArray text = file.readAll();
     for (qsizetype at = 0; at < text.size();) {
         qsizetype end = text.indexOf('\n', at);
         if (end < 0)
@@ -59,6 +54,13 @@ QVector<MountPoint> readMounts()
         mounts.append({point, line.sliced(typeAt, typeEnd - typeAt).toByteArray()});
     }
     return mounts;
+}
+
+// The system's mount table, read once for every drive without a type of its own.
+QVector<MountPoint> readMounts()
+{
+    QFile file(QStringLiteral("/proc/self/mounts"));
+    return file.open(QIODevice::ReadOnly) ? mountPoints(file.readAll()) : QVector<MountPoint>();
 }
 
 // The type of the file system that holds a folder, by the mount table.
@@ -83,6 +85,11 @@ DriveType typeFromMounts(const QString& root, const QVector<MountPoint>& mounts)
 }
 
 } // namespace
+
+DriveType DriveTable::typeInMountTable(const QString& root, const QByteArray& mounts)
+{
+    return typeFromMounts(root, mountPoints(mounts));
+}
 
 DriveTable DriveTable::parse(const QString& text)
 {
