@@ -63,7 +63,6 @@ TMainForm::TMainForm(const TDesktopImports& imports, const QString& programFolde
     if (!m_programFolder.endsWith(u'\\'))
         m_programFolder += u'\\';
     setObjectName(QStringLiteral("MainForm"));
-    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     makeMenuItems();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -133,6 +132,8 @@ void TMainForm::EnsurePopupMenu()
 {
     if (PopupMenu1)
         return;
+    // The menu shows in the desktop's font.
+    EnsureDesktopFont();
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(mRefresh);
@@ -173,6 +174,14 @@ void TMainForm::MainFormOnCreate()
         setGeometry(s->geometry());
     winId();
     os2::MakeDesktopWindow(windowHandle());
+}
+
+void TMainForm::EnsureDesktopFont()
+{
+    if (m_fontSet)
+        return;
+    m_fontSet = true;
+    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
 }
 
 void TMainForm::EnsureCaptions()

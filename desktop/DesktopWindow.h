@@ -175,6 +175,10 @@ public:
     // forms. Nothing before the start-up steps have run.
     void AfterFirstFrame();
 
+    // The desktop's font, set once before its first text is measured or shown: the system's
+    // font configuration is read beside the start until then (pm::PmFont waits for it).
+    void EnsureDesktopFont();
+
     // The object table (DesktopObjects.cpp).
     void LoadDesktopObjects(TIconReader reader);
     // Rewrites desktop.progs from the table; the result of the write.
@@ -328,6 +332,7 @@ private:
     bool m_closed = false;
     bool m_startupRan = false;
     bool m_captionsSet = false;
+    bool m_fontSet = false;
     bool m_afterFrameQueued = false;
     bool m_afterFrameRan = false;
     bool m_programsStarted = false;

@@ -5,6 +5,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
 #include "platform/pm/Geometry.h"
+#include "platform/pm/PmFonts.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
@@ -577,6 +578,24 @@ TEST_F(Desktop, TheMenuHoldsItsItemsInTheirOrder)
         EXPECT_EQ(form->mCmd->title(), QStringLiteral("Командная строка"));
         form.reset();
     }
+}
+
+// A caption takes the size of its text in the desktop's font, whether its object was added
+// to a desktop not yet shown or read by the start-up.
+TEST_F(Desktop, ACaptionHasOneSizeBeforeTheStartAndAfterIt)
+{
+    const TDesktopObjectLines lines = {"APP", "Wide caption WWW iii", "C:\\nowhere.ico", "40", "60", "C:\\a.exe",
+                                       "", "", "0"};
+    auto early = std::make_unique<TMainForm>(TDesktopImports{}, QStringLiteral("C:\\qor\\"));
+    ASSERT_TRUE(early->AddNewDesktopObject(lines));
+    const QRect before = early->Objects[0].CaptionLabel->geometry();
+    early.reset();
+    TMainForm& f = start();
+    ASSERT_EQ(f.ObjectCount(), 1);
+    EXPECT_EQ(f.Objects[0].CaptionLabel->geometry(), before);
+    const QFont desktopFont = pm::PmFont(QStringLiteral("WarpSans"), 9);
+    EXPECT_EQ(f.font().families(), desktopFont.families());
+    EXPECT_EQ(f.font().pixelSize(), desktopFont.pixelSize());
 }
 
 TEST_F(Desktop, TheScreenSaverStartsOnlyWhenSet)
