@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace wex {
@@ -24,14 +23,17 @@ public:
     void Cover(const QRect& place);
 
 private:
-    const uint8_t* pixel(int x, int y) const
-    {
-        return m_covered.data() + ptrdiff_t(y - m_area.top()) * m_area.width() + (x - m_area.left());
-    }
-    uint8_t* pixel(int x, int y) { return const_cast<uint8_t*>(std::as_const(*this).pixel(x, y)); }
+    // One bit a pixel, each row in whole words: a mask of the whole screen is a few pages
+    // of fresh memory rather than one a byte.
+    using Word = uint64_t;
+    static constexpr int WordBits = 64;
+
+    Word* row(int y) { return m_covered.data() + ptrdiff_t(y - m_area.top()) * m_wordsPerRow; }
+    const Word* row(int y) const { return m_covered.data() + ptrdiff_t(y - m_area.top()) * m_wordsPerRow; }
 
     QRect m_area;
-    std::vector<uint8_t> m_covered; // one byte a pixel, row by row
+    ptrdiff_t m_wordsPerRow = 0;
+    std::vector<Word> m_covered;
 };
 
 } // namespace wex

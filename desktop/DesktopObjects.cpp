@@ -103,6 +103,8 @@ TDesktopObject& TMainForm::AddDesktopObject(const TDesktopObjectRecord& record, 
 
 TDesktopObject& TMainForm::AddObject(const TDesktopObjectRecord& record, const pm::TPicture& picture, int side)
 {
+    // The caption is measured in the desktop's font.
+    EnsureDesktopFont();
     TDesktopObject object;
     object.Icon = std::make_shared<TDImage>(this);
     object.Icon->ObjectIndex = int16_t(ObjectCount() + 1);

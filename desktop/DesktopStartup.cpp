@@ -41,6 +41,7 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::MainFormOnShow()
 {
+    EnsureDesktopFont();
     LogOn();
     // The session may end while the logon dialog waits: then nothing more starts.
     if (m_closed)

@@ -29,10 +29,10 @@ namespace wex {
 
 namespace {
 
-// An item whose caption SetCaptions gives it.
-QAction* menuItem(QMenu* menu, const char* name)
+// An item whose caption SetCaptions gives it; the menu takes it when it is built.
+QAction* menuItem(QWidget* owner, const char* name)
 {
-    QAction* item = menu->addAction(QString());
+    auto* item = new QAction(owner);
     item->setObjectName(QLatin1String(name));
     return item;
 }
@@ -63,8 +63,7 @@ TMainForm::TMainForm(const TDesktopImports& imports, const QString& programFolde
     if (!m_programFolder.endsWith(u'\\'))
         m_programFolder += u'\\';
     setObjectName(QStringLiteral("MainForm"));
-    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
-    buildPopupMenu();
+    makeMenuItems();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
@@ -96,35 +95,20 @@ std::array<QAction**, 6> TMainForm::commandItems()
     return {&mOS2window, &mOS2fullscreen, &mDOSwindow, &mDOSfullscreen, &mWINwindow, &mWINfullscreen};
 }
 
-void TMainForm::buildPopupMenu()
+void TMainForm::makeMenuItems()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    mRefresh = menuItem(PopupMenu1, "mRefresh");
-    separator(PopupMenu1, "MenuItem7");
-    mAlignIcons = menuItem(PopupMenu1, "mAlignIcons");
-    mGroupIcons = menuItem(PopupMenu1, "mGroupIcons");
-    separator(PopupMenu1, "MenuItem8");
-    mSetup = menuItem(PopupMenu1, "mSetup");
-    mReloadSettings = menuItem(PopupMenu1, "mReloadSettings");
-    separator(PopupMenu1, "MenuItem1");
-    mScreenSaver = menuItem(PopupMenu1, "mScreenSaver");
-    mNotes = menuItem(PopupMenu1, "mNotes");
-    separator(PopupMenu1, "MenuItem2");
-    mShootSystem = menuItem(PopupMenu1, "mShootSystem");
-    separator(PopupMenu1, "MenuItem3");
-    mNew = PopupMenu1->addMenu(QString());
-    mNew->setObjectName(QStringLiteral("mNew"));
-    mNewObject = menuItem(mNew, "mNewObject");
-    mCmd = PopupMenu1->addMenu(QString());
-    mCmd->setObjectName(QStringLiteral("mCmd"));
-    for (int i = 0; i < int(CommandItems.size()); ++i) {
-        if (i == 2 || i == 4)
-            separator(mCmd, i == 2 ? "MenuItem11" : "MenuItem12");
-        *commandItems()[i] = menuItem(mCmd, CommandItems[size_t(i)].Name);
-    }
-    separator(PopupMenu1, "MenuItem4");
-    mAbout = menuItem(PopupMenu1, "mAbout");
+    mRefresh = menuItem(this, "mRefresh");
+    mAlignIcons = menuItem(this, "mAlignIcons");
+    mGroupIcons = menuItem(this, "mGroupIcons");
+    mSetup = menuItem(this, "mSetup");
+    mReloadSettings = menuItem(this, "mReloadSettings");
+    mScreenSaver = menuItem(this, "mScreenSaver");
+    mNotes = menuItem(this, "mNotes");
+    mShootSystem = menuItem(this, "mShootSystem");
+    mNewObject = menuItem(this, "mNewObject");
+    for (int i = 0; i < int(CommandItems.size()); ++i)
+        *commandItems()[i] = menuItem(this, CommandItems[size_t(i)].Name);
+    mAbout = menuItem(this, "mAbout");
 
     connect(mRefresh, &QAction::triggered, this, &TMainForm::mRefreshOnClick);
     connect(mReloadSettings, &QAction::triggered, this, &TMainForm::mReloadSettingsOnClick);
@@ -144,6 +128,38 @@ void TMainForm::buildPopupMenu()
     connect(mSetup, &QAction::triggered, this, &TMainForm::MenuItem9OnClick);
 }
 
+void TMainForm::EnsurePopupMenu()
+{
+    if (PopupMenu1)
+        return;
+    // The menu shows in the desktop's font.
+    EnsureDesktopFont();
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(mRefresh);
+    separator(PopupMenu1, "MenuItem7");
+    PopupMenu1->addActions({mAlignIcons, mGroupIcons});
+    separator(PopupMenu1, "MenuItem8");
+    PopupMenu1->addActions({mSetup, mReloadSettings});
+    separator(PopupMenu1, "MenuItem1");
+    PopupMenu1->addActions({mScreenSaver, mNotes});
+    separator(PopupMenu1, "MenuItem2");
+    PopupMenu1->addAction(mShootSystem);
+    separator(PopupMenu1, "MenuItem3");
+    mNew = PopupMenu1->addMenu(QString());
+    mNew->setObjectName(QStringLiteral("mNew"));
+    mNew->addAction(mNewObject);
+    mCmd = PopupMenu1->addMenu(QString());
+    mCmd->setObjectName(QStringLiteral("mCmd"));
+    for (int i = 0; i < int(CommandItems.size()); ++i) {
+        if (i == 2 || i == 4)
+            separator(mCmd, i == 2 ? "MenuItem11" : "MenuItem12");
+        mCmd->addAction(*commandItems()[i]);
+    }
+    separator(PopupMenu1, "MenuItem4");
+    PopupMenu1->addAction(mAbout);
+}
+
 void TMainForm::MainFormOnCreate()
 {
     // No title bar and no border, below every other window. The flags come before the
@@ -160,6 +176,14 @@ void TMainForm::MainFormOnCreate()
     os2::MakeDesktopWindow(windowHandle());
 }
 
+void TMainForm::EnsureDesktopFont()
+{
+    if (m_fontSet)
+        return;
+    m_fontSet = true;
+    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
+}
+
 void TMainForm::EnsureCaptions()
 {
     if (!m_captionsSet)
@@ -168,6 +192,7 @@ void TMainForm::EnsureCaptions()
 
 void TMainForm::SetCaptions(const QString& screenSaverDefault)
 {
+    EnsurePopupMenu();
     m_captionsSet = true;
     using qor::Translate;
     setWindowTitle(Translate(QStringLiteral("qorDesktop"), QStringLiteral("Рабочий стол")));

@@ -90,8 +90,10 @@ public:
 
     QString ProgramFolder() const { return m_programFolder; }
 
-    // Components.
-    QMenu* PopupMenu1;
+    // Components. The items are made with the form; the menu and its two submenus, which
+    // the first frame does not show, are made once it is on the screen, or when the menu is
+    // first opened or captioned before that (EnsurePopupMenu).
+    QMenu* PopupMenu1 = nullptr;
     QAction* mRefresh;
     QAction* mAlignIcons;
     QAction* mGroupIcons;
@@ -100,9 +102,9 @@ public:
     QAction* mScreenSaver;
     QAction* mNotes;
     QAction* mShootSystem;
-    QMenu* mNew;
+    QMenu* mNew = nullptr;
     QAction* mNewObject;
-    QMenu* mCmd;
+    QMenu* mCmd = nullptr;
     QAction* mOS2window;
     QAction* mOS2fullscreen;
     QAction* mDOSwindow;
@@ -155,8 +157,11 @@ public:
     void MainFormOnDestroy();
     void mShootSystemOnClick();
     void mReloadSettingsOnClick();
-    // Sets the 19 translated texts; the screen-saver item's default differs on reload.
+    // Sets the 19 translated texts, the menu made first; the screen-saver item's default
+    // differs on reload.
     void SetCaptions(const QString& screenSaverDefault);
+    // Puts the items into the menu and its submenus, made once.
+    void EnsurePopupMenu();
     // The texts as the desktop's creation sets them, unless they are set already: they show
     // only in the menu and the window list, so they are set after the first frame (or when
     // the menu opens before that).
@@ -169,6 +174,10 @@ public:
     // the start-up folder's programs (none when the desktop was closed first), the other
     // forms. Nothing before the start-up steps have run.
     void AfterFirstFrame();
+
+    // The desktop's font, set once before its first text is measured or shown: the system's
+    // font configuration is read beside the start until then (pm::PmFont waits for it).
+    void EnsureDesktopFont();
 
     // The object table (DesktopObjects.cpp).
     void LoadDesktopObjects(TIconReader reader);
@@ -281,7 +290,7 @@ protected:
 private:
     // The command-window items in the order of CommandItems.
     std::array<QAction**, 6> commandItems();
-    void buildPopupMenu();
+    void makeMenuItems();
     // Reads wex.cfg: the colours, the wallpaper (loaded unless the style is "vgradient") and
     // the screen saver.
     void LoadSettings();
@@ -323,6 +332,7 @@ private:
     bool m_closed = false;
     bool m_startupRan = false;
     bool m_captionsSet = false;
+    bool m_fontSet = false;
     bool m_afterFrameQueued = false;
     bool m_afterFrameRan = false;
     bool m_programsStarted = false;

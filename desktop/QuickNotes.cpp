@@ -54,6 +54,7 @@ void TMainForm::EnsureNotesPanel()
 {
     if (pnlNotes)
         return;
+    EnsureDesktopFont();
     pnlNotes = new QFrame(this);
     pnlNotes->setObjectName(QStringLiteral("pnlNotes"));
     pnlNotes->setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -13,12 +13,16 @@ QString WexCfgName()
 
 TWexSettings ReadWexSettings()
 {
+    // One look-up of the file for the five keys.
+    const qor::ConfigFileValues file(WexCfgName());
     TWexSettings s;
-    s.DesktopColor = qor::ReadConfigLong(WexCfgName(), QStringLiteral("desktopcolor"));
-    s.SecondColor = qor::ReadConfigLong(WexCfgName(), QStringLiteral("secondcolor"));
-    s.Wallpaper = qor::ReadConfigValue(WexCfgName(), QStringLiteral("wallpaper"));
-    s.WallpaperStyle = qor::GetConfigValue(WexCfgName(), QStringLiteral("wallpaperstyle"), QStringLiteral("stretch"));
-    s.ScreenSaver = qor::ReadConfigValue(WexCfgName(), QStringLiteral("screensaver"));
+    s.DesktopColor = file.Long(QStringLiteral("desktopcolor"));
+    s.SecondColor = file.Long(QStringLiteral("secondcolor"));
+    s.Wallpaper = file.Value(QStringLiteral("wallpaper"));
+    s.WallpaperStyle = file.Value(QStringLiteral("wallpaperstyle"));
+    if (s.WallpaperStyle.isEmpty())
+        s.WallpaperStyle = QStringLiteral("stretch");
+    s.ScreenSaver = file.Value(QStringLiteral("screensaver"));
     return s;
 }
 

@@ -24,7 +24,7 @@ struct TWexSettings {
     bool operator==(const TWexSettings&) const = default;
 };
 
-// Reads the five keys now.
+// Reads the five keys now, from one look-up of the file.
 TWexSettings ReadWexSettings();
 
 // "iconsize" with the default 32 (a stored 0 gives 32 too), read anew at each call.

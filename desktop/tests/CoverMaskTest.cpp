@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 using wex::TCoverMask;
 
 // An area at (100, 50), 40 x 30; two icons cover its left and right halves, each reaching
@@ -37,4 +40,39 @@ TEST(CoverMask, AnEmptyAreaHidesEverything)
     TCoverMask mask{QRect()};
     mask.Cover(QRect(0, 0, 10, 10));
     EXPECT_TRUE(mask.Hides(QRect(0, 0, 10, 10)));
+}
+
+// A whole-screen mask keeps its pixels in words: places across and beside the words' seams
+// (columns 63 | 64 and 127 | 128 of the area) are hidden exactly where every pixel is
+// covered, as a pixel-by-pixel count tells.
+TEST(CoverMask, PlacesAcrossTheSeamsOfAWideArea)
+{
+    const QRect area(5, 7, 200, 6);
+    const QRect covers[] = {{5 + 60, 7, 8, 6},   // columns 60 ... 67 of the area
+                            {5 + 120, 8, 30, 3}, // 120 ... 149, rows 1 ... 3
+                            {5 + 190, 0, 50, 50}}; // 190 ... 199, past the right edge
+    TCoverMask mask(area);
+    for (const QRect& c : covers)
+        mask.Cover(c);
+    const auto covered = [&](int x, int y) {
+        return std::any_of(std::begin(covers), std::end(covers), [&](const QRect& c) { return c.contains(x, y); });
+    };
+    int hidden = 0;
+    for (int width = 1; width <= 70; width += 3) {
+        for (int left = area.left() - 2; left <= area.right(); ++left) {
+            for (const QRect rows : {QRect(0, 8, 1, 3), QRect(0, 7, 1, 6)}) {
+                const QRect place(left, rows.top(), width, rows.height());
+                bool expected = true;
+                for (int y = place.top(); y <= place.bottom(); ++y) {
+                    for (int x = place.left(); x <= place.right(); ++x)
+                        expected = expected && (!area.contains(x, y) || covered(x, y));
+                }
+                hidden += expected;
+                ASSERT_EQ(mask.Hides(place), expected) << left << "," << place.top() << " " << width << "x"
+                                                       << place.height();
+            }
+        }
+    }
+    // Both outcomes are met many times.
+    EXPECT_GT(hidden, 100);
 }

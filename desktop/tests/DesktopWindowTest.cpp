@@ -5,6 +5,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
 #include "platform/pm/Geometry.h"
+#include "platform/pm/PmFonts.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
@@ -540,6 +541,61 @@ TEST_F(Desktop, CommandWindowItems)
     EXPECT_EQ(os2::CurrentFolder(), folderBefore);
     EXPECT_EQ(item("mOS2window")->text(), QStringLiteral("OS/2-окно"));
     EXPECT_EQ(f.mCmd->title(), QStringLiteral("Командная строка"));
+}
+
+// The menu, its submenus and their separators in their order, whether it is first opened
+// before the desktop's first frame or after it; it is made once.
+TEST_F(Desktop, TheMenuHoldsItsItemsInTheirOrder)
+{
+    const auto names = [](const QMenu* menu) {
+        QStringList list;
+        for (const QAction* action : menu->actions())
+            list << (action->menu() ? action->menu()->objectName() : action->objectName());
+        return list.join(u' ');
+    };
+    for (const bool openedFirst : {true, false}) {
+        SCOPED_TRACE(openedFirst ? "opened before the first frame" : "opened after it");
+        form = std::make_unique<TMainForm>(TDesktopImports{&fakeLogon, &fakeShutdown, nullptr},
+                                           QStringLiteral("C:\\qor\\"));
+        current = form.get();
+        if (openedFirst) {
+            const QPoint at(500, 500);
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, form->mapToGlobal(at));
+            QApplication::sendEvent(form.get(), &menu);
+            ASSERT_TRUE(form->PopupMenu1 && form->PopupMenu1->isVisible());
+            EXPECT_EQ(form->PopupMenu1->actions().value(0)->text(), QStringLiteral("Обновить"));
+            form->PopupMenu1->hide();
+        }
+        form->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->StartupDone(); }, 5000));
+        EXPECT_EQ(form->findChildren<QMenu*>(QStringLiteral("PopupMenu1")).size(), 1);
+        EXPECT_EQ(names(form->PopupMenu1), QStringLiteral("mRefresh MenuItem7 mAlignIcons mGroupIcons MenuItem8 mSetup "
+                                                          "mReloadSettings MenuItem1 mScreenSaver mNotes MenuItem2 "
+                                                          "mShootSystem MenuItem3 mNew mCmd MenuItem4 mAbout"));
+        EXPECT_EQ(names(form->mNew), QStringLiteral("mNewObject"));
+        EXPECT_EQ(names(form->mCmd), QStringLiteral("mOS2window mOS2fullscreen MenuItem11 mDOSwindow mDOSfullscreen "
+                                                    "MenuItem12 mWINwindow mWINfullscreen"));
+        EXPECT_EQ(form->mCmd->title(), QStringLiteral("Командная строка"));
+        form.reset();
+    }
+}
+
+// A caption takes the size of its text in the desktop's font, whether its object was added
+// to a desktop not yet shown or read by the start-up.
+TEST_F(Desktop, ACaptionHasOneSizeBeforeTheStartAndAfterIt)
+{
+    const TDesktopObjectLines lines = {"APP", "Wide caption WWW iii", "C:\\nowhere.ico", "40", "60", "C:\\a.exe",
+                                       "", "", "0"};
+    auto early = std::make_unique<TMainForm>(TDesktopImports{}, QStringLiteral("C:\\qor\\"));
+    ASSERT_TRUE(early->AddNewDesktopObject(lines));
+    const QRect before = early->Objects[0].CaptionLabel->geometry();
+    early.reset();
+    TMainForm& f = start();
+    ASSERT_EQ(f.ObjectCount(), 1);
+    EXPECT_EQ(f.Objects[0].CaptionLabel->geometry(), before);
+    const QFont desktopFont = pm::PmFont(QStringLiteral("WarpSans"), 9);
+    EXPECT_EQ(f.font().families(), desktopFont.families());
+    EXPECT_EQ(f.font().pixelSize(), desktopFont.pixelSize());
 }
 
 TEST_F(Desktop, TheScreenSaverStartsOnlyWhenSet)

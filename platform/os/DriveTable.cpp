@@ -26,39 +26,76 @@ bool parseType(const QString& word, DriveType* type)
     return true;
 }
 
-// The type of the file system that holds a folder, from /proc/self/mounts.
-DriveType typeFromMounts(const QString& root)
+// A mount point of /proc/self/mounts and its file system's type.
+struct MountPoint {
+    QString point;
+    QByteArray type;
+};
+
+// The lines of a mount table, each cut in place, without a list of its fields.
+QVector<MountPoint> mountPoints(const QByteArray& text)
 {
-    QFile mounts(QStringLiteral("/proc/self/mounts"));
-    if (!mounts.open(QIODevice::ReadOnly))
-        return DriveType::HardDisk;
-    QString bestPoint;
-    QString bestType;
-    for (const QByteArray& line : mounts.readAll().split('\n')) {
-        const QList<QByteArray> f = line.split(' ');
-        if (f.size() < 3)
+    QVector<MountPoint> mounts;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line(text.constData() + at, end - at);
+        at = end + 1;
+        const qsizetype pointAt = line.indexOf(' ') + 1;
+        const qsizetype typeAt = pointAt > 0 ? line.indexOf(' ', pointAt) + 1 : 0;
+        if (typeAt <= 0)
             continue;
-        QString point = QString::fromUtf8(f[1]).replace(QStringLiteral("\\040"), QStringLiteral(" "));
-        const bool covers = root == point || point == u"/" || root.startsWith(point + QLatin1Char('/'));
-        if (covers && point.size() >= bestPoint.size()) {
-            bestPoint = point;
-            bestType = QString::fromUtf8(f[2]);
-        }
+        qsizetype typeEnd = line.indexOf(' ', typeAt);
+        if (typeEnd < 0)
+            typeEnd = line.size();
+        QString point = QString::fromUtf8(line.sliced(pointAt, typeAt - 1 - pointAt));
+        point.replace(QStringLiteral("\\040"), QStringLiteral(" "));
+        mounts.append({point, line.sliced(typeAt, typeEnd - typeAt).toByteArray()});
     }
-    if (bestType == u"iso9660" || bestType == u"udf")
+    return mounts;
+}
+
+// The system's mount table, read once for every drive without a type of its own.
+QVector<MountPoint> readMounts()
+{
+    QFile file(QStringLiteral("/proc/self/mounts"));
+    return file.open(QIODevice::ReadOnly) ? mountPoints(file.readAll()) : QVector<MountPoint>();
+}
+
+// The type of the file system that holds a folder, by the mount table.
+DriveType typeFromMounts(const QString& root, const QVector<MountPoint>& mounts)
+{
+    const MountPoint* best = nullptr;
+    for (const MountPoint& m : mounts) {
+        const bool covers = root == m.point || m.point == u"/"
+                            || (root.startsWith(m.point) && root.size() > m.point.size()
+                                && root.at(m.point.size()) == u'/');
+        if (covers && (!best || m.point.size() >= best->point.size()))
+            best = &m;
+    }
+    const QByteArrayView type = best ? QByteArrayView(best->type) : QByteArrayView();
+    if (type == "iso9660" || type == "udf")
         return DriveType::CdRom;
     static const char* remote[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "davfs"};
     for (const char* r : remote)
-        if (bestType == QLatin1String(r))
+        if (type == r)
             return DriveType::Remote;
     return DriveType::HardDisk;
 }
 
 } // namespace
 
+DriveType DriveTable::typeInMountTable(const QString& root, const QByteArray& mounts)
+{
+    return typeFromMounts(root, mountPoints(mounts));
+}
+
 DriveTable DriveTable::parse(const QString& text)
 {
     DriveTable table;
+    QVector<MountPoint> mounts;
+    bool mountsRead = false;
     for (const QString& entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int eq = entry.indexOf(QLatin1Char('='));
         if (eq != 1)
@@ -77,7 +114,11 @@ DriveTable DriveTable::parse(const QString& text)
         if (!path.startsWith(QLatin1Char('/')))
             continue;
         Drive drive{letter, cleanRoot(path)};
-        drive.type = typed ? type : typeFromMounts(drive.root);
+        if (!typed && !mountsRead) {
+            mounts = readMounts();
+            mountsRead = true;
+        }
+        drive.type = typed ? type : typeFromMounts(drive.root, mounts);
         // A later entry for the same letter replaces an earlier one.
         table.m_drives.erase(std::remove_if(table.m_drives.begin(), table.m_drives.end(),
                                             [&](const Drive& d) { return d.letter == letter; }),

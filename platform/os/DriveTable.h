@@ -24,6 +24,10 @@ public:
     static const DriveTable& current();
 
     static DriveTable parse(const QString& text);
+    // The type of a drive without one of its own: that of the file system holding its
+    // root, by the longest mount point that covers it in a mount table ("/proc/self/mounts"
+    // lines, a blank in a mount point written "\040").
+    static DriveType typeInMountTable(const QString& root, const QByteArray& mounts);
 
     const QVector<Drive>& drives() const { return m_drives; }
     const Drive* find(QChar letter) const;

@@ -30,6 +30,38 @@ TEST(DriveTable, LongestRootWins)
     EXPECT_EQ(t.driveOfHostPath(QStringLiteral("/etc"))->letter, u'Z');
 }
 
+// A drive without a type of its own takes the type of the file system that holds its root:
+// the longest mount point covering it, a later line winning a tie.
+TEST(DriveTable, TypeFromTheMountTable)
+{
+    const QByteArray mounts = "overlay / overlay rw,relatime 0 0\n"
+                              "server:/export /mnt/net nfs4 rw 0 0\n"
+                              "/dev/sr0 /media/My\\040Disc iso9660 ro 0 0\n"
+                              "/dev/sdb1 /mnt/net/local ext4 rw 0 0\n"
+                              "//host/share /mnt/share cifs rw 0 0\n"
+                              "tmpfs /mnt/share tmpfs rw 0 0\n"
+                              "short line\n"
+                              "/dev/sr1 /media/udf udf ro 0 0";
+    const struct {
+        const char* root;
+        DriveType type;
+    } cases[] = {
+        {"/", DriveType::HardDisk},
+        {"/mnt/net", DriveType::Remote},
+        {"/mnt/net/docs", DriveType::Remote},
+        {"/mnt/network", DriveType::HardDisk},    // a name that only begins like the mount point
+        {"/mnt/net/local/x", DriveType::HardDisk}, // the longer mount point inside it
+        {"/media/My Disc", DriveType::CdRom},
+        {"/media/My Disc/sub", DriveType::CdRom},
+        {"/media/My\\040Disc", DriveType::HardDisk},
+        {"/mnt/share", DriveType::HardDisk},       // mounted over: the later line
+        {"/media/udf", DriveType::CdRom},          // the last line, without a line end
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DriveTable::typeInMountTable(QString::fromUtf8(c.root), mounts), c.type) << c.root;
+    EXPECT_EQ(DriveTable::typeInMountTable(QStringLiteral("/mnt/net"), QByteArray()), DriveType::HardDisk);
+}
+
 TEST(Paths, FullPathTable)
 {
     TempDrive drive;
