@@ -244,8 +244,9 @@ TEST(Form, KeyHookThatOpensAModalFormRunsOncePerKey)
 }
 
 // The title bar holds the title in the application's font a third larger and bold, beside the
-// frame's picture and a square for each button. Measured at the application's size, each part
-// comes within a pixel of measuring that font itself.
+// frame's picture and a square for each button. Taken from the face's own advances and from
+// its metrics at the application's size, each part comes within a pixel of measuring that
+// font itself.
 TEST(TitleBar, WidthIsTheTitleInTheLargerBoldFont)
 {
     QFont title = QApplication::font();
@@ -263,6 +264,8 @@ TEST(TitleBar, WidthIsTheTitleInTheLargerBoldFont)
         {"Англо-Русский словарь КОР \"Mereth\"", titled | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint, 3},
         {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
          titled | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint, 4},
+        // Characters the title's face lacks are drawn from another face.
+        {"Mereth \u6F22\u5B57 \u2603", titled | Qt::WindowCloseButtonHint, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
