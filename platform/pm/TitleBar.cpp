@@ -41,8 +41,8 @@ struct Measure {
     qsizetype entries = 0; // glyphs past the last entry share its advance
     qreal unitScale = 0;   // pixels at the larger size of one unit of the face's design
 
-    // The title's advance; -1 when the face has no table of advances or lacks one of the
-    // title's glyphs (which another face then draws).
+    // The title's advance; -1 when the face has no table of advances, is not a bold face, or
+    // lacks one of the title's glyphs (which another face then draws).
     int tableAdvance(const QString& title) const
     {
         if (entries <= 0)
@@ -75,7 +75,10 @@ const Measure& titleMeasure()
         QFont font = base;
         font.setBold(true);
         Measure m{base, QFontMetricsF(font), QRawFont::fromFont(font), {}, 0, 0};
-        if (m.face.isValid() && m.face.unitsPerEm() > 0) {
+        // A face that is not bold itself is made bold as it is drawn, wider than its table says.
+        const QByteArray weights = m.face.isValid() ? m.face.fontTable("OS/2") : QByteArray();
+        const bool boldFace = weights.size() >= 6 && bigEndian16(weights, 4) >= QFont::DemiBold;
+        if (boldFace && m.face.unitsPerEm() > 0) {
             const QByteArray header = m.face.fontTable("hhea");
             m.advances = m.face.fontTable("hmtx");
             if (header.size() >= 36)

@@ -277,6 +277,26 @@ TEST(TitleBar, WidthIsTheTitleInTheLargerBoldFont)
     }
 }
 
+// An application font without a bold face of its own is drawn bold by widening each glyph:
+// the title is measured as drawn, not by the face's own advances.
+TEST(TitleBar, AFontWithoutABoldFaceIsMeasuredAsDrawnBold)
+{
+    const QFont font = QApplication::font();
+    QFont regularOnly(QStringLiteral("DejaVu Math TeX Gyre"));
+    regularOnly.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() : 9);
+    QApplication::setFont(regularOnly);
+    QFont title = regularOnly;
+    title.setPointSizeF(regularOnly.pointSizeF() * 4 / 3);
+    title.setBold(true);
+    const QFontMetrics fm(title);
+    QWidget window(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    window.setWindowTitle(QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW made bold as it is drawn"));
+    const int expected = fm.horizontalAdvance(window.windowTitle()) + fm.height() + 6 + 2 * fm.averageCharWidth();
+    const int width = TitleBarWidth(&window);
+    QApplication::setFont(font);
+    EXPECT_NEAR(width, expected, 4);
+}
+
 // The title bar's measure follows the application's font, also after it has been taken once.
 TEST(TitleBar, WidthFollowsTheApplicationFont)
 {
