@@ -72,10 +72,13 @@ TForm1::TForm1(const QString& programFolder)
         m_programFolder += u'\\';
     setObjectName(QStringLiteral("Form1"));
     SetPosition(pm::poScreenCenter);
-    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     SetClientSize(501, 274);
 
+    // The tool bars need no font and are made first: the font waits for the system's font
+    // configuration, which is still being read beside the start. The grid measures its
+    // headers by it as it is made.
     buildToolBars();
+    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     buildGrid();
     SetTexts(DesignTexts());
 }

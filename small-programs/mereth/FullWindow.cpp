@@ -14,6 +14,7 @@
 #include "platform/pm/Geometry.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/StartPreload.h"
 #include "platform/pm/SysColors.h"
 #include "platform/pm/TitleBar.h"
 #include "platform/x11/DesktopWindows.h"
@@ -53,10 +54,10 @@ TFullForm::TFullForm(const QString& programFolder)
     setObjectName(QStringLiteral("FullForm"));
     setWindowTitle(QStringLiteral("Англо-Русский словарь КОР \"Mereth\""));
     SetBorderIcons(pm::biSystemMenu | pm::biMinimize);
-    // Wide enough for the title bar to show the whole title.
-    SetClientSize(std::max(370, pm::TitleBarWidth(this)), 220);
     pm::SetColor(this, 15391166);
 
+    // What needs no font is made first: the fonts wait for the system's font configuration,
+    // which is still being read beside the start.
     const struct {
         qor::TExplorerButton** button;
         const char* name;
@@ -93,6 +94,25 @@ TFullForm::TFullForm(const QString& programFolder)
     LabRu1->setObjectName(QStringLiteral("LabRu1"));
     pm::SetBoundsLeftTop(LabRu1, 186, 60, 180, 16);
 
+    // Enter in the word box presses this button; it lies outside the window.
+    bGo1 = NewEnterButton(this, "bGo1");
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(400);
+    Timer1->setSingleShot(true);
+
+    pMenu1 = new QMenu(this);
+    pMenu1->setObjectName(QStringLiteral("pMenu1"));
+    mAutoSearch1 = AddMenuItem(pMenu1, "mAutoSearch1", QStringLiteral("Авто поиск"), true);
+    mOnTop1 = AddMenuItem(pMenu1, "mOnTop1", QStringLiteral("Поверх других окон"), true);
+    mAddWord1 = AddMenuItem(pMenu1, "mAddWord1", QStringLiteral("Добавить слово"));
+    mShortMode = AddMenuItem(pMenu1, "mShortMode", QStringLiteral("Сокращенный режим"));
+    mAbout1 = AddMenuItem(pMenu1, "mAbout1", QStringLiteral("Информация о продукте"));
+    mExit1 = AddMenuItem(pMenu1, "mExit1", QStringLiteral("Выход"));
+
+    // The word box and the memo measure their text as they are made.
+    pm::FinishFontPreload();
     cbEng = new TSimpleComboBox(this);
     cbEng->setObjectName(QStringLiteral("cbEng"));
     pm::SetBoundsLeftTop(cbEng, 9, 79, 168, 118);
@@ -121,23 +141,6 @@ TFullForm::TFullForm(const QString& programFolder)
     connect(mRu, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pMenu2->popup(mRu->viewport()->mapToGlobal(at)); });
 
-    // Enter in the word box presses this button; it lies outside the window.
-    bGo1 = NewEnterButton(this, "bGo1");
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(400);
-    Timer1->setSingleShot(true);
-
-    pMenu1 = new QMenu(this);
-    pMenu1->setObjectName(QStringLiteral("pMenu1"));
-    mAutoSearch1 = AddMenuItem(pMenu1, "mAutoSearch1", QStringLiteral("Авто поиск"), true);
-    mOnTop1 = AddMenuItem(pMenu1, "mOnTop1", QStringLiteral("Поверх других окон"), true);
-    mAddWord1 = AddMenuItem(pMenu1, "mAddWord1", QStringLiteral("Добавить слово"));
-    mShortMode = AddMenuItem(pMenu1, "mShortMode", QStringLiteral("Сокращенный режим"));
-    mAbout1 = AddMenuItem(pMenu1, "mAbout1", QStringLiteral("Информация о продукте"));
-    mExit1 = AddMenuItem(pMenu1, "mExit1", QStringLiteral("Выход"));
-
     connect(xbTranslate, &QAbstractButton::clicked, this, &TFullForm::Label1OnClick);
     connect(bGo1, &QAbstractButton::clicked, this, &TFullForm::bGo1OnClick);
     connect(cbEng, &TSimpleComboBox::OnEnter, this, &TFullForm::cbEngOnEnter);
@@ -157,6 +160,8 @@ TFullForm::TFullForm(const QString& programFolder)
     connect(xbExit, &QAbstractButton::clicked, this, &TFullForm::ExitProgram);
     connect(Timer1, &QTimer::timeout, this, &TFullForm::Timer1OnTimer);
 
+    // Wide enough for the title bar to show the whole title.
+    SetClientSize(std::max(370, pm::TitleBarWidth(this)), 220);
     FullFormOnCreate();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The dictionary's pictures, drawn here as its form data held them: each on a ground of
+// The dictionary's pictures, stored with the program as plain bitmaps: each on a ground of
 // the colour of its lower-left pixel, which the buttons leave transparent.
 
 #include <QImage>

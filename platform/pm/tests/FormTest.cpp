@@ -244,8 +244,9 @@ TEST(Form, KeyHookThatOpensAModalFormRunsOncePerKey)
 }
 
 // The title bar holds the title in the application's font a third larger and bold, beside the
-// frame's picture and a square for each button. Measured at the application's size, each part
-// comes within a pixel of measuring that font itself.
+// frame's picture and a square for each button. Taken from the face's own advances and from
+// its metrics at the application's size, each part comes within a pixel of measuring that
+// font itself.
 TEST(TitleBar, WidthIsTheTitleInTheLargerBoldFont)
 {
     QFont title = QApplication::font();
@@ -263,6 +264,8 @@ TEST(TitleBar, WidthIsTheTitleInTheLargerBoldFont)
         {"Англо-Русский словарь КОР \"Mereth\"", titled | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint, 3},
         {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
          titled | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint, 4},
+        // Characters the title's face lacks are drawn from another face.
+        {"Mereth \u6F22\u5B57 \u2603", titled | Qt::WindowCloseButtonHint, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -272,6 +275,26 @@ TEST(TitleBar, WidthIsTheTitleInTheLargerBoldFont)
         // The title's advance, the average character twice, the height once a square.
         EXPECT_NEAR(TitleBarWidth(&window), expected, 3 + c.squares);
     }
+}
+
+// An application font without a bold face of its own is drawn bold by widening each glyph:
+// the title is measured as drawn, not by the face's own advances.
+TEST(TitleBar, AFontWithoutABoldFaceIsMeasuredAsDrawnBold)
+{
+    const QFont font = QApplication::font();
+    QFont regularOnly(QStringLiteral("DejaVu Math TeX Gyre"));
+    regularOnly.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() : 9);
+    QApplication::setFont(regularOnly);
+    QFont title = regularOnly;
+    title.setPointSizeF(regularOnly.pointSizeF() * 4 / 3);
+    title.setBold(true);
+    const QFontMetrics fm(title);
+    QWidget window(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    window.setWindowTitle(QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW made bold as it is drawn"));
+    const int expected = fm.horizontalAdvance(window.windowTitle()) + fm.height() + 6 + 2 * fm.averageCharWidth();
+    const int width = TitleBarWidth(&window);
+    QApplication::setFont(font);
+    EXPECT_NEAR(width, expected, 4);
 }
 
 // The title bar's measure follows the application's font, also after it has been taken once.
