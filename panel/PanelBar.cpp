@@ -49,7 +49,8 @@ void TMainForm::UpdateScreenEdge()
 void TMainForm::BQIONCLICK()
 {
     // The menu places itself as it is shown.
-    MMenu->setVisible(!MMenu->isVisible());
+    TMMenu& menu = MMenu();
+    menu.setVisible(!menu.isVisible());
 }
 
 void TMainForm::BQIONMOUSEUP(pm::TMouseButton Button, pm::TShiftState, int, int)
@@ -66,8 +67,8 @@ pm::TPoint TMainForm::lowerLeftOnScreen(const QWidget* button) const
 
 void TMainForm::MainFormOnTranslateShortCut(pm::TKeyCode& KeyCode)
 {
-    if (KeyCode == pm::kbEsc)
-        MMenu->hide();
+    if (KeyCode == pm::kbEsc && MenuMade())
+        MMenu().hide();
 }
 
 void TMainForm::Timer1OnTimer()

@@ -34,6 +34,24 @@ bool loadPicture(const QString& os2Path, QImage* image)
     }
 }
 
+// The texts of the panel menu's buttons, in the order of the picture keys: a caption, or
+// the hint of a picture button.
+const struct {
+    const char* key;
+    const char16_t* text;
+    bool caption;
+} MenuButtonTexts[] = {
+    {"qpDrives", u"Диски", true},
+    {"qpProgs", u"Программы >", true},
+    {"qpBookmarks", u"Закладки    >", true},
+    {"qpDocs", u"Документы  >", true},
+    {"qpFind", u"Найти", true},
+    {"qpHelp", u"Справка", true},
+    {"qpHint2", u"Запустить программу", false},
+    {"qpHint3", u"Перезагрузка", false},
+    {"qpHint4", u"Выключить компьютер", false},
+};
+
 } // namespace
 
 void TMainForm::LoadPanel()
@@ -60,22 +78,6 @@ void TMainForm::LoadPanel()
         {mMoveRight, "qpmMoveRight", QStringLiteral("(->)  Переместить")},
         {mDelete, "qpmDelete", QStringLiteral("(><)  Удалить")},
     };
-    const struct {
-        qor::TExplorerButton* button;
-        const char* key;
-        QString text;
-        bool caption;
-    } buttons[] = {
-        {MMenu->bDisks, "qpDrives", QStringLiteral("Диски"), true},
-        {MMenu->bProgs, "qpProgs", QStringLiteral("Программы >"), true},
-        {MMenu->bFavor, "qpBookmarks", QStringLiteral("Закладки    >"), true},
-        {MMenu->bDocs, "qpDocs", QStringLiteral("Документы  >"), true},
-        {MMenu->bFind, "qpFind", QStringLiteral("Найти"), true},
-        {MMenu->bHelp, "qpHelp", QStringLiteral("Справка"), true},
-        {MMenu->bRun, "qpHint2", QStringLiteral("Запустить программу"), false},
-        {MMenu->bReboot, "qpHint3", QStringLiteral("Перезагрузка"), false},
-        {MMenu->bShutDown, "qpHint4", QStringLiteral("Выключить компьютер"), false},
-    };
 
     // Every text of the bar and its menus from one reading of the language file.
     QList<std::pair<QString, QString>> wanted = {
@@ -91,8 +93,8 @@ void TMainForm::LoadPanel()
     };
     for (const auto& i : items)
         wanted.append({QLatin1String(i.key), i.text});
-    for (const auto& b : buttons)
-        wanted.append({QLatin1String(b.key), b.text});
+    for (const auto& b : MenuButtonTexts)
+        wanted.append({QLatin1String(b.key), QString::fromUtf16(b.text)});
     const QStringList texts = qor::TranslateAll(wanted);
     qsizetype next = 0;
 
@@ -110,7 +112,6 @@ void TMainForm::LoadPanel()
 
     const TPanelLook look = ReadPanelLook();
     pm::SetColor(this, look.PanelColor);
-    pm::SetColor(MMenu.get(), look.MenuColor);
     pm::SetColor(Clock, look.ClockColor);
     move(x(), BarTop(pm::ScreenHeight(), height(), look.Bottom));
     DynamicWidth = look.DynamicWidth;
@@ -130,20 +131,13 @@ void TMainForm::LoadPanel()
     setMainIcon(pm::WinLoadFileIcon(pictures + look.MainIcon));
     MainButton->setToolTip(mainHint);
 
-    for (int i = 0; i < int(std::size(buttons)); ++i) {
-        QImage picture;
-        if (loadPicture(pictures + look.MenuPictures.at(i).File, &picture))
-            buttons[i].button->SetGlyph(picture);
-        const QString& text = texts.at(next++);
-        if (buttons[i].caption)
-            buttons[i].button->SetCaption(text);
-        else
-            buttons[i].button->setToolTip(text);
-    }
     FinderProgram = look.Finder;
-    QImage smile;
-    if (loadPicture(pictures + look.MenuPictures.last().File, &smile))
-        MMenu->bRefresh->SetPicture(smile);
+    m_menuLook.Color = look.MenuColor;
+    m_menuLook.PicturesFolder = pictures;
+    m_menuLook.Pictures = look.MenuPictures;
+    m_menuLook.Texts = texts.mid(next);
+    if (m_menu)
+        applyMenuLook();
 
     const QVector<TPanelProgram> records = ReadProgramList(ProgramListPath());
     m_beyondTable = records.mid(MaxPanelPrograms);
@@ -153,6 +147,28 @@ void TMainForm::LoadPanel()
         m_programs.append(entry);
         createProgramButton(int(i) + 1);
     }
+}
+
+void TMainForm::applyMenuLook()
+{
+    TMMenu& menu = *m_menu;
+    pm::SetColor(&menu, m_menuLook.Color);
+    qor::TExplorerButton* const buttons[] = {menu.bDisks, menu.bProgs, menu.bFavor, menu.bDocs, menu.bFind,
+                                             menu.bHelp,  menu.bRun,   menu.bReboot, menu.bShutDown};
+    static_assert(std::size(buttons) == std::size(MenuButtonTexts));
+    for (int i = 0; i < int(std::size(buttons)); ++i) {
+        QImage picture;
+        if (loadPicture(m_menuLook.PicturesFolder + m_menuLook.Pictures.at(i).File, &picture))
+            buttons[i]->SetGlyph(picture);
+        const QString& text = m_menuLook.Texts.at(i);
+        if (MenuButtonTexts[i].caption)
+            buttons[i]->SetCaption(text);
+        else
+            buttons[i]->setToolTip(text);
+    }
+    QImage smile;
+    if (loadPicture(m_menuLook.PicturesFolder + m_menuLook.Pictures.last().File, &smile))
+        menu.bRefresh->SetPicture(smile);
 }
 
 void TMainForm::SetPanelOnTop()

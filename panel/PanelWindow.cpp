@@ -56,7 +56,17 @@ TMainForm::TMainForm(const TQordlgsImports& imports, const QString& programFolde
     setObjectName(QStringLiteral("MainForm"));
     createComponents();
     Form1OnCreate();
-    MMenu = std::make_unique<TMMenu>(this);
+}
+
+TMMenu& TMainForm::MMenu()
+{
+    if (!m_menu) {
+        m_menu = std::make_unique<TMMenu>(this);
+        // Its frame before it has a window: none at all.
+        m_menu->SetBorderStyle(pm::bsStealth);
+        applyMenuLook();
+    }
+    return *m_menu;
 }
 
 TRunForm& TMainForm::RunDialog()
@@ -276,9 +286,11 @@ void TMainForm::paintEvent(QPaintEvent* event)
     pm::TForm::paintEvent(event);
     if (!m_painted) {
         m_painted = true;
-        // The panel menu's folder menus once the bar is on the screen, so that the bar does
-        // not wait for the folders and the programs' icons; opening one builds them first.
-        QMetaObject::invokeMethod(MMenu.get(), &TMMenu::BuildFolderMenusOnce, Qt::QueuedConnection);
+        // The panel menu and its folder menus once the bar is on the screen, so that the bar
+        // does not wait for the menu's pictures, the folders and the programs' icons;
+        // showing the menu or opening a folder menu makes them first.
+        QMetaObject::invokeMethod(
+            this, [this] { MMenu().BuildFolderMenusOnce(); }, Qt::QueuedConnection);
     }
 }
 
@@ -296,8 +308,6 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::MainFormOnShow()
 {
-    // The menu's frame before it has a window: none at all.
-    MMenu->SetBorderStyle(pm::bsStealth);
     LoadPanel();
     AdjustPanelWidth();
     Timer1->start();

@@ -17,6 +17,7 @@
 // stands `bottom` pixels above the screen's lower edge.
 
 #include "panel/ClockText.h"
+#include "panel/PanelConfig.h"
 #include "panel/LibraryImports.h"
 #include "panel/ProgramList.h"
 #include "panel/XplorBtn2I.h"
@@ -96,10 +97,13 @@ public:
     QAction* mMoveRight = nullptr;
     QAction* mDelete = nullptr;
 
-    // The other two forms: the menu created after the bar, the run dialog when it is first
-    // asked for (the start has no need of it).
+    // The other two forms, made when first asked for: the start has no need of them. The
+    // panel menu is asked for once the bar has been painted (its folder menus are built
+    // then), or earlier by anything that shows or reads it; LoadPanel's colour, pictures and
+    // texts for it wait until it is made.
     std::unique_ptr<TRunForm> RunForm;
-    std::unique_ptr<TMMenu> MMenu;
+    TMMenu& MMenu();
+    bool MenuMade() const { return m_menu != nullptr; }
     TRunForm& RunDialog();
 
     // Panel-wide state.
@@ -206,6 +210,8 @@ private:
     void createProgramButton(int i);
     void freeProgramButtons();
     void setMainIcon(pm::HPOINTER icon);
+    // Gives the panel menu what the last LoadPanel read for it.
+    void applyMenuLook();
     pm::TPoint lowerLeftOnScreen(const QWidget* button) const;
 
     const TQordlgsImports m_imports;
@@ -214,6 +220,17 @@ private:
     bool m_shown = false;
     bool m_painted = false;
     pm::TIncomingDrag m_incoming;
+
+    // What LoadPanel read for the panel menu: its colour, its pictures (the folder and the
+    // file of each picture key) and the texts of its buttons, in the loader's order.
+    struct TMenuLook {
+        pm::TColor Color = 0;
+        QString PicturesFolder;
+        QVector<TPictureKey> Pictures;
+        QStringList Texts;
+    };
+    TMenuLook m_menuLook;
+    std::unique_ptr<TMMenu> m_menu;
 };
 
 } // namespace tolvane
