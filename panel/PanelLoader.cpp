@@ -5,6 +5,7 @@
 #include "panel/PanelConfig.h"
 #include "panel/PanelGeometry.h"
 #include "panel/PanelMenu.h"
+#include "panel/ProgramCaptions.h"
 
 #include "controls/XplorBtn.h"
 #include "platform/pm/Geometry.h"
@@ -95,7 +96,10 @@ void TMainForm::LoadPanel()
         wanted.append({QLatin1String(i.key), i.text});
     for (const auto& b : MenuButtonTexts)
         wanted.append({QLatin1String(b.key), QString::fromUtf16(b.text)});
+    const QList<std::pair<QString, QString>> suitePrograms = SuiteProgramCaptionTexts();
+    wanted += suitePrograms;
     const QStringList texts = qor::TranslateAll(wanted);
+    m_suiteCaptions = texts.mid(texts.size() - suitePrograms.size());
     qsizetype next = 0;
 
     setWindowTitle(texts.at(next++));
@@ -135,7 +139,7 @@ void TMainForm::LoadPanel()
     m_menuLook.Color = look.MenuColor;
     m_menuLook.PicturesFolder = pictures;
     m_menuLook.Pictures = look.MenuPictures;
-    m_menuLook.Texts = texts.mid(next);
+    m_menuLook.Texts = texts.mid(next, std::size(MenuButtonTexts));
     if (m_menu)
         applyMenuLook();
 

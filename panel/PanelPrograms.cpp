@@ -38,7 +38,7 @@ void TMainForm::createProgramButton(int i)
     const int side = ButtonSize(IconSize);
     pm::SetBoundsLeftTop(button, ProgramButtonLeft(i, side), ButtonTop, side, side);
     button->SetIcon(pm::WinLoadFileIcon(ProgramIconFile(entry, ProgramFolder)));
-    button->setToolTip(ProgramHint(entry, ProgramFolder));
+    button->setToolTip(ProgramHint(entry, ProgramFolder, m_suiteCaptions));
     button->show();
 }
 

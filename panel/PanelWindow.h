@@ -230,6 +230,8 @@ private:
         QStringList Texts;
     };
     TMenuLook m_menuLook;
+    // The suite's program captions, translated by LoadPanel with the bar's other texts.
+    QStringList m_suiteCaptions;
     std::unique_ptr<TMMenu> m_menu;
 };
 
