@@ -57,6 +57,7 @@ void TMainForm::BQIONMOUSEUP(pm::TMouseButton Button, pm::TShiftState, int, int)
 {
     if (Button != pm::mbRight)
         return;
+    MakeBarMenus();
     pm::PopUpMenuAt(pmGo, PopupPoint(lowerLeftOnScreen(MainButton), IconSize, pm::ScreenHeight()));
 }
 

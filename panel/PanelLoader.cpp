@@ -35,6 +35,29 @@ bool loadPicture(const QString& os2Path, QImage* image)
     }
 }
 
+// The texts of the items of pmGo and pmApps, in the order of translatedItems.
+const struct {
+    const char* key;
+    const char16_t* text;
+} ItemTexts[] = {
+    {"qpmSettings", u"Настройка"},
+    {"qpmSettings1", u"Float on top"},
+    {"qpmSettings2", u"Normal window"},
+    {"qpmSettings3", u"Width as screen"},
+    {"qpmSettings4", u"Dynamic width"},
+    {"qpmSettings5", u"Normal height"},
+    {"qpmSettings6", u"1/2 height"},
+    {"qpmSettings7", u"Show drawers"},
+    {"qpmSettings8", u"Hide drawers"},
+    {"qpmSettings9", u"Panel color..."},
+    {"qpmReload", u"Обновить"},
+    {"qpmClose", u"Закрыть\\tAlt+F4"},
+    {"menuAbout", u"Информация о продукте"},
+    {"qpmMoveLeft", u"(<-)  Переместить"},
+    {"qpmMoveRight", u"(->)  Переместить"},
+    {"qpmDelete", u"(><)  Удалить"},
+};
+
 // The texts of the panel menu's buttons, in the order of the picture keys: a caption, or
 // the hint of a picture button.
 const struct {
@@ -57,29 +80,6 @@ const struct {
 
 void TMainForm::LoadPanel()
 {
-    const struct {
-        QAction* item;
-        const char* key;
-        QString text;
-    } items[] = {
-        {mSettings->menuAction(), "qpmSettings", QStringLiteral("Настройка")},
-        {mSetOnTop1, "qpmSettings1", QStringLiteral("Float on top")},
-        {mSetOnTop2, "qpmSettings2", QStringLiteral("Normal window")},
-        {mSetWidth1, "qpmSettings3", QStringLiteral("Width as screen")},
-        {mSetWidth2, "qpmSettings4", QStringLiteral("Dynamic width")},
-        {mSetHeight1, "qpmSettings5", QStringLiteral("Normal height")},
-        {mSetHeight2, "qpmSettings6", QStringLiteral("1/2 height")},
-        {mSetDrawers1, "qpmSettings7", QStringLiteral("Show drawers")},
-        {mSetDrawers2, "qpmSettings8", QStringLiteral("Hide drawers")},
-        {mSetColor, "qpmSettings9", QStringLiteral("Panel color...")},
-        {mReload, "qpmReload", QStringLiteral("Обновить")},
-        {mClose, "qpmClose", QStringLiteral("Закрыть\\tAlt+F4")},
-        {mAbout, "menuAbout", QStringLiteral("Информация о продукте")},
-        {mMoveLeft, "qpmMoveLeft", QStringLiteral("(<-)  Переместить")},
-        {mMoveRight, "qpmMoveRight", QStringLiteral("(->)  Переместить")},
-        {mDelete, "qpmDelete", QStringLiteral("(><)  Удалить")},
-    };
-
     // Every text of the bar and its menus from one reading of the language file.
     QList<std::pair<QString, QString>> wanted = {
         {QStringLiteral("qpCaption"), QStringLiteral("Tolvane")},
@@ -92,8 +92,8 @@ void TMainForm::LoadPanel()
         {QStringLiteral("dayFridayShort"), QStringLiteral("Птн.")},
         {QStringLiteral("daySaturdayShort"), QStringLiteral("Суб.")},
     };
-    for (const auto& i : items)
-        wanted.append({QLatin1String(i.key), i.text});
+    for (const auto& i : ItemTexts)
+        wanted.append({QLatin1String(i.key), QString::fromUtf16(i.text)});
     for (const auto& b : MenuButtonTexts)
         wanted.append({QLatin1String(b.key), QString::fromUtf16(b.text)});
     const QList<std::pair<QString, QString>> suitePrograms = SuiteProgramCaptionTexts();
@@ -108,8 +108,9 @@ void TMainForm::LoadPanel()
         day = texts.at(next++);
     // The clock in the language just read, at once rather than at the timer's next tick.
     Timer1OnTimer();
-    for (const auto& i : items)
-        pm::SetMenuCaption(i.item, texts.at(next++));
+    m_itemCaptions = texts.mid(next, std::size(ItemTexts));
+    next += std::size(ItemTexts);
+    applyItemCaptions();
 
     const QString pictures = ProgramFolder + QStringLiteral("Bitmaps\\Tolvane\\");
     freeProgramButtons();
@@ -151,6 +152,23 @@ void TMainForm::LoadPanel()
         m_programs.append(entry);
         createProgramButton(int(i) + 1);
     }
+}
+
+QList<QAction*> TMainForm::translatedItems() const
+{
+    return {mSettings->menuAction(), mSetOnTop1, mSetOnTop2, mSetWidth1, mSetWidth2, mSetHeight1,
+            mSetHeight2,             mSetDrawers1, mSetDrawers2, mSetColor, mReload, mClose,
+            mAbout,                  mMoveLeft,  mMoveRight, mDelete};
+}
+
+void TMainForm::applyItemCaptions()
+{
+    // Before the first LoadPanel the items keep the captions they were made with.
+    if (!pmGo || m_itemCaptions.isEmpty())
+        return;
+    const QList<QAction*> items = translatedItems();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        pm::SetMenuCaption(items.at(i), m_itemCaptions.at(i));
 }
 
 void TMainForm::applyMenuLook()

@@ -81,6 +81,7 @@ void TMainForm::PAPPSMOUSEUP(QObject* Sender, pm::TMouseButton Button, pm::TShif
     auto* button = qobject_cast<QWidget*>(Sender);
     if (!button)
         return;
+    MakeBarMenus();
     pm::PopUpMenuAt(pmApps, PopupPoint(lowerLeftOnScreen(button), IconSize, pm::ScreenHeight()));
 }
 

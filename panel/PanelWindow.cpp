@@ -145,8 +145,14 @@ void TMainForm::createComponents()
         if (keyDown)
             MainFormOnTranslateShortCut(keyCode);
     };
+}
 
+void TMainForm::MakeBarMenus()
+{
+    if (pmGo)
+        return;
     createMenus();
+    applyItemCaptions();
 }
 
 void TMainForm::createMenus()
@@ -286,11 +292,16 @@ void TMainForm::paintEvent(QPaintEvent* event)
     pm::TForm::paintEvent(event);
     if (!m_painted) {
         m_painted = true;
-        // The panel menu and its folder menus once the bar is on the screen, so that the bar
-        // does not wait for the menu's pictures, the folders and the programs' icons;
-        // showing the menu or opening a folder menu makes them first.
+        // The menus once the bar is on the screen, so that the bar does not wait for them,
+        // the panel menu's pictures, the folders and the programs' icons; showing a menu or
+        // opening a folder menu makes it first.
         QMetaObject::invokeMethod(
-            this, [this] { MMenu().BuildFolderMenusOnce(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                MakeBarMenus();
+                MMenu().BuildFolderMenusOnce();
+            },
+            Qt::QueuedConnection);
     }
 }
 

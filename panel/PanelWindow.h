@@ -76,6 +76,8 @@ public:
     QImage imgNone;  // the placeholder glyph of every icon button
     QTimer* Timer1 = nullptr;
 
+    // The two popup menus and their items are made with the panel menu after the bar's
+    // first paint, or by MakeBarMenus when one is wanted before that; null until then.
     // The main button's popup menu.
     QMenu* pmGo = nullptr;
     QMenu* mSettings = nullptr;
@@ -104,6 +106,8 @@ public:
     std::unique_ptr<TRunForm> RunForm;
     TMMenu& MMenu();
     bool MenuMade() const { return m_menu != nullptr; }
+    // Makes pmGo and pmApps with their items the first time it is called.
+    void MakeBarMenus();
     TRunForm& RunDialog();
 
     // Panel-wide state.
@@ -202,6 +206,10 @@ protected:
 private:
     void createComponents();
     void createMenus();
+    // The items LoadPanel translates, in its order; and their captions as it last read them.
+    QList<QAction*> translatedItems() const;
+    void applyItemCaptions();
+    QStringList m_itemCaptions;
     // Sizes from "size", drawers from "Switches", and the parts kept at the bar's right end.
     void applyPanelSize();
     void layOutDrawers();

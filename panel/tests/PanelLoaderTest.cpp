@@ -140,7 +140,7 @@ TEST_F(PanelLoader, CaptionsAndPicturesWithEveryKey)
     EXPECT_EQ(f.FinderProgram, QStringLiteral("find.exe"));
 }
 
-TEST_F(PanelLoader, ThePanelMenuIsMadeAfterTheFirstPaintOrAtOnceWhenShown)
+TEST_F(PanelLoader, TheMenusAreMadeAfterTheFirstPaintOrAtOnceWhenShown)
 {
     pictures();
     settings(fullSettings());
@@ -159,6 +159,14 @@ TEST_F(PanelLoader, ThePanelMenuIsMadeAfterTheFirstPaintOrAtOnceWhenShown)
     EXPECT_EQ(menu.bRun->toolTip(), QStringLiteral("Запустить программу"));
     EXPECT_EQ(centre(menu.bRefresh->Picture()), 0xA00000u);
     menu.hide();
+    // The main button's right click makes its popup menu, captioned as the loader read them.
+    ASSERT_EQ(form->pmGo, nullptr);
+    QTest::mouseClick(form->MainButton, Qt::RightButton, {}, QPoint(5, 5));
+    ASSERT_NE(form->pmGo, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->pmGo->isVisible(); }, 1000));
+    EXPECT_EQ(form->mReload->text(), QStringLiteral("Обновить"));
+    EXPECT_EQ(form->mDelete->text(), QStringLiteral("(><)  Удалить"));
+    form->pmGo->hide();
 
     // Left alone: made once, after the bar's first paint, and kept.
     form.reset();
@@ -166,12 +174,16 @@ TEST_F(PanelLoader, ThePanelMenuIsMadeAfterTheFirstPaintOrAtOnceWhenShown)
     form->show();
     EXPECT_FALSE(form->MenuMade());
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->MenuMade(); }));
+    EXPECT_NE(form->pmApps, nullptr);
+    const QMenu* madeGo = form->pmGo;
     const TMMenu* made = &form->MMenu();
     EXPECT_TRUE(QTest::qWaitFor([made] { return made->FolderMenusBuilt(); }));
     EXPECT_EQ(centre(made->bDisks->Glyph()), 0x100000u);
     form->repaint();
     QCoreApplication::processEvents();
     EXPECT_EQ(&form->MMenu(), made);
+    form->MakeBarMenus();
+    EXPECT_EQ(form->pmGo, madeGo);
 
     // Closing before the menu is made keeps its colour in the settings file.
     form.reset();
@@ -309,6 +321,7 @@ TEST_F(PanelLoader, TheShippedHomeFolderLoadsWhole)
     EXPECT_FALSE(f.MMenu().bRefresh->Picture().isNull());
     // general.cfg picks English.
     EXPECT_EQ(f.MMenu().bDisks->Caption(), QStringLiteral("Drives"));
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.pmGo != nullptr; }));
     EXPECT_EQ(f.mClose->text(), QStringLiteral("Close\tAlt+F4"));
     // The programs' own files come with the build; the folder icon is shipped.
     ASSERT_GE(f.ProgramCount(), 3);
