@@ -9,6 +9,7 @@
 #include "platform/os/Paths.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/SysColors.h"
 #include "platform/pm/SysValues.h"
 #include "platform/x11/DesktopWindows.h"
@@ -88,6 +89,10 @@ TMainForm::~TMainForm()
 void TMainForm::createComponents()
 {
     pm::SetColor(this, BarColor);
+    // The system font by its face name, as the suite's other windows give theirs: a face the
+    // font lookup matches at once, where the unnamed default has it search the fallback
+    // faces before the bar's first text.
+    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     SetBorderIcons(0);
     setAcceptDrops(true);
 
