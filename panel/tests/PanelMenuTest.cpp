@@ -183,6 +183,19 @@ TEST_F(PanelMenu, HelpOpensTheFirstHelpFileOrTheAboutBox)
     }
 }
 
+// Used at once, before the bar's own menus have been made, the help button without a help
+// file still runs the bar's About command.
+TEST_F(PanelMenu, HelpWithoutAHelpFileAtOnceRunsTheAbout)
+{
+    form = std::make_unique<TMainForm>(imports, ProgramFolder);
+    form->show();
+    ASSERT_EQ(form->mAbout, nullptr);
+    form->BQIONCLICK();
+    form->MMenu().bHelp->click();
+    EXPECT_TRUE(takeStarts().isEmpty());
+    EXPECT_EQ(FakeDialogs::calls, QStringList{QStringLiteral("about")});
+}
+
 // As the file manager's own Drives command: the folder below the home folder, holding a
 // drive shortcut for each drive of the drive table.
 TEST_F(PanelMenu, DrivesOpensTheFileManagerOnTheDrivesFolder)
