@@ -148,8 +148,8 @@ void TSpeedButton::paintEvent(QPaintEvent*)
     // is set; both move one pixel right and down while pressed. Qt coordinates here.
     const QSize glyph = m_glyph.isNull() ? QSize(0, 0) : m_glyph.size();
     const QString caption = text();
-    const QFontMetrics fm(font());
-    const QSize textSize = caption.isEmpty() ? QSize(0, 0) : QSize(fm.horizontalAdvance(caption), fm.height());
+    measureCaption(caption);
+    const QSize textSize = m_captionSize;
     const int space = (!m_glyph.isNull() && !caption.isEmpty()) ? m_spacing : 0;
     const int w = width();
     const int h = height();
@@ -176,11 +176,35 @@ void TSpeedButton::paintEvent(QPaintEvent*)
     if (!caption.isEmpty()) {
         canvas.SetBrushMode(pm::bmTransparent);
         canvas.SetPenColor(isEnabled() ? pm::PenColorOf(this) : pm::clGrayText);
-        canvas.TextOut(textAt.x() + shift, h - (textAt.y() + shift) - textSize.height(), caption);
+        // What TextOut would draw at that place, without measuring the caption again.
+        painter.drawText(QPoint(textAt.x() + shift, textAt.y() + shift + m_captionAscent), caption);
     }
     m_glyphPos = {glyphAt.x() + shift, h - (glyphAt.y() + shift) - glyph.height()};
     if (!m_glyph.isNull())
         DrawButtonGlyph(canvas, m_glyph, pressed);
+}
+
+void TSpeedButton::measureCaption(const QString& caption)
+{
+    if (m_captionMeasured && caption == m_measuredCaption)
+        return;
+    m_captionMeasured = true;
+    m_measuredCaption = caption;
+    if (caption.isEmpty()) {
+        m_captionSize = QSize(0, 0);
+        m_captionAscent = 0;
+        return;
+    }
+    const QFontMetrics fm = fontMetrics();
+    m_captionSize = QSize(fm.horizontalAdvance(caption), fm.height());
+    m_captionAscent = fm.ascent();
+}
+
+void TSpeedButton::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        m_captionMeasured = false;
 }
 
 void TSpeedButton::mousePressEvent(QMouseEvent* event)

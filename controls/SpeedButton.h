@@ -82,12 +82,16 @@ protected:
     void UpdateLayout();
 
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void clickedInGroup();
+    // The caption's size, measured once and kept until the caption or the font changes, so
+    // that a repaint (each hover and press) shapes the caption only to draw it.
+    void measureCaption(const QString& caption);
 
     QImage m_glyph;
     TButtonLayout m_layout = blGlyphLeft;
@@ -98,6 +102,10 @@ private:
     bool m_allowAllUp = false;
     bool m_internalPart = false;
     pm::TPoint m_glyphPos;  // lower-left corner of the glyph in this painting
+    bool m_captionMeasured = false;
+    QString m_measuredCaption;
+    QSize m_captionSize;
+    int m_captionAscent = 0;
 };
 
 } // namespace qor

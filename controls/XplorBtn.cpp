@@ -94,12 +94,16 @@ void TExplorerButtonBase::DrawButtonFrame(pm::TCanvas& canvas, bool Pressed)
             canvas.ShadowedFrame(r, pm::clBtnHighlight, pm::clBtnShadow);
         r = r.Inflated(-1);
     } else {
-        // Flat: both outer rings in the colour around the button.
+        // Flat: both outer rings in the colour around the button; where that is the face's
+        // own colour, the face already shows them.
         const QWidget* parent = parentWidget();
         const pm::TColor around = parent ? pm::ColorOf(parent) : pm::clBackGround;
-        canvas.ShadowedFrame(r, around, around);
+        const bool sameAsFace = around == pm::ColorOf(this);
+        if (!sameAsFace)
+            canvas.ShadowedFrame(r, around, around);
         r = r.Inflated(-1);
-        canvas.ShadowedFrame(r, around, around);
+        if (!sameAsFace)
+            canvas.ShadowedFrame(r, around, around);
     }
     canvas.SetClipRect(r);
 }

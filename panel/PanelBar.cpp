@@ -49,13 +49,15 @@ void TMainForm::UpdateScreenEdge()
 void TMainForm::BQIONCLICK()
 {
     // The menu places itself as it is shown.
-    MMenu->setVisible(!MMenu->isVisible());
+    TMMenu& menu = MMenu();
+    menu.setVisible(!menu.isVisible());
 }
 
 void TMainForm::BQIONMOUSEUP(pm::TMouseButton Button, pm::TShiftState, int, int)
 {
     if (Button != pm::mbRight)
         return;
+    MakeBarMenus();
     pm::PopUpMenuAt(pmGo, PopupPoint(lowerLeftOnScreen(MainButton), IconSize, pm::ScreenHeight()));
 }
 
@@ -66,8 +68,8 @@ pm::TPoint TMainForm::lowerLeftOnScreen(const QWidget* button) const
 
 void TMainForm::MainFormOnTranslateShortCut(pm::TKeyCode& KeyCode)
 {
-    if (KeyCode == pm::kbEsc)
-        MMenu->hide();
+    if (KeyCode == pm::kbEsc && MenuMade())
+        MMenu().hide();
 }
 
 void TMainForm::Timer1OnTimer()

@@ -5,6 +5,7 @@
 #include "panel/PanelConfig.h"
 #include "panel/PanelGeometry.h"
 #include "panel/PanelMenu.h"
+#include "panel/ProgramCaptions.h"
 
 #include "controls/XplorBtn.h"
 #include "platform/pm/Geometry.h"
@@ -34,49 +35,51 @@ bool loadPicture(const QString& os2Path, QImage* image)
     }
 }
 
+// The texts of the items of pmGo and pmApps, in the order of translatedItems.
+const struct {
+    const char* key;
+    const char16_t* text;
+} ItemTexts[] = {
+    {"qpmSettings", u"Настройка"},
+    {"qpmSettings1", u"Float on top"},
+    {"qpmSettings2", u"Normal window"},
+    {"qpmSettings3", u"Width as screen"},
+    {"qpmSettings4", u"Dynamic width"},
+    {"qpmSettings5", u"Normal height"},
+    {"qpmSettings6", u"1/2 height"},
+    {"qpmSettings7", u"Show drawers"},
+    {"qpmSettings8", u"Hide drawers"},
+    {"qpmSettings9", u"Panel color..."},
+    {"qpmReload", u"Обновить"},
+    {"qpmClose", u"Закрыть\\tAlt+F4"},
+    {"menuAbout", u"Информация о продукте"},
+    {"qpmMoveLeft", u"(<-)  Переместить"},
+    {"qpmMoveRight", u"(->)  Переместить"},
+    {"qpmDelete", u"(><)  Удалить"},
+};
+
+// The texts of the panel menu's buttons, in the order of the picture keys: a caption, or
+// the hint of a picture button.
+const struct {
+    const char* key;
+    const char16_t* text;
+    bool caption;
+} MenuButtonTexts[] = {
+    {"qpDrives", u"Диски", true},
+    {"qpProgs", u"Программы >", true},
+    {"qpBookmarks", u"Закладки    >", true},
+    {"qpDocs", u"Документы  >", true},
+    {"qpFind", u"Найти", true},
+    {"qpHelp", u"Справка", true},
+    {"qpHint2", u"Запустить программу", false},
+    {"qpHint3", u"Перезагрузка", false},
+    {"qpHint4", u"Выключить компьютер", false},
+};
+
 } // namespace
 
 void TMainForm::LoadPanel()
 {
-    const struct {
-        QAction* item;
-        const char* key;
-        QString text;
-    } items[] = {
-        {mSettings->menuAction(), "qpmSettings", QStringLiteral("Настройка")},
-        {mSetOnTop1, "qpmSettings1", QStringLiteral("Float on top")},
-        {mSetOnTop2, "qpmSettings2", QStringLiteral("Normal window")},
-        {mSetWidth1, "qpmSettings3", QStringLiteral("Width as screen")},
-        {mSetWidth2, "qpmSettings4", QStringLiteral("Dynamic width")},
-        {mSetHeight1, "qpmSettings5", QStringLiteral("Normal height")},
-        {mSetHeight2, "qpmSettings6", QStringLiteral("1/2 height")},
-        {mSetDrawers1, "qpmSettings7", QStringLiteral("Show drawers")},
-        {mSetDrawers2, "qpmSettings8", QStringLiteral("Hide drawers")},
-        {mSetColor, "qpmSettings9", QStringLiteral("Panel color...")},
-        {mReload, "qpmReload", QStringLiteral("Обновить")},
-        {mClose, "qpmClose", QStringLiteral("Закрыть\\tAlt+F4")},
-        {mAbout, "menuAbout", QStringLiteral("Информация о продукте")},
-        {mMoveLeft, "qpmMoveLeft", QStringLiteral("(<-)  Переместить")},
-        {mMoveRight, "qpmMoveRight", QStringLiteral("(->)  Переместить")},
-        {mDelete, "qpmDelete", QStringLiteral("(><)  Удалить")},
-    };
-    const struct {
-        qor::TExplorerButton* button;
-        const char* key;
-        QString text;
-        bool caption;
-    } buttons[] = {
-        {MMenu->bDisks, "qpDrives", QStringLiteral("Диски"), true},
-        {MMenu->bProgs, "qpProgs", QStringLiteral("Программы >"), true},
-        {MMenu->bFavor, "qpBookmarks", QStringLiteral("Закладки    >"), true},
-        {MMenu->bDocs, "qpDocs", QStringLiteral("Документы  >"), true},
-        {MMenu->bFind, "qpFind", QStringLiteral("Найти"), true},
-        {MMenu->bHelp, "qpHelp", QStringLiteral("Справка"), true},
-        {MMenu->bRun, "qpHint2", QStringLiteral("Запустить программу"), false},
-        {MMenu->bReboot, "qpHint3", QStringLiteral("Перезагрузка"), false},
-        {MMenu->bShutDown, "qpHint4", QStringLiteral("Выключить компьютер"), false},
-    };
-
     // Every text of the bar and its menus from one reading of the language file.
     QList<std::pair<QString, QString>> wanted = {
         {QStringLiteral("qpCaption"), QStringLiteral("Tolvane")},
@@ -89,11 +92,14 @@ void TMainForm::LoadPanel()
         {QStringLiteral("dayFridayShort"), QStringLiteral("Птн.")},
         {QStringLiteral("daySaturdayShort"), QStringLiteral("Суб.")},
     };
-    for (const auto& i : items)
-        wanted.append({QLatin1String(i.key), i.text});
-    for (const auto& b : buttons)
-        wanted.append({QLatin1String(b.key), b.text});
+    for (const auto& i : ItemTexts)
+        wanted.append({QLatin1String(i.key), QString::fromUtf16(i.text)});
+    for (const auto& b : MenuButtonTexts)
+        wanted.append({QLatin1String(b.key), QString::fromUtf16(b.text)});
+    const QList<std::pair<QString, QString>> suitePrograms = SuiteProgramCaptionTexts();
+    wanted += suitePrograms;
     const QStringList texts = qor::TranslateAll(wanted);
+    m_suiteCaptions = texts.mid(texts.size() - suitePrograms.size());
     qsizetype next = 0;
 
     setWindowTitle(texts.at(next++));
@@ -102,15 +108,15 @@ void TMainForm::LoadPanel()
         day = texts.at(next++);
     // The clock in the language just read, at once rather than at the timer's next tick.
     Timer1OnTimer();
-    for (const auto& i : items)
-        pm::SetMenuCaption(i.item, texts.at(next++));
+    m_itemCaptions = texts.mid(next, std::size(ItemTexts));
+    next += std::size(ItemTexts);
+    applyItemCaptions();
 
     const QString pictures = ProgramFolder + QStringLiteral("Bitmaps\\Tolvane\\");
     freeProgramButtons();
 
     const TPanelLook look = ReadPanelLook();
     pm::SetColor(this, look.PanelColor);
-    pm::SetColor(MMenu.get(), look.MenuColor);
     pm::SetColor(Clock, look.ClockColor);
     move(x(), BarTop(pm::ScreenHeight(), height(), look.Bottom));
     DynamicWidth = look.DynamicWidth;
@@ -130,20 +136,13 @@ void TMainForm::LoadPanel()
     setMainIcon(pm::WinLoadFileIcon(pictures + look.MainIcon));
     MainButton->setToolTip(mainHint);
 
-    for (int i = 0; i < int(std::size(buttons)); ++i) {
-        QImage picture;
-        if (loadPicture(pictures + look.MenuPictures.at(i).File, &picture))
-            buttons[i].button->SetGlyph(picture);
-        const QString& text = texts.at(next++);
-        if (buttons[i].caption)
-            buttons[i].button->SetCaption(text);
-        else
-            buttons[i].button->setToolTip(text);
-    }
     FinderProgram = look.Finder;
-    QImage smile;
-    if (loadPicture(pictures + look.MenuPictures.last().File, &smile))
-        MMenu->bRefresh->SetPicture(smile);
+    m_menuLook.Color = look.MenuColor;
+    m_menuLook.PicturesFolder = pictures;
+    m_menuLook.Pictures = look.MenuPictures;
+    m_menuLook.Texts = texts.mid(next, std::size(MenuButtonTexts));
+    if (m_menu)
+        applyMenuLook();
 
     const QVector<TPanelProgram> records = ReadProgramList(ProgramListPath());
     m_beyondTable = records.mid(MaxPanelPrograms);
@@ -153,6 +152,45 @@ void TMainForm::LoadPanel()
         m_programs.append(entry);
         createProgramButton(int(i) + 1);
     }
+}
+
+QList<QAction*> TMainForm::translatedItems() const
+{
+    return {mSettings->menuAction(), mSetOnTop1, mSetOnTop2, mSetWidth1, mSetWidth2, mSetHeight1,
+            mSetHeight2,             mSetDrawers1, mSetDrawers2, mSetColor, mReload, mClose,
+            mAbout,                  mMoveLeft,  mMoveRight, mDelete};
+}
+
+void TMainForm::applyItemCaptions()
+{
+    // Before the first LoadPanel the items keep the captions they were made with.
+    if (!pmGo || m_itemCaptions.isEmpty())
+        return;
+    const QList<QAction*> items = translatedItems();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        pm::SetMenuCaption(items.at(i), m_itemCaptions.at(i));
+}
+
+void TMainForm::applyMenuLook()
+{
+    TMMenu& menu = *m_menu;
+    pm::SetColor(&menu, m_menuLook.Color);
+    qor::TExplorerButton* const buttons[] = {menu.bDisks, menu.bProgs, menu.bFavor, menu.bDocs, menu.bFind,
+                                             menu.bHelp,  menu.bRun,   menu.bReboot, menu.bShutDown};
+    static_assert(std::size(buttons) == std::size(MenuButtonTexts));
+    for (int i = 0; i < int(std::size(buttons)); ++i) {
+        QImage picture;
+        if (loadPicture(m_menuLook.PicturesFolder + m_menuLook.Pictures.at(i).File, &picture))
+            buttons[i]->SetGlyph(picture);
+        const QString& text = m_menuLook.Texts.at(i);
+        if (MenuButtonTexts[i].caption)
+            buttons[i]->SetCaption(text);
+        else
+            buttons[i]->setToolTip(text);
+    }
+    QImage smile;
+    if (loadPicture(m_menuLook.PicturesFolder + m_menuLook.Pictures.last().File, &smile))
+        menu.bRefresh->SetPicture(smile);
 }
 
 void TMainForm::SetPanelOnTop()

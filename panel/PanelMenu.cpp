@@ -219,7 +219,9 @@ void TMMenu::bHelpOnClick()
         CallShellExecuteS(MainForm->Imports(), help.Program, QString(), help.File);
         return;
     }
-    // The bar's About command, whatever its menu item runs.
+    // The bar's About command, whatever its menu item runs; the item is made first when the
+    // menu is used before the bar's menus were made.
+    MainForm->MakeBarMenus();
     MainForm->mAbout->trigger();
 }
 

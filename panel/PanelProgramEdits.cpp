@@ -13,7 +13,7 @@ namespace tolvane {
 
 namespace {
 
-void exchange(TProgramEntry& a, TProgramEntry& b, const QString& programFolder)
+void exchange(TProgramEntry& a, TProgramEntry& b, const QString& programFolder, const QStringList& suiteCaptions)
 {
     // The records without their buttons, and the index that stays with the place.
     std::swap(a.ProgType, b.ProgType);
@@ -21,8 +21,8 @@ void exchange(TProgramEntry& a, TProgramEntry& b, const QString& programFolder)
     std::swap(a.Path, b.Path);
     std::swap(a.WorkDir, b.WorkDir);
     std::swap(a.Params, b.Params);
-    a.Button->setToolTip(ProgramHint(a, programFolder));
-    b.Button->setToolTip(ProgramHint(b, programFolder));
+    a.Button->setToolTip(ProgramHint(a, programFolder, suiteCaptions));
+    b.Button->setToolTip(ProgramHint(b, programFolder, suiteCaptions));
     // Neither icon is freed or loaded; the icon setter repaints each button.
     const pm::HPOINTER icon = a.Button->Icon();
     a.Button->SetIcon(b.Button->Icon());
@@ -57,13 +57,13 @@ void TMainForm::ShowProgramListError(os2::APIRET rc)
 void TMainForm::MoveEntryLeft(int i)
 {
     if (i > 1 && i <= ProgramCount())
-        exchange(Program(i), Program(i - 1), ProgramFolder);
+        exchange(Program(i), Program(i - 1), ProgramFolder, m_suiteCaptions);
 }
 
 void TMainForm::MoveEntryRight(int i)
 {
     if (i >= 1 && i < ProgramCount())
-        exchange(Program(i), Program(i + 1), ProgramFolder);
+        exchange(Program(i), Program(i + 1), ProgramFolder, m_suiteCaptions);
 }
 
 void TMainForm::mMoveLeftOnClick()

@@ -38,7 +38,7 @@ void TMainForm::createProgramButton(int i)
     const int side = ButtonSize(IconSize);
     pm::SetBoundsLeftTop(button, ProgramButtonLeft(i, side), ButtonTop, side, side);
     button->SetIcon(pm::WinLoadFileIcon(ProgramIconFile(entry, ProgramFolder)));
-    button->setToolTip(ProgramHint(entry, ProgramFolder));
+    button->setToolTip(ProgramHint(entry, ProgramFolder, m_suiteCaptions));
     button->show();
 }
 
@@ -81,6 +81,7 @@ void TMainForm::PAPPSMOUSEUP(QObject* Sender, pm::TMouseButton Button, pm::TShif
     auto* button = qobject_cast<QWidget*>(Sender);
     if (!button)
         return;
+    MakeBarMenus();
     pm::PopUpMenuAt(pmApps, PopupPoint(lowerLeftOnScreen(button), IconSize, pm::ScreenHeight()));
 }
 

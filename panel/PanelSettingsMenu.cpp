@@ -19,7 +19,7 @@ os2::APIRET TMainForm::SavePanelSettings()
 {
     TPanelSettings s;
     s.PanelColor = pm::ColorOf(this);
-    s.MenuColor = pm::ColorOf(MMenu.get());
+    s.MenuColor = MenuMade() ? pm::ColorOf(&MMenu()) : m_menuLook.Color;
     s.ClockColor = pm::ColorOf(Clock);
     s.SmallPanel = SmallPanel;
     s.Bottom = pm::ScreenHeight() - (y() + height());

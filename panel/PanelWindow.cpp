@@ -9,6 +9,7 @@
 #include "platform/os/Paths.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/SysColors.h"
 #include "platform/pm/SysValues.h"
 #include "platform/x11/DesktopWindows.h"
@@ -56,7 +57,17 @@ TMainForm::TMainForm(const TQordlgsImports& imports, const QString& programFolde
     setObjectName(QStringLiteral("MainForm"));
     createComponents();
     Form1OnCreate();
-    MMenu = std::make_unique<TMMenu>(this);
+}
+
+TMMenu& TMainForm::MMenu()
+{
+    if (!m_menu) {
+        m_menu = std::make_unique<TMMenu>(this);
+        // Its frame before it has a window: none at all.
+        m_menu->SetBorderStyle(pm::bsStealth);
+        applyMenuLook();
+    }
+    return *m_menu;
 }
 
 TRunForm& TMainForm::RunDialog()
@@ -78,6 +89,10 @@ TMainForm::~TMainForm()
 void TMainForm::createComponents()
 {
     pm::SetColor(this, BarColor);
+    // The system font by its face name, as the suite's other windows give theirs: a face the
+    // font lookup matches at once, where the unnamed default has it search the fallback
+    // faces before the bar's first text.
+    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     SetBorderIcons(0);
     setAcceptDrops(true);
 
@@ -135,8 +150,14 @@ void TMainForm::createComponents()
         if (keyDown)
             MainFormOnTranslateShortCut(keyCode);
     };
+}
 
+void TMainForm::MakeBarMenus()
+{
+    if (pmGo)
+        return;
     createMenus();
+    applyItemCaptions();
 }
 
 void TMainForm::createMenus()
@@ -276,9 +297,16 @@ void TMainForm::paintEvent(QPaintEvent* event)
     pm::TForm::paintEvent(event);
     if (!m_painted) {
         m_painted = true;
-        // The panel menu's folder menus once the bar is on the screen, so that the bar does
-        // not wait for the folders and the programs' icons; opening one builds them first.
-        QMetaObject::invokeMethod(MMenu.get(), &TMMenu::BuildFolderMenusOnce, Qt::QueuedConnection);
+        // The menus once the bar is on the screen, so that the bar does not wait for them,
+        // the panel menu's pictures, the folders and the programs' icons; showing a menu or
+        // opening a folder menu makes it first.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                MakeBarMenus();
+                MMenu().BuildFolderMenusOnce();
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -296,8 +324,6 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::MainFormOnShow()
 {
-    // The menu's frame before it has a window: none at all.
-    MMenu->SetBorderStyle(pm::bsStealth);
     LoadPanel();
     AdjustPanelWidth();
     Timer1->start();

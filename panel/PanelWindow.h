@@ -17,6 +17,7 @@
 // stands `bottom` pixels above the screen's lower edge.
 
 #include "panel/ClockText.h"
+#include "panel/PanelConfig.h"
 #include "panel/LibraryImports.h"
 #include "panel/ProgramList.h"
 #include "panel/XplorBtn2I.h"
@@ -75,6 +76,8 @@ public:
     QImage imgNone;  // the placeholder glyph of every icon button
     QTimer* Timer1 = nullptr;
 
+    // The two popup menus and their items are made with the panel menu after the bar's
+    // first paint, or by MakeBarMenus when one is wanted before that; null until then.
     // The main button's popup menu.
     QMenu* pmGo = nullptr;
     QMenu* mSettings = nullptr;
@@ -96,10 +99,15 @@ public:
     QAction* mMoveRight = nullptr;
     QAction* mDelete = nullptr;
 
-    // The other two forms: the menu created after the bar, the run dialog when it is first
-    // asked for (the start has no need of it).
+    // The other two forms, made when first asked for: the start has no need of them. The
+    // panel menu is asked for once the bar has been painted (its folder menus are built
+    // then), or earlier by anything that shows or reads it; LoadPanel's colour, pictures and
+    // texts for it wait until it is made.
     std::unique_ptr<TRunForm> RunForm;
-    std::unique_ptr<TMMenu> MMenu;
+    TMMenu& MMenu();
+    bool MenuMade() const { return m_menu != nullptr; }
+    // Makes pmGo and pmApps with their items the first time it is called.
+    void MakeBarMenus();
     TRunForm& RunDialog();
 
     // Panel-wide state.
@@ -198,6 +206,10 @@ protected:
 private:
     void createComponents();
     void createMenus();
+    // The items LoadPanel translates, in its order; and their captions as it last read them.
+    QList<QAction*> translatedItems() const;
+    void applyItemCaptions();
+    QStringList m_itemCaptions;
     // Sizes from "size", drawers from "Switches", and the parts kept at the bar's right end.
     void applyPanelSize();
     void layOutDrawers();
@@ -206,6 +218,8 @@ private:
     void createProgramButton(int i);
     void freeProgramButtons();
     void setMainIcon(pm::HPOINTER icon);
+    // Gives the panel menu what the last LoadPanel read for it.
+    void applyMenuLook();
     pm::TPoint lowerLeftOnScreen(const QWidget* button) const;
 
     const TQordlgsImports m_imports;
@@ -214,6 +228,19 @@ private:
     bool m_shown = false;
     bool m_painted = false;
     pm::TIncomingDrag m_incoming;
+
+    // What LoadPanel read for the panel menu: its colour, its pictures (the folder and the
+    // file of each picture key) and the texts of its buttons, in the loader's order.
+    struct TMenuLook {
+        pm::TColor Color = 0;
+        QString PicturesFolder;
+        QVector<TPictureKey> Pictures;
+        QStringList Texts;
+    };
+    TMenuLook m_menuLook;
+    // The suite's program captions, translated by LoadPanel with the bar's other texts.
+    QStringList m_suiteCaptions;
+    std::unique_ptr<TMMenu> m_menu;
 };
 
 } // namespace tolvane

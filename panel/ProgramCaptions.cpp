@@ -45,6 +45,21 @@ QString SuiteProgramCaption(const QString& program, const QString& programFolder
     return p ? qor::Translate(QLatin1String(p->Key), QString::fromUtf8(p->Caption)) : QString();
 }
 
+QList<std::pair<QString, QString>> SuiteProgramCaptionTexts()
+{
+    QList<std::pair<QString, QString>> texts;
+    for (const TSuiteProgram& p : SuitePrograms)
+        texts.append({QLatin1String(p.Key), QString::fromUtf8(p.Caption)});
+    return texts;
+}
+
+QString SuiteProgramCaption(const QString& program, const QString& programFolder, const QStringList& captions)
+{
+    const TSuiteProgram* p = SuiteProgramOf(program, programFolder);
+    const qsizetype i = p ? p - SuitePrograms : -1;
+    return i >= 0 && i < captions.size() ? captions.at(i) : QString();
+}
+
 QString SuiteProgramIcon(const QString& program, const QString& programFolder)
 {
     const TSuiteProgram* p = SuiteProgramOf(program, programFolder);

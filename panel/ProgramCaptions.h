@@ -4,7 +4,11 @@
 // tool tip, the programs menu shows it, with the picture, for a shortcut file that starts
 // one of them.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 namespace tolvane {
 
@@ -13,6 +17,12 @@ namespace tolvane {
 // case ("editor", "Editor.exe", "C:\qor\editor"); "" for any other program
 // ("C:\apps\editor.exe").
 QString SuiteProgramCaption(const QString& program, const QString& programFolder);
+
+// The same captions for a window that translates them with its other texts in one reading
+// of the language file: the keys with their untranslated captions, and the caption of a
+// program from those texts as translated, in the same order.
+QList<std::pair<QString, QString>> SuiteProgramCaptionTexts();
+QString SuiteProgramCaption(const QString& program, const QString& programFolder, const QStringList& captions);
 
 // That program's picture below the program folder ("Bitmaps\Programs\editor.ico"); "" for
 // any other program.

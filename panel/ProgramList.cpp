@@ -9,10 +9,10 @@
 
 namespace tolvane {
 
-QString ProgramHint(const TPanelProgram& program, const QString& programFolder)
+QString ProgramHint(const TPanelProgram& program, const QString& programFolder, const QStringList& suiteCaptions)
 {
     const QString caption =
-        program.ProgType == u"APP" ? SuiteProgramCaption(program.Path, programFolder) : QString();
+        program.ProgType == u"APP" ? SuiteProgramCaption(program.Path, programFolder, suiteCaptions) : QString();
     return caption.isEmpty() ? os2::ShownName(program.Path) : caption;
 }
 

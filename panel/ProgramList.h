@@ -13,6 +13,7 @@
 #include "platform/os/Paths.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace tolvane {
@@ -47,9 +48,10 @@ using os2::IsAbsolutePath;
 // Path (below the program folder when relative).
 QString ProgramIconFile(const TPanelProgram& program, const QString& programFolder);
 
-// A button's tool tip: for an APP that is one of the suite's programs its caption
-// (ProgramCaptions.h), else the stored path as names are shown.
-QString ProgramHint(const TPanelProgram& program, const QString& programFolder);
+// A button's tool tip: for an APP that is one of the suite's programs its caption from
+// `suiteCaptions` (translated as SuiteProgramCaptionTexts gives them, ProgramCaptions.h),
+// else the stored path as names are shown.
+QString ProgramHint(const TPanelProgram& program, const QString& programFolder, const QStringList& suiteCaptions);
 
 // What a click on a program button starts: an APP its program in its working folder (both
 // below the program folder when Path is relative), a FOLDER the file manager from the

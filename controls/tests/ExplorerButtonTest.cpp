@@ -297,3 +297,54 @@ TEST_F(ExplorerButtonTest, FormDataKeepsAllThreePictures)
     EXPECT_TRUE(button->WriteResource(part));
     EXPECT_TRUE(part.Entries().isEmpty());
 }
+
+// The caption is measured once and kept: a new caption or a new font is measured again, so
+// that the caption stays centred whatever came before.
+TEST(SpeedButtonCaption, StaysCentredAfterEachChangeOfCaptionOrFont)
+{
+    QWidget form;
+    form.resize(260, 60);
+    pm::SetColor(&form, static_cast<pm::TColor>(0xFFFFFF));
+    auto* button = new TSpeedButton(&form);
+    button->setGeometry(0, 0, 260, 60);
+    pm::SetPenColor(button, pm::clBlack);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    button->setFont(font);
+
+    // The inked columns and rows of the caption in the button's picture.
+    const auto ink = [button] {
+        const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QRect box;
+        for (int y = 2; y < image.height() - 2; ++y)
+            for (int x = 2; x < image.width() - 2; ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const struct {
+        const char* caption;
+        int pixelSize;
+    } steps[] = {
+        {"ab", 12},
+        {"A much longer caption", 12},  // measured again: wider
+        {"A much longer caption", 20},  // a new font: wider and taller
+        {"ab", 20},
+        {"ab", 12},
+    };
+    int lastWidth = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(s.caption) + " at " + std::to_string(s.pixelSize));
+        button->SetCaption(QString::fromLatin1(s.caption));
+        font.setPixelSize(s.pixelSize);
+        button->setFont(font);
+        const QRect box = ink();
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_NEAR(box.center().x(), 130, 3);
+        EXPECT_NEAR(box.center().y(), 30, 4);
+        EXPECT_GT(box.height(), s.pixelSize / 2);
+        EXPECT_LT(box.height(), s.pixelSize + 4);
+        EXPECT_NE(box.width(), lastWidth);
+        lastWidth = box.width();
+    }
+}

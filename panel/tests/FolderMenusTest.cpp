@@ -41,7 +41,7 @@ QAction* item(const QMenu* menu, const QString& caption)
 
 class FolderMenus : public PanelMenuTest {
 protected:
-    TMMenu& menu() { return *form->MMenu; }
+    TMMenu& menu() { return form->MMenu(); }
 
     // Chooses an item and returns what was started.
     QVector<os2::SessionStart> choose(QAction* chosen)

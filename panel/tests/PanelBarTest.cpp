@@ -245,18 +245,18 @@ TEST_F(PanelBar, MainButtonAndEscShowAndHideTheMenu)
 {
     TMainForm& f = start();
     QTest::mouseClick(f.MainButton, Qt::LeftButton);
-    EXPECT_TRUE(f.MMenu->isVisible());
+    EXPECT_TRUE(f.MMenu().isVisible());
     QTest::mouseClick(f.MainButton, Qt::LeftButton);
-    EXPECT_FALSE(f.MMenu->isVisible());
+    EXPECT_FALSE(f.MMenu().isVisible());
 
-    f.MMenu->show();
+    f.MMenu().show();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     QTest::keyClick(&f, Qt::Key_Escape);
-    EXPECT_FALSE(f.MMenu->isVisible());
+    EXPECT_FALSE(f.MMenu().isVisible());
     EXPECT_TRUE(f.isVisible()) << "Esc leaves the bar";
     QTest::keyClick(&f, Qt::Key_Escape);
-    EXPECT_FALSE(f.MMenu->isVisible());
+    EXPECT_FALSE(f.MMenu().isVisible());
 }
 
 TEST_F(PanelBar, ClockShowsTimeDateAndSeconds)

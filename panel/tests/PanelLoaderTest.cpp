@@ -102,7 +102,7 @@ TEST_F(PanelLoader, SettingsTable)
         settings(c.file);
         TMainForm& f = start();
         EXPECT_EQ(pm::ColorOf(&f), c.panel) << c.file;
-        EXPECT_EQ(pm::ColorOf(f.MMenu.get()), c.menu) << c.file;
+        EXPECT_EQ(pm::ColorOf(&f.MMenu()), c.menu) << c.file;
         EXPECT_EQ(pm::ColorOf(f.Clock), c.clock) << c.file;
         EXPECT_EQ(f.y(), c.top) << c.file;
         EXPECT_EQ(f.DynamicWidth, c.dynamic) << c.file;
@@ -132,12 +132,67 @@ TEST_F(PanelLoader, CaptionsAndPicturesWithEveryKey)
     EXPECT_EQ(f.mDelete->text(), QStringLiteral("(><)  Удалить"));
     EXPECT_EQ(f.MainButton->toolTip(), QStringLiteral("Нажмите кнопку для доступа к меню"));
     EXPECT_NE(f.MainButton->Icon(), pm::NULLHANDLE);
-    EXPECT_EQ(f.MMenu->bFavor->Caption(), QStringLiteral("Закладки    >"));
-    EXPECT_EQ(f.MMenu->bShutDown->toolTip(), QStringLiteral("Выключить компьютер"));
-    EXPECT_EQ(centre(f.MMenu->bDisks->Glyph()), 0x100000u);
-    EXPECT_EQ(centre(f.MMenu->bShutDown->Glyph()), 0x900000u);
-    EXPECT_EQ(centre(f.MMenu->bRefresh->Picture()), 0xA00000u);
+    EXPECT_EQ(f.MMenu().bFavor->Caption(), QStringLiteral("Закладки    >"));
+    EXPECT_EQ(f.MMenu().bShutDown->toolTip(), QStringLiteral("Выключить компьютер"));
+    EXPECT_EQ(centre(f.MMenu().bDisks->Glyph()), 0x100000u);
+    EXPECT_EQ(centre(f.MMenu().bShutDown->Glyph()), 0x900000u);
+    EXPECT_EQ(centre(f.MMenu().bRefresh->Picture()), 0xA00000u);
     EXPECT_EQ(f.FinderProgram, QStringLiteral("find.exe"));
+}
+
+TEST_F(PanelLoader, TheMenusAreMadeAfterTheFirstPaintOrAtOnceWhenShown)
+{
+    pictures();
+    settings(fullSettings());
+    // Shown at once: the main button's click makes the menu with what the loader read.
+    form = std::make_unique<TMainForm>(imports, ProgramFolder);
+    form->show();
+    ASSERT_FALSE(form->MenuMade()) << "the bar's start leaves the menu out";
+    form->BQIONCLICK();
+    ASSERT_TRUE(form->MenuMade());
+    TMMenu& menu = form->MMenu();
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.BorderStyle(), pm::bsStealth);
+    EXPECT_EQ(pm::ColorOf(&menu), 128);
+    EXPECT_EQ(menu.bProgs->Caption(), QStringLiteral("Программы >"));
+    EXPECT_EQ(centre(menu.bProgs->Glyph()), 0x200000u);
+    EXPECT_EQ(menu.bRun->toolTip(), QStringLiteral("Запустить программу"));
+    EXPECT_EQ(centre(menu.bRefresh->Picture()), 0xA00000u);
+    menu.hide();
+    // The main button's right click makes its popup menu, captioned as the loader read them.
+    ASSERT_EQ(form->pmGo, nullptr);
+    QTest::mouseClick(form->MainButton, Qt::RightButton, {}, QPoint(5, 5));
+    ASSERT_NE(form->pmGo, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->pmGo->isVisible(); }, 1000));
+    EXPECT_EQ(form->mReload->text(), QStringLiteral("Обновить"));
+    EXPECT_EQ(form->mDelete->text(), QStringLiteral("(><)  Удалить"));
+    form->pmGo->hide();
+
+    // Left alone: made once, after the bar's first paint, and kept.
+    form.reset();
+    form = std::make_unique<TMainForm>(imports, ProgramFolder);
+    form->show();
+    EXPECT_FALSE(form->MenuMade());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->MenuMade(); }));
+    EXPECT_NE(form->pmApps, nullptr);
+    const QMenu* madeGo = form->pmGo;
+    const TMMenu* made = &form->MMenu();
+    EXPECT_TRUE(QTest::qWaitFor([made] { return made->FolderMenusBuilt(); }));
+    EXPECT_EQ(centre(made->bDisks->Glyph()), 0x100000u);
+    form->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(&form->MMenu(), made);
+    form->MakeBarMenus();
+    EXPECT_EQ(form->pmGo, madeGo);
+
+    // Closing before the menu is made keeps its colour in the settings file.
+    form.reset();
+    settings(fullSettings("color2") + "color2=255\r\n");
+    form = std::make_unique<TMainForm>(imports, ProgramFolder);
+    form->show();
+    ASSERT_FALSE(form->MenuMade());
+    form->close();
+    EXPECT_TRUE(drive.read(QStringLiteral("qor/QORConf/tolvane.cfg")).contains("color2=255\r\n"));
 }
 
 TEST_F(PanelLoader, APictureThatCannotBeLoadedLeavesItAndTheLoadGoesOn)
@@ -147,11 +202,11 @@ TEST_F(PanelLoader, APictureThatCannotBeLoadedLeavesItAndTheLoadGoesOn)
     // bDrives missing: the drives button gets no picture, everything else is loaded.
     settings(fullSettings("bDrives"));
     TMainForm& f = start();
-    EXPECT_TRUE(f.MMenu->bDisks->Glyph().isNull());
-    EXPECT_EQ(f.MMenu->bDisks->Caption(), QStringLiteral("Диски"));
-    EXPECT_EQ(centre(f.MMenu->bProgs->Glyph()), 0x200000u);
-    EXPECT_EQ(centre(f.MMenu->bRefresh->Picture()), 0xA00000u);
-    EXPECT_EQ(f.MMenu->bRun->toolTip(), QStringLiteral("Запустить программу"));
+    EXPECT_TRUE(f.MMenu().bDisks->Glyph().isNull());
+    EXPECT_EQ(f.MMenu().bDisks->Caption(), QStringLiteral("Диски"));
+    EXPECT_EQ(centre(f.MMenu().bProgs->Glyph()), 0x200000u);
+    EXPECT_EQ(centre(f.MMenu().bRefresh->Picture()), 0xA00000u);
+    EXPECT_EQ(f.MMenu().bRun->toolTip(), QStringLiteral("Запустить программу"));
     EXPECT_EQ(f.FinderProgram, QStringLiteral("find.exe"));
     EXPECT_EQ(f.ProgramCount(), 2);
 
@@ -161,10 +216,10 @@ TEST_F(PanelLoader, APictureThatCannotBeLoadedLeavesItAndTheLoadGoesOn)
     changed.replace("bSmile=_smile.bmp", "bSmile=");
     settings(changed);
     f.mReloadOnClick();
-    EXPECT_EQ(centre(f.MMenu->bProgs->Glyph()), 0x200000u);
-    EXPECT_EQ(centre(f.MMenu->bFavor->Glyph()), 0x300000u);
-    EXPECT_EQ(centre(f.MMenu->bRefresh->Picture()), 0xA00000u);
-    EXPECT_EQ(centre(f.MMenu->bDocs->Glyph()), 0x400000u);
+    EXPECT_EQ(centre(f.MMenu().bProgs->Glyph()), 0x200000u);
+    EXPECT_EQ(centre(f.MMenu().bFavor->Glyph()), 0x300000u);
+    EXPECT_EQ(centre(f.MMenu().bRefresh->Picture()), 0xA00000u);
+    EXPECT_EQ(centre(f.MMenu().bDocs->Glyph()), 0x400000u);
     EXPECT_EQ(f.ProgramCount(), 2);
 }
 
@@ -237,9 +292,9 @@ TEST_F(PanelLoader, FirstShowGivesTheOtherFormsTheirFramesAndStartsTheClock)
     EXPECT_EQ(f.BorderStyle(), pm::bsStealth);
     EXPECT_FALSE(f.ShowsInWindowList());
     EXPECT_EQ(f.RunDialog().BorderStyle(), pm::bsStealthDlg);
-    EXPECT_EQ(f.MMenu->BorderStyle(), pm::bsStealth);
+    EXPECT_EQ(f.MMenu().BorderStyle(), pm::bsStealth);
     EXPECT_FALSE(f.RunDialog().isVisible());
-    EXPECT_FALSE(f.MMenu->isVisible());
+    EXPECT_FALSE(f.MMenu().isVisible());
     EXPECT_TRUE(f.Timer1->isActive());
     EXPECT_EQ(f.Timer1->interval(), 2000);
     // The time from the first showing, in the language in use, before the timer's first tick.
@@ -259,13 +314,14 @@ TEST_F(PanelLoader, TheShippedHomeFolderLoadsWhole)
     EXPECT_EQ(f.geometry(), QRect(0, 728, 1024, 40));
     EXPECT_EQ(pm::ColorOf(&f), 13553358);
     EXPECT_NE(f.MainButton->Icon(), pm::NULLHANDLE);
-    for (const qor::TExplorerButton* b : {f.MMenu->bDisks, f.MMenu->bProgs, f.MMenu->bFavor, f.MMenu->bDocs,
-                                          f.MMenu->bFind, f.MMenu->bHelp, f.MMenu->bRun, f.MMenu->bReboot,
-                                          f.MMenu->bShutDown})
+    for (const qor::TExplorerButton* b : {f.MMenu().bDisks, f.MMenu().bProgs, f.MMenu().bFavor, f.MMenu().bDocs,
+                                          f.MMenu().bFind, f.MMenu().bHelp, f.MMenu().bRun, f.MMenu().bReboot,
+                                          f.MMenu().bShutDown})
         EXPECT_FALSE(b->Glyph().isNull()) << b->Caption().toStdString() << b->toolTip().toStdString();
-    EXPECT_FALSE(f.MMenu->bRefresh->Picture().isNull());
+    EXPECT_FALSE(f.MMenu().bRefresh->Picture().isNull());
     // general.cfg picks English.
-    EXPECT_EQ(f.MMenu->bDisks->Caption(), QStringLiteral("Drives"));
+    EXPECT_EQ(f.MMenu().bDisks->Caption(), QStringLiteral("Drives"));
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.pmGo != nullptr; }));
     EXPECT_EQ(f.mClose->text(), QStringLiteral("Close\tAlt+F4"));
     // The programs' own files come with the build; the folder icon is shipped.
     ASSERT_GE(f.ProgramCount(), 3);

@@ -30,7 +30,7 @@ protected:
     {
         if (!form)
             start();
-        TMMenu& menu = *form->MMenu;
+        TMMenu& menu = form->MMenu();
         if (!menu.isVisible())
             QTest::mouseClick(form->MainButton, Qt::LeftButton);
         EXPECT_TRUE(menu.isVisible());
@@ -183,6 +183,19 @@ TEST_F(PanelMenu, HelpOpensTheFirstHelpFileOrTheAboutBox)
     }
 }
 
+// Used at once, before the bar's own menus have been made, the help button without a help
+// file still runs the bar's About command.
+TEST_F(PanelMenu, HelpWithoutAHelpFileAtOnceRunsTheAbout)
+{
+    form = std::make_unique<TMainForm>(imports, ProgramFolder);
+    form->show();
+    ASSERT_EQ(form->mAbout, nullptr);
+    form->BQIONCLICK();
+    form->MMenu().bHelp->click();
+    EXPECT_TRUE(takeStarts().isEmpty());
+    EXPECT_EQ(FakeDialogs::calls, QStringList{QStringLiteral("about")});
+}
+
 // As the file manager's own Drives command: the folder below the home folder, holding a
 // drive shortcut for each drive of the drive table.
 TEST_F(PanelMenu, DrivesOpensTheFileManagerOnTheDrivesFolder)
@@ -267,12 +280,12 @@ TEST_F(PanelMenu, RebootAsksFirstWhenTheSettingsSaySo)
     };
     start();
     // Never shown: reachable only through its handler.
-    EXPECT_FALSE(form->MMenu->bReboot->isVisible());
+    EXPECT_FALSE(form->MMenu().bReboot->isVisible());
     for (const Case& c : cases) {
         general(c.general);
         FakeDialogs::calls.clear();
         FakeDialogs::messageBoxAnswer = c.answer;
-        form->MMenu->bRebootOnClick();
+        form->MMenu().bRebootOnClick();
         const QStringList asked =
             c.asked ? QStringList{QStringLiteral("message \r\nПерезагрузить системму?|Перезагрузка")} : QStringList{};
         EXPECT_EQ(FakeDialogs::calls, asked) << c.general;
@@ -292,21 +305,21 @@ TEST_F(PanelMenu, TheSmileReloadsTheButtonsAndKeepsTheFolderMenus)
     start();
     const int icons = pm::LiveIconHandles();
     const QPointer<QWidget> first = form->Program(1).Button;
-    const QList<QAction*> items = form->MMenu->pmProgs->actions();
+    const QList<QAction*> items = form->MMenu().pmProgs->actions();
     ASSERT_EQ(items.size(), 1);
 
     shortcut(QStringLiteral("root/Programs/Later"), "APP", "C:\\apps\\l.exe");
     programs(programRecords(3));
-    QTest::mouseDClick(form->MMenu->bRefresh, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseDClick(form->MMenu().bRefresh, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(first.isNull()) << "the old buttons are freed";
     EXPECT_EQ(form->ProgramCount(), 3);
     EXPECT_EQ(pm::LiveIconHandles(), icons + 1) << "one icon per button, the old ones given back";
     EXPECT_EQ(form->width(), 1024);
-    EXPECT_EQ(form->MMenu->pmProgs->actions(), items) << "files added later do not show";
+    EXPECT_EQ(form->MMenu().pmProgs->actions(), items) << "files added later do not show";
 
     // An empty table only reloads.
     programs("");
-    QTest::mouseDClick(form->MMenu->bRefresh, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseDClick(form->MMenu().bRefresh, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(form->ProgramCount(), 0);
     EXPECT_EQ(pm::LiveIconHandles(), icons - 2);
 }

@@ -40,7 +40,7 @@ protected:
         form = std::make_unique<TMainForm>(imports, ProgramFolder);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return form->MMenu->FolderMenusBuilt(); }));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return form->MMenu().FolderMenusBuilt(); }));
         return *form;
     }
 

@@ -27,7 +27,7 @@ protected:
     {
         if (!form)
             start();
-        QTest::mouseClick(form->MMenu->bRun, Qt::LeftButton);
+        QTest::mouseClick(form->MMenu().bRun, Qt::LeftButton);
         TRunForm& run = *form->RunForm;
         EXPECT_TRUE(run.isVisible());
         return run;

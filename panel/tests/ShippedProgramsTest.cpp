@@ -81,7 +81,7 @@ TEST_F(ShippedPrograms, TheProgramsMenuStartsEveryProgramOfTheSuite)
         SCOPED_TRACE(lang);
         language(lang);
         start();
-        const QList<QAction*> items = form->MMenu->pmProgs->actions();
+        const QList<QAction*> items = form->MMenu().pmProgs->actions();
         ASSERT_EQ(items.size(), int(std::size(expected)));
         QList<QImage> pictures;
         for (const auto& e : expected) {
@@ -143,8 +143,8 @@ TEST_F(ShippedPrograms, TheProgramsMenuOpenedAtOnceIsWhole)
     language("en_en");
     form = std::make_unique<TMainForm>(imports, ProgramFolder);
     form->show();
-    form->MMenu->bProgs->click();
-    QMenu* popup = form->MMenu->pmProgs;
+    form->MMenu().bProgs->click();
+    QMenu* popup = form->MMenu().pmProgs;
     EXPECT_TRUE(popup->isVisible());
     QStringList names;
     QList<QImage> pictures;

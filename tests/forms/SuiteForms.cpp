@@ -132,15 +132,15 @@ const std::vector<SuiteForm>& SuiteForms()
         {"panel menu", ShownFrameless, [](P& p) -> QWidget* {
              tolvane::TMainForm& f = p.programs().Panel();
              f.BQIONCLICK();
-             return f.MMenu.get();
+             return &f.MMenu();
          }},
         {"panel run dialog", Shown{true, false, CloseButton::Yes},
          [](P& p) -> QWidget* {
              tolvane::TMainForm& f = p.programs().Panel();
-             f.MMenu->bRunOnClick();
+             f.MMenu().bRunOnClick();
              return f.RunForm.get();
          },
-         [](P& p) { p.programs().Panel().MMenu->bRunOnClick(); },
+         [](P& p) { p.programs().Panel().MMenu().bRunOnClick(); },
          // The library's open-file dialog, which has no owner of its own.
          [](QWidget* form) { static_cast<tolvane::TRunForm*>(form)->Label2OnClick(); }},
 
