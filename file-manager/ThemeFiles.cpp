@@ -2,6 +2,7 @@
 
 #include "platform/os/DirSearch.h"
 #include "platform/os/HostNames.h"
+#include "platform/pm/Picture.h"
 #include "settings/ConfigFormat.h"
 #include "settings/Settings.h"
 
@@ -12,9 +13,6 @@ namespace brenvik {
 namespace {
 
 // The value of the theme file's first line for Key as a number; 0 when anything is missing.
-// The largest picture file the picture readers take.
-constexpr qint64 MaxThemePictureBytes = 257 * 1024 * 1024;
-
 int32_t ReadThemeNumber(const QString& Theme, const QString& Key)
 {
     const QString path = ThemeFilePath(Theme);
@@ -117,7 +115,7 @@ QList<QByteArray> ThemePictureFolder::read(const QStringList& names) const
     QList<QByteArray> data(names.size());
     std::vector<QByteArray> bytes;
     std::vector<os2::APIRET> results;
-    if (found.empty() || m_search.readEntries(found, MaxThemePictureBytes, &bytes, &results) != os2::NO_ERROR)
+    if (found.empty() || m_search.readEntries(found, pm::MaxPictureFileBytes, &bytes, &results) != os2::NO_ERROR)
         return data;
     for (size_t k = 0; k < found.size(); ++k) {
         if (results[k] == os2::NO_ERROR)

@@ -50,7 +50,6 @@ QString openableFile(const QString& os2Path)
 // take; empty when it cannot be read.
 QByteArray fileBytes(const QString& host)
 {
-    constexpr qint64 MaxPictureFileBytes = 257 * 1024 * 1024;
     QByteArray bytes;
     (void)os2::ReadRegularHostFile(host, MaxPictureFileBytes, &bytes);
     return bytes;

@@ -19,6 +19,9 @@ class QImageReader;
 
 namespace pm {
 
+// The largest picture file the readers take (Qt's own readers allocate no more).
+constexpr qint64 MaxPictureFileBytes = 257 * 1024 * 1024;
+
 // The class library's exceptions: a message, and a class to catch by.
 class Exception : public std::runtime_error {
 public:
