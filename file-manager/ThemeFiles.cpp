@@ -2,7 +2,6 @@
 
 #include "platform/os/DirSearch.h"
 #include "platform/os/HostNames.h"
-#include "platform/pm/Picture.h"
 #include "settings/ConfigFormat.h"
 #include "settings/Settings.h"
 
@@ -11,6 +10,10 @@
 namespace brenvik {
 
 namespace {
+
+// The largest picture file read: the picture readers' own limit (pm::MaxPictureFileBytes,
+// whose header this library cannot include).
+constexpr qint64 MaxThemePictureBytes = 257 * 1024 * 1024;
 
 // The value of the theme file's first line for Key as a number; 0 when anything is missing.
 int32_t ReadThemeNumber(const QString& Theme, const QString& Key)
@@ -115,7 +118,7 @@ QList<QByteArray> ThemePictureFolder::read(const QStringList& names) const
     QList<QByteArray> data(names.size());
     std::vector<QByteArray> bytes;
     std::vector<os2::APIRET> results;
-    if (found.empty() || m_search.readEntries(found, pm::MaxPictureFileBytes, &bytes, &results) != os2::NO_ERROR)
+    if (found.empty() || m_search.readEntries(found, MaxThemePictureBytes, &bytes, &results) != os2::NO_ERROR)
         return data;
     for (size_t k = 0; k < found.size(); ++k) {
         if (results[k] == os2::NO_ERROR)
