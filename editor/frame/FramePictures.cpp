@@ -1,5 +1,6 @@
 #include "editor/frame/FramePictures.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -128,24 +129,48 @@ void Draw(QPainter& p, TFramePicture picture)
     }
 }
 
-QPixmap Drawn(TFramePicture picture, int size)
+constexpr int Small = 16;
+constexpr int Large = 32; // the frame's own picture only
+constexpr int Count = int(TFramePicture::Help) + 1;
+
+// Every picture on one sheet, drawn by one painter the first time one is asked for: a painter
+// and an image of their own for each cost the start more than the drawing. A row of small
+// pictures, then the frame's picture at the large size.
+const QImage& Sheet()
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 16.0, size / 16.0);
-    Draw(painter, picture);
-    return pixmap;
+    static const QImage sheet = [] {
+        QImage image(Small * Count + Large, Large, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const auto draw = [&painter](TFramePicture picture, const QRect& cell) {
+            painter.save();
+            painter.setClipRect(cell);
+            painter.translate(cell.topLeft());
+            painter.scale(cell.width() / 16.0, cell.height() / 16.0);
+            Draw(painter, picture);
+            painter.restore();
+        };
+        for (int i = 0; i < Count; ++i)
+            draw(TFramePicture(i), QRect(Small * i, 0, Small, Small));
+        draw(TFramePicture::Frame, QRect(Small * Count, 0, Large, Large));
+        return image;
+    }();
+    return sheet;
+}
+
+QPixmap Cut(const QRect& cell)
+{
+    return QPixmap::fromImage(Sheet().copy(cell));
 }
 
 } // namespace
 
 QIcon FramePicture(TFramePicture picture)
 {
-    QIcon icon(Drawn(picture, 16));
+    QIcon icon(Cut(QRect(Small * int(picture), 0, Small, Small)));
     if (picture == TFramePicture::Frame)
-        icon.addPixmap(Drawn(picture, 32));
+        icon.addPixmap(Cut(QRect(Small * Count, 0, Large, Large)));
     return icon;
 }
 
