@@ -5,6 +5,8 @@
 #include <QMutex>
 #include <QStorageInfo>
 
+#include <optional>
+
 namespace os2 {
 
 namespace {
@@ -26,30 +28,54 @@ bool parseType(const QString& word, DriveType* type)
     return true;
 }
 
-// The type of the file system that holds a folder, from /proc/self/mounts.
-DriveType typeFromMounts(const QString& root)
+struct Mount {
+    QString point;
+    QByteArray type;
+};
+
+// The mount table, read once for all the drives of a table that need it.
+QList<Mount> readMounts()
 {
-    QFile mounts(QStringLiteral("/proc/self/mounts"));
-    if (!mounts.open(QIODevice::ReadOnly))
-        return DriveType::HardDisk;
-    QString bestPoint;
-    QString bestType;
-    for (const QByteArray& line : mounts.readAll().split('\n')) {
-        const QList<QByteArray> f = line.split(' ');
-        if (f.size() < 3)
-            continue;
-        QString point = QString::fromUtf8(f[1]).replace(QStringLiteral("\\040"), QStringLiteral(" "));
-        const bool covers = root == point || point == u"/" || root.startsWith(point + QLatin1Char('/'));
-        if (covers && point.size() >= bestPoint.size()) {
-            bestPoint = point;
-            bestType = QString::fromUtf8(f[2]);
+    QFile file(QStringLiteral("/proc/self/mounts"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = file.readAll();
+    QList<Mount> mounts;
+    // Each line: device, mount point, type, and more, separated by blanks.
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0)
+            end = all.size();
+        const qsizetype a = all.indexOf(' ', start);
+        const qsizetype b = a >= 0 && a < end ? all.indexOf(' ', a + 1) : -1;
+        if (b >= 0 && b < end) {
+            qsizetype c = all.indexOf(' ', b + 1);
+            if (c < 0 || c > end)
+                c = end;
+            mounts.append({QString::fromUtf8(all.constData() + a + 1, b - a - 1).replace(QStringLiteral("\\040"), QStringLiteral(" ")),
+                           all.mid(b + 1, c - b - 1)});
         }
+        start = end + 1;
     }
-    if (bestType == u"iso9660" || bestType == u"udf")
+    return mounts;
+}
+
+// The type of the file system that holds a folder.
+DriveType typeFromMounts(const QString& root, const QList<Mount>& mounts)
+{
+    const Mount* best = nullptr;
+    for (const Mount& m : mounts) {
+        const bool covers = root == m.point || m.point == u"/" || root.startsWith(m.point + QLatin1Char('/'));
+        if (covers && (!best || m.point.size() >= best->point.size()))
+            best = &m;
+    }
+    if (!best)
+        return DriveType::HardDisk;
+    if (best->type == "iso9660" || best->type == "udf")
         return DriveType::CdRom;
     static const char* remote[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "davfs"};
     for (const char* r : remote)
-        if (bestType == QLatin1String(r))
+        if (best->type == r)
             return DriveType::Remote;
     return DriveType::HardDisk;
 }
@@ -59,6 +85,7 @@ DriveType typeFromMounts(const QString& root)
 DriveTable DriveTable::parse(const QString& text)
 {
     DriveTable table;
+    std::optional<QList<Mount>> mounts;
     for (const QString& entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int eq = entry.indexOf(QLatin1Char('='));
         if (eq != 1)
@@ -77,7 +104,9 @@ DriveTable DriveTable::parse(const QString& text)
         if (!path.startsWith(QLatin1Char('/')))
             continue;
         Drive drive{letter, cleanRoot(path)};
-        drive.type = typed ? type : typeFromMounts(drive.root);
+        if (!typed && !mounts)
+            mounts = readMounts();
+        drive.type = typed ? type : typeFromMounts(drive.root, *mounts);
         // A later entry for the same letter replaces an earlier one.
         table.m_drives.erase(std::remove_if(table.m_drives.begin(), table.m_drives.end(),
                                             [&](const Drive& d) { return d.letter == letter; }),
