@@ -196,7 +196,8 @@ private:
     void BuildButtonBar();
     void BuildStatusLine();
     // The captions of the frame and its menu, and StatusPosText and StatusLinesText, read from
-    // the language file at creation (before any font is needed) and shown by FORM1ONSHOW.
+    // the language file at creation, before any font is needed. BuildMenu gives the menu its
+    // captions; the frame's caption and the status texts are set when it shows (FORM1ONSHOW).
     void ReadCaptions();
     void ShowTranslatedCaptions();
     void ApplySettings();
