@@ -102,15 +102,19 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
     resize(DesignWidth - 8, DesignHeight - 26);
     move(DesignLeft, screen.bottom() + 1 - DesignBottom - DesignHeight);
 
-    // The frame's font only now: fonts wait for the system's font configuration, which is
-    // read beside the start while the rest is built. The menu bar, which measures its items
-    // at every change of font, and the status labels come after it.
-    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
+    // Fonts wait for the system's font configuration, which is read beside the start: all
+    // that needs no font is done first, the menus with their translated captions and the
+    // keyword files' items among it.
+    ReadCaptions();
     BuildMenu();
-    PlaceStatusLabels();
-
     qApp->installEventFilter(this);
     FORM1ONCREATE();
+
+    // The frame's font only now. The menu bar, which measures its items at every change of
+    // font, gets them after it, and the status labels are measured with it.
+    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
+    FillMenuBar();
+    PlaceStatusLabels();
 }
 
 TForm1::~TForm1()
@@ -184,7 +188,7 @@ void TForm1::FORM1ONSHOW()
     ApplySettings();
     // The frame's caption before a window is maximised: the document area joins the window's
     // name to it then, and gives it back when no window is maximised.
-    TranslateCaptions();
+    ShowTranslatedCaptions();
     const QString name = CommandLineFileName(m_parameters);
     if (!name.isEmpty())
         OpenCommandLineFile(name);

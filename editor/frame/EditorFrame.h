@@ -190,11 +190,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The submenus and their items; FillMenuBar puts the submenus into the menu bar.
     void BuildMenu();
+    void FillMenuBar();
     void BuildButtonBar();
     void BuildStatusLine();
-    // The captions of the frame and its menu, and StatusPosText and StatusLinesText.
-    void TranslateCaptions();
+    // The captions of the frame and its menu, and StatusPosText and StatusLinesText, read from
+    // the language file at creation, before any font is needed. BuildMenu gives the menu its
+    // captions; the frame's caption and the status texts are set when it shows (FORM1ONSHOW).
+    void ReadCaptions();
+    void ShowTranslatedCaptions();
     void ApplySettings();
     // Set-up of a new editor window: steps 1 and 2 make it a child of the document area,
     // the rest give it the frame's settings and show it in front.
@@ -214,13 +219,7 @@ private:
     bool m_shown = false;
     uint32_t m_shownChanges = 0; // the load changes tNote says
     QSize m_outerSize;           // the outer size to fit once framed; invalid: none
-    // The menu items with their keys and default captions, in the order they are translated.
-    struct TCaption {
-        QAction* item;
-        const char* key;
-        const char* text;
-    };
-    std::vector<TCaption> m_captions;
+    QStringList m_translated; // the frame's caption, the menu table's, then the status line's
 };
 
 } // namespace editor

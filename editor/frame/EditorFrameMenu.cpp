@@ -12,9 +12,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <iterator>
 #include <optional>
 
 namespace editor {
@@ -58,12 +60,97 @@ void OnToggle(QAction* item, Handler handler)
     });
 }
 
+// The button bar and the status line: tool bars of the frame, drawn as the style draws a
+// frame's tool bar (a gradient, a light and a dark line), with the lines filled as rectangles.
+// The style strokes them pixel by pixel, in chunks that the painter hands to worker threads,
+// and the first paint then waits for those threads to start.
+class TFrameBar : public QToolBar {
+public:
+    TFrameBar(QWidget* parent, bool top) : QToolBar(parent), m_top(top) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect r = rect();
+        const QColor window = palette().window().color();
+        QLinearGradient gradient(r.topLeft(), r.bottomLeft());
+        gradient.setColorAt(0, window.lighter(104));
+        gradient.setColorAt(1, window);
+        p.fillRect(r, gradient);
+        const QColor light(255, 255, 255, 90);
+        const QColor shadow(0, 0, 0, 60);
+        const auto line = [&p, &r](int y, const QColor& colour) { p.fillRect(r.left(), y, r.width(), 1, colour); };
+        if (m_top) {
+            line(r.bottom(), light);
+            line(r.bottom() - 1, shadow);
+        } else {
+            line(r.bottom() - 1, shadow);
+            line(r.bottom(), light);
+        }
+        line(r.top(), light);
+    }
+
+private:
+    bool m_top;
+};
+
+struct TCaptionText {
+    const char* key;
+    const char* text;
+};
+
+const TCaptionText FrameCaption = {"Vx3Str1", "Редактор/2"};
+const TCaptionText PositionText = {"Vx3Str30", "Позиция "};
+const TCaptionText LinesText = {"Vx3Str31", " строк"};
+
+// The menu table's keys and design captions, in the order they are translated.
+const TCaptionText MenuCaptions[] = {
+    {"menuFile", "Файл"},
+    {"Vx3Str2", "~Новый\\tCtrl+N"},
+    {"Vx3Str3", "~Открыть\\tCtrl+O"},
+    {"Vx3Str4", "~Сохранить\\tCtrl+S"},
+    {"Vx3Str5", "Сохранить ~как"},
+    {"Vx3Str6", "~Выход\\tAlt+X"},
+    {"menuEdit", "Правка"},
+    {"Vx3Str7", "~Отмена\\tCtrl+Z"},
+    {"Vx3Str8", "~Повтор\\tCtrl+Y"},
+    {"Vx3Str9", "Выр~езать\\tCtrl+X"},
+    {"Vx3Str10", "~Копировать\\tCtrl+C"},
+    {"Vx3Str10a", "~Вставить\\tCtrl+V"},
+    {"Vx3Str11", "Выделить всё\\tCtrl+A"},
+    {"Vx3Str111", "Пеpекодиpовка"},
+    {"Vx3Str112", "Дополнение кода\\tCtrl+Space"},
+    {"Vx3Str12", "Опции"},
+    {"menuButtons", "Кнопки"},
+    {"menuStatus", "Строка состояния"},
+    {"Vx3Str13", "Подсветка синтаксиса"},
+    {"Vx3Str14", "Выключена"},
+    {"Vx3Str15", "Цвет фона"},
+    {"Vx3Str16", "Цвет текста"},
+    {"Vx3Str17", "Шрифт текста"},
+    {"Vx3Str18", "Перенос слов при вводе"},
+    {"Vx3Str19", "Перенос строк > 80 символов"},
+    {"Vx3Str20", "~Окна"},
+    {"Vx3Str21", "~Плиткой"},
+    {"Vx3Str22", "К~аскадом"},
+    {"Vx3Str23", "Закр~ыть все"},
+    {"Vx3Str24", "~Следующее\\tF6"},
+    {"Vx3Str25", "~Предыдущее\\tShift+F6"},
+    {"Vx3Str26", "~Закрыть\\tAlt+F3"},
+    {"Vx3Str27", "Поиск"},
+    {"menuFind", "Найти\\tCtrl+F"},
+    {"Vx3Str28", "Продолжить поиск\\tF3"},
+    {"Vx3Str29", "Заменить\\tCtrl+R"},
+    {"menuHelp", "~Справка"},
+    {"menuShowHelp", "~Вызов справки\\tF1"},
+    {"menuAbout", "~Иформация о продукте\\tShift+F1"},
+};
+
 } // namespace
 
 void TForm1::BuildMenu()
 {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
     auto on = [this](QAction* item, void (TForm1::*handler)()) {
         connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     };
@@ -167,79 +254,55 @@ void TForm1::BuildMenu()
     on(mHelp, &TForm1::MHELPONCLICK);
     on(mAbout, &TForm1::HELPBUTTON1ONCLICK);
 
-    for (QMenu* menu : {mFile, mEdit, mOptions, mWin, mFind, mSpravka})
-        bar->addMenu(menu);
-
-    // Keys and design captions, in the order they are translated.
-    m_captions = {
-        {mFile->menuAction(), "menuFile", "Файл"},
-        {mNew, "Vx3Str2", "~Новый\\tCtrl+N"},
-        {mOpen, "Vx3Str3", "~Открыть\\tCtrl+O"},
-        {mSave, "Vx3Str4", "~Сохранить\\tCtrl+S"},
-        {mSaveas, "Vx3Str5", "Сохранить ~как"},
-        {mExit, "Vx3Str6", "~Выход\\tAlt+X"},
-        {mEdit->menuAction(), "menuEdit", "Правка"},
-        {mUndo, "Vx3Str7", "~Отмена\\tCtrl+Z"},
-        {mRedo, "Vx3Str8", "~Повтор\\tCtrl+Y"},
-        {mCut, "Vx3Str9", "Выр~езать\\tCtrl+X"},
-        {mCopy, "Vx3Str10", "~Копировать\\tCtrl+C"},
-        {mPaste, "Vx3Str10a", "~Вставить\\tCtrl+V"},
-        {mSelectAll, "Vx3Str11", "Выделить всё\\tCtrl+A"},
-        {mRusChar->menuAction(), "Vx3Str111", "Пеpекодиpовка"},
-        {mCodeIns, "Vx3Str112", "Дополнение кода\\tCtrl+Space"},
-        {mOptions->menuAction(), "Vx3Str12", "Опции"},
-        {mBtnBar, "menuButtons", "Кнопки"},
-        {mStatus, "menuStatus", "Строка состояния"},
-        {mHighlight->menuAction(), "Vx3Str13", "Подсветка синтаксиса"},
-        {mSEmpty, "Vx3Str14", "Выключена"},
-        {mBgColor, "Vx3Str15", "Цвет фона"},
-        {mFGColor, "Vx3Str16", "Цвет текста"},
-        {mFont, "Vx3Str17", "Шрифт текста"},
-        {mWordWrap, "Vx3Str18", "Перенос слов при вводе"},
-        {mWordWrap2, "Vx3Str19", "Перенос строк > 80 символов"},
-        {mWin->menuAction(), "Vx3Str20", "~Окна"},
-        {mTile, "Vx3Str21", "~Плиткой"},
-        {mCascade, "Vx3Str22", "К~аскадом"},
-        {mCloseall, "Vx3Str23", "Закр~ыть все"},
-        {mNext, "Vx3Str24", "~Следующее\\tF6"},
-        {mPrevious, "Vx3Str25", "~Предыдущее\\tShift+F6"},
-        {mClose, "Vx3Str26", "~Закрыть\\tAlt+F3"},
-        {mFind->menuAction(), "Vx3Str27", "Поиск"},
-        {mSearch, "menuFind", "Найти\\tCtrl+F"},
-        {mSearchAgain, "Vx3Str28", "Продолжить поиск\\tF3"},
-        {mReplace, "Vx3Str29", "Заменить\\tCtrl+R"},
-        {mSpravka->menuAction(), "menuHelp", "~Справка"},
-        {mHelp, "menuShowHelp", "~Вызов справки\\tF1"},
-        {mAbout, "menuAbout", "~Иформация о продукте\\tShift+F1"},
+    // The captions as the language file gives them, in the menu table's order.
+    QAction* const items[] = {
+        mFile->menuAction(), mNew, mOpen, mSave, mSaveas, mExit,
+        mEdit->menuAction(), mUndo, mRedo, mCut, mCopy, mPaste, mSelectAll, mRusChar->menuAction(), mCodeIns,
+        mOptions->menuAction(), mBtnBar, mStatus, mHighlight->menuAction(), mSEmpty, mBgColor, mFGColor, mFont,
+        mWordWrap, mWordWrap2,
+        mWin->menuAction(), mTile, mCascade, mCloseall, mNext, mPrevious, mClose,
+        mFind->menuAction(), mSearch, mSearchAgain, mReplace,
+        mSpravka->menuAction(), mHelp, mAbout,
     };
-    for (const TCaption& c : m_captions)
-        pm::SetMenuCaption(c.item, QString::fromUtf8(c.text));
+    static_assert(std::size(items) == std::size(MenuCaptions));
+    for (size_t i = 0; i < std::size(items); ++i)
+        pm::SetMenuCaption(items[i], m_translated[qsizetype(i) + 1]);
 }
 
-void TForm1::TranslateCaptions()
+void TForm1::FillMenuBar()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    for (QMenu* menu : {mFile, mEdit, mOptions, mWin, mFind, mSpravka})
+        bar->addMenu(menu);
+}
+
+void TForm1::ReadCaptions()
 {
     // The frame's caption, the menu table in its order, then the status line's texts, from
     // one reading of the language file.
-    static const struct {
-        const char* key;
-        const char* text;
-    } caption = {"Vx3Str1", "Редактор/2"}, position = {"Vx3Str30", "Позиция "}, lines = {"Vx3Str31", " строк"};
-    QList<std::pair<QString, QString>> keys{{QLatin1String(caption.key), QString::fromUtf8(caption.text)}};
-    for (const TCaption& c : m_captions)
+    QList<std::pair<QString, QString>> keys;
+    const auto ask = [&keys](const TCaptionText& c) {
         keys.push_back({QLatin1String(c.key), QString::fromUtf8(c.text)});
-    for (const auto& status : {position, lines})
-        keys.push_back({QLatin1String(status.key), QString::fromUtf8(status.text)});
-    const QStringList texts = qor::TranslateAll(keys);
-    setWindowTitle(texts.front());
-    for (size_t i = 0; i < m_captions.size(); ++i)
-        pm::SetMenuCaption(m_captions[i].item, texts[qsizetype(i) + 1]);
-    StatusPosText = texts[texts.size() - 2];
-    StatusLinesText = texts.back();
+    };
+    ask(FrameCaption);
+    for (const TCaptionText& c : MenuCaptions)
+        ask(c);
+    ask(PositionText);
+    ask(LinesText);
+    m_translated = qor::TranslateAll(keys);
+}
+
+void TForm1::ShowTranslatedCaptions()
+{
+    setWindowTitle(m_translated.front());
+    StatusPosText = m_translated[m_translated.size() - 2];
+    StatusLinesText = m_translated.back();
 }
 
 void TForm1::BuildButtonBar()
 {
-    BtnBar = new QToolBar(this);
+    BtnBar = new TFrameBar(this, true);
     BtnBar->setObjectName(QStringLiteral("BtnBar"));
     BtnBar->setMovable(false);
     BtnBar->setFloatable(false);
@@ -328,7 +391,7 @@ void TForm1::BuildButtonBar()
 
 void TForm1::BuildStatusLine()
 {
-    Status = new QToolBar(this);
+    Status = new TFrameBar(this, false);
     Status->setObjectName(QStringLiteral("Status"));
     Status->setMovable(false);
     Status->setFloatable(false);

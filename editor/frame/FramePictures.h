@@ -1,7 +1,8 @@
 #pragma once
-// The frame's pictures: its icon and those of its buttons. They are drawn here, on 16 by 16
-// pixels, rather than taken from the style's icon theme, whose look-up cost the program's
-// start more than the rest of its frame.
+// The frame's pictures: its icon and those of its buttons, 16 by 16 pixels (the icon also 32
+// by 32). They are kept as pixels, made by the drawing in the frame pictures test, rather than
+// taken from the style's icon theme, whose look-up cost the program's start more than the rest
+// of its frame, or drawn at every start, which cost it more than the rest of its buttons.
 
 #include <QIcon>
 
