@@ -6,6 +6,8 @@
 #include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
 
+#include <QMutex>
+
 namespace qor {
 
 namespace {
@@ -13,7 +15,7 @@ namespace {
 // The existence test of the suite; a path too long to name the file names none.
 bool isPresentExact(const QString& path)
 {
-    return FitsPathLimit(path) && os2::IsPresent(path);
+    return FitsPathLimit(path) && IsPresentFile(path);
 }
 
 // SettingsFolder() + FileName, or "" when the name would leave the folder or the path
@@ -58,7 +60,17 @@ QString HomeFolder()
 
 QString SettingsFolder()
 {
-    return HomeFolder() + QStringLiteral("\\QORConf\\");
+    // Asked for by every look-up: made again only when the home folder changed.
+    static QMutex mutex;
+    static QString home;
+    static QString folder;
+    const QString now = HomeFolder();
+    const QMutexLocker lock(&mutex);
+    if (folder.isNull() || now != home) {
+        home = now;
+        folder = now + QStringLiteral("\\QORConf\\");
+    }
+    return folder;
 }
 
 bool IsPlainFileName(const QString& name)
@@ -109,13 +121,17 @@ ConfigFileValues::ConfigFileValues(const QString& FileName)
 {
     // Where ReadConfigValue finds the file; the number readers know only the settings folder.
     const QString path = valuesPath(FileName);
-    if (!path.isEmpty() && ReadConfigEntries(path, &m_entries))
-        m_numbers = path == settingsPath(FileName);
+    if (!path.isEmpty())
+        m_entries = ReadConfigFile(path);
+    m_numbers = m_entries && path == settingsPath(FileName);
 }
 
 QString ConfigFileValues::Value(const QString& Key) const
 {
-    return m_entries.value(FoldKey(os2::LimitChars(Key, MaxTextChars)));
+    QString value;
+    if (m_entries)
+        m_entries->find(os2::LimitChars(Key, MaxTextChars), &value);
+    return value;
 }
 
 int16_t ConfigFileValues::Int(const QString& Key) const
@@ -125,10 +141,10 @@ int16_t ConfigFileValues::Int(const QString& Key) const
 
 int32_t ConfigFileValues::Long(const QString& Key) const
 {
-    const auto entry = m_entries.constFind(FoldKey(os2::LimitChars(Key, MaxTextChars)));
+    QString value;
     int32_t number = 0;
-    if (m_numbers && entry != m_entries.constEnd())
-        StrToIntQor(*entry, &number);
+    if (m_numbers && m_entries->find(os2::LimitChars(Key, MaxTextChars), &value))
+        StrToIntQor(value, &number);
     return number;
 }
 

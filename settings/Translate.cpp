@@ -4,7 +4,7 @@
 #include "platform/os/DirSearch.h"
 #include "settings/Settings.h"
 
-#include <QHash>
+#include <QMutex>
 #include <QtGlobal>
 
 #include <atomic>
@@ -29,7 +29,7 @@ QString LanguageFile()
     if (!IsPlainFileName(language))
         return QString();
     const QString path = LanguagesFolder() + language + QStringLiteral(".nls");
-    if (!FitsPathLimit(path) || !os2::IsPresent(path))
+    if (!FitsPathLimit(path) || !IsPresentFile(path))
         return QString();
     return path;
 }
@@ -44,7 +44,17 @@ void ReportReadFailure()
 
 QString LanguagesFolder()
 {
-    return HomeFolder() + QStringLiteral("\\Languages\\");
+    // Asked for at every translation: made again only when the home folder changed.
+    static QMutex mutex;
+    static QString home;
+    static QString folder;
+    const QString now = HomeFolder();
+    const QMutexLocker lock(&mutex);
+    if (folder.isNull() || now != home) {
+        home = now;
+        folder = now + QStringLiteral("\\Languages\\");
+    }
+    return folder;
 }
 
 QString LanguagesFolderNotFoundText()
@@ -59,45 +69,36 @@ TranslateFailureHook SetTranslateFailureHook(TranslateFailureHook hook)
 
 QString Translate(const QString& Key, const QString& Default)
 {
-    const QString fallback = os2::LimitChars(Default, MaxTextChars);
     const QString path = LanguageFile();
     if (path.isEmpty())
-        return fallback;
+        return os2::LimitChars(Default, MaxTextChars);
 
-    QString value;
-    switch (ScanConfigFile(path, os2::LimitChars(Key, MaxTextChars), &value)) {
-    case ScanResult::Found:
-        return value;
-    case ScanResult::NotFound:
-        return fallback;
-    case ScanResult::Failed:
-        break;
+    if (const auto entries = ReadConfigFile(path)) {
+        QString value;
+        return entries->find(os2::LimitChars(Key, MaxTextChars), &value) ? value
+                                                                          : os2::LimitChars(Default, MaxTextChars);
     }
     ReportReadFailure();
-    return fallback;
+    return os2::LimitChars(Default, MaxTextChars);
 }
 
 QStringList TranslateAll(const QList<std::pair<QString, QString>>& keysAndDefaults)
 {
-    QStringList defaults;
-    for (const auto& [key, text] : keysAndDefaults)
-        defaults << os2::LimitChars(text, MaxTextChars);
     const QString path = LanguageFile();
-    if (path.isEmpty())
-        return defaults;
-
-    QHash<QString, QString> entries;
-    if (ReadConfigEntries(path, &entries)) {
-        QStringList texts = defaults;
-        for (qsizetype i = 0; i < keysAndDefaults.size(); ++i) {
-            const auto found = entries.constFind(FoldKey(os2::LimitChars(keysAndDefaults[i].first, MaxTextChars)));
-            if (found != entries.constEnd())
-                texts[i] = *found;
-        }
-        return texts;
+    const auto entries = path.isEmpty() ? nullptr : ReadConfigFile(path);
+    if (!path.isEmpty() && !entries)
+        ReportReadFailure();
+    // Only the texts asked for are decoded, each from the one reading of the file.
+    QStringList texts;
+    texts.reserve(keysAndDefaults.size());
+    for (const auto& [key, text] : keysAndDefaults) {
+        QString value;
+        if (entries && entries->find(os2::LimitChars(key, MaxTextChars), &value))
+            texts << value;
+        else
+            texts << os2::LimitChars(text, MaxTextChars);
     }
-    ReportReadFailure();
-    return defaults;
+    return texts;
 }
 
 } // namespace qor

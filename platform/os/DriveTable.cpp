@@ -5,6 +5,8 @@
 #include <QMutex>
 #include <QStorageInfo>
 
+#include <cstdlib>
+
 namespace os2 {
 
 namespace {
@@ -26,39 +28,65 @@ bool parseType(const QString& word, DriveType* type)
     return true;
 }
 
-// The type of the file system that holds a folder, from /proc/self/mounts.
-DriveType typeFromMounts(const QString& root)
+// The mount table, read once for all the drives of one table that name no type.
+QByteArray readMounts()
 {
     QFile mounts(QStringLiteral("/proc/self/mounts"));
-    if (!mounts.open(QIODevice::ReadOnly))
-        return DriveType::HardDisk;
-    QString bestPoint;
-    QString bestType;
-    for (const QByteArray& line : mounts.readAll().split('\n')) {
-        const QList<QByteArray> f = line.split(' ');
-        if (f.size() < 3)
-            continue;
-        QString point = QString::fromUtf8(f[1]).replace(QStringLiteral("\\040"), QStringLiteral(" "));
-        const bool covers = root == point || point == u"/" || root.startsWith(point + QLatin1Char('/'));
-        if (covers && point.size() >= bestPoint.size()) {
-            bestPoint = point;
-            bestType = QString::fromUtf8(f[2]);
-        }
-    }
-    if (bestType == u"iso9660" || bestType == u"udf")
-        return DriveType::CdRom;
-    static const char* remote[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "davfs"};
-    for (const char* r : remote)
-        if (bestType == QLatin1String(r))
-            return DriveType::Remote;
-    return DriveType::HardDisk;
+    return mounts.open(QIODevice::ReadOnly) ? mounts.readAll() : QByteArray();
+}
+
+// A mount point as the table writes it: a blank is "\040".
+QByteArray mountPoint(QByteArrayView field)
+{
+    QByteArray point = field.toByteArray();
+    if (point.contains('\\'))
+        point.replace("\\040", " ");
+    return point;
 }
 
 } // namespace
 
+DriveType DriveTable::typeFromMounts(const QString& root, const QByteArray& mounts)
+{
+    const QByteArray host = root.toUtf8();
+    QByteArray bestPoint;
+    QByteArray bestType;
+    qsizetype pos = 0;
+    while (pos < mounts.size()) {
+        qsizetype end = mounts.indexOf('\n', pos);
+        if (end < 0)
+            end = mounts.size();
+        const QByteArrayView line(mounts.constData() + pos, end - pos);
+        pos = end + 1;
+        const qsizetype first = line.indexOf(' ');
+        const qsizetype second = first < 0 ? -1 : line.indexOf(' ', first + 1);
+        if (second < 0)
+            continue;
+        qsizetype third = line.indexOf(' ', second + 1);
+        if (third < 0)
+            third = line.size();
+        const QByteArray point = mountPoint(line.sliced(first + 1, second - first - 1));
+        const bool covers = host == point || point == "/"
+                            || (host.startsWith(point) && host.size() > point.size() && host.at(point.size()) == '/');
+        if (covers && point.size() >= bestPoint.size()) {
+            bestPoint = point;
+            bestType = line.sliced(second + 1, third - second - 1).toByteArray();
+        }
+    }
+    if (bestType == "iso9660" || bestType == "udf")
+        return DriveType::CdRom;
+    static const char* remote[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "davfs"};
+    for (const char* r : remote)
+        if (bestType == r)
+            return DriveType::Remote;
+    return DriveType::HardDisk;
+}
+
 DriveTable DriveTable::parse(const QString& text)
 {
     DriveTable table;
+    QByteArray mounts;
+    bool mountsRead = false;
     for (const QString& entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int eq = entry.indexOf(QLatin1Char('='));
         if (eq != 1)
@@ -77,7 +105,11 @@ DriveTable DriveTable::parse(const QString& text)
         if (!path.startsWith(QLatin1Char('/')))
             continue;
         Drive drive{letter, cleanRoot(path)};
-        drive.type = typed ? type : typeFromMounts(drive.root);
+        if (!typed && !mountsRead) {
+            mounts = readMounts();
+            mountsRead = true;
+        }
+        drive.type = typed ? type : typeFromMounts(drive.root, mounts);
         // A later entry for the same letter replaces an earlier one.
         table.m_drives.erase(std::remove_if(table.m_drives.begin(), table.m_drives.end(),
                                             [&](const Drive& d) { return d.letter == letter; }),
@@ -95,19 +127,23 @@ const DriveTable& DriveTable::current()
     static QByteArray parsedDrives;
     static QByteArray parsedHome;
     static bool parsed = false;
+    static uint64_t serial = 0;
     static DriveTable table;
     QMutexLocker lock(&mutex);
     // Asked for by every path look-up: the table is made again only when the variables it
-    // comes from changed.
-    const QByteArray drives = qgetenv("QOR_DRIVES");
-    const QByteArray home = drives.isEmpty() ? qgetenv("HOME") : QByteArray();
-    if (!parsed || drives != parsedDrives || home != parsedHome) {
-        QString text = QString::fromLocal8Bit(drives);
+    // comes from changed, which is told without copying them.
+    const char* drives = getenv("QOR_DRIVES");
+    const bool noDrives = !drives || !*drives;
+    const char* home = noDrives ? getenv("HOME") : nullptr;
+    const auto same = [](const QByteArray& kept, const char* now) { return kept == (now ? now : ""); };
+    if (!parsed || !same(parsedDrives, drives) || !same(parsedHome, home)) {
+        parsedDrives = QByteArray(drives ? drives : "");
+        parsedHome = QByteArray(home ? home : "");
+        QString text = QString::fromLocal8Bit(parsedDrives);
         if (text.isEmpty())
             text = QStringLiteral("C=%1;Z=/").arg(QDir::homePath());
         table = parse(text);
-        parsedDrives = drives;
-        parsedHome = home;
+        table.m_serial = ++serial;
         parsed = true;
     }
     return table;

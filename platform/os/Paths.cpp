@@ -71,6 +71,37 @@ CurrentFolders& state()
     return current;
 }
 
+// A path already in the full form ("C:\\A\\b.txt": a drive letter, no "/", no empty, "."
+// or ".." name, no final "\\"), as stored paths and listings give them; FullPath gives it
+// back as it is once its drive letter is a capital.
+bool isFullForm(const QString& path, bool capitalDrive = true)
+{
+    if (path.size() < 3 || path.at(1) != u':' || path.at(2) != u'\\')
+        return false;
+    const QChar letter = path.at(0);
+    if (!(letter >= u'A' && letter <= u'Z') && (capitalDrive || !(letter >= u'a' && letter <= u'z')))
+        return false;
+    qsizetype start = 3;
+    for (qsizetype i = 3; i <= path.size(); ++i) {
+        if (i < path.size() && path.at(i) != u'\\') {
+            if (path.at(i) == u'/')
+                return false;
+            continue;
+        }
+        const QStringView name = QStringView(path).mid(start, i - start);
+        if ((name.isEmpty() && path.size() > 3) || name == u"." || name == u"..")
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+// The host path of a full path below a drive's root as the host would spell it.
+QString speltOnDrive(const Drive& drive, const QString& full)
+{
+    return joinHost(drive.root, full.mid(3).replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
 QStringList components(const QString& text)
 {
     return text.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
@@ -90,7 +121,7 @@ QString resolve(const QString& full, QStringList* hostComponents)
         // Most paths are spelt as the host spells them. The whole path there means every
         // component is there under its own name; its folder there (it could be read)
         // leaves only the name. A full path holds no empty, "." or ".." name.
-        const QString exact = joinHost(drive->root, full.mid(3).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        const QString exact = speltOnDrive(*drive, full);
         if (hostExists(exact))
             return exact;
         const qsizetype slash = exact.lastIndexOf(QLatin1Char('/'));
@@ -121,31 +152,6 @@ QString resolve(const QString& full, QStringList* hostComponents)
             hostComponents->append(actual);
     }
     return host;
-}
-
-} // namespace
-
-namespace {
-
-// A path already in the full form ("C:\\A\\b.txt": a capital drive letter, no "/", no
-// empty, "." or ".." name, no final "\\"), as stored paths and listings give them.
-bool isFullForm(const QString& path)
-{
-    if (path.size() < 3 || path.at(1) != u':' || path.at(2) != u'\\' || path.at(0) < u'A' || path.at(0) > u'Z')
-        return false;
-    qsizetype start = 3;
-    for (qsizetype i = 3; i <= path.size(); ++i) {
-        if (i < path.size() && path.at(i) != u'\\') {
-            if (path.at(i) == u'/')
-                return false;
-            continue;
-        }
-        const QStringView name = QStringView(path).mid(start, i - start);
-        if ((name.isEmpty() && path.size() > 3) || name == u"." || name == u"..")
-            return false;
-        start = i + 1;
-    }
-    return true;
 }
 
 } // namespace
@@ -191,6 +197,14 @@ QString ToHostPath(const QString& path)
 {
     const QString full = FullPath(path);
     return full.isEmpty() ? QString() : resolve(full, nullptr);
+}
+
+QString SpeltHostPath(const QString& path)
+{
+    if (path.size() <= 3 || !isFullForm(path, false))
+        return QString();
+    const Drive* drive = DriveTable::current().find(path.at(0));
+    return drive ? speltOnDrive(*drive, path) : QString();
 }
 
 QString FromHostPath(const QString& hostPath)
@@ -296,14 +310,29 @@ QString CurrentFolder()
 
 QString QorHome()
 {
-    const QString home = qEnvironmentVariable("QOR_HOME");
-    if (home.isEmpty())
-        return QStringLiteral("c:\\qor");
-    if (home.startsWith(QLatin1Char('/'))) {
+    // Asked for by every settings look-up: made again only when QOR_HOME or the drive table
+    // it is placed on changed.
+    static QMutex mutex;
+    static QByteArray keptVariable;
+    static uint64_t keptSerial = 0;
+    static QString kept;
+    const uint64_t serial = DriveTable::current().serial();
+    const char* variable = getenv("QOR_HOME");
+    QMutexLocker lock(&mutex);
+    if (keptSerial == serial && keptVariable == (variable ? variable : ""))
+        return kept;
+    keptVariable = QByteArray(variable ? variable : "");
+    keptSerial = serial;
+    const QString home = QString::fromLocal8Bit(keptVariable);
+    if (home.isEmpty()) {
+        kept = QStringLiteral("c:\\qor");
+    } else if (home.startsWith(QLatin1Char('/'))) {
         const QString os2 = FromHostPath(home);
-        return os2.isEmpty() ? home : os2;
+        kept = os2.isEmpty() ? home : os2;
+    } else {
+        kept = home;
     }
-    return home;
+    return kept;
 }
 
 QString ProgramFolder()

@@ -3,6 +3,8 @@
 #include "platform/testing/TempDrive.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace os2;
@@ -19,6 +21,33 @@ TEST(DriveTable, ParsesLettersTypesAndDefaults)
     EXPECT_EQ(t.find(u'E')->type, DriveType::Remote);
     EXPECT_EQ(t.find(u'X'), nullptr);
     EXPECT_EQ(t.logicalMap(), (1u << 2) | (1u << 3) | (1u << 4) | (1u << 25));
+}
+
+TEST(DriveTable, TypeFromTheMountTable)
+{
+    // As the kernel writes it: a blank in a point is "\040"; a short line names nothing.
+    const QByteArray mounts = "overlay / overlay rw,relatime 0 0\n"
+                              "proc /proc proc rw 0 0\n"
+                              "/dev/sr0 /media/cd iso9660 ro 0 0\n"
+                              "/dev/sr1 /media/my\\040disc udf ro 0 0\n"
+                              "server:/export /net/home nfs4 rw 0 0\n"
+                              "//host/share /net/home/win cifs rw 0 0\n"
+                              "broken /media/usb\n"
+                              "/dev/sdb1 /media/usb vfat rw 0 0";
+    struct Case { const char* root; DriveType type; } cases[] = {
+        {"/", DriveType::HardDisk},
+        {"/media/cd", DriveType::CdRom},
+        {"/media/cd/sub", DriveType::CdRom},
+        {"/media/cdx", DriveType::HardDisk},     // a point holds only what lies below it
+        {"/media/my disc/x", DriveType::CdRom},
+        {"/media/my", DriveType::HardDisk},
+        {"/net/home/ann", DriveType::Remote},
+        {"/net/home/win/docs", DriveType::Remote}, // the longest point counts
+        {"/media/usb", DriveType::HardDisk},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DriveTable::typeFromMounts(QString::fromUtf8(c.root), mounts), c.type) << c.root;
+    EXPECT_EQ(DriveTable::typeFromMounts(QStringLiteral("/media/cd"), QByteArray()), DriveType::HardDisk);
 }
 
 TEST(DriveTable, LongestRootWins)
@@ -78,6 +107,37 @@ TEST(Paths, FolderAndNamePartsOfAStoredPath)
         EXPECT_EQ(NamePartOf(QLatin1String(c.path)), QLatin1String(c.name)) << c.path;
         EXPECT_EQ(IsAbsolutePath(QLatin1String(c.path)), c.absolute) << c.path;
     }
+}
+
+// The spelling ToHostPath tries first, told without a look-up: a path in the full form on a
+// mapped drive; where an entry is there under it, ToHostPath gives that entry.
+TEST(Paths, SpeltHostPathIsTheFirstSpellingTried)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("Data/Sub"));
+    struct Case { const char* path; const char* spelt; } cases[] = {
+        {"C:\\Data\\Sub", "/Data/Sub"},
+        {"c:\\Data\\Sub", "/Data/Sub"},
+        {"C:\\data\\sub", "/data/sub"}, // the host spells it otherwise: not there
+        {"C:\\Data\\new.txt", "/Data/new.txt"},
+        {"C:\\", ""},
+        {"C:\\Data\\", ""},
+        {"C:\\Data\\.\\Sub", ""},
+        {"C:\\Data\\..\\Data", ""},
+        {"C:\\Data/Sub", ""},
+        {"C:Data", ""},
+        {"Data\\Sub", ""},
+        {"Q:\\Data", ""},
+        {"1:\\Data", ""},
+    };
+    for (const Case& c : cases) {
+        const QString path = QString::fromUtf8(c.path);
+        const QString spelt = *c.spelt ? drive.root() + QString::fromUtf8(c.spelt) : QString();
+        EXPECT_EQ(SpeltHostPath(path), spelt) << c.path;
+        if (!spelt.isEmpty() && QFileInfo::exists(spelt))
+            EXPECT_EQ(ToHostPath(path), spelt) << c.path;
+    }
+    EXPECT_EQ(ToHostPath(QStringLiteral("C:\\data\\sub")), drive.root() + QStringLiteral("/Data/Sub"));
 }
 
 TEST(Paths, HostTranslationBothWays)
@@ -176,4 +236,24 @@ TEST(Paths, HomeFolder)
     EXPECT_EQ(QorHome(), QStringLiteral("C:\\qor"));
     EXPECT_TRUE(ProgramFolder().endsWith(QLatin1Char('\\')));
     EXPECT_EQ(ProgramFolder().at(1), u':');
+}
+
+// The home folder is kept between calls, and made again when what it comes from changed:
+// QOR_HOME, or the drives its host path is placed on.
+TEST(Paths, HomeFolderFollowsTheDrives)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("suite/qor"));
+    const QByteArray drives = qgetenv("QOR_DRIVES");
+    qputenv("QOR_HOME", (drive.root() + QStringLiteral("/suite/qor")).toUtf8());
+    EXPECT_EQ(QorHome(), QStringLiteral("C:\\suite\\qor"));
+    EXPECT_EQ(QorHome(), QStringLiteral("C:\\suite\\qor"));
+    qputenv("QOR_DRIVES", drives + ";D=" + QFile::encodeName(drive.root() + QStringLiteral("/suite")));
+    EXPECT_EQ(QorHome(), QStringLiteral("D:\\qor"));
+    qputenv("QOR_DRIVES", "Z=/nonexistent-root");
+    EXPECT_EQ(QorHome(), drive.root() + QStringLiteral("/suite/qor")); // on no drive: as it is
+    qputenv("QOR_DRIVES", drives);
+    EXPECT_EQ(QorHome(), QStringLiteral("C:\\suite\\qor"));
+    qputenv("QOR_HOME", "E:\\elsewhere");
+    EXPECT_EQ(QorHome(), QStringLiteral("E:\\elsewhere"));
 }
