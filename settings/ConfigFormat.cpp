@@ -333,11 +333,12 @@ void keepEntries(const FileState& f, const std::shared_ptr<const ConfigEntries>&
 
 } // namespace
 
-std::shared_ptr<const ConfigEntries> ReadConfigFile(const QString& os2Path)
+namespace {
+
+std::shared_ptr<const ConfigEntries> readEntries(const FileState& f, const QString& os2Path)
 {
     // Each look-up costs one stat of the file; its entries are read again only when it
     // changed, so a file another program saved is seen at the next look-up.
-    const FileState f = stateOf(os2Path);
     if (auto kept = keptEntries(f))
         return kept;
     QByteArray bytes;
@@ -351,6 +352,25 @@ std::shared_ptr<const ConfigEntries> ReadConfigFile(const QString& os2Path)
     if (f.known && settled(f.st))
         keepEntries(f, entries);
     return entries;
+}
+
+} // namespace
+
+std::shared_ptr<const ConfigEntries> ReadConfigFile(const QString& os2Path)
+{
+    return readEntries(stateOf(os2Path), os2Path);
+}
+
+std::shared_ptr<const ConfigEntries> ReadPresentConfigFile(const QString& os2Path, bool* present)
+{
+    *present = false;
+    // What the existence test never finds: no name, a wildcard, a final separator.
+    if (os2Path.isEmpty() || os2Path.contains(u'*') || os2Path.contains(u'?') || os2Path.endsWith(u'\\')
+        || os2Path.endsWith(u'/'))
+        return nullptr;
+    const FileState f = stateOf(os2Path);
+    *present = f.known || os2::IsPresent(os2Path);
+    return *present ? readEntries(f, os2Path) : nullptr;
 }
 
 ScanResult ScanConfigFile(const QString& os2Path, const QString& Key, QString* value)
@@ -368,14 +388,6 @@ bool ReadConfigEntries(const QString& os2Path, QHash<QString, QString>* entries)
         return false;
     *entries = read->all();
     return true;
-}
-
-bool IsPresentFile(const QString& os2Path)
-{
-    struct stat st;
-    if (!os2Path.contains(u'*') && !os2Path.contains(u'?') && statRegular(os2::SpeltHostPath(os2Path), &st))
-        return true;
-    return os2::IsPresent(os2Path);
 }
 
 int32_t ScanConfigNumber(const QString& os2Path, const QString& Key)

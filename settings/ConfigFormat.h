@@ -92,9 +92,10 @@ ScanResult ScanConfigFile(const QString& os2Path, const QString& Key, QString* v
 // from the same kept entries. False when the file could not be opened or read.
 bool ReadConfigEntries(const QString& os2Path, QHash<QString, QString>* entries);
 
-// The suite's existence test (os2::IsPresent) of a file that is read as a settings file: a
-// regular file there as the host spells the path is told by one stat.
-bool IsPresentFile(const QString& os2Path);
+// ReadConfigFile of a file that the suite's existence test (os2::IsPresent) finds; *present
+// false, and nothing read, when it finds none. A regular file there as the host spells the
+// path is found by the one stat that tells whether its entries are kept.
+std::shared_ptr<const ConfigEntries> ReadPresentConfigFile(const QString& os2Path, bool* present);
 
 // The value of a file's first line for Key as a number (the suite's integer conversion);
 // 0 when the file cannot be read, no line matches or the value is no number.

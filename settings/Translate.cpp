@@ -1,7 +1,6 @@
 #include "settings/Translate.h"
 
 #include "settings/ConfigFormat.h"
-#include "platform/os/DirSearch.h"
 #include "settings/Settings.h"
 
 #include <QMutex>
@@ -20,18 +19,23 @@ void logFailure(const QString& text)
 
 std::atomic<TranslateFailureHook> failureHook{nullptr};
 
-// The language file of general.cfg's language; "" when there is none to read.
-QString LanguageFile()
+// The entries of the language file of general.cfg's language; null when there is none, or
+// (*failed) when it is there but could not be read.
+std::shared_ptr<const ConfigEntries> LanguageEntries(bool* failed)
 {
+    *failed = false;
     const QString language = GetConfigValue(QStringLiteral("general.cfg"), QStringLiteral("language"),
                                             QStringLiteral("en_en"));
     // A language name that would leave the folder names no language file.
     if (!IsPlainFileName(language))
-        return QString();
+        return nullptr;
     const QString path = LanguagesFolder() + language + QStringLiteral(".nls");
-    if (!FitsPathLimit(path) || !IsPresentFile(path))
-        return QString();
-    return path;
+    if (!FitsPathLimit(path))
+        return nullptr;
+    bool present = false;
+    auto entries = ReadPresentConfigFile(path, &present);
+    *failed = present && !entries;
+    return entries;
 }
 
 void ReportReadFailure()
@@ -69,24 +73,21 @@ TranslateFailureHook SetTranslateFailureHook(TranslateFailureHook hook)
 
 QString Translate(const QString& Key, const QString& Default)
 {
-    const QString path = LanguageFile();
-    if (path.isEmpty())
-        return os2::LimitChars(Default, MaxTextChars);
-
-    if (const auto entries = ReadConfigFile(path)) {
-        QString value;
-        return entries->find(os2::LimitChars(Key, MaxTextChars), &value) ? value
-                                                                          : os2::LimitChars(Default, MaxTextChars);
-    }
-    ReportReadFailure();
+    bool failed = false;
+    const auto entries = LanguageEntries(&failed);
+    QString value;
+    if (entries && entries->find(os2::LimitChars(Key, MaxTextChars), &value))
+        return value;
+    if (failed)
+        ReportReadFailure();
     return os2::LimitChars(Default, MaxTextChars);
 }
 
 QStringList TranslateAll(const QList<std::pair<QString, QString>>& keysAndDefaults)
 {
-    const QString path = LanguageFile();
-    const auto entries = path.isEmpty() ? nullptr : ReadConfigFile(path);
-    if (!path.isEmpty() && !entries)
+    bool failed = false;
+    const auto entries = LanguageEntries(&failed);
+    if (failed)
         ReportReadFailure();
     // Only the texts asked for are decoded, each from the one reading of the file.
     QStringList texts;

@@ -35,22 +35,24 @@ QByteArray readMounts()
     return mounts.open(QIODevice::ReadOnly) ? mounts.readAll() : QByteArray();
 }
 
-// A mount point as the table writes it: a blank is "\040".
-QByteArray mountPoint(QByteArrayView field)
-{
-    QByteArray point = field.toByteArray();
-    if (point.contains('\\'))
-        point.replace("\\040", " ");
-    return point;
-}
-
 } // namespace
 
 DriveType DriveTable::typeFromMounts(const QString& root, const QByteArray& mounts)
 {
     const QByteArray host = root.toUtf8();
-    QByteArray bestPoint;
-    QByteArray bestType;
+    // Whether a mount point (as the table writes it: a blank is "\040") holds the folder.
+    const auto covers = [&host](QByteArrayView field) {
+        QByteArray unescaped;
+        if (field.contains('\\')) {
+            unescaped = field.toByteArray().replace("\\040", " ");
+            field = unescaped;
+        }
+        if (field == "/")
+            return true;
+        return host.startsWith(field) && (host.size() == field.size() || host.at(field.size()) == '/');
+    };
+    qsizetype bestPoint = -1;
+    QByteArrayView bestType;
     qsizetype pos = 0;
     while (pos < mounts.size()) {
         qsizetype end = mounts.indexOf('\n', pos);
@@ -65,19 +67,18 @@ DriveType DriveTable::typeFromMounts(const QString& root, const QByteArray& moun
         qsizetype third = line.indexOf(' ', second + 1);
         if (third < 0)
             third = line.size();
-        const QByteArray point = mountPoint(line.sliced(first + 1, second - first - 1));
-        const bool covers = host == point || point == "/"
-                            || (host.startsWith(point) && host.size() > point.size() && host.at(point.size()) == '/');
-        if (covers && point.size() >= bestPoint.size()) {
-            bestPoint = point;
-            bestType = line.sliced(second + 1, third - second - 1).toByteArray();
+        const QByteArrayView point = line.sliced(first + 1, second - first - 1);
+        // A point that holds the folder is a part of its path: the longest is the nearest.
+        if (covers(point) && point.size() >= bestPoint) {
+            bestPoint = point.size();
+            bestType = line.sliced(second + 1, third - second - 1);
         }
     }
-    if (bestType == "iso9660" || bestType == "udf")
+    if (bestType == QByteArrayView("iso9660") || bestType == QByteArrayView("udf"))
         return DriveType::CdRom;
     static const char* remote[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "davfs"};
     for (const char* r : remote)
-        if (bestType == r)
+        if (bestType == QByteArrayView(r))
             return DriveType::Remote;
     return DriveType::HardDisk;
 }

@@ -71,15 +71,11 @@ CurrentFolders& state()
     return current;
 }
 
-// A path already in the full form ("C:\\A\\b.txt": a drive letter, no "/", no empty, "."
-// or ".." name, no final "\\"), as stored paths and listings give them; FullPath gives it
-// back as it is once its drive letter is a capital.
-bool isFullForm(const QString& path, bool capitalDrive = true)
+// A path already in the full form ("C:\\A\\b.txt": a capital drive letter, no "/", no
+// empty, "." or ".." name, no final "\\"), as stored paths and listings give them.
+bool isFullForm(const QString& path)
 {
-    if (path.size() < 3 || path.at(1) != u':' || path.at(2) != u'\\')
-        return false;
-    const QChar letter = path.at(0);
-    if (!(letter >= u'A' && letter <= u'Z') && (capitalDrive || !(letter >= u'a' && letter <= u'z')))
+    if (path.size() < 3 || path.at(1) != u':' || path.at(2) != u'\\' || path.at(0) < u'A' || path.at(0) > u'Z')
         return false;
     qsizetype start = 3;
     for (qsizetype i = 3; i <= path.size(); ++i) {
@@ -201,10 +197,38 @@ QString ToHostPath(const QString& path)
 
 QString SpeltHostPath(const QString& path)
 {
-    if (path.size() <= 3 || !isFullForm(path, false))
+    // Asked for at every settings look-up: checked and spelt in one pass.
+    if (path.size() <= 3 || path.at(1) != u':' || path.at(2) != u'\\' || !isDriveLetter(path.at(0))
+        || path.at(0).unicode() > 'z')
         return QString();
     const Drive* drive = DriveTable::current().find(path.at(0));
-    return drive ? speltOnDrive(*drive, path) : QString();
+    if (!drive)
+        return QString();
+    const bool atRoot = drive->root.endsWith(u'/');
+    QString host(drive->root.size() + path.size() - (atRoot ? 3 : 2), Qt::Uninitialized);
+    QChar* out = host.data();
+    out = std::copy(drive->root.constBegin(), drive->root.constEnd(), out);
+    if (!atRoot)
+        *out++ = u'/';
+    const QChar* const begin = path.constData() + 3;
+    const QChar* const end = path.constData() + path.size();
+    const QChar* name = begin;
+    for (const QChar* c = begin; c <= end; ++c) {
+        if (c < end && *c != u'\\') {
+            if (*c == u'/')
+                return QString();
+            *out++ = *c;
+            continue;
+        }
+        // A name ends: none may be empty, "." or "..".
+        const qsizetype length = c - name;
+        if (length == 0 || (length <= 2 && name[0] == u'.' && (length == 1 || name[1] == u'.')))
+            return QString();
+        if (c < end)
+            *out++ = u'/';
+        name = c + 1;
+    }
+    return host;
 }
 
 QString FromHostPath(const QString& hostPath)
