@@ -2,19 +2,14 @@
 
 #include "settings/ConfigFormat.h"
 #include "settings/KeptFile.h"
-#include "platform/os/DirSearch.h"
 #include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
+
+#include <QMutex>
 
 namespace qor {
 
 namespace {
-
-// The existence test of the suite; a path too long to name the file names none.
-bool isPresentExact(const QString& path)
-{
-    return FitsPathLimit(path) && os2::IsPresent(path);
-}
 
 // SettingsFolder() + FileName, or "" when the name would leave the folder or the path
 // would be too long to name the file.
@@ -26,22 +21,42 @@ QString settingsPath(const QString& FileName)
     return FitsPathLimit(path) ? path : QString();
 }
 
+// The entries of a file when the suite's existence test finds it; a path too long to name
+// the file names none.
+std::shared_ptr<const ConfigEntries> presentEntries(const QString& path, bool* present)
+{
+    if (path.isEmpty() || !FitsPathLimit(path)) {
+        *present = false;
+        return nullptr;
+    }
+    return ReadPresentConfigFile(path, present);
+}
+
 // The value of the first matching line of the settings-folder file as a number; 0 when
 // anything is missing or the value is no number.
 int32_t readConfigNumber(const QString& FileName, const QString& Key)
 {
-    const QString path = settingsPath(FileName);
-    return isPresentExact(path) ? ScanConfigNumber(path, Key) : 0;
+    bool present = false;
+    const auto entries = presentEntries(settingsPath(FileName), &present);
+    QString value;
+    int32_t number = 0;
+    // A key longer than a line can hold matches what a line holds of it.
+    if (entries && entries->find(os2::LimitChars(Key), &value))
+        StrToIntQor(value, &number);
+    return number;
 }
 
-// The file whose values ReadConfigValue gives: the settings folder's, else the name itself
-// as a path; "" when neither is there.
-QString valuesPath(const QString& FileName)
+// The entries whose values ReadConfigValue gives: of the settings folder's file
+// (*inSettingsFolder), else of the name itself as a path; null when neither is there or the
+// one there could not be read.
+std::shared_ptr<const ConfigEntries> valueEntries(const QString& FileName, bool* inSettingsFolder)
 {
-    const QString path = settingsPath(FileName);
-    if (isPresentExact(path))
-        return path;
-    return isPresentExact(FileName) ? FileName : QString();
+    bool present = false;
+    auto entries = presentEntries(settingsPath(FileName), &present);
+    *inSettingsFolder = present;
+    if (!present)
+        entries = presentEntries(FileName, &present);
+    return entries;
 }
 
 } // namespace
@@ -58,7 +73,17 @@ QString HomeFolder()
 
 QString SettingsFolder()
 {
-    return HomeFolder() + QStringLiteral("\\QORConf\\");
+    // Asked for by every look-up: made again only when the home folder changed.
+    static QMutex mutex;
+    static QString home;
+    static QString folder;
+    const QString now = HomeFolder();
+    const QMutexLocker lock(&mutex);
+    if (folder.isNull() || now != home) {
+        home = now;
+        folder = now + QStringLiteral("\\QORConf\\");
+    }
+    return folder;
 }
 
 bool IsPlainFileName(const QString& name)
@@ -74,12 +99,11 @@ bool IsPlainFileName(const QString& name)
 
 QString ReadConfigValue(const QString& FileName, const QString& Key)
 {
-    const QString path = valuesPath(FileName);
-    if (path.isEmpty())
-        return QString();
+    bool inSettingsFolder = false;
+    const auto entries = valueEntries(FileName, &inSettingsFolder);
     QString value;
-    if (ScanConfigFile(path, os2::LimitChars(Key, MaxTextChars), &value) != ScanResult::Found)
-        return QString();
+    if (entries)
+        entries->find(os2::LimitChars(Key, MaxTextChars), &value);
     return value;
 }
 
@@ -108,14 +132,17 @@ int32_t ReadConfigLong(const QString& FileName, const QString& Key)
 ConfigFileValues::ConfigFileValues(const QString& FileName)
 {
     // Where ReadConfigValue finds the file; the number readers know only the settings folder.
-    const QString path = valuesPath(FileName);
-    if (!path.isEmpty() && ReadConfigEntries(path, &m_entries))
-        m_numbers = path == settingsPath(FileName);
+    bool inSettingsFolder = false;
+    m_entries = valueEntries(FileName, &inSettingsFolder);
+    m_numbers = m_entries && inSettingsFolder;
 }
 
 QString ConfigFileValues::Value(const QString& Key) const
 {
-    return m_entries.value(FoldKey(os2::LimitChars(Key, MaxTextChars)));
+    QString value;
+    if (m_entries)
+        m_entries->find(os2::LimitChars(Key, MaxTextChars), &value);
+    return value;
 }
 
 int16_t ConfigFileValues::Int(const QString& Key) const
@@ -125,10 +152,10 @@ int16_t ConfigFileValues::Int(const QString& Key) const
 
 int32_t ConfigFileValues::Long(const QString& Key) const
 {
-    const auto entry = m_entries.constFind(FoldKey(os2::LimitChars(Key, MaxTextChars)));
+    QString value;
     int32_t number = 0;
-    if (m_numbers && entry != m_entries.constEnd())
-        StrToIntQor(*entry, &number);
+    if (m_numbers && m_entries->find(os2::LimitChars(Key, MaxTextChars), &value))
+        StrToIntQor(value, &number);
     return number;
 }
 

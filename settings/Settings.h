@@ -2,7 +2,7 @@
 // The suite's settings files below the home folder: the five readers and the one writer.
 //
 // Every call looks the file up; its entries are read again whenever the file changed (see
-// ScanConfigFile), so a file that another program saved is seen at the next look-up.
+// ReadConfigFile), so a file that another program saved is seen at the next look-up.
 // Readers report nothing; a missing file or key, an unreadable file or a value that is no
 // number gives "" or 0. A file that is there but could not be read is never replaced by
 // SaveConfigFile (settings/KeptFile.h).
@@ -14,8 +14,11 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
 namespace qor {
+
+class ConfigEntries;
 
 // The longest path the suite forms; a longer one names no file.
 inline constexpr int MaxPathChars = 255;
@@ -59,8 +62,8 @@ public:
     int32_t Long(const QString& Key) const;
 
 private:
-    QHash<QString, QString> m_entries; // by folded key
-    bool m_numbers = false;            // the entries are of the settings folder's file
+    std::shared_ptr<const ConfigEntries> m_entries; // null when no file could be read
+    bool m_numbers = false;                         // the entries are of the settings folder's file
 };
 
 // Replaces SettingsFolder() + FileName whole with the lines, each followed by CR LF;

@@ -1,10 +1,9 @@
 #include "settings/Translate.h"
 
 #include "settings/ConfigFormat.h"
-#include "platform/os/DirSearch.h"
 #include "settings/Settings.h"
 
-#include <QHash>
+#include <QMutex>
 #include <QtGlobal>
 
 #include <atomic>
@@ -20,18 +19,23 @@ void logFailure(const QString& text)
 
 std::atomic<TranslateFailureHook> failureHook{nullptr};
 
-// The language file of general.cfg's language; "" when there is none to read.
-QString LanguageFile()
+// The entries of the language file of general.cfg's language; null when there is none, or
+// (*failed) when it is there but could not be read.
+std::shared_ptr<const ConfigEntries> LanguageEntries(bool* failed)
 {
+    *failed = false;
     const QString language = GetConfigValue(QStringLiteral("general.cfg"), QStringLiteral("language"),
                                             QStringLiteral("en_en"));
     // A language name that would leave the folder names no language file.
     if (!IsPlainFileName(language))
-        return QString();
+        return nullptr;
     const QString path = LanguagesFolder() + language + QStringLiteral(".nls");
-    if (!FitsPathLimit(path) || !os2::IsPresent(path))
-        return QString();
-    return path;
+    if (!FitsPathLimit(path))
+        return nullptr;
+    bool present = false;
+    auto entries = ReadPresentConfigFile(path, &present);
+    *failed = present && !entries;
+    return entries;
 }
 
 void ReportReadFailure()
@@ -44,7 +48,17 @@ void ReportReadFailure()
 
 QString LanguagesFolder()
 {
-    return HomeFolder() + QStringLiteral("\\Languages\\");
+    // Asked for at every translation: made again only when the home folder changed.
+    static QMutex mutex;
+    static QString home;
+    static QString folder;
+    const QString now = HomeFolder();
+    const QMutexLocker lock(&mutex);
+    if (folder.isNull() || now != home) {
+        home = now;
+        folder = now + QStringLiteral("\\Languages\\");
+    }
+    return folder;
 }
 
 QString LanguagesFolderNotFoundText()
@@ -59,45 +73,33 @@ TranslateFailureHook SetTranslateFailureHook(TranslateFailureHook hook)
 
 QString Translate(const QString& Key, const QString& Default)
 {
-    const QString fallback = os2::LimitChars(Default, MaxTextChars);
-    const QString path = LanguageFile();
-    if (path.isEmpty())
-        return fallback;
-
+    bool failed = false;
+    const auto entries = LanguageEntries(&failed);
     QString value;
-    switch (ScanConfigFile(path, os2::LimitChars(Key, MaxTextChars), &value)) {
-    case ScanResult::Found:
+    if (entries && entries->find(os2::LimitChars(Key, MaxTextChars), &value))
         return value;
-    case ScanResult::NotFound:
-        return fallback;
-    case ScanResult::Failed:
-        break;
-    }
-    ReportReadFailure();
-    return fallback;
+    if (failed)
+        ReportReadFailure();
+    return os2::LimitChars(Default, MaxTextChars);
 }
 
 QStringList TranslateAll(const QList<std::pair<QString, QString>>& keysAndDefaults)
 {
-    QStringList defaults;
-    for (const auto& [key, text] : keysAndDefaults)
-        defaults << os2::LimitChars(text, MaxTextChars);
-    const QString path = LanguageFile();
-    if (path.isEmpty())
-        return defaults;
-
-    QHash<QString, QString> entries;
-    if (ReadConfigEntries(path, &entries)) {
-        QStringList texts = defaults;
-        for (qsizetype i = 0; i < keysAndDefaults.size(); ++i) {
-            const auto found = entries.constFind(FoldKey(os2::LimitChars(keysAndDefaults[i].first, MaxTextChars)));
-            if (found != entries.constEnd())
-                texts[i] = *found;
-        }
-        return texts;
+    bool failed = false;
+    const auto entries = LanguageEntries(&failed);
+    if (failed)
+        ReportReadFailure();
+    // Only the texts asked for are decoded, each from the one reading of the file.
+    QStringList texts;
+    texts.reserve(keysAndDefaults.size());
+    for (const auto& [key, text] : keysAndDefaults) {
+        QString value;
+        if (entries && entries->find(os2::LimitChars(key, MaxTextChars), &value))
+            texts << value;
+        else
+            texts << os2::LimitChars(text, MaxTextChars);
     }
-    ReportReadFailure();
-    return defaults;
+    return texts;
 }
 
 } // namespace qor

@@ -5,6 +5,8 @@
 #include <QMutex>
 #include <QStorageInfo>
 
+#include <cstdlib>
+
 namespace os2 {
 
 namespace {
@@ -136,19 +138,23 @@ const DriveTable& DriveTable::current()
     static QByteArray parsedDrives;
     static QByteArray parsedHome;
     static bool parsed = false;
+    static uint64_t serial = 0;
     static DriveTable table;
     QMutexLocker lock(&mutex);
     // Asked for by every path look-up: the table is made again only when the variables it
-    // comes from changed.
-    const QByteArray drives = qgetenv("QOR_DRIVES");
-    const QByteArray home = drives.isEmpty() ? qgetenv("HOME") : QByteArray();
-    if (!parsed || drives != parsedDrives || home != parsedHome) {
-        QString text = QString::fromLocal8Bit(drives);
+    // comes from changed, which is told without copying them.
+    const char* drives = getenv("QOR_DRIVES");
+    const bool noDrives = !drives || !*drives;
+    const char* home = noDrives ? getenv("HOME") : nullptr;
+    const auto same = [](const QByteArray& kept, const char* now) { return kept == (now ? now : ""); };
+    if (!parsed || !same(parsedDrives, drives) || !same(parsedHome, home)) {
+        parsedDrives = QByteArray(drives ? drives : "");
+        parsedHome = QByteArray(home ? home : "");
+        QString text = QString::fromLocal8Bit(parsedDrives);
         if (text.isEmpty())
             text = QStringLiteral("C=%1;Z=/").arg(QDir::homePath());
         table = parse(text);
-        parsedDrives = drives;
-        parsedHome = home;
+        table.m_serial = ++serial;
         parsed = true;
     }
     return table;

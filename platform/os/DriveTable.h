@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <cstdint>
+
 namespace os2 {
 
 enum class DriveType { HardDisk, CdRom, Floppy, Remote };
@@ -36,11 +38,16 @@ public:
     // The drive whose root holds the host path, the longest root winning.
     const Drive* driveOfHostPath(const QString& hostPath) const;
 
+    // Which making of the table in force this is: it changes whenever current() makes the
+    // table again, so that what is computed from the table can be kept until then.
+    uint64_t serial() const { return m_serial; }
+
     // The file system's label of a drive, "" when it has none.
     static QString label(const Drive& drive);
 
 private:
     QVector<Drive> m_drives;
+    uint64_t m_serial = 0;
 };
 
 } // namespace os2

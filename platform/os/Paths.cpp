@@ -71,6 +71,33 @@ CurrentFolders& state()
     return current;
 }
 
+// A path already in the full form ("C:\\A\\b.txt": a capital drive letter, no "/", no
+// empty, "." or ".." name, no final "\\"), as stored paths and listings give them.
+bool isFullForm(const QString& path)
+{
+    if (path.size() < 3 || path.at(1) != u':' || path.at(2) != u'\\' || path.at(0) < u'A' || path.at(0) > u'Z')
+        return false;
+    qsizetype start = 3;
+    for (qsizetype i = 3; i <= path.size(); ++i) {
+        if (i < path.size() && path.at(i) != u'\\') {
+            if (path.at(i) == u'/')
+                return false;
+            continue;
+        }
+        const QStringView name = QStringView(path).mid(start, i - start);
+        if ((name.isEmpty() && path.size() > 3) || name == u"." || name == u"..")
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+// The host path of a full path below a drive's root as the host would spell it.
+QString speltOnDrive(const Drive& drive, const QString& full)
+{
+    return joinHost(drive.root, full.mid(3).replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
 QStringList components(const QString& text)
 {
     return text.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
@@ -90,7 +117,7 @@ QString resolve(const QString& full, QStringList* hostComponents)
         // Most paths are spelt as the host spells them. The whole path there means every
         // component is there under its own name; its folder there (it could be read)
         // leaves only the name. A full path holds no empty, "." or ".." name.
-        const QString exact = joinHost(drive->root, full.mid(3).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        const QString exact = speltOnDrive(*drive, full);
         if (hostExists(exact))
             return exact;
         const qsizetype slash = exact.lastIndexOf(QLatin1Char('/'));
@@ -121,31 +148,6 @@ QString resolve(const QString& full, QStringList* hostComponents)
             hostComponents->append(actual);
     }
     return host;
-}
-
-} // namespace
-
-namespace {
-
-// A path already in the full form ("C:\\A\\b.txt": a capital drive letter, no "/", no
-// empty, "." or ".." name, no final "\\"), as stored paths and listings give them.
-bool isFullForm(const QString& path)
-{
-    if (path.size() < 3 || path.at(1) != u':' || path.at(2) != u'\\' || path.at(0) < u'A' || path.at(0) > u'Z')
-        return false;
-    qsizetype start = 3;
-    for (qsizetype i = 3; i <= path.size(); ++i) {
-        if (i < path.size() && path.at(i) != u'\\') {
-            if (path.at(i) == u'/')
-                return false;
-            continue;
-        }
-        const QStringView name = QStringView(path).mid(start, i - start);
-        if ((name.isEmpty() && path.size() > 3) || name == u"." || name == u"..")
-            return false;
-        start = i + 1;
-    }
-    return true;
 }
 
 } // namespace
@@ -191,6 +193,42 @@ QString ToHostPath(const QString& path)
 {
     const QString full = FullPath(path);
     return full.isEmpty() ? QString() : resolve(full, nullptr);
+}
+
+QString SpeltHostPath(const QString& path)
+{
+    // Asked for at every settings look-up: checked and spelt in one pass.
+    if (path.size() <= 3 || path.at(1) != u':' || path.at(2) != u'\\' || !isDriveLetter(path.at(0))
+        || path.at(0).unicode() > 'z')
+        return QString();
+    const Drive* drive = DriveTable::current().find(path.at(0));
+    if (!drive)
+        return QString();
+    const bool atRoot = drive->root.endsWith(u'/');
+    QString host(drive->root.size() + path.size() - (atRoot ? 3 : 2), Qt::Uninitialized);
+    QChar* out = host.data();
+    out = std::copy(drive->root.constBegin(), drive->root.constEnd(), out);
+    if (!atRoot)
+        *out++ = u'/';
+    const QChar* const begin = path.constData() + 3;
+    const QChar* const end = path.constData() + path.size();
+    const QChar* name = begin;
+    for (const QChar* c = begin; c <= end; ++c) {
+        if (c < end && *c != u'\\') {
+            if (*c == u'/')
+                return QString();
+            *out++ = *c;
+            continue;
+        }
+        // A name ends: none may be empty, "." or "..".
+        const qsizetype length = c - name;
+        if (length == 0 || (length <= 2 && name[0] == u'.' && (length == 1 || name[1] == u'.')))
+            return QString();
+        if (c < end)
+            *out++ = u'/';
+        name = c + 1;
+    }
+    return host;
 }
 
 QString FromHostPath(const QString& hostPath)
@@ -296,14 +334,29 @@ QString CurrentFolder()
 
 QString QorHome()
 {
-    const QString home = qEnvironmentVariable("QOR_HOME");
-    if (home.isEmpty())
-        return QStringLiteral("c:\\qor");
-    if (home.startsWith(QLatin1Char('/'))) {
+    // Asked for by every settings look-up: made again only when QOR_HOME or the drive table
+    // it is placed on changed.
+    static QMutex mutex;
+    static QByteArray keptVariable;
+    static uint64_t keptSerial = 0;
+    static QString kept;
+    const uint64_t serial = DriveTable::current().serial();
+    const char* variable = getenv("QOR_HOME");
+    QMutexLocker lock(&mutex);
+    if (keptSerial == serial && keptVariable == (variable ? variable : ""))
+        return kept;
+    keptVariable = QByteArray(variable ? variable : "");
+    keptSerial = serial;
+    const QString home = QString::fromLocal8Bit(keptVariable);
+    if (home.isEmpty()) {
+        kept = QStringLiteral("c:\\qor");
+    } else if (home.startsWith(QLatin1Char('/'))) {
         const QString os2 = FromHostPath(home);
-        return os2.isEmpty() ? home : os2;
+        kept = os2.isEmpty() ? home : os2;
+    } else {
+        kept = home;
     }
-    return home;
+    return kept;
 }
 
 QString ProgramFolder()

@@ -23,6 +23,12 @@ QString FullPath(const QString& path);
 // components are kept as written. Returns "" when the drive is not mapped.
 QString ToHostPath(const QString& path);
 
+// The host path ToHostPath gives a path whose every name the host spells as written: the
+// spelling it tries first. "" for a path not in the full form (a drive letter, ":\", names
+// without ".", "..", "/" or an empty one) or on no drive. Nothing is looked up: a caller that
+// finds an entry at this path knows that ToHostPath gives it too.
+QString SpeltHostPath(const QString& path);
+
 // The OS/2 path of a host path (the drive with the longest matching root), "" when no
 // drive holds it or a component contains "\".
 QString FromHostPath(const QString& hostPath);
@@ -54,8 +60,8 @@ APIRET ChangeToDirectory(const QString& path);
 // The full current folder of the current drive, "C:\QOR" or "C:\".
 QString CurrentFolder();
 
-// The suite's home folder: QOR_HOME, looked up at every call; "c:\qor" when unset or empty.
-// A host path in QOR_HOME is turned into its OS/2 form.
+// The suite's home folder: QOR_HOME; "c:\qor" when unset or empty. A host path in QOR_HOME
+// is turned into its OS/2 form. A change of QOR_HOME or of the drive table shows at the next call.
 QString QorHome();
 // The folder of the running program, OS/2 form, ending with "\".
 QString ProgramFolder();

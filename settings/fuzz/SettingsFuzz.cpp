@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the settings line reader and the integer conversion.
+// Feeds arbitrary bytes to the settings line reader, the kept entries of a file and the
+// integer conversion.
 // Run: qor_settings_fuzz -max_len=4096 corpus/
 // An input that crashes is kept as a fixture under settings/tests/data/fuzz/.
 
@@ -47,8 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     os2::TextLineReader scan;
     scan.setData(file);
     QString value;
-    if (qor::ScanConfigLines(scan, key, &value) == qor::ScanResult::Found)
+    const bool found = qor::ScanConfigLines(scan, key, &value) == qor::ScanResult::Found;
+    if (found)
         check(os2::LimitChars(value, 255) == value);
+
+    // The kept entries of the same bytes give what the lines give.
+    const qor::ConfigEntries entries(file);
+    QString kept;
+    check(entries.find(key, &kept) == found);
+    if (found)
+        check(kept == value);
 
     int32_t number = 1;
     if (!qor::StrToIntQor(key, &number))

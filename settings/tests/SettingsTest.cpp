@@ -260,6 +260,34 @@ TEST(Settings, WhatCountsAsPresent)
     EXPECT_EQ(ReadConfigInt("*.cfg", "key"), 0);
 }
 
+// A file named as a path is read when the existence test finds it, however the path is
+// spelt; what the test never finds is never read.
+TEST(Settings, AFileNamedAsAPathIsFoundByTheExistenceTest)
+{
+    TempDrive drive;
+    drive.write("work/local.cfg", "key=here\r\n");
+    ASSERT_EQ(os2::DosSetCurrentDir("C:\\work"), os2::NO_ERROR);
+    struct Case { const char* name; const char* value; } cases[] = {
+        {"local.cfg", "here"},
+        {"C:\\work\\local.cfg", "here"},
+        {"c:\\work\\local.cfg", "here"},
+        {"C:\\WORK\\LOCAL.CFG", "here"},
+        {"C:/work/local.cfg", "here"},
+        {"C:\\work\\.\\local.cfg", "here"},
+        {"C:\\other\\..\\work\\local.cfg", "here"},
+        {"local.cfg\\", ""},
+        {"C:\\work\\local.cfg\\", ""},
+        {"C:\\work\\local.cfg/", ""},
+        {"C:\\work\\loca?.cfg", ""},
+        {"C:\\work", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadConfigValue(QString::fromUtf8(c.name), "key"), QString::fromUtf8(c.value)) << c.name;
+        EXPECT_EQ(ConfigFileValues(QString::fromUtf8(c.name)).Value("key"), QString::fromUtf8(c.value)) << c.name;
+    }
+}
+
 TEST(Settings, UnreadableFileGivesEmpty)
 {
     TempDrive drive;

@@ -3,6 +3,8 @@
 #include "platform/testing/TempDrive.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace os2;
@@ -112,6 +114,37 @@ TEST(Paths, FolderAndNamePartsOfAStoredPath)
     }
 }
 
+// The spelling ToHostPath tries first, told without a look-up: a path in the full form on a
+// mapped drive; where an entry is there under it, ToHostPath gives that entry.
+TEST(Paths, SpeltHostPathIsTheFirstSpellingTried)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("Data/Sub"));
+    struct Case { const char* path; const char* spelt; } cases[] = {
+        {"C:\\Data\\Sub", "/Data/Sub"},
+        {"c:\\Data\\Sub", "/Data/Sub"},
+        {"C:\\data\\sub", "/data/sub"}, // the host spells it otherwise: not there
+        {"C:\\Data\\new.txt", "/Data/new.txt"},
+        {"C:\\", ""},
+        {"C:\\Data\\", ""},
+        {"C:\\Data\\.\\Sub", ""},
+        {"C:\\Data\\..\\Data", ""},
+        {"C:\\Data/Sub", ""},
+        {"C:Data", ""},
+        {"Data\\Sub", ""},
+        {"Q:\\Data", ""},
+        {"1:\\Data", ""},
+    };
+    for (const Case& c : cases) {
+        const QString path = QString::fromUtf8(c.path);
+        const QString spelt = *c.spelt ? drive.root() + QString::fromUtf8(c.spelt) : QString();
+        EXPECT_EQ(SpeltHostPath(path), spelt) << c.path;
+        if (!spelt.isEmpty() && QFileInfo::exists(spelt))
+            EXPECT_EQ(ToHostPath(path), spelt) << c.path;
+    }
+    EXPECT_EQ(ToHostPath(QStringLiteral("C:\\data\\sub")), drive.root() + QStringLiteral("/Data/Sub"));
+}
+
 TEST(Paths, HostTranslationBothWays)
 {
     TempDrive drive;
@@ -208,4 +241,24 @@ TEST(Paths, HomeFolder)
     EXPECT_EQ(QorHome(), QStringLiteral("C:\\qor"));
     EXPECT_TRUE(ProgramFolder().endsWith(QLatin1Char('\\')));
     EXPECT_EQ(ProgramFolder().at(1), u':');
+}
+
+// The home folder is kept between calls, and made again when what it comes from changed:
+// QOR_HOME, or the drives its host path is placed on.
+TEST(Paths, HomeFolderFollowsTheDrives)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("suite/qor"));
+    const QByteArray drives = qgetenv("QOR_DRIVES");
+    qputenv("QOR_HOME", (drive.root() + QStringLiteral("/suite/qor")).toUtf8());
+    EXPECT_EQ(QorHome(), QStringLiteral("C:\\suite\\qor"));
+    EXPECT_EQ(QorHome(), QStringLiteral("C:\\suite\\qor"));
+    qputenv("QOR_DRIVES", drives + ";D=" + QFile::encodeName(drive.root() + QStringLiteral("/suite")));
+    EXPECT_EQ(QorHome(), QStringLiteral("D:\\qor"));
+    qputenv("QOR_DRIVES", "Z=/nonexistent-root");
+    EXPECT_EQ(QorHome(), drive.root() + QStringLiteral("/suite/qor")); // on no drive: as it is
+    qputenv("QOR_DRIVES", drives);
+    EXPECT_EQ(QorHome(), QStringLiteral("C:\\suite\\qor"));
+    qputenv("QOR_HOME", "E:\\elsewhere");
+    EXPECT_EQ(QorHome(), QStringLiteral("E:\\elsewhere"));
 }
