@@ -66,11 +66,15 @@ namespace {
 // FNV-1a over the folded UTF-16 units of a key: a key read from the file's bytes (ASCII) and
 // the same key asked for as text hash alike.
 constexpr uint32_t kHashStart = 2166136261u;
+
+inline char16_t folded(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
 inline uint32_t hashStep(uint32_t hash, char16_t c)
 {
-    if (c >= u'A' && c <= u'Z')
-        c = char16_t(c + (u'a' - u'A'));
-    return (hash ^ c) * 16777619u;
+    return (hash ^ folded(c)) * 16777619u;
 }
 
 uint32_t hashKey(QStringView key)
@@ -79,11 +83,6 @@ uint32_t hashKey(QStringView key)
     for (const QChar c : key)
         hash = hashStep(hash, c.unicode());
     return hash;
-}
-
-inline char16_t folded(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
 }
 
 constexpr qsizetype kLineLimit = 255; // characters, as TextLineReader cuts a line
@@ -330,10 +329,6 @@ void keepEntries(const FileState& f, const std::shared_ptr<const ConfigEntries>&
     const QMutexLocker lock(&parsedMutex);
     parsedFiles().insert(f.host, ParsedFile{f.identity, entries});
 }
-
-} // namespace
-
-namespace {
 
 std::shared_ptr<const ConfigEntries> readEntries(const FileState& f, const QString& os2Path)
 {

@@ -5,7 +5,6 @@
 #include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
 
-#include <QMutex>
 
 namespace qor {
 
@@ -73,17 +72,7 @@ QString HomeFolder()
 
 QString SettingsFolder()
 {
-    // Asked for by every look-up: made again only when the home folder changed.
-    static QMutex mutex;
-    static QString home;
-    static QString folder;
-    const QString now = HomeFolder();
-    const QMutexLocker lock(&mutex);
-    if (folder.isNull() || now != home) {
-        home = now;
-        folder = now + QStringLiteral("\\QORConf\\");
-    }
-    return folder;
+    return HomeFolder() + QStringLiteral("\\QORConf\\");
 }
 
 bool IsPlainFileName(const QString& name)

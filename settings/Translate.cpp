@@ -3,7 +3,6 @@
 #include "settings/ConfigFormat.h"
 #include "settings/Settings.h"
 
-#include <QMutex>
 #include <QtGlobal>
 
 #include <atomic>
@@ -48,17 +47,7 @@ void ReportReadFailure()
 
 QString LanguagesFolder()
 {
-    // Asked for at every translation: made again only when the home folder changed.
-    static QMutex mutex;
-    static QString home;
-    static QString folder;
-    const QString now = HomeFolder();
-    const QMutexLocker lock(&mutex);
-    if (folder.isNull() || now != home) {
-        home = now;
-        folder = now + QStringLiteral("\\Languages\\");
-    }
-    return folder;
+    return HomeFolder() + QStringLiteral("\\Languages\\");
 }
 
 QString LanguagesFolderNotFoundText()

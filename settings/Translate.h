@@ -15,8 +15,9 @@ QString LanguagesFolder();
 // The text of Key in LanguagesFolder() + language + ".nls", where language is
 // GetConfigValue("general.cfg", "language", "en_en"); Default when the language file or
 // the key is missing. A key stored with an empty text gives "". Both files are looked up
-// at every call, so a change of either shows at the next (ReadConfigFile). A language file that is present but cannot be read is reported
-// through the read-failure hook, once per failing call, and gives Default.
+// at every call, so a change of either shows at the next (ReadConfigFile). A language file
+// that is present but cannot be read is reported through the read-failure hook, once per
+// failing call, and gives Default.
 QString Translate(const QString& Key, const QString& Default);
 
 // The texts of several keys (each a key and its default), each as Translate gives it, from

@@ -71,25 +71,23 @@ CurrentFolders& state()
     return current;
 }
 
+// The names after a drive's "X:\\": none empty, ".", ".." or holding "/".
+bool plainNames(QStringView names)
+{
+    for (const QStringView name : names.tokenize(u'\\')) {
+        if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/'))
+            return false;
+    }
+    return true;
+}
+
 // A path already in the full form ("C:\\A\\b.txt": a capital drive letter, no "/", no
 // empty, "." or ".." name, no final "\\"), as stored paths and listings give them.
 bool isFullForm(const QString& path)
 {
     if (path.size() < 3 || path.at(1) != u':' || path.at(2) != u'\\' || path.at(0) < u'A' || path.at(0) > u'Z')
         return false;
-    qsizetype start = 3;
-    for (qsizetype i = 3; i <= path.size(); ++i) {
-        if (i < path.size() && path.at(i) != u'\\') {
-            if (path.at(i) == u'/')
-                return false;
-            continue;
-        }
-        const QStringView name = QStringView(path).mid(start, i - start);
-        if ((name.isEmpty() && path.size() > 3) || name == u"." || name == u"..")
-            return false;
-        start = i + 1;
-    }
-    return true;
+    return path.size() == 3 || plainNames(QStringView(path).mid(3));
 }
 
 // The host path of a full path below a drive's root as the host would spell it.
@@ -197,38 +195,11 @@ QString ToHostPath(const QString& path)
 
 QString SpeltHostPath(const QString& path)
 {
-    // Asked for at every settings look-up: checked and spelt in one pass.
     if (path.size() <= 3 || path.at(1) != u':' || path.at(2) != u'\\' || !isDriveLetter(path.at(0))
-        || path.at(0).unicode() > 'z')
+        || path.at(0).unicode() > 'z' || !plainNames(QStringView(path).mid(3)))
         return QString();
     const Drive* drive = DriveTable::current().find(path.at(0));
-    if (!drive)
-        return QString();
-    const bool atRoot = drive->root.endsWith(u'/');
-    QString host(drive->root.size() + path.size() - (atRoot ? 3 : 2), Qt::Uninitialized);
-    QChar* out = host.data();
-    out = std::copy(drive->root.constBegin(), drive->root.constEnd(), out);
-    if (!atRoot)
-        *out++ = u'/';
-    const QChar* const begin = path.constData() + 3;
-    const QChar* const end = path.constData() + path.size();
-    const QChar* name = begin;
-    for (const QChar* c = begin; c <= end; ++c) {
-        if (c < end && *c != u'\\') {
-            if (*c == u'/')
-                return QString();
-            *out++ = *c;
-            continue;
-        }
-        // A name ends: none may be empty, "." or "..".
-        const qsizetype length = c - name;
-        if (length == 0 || (length <= 2 && name[0] == u'.' && (length == 1 || name[1] == u'.')))
-            return QString();
-        if (c < end)
-            *out++ = u'/';
-        name = c + 1;
-    }
-    return host;
+    return drive ? speltOnDrive(*drive, path) : QString();
 }
 
 QString FromHostPath(const QString& hostPath)
