@@ -178,10 +178,8 @@ void TMainForm::MainFormOnCreate()
 
 void TMainForm::EnsureDesktopFont()
 {
-    if (m_fontSet)
-        return;
-    m_fontSet = true;
-    setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
+    if (!testAttribute(Qt::WA_SetFont))
+        setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
 }
 
 void TMainForm::EnsureCaptions()

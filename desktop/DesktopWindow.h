@@ -332,7 +332,6 @@ private:
     bool m_closed = false;
     bool m_startupRan = false;
     bool m_captionsSet = false;
-    bool m_fontSet = false;
     bool m_afterFrameQueued = false;
     bool m_afterFrameRan = false;
     bool m_programsStarted = false;

@@ -23,6 +23,7 @@
 #include "platform/pm/Mouse.h"
 #include "platform/pm/SysColors.h"
 
+#include <QFont>
 #include <QImage>
 #include <QStringList>
 #include <QVector>
@@ -523,7 +524,9 @@ private:
     QVector<Caption> m_captions;
     QVector<std::pair<QMenu*, QAction*>> m_unplacedItems;
     bool m_menusFilled = false;
+    // The menu bar's height for its captions in the font it was measured in.
     mutable std::optional<int> m_menuHeight;
+    mutable QFont m_menuHeightFont;
     bool m_shown = false;
     // The information panel's colours of the theme, once one has given them.
     std::optional<std::pair<pm::TColor, pm::TColor>> m_infoColours;

@@ -85,8 +85,8 @@ QImage ThemePicture(const QString& path)
     }
 }
 
-// The theme's bitmaps of those names in its folder, from one listing of it: null images
-// where ThemePicture would give one.
+// The theme's bitmaps of those names in its folder, from one listing of it: a null image
+// where ThemePicture would give none.
 QList<QImage> ThemeBitmaps(const QString& folder, const QStringList& names)
 {
     const QList<QByteArray> files = ThemePictureFolder(folder).read(names);
@@ -236,9 +236,12 @@ void TMainForm::TranslateCaptions()
 int TMainForm::MenuHeight() const
 {
     // The bar shows what does not fit behind its extension arrow, so its height depends on
-    // its captions alone; measuring them is costly and LayOutClient asks at every resize.
-    if (!m_menuHeight)
+    // its captions and its font alone; measuring them is costly and LayOutClient asks at
+    // every resize.
+    if (!m_menuHeight || m_menuHeightFont != MainMenu1->font()) {
+        m_menuHeightFont = MainMenu1->font();
         m_menuHeight = MainMenu1->sizeHint().height();
+    }
     return *m_menuHeight;
 }
 

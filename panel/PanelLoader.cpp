@@ -173,6 +173,9 @@ void TMainForm::applyItemCaptions()
 
 void TMainForm::applyMenuLook()
 {
+    // Before the first LoadPanel the menu keeps the look it was made with.
+    if (m_menuLook.Texts.isEmpty())
+        return;
     TMMenu& menu = *m_menu;
     pm::SetColor(&menu, m_menuLook.Color);
     qor::TExplorerButton* const buttons[] = {menu.bDisks, menu.bProgs, menu.bFavor, menu.bDocs, menu.bFind,
