@@ -3,6 +3,7 @@
 
 #include "file-manager/LibraryImports.h"
 #include "file-manager/MainForm.h"
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/StartPreload.h"
 #include "settings/Settings.h"
 #include "settings/TranslateMessageBox.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     pm::StartPreload();
     QApplication app(argc, argv);
+    pm::UseSystemFont();
     const FirstPaint paint;
     qor::InstallTranslateMessageBox();
     if (!brenvik::BindLibraryImports())

@@ -2,12 +2,14 @@
 #include "bench/FirstPaint.h"
 
 #include "editor/frame/EditorProgram.h"
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/StartPreload.h"
 
 int main(int argc, char** argv)
 {
     pm::StartPreload();
     QApplication app(argc, argv);
+    pm::UseSystemFont();
     const FirstPaint paint;
     return editor::RunEditorProgram(app, {});
 }

@@ -2,6 +2,7 @@
 // the definition START_PROBE_MERETH, START_PROBE_GALVIM or START_PROBE_SARNEL.
 #include "bench/FirstPaint.h"
 
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/StartPreload.h"
 #include "settings/Settings.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
 {
     pm::StartPreload();
     QApplication app(argc, argv);
+    pm::UseSystemFont();
     const FirstPaint paint;
     Window window(qor::HomeFolder() + QStringLiteral("\\"));
     window.show();

@@ -2,6 +2,7 @@
 #include "bench/FirstPaint.h"
 
 #include "desktop/DesktopWindow.h"
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/StartPreload.h"
 #include "settings/Settings.h"
 #include "settings/TranslateMessageBox.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     if (!wex::BindDesktopImports(&imports, nullptr))
         return 1;
     QApplication app(argc, argv);
+    pm::UseSystemFont();
     const FirstPaint paint;
     qor::InstallTranslateMessageBox();
     wex::TMainForm mainForm(imports, qor::HomeFolder() + QStringLiteral("\\"));

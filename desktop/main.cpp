@@ -2,6 +2,7 @@
 // folder, the home folder.
 #include "desktop/DesktopWindow.h"
 
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/pm/StartPreload.h"
 #include "settings/FailedSaves.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
+    pm::UseSystemFont();
     qor::InstallTranslateMessageBox();
     wex::TMainForm MainForm(imports);
     // Logout and power-off close the desktop as the user would, so its state is saved.

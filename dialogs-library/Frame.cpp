@@ -2,6 +2,7 @@
 #include "dialogs-library/Qordlgs.h"
 
 #include "platform/pm/ExtensionArrows.h"
+#include "platform/pm/PmFonts.h"
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ void EnsureApplication()
         static char name[] = "qordlgs";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
+        pm::UseSystemFont();
         // Its windows' menu bars (the mine game's) with arrows that read no picture file.
         pm::UseArrowStyle();
     }

@@ -1,6 +1,7 @@
 // The file manager Brenvik: one main window, listing the folder its command line names.
 #include "file-manager/LibraryImports.h"
 #include "file-manager/MainForm.h"
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/StartPreload.h"
 
 #include "platform/os/HostNames.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 {
     pm::StartPreload();
     QApplication app(argc, argv);
+    pm::UseSystemFont();
     qor::InstallTranslateMessageBox();
     // The library is linked, so the loader refuses to start without it; an export it lacks
     // is refused here, before anything is shown.

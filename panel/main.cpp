@@ -3,6 +3,7 @@
 #include "panel/LibraryImports.h"
 #include "panel/PanelWindow.h"
 
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/pm/StartPreload.h"
 #include "settings/FailedSaves.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
 {
     pm::StartPreload();
     QApplication app(argc, argv);
+    pm::UseSystemFont();
     qor::InstallTranslateMessageBox();
     tolvane::TQordlgsImports imports;
     if (!tolvane::BindQordlgsImports(&imports, nullptr))

@@ -2,6 +2,7 @@
 // parameters name a file to open.
 #include "editor/frame/EditorProgram.h"
 #include "platform/os/HostNames.h"
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/StartPreload.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     pm::StartPreload();
     QApplication app(argc, argv);
+    pm::UseSystemFont();
     // A file named by its bytes is opened by them, whatever they are.
     const QStringList parameters = os2::HostArguments(argc, argv).mid(1);
     return editor::RunEditorProgram(app, parameters);

@@ -17,6 +17,7 @@
 #include "platform/os/DriveTable.h"
 #include "platform/os/Paths.h"
 #include "platform/os/PrivateTempFiles.h"
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "settings/Translate.h"
 #include "settings/TranslateMessageBox.h"
@@ -69,6 +70,7 @@ std::optional<sorvak::TOperation> OperationOf(const QString& code)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    pm::UseSystemFont();
     qor::InstallTranslateMessageBox();
     const QStringList args = app.arguments().mid(1);
     const QString title = args.mid(2).join(u' ');

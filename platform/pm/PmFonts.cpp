@@ -2,6 +2,7 @@
 
 #include "platform/pm/StartPreload.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -100,6 +101,20 @@ QFont familyFont(const QString& name)
     return f;
 }
 
+// A font by face name and size. For the system's own faces it is a description only: nothing
+// is looked up until text is measured or drawn in it.
+QFont faceFont(const QString& faceName, int pointSize, unsigned attributes)
+{
+    const Face* face = findFace(faceName);
+    QFont f = face ? baseFont(face->kind) : familyFont(faceName);
+    f.setPixelSize(std::max(1, PointsToPixels(pointSize > 0 ? pointSize : 9)));
+    f.setBold((face && face->bold) || (attributes & faBold));
+    f.setItalic(attributes & faItalic);
+    f.setUnderline(attributes & faUnderscore);
+    f.setStrikeOut(attributes & faStrikeout);
+    return f;
+}
+
 } // namespace
 
 int PointsToPixels(int points)
@@ -111,14 +126,20 @@ QFont PmFont(const QString& faceName, int pointSize, unsigned attributes)
 {
     // The font configuration, when it is being read beside the start, is read once.
     FinishFontPreload();
-    const Face* face = findFace(faceName);
-    QFont f = face ? baseFont(face->kind) : familyFont(faceName);
-    f.setPixelSize(std::max(1, PointsToPixels(pointSize > 0 ? pointSize : 9)));
-    f.setBold((face && face->bold) || (attributes & faBold));
-    f.setItalic(attributes & faItalic);
-    f.setUnderline(attributes & faUnderscore);
-    f.setStrikeOut(attributes & faStrikeout);
-    return f;
+    return faceFont(faceName, pointSize, attributes);
+}
+
+QFont SystemFont()
+{
+    return faceFont(QStringLiteral("WarpSans"), 9, 0);
+}
+
+void UseSystemFont()
+{
+    // Setting it looks nothing up, so the font configuration may still be read beside it.
+    // Without a class name it also drops the fonts Qt took from the desktop's theme for menus,
+    // message boxes and the like.
+    QApplication::setFont(SystemFont());
 }
 
 TPmFontName ParsePmFontName(const QString& name)

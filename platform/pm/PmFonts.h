@@ -33,6 +33,15 @@ enum TFontAttr : unsigned {
 // A font by face name and point size, with emphasis attributes.
 QFont PmFont(const QString& faceName, int pointSize, unsigned attributes = 0);
 
+// The system font, 9-point WarpSans: what every window, menu, message box and control shows
+// unless it is given a font of its own.
+QFont SystemFont();
+// Makes the system font the application's font, for the widgets that have no font of their
+// own and for those Qt gives a font by their class (menus, message boxes, tips). A program's
+// main calls it once, right after it makes its application object: every text then asks
+// for the one face and size, never for a generic face first.
+void UseSystemFont();
+
 // A font name in the presentation-parameter form, taken apart: the size in front of the first
 // ".", then the face, then emphasis words ("10.Helv.Bold.Italic"). The words "Italic",
 // "Underscore", "Outline", "Strikeout" and "Bold" count in any case and wherever they stand

@@ -1,6 +1,7 @@
 // The address book Galvim: one window; its records and texts lie in its program folder.
 #include "small-programs/galvim/AddressBookWindow.h"
 
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/pm/StartPreload.h"
 #include "settings/FailedSaves.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     pm::StartPreload();
     QApplication app(argc, argv);
+    pm::UseSystemFont();
     galvim::TForm1 Form1;
     // Logout and power-off close the window as the user would, so the texts are kept.
     pm::CloseOnSessionEnd closeOnSessionEnd(&Form1);

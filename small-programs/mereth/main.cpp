@@ -2,6 +2,7 @@
 // bar when the last run ended there. Its word files and settings lie beside the program.
 #include "small-programs/mereth/FullWindow.h"
 
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/pm/StartPreload.h"
 #include "settings/FailedSaves.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     pm::StartPreload();
     QApplication app(argc, argv);
+    pm::UseSystemFont();
     // The program ends with its exit, not when its last window goes: switching windows
     // hides one before the other shows.
     QApplication::setQuitOnLastWindowClosed(false);

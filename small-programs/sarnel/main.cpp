@@ -1,6 +1,7 @@
 // The shell chooser Sarnel: starts the shell the user picks and stays in the background.
 #include "small-programs/sarnel/ShellChooserWindow.h"
 
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/pm/StartPreload.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     pm::StartPreload();
     QApplication app(argc, argv);
+    pm::UseSystemFont();
     sarnel::TMainForm MainForm;
     // The session ends when Sarnel does: logout closes it as the user would.
     pm::CloseOnSessionEnd closeOnSessionEnd(&MainForm);

@@ -3,8 +3,18 @@
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SysColors.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -238,6 +248,56 @@ TEST(SysColors, SystemAndRgbColours)
     EXPECT_EQ(ColorToRGB(RGBColor(1, 2, 3)), 0x010203u);
     EXPECT_EQ(ColorToRGB(SystemColor(999)), 0u);
     EXPECT_EQ(ToQColor(clRed), QColor(255, 0, 0));
+}
+
+// Windows and controls without a font of their own show the system font, 9-point WarpSans,
+// in its pixel size: also those a desktop theme gave a font of their own by their class.
+TEST(Fonts, SystemFontIsTheFontOfEveryWidgetWithoutItsOwn)
+{
+    const QFont before = QApplication::font();
+    QFont themed(QStringLiteral("DejaVu Serif"));
+    themed.setPointSize(14);
+    for (const char* className : {"QMenu", "QMenuBar", "QMessageBox", "QTipLabel", "QPushButton"})
+        QApplication::setFont(themed, className);
+
+    UseSystemFont();
+    const QFont system = PmFont(QStringLiteral("WarpSans"), 9);
+    EXPECT_EQ(SystemFont(), system);
+    EXPECT_EQ(QApplication::font(), system);
+
+    QMenu menu;
+    QMenuBar bar;
+    QMessageBox box;
+    QLabel label;
+    QLineEdit edit;
+    QPushButton button;
+    QComboBox combo;
+    QWidget form;
+    form.setFont(system);
+    QLineEdit field(&form);
+    const struct {
+        const char* name;
+        QFont font;
+    } cases[] = {
+        {"menu", menu.font()},
+        {"menu bar", bar.font()},
+        {"message box", box.font()},
+        {"label", label.font()},
+        {"entry field", edit.font()},
+        {"push button", button.font()},
+        {"combination box", combo.font()},
+        {"control of a form with the system font", field.font()},
+        {"fly-over help", QToolTip::font()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.font, system);
+        const QFontInfo info(c.font);
+        EXPECT_EQ(info.family(), QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(info.pixelSize(), 12);
+        EXPECT_FALSE(info.bold());
+    }
+    QApplication::setFont(before);
 }
 
 TEST(Fonts, FacesSizesAndFixedPitch)

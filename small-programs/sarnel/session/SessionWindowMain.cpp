@@ -2,6 +2,7 @@
 // runs the home folder's qor-session on a nested server in it (1024 x 768 by default).
 #include "small-programs/sarnel/session/SessionWindow.h"
 
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ void interrupted(int)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    pm::UseSystemFont();
     QSize screen(1024, 768);
     if (argc > 1) {
         const QRegularExpressionMatch m =
