@@ -69,10 +69,9 @@ public:
     QLabel* Clock = nullptr;
     QProgressBar* secProgress = nullptr;
     QLabel* lDate = nullptr;
-    QWidget* Bevel1 = nullptr;  // top, bottom, left and right edge lines
-    QWidget* Bevel2 = nullptr;
-    QWidget* Bevel3 = nullptr;
-    QWidget* Bevel4 = nullptr;
+    // The one-pixel lines along the top, bottom, left and right edges (Bevel1 .. Bevel4) are
+    // painted by the bar itself, in that order: four child windows more cost the start far
+    // more than the four lines.
     QImage imgNone;  // the placeholder glyph of every icon button
     QTimer* Timer1 = nullptr;
 
