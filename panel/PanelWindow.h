@@ -26,6 +26,7 @@
 #include "platform/pm/Form.h"
 #include "platform/pm/Mouse.h"
 
+#include <QHash>
 #include <QImage>
 #include <QVector>
 
@@ -214,7 +215,8 @@ private:
     void layOutDrawers();
     void layOutIndicator();
     void placeBarParts();
-    void createProgramButton(int i);
+    // `loaded`: the icon files this rebuild has read, with the handle read from each.
+    void createProgramButton(int i, QHash<QString, pm::HPOINTER>& loaded);
     void freeProgramButtons();
     void setMainIcon(pm::HPOINTER icon);
     // Gives the panel menu what the last LoadPanel read for it.
