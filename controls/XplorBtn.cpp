@@ -7,23 +7,32 @@
 
 namespace qor {
 
-TExplorerButtonBase::TExplorerButtonBase(QWidget* parent)
-    : TSpeedButton(parent), m_hoverTimer(new QTimer(this))
+TExplorerButtonBase::TExplorerButtonBase(QWidget* parent) : TSpeedButton(parent)
 {
     setObjectName(QStringLiteral("ExplorerButton"));
     setText(QString());
     resize(40, 40);
-    m_hoverTimer->setInterval(50);
-    connect(m_hoverTimer, &QTimer::timeout, this, &TExplorerButtonBase::HoverTimerTick);
-    // The hot state ends when the program loses the focus, not only when the pointer leaves.
-    if (qApp)
-        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state != Qt::ApplicationActive && m_hoverTimer->isActive())
-                HoverTimerTick();
-        });
 }
 
 TExplorerButtonBase::~TExplorerButtonBase() = default;
+
+QTimer* TExplorerButtonBase::HoverTimer() const
+{
+    if (!m_hoverTimer) {
+        auto* self = const_cast<TExplorerButtonBase*>(this);
+        m_hoverTimer = new QTimer(self);
+        m_hoverTimer->setInterval(50);
+        connect(m_hoverTimer, &QTimer::timeout, self, &TExplorerButtonBase::HoverTimerTick);
+        // The hot state ends when the program loses the focus, not only when the pointer
+        // leaves; the timer runs for as long as the button may be hot.
+        if (qApp)
+            connect(qApp, &QGuiApplication::applicationStateChanged, self, [self](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive && self->m_hoverTimer->isActive())
+                    self->HoverTimerTick();
+            });
+    }
+    return m_hoverTimer;
+}
 
 void TExplorerButtonBase::SetFrameInset(int inset)
 {
@@ -52,7 +61,7 @@ void TExplorerButtonBase::MouseUp(pm::TMouseButton Button, pm::TShiftState Shift
 
 void TExplorerButtonBase::MouseMove(pm::TShiftState Shift, int X, int Y)
 {
-    m_hoverTimer->stop();
+    HoverTimer()->stop();
     TSpeedButton::MouseMove(Shift, X, Y);
     if (!IsProgramActive())
         return;
@@ -65,10 +74,11 @@ void TExplorerButtonBase::MouseMove(pm::TShiftState Shift, int X, int Y)
 
 void TExplorerButtonBase::HoverTimerTick()
 {
-    m_hoverTimer->stop();
+    QTimer* const timer = HoverTimer();
+    timer->stop();
     const bool over = m_held || (underMouse() && IsProgramActive());
     if (over) {
-        m_hoverTimer->start();
+        timer->start();
         return;
     }
     m_hot = false;
@@ -79,7 +89,7 @@ void TExplorerButtonBase::leaveEvent(QEvent* event)
 {
     TSpeedButton::leaveEvent(event);
     // What the next tick would find, decided at once.
-    if (m_hoverTimer->isActive())
+    if (m_hoverTimer && m_hoverTimer->isActive())
         HoverTimerTick();
 }
 

@@ -28,7 +28,9 @@ public:
 
     bool Hot() const { return m_hot; }
     bool Held() const { return m_held; }
-    QTimer* HoverTimer() const { return m_hoverTimer; }
+    // Made with the first pointer movement over the button (or the first asking): most
+    // buttons of a window are never hovered.
+    QTimer* HoverTimer() const;
 
     // Draws the raised and sunken frames this many pixels inside the client rectangle
     // (0; the address book's build uses 1). The flat look does not move.
@@ -56,7 +58,7 @@ private:
     bool m_hot = false;
     bool m_held = false;
     int m_frameInset = 0;
-    QTimer* m_hoverTimer;
+    mutable QTimer* m_hoverTimer = nullptr;
 };
 
 class TExplorerButton : public TExplorerButtonBase {

@@ -116,8 +116,12 @@ void TMainForm::LoadPanel()
     freeProgramButtons();
 
     const TPanelLook look = ReadPanelLook();
-    pm::SetColor(this, look.PanelColor);
-    pm::SetColor(Clock, look.ClockColor);
+    // A colour the bar already has is not given again: a new colour of the bar reaches
+    // every child.
+    if (pm::ColorOf(this) != look.PanelColor)
+        pm::SetColor(this, look.PanelColor);
+    if (pm::ColorOf(Clock) != look.ClockColor)
+        pm::SetColor(Clock, look.ClockColor);
     move(x(), BarTop(pm::ScreenHeight(), height(), look.Bottom));
     DynamicWidth = look.DynamicWidth;
     StayOnTop = look.StayOnTop;
@@ -146,11 +150,12 @@ void TMainForm::LoadPanel()
 
     const QVector<TPanelProgram> records = ReadProgramList(ProgramListPath());
     m_beyondTable = records.mid(MaxPanelPrograms);
+    QHash<QString, pm::HPOINTER> iconsLoaded;
     for (qsizetype i = 0; i < records.size() && i < MaxPanelPrograms; ++i) {
         TProgramEntry entry;
         static_cast<TPanelProgram&>(entry) = records.at(i);
         m_programs.append(entry);
-        createProgramButton(int(i) + 1);
+        createProgramButton(int(i) + 1, iconsLoaded);
     }
 }
 

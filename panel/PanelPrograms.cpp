@@ -22,7 +22,7 @@ int TMainForm::ProgramOfButton(const QObject* button) const
     return 0;
 }
 
-void TMainForm::createProgramButton(int i)
+void TMainForm::createProgramButton(int i, QHash<QString, pm::HPOINTER>& loaded)
 {
     TProgramEntry& entry = Program(i);
     auto* button = new TExplorerButton2I(this);
@@ -37,7 +37,18 @@ void TMainForm::createProgramButton(int i)
     button->SysIconSize = int16_t(IconSize);
     const int side = ButtonSize(IconSize);
     pm::SetBoundsLeftTop(button, ProgramButtonLeft(i, side), ButtonTop, side, side);
-    button->SetIcon(pm::WinLoadFileIcon(ProgramIconFile(entry, ProgramFolder)));
+    // An icon file that several entries show (the folder icon) is read once; each button
+    // still holds a handle of its own, which it frees.
+    const QString iconFile = ProgramIconFile(entry, ProgramFolder);
+    const auto same = loaded.constFind(iconFile);
+    if (same != loaded.cend()) {
+        button->SetIcon(pm::LoadIconHandle(pm::IconOf(*same)));
+    } else {
+        const pm::HPOINTER icon = pm::WinLoadFileIcon(iconFile);
+        if (icon != pm::NULLHANDLE)
+            loaded.insert(iconFile, icon);
+        button->SetIcon(icon);
+    }
     button->setToolTip(ProgramHint(entry, ProgramFolder, m_suiteCaptions));
     button->show();
 }

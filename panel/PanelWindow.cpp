@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -38,13 +39,6 @@ QAction* addItem(QMenu* menu, const QString& name, const QString& caption)
     item->setObjectName(name);
     pm::SetMenuCaption(item, caption);
     return item;
-}
-
-QWidget* edgeLine(QWidget* parent, pm::TColor color)
-{
-    auto* line = new QWidget(parent);
-    pm::SetColor(line, color);
-    return line;
 }
 
 } // namespace
@@ -131,11 +125,6 @@ void TMainForm::createComponents()
     secProgress->setValue(0);
     secProgress->setTextVisible(false);
     pm::SetColor(secProgress, IndicatorColor);
-
-    Bevel1 = edgeLine(this, pm::clBtnHighlight);
-    Bevel2 = edgeLine(this, pm::clBtnShadow);
-    Bevel3 = edgeLine(this, pm::clBtnHighlight);
-    Bevel4 = edgeLine(this, pm::clBtnShadow);
 
     bRoll = new qor::TExplorerButton(this);
     bRoll->setObjectName(QStringLiteral("bRoll"));
@@ -280,10 +269,6 @@ void TMainForm::placeBarParts()
     indPanel2->move(w - DrawerMargin - DrawerWidth - 2 - indPanel2->width(), h - 2 - indPanel2->height());
 
     bRoll->setGeometry(w - RollSize, h - RollSize, RollSize, RollSize);
-    Bevel1->setGeometry(0, 0, w, 1);
-    Bevel2->setGeometry(0, h - 1, w, 1);
-    Bevel3->setGeometry(0, 0, 1, h);
-    Bevel4->setGeometry(w - 1, 0, 1, h);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)
@@ -295,6 +280,17 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 void TMainForm::paintEvent(QPaintEvent* event)
 {
     pm::TForm::paintEvent(event);
+    {
+        // The edge lines, each over the one before. Of the children only program buttons that
+        // run past the bar's end reach them, and those stood over the lines before as well.
+        const int w = width();
+        const int h = height();
+        QPainter painter(this);
+        painter.fillRect(0, 0, w, 1, pm::ToQColor(pm::clBtnHighlight));
+        painter.fillRect(0, h - 1, w, 1, pm::ToQColor(pm::clBtnShadow));
+        painter.fillRect(0, 0, 1, h, pm::ToQColor(pm::clBtnHighlight));
+        painter.fillRect(w - 1, 0, 1, h, pm::ToQColor(pm::clBtnShadow));
+    }
     if (!m_painted) {
         m_painted = true;
         // The menus once the bar is on the screen, so that the bar does not wait for them,

@@ -26,6 +26,7 @@
 #include "platform/pm/Form.h"
 #include "platform/pm/Mouse.h"
 
+#include <QHash>
 #include <QImage>
 #include <QVector>
 
@@ -69,10 +70,9 @@ public:
     QLabel* Clock = nullptr;
     QProgressBar* secProgress = nullptr;
     QLabel* lDate = nullptr;
-    QWidget* Bevel1 = nullptr;  // top, bottom, left and right edge lines
-    QWidget* Bevel2 = nullptr;
-    QWidget* Bevel3 = nullptr;
-    QWidget* Bevel4 = nullptr;
+    // The one-pixel lines along the top, bottom, left and right edges (Bevel1 .. Bevel4) are
+    // painted by the bar itself, in that order: four child windows more cost the start far
+    // more than the four lines.
     QImage imgNone;  // the placeholder glyph of every icon button
     QTimer* Timer1 = nullptr;
 
@@ -215,7 +215,8 @@ private:
     void layOutDrawers();
     void layOutIndicator();
     void placeBarParts();
-    void createProgramButton(int i);
+    // `loaded`: the icon files this rebuild has read, with the handle read from each.
+    void createProgramButton(int i, QHash<QString, pm::HPOINTER>& loaded);
     void freeProgramButtons();
     void setMainIcon(pm::HPOINTER icon);
     // Gives the panel menu what the last LoadPanel read for it.

@@ -8,6 +8,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/CommandLine.h"
 #include "platform/os/Paths.h"
+#include "platform/pm/SysColors.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -257,6 +258,36 @@ TEST_F(PanelBar, MainButtonAndEscShowAndHideTheMenu)
     EXPECT_TRUE(f.isVisible()) << "Esc leaves the bar";
     QTest::keyClick(&f, Qt::Key_Escape);
     EXPECT_FALSE(f.MMenu().isVisible());
+}
+
+TEST_F(PanelBar, EdgeLinesFrameTheBarAtEachHeight)
+{
+    const QRgb light = pm::ToQColor(pm::clBtnHighlight).rgb();
+    const QRgb dark = pm::ToQColor(pm::clBtnShadow).rgb();
+    for (const char* size : {"normal", "small"}) {
+        settings(QByteArray("size=") + size + "\r\n");
+        TMainForm& f = start();
+        const QImage bar = f.grab().toImage();
+        const int w = bar.width();
+        const int h = bar.height();
+        ASSERT_EQ(h, f.height()) << size;
+        const QRgb face = pm::ToQColor(pm::ColorOf(&f)).rgb();
+        // The left line lies over the bottom one, the right line over the top one.
+        const struct {
+            int x, y;
+            QRgb colour;
+            const char* where;
+        } points[] = {
+            {w / 2, 0, light, "top"},           {w / 2, h - 1, dark, "bottom"},
+            {0, h / 2, light, "left"},          {w - 1, h / 2, dark, "right"},
+            {0, 0, light, "top left"},          {0, h - 1, light, "bottom left"},
+            {w - 1, 0, dark, "top right"},      {w - 1, h - 1, dark, "bottom right"},
+            {w / 2, 1, face, "below the top"},  {w / 2, h - 2, face, "above the bottom"},
+            {1, h / 2, face, "right of the left"}, {w - 2, h / 2, face, "left of the right"},
+        };
+        for (const auto& p : points)
+            EXPECT_EQ(bar.pixel(p.x, p.y), p.colour) << size << ": " << p.where;
+    }
 }
 
 TEST_F(PanelBar, ClockShowsTimeDateAndSeconds)

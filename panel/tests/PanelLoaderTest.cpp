@@ -283,6 +283,81 @@ TEST_F(PanelLoader, IconsAreFreedByEveryRebuildDeleteAndAtTheEnd)
     EXPECT_EQ(pm::LiveIconHandles(), before);
 }
 
+TEST_F(PanelLoader, EachRebuildShowsTheColoursOfTheFileOnTheBarItsButtonsAndTheClock)
+{
+    programs("//\r\nAPP\r\n\r\nC:\\x.exe\r\nC:\\\r\n\r\n");
+    settings("color1=255\r\ncolor3=65280\r\n");
+    TMainForm& f = start();
+    const struct {
+        const char* file;
+        pm::TColor bar, clock;
+    } cases[] = {
+        {"color1=255\r\ncolor3=65280\r\n", 255, 65280},  // the same again
+        {"color1=16711680\r\ncolor3=65280\r\n", 16711680, 65280},
+        {"color1=16711680\r\ncolor3=255\r\n", 16711680, 255},
+        {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        settings(c.file);
+        f.mReloadOnClick();
+        EXPECT_EQ(pm::ColorOf(&f), c.bar) << c.file;
+        EXPECT_EQ(pm::ColorOf(f.Clock), c.clock) << c.file;
+        const QImage bar = f.grab().toImage();
+        EXPECT_EQ(bar.pixel(bar.width() / 2, 1), pm::ToQColor(c.bar).rgb()) << c.file;
+        const QImage clock = f.Clock->grab().toImage();
+        EXPECT_EQ(clock.pixel(1, 1), pm::ToQColor(c.clock).rgb()) << c.file;
+        QWidget* button = f.Program(1).Button;
+        EXPECT_EQ(button->palette().color(QPalette::Window), pm::ToQColor(c.bar)) << c.file;
+    }
+}
+
+TEST_F(PanelLoader, EntriesShowingOneIconFileHoldHandlesOfTheirOwnWithItsPictureOfThatRebuild)
+{
+    const auto saveIcon = [this](QRgb rgb) {
+        QImage icon(32, 32, QImage::Format_ARGB32);
+        icon.fill(rgb | 0xFF000000u);
+        ASSERT_TRUE(icon.save(drive.host(QStringLiteral("qor/Folder.ico")), "ICO"));
+    };
+    const auto colourOf = [](pm::HPOINTER icon) { return centre(pm::IconPixmap(icon, 32).toImage()); };
+    saveIcon(0x0000FF);
+    const int before = pm::LiveIconHandles();
+    programs("//\r\nFOLDER\r\nFolder.ico\r\nD:\\A\\\r\nD:\\A\r\n\r\n"
+             "APP\r\nFolder.ico\r\nC:\\x.exe\r\nC:\\\r\n\r\n"
+             "FOLDER\r\nFolder.ico\r\nD:\\B\\\r\nD:\\B\r\n\r\n");
+    TMainForm& f = start();
+    ASSERT_EQ(f.ProgramCount(), 3);
+    const pm::HPOINTER handles[] = {f.Program(1).Button->Icon(), f.Program(2).Button->Icon(),
+                                    f.Program(3).Button->Icon()};
+    EXPECT_EQ(pm::LiveIconHandles(), before + 4) << "three buttons and the main button";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(handles[i], pm::NULLHANDLE) << i;
+        EXPECT_EQ(colourOf(handles[i]), 0x0000FFu) << i;
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(handles[i], handles[j]) << i << " " << j;
+    }
+
+    // The first entry's handle, moved to the end and freed, leaves the others whole.
+    f.MoveEntryRight(1);
+    f.MoveEntryRight(2);
+    ASSERT_EQ(f.Program(3).Button->Icon(), handles[0]);
+    f.RemoveLastProgram();
+    EXPECT_FALSE(pm::IsIconHandle(handles[0]));
+    for (int i = 1; i <= 2; ++i)
+        EXPECT_EQ(colourOf(f.Program(i).Button->Icon()), 0x0000FFu) << i;
+
+    // A rebuild reads the file again: the picture it has now, on every button.
+    programs("//\r\nFOLDER\r\nFolder.ico\r\nD:\\A\\\r\nD:\\A\r\n\r\n"
+             "FOLDER\r\nFolder.ico\r\nD:\\B\\\r\nD:\\B\r\n\r\n");
+    saveIcon(0xFF0000);
+    f.mReloadOnClick();
+    ASSERT_EQ(f.ProgramCount(), 2);
+    for (int i = 1; i <= 2; ++i)
+        EXPECT_EQ(colourOf(f.Program(i).Button->Icon()), 0xFF0000u) << i;
+    EXPECT_EQ(pm::LiveIconHandles(), before + 3);
+    form.reset();
+    EXPECT_EQ(pm::LiveIconHandles(), before);
+}
+
 TEST_F(PanelLoader, FirstShowGivesTheOtherFormsTheirFramesAndStartsTheClock)
 {
     os2::ManualClock clock(QDateTime(QDate(2024, 1, 8), QTime(9, 5, 7)));  // a Monday
