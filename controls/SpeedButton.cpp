@@ -130,9 +130,7 @@ void TSpeedButton::DrawButtonGlyph(pm::TCanvas& canvas, const QImage& Glyph, boo
 {
     if (Glyph.isNull())
         return;
-    QImage picture = Glyph;
-    const QImage mask = pm::MakeTransparencyMask(picture, pm::LowerLeftPixel(picture));
-    canvas.DrawMasked(m_glyphPos.x, m_glyphPos.y, picture, mask);
+    canvas.Draw(m_glyphPos.x, m_glyphPos.y, pm::MakeKeyedPicture(Glyph, pm::LowerLeftPixel(Glyph)));
 }
 
 void TSpeedButton::paintEvent(QPaintEvent*)

@@ -154,8 +154,10 @@ void TMainForm::Form1OnShow()
         break;
     }
     if (!CurrentFolder.isEmpty()) {
-        // Until the listing gives the folder's folders, the tree shows its path alone.
-        Dirs->SetDirectory(CurrentFolder, {});
+        // Until the listing gives the folder's folders, the tree shows its path alone (as it
+        // does already when it was given this folder before the window showed).
+        if (Dirs->Directory() != qor::RemoveBackslash(CurrentFolder))
+            Dirs->SetDirectory(CurrentFolder, {});
         Drives->SetDrive(CurrentFolder.at(0));
     }
 }

@@ -251,7 +251,8 @@ public:
     // The settings dialog, made with the window.
     TThemeForm* ThemeForm = nullptr;
     void ApplyTheme();
-    void ArrangeToolButtons(int ButtonSize);
+    // Captions: whether the theme shows the buttons' captions.
+    void ArrangeToolButtons(int ButtonSize, bool Captions);
     // The theme's pictures of the buttons under the pointer (made after the first paint).
     void LoadHoverPictures();
     void mInfoPanelOnClick();

@@ -12,6 +12,7 @@
 #include "file-manager/BrenvikSettings.h"
 #include "file-manager/InfoPanelRules.h"
 #include "file-manager/LibraryImports.h"
+#include "file-manager/ListingRules.h"
 #include "file-manager/SessionWaits.h"
 
 #include "controls/CustomFileControls.h"
@@ -80,8 +81,9 @@ void TMainForm::PrepareInfoPanel()
 {
     m_sessionWaits = new TSessionWaits(this);
     // The tree shows the listed folder with the folders its listing found: the folder it
-    // starts with is not read when the window first shows.
-    Dirs->SetDirectory(QString(), {});
+    // starts with is not read when the window first shows, and the tree's lines are made
+    // once, for the folder the window opens in.
+    Dirs->SetDirectory(StartFolder(m_arguments), {});
     // The line under a description stands in front only while a description shows.
     Bevel3->show();
     Bevel3->lower();

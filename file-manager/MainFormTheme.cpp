@@ -139,9 +139,9 @@ void TMainForm::ApplyTheme()
 
     // Without a theme file the window keeps its own colours: every colour would read 0,
     // black text on black.
-    const QString themeFile = ThemeFilePath(ThemeName);
-    if (!themeFile.isEmpty() && os2::IsPresent(themeFile)) {
-        auto colour = [&](const char* key) { return pm::TColor(ReadThemeLong(ThemeName, QLatin1String(key))); };
+    const ThemeFile theme(ThemeName);
+    if (theme.Present()) {
+        auto colour = [&](const char* key) { return pm::TColor(theme.ReadLong(QLatin1String(key))); };
         const pm::TColor bar = colour("ToolbarColor");
         pm::SetColor(this, bar);
         pm::SetColor(vFiles, colour("FileListColor"));
@@ -166,11 +166,11 @@ void TMainForm::ApplyTheme()
 
     IconSize = pm::WinQuerySysValue(pm::SV_CXICON);
     vFiles->BitmapSize = QSize(IconSize, IconSize);
-    const int buttonSize = GetThemeInt(ThemeName, QStringLiteral("ToolbarSize"), DefaultButtonSize);
+    const int buttonSize = theme.GetInt(QStringLiteral("ToolbarSize"), DefaultButtonSize);
 
     // The logo, the buttons' pictures and (when it is a bitmap there) the tool bar's
     // background from one listing of the theme's folder.
-    const QString background = ReadThemeValue(ThemeName, QStringLiteral("ToolBarImage"));
+    const QString background = theme.ReadValue(QStringLiteral("ToolBarImage"));
     QStringList names{QStringLiteral("OS2Logo.bmp")};
     for (const ButtonText& b : buttonTexts)
         names << QLatin1String(b.picture) + QStringLiteral(".bmp");
@@ -190,7 +190,7 @@ void TMainForm::ApplyTheme()
         Image1->resize(logo.size());
     }
 
-    ArrangeToolButtons(buttonSize);
+    ArrangeToolButtons(buttonSize, theme.GetInt(QStringLiteral("ShowButtonsText"), 0) != 0);
     ToolBar2->resize(ToolBar2->width(), bBack->height() + 4);
 
     const QString cfg = BrenvikCfgName();
@@ -272,16 +272,15 @@ void TMainForm::ColourInfoBoxes()
     pm::SetColor(InfoScroll->viewport(), info);
 }
 
-void TMainForm::ArrangeToolButtons(int ButtonSize)
+void TMainForm::ArrangeToolButtons(int ButtonSize, bool Captions)
 {
     const int s = ButtonSize;
-    const bool captions = GetThemeInt(ThemeName, QStringLiteral("ShowButtonsText"), 0) != 0;
     const auto buttons = ToolButtons();
     int left = 2;
     for (size_t i = 0; i < buttons.size(); ++i) {
         qor::TExplorerButton* b = buttons[i];
         pm::SetAlign(b, pm::alNone);
-        const QString caption = captions
+        const QString caption = Captions
             ? qor::Translate(QLatin1String(buttonTexts[i].key), QString::fromUtf8(buttonTexts[i].caption))
             : QString();
         b->SetCaption(caption);

@@ -2,6 +2,7 @@
 
 #include "platform/os/DirSearch.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/TextFile.h"
 #include "settings/ConfigFormat.h"
 #include "settings/Settings.h"
 
@@ -14,13 +15,6 @@ namespace {
 // The largest picture file read: the picture readers' own limit (pm::MaxPictureFileBytes,
 // whose header this library cannot include).
 constexpr qint64 MaxThemePictureBytes = 257 * 1024 * 1024;
-
-// The value of the theme file's first line for Key as a number; 0 when anything is missing.
-int32_t ReadThemeNumber(const QString& Theme, const QString& Key)
-{
-    const QString path = ThemeFilePath(Theme);
-    return path.isEmpty() || !os2::IsPresent(path) ? 0 : qor::ScanConfigNumber(path, Key);
-}
 
 } // namespace
 
@@ -37,34 +31,66 @@ QString ThemeFilePath(const QString& Theme)
     return qor::FitsPathLimit(path) ? path : QString();
 }
 
-QString ReadThemeValue(const QString& Theme, const QString& Key)
+ThemeFile::ThemeFile(const QString& Theme)
 {
-    QString path = ThemeFilePath(Theme);
-    if (path.isEmpty() || !os2::IsPresent(path)) {
-        path = QStringLiteral("Theme.cfg");
-        if (!os2::IsPresent(path))
-            return QString();
-    }
+    const QString path = ThemeFilePath(Theme);
+    if (!path.isEmpty())
+        m_entries = qor::ReadPresentConfigFile(path, &m_present);
+    // Only the tool bar's picture is looked for in the current folder.
+    bool fallbackPresent = false;
+    if (!m_present)
+        m_fallback = qor::ReadPresentConfigFile(QStringLiteral("Theme.cfg"), &fallbackPresent);
+}
+
+QString ThemeFile::ReadValue(const QString& Key) const
+{
+    const auto& entries = m_present ? m_entries : m_fallback;
     QString value;
-    if (qor::ScanConfigFile(path, os2::LimitChars(Key, qor::MaxTextChars), &value) != qor::ScanResult::Found)
+    if (!entries || !entries->find(os2::LimitChars(Key, qor::MaxTextChars), &value))
         return QString();
     return value;
 }
 
+int32_t ThemeFile::ReadLong(const QString& Key) const
+{
+    QString value;
+    // A key longer than a line can hold matches what a line holds of it.
+    if (!m_present || !m_entries || !m_entries->find(os2::LimitChars(Key), &value))
+        return 0;
+    int32_t number = 0;
+    qor::StrToIntQor(value, &number);
+    return number;
+}
+
+int16_t ThemeFile::ReadInt(const QString& Key) const
+{
+    return qor::Low16Bits(ReadLong(Key));
+}
+
+int16_t ThemeFile::GetInt(const QString& Key, int16_t Default) const
+{
+    const int16_t value = ReadInt(Key);
+    return value == 0 ? Default : value;
+}
+
+QString ReadThemeValue(const QString& Theme, const QString& Key)
+{
+    return ThemeFile(Theme).ReadValue(Key);
+}
+
 int16_t ReadThemeInt(const QString& Theme, const QString& Key)
 {
-    return qor::Low16Bits(ReadThemeNumber(Theme, Key));
+    return ThemeFile(Theme).ReadInt(Key);
 }
 
 int16_t GetThemeInt(const QString& Theme, const QString& Key, int16_t Default)
 {
-    const int16_t value = ReadThemeInt(Theme, Key);
-    return value == 0 ? Default : value;
+    return ThemeFile(Theme).GetInt(Key, Default);
 }
 
 int32_t ReadThemeLong(const QString& Theme, const QString& Key)
 {
-    return ReadThemeNumber(Theme, Key);
+    return ThemeFile(Theme).ReadLong(Key);
 }
 
 QStringList ThemeFolders(const QString& folder)

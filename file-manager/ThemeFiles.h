@@ -9,6 +9,7 @@
 // that is no plain folder name (it holds "\" or is "..") names no theme file.
 
 #include "platform/os/DirSearch.h"
+#include "settings/ConfigFormat.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,6 +17,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace brenvik {
@@ -37,6 +39,25 @@ int16_t ReadThemeInt(const QString& Theme, const QString& Key);
 int16_t GetThemeInt(const QString& Theme, const QString& Key, int16_t Default);
 // As ReadThemeInt, with the whole 32-bit value (colours).
 int32_t ReadThemeLong(const QString& Theme, const QString& Key);
+
+// One reading of a theme's file, for the many look-ups made while the window takes the
+// theme: each answers what the reader of the same name above gives for the file as it was
+// read.
+class ThemeFile {
+public:
+    explicit ThemeFile(const QString& Theme);
+    QString ReadValue(const QString& Key) const;
+    int16_t ReadInt(const QString& Key) const;
+    int16_t GetInt(const QString& Key, int16_t Default) const;
+    int32_t ReadLong(const QString& Key) const;
+    // Whether the theme has a theme file (otherwise the window keeps its own colours).
+    bool Present() const { return m_present; }
+
+private:
+    bool m_present = false;
+    std::shared_ptr<const qor::ConfigEntries> m_entries;  // the theme file's; null: unreadable
+    std::shared_ptr<const qor::ConfigEntries> m_fallback; // "Theme.cfg" of the current folder
+};
 
 // The theme folders in folder + "Bitmaps\" (folder ends with "\"), in the order the
 // folder's search returns them; files whose names end in "_theme" are none.

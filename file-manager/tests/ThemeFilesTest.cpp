@@ -95,6 +95,27 @@ TEST(ThemeFiles, MissingThemeFile)
     EXPECT_EQ(ReadThemeValue(QStringLiteral("Gone_theme"), QStringLiteral("ToolBarImage")), QString());
 }
 
+// The window takes a theme from one reading of its file: a change after it is seen by the
+// next reading only.
+TEST(ThemeFiles, OneReadingAnswersEveryLookUp)
+{
+    Drive drive;
+    const ThemeFile theme(QStringLiteral("Blue_theme"));
+    const ThemeFile gone(QStringLiteral("Gone_theme"));
+    drive.write(QStringLiteral("qor/Bitmaps/Blue_theme/Theme.cfg"), "ToolbarColor=1\r\n");
+    drive.write(QStringLiteral("Work/Theme.cfg"), "ToolBarImage=later.bmp\r\n");
+    EXPECT_TRUE(theme.Present());
+    EXPECT_EQ(theme.ReadLong(QStringLiteral("ToolbarColor")), 255);
+    EXPECT_EQ(theme.GetInt(QStringLiteral("ToolbarSize"), 36), 4464);
+    EXPECT_EQ(theme.ReadInt(QStringLiteral("ShowButtonsText")), 0);
+    EXPECT_EQ(theme.ReadValue(QStringLiteral("ToolBarImage")), QStringLiteral("back.bmp"));
+    EXPECT_FALSE(gone.Present());
+    EXPECT_EQ(gone.ReadValue(QStringLiteral("ToolBarImage")), QStringLiteral("here.bmp"));
+    EXPECT_EQ(gone.ReadLong(QStringLiteral("ToolbarColor")), 0);
+    EXPECT_EQ(ReadThemeLong(QStringLiteral("Blue_theme"), QStringLiteral("ToolbarColor")), 1);
+    EXPECT_EQ(ReadThemeValue(QStringLiteral("Gone_theme"), QStringLiteral("ToolBarImage")), QStringLiteral("later.bmp"));
+}
+
 // Theme folders are the folders whose names end in "_theme", without regard to case; files
 // of such a name and other folders are none.
 TEST(ThemeFiles, ThemeFoldersBelowBitmaps)

@@ -68,6 +68,27 @@ QImage MakeTransparencyMask(QImage& picture, QRgb transparent)
     return mask;
 }
 
+QImage MakeKeyedPicture(const QImage& picture, QRgb transparent)
+{
+    if (picture.isNull())
+        return QImage();
+    // The same pixels MakeTransparencyMask keeps; one opaque-or-clear picture in place of
+    // two raster-op passes.
+    const QImage opaque = picture.convertToFormat(QImage::Format_RGB32);
+    QImage keyed(opaque.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb key = transparent | 0xFF000000u;
+    const int width = opaque.width();
+    for (int y = 0; y < opaque.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(opaque.constScanLine(y));
+        auto* k = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = p[x] | 0xFF000000u;
+            k[x] = pixel == key ? 0u : pixel;
+        }
+    }
+    return keyed;
+}
+
 TCanvas::TCanvas(QPainter& painter, int height) : m_p(painter), m_height(height)
 {
     m_p.save();

@@ -168,6 +168,10 @@ QPen MakePen(TColor color, int width, TPenStyle style);
 // and the picture's transparent pixels become black, ready for `DrawMasked`.
 QImage MakeTransparencyMask(QImage& picture, QRgb transparent);
 
+// The picture as DrawMasked shows it through that mask, for `Draw`: opaque where the
+// picture is not `transparent`, clear where it is.
+QImage MakeKeyedPicture(const QImage& picture, QRgb transparent);
+
 // The colour of a picture's lower-left pixel, which the suite's pictures use as their
 // transparent colour.
 QRgb LowerLeftPixel(const QImage& picture);

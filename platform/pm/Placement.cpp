@@ -20,17 +20,21 @@ public:
         int left = 0, top = 0, right = 0, bottom = 0;
     };
 
+    static constexpr QLatin1StringView Name{"pm::AlignKeeper"};
+
     explicit AlignKeeper(QWidget* parent) : QObject(parent), m_parent(parent)
     {
-        setObjectName(QStringLiteral("pm::AlignKeeper"));
+        setObjectName(Name);
         parent->installEventFilter(this);
     }
 
     static AlignKeeper* of(QWidget* parent, bool create)
     {
+        // The name first: a form has many children, and the type test is the costly one.
         for (QObject* o : parent->children())
-            if (auto* k = dynamic_cast<AlignKeeper*>(o))
-                return k;
+            if (o->objectName() == Name)
+                if (auto* k = dynamic_cast<AlignKeeper*>(o))
+                    return k;
         return create ? new AlignKeeper(parent) : nullptr;
     }
 

@@ -132,6 +132,56 @@ TEST(Canvas, MaskedBitmapShowsTheBackgroundThroughTheTransparentColour)
     EXPECT_EQ(pmPixel(img, 7, 3), 0x00FF00u);   // outside the picture
 }
 
+TEST(Canvas, KeyedPictureDrawsAsTheMaskedPicture)
+{
+    // Pictures with their transparent colour at the lower left, in the formats the suite's
+    // pictures come in, drawn over a pattern on the formats a window's surface has.
+    QImage plain(5, 4, QImage::Format_RGB32);
+    plain.fill(0xFF0000FF);
+    plain.setPixel(0, 3, 0xFFFF00FF);
+    plain.setPixel(3, 1, 0xFFFF00FF);
+    plain.setPixel(2, 2, 0xFF000000); // black stays black
+    QImage icon(5, 4, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    icon.setPixel(1, 1, 0xFF00FF00);
+    icon.setPixel(2, 1, 0x80400000); // half clear: drawn as the mask draws it
+    QImage indexed(5, 4, QImage::Format_Indexed8);
+    indexed.setColorTable({0xFFFFFFFF, 0xFF808000});
+    indexed.fill(0);
+    indexed.setPixel(4, 0, 1);
+    const struct {
+        const char* name;
+        QImage picture;
+    } pictures[] = {{"plain", plain}, {"icon", icon}, {"indexed", indexed}};
+    for (const QImage::Format surface : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const auto& c : pictures) {
+            SCOPED_TRACE(c.name);
+            auto draw = [&](auto how) {
+                QImage target(9, 8, surface);
+                for (int y = 0; y < target.height(); ++y)
+                    for (int x = 0; x < target.width(); ++x)
+                        target.setPixel(x, y, (x + y) % 2 ? 0xFFFFFF00 : 0xFF008080);
+                QPainter p(&target);
+                TCanvas canvas(p, target.height());
+                how(canvas);
+                p.end();
+                return target;
+            };
+            QImage picture = c.picture;
+            const QRgb transparent = LowerLeftPixel(picture);
+            const QImage masked = draw([&](TCanvas& canvas) {
+                const QImage mask = MakeTransparencyMask(picture, transparent);
+                canvas.DrawMasked(2, 3, picture, mask);
+            });
+            const QImage keyed = draw([&](TCanvas& canvas) {
+                canvas.Draw(2, 3, MakeKeyedPicture(c.picture, transparent));
+            });
+            EXPECT_EQ(keyed, masked);
+        }
+    }
+    EXPECT_TRUE(MakeKeyedPicture(QImage(), 0).isNull());
+}
+
 TEST(Canvas, TextAtACellAndFrames)
 {
     QImage img(120, 40, QImage::Format_RGB32);
