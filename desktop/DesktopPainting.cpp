@@ -110,6 +110,7 @@ void TMainForm::RepaintObjects()
 
 void TMainForm::MainFormOnPaint(QPainter& painter, const QRect& area)
 {
+    TakeWallpaper();
     if (WallpaperLoaded && WallpaperPicture) {
         PaintWallpaper(painter, area, *WallpaperPicture, false);
         return;
@@ -183,10 +184,15 @@ void TMainForm::PaintWallpaper(QPainter& painter, const QRect& area, const QImag
 const QImage& TMainForm::StretchedWallpaper(const QImage& picture)
 {
     if (m_stretchedFrom != picture.cacheKey() || m_stretched.size() != size()) {
-        m_stretched = picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_stretched = StretchPicture(picture, size());
         m_stretchedFrom = picture.cacheKey();
     }
     return m_stretched;
+}
+
+QImage TMainForm::StretchPicture(const QImage& picture, QSize size)
+{
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace wex

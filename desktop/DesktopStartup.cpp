@@ -1,6 +1,7 @@
 // The desktop's start-up after its first show, the settings reload and the wallpaper.
 #include "desktop/DesktopWindow.h"
 
+#include "desktop/DesktopBackground.h"
 #include "desktop/DesktopFiles.h"
 #include "desktop/DesktopIcons.h"
 #include "desktop/GoodbyeForm.h"
@@ -61,6 +62,7 @@ void TMainForm::MainFormOnShow()
     LoadSettings();
     LoadDesktopObjects(TIconReader::IconImage);
     LoadQuickNotes();
+    TakeWallpaper();
 
     m_startupRan = true;
     // The logo program and the start-up folder start, and the other forms are made, once
@@ -123,18 +125,49 @@ void TMainForm::LoadSettings()
 
 void TMainForm::LoadWallpaper()
 {
+    // A read still running is waited for and dropped: what the settings say now counts.
+    m_wallpaperRead = {};
     if (!LoadsWallpaperFile(WallpaperStyle))
         return;
-    const QImage picture = pm::TryLoadBitmapFile(ProgramFolderFile(m_programFolder, Wallpaper));
-    if (picture.isNull()) {
+    if (Wallpaper.isEmpty()) {
+        // No file is named: the program folder itself would be asked for.
         WallpaperPicture.reset();
         WallpaperLoaded = false;
         return;
     }
-    if (!WallpaperPicture)
-        WallpaperPicture = std::make_unique<QImage>();
-    *WallpaperPicture = picture;
-    WallpaperLoaded = true;
+    const QString path = ProgramFolderFile(m_programFolder, Wallpaper);
+    const QSize stretchTo = WallpaperStyleOf(WallpaperStyle) == TWallpaperStyle::Stretch ? size() : QSize();
+    m_wallpaperRead = std::async(std::launch::async, [path, stretchTo] {
+        TWallpaperRead read;
+        read.Picture = pm::TryLoadBitmapFile(path);
+        if (!read.Picture.isNull() && !stretchTo.isEmpty())
+            read.Stretched = StretchPicture(read.Picture, stretchTo);
+        return read;
+    });
+}
+
+void TMainForm::TakeWallpaper()
+{
+    if (!m_wallpaperRead.valid())
+        return;
+    const TWallpaperRead read = m_wallpaperRead.get();
+    if (read.Picture.isNull()) {
+        WallpaperPicture.reset();
+        WallpaperLoaded = false;
+    } else {
+        if (!WallpaperPicture)
+            WallpaperPicture = std::make_unique<QImage>();
+        *WallpaperPicture = read.Picture;
+        WallpaperLoaded = true;
+        // The copy shares the picture's pixels and so its cache key.
+        if (!read.Stretched.isNull()) {
+            m_stretched = read.Stretched;
+            m_stretchedFrom = WallpaperPicture->cacheKey();
+        }
+    }
+    const QImage* shown = WallpaperLoaded && WallpaperPicture ? WallpaperPicture.get() : nullptr;
+    for (TDesktopObject& object : Objects)
+        object.Icon->WallpaperRef = shown;
 }
 
 void TMainForm::StartStartupFolder()
@@ -152,6 +185,7 @@ void TMainForm::mReloadSettingsOnClick()
 
     LoadSettings();
     LoadDesktopObjects(TIconReader::ByExtension);
+    TakeWallpaper();
     SetCaptions(QStringLiteral("Хранитель экрана"));
     update();
 }
