@@ -42,7 +42,6 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::MainFormOnShow()
 {
-    EnsureDesktopFont();
     LogOn();
     // The session may end while the logon dialog waits: then nothing more starts.
     if (m_closed)
@@ -60,6 +59,9 @@ void TMainForm::MainFormOnShow()
         pnlNotes->move(m_notesPlace);
 
     LoadSettings();
+    // The font waits for the system's font configuration, read beside the start: the logon
+    // and the settings (and the wallpaper's reading, begun there) need none.
+    EnsureDesktopFont();
     LoadDesktopObjects(TIconReader::IconImage);
     LoadQuickNotes();
     TakeWallpaper();
