@@ -301,6 +301,12 @@ private:
     // ends, and before anything paints or replaces the wallpaper.
     void LoadWallpaper();
     void TakeWallpaper();
+    // The frame the first paint fills is the whole screen, thousands of pages of memory
+    // never touched yet, each costing a fault at its first write. They are touched on a
+    // thread beside the reading of the settings and objects (before anything is painted
+    // into them: no pixel is left as it was), and waited for before the first paint.
+    void PrepareFirstFrame();
+    void FirstFramePrepared();
     void LogOn();
     void StartLogoProgram();
     void StartStartupFolder();
@@ -370,6 +376,8 @@ private:
         QImage Stretched; // scaled to the desktop's size then, for "stretch"
     };
     std::future<TWallpaperRead> m_wallpaperRead;
+    std::future<void> m_firstFrame;
+    bool m_painted = false;
 };
 
 } // namespace wex

@@ -20,7 +20,9 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -272,6 +274,21 @@ TEST_F(DesktopIcons, TheWallpaperOfTheStart)
             EXPECT_EQ(renderDesktop(f),
                       picture.scaled(QSize(700, 500), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         }
+        form.reset();
+    }
+}
+
+// What the screen shows after the start is the desktop as it paints itself, every pixel of
+// the frame, though the frame's memory was made ready beside the start.
+TEST_F(DesktopIcons, TheFirstFrameOnTheScreenIsTheWholeDesktop)
+{
+    ASSERT_TRUE(patternPicture(100, 50).save(drive.host(QStringLiteral("qor/wall.bmp")), "BMP"));
+    for (const char* wexCfg : {"desktopcolor=1234567\r\n", "wallpaper=wall.bmp\r\nwallpaperstyle=stretch\r\n"}) {
+        SCOPED_TRACE(wexCfg);
+        drive.write(QStringLiteral("qor/QORConf/wex.cfg"), wexCfg);
+        TMainForm& f = start(object("APP", 40, 40) + object("FOLDER", 600, 500));
+        const QImage shown = f.screen()->grabWindow(f.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, f.grab().toImage().convertToFormat(QImage::Format_RGB32));
         form.reset();
     }
 }
