@@ -69,6 +69,8 @@ void TMainForm::imgOnDragDrop(QObject* Source, int X, int Y)
 
 void TMainForm::DropWallpaper(const QString& path)
 {
+    // The dropped picture replaces the wallpaper still being read, not the other way round.
+    TakeWallpaper();
     QString said;
     const QString picture = LowerExtension(path) == u".bmp" ? path : ConvertPicture(m_programFolder, path, &said);
     // The converter refused the picture: the user learns why.

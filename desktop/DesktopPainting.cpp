@@ -41,6 +41,8 @@ void paintGradientRows(QPainter& painter, int left, int width, int first, int la
 
 void TMainForm::paintEvent(QPaintEvent* event)
 {
+    FirstFramePrepared();
+    m_painted = true;
     QPainter painter(this);
     MainFormOnPaint(painter, event->rect());
     PaintObjects(painter, event->rect());
@@ -110,6 +112,7 @@ void TMainForm::RepaintObjects()
 
 void TMainForm::MainFormOnPaint(QPainter& painter, const QRect& area)
 {
+    TakeWallpaper();
     if (WallpaperLoaded && WallpaperPicture) {
         PaintWallpaper(painter, area, *WallpaperPicture, false);
         return;
@@ -183,10 +186,15 @@ void TMainForm::PaintWallpaper(QPainter& painter, const QRect& area, const QImag
 const QImage& TMainForm::StretchedWallpaper(const QImage& picture)
 {
     if (m_stretchedFrom != picture.cacheKey() || m_stretched.size() != size()) {
-        m_stretched = picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_stretched = StretchPicture(picture, size());
         m_stretchedFrom = picture.cacheKey();
     }
     return m_stretched;
+}
+
+QImage TMainForm::StretchPicture(const QImage& picture, QSize size)
+{
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace wex

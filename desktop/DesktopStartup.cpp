@@ -1,6 +1,7 @@
 // The desktop's start-up after its first show, the settings reload and the wallpaper.
 #include "desktop/DesktopWindow.h"
 
+#include "desktop/DesktopBackground.h"
 #include "desktop/DesktopFiles.h"
 #include "desktop/DesktopIcons.h"
 #include "desktop/GoodbyeForm.h"
@@ -14,6 +15,7 @@
 #include "settings/PasswordFile.h"
 #include "settings/Translate.h"
 
+#include <QBackingStore>
 #include <QFrame>
 #include <QScreen>
 #include <QShowEvent>
@@ -41,7 +43,6 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::MainFormOnShow()
 {
-    EnsureDesktopFont();
     LogOn();
     // The session may end while the logon dialog waits: then nothing more starts.
     if (m_closed)
@@ -51,6 +52,7 @@ void TMainForm::MainFormOnShow()
         setGeometry(s->geometry());
     os2::SendWindowToBottom(windowHandle());
 
+    PrepareFirstFrame();
     WallpaperPicture = std::make_unique<QImage>();
     Timer1->start();
 
@@ -59,8 +61,13 @@ void TMainForm::MainFormOnShow()
         pnlNotes->move(m_notesPlace);
 
     LoadSettings();
+    // The font waits for the system's font configuration, read beside the start: the logon
+    // and the settings (and the wallpaper's reading, begun there) need none.
+    EnsureDesktopFont();
     LoadDesktopObjects(TIconReader::IconImage);
     LoadQuickNotes();
+    TakeWallpaper();
+    FirstFramePrepared();
 
     m_startupRan = true;
     // The logo program and the start-up folder start, and the other forms are made, once
@@ -123,18 +130,77 @@ void TMainForm::LoadSettings()
 
 void TMainForm::LoadWallpaper()
 {
+    // A read still running is waited for and dropped: what the settings say now counts.
+    m_wallpaperRead = {};
     if (!LoadsWallpaperFile(WallpaperStyle))
         return;
-    const QImage picture = pm::TryLoadBitmapFile(ProgramFolderFile(m_programFolder, Wallpaper));
-    if (picture.isNull()) {
+    if (Wallpaper.isEmpty()) {
+        // No file is named: the program folder itself would be asked for.
         WallpaperPicture.reset();
         WallpaperLoaded = false;
         return;
     }
-    if (!WallpaperPicture)
-        WallpaperPicture = std::make_unique<QImage>();
-    *WallpaperPicture = picture;
-    WallpaperLoaded = true;
+    const QString path = ProgramFolderFile(m_programFolder, Wallpaper);
+    const QSize stretchTo = WallpaperStyleOf(WallpaperStyle) == TWallpaperStyle::Stretch ? size() : QSize();
+    m_wallpaperRead = std::async(std::launch::async, [path, stretchTo] {
+        TWallpaperRead read;
+        read.Picture = pm::TryLoadBitmapFile(path);
+        if (!read.Picture.isNull() && !stretchTo.isEmpty())
+            read.Stretched = StretchPicture(read.Picture, stretchTo);
+        return read;
+    });
+}
+
+void TMainForm::TakeWallpaper()
+{
+    if (!m_wallpaperRead.valid())
+        return;
+    const TWallpaperRead read = m_wallpaperRead.get();
+    if (read.Picture.isNull()) {
+        WallpaperPicture.reset();
+        WallpaperLoaded = false;
+    } else {
+        if (!WallpaperPicture)
+            WallpaperPicture = std::make_unique<QImage>();
+        *WallpaperPicture = read.Picture;
+        WallpaperLoaded = true;
+        // The copy shares the picture's pixels and so its cache key.
+        if (!read.Stretched.isNull()) {
+            m_stretched = read.Stretched;
+            m_stretchedFrom = WallpaperPicture->cacheKey();
+        }
+    }
+    const QImage* shown = WallpaperLoaded && WallpaperPicture ? WallpaperPicture.get() : nullptr;
+    for (TDesktopObject& object : Objects)
+        object.Icon->WallpaperRef = shown;
+}
+
+void TMainForm::PrepareFirstFrame()
+{
+    // A frame that was painted already (under the logon dialog) has its pages.
+    QBackingStore* store = backingStore();
+    if (m_painted || !store)
+        return;
+    // The size the first paint asks for, so that the frame is not made anew then.
+    store->resize(size());
+    QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const QImage* frame = static_cast<const QImage*>(device);
+    // constBits: the frame's own memory, never a copy of it.
+    uchar* bits = const_cast<uchar*>(frame->constBits());
+    const qsizetype bytes = frame->sizeInBytes();
+    m_firstFrame = std::async(std::launch::async, [bits, bytes] {
+        constexpr qsizetype page = 4096;
+        for (qsizetype at = 0; at < bytes; at += page)
+            *static_cast<volatile uchar*>(bits + at) = 0;
+    });
+}
+
+void TMainForm::FirstFramePrepared()
+{
+    if (m_firstFrame.valid())
+        m_firstFrame.get();
 }
 
 void TMainForm::StartStartupFolder()
@@ -152,6 +218,7 @@ void TMainForm::mReloadSettingsOnClick()
 
     LoadSettings();
     LoadDesktopObjects(TIconReader::ByExtension);
+    TakeWallpaper();
     SetCaptions(QStringLiteral("Хранитель экрана"));
     update();
 }

@@ -36,6 +36,7 @@
 #include <QWidget>
 
 #include <array>
+#include <future>
 #include <memory>
 
 class QAction;
@@ -294,7 +295,18 @@ private:
     // Reads wex.cfg: the colours, the wallpaper (loaded unless the style is "vgradient") and
     // the screen saver.
     void LoadSettings();
+    // Starts reading the wallpaper file beside the rest of the start (and, for "stretch",
+    // scaling it to the desktop): a large picture costs as much as the objects and their
+    // captions. TakeWallpaper waits for it and shows it: before the start or the reload
+    // ends, and before anything paints or replaces the wallpaper.
     void LoadWallpaper();
+    void TakeWallpaper();
+    // The frame the first paint fills is the whole screen, thousands of pages of memory
+    // never touched yet, each costing a fault at its first write. They are touched on a
+    // thread beside the reading of the settings and objects (before anything is painted
+    // into them: no pixel is left as it was), and waited for before the first paint.
+    void PrepareFirstFrame();
+    void FirstFramePrepared();
     void LogOn();
     void StartLogoProgram();
     void StartStartupFolder();
@@ -311,6 +323,8 @@ private:
     // The wallpaper scaled once to the desktop's size, for "stretch": the desktop and every
     // icon copy their parts of the same pixels.
     const QImage& StretchedWallpaper(const QImage& picture);
+    // The one scaling of "stretch", wherever it runs: the same pixels every time.
+    static QImage StretchPicture(const QImage& picture, QSize size);
     // Moves an icon and puts its caption under it; repaints both where they were and where
     // they are.
     void MoveIcon(TDesktopObject& object, QPoint position);
@@ -357,6 +371,13 @@ private:
     pm::TIncomingDrag m_incoming;
     QImage m_stretched;
     qint64 m_stretchedFrom = 0; // the cache key of the picture it was scaled from
+    struct TWallpaperRead {
+        QImage Picture;   // null when the file cannot be read as a picture
+        QImage Stretched; // scaled to the desktop's size then, for "stretch"
+    };
+    std::future<TWallpaperRead> m_wallpaperRead;
+    std::future<void> m_firstFrame;
+    bool m_painted = false;
 };
 
 } // namespace wex

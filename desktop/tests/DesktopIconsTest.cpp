@@ -20,7 +20,9 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -225,6 +227,70 @@ TEST_F(DesktopIcons, TheBackgroundByStyle)
     desktop = renderDesktop(*form);
     EXPECT_EQ(desktop.pixelColor(0, 0), picture.pixelColor(0, 0));
     EXPECT_EQ(desktop.pixelColor(1023, 767), picture.pixelColor(99, 49));
+}
+
+// The wallpaper wex.cfg names at the start is on the first frame, on the desktop and under
+// every icon; a stretched one fills the desktop at whatever size it has when painted.
+TEST_F(DesktopIcons, TheWallpaperOfTheStart)
+{
+    const QImage picture = patternPicture(100, 50);
+    ASSERT_TRUE(picture.save(drive.host(QStringLiteral("qor/wall.bmp")), "BMP"));
+    QImage centred(1024, 768, QImage::Format_RGB32);
+    centred.fill(QColor(0, 0, 255));
+    QPainter(&centred).drawImage(462, 359, picture);
+    QImage plain(1024, 768, QImage::Format_RGB32);
+    plain.fill(QColor(0, 0, 255));
+    const struct {
+        const char* wexCfg;
+        bool loaded;
+        QImage expected; // null: the picture stretched smoothly over the desktop
+    } cases[] = {
+        {"wallpaper=wall.bmp\r\nwallpaperstyle=stretch\r\n", true, QImage()},
+        {"wallpaper=wall.bmp\r\nwallpaperstyle=center\r\n", true, centred},
+        {"wallpaper=\r\nwallpaperstyle=stretch\r\n", false, plain},
+        {"wallpaper=gone.bmp\r\nwallpaperstyle=stretch\r\n", false, plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wexCfg);
+        drive.write(QStringLiteral("qor/QORConf/wex.cfg"), QByteArray("desktopcolor=255\r\n") + c.wexCfg);
+        TMainForm& f = start(object("APP", 40, 40) + object("APP", 500, 380));
+        ASSERT_EQ(f.size(), QSize(1024, 768));
+        EXPECT_EQ(f.WallpaperLoaded, c.loaded);
+        for (const TDesktopObject& o : f.Objects)
+            EXPECT_EQ(o.Icon->WallpaperRef, c.loaded ? f.WallpaperPicture.get() : nullptr);
+        const QImage expected = c.expected.isNull()
+                                    ? picture.scaled(f.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    : c.expected;
+        const QImage desktop = renderDesktop(f);
+        EXPECT_EQ(desktop, expected);
+        for (const TDesktopObject& o : f.Objects) {
+            o.Icon->Picture = {};
+            EXPECT_EQ(renderIcon(o.Icon), desktop.copy(o.Icon->geometry()));
+        }
+        if (c.expected.isNull()) {
+            // The screen's size changed: the picture is stretched anew.
+            f.resize(700, 500);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f.size() == QSize(700, 500); }, 5000));
+            EXPECT_EQ(renderDesktop(f),
+                      picture.scaled(QSize(700, 500), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+        form.reset();
+    }
+}
+
+// What the screen shows after the start is the desktop as it paints itself, every pixel of
+// the frame, though the frame's memory was made ready beside the start.
+TEST_F(DesktopIcons, TheFirstFrameOnTheScreenIsTheWholeDesktop)
+{
+    ASSERT_TRUE(patternPicture(100, 50).save(drive.host(QStringLiteral("qor/wall.bmp")), "BMP"));
+    for (const char* wexCfg : {"desktopcolor=1234567\r\n", "wallpaper=wall.bmp\r\nwallpaperstyle=stretch\r\n"}) {
+        SCOPED_TRACE(wexCfg);
+        drive.write(QStringLiteral("qor/QORConf/wex.cfg"), wexCfg);
+        TMainForm& f = start(object("APP", 40, 40) + object("FOLDER", 600, 500));
+        const QImage shown = f.screen()->grabWindow(f.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, f.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        form.reset();
+    }
 }
 
 TEST_F(DesktopIcons, ATinyTiledWallpaper)
