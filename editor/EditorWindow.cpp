@@ -14,6 +14,41 @@
 
 namespace editor {
 
+namespace {
+
+// The pixel size of the cell font nearest to 9 by 16, found once: every size tried loads a
+// font engine of its own, as costly as a whole window's text.
+int DefaultCellPixelSize()
+{
+    static const int size = CourierForCell(9, 16).pixelSize();
+    return size;
+}
+
+} // namespace
+
+QFont CourierForCell(int cellWidth, int cellHeight)
+{
+    int best = 0;
+    int bestDistance = -1;
+    for (int px = MinCellPixelSize; px <= MaxCellPixelSize; ++px) {
+        QFont f = pm::PmFont(QStringLiteral("Courier"), 9);
+        f.setPixelSize(px);
+        const pm::TFixedMetrics m = pm::FixedMetrics(f);
+        const int d = std::abs(m.CharWidth - cellWidth) + std::abs(m.CharHeight - cellHeight);
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = px;
+        }
+        // A cell grows with the size: once it is as wide and as high as asked, every larger
+        // one is farther off, and the search ends without loading them.
+        if (m.CharWidth >= cellWidth && m.CharHeight >= cellHeight)
+            break;
+    }
+    QFont font = pm::PmFont(QStringLiteral("Courier"), 9);
+    font.setPixelSize(best);
+    return font;
+}
+
 TEditor2::TEditor2(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -40,7 +75,9 @@ TEditor2::TEditor2(QWidget* parent) : QWidget(parent)
     });
 
     // The screen font "Courier" whose cell comes closest to 9 by 16 pixels.
-    SetEditorFont(pm::FixedFontForCell(QStringLiteral("Courier"), 9, 16));
+    QFont cellFont = pm::PmFont(QStringLiteral("Courier"), 9);
+    cellFont.setPixelSize(DefaultCellPixelSize());
+    SetEditorFont(cellFont);
     PlaceScrollBars();
     UpdateTextMetrics();
     SetCaretStyle(CaretStyle);
