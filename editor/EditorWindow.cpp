@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace editor {
 
@@ -28,20 +29,34 @@ int DefaultCellPixelSize()
 
 QFont CourierForCell(int cellWidth, int cellHeight)
 {
+    // Every size tried loads a font engine of its own. A cell grows with the size, so the
+    // search starts near the size whose cell is as high as asked and stops on both sides
+    // where no size farther out can come closer.
     int best = 0;
     int bestDistance = -1;
-    for (int px = MinCellPixelSize; px <= MaxCellPixelSize; ++px) {
+    const auto distance = [&](int px) {
         QFont f = pm::PmFont(QStringLiteral("Courier"), 9);
         f.setPixelSize(px);
         const pm::TFixedMetrics m = pm::FixedMetrics(f);
         const int d = std::abs(m.CharWidth - cellWidth) + std::abs(m.CharHeight - cellHeight);
-        if (bestDistance < 0 || d < bestDistance) {
+        if (bestDistance < 0 || d < bestDistance || (d == bestDistance && px < best)) {
             bestDistance = d;
             best = px;
         }
-        // A cell grows with the size: once it is as wide and as high as asked, every larger
-        // one is farther off, and the search ends without loading them.
+        return std::pair{m, d};
+    };
+    const int start = std::clamp(cellHeight * 7 / 8, MinCellPixelSize, MaxCellPixelSize);
+    // Upwards: a cell as wide and as high as asked is no farther off than any larger one.
+    for (int px = start; px <= MaxCellPixelSize; ++px) {
+        const auto [m, d] = distance(px);
         if (m.CharWidth >= cellWidth && m.CharHeight >= cellHeight)
+            break;
+    }
+    // Downwards: a cell no wider and no higher than asked is no closer than any larger one;
+    // once such a cell is farther off than the best, so is every smaller one.
+    for (int px = start - 1; px >= MinCellPixelSize; --px) {
+        const auto [m, d] = distance(px);
+        if (m.CharWidth <= cellWidth && m.CharHeight <= cellHeight && d > bestDistance)
             break;
     }
     QFont font = pm::PmFont(QStringLiteral("Courier"), 9);
