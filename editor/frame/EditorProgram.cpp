@@ -43,7 +43,8 @@ protected:
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             qApp->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { Start(); });
+            // The turn after the one that ends the paint: the window is complete by then.
+            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { Start(); }); });
         }
         return false;
     }
