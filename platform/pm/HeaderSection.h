@@ -12,8 +12,7 @@ class QStyleOptionHeader;
 
 namespace pm {
 
-// Rows a fill may cover and stay on the painting thread, with room for the lines drawn
-// beside it.
+// Rows one fill may cover and stay on the painting thread: the engine shares out 96 or more.
 inline constexpr int RowsPerBand = 48;
 
 // Draws a header section as the Fusion style does, its gradient in bands and its lines as
