@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <memory>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/stat.h>
 
 using namespace galvim;
@@ -44,6 +46,19 @@ int beeps = 0;
 void countBeep(os2::ULONG, os2::ULONG)
 {
     ++beeps;
+}
+
+// Threads of the GUI thread pool alive in this process, counted by the name Qt gives them.
+int PooledThreads()
+{
+    int pooled = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("Thread (pooled)"))
+            ++pooled;
+    }
+    return pooled;
 }
 
 QString ShownText(QWidget* window)
@@ -262,6 +277,22 @@ TEST_F(AddressBook, ColumnWidthsFollowTheGrid)
 }
 
 // The header row stands above the records with its captions, as tall as they need.
+// The grid's wide header sections once made the paint engine start worker threads, and the
+// first paint waited for them. In a process of its own: such threads stay a while.
+TEST_F(AddressBook, TheFirstPaintStartsNoWorkerThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const int before = PooledThreads();
+            TForm1& f = start();
+            ASSERT_GE(f.grid1->horizontalHeader()->sectionSize(0), 100);
+            f.grab();
+            std::_Exit(before == 0 ? PooledThreads() : 100);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(AddressBook, TheHeaderRowShowsItsCaptions)
 {
     TForm1& f = start();
