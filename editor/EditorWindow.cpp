@@ -11,58 +11,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace editor {
 
 namespace {
 
-// The pixel size of the cell font nearest to 9 by 16, found once: every size tried loads a
-// font engine of its own, as costly as a whole window's text.
-int DefaultCellPixelSize()
+// The screen font "Courier" whose cell comes closest to 9 by 16 pixels, found once: every
+// size the search tries loads a font engine of its own.
+const QFont& DefaultCellFont()
 {
-    static const int size = CourierForCell(9, 16).pixelSize();
-    return size;
+    static const QFont font = pm::FixedFontForCell(QStringLiteral("Courier"), 9, 16);
+    return font;
 }
 
 } // namespace
-
-QFont CourierForCell(int cellWidth, int cellHeight)
-{
-    // Every size tried loads a font engine of its own. A cell grows with the size, so the
-    // search starts near the size whose cell is as high as asked and stops on both sides
-    // where no size farther out can come closer.
-    int best = 0;
-    int bestDistance = -1;
-    const auto distance = [&](int px) {
-        QFont f = pm::PmFont(QStringLiteral("Courier"), 9);
-        f.setPixelSize(px);
-        const pm::TFixedMetrics m = pm::FixedMetrics(f);
-        const int d = std::abs(m.CharWidth - cellWidth) + std::abs(m.CharHeight - cellHeight);
-        if (bestDistance < 0 || d < bestDistance || (d == bestDistance && px < best)) {
-            bestDistance = d;
-            best = px;
-        }
-        return std::pair{m, d};
-    };
-    const int start = std::clamp(cellHeight * 7 / 8, MinCellPixelSize, MaxCellPixelSize);
-    // Upwards: a cell as wide and as high as asked is no farther off than any larger one.
-    for (int px = start; px <= MaxCellPixelSize; ++px) {
-        const auto [m, d] = distance(px);
-        if (m.CharWidth >= cellWidth && m.CharHeight >= cellHeight)
-            break;
-    }
-    // Downwards: a cell no wider and no higher than asked is no closer than any larger one;
-    // once such a cell is farther off than the best, so is every smaller one.
-    for (int px = start - 1; px >= MinCellPixelSize; --px) {
-        const auto [m, d] = distance(px);
-        if (m.CharWidth <= cellWidth && m.CharHeight <= cellHeight && d > bestDistance)
-            break;
-    }
-    QFont font = pm::PmFont(QStringLiteral("Courier"), 9);
-    font.setPixelSize(best);
-    return font;
-}
 
 TEditor2::TEditor2(QWidget* parent) : QWidget(parent)
 {
@@ -89,10 +51,7 @@ TEditor2::TEditor2(QWidget* parent) : QWidget(parent)
         update(CaretRect());
     });
 
-    // The screen font "Courier" whose cell comes closest to 9 by 16 pixels.
-    QFont cellFont = pm::PmFont(QStringLiteral("Courier"), 9);
-    cellFont.setPixelSize(DefaultCellPixelSize());
-    SetEditorFont(cellFont);
+    SetEditorFont(DefaultCellFont());
     PlaceScrollBars();
     UpdateTextMetrics();
     SetCaretStyle(CaretStyle);

@@ -39,12 +39,6 @@ struct TCaret {
     bool Exists = false;  // created and not destroyed since; drawn while the window has the focus
 };
 
-// The screen font "Courier" whose character cell comes closest to a cell of the size asked
-// for, among the pixel sizes MinCellPixelSize to MaxCellPixelSize (the smaller of equally
-// close ones).
-constexpr int MinCellPixelSize = 6;
-constexpr int MaxCellPixelSize = 48;
-QFont CourierForCell(int cellWidth, int cellHeight);
 
 class TEditor2 : public QWidget, public TEditorModel {
     Q_OBJECT

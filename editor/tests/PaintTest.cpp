@@ -166,20 +166,8 @@ TEST(Paint, OneRedrawForAnUpdateBracket)
     EXPECT_EQ(e.LineCount(), 101);
 }
 
-TEST(Paint, CellFontIsTheNearestOfAllSizes)
+TEST(Paint, EveryWindowStartsWithTheCellFontOfNineBySixteen)
 {
-    // The search that stops early takes the size the search over every size takes: cells
-    // asked for below, inside and beyond the sizes there are, and with ties between sizes.
-    const struct {
-        int width, height;
-    } cells[] = {{9, 16}, {1, 1}, {4, 30}, {30, 4}, {7, 13}, {8, 8}, {10, 20}, {12, 24}, {16, 9}, {29, 57}, {200, 200}};
-    for (const auto& cell : cells) {
-        const QFont all = pm::FixedFontForCell(QStringLiteral("Courier"), cell.width, cell.height);
-        const QFont found = CourierForCell(cell.width, cell.height);
-        EXPECT_EQ(found.pixelSize(), all.pixelSize()) << cell.width << "x" << cell.height;
-        EXPECT_EQ(found, all) << cell.width << "x" << cell.height;
-    }
-    // Every window starts with the font of the 9 by 16 cell.
     TEditor2 first;
     TEditor2 second;
     EXPECT_EQ(first.font(), pm::FixedFontForCell(QStringLiteral("Courier"), 9, 16));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace pm {
 
@@ -260,19 +261,42 @@ TFixedMetrics FixedMetrics(const QFont& font)
 QFont FixedFontForCell(const QString& faceName, int cellWidth, int cellHeight)
 {
     const Face* face = findFace(faceName);
-    QFont best = baseFont(face && face->kind != Kind::Sans ? face->kind : Kind::Fixed);
+    QFont font = baseFont(face && face->kind != Kind::Sans ? face->kind : Kind::Fixed);
+    // Every size tried loads a font engine of its own. A cell only grows with the size, so
+    // the search starts near the size whose cell is as high as asked and stops on each side
+    // where no size farther out can come closer.
+    constexpr int smallest = 6;
+    constexpr int largest = 48;
+    int best = 0;
     int bestDistance = -1;
-    for (int px = 6; px <= 48; ++px) {
-        QFont f = best;
+    const auto measure = [&](int px) {
+        QFont f = font;
         f.setPixelSize(px);
         const TFixedMetrics m = FixedMetrics(f);
         const int d = std::abs(m.CharWidth - cellWidth) + std::abs(m.CharHeight - cellHeight);
-        if (bestDistance < 0 || d < bestDistance) {
+        // Of equally close sizes the smaller.
+        if (bestDistance < 0 || d < bestDistance || (d == bestDistance && px < best)) {
             bestDistance = d;
-            best.setPixelSize(px);
+            best = px;
         }
+        return std::pair{m, d};
+    };
+    const int start = std::clamp(cellHeight * 7 / 8, smallest, largest);
+    // Upwards: a cell as wide and as high as asked is no farther off than any larger one.
+    for (int px = start; px <= largest; ++px) {
+        const auto [m, d] = measure(px);
+        if (m.CharWidth >= cellWidth && m.CharHeight >= cellHeight)
+            break;
     }
-    return best;
+    // Downwards: a cell no wider and no higher than asked is no closer than any larger one,
+    // and once it is farther off than the best, so is every smaller one.
+    for (int px = start - 1; px >= smallest; --px) {
+        const auto [m, d] = measure(px);
+        if (m.CharWidth <= cellWidth && m.CharHeight <= cellHeight && d > bestDistance)
+            break;
+    }
+    font.setPixelSize(best);
+    return font;
 }
 
 } // namespace pm

@@ -98,7 +98,8 @@ struct TFixedMetrics {
 TFixedMetrics FixedMetrics(const QFont& font);
 
 // The fixed-pitch screen font of a face whose character cell comes closest to the size
-// asked for (the editor asks for "Courier" with a cell of 9 by 16).
+// asked for, among the pixel sizes 6 to 48 (the smaller of equally close ones; the editor
+// asks for "Courier" with a cell of 9 by 16).
 QFont FixedFontForCell(const QString& faceName, int cellWidth, int cellHeight);
 
 } // namespace pm

@@ -24,6 +24,16 @@ QString ReadSmallFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
+int ThreadsOfThisProcessNamed(const QString& prefix)
+{
+    int named = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (ReadSmallFile(tasks.filePath(task + QStringLiteral("/comm"))).startsWith(prefix))
+            ++named;
+    return named;
+}
+
 QList<qint64> ProcessIds()
 {
     QList<qint64> pids;

@@ -1,6 +1,7 @@
 #pragma once
 // What tests of whole sessions learn about the processes a session started, from /proc: whether
-// one still runs, a variable of its environment, its working folder, its parent.
+// one still runs, a variable of its environment, its working folder, its parent; and the
+// threads of the test itself.
 
 #include <QList>
 #include <QString>
@@ -25,6 +26,8 @@ QString EnvironmentValue(qint64 pid, const QString& name);
 QString WorkingFolderOf(qint64 pid);
 // Its children with that command name.
 QList<qint64> ChildrenNamed(qint64 parent, const QString& name);
+// Threads of this process whose name begins so ("Thread (pooled)": Qt's pooled threads).
+int ThreadsOfThisProcessNamed(const QString& prefix);
 // Whether it catches a signal (its bit in the caught-signal mask): its handler is in place.
 bool CatchesSignal(qint64 pid, int signal);
 

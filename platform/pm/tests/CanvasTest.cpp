@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace pm;
@@ -180,6 +181,35 @@ TEST(Canvas, KeyedPictureDrawsAsTheMaskedPicture)
         }
     }
     EXPECT_TRUE(MakeKeyedPicture(QImage(), 0).isNull());
+}
+
+TEST(Fonts, CellFontIsTheNearestOfEverySize)
+{
+    // The search stops early; it must take the size that trying every size takes: cells
+    // below, inside and beyond the sizes there are, and ties between sizes.
+    const auto nearestOfAll = [](int width, int height) {
+        int best = 0;
+        int bestDistance = -1;
+        for (int px = 6; px <= 48; ++px) {
+            QFont f = PmFont(QStringLiteral("Courier"), 9);
+            f.setPixelSize(px);
+            const TFixedMetrics m = FixedMetrics(f);
+            const int d = std::abs(m.CharWidth - width) + std::abs(m.CharHeight - height);
+            if (bestDistance < 0 || d < bestDistance) {
+                bestDistance = d;
+                best = px;
+            }
+        }
+        return best;
+    };
+    const struct {
+        int width, height;
+    } cells[] = {{9, 16}, {1, 1}, {4, 30}, {30, 4}, {7, 13}, {8, 8}, {10, 20}, {12, 24}, {16, 9}, {29, 57}, {200, 200}};
+    for (const auto& cell : cells) {
+        const QFont found = FixedFontForCell(QStringLiteral("Courier"), cell.width, cell.height);
+        EXPECT_EQ(found.pixelSize(), nearestOfAll(cell.width, cell.height)) << cell.width << "x" << cell.height;
+        EXPECT_TRUE(QFontInfo(found).fixedPitch()) << cell.width << "x" << cell.height;
+    }
 }
 
 TEST(Canvas, TextAtACellAndFrames)

@@ -1,8 +1,7 @@
 #include "platform/pm/HeaderSection.h"
 #include "platform/pm/ExtensionArrows.h"
+#include "platform/testing/Processes.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionHeader>
@@ -18,14 +17,7 @@ namespace {
 // Threads of the GUI thread pool alive in this process, counted by the name Qt gives them.
 int PooledThreads()
 {
-    int pooled = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("Thread (pooled)"))
-            ++pooled;
-    }
-    return pooled;
+    return qor::testing::ThreadsOfThisProcessNamed(QStringLiteral("Thread (pooled)"));
 }
 
 std::unique_ptr<QStyle> Fusion()

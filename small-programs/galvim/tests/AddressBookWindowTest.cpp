@@ -7,6 +7,7 @@
 #include "platform/os/TextCodec.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/testing/ModalWindows.h"
+#include "platform/testing/Processes.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/x11/Beep.h"
 
@@ -51,14 +52,7 @@ void countBeep(os2::ULONG, os2::ULONG)
 // Threads of the GUI thread pool alive in this process, counted by the name Qt gives them.
 int PooledThreads()
 {
-    int pooled = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("Thread (pooled)"))
-            ++pooled;
-    }
-    return pooled;
+    return qor::testing::ThreadsOfThisProcessNamed(QStringLiteral("Thread (pooled)"));
 }
 
 QString ShownText(QWidget* window)

@@ -186,8 +186,9 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     ASSERT_TRUE(qorSession.waitForFinished(20000)) << "the session did not end";
     EXPECT_EQ(qorSession.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(qorSession.exitCode(), 0);
-    if (GetParam() != SessionEnd::ShellEnds)
+    if (GetParam() != SessionEnd::ShellEnds) {
         EXPECT_TRUE(ReadSmallFile(probeLog).contains(QStringLiteral("TERM"))) << "the shell got no SIGTERM";
+    }
     EXPECT_FALSE(ProcessRuns(sarnel));
     EXPECT_FALSE(ProcessRuns(windowManagers.first()));
 }
