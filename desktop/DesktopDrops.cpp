@@ -86,21 +86,8 @@ void TMainForm::DropWallpaper(const QString& path)
     if (WallpaperStyle == u"vgradient")
         WallpaperStyle = QStringLiteral("center");
     // Without the file (a conversion that made none) the picture shown before stays.
-    if (os2::IsPresent(picture)) {
-        const QImage loaded = pm::TryLoadBitmapFile(picture);
-        if (loaded.isNull()) {
-            WallpaperPicture.reset();
-            WallpaperLoaded = false;
-        } else {
-            if (!WallpaperPicture)
-                WallpaperPicture = std::make_unique<QImage>();
-            *WallpaperPicture = loaded;
-            WallpaperLoaded = true;
-        }
-    }
-    const QImage* shown = WallpaperLoaded && WallpaperPicture ? WallpaperPicture.get() : nullptr;
-    for (TDesktopObject& object : Objects)
-        object.Icon->WallpaperRef = shown;
+    if (os2::IsPresent(picture))
+        ShowWallpaperPicture(pm::TryLoadBitmapFile(picture));
     repaint();
 }
 

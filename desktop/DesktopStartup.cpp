@@ -136,8 +136,7 @@ void TMainForm::LoadWallpaper()
         return;
     if (Wallpaper.isEmpty()) {
         // No file is named: the program folder itself would be asked for.
-        WallpaperPicture.reset();
-        WallpaperLoaded = false;
+        ShowWallpaperPicture(QImage());
         return;
     }
     const QString path = ProgramFolderFile(m_programFolder, Wallpaper);
@@ -156,21 +155,26 @@ void TMainForm::TakeWallpaper()
     if (!m_wallpaperRead.valid())
         return;
     const TWallpaperRead read = m_wallpaperRead.get();
-    if (read.Picture.isNull()) {
+    ShowWallpaperPicture(read.Picture);
+    // The copy shares the picture's pixels and so its cache key.
+    if (WallpaperLoaded && !read.Stretched.isNull()) {
+        m_stretched = read.Stretched;
+        m_stretchedFrom = WallpaperPicture->cacheKey();
+    }
+}
+
+void TMainForm::ShowWallpaperPicture(const QImage& picture)
+{
+    if (picture.isNull()) {
         WallpaperPicture.reset();
         WallpaperLoaded = false;
     } else {
         if (!WallpaperPicture)
             WallpaperPicture = std::make_unique<QImage>();
-        *WallpaperPicture = read.Picture;
+        *WallpaperPicture = picture;
         WallpaperLoaded = true;
-        // The copy shares the picture's pixels and so its cache key.
-        if (!read.Stretched.isNull()) {
-            m_stretched = read.Stretched;
-            m_stretchedFrom = WallpaperPicture->cacheKey();
-        }
     }
-    const QImage* shown = WallpaperLoaded && WallpaperPicture ? WallpaperPicture.get() : nullptr;
+    const QImage* shown = WallpaperLoaded ? WallpaperPicture.get() : nullptr;
     for (TDesktopObject& object : Objects)
         object.Icon->WallpaperRef = shown;
 }

@@ -301,6 +301,9 @@ private:
     // ends, and before anything paints or replaces the wallpaper.
     void LoadWallpaper();
     void TakeWallpaper();
+    // Shows a picture as the wallpaper, on the desktop and behind every icon; a null one
+    // shows none.
+    void ShowWallpaperPicture(const QImage& picture);
     // The frame the first paint fills is the whole screen, thousands of pages of memory
     // never touched yet, each costing a fault at its first write. They are touched on a
     // thread beside the reading of the settings and objects (before anything is painted

@@ -32,14 +32,22 @@ ConfigLine SplitConfigLine(const QString& line)
     return result;
 }
 
+namespace {
+
+// The one folding of a key's character: ASCII capitals to small letters.
+inline char16_t folded(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+} // namespace
+
 QString FoldKey(const QString& key)
 {
-    QString folded = key;
-    for (QChar& c : folded) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(char16_t(c.unicode() + ('a' - 'A')));
-    }
-    return folded;
+    QString result = key;
+    for (QChar& c : result)
+        c = QChar(folded(c.unicode()));
+    return result;
 }
 
 bool KeysMatch(const QString& a, const QString& b)
@@ -66,11 +74,6 @@ namespace {
 // FNV-1a over the folded UTF-16 units of a key: a key read from the file's bytes (ASCII) and
 // the same key asked for as text hash alike.
 constexpr uint32_t kHashStart = 2166136261u;
-
-inline char16_t folded(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-}
 
 inline uint32_t hashStep(uint32_t hash, char16_t c)
 {
@@ -383,17 +386,6 @@ bool ReadConfigEntries(const QString& os2Path, QHash<QString, QString>* entries)
         return false;
     *entries = read->all();
     return true;
-}
-
-int32_t ScanConfigNumber(const QString& os2Path, const QString& Key)
-{
-    QString value;
-    // A key longer than a line can hold matches what a line holds of it.
-    if (ScanConfigFile(os2Path, os2::LimitChars(Key), &value) != ScanResult::Found)
-        return 0;
-    int32_t number = 0;
-    StrToIntQor(value, &number);
-    return number;
 }
 
 int16_t Low16Bits(int32_t number)

@@ -97,9 +97,6 @@ bool ReadConfigEntries(const QString& os2Path, QHash<QString, QString>* entries)
 // path is found by the one stat that tells whether its entries are kept.
 std::shared_ptr<const ConfigEntries> ReadPresentConfigFile(const QString& os2Path, bool* present);
 
-// The value of a file's first line for Key as a number (the suite's integer conversion);
-// 0 when the file cannot be read, no line matches or the value is no number.
-int32_t ScanConfigNumber(const QString& os2Path, const QString& Key);
 // What a 16-bit reader keeps of a number: its low 16 bits, signed (70000 gives 4464).
 int16_t Low16Bits(int32_t number);
 

@@ -5,7 +5,6 @@
 #include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
 
-
 namespace qor {
 
 namespace {
