@@ -89,7 +89,7 @@ QImage ThemePicture(const QString& path)
 // where ThemePicture would give none.
 QList<QImage> ThemeBitmaps(const QString& folder, const QStringList& names)
 {
-    const QList<QByteArray> files = ThemePictureFolder(folder).read(names);
+    const QList<QByteArray> files = ThemePictureFolder(folder).read(names, pm::MaxPictureFileBytes);
     QList<QImage> pictures;
     pictures.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {

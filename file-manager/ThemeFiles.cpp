@@ -12,10 +12,6 @@ namespace brenvik {
 
 namespace {
 
-// The largest picture file read: the picture readers' own limit (pm::MaxPictureFileBytes,
-// whose header this library cannot include).
-constexpr qint64 MaxThemePictureBytes = 257 * 1024 * 1024;
-
 } // namespace
 
 QString ThemeFolderEnding()
@@ -119,7 +115,7 @@ ThemePictureFolder::ThemePictureFolder(const QString& folder)
     }
 }
 
-QList<QByteArray> ThemePictureFolder::read(const QStringList& names) const
+QList<QByteArray> ThemePictureFolder::read(const QStringList& names, qint64 maxBytes) const
 {
     std::vector<os2::FileFindBuf> found;
     std::vector<qsizetype> foundFor;
@@ -144,7 +140,7 @@ QList<QByteArray> ThemePictureFolder::read(const QStringList& names) const
     QList<QByteArray> data(names.size());
     std::vector<QByteArray> bytes;
     std::vector<os2::APIRET> results;
-    if (found.empty() || m_search.readEntries(found, MaxThemePictureBytes, &bytes, &results) != os2::NO_ERROR)
+    if (found.empty() || m_search.readEntries(found, maxBytes, &bytes, &results) != os2::NO_ERROR)
         return data;
     for (size_t k = 0; k < found.size(); ++k) {
         if (results[k] == os2::NO_ERROR)

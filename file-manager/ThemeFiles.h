@@ -72,8 +72,8 @@ public:
     // Folder ends with "\".
     explicit ThemePictureFolder(const QString& folder);
     // The bytes of each named file; empty for a name the folder has no entry of, or whose
-    // entry is no regular file that can be read.
-    QList<QByteArray> read(const QStringList& names) const;
+    // entry is no regular file that can be read within maxBytes.
+    QList<QByteArray> read(const QStringList& names, qint64 maxBytes) const;
 
 private:
     os2::DirSearch m_search;

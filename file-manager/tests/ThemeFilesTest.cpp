@@ -131,6 +131,9 @@ TEST(ThemeFiles, ThemeFoldersBelowBitmaps)
     EXPECT_TRUE(ThemeFolders(QStringLiteral("C:\\nowhere\\")).isEmpty());
 }
 
+// Far above the pictures these tests plant.
+constexpr qint64 PictureLimit = 1 << 20;
+
 // A theme's pictures from one listing of its folder are the files a path names: the entry
 // of that very name, else the lowest in byte order that matches without regard to case;
 // nothing for a missing name, a folder, a FIFO, or a name no path could name alone.
@@ -156,14 +159,14 @@ TEST(ThemeFiles, PicturesFromOneListingOfTheFolder)
     for (const auto& c : cases)
         names << QString::fromUtf8(c.name);
     const QList<QByteArray> read =
-        ThemePictureFolder(QStringLiteral("C:\\prog\\Bitmaps\\BLUE_theme\\Brenvik\\")).read(names);
+        ThemePictureFolder(QStringLiteral("C:\\prog\\Bitmaps\\BLUE_theme\\Brenvik\\")).read(names, PictureLimit);
     ASSERT_EQ(read.size(), names.size());
     for (qsizetype i = 0; i < names.size(); ++i)
         EXPECT_EQ(read[i], cases[i].bytes) << cases[i].name;
-    EXPECT_EQ(ThemePictureFolder(QStringLiteral("C:\\prog\\Bitmaps\\Blue_theme\\Brenvik\\")).read({"copy.bmp"}),
+    EXPECT_EQ(ThemePictureFolder(QStringLiteral("C:\\prog\\Bitmaps\\Blue_theme\\Brenvik\\")).read({"copy.bmp"}, PictureLimit),
               QList<QByteArray>{"copy"});
     // A missing folder has no pictures; a path with a wildcard names no folder.
-    EXPECT_EQ(ThemePictureFolder(QStringLiteral("C:\\nowhere\\")).read({"copy.bmp"}), QList<QByteArray>{""});
-    EXPECT_EQ(ThemePictureFolder(QStringLiteral("C:\\prog\\Bitmaps\\Blue_*\\Brenvik\\")).read({"copy.bmp"}),
+    EXPECT_EQ(ThemePictureFolder(QStringLiteral("C:\\nowhere\\")).read({"copy.bmp"}, PictureLimit), QList<QByteArray>{""});
+    EXPECT_EQ(ThemePictureFolder(QStringLiteral("C:\\prog\\Bitmaps\\Blue_*\\Brenvik\\")).read({"copy.bmp"}, PictureLimit),
               QList<QByteArray>{""});
 }
