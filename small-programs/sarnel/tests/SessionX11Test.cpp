@@ -68,7 +68,8 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     const bool openbox = !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
 
     // A home folder with Sarnel, the session and one shell: a probe that notes its start and
-    // its SIGTERM.
+    // its SIGTERM. It then takes a second to end, its mark gone from its environment, as a
+    // program's is while it ends: the session waits for it all the same.
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
@@ -85,7 +86,7 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
         probe.write(QStringLiteral("#!/bin/sh\n"
                                    "echo \"started $QOR_SESSION_ID $(pwd)\" >> '%1'\n"
                                    "echo \"pid $$\" >> '%1'\n"
-                                   "trap 'echo TERM >> \"%1\"; exit 0' TERM\n"
+                                   "trap 'echo TERM >> \"%1\"; exec env -u QOR_SESSION_ID sleep 1' TERM\n"
                                    "i=0; while [ $i -lt 600 ] && [ ! -e '%1.end' ]; do sleep 0.1; i=$((i+1)); done\n")
                         .arg(probeLog)
                         .toLocal8Bit());
@@ -187,7 +188,10 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     EXPECT_EQ(qorSession.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(qorSession.exitCode(), 0);
     if (GetParam() != SessionEnd::ShellEnds) {
-        EXPECT_TRUE(ReadSmallFile(probeLog).contains(QStringLiteral("TERM"))) << "the shell got no SIGTERM";
+        const QString log = ReadSmallFile(probeLog);
+        EXPECT_TRUE(log.contains(QStringLiteral("TERM"))) << "the shell got no SIGTERM";
+        const qint64 shell = log.section(QStringLiteral("pid "), 1).section(u'\n', 0, 0).toLongLong();
+        EXPECT_FALSE(ProcessRuns(shell)) << "the session ended before its shell";
     }
     EXPECT_FALSE(ProcessRuns(sarnel));
     EXPECT_FALSE(ProcessRuns(windowManagers.first()));
