@@ -39,7 +39,6 @@ struct TCaret {
     bool Exists = false;  // created and not destroyed since; drawn while the window has the focus
 };
 
-
 class TEditor2 : public QWidget, public TEditorModel {
     Q_OBJECT
 public:

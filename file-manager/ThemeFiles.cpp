@@ -49,13 +49,7 @@ QString ThemeFile::ReadValue(const QString& Key) const
 
 int32_t ThemeFile::ReadLong(const QString& Key) const
 {
-    QString value;
-    // A key longer than a line can hold matches what a line holds of it.
-    if (!m_present || !m_entries || !m_entries->find(os2::LimitChars(Key), &value))
-        return 0;
-    int32_t number = 0;
-    qor::StrToIntQor(value, &number);
-    return number;
+    return m_present && m_entries ? m_entries->number(Key) : 0;
 }
 
 int16_t ThemeFile::ReadInt(const QString& Key) const

@@ -231,6 +231,15 @@ bool ConfigEntries::find(QStringView Key, QString* value) const
     return false;
 }
 
+int32_t ConfigEntries::number(const QString& Key) const
+{
+    QString value;
+    int32_t number = 0;
+    if (find(os2::LimitChars(Key, kLineLimit), &value))
+        StrToIntQor(value, &number);
+    return number;
+}
+
 QHash<QString, QString> ConfigEntries::all() const
 {
     QHash<QString, QString> values;
@@ -363,8 +372,7 @@ std::shared_ptr<const ConfigEntries> ReadPresentConfigFile(const QString& os2Pat
 {
     *present = false;
     // What the existence test never finds: no name, a wildcard, a final separator.
-    if (os2Path.isEmpty() || os2Path.contains(u'*') || os2Path.contains(u'?') || os2Path.endsWith(u'\\')
-        || os2Path.endsWith(u'/'))
+    if (os2Path.isEmpty() || os2::HasWildcards(os2Path) || os2Path.endsWith(u'\\') || os2Path.endsWith(u'/'))
         return nullptr;
     const FileState f = stateOf(os2Path);
     *present = f.known || os2::IsPresent(os2Path);

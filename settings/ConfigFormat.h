@@ -52,6 +52,9 @@ public:
 
     // The value of the first line whose key matches Key; false when no line does.
     bool find(QStringView Key, QString* value) const;
+    // That value as a number (the suite's integer conversion); 0 when no line matches or the
+    // value is no number. A key longer than a line can hold matches what a line holds of it.
+    int32_t number(const QString& Key) const;
     // Every entry by its folded key (FoldKey), the first line of a key winning.
     QHash<QString, QString> all() const;
 

@@ -36,12 +36,7 @@ int32_t readConfigNumber(const QString& FileName, const QString& Key)
 {
     bool present = false;
     const auto entries = presentEntries(settingsPath(FileName), &present);
-    QString value;
-    int32_t number = 0;
-    // A key longer than a line can hold matches what a line holds of it.
-    if (entries && entries->find(os2::LimitChars(Key), &value))
-        StrToIntQor(value, &number);
-    return number;
+    return entries ? entries->number(Key) : 0;
 }
 
 // The entries whose values ReadConfigValue gives: of the settings folder's file
@@ -140,11 +135,7 @@ int16_t ConfigFileValues::Int(const QString& Key) const
 
 int32_t ConfigFileValues::Long(const QString& Key) const
 {
-    QString value;
-    int32_t number = 0;
-    if (m_numbers && m_entries->find(os2::LimitChars(Key, MaxTextChars), &value))
-        StrToIntQor(value, &number);
-    return number;
+    return m_numbers ? m_entries->number(Key) : 0;
 }
 
 os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines)

@@ -50,11 +50,6 @@ bool matchFrom(const QString& p, int pi, const QString& n, int ni)
 // Folders with fewer entries are asked about one entry after the other.
 constexpr int StatAtOnceFrom = 2048;
 
-bool hasWildcards(const QString& s)
-{
-    return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?'));
-}
-
 // The open folder of a search; entries are read relative to it. Shared, so that a read
 // may go on outside the table's lock while the search is closed.
 struct FolderHandle {
@@ -163,7 +158,7 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
         // "C:\" itself: a drive root is no entry of any folder.
         return ERROR_FILE_NOT_FOUND;
     }
-    const bool oneName = !hasWildcards(mask);
+    const bool oneName = !HasWildcards(mask);
     // One name is found without regard to case, as every path component is; the folder is
     // the one it was looked up in (one look-up of the path, not two).
     const QString host = oneName ? ToHostPath(full) : QString();
@@ -342,10 +337,15 @@ namespace {
 
 bool findExact(const QString& path, DirSearch* s)
 {
-    return !path.isEmpty() && !hasWildcards(path) && s->first(path, FILE_ANY_PRESENT) == NO_ERROR;
+    return !path.isEmpty() && !HasWildcards(path) && s->first(path, FILE_ANY_PRESENT) == NO_ERROR;
 }
 
 } // namespace
+
+bool HasWildcards(const QString& s)
+{
+    return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?'));
+}
 
 bool IsDotEntry(const QString& name)
 {

@@ -33,6 +33,9 @@ struct FileFindBuf {
     QDateTime lastWrite() const { return QDateTime::fromSecsSinceEpoch(lastWriteTime); }
 };
 
+// Whether a name or pattern holds "*" or "?": a path with one names no single entry.
+bool HasWildcards(const QString& s);
+
 // "*" and "?" without regard to case; a pattern ending in ".*" also matches names without
 // an extension ("*.*" matches every name).
 bool MatchWildcard(const QString& pattern, const QString& name);
