@@ -24,14 +24,14 @@ QString ReadSmallFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
-int ThreadsOfThisProcessNamed(const QString& prefix)
+int PooledThreadsOfThisProcess()
 {
-    int named = 0;
+    int pooled = 0;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (ReadSmallFile(tasks.filePath(task + QStringLiteral("/comm"))).startsWith(prefix))
-            ++named;
-    return named;
+        if (ReadSmallFile(tasks.filePath(task + QStringLiteral("/comm"))).startsWith(QLatin1String("Thread (pooled)")))
+            ++pooled;
+    return pooled;
 }
 
 QList<qint64> ProcessIds()

@@ -14,12 +14,6 @@ using namespace pm;
 
 namespace {
 
-// Threads of the GUI thread pool alive in this process, counted by the name Qt gives them.
-int PooledThreads()
-{
-    return qor::testing::ThreadsOfThisProcessNamed(QStringLiteral("Thread (pooled)"));
-}
-
 std::unique_ptr<QStyle> Fusion()
 {
     return std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -119,7 +113,7 @@ TEST(HeaderSection, LeavesADropTargetToTheStyle)
 // pooled threads then alive.
 [[noreturn]] void PaintAndExitWithPooledThreads(const QStyle& style)
 {
-    const int before = PooledThreads();
+    const int before = qor::testing::PooledThreadsOfThisProcess();
     QImage image = Blank(QSize(400, 40), QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     QStyleOptionHeader header;
@@ -127,7 +121,7 @@ TEST(HeaderSection, LeavesADropTargetToTheStyle)
     header.position = QStyleOptionHeader::Beginning;
     style.drawControl(QStyle::CE_HeaderSection, &header, &p, nullptr);
     p.end();
-    std::_Exit(before == 0 ? PooledThreads() : 100);
+    std::_Exit(before == 0 ? qor::testing::PooledThreadsOfThisProcess() : 100);
 }
 
 // Each in a process of its own: pooled threads, once started, stay a while.

@@ -49,12 +49,6 @@ void countBeep(os2::ULONG, os2::ULONG)
     ++beeps;
 }
 
-// Threads of the GUI thread pool alive in this process, counted by the name Qt gives them.
-int PooledThreads()
-{
-    return qor::testing::ThreadsOfThisProcessNamed(QStringLiteral("Thread (pooled)"));
-}
-
 QString ShownText(QWidget* window)
 {
     QStringList texts;
@@ -270,7 +264,6 @@ TEST_F(AddressBook, ColumnWidthsFollowTheGrid)
     EXPECT_EQ(widths(), (std::array<int, 5>{20, 125, 125, phone, 500 - 270 - phone}));
 }
 
-// The header row stands above the records with its captions, as tall as they need.
 // The grid's wide header sections once made the paint engine start worker threads, and the
 // first paint waited for them. In a process of its own: such threads stay a while.
 TEST_F(AddressBook, TheFirstPaintStartsNoWorkerThread)
@@ -278,15 +271,16 @@ TEST_F(AddressBook, TheFirstPaintStartsNoWorkerThread)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const int before = PooledThreads();
+            const int before = qor::testing::PooledThreadsOfThisProcess();
             TForm1& f = start();
             ASSERT_GE(f.grid1->horizontalHeader()->sectionSize(0), 100);
             f.grab();
-            std::_Exit(before == 0 ? PooledThreads() : 100);
+            std::_Exit(before == 0 ? qor::testing::PooledThreadsOfThisProcess() : 100);
         },
         ::testing::ExitedWithCode(0), "");
 }
 
+// The header row stands above the records with its captions, as tall as they need.
 TEST_F(AddressBook, TheHeaderRowShowsItsCaptions)
 {
     TForm1& f = start();
