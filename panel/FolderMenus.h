@@ -54,19 +54,23 @@ struct TItemStart {
     enum Kind {
         Nothing,
         Program,     // StartProgram(PgmName, WorkDir, Params); a folder: the file manager
+        Document,    // StartProgram(PgmName, WorkDir, Arguments): by its association
         Viewer,      // SHELLEXECUTES("view.exe", "", Params): the file's full path
     };
     Kind Start = Nothing;
     QString PgmName;
     QString WorkDir;
     QString Params;
+    QStringList Arguments;
 };
 
 // Reads the item's file through the shortcut reader (a regular file only, so that nothing
 // can keep the panel waiting) and says what to start:
 //   programs:  a file whose line 1 is exactly "[SHORTCUT]";
 //   bookmarks: any first line;
-//   documents: a shortcut file as a bookmark, any other readable file in the viewer;
+//   documents: a shortcut file as a bookmark; any other readable file as the file manager
+//              opens a data file, with the program of its association (the program
+//              folder's QORConf\Associations.cfg) in the file's folder, else in the viewer;
 // then an APP starts its object name in its path with its parameters, a FOLDER starts the
 // file manager of the program folder on the object name; any other type starts nothing,
 // nor does an APP without a program name (an empty name would start the command

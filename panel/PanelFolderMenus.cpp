@@ -152,6 +152,9 @@ void TMMenu::folderItemChosen(QObject* Sender, TFolderMenu handler)
     case TItemStart::Program:
         MainForm->StartProgram(start.PgmName, start.WorkDir, start.Params);
         break;
+    case TItemStart::Document:
+        MainForm->StartProgram(start.PgmName, start.WorkDir, start.Arguments);
+        break;
     case TItemStart::Viewer:
         CallShellExecuteS(MainForm->Imports(), start.PgmName, start.WorkDir, start.Params);
         break;

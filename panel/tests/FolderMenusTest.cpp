@@ -7,6 +7,7 @@
 
 #include "controls/XplorBtn.h"
 
+#include "platform/os/CommandLine.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/testing/TempDrive.h"
@@ -168,19 +169,45 @@ TEST_F(FolderMenus, WhatAnItemStarts)
     }
 }
 
-TEST_F(FolderMenus, DocumentsOpenInTheViewerOrAsBookmarks)
+// A document opens as the file manager opens it: with the program of its association in its
+// own folder (a .cmd program through the command processor); a shortcut file as a bookmark;
+// a file of no known type in the viewer.
+TEST_F(FolderMenus, DocumentsOpenByTheirAssociation)
 {
-    drive.write(QStringLiteral("qor/root/Documents/notes.txt"), "some notes\r\n");
+    drive.write(QStringLiteral("qor/QORConf/Associations.cfg"),
+                "//associations\r\n//extension, program, picture\r\n"
+                ".txt\r\neditor\r\ntext.ico\r\n\r\n.log\r\nC:\\BIN\\SHOW.CMD\r\nlog.ico\r\n\r\n");
+    const char* documents[] = {"todo.txt", "My Plans/plan b.txt", "run.log", "notes.xyz"};
+    for (const char* name : documents)
+        drive.write(QStringLiteral("qor/root/Documents/") + QLatin1String(name), "text\r\n");
     shortcut(QStringLiteral("root/Documents/Work"), "FOLDER", "C:\\work");
     start();
-    QVector<os2::SessionStart> starts = choose(item(menu().pmDocs, QStringLiteral("notes.txt")));
-    ASSERT_EQ(starts.size(), 1);
-    EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("view.exe"));
-    EXPECT_EQ(starts[0].data.PgmInputs, QStringLiteral("\"C:\\qor\\root\\Documents\\notes.txt\""));
-    starts = choose(item(menu().pmDocs, QStringLiteral("Work")));
-    ASSERT_EQ(starts.size(), 1);
-    EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("C:\\qor\\brenvik.exe"));
-    EXPECT_EQ(starts[0].data.PgmInputs, QStringLiteral("\"C:\\work\""));
+    const QString docs = QStringLiteral("C:\\qor\\root\\Documents\\");
+    const struct {
+        QAction* item;
+        const char* program;
+        QStringList arguments;
+        QString folder; // current afterwards
+    } cases[] = {
+        {item(menu().pmDocs, QStringLiteral("todo.txt")), "editor", {docs + "todo.txt"}, docs.chopped(1)},
+        {item(item(menu().pmDocs, QStringLiteral("My Plans"))->menu(), QStringLiteral("plan b.txt")), "editor",
+         {docs + "My Plans\\plan b.txt"}, docs + "My Plans"},
+        {item(menu().pmDocs, QStringLiteral("run.log")), "cmd.exe", {"/c", "C:\\BIN\\SHOW.CMD", docs + "run.log"},
+         docs.chopped(1)},
+        {item(menu().pmDocs, QStringLiteral("notes.xyz")), "view.exe", {docs + "notes.xyz"}, QString()},
+        {item(menu().pmDocs, QStringLiteral("Work")), "C:\\qor\\brenvik.exe", {"C:\\work"}, "C:\\qor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        ASSERT_EQ(os2::DosSetCurrentDir(QStringLiteral("C:\\")), os2::NO_ERROR);
+        const QVector<os2::SessionStart> starts = choose(c.item);
+        ASSERT_EQ(starts.size(), 1);
+        EXPECT_EQ(starts[0].data.PgmName, QLatin1String(c.program));
+        EXPECT_EQ(os2::SplitArguments(starts[0].data.PgmInputs), c.arguments);
+        if (!c.folder.isEmpty()) {
+            EXPECT_EQ(os2::CurrentFolder(), c.folder);
+        }
+    }
 }
 
 // A document whose name is not UTF-8 shows its byte as "\xFF" and opens under its own
