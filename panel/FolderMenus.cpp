@@ -84,6 +84,16 @@ TFolderMenuKeys ReadFolderMenuKeys()
     return {generalValue("userprograms"), generalValue("userbookmarks"), generalValue("userdocs")};
 }
 
+TFolderMenusSource ReadFolderMenusSource(const QString& programFolder)
+{
+    TFolderMenusSource source;
+    // The three keys read once for all three menus.
+    source.Keys = ReadFolderMenuKeys();
+    for (int i = 0; i < 3; ++i)
+        source.Entries[i] = ReadFolderMenu(programFolder + source.Folder(i));
+    return source;
+}
+
 QString FolderMenuKey(TFolderMenu menu)
 {
     switch (menu) {

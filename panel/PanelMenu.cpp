@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopedValueRollback>
 
 namespace tolvane {
 
@@ -87,8 +88,12 @@ TMMenu::TMMenu(TMainForm* mainForm) : pm::TForm(nullptr), MainForm(mainForm)
     pmProgs = folderMenu(this);
     pmFavor = folderMenu(this);
     pmDocs = folderMenu(this);
-    for (QMenu* popup : {pmProgs, pmFavor, pmDocs})
-        connect(popup, &QMenu::aboutToShow, this, &TMMenu::BuildFolderMenusOnce);
+    for (QMenu* popup : {pmProgs, pmFavor, pmDocs}) {
+        connect(popup, &QMenu::aboutToShow, this, [this] {
+            if (!m_poppingUp)
+                FollowFolders();
+        });
+    }
 
     connect(bProgs, &QAbstractButton::clicked, this, &TMMenu::bProgsOnClick);
     connect(bFavor, &QAbstractButton::clicked, this, &TMMenu::bFavorOnClick);
@@ -172,27 +177,30 @@ void TMMenu::MainMenuOnKeyPress(QChar&)
 {
 }
 
+void TMMenu::popUpFolderMenu(QMenu* popup, pm::TPoint lowerLeft)
+{
+    FollowFolders();
+    const QScopedValueRollback<bool> poppingUp(m_poppingUp, true);
+    pm::PopUpMenuAt(popup, lowerLeft);
+}
+
 void TMMenu::bProgsOnClick()
 {
-    // Its height places it: the items first.
-    BuildFolderMenusOnce();
     // At the menu's right edge, as high above the screen's lower edge as the button stands
     // above the menu's.
-    pm::PopUpMenuAt(pmProgs, {geometry().x() + width(), pm::Bottom(bProgs)});
+    popUpFolderMenu(pmProgs, {geometry().x() + width(), pm::Bottom(bProgs)});
 }
 
 void TMMenu::bFavorOnClick()
 {
-    BuildFolderMenusOnce();
-    pm::PopUpMenuAt(pmFavor, {geometry().x() + width(), pm::Bottom(bFavor)});
+    popUpFolderMenu(pmFavor, {geometry().x() + width(), pm::Bottom(bFavor)});
 }
 
 void TMMenu::bDocsOnClick()
 {
-    BuildFolderMenusOnce();
     // The menu's distance from the screen's upper edge less the bookmarks button's from the
     // menu's upper edge.
-    pm::PopUpMenuAt(pmDocs, {geometry().x() + width(), geometry().y() - bFavor->y()});
+    popUpFolderMenu(pmDocs, {geometry().x() + width(), geometry().y() - bFavor->y()});
 }
 
 void TMMenu::bDisksOnClick()
@@ -265,6 +273,7 @@ void TMMenu::bRefreshOnDblClick()
         MainForm->RemoveLastProgram();
     MainForm->LoadPanel();
     MainForm->AdjustPanelWidth();
+    ReloadFolderMenus();
 }
 
 uint32_t TMMenu::panelIcon() const

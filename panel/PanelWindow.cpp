@@ -352,6 +352,7 @@ void TMainForm::mReloadOnClick()
     LoadPanel();
     AdjustPanelWidth();
     layOutDrawers();
+    MMenu().ReloadFolderMenus();
 }
 
 } // namespace tolvane

@@ -1,5 +1,6 @@
-// The folder menus of the panel menu: built once from the programs, bookmarks and documents
-// folders, three levels deep, and what their items start.
+// The folder menus of the panel menu: built from the programs, bookmarks and documents
+// folders, three levels deep, and built anew as they open when those changed; and what their
+// items start.
 #include "panel/tests/PanelMenuTestSupport.h"
 
 #include "panel/FolderMenus.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -257,14 +259,45 @@ TEST_F(FolderMenus, AMissingKeyListsTheProgramFolderAndEqualKeysListTwice)
     EXPECT_EQ(choose(menu().pmProgs->actions().last()).size(), 1);
 }
 
-TEST_F(FolderMenus, FilesAddedLaterDoNotShow)
+// The menus follow their folders: as a menu opens, what was added, removed or renamed since
+// (also in a subfolder, or another folder that general.cfg now names) shows; a menu whose
+// folders did not change keeps its items.
+TEST_F(FolderMenus, FilesAddedLaterShowAsTheMenuOpens)
 {
     shortcut(QStringLiteral("root/Programs/Editor"), "APP", "C:\\apps\\editor.exe");
+    drive.write(QStringLiteral("qor/root/Documents/Old/first.txt"), "1\r\n");
     start();
+    const auto open = [this](qor::TExplorerButton* button, QMenu* popup) {
+        button->click();
+        EXPECT_TRUE(popup->isVisible());
+        const QStringList shown = captions(popup);
+        popup->hide();
+        return shown;
+    };
+    const QList<QAction*> before = menu().pmProgs->actions();
+    EXPECT_EQ(open(menu().bProgs, menu().pmProgs), QStringList{QStringLiteral("Editor")});
+    EXPECT_EQ(menu().pmProgs->actions(), before) << "nothing changed: nothing built anew";
+
     shortcut(QStringLiteral("root/Programs/Later"), "APP", "C:\\apps\\later.exe");
     shortcut(QStringLiteral("root/Bookmarks/Later"), "FOLDER", "C:\\later");
-    EXPECT_EQ(captions(menu().pmProgs), QStringList{QStringLiteral("Editor")});
-    EXPECT_TRUE(menu().pmFavor->actions().isEmpty());
+    drive.write(QStringLiteral("qor/root/Documents/Old/second.txt"), "2\r\n");
+    EXPECT_EQ(open(menu().bProgs, menu().pmProgs), (QStringList{"Editor", "Later"}));
+    EXPECT_EQ(open(menu().bFavor, menu().pmFavor), QStringList{QStringLiteral("Later")});
+    ASSERT_EQ(captions(menu().pmDocs), QStringList{QStringLiteral("Old")});
+    EXPECT_EQ(captions(item(menu().pmDocs, QStringLiteral("Old"))->menu()), (QStringList{"first.txt", "second.txt"}));
+    EXPECT_EQ(menu().FolderMenuItems[0].size(), 4);
+    EXPECT_EQ(menu().FolderMenuItems[1].size(), 2);
+
+    ASSERT_TRUE(QFile::remove(drive.host(QStringLiteral("qor/root/Programs/Editor"))));
+    EXPECT_EQ(open(menu().bProgs, menu().pmProgs), QStringList{QStringLiteral("Later")});
+    const QVector<os2::SessionStart> starts = choose(item(menu().pmProgs, QStringLiteral("Later")));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("C:\\apps\\later.exe"));
+
+    // Another documents folder, named while the panel runs.
+    drive.write(QStringLiteral("qor/root/Papers/paper.txt"), "p\r\n");
+    general("userprograms=\\root\\Programs\r\nuserbookmarks=\\root\\Bookmarks\r\nuserdocs=\\root\\Papers\r\n");
+    EXPECT_EQ(open(menu().bDocs, menu().pmDocs), QStringList{QStringLiteral("paper.txt")});
 }
 
 // The folders are read once the bar has been painted; a menu opened before that is already

@@ -298,24 +298,30 @@ TEST_F(PanelMenu, RebootAsksFirstWhenTheSettingsSaySo)
     }
 }
 
-TEST_F(PanelMenu, TheSmileReloadsTheButtonsAndKeepsTheFolderMenus)
+TEST_F(PanelMenu, TheSmileReloadsTheButtonsAndTheFolderMenus)
 {
     shortcut(QStringLiteral("root/Programs/Editor"), "APP", "C:\\apps\\e.exe");
     programs(programRecords(2));
     start();
     const int icons = pm::LiveIconHandles();
     const QPointer<QWidget> first = form->Program(1).Button;
-    const QList<QAction*> items = form->MMenu().pmProgs->actions();
-    ASSERT_EQ(items.size(), 1);
+    ASSERT_EQ(form->MMenu().pmProgs->actions().size(), 1);
 
-    shortcut(QStringLiteral("root/Programs/Later"), "APP", "C:\\apps\\l.exe");
+    // A shortcut rewritten in place, the folder holding the same names: the reload reads it
+    // again, and the item shows the suite's program it now starts.
+    shortcut(QStringLiteral("root/Programs/Editor"), "APP", "galvim");
     programs(programRecords(3));
     QTest::mouseDClick(form->MMenu().bRefresh, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(first.isNull()) << "the old buttons are freed";
     EXPECT_EQ(form->ProgramCount(), 3);
     EXPECT_EQ(pm::LiveIconHandles(), icons + 1) << "one icon per button, the old ones given back";
     EXPECT_EQ(form->width(), 1024);
-    EXPECT_EQ(form->MMenu().pmProgs->actions(), items) << "files added later do not show";
+    // The folder menus are built anew as they next open.
+    click(showMenu().bProgs);
+    ASSERT_TRUE(form->MMenu().pmProgs->isVisible());
+    form->MMenu().pmProgs->hide();
+    ASSERT_EQ(form->MMenu().pmProgs->actions().size(), 1);
+    EXPECT_EQ(form->MMenu().pmProgs->actions().first()->text(), QStringLiteral("Адресная книга Galvim"));
 
     // An empty table only reloads.
     programs("");
