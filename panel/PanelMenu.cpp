@@ -213,11 +213,22 @@ void TMMenu::bDisksOnClick()
 
 void TMMenu::bFindOnClick()
 {
-    // Without a search program nothing starts: an empty program name would start the
-    // command processor.
-    if (MainForm->FinderProgram.isEmpty())
+    const TQordlgsImports& imports = MainForm->Imports();
+    const QString finder = SearchProgram(MainForm->FinderProgram);
+    // Never a start of nothing (an empty program name would start the command processor):
+    // the user is told where to name one.
+    if (finder.isEmpty()) {
+        if (!imports.QORMESSAGEBOXOK)
+            return;
+        const QorShortString text = qordlgs::MakeShort(qor::Translate(
+            QStringLiteral("qpNoFinder"), QStringLiteral("Программа поиска не задана: укажите её в строке Finder= файла "
+                                                         "QORConf\\tolvane.cfg или в настройках файлового менеджера.")));
+        const QorShortString caption =
+            qordlgs::MakeShort(qor::Translate(QStringLiteral("qpFind"), QStringLiteral("Найти")));
+        imports.QORMESSAGEBOXOK(&text, &caption, panelIcon());
         return;
-    CallShellExecuteS(MainForm->Imports(), MainForm->FinderProgram, QString(), QString());
+    }
+    CallShellExecuteS(imports, finder, QString(), QString());
 }
 
 void TMMenu::bHelpOnClick()

@@ -233,14 +233,28 @@ TEST_F(PanelMenu, DrivesOpensTheFileManagerOnTheDrivesFolder)
     }
 }
 
-TEST_F(PanelMenu, FindStartsTheSearchProgramAndNothingWithoutOne)
+// The bar's search program, else the file manager's; without either the user is told where
+// to name one, and nothing starts, not even the command processor.
+TEST_F(PanelMenu, FindStartsTheSearchProgramOrSaysWhereToSetOne)
 {
     struct Case {
         const char* settings;
-        const char* started; // "": nothing, not even the command processor
-    } cases[] = {{"Finder=C:\\tools\\find.exe\r\n", "C:\\tools\\find.exe"}, {"", ""}, {"Finder=\r\n", ""}};
+        const char* fileManager; // brenvik.cfg
+        const char* started;     // "": nothing
+    } cases[] = {
+        {"Finder=C:\\tools\\find.exe\r\n", "FindUtil=catfish\r\n", "C:\\tools\\find.exe"},
+        {"Finder=\r\n", "FindUtil=catfish\r\n", "catfish"},
+        {"", "", ""},
+        {"Finder=\r\n", "FindUtil=\r\n", ""},
+    };
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"),
+                "qpFind=Find\r\nqpNoFinder=No search program is set.\r\n");
+    general("language=en_en\r\n");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings + std::string("|") + c.fileManager);
         settings(c.settings);
+        drive.write(QStringLiteral("qor/QORConf/brenvik.cfg"), c.fileManager);
+        FakeDialogs::calls.clear();
         start();
         TMMenu& menu = showMenu();
         click(menu.bFind);
@@ -249,8 +263,10 @@ TEST_F(PanelMenu, FindStartsTheSearchProgramAndNothingWithoutOne)
             ASSERT_EQ(starts.size(), 1);
             EXPECT_EQ(starts[0].data.PgmName, QLatin1String(c.started));
             EXPECT_EQ(starts[0].data.PgmInputs, QString());
+            EXPECT_TRUE(FakeDialogs::calls.isEmpty());
         } else {
-            EXPECT_TRUE(starts.isEmpty()) << c.settings;
+            EXPECT_TRUE(starts.isEmpty());
+            EXPECT_EQ(FakeDialogs::calls, QStringList{QStringLiteral("notice No search program is set.|Find")});
         }
     }
 }
