@@ -64,6 +64,8 @@ TMMenu::TMMenu(TMainForm* mainForm) : pm::TForm(nullptr), MainForm(mainForm)
     SetClientSize(MenuWidth, MenuHeight);
     pm::SetColor(this, pm::clNavy);
     setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
+    // Its picture buttons' tips show whichever window is active, as the bar's do.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     // Captions keep the blanks that line them up.
     bDisks = captionButton(236, QStringLiteral("Диски            "));
