@@ -1,19 +1,19 @@
 // The program tolvane under a private X server with a window manager: the bar is a dock
 // along the bottom edge, the work area of other windows shrinks by its height, and the end
-// of the session closes it.
+// of the session closes it; its buttons show their tips while another window is active.
 #include "panel/tests/TolvaneUnderX.h"
 
 #include "platform/testing/PrivateXServer.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QStandardPaths>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
 using qor::testing::PrivateXServer;
 using qor::testing::StopProcess;
-using tolvane::testing::TolvaneUnderX;
+using namespace tolvane::testing;
 
 namespace {
 
@@ -30,22 +30,17 @@ QString WaitForWorkArea(const PrivateXServer& x, const QString& expected)
     return area;
 }
 
+using PanelX11 = TolvaneX11Test;
+
 } // namespace
 
-TEST(PanelX11, TheBarIsADockAndTheWorkAreaShrinksByItsHeight)
+TEST_F(PanelX11, TheBarIsADockAndTheWorkAreaShrinksByItsHeight)
 {
-    PrivateXServer x(PrivateXServer::WindowManager::Jwm);
-    QOR_SKIP_WITHOUT_X_SERVER(x);
-    for (const char* tool : {"xprop", "xwininfo", "xdotool"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
-    }
     const QString whole = QStringLiteral("0, 0, 1024, 768");
     const QString above = QStringLiteral("0, 0, 1024, 728");
     ASSERT_TRUE(WaitForWorkArea(x, whole).contains(whole));
 
     // A home folder without settings: a bar of 32-pixel icons on the bottom edge.
-    TolvaneUnderX run;
     QString failure;
     const QString id = run.Start(x, &failure);
     ASSERT_FALSE(id.isEmpty()) << failure.toStdString();
@@ -70,4 +65,41 @@ TEST(PanelX11, TheBarIsADockAndTheWorkAreaShrinksByItsHeight)
     QFile settings(run.home.filePath(QStringLiteral("QORConf/tolvane.cfg")));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_TRUE(settings.readAll().contains("\r\nbottom=0\r\n"));
+}
+
+// The bar is never the active window (the window manager focuses what is clicked): the tip
+// of the button the pointer rests on shows all the same.
+TEST_F(PanelX11, ToolTipsShowWhileAnotherWindowIsActive)
+{
+    ASSERT_TRUE(run.Write(QStringLiteral("QORConf/qpanel.progs"),
+                          "//Programs on Panel\r\nFOLDER\r\nFolder.ico\r\nroot\\Home\\\r\nroot\\Home\r\n\r\n"));
+    QString failure;
+    ASSERT_FALSE(run.Start(x, &failure).isEmpty()) << failure.toStdString();
+
+    QProcess other;
+    other.setProcessEnvironment(x.Environment());
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+300+200"),
+                                             QStringLiteral("another window")});
+    const QString active = x.WaitForWindow(QStringLiteral("^xmessage$"));
+    ASSERT_FALSE(active.isEmpty());
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), active});
+    ASSERT_TRUE(WaitForFocus(x, active));
+
+    // The folder's button, the first after the main button: 56 from the bar's left edge,
+    // 36 square, 2 below its upper edge.
+    QStringList seen = PanelWindows(x);
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("74"), QStringLiteral("748")});
+    bool tipShown = false;
+    while (!tipShown) {
+        const QString window = WaitForNewPanelWindow(x, seen);
+        if (window.isEmpty())
+            break;
+        seen << window;
+        tipShown = x.RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                       .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP"));
+    }
+    EXPECT_TRUE(tipShown) << "no tip over the button";
+    EXPECT_TRUE(WaitForFocus(x, active)) << "the other window stays the active one";
+
+    StopProcess(other);
 }

@@ -20,7 +20,10 @@ void StopProcess(QProcess& process);
 
 class PrivateXServer {
 public:
-    enum class WindowManager { None, Jwm };
+    // jwm focuses the window under the pointer by default; JwmClickFocus focuses only what is
+    // clicked or activated, as in the suite's session (a dock the pointer rests on is never
+    // the active window there).
+    enum class WindowManager { None, Jwm, JwmClickFocus };
     // Starts Xvfb with one screen of that geometry, and jwm (minimal settings) on request.
     explicit PrivateXServer(WindowManager windowManager = WindowManager::None,
                             const QString& screen = QStringLiteral("1024x768x24"));
@@ -64,7 +67,7 @@ private:
     QString m_skipReason;
     QString m_error;
 
-    void startWindowManager();
+    void startWindowManager(WindowManager windowManager);
 };
 
 // A probe program of the test's build folder running beside the test (on a private server,
