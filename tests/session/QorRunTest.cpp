@@ -130,6 +130,7 @@ TEST_P(QorRun, TheSessionEndsCleanlyAndSaves)
     env.insert(QStringLiteral("QOR_RUN_BUILD"), build);
     env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS"), QStringLiteral("record"));
     env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS_LOG"), actionsLog);
+    env.insert(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("5"));
     env.insert(QStringLiteral("QOR_WINDOW_MANAGER"), QStringLiteral("jwm -f ") + home + QStringLiteral("/Utils/Session/jwmrc"));
     env.insert(QStringLiteral("TMPDIR"), temp);
 
@@ -223,7 +224,7 @@ TEST_P(QorRun, TheSessionEndsCleanlyAndSaves)
                && !host.window(QStringLiteral("^QOR session$")).isEmpty())
             host.keys(window, {QStringLiteral("alt+F4")});
     } else {
-        // The power tool counts down twice ten seconds, as it does on a real machine, before
+        // The power tool counts down twice ten seconds (on the session's fast clock) before
         // it asks for the power-off; the session ends once that is recorded.
         ASSERT_TRUE(waitUntil([&] { return ReadSmallFile(actionsLog).contains(QStringLiteral(", poweroff, ")); }, 60000))
             << "no power-off recorded: " << ReadSmallFile(actionsLog).toStdString();

@@ -131,6 +131,8 @@ bool SessionDriver::Start()
                QStringLiteral("jwm -f ") + Home() + QStringLiteral("/Utils/Session/jwmrc"));
     env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS"), QStringLiteral("record"));
     env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS_LOG"), m_root.filePath(QStringLiteral("actions.log")));
+    // Countdowns and the progress window pass five times faster, still long enough to be seen.
+    env.insert(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("5"));
     // A machine that answers every power request and keeps its own clock.
     const QString scenario = m_root.filePath(QStringLiteral("apm-scenario.cfg"));
     QFile file(scenario);

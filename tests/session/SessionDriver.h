@@ -60,7 +60,7 @@ public:
     // Starts the home folder's qor-session in <root>, as a display manager starts it in the
     // user's own folder, with jwm and its shipped settings. Children get
     // an environment without QOR_TEST: power requests recorded in <root>/actions.log, the
-    // power tool on a simulated device.
+    // power tool on a simulated device, timed waits on a fast clock (QOR_FAST_CLOCK).
     bool Start();
     // Sends the session a signal and waits for its end; false when it did not end.
     bool EndWithSignal(int signal);
