@@ -3,29 +3,25 @@
 #include "panel/tests/TolvaneUnderX.h"
 
 #include "platform/testing/PrivateXServer.h"
+#include "platform/testing/Processes.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using qor::testing::PrivateXServer;
-using qor::testing::StopProcess;
+using qor::testing::WaitForEnd;
 using tolvane::testing::TolvaneUnderX;
 
 namespace {
 
-// Whether a window is mapped, once it is `mapped` (or what it is after a few seconds).
+// Waits until a window is shown (`mapped`) or not.
 bool WaitForMapState(const PrivateXServer& x, const QString& id, bool mapped)
 {
-    bool viewable = false;
-    for (const QDeadlineTimer deadline(5000); !deadline.hasExpired(); QThread::msleep(100)) {
-        viewable = x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).contains(QStringLiteral("IsViewable"));
-        if (viewable == mapped)
-            break;
-    }
-    return viewable;
+    return qor::testing::WaitUntil([&] {
+        return x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).contains(QStringLiteral("IsViewable"))
+            == mapped;
+    });
 }
 
 void ClickAt(const PrivateXServer& x, int screenX, int screenY)
@@ -53,24 +49,26 @@ TEST(PanelMenuX11, TheMainButtonOpensAndClosesItAndOtherWindowsCloseIt)
     // The bar is 40 high on the bottom edge; its main button 36 square, 16 from its left.
     ClickAt(x, 30, 768 - 20);
     const QString menu = x.WaitForWindow(QStringLiteral("^ $"));
-    ASSERT_FALSE(menu.isEmpty());
-    EXPECT_TRUE(WaitForMapState(x, menu, true));
-    const QString place = x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), menu});
-    EXPECT_TRUE(place.contains(QStringLiteral("Absolute upper-left Y:  433"))) << place.toStdString();
+    ASSERT_FALSE(menu.isEmpty()) << "the main button opened no menu";
+    EXPECT_TRUE(WaitForMapState(x, menu, true)) << "the menu is not shown";
+    QString place;
+    EXPECT_TRUE(qor::testing::WaitUntil([&] {
+        place = x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), menu});
+        return place.contains(QStringLiteral("Absolute upper-left Y:  433"));
+    })) << "waited for the menu at 433: " << place.toStdString();
 
     ClickAt(x, 30, 768 - 20);
-    EXPECT_FALSE(WaitForMapState(x, menu, false)) << "the main button closes it";
+    EXPECT_TRUE(WaitForMapState(x, menu, false)) << "the main button closes it";
     ClickAt(x, 30, 768 - 20);
     EXPECT_TRUE(WaitForMapState(x, menu, true)) << "and opens it again";
     ClickAt(x, 600, 768 - 20);
-    EXPECT_FALSE(WaitForMapState(x, menu, false)) << "the bar, active, closes it";
+    EXPECT_TRUE(WaitForMapState(x, menu, false)) << "the bar, active, closes it";
 
     ClickAt(x, 30, 768 - 20);
-    ASSERT_TRUE(WaitForMapState(x, menu, true));
+    ASSERT_TRUE(WaitForMapState(x, menu, true)) << "the main button did not open it again";
     x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_FALSE(WaitForMapState(x, menu, false)) << "Esc closes it";
+    EXPECT_TRUE(WaitForMapState(x, menu, false)) << "Esc closes it";
 
     panel.terminate();
-    if (!panel.waitForFinished(10000))
-        StopProcess(panel);
+    EXPECT_TRUE(WaitForEnd(panel));
 }

@@ -29,7 +29,7 @@ struct TolvaneUnderX {
         panel.setProcessEnvironment(env);
         panel.setProcessChannelMode(QProcess::MergedChannels);
         panel.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tolvane"), {});
-        if (!panel.waitForStarted(10000)) {
+        if (!panel.waitForStarted(qor::testing::kWaitLimitMs)) {
             *failure = QStringLiteral("tolvane did not start: ") + panel.errorString();
             return QString();
         }
