@@ -452,8 +452,9 @@ private:
     // menus after the first paint, or when a menu opens before that (FillMenus).
     void Place(QMenu* menu, QAction* item);
     void FillMenus();
-    // An accelerator of the item, acting from anywhere in the window while it is enabled.
-    void Accelerate(QAction* item, const QKeySequence& key);
+    // An accelerator of the item, acting while it is enabled from anywhere in the window, or
+    // only in `within` and its children.
+    void Accelerate(QAction* item, const QKeySequence& key, QWidget* within = nullptr);
     // The menu captions and the tool buttons' hints in the chosen language.
     void TranslateCaptions();
     // The menu bar's height, measured once for its captions.

@@ -94,13 +94,13 @@ QAction* TMainForm::Item(QMenu* menu, const char* key, const char* caption, cons
     return item;
 }
 
-void TMainForm::Accelerate(QAction* item, const QKeySequence& key)
+void TMainForm::Accelerate(QAction* item, const QKeySequence& key, QWidget* within)
 {
     // An accelerator of its own, so that the menu shows only what the caption says; it
     // acts while its item is enabled and leaves the key to the focused control otherwise.
-    auto* shortcut = new QShortcut(key, this);
-    shortcut->setObjectName(item->objectName() + QStringLiteral("Key"));
-    shortcut->setContext(Qt::WindowShortcut);
+    auto* shortcut = new QShortcut(key, within ? within : this);
+    shortcut->setObjectName(item->objectName() + QStringLiteral("Key") + (within ? within->objectName() : QString()));
+    shortcut->setContext(within ? Qt::WidgetWithChildrenShortcut : Qt::WindowShortcut);
     shortcut->setEnabled(item->isEnabled());
     connect(item, &QAction::enabledChanged, shortcut, &QShortcut::setEnabled);
     connect(shortcut, &QShortcut::activated, item, [item] {
@@ -415,6 +415,9 @@ void TMainForm::BuildFileList()
     };
     vFiles->OnDragDrop = [this](QObject*, QObject* source, int32_t x, int32_t y) { vFilesOnDragDrop(source, x, y); };
     vFiles->OnEndDrag = [this](QObject*, QObject* target, int32_t x, int32_t y) { vFilesOnEndDrag(target, x, y); };
+    // Delete in the list deletes its item (or the case), as F8 does anywhere in the window;
+    // elsewhere the key stays the focused control's.
+    Accelerate(mDel2, Qt::Key_Delete, vFiles);
 }
 
 void TMainForm::BuildInfoPanel()

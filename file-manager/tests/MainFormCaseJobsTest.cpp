@@ -216,7 +216,7 @@ TEST(FileJobs, DeleteAsksByTheSettingAndTheCase)
         EXPECT_EQ(box.shown, c.asked);
         if (c.asked) {
             EXPECT_EQ(box.caption, QStringLiteral("Подтвердите Удаление"));
-            EXPECT_EQ(box.text, c.useCase ? QStringLiteral("\r\nУдалить: \"Кейс\"?")
+            EXPECT_EQ(box.text, c.useCase ? QStringLiteral("\r\nУдалить: C:\\Work\\b.txt?")
                                           : QStringLiteral("\r\nУдалить: C:\\Work\\a.txt?"));
         }
         EXPECT_EQ(log.count(), before + (c.started ? 1 : 0));
@@ -234,6 +234,47 @@ TEST(FileJobs, DeleteAsksByTheSettingAndTheCase)
     w.select(QStringLiteral("Sub"));
     f.bDeleteOnClick();
     EXPECT_EQ(ListOf(drive, log.last()), QByteArray("2\r\n\r\nb C:\\Work\\Sub\r\nf c.txt\r\n"));
+}
+
+// The Delete key in the list runs the delete command, as F8 does: the current item, or the
+// case, whose question names how many items it holds. In the path field the key edits.
+TEST(FileJobs, TheDeleteKeyDeletesAndACaseIsCounted)
+{
+    CommandDrive drive;
+    drive.general("askfordelete=1\r\n");
+    CommandWindow w;
+    TMainForm& f = *w;
+    StartLog log;
+
+    f.vFiles->setFocus();
+    w.select(QStringLiteral("a.txt"));
+    ShownBox box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete); }, true);
+    EXPECT_EQ(box.text, QStringLiteral("\r\nУдалить: C:\\Work\\a.txt?"));
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(ListOf(drive, log.last()), QByteArray("1\r\n\r\nf C:\\Work\\a.txt\r\n"));
+
+    f.mVCaseAddAll->trigger();
+    f.vFiles->setFocus();
+    box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete); }, true);
+    EXPECT_EQ(box.text, QStringLiteral("\r\nУдалить: объекты (3)?"));
+    ASSERT_EQ(log.count(), 2);
+    EXPECT_EQ(ListOf(drive, log.last()),
+              QByteArray("4\r\n\r\nb C:\\Work\\Sub\r\nf c.txt\r\nf C:\\Work\\a.txt\r\nf C:\\Work\\b.txt\r\n"));
+
+    // The language file's words, the count in them.
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"), "dlgDelete=Delete:\r\ndlgDeleteCount=%1 items\r\n");
+    AddToCase(f, {QStringLiteral("C:\\Work\\a.txt"), QStringLiteral("C:\\Other\\o.txt")});
+    f.vFiles->setFocus();
+    box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete); }, false);
+    EXPECT_EQ(box.text, QStringLiteral("\r\nDelete: 2 items?"));
+    EXPECT_EQ(log.count(), 2);
+
+    f.edPath->setFocus();
+    f.edPath->setText(QStringLiteral("C:\\Work\\"));
+    f.edPath->setCursorPosition(0);
+    qor::testing::WithoutModal([&] { QTest::keyClick(f.edPath, Qt::Key_Delete); });
+    EXPECT_EQ(f.edPath->text(), QStringLiteral(":\\Work\\"));
+    EXPECT_EQ(log.count(), 2);
 }
 
 // The copier as the window sees it: started, and running until the test ends it.
