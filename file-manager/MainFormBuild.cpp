@@ -459,6 +459,7 @@ qor::TListBox* TMainForm::CaseList()
         return l_case;
     l_case = new qor::TListBox(InfoPanel);
     l_case->setObjectName(QStringLiteral("l_case"));
+    l_case->SetTextsAreNames(true);
     l_case->hide();
     // In the tree's place, under the panel's edge line.
     l_case->setGeometry(Dirs->geometry());

@@ -186,7 +186,7 @@ void TMainForm::RunOneJob(const PendingJob& job)
         return;
     if (!lines.Unwritable.isEmpty()) {
         ReportJobFailure(job.Op, Tr("dlgJobNameRefused", "Это имя нельзя передать копировщику:")
-                                     + QStringLiteral("\r\n") + lines.Unwritable);
+                                     + QStringLiteral("\r\n") + os2::ShownName(lines.Unwritable));
         return;
     }
 

@@ -399,7 +399,7 @@ TEST(FileJobs, FailuresAreReportedAndTheCaseKept)
     f.l_case->ClearItems();
     f.mVCaseAddAll->trigger();
     box = BoxShownBy([&] { f.RunFileJob(JobDelete, QStringLiteral("Удаление")); });
-    EXPECT_EQ(box.text, QStringLiteral("\r\nЭто имя нельзя передать копировщику:\r\nC:\\Work\\bad\nname"));
+    EXPECT_EQ(box.text, QStringLiteral("\r\nЭто имя нельзя передать копировщику:\r\nC:\\Work\\bad\\nname"));
     EXPECT_EQ(log.count(), 2);
     EXPECT_EQ(f.CaseEntries().size(), 4);
 }
