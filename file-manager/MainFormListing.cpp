@@ -8,6 +8,7 @@
 
 #include "controls/CustomFileControls.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/Paths.h"
 
 #include "settings/Settings.h"
 
@@ -75,6 +76,10 @@ void TMainForm::ListOnce()
     ListedCount = 0;
 
     if (!folder.isEmpty()) {
+        // The program's current drive and folder are the listed folder: the dialogs that
+        // choose a folder, and the programs started without a folder of their own, begin
+        // where the user is.
+        os2::ChangeToDirectory(folder);
         LoadListProgress->setValue(0);
         LoadListProgress->setFormat(QStringLiteral("0"));
         LoadListProgress->show();

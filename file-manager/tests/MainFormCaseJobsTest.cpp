@@ -179,6 +179,41 @@ TEST(FileJobs, CopyAndMoveStartTheCopier)
     EXPECT_EQ(drive.privateFiles().size(), 4);
 }
 
+// The dialog that asks where to copy or move opens at the listed folder, whatever folder
+// a program was started in before (the preview's converter starts in the program's own).
+TEST(FileJobs, TheDestinationDialogOpensAtTheListedFolder)
+{
+    CommandDrive drive;
+    drive.write(QStringLiteral("qor/QORConf/brenvik.cfg"), "ShowInfoPanel=1\r\n");
+    drive.mkdir(QStringLiteral("prog/Utils"));
+    drive.write(QStringLiteral("Other/photo.gif"), "GIF89a");
+    SavedImports keep;
+    ASSERT_TRUE(BindLibraryImports());
+    CommandWindow w(QStringLiteral("C:\\Other"));
+    TMainForm& f = *w;
+    StartLog log;
+    w.select(QStringLiteral("photo.gif"));
+    f.UpdateItemStatus();
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.folders.value(0), QStringLiteral("C:\\prog\\Utils"));
+    f.edPath->setText(QStringLiteral("C:\\Work"));
+    f.bGoOnClick();
+    w.select(QStringLiteral("a.txt"));
+
+    for (QAction* command : {f.mCopy2, f.mMove2}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        QString shown;
+        qor::testing::WhileModal([&] { command->trigger(); }, [&](QWidget* modal) {
+            // The chosen folder as its label shows it.
+            if (auto* label = modal->findChild<QLabel*>(QStringLiteral("Label1")))
+                shown = label->text();
+            modal->close();
+        });
+        EXPECT_EQ(shown, QStringLiteral("C:\\Work"));
+    }
+    EXPECT_EQ(log.count(), 1);
+}
+
 // The deletion of the current item is asked when general.cfg says so, that of a case
 // always; the list has an empty line 2.
 TEST(FileJobs, DeleteAsksByTheSettingAndTheCase)
