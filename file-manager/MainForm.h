@@ -244,6 +244,8 @@ public:
     void mZoomMinusOnClick();
     QString TileCaption(const QString& Name) const;
     void UpdateItemStatus();
+    // The status bar's size of the selected item; empty while none is selected.
+    void ShowSelectedSize();
     void vFilesOnMouseDown(pm::TMouseButton Button, pm::TShiftState Shift, int32_t X, int32_t Y);
     void vFilesOnMouseUp();
 

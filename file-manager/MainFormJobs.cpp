@@ -238,6 +238,8 @@ void TMainForm::ListKeepingSelection()
         }
     }
     vFiles->SelectItem(select);
+    // The status bar and the preview follow the item now selected.
+    UpdateItemStatus();
 }
 
 // The copier is started here and not by RunIndependent: it must learn its list from its

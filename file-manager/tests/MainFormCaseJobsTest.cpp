@@ -3,6 +3,7 @@
 #include "file-manager/tests/CommandWindow.h"
 
 #include "file-manager/JobList.h"
+#include "file-manager/StatusBar.h"
 
 #include "controls/ListBox.h"
 #include "platform/os/DragItems.h"
@@ -364,6 +365,37 @@ TEST(FileJobs, TheFolderIsListedAgainWhenTheJobEnds)
         copier.running = false;
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w.texts().contains(QLatin1String(c.deleted)); }));
         EXPECT_EQ(SelectedText(f), QLatin1String(c.selectedAfter));
+    }
+}
+
+// Once a job's folder is listed again, the status bar tells the size of the item selected
+// then, and nothing when none is: never that of an item the job deleted.
+TEST(FileJobs, TheSizeShownIsOfAnItemThatIsThere)
+{
+    CommandDrive drive;
+    drive.write(QStringLiteral("qor/QORConf/brenvik.cfg"), "ShowStatus=1\r\n");
+    drive.write(QStringLiteral("Other/big.bin"), QByteArray(5000, 'x'));
+    CommandWindow w(QStringLiteral("C:\\Other"));
+    TMainForm& f = *w;
+    const struct {
+        const char* deleted;
+        const char* sizeBefore;
+        const char* sizeAfter;
+    } cases[] = {
+        {"big.bin", "4 КБ", "11 Байт"}, // o.txt takes its place
+        {"o.txt", "11 Байт", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        RunningCopier copier;
+        w.press(QLatin1String(c.deleted));
+        EXPECT_EQ(f.ToolBar1->PanelText(1), QString::fromUtf8(c.sizeBefore));
+        qor::testing::WithoutModal([&] { f.bDeleteOnClick(); });
+        ASSERT_EQ(copier.count(), 1);
+        ASSERT_TRUE(QFile::remove(drive.host(QStringLiteral("Other/") + QLatin1String(c.deleted))));
+        copier.running = false;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.texts().contains(QLatin1String(c.deleted)); }));
+        EXPECT_EQ(f.ToolBar1->PanelText(1), QString::fromUtf8(c.sizeAfter));
     }
 }
 
