@@ -96,7 +96,9 @@ public:
     QAction* mViewFile;
     QAction* mArchive;
     QMenu* mConvertImage;
-    std::array<QAction*, 10> mConvert; // mConvert1 .. mConvert10: "BMP" .. "CVP"
+    // mConvert1 .. mConvert6 and mConvert8: "BMP" .. "TGA", "XBM", the kinds the converter
+    // writes (not IFF, IMG and CVP, which it refuses).
+    std::array<QAction*, 7> mConvert;
     QMenu* mVCase;
     QAction* mVCaseShow;
     QAction* mVCaseAddAll;

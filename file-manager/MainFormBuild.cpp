@@ -168,10 +168,14 @@ void TMainForm::BuildMenus()
     mViewFile = Item(mEdit, "menuViewFile", "Просмотр файла\\tF3", "mViewFile");
     mArchive = Item(mEdit, "menuArchive", "Добавить в архив", "mArchive");
     mConvertImage = sub(mEdit, "menuConvertImage", "Преобразовать рисунок", "mConvertImage");
-    const QStringList formats = QStringLiteral("BMP JPEG GIF PCX TIF TGA IFF XBM IMG CVP").split(u' ');
+    const struct {
+        const char* caption;
+        const char* name;
+    } formats[] = {{"BMP", "mConvert1"}, {"JPEG", "mConvert2"}, {"GIF", "mConvert3"}, {"PCX", "mConvert4"},
+                   {"TIF", "mConvert5"}, {"TGA", "mConvert6"}, {"XBM", "mConvert8"}};
+    static_assert(std::size(formats) == std::tuple_size_v<decltype(mConvert)>);
     for (size_t i = 0; i < mConvert.size(); ++i)
-        mConvert[i] = Item(mConvertImage, nullptr, formats[i].toUtf8().constData(),
-                           QStringLiteral("mConvert%1").arg(i + 1).toLatin1().constData());
+        mConvert[i] = Item(mConvertImage, nullptr, formats[i].caption, formats[i].name);
     mVCase = sub(mEdit, "menuVCase", "\"Кейс\"", "mVCase");
     mVCaseShow = checkable(Item(mVCase, "menuVCaseShow", "Показать/Спрятать", "mVCaseShow"), false);
     mVCaseAddAll = Item(mVCase, "menuVCaseAddAll", "Добавить все", "mVCaseAddAll");
