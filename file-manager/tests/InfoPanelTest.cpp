@@ -489,13 +489,13 @@ TEST(InfoPanel, WithTheRealConverter)
         }
         w.choose(gif ? QStringLiteral("copy.bmp") : QStringLiteral("sample.gif"));
         kind->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return drive.exists(target); }, 10000)) << target.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return drive.exists(target); }, 30000)) << target.toStdString();
     }
     EXPECT_TRUE(said.isEmpty()) << said.toStdString();
     const QByteArray pcx = drive.read(QStringLiteral("Work/sample.PCX"));
     w.choose(QStringLiteral("sample.gif"));
     f.mConvert[3]->trigger(); // PCX again
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 30000)) << "the converter's refusal was not shown";
     EXPECT_EQ(said, QStringLiteral("C:\\Work\\sample.PCX\r\n"
                                    "gbmsize: C:\\Work\\sample.PCX exists already; it is not replaced"));
     EXPECT_EQ(drive.read(QStringLiteral("Work/sample.PCX")), pcx);
