@@ -28,7 +28,7 @@ PrivateXServer::PrivateXServer(WindowManager windowManager, const QString& scree
         m_skipReason = QStringLiteral("Xvfb is not installed");
         return;
     }
-    if (windowManager == WindowManager::Jwm && QStandardPaths::findExecutable(QStringLiteral("jwm")).isEmpty()) {
+    if (windowManager != WindowManager::None && QStandardPaths::findExecutable(QStringLiteral("jwm")).isEmpty()) {
         m_skipReason = QStringLiteral("jwm is not installed");
         return;
     }
@@ -52,8 +52,8 @@ PrivateXServer::PrivateXServer(WindowManager windowManager, const QString& scree
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_env.insert(QStringLiteral("HOME"), m_home.path());
     m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
-    if (windowManager == WindowManager::Jwm)
-        startWindowManager();
+    if (windowManager != WindowManager::None)
+        startWindowManager(windowManager);
 }
 
 PrivateXServer::~PrivateXServer()
@@ -62,12 +62,14 @@ PrivateXServer::~PrivateXServer()
     StopProcess(m_server);
 }
 
-void PrivateXServer::startWindowManager()
+void PrivateXServer::startWindowManager(WindowManager windowManager)
 {
     const QString rc = m_home.filePath(QStringLiteral("jwmrc"));
     QFile f(rc);
+    const QByteArray focus =
+        windowManager == WindowManager::JwmClickToFocus ? "  <FocusModel>click</FocusModel>\n" : "";
     if (!f.open(QIODevice::WriteOnly)
-        || f.write("<?xml version=\"1.0\"?>\n<JWM>\n  <Desktops width=\"1\" height=\"1\"/>\n</JWM>\n") < 0) {
+        || f.write("<?xml version=\"1.0\"?>\n<JWM>\n  <Desktops width=\"1\" height=\"1\"/>\n" + focus + "</JWM>\n") < 0) {
         m_error = QStringLiteral("the window manager's settings could not be written");
         return;
     }

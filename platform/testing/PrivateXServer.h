@@ -20,8 +20,10 @@ void StopProcess(QProcess& process);
 
 class PrivateXServer {
 public:
-    enum class WindowManager { None, Jwm };
-    // Starts Xvfb with one screen of that geometry, and jwm (minimal settings) on request.
+    // Jwm: jwm with minimal settings. JwmClickToFocus: jwm as the suite's session sets it, the
+    // keyboard focus going to a window clicked (and the window raised).
+    enum class WindowManager { None, Jwm, JwmClickToFocus };
+    // Starts Xvfb with one screen of that geometry, and jwm on request.
     explicit PrivateXServer(WindowManager windowManager = WindowManager::None,
                             const QString& screen = QStringLiteral("1024x768x24"));
     // Ends the window manager, then the server.
@@ -64,7 +66,7 @@ private:
     QString m_skipReason;
     QString m_error;
 
-    void startWindowManager();
+    void startWindowManager(WindowManager windowManager);
 };
 
 // A probe program of the test's build folder running beside the test (on a private server,
