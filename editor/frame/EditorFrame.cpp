@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <utility>
+
 namespace editor {
 
 namespace {
@@ -202,6 +204,9 @@ void TForm1::ApplySettings()
     s.Left = frame.left();
     s.Width = frame.width();
     s.Height = frame.height();
+    s.BtnBar = mBtnBar->isChecked();
+    s.Status = mStatus->isChecked();
+    s.WordWrap2 = mWordWrap2->isChecked();
     s.BgColor = BgColor;
     s.FgColor = FgColor;
     s.FontFace = TextFont.FaceName;
@@ -216,12 +221,11 @@ void TForm1::ApplySettings()
     const QSize frameSize = frame.size() - size();
     resize(QSize(s.Width, s.Height) - frameSize);
     m_outerSize = frameSize.isNull() ? QSize(s.Width, s.Height) : QSize();
-    if (!s.BtnBar)
-        mBtnBar->trigger();
-    if (!s.Status)
-        mStatus->trigger();
-    if (!s.WordWrap2)
-        mWordWrap2->trigger();
+    for (const auto& [item, checked] : {std::pair{mBtnBar, s.BtnBar}, std::pair{mStatus, s.Status},
+                                        std::pair{mWordWrap2, s.WordWrap2}}) {
+        if (item->isChecked() != checked)
+            item->trigger();
+    }
     BgColor = s.BgColor;
     FgColor = s.FgColor;
     if (s.FontFace != TextFont.FaceName || s.FontSize != TextFont.PointSize) {

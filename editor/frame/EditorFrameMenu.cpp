@@ -219,6 +219,9 @@ void TForm1::BuildMenu()
     OnToggle(mStatus, [this] { MSTATUSONCLICK(); });
     OnToggle(mWordWrap, [this] { MWORDWRAPONCLICK(); });
     OnToggle(mWordWrap2, [this] { MWORDWRAP2ONCLICK(); });
+    // Off until the user turns it on: broken lines would break the scripts and data files
+    // saved back.
+    mWordWrap2->setChecked(false);
     on(mSEmpty, &TForm1::MSEMPTYONCLICK);
     on(mBgColor, &TForm1::MBGCOLORONCLICK);
     on(mFGColor, &TForm1::MFGCOLORONCLICK);

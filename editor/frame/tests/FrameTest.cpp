@@ -90,14 +90,15 @@ private:
 TEST_F(FrameTest, OpensTheFileOfTheCommandLine)
 {
     drive.write(QStringLiteral("My Texts/a.txt"), "one\r\ntwo\r\n" + QByteArray(90, 'x') + " tail\r\n");
+    BreakLongLinesOnOpening();
     TForm1& f = Frame({QStringLiteral("\"C:\\My"), QStringLiteral("Texts\\a.txt\"")});
     ASSERT_EQ(Windows().size(), 1);
     TEditor2* editor = Windows().front();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("C:\\My Texts\\a.txt"));
     EXPECT_EQ(f.ActiveEditor(), editor);
     EXPECT_EQ(f.LastFolder, QStringLiteral("C:\\My Texts\\"));
-    // The long line was broken (a .txt file, the option checked at start): the text now
-    // differs from its file.
+    // The long line was broken (a .txt file, the option turned on in the settings): the text
+    // now differs from its file.
     EXPECT_EQ(Lines(editor).mid(0, 4),
               (QStringList{"one", "two", QString(90, QLatin1Char('x')), QStringLiteral("tail")}));
     EXPECT_TRUE(editor->Modified);
@@ -109,6 +110,7 @@ TEST_F(FrameTest, CommandLineSettingsFilesAreNotBrokenAndMissingFilesOpenEmpty)
 {
     const QByteArray longLine = QByteArray(60, 'k') + " " + QByteArray(60, 'v');
     drive.write(QStringLiteral("x.CFG"), longLine + "\r\n");
+    BreakLongLinesOnOpening();
     Frame({QStringLiteral("C:\\x.CFG")});
     EXPECT_EQ(Lines(Windows().front()).front(), QString::fromLatin1(longLine));
 
@@ -116,6 +118,33 @@ TEST_F(FrameTest, CommandLineSettingsFilesAreNotBrokenAndMissingFilesOpenEmpty)
     ASSERT_EQ(Windows().size(), 1);
     EXPECT_EQ(Windows().front()->windowTitle(), QStringLiteral("C:\\nothing.txt"));
     EXPECT_EQ(Windows().front()->LineCount(), 1);
+}
+
+// With the settings a fresh install has (the files the home folder ships beside the program,
+// none of the user's), a script opened and saved keeps every byte, its lines over 80
+// characters too: opened from the command line and with Open.
+TEST_F(FrameTest, AFreshInstallSavesAnOpenedScriptUnchanged)
+{
+    const QDir shipped(qor::testing::sourceDir() + QStringLiteral("/home"));
+    for (const QString& name : shipped.entryList(QDir::Files))
+        QFile::copy(shipped.filePath(name), drive.host(QStringLiteral("prog/") + name));
+    const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"the first words of a message that goes on past the "
+                              "eightieth column, with blanks to break it at\"\necho done\n";
+    drive.write(QStringLiteral("bin/say.sh"), script);
+    for (const bool withOpen : {false, true}) {
+        SCOPED_TRACE(withOpen ? "Open" : "command line");
+        TForm1& f = withOpen ? Frame() : Frame({QStringLiteral("C:\\bin\\say.sh")});
+        EXPECT_FALSE(f.mWordWrap2->isChecked());
+        if (withOpen)
+            WhileModal([&] { f.mOpen->trigger(); }, ChooseFile(QStringLiteral("bin\\say.sh")));
+        TEditor2* editor = f.ActiveEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->LineCount(), 4);
+        EXPECT_FALSE(editor->Modified);
+        drive.write(QStringLiteral("bin/say.sh"), "");
+        WithoutModal([&] { f.mSave->trigger(); });
+        EXPECT_EQ(drive.read(QStringLiteral("bin/say.sh")), script);
+    }
 }
 
 TEST_F(FrameTest, NewThenSaveAsksForANameOnceAndSaveAsAsksBeforeOverwriting)
@@ -360,7 +389,7 @@ TEST_F(FrameTest, SettingsAreWrittenAtCloseAndReadAtTheNextStart)
     EXPECT_EQ(lines[2], QString::number(geometry.left()));
     EXPECT_EQ(lines[3], QString::number(geometry.width()));
     EXPECT_EQ(lines[4], QString::number(geometry.height()));
-    EXPECT_EQ(lines.mid(5, 3), (QStringList{"FALSE", "TRUE", "FALSE"}));
+    EXPECT_EQ(lines.mid(5, 3), (QStringList{"FALSE", "TRUE", "TRUE"}));
     EXPECT_EQ(lines[8], QStringLiteral("1193046"));
     EXPECT_EQ(lines[9], QStringLiteral("65280"));
     EXPECT_EQ(lines.mid(10, 2), (QStringList{"Courier", "12"}));
@@ -370,7 +399,7 @@ TEST_F(FrameTest, SettingsAreWrittenAtCloseAndReadAtTheNextStart)
     EXPECT_FALSE(g.mBtnBar->isChecked());
     EXPECT_FALSE(g.BtnBar->isVisible());
     EXPECT_TRUE(g.Status->isVisible());
-    EXPECT_FALSE(g.mWordWrap2->isChecked());
+    EXPECT_TRUE(g.mWordWrap2->isChecked());
     EXPECT_EQ(g.BgColor, 0x123456);
     EXPECT_EQ(g.TextFont.FaceName, QStringLiteral("Courier"));
     EXPECT_EQ(g.TextFont.PointSize, 12);

@@ -65,6 +65,12 @@ protected:
         return *frame;
     }
 
+    // The settings file of a user who turned on breaking lines over 80 characters.
+    void BreakLongLinesOnOpening() const
+    {
+        drive.write(QStringLiteral("prog/vx3.cfg"), "//Configuration of Vx3.exe\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n");
+    }
+
     QList<editor::TEditor2*> Windows() const { return frame->EditorWindows(); }
 
     static QStringList Lines(const editor::TEditor2* editor)
