@@ -390,6 +390,10 @@ void TForm1::BuildButtonBar()
         const int kind = command.Kind;
         connect(button, &QToolButton::clicked, this, [this, kind] { DECODERUSCHAR(kind); });
     }
+    // As the buttons of a tool bar: a click never takes the keyboard from the text, and a
+    // blank typed into the frame never presses one.
+    for (QToolButton* button : panel->findChildren<QToolButton*>())
+        button->setFocusPolicy(Qt::NoFocus);
 }
 
 void TForm1::BuildStatusLine()

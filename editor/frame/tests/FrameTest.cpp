@@ -120,6 +120,39 @@ TEST_F(FrameTest, CommandLineSettingsFilesAreNotBrokenAndMissingFilesOpenEmpty)
     EXPECT_EQ(Windows().front()->LineCount(), 1);
 }
 
+// Started without a file, the frame shows a new empty text with the keyboard: what is typed
+// lands in it, also before the frame has been painted. No button of the button bar takes the
+// keyboard.
+TEST_F(FrameTest, StartedWithoutAFileItShowsANewTextThatTakesWhatIsTyped)
+{
+    TForm1& f = Frame();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_EQ(Windows().size(), 1);
+    TEditor2* editor = Windows().front();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Untitled.txt"));
+    EXPECT_EQ(f.ActiveEditor(), editor);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("one two three"));
+    EXPECT_EQ(Lines(editor), QStringList{QStringLiteral("one two three")});
+    EXPECT_EQ(Windows().size(), 1);
+    for (QToolButton* button : f.BtnBar->findChildren<QToolButton*>()) {
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
+        EXPECT_FALSE(button->hasFocus()) << button->objectName().toStdString();
+    }
+    Click(f.CutButton1);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+
+    // A key that comes before the frame has been painted opens the new text, and lands in it.
+    frame = std::make_unique<TForm1>(ProgramFolder, QStringList{});
+    frame->show();
+    ASSERT_TRUE(Windows().isEmpty());
+    QTest::keyClick(frame.get(), Qt::Key_A);
+    ASSERT_EQ(Windows().size(), 1);
+    EXPECT_EQ(frame->ActiveEditor(), Windows().front());
+    EXPECT_EQ(Lines(Windows().front()), QStringList{QStringLiteral("a")});
+}
+
 // With the settings a fresh install has (the files the home folder ships beside the program,
 // none of the user's), a script opened and saved keeps every byte, its lines over 80
 // characters too: opened from the command line and with Open.
@@ -150,7 +183,7 @@ TEST_F(FrameTest, AFreshInstallSavesAnOpenedScriptUnchanged)
 TEST_F(FrameTest, NewThenSaveAsksForANameOnceAndSaveAsAsksBeforeOverwriting)
 {
     drive.mkdir(QStringLiteral("docs"));
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     f.mNew->trigger();
     ASSERT_EQ(Windows().size(), 1);
     TEditor2* editor = Windows().front();
@@ -220,7 +253,7 @@ TEST_F(FrameTest, OpeningSaysWhatItChangedAndClosingWithNoKeepsTheFile)
         {true, {"a       b", x255, x45, y100, z19, ""}, tabsAndSplit + QStringLiteral(", строки длиннее 80 символов перенесены")},
     };
     for (const Case& c : cases) {
-        TForm1& f = Frame();
+        TForm1& f = EmptyFrame();
         if (f.mWordWrap2->isChecked() != c.option)
             f.mWordWrap2->trigger();
         WhileModal([&] { f.mOpen->trigger(); }, ChooseFile(QStringLiteral("T\\MIX.TXT")));
@@ -259,7 +292,7 @@ TEST_F(FrameTest, OpenStartsInTheLastFolderAndLoadsRtfFilesWithTheirName)
 {
     drive.write(QStringLiteral("TXT/A.TXT"), "alpha\r\nbeta\r\n");
     drive.write(QStringLiteral("TXT/B.RTF"), "{\\rtf1\r\n\\par second}\r\n");
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     QString caption;
     QString folder;
     WhileModal([&] { f.mOpen->trigger(); }, ChooseFile(QStringLiteral("TXT\\A.TXT"), &caption, &folder));
@@ -294,7 +327,7 @@ TEST_F(FrameTest, OpenStartsInTheLastFolderAndLoadsRtfFilesWithTheirName)
 
 TEST_F(FrameTest, TileCascadeNextAndPrevious)
 {
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     f.resize(700, 500);
     for (int i = 0; i < 3; ++i)
         f.mNew->trigger();
@@ -615,7 +648,7 @@ TEST_F(FrameTest, TheStatusLineFollowsTheActiveWindow)
 
 TEST_F(FrameTest, CommandsWithoutAWindowDoNothing)
 {
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     WithoutModal([&] {
         for (QAction* item : {f.mUndo, f.mRedo, f.mCut, f.mCopy, f.mPaste, f.mSelectAll, f.mSearch, f.mSearchAgain,
                               f.mReplace, f.mClose, f.mFont, f.mWordWrap, f.mSEmpty, f.mCodeIns})
@@ -673,7 +706,7 @@ TEST_F(FrameTest, EditCommandsGoToTheActiveWindow)
 
 TEST_F(FrameTest, ReplaceAllSurvivesTheWindowBeingClosedMeanwhile)
 {
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     f.mNew->trigger();
     QPointer<TEditor2> editor = f.ActiveEditor();
     for (int i = 0; i < 200; ++i)
@@ -717,7 +750,7 @@ TEST_F(FrameTest, TheMenuCaptionsComeFromTheLanguageFile)
     drive.mkdir(QStringLiteral("qor/Languages"));
     drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=en_en\r\n");
     drive.write(QStringLiteral("qor/Languages/en_en.nls"), "Vx3Str1=Editor/2\r\nVx3Str2=~New\\tCtrl+N\r\nmenuFile=File\r\n");
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Editor/2"));
     EXPECT_EQ(f.mNew->text(), QStringLiteral("&New\tCtrl+N"));
     EXPECT_EQ(f.mFile->title(), QStringLiteral("File"));
@@ -922,7 +955,7 @@ TEST_F(FrameTest, AStoredFaceThisMachineLacksIsTakenAsTheSystemMatchesIt)
 
 TEST_F(FrameTest, EveryEditorWindowTakesPartInTextDragAndDrop)
 {
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     f.mNew->trigger();
     f.mNew->trigger();
     ASSERT_EQ(Windows().size(), 2);
