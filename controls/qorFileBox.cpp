@@ -190,7 +190,7 @@ void TQORListBox::ListMouseDown(QObject*, pm::TMouseButton, pm::TShiftState, int
         return;
     SelectItem(node->Index());
     if (m_selectedName)
-        m_selectedName->setText(node->GetCaption());
+        pm::SetShownPath(m_selectedName, node->Text);
 }
 
 void TQORListBox::PaintMarks(pm::TCanvas& canvas)

@@ -175,9 +175,10 @@ bool TWexCfgForm::eventFilter(QObject* watched, QEvent* event)
 
 void TWexCfgForm::IWALLPAPEROnClick()
 {
-    QString name = qor::ExecOpenDialog(
-        translated("qpOpenFile", "Открытие файла"), QStringLiteral("c:\\"),
-        translated("wexcfgstr14", "Рисунки") + QStringLiteral(" (*.bmp;*.jpg;*.jpe;*.jpeg;*.gif;*.pcx;*.tif;*.tiff;*.tga)|"));
+    // Every kind the desktop can show, PNG among them.
+    QString name = qor::ExecOpenDialog(translated("qpOpenFile", "Открытие файла"), QStringLiteral("c:\\"),
+                                       translated("wexcfgstr14", "Рисунки") + QStringLiteral(" (") + PictureMasks()
+                                           + QStringLiteral(")|"));
     if (name.isEmpty())
         return;
     if (LowerExtension(name) != u".bmp")

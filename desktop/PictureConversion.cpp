@@ -23,20 +23,29 @@ QString PictureConverterPath(const QString& programFolder)
     return programFolder + QStringLiteral("Utils\\gbmsize.exe");
 }
 
-bool IsPictureExtension(const QString& extension)
+const QStringList& PictureExtensions()
 {
-    static const QString extensions[] = {
+    static const QStringList extensions{
         QStringLiteral(".bmp"), QStringLiteral(".jpg"), QStringLiteral(".jpe"),
         QStringLiteral(".jpeg"), QStringLiteral(".gif"), QStringLiteral(".pcx"),
         QStringLiteral(".tif"), QStringLiteral(".tiff"), QStringLiteral(".tga"),
         // and the other kinds the converter reads
         QStringLiteral(".png"), QStringLiteral(".dib"), QStringLiteral(".rle"), QStringLiteral(".xbm"),
     };
-    for (const QString& e : extensions) {
-        if (extension == e)
-            return true;
-    }
-    return false;
+    return extensions;
+}
+
+bool IsPictureExtension(const QString& extension)
+{
+    return PictureExtensions().contains(extension);
+}
+
+QString PictureMasks()
+{
+    QStringList masks;
+    for (const QString& extension : PictureExtensions())
+        masks << u'*' + extension;
+    return masks.join(u';');
 }
 
 QString LowerExtension(const QString& path)

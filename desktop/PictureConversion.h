@@ -12,6 +12,7 @@
 #include "platform/os/Os2Types.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -25,10 +26,14 @@ QString PictureConverterPath(const QString& programFolder);
 // The waits of a conversion, in order.
 inline constexpr std::array<os2::ULONG, 6> ConversionWaits = {2000, 500, 500, 300, 300, 300};
 
-// The picture extensions of the wallpaper drop: every kind the converter reads (".bmp",
-// ".jpg", ".jpe", ".jpeg", ".gif", ".pcx", ".tif", ".tiff", ".tga", ".png", ".dib", ".rle",
-// ".xbm").
+// The extensions of the pictures the desktop shows, with their dot: the bitmaps it reads
+// itself and every other kind the converter reads (".bmp", ".jpg", ".jpe", ".jpeg", ".gif",
+// ".pcx", ".tif", ".tiff", ".tga", ".png", ".dib", ".rle", ".xbm").
+const QStringList& PictureExtensions();
+// Whether the wallpaper drop takes a picture of this extension: one of those.
 bool IsPictureExtension(const QString& extension);
+// The masks of those pictures for the open-file dialog's filter: "*.bmp;*.jpg;...".
+QString PictureMasks();
 // A path's extension: from its last "." to its end, with A to Z in lower case; "" without a ".".
 QString LowerExtension(const QString& path);
 

@@ -8,6 +8,7 @@
 
 #include "platform/os/DirSearch.h"
 #include "platform/os/HostNames.h"
+#include "platform/pm/ShownPath.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
@@ -175,11 +176,11 @@ void TTempForm::ListBox1OnItemSelect(int Index)
 QString TTempForm::TargetPath() const
 {
     if (Tabs->currentIndex() == 0)
-        return Dir->Directory() + u'\\' + os2::NameFromShown(destName->text());
+        return Dir->Directory() + u'\\' + pm::ShownFieldName(destName);
     // The placeholder of five blanks is no folder.
     if (!BookmarkChosen)
         return QString();
-    return BookmarkFolder + os2::NameFromShown(destName->text());
+    return BookmarkFolder + pm::ShownFieldName(destName);
 }
 
 void LoadBookmarkFolders(qor::TBitmapListBox* List)
@@ -212,7 +213,7 @@ QString CopyDialog(const QString& Name, const QString& Action)
     form->setWindowTitle(Action);
     // The name is edited as it is shown; the bytes shown as "\xFF" that the user leaves stay.
     form->srcName->setText(os2::ShownName(Name));
-    form->destName->setText(os2::ShownName(Name));
+    pm::SetShownPath(form->destName, Name);
     form->bCopy->setText(Action);
     QString Result;
     if (form->ShowModal() == pm::cmOk)

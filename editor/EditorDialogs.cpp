@@ -2,13 +2,18 @@
 // save-file dialogs, the hourglass pointer, and the clipboard.
 #include "editor/EditorWindow.h"
 
-#include "platform/pm/MessageBox.h"
+#include "linked-dialogs/QOROpenDialog.h"
+#include "platform/os/HostNames.h"
+#include "platform/pm/ShownPath.h"
 #include "platform/os/Paths.h"
+#include "platform/pm/MessageBox.h"
+#include "settings/Translate.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 
 namespace editor {
 
@@ -27,34 +32,42 @@ int TEditor2::AskUser(const QString& text, int kind, uint32_t buttons)
 
 namespace {
 
-// Runs a file dialog for an OS/2 file name; False when it was cancelled.
+// The dialog's filter: what a mask given for the name lists, then every file.
+QString FileDialogFilter(const QString& mask)
+{
+    const QString all = qor::Translate(QStringLiteral("Vx3Str35"), QStringLiteral("Все файлы")) + QStringLiteral(" (*.*)|");
+    if (mask.isEmpty() || mask == QLatin1String("*.*"))
+        return all;
+    return mask + QStringLiteral(" (") + mask + QStringLiteral(")|") + all;
+}
+
+// Runs the suite's open-file dialog, as every program shows it, for a name to read or to save
+// under: in the folder of the name given (the current folder for a bare name or a mask), with
+// that name in its name field; a mask chooses what it lists. False when it was cancelled or
+// no name was chosen.
 bool RunFileDialog(TEditor2* owner, TEditorModel::TSaveDialog& dialog, bool save)
 {
-    QFileDialog box(owner, dialog.Caption);
-    box.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
-    box.setOption(QFileDialog::DontUseNativeDialog);
-    box.setOption(QFileDialog::DontConfirmOverwrite); // the window asks itself
-    box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    box.setDefaultSuffix(dialog.DefaultExt);
+    const QString givenFolder = os2::FolderPartOf(dialog.FileName);
+    const QString givenName = os2::NamePartOf(dialog.FileName);
+    const bool mask = givenName.contains(u'*') || givenName.contains(u'?');
+    QString folder = os2::FullPath(givenFolder.isEmpty() ? os2::CurrentFolder() : givenFolder);
+    if (!folder.isEmpty() && !folder.endsWith(u'\\'))
+        folder += u'\\';
+    qor::TQOROpenDialog box(owner);
+    if (!mask)
+        pm::SetShownPath(box.EDNAME, givenName);
     if (!dialog.OkButton.isEmpty())
-        box.setLabelText(QFileDialog::Accept, pm::MnemonicText(dialog.OkButton));
-    // A name with wildcards ("*.*", the window's FileMask) chooses what the dialog lists.
-    if (dialog.FileName.contains(u'*') || dialog.FileName.contains(u'?')) {
-        box.setNameFilter(dialog.FileName.mid(dialog.FileName.lastIndexOf(u'\\') + 1));
-    } else if (!dialog.FileName.isEmpty()) {
-        const QString host = os2::ToHostPath(dialog.FileName);
-        if (!host.isEmpty())
-            box.selectFile(host);
-    }
-    const bool accepted = box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty();
+        box.BOK->setText(pm::MnemonicText(dialog.OkButton));
+    const QString chosen = qor::RunOpenDialog(box, dialog.Caption, folder, FileDialogFilter(mask ? givenName : QString()));
     owner->setFocus();
-    if (!accepted)
-        return false;
-    const QString name = os2::FromHostPath(box.selectedFiles().front());
+    QString name = os2::NamePartOf(chosen);
     if (name.isEmpty())
         return false;
-    dialog.FileName = name;
+    // The default extension goes to a name typed without one, as the platform's dialog gave it.
+    if (save && !dialog.DefaultExt.isEmpty() && !name.contains(u'.'))
+        name += u'.' + dialog.DefaultExt;
+    const QString full = os2::FullPath(os2::FolderPartOf(chosen) + name);
+    dialog.FileName = full.isEmpty() ? os2::FolderPartOf(chosen) + name : full;
     return true;
 }
 

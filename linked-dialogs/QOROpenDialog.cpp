@@ -245,7 +245,7 @@ QString TQOROpenDialog::ResultPath() const
 {
     // Both fields show names as names are shown: the folder behind the path field, and the
     // name with the bytes shown as "\xFF" that the user left.
-    return JoinResultPath(pm::ShownFieldPath(EDPATH), os2::NameFromShown(EDNAME->text()));
+    return JoinResultPath(pm::ShownFieldPath(EDPATH), pm::ShownFieldName(EDNAME));
 }
 
 bool TQOROpenDialog::ResultFits(const QString& Path) const
@@ -269,7 +269,7 @@ void TQOROpenDialog::pListOnItemSelect(int Index)
     const TQORListBoxNode* node = Index >= 0 ? PLIST->GetItem(Index) : nullptr;
     if (!node || node->IsFolder)
         return;
-    EDNAME->setText(node->GetCaption());
+    pm::SetShownPath(EDNAME, node->Text);
     bOkOnClick();
 }
 
@@ -318,7 +318,7 @@ void TQOROpenDialog::QOROpenDialogOnTranslateShortCut(pm::TForm*, pm::TKeyCode& 
     if (active == PLIST) {
         const int32_t index = PLIST->GetItemIndex();
         if (index != -1)
-            EDNAME->setText(PLIST->GetItem(index)->GetCaption());
+            pm::SetShownPath(EDNAME, PLIST->GetItem(index)->Text);
     }
 }
 

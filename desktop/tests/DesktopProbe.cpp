@@ -6,6 +6,9 @@
 #include "desktop/DesktopWindow.h"
 #include "desktop/NewObjectDialog.h"
 
+#include "controls/qorFileBox.h"
+#include "linked-dialogs/QOROpenDialog.h"
+
 #include "platform/os/DragItems.h"
 #include "platform/pm/DragData.h"
 
@@ -14,6 +17,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -86,6 +91,72 @@ bool timerHasRun(wex::TMainForm& desktop)
     return ran && settleWindowManager();
 }
 
+// Whether `above` stands above `below` on the screen (the X server's order of the frames: jwm
+// lists the windows of one layer top first in _NET_CLIENT_LIST_STACKING); what was seen, for
+// the check's detail.
+bool standsAbove(QWidget* above, QWidget* below, QString* seen)
+{
+    const int a = StackingIndex(above->winId());
+    const int b = StackingIndex(below->winId());
+    *seen = QStringLiteral("%1 at %2 over %3 at %4").arg(above->winId(), 0, 16).arg(a).arg(below->winId(), 0, 16).arg(b);
+    return b >= 0 && a > b;
+}
+
+// The wallpaper's open-file dialog, opened with a click on the preview, as a user meets it: a
+// window kept above the settings dialog from its first paint, also after clicks and a Tab
+// inside it and after the desktop's timer has sent the desktop to the bottom again; it lists
+// the PNG pictures the desktop can show.
+void checkWallpaperDialog(wex::TMainForm& desktop, wex::TWexCfgForm& settings)
+{
+    bool done = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* open = qobject_cast<qor::TQOROpenDialog*>(QApplication::activeModalWidget());
+        if (!open)
+            return;
+        poll.stop();
+        QString seen;
+        const bool shown = waitFor([&] { return open->windowHandle() && open->windowHandle()->isExposed(); }, 20000);
+        const bool settled = settleWindowManager();
+        check("wallpaper dialog above the settings dialog", shown && settled && standsAbove(open, &settings, &seen),
+              QStringLiteral("shown %1, settled %2, ").arg(shown).arg(settled) + seen + QStringLiteral("; ")
+                  + ManagedWindowFacts(open->winId()).describe());
+        const struct {
+            const char* name;
+            QWidget* target;     // where the pointer goes first; nullptr: it stays
+            QStringList action;  // xdotool's arguments
+        } steps[] = {
+            {"wallpaper dialog above after a click in its list", open->PLIST, {QStringLiteral("click"), QStringLiteral("1")}},
+            {"wallpaper dialog above after a click in its name field", open->EDNAME,
+             {QStringLiteral("click"), QStringLiteral("1")}},
+            {"wallpaper dialog above after a Tab", nullptr, {QStringLiteral("key"), QStringLiteral("Tab")}},
+        };
+        for (const auto& step : steps) {
+            if (step.target) {
+                const QPoint at = step.target->mapToGlobal(QPoint(step.target->width() / 2, step.target->height() - 6));
+                xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            }
+            const bool acted = xdotool(step.action);
+            // The desktop's timer sends it to the bottom again.
+            const bool ran = timerHasRun(desktop);
+            check(step.name, acted && ran && standsAbove(open, &settings, &seen),
+                  QStringLiteral("xdotool %1, timer run %2, ").arg(acted).arg(ran) + seen);
+        }
+        QStringList listed;
+        for (int32_t i = 0; i < open->PLIST->GetCount(); ++i)
+            listed << open->PLIST->GetItem(i)->GetCaption();
+        check("wallpaper dialog lists a PNG", listed.contains(QStringLiteral("sea.png")), listed.join(u' '));
+        open->BCANCEL->click();
+        done = true;
+    });
+    poll.start();
+    const QPoint preview = settings.IWALLPAPER->mapToGlobal(settings.IWALLPAPER->rect().center());
+    xdotool({QStringLiteral("mousemove"), QString::number(preview.x()), QString::number(preview.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    check("wallpaper dialog shown", waitFor([&] { return done; }, 60000));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -101,6 +172,7 @@ int main(int argc, char** argv)
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
                 "//Objects on the Desktop, format of record is:\r\n//type, caption, icon, X, Y, filename, path, "
                 "parameters\r\nAPP\r\nTool\r\nnone.ico\r\n600\r\n400\r\nx.exe\r\n\r\n\r\n0");
+    QImage(8, 8, QImage::Format_RGB32).save(drive.host(QStringLiteral("sea.png")));
     checkWindowManager();
 
     wex::TMainForm desktop(wex::TDesktopImports{}, QStringLiteral("C:\\qor\\"));
@@ -188,6 +260,8 @@ int main(int argc, char** argv)
         check("settings dialog can be minimised", facts.actions.contains(QStringLiteral("MINIMIZE")), facts.describe());
         check("settings dialog above the desktop", ran && StackingIndex(dialog->winId()) > StackingIndex(desktop.winId()),
               QStringLiteral("timer run %1; ").arg(ran) + facts.describe());
+        if (mouse)
+            checkWallpaperDialog(desktop, *dialog);
         dialog->BCANCEL->click();
     });
 

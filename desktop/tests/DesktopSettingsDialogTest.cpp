@@ -3,6 +3,7 @@
 #include "desktop/tests/ConverterClock.h"
 
 #include "controls/DirectoryEdit.h"
+#include "controls/qorFileBox.h"
 #include "controls/ColorWheel.h"
 #include "linked-dialogs/QORColorDlg.h"
 #include "linked-dialogs/QOROpenDialog.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -285,6 +287,41 @@ TEST_F(DesktopSettingsDialog, ThePictureBrowse)
         ok(dialog);
     });
     EXPECT_TRUE(file("wex.cfg").contains("\r\nwallpaper=C:\\qor\\~wex.bmp\r\n"));
+}
+
+// The picture browse lists every kind of picture the desktop shows (its own bitmaps and
+// what the converter reads), in any letter case, and nothing else.
+TEST_F(DesktopSettingsDialog, ThePictureBrowseListsEveryKindTheDesktopShows)
+{
+    const struct {
+        const char* name;
+        bool listed;
+    } files[] = {
+        {"sky.png", true}, {"OLD.PCX", true}, {"scan.tif", true}, {"logo.xbm", true}, {"art.tga", true},
+        {"notes.txt", false}, {"tool.exe", false},
+    };
+    for (const auto& f : files)
+        drive.write(QStringLiteral("Pics/") + QLatin1String(f.name), "x");
+    start();
+    runFromMenu([&](TWexCfgForm* dialog) {
+        WhileModal([&] { QTest::mouseClick(dialog->IWALLPAPER, Qt::LeftButton); }, [&](QWidget* modal) {
+            auto* open = qobject_cast<qor::TQOROpenDialog*>(modal);
+            ASSERT_NE(open, nullptr);
+            EXPECT_EQ(open->CBMASK->currentText(),
+                      QStringLiteral("Рисунки (*.bmp;*.jpg;*.jpe;*.jpeg;*.gif;*.pcx;*.tif;*.tiff;*.tga;*.png;*.dib;"
+                                     "*.rle;*.xbm)"));
+            open->PLIST->SetPath(QStringLiteral("C:\\Pics\\"));
+            QStringList listed;
+            for (int32_t i = 0; i < open->PLIST->GetCount(); ++i)
+                listed << open->PLIST->GetItem(i)->GetCaption();
+            EXPECT_TRUE(listed.contains(QStringLiteral("SEA.BMP"))) << listed.join(u' ').toStdString();
+            EXPECT_TRUE(listed.contains(QStringLiteral("photo.jpg"))) << listed.join(u' ').toStdString();
+            for (const auto& f : files)
+                EXPECT_EQ(listed.contains(QLatin1String(f.name)), f.listed) << f.name;
+            QTest::mouseClick(open->BCANCEL, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->BCANCEL, Qt::LeftButton);
+    });
 }
 
 TEST_F(DesktopSettingsDialog, TheLanguageBrowse)

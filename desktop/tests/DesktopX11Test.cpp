@@ -6,10 +6,12 @@
 // Under a private X server with a small window manager the desktop window is of the desktop
 // type, fills the screen and stays below a normal window, also when an icon is pressed; an
 // icon dragged with the mouse moves, a folder dragged from another program becomes an
-// object; the settings dialog and the new-object dialog stand above the desktop.
+// object; the settings dialog and the new-object dialog stand above the desktop, and the
+// wallpaper's file dialog above the settings dialog, whatever is clicked in it.
 TEST(DesktopX11, TheDesktopWindowUnderAWindowManager)
 {
-    qor::testing::PrivateXServer server(qor::testing::PrivateXServer::WindowManager::Jwm);
+    // As in the session: the window clicked takes the keyboard and is raised.
+    qor::testing::PrivateXServer server(qor::testing::PrivateXServer::WindowManager::JwmClickFocus);
     QOR_SKIP_WITHOUT_X_SERVER(server);
     const qor::testing::PrivateXServer::ProbeRun run = server.RunProbe(QStringLiteral("qor_desktop_probe"));
     qor::testing::ExpectProbePassed(run, {"window manager", "started", "type desktop", "out of the task list",
@@ -20,5 +22,9 @@ TEST(DesktopX11, TheDesktopWindowUnderAWindowManager)
     if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         qor::testing::ExpectProbePassed(run, {"an icon press does not raise the desktop",
                                               "an icon dragged with the mouse moves",
-                                              "a folder dropped from another program"});
+                                              "a folder dropped from another program", "wallpaper dialog shown",
+                                              "wallpaper dialog above the settings dialog",
+                                              "wallpaper dialog above after a click in its list",
+                                              "wallpaper dialog above after a click in its name field",
+                                              "wallpaper dialog above after a Tab", "wallpaper dialog lists a PNG"});
 }

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <utility>
+
 namespace editor {
 
 namespace {
@@ -192,6 +194,16 @@ void TForm1::FORM1ONSHOW()
     const QString name = CommandLineFileName(m_parameters);
     if (!name.isEmpty())
         OpenCommandLineFile(name);
+    else
+        m_startText = true;
+}
+
+void TForm1::OpenStartText()
+{
+    if (!m_startText)
+        return;
+    m_startText = false;
+    NEWONCLICK();
 }
 
 void TForm1::ApplySettings()
@@ -202,6 +214,9 @@ void TForm1::ApplySettings()
     s.Left = frame.left();
     s.Width = frame.width();
     s.Height = frame.height();
+    s.BtnBar = mBtnBar->isChecked();
+    s.Status = mStatus->isChecked();
+    s.WordWrap2 = mWordWrap2->isChecked();
     s.BgColor = BgColor;
     s.FgColor = FgColor;
     s.FontFace = TextFont.FaceName;
@@ -216,12 +231,11 @@ void TForm1::ApplySettings()
     const QSize frameSize = frame.size() - size();
     resize(QSize(s.Width, s.Height) - frameSize);
     m_outerSize = frameSize.isNull() ? QSize(s.Width, s.Height) : QSize();
-    if (!s.BtnBar)
-        mBtnBar->trigger();
-    if (!s.Status)
-        mStatus->trigger();
-    if (!s.WordWrap2)
-        mWordWrap2->trigger();
+    for (const auto& [item, checked] : {std::pair{mBtnBar, s.BtnBar}, std::pair{mStatus, s.Status},
+                                        std::pair{mWordWrap2, s.WordWrap2}}) {
+        if (item->isChecked() != checked)
+            item->trigger();
+    }
     BgColor = s.BgColor;
     FgColor = s.FgColor;
     if (s.FontFace != TextFont.FaceName || s.FontSize != TextFont.PointSize) {
@@ -404,14 +418,31 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         PlaceStatusLabels();
         return false;
     }
+    // The new text of a start without a file: in the turn after the one that ends the frame's
+    // first paint, when the frame is complete on the screen.
+    if (m_startText && event->type() == QEvent::Paint && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this) {
+        QMetaObject::invokeMethod(
+            this, [this] { QMetaObject::invokeMethod(this, &TForm1::OpenStartText, Qt::QueuedConnection); },
+            Qt::QueuedConnection);
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     // A key is seen once, by the widget it goes to first (an editor window or the focus),
     // and only in this frame.
     auto* widget = static_cast<QWidget*>(watched);
     auto* editor = qobject_cast<TEditor2*>(widget);
-    if ((!editor && widget != QApplication::focusWidget()) || widget->window() != this)
+    QWidget* focus = QApplication::focusWidget();
+    if ((!editor && widget != (focus ? focus : this)) || widget->window() != this)
         return false;
+    // A key before the new text of the start is open opens it, and goes to it.
+    if (m_startText && !editor) {
+        OpenStartText();
+        if (TEditor2* text = ActiveEditor()) {
+            QCoreApplication::sendEvent(text, event);
+            return true;
+        }
+    }
     const pm::TKeyCode code = pm::KeyCodeOf(static_cast<QKeyEvent*>(event));
     FORM1ONTRANSLATESHORTCUT(code);
     if (editor)

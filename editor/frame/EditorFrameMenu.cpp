@@ -219,6 +219,9 @@ void TForm1::BuildMenu()
     OnToggle(mStatus, [this] { MSTATUSONCLICK(); });
     OnToggle(mWordWrap, [this] { MWORDWRAPONCLICK(); });
     OnToggle(mWordWrap2, [this] { MWORDWRAP2ONCLICK(); });
+    // Off until the user turns it on: broken lines would break the scripts and data files
+    // saved back.
+    mWordWrap2->setChecked(false);
     on(mSEmpty, &TForm1::MSEMPTYONCLICK);
     on(mBgColor, &TForm1::MBGCOLORONCLICK);
     on(mFGColor, &TForm1::MFGCOLORONCLICK);
@@ -387,6 +390,10 @@ void TForm1::BuildButtonBar()
         const int kind = command.Kind;
         connect(button, &QToolButton::clicked, this, [this, kind] { DECODERUSCHAR(kind); });
     }
+    // As the buttons of a tool bar: a click never takes the keyboard from the text, and a
+    // blank typed into the frame never presses one.
+    for (QToolButton* button : panel->findChildren<QToolButton*>())
+        button->setFocusPolicy(Qt::NoFocus);
 }
 
 void TForm1::BuildStatusLine()

@@ -17,9 +17,16 @@ QString Flag(bool value)
     return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
-bool SaysFalse(const QString& line)
+// A flag line: "true" or "false" in any letter case; any other text says nothing.
+void ReadFlag(const QString* line, bool& flag)
 {
-    return qor::FoldKey(line) == u"false";
+    if (!line)
+        return;
+    const QString word = qor::FoldKey(*line);
+    if (word == u"false")
+        flag = false;
+    else if (word == u"true")
+        flag = true;
 }
 
 // A number of the suite's conversion; none for a line that is no number.
@@ -89,12 +96,9 @@ bool ReadVx3Settings(const QString& os2Path, TVx3Settings& settings)
         settings.Width = value;
     if (const QString* l = at(5); l && Number(*l, value) && value > 100)
         settings.Height = value;
-    if (const QString* l = at(6); l && SaysFalse(*l))
-        settings.BtnBar = false;
-    if (const QString* l = at(7); l && SaysFalse(*l))
-        settings.Status = false;
-    if (const QString* l = at(8); l && SaysFalse(*l))
-        settings.WordWrap2 = false;
+    ReadFlag(at(6), settings.BtnBar);
+    ReadFlag(at(7), settings.Status);
+    ReadFlag(at(8), settings.WordWrap2);
     if (const QString* l = at(9); l && Number(*l, value) && IsColour(value))
         settings.BgColor = value;
     if (const QString* l = at(10); l && Number(*l, value) && IsColour(value))

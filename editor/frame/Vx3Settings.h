@@ -25,7 +25,7 @@ struct TVx3Settings {
     int Height = 0;
     bool BtnBar = true;
     bool Status = true;
-    bool WordWrap2 = true;
+    bool WordWrap2 = false; // off until the user turns it on
     int32_t BgColor = 0xFFFFFF;
     int32_t FgColor = 0x000000;
     QString FontFace;
@@ -38,8 +38,8 @@ QStringList Vx3Lines(const TVx3Settings& settings);
 os2::APIRET WriteVx3Settings(const QString& os2Path, const TVx3Settings& settings);
 
 // Reads the file over `settings`, which hold the values in force: a position of 0, a size of
-// 100 or less, a flag other than "false", a colour that is no colour and a font without a
-// face or size leave them as they are, and so does every line the file lacks. False when the
+// 100 or less, a flag other than "true" or "false", a colour that is no colour and a font
+// without a face or size leave them as they are, and so does every line the file lacks. False when the
 // file is missing or cannot be read (nothing changes then).
 bool ReadVx3Settings(const QString& os2Path, TVx3Settings& settings);
 

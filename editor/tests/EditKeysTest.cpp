@@ -2,13 +2,14 @@
 // with real key presses.
 #include "editor/tests/EditorWindowTestSupport.h"
 
+#include "controls/DirectoryEdit.h"
+#include "linked-dialogs/QOROpenDialog.h"
 #include "platform/testing/TempDrive.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <utility>
@@ -30,25 +31,26 @@ void Press(EditorWindow& w, const Keys& keys)
         w.Key(key, mods);
 }
 
-// Presses the keys, and answers the file dialog they open with a host file name.
-void PressAndAnswer(EditorWindow& w, const Keys& keys, const QString& title, const QString& hostName)
+// Presses the keys, and answers the file dialog they open (the suite's own, in the current
+// folder C:\\) with a name typed into its name field.
+void PressAndAnswer(EditorWindow& w, const Keys& keys, const QString& title, const QString& name)
 {
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
         seen = true;
+        auto* dialog = qobject_cast<qor::TQOROpenDialog*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "not the suite's file dialog: " << modal->objectName().toStdString();
+            modal->close();
+            return;
+        }
         EXPECT_EQ(dialog->windowTitle(), title);
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        ASSERT_NE(buttons, nullptr);
-        QStringList texts;
-        for (QAbstractButton* b : buttons->buttons())
-            texts << b->text();
-        EXPECT_TRUE(texts.contains("&Ok")) << texts.join(',').toStdString();
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(hostName);
-        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(dialog->BOK->text(), QStringLiteral("&Ok"));
+        EXPECT_EQ(dialog->EDPATH->text(), QStringLiteral("C:\\"));
+        dialog->EDNAME->setText(name);
+        QTest::keyClick(dialog->EDNAME, Qt::Key_Return);
     });
     Press(w, keys);
     EXPECT_TRUE(seen);
@@ -178,13 +180,14 @@ TEST(EditKeys, ARecordedMacroPlaysBack)
 TEST(EditKeys, BlockFilesThroughTheFileDialogs)
 {
     qor::testing::TempDrive drive;
+    drive.write(QStringLiteral("notes.txt"), "x"); // a drive root with no entry is not listed
     EditorWindow w({"first", "second"});
     w.Key(Qt::Key_Right, Shift);
     w.Key(Qt::Key_Right, Shift);
-    PressAndAnswer(w, {{Qt::Key_K, Ctrl}, {Qt::Key_W, None}}, "Write block to file", drive.host("part.txt"));
+    PressAndAnswer(w, {{Qt::Key_K, Ctrl}, {Qt::Key_W, None}}, "Write block to file", "part.txt");
     EXPECT_EQ(drive.read("part.txt"), QByteArray("fi"));
 
     w.Key(Qt::Key_Down);
-    PressAndAnswer(w, {{Qt::Key_K, Ctrl}, {Qt::Key_R, None}}, "Read block from file", drive.host("part.txt"));
+    PressAndAnswer(w, {{Qt::Key_K, Ctrl}, {Qt::Key_R, None}}, "Read block from file", "part.txt");
     EXPECT_EQ(w.Text(), (QStringList{"first", "seficond"}));
 }

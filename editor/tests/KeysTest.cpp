@@ -424,7 +424,7 @@ TEST(Keys, AMinimizedWindowTakesOnlyEnter)
     EXPECT_TRUE(top.passedOn.empty());
 }
 
-TEST(Keys, CtrlKSSavesAndTheSaveDialogNamesAnUntitledWindow)
+TEST(Keys, CtrlKSSaves)
 {
     qor::testing::TempDrive drive;
     Window w({"saved text"});
@@ -435,19 +435,48 @@ TEST(Keys, CtrlKSSavesAndTheSaveDialogNamesAnUntitledWindow)
     w.Type("s");
     EXPECT_EQ(drive.read("A.TXT"), QByteArray("saved text"));
     EXPECT_FALSE(w.editor->Modified);
+}
 
-    Window u({"new"});
-    u.editor->FileMask = QStringLiteral("*.txt");
-    const bool saved = WhileModal<bool>([&] { return u.editor->Save(); }, [&](QWidget* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save file as"));
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(drive.host("B"));
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    EXPECT_TRUE(saved);
-    EXPECT_EQ(u.editor->FileName, QStringLiteral("C:\\B.txt"));
-    EXPECT_EQ(drive.read("B.txt"), QByteArray("new"));
+// The window's save dialog is the suite's own: paths in the suite's form, starting in the
+// folder of the window's name with that name in the name field; a name typed without an
+// extension gets the mask's.
+TEST(Keys, TheSaveDialogOfAnUntitledWindowIsTheSuitesOwn)
+{
+    qor::testing::TempDrive drive;
+    drive.mkdir(QStringLiteral("docs"));
+    struct Case {
+        const char* fileName; // the window's, as New or a caller left it
+        const char* typed;    // into the name field; nullptr: the name shown is taken
+        const char* folderShown;
+        const char* nameShown;
+        const char* saved;
+    } cases[] = {
+        {"Untitled.txt", nullptr, "C:\\", "Untitled.txt", "C:\\Untitled.txt"},
+        {"C:\\docs\\a.txt", nullptr, "C:\\docs\\", "a.txt", "C:\\docs\\a.txt"},
+        {"", "B", "C:\\", "", "C:\\B.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        Window u({"new"});
+        u.editor->FileMask = QStringLiteral("*.txt");
+        u.editor->FileName = QString::fromUtf8(c.fileName);
+        const bool saved = WhileModal<bool>([&] { return u.editor->Save(); }, [&](QWidget* dialog) {
+            EXPECT_EQ(dialog->objectName(), QStringLiteral("QOROpenDialog"));
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save file as"));
+            auto* folder = dialog->findChild<QLineEdit*>(QStringLiteral("EDPATH"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("EDNAME"));
+            ASSERT_NE(folder, nullptr);
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(folder->text(), QString::fromUtf8(c.folderShown));
+            EXPECT_EQ(name->text(), QString::fromUtf8(c.nameShown));
+            if (c.typed)
+                name->setText(QString::fromUtf8(c.typed));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(u.editor->FileName, QString::fromUtf8(c.saved));
+        EXPECT_EQ(drive.read(QString::fromUtf8(c.saved).mid(3).replace(u'\\', u'/')), QByteArray("new"));
+    }
 }
 
 TEST(Keys, ClosingAChangedWindowAsks)

@@ -171,7 +171,7 @@ QString ShownText(const QString& text)
     return shownText(text, true);
 }
 
-QString NameFromShown(const QString& shown)
+QString NameFromShown(const QString& shown, ShownEscapes read)
 {
     const auto hexDigit = [](QChar c) {
         const int u = c.unicode();
@@ -188,7 +188,7 @@ QString NameFromShown(const QString& shown)
         const QChar next = i + 1 < shown.size() ? shown.at(i + 1) : QChar();
         if (shown.at(i) != u'\\') {
             name += shown.at(i);
-        } else if (next == u'n' || next == u't' || next == u'r') {
+        } else if (read == ShownEscapes::All && (next == u'n' || next == u't' || next == u'r')) {
             name += next == u'n' ? u'\n' : next == u't' ? u'\t' : u'\r';
             ++i;
         } else if (next == u'x' && i + 3 < shown.size() && hexDigit(shown.at(i + 2)) >= 0
@@ -197,7 +197,7 @@ QString NameFromShown(const QString& shown)
             if (byte >= 0x80) {
                 name += QChar(char16_t(RawFirst + (byte - 0x80)));
                 raw = true;
-            } else if (byte != 0 && hiddenWhenDrawn(char16_t(byte))) {
+            } else if (read == ShownEscapes::All && byte != 0 && hiddenWhenDrawn(char16_t(byte))) {
                 name += QChar(char16_t(byte));
             } else {
                 // No other byte is ever shown so: "\x41" is the text typed.

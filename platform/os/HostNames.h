@@ -36,7 +36,10 @@ QString ShownText(const QString& text);
 // hexadecimal digits of a control character (01 to 1F, 7F) or of 80 to FF is that byte
 // again, "\n", "\t" and "\r" are those characters, everything else is taken as typed. A
 // shown name left as it was gives its name back; the bytes the user did not touch stay.
-QString NameFromShown(const QString& shown);
+// With `RawBytesOnly` only the bytes 80 to FF are read back: in a field that also takes a
+// path the user types, "\n" and "\t" are a folder's backslash and a name's first letter.
+enum class ShownEscapes { All, RawBytesOnly };
+QString NameFromShown(const QString& shown, ShownEscapes read = ShownEscapes::All);
 // The path behind a field that showed `path` and now holds `text`: the path itself while
 // the text is its shown form, else the text as typed ("\" separates folders in a path, so
 // a typed "\xFF" is no byte there).

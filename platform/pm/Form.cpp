@@ -60,13 +60,34 @@ bool hasTitleBar(int style)
 // Set while a modal run is kept above the window it was opened from.
 const char* const openedProperty = "qorOpened";
 
+// A window kept below all others: the desktop. No form is tied to it. A window manager
+// restacks the forms tied to a window whenever it restacks that window (jwm puts them back
+// over its other windows each time the desktop goes to the bottom), and a form opened from
+// such a form would then fall behind it; above the desktop every form stands anyway.
+bool keptBelow(const QWidget* window)
+{
+    if (!window)
+        return false;
+    const QWindow* handle = window->windowHandle();
+    return (window->windowFlags() & Qt::WindowStaysOnBottomHint)
+        || (handle && (handle->flags() & Qt::WindowStaysOnBottomHint));
+}
+
+// The window a form is kept above for its owner: the owner's window, unless that is kept below.
+QWidget* ownerWindow(const QWidget* form)
+{
+    QWidget* owner = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+    return keptBelow(owner) ? nullptr : owner;
+}
+
 // The window a modal run is opened from: the modal form running now, else the active window;
-// only one on the screen (a window tied to a hidden one loses its own place).
+// only one on the screen (a window tied to a hidden one loses its own place) and not kept
+// below.
 QWidget* openingWindow(const QWidget* form)
 {
     for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
         QWidget* window = candidate ? candidate->window() : nullptr;
-        if (window && window != form && window->isVisible() && !window->isMinimized())
+        if (window && window != form && window->isVisible() && !window->isMinimized() && !keptBelow(window))
             return window;
     }
     return nullptr;
@@ -93,8 +114,8 @@ int TForm::ShowModal()
     const auto keepAbove = [this](QWidget* above) {
         setProperty(openedProperty, above != nullptr);
         applyWindowFlags();
-        if (!above && parentWidget())
-            above = parentWidget()->window();
+        if (!above)
+            above = ownerWindow(this);
         if (above && !windowHandle())
             winId();
         if (QWindow* window = windowHandle())
@@ -181,9 +202,10 @@ void TForm::SetFormStyle(TFormStyle style)
 void TForm::applyWindowFlags()
 {
     // A form with an owner (or opened from a window) is a Qt dialog, which the window manager
-    // keeps above that window. One without is a Qt window: Qt would tie an ownerless dialog
-    // to its hidden client leader window, which takes it out of the window manager's task list.
-    Qt::WindowFlags f = parentWidget() || property(openedProperty).toBool() ? Qt::Dialog : Qt::Window;
+    // keeps above that window. One without, or owned by a window kept below, is a Qt window:
+    // Qt would tie an ownerless dialog to its hidden client leader window, which takes it out
+    // of the window manager's task list.
+    Qt::WindowFlags f = ownerWindow(this) || property(openedProperty).toBool() ? Qt::Dialog : Qt::Window;
     switch (m_borderStyle) {
     case bsStealth:
     case bsNone:

@@ -13,8 +13,10 @@
 // (forms that want Esc handle it in their key hook).
 //
 // What the window manager shows follows the border style, the border icons and the form
-// style: a form with an owner is kept above its owner; one without is never tied to a hidden
-// window, so it keeps its own task-list entry. A form with a minimise button is a normal
+// style: a form with an owner is kept above its owner, unless that owner is kept below all
+// other windows (the desktop: a form tied to it would be restacked with it); one without is
+// never tied to a hidden window, so it keeps its own task-list entry. A form run modally is
+// kept above the modal form or window it is opened from. A form with a minimise button is a normal
 // window (window managers give dialogs none), other dialog frames are dialogs; the stealth
 // styles stay out of the task list.
 

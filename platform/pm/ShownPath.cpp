@@ -26,4 +26,12 @@ QString ShownFieldPath(const QLineEdit* field)
     return os2::PathBehindShown(field->text(), field->property(pathProperty).toString());
 }
 
+QString ShownFieldName(const QLineEdit* field)
+{
+    const QString kept = field->property(pathProperty).toString();
+    if (field->text() == os2::ShownName(kept))
+        return kept;
+    return os2::NameFromShown(field->text(), os2::ShownEscapes::RawBytesOnly);
+}
+
 } // namespace pm

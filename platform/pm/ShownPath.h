@@ -12,5 +12,9 @@ namespace pm {
 
 void SetShownPath(QLineEdit* field, const QString& path);
 QString ShownFieldPath(const QLineEdit* field);
+// For a field that shows a name kept behind it (SetShownPath) and also takes a path the
+// user types: the kept name while the text is its shown form; else the text as typed, with
+// the bytes shown as "\xFF" read back, and "\n", "\t" left as the backslashes of a path.
+QString ShownFieldName(const QLineEdit* field);
 
 } // namespace pm

@@ -91,14 +91,15 @@ private:
 TEST_F(FrameTest, OpensTheFileOfTheCommandLine)
 {
     drive.write(QStringLiteral("My Texts/a.txt"), "one\r\ntwo\r\n" + QByteArray(90, 'x') + " tail\r\n");
+    BreakLongLinesOnOpening();
     TForm1& f = Frame({QStringLiteral("\"C:\\My"), QStringLiteral("Texts\\a.txt\"")});
     ASSERT_EQ(Windows().size(), 1);
     TEditor2* editor = Windows().front();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("C:\\My Texts\\a.txt"));
     EXPECT_EQ(f.ActiveEditor(), editor);
     EXPECT_EQ(f.LastFolder, QStringLiteral("C:\\My Texts\\"));
-    // The long line was broken (a .txt file, the option checked at start): the text now
-    // differs from its file.
+    // The long line was broken (a .txt file, the option turned on in the settings): the text
+    // now differs from its file.
     EXPECT_EQ(Lines(editor).mid(0, 4),
               (QStringList{"one", "two", QString(90, QLatin1Char('x')), QStringLiteral("tail")}));
     EXPECT_TRUE(editor->Modified);
@@ -110,6 +111,7 @@ TEST_F(FrameTest, CommandLineSettingsFilesAreNotBrokenAndMissingFilesOpenEmpty)
 {
     const QByteArray longLine = QByteArray(60, 'k') + " " + QByteArray(60, 'v');
     drive.write(QStringLiteral("x.CFG"), longLine + "\r\n");
+    BreakLongLinesOnOpening();
     Frame({QStringLiteral("C:\\x.CFG")});
     EXPECT_EQ(Lines(Windows().front()).front(), QString::fromLatin1(longLine));
 
@@ -160,10 +162,70 @@ TEST_F(FrameTest, ACommandLineNameOpensWholeOrIsRefused)
     EXPECT_EQ(drive.filesIn(folder.toUtf8()), before) << "a file was written or made";
 }
 
+// Started without a file, the frame shows a new empty text with the keyboard: what is typed
+// lands in it, also before the frame has been painted. No button of the button bar takes the
+// keyboard.
+TEST_F(FrameTest, StartedWithoutAFileItShowsANewTextThatTakesWhatIsTyped)
+{
+    TForm1& f = Frame();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_EQ(Windows().size(), 1);
+    TEditor2* editor = Windows().front();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Untitled.txt"));
+    EXPECT_EQ(f.ActiveEditor(), editor);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("one two three"));
+    EXPECT_EQ(Lines(editor), QStringList{QStringLiteral("one two three")});
+    EXPECT_EQ(Windows().size(), 1);
+    for (QToolButton* button : f.BtnBar->findChildren<QToolButton*>()) {
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
+        EXPECT_FALSE(button->hasFocus()) << button->objectName().toStdString();
+    }
+    Click(f.CutButton1);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+
+    // A key that comes before the frame has been painted opens the new text, and lands in it.
+    frame = std::make_unique<TForm1>(ProgramFolder, QStringList{});
+    frame->show();
+    ASSERT_TRUE(Windows().isEmpty());
+    QTest::keyClick(frame.get(), Qt::Key_A);
+    ASSERT_EQ(Windows().size(), 1);
+    EXPECT_EQ(frame->ActiveEditor(), Windows().front());
+    EXPECT_EQ(Lines(Windows().front()), QStringList{QStringLiteral("a")});
+}
+
+// With the settings a fresh install has (the files the home folder ships beside the program,
+// none of the user's), a script opened and saved keeps every byte, its lines over 80
+// characters too: opened from the command line and with Open.
+TEST_F(FrameTest, AFreshInstallSavesAnOpenedScriptUnchanged)
+{
+    const QDir shipped(qor::testing::sourceDir() + QStringLiteral("/home"));
+    for (const QString& name : shipped.entryList(QDir::Files))
+        QFile::copy(shipped.filePath(name), drive.host(QStringLiteral("prog/") + name));
+    const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"the first words of a message that goes on past the "
+                              "eightieth column, with blanks to break it at\"\necho done\n";
+    drive.write(QStringLiteral("bin/say.sh"), script);
+    for (const bool withOpen : {false, true}) {
+        SCOPED_TRACE(withOpen ? "Open" : "command line");
+        TForm1& f = withOpen ? Frame() : Frame({QStringLiteral("C:\\bin\\say.sh")});
+        EXPECT_FALSE(f.mWordWrap2->isChecked());
+        if (withOpen)
+            WhileModal([&] { f.mOpen->trigger(); }, ChooseFile(QStringLiteral("bin\\say.sh")));
+        TEditor2* editor = f.ActiveEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->LineCount(), 4);
+        EXPECT_FALSE(editor->Modified);
+        drive.write(QStringLiteral("bin/say.sh"), "");
+        WithoutModal([&] { f.mSave->trigger(); });
+        EXPECT_EQ(drive.read(QStringLiteral("bin/say.sh")), script);
+    }
+}
+
 TEST_F(FrameTest, NewThenSaveAsksForANameOnceAndSaveAsAsksBeforeOverwriting)
 {
     drive.mkdir(QStringLiteral("docs"));
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     f.mNew->trigger();
     ASSERT_EQ(Windows().size(), 1);
     TEditor2* editor = Windows().front();
@@ -233,7 +295,7 @@ TEST_F(FrameTest, OpeningSaysWhatItChangedAndClosingWithNoKeepsTheFile)
         {true, {"a       b", x255, x45, y100, z19, ""}, tabsAndSplit + QStringLiteral(", строки длиннее 80 символов перенесены")},
     };
     for (const Case& c : cases) {
-        TForm1& f = Frame();
+        TForm1& f = EmptyFrame();
         if (f.mWordWrap2->isChecked() != c.option)
             f.mWordWrap2->trigger();
         WhileModal([&] { f.mOpen->trigger(); }, ChooseFile(QStringLiteral("T\\MIX.TXT")));
@@ -272,7 +334,7 @@ TEST_F(FrameTest, OpenStartsInTheLastFolderAndLoadsRtfFilesWithTheirName)
 {
     drive.write(QStringLiteral("TXT/A.TXT"), "alpha\r\nbeta\r\n");
     drive.write(QStringLiteral("TXT/B.RTF"), "{\\rtf1\r\n\\par second}\r\n");
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     QString caption;
     QString folder;
     WhileModal([&] { f.mOpen->trigger(); }, ChooseFile(QStringLiteral("TXT\\A.TXT"), &caption, &folder));
@@ -307,7 +369,7 @@ TEST_F(FrameTest, OpenStartsInTheLastFolderAndLoadsRtfFilesWithTheirName)
 
 TEST_F(FrameTest, TileCascadeNextAndPrevious)
 {
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     f.resize(700, 500);
     for (int i = 0; i < 3; ++i)
         f.mNew->trigger();
@@ -402,7 +464,7 @@ TEST_F(FrameTest, SettingsAreWrittenAtCloseAndReadAtTheNextStart)
     EXPECT_EQ(lines[2], QString::number(geometry.left()));
     EXPECT_EQ(lines[3], QString::number(geometry.width()));
     EXPECT_EQ(lines[4], QString::number(geometry.height()));
-    EXPECT_EQ(lines.mid(5, 3), (QStringList{"FALSE", "TRUE", "FALSE"}));
+    EXPECT_EQ(lines.mid(5, 3), (QStringList{"FALSE", "TRUE", "TRUE"}));
     EXPECT_EQ(lines[8], QStringLiteral("1193046"));
     EXPECT_EQ(lines[9], QStringLiteral("65280"));
     EXPECT_EQ(lines.mid(10, 2), (QStringList{"Courier", "12"}));
@@ -412,7 +474,7 @@ TEST_F(FrameTest, SettingsAreWrittenAtCloseAndReadAtTheNextStart)
     EXPECT_FALSE(g.mBtnBar->isChecked());
     EXPECT_FALSE(g.BtnBar->isVisible());
     EXPECT_TRUE(g.Status->isVisible());
-    EXPECT_FALSE(g.mWordWrap2->isChecked());
+    EXPECT_TRUE(g.mWordWrap2->isChecked());
     EXPECT_EQ(g.BgColor, 0x123456);
     EXPECT_EQ(g.TextFont.FaceName, QStringLiteral("Courier"));
     EXPECT_EQ(g.TextFont.PointSize, 12);
@@ -632,7 +694,7 @@ TEST_F(FrameTest, TheStatusLineFollowsTheActiveWindow)
 
 TEST_F(FrameTest, CommandsWithoutAWindowDoNothing)
 {
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     WithoutModal([&] {
         for (QAction* item : {f.mUndo, f.mRedo, f.mCut, f.mCopy, f.mPaste, f.mSelectAll, f.mSearch, f.mSearchAgain,
                               f.mReplace, f.mClose, f.mFont, f.mWordWrap, f.mSEmpty, f.mCodeIns})
@@ -690,7 +752,7 @@ TEST_F(FrameTest, EditCommandsGoToTheActiveWindow)
 
 TEST_F(FrameTest, ReplaceAllSurvivesTheWindowBeingClosedMeanwhile)
 {
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     f.mNew->trigger();
     QPointer<TEditor2> editor = f.ActiveEditor();
     for (int i = 0; i < 200; ++i)
@@ -734,7 +796,7 @@ TEST_F(FrameTest, TheMenuCaptionsComeFromTheLanguageFile)
     drive.mkdir(QStringLiteral("qor/Languages"));
     drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=en_en\r\n");
     drive.write(QStringLiteral("qor/Languages/en_en.nls"), "Vx3Str1=Editor/2\r\nVx3Str2=~New\\tCtrl+N\r\nmenuFile=File\r\n");
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Editor/2"));
     EXPECT_EQ(f.mNew->text(), QStringLiteral("&New\tCtrl+N"));
     EXPECT_EQ(f.mFile->title(), QStringLiteral("File"));
@@ -939,7 +1001,7 @@ TEST_F(FrameTest, AStoredFaceThisMachineLacksIsTakenAsTheSystemMatchesIt)
 
 TEST_F(FrameTest, EveryEditorWindowTakesPartInTextDragAndDrop)
 {
-    TForm1& f = Frame();
+    TForm1& f = EmptyFrame();
     f.mNew->trigger();
     f.mNew->trigger();
     ASSERT_EQ(Windows().size(), 2);

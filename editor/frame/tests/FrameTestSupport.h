@@ -57,12 +57,29 @@ protected:
         watchdog.start();
     }
 
-    // A frame shown with a command line.
+    // A frame shown with a command line, once it shows its first window (started without a
+    // file, its new text opens once the frame has been painted).
     editor::TForm1& Frame(const QStringList& parameters = {})
     {
         frame = std::make_unique<editor::TForm1>(ProgramFolder, parameters);
         frame->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Windows().isEmpty(); }, 10000)) << "no window opened at the start";
         return *frame;
+    }
+
+    // A frame started without a file, its new empty window closed: the frame with no window.
+    editor::TForm1& EmptyFrame()
+    {
+        editor::TForm1& f = Frame();
+        f.CLOSEALLONCLICK();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Windows().isEmpty(); }, 10000)) << "the start window stayed";
+        return f;
+    }
+
+    // The settings file of a user who turned on breaking lines over 80 characters.
+    void BreakLongLinesOnOpening() const
+    {
+        drive.write(QStringLiteral("prog/vx3.cfg"), "//Configuration of Vx3.exe\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n");
     }
 
     QList<editor::TEditor2*> Windows() const { return frame->EditorWindows(); }

@@ -6,6 +6,8 @@
 #include "platform/testing/TempDrive.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <functional>
 
@@ -25,6 +27,22 @@ void checkOwned(const char* name, QWidget* frame, bool skip, const std::function
     });
 }
 
+// Started without a file, the frame takes what is typed at once, through the X server, into
+// a text.
+void checkFirstWordsTyped(editor::TForm1& frame)
+{
+    const bool active = waitFor([&] { return frame.isActiveWindow(); }, 10000);
+    const bool typed = QProcess::execute(QStringLiteral("xdotool"),
+                                         {QStringLiteral("type"), QStringLiteral("one two three")}) == 0;
+    const auto text = [&] {
+        const editor::TEditor2* editor = frame.ActiveEditor();
+        return editor && editor->LineCount() == 1 ? editor->GetLineText(1) : QString();
+    };
+    check("first words typed in a text", active && typed && waitFor([&] { return text() == u"one two three"; }, 20000),
+          QStringLiteral("active %1, xdotool %2, windows %3, text \"%4\"")
+              .arg(active).arg(typed).arg(frame.EditorWindows().size()).arg(text()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -40,6 +58,9 @@ int main(int argc, char** argv)
     check("editor frame", f.types.value(0) == u"NORMAL" && f.actions.contains(QStringLiteral("MINIMIZE"))
                               && !f.states.contains(QStringLiteral("SKIP_TASKBAR")) && f.transientFor == 0,
           f.describe());
+
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        checkFirstWordsTyped(frame);
     frame.NEWONCLICK();
     checkOwned("find dialog", &frame, false, [&] { frame.MSEARCHONCLICK(); });
     checkOwned("replace dialog", &frame, false, [&] { frame.MREPLACEONCLICK(); });

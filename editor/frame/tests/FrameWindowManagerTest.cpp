@@ -1,15 +1,20 @@
 #include "platform/testing/PrivateXServer.h"
 #include "platform/testing/TestEnvironment.h"
 
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
-// The editor frame and the forms it opens under a window manager: the frame in the task list
-// with its minimise button, its dialogs kept above it.
+// The editor frame and the forms it opens under a window manager set as the session sets it:
+// the frame in the task list with its minimise button, the first words typed into it in a
+// text, its dialogs kept above it.
 TEST(FrameUnderWindowManager, FrameInTheTaskListItsFormsAboveIt)
 {
-    qor::testing::PrivateXServer server(qor::testing::PrivateXServer::WindowManager::Jwm);
+    qor::testing::PrivateXServer server(qor::testing::PrivateXServer::WindowManager::JwmClickFocus);
     QOR_SKIP_WITHOUT_X_SERVER(server);
-    qor::testing::ExpectProbePassed(server.RunProbe(QStringLiteral("qor_editor_wm_probe")),
-                                    {"window manager", "editor frame", "find dialog", "replace dialog", "font dialog",
-                                     "completion popup"});
+    const qor::testing::PrivateXServer::ProbeRun run = server.RunProbe(QStringLiteral("qor_editor_wm_probe"));
+    qor::testing::ExpectProbePassed(run, {"window manager", "editor frame", "find dialog", "replace dialog",
+                                          "font dialog", "completion popup"});
+    // The keys go through the X server with xdotool, when it is installed.
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        qor::testing::ExpectProbePassed(run, {"first words typed in a text"});
 }

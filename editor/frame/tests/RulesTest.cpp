@@ -168,27 +168,30 @@ TEST(Vx3Settings, ValuesThatLeaveTheStartValues)
         change(s);
         return s;
     };
+    // A line 8 of TRUE: long lines are broken on opening (off at the start).
+    const TVx3Settings wraps = with([](TVx3Settings& s) { s.WordWrap2 = true; });
     const Case cases[] = {
         // A width of 100 is ignored, 101 applied; a left position of 0 is ignored.
         {"x\r\n5\r\n0\r\n100\r\n101\r\n", with([](TVx3Settings& s) { s.Top = 5; s.Height = 101; })},
         // Negative sizes and "$" numbers.
         {"x\r\n$10\r\n-20\r\n-5\r\n-300\r\n", with([](TVx3Settings& s) { s.Top = 16; s.Left = -20; })},
-        // Only "false" in any letter case hides a bar.
+        // Only "true" and "false" in any letter case say something of a flag.
         {"x\r\n\r\n\r\n\r\n\r\nFaLsE\r\nno\r\n0\r\n", with([](TVx3Settings& s) { s.BtnBar = false; })},
-        {"x\r\n\r\n\r\n\r\n\r\n\r\nfalse \r\nfalse\r\n", with([](TVx3Settings& s) { s.WordWrap2 = false; })},
+        {"x\r\n\r\n\r\n\r\n\r\n\r\nfalse \r\nTrue\r\n", wraps},
+        {"x\r\n\r\n\r\n\r\n\r\n\r\n\r\nyes\r\n", start},
         // Colours: missing, no number, or no colour at all keep the start values.
-        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n", start},
-        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\nred\r\n-5\r\n", start},
+        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n", wraps},
+        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\nred\r\n-5\r\n", wraps},
         {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n16777216\r\n255\r\n",
-         with([](TVx3Settings& s) { s.FgColor = 255; })},
+         with([](TVx3Settings& s) { s.WordWrap2 = true; s.FgColor = 255; })},
         {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n0\r\n-2147483643\r\n",
-         with([](TVx3Settings& s) { s.BgColor = 0; s.FgColor = int32_t(0x80000005u); })},
+         with([](TVx3Settings& s) { s.WordWrap2 = true; s.BgColor = 0; s.FgColor = int32_t(0x80000005u); })},
         // A font needs both a face and a size.
-        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n0\r\n0\r\nCourier\r\n", with([](TVx3Settings& s) {
+        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nFALSE\r\n0\r\n0\r\nCourier\r\n", with([](TVx3Settings& s) {
              s.BgColor = 0;
              s.FgColor = 0;
          })},
-        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n0\r\n0\r\nCourier\r\n12\r\n", with([](TVx3Settings& s) {
+        {"x\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nFALSE\r\n0\r\n0\r\nCourier\r\n12\r\n", with([](TVx3Settings& s) {
              s.BgColor = 0;
              s.FgColor = 0;
              s.FontFace = QStringLiteral("Courier");

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace pm;
@@ -46,6 +47,31 @@ QString differences(const Case& c, const WindowFacts& facts, WId owner)
     if (!facts.listed)
         wrong << QStringLiteral("managed");
     return wrong.isEmpty() ? QString() : wrong.join(u',') + QStringLiteral(" differ: ") + facts.describe();
+}
+
+// A form with a dialog frame, its title and client size.
+void DialogFrame(TForm& form, const char* title, int width, int height)
+{
+    form.setWindowTitle(QLatin1String(title));
+    form.SetBorderStyle(bsDialog);
+    form.SetClientSize(width, height);
+}
+
+// Runs `first` modally and, from it, `second`: `whileFirst` once the first is up,
+// `whileSecond` once the second is; then both end.
+void RunOneFromTheOther(TForm& first, TForm& second, const std::function<void()>& whileFirst,
+                        const std::function<void()>& whileSecond)
+{
+    QTimer::singleShot(0, [&] {
+        whileFirst();
+        QTimer::singleShot(0, [&] {
+            whileSecond();
+            second.SetModalResult(cmOk);
+        });
+        second.ShowModal();
+        first.SetModalResult(cmOk);
+    });
+    first.ShowModal();
 }
 
 } // namespace
@@ -146,32 +172,42 @@ int main(int argc, char** argv)
     // stands above it; with no window of the program on the screen it is tied to none.
     {
         TForm first(&owner);
-        first.setWindowTitle(QStringLiteral("first"));
-        first.SetBorderStyle(bsDialog);
-        first.SetClientSize(300, 200);
+        DialogFrame(first, "first", 300, 200);
         TForm second(&owner);
-        second.setWindowTitle(QStringLiteral("second"));
-        second.SetBorderStyle(bsDialog);
-        second.SetClientSize(200, 100);
-        QTimer::singleShot(0, [&] {
+        DialogFrame(second, "second", 200, 100);
+        RunOneFromTheOther(first, second, [&] {
             waitFor([&] { return first.windowHandle() && first.windowHandle()->isExposed(); });
-            QTimer::singleShot(0, [&] {
-                const WindowFacts facts = ManagedWindowFacts(second.winId());
-                check("modal from a modal form", facts.transientFor == first.winId()
-                          && StackingIndex(second.winId()) > StackingIndex(first.winId()),
-                      facts.describe());
-                second.SetModalResult(cmOk);
-            });
-            second.ShowModal();
-            first.SetModalResult(cmOk);
+        }, [&] {
+            const WindowFacts facts = ManagedWindowFacts(second.winId());
+            check("modal from a modal form", facts.transientFor == first.winId()
+                      && StackingIndex(second.winId()) > StackingIndex(first.winId()),
+                  facts.describe());
         });
-        first.ShowModal();
+
+        // Owned by a window kept below all others (the desktop), a form is tied to no window:
+        // the window manager would restack it with that window, over the forms opened from it.
+        QWidget bottom;
+        bottom.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+        bottom.winId();
+        os2::MakeDesktopWindow(bottom.windowHandle());
+        bottom.show();
+        TForm settings(&bottom);
+        DialogFrame(settings, "owned by the bottom window", 300, 200);
+        settings.SetBorderIcons(biSystemMenu | biMinimize);
+        TForm opened(&bottom);
+        DialogFrame(opened, "opened from it", 200, 100);
+        RunOneFromTheOther(settings, opened, [&] {
+            const WindowFacts facts = ManagedWindowFacts(settings.winId());
+            check("owned by a window kept below", facts.transientFor == 0 && facts.listed, facts.describe());
+        }, [&] {
+            const WindowFacts facts = ManagedWindowFacts(opened.winId());
+            check("modal from a form of a window kept below", facts.transientFor == settings.winId(), facts.describe());
+        });
+        bottom.hide();
 
         owner.hide();
         TForm lone;
-        lone.setWindowTitle(QStringLiteral("lone"));
-        lone.SetBorderStyle(bsDialog);
-        lone.SetClientSize(200, 100);
+        DialogFrame(lone, "lone", 200, 100);
         QTimer::singleShot(0, [&] {
             const WindowFacts facts = ManagedWindowFacts(lone.winId());
             check("modal with no window shown", facts.transientFor == 0 && facts.listed, facts.describe());

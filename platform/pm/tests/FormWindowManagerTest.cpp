@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 // Every border style, with and without an owner, as the window manager shows it: type,
-// task-list entry, minimise action, floating on top, and the window it is kept above.
+// task-list entry, minimise action, floating on top, and the window it is kept above (none
+// for a form owned by a window kept below all others).
 TEST(FormWindowManager, StylesAsTheWindowManagerShowsThem)
 {
     qor::testing::PrivateXServer server(qor::testing::PrivateXServer::WindowManager::Jwm);
@@ -16,5 +17,6 @@ TEST(FormWindowManager, StylesAsTheWindowManagerShowsThem)
                                      "dialog on top", "changed while shown", "on top taken back",
                                      "modal without owner", "minimised", "restored", "modal run ends",
                                      "shown again untied", "modal from a modal form",
+                                     "owned by a window kept below", "modal from a form of a window kept below",
                                      "modal with no window shown"});
 }

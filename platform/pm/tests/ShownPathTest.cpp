@@ -46,6 +46,32 @@ TEST(ShownPath, TheFieldKeepsThePathBehindItsText)
     }
 }
 
+// A name field that also takes a typed path: the listed name behind it while its shown form
+// stays, whatever that name holds; a typed text keeps a path's backslashes ("\new", "\root",
+// "\x41") and reads back only the bytes shown as "\xFF".
+TEST(ShownPath, ANameFieldTakesATypedPathAsTyped)
+{
+    QLineEdit field;
+    const struct {
+        QString kept;
+        QString typed;
+        QString name;
+    } cases[] = {
+        {QStringLiteral("new\nline.txt"), QString(), QStringLiteral("new\nline.txt")},
+        {os2::HostNameFromBytes("bad\xff.txt"), QString(), os2::HostNameFromBytes("bad\xff.txt")},
+        {QStringLiteral("a.txt"), QStringLiteral("sub\\new.txt"), QStringLiteral("sub\\new.txt")},
+        {QStringLiteral("a.txt"), QStringLiteral("C:\\root\\tab\\x41.txt"), QStringLiteral("C:\\root\\tab\\x41.txt")},
+        {QStringLiteral("a.txt"), QStringLiteral("bad\\xFF.bak"), os2::HostNameFromBytes("bad\xff.bak")},
+        {QStringLiteral("a.txt"), QStringLiteral("a.txt"), QStringLiteral("a.txt")},
+    };
+    for (const auto& c : cases) {
+        SetShownPath(&field, c.kept);
+        if (!c.typed.isNull())
+            field.setText(c.typed);
+        EXPECT_EQ(ShownFieldName(&field), c.name) << qPrintable(field.text());
+    }
+}
+
 // A message box shows the names its text holds as names are shown.
 TEST(ShownPath, AMessageBoxShowsNamesAsShown)
 {
