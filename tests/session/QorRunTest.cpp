@@ -160,7 +160,8 @@ void QorRun::runEndedBy(SessionEnd end)
     ASSERT_FALSE(mark.isEmpty());
 
     const QString progs = QStringLiteral("C:\\qor\\QORConf\\desktop.progs");
-    const QPoint target(700, 100);
+    // Each run moves the icon to a place of its own.
+    const QPoint target(400 + 100 * int(end), 100);
     ScopedEnv drives("QOR_DRIVES", QFile::encodeName(env.value(QStringLiteral("QOR_DRIVES"))));
     if (end != SessionEnd::TurnOff) {
         // An icon moved: the desktop writes its place only as it closes. It has moved once its
