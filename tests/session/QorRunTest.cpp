@@ -1,9 +1,10 @@
 // `./qor run` as a new user meets it, on a private X server with jwm and the session's own
 // jwm settings: the suite installed into a temporary home folder from this build (QOR_RUN_BUILD,
 // so nothing is built here), its session in the window "QOR session", and that session ended
-// the ways a user ends it: the window manager's close request, then, in a second run on the
-// same home folder (installed already), Turn off in the shut-down dialog. And a program whose
-// home folder no drive reaches.
+// the ways a user ends it: the window manager's close request, then, in further runs on the
+// same home folder (installed already), Turn off in the shut-down dialog, qor-session killed
+// (the window ends its programs before their server) and the window killed (the session
+// ends as at logout). And a program whose home folder no drive reaches.
 #include "tests/session/SessionDriver.h"
 
 #include "desktop/DesktopObjectsFile.h"

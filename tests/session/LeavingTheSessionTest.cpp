@@ -19,12 +19,12 @@ using namespace qor::testing;
 
 namespace {
 
-class SessionEnd : public ::testing::Test {
+class LeavingTheSession : public ::testing::Test {
 public:
     SessionDriver session;
     QList<qint64> programs; // killed should the test fail half-way
 
-    ~SessionEnd() override
+    ~LeavingTheSession() override
     {
         for (qint64 pid : programs) {
             if (ProcessRuns(pid))
@@ -63,7 +63,7 @@ public:
 
 } // namespace
 
-TEST_F(SessionEnd, AsksEachProgramFirstAndACancelKeepsTheSession)
+TEST_F(LeavingTheSession, AsksEachProgramFirstAndACancelKeepsTheSession)
 {
     if (const QString missing = SessionDriver::MissingTool(); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString() << " is not installed";
