@@ -24,6 +24,9 @@ constexpr auto kPoll = std::chrono::milliseconds(100);
 // A program that does not answer: how long its window may stay after its question has gone
 // before that counts as its user's Cancel (after No the window closes by then).
 constexpr auto kWindowAfterQuestion = std::chrono::seconds(3);
+// A program busy in a window of its own (a progress window) drops a close request: it is asked
+// again this often until it closes or asks its user.
+constexpr auto kAskAgain = std::chrono::seconds(5);
 
 std::string NameOf(pid_t pid)
 {
@@ -263,6 +266,7 @@ bool AskOne(Display& display, pid_t pid, std::chrono::milliseconds limit, std::s
     for (xcb_window_t w : asked)
         display.requestClose(w);
     Clock::time_point deadline = Clock::now() + limit;
+    Clock::time_point askAgain = Clock::now() + kAskAgain;
     bool asking = false;
     std::optional<Clock::time_point> questionGone;
     for (;;) {
@@ -294,6 +298,13 @@ bool AskOne(Display& display, pid_t pid, std::chrono::milliseconds limit, std::s
                              NameOf(pid).c_str());
                 return false;
             }
+        }
+        if (!asking && Clock::now() > askAgain) {
+            for (const TopWindow& w : now) {
+                if (asked.count(w.id))
+                    display.requestClose(w.id);
+            }
+            askAgain = Clock::now() + kAskAgain;
         }
         if (Clock::now() > deadline) {
             std::fprintf(stderr, "sessionend: %s did not close within %llds\n", NameOf(pid).c_str(),
