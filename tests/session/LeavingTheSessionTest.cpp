@@ -79,6 +79,7 @@ TEST_F(LeavingTheSession, AsksEachProgramFirstAndACancelKeepsTheSession)
     const QString addresses = session.Home() + QStringLiteral("/galvim.txt");
     const QString addressesBefore = ReadSmallFile(addresses);
     ASSERT_TRUE(session.Start()) << session.Error().toStdString();
+    const QString sessionPid = QString::number(session.SessionPid());
     const QString sarnel = session.WaitForWindow(QStringLiteral("^Wellcome!$"));
     ASSERT_FALSE(sarnel.isEmpty()) << "Sarnel's window did not come up";
 
@@ -137,8 +138,11 @@ TEST_F(LeavingTheSession, AsksEachProgramFirstAndACancelKeepsTheSession)
         ASSERT_TRUE(session.WaitForSessionEnd(&exitCode)) << "the session did not end";
         EXPECT_EQ(exitCode, 0);
     }
+    // This session's own helpers (other sessions may run beside the test).
     for (qint64 pid : ProcessIds()) {
-        EXPECT_FALSE(ProcessRuns(pid) && CommandOf(pid) == u"sessionend") << "sessionend goes on";
+        EXPECT_FALSE(ProcessRuns(pid) && CommandOf(pid) == u"sessionend"
+                     && EnvironmentValue(pid, QStringLiteral("QOR_SESSION_PID")) == sessionPid)
+            << "sessionend goes on";
     }
     EXPECT_FALSE(ProcessRuns(editor)) << "the editor goes on";
     EXPECT_FALSE(ProcessRuns(galvim)) << "the address book goes on";
