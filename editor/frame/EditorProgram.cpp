@@ -4,6 +4,7 @@
 #include "editor/frame/EditorFrameRules.h"
 
 #include "platform/pm/ExtensionArrows.h"
+#include "platform/pm/SessionEnd.h"
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
@@ -65,6 +66,8 @@ int RunEditorProgram(QApplication& app, const QStringList& parameters)
     else
         plugins.Start();
     TForm1 frame(QString(), parameters);
+    // Logout and power-off close the frame; the session's end learns of a Cancel.
+    pm::CloseOnSessionEnd closeOnSessionEnd(&frame);
     frame.show();
     return app.exec();
 }

@@ -27,23 +27,32 @@ QString processName()
     return QStringLiteral("%1[%2]").arg(name).arg(getpid());
 }
 
-// A recorded power-off or reboot of a trial session ends that session as a logout does:
-// SIGTERM to the qor-session that QOR_SESSION_PID names, when that process is one.
-void EndRecordedSession()
+// The qor-session that QOR_SESSION_PID names, when that process is one; 0 otherwise.
+pid_t SessionProcess()
 {
     bool ok = false;
     const qint64 pid = qEnvironmentVariable("QOR_SESSION_PID").toLongLong(&ok);
     if (!ok || pid <= 1)
-        return;
+        return 0;
     QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
     if (!command.open(QIODevice::ReadOnly))
-        return;
+        return 0;
     for (const QByteArray& argument : command.read(4096).split('\0')) {
-        if (argument == "qor-session" || argument.endsWith("/qor-session")) {
-            ::kill(pid_t(pid), SIGTERM);
-            return;
-        }
+        if (argument == "qor-session" || argument.endsWith("/qor-session"))
+            return pid_t(pid);
     }
+    return 0;
+}
+
+// In a session, a power-off or a reboot ends the session first, as a logout does: the
+// session asks each program to close, and performs the action once everything has closed,
+// or drops it when a user cancels. The signals are qor-session's.
+bool HandToSession(SystemAction action)
+{
+    if (action != SystemAction::PowerOff && action != SystemAction::Reboot)
+        return false;
+    const pid_t session = SessionProcess();
+    return session != 0 && ::kill(session, action == SystemAction::PowerOff ? SIGUSR2 : SIGRTMIN + 1) == 0;
 }
 
 } // namespace
@@ -107,8 +116,6 @@ bool RecordingSystemActions::perform(SystemAction action, const QString& origin,
         return false;
     }
     log.close();
-    if (action == SystemAction::PowerOff || action == SystemAction::Reboot)
-        EndRecordedSession();
     return true;
 }
 
@@ -132,6 +139,11 @@ void SetSystemActionsBackend(SystemActionsBackend* backend)
 
 bool PerformSystemAction(SystemAction action, const QString& origin, QString* error)
 {
+    if (HandToSession(action)) {
+        if (error)
+            error->clear();
+        return true;
+    }
     QString why;
     const bool ok = CurrentSystemActions().perform(action, origin, &why);
     if (error)

@@ -35,7 +35,10 @@ SystemActionsBackend& CurrentSystemActions();
 void SetSystemActionsBackend(SystemActionsBackend* backend);
 
 // Performs an action through the backend in force. `origin` names the caller
-// ("nuvap /Poweroff-", "QORSHUTDOWNDLG").
+// ("nuvap /Poweroff-", "QORSHUTDOWNDLG"). In a session (QOR_SESSION_PID names a qor-session)
+// a power-off or a reboot is handed to the session instead, and true returned: the session
+// asks each program to close and performs the action (through this service) once everything
+// has closed; a user's Cancel in a program drops it.
 bool PerformSystemAction(SystemAction action, const QString& origin, QString* error = nullptr);
 
 // Where the recording backend writes: QOR_SYSTEM_ACTIONS_LOG, else
@@ -49,9 +52,7 @@ QString ChosenSystemActionsName();
 
 // Appends one line per request to SystemActionsLogPath():
 // "2024-05-01T10:00:00.000, nuvap[4711], poweroff, nuvap /Poweroff-".
-// Fails (and says why) when the log cannot be written. A recorded power-off or reboot then
-// ends the session it was asked in, as a logout does: SIGTERM to the qor-session that
-// QOR_SESSION_PID names (qor-session exports it).
+// Fails (and says why) when the log cannot be written.
 class RecordingSystemActions : public SystemActionsBackend {
 public:
     bool perform(SystemAction action, const QString& origin, QString* error) override;

@@ -1,6 +1,9 @@
 #include "platform/pm/SessionEnd.h"
 
+#include "platform/x11/SessionEndAnswers.h"
+
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 
 #include <atomic>
@@ -61,6 +64,8 @@ CloseOnSessionEnd::CloseOnSessionEnd(QWidget* mainWindow) : m_window(mainWindow)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, &m_previousTerm);
     sigaction(SIGHUP, &action, &m_previousHup);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 CloseOnSessionEnd::~CloseOnSessionEnd()
@@ -73,6 +78,21 @@ CloseOnSessionEnd::~CloseOnSessionEnd()
     delete m_notifier;
     close(m_pipe[0]);
     close(m_pipe[1]);
+}
+
+bool CloseOnSessionEnd::eventFilter(QObject* watched, QEvent* event)
+{
+    // A spontaneous close of a window came from outside: the window manager's close request,
+    // the user's or the session's. It is delivered here, so that its outcome is known.
+    if (event->type() != QEvent::Close || !event->spontaneous() || !watched->isWindowType() || m_inCloseRequest)
+        return false;
+    const bool asked = os2::x11::AnswerSessionEnd(os2::x11::SessionEndAnswer::Heard);
+    m_inCloseRequest = true;
+    watched->event(event);
+    m_inCloseRequest = false;
+    if (asked && !event->isAccepted())
+        os2::x11::AnswerSessionEnd(os2::x11::SessionEndAnswer::Refused);
+    return true;
 }
 
 void CloseOnSessionEnd::onSignal()

@@ -5,6 +5,12 @@
 // the program saves at close; when the query agrees, the program ends. When it refuses, the
 // program goes on, as it would after the user's own close.
 //
+// Before that, at logout, the session asks each program to close as its close button does
+// (the window manager's close request): the window's close query asks the user its own
+// question. The watcher answers the session's end (platform/x11/SessionEndAnswers.h): it
+// heard the request, and, when the user refused the close, that the session's end is
+// cancelled.
+//
 // The program's main creates one after its main window:
 //     pm::CloseOnSessionEnd closeOnSessionEnd(&mainWindow);
 // The signal handlers belong to the process: one may live at a time, and its end puts back
@@ -39,6 +45,10 @@ public:
     // Whether the session's end came while it watched.
     bool received() const { return m_received; }
 
+protected:
+    // Close requests from outside the program, answered to a session's end that asks.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onSignal();
 
@@ -46,6 +56,7 @@ private:
     int m_pipe[2] = {-1, -1};
     QSocketNotifier* m_notifier = nullptr;
     bool m_received = false;
+    bool m_inCloseRequest = false;
     struct sigaction m_previousTerm {};
     struct sigaction m_previousHup {};
 };

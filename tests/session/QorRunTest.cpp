@@ -1,9 +1,10 @@
 // `./qor run` as a new user meets it, on a private X server with jwm and the session's own
 // jwm settings: the suite installed into a temporary home folder from this build (QOR_RUN_BUILD,
 // so nothing is built here), its session in the window "QOR session", and that session ended
-// the ways a user ends it: the window manager's close request, then, in a second run on the
-// same home folder (installed already), Turn off in the shut-down dialog. And a program whose
-// home folder no drive reaches.
+// the ways a user ends it: the window manager's close request, then, in further runs on the
+// same home folder (installed already), Turn off in the shut-down dialog, qor-session killed
+// (the window ends its programs before their server) and the window killed (the session
+// ends as at logout). And a program whose home folder no drive reaches.
 #include "tests/session/SessionDriver.h"
 
 #include "desktop/DesktopObjectsFile.h"
@@ -79,7 +80,8 @@ struct Display {
     }
 };
 
-enum class SessionEnd { CloseRequest, TurnOff };
+// SessionKilled: qor-session gets SIGKILL; WindowKilled: the session window does.
+enum class SessionEnd { CloseRequest, TurnOff, SessionKilled, WindowKilled };
 
 class QorRun : public ::testing::Test {
 public:
@@ -159,9 +161,10 @@ void QorRun::runEndedBy(SessionEnd end)
     ASSERT_FALSE(mark.isEmpty());
 
     const QString progs = QStringLiteral("C:\\qor\\QORConf\\desktop.progs");
-    const QPoint target(700, 100);
+    // Each run moves the icon to a place of its own.
+    const QPoint target(400 + 100 * int(end), 100);
     ScopedEnv drives("QOR_DRIVES", QFile::encodeName(env.value(QStringLiteral("QOR_DRIVES"))));
-    if (end == SessionEnd::CloseRequest) {
+    if (end != SessionEnd::TurnOff) {
         // An icon moved: the desktop writes its place only as it closes. It has moved once its
         // old place shows the bare desktop.
         const QVector<wex::TDesktopObjectRecord> objects = DesktopObjects(progs);
@@ -200,6 +203,12 @@ void QorRun::runEndedBy(SessionEnd end)
             host.keys(window, {QStringLiteral("alt+F4")});
             return WaitUntil([&] { return !ProcessRuns(desktopPid) || run.state() == QProcess::NotRunning; }, 10000);
         })) << "the close request did not end the session's desktop";
+    } else if (end == SessionEnd::SessionKilled) {
+        // The window ends the session's programs itself, as a logout does, before the server.
+        ASSERT_EQ(::kill(pid_t(sessions.first()), SIGKILL), 0);
+    } else if (end == SessionEnd::WindowKilled) {
+        // The session notices and ends as a logout does.
+        ASSERT_EQ(::kill(pid_t(runner), SIGKILL), 0);
     } else {
         // The power tool counts down before it asks for the power-off; the session ends once
         // that is recorded.
@@ -207,8 +216,16 @@ void QorRun::runEndedBy(SessionEnd end)
             << "no power-off recorded: " << ReadSmallFile(actionsLog).toStdString();
     }
     ASSERT_TRUE(WaitForEnd(run)) << "./qor run did not end";
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode(), 0);
+    if (end == SessionEnd::WindowKilled) {
+        // Nothing waits for the session but the test: it ends by itself, and its server.
+        EXPECT_EQ(run.exitStatus(), QProcess::CrashExit);
+        for (qint64 pid : started)
+            EXPECT_TRUE(WaitForEnd(pid)) << "after the window was killed";
+    } else {
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        // A killed session ended by the window is not a session that ended well.
+        EXPECT_EQ(run.exitCode(), end == SessionEnd::SessionKilled ? 1 : 0);
+    }
     for (qint64 pid : started)
         EXPECT_FALSE(ProcessRuns(pid)) << CommandOf(pid).toStdString() << " goes on";
     EXPECT_TRUE(QDir(temp).isEmpty()) << "left in the temporary folder: "
@@ -218,8 +235,17 @@ void QorRun::runEndedBy(SessionEnd end)
     EXPECT_TRUE(host.window(QStringLiteral("^QOR session$")).isEmpty()) << "the window stayed";
 
     const QString actions = ReadSmallFile(actionsLog);
-    if (end == SessionEnd::CloseRequest) {
+    if (end != SessionEnd::TurnOff) {
         EXPECT_EQ(actions, QString());
+        // The desktop saved as it closed: its server was still there.
+        const QVector<wex::TDesktopObjectRecord> objects = DesktopObjects(progs);
+        const auto editor = std::find_if(objects.begin(), objects.end(),
+                                         [](const wex::TDesktopObjectRecord& o) { return o.FileName == u"editor"; });
+        ASSERT_NE(editor, objects.end());
+        EXPECT_TRUE(QRect(editor->X, editor->Y, 32, 32).contains(target))
+            << "the Editor icon saved at " << editor->X << "," << editor->Y;
+    }
+    if (end == SessionEnd::CloseRequest) {
         // `./qor run PROGRAM` knows every program the install put there.
         QProcess list;
         list.setProcessEnvironment(env);
@@ -233,13 +259,7 @@ void QorRun::runEndedBy(SessionEnd end)
                 EXPECT_TRUE(known.contains(QStringLiteral("\n  ") + program + u'\n')) << program.toStdString();
             }
         }
-        const QVector<wex::TDesktopObjectRecord> objects = DesktopObjects(progs);
-        const auto editor = std::find_if(objects.begin(), objects.end(),
-                                         [](const wex::TDesktopObjectRecord& o) { return o.FileName == u"editor"; });
-        ASSERT_NE(editor, objects.end());
-        EXPECT_TRUE(QRect(editor->X, editor->Y, 32, 32).contains(target))
-            << "the Editor icon saved at " << editor->X << "," << editor->Y;
-    } else {
+    } else if (end == SessionEnd::TurnOff) {
         EXPECT_TRUE(actions.contains(QStringLiteral(", poweroff, "))) << actions.toStdString();
     }
 }
@@ -287,6 +307,14 @@ TEST_F(QorRun, TheSessionEndsCleanlyAndSavesWhicheverWayTheUserEndsIt)
     {
         SCOPED_TRACE("ended by Turn off in the shut-down dialog");
         runEndedBy(SessionEnd::TurnOff);
+    }
+    {
+        SCOPED_TRACE("qor-session killed");
+        runEndedBy(SessionEnd::SessionKilled);
+    }
+    {
+        SCOPED_TRACE("the session window killed");
+        runEndedBy(SessionEnd::WindowKilled);
     }
 }
 

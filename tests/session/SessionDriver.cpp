@@ -173,6 +173,49 @@ bool SessionDriver::EndWithSignal(int signal)
     return WaitForEnd(m_session) && m_session.exitStatus() == QProcess::NormalExit;
 }
 
+void SessionDriver::Signal(int signal) const
+{
+    if (m_session.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_session.processId()), signal);
+}
+
+bool SessionDriver::WaitForSessionEnd(int* exitCode)
+{
+    if (!WaitForEnd(m_session) || m_session.exitStatus() != QProcess::NormalExit)
+        return false;
+    *exitCode = m_session.exitCode();
+    return true;
+}
+
+qint64 SessionDriver::StartProgram(const QString& program, const QStringList& arguments)
+{
+    // The environment of a program the session started (Sarnel's), the mark with it.
+    const qint64 session = m_session.processId();
+    QProcessEnvironment env;
+    for (qint64 pid : ProcessIds()) {
+        if (session > 0 && ParentOf(pid) == session && !EnvironmentValue(pid, QStringLiteral("QOR_SESSION_ID")).isEmpty()) {
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (!environ.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& entry : environ.readAll().split('\0')) {
+                const qsizetype equals = entry.indexOf('=');
+                if (equals > 0)
+                    env.insert(QString::fromLocal8Bit(entry.left(equals)), QString::fromLocal8Bit(entry.mid(equals + 1)));
+            }
+            break;
+        }
+    }
+    if (env.isEmpty())
+        return 0;
+    QProcess process;
+    process.setProgram(Home() + u'/' + program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(Home());
+    qint64 pid = 0;
+    return process.startDetached(&pid) ? pid : 0;
+}
+
 QString SessionDriver::sessionMark() const
 {
     // qor-session exports the mark to what it starts; its own environment has none.

@@ -71,6 +71,16 @@ public:
     bool Start();
     // Sends the session a signal and waits for its end; false when it did not end.
     bool EndWithSignal(int signal);
+    // Sends the session a signal and returns (SIGUSR1: its window closed).
+    void Signal(int signal) const;
+    bool SessionRuns() const { return m_session.state() != QProcess::NotRunning; }
+    qint64 SessionPid() const { return m_session.processId(); }
+    // Waits for the session's end; false when it did not end normally. Its exit code in
+    // *exitCode.
+    bool WaitForSessionEnd(int* exitCode);
+    // Starts a program of the home folder in the session, as one of its programs starts it:
+    // with their environment and mark. Its process id; 0 when it did not start.
+    qint64 StartProgram(const QString& program, const QStringList& arguments = {});
     // The programs that carry the session's mark, the window manager among them.
     QList<qint64> MarkedProcesses() const;
 

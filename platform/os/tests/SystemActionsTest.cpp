@@ -1,5 +1,7 @@
 #include "platform/os/LogindSystemActions.h"
 #include "platform/os/SystemActions.h"
+#include "platform/testing/Processes.h"
+#include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
 #include <QDBusContext>
@@ -20,6 +22,9 @@
 #include <unistd.h>
 
 using namespace os2;
+using qor::testing::ReadSmallFile;
+using qor::testing::WaitForEnd;
+using qor::testing::WaitUntil;
 
 namespace {
 
@@ -75,16 +80,18 @@ TEST(SystemActions, TestsRecordByDefault)
     EXPECT_TRUE(lines[1].endsWith(", standby, QORSHUTDOWNDLG"));
 }
 
-TEST(SystemActions, RecordedPowerOffAndRebootEndTheSession)
+TEST(SystemActions, PowerOffAndRebootAreHandedToTheSession)
 {
-    // A stand-in qor-session that notes SIGTERM, and another program that must be left alone.
+    // A stand-in qor-session that notes the request it got, and another program that must be
+    // left alone.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString script = dir.filePath(QStringLiteral("qor-session"));
     {
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\ntrap 'echo TERM > \"$1\"; exit 0' TERM\necho up > \"$1\"\n"
+        file.write("#!/bin/bash\ntrap 'echo poweroff > \"$1\"; exit 0' USR2\n"
+                   "trap 'echo reboot > \"$1\"; exit 0' RTMIN+1\necho up > \"$1\"\n"
                    "i=0; while [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n");
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -92,32 +99,40 @@ TEST(SystemActions, RecordedPowerOffAndRebootEndTheSession)
     struct Case {
         SystemAction action;
         const char* program; // "qor-session" or another
-        bool ends;
+        const char* handed;  // what the session noted; "" when the action was recorded here
     } cases[] = {
-        {SystemAction::PowerOff, "qor-session", true},
-        {SystemAction::Reboot, "qor-session", true},
-        {SystemAction::Suspend, "qor-session", false},
-        {SystemAction::FileSystemShutdown, "qor-session", false},
-        {SystemAction::PowerOff, "other", false},
+        {SystemAction::PowerOff, "qor-session", "poweroff"},
+        {SystemAction::Reboot, "qor-session", "reboot"},
+        {SystemAction::Suspend, "qor-session", ""},
+        {SystemAction::FileSystemShutdown, "qor-session", ""},
+        {SystemAction::PowerOff, "other", ""},
     };
+    const QString log = dir.filePath(QStringLiteral("actions.log"));
     for (const Case& c : cases) {
         SCOPED_TRACE(SystemActionName(c.action).toStdString() + " " + c.program);
         const QString note = dir.filePath(QStringLiteral("note"));
         QFile::remove(note);
+        QFile::remove(log);
         QProcess process;
         if (qstrcmp(c.program, "qor-session") == 0)
             process.start(script, {note});
         else
             process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo up > '%1'; sleep 10").arg(note)});
         ASSERT_TRUE(process.waitForStarted());
-        const QDeadlineTimer up(5000);
-        while (!QFile::exists(note) && !up.hasExpired())
-            QThread::msleep(10);
+        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(note); })) << "the stand-in did not start";
         ScopedEnv env;
-        env.set("QOR_SYSTEM_ACTIONS_LOG", QFile::encodeName(dir.filePath(QStringLiteral("actions.log"))).constData());
+        env.set("QOR_SYSTEM_ACTIONS_LOG", QFile::encodeName(log).constData());
         env.set("QOR_SESSION_PID", QByteArray::number(process.processId()).constData());
         ASSERT_TRUE(PerformSystemAction(c.action, QStringLiteral("test")));
-        EXPECT_EQ(process.waitForFinished(c.ends ? 5000 : 300), c.ends);
+        const bool handed = *c.handed != '\0';
+        if (handed) {
+            ASSERT_TRUE(WaitForEnd(process)) << "the session got no request";
+            EXPECT_EQ(ReadSmallFile(note).trimmed(), QLatin1String(c.handed));
+            EXPECT_FALSE(QFile::exists(log)) << "recorded before the session ended";
+        } else {
+            EXPECT_TRUE(ReadSmallFile(log).contains(QStringLiteral(", %1, test").arg(SystemActionName(c.action))));
+            EXPECT_EQ(process.state(), QProcess::Running);
+        }
         process.kill();
         process.waitForFinished();
     }

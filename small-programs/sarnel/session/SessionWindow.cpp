@@ -6,20 +6,21 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPalette>
+#include <QUuid>
 
 #include <csignal>
 #include <cstdio>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace sarnel {
 
 namespace {
 
-// How long the nested server may take to start, and the session to end after SIGTERM
-// (qor-session itself gives its programs 5 s and the window manager 2 s).
+// How long the nested server may take to start. The session's end has no limit here:
+// qor-session gives each program its time, and this window waits for it.
 constexpr int kServerStartMs = 15000;
-constexpr int kSessionEndMs = 12000;
 
 void say(const QString& text)
 {
@@ -33,10 +34,24 @@ void ownProcessGroup(QProcess* process)
     process->setChildProcessModifier([] { ::setpgid(0, 0); });
 }
 
+// The session, in addition, is ended as a logout ends it (SIGTERM) when this window's
+// process ends without ending it, killed.
+void endedWithThisWindow(QProcess* process)
+{
+    const pid_t window = ::getpid();
+    process->setChildProcessModifier([window] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != window)
+            ::raise(SIGTERM);
+    });
+}
+
 } // namespace
 
 TSessionWindow::TSessionWindow(QSize screen, const QString& session)
-    : QWidget(nullptr), m_screen(screen), m_sessionProgram(session)
+    : QWidget(nullptr), m_screen(screen), m_sessionProgram(session),
+      m_mark(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     setObjectName(QStringLiteral("SessionWindow"));
     setWindowTitle(qor::Translate(QStringLiteral("sessionWindowTitle"), QStringLiteral("QOR session")));
@@ -48,14 +63,27 @@ TSessionWindow::TSessionWindow(QSize screen, const QString& session)
     setAttribute(Qt::WA_NativeWindow);
 
     ownProcessGroup(&m_server);
-    ownProcessGroup(&m_session);
+    endedWithThisWindow(&m_session);
+    ownProcessGroup(&m_sessionEnd);
     m_session.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_sessionEnd.setProcessChannelMode(QProcess::ForwardedChannels);
     connect(&m_server, &QProcess::readyReadStandardOutput, this, &TSessionWindow::readServerOutput);
     connect(&m_server, &QProcess::finished, this, &TSessionWindow::serverFinished);
     // The server's complaints, the last few kept to say why it could not start.
     connect(&m_server, &QProcess::readyReadStandardError, this,
             [this] { m_serverErrors = (m_serverErrors + m_server.readAllStandardError()).right(4096); });
-    connect(&m_session, &QProcess::finished, this, [this] { finish(0); });
+    connect(&m_session, &QProcess::finished, this, [this](int, QProcess::ExitStatus status) {
+        if (status == QProcess::CrashExit && !m_finished)
+            sessionLost();
+        else
+            finish(0);
+    });
+    // Whether the programs could be ended or not, the session is over.
+    connect(&m_sessionEnd, &QProcess::finished, this, [this] { finish(1); });
+    connect(&m_sessionEnd, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(1);
+    });
     connect(&m_session, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
@@ -67,20 +95,20 @@ TSessionWindow::TSessionWindow(QSize screen, const QString& session)
         say(QStringLiteral("Xephyr did not start on display %1").arg(qEnvironmentVariable("DISPLAY")));
         finish(1);
     });
-    m_sessionDeadline.setSingleShot(true);
-    connect(&m_sessionDeadline, &QTimer::timeout, this, [this] {
-        say(QStringLiteral("the session did not end within %1 s").arg(kSessionEndMs / 1000));
-        m_session.kill();
-    });
 }
 
 TSessionWindow::~TSessionWindow()
 {
     m_session.disconnect(this);
+    m_sessionEnd.disconnect(this);
     m_server.disconnect(this);
     if (m_session.state() != QProcess::NotRunning) {
         m_session.kill();
         m_session.waitForFinished(3000);
+    }
+    if (m_sessionEnd.state() != QProcess::NotRunning) {
+        m_sessionEnd.kill();
+        m_sessionEnd.waitForFinished(3000);
     }
     if (m_server.state() != QProcess::NotRunning) {
         m_server.kill();
@@ -123,7 +151,7 @@ void TSessionWindow::readServerOutput()
 
 void TSessionWindow::serverFinished()
 {
-    if (m_finished || m_session.state() != QProcess::NotRunning)
+    if (m_finished || m_session.state() != QProcess::NotRunning || m_sessionEnd.state() != QProcess::NotRunning)
         return; // the session ends by itself once its display is gone
     const QString why = QString::fromLocal8Bit(m_serverErrors + m_server.readAllStandardError()).trimmed();
     say(QStringLiteral("Xephyr did not start on display %1%2")
@@ -136,7 +164,8 @@ void TSessionWindow::startSession(const QString& display)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
     m_session.setProcessEnvironment(env);
-    m_session.start(m_sessionProgram, {});
+    m_sessionEnd.setProcessEnvironment(env);
+    m_session.start(m_sessionProgram, {QStringLiteral("--mark"), m_mark});
     if (isActiveWindow())
         os2::FocusEmbeddedWindow(windowHandle());
 }
@@ -161,17 +190,25 @@ void TSessionWindow::closeEvent(QCloseEvent* event)
 
 void TSessionWindow::endSession()
 {
-    if (m_ending)
-        return;
-    m_ending = true;
     if (m_session.state() == QProcess::NotRunning) {
-        // Still waiting for the server: nothing to save yet.
+        // Ending the programs of a killed session, or still waiting for the server: nothing
+        // to save yet.
+        if (m_sessionEnd.state() != QProcess::NotRunning || m_ending)
+            return;
+        m_ending = true;
         if (m_server.state() == QProcess::NotRunning || !m_serverOutput.contains('\n'))
             finish(0);
         return;
     }
-    ::kill(pid_t(m_session.processId()), SIGTERM);
-    m_sessionDeadline.start(kSessionEndMs);
+    // The session asks each program to close and goes on when a user cancels: each close of
+    // the window asks again.
+    ::kill(pid_t(m_session.processId()), SIGUSR1);
+}
+
+void TSessionWindow::sessionLost()
+{
+    say(QStringLiteral("qor-session was killed; ending the programs of its session"));
+    m_sessionEnd.start(m_sessionProgram, {QStringLiteral("--mark"), m_mark, QStringLiteral("--end")});
 }
 
 void TSessionWindow::finish(int exitCode)
@@ -180,7 +217,6 @@ void TSessionWindow::finish(int exitCode)
         return;
     m_finished = true;
     m_serverDeadline.stop();
-    m_sessionDeadline.stop();
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
         if (!m_server.waitForFinished(3000)) {

@@ -3,11 +3,16 @@
 // display that runs now, with a nested X server (Xephyr) drawing into it and the home
 // folder's qor-session on that server.
 //
-// Closing the window ends the session as a logout does: qor-session gets SIGTERM, so every
-// program of the session may save, and the window waits for its end; only then does the
-// nested server end and the window close. When the session ends by itself (Sarnel closed, a
-// power request of a trial session), the window closes too. While the window is active,
-// typing goes to the session wherever the pointer is.
+// Closing the window ends the session as the session's own end does: qor-session gets
+// SIGUSR1 and asks each program to close, so that one with unsaved work asks its user; a
+// Cancel there keeps the session and the window. Otherwise the window waits for the end, as
+// long as it takes; only then does the nested server end and the window close. When the session ends by itself
+// (Sarnel closed, a power request of a trial session), the window closes too. While the
+// window is active, typing goes to the session wherever the pointer is.
+//
+// The window chooses the session's mark, so that it can end the session's programs itself
+// when qor-session is killed, before it ends the server under them. When the window itself
+// is killed, qor-session gets SIGTERM and ends the session as a logout does.
 
 #include <QByteArray>
 #include <QProcess>
@@ -40,6 +45,8 @@ private:
     void serverFinished();
     void startSession(const QString& display);
     void endSession();
+    // qor-session was killed: its programs are ended as its own end would have ended them.
+    void sessionLost();
     // Ends the nested server, closes the window and ends the program with that code.
     void finish(int exitCode);
 
@@ -47,10 +54,11 @@ private:
     QString m_sessionProgram;
     QProcess m_server;
     QProcess m_session;
+    QProcess m_sessionEnd;
+    QString m_mark;
     QByteArray m_serverOutput;
     QByteArray m_serverErrors;
     QTimer m_serverDeadline;
-    QTimer m_sessionDeadline;
     bool m_ending = false;
     bool m_finished = false;
 };

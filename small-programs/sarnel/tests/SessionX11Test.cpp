@@ -43,8 +43,10 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     const bool openbox = !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
 
     // A home folder with Sarnel, the session and one shell: a probe that notes its start and
-    // its SIGTERM. It then takes a second to end, its mark gone from its environment, as a
-    // program's is while it ends: the session waits for it all the same.
+    // its SIGTERM. It then takes a while to end (at logout longer than the five seconds the
+    // session once gave all its programs together), its mark gone from its environment, as a
+    // program's is while it ends: the session waits for it all the same, and names it.
+    const int endSeconds = GetParam() == SessionEnd::Logout ? 7 : 1;
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
@@ -61,9 +63,10 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
         probe.write(QStringLiteral("#!/bin/sh\n"
                                    "echo \"started $QOR_SESSION_ID $(pwd)\" >> '%1'\n"
                                    "echo \"pid $$\" >> '%1'\n"
-                                   "trap 'echo TERM >> \"%1\"; exec env -u QOR_SESSION_ID sleep 1' TERM\n"
+                                   "trap 'echo TERM >> \"%1\"; exec env -u QOR_SESSION_ID sleep %2' TERM\n"
                                    "i=0; while [ $i -lt 600 ] && [ ! -e '%1.end' ]; do sleep 0.1; i=$((i+1)); done\n")
                         .arg(probeLog)
+                        .arg(endSeconds)
                         .toLocal8Bit());
         probe.close();
         probe.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -82,7 +85,8 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
 
     QProcess qorSession;
     qorSession.setProcessEnvironment(env);
-    qorSession.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    qorSession.setProcessChannelMode(QProcess::SeparateChannels);
+    qorSession.setStandardOutputFile(QProcess::nullDevice());
     qorSession.start(home.filePath(QStringLiteral("qor-session")), {});
     ASSERT_TRUE(qorSession.waitForStarted(kWaitLimitMs));
     // A failing test leaves nothing running: the session, and the shell it may have started.
@@ -153,12 +157,19 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     ASSERT_TRUE(WaitForEnd(qorSession)) << "the session did not end";
     EXPECT_EQ(qorSession.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(qorSession.exitCode(), 0);
+    const QString said = QString::fromLocal8Bit(qorSession.readAllStandardError());
     if (GetParam() != SessionEnd::ShellEnds) {
         const QString log = ReadSmallFile(probeLog);
         EXPECT_TRUE(log.contains(QStringLiteral("TERM"))) << "the shell got no SIGTERM";
         const qint64 shell = log.section(QStringLiteral("pid "), 1).section(u'\n', 0, 0).toLongLong();
         EXPECT_FALSE(ProcessRuns(shell)) << "the session ended before its shell";
+        if (GetParam() == SessionEnd::Logout) {
+            const QStringList waits = said.split(u'\n').filter(QStringLiteral("qor-session: waiting for "));
+            EXPECT_FALSE(waits.filter(QStringLiteral(" sleep[%1]").arg(shell)).isEmpty())
+                << "the session did not say what it waits for:\n" << said.toStdString();
+        }
     }
+    EXPECT_FALSE(said.contains(QStringLiteral("still running"))) << said.toStdString();
     EXPECT_FALSE(ProcessRuns(sarnel));
     EXPECT_FALSE(ProcessRuns(windowManagers.first()));
 }
