@@ -54,8 +54,11 @@ TEST_F(PanelMenuX11, TheMainButtonOpensAndClosesItAndOtherWindowsCloseIt)
 
     const QString menu = OpenMenu(x);
     ASSERT_FALSE(menu.isEmpty());
-    const QString place = x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), menu});
-    EXPECT_TRUE(place.contains(QStringLiteral("Absolute upper-left Y:  433"))) << place.toStdString();
+    QString place;
+    EXPECT_TRUE(qor::testing::WaitUntil([&] {
+        place = x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), menu});
+        return place.contains(QStringLiteral("Absolute upper-left Y:  433"));
+    })) << "waited for the menu at 433: " << place.toStdString();
 
     ClickAt(x, MainButtonX, MainButtonY);
     EXPECT_FALSE(WaitForMapState(x, menu, false)) << "the main button closes it";

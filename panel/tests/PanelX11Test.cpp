@@ -4,31 +4,19 @@
 #include "panel/tests/TolvaneUnderX.h"
 
 #include "platform/testing/PrivateXServer.h"
+#include "platform/testing/Processes.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using qor::testing::PrivateXServer;
 using qor::testing::StopProcess;
+using qor::testing::WaitForEnd;
+using qor::testing::WaitUntil;
 using namespace tolvane::testing;
 
 namespace {
-
-// The work area the window manager publishes, once it is `expected` (or what it is after
-// a few seconds).
-QString WaitForWorkArea(const PrivateXServer& x, const QString& expected)
-{
-    QString area;
-    for (const QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(100)) {
-        area = x.RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
-        if (area.contains(expected))
-            break;
-    }
-    return area;
-}
 
 using PanelX11 = TolvaneX11Test;
 
@@ -38,27 +26,24 @@ TEST_F(PanelX11, TheBarIsADockAndTheWorkAreaShrinksByItsHeight)
 {
     const QString whole = QStringLiteral("0, 0, 1024, 768");
     const QString above = QStringLiteral("0, 0, 1024, 728");
-    ASSERT_TRUE(WaitForWorkArea(x, whole).contains(whole));
+    ASSERT_TRUE(x.WaitForProperty(QString(), QStringLiteral("_NET_WORKAREA"), whole));
 
     // A home folder without settings: a bar of 32-pixel icons on the bottom edge.
     QString failure;
     const QString id = run.Start(x, &failure);
     ASSERT_FALSE(id.isEmpty()) << failure.toStdString();
     QProcess& panel = run.panel;
-    const QString area = WaitForWorkArea(x, above);
-    EXPECT_TRUE(area.contains(above)) << area.toStdString();
-    const QString type = x.RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")});
-    EXPECT_TRUE(type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK"))) << type.toStdString();
-    const QString geometry = x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-    EXPECT_TRUE(geometry.contains(QStringLiteral("Absolute upper-left Y:  728"))) << geometry.toStdString();
-    EXPECT_TRUE(geometry.contains(QStringLiteral("Height: 40"))) << geometry.toStdString();
+    EXPECT_TRUE(x.WaitForProperty(QString(), QStringLiteral("_NET_WORKAREA"), above));
+    EXPECT_TRUE(x.WaitForProperty(id, QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK")));
+    QString geometry;
+    EXPECT_TRUE(WaitUntil([&] {
+        geometry = x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        return geometry.contains(QStringLiteral("Absolute upper-left Y:  728")) && geometry.contains(QStringLiteral("Height: 40"));
+    })) << "waited for the bar 40 high at 728: " << geometry.toStdString();
 
     // Logout: SIGTERM closes the bar through its close query and the program ends.
     panel.terminate();
-    const bool ended = panel.waitForFinished(10000);
-    if (!ended)
-        StopProcess(panel);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WaitForEnd(panel));
     EXPECT_EQ(panel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(panel.exitCode(), 0) << QString::fromUtf8(panel.readAll()).toStdString();
     // The close query saved the settings: the bar stood on the bottom edge.

@@ -7,9 +7,10 @@
 
 #include "platform/os/Sessions.h"
 #include "platform/testing/PrivateXServer.h"
+#include "platform/testing/Processes.h"
+#include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,33 +19,28 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace tolvane::testing {
 
-// Whether a window is mapped, once it is `mapped` (or what it is after a few seconds).
+// Whether a window is mapped, once it is `mapped` (or what it is at the wait's limit).
 inline bool WaitForMapState(const qor::testing::PrivateXServer& x, const QString& id, bool mapped)
 {
     bool viewable = false;
-    for (const QDeadlineTimer deadline(5000); !deadline.hasExpired(); QThread::msleep(100)) {
+    qor::testing::WaitUntil([&] {
         viewable = x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).contains(QStringLiteral("IsViewable"));
-        if (viewable == mapped)
-            break;
-    }
+        return viewable == mapped;
+    });
     return viewable;
 }
 
-// Whether a window has the keyboard, once it has (or after 10 seconds).
+// Whether a window has the keyboard, once it has (or at the wait's limit).
 inline bool WaitForFocus(const qor::testing::PrivateXServer& x, const QString& id)
 {
-    for (const QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(100)) {
-        if (x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == id)
-            return true;
-    }
-    return false;
+    return qor::testing::WaitUntil(
+        [&] { return x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == id; });
 }
 
 inline void ClickAt(const qor::testing::PrivateXServer& x, int screenX, int screenY)
@@ -61,16 +57,20 @@ inline QStringList PanelWindows(const qor::testing::PrivateXServer& x)
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
-// Once one of them is none of `before` (or after 10 seconds): that window, or "".
+// Once one of them is none of `before` (or at the wait's limit): that window, or "".
 inline QString WaitForNewPanelWindow(const qor::testing::PrivateXServer& x, const QStringList& before)
 {
-    for (const QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(100)) {
+    QString found;
+    qor::testing::WaitUntil([&] {
         for (const QString& id : PanelWindows(x)) {
-            if (!before.contains(id))
-                return id;
+            if (!before.contains(id)) {
+                found = id;
+                return true;
+            }
         }
-    }
-    return QString();
+        return false;
+    });
+    return found;
 }
 
 struct TolvaneUnderX {
@@ -110,7 +110,7 @@ struct TolvaneUnderX {
         panel.setProcessEnvironment(env);
         panel.setProcessChannelMode(QProcess::MergedChannels);
         panel.start(program, {});
-        if (!panel.waitForStarted(10000)) {
+        if (!panel.waitForStarted(qor::testing::kWaitLimitMs)) {
             *failure = QStringLiteral("tolvane did not start: ") + panel.errorString();
             return QString();
         }
@@ -124,16 +124,16 @@ struct TolvaneUnderX {
 
     QString SessionLog() const { return logFolder.filePath(QStringLiteral("sessions.log")); }
 
-    // Once a recorded start is as asked (or after 20 seconds), whether one is.
+    // Once a recorded start is as asked (or at the wait's limit), whether one is.
     bool WaitForStart(const std::function<bool(const os2::SessionStart&)>& wanted) const
     {
-        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(100)) {
+        return qor::testing::WaitUntil([&] {
             for (const os2::SessionStart& start : os2::ReadSessionLog(SessionLog())) {
                 if (wanted(start))
                     return true;
             }
-        }
-        return false;
+            return false;
+        });
     }
 
     // What it printed and the starts it asked for, for a failure's message.
@@ -149,7 +149,7 @@ struct TolvaneUnderX {
     void Stop()
     {
         panel.terminate();
-        if (!panel.waitForFinished(10000))
+        if (!qor::testing::WaitForEnd(panel))
             qor::testing::StopProcess(panel);
     }
 };
