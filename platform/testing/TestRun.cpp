@@ -18,6 +18,8 @@ void ListCasesWhenAsked()
 
 int RunCases()
 {
+    if (const char* cases = std::getenv("QOR_TEST_FILTER"); cases && *cases)
+        GTEST_FLAG_SET(filter, cases);
     const int status = RUN_ALL_TESTS();
     const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
     if (status == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0)
