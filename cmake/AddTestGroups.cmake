@@ -5,7 +5,8 @@
 # relocation, the leak check), so the cases of one suite run in one process, as the CTest
 # test "SUITE.*". A case that a cost pattern names (qor_test_costs) is a long one: it runs
 # alone as the test "SUITE.CASE", so that CTest can start it first and run it beside the
-# others. A suite of one case is named by that case.
+# others. A suite of one case is named by that case. Until CTest has measured them, a
+# suite's cost is its number of cases: more cases start earlier.
 #
 # A run in which every case was skipped ends with 77 (TestMain.cpp), which CTest shows as
 # skipped; GoogleTest's output names each case that failed.
@@ -60,7 +61,7 @@ function(qor_add_test_groups)
         list(JOIN alone_${key} ":" alone)
         string(APPEND filter "-${alone}")
       endif()
-      qor_add_one_test("${suite}.*" "${filter}" "")
+      qor_add_one_test("${suite}.*" "${filter}" ${n})
     endif()
   endforeach()
 endfunction()
