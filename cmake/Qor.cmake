@@ -15,7 +15,8 @@
 #                                                   platform one screen of that size
 # qor_test_costs(PROGRAM PATTERN SECONDS [PATTERN SECONDS ...])
 #                                                   the long tests of a test program, by a pattern
-#                                                   of their names, and about how long each takes
+#                                                   of their names, and about how long each takes;
+#                                                   each runs as a test of its own
 
 # Installed programs find the suite's shared libraries at the home folder's root: beside
 # themselves, or as many levels up as a tool lies below it (qor_add_program DESTINATION).
@@ -76,37 +77,42 @@ function(qor_add_test name)
   # A path relative to the source root keeps compile lines the same in every clone (ccache).
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE QOR_TEST_FOLDER="${folder}")
-  # The tests are listed as the program is built, beside the other build steps rather than
+  # The cases are listed as the program is built, beside the other build steps rather than
   # one program after the other as CTest starts; the listing needs no display (TestMain.cpp).
-  # A loaded machine may take more than the default 5 s for it.
-  gtest_discover_tests(${name} DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # A loaded machine may take more than a few seconds for it. CTest makes its tests from the
+  # list: one per suite, one per long case (AddTestGroups.cmake).
+  set(list ${CMAKE_CURRENT_BINARY_DIR}/${name}_cases.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUTPUT=${list} -D TIMEOUT=60
+            -P ${PROJECT_SOURCE_DIR}/cmake/ListGoogleTests.cmake
+    BYPRODUCTS ${list}
+    VERBATIM)
+  set(tests ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  file(GENERATE OUTPUT ${tests} CONTENT
+"include([==[${PROJECT_SOURCE_DIR}/cmake/AddTestGroups.cmake]==])
+qor_add_test_groups(
+  PROGRAM [==[$<TARGET_FILE:${name}>]==]
+  LIST [==[${list}]==]
+  WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+  ENVIRONMENT [==[QOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==]
+  COSTS [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_COSTS>,]==] [==[>]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${tests})
 endfunction()
 
 # CTest starts the tests of greater cost first, so that two long tests do not end a parallel
 # run on their own. Once a build folder has run its tests, CTest orders them by the times it
-# measured; before that (a fresh clone) by these costs. The names of a program's tests are
-# known once it is built: CTest reads them from the program's list, then these costs, by
-# pattern, from a file of the folder read after that list.
+# measured; before that (a fresh clone) by these costs. A case a pattern names runs as a
+# test of its own, apart from the rest of its suite (AddTestGroups.cmake); patterns match
+# names as SUITE.CASE.
 function(qor_test_costs program)
   if(NOT TARGET ${program})
     return()
   endif()
-  set(pairs ${ARGN})
-  list(LENGTH pairs n)
+  list(LENGTH ARGN n)
   math(EXPR odd "${n} % 2")
   if(n EQUAL 0 OR odd)
     message(FATAL_ERROR "qor_test_costs(${program}): PATTERN SECONDS pairs expected")
   endif()
-  set(content "foreach(test IN LISTS ${program}_TESTS)\n")
-  while(pairs)
-    list(POP_FRONT pairs pattern seconds)
-    string(APPEND content "  if(test MATCHES [==[${pattern}]==])\n"
-                          "    set_tests_properties(\"\${test}\" PROPERTIES COST ${seconds})\n"
-                          "  endif()\n")
-  endwhile()
-  string(APPEND content "endforeach()\n")
-  set(file ${CMAKE_CURRENT_BINARY_DIR}/${program}_costs.cmake)
-  file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  set_property(TARGET ${program} APPEND PROPERTY QOR_TEST_COSTS ${ARGN})
 endfunction()

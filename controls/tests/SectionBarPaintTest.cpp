@@ -34,6 +34,9 @@ struct PaintedBar {
         qor::testing::AddThreeSections(bar);
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        // The pointer off the bar, wherever an earlier test left it: a move to where the
+        // pointer already is reaches no widget.
+        QTest::mouseMove(&form, QPoint(150, 70));
     }
     QPoint Over(int section) const { return qor::testing::OverSection(bar, section); }
     // Pixels of one colour within columns x0..x1 and rows 2..47.

@@ -75,6 +75,8 @@ CloseOnSessionEnd::~CloseOnSessionEnd()
     sigaction(SIGTERM, &m_previousTerm, nullptr);
     sigaction(SIGHUP, &m_previousHup, nullptr);
     wakeFd.store(-1);
+    // What the watcher learnt ends with it: a later one (a test after a test) starts afresh.
+    ending.store(false);
     delete m_notifier;
     close(m_pipe[0]);
     close(m_pipe[1]);

@@ -29,7 +29,8 @@ namespace pm {
 // Whether the session is ending: a watcher of this process got SIGTERM or SIGHUP. Close
 // queries then wait on no one: nothing may open a window, what failed is logged. True from
 // the moment the signal arrives, before the event loop has turned to the close, so that a
-// long piece of work on the event loop's thread can ask it and stop.
+// long piece of work on the event loop's thread can ask it and stop; false again once that
+// watcher has ended.
 bool SessionEnding();
 
 class CloseOnSessionEnd : public QObject {

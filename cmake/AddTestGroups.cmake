@@ -1,0 +1,79 @@
+# Read by CTest: the tests of one GoogleTest program, from the list of its cases written as
+# it was built (ListGoogleTests.cmake).
+#
+# Each process of a sanitizer build costs about a second of start and end (loading,
+# relocation, the leak check), so the cases of one suite run in one process, as the CTest
+# test "SUITE.*". A case that a cost pattern names (qor_test_costs) is a long one: it runs
+# alone as the test "SUITE.CASE", so that CTest can start it first and run it beside the
+# others. A suite of one case is named by that case. Until CTest has measured them, a
+# suite's cost is its number of cases: more cases start earlier.
+#
+# A run in which every case was skipped ends with 77 (TestMain.cpp), which CTest shows as
+# skipped; GoogleTest's output names each case that failed.
+#
+#   qor_add_test_groups(PROGRAM path LIST file WORKING_DIRECTORY dir
+#                       [ENVIRONMENT var=value ...] [COSTS pattern seconds ...])
+function(qor_add_test_groups)
+  cmake_parse_arguments(A "" "PROGRAM;LIST;WORKING_DIRECTORY" "ENVIRONMENT;COSTS" ${ARGN})
+  get_filename_component(program ${A_PROGRAM} NAME)
+  if(NOT EXISTS ${A_LIST})
+    # Not built yet: a test that fails and says so.
+    add_test(${program}_NOT_BUILT ${program}_NOT_BUILT)
+    return()
+  endif()
+  include(${A_LIST})
+
+  set(suites "")
+  foreach(case IN LISTS cases)
+    string(FIND "${case}" "." dot)
+    string(SUBSTRING "${case}" 0 ${dot} suite)
+    string(MAKE_C_IDENTIFIER "${suite}" key)
+    if(NOT DEFINED grouped_${key})
+      list(APPEND suites "${suite}")
+      set(grouped_${key} "")
+      set(alone_${key} "")
+    endif()
+    # The last pattern that matches gives the cost.
+    set(cost "")
+    set(pairs ${A_COSTS})
+    while(pairs)
+      list(POP_FRONT pairs pattern seconds)
+      if(case MATCHES "${pattern}")
+        set(cost ${seconds})
+      endif()
+    endwhile()
+    if(cost STREQUAL "")
+      list(APPEND grouped_${key} "${case}")
+    else()
+      list(APPEND alone_${key} "${case}")
+      qor_add_one_test("${case}" "${case}" ${cost})
+    endif()
+  endforeach()
+
+  foreach(suite IN LISTS suites)
+    string(MAKE_C_IDENTIFIER "${suite}" key)
+    list(LENGTH grouped_${key} n)
+    if(n EQUAL 1)
+      qor_add_one_test("${grouped_${key}}" "${grouped_${key}}" "")
+    elseif(n GREATER 1)
+      set(filter "${suite}.*")
+      if(alone_${key})
+        list(JOIN alone_${key} ":" alone)
+        string(APPEND filter "-${alone}")
+      endif()
+      qor_add_one_test("${suite}.*" "${filter}" ${n})
+    endif()
+  endforeach()
+endfunction()
+
+# One CTest test: the program run with a GoogleTest filter. Uses the caller's A_ values.
+macro(qor_add_one_test name filter cost)
+  add_test("${name}" "${A_PROGRAM}" "--gtest_filter=${filter}")
+  set_tests_properties("${name}" PROPERTIES
+    WORKING_DIRECTORY "${A_WORKING_DIRECTORY}"
+    ENVIRONMENT "${A_ENVIRONMENT}"
+    SKIP_RETURN_CODE 77)
+  if(NOT "${cost}" STREQUAL "")
+    set_tests_properties("${name}" PROPERTIES COST ${cost})
+  endif()
+endmacro()
