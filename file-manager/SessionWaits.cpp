@@ -33,7 +33,10 @@ void TSessionWaits::Start(os2::ULONG processId, int limitMs, const QStringList& 
     m_runs.push_back(std::move(run));
     if (!m_timer.isActive())
         m_timer.start();
-    Watch();
+    // Only the new session is looked at now. The others are answered from the timer: an
+    // answer lists the folder, which in the middle of the caller's work (a preview started
+    // by a new selection) would take that selection away.
+    Look(std::prev(m_runs.end()), m_runs.end());
 }
 
 void TSessionWaits::RemoveFiles(const Run& run)
@@ -44,12 +47,17 @@ void TSessionWaits::RemoveFiles(const Run& run)
 
 void TSessionWaits::Watch()
 {
+    Look(m_runs.begin(), m_runs.end());
+}
+
+void TSessionWaits::Look(std::list<Run>::iterator from, std::list<Run>::iterator to)
+{
     // An answer may list the folder, which lets timers run: one look at a time, and
     // after an answer the next tick goes on.
     if (m_watching)
         return;
     m_watching = true;
-    for (auto it = m_runs.begin(); it != m_runs.end();) {
+    for (auto it = from; it != to;) {
         int exitCode = -1;
         const bool ended = it->processId == 0 || os2::WaitForSession(it->processId, 0, &exitCode);
         const qint64 waited = it->since.elapsed();

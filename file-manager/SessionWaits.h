@@ -2,7 +2,8 @@
 // The sessions the main window waits for without blocking: picture converters and the
 // copier. A timer looks at each running session; each wait ends when its session ends or
 // its time is up. A session that outlived its wait is still watched for a while, so that
-// the files it was given are removed once it is done with them.
+// the files it was given are removed once it is done with them. Only the timer answers the
+// waits of other sessions, never a call of Start: an answer lists the folder.
 
 #include "platform/os/Os2Types.h"
 
@@ -27,8 +28,8 @@ public:
 
     // `done` learns whether the session ended with exit code 0 within `limitMs`; a session
     // without a process (none started, or nothing to wait for) has ended, not well, and
-    // `done` is called before Start returns. `files` (OS/2 paths) are removed once the
-    // session is over.
+    // `done` is called before Start returns, as it is for a `limitMs` of 0. `files` (OS/2
+    // paths) are removed once the session is over.
     void Start(os2::ULONG processId, int limitMs, const QStringList& files, std::function<void(bool)> done);
 
 private:
@@ -42,7 +43,10 @@ private:
     };
 
     static void RemoveFiles(const Run& run);
+    // Looks at every session.
     void Watch();
+    // Looks at the sessions from `from` to `to`; ends at the first answer.
+    void Look(std::list<Run>::iterator from, std::list<Run>::iterator to);
 
     std::list<Run> m_runs;
     QTimer m_timer;

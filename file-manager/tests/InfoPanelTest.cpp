@@ -377,6 +377,40 @@ TEST(InfoPanel, ConversionTargets)
     EXPECT_EQ(f.vFiles->GetCount(), 3);
 }
 
+// A conversion whose end is seen only as the user selects the next item does not take that
+// selection away: the next conversion converts the item the user selected.
+TEST(InfoPanel, ConversionEndingMeanwhile)
+{
+    PanelDrive drive;
+    drive.write(QStringLiteral("Work/other.gif"), "gif");
+    PanelWindow w;
+    TMainForm& f = w.show();
+    FakeConverter converter;
+    const auto selected = [&] {
+        const int32_t i = f.vFiles->GetCount() > 0 ? f.vFiles->GetItemIndex() : -1;
+        return i < 0 ? QString() : f.vFiles->GetItem(i)->Text;
+    };
+    const auto listed = [&](const QString& name) {
+        for (int i = 0; i < f.vFiles->GetCount(); ++i)
+            if (f.vFiles->GetItem(i)->Text == name)
+                return true;
+        return false;
+    };
+    w.choose(QStringLiteral("photo.JPG"));
+    ASSERT_TRUE(w.pictureShown());
+    converter.running = true;
+    f.mConvert[0]->trigger(); // BMP
+    converter.finish();
+    // Its end not seen yet: the next selection starts a preview.
+    w.choose(QStringLiteral("other.gif"));
+    EXPECT_EQ(selected(), QStringLiteral("other.gif"));
+    f.mConvert[3]->trigger(); // PCX
+    EXPECT_EQ(converter.arguments(), (QStringList{"C:\\Work\\other.gif", "C:\\Work\\other.PCX"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed(QStringLiteral("photo.BMP")) && listed(QStringLiteral("other.PCX")); },
+                                10000))
+        << "the conversions' pictures were not listed";
+}
+
 namespace {
 
 QStringList saveDialogCall;
