@@ -330,6 +330,17 @@ bool SessionRecorder::waitFor(ULONG, int, int* exitCode)
     return true;
 }
 
+APIRET SessionRecorder::kill(ULONG)
+{
+    return NO_ERROR;
+}
+
+APIRET RecordedSessions::kill(ULONG processId)
+{
+    killed.append(processId);
+    return NO_ERROR;
+}
+
 APIRET RecordedSessions::record(const SessionStart& start)
 {
     starts.append(start);
@@ -445,6 +456,26 @@ bool WaitForSession(ULONG processId, int timeoutMs, int* exitCode)
             return false;
         QThread::msleep(10);
     }
+}
+
+APIRET DosKillProcess(ULONG action, ULONG processId)
+{
+    if (action != DKP_PROCESS && action != DKP_PROCESSTREE)
+        return ERROR_INVALID_PARAMETER;
+    if (processId > kFirstRecordedProcess) {
+        SessionRecorder* r = recorder.load();
+        return r ? r->kill(processId) : APIRET(ERROR_INVALID_PROCID);
+    }
+    const pid_t pid = pid_t(processId);
+    if (pid <= 0)
+        return ERROR_INVALID_PROCID;
+    // Only a child not yet collected: its id cannot have gone to another process meanwhile.
+    siginfo_t info = {};
+    if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return ERROR_INVALID_PROCID;
+    if (info.si_pid == pid)
+        return NO_ERROR; // it has ended already and waits to be collected
+    return kill(pid, SIGKILL) == 0 ? NO_ERROR : APIRET(ERROR_INVALID_PROCID);
 }
 
 QByteArray SessionLogLine(const SessionStart& start)
