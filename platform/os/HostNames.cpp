@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace os2 {
 
@@ -170,6 +171,12 @@ QStringList HostArguments(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(HostNameFromBytes(argv[i]));
     return arguments;
+}
+
+QString HostEnvironmentValue(const char* variable)
+{
+    const char* value = getenv(variable);
+    return value ? HostNameFromBytes(value) : QString();
 }
 
 } // namespace os2

@@ -39,4 +39,8 @@ QString PathBehindShown(const QString& text, const QString& path);
 // QCoreApplication has taken its own options out of argc and argv.
 QStringList HostArguments(int argc, char** argv);
 
+// A variable of the environment that holds host names or paths (HOME, TMPDIR,
+// XDG_RUNTIME_DIR, QOR_HOME, QOR_DRIVES), decoded as names are; "" when it is not set.
+QString HostEnvironmentValue(const char* variable);
+
 } // namespace os2
