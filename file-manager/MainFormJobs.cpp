@@ -15,6 +15,7 @@
 #include "controls/ListBox.h"
 #include "controls/PathTokens.h"
 #include "controls/XplorBtn.h"
+#include "platform/os/Paths.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/os/Sessions.h"
 #include "settings/Settings.h"
@@ -180,8 +181,11 @@ void TMainForm::RunOneJob(const PendingJob& job)
     if (lines.Stopped)
         return;
     if (!lines.Unwritable.isEmpty()) {
-        ReportJobFailure(job.Op, Tr("dlgJobNameRefused", "Это имя нельзя передать копировщику:")
-                                     + QStringLiteral("\r\n") + lines.Unwritable);
+        // A folder named like a drive ("c:") reads as a drive's path in the list.
+        const QString why = os2::NamePartOf(lines.Unwritable).contains(u':')
+            ? Tr("dlgJobNameColon", "Это имя нельзя использовать: в путях системы \":\" стоит только после буквы диска.")
+            : Tr("dlgJobNameRefused", "Это имя нельзя передать копировщику:");
+        ReportJobFailure(job.Op, why + QStringLiteral("\r\n") + lines.Unwritable);
         return;
     }
 

@@ -54,6 +54,26 @@ TEST(NewObjectsWindow, NewFolderErrors)
     EXPECT_EQ(w->CurrentFolder, QStringLiteral("C:\\Work\\"));
 }
 
+// A name with ":" past the drive is one entry of its folder: it is renamed to a name the
+// suite takes, and left as it is, it renames nothing.
+TEST(NewObjectsWindow, ANameWithAColonIsRenamedAway)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("Work/a:b"), "ab");
+    ItemWindow w;
+    w.select(QStringLiteral("a:b"));
+    {
+        PromptAnswer answer(QStringLiteral("a:b"));
+        WithoutModal([&] { w->bRenameOnClick(); });
+        EXPECT_EQ(PromptAnswer::asked.value(2), QStringLiteral("a:b"));
+        EXPECT_EQ(drive.read(QStringLiteral("Work/a:b")), QByteArray("ab"));
+    }
+    PromptAnswer answer(QStringLiteral("ab"));
+    WithoutModal([&] { w->bRenameOnClick(); });
+    EXPECT_EQ(drive.read(QStringLiteral("Work/ab")), QByteArray("ab"));
+    EXPECT_EQ(w.texts(), QStringList{"ab"});
+}
+
 // The Create new items make their files under free names and list them; duplicates take
 // their own numbers.
 TEST(NewObjectsWindow, NewFilesAndDuplicatesAreListed)

@@ -221,8 +221,9 @@ bool IsAbsolutePath(const QString& path)
 
 QString FolderPartOf(const QString& path)
 {
-    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u':'));
-    return path.left(cut + 1);
+    // Only a drive's ":" ends a folder part: past the drive, ":" is part of a name.
+    const qsizetype slash = path.lastIndexOf(u'\\');
+    return path.left(slash >= 0 ? slash + 1 : IsAbsolutePath(path) ? 2 : 0);
 }
 
 QString NamePartOf(const QString& path)

@@ -107,6 +107,8 @@ TEST(Paths, FolderAndNamePartsOfAStoredPath)
     const Case cases[] = {
         {"C:\\Pics\\sea.bmp", "C:\\Pics\\", "sea.bmp", true},
         {"c:x.exe", "c:", "x.exe", true},
+        {"C:\\Work\\a:b", "C:\\Work\\", "a:b", true}, // past the drive, ":" is part of a name
+        {"C:\\Work\\x:", "C:\\Work\\", "x:", true},
         {"Utils\\qorlogo.exe", "Utils\\", "qorlogo.exe", false},
         {"\\apps\\", "\\apps\\", "", false},
         {"x.exe", "", "x.exe", false},
