@@ -22,6 +22,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
+
 namespace os2 {
 
 enum : USHORT {
@@ -139,7 +141,7 @@ public:
 
 // Keeps every request; answers with the resolved result, or with `result` when set. With
 // `processes` set its sessions can be waited for: they end with `exitCode`, or never while
-// `running` is set; the ones killed are kept in `killed`.
+// `running` is set; `waits` counts the looks at them, and the ones killed are kept in `killed`.
 class RecordedSessions : public SessionRecorder {
 public:
     APIRET record(const SessionStart& start) override;
@@ -153,6 +155,7 @@ public:
     bool processes = false;
     int exitCode = 0;
     bool running = false;
+    std::atomic<int> waits{0};
 };
 
 // Installs a recorder (not owned), or none again with nullptr.

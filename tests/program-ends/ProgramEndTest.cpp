@@ -9,9 +9,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -23,6 +23,8 @@ using qor::testing::TempDrive;
 using qor::testing::Planted;
 using qor::testing::Plant;
 using qor::testing::StillPlanted;
+using qor::testing::WaitForEnd;
+using qor::testing::WaitUntil;
 
 namespace {
 
@@ -78,28 +80,26 @@ Ended RunAndEnd(const TempDrive& drive, const Program& p, const QString& program
     });
     process.start(program, {});
     Ended ended;
-    if (!process.waitForStarted(10000)) {
+    if (!process.waitForStarted(qor::testing::kWaitLimitMs)) {
         ADD_FAILURE() << p.name << " did not start";
         return ended;
     }
-    // The desktop saves only once logged on: its start-up folder has run by then.
+    // Up once it takes SIGTERM as its close; the desktop saves only once logged on, and its
+    // start-up folder has run by then.
     const bool desktop = QByteArray(p.name).endsWith("/wex");
-    const bool up = QTest::qWaitFor(
-        [&] {
-            return qor::testing::CatchesSignal(process.processId(), SIGTERM)
-                && (!desktop || QFile::exists(drive.host(QStringLiteral("run/sessions.log"))));
-        },
-        20000);
-    EXPECT_TRUE(up) << p.name << " never came up";
-    QTest::qWait(100); // the window's first events
+    const bool up = WaitUntil([&] {
+        return qor::testing::CatchesSignal(process.processId(), SIGTERM)
+            && (!desktop || QFile::exists(drive.host(QStringLiteral("run/sessions.log"))));
+    });
+    EXPECT_TRUE(up) << p.name << " never caught SIGTERM" << (desktop ? " or ran its start-up folder" : "");
     const qint64 pid = process.processId();
     if (pid <= 0) { // ended already: never signal a whole process group
         ADD_FAILURE() << p.name << " ended by itself: " << process.readAllStandardError().toStdString();
         return ended;
     }
     kill(pid_t(pid), SIGTERM);
-    if (!process.waitForFinished(20000)) {
-        ADD_FAILURE() << p.name << " did not end";
+    if (const ::testing::AssertionResult end = WaitForEnd(process); !end) {
+        ADD_FAILURE() << end.message();
         process.kill();
         process.waitForFinished();
         return ended;
@@ -134,102 +134,121 @@ bool Tells(const Ended& ended, const Program& p)
     return ended.errorLines.filter(line).size() == 1;
 }
 
+// Each program a test of its own, so that they run side by side.
+class ProgramEnd : public ::testing::TestWithParam<Program> {};
+
 } // namespace
 
-TEST(ProgramEnd, WhatCouldNotBeReadIsLeftAsItWasAndTheEndTellsIt)
+TEST_P(ProgramEnd, WhatCouldNotBeReadIsLeftAsItWasAndTheEndTellsIt)
 {
+    const Program& p = GetParam();
     const QByteArray handMade = "desktopcolor=32896\r\n// a line of my own\r\n40\r\n60\r\n";
-    for (const Program& p : programs) {
-        for (const Planted kind : {Planted::Unreadable, Planted::Fifo, Planted::Folder}) {
-            SCOPED_TRACE(std::string(p.name) + " kind " + std::to_string(int(kind)));
-            TempDrive drive;
-            PrepareHome(drive);
-            const QString file = QStringLiteral("qor/") + QLatin1String(p.file);
-            Plant(drive, file, kind, handMade);
-            const Ended ended = RunAndEnd(drive, p, Install(drive, p));
-            EXPECT_TRUE(StillPlanted(drive, file, kind, handMade));
-            EXPECT_NE(ended.status, 0);
-            EXPECT_TRUE(Tells(ended, p)) << ended.errorLines.join(u'\n').toStdString();
-        }
-    }
-}
-
-// A folder that takes no new file, as a full or read-only file system: the save fails, the
-// old file stays whole, and the end tells it.
-TEST(ProgramEnd, AFolderThatTakesNoFileIsToldAtTheEnd)
-{
-    const QByteArray old = "// as it was\r\n";
-    for (const Program& p : programs) {
-        SCOPED_TRACE(p.name);
+    for (const Planted kind : {Planted::Unreadable, Planted::Fifo, Planted::Folder}) {
+        SCOPED_TRACE("kind " + std::to_string(int(kind)));
         TempDrive drive;
         PrepareHome(drive);
         const QString file = QStringLiteral("qor/") + QLatin1String(p.file);
-        drive.write(file, old);
-        const QByteArray host = QFile::encodeName(drive.host(file));
-        chmod(host.constData(), 0666);
-        if (geteuid() == 0)
-            (void)chown(host.constData(), 65534, 65534);
-        const QString program = Install(drive, p);
-        const QByteArray folder = QFile::encodeName(QFileInfo(drive.host(file)).absolutePath());
-        chmod(folder.constData(), 0555);
-        const Ended ended = RunAndEnd(drive, p, program);
-        chmod(folder.constData(), 0777);
-        EXPECT_EQ(drive.read(file), old);
+        Plant(drive, file, kind, handMade);
+        const Ended ended = RunAndEnd(drive, p, Install(drive, p));
+        EXPECT_TRUE(StillPlanted(drive, file, kind, handMade));
         EXPECT_NE(ended.status, 0);
         EXPECT_TRUE(Tells(ended, p)) << ended.errorLines.join(u'\n').toStdString();
     }
 }
 
+// A folder that takes no new file, as a full or read-only file system: the save fails, the
+// old file stays whole, and the end tells it.
+TEST_P(ProgramEnd, AFolderThatTakesNoFileIsToldAtTheEnd)
+{
+    const Program& p = GetParam();
+    const QByteArray old = "// as it was\r\n";
+    TempDrive drive;
+    PrepareHome(drive);
+    const QString file = QStringLiteral("qor/") + QLatin1String(p.file);
+    drive.write(file, old);
+    const QByteArray host = QFile::encodeName(drive.host(file));
+    chmod(host.constData(), 0666);
+    if (geteuid() == 0)
+        (void)chown(host.constData(), 65534, 65534);
+    const QString program = Install(drive, p);
+    const QByteArray folder = QFile::encodeName(QFileInfo(drive.host(file)).absolutePath());
+    chmod(folder.constData(), 0555);
+    const Ended ended = RunAndEnd(drive, p, program);
+    chmod(folder.constData(), 0777);
+    EXPECT_EQ(drive.read(file), old);
+    EXPECT_NE(ended.status, 0);
+    EXPECT_TRUE(Tells(ended, p)) << ended.errorLines.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachProgram, ProgramEnd, ::testing::ValuesIn(programs),
+                         [](const ::testing::TestParamInfo<Program>& info) {
+                             return QFileInfo(QLatin1String(info.param.name)).fileName().toStdString();
+                         });
+
+namespace {
+
+// A program with the settings planted for it and lines its save must hold: its writer's,
+// and what it read.
+struct HomeCase {
+    Program program;
+    QByteArray planted;
+    QList<QByteArray> saved;
+};
+
+const HomeCase homeCases[] = {
+    {{"desktop/wex", "QORConf/wex.cfg"},
+     "desktopcolor=32896\r\niconsize=48\r\n",
+     {"//config file of the QOR desktop manager (wex.exe)", "desktopcolor=32896", "iconsize=48"}},
+    {{"file-manager/brenvik", "QORConf/brenvik.cfg"},
+     "ViewType=3\r\nArchiver=myzip\r\n",
+     {"//Brenvik settings", "ViewType=3", "Archiver=myzip"}},
+};
+
+class HomeNamedWithBytes : public ::testing::TestWithParam<HomeCase> {};
+
+} // namespace
+
 // A home folder whose name is no UTF-8 (the byte 0xFF) is that very folder to the programs:
 // each reads its settings there at start and saves them there at the end.
-TEST(ProgramEnd, AHomeFolderNamedWithBytesThatAreNoUtf8)
+TEST_P(HomeNamedWithBytes, SettingsAreReadAndSavedThere)
 {
-    const struct {
-        const char* name;
-        const char* file;
-        QByteArray planted;
-        QList<QByteArray> saved; // lines the saved file holds: its writer's, and what was read
-    } cases[] = {
-        {"desktop/wex", "QORConf/wex.cfg", "desktopcolor=32896\r\niconsize=48\r\n",
-         {"//config file of the QOR desktop manager (wex.exe)", "desktopcolor=32896", "iconsize=48"}},
-        {"file-manager/brenvik", "QORConf/brenvik.cfg", "ViewType=3\r\nArchiver=myzip\r\n",
-         {"//Brenvik settings", "ViewType=3", "Archiver=myzip"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDrive drive;
-        const QByteArray root = QFile::encodeName(drive.root()) + '/';
-        const QByteArray home = "qor\xff";
-        for (const char* folder : {"", "/QORConf", "/root", "/root/StartUp", "/root/Home"}) {
-            const QByteArray path = root + home + folder;
-            ASSERT_EQ(mkdir(path.constData(), 0777), 0) << path.constData();
-            chmod(path.constData(), 0777);
-        }
-        drive.writeRaw(home + "/root/StartUp/ready",
-                       "[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\nAPP\r\nready.exe\r\n\r\n\r\n");
-        drive.writeRaw(home + '/' + c.file, c.planted);
-        chmod((root + home + '/' + c.file).constData(), 0666);
-        // Installed into that home, started through a link of a plain name (a QProcess
-        // cannot name the folder); the program finds its own folder through the link.
-        QFile built(QCoreApplication::applicationDirPath() + QStringLiteral("/../../") + QLatin1String(c.name));
-        ASSERT_TRUE(built.open(QIODevice::ReadOnly));
-        const QByteArray program = home + '/' + QFileInfo(built.fileName()).fileName().toUtf8();
-        drive.writeRaw(program, built.readAll());
-        chmod((root + program).constData(), 0755);
-        drive.mkdir(QStringLiteral("run"));
-        const QByteArray run = QFile::encodeName(drive.host(QStringLiteral("run")));
-        chmod(run.constData(), 0700);
-        if (geteuid() == 0)
-            (void)chown(run.constData(), 65534, 65534);
-        ASSERT_EQ(symlink((root + program).constData(), (run + "/program").constData()), 0);
-        qor::testing::ScopedEnv qorHome("QOR_HOME", "C:\\" + home);
-
-        const Program p{c.name, c.file};
-        const Ended ended = RunAndEnd(drive, p, drive.host(QStringLiteral("run/program")));
-        EXPECT_EQ(ended.status, 0) << ended.errorLines.join(u'\n').toStdString();
-        const QByteArray saved = drive.filesIn(home + "/QORConf").value(QByteArray(c.file).mid(8));
-        const QList<QByteArray> lines = saved.split('\n');
-        for (const QByteArray& line : c.saved)
-            EXPECT_TRUE(lines.contains(line + '\r')) << line.constData() << " is not in\n" << saved.constData();
+    const HomeCase& c = GetParam();
+    TempDrive drive;
+    const QByteArray root = QFile::encodeName(drive.root()) + '/';
+    const QByteArray home = "qor\xff";
+    for (const char* folder : {"", "/QORConf", "/root", "/root/StartUp", "/root/Home"}) {
+        const QByteArray path = root + home + folder;
+        ASSERT_EQ(mkdir(path.constData(), 0777), 0) << path.constData();
+        chmod(path.constData(), 0777);
     }
+    drive.writeRaw(home + "/root/StartUp/ready",
+                   "[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\nAPP\r\nready.exe\r\n\r\n\r\n");
+    drive.writeRaw(home + '/' + c.program.file, c.planted);
+    chmod((root + home + '/' + c.program.file).constData(), 0666);
+    // Installed into that home, started through a link of a plain name (a QProcess cannot
+    // name the folder); the program finds its own folder through the link.
+    QFile built(QCoreApplication::applicationDirPath() + QStringLiteral("/../../") + QLatin1String(c.program.name));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    const QByteArray program = home + '/' + QFileInfo(built.fileName()).fileName().toUtf8();
+    drive.writeRaw(program, built.readAll());
+    chmod((root + program).constData(), 0755);
+    drive.mkdir(QStringLiteral("run"));
+    const QByteArray run = QFile::encodeName(drive.host(QStringLiteral("run")));
+    chmod(run.constData(), 0700);
+    if (geteuid() == 0)
+        (void)chown(run.constData(), 65534, 65534);
+    ASSERT_EQ(symlink((root + program).constData(), (run + "/program").constData()), 0);
+    qor::testing::ScopedEnv qorHome("QOR_HOME", "C:\\" + home);
+
+    const Ended ended = RunAndEnd(drive, c.program, drive.host(QStringLiteral("run/program")));
+    EXPECT_EQ(ended.status, 0) << ended.errorLines.join(u'\n').toStdString();
+    const QByteArray saved = drive.filesIn(home + "/QORConf").value(QByteArray(c.program.file).mid(8));
+    const QList<QByteArray> lines = saved.split('\n');
+    for (const QByteArray& line : c.saved)
+        EXPECT_TRUE(lines.contains(line + '\r')) << line.constData() << " is not in\n" << saved.constData();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachProgram, HomeNamedWithBytes, ::testing::ValuesIn(homeCases),
+                         [](const ::testing::TestParamInfo<HomeCase>& info) {
+                             return QFileInfo(QLatin1String(info.param.program.name)).fileName().toStdString();
+                         });
