@@ -48,7 +48,7 @@ SessionErrorOutput::SessionErrorOutput()
     if (CreatePrivateTempFile(QStringLiteral("errors-XXXXXX"), &file) != NO_ERROR)
         return;
     file.file.close();
-    m_name = file.hostPath.mid(file.hostPath.lastIndexOf(u'/') + 1);
+    m_name = file.name;
 }
 
 SessionErrorOutput::~SessionErrorOutput()

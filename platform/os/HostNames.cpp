@@ -164,6 +164,18 @@ QString PathBehindShown(const QString& text, const QString& path)
     return text == ShownName(path) ? path : text;
 }
 
+QUrl HostFileUrl(const QString& hostPath)
+{
+    return QUrl::fromEncoded("file://" + HostNameToBytes(hostPath).toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+QString HostPathOfUrl(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return QString();
+    return HostNameFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
 QStringList HostArguments(int argc, char** argv)
 {
     QStringList arguments;

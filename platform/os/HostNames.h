@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 namespace os2 {
 
@@ -34,6 +35,11 @@ QString NameFromShown(const QString& shown);
 // the text is its shown form, else the text as typed ("\" separates folders in a path, so
 // a typed "\xFF" is no byte there).
 QString PathBehindShown(const QString& text, const QString& path);
+
+// The file URL of a host path, its bytes percent-encoded (what a drag hands other programs),
+// and the host path a local file URL names, by its bytes ("" for any other URL).
+QUrl HostFileUrl(const QString& hostPath);
+QString HostPathOfUrl(const QUrl& url);
 
 // A program's arguments as the host passed them, decoded as names are; after
 // QCoreApplication has taken its own options out of argc and argv.

@@ -105,6 +105,7 @@ APIRET CreatePrivateTempFile(const QString& name, PrivateTempFile* created)
 {
     const QString folder = privateFolderHostPath();
     const auto setPaths = [&](const QString& fileName) {
+        created->name = fileName;
         created->hostPath = folder + QLatin1Char('/') + fileName;
         created->os2Path = FromHostPath(created->hostPath);
     };

@@ -113,6 +113,29 @@ TEST(HostNames, PathsBehindAShownText)
         EXPECT_EQ(PathBehindShown(c.text, c.shownPath), c.path) << qPrintable(c.text);
 }
 
+// A file URL carries a path's bytes, and gives them back; other programs' URLs of the same
+// file read alike.
+TEST(HostNames, FileUrls)
+{
+    const struct {
+        QByteArray path;
+        QByteArray encoded;
+    } cases[] = {
+        {"/tmp/plain.txt", "file:///tmp/plain.txt"},
+        {"/tmp/a b%c#d?e", "file:///tmp/a%20b%25c%23d%3Fe"},
+        {"/tmp/qor\xff/n\xc3\xa9", "file:///tmp/qor%FF/n%C3%A9"},
+        {"/tmp/\xee\xbe\x80", "file:///tmp/%EE%BE%80"},
+    };
+    for (const auto& c : cases) {
+        const QString path = HostNameFromBytes(c.path);
+        const QUrl url = HostFileUrl(path);
+        EXPECT_EQ(url.toEncoded(), c.encoded) << c.path.toHex().constData();
+        EXPECT_EQ(HostPathOfUrl(url), path) << c.path.toHex().constData();
+        EXPECT_EQ(HostPathOfUrl(QUrl::fromEncoded(c.encoded)), path) << c.path.toHex().constData();
+    }
+    EXPECT_EQ(HostPathOfUrl(QUrl(QStringLiteral("https://example.org/a"))), QString());
+}
+
 TEST(HostNames, ArgumentsAsPassed)
 {
     char program[] = "prog";
