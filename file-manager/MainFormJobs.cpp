@@ -15,6 +15,7 @@
 #include "controls/ListBox.h"
 #include "controls/PathTokens.h"
 #include "controls/XplorBtn.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/os/Sessions.h"
@@ -107,10 +108,14 @@ void TMainForm::bDeleteOnClick()
 {
     if (vFiles->GetCount() == 0 && CaseList()->Count() == 0)
         return;
-    const bool single = CaseList()->Count() == 0;
-    const QString object = single ? CurrentItemPath() : Tr("menuVCase", "\"Кейс\"");
-    if (object.isEmpty())
+    const int inCase = CaseList()->Count();
+    const bool single = inCase == 0;
+    if (single && CurrentItemPath().isEmpty())
         return;
+    // The question names what goes: the item, or how many items the case holds.
+    const QString object = single ? os2::ShownName(CurrentItemPath())
+        : inCase == 1             ? os2::ShownName(CaseList()->ItemText(0))
+                                  : Tr("dlgDeleteCount", "объекты (%1)").arg(inCase);
     // The deletion of a case is always asked; that of the current item when general.cfg
     // says so.
     const bool ask =
@@ -185,13 +190,13 @@ void TMainForm::RunOneJob(const PendingJob& job)
         const QString why = os2::NamePartOf(lines.Unwritable).contains(u':')
             ? Tr("dlgJobNameColon", "Это имя нельзя использовать: в путях системы \":\" стоит только после буквы диска.")
             : Tr("dlgJobNameRefused", "Это имя нельзя передать копировщику:");
-        ReportJobFailure(job.Op, why + QStringLiteral("\r\n") + lines.Unwritable);
+        ReportJobFailure(job.Op, why + QStringLiteral("\r\n") + os2::ShownName(lines.Unwritable));
         return;
     }
 
     os2::PrivateTempFile list;
     os2::APIRET rc = os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &list);
-    const QString listName = list.hostPath.mid(list.hostPath.lastIndexOf(u'/') + 1);
+    const QString listName = list.name;
     if (rc == os2::NO_ERROR) {
         const QByteArray bytes = JobListBytes(job.Destination, lines.Lines);
         if (list.file.write(bytes) != bytes.size() || !list.file.flush())
@@ -237,6 +242,8 @@ void TMainForm::ListKeepingSelection()
         }
     }
     vFiles->SelectItem(select);
+    // The status bar and the preview follow the item now selected.
+    UpdateItemStatus();
 }
 
 // The copier is started here and not by RunIndependent: it must learn its list from its

@@ -34,21 +34,21 @@ QString ToolPath(const QString& programFolder, const QString& value)
     return value;
 }
 
-bool IsPlainName(const QString& name)
+bool IsPlainName(const QString& name, const QString& oldName)
 {
     if (name.isEmpty() || name == u"." || name == u"..")
         return false;
     for (const QChar c : name) {
-        if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c))
+        if ((c.unicode() < 0x20 && !oldName.contains(c)) || QStringLiteral("\\/:*?\"<>|").contains(c))
             return false;
     }
     return true;
 }
 
-QString PlainNameTyped(const QString& typed)
+QString PlainNameTyped(const QString& typed, const QString& oldName)
 {
     const QString name = os2::NameFromShown(typed);
-    return IsPlainName(name) ? name : QString();
+    return IsPlainName(name, oldName) ? name : QString();
 }
 
 } // namespace brenvik

@@ -32,13 +32,15 @@ QString ToolPath(const QString& programFolder, const QString& value);
 
 // A name the user typed (an archive, a new folder, an item's new name) is one entry of the
 // listed folder: not "." or "..", and none of \ / : * ? " < > | or control characters, so
-// that no answer reaches outside the folder ("..\x", "a\b", "C:\y").
-bool IsPlainName(const QString& name);
+// that no answer reaches outside the folder ("..\x", "a\b", "C:\y"). A new name keeps the
+// control characters of the name it replaces (`oldName`, shown as "\t", "\x07"); it gets
+// no others.
+bool IsPlainName(const QString& name, const QString& oldName = QString());
 
 // The entry of the listed folder that a typed name stands for, by the one rule of every
 // prompt that names one (a new folder, an item's new name, an archive): typed as names are
-// shown, a byte that is no UTF-8 as "\xFF" (os2::NameFromShown), and then a plain name.
-// "" when it stands for none.
-QString PlainNameTyped(const QString& typed);
+// shown, a byte that is no UTF-8 as "\xFF" (os2::NameFromShown), and then a plain name
+// (IsPlainName, with the name it replaces). "" when it stands for none.
+QString PlainNameTyped(const QString& typed, const QString& oldName = QString());
 
 } // namespace brenvik
