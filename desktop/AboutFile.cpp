@@ -5,8 +5,6 @@
 #include "platform/os/TextFile.h"
 #include "settings/Translate.h"
 
-#include <QFile>
-
 namespace wex {
 
 namespace {
@@ -77,17 +75,17 @@ TAboutFile::TAboutFile(const QString& programFolder, const QStringList& lines)
     const bool written = file.file.write(text) == text.size() && file.file.flush();
     file.file.close();
     if (!written || file.os2Path.isEmpty() || file.file.error() != QFileDevice::NoError) {
-        QFile::remove(file.hostPath);
+        os2::DeletePrivateTempFile(file.name);
         return;
     }
     m_path = file.os2Path;
-    m_temporaryHostPath = file.hostPath;
+    m_temporaryName = file.name;
 }
 
 TAboutFile::~TAboutFile()
 {
-    if (!m_temporaryHostPath.isEmpty())
-        QFile::remove(m_temporaryHostPath);
+    if (!m_temporaryName.isEmpty())
+        os2::DeletePrivateTempFile(m_temporaryName);
 }
 
 } // namespace wex

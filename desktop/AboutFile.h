@@ -42,7 +42,7 @@ public:
 
 private:
     QString m_path;
-    QString m_temporaryHostPath;
+    QString m_temporaryName; // in the private temporary folder
 };
 
 } // namespace wex

@@ -13,6 +13,13 @@
 
 namespace wex {
 
+namespace {
+
+// How long a converter that was ended may take to be gone.
+constexpr int KilledConverterMs = 2000;
+
+} // namespace
+
 QString ConvertedPicturePath(const QString& programFolder)
 {
     return programFolder + QStringLiteral("~wex.bmp");
@@ -114,6 +121,11 @@ QString ConvertPicture(const QString& programFolder, const QString& source, QStr
     os2::DosSleep(ConversionWaits[0]);
     for (size_t i = 1; i < ConversionWaits.size() && waitMore(); ++i)
         os2::DosSleep(ConversionWaits[i]);
+    // A converter still at work is given up: it would go on for nothing, and could put its
+    // bitmap in place long after, for another conversion to take.
+    if (processId != 0 && !os2::WaitForSession(processId, 0)
+        && os2::DosKillProcess(os2::DKP_PROCESS, processId) == os2::NO_ERROR)
+        os2::WaitForSession(processId, KilledConverterMs);
     if (said)
         *said = os2::IsPresent(target) ? QString() : errors.text();
     return target;

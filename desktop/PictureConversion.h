@@ -4,10 +4,10 @@
 // which the wallpaper drop and the settings dialog then use.
 //
 // The converter runs as a hidden child session in the background, started in its own
-// folder; the desktop does not watch it and only waits a bounded time for the bitmap to
-// appear: 2000 ms, then up to five more steps of 500, 500, 300, 300 and 300 ms, each taken
-// only while the bitmap is not there yet and the converter may still make it (at most
-// 3900 ms in all, on the desktop's thread).
+// folder; the desktop only waits a bounded time for the bitmap to appear: 2000 ms, then up
+// to five more steps of 500, 500, 300, 300 and 300 ms, each taken only while the bitmap is
+// not there yet and the converter may still make it (at most 3900 ms in all, on the
+// desktop's thread). A converter still at work after them is ended.
 
 #include "platform/os/Os2Types.h"
 

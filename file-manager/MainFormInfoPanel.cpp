@@ -223,10 +223,15 @@ void TMainForm::ConvertForPreview(const QString& source)
         RunProgram(converter, m_programFolder + QStringLiteral("Utils\\"), *params, true, os2::SSF_FGBG_BACK,
                    os2::SSF_CONTROL_INVISIBLE, os2::SSF_RELATED_CHILD, &processId);
     const int serial = m_previewSerial;
-    m_sessionWaits->Start(processId, PreviewWait() + PreviewGraceMs, files, [this, serial, source, target](bool ok) {
-        if (ok && serial == m_previewSerial && PreviewShown && SelectedItemPath() == source)
-            ShowPreviewPicture(ReadBitmap(target));
-    });
+    // A converter still at work when the preview is given up would go on for nothing (a
+    // picture too large for it can take it many seconds): it is ended then.
+    m_sessionWaits->Start(
+        processId, PreviewWait() + PreviewGraceMs, files,
+        [this, serial, source, target](bool ok) {
+            if (ok && serial == m_previewSerial && PreviewShown && SelectedItemPath() == source)
+                ShowPreviewPicture(ReadBitmap(target));
+        },
+        TSessionWaits::TOutlived::Ended);
 }
 
 int TMainForm::PreviewWait() const

@@ -16,6 +16,7 @@
 #include "controls/PathTokens.h"
 #include "controls/XplorBtn.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/Paths.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/os/Sessions.h"
 #include "settings/Settings.h"
@@ -185,14 +186,17 @@ void TMainForm::RunOneJob(const PendingJob& job)
     if (lines.Stopped)
         return;
     if (!lines.Unwritable.isEmpty()) {
-        ReportJobFailure(job.Op, Tr("dlgJobNameRefused", "Это имя нельзя передать копировщику:")
-                                     + QStringLiteral("\r\n") + os2::ShownName(lines.Unwritable));
+        // A folder named like a drive ("c:") reads as a drive's path in the list.
+        const QString why = os2::NamePartOf(lines.Unwritable).contains(u':')
+            ? Tr("dlgJobNameColon", "Это имя нельзя использовать: в путях системы \":\" стоит только после буквы диска.")
+            : Tr("dlgJobNameRefused", "Это имя нельзя передать копировщику:");
+        ReportJobFailure(job.Op, why + QStringLiteral("\r\n") + os2::ShownName(lines.Unwritable));
         return;
     }
 
     os2::PrivateTempFile list;
     os2::APIRET rc = os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &list);
-    const QString listName = list.hostPath.mid(list.hostPath.lastIndexOf(u'/') + 1);
+    const QString listName = list.name;
     if (rc == os2::NO_ERROR) {
         const QByteArray bytes = JobListBytes(job.Destination, lines.Lines);
         if (list.file.write(bytes) != bytes.size() || !list.file.flush())

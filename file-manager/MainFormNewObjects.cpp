@@ -42,16 +42,18 @@ void TMainForm::bNewOnClick()
                                            T("qorDlgHint5", "Создать папку"), QStringLiteral("new"), &tooLong);
     if (answer.isEmpty())
         return;
-    const os2::APIRET rc = tooLong   ? os2::APIRET(os2::ERROR_FILENAME_EXCED_RANGE)
-        : IsPlainName(answer) ? os2::DosCreateDir(CurrentFolder + answer)
-                              : os2::APIRET(os2::ERROR_INVALID_NAME);
+    // Typed as a rename is: "\xFF" stands for that byte.
+    const QString name = PlainNameTyped(answer);
+    const os2::APIRET rc = tooLong           ? os2::APIRET(os2::ERROR_FILENAME_EXCED_RANGE)
+                           : !name.isEmpty() ? os2::DosCreateDir(CurrentFolder + name)
+                                             : os2::APIRET(os2::ERROR_INVALID_NAME);
     if (rc != os2::NO_ERROR) {
         const QImage glyph = bNew->Glyph();
         ExecMsgDlgMainColor(T("dlgErrorOnFolderCreate", "Hе удается создать папку.") + CrLf + os2::ShownName(answer),
                             T("dlgError", "Ошибка"), &glyph);
         return;
     }
-    CurrentFolder += answer + u'\\';
+    CurrentFolder += name + u'\\';
     ShowPath(CurrentFolder);
     LoadList();
 }
@@ -125,13 +127,17 @@ void TMainForm::bRenameOnClick()
         ReportRenameError(os2::ERROR_FILENAME_EXCED_RANGE);
         return;
     }
-    const QString answer = os2::NameFromShown(
-        QorPromptDialog(T("dlgDestName", "Новое имя:"), T("dlgRenaming", "Переименование"), shown, &tooLong));
+    const QString typed =
+        QorPromptDialog(T("dlgDestName", "Новое имя:"), T("dlgRenaming", "Переименование"), shown, &tooLong);
+    // Left as it was (also a name no prompt takes, one with ":"), it renames nothing.
+    const bool unchanged = typed.isEmpty() || os2::NameFromShown(typed) == item->Text;
+    const QString answer = PlainNameTyped(typed, item->Text);
     // A name longer than the library passes is refused whole, never taken cut.
     if (tooLong)
         ReportRenameError(os2::ERROR_FILENAME_EXCED_RANGE);
-    else if (!answer.isEmpty() && answer != item->Text
-             && RenameItem(CurrentFolder + item->Text, CurrentFolder + answer) == 0) {
+    else if (!unchanged && answer.isEmpty())
+        ReportRenameError(os2::ERROR_INVALID_NAME);
+    else if (!unchanged && RenameItem(CurrentFolder + item->Text, CurrentFolder + answer) == 0) {
         // Not listed again: the item keeps its place, icon, size and mark.
         item->Text = answer;
         item->SetCaption(TileCaption(answer));

@@ -176,10 +176,11 @@ void TMainForm::mArchiveOnClick()
     if (!answer.isEmpty()) {
         // The answer names an archive in the listed folder, nowhere else, and whole.
         std::optional<QString> params;
+        const QString archive = PlainNameTyped(answer);
         if (tooLong)
             ReportStartError(Archiver, os2::ERROR_FILENAME_EXCED_RANGE);
-        else if (IsPlainName(answer))
-            params = StartParameters(Archiver, {CurrentFolder + answer, CurrentFolder + name});
+        else if (!archive.isEmpty())
+            params = StartParameters(Archiver, {CurrentFolder + archive, CurrentFolder + name});
         else
             ReportStartError(Archiver, os2::ERROR_INVALID_NAME);
         if (params) {

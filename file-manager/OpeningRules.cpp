@@ -1,6 +1,7 @@
 #include "file-manager/OpeningRules.h"
 
 #include "platform/os/DirSearch.h"
+#include "platform/os/HostNames.h"
 
 namespace brenvik {
 
@@ -42,6 +43,12 @@ bool IsPlainName(const QString& name, const QString& oldName)
             return false;
     }
     return true;
+}
+
+QString PlainNameTyped(const QString& typed, const QString& oldName)
+{
+    const QString name = os2::NameFromShown(typed);
+    return IsPlainName(name, oldName) ? name : QString();
 }
 
 } // namespace brenvik

@@ -37,4 +37,10 @@ QString ToolPath(const QString& programFolder, const QString& value);
 // no others.
 bool IsPlainName(const QString& name, const QString& oldName = QString());
 
+// The entry of the listed folder that a typed name stands for, by the one rule of every
+// prompt that names one (a new folder, an item's new name, an archive): typed as names are
+// shown, a byte that is no UTF-8 as "\xFF" (os2::NameFromShown), and then a plain name
+// (IsPlainName, with the name it replaces). "" when it stands for none.
+QString PlainNameTyped(const QString& typed, const QString& oldName = QString());
+
 } // namespace brenvik

@@ -11,6 +11,8 @@ namespace {
 constexpr int AbandonAfterMs = 60 * 1000;
 // How often running sessions are looked at.
 constexpr int WatchEveryMs = 50;
+// How long the window, as it closes, waits for a session it killed to be gone.
+constexpr int CollectKilledMs = 2000;
 
 } // namespace
 
@@ -22,13 +24,18 @@ TSessionWaits::TSessionWaits(QObject* parent) : QObject(parent)
 
 TSessionWaits::~TSessionWaits()
 {
-    for (const Run& run : m_runs)
+    for (const Run& run : m_runs) {
+        if (run.outlived == TOutlived::Ended && run.processId != 0 && !os2::WaitForSession(run.processId, 0)
+            && os2::DosKillProcess(os2::DKP_PROCESS, run.processId) == os2::NO_ERROR)
+            os2::WaitForSession(run.processId, CollectKilledMs);
         RemoveFiles(run);
+    }
 }
 
-void TSessionWaits::Start(os2::ULONG processId, int limitMs, const QStringList& files, std::function<void(bool)> done)
+void TSessionWaits::Start(os2::ULONG processId, int limitMs, const QStringList& files, std::function<void(bool)> done,
+                          TOutlived outlived)
 {
-    Run run{processId, {}, limitMs, files, std::move(done), false};
+    Run run{processId, {}, limitMs, files, std::move(done), outlived, false};
     run.since.start();
     m_runs.push_back(std::move(run));
     if (!m_timer.isActive())
@@ -61,7 +68,17 @@ void TSessionWaits::Look(std::list<Run>::iterator from, std::list<Run>::iterator
         int exitCode = -1;
         const bool ended = it->processId == 0 || os2::WaitForSession(it->processId, 0, &exitCode);
         const qint64 waited = it->since.elapsed();
-        if (ended || waited >= (it->answered ? int64_t(it->limitMs) + AbandonAfterMs : int64_t(it->limitMs))) {
+        if (!ended && !it->answered && waited >= it->limitMs) {
+            // Its wait is over; the session is still watched, to remove its files once it is
+            // done with them. One that is ended now is collected at a later look.
+            it->answered = true;
+            if (it->outlived == TOutlived::Ended)
+                os2::DosKillProcess(os2::DKP_PROCESS, it->processId);
+            const std::function<void(bool)> done = it->done;
+            done(false);
+            break;
+        }
+        if (ended || waited >= int64_t(it->limitMs) + AbandonAfterMs) {
             Run run = std::move(*it);
             it = m_runs.erase(it);
             if (!run.answered)
@@ -70,12 +87,6 @@ void TSessionWaits::Look(std::list<Run>::iterator from, std::list<Run>::iterator
             if (!run.answered)
                 break;
             continue;
-        }
-        if (!it->answered && waited >= it->limitMs) {
-            it->answered = true;
-            const std::function<void(bool)> done = it->done;
-            done(false);
-            break;
         }
         ++it;
     }

@@ -1,9 +1,10 @@
 #pragma once
 // The sessions the main window waits for without blocking: picture converters and the
 // copier. A timer looks at each running session; each wait ends when its session ends or
-// its time is up. A session that outlived its wait is still watched for a while, so that
-// the files it was given are removed once it is done with them. Only the timer answers the
-// waits of other sessions, never a call of Start: an answer lists the folder.
+// its time is up. A session that outlived its wait is ended when its wait says so (a
+// preview no one waits for any more), else still watched for a while; either way the files
+// it was given are removed once it is done with them. Only the timer answers the waits of
+// other sessions, never a call of Start: an answer lists the folder.
 
 #include "platform/os/Os2Types.h"
 
@@ -22,6 +23,8 @@ class TSessionWaits : public QObject {
 public:
     // A wait that lasts as long as its session.
     static constexpr int NoLimit = INT_MAX;
+    // What becomes of a session that outlives its wait, or the window.
+    enum class TOutlived { Runs, Ended };
 
     explicit TSessionWaits(QObject* parent);
     ~TSessionWaits() override;
@@ -30,7 +33,8 @@ public:
     // without a process (none started, or nothing to wait for) has ended, not well, and
     // `done` is called before Start returns, as it is for a `limitMs` of 0. `files` (OS/2
     // paths) are removed once the session is over.
-    void Start(os2::ULONG processId, int limitMs, const QStringList& files, std::function<void(bool)> done);
+    void Start(os2::ULONG processId, int limitMs, const QStringList& files, std::function<void(bool)> done,
+               TOutlived outlived = TOutlived::Runs);
 
 private:
     struct Run {
@@ -39,6 +43,7 @@ private:
         int limitMs;
         QStringList files;
         std::function<void(bool)> done;
+        TOutlived outlived;
         bool answered;
     };
 

@@ -1,6 +1,7 @@
 #include "power-tool/LinuxApm.h"
 
 #include "power-tool/ApmPackets.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/SysInfo.h"
 #include "platform/os/SystemActions.h"
 
@@ -227,7 +228,7 @@ uint16_t LinuxApmDriver::writeWakeAlarm(const QByteArray& value)
         return StatusOk;
     }
     const QByteArray line = value + '\n';
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = ::open(os2::HostNameToBytes(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     int error = 0;
     if (fd < 0) {
         error = errno;

@@ -1,8 +1,9 @@
 #include "power-tool/MessageFile.h"
 
 #include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 
-#include <QFile>
+#include <QByteArrayList>
 
 namespace nuvap {
 
@@ -97,11 +98,8 @@ bool LoadMessage(const QString& os2Path, int number, QByteArray* text, int maxBy
     const QString host = os2::ToHostPath(os2Path);
     if (host.isEmpty())
         return false;
-    QFile file(host);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
-        return false;
-    const QByteArray contents = file.read(MaxFileBytes);
-    if (file.error() != QFileDevice::NoError)
+    QByteArray contents;
+    if (os2::ReadRegularHostFile(host, MaxFileBytes + 1, &contents) != os2::NO_ERROR || contents.size() > MaxFileBytes)
         return false;
     return FindMessage(contents, number, text, maxBytes);
 }

@@ -3,8 +3,6 @@
 #include "power-tool/MessageFile.h"
 #include "platform/os/Paths.h"
 
-#include <QFileInfo>
-
 #include <cerrno>
 #include <new>
 #include <unistd.h>
@@ -91,8 +89,7 @@ QByteArray PowerTool::ArgumentText(int argc, char** argv)
 
 void PowerTool::InitPaths()
 {
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    InitPaths(os2::ProgramFolder() + QFileInfo(exe).fileName(), ArgumentText(m_argc, m_argv));
+    InitPaths(os2::ProgramFolder() + os2::HostProgramFile().section(u'/', -1), ArgumentText(m_argc, m_argv));
 }
 
 void PowerTool::InitPaths(const QString& modulePath, const QByteArray& argumentText)

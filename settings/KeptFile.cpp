@@ -1,9 +1,9 @@
 #include "settings/KeptFile.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
 
-#include <QFile>
 #include <QMutex>
 #include <QSet>
 
@@ -35,7 +35,7 @@ void NoteUnreadable(const QString& os2Path)
 {
     const QString host = os2::ToHostPath(os2Path);
     struct stat st;
-    if (host.isEmpty() || lstat(QFile::encodeName(host).constData(), &st) != 0)
+    if (host.isEmpty() || lstat(os2::HostNameToBytes(host).constData(), &st) != 0)
         return;
     const QMutexLocker lock(&notedMutex);
     noted().insert(host);
@@ -48,7 +48,7 @@ os2::APIRET CheckReplaceable(const QString& os2Path)
         return os2::NO_ERROR; // the writer reports the path
     if (isNoted(host))
         return os2::ERROR_ACCESS_DENIED;
-    const QByteArray encoded = QFile::encodeName(host);
+    const QByteArray encoded = os2::HostNameToBytes(host);
     struct stat st;
     if (lstat(encoded.constData(), &st) != 0)
         return os2::NO_ERROR; // missing: made by the write

@@ -63,6 +63,21 @@ TEST_F(PictureConversion, TheWaitsEndWhenTheBitmapIsThere)
     }
 }
 
+// A converter still at work after the last wait is ended; one that has ended is left be.
+TEST_F(PictureConversion, AConverterStillAtWorkAfterTheWaitsIsEnded)
+{
+    sessions.processes = true;
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "still at work" : "ended");
+        sessions.running = running;
+        sessions.killed.clear();
+        ConverterClock clock(drive.host(QStringLiteral("qor/~wex.bmp")), -1);
+        os2::ScopedClock installed(&clock);
+        ConvertPicture(QStringLiteral("C:\\qor\\"), QStringLiteral("C:\\Pics\\huge.pcx"));
+        EXPECT_EQ(sessions.killed.size(), running ? 1 : 0);
+    }
+}
+
 // The old bitmap goes first; the converter gets the source and the target as two whole
 // arguments (a blank splits neither), hidden, in the background, as a child, in its own
 // folder, which stays the current one.

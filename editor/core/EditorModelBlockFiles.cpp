@@ -1,12 +1,13 @@
 // Reading a file into the text at the caret, and writing the marked block into a file.
 #include "editor/core/EditorModel.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace editor {
 
@@ -29,7 +30,8 @@ void TEditorModel::ReadBlock()
         return;
     const QString name = dialog.FileName;
     const QString host = os2::ToHostPath(name);
-    if (host.isEmpty() || !QFileInfo(host).isFile()) {
+    struct stat st;
+    if (host.isEmpty() || stat(os2::HostNameToBytes(host).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
         ShowError(QStringLiteral("File ") + BareName(name) + QStringLiteral(" not found."));
         return;
     }

@@ -8,9 +8,6 @@
 #include "platform/os/TextFile.h"
 #include "editor/core/TextImport.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
 
 #include <sys/stat.h>
@@ -127,20 +124,11 @@ QString TEditorModel::BackupName(const QString& name) const
 void TEditorModel::MakeBackup(const QString& name, const QString& hostName)
 {
     // Copied, not renamed: until the new text is safely in place the file stays where it is.
-    const QString backup = BackupName(name);
-    const QString hostBackup = os2::ToHostPath(backup);
-    if (hostBackup.isEmpty() || hostName.isEmpty())
+    // The backup of a file named like its own backup (or a link to it) would be the file
+    // itself: DosCopy never copies a file onto itself, and an older backup is replaced whole.
+    if (hostName.isEmpty())
         return;
-    const QFileInfo source(hostName);
-    const QFileInfo target(hostBackup);
-    if (hostBackup == hostName || (target.exists() && target.canonicalFilePath() == source.canonicalFilePath()))
-        return; // the backup of a file named like its own backup would be the file itself
-    QFile original(hostName);
-    if (!original.open(QIODevice::ReadOnly))
-        return;
-    original.close();
-    os2::DosDelete(backup);
-    QFile::copy(hostName, hostBackup);
+    os2::DosCopy(name, BackupName(name), os2::DCPY_EXISTING);
 }
 
 bool TEditorModel::SaveToFile(const QString& name)

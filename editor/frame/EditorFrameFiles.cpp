@@ -13,11 +13,12 @@
 #include "settings/Translate.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 
 #include <exception>
+
+#include <sys/stat.h>
 
 namespace editor {
 
@@ -158,8 +159,9 @@ void TForm1::OpenCommandLineFile(const QString& name)
 {
     // A host path given by a shell of this system.
     QString file = name;
-    if (file.startsWith(u'/') && QFileInfo::exists(file)) {
-        const QString os2Name = os2::FromHostPath(QFileInfo(file).absoluteFilePath());
+    struct stat st;
+    if (file.startsWith(u'/') && stat(os2::HostNameToBytes(file).constData(), &st) == 0) {
+        const QString os2Name = os2::FromHostPath(file);
         if (!os2Name.isEmpty())
             file = os2Name;
     }

@@ -2,18 +2,19 @@
 
 #include "editor/EditorWindow.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/PrivateTempFiles.h"
 
 #include <QDrag>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QUrl>
 #include <QApplication>
+
+#include <sys/stat.h>
 
 namespace editor {
 
@@ -68,6 +69,7 @@ bool TDragFile::Create(const QString& text, QString* error)
     };
     if (rc != os2::NO_ERROR)
         return fail("Error creating temporary file");
+    m_tempName = created.name;
     m_hostName = created.hostPath;
     m_name = shown;
     const QByteArray bytes = text.toUtf8();
@@ -80,8 +82,9 @@ bool TDragFile::Create(const QString& text, QString* error)
 
 void TDragFile::Remove()
 {
-    if (!m_hostName.isEmpty())
-        QFile::remove(m_hostName);
+    if (!m_tempName.isEmpty())
+        os2::DeletePrivateTempFile(m_tempName);
+    m_tempName.clear();
     m_hostName.clear();
     m_name.clear();
 }
@@ -177,7 +180,7 @@ std::unique_ptr<QMimeData> TTextDragDrop::PrepareDrag()
     auto data = std::make_unique<QMimeData>();
     // Programs of this system take the file; others may take the text, with their line ends.
     data->setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    data->setUrls({QUrl::fromLocalFile(file->HostFileName())});
+    data->setUrls({os2::HostFileUrl(file->HostFileName())});
     m_file = std::move(file);
     return data;
 }
@@ -218,10 +221,11 @@ bool TTextDragDrop::AcceptableSource(const QMimeData* data, Qt::DropActions acti
     *operation = DropOperation(modifiers);
     if (*operation == doLink || !data->hasUrls())
         return false;
-    const QUrl url = data->urls().value(0);
-    if (!url.isLocalFile() || !QFileInfo::exists(url.toLocalFile()))
+    const QString host = os2::HostPathOfUrl(data->urls().value(0));
+    struct stat st;
+    if (host.isEmpty() || stat(os2::HostNameToBytes(host).constData(), &st) != 0)
         return false;
-    *os2File = os2::FromHostPath(url.toLocalFile());
+    *os2File = os2::FromHostPath(host);
     return !os2File->isEmpty();
 }
 

@@ -66,6 +66,7 @@ public:
     void Remove();
 
 private:
+    QString m_tempName; // in the private temporary folder
     QString m_hostName;
     QString m_name;
 };

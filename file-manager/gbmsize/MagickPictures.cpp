@@ -4,40 +4,76 @@
 
 #include <Magick++.h>
 
-#include <cstring>
 #include <mutex>
-#include <vector>
+#include <new>
 
 namespace gbmsize {
 
 namespace {
+
+// What GraphicsMagick may hold in memory at once: two pictures of MaxPixels in its pixel
+// cache, eight bytes a pixel (a writer may copy the picture it writes), and a coder's own
+// buffers.
+constexpr int64_t MemoryLimit = MaxPixels * 8 * 2 + (128 << 20);
 
 void InitializeOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         Magick::InitializeMagick(nullptr);
-        // The coders refuse pictures larger than the converter takes before they allocate.
+        // The coders refuse pictures larger than the converter takes before they allocate
+        // their pixels; what does not fit into memory is refused, never spilt onto the disk.
         MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, MaxEdge);
         MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, MaxEdge);
+        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, MaxPixels);
+        MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, MemoryLimit);
+        MagickLib::SetMagickResourceLimit(MagickLib::MapResource, 0);
+        MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, 0);
     });
+}
+
+Magick::Quantum FromByte(int value)
+{
+    using Magick::Quantum; // for GraphicsMagick's own scaling
+    return ScaleCharToQuantum(value);
+}
+
+int LittleEndian16(const QByteArray& data, int at)
+{
+    return int(uchar(data.at(at))) | int(uchar(data.at(at + 1))) << 8;
 }
 
 } // namespace
 
-bool MagickEncode(const QImage& image, const char* magick, QByteArray* out, QString* error)
+bool MagickEncode(QImage image, const char* magick, QByteArray* out, QString* error)
 {
     InitializeOnce();
-    // Rows without padding, three bytes a pixel: the converter puts transparent parts on
-    // white before it gets here.
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    const size_t row = size_t(rgb.width()) * 3;
-    std::vector<unsigned char> pixels(row * size_t(rgb.height()));
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(pixels.data() + row * size_t(y), rgb.constScanLine(y), row);
     try {
-        Magick::Image picture;
-        picture.read(unsigned(rgb.width()), unsigned(rgb.height()), "RGB", Magick::CharPixel, pixels.data());
+        // The converter puts transparent parts on white before it gets here.
+        if (image.format() != QImage::Format_RGB32)
+            image = image.convertToFormat(QImage::Format_RGB32);
+        if (image.isNull())
+            throw std::bad_alloc();
+        // Row by row into GraphicsMagick's own pixels, and the picture given up before the
+        // coder, which may copy GraphicsMagick's, begins.
+        const int w = image.width();
+        const int h = image.height();
+        Magick::Image picture(Magick::Geometry(unsigned(w), unsigned(h)), Magick::Color(0, 0, 0));
+        // Made of one colour, it would be written from a palette of that one.
+        picture.classType(Magick::DirectClass);
+        picture.modifyImage();
+        for (int y = 0; y < h; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            Magick::PixelPacket* to = picture.setPixels(0, y, unsigned(w), 1);
+            for (int x = 0; x < w; ++x) {
+                to[x].red = FromByte(qRed(from[x]));
+                to[x].green = FromByte(qGreen(from[x]));
+                to[x].blue = FromByte(qBlue(from[x]));
+                to[x].opacity = 0; // opaque
+            }
+            picture.syncPixels();
+        }
+        image = QImage();
         Magick::Blob blob;
         picture.write(&blob, magick);
         *out = QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
@@ -46,13 +82,28 @@ bool MagickEncode(const QImage& image, const char* magick, QByteArray* out, QStr
         if (qstrcmp(magick, "TGA") == 0 && !out->isEmpty())
             out->append(QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18));
         return !out->isEmpty();
+    } catch (const Magick::ErrorResourceLimit&) {
+        // What would not fit into the memory allowed is told as the converter's own lack.
+        throw std::bad_alloc();
     } catch (const Magick::Exception& e) {
-        *error = QString::fromLocal8Bit(e.what());
-        return false;
+        *error = QString::fromUtf8(e.what());
     }
+    return false;
 }
 
-QImage MagickDecode(const QByteArray& data, const char* magick, int maxEdge, QString* error)
+QSize MagickStatedSize(const QByteArray& data, const char* magick)
+{
+    // A PCX header: the maker byte 10, then the first and last column and row at 4 to 11.
+    if (qstrcmp(magick, "PCX") != 0 || data.size() < 128 || data.at(0) != '\x0a')
+        return QSize();
+    const int first = LittleEndian16(data, 4);
+    const int top = LittleEndian16(data, 6);
+    const int last = LittleEndian16(data, 8);
+    const int bottom = LittleEndian16(data, 10);
+    return last < first || bottom < top ? QSize() : QSize(last - first + 1, bottom - top + 1);
+}
+
+QImage MagickDecode(const QByteArray& data, const char* magick, QString* error)
 {
     if (qstrcmp(magick, "PCX") == 0 && (data.isEmpty() || data.at(0) != '\x0a')) {
         *error = QStringLiteral("no PCX header");
@@ -73,18 +124,23 @@ QImage MagickDecode(const QByteArray& data, const char* magick, int maxEdge, QSt
         }
         const unsigned w = picture.columns();
         const unsigned h = picture.rows();
-        if (w == 0 || h == 0 || w > unsigned(maxEdge) || h > unsigned(maxEdge)) {
+        if (w == 0 || h == 0 || TooLarge(w, h)) {
             *error = QStringLiteral("no picture of a size that can be read");
             return QImage();
         }
         QImage image(int(w), int(h), QImage::Format_RGBA8888);
+        if (image.isNull())
+            throw std::bad_alloc();
         for (unsigned y = 0; y < h; ++y)
             picture.write(0, int(y), w, 1, "RGBA", Magick::CharPixel, image.scanLine(int(y)));
         return image;
+    } catch (const Magick::ErrorResourceLimit&) {
+        // What would not fit into the memory allowed is told as the converter's own lack.
+        throw std::bad_alloc();
     } catch (const Magick::Exception& e) {
-        *error = QString::fromLocal8Bit(e.what());
-        return QImage();
+        *error = QString::fromUtf8(e.what());
     }
+    return QImage();
 }
 
 } // namespace gbmsize

@@ -2,6 +2,7 @@
 
 #include "file-manager/gbmsize/MagickPictures.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
@@ -11,7 +12,10 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
+#include <utility>
 
 namespace gbmsize {
 
@@ -30,18 +34,20 @@ struct TKind {
     TCoder read;
     TCoder write;
     bool transparent;       // keeps transparent parts when written
+    bool plainPalettes;     // its writer's palettes hold no transparency, and two colours only
+                            // as black and white
 };
 
 constexpr TKind kinds[] = {
-    {"BMP DIB", "bmp", TCoder::Qt, TCoder::Qt, false},
-    {"RLE", "bmp", TCoder::Qt, TCoder::None, false},
-    {"JPG JPEG JPE", "jpeg", TCoder::Qt, TCoder::Qt, false},
-    {"TIF TIFF", "tiff", TCoder::Qt, TCoder::Qt, true},
-    {"XBM", "xbm", TCoder::Qt, TCoder::Qt, false},
-    {"PNG", "png", TCoder::Qt, TCoder::Qt, true},
-    {"GIF", "gif", TCoder::Qt, TCoder::Magick, false},
-    {"TGA", "tga", TCoder::Qt, TCoder::Magick, false},
-    {"PCX", "pcx", TCoder::Magick, TCoder::Magick, false},
+    {"BMP DIB", "bmp", TCoder::Qt, TCoder::Qt, false, false},
+    {"RLE", "bmp", TCoder::Qt, TCoder::None, false, false},
+    {"JPG JPEG JPE", "jpeg", TCoder::Qt, TCoder::Qt, false, false},
+    {"TIF TIFF", "tiff", TCoder::Qt, TCoder::Qt, true, true},
+    {"XBM", "xbm", TCoder::Qt, TCoder::Qt, false, false},
+    {"PNG", "png", TCoder::Qt, TCoder::Qt, true, false},
+    {"GIF", "gif", TCoder::Qt, TCoder::Magick, false, false},
+    {"TGA", "tga", TCoder::Qt, TCoder::Magick, false, false},
+    {"PCX", "pcx", TCoder::Magick, TCoder::Magick, false, false},
 };
 
 // Whether the coder is there: Qt's plugins may be missing, GraphicsMagick is linked in.
@@ -101,7 +107,61 @@ QString HostPathOf(const QString& os2Path)
     return full.isEmpty() ? QString() : os2::ToHostPath(full);
 }
 
+QString TooLargeText(const QString& what, const QSize& size)
+{
+    return QStringLiteral("%1 is too large: %2 x %3 pixels; the converter takes at most %4 pixels, %5 each way")
+        .arg(what)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(MaxPixels)
+        .arg(MaxEdge);
+}
+
+QString NoMemoryText(const QString& source)
+{
+    return QStringLiteral("not enough memory to convert %1").arg(source);
+}
+
+// Whether any pixel of the picture is not wholly opaque.
+bool HasTransparentPixels(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+    if (alpha.isNull())
+        return true; // no memory to look: rather said than kept quiet
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar* row = alpha.constScanLine(y);
+        if (std::any_of(row, row + alpha.width(), [](uchar a) { return a != 255; }))
+            return true;
+    }
+    return false;
+}
+
+// The picture for a writer of plain palettes: a palette with transparent entries becomes
+// full colour with transparency, two colours other than black and white a palette of eight
+// bits. A null image when the memory for it cannot be had.
+QImage ForPlainPalettes(const QImage& image)
+{
+    const bool mono = image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB;
+    if (!mono && image.format() != QImage::Format_Indexed8)
+        return image;
+    if (image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_ARGB32);
+    const QList<QRgb> table = image.colorTable();
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    const bool blackAndWhite =
+        table.size() == 2 && ((table[0] == black && table[1] == white) || (table[0] == white && table[1] == black));
+    return mono && !blackAndWhite ? image.convertToFormat(QImage::Format_Indexed8) : image;
+}
+
 } // namespace
+
+bool TooLarge(qint64 width, qint64 height)
+{
+    return width > MaxEdge || height > MaxEdge || width * height > MaxPixels;
+}
 
 TConvertResult ParseConvertArguments(const QStringList& arguments, TConvertRequest* request, QString* message)
 {
@@ -163,7 +223,9 @@ QSize ConvertedSize(const QSize& size, const TConvertRequest& request)
     return QSize(int(std::clamp<qint64>(outW, 1, MaxEdge + 1)), int(std::clamp<qint64>(outH, 1, MaxEdge + 1)));
 }
 
-TConvertResult ConvertPicture(const TConvertRequest& request, QString* message)
+namespace {
+
+TConvertResult Convert(const TConvertRequest& request, QString* message)
 {
     // Everything that can refuse is asked before anything is written.
     const TKind* to = KindOf(request.Target);
@@ -194,54 +256,75 @@ TConvertResult ConvertPicture(const TConvertRequest& request, QString* message)
 
     QImage image;
     if (from->read == TCoder::Magick) {
+        const QByteArray magick = QByteArray(from->format).toUpper();
+        const QSize stated = MagickStatedSize(data, magick.constData());
+        if (stated.isValid() && TooLarge(stated.width(), stated.height())) {
+            *message = TooLargeText(request.Source, stated);
+            return crBadPicture;
+        }
         QString why;
-        image = MagickDecode(data, QByteArray(from->format).toUpper().constData(), MaxEdge, &why);
+        image = MagickDecode(data, magick.constData(), &why);
         if (image.isNull()) {
             *message = QStringLiteral("%1 holds no %2 picture that can be read (%3)")
                            .arg(request.Source, KindName(request.Source), why);
             return crBadPicture;
         }
     } else {
+        // Qt's readers refuse to allocate more than a picture of MaxPixels in 32 bits takes.
+        QImageReader::setAllocationLimit(int(MaxPixels * 4 / (1024 * 1024)));
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, from->format);
         // Only the reader of the extension's kind, never one chosen by the file's content.
         reader.setAutoDetectImageFormat(false);
         const QSize stated = reader.size();
-        if (stated.width() > MaxEdge || stated.height() > MaxEdge) {
-            *message = QStringLiteral("%1 is larger than %2 pixels").arg(request.Source).arg(MaxEdge);
+        if (stated.isValid() && TooLarge(stated.width(), stated.height())) {
+            *message = TooLargeText(request.Source, stated);
             return crBadPicture;
         }
         image = reader.read();
-        if (image.isNull() || image.width() > MaxEdge || image.height() > MaxEdge) {
+        if (image.isNull() || TooLarge(image.width(), image.height())) {
             *message =
                 QStringLiteral("%1 holds no %2 picture that can be read").arg(request.Source, KindName(request.Source));
             return crBadPicture;
         }
     }
+    data = QByteArray(); // what the picture was read from is not needed any more
+
     const QSize size = ConvertedSize(image.size(), request);
-    if (size.width() > MaxEdge || size.height() > MaxEdge) {
-        *message = QStringLiteral("the new picture would be larger than %1 pixels").arg(MaxEdge);
+    if (TooLarge(size.width(), size.height())) {
+        *message = TooLargeText(QStringLiteral("the new picture"), size);
         return crBadPicture;
     }
     if (size != image.size())
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (image.hasAlphaChannel() && !to->transparent) {
+    QString lost;
+    if (!image.isNull() && image.hasAlphaChannel() && !to->transparent) {
+        if (HasTransparentPixels(image))
+            lost = QStringLiteral("%1: transparent parts put on white, as %2 holds no transparency")
+                       .arg(request.Target, KindName(request.Target));
         QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, image);
-        painter.end();
+        if (!flat.isNull()) {
+            flat.fill(Qt::white);
+            QPainter painter(&flat);
+            painter.drawImage(0, 0, image);
+        }
         image = flat;
     }
+    if (!image.isNull() && to->plainPalettes)
+        image = ForPlainPalettes(image);
     if (qstrcmp(to->format, "bmp") == 0 && !image.hasAlphaChannel() && image.format() != QImage::Format_Mono
         && image.format() != QImage::Format_Indexed8)
         image = image.convertToFormat(QImage::Format_RGB888);
+    if (image.isNull()) {
+        *message = NoMemoryText(request.Source);
+        return crBadPicture;
+    }
 
     QByteArray written;
     if (to->write == TCoder::Magick) {
         QString why;
-        if (!MagickEncode(image, QByteArray(to->format).toUpper().constData(), &written, &why)) {
+        if (!MagickEncode(std::move(image), QByteArray(to->format).toUpper().constData(), &written, &why)) {
             *message = QStringLiteral("cannot make the %1 picture: %2").arg(KindName(request.Target), why);
             return crWriteFailed;
         }
@@ -255,8 +338,10 @@ TConvertResult ConvertPicture(const TConvertRequest& request, QString* message)
             return crWriteFailed;
         }
     }
+    image = QImage();
     switch (os2::CreateFileAtomically(target, written)) {
     case os2::NO_ERROR:
+        *message = lost;
         return crOk;
     case os2::ERROR_ALREADY_EXISTS:
         *message = QStringLiteral("%1 exists already; it is not replaced").arg(request.Target);
@@ -267,6 +352,19 @@ TConvertResult ConvertPicture(const TConvertRequest& request, QString* message)
     }
 }
 
+} // namespace
+
+TConvertResult ConvertPicture(const TConvertRequest& request, QString* message)
+{
+    message->clear();
+    try {
+        return Convert(request, message);
+    } catch (const std::bad_alloc&) {
+        *message = NoMemoryText(request.Source);
+        return crBadPicture;
+    }
+}
+
 int RunConverter(const QStringList& arguments)
 {
     TConvertRequest request;
@@ -274,8 +372,9 @@ int RunConverter(const QStringList& arguments)
     TConvertResult result = ParseConvertArguments(arguments, &request, &message);
     if (result == crOk)
         result = ConvertPicture(request, &message);
-    if (result != crOk)
-        std::fprintf(stderr, "gbmsize: %s\n", qPrintable(message));
+    // A refusal, or what the target could not keep.
+    if (!message.isEmpty())
+        std::fprintf(stderr, "gbmsize: %s\n", os2::HostNameToBytes(message).constData());
     return result;
 }
 

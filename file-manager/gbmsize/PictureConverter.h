@@ -15,8 +15,13 @@
 //   refused:          IFF, IMG, VGA, CVP and every other extension
 // Only the picture reader of the kind the extension names decodes a file, in this process;
 // no outside program runs. Qt's readers and writers serve every kind they have; GIF, TGA and
-// PCX are written, and PCX is read, through GraphicsMagick (MagickPictures.h). A picture with transparent parts is put on white for the kinds
-// without transparency (BMP, JPEG, XBM).
+// PCX are written, and PCX is read, through GraphicsMagick (MagickPictures.h). A picture with
+// transparent parts keeps them in PNG and TIFF and is put on white for the other kinds,
+// which the converter then says; a two-colour picture keeps its two colours (but in XBM,
+// which holds black and white only).
+//
+// A picture larger than MaxEdge or MaxPixels is refused, in bounded memory and time, before
+// it is decoded: GraphicsMagick and Qt's readers are held to the same limits.
 //
 // The target is written whole through a temporary file beside it and never replaces what
 // bears its name. Every refusal writes nothing, says why on the error output and ends the
@@ -35,7 +40,8 @@ enum TConvertResult : int {
     crCannotRead = 3,     // pictures of the source's kind cannot be read
     crCannotWrite = 4,    // pictures of the target's kind cannot be written
     crTargetExists = 5,   // something bears the target's name
-    crBadPicture = 6,     // the source holds no picture of its kind, or the new size is too large
+    crBadPicture = 6,     // the source holds no picture of its kind, it or the new size is too large, or
+                          // the memory for it cannot be had
     crWriteFailed = 7,    // the target could not be written (no folder, no room, no permission)
 };
 
@@ -49,6 +55,13 @@ struct TConvertRequest {
 
 // The largest edge the converter makes or reads, in pixels.
 inline constexpr int MaxEdge = 16384;
+// The most pixels of a picture it reads or makes (8192 x 4096): GraphicsMagick holds eight
+// bytes a pixel while it reads, Qt four, so a conversion stays well within 1 GiB. A larger
+// picture is refused from what its header states, before anything is decoded.
+inline constexpr qint64 MaxPixels = qint64(8192) * 4096;
+
+// Whether a picture of that many columns and rows is more than the converter takes.
+bool TooLarge(qint64 width, qint64 height);
 
 // Parses the arguments (without the program's name); crUsage and *message when they are
 // wrong.
@@ -57,7 +70,8 @@ TConvertResult ParseConvertArguments(const QStringList& arguments, TConvertReque
 // The size a picture of `size` becomes (at least 1 by 1).
 QSize ConvertedSize(const QSize& size, const TConvertRequest& request);
 
-// Converts; crOk, or the refusal with *message.
+// Converts; crOk, or the refusal with *message. With crOk, *message says what the target's
+// kind could not keep (transparent parts put on white), or is empty.
 TConvertResult ConvertPicture(const TConvertRequest& request, QString* message);
 
 // The program: parses, converts, prints a refusal on the error output; the exit code.

@@ -15,6 +15,7 @@
 
 #include "file-manager/JobList.h"
 #include "platform/os/DriveTable.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/pm/PmFonts.h"
@@ -46,7 +47,7 @@ void Report(const QString& title, const QStringList& lines, bool sessionEnding =
     if (lines.isEmpty())
         return;
     for (const QString& line : lines)
-        std::fprintf(stderr, "sorvak: %s\n", line.toLocal8Bit().constData());
+        std::fprintf(stderr, "sorvak: %s\n", os2::HostNameToBytes(line).constData());
     if (sessionEnding || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     sorvak::TReportWindow report(title, lines);

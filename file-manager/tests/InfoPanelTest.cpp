@@ -5,9 +5,12 @@
 #include "file-manager/InfoPanelRules.h"
 #include "file-manager/LibraryImports.h"
 
+#include "file-manager/gbmsize/tests/LargePcx.h"
+
 #include "controls/CustomFileControls.h"
 #include "controls/ListBox.h"
 #include "platform/os/PrivateTempFiles.h"
+#include "platform/testing/Processes.h"
 #include "platform/testing/TestEnvironment.h"
 #include "platform/pm/Picture.h"
 
@@ -20,7 +23,9 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace brenvik;
 using namespace brenvik::testing;
@@ -543,4 +548,74 @@ TEST(InfoPanel, WithTheRealConverter)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.pictureShown(); }, 10000));
     EXPECT_EQ(f.InfoImage->geometry(), QRect(2, 39, 226, 113));
     EXPECT_EQ(f.InfoImage->pixmap().toImage().pixelColor(10, 10), QColor(Qt::darkCyan));
+}
+
+// A converter still at work when the preview is given up is ended then, and so is one still
+// at work when the window closes: none is left behind, however long it would take.
+TEST(InfoPanel, AConverterThePreviewGaveUpIsEnded)
+{
+    PanelDrive drive;
+    // Stands in for a converter at work on a huge picture: it never ends by itself.
+    const QByteArray pidFile = QFile::encodeName(drive.host(QStringLiteral("converter.pid")));
+    drive.write(QStringLiteral("prog/Utils/gbmsize"),
+                "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 600 >/dev/null 2>&1\n");
+    QFile::setPermissions(drive.host(QStringLiteral("prog/Utils/gbmsize")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    os2::ScopedRealSessions real;
+    const auto converterStarted = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return drive.read(QStringLiteral("converter.pid")).endsWith('\n'); }, 20000))
+            << "the converter never started";
+        return drive.read(QStringLiteral("converter.pid")).trimmed().toLongLong();
+    };
+    for (const char* wait : {"100", "60000"}) {
+        SCOPED_TRACE(wait);
+        drive.write(QStringLiteral("qor/QORConf/brenvik.cfg"),
+                    QByteArray("ShowInfoPanel=1\r\nWaitForPreview=") + wait + "\r\n");
+        qint64 pid = 0;
+        drive.write(QStringLiteral("converter.pid"), "");
+        {
+            PanelWindow w;
+            w.show();
+            w.choose(QStringLiteral("photo.JPG"));
+            pid = converterStarted();
+            ASSERT_GT(pid, 0);
+            // A wait of 100 ms is given up while the window shows; one of a minute, as it closes.
+            if (qstrcmp(wait, "100") == 0)
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !qor::testing::ProcessRuns(pid); }, 30000))
+                    << "the converter the preview gave up still runs";
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !qor::testing::ProcessRuns(pid); }, 30000))
+            << "the converter of a closed window still runs";
+        if (qor::testing::ProcessRuns(pid))
+            kill(pid_t(pid), SIGKILL);
+        EXPECT_TRUE(QTest::qWaitFor([] { return PreviewFiles().isEmpty(); }, 5000))
+            << PreviewFiles().join(u' ').toStdString();
+    }
+}
+
+// The real converter on a picture far too large for it (a run-length PCX of 16384 x 16384
+// pixels in 25 MB, which took it 3 GiB and most of a minute): while the window would still
+// wait for it, it refuses the picture and ends; no preview shows.
+TEST(InfoPanel, APictureTooLargeLeavesNoConverterRunning)
+{
+    PanelDrive drive;
+    const QString converter = QCoreApplication::applicationDirPath() + QStringLiteral("/../gbmsize/gbmsize");
+    ASSERT_TRUE(QFile::link(converter, drive.host(QStringLiteral("prog/Utils/gbmsize"))));
+    // Installed, the program folder is the home folder, whose tools take the suite's paths.
+    drive.write(QStringLiteral("prog/QORConf/brenvik.cfg"), "ShowInfoPanel=1\r\nWaitForPreview=120000\r\n");
+    qor::testing::ScopedEnv home("QOR_HOME", "C:\\prog");
+    drive.write(QStringLiteral("Work/huge.pcx"), gbmsize::testing::RunLengthPcx(16384, 16384));
+    os2::ScopedRealSessions real;
+    PanelWindow w;
+    w.show();
+    w.choose(QStringLiteral("huge.pcx"));
+    const auto converters = [] {
+        int running = 0;
+        for (const qint64 pid : qor::testing::ChildrenNamed(getpid(), QStringLiteral("gbmsize")))
+            running += qor::testing::ProcessRuns(pid) ? 1 : 0;
+        return running;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return converters() == 0 && PreviewFiles().isEmpty(); }, 30000))
+        << converters() << " converters still run; preview files: " << PreviewFiles().join(u' ').toStdString();
+    EXPECT_FALSE(w.pictureShown());
 }

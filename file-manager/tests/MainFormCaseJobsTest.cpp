@@ -473,6 +473,16 @@ TEST(FileJobs, FailuresAreReportedAndTheCaseKept)
     EXPECT_EQ(box.text, QStringLiteral("\r\nЭто имя нельзя передать копировщику:\r\nC:\\Work\\bad\\nname"));
     EXPECT_EQ(log.count(), 2);
     EXPECT_EQ(f.CaseEntries().size(), 4);
+
+    // A folder named like a drive would read as one in the list: the box says why the
+    // suite cannot use its name.
+    drive.write(QStringLiteral("Tree/c:/z.txt"), "z");
+    f.l_case->ClearItems();
+    AddToCase(f, {QStringLiteral("C:\\Tree")});
+    box = BoxShownBy([&] { f.RunFileJob(JobCopy, QStringLiteral("Копирование")); });
+    EXPECT_EQ(box.text, QStringLiteral("\r\nЭто имя нельзя использовать: в путях системы \":\" стоит только после "
+                                       "буквы диска.\r\nC:\\Tree\\c:"));
+    EXPECT_EQ(log.count(), 2);
 }
 
 // No job runs inside another: one asked for while a tree is gathered runs after it, with

@@ -3,12 +3,16 @@
 
 #include "file-manager/ShortcutDialog.h"
 
+#include "platform/os/HostNames.h"
+
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <functional>
+
+#include <unistd.h>
 
 using namespace brenvik;
 using namespace brenvik::testing;
@@ -52,6 +56,74 @@ TEST(NewObjectsWindow, NewFolderErrors)
     PromptAnswer cancelled{QString()};
     WithoutModal([&] { w->bNewOnClick(); });
     EXPECT_EQ(w->CurrentFolder, QStringLiteral("C:\\Work\\"));
+}
+
+// New folder and Rename take the same names by one rule: typed as names are shown, "\xFF"
+// is that byte; what reaches outside the folder is refused by both.
+TEST(NewObjectsWindow, NewFolderAndRenameTakeTheSameNames)
+{
+    ItemDrive drive;
+    const struct {
+        const char* typed;
+        QByteArray made; // "" when refused
+    } cases[] = {
+        {"n\\xFF", "n\xff"},
+        {"caf\\xC3\\xA9", "caf\xc3\xa9"}, // two bytes that together are UTF-8
+        {"\\x41", ""},                   // stands for no byte: a "\" as typed
+        {"a\\b", ""},
+        {"..\\Out", ""},
+        {"C:\\Out", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        {
+            drive.writeRaw("Work/item", "i");
+            ItemWindow w;
+            PromptAnswer answer(QString::fromUtf8(c.typed));
+            if (c.made.isEmpty())
+                EXPECT_EQ(MessageBoxOf([&] { w->bNewOnClick(); }).caption, QStringLiteral("Ошибка"));
+            else
+                WithoutModal([&] { w->bNewOnClick(); });
+            EXPECT_EQ(drive.filesIn("Work").keys().contains(c.made), !c.made.isEmpty());
+            EXPECT_EQ(drive.filesIn("Work").size(), c.made.isEmpty() ? 1 : 2);
+            if (!c.made.isEmpty())
+                EXPECT_EQ(w->CurrentFolder, QStringLiteral("C:\\Work\\") + os2::HostNameFromBytes(c.made) + u'\\');
+        }
+        if (!c.made.isEmpty())
+            ASSERT_EQ(rmdir((QFile::encodeName(drive.root()) + "/Work/" + c.made).constData()), 0);
+        {
+            ItemWindow w;
+            w.select(QStringLiteral("item"));
+            PromptAnswer answer(QString::fromUtf8(c.typed));
+            if (c.made.isEmpty())
+                EXPECT_EQ(MessageBoxOf([&] { w->bRenameOnClick(); }).caption, QStringLiteral("Ошибка перемещения"));
+            else
+                WithoutModal([&] { w->bRenameOnClick(); });
+            EXPECT_EQ(drive.filesIn("Work").keys(), QList<QByteArray>{c.made.isEmpty() ? QByteArray("item") : c.made});
+        }
+        for (const QByteArray& name : drive.filesIn("Work").keys())
+            ASSERT_EQ(unlink((QFile::encodeName(drive.root()) + "/Work/" + name).constData()), 0);
+    }
+}
+
+// A name with ":" past the drive is one entry of its folder: it is renamed to a name the
+// suite takes, and left as it is, it renames nothing.
+TEST(NewObjectsWindow, ANameWithAColonIsRenamedAway)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("Work/a:b"), "ab");
+    ItemWindow w;
+    w.select(QStringLiteral("a:b"));
+    {
+        PromptAnswer answer(QStringLiteral("a:b"));
+        WithoutModal([&] { w->bRenameOnClick(); });
+        EXPECT_EQ(PromptAnswer::asked.value(2), QStringLiteral("a:b"));
+        EXPECT_EQ(drive.read(QStringLiteral("Work/a:b")), QByteArray("ab"));
+    }
+    PromptAnswer answer(QStringLiteral("ab"));
+    WithoutModal([&] { w->bRenameOnClick(); });
+    EXPECT_EQ(drive.read(QStringLiteral("Work/ab")), QByteArray("ab"));
+    EXPECT_EQ(w.texts(), QStringList{"ab"});
 }
 
 // The Create new items make their files under free names and list them; duplicates take

@@ -1,5 +1,7 @@
 #include "platform/os/DriveTable.h"
 
+#include "platform/os/HostNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -34,6 +36,25 @@ struct MountPoint {
     QByteArray type;
 };
 
+// A field of the mount table with its escapes (three octal digits after "\": the kernel
+// writes a blank, a tab, a line break and "\" so) turned back into the bytes they stand for.
+QByteArray unescaped(QByteArrayView field)
+{
+    QByteArray bytes;
+    bytes.reserve(field.size());
+    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) && octal(field[i + 2])
+            && octal(field[i + 3])) {
+            bytes += char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            bytes += field[i];
+        }
+    }
+    return bytes;
+}
+
 // The lines of a mount table, each cut in place, without a list of its fields.
 QVector<MountPoint> mountPoints(const QByteArray& text)
 {
@@ -51,8 +72,7 @@ QVector<MountPoint> mountPoints(const QByteArray& text)
         qsizetype typeEnd = line.indexOf(' ', typeAt);
         if (typeEnd < 0)
             typeEnd = line.size();
-        QString point = QString::fromUtf8(line.sliced(pointAt, typeAt - 1 - pointAt));
-        point.replace(QStringLiteral("\\040"), QStringLiteral(" "));
+        const QString point = HostNameFromBytes(unescaped(line.sliced(pointAt, typeAt - 1 - pointAt)));
         mounts.append({point, line.sliced(typeAt, typeEnd - typeAt).toByteArray()});
     }
     return mounts;
@@ -150,9 +170,11 @@ const DriveTable& DriveTable::current()
     if (!parsed || !same(parsedDrives, drives) || !same(parsedHome, home)) {
         parsedDrives = QByteArray(drives ? drives : "");
         parsedHome = QByteArray(home ? home : "");
-        QString text = QString::fromLocal8Bit(parsedDrives);
-        if (text.isEmpty())
-            text = QStringLiteral("C=%1;Z=/").arg(QDir::homePath());
+        QString text = HostNameFromBytes(parsedDrives);
+        if (text.isEmpty()) {
+            const QString own = HostNameFromBytes(parsedHome);
+            text = QStringLiteral("C=%1;Z=/").arg(own.startsWith(u'/') ? own : QDir::homePath());
+        }
         table = parse(text);
         table.m_serial = ++serial;
         parsed = true;

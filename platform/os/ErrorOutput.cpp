@@ -1,8 +1,7 @@
 #include "platform/os/ErrorOutput.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/PrivateTempFiles.h"
-
-#include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,7 +29,7 @@ QString PrivateFilePath(const QString& name)
 // The file opened without following a link, and only when it is a regular file of the user.
 int OpenOwnRegularFile(const QString& hostPath, int flags)
 {
-    const int fd = open(QFile::encodeName(hostPath).constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open(HostNameToBytes(hostPath).constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return -1;
     struct stat st = {};
@@ -49,7 +48,7 @@ SessionErrorOutput::SessionErrorOutput()
     if (CreatePrivateTempFile(QStringLiteral("errors-XXXXXX"), &file) != NO_ERROR)
         return;
     file.file.close();
-    m_name = file.hostPath.mid(file.hostPath.lastIndexOf(u'/') + 1);
+    m_name = file.name;
 }
 
 SessionErrorOutput::~SessionErrorOutput()
@@ -81,7 +80,8 @@ QString SessionErrorOutput::text() const
     }
     close(fd);
     data.truncate(got);
-    return QString::fromUtf8(data).trimmed();
+    // Names in it are bytes, as the session wrote them.
+    return HostNameFromBytes(data).trimmed();
 }
 
 void TakeErrorOutputFromStarter()

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace os2 {
 
@@ -218,6 +219,18 @@ QString PathBehindShown(const QString& text, const QString& path)
     return text == ShownName(path) ? path : text;
 }
 
+QUrl HostFileUrl(const QString& hostPath)
+{
+    return QUrl::fromEncoded("file://" + HostNameToBytes(hostPath).toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+QString HostPathOfUrl(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return QString();
+    return HostNameFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
 QStringList HostArguments(int argc, char** argv)
 {
     QStringList arguments;
@@ -225,6 +238,12 @@ QStringList HostArguments(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(HostNameFromBytes(argv[i]));
     return arguments;
+}
+
+QString HostEnvironmentValue(const char* variable)
+{
+    const char* value = getenv(variable);
+    return value ? HostNameFromBytes(value) : QString();
 }
 
 } // namespace os2

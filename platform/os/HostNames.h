@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 namespace os2 {
 
@@ -45,8 +46,17 @@ QString NameFromShown(const QString& shown, ShownEscapes read = ShownEscapes::Al
 // a typed "\xFF" is no byte there).
 QString PathBehindShown(const QString& text, const QString& path);
 
+// The file URL of a host path, its bytes percent-encoded (what a drag hands other programs),
+// and the host path a local file URL names, by its bytes ("" for any other URL).
+QUrl HostFileUrl(const QString& hostPath);
+QString HostPathOfUrl(const QUrl& url);
+
 // A program's arguments as the host passed them, decoded as names are; after
 // QCoreApplication has taken its own options out of argc and argv.
 QStringList HostArguments(int argc, char** argv);
+
+// A variable of the environment that holds host names or paths (HOME, TMPDIR,
+// XDG_RUNTIME_DIR, QOR_HOME, QOR_DRIVES), decoded as names are; "" when it is not set.
+QString HostEnvironmentValue(const char* variable);
 
 } // namespace os2

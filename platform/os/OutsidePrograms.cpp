@@ -5,19 +5,24 @@
 #include "platform/os/Paths.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace os2 {
 
 namespace {
 
+// Whether a host path names a regular file (or a link to one).
+bool isFile(const QString& path)
+{
+    struct stat st;
+    return stat(HostNameToBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool executableFile(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isFile() && access(HostNameToBytes(path).constData(), X_OK) == 0;
+    return isFile(path) && access(HostNameToBytes(path).constData(), X_OK) == 0;
 }
 
 QString stripExtension(const QString& name)
@@ -90,20 +95,21 @@ OutsideCommand commandProcessor(const QStringList& args)
     // given, blanks and all ("/c "C:\My Apps\SETUP.CMD" "a  b""). Only a single argument
     // that names no file is read as a whole command line quoted once more, the older form
     // "/c "x.cmd "a.txt""".
-    if (rest.size() == 1 && !QFileInfo(scriptFile(rest.first())).isFile())
+    if (rest.size() == 1 && !isFile(scriptFile(rest.first())))
         rest = SplitArguments(rest.first());
     if (rest.isEmpty())
         return failed(ERROR_INVALID_PARAMETER);
     // The script is a file: /bin/sh runs it with its arguments and parses no command text.
     const QString script = scriptFile(rest.takeFirst());
-    if (!QFileInfo(script).isFile())
+    if (!isFile(script))
         return failed(ERROR_FILE_NOT_FOUND);
     return run(shell, QStringList{script} + hostArguments(rest), terminal);
 }
 
 OutsideCommand editor(const QStringList& args)
 {
-    const QString own = QCoreApplication::applicationDirPath() + QStringLiteral("/editor");
+    const QString program = HostProgramFile();
+    const QString own = program.left(program.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/editor");
     if (QCoreApplication::instance() && executableFile(own))
         return run(own, args);
     for (const char* variable : {"VISUAL", "EDITOR"}) {
@@ -119,7 +125,7 @@ OutsideCommand viewer(const QStringList& args)
         return failed(ERROR_INVALID_PARAMETER);
     const QString name = FullPath(args.first());
     const QString file = HostArgument(name);
-    if (!QFileInfo(file).isFile())
+    if (!isFile(file))
         return failed(ERROR_FILE_NOT_FOUND);
     // The suite's help books are plain text: the suite's editor shows them.
     if (name.endsWith(QLatin1String(".inf"), Qt::CaseInsensitive))
@@ -147,7 +153,7 @@ QString FindInPath(const QString& name)
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return QString();
-    const QStringList folders = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QStringList folders = HostEnvironmentValue("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString& folder : folders) {
         const QString candidate = folder + QLatin1Char('/') + name;
         if (executableFile(candidate))

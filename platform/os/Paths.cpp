@@ -53,9 +53,7 @@ CurrentFolders& state()
     static CurrentFolders current;
     if (current.drive.isNull()) {
         const DriveTable& table = DriveTable::current();
-        char* cwd = getcwd(nullptr, 0);
-        const QString here = cwd ? HostNameFromBytes(cwd) : QString();
-        free(cwd);
+        const QString here = HostWorkingFolder();
         if (const Drive* d = table.driveOfHostPath(here)) {
             QString rel = here.mid(d->root.size());
             while (rel.startsWith(QLatin1Char('/')))
@@ -223,8 +221,9 @@ bool IsAbsolutePath(const QString& path)
 
 QString FolderPartOf(const QString& path)
 {
-    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u':'));
-    return path.left(cut + 1);
+    // Only a drive's ":" ends a folder part: past the drive, ":" is part of a name.
+    const qsizetype slash = path.lastIndexOf(u'\\');
+    return path.left(slash >= 0 ? slash + 1 : IsAbsolutePath(path) ? 2 : 0);
 }
 
 QString NamePartOf(const QString& path)
@@ -318,7 +317,7 @@ QString QorHome()
         return kept;
     keptVariable = QByteArray(variable ? variable : "");
     keptSerial = serial;
-    const QString home = QString::fromLocal8Bit(keptVariable);
+    const QString home = HostNameFromBytes(keptVariable);
     if (home.isEmpty()) {
         kept = QStringLiteral("c:\\qor");
     } else if (home.startsWith(QLatin1Char('/'))) {
@@ -327,14 +326,15 @@ QString QorHome()
     } else {
         kept = home;
     }
+    // "C:\" + "\QORConf\" would name the folder with a doubled "\".
+    while (kept.endsWith(QLatin1Char('\\')))
+        kept.chop(1);
     return kept;
 }
 
 QString ProgramFolder()
 {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    const QString program = HostNameFromBytes(QByteArray(exe, n > 0 ? int(n) : 0));
+    const QString program = HostProgramFile();
     QString folder = FromHostPath(program.left(std::max<qsizetype>(1, program.lastIndexOf(QLatin1Char('/')))));
     if (!folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('\\');
@@ -343,10 +343,31 @@ QString ProgramFolder()
 
 QString TempFolder()
 {
-    QString temp = FromHostPath(QDir::tempPath());
+    QString temp = FromHostPath(HostTempFolder());
     if (temp.size() > 3 && temp.endsWith(QLatin1Char('\\')))
         temp.chop(1);
     return temp;
+}
+
+QString HostProgramFile()
+{
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    return HostNameFromBytes(QByteArray(exe, n > 0 ? int(n) : 0));
+}
+
+QString HostWorkingFolder()
+{
+    char* cwd = getcwd(nullptr, 0);
+    const QString here = cwd ? HostNameFromBytes(cwd) : QString();
+    free(cwd);
+    return here;
+}
+
+QString HostTempFolder()
+{
+    const QString set = HostEnvironmentValue("TMPDIR");
+    return set.startsWith(QLatin1Char('/')) ? QDir::cleanPath(set) : QStringLiteral("/tmp");
 }
 
 } // namespace os2

@@ -61,11 +61,20 @@ APIRET ChangeToDirectory(const QString& path);
 QString CurrentFolder();
 
 // The suite's home folder: QOR_HOME; "c:\qor" when unset or empty. A host path in QOR_HOME
-// is turned into its OS/2 form. A change of QOR_HOME or of the drive table shows at the next call.
+// is turned into its OS/2 form. Never with a trailing "\", so that "\QORConf\" and other
+// folders below it join on: a drive's root is "C:". A change of QOR_HOME or of the drive
+// table shows at the next call.
 QString QorHome();
 // The folder of the running program, OS/2 form, ending with "\".
 QString ProgramFolder();
 // The folder for temporary files, OS/2 form, without a trailing "\".
 QString TempFolder();
+
+// The same on the host, decoded as names are (HostNames.h): the running program's file,
+// the host's own working folder of this process, and the folder for temporary files
+// (TMPDIR when it is a full path, else /tmp), without a trailing "/".
+QString HostProgramFile();
+QString HostWorkingFolder();
+QString HostTempFolder();
 
 } // namespace os2

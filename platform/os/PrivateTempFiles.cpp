@@ -1,6 +1,7 @@
 #include "platform/os/PrivateTempFiles.h"
 
 #include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 
@@ -19,12 +20,12 @@ namespace {
 
 QString privateFolderHostPath()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString runtime = HostEnvironmentValue("XDG_RUNTIME_DIR");
     struct stat st;
-    if (runtime.startsWith(QLatin1Char('/')) && stat(QFile::encodeName(runtime).constData(), &st) == 0
+    if (runtime.startsWith(QLatin1Char('/')) && stat(HostNameToBytes(runtime).constData(), &st) == 0
         && S_ISDIR(st.st_mode))
         return QDir::cleanPath(runtime) + QStringLiteral("/qor");
-    return QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/qor-") + QString::number(geteuid());
+    return HostTempFolder() + QStringLiteral("/qor-") + QString::number(geteuid());
 }
 
 void refuse(const QString& hostPath, const char* why)
@@ -36,7 +37,7 @@ void refuse(const QString& hostPath, const char* why)
 // and the result code when it is refused or cannot be made.
 int openPrivateFolder(const QString& hostPath, APIRET* rc)
 {
-    const QByteArray path = QFile::encodeName(hostPath);
+    const QByteArray path = HostNameToBytes(hostPath);
     if (mkdir(path.constData(), 0700) == 0) {
         chmod(path.constData(), 0700); // whatever the umask took away
     } else if (errno != EEXIST) {
@@ -104,6 +105,7 @@ APIRET CreatePrivateTempFile(const QString& name, PrivateTempFile* created)
 {
     const QString folder = privateFolderHostPath();
     const auto setPaths = [&](const QString& fileName) {
+        created->name = fileName;
         created->hostPath = folder + QLatin1Char('/') + fileName;
         created->os2Path = FromHostPath(created->hostPath);
     };
@@ -119,7 +121,7 @@ APIRET CreatePrivateTempFile(const QString& name, PrivateTempFile* created)
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         const QString fileName = makeUnique ? withUniqueText(name) : name;
         setPaths(fileName);
-        fd = openat(folderFd, QFile::encodeName(fileName).constData(),
+        fd = openat(folderFd, HostNameToBytes(fileName).constData(),
                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && (errno != EEXIST || !makeUnique))
             break;
@@ -131,7 +133,7 @@ APIRET CreatePrivateTempFile(const QString& name, PrivateTempFile* created)
     fchmod(fd, 0600); // whatever the umask took away
     if (!created->file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         close(fd);
-        unlink(QFile::encodeName(created->hostPath).constData());
+        unlink(HostNameToBytes(created->hostPath).constData());
         return ERROR_ACCESS_DENIED;
     }
     return NO_ERROR;
@@ -147,7 +149,7 @@ APIRET ClaimPrivateTempFile(const QString& name, QString* claimedName, QByteArra
     const int folderFd = openPrivateFolder(privateFolderHostPath(), &rc);
     if (folderFd < 0)
         return rc;
-    const QByteArray from = QFile::encodeName(name);
+    const QByteArray from = HostNameToBytes(name);
     // Looked at before it is taken: what is no file of ours stays where it is.
     struct stat st;
     if (fstatat(folderFd, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -162,7 +164,7 @@ APIRET ClaimPrivateTempFile(const QString& name, QString* claimedName, QByteArra
     QByteArray to;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = withUniqueText(name + QStringLiteral(".XXXXXX"));
-        to = QFile::encodeName(candidate);
+        to = HostNameToBytes(candidate);
         if (renameat2(folderFd, from.constData(), folderFd, to.constData(), RENAME_NOREPLACE) == 0) {
             *claimedName = candidate;
             break;
@@ -199,7 +201,7 @@ APIRET DeletePrivateTempFile(const QString& name)
     const int folderFd = openPrivateFolder(privateFolderHostPath(), &rc);
     if (folderFd < 0)
         return rc;
-    const int result = unlinkat(folderFd, QFile::encodeName(name).constData(), 0);
+    const int result = unlinkat(folderFd, HostNameToBytes(name).constData(), 0);
     const int error = errno;
     close(folderFd);
     return result == 0 ? NO_ERROR : error == ENOENT ? ERROR_FILE_NOT_FOUND : ResultFromErrno(error);

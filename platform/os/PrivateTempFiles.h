@@ -21,6 +21,7 @@ namespace os2 {
 APIRET QueryPrivateTempFolder(QString* os2Path, QString* hostPath = nullptr);
 
 struct PrivateTempFile {
+    QString name;    // in the folder, for DeletePrivateTempFile
     QString hostPath;
     QString os2Path; // "" when no drive holds the folder
     QFile file;      // open for writing

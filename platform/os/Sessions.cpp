@@ -2,6 +2,7 @@
 
 #include "platform/os/CommandLine.h"
 #include "platform/os/FileStat.h"
+#include "platform/os/FolderIndex.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/OutsidePrograms.h"
 #include "platform/os/Paths.h"
@@ -10,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,9 +71,8 @@ QString findInFolder(const QString& folder, const QString& name)
     const QString exact = folder + QLatin1Char('/') + name;
     if (hostExists(exact))
         return exact;
-    const QStringList entries = QDir(folder).entryList({name}, QDir::AllEntries | QDir::Hidden | QDir::System,
-                                                      QDir::Name);
-    return entries.isEmpty() ? QString() : folder + QLatin1Char('/') + entries.first();
+    const QString match = CaseInsensitiveMatch(folder, name);
+    return match.isEmpty() ? QString() : folder + QLatin1Char('/') + match;
 }
 
 // "X.exe" and "X.com" are also found as "X".
@@ -116,7 +116,8 @@ APIRET resolvePath(const QString& name, QString* host)
 
 QString ownProgramFolder()
 {
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    const QString program = HostProgramFile();
+    return program.left(std::max<qsizetype>(1, program.lastIndexOf(QLatin1Char('/'))));
 }
 
 // The suite's programs lie beside the running program or in the home folder, their tools
@@ -125,7 +126,7 @@ QString ownProgramFolder()
 bool isSuiteProgram(const QString& host)
 {
     const QString folder = QFileInfo(host).absolutePath();
-    for (const QString& root : {ownProgramFolder(), ToHostPath(QorHome())}) {
+    for (const QString& root : {ownProgramFolder(), ToHostPath(QorHome() + QLatin1Char('\\'))}) {
         if (root.isEmpty())
             continue;
         const QString utils = root + QStringLiteral("/Utils");
@@ -163,7 +164,7 @@ QString workingFolder(const STARTDATA& data)
     if (data.InheritOpt == SSF_INHERTOPT_PARENT)
         return ToHostPath(CurrentFolder());
     // The real working folder never changes: it is the one the process started in.
-    return QDir::currentPath();
+    return HostWorkingFolder();
 }
 
 SessionStart failedStart(SessionStart start, APIRET rc)
@@ -208,10 +209,13 @@ bool appendToLog(const QString& path, const SessionStart& start)
 {
     static QMutex mutex;
     QMutexLocker lock(&mutex);
-    QFile log(path);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+    const QByteArray line = SessionLogLine(start) + '\n';
+    const int fd = open(HostNameToBytes(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
-    return log.write(SessionLogLine(start) + '\n') > 0;
+    const bool written = write(fd, line.constData(), size_t(line.size())) == line.size();
+    close(fd);
+    return written;
 }
 
 bool isZombie(pid_t pid)
@@ -330,6 +334,17 @@ bool SessionRecorder::waitFor(ULONG, int, int* exitCode)
     return true;
 }
 
+APIRET SessionRecorder::kill(ULONG)
+{
+    return NO_ERROR;
+}
+
+APIRET RecordedSessions::kill(ULONG processId)
+{
+    killed.append(processId);
+    return NO_ERROR;
+}
+
 APIRET RecordedSessions::record(const SessionStart& start)
 {
     starts.append(start);
@@ -363,12 +378,12 @@ ScopedRealSessions::~ScopedRealSessions()
 
 QString SessionLogPath()
 {
-    const QString set = qEnvironmentVariable("QOR_SESSION_LOG");
+    const QString set = HostEnvironmentValue("QOR_SESSION_LOG");
     if (!set.isEmpty() || qEnvironmentVariableIsEmpty("QOR_TEST"))
         return set;
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::tempPath();
+    QString folder = HostEnvironmentValue("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !hostIs(folder, FileKind::Folder))
+        folder = HostTempFolder();
     return folder + QStringLiteral("/qor-sessions.log");
 }
 
@@ -446,6 +461,26 @@ bool WaitForSession(ULONG processId, int timeoutMs, int* exitCode)
             return false;
         QThread::msleep(10);
     }
+}
+
+APIRET DosKillProcess(ULONG action, ULONG processId)
+{
+    if (action != DKP_PROCESS && action != DKP_PROCESSTREE)
+        return ERROR_INVALID_PARAMETER;
+    if (processId > kFirstRecordedProcess) {
+        SessionRecorder* r = recorder.load();
+        return r ? r->kill(processId) : APIRET(ERROR_INVALID_PROCID);
+    }
+    const pid_t pid = pid_t(processId);
+    if (pid <= 0)
+        return ERROR_INVALID_PROCID;
+    // Only a child not yet collected: its id cannot have gone to another process meanwhile.
+    siginfo_t info = {};
+    if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return ERROR_INVALID_PROCID;
+    if (info.si_pid == pid)
+        return NO_ERROR; // it has ended already and waits to be collected
+    return kill(pid, SIGKILL) == 0 ? NO_ERROR : APIRET(ERROR_INVALID_PROCID);
 }
 
 QByteArray SessionLogLine(const SessionStart& start)

@@ -99,6 +99,18 @@ QString StartFolder(const QString& workDir);
 // *exitCode, or -1 when it was killed by a signal). 0 only looks.
 bool WaitForSession(ULONG processId, int timeoutMs, int* exitCode = nullptr);
 
+enum : ULONG {
+    DKP_PROCESSTREE = 0,
+    DKP_PROCESS = 1,
+};
+
+// Ends a child session that is no longer waited for, at once (SIGKILL: it writes nothing
+// more); WaitForSession then collects it. Only a child session of this process can be
+// ended: any other process id gives ERROR_INVALID_PROCID, as does one that has ended and
+// been collected. The action (DKP_PROCESS, DKP_PROCESSTREE) ends the process either way:
+// the suite's child sessions start none of their own.
+APIRET DosKillProcess(ULONG action, ULONG processId);
+
 // What a request resolves to.
 struct SessionStart {
     STARTDATA data;          // the request (ObjectBuffer left out)
@@ -123,17 +135,21 @@ public:
     // recorded start leaves nothing to wait for.
     virtual bool recordsProcesses() const { return false; }
     virtual bool waitFor(ULONG processId, int timeoutMs, int* exitCode);
+    // A recorded session that DosKillProcess ends; NO_ERROR unless the recorder says other.
+    virtual APIRET kill(ULONG processId);
 };
 
 // Keeps every request; answers with the resolved result, or with `result` when set. With
 // `processes` set its sessions can be waited for: they end with `exitCode`, or never while
-// `running` is set; `waits` counts the looks at them.
+// `running` is set; `waits` counts the looks at them, and the ones killed are kept in `killed`.
 class RecordedSessions : public SessionRecorder {
 public:
     APIRET record(const SessionStart& start) override;
     bool recordsProcesses() const override { return processes; }
     bool waitFor(ULONG processId, int timeoutMs, int* exitCode) override;
+    APIRET kill(ULONG processId) override;
     QVector<SessionStart> starts;
+    QVector<ULONG> killed;
     APIRET forcedResult = NO_ERROR;
     bool forceResult = false;
     bool processes = false;

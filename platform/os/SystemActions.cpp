@@ -1,16 +1,20 @@
 #include "platform/os/SystemActions.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/LogindSystemActions.h"
+#include "platform/os/Paths.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMutex>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace os2 {
@@ -23,7 +27,7 @@ QString processName()
 {
     QString name = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
     if (name.isEmpty())
-        name = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName();
+        name = HostProgramFile().section(QLatin1Char('/'), -1);
     return QStringLiteral("%1[%2]").arg(name).arg(getpid());
 }
 
@@ -71,12 +75,14 @@ QString SystemActionName(SystemAction action)
 
 QString SystemActionsLogPath()
 {
-    const QString set = qEnvironmentVariable("QOR_SYSTEM_ACTIONS_LOG");
+    const QString set = HostEnvironmentValue("QOR_SYSTEM_ACTIONS_LOG");
     if (!set.isEmpty())
         return set;
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::tempPath();
+    QString folder = HostEnvironmentValue("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (!folder.startsWith(QLatin1Char('/')) || stat(HostNameToBytes(folder).constData(), &st) != 0
+        || !S_ISDIR(st.st_mode))
+        folder = HostTempFolder();
     return folder + QStringLiteral("/qor-system-actions.log");
 }
 
@@ -99,23 +105,22 @@ bool RecordingSystemActions::perform(SystemAction action, const QString& origin,
 {
     static QMutex mutex;
     QMutexLocker lock(&mutex);
-    QFile log(SystemActionsLogPath());
-    // Append mode opens with O_APPEND: lines of several processes do not interleave.
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(log.fileName(), log.errorString());
-        return false;
-    }
+    const QString path = SystemActionsLogPath();
+    // O_APPEND: lines of several processes do not interleave.
+    const int fd = open(HostNameToBytes(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     const QString line = QStringLiteral("%1, %2, %3, %4\n")
                              .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), processName(),
                                   SystemActionName(action), origin);
     const QByteArray bytes = line.toUtf8();
-    if (log.write(bytes) != bytes.size() || !log.flush()) {
+    const bool written = fd >= 0 && write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    const int failure = fd < 0 || !written ? errno : 0;
+    if (fd >= 0)
+        close(fd);
+    if (!written) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(log.fileName(), log.errorString());
+            *error = QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(strerror(failure)));
         return false;
     }
-    log.close();
     return true;
 }
 

@@ -3,17 +3,20 @@
 #include "platform/pm/Canvas.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/PlainPictures.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/pm/SysValues.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QMimeDatabase>
 
 #include <unordered_map>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pm {
 
@@ -96,8 +99,7 @@ QIcon FileTypeIcon(const QString& hostPath, bool isFolder)
     static QMimeDatabase db;
     const QMimeType mime = db.mimeTypeForFile(hostPath, QMimeDatabase::MatchExtension);
     QStringList names{mime.iconName(), mime.genericIconName()};
-    const QFileInfo info(hostPath);
-    if (mime.isDefault() && info.isExecutable())
+    if (mime.isDefault() && access(os2::HostNameToBytes(hostPath).constData(), X_OK) == 0)
         names.prepend(QStringLiteral("application-x-executable"));
     names << QStringLiteral("text-x-generic") << QStringLiteral("unknown");
     return themeIcon(names);
@@ -126,18 +128,21 @@ HPOINTER WinLoadFileIcon(const QString& os2Path, bool /*privateCopy*/)
     const QString host = os2::ToHostPath(os2::FullPath(os2Path));
     if (host.isEmpty())
         return NULLHANDLE;
-    const QFileInfo info(host);
-    if (!info.exists())
+    struct stat st;
+    if (stat(os2::HostNameToBytes(host).constData(), &st) != 0)
         return NULLHANDLE;
-    if (!info.isDir()) {
-        const QString suffix = info.suffix().toLower();
+    const bool folder = S_ISDIR(st.st_mode);
+    if (!folder) {
+        const QString name = host.mid(host.lastIndexOf(u'/') + 1);
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const QString suffix = dot < 0 ? QString() : name.mid(dot + 1).toLower();
         if (suffix == QLatin1String("ico") || suffix == QLatin1String("ptr")) {
             const QIcon own = iconFileIcon(host);
             if (!own.isNull())
                 return LoadIconHandle(own);
         }
     }
-    return LoadIconHandle(FileTypeIcon(host, info.isDir()));
+    return LoadIconHandle(FileTypeIcon(host, folder));
 }
 
 bool WinFreeFileIcon(HPOINTER icon)

@@ -1,13 +1,16 @@
 #include "platform/pm/Picture.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
 #include "platform/pm/PlainPictures.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImageReader>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pm {
 
@@ -32,8 +35,11 @@ QString readableFile(const QString& os2Path)
     const QString host = hostPathOf(os2Path);
     if (host.isEmpty())
         return QString();
-    const QFileInfo info(host);
-    return info.isFile() && info.isReadable() ? host : QString();
+    const QByteArray bytes = os2::HostNameToBytes(host);
+    struct stat st;
+    return stat(bytes.constData(), &st) == 0 && S_ISREG(st.st_mode) && access(bytes.constData(), R_OK) == 0
+        ? host
+        : QString();
 }
 
 // The host file behind an OS/2 path, which must be a readable file.

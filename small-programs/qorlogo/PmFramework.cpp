@@ -1,5 +1,6 @@
 #include "small-programs/qorlogo/PmFramework.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/x11/DesktopWindows.h"
 
 #include <QGuiApplication>
@@ -92,9 +93,7 @@ TPmApplication::TPmApplication(int& argc, char** argv)
         m_ownApp = std::make_unique<QGuiApplication>(argc, argv);
         qInstallMessageHandler(previousHandler);
     }
-    arguments.clear();
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    arguments = os2::HostArguments(argc, argv);
     const QScreen* screen = QGuiApplication::primaryScreen();
     screenSize = screen ? screen->size() : QSize();
 }

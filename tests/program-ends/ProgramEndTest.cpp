@@ -184,3 +184,71 @@ INSTANTIATE_TEST_SUITE_P(EachProgram, ProgramEnd, ::testing::ValuesIn(programs),
                          [](const ::testing::TestParamInfo<Program>& info) {
                              return QFileInfo(QLatin1String(info.param.name)).fileName().toStdString();
                          });
+
+namespace {
+
+// A program with the settings planted for it and lines its save must hold: its writer's,
+// and what it read.
+struct HomeCase {
+    Program program;
+    QByteArray planted;
+    QList<QByteArray> saved;
+};
+
+const HomeCase homeCases[] = {
+    {{"desktop/wex", "QORConf/wex.cfg"},
+     "desktopcolor=32896\r\niconsize=48\r\n",
+     {"//config file of the QOR desktop manager (wex.exe)", "desktopcolor=32896", "iconsize=48"}},
+    {{"file-manager/brenvik", "QORConf/brenvik.cfg"},
+     "ViewType=3\r\nArchiver=myzip\r\n",
+     {"//Brenvik settings", "ViewType=3", "Archiver=myzip"}},
+};
+
+class HomeNamedWithBytes : public ::testing::TestWithParam<HomeCase> {};
+
+} // namespace
+
+// A home folder whose name is no UTF-8 (the byte 0xFF) is that very folder to the programs:
+// each reads its settings there at start and saves them there at the end.
+TEST_P(HomeNamedWithBytes, SettingsAreReadAndSavedThere)
+{
+    const HomeCase& c = GetParam();
+    TempDrive drive;
+    const QByteArray root = QFile::encodeName(drive.root()) + '/';
+    const QByteArray home = "qor\xff";
+    for (const char* folder : {"", "/QORConf", "/root", "/root/StartUp", "/root/Home"}) {
+        const QByteArray path = root + home + folder;
+        ASSERT_EQ(mkdir(path.constData(), 0777), 0) << path.constData();
+        chmod(path.constData(), 0777);
+    }
+    drive.writeRaw(home + "/root/StartUp/ready",
+                   "[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\nAPP\r\nready.exe\r\n\r\n\r\n");
+    drive.writeRaw(home + '/' + c.program.file, c.planted);
+    chmod((root + home + '/' + c.program.file).constData(), 0666);
+    // Installed into that home, started through a link of a plain name (a QProcess cannot
+    // name the folder); the program finds its own folder through the link.
+    QFile built(QCoreApplication::applicationDirPath() + QStringLiteral("/../../") + QLatin1String(c.program.name));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    const QByteArray program = home + '/' + QFileInfo(built.fileName()).fileName().toUtf8();
+    drive.writeRaw(program, built.readAll());
+    chmod((root + program).constData(), 0755);
+    drive.mkdir(QStringLiteral("run"));
+    const QByteArray run = QFile::encodeName(drive.host(QStringLiteral("run")));
+    chmod(run.constData(), 0700);
+    if (geteuid() == 0)
+        (void)chown(run.constData(), 65534, 65534);
+    ASSERT_EQ(symlink((root + program).constData(), (run + "/program").constData()), 0);
+    qor::testing::ScopedEnv qorHome("QOR_HOME", "C:\\" + home);
+
+    const Ended ended = RunAndEnd(drive, c.program, drive.host(QStringLiteral("run/program")));
+    EXPECT_EQ(ended.status, 0) << ended.errorLines.join(u'\n').toStdString();
+    const QByteArray saved = drive.filesIn(home + "/QORConf").value(QByteArray(c.program.file).mid(8));
+    const QList<QByteArray> lines = saved.split('\n');
+    for (const QByteArray& line : c.saved)
+        EXPECT_TRUE(lines.contains(line + '\r')) << line.constData() << " is not in\n" << saved.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachProgram, HomeNamedWithBytes, ::testing::ValuesIn(homeCases),
+                         [](const ::testing::TestParamInfo<HomeCase>& info) {
+                             return QFileInfo(QLatin1String(info.param.program.name)).fileName().toStdString();
+                         });

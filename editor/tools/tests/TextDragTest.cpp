@@ -318,4 +318,11 @@ TEST(TextDrag, ADroppedFileGoesInAtTheDropPoint)
     textOnly.setText(QStringLiteral("plain"));
     EXPECT_FALSE(Deliver(w, &textOnly, w.DropPoint(1, 1), Qt::NoModifier).entered);
     EXPECT_EQ(Text(w), before);
+
+    // A file named with a byte that is no UTF-8, as another program's URL names it.
+    drive.writeRaw("n\xff.txt", "raw");
+    QMimeData raw;
+    raw.setUrls({QUrl::fromEncoded("file://" + QFile::encodeName(drive.root()).toPercentEncoding("/") + "/n%FF.txt")});
+    EXPECT_TRUE(Deliver(w, &raw, w.DropPoint(1, 1), Qt::NoModifier, Qt::CopyAction).dropped);
+    EXPECT_EQ(Text(w).value(0), QStringLiteral("rawabc"));
 }

@@ -1,4 +1,5 @@
 #include "file-manager/gbmsize/PictureConverter.h"
+#include "file-manager/gbmsize/tests/LargePcx.h"
 
 #include "platform/os/ErrorOutput.h"
 #include "platform/testing/TempDrive.h"
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace gbmsize;
@@ -300,4 +302,157 @@ TEST(PictureConverter, TheProgram)
     EXPECT_EQ(run({"-x"}, &err), crUsage);
     EXPECT_TRUE(err.contains("usage") || err.contains("-x")) << err.toStdString();
     EXPECT_EQ(drive.entries(QStringLiteral("my pics")), (QStringList{"a.gif", "a.TIF"}));
+}
+
+namespace {
+
+// The converter as a program, held to `megabytes` of memory: its address space in a plain
+// build; under AddressSanitizer, which reserves terabytes of address space for itself, the
+// size of one allocation (a larger one fails, as it would without memory), and 1.5 GiB of
+// resident memory in all. Its exit code (-1 for a crash), and its error output.
+int RunWithin(int megabytes, const QStringList& arguments, QByteArray* errors)
+{
+    QProcess p;
+#if defined(__SANITIZE_ADDRESS__)
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS"))
+                   + QStringLiteral(":allocator_may_return_null=1:max_allocation_size_mb=%1:hard_rss_limit_mb=1536").arg(megabytes));
+    p.setProcessEnvironment(env);
+#else
+    p.setChildProcessModifier([megabytes] {
+        const rlimit bound{rlim_t(megabytes) << 20, rlim_t(megabytes) << 20};
+        setrlimit(RLIMIT_AS, &bound);
+    });
+#endif
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../gbmsize"), arguments);
+    EXPECT_TRUE(p.waitForFinished(120000)) << "the converter did not end within two minutes";
+    *errors = p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The check sum of a PNG chunk.
+quint32 Crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? (crc >> 1) ^ 0xedb88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
+QByteArray BigEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char(value >> (24 - 8 * i));
+    return bytes;
+}
+
+// The most memory any program this test started has held at once, in MiB.
+long LargestChildMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+} // namespace
+
+// A picture that declares more pixels than the converter takes is refused from its header,
+// in bounded memory and without a crash: a 25 MB run-length PCX of 16384 x 16384 pixels (it
+// took 3.1 GiB), and a PNG header of 6000 x 6000 pixels.
+TEST(PictureConverter, RefusesAPictureTooLargeInBoundedMemory)
+{
+    Drive drive;
+    drive.write(QStringLiteral("pics/huge.pcx"), gbmsize::testing::RunLengthPcx(16384, 16384));
+    QImage small(1, 1, QImage::Format_RGB32);
+    small.fill(Qt::gray);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&buffer, "PNG"));
+    // The width and height of the header (IHDR) stated anew, with the chunk's check sum;
+    // the decoder is never reached.
+    png.replace(16, 8, QByteArray::fromHex("0000177000001770"));
+    png.replace(29, 4, BigEndian32(Crc32(png.mid(12, 17))));
+    drive.write(QStringLiteral("pics/huge.png"), png);
+    const QStringList before = drive.entries(QStringLiteral("pics"));
+    for (const char* name : {"huge.pcx", "huge.png"}) {
+        SCOPED_TRACE(name);
+        QByteArray errors;
+        EXPECT_EQ(RunWithin(1536, {QStringLiteral("C:\\pics\\") + QLatin1String(name), QStringLiteral("C:\\pics\\huge.bmp")},
+                            &errors),
+                  crBadPicture);
+        EXPECT_TRUE(errors.startsWith("gbmsize: C:\\pics\\" + QByteArray(name) + " is too large: ")) << errors.toStdString();
+    }
+    EXPECT_LE(LargestChildMiB(), 1024);
+    EXPECT_EQ(drive.entries(QStringLiteral("pics")), before);
+}
+
+// A picture the converter takes, with less memory than it needs: every allocation is
+// checked, and the converter refuses it instead of crashing.
+TEST(PictureConverter, MemoryThatRunsOutEndsInARefusal)
+{
+    Drive drive;
+    drive.write(QStringLiteral("pics/large.pcx"), gbmsize::testing::RunLengthPcx(8000, 4000));
+    QByteArray errors;
+    EXPECT_EQ(RunWithin(200, {QStringLiteral("C:\\pics\\large.pcx"), QStringLiteral("C:\\pics\\large.bmp")}, &errors),
+              crBadPicture);
+    // (AddressSanitizer warns of the allocation it refused before.)
+    EXPECT_TRUE(errors.endsWith("gbmsize: not enough memory to convert C:\\pics\\large.pcx\n")) << errors.toStdString();
+    EXPECT_FALSE(drive.exists(QStringLiteral("pics/large.bmp")));
+}
+
+// Two colours that are not black and white keep their colours in TIFF, and so does a
+// transparent entry of a PNG's palette; where the target's kind holds no transparency, the
+// converter says what it put on white.
+TEST(PictureConverter, ColoursAndTransparencyOfPalettes)
+{
+    Drive drive;
+    QImage two(8, 2, QImage::Format_Mono);
+    two.setColorTable({qRgb(200, 0, 0), qRgb(0, 0, 200)});
+    two.fill(0);
+    for (int x = 4; x < 8; ++x)
+        two.setPixel(x, 1, 1);
+    ASSERT_TRUE(two.save(drive.host(QStringLiteral("pics/two.bmp")), "BMP"));
+    QImage clear(8, 2, QImage::Format_Indexed8);
+    clear.setColorTable({qRgb(0, 160, 0), qRgba(128, 128, 128, 0)});
+    clear.fill(0);
+    for (int x = 4; x < 8; ++x)
+        clear.setPixel(x, 1, 1);
+    ASSERT_TRUE(clear.save(drive.host(QStringLiteral("pics/clear.png")), "PNG"));
+
+    const struct {
+        const char* source;
+        const char* target;
+        const char* format;
+        QRgb first;  // at 0,0
+        QRgb second; // at 5,1
+        const char* says;
+    } cases[] = {
+        {"two.bmp", "two.tif", "tiff", qRgb(200, 0, 0), qRgb(0, 0, 200), ""},
+        {"clear.png", "clear.tif", "tiff", qRgb(0, 160, 0), qRgba(0, 0, 0, 0), ""},
+        {"clear.png", "clear.bmp", "bmp", qRgb(0, 160, 0), qRgb(255, 255, 255),
+         "C:\\pics\\clear.bmp: transparent parts put on white, as BMP holds no transparency"},
+        {"two.bmp", "two.bmp.bmp", "bmp", qRgb(200, 0, 0), qRgb(0, 0, 200), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        QString message;
+        ASSERT_EQ(drive.convert(QStringLiteral("C:\\pics\\") + QLatin1String(c.source),
+                                QStringLiteral("C:\\pics\\") + QLatin1String(c.target), &message),
+                  crOk);
+        EXPECT_EQ(message, QLatin1String(c.says));
+        const QImage back =
+            ReadPicture(drive.host(QStringLiteral("pics/") + QLatin1String(c.target)), c.format).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(back.size(), QSize(8, 2));
+        EXPECT_EQ(back.pixel(0, 0), c.first);
+        if (qAlpha(c.second) == 0)
+            EXPECT_EQ(qAlpha(back.pixel(5, 1)), 0);
+        else
+            EXPECT_EQ(back.pixel(5, 1), c.second);
+    }
 }

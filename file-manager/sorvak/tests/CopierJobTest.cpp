@@ -173,6 +173,26 @@ TEST(Copier, DeleteRemovesOnlyWhatTheListNames)
     EXPECT_EQ(drive.read(QStringLiteral("U/sub/new.txt")), "new");
 }
 
+// A name with ":" past the drive (a file "a:b", a folder "c:d" holding "e:f") is copied,
+// moved and deleted like any other.
+TEST(Copier, NamesWithAColonPastTheDrive)
+{
+    for (const TOperation op : {TOperation::Copy, TOperation::Move, TOperation::Delete}) {
+        SCOPED_TRACE(int(op));
+        TempDrive drive;
+        drive.write(QStringLiteral("Work/a:b"), "ab");
+        drive.write(QStringLiteral("Work/c:d/e:f"), "ef");
+        drive.mkdir(QStringLiteral("Dest"));
+        const QString destination = op == TOperation::Delete ? QString() : QStringLiteral("C:\\Dest\\");
+        EXPECT_EQ(RunAll(op, false, ListOf(destination, {QStringLiteral("C:\\Work\\a:b"), QStringLiteral("C:\\Work\\c:d")})),
+                  std::vector<Failed>{});
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/a:b")), op == TOperation::Delete ? QByteArray() : QByteArray("ab"));
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/c:d/e:f")), op == TOperation::Delete ? QByteArray() : QByteArray("ef"));
+        EXPECT_EQ(drive.exists(QStringLiteral("Work/a:b")), op == TOperation::Copy);
+        EXPECT_EQ(drive.exists(QStringLiteral("Work/c:d")), op == TOperation::Copy);
+    }
+}
+
 // An existing file is replaced only with the overwrite flag; otherwise it is reported and
 // kept, and a move keeps its source too.
 TEST(Copier, ExistingTargetsByTheOverwriteFlag)

@@ -1,9 +1,17 @@
 #include "platform/os/HostNames.h"
 
+#include "platform/os/DriveTable.h"
+#include "platform/os/Paths.h"
+#include "platform/os/PrivateTempFiles.h"
+#include "platform/testing/TempDrive.h"
+
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace os2;
+using qor::testing::ScopedEnv;
 
 // Every byte string comes back whole, and no two give the same text.
 TEST(HostNames, BytesComeBackAndStayApart)
@@ -136,6 +144,29 @@ TEST(HostNames, PathsBehindAShownText)
         EXPECT_EQ(PathBehindShown(c.text, c.shownPath), c.path) << qPrintable(c.text);
 }
 
+// A file URL carries a path's bytes, and gives them back; other programs' URLs of the same
+// file read alike.
+TEST(HostNames, FileUrls)
+{
+    const struct {
+        QByteArray path;
+        QByteArray encoded;
+    } cases[] = {
+        {"/tmp/plain.txt", "file:///tmp/plain.txt"},
+        {"/tmp/a b%c#d?e", "file:///tmp/a%20b%25c%23d%3Fe"},
+        {"/tmp/qor\xff/n\xc3\xa9", "file:///tmp/qor%FF/n%C3%A9"},
+        {"/tmp/\xee\xbe\x80", "file:///tmp/%EE%BE%80"},
+    };
+    for (const auto& c : cases) {
+        const QString path = HostNameFromBytes(c.path);
+        const QUrl url = HostFileUrl(path);
+        EXPECT_EQ(url.toEncoded(), c.encoded) << c.path.toHex().constData();
+        EXPECT_EQ(HostPathOfUrl(url), path) << c.path.toHex().constData();
+        EXPECT_EQ(HostPathOfUrl(QUrl::fromEncoded(c.encoded)), path) << c.path.toHex().constData();
+    }
+    EXPECT_EQ(HostPathOfUrl(QUrl(QStringLiteral("https://example.org/a"))), QString());
+}
+
 TEST(HostNames, ArgumentsAsPassed)
 {
     char program[] = "prog";
@@ -144,4 +175,56 @@ TEST(HostNames, ArgumentsAsPassed)
     const QStringList arguments = HostArguments(2, argv);
     ASSERT_EQ(arguments.size(), 2);
     EXPECT_EQ(HostNameToBytes(arguments.at(1)), QByteArray(file));
+}
+
+// The variables that name host folders are decoded as names are: a folder named with a
+// byte that is no UTF-8 is that very folder, for the drives, the home folder and the
+// temporary files alike.
+TEST(HostNames, FoldersTheEnvironmentNames)
+{
+    qor::testing::TempDrive drive;
+    const QByteArray root = QFile::encodeName(drive.root());
+    for (const char* folder : {"/drive\xff", "/home\xff", "/run\xff", "/tmp\xff", "/drive\xff/qor\xff"})
+        ASSERT_EQ(mkdir((root + folder).constData(), 0700), 0) << folder;
+    const QString raw = QString(QChar(char16_t(0xEFFF))); // the byte 0xFF as a name holds it
+    const QString rawRoot = drive.root() + QStringLiteral("/drive") + raw;
+
+    ScopedEnv drives("QOR_DRIVES", "C=" + root + "/drive\xff;Z=/");
+    EXPECT_EQ(DriveTable::current().find(u'C')->root, rawRoot);
+    EXPECT_EQ(ToHostPath(QStringLiteral("C:\\a.txt")), rawRoot + QStringLiteral("/a.txt"));
+    // QOR_HOME in both its forms; a drive's root without a "\\" to double.
+    for (const QByteArray& home : {QByteArray("C:\\qor\xff"), root + "/drive\xff/qor\xff"}) {
+        ScopedEnv qorHome("QOR_HOME", home);
+        EXPECT_EQ(QorHome(), QStringLiteral("C:\\qor") + raw) << home.constData();
+    }
+    const std::pair<QByteArray, QString> joined[] = {
+        {"C:\\", QStringLiteral("C:\\QORConf\\")},
+        {root + "/drive\xff", QStringLiteral("C:\\QORConf\\")},
+        {"c:\\qor\\", QStringLiteral("c:\\qor\\QORConf\\")},
+    };
+    for (const auto& [home, settings] : joined) {
+        ScopedEnv qorHome("QOR_HOME", home);
+        EXPECT_EQ(QorHome() + QStringLiteral("\\QORConf\\"), settings) << home.constData();
+    }
+    {
+        ScopedEnv noDrives("QOR_DRIVES", QByteArray());
+        ScopedEnv userHome("HOME", root + "/home\xff");
+        EXPECT_EQ(DriveTable::current().find(u'C')->root, drive.root() + QStringLiteral("/home") + raw);
+    }
+
+    // The private temporary folder below XDG_RUNTIME_DIR, else below TMPDIR.
+    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+        SCOPED_TRACE(variable);
+        ScopedEnv runtime("XDG_RUNTIME_DIR", qstrcmp(variable, "TMPDIR") == 0 ? QByteArray() : root + "/run\xff");
+        ScopedEnv temporary("TMPDIR", root + "/tmp\xff");
+        PrivateTempFile file;
+        ASSERT_EQ(CreatePrivateTempFile(QStringLiteral("names-XXXXXX"), &file), NO_ERROR);
+        const QByteArray made = HostNameToBytes(file.hostPath);
+        EXPECT_TRUE(made.startsWith(root + (qstrcmp(variable, "TMPDIR") == 0 ? "/tmp\xff/qor-" : "/run\xff/qor/")))
+            << made.constData();
+        struct stat st;
+        EXPECT_EQ(stat(made.constData(), &st), 0);
+    }
+    ScopedEnv temporary("TMPDIR", root + "/tmp\xff");
+    EXPECT_EQ(TempFolder(), FromHostPath(drive.root() + QStringLiteral("/tmp") + raw));
 }

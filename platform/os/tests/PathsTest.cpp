@@ -1,4 +1,5 @@
 #include "platform/os/DriveTable.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/testing/TempDrive.h"
 
@@ -43,6 +44,8 @@ TEST(DriveTable, TypeFromTheMountTable)
                               "//host/share /mnt/share cifs rw 0 0\n"
                               "tmpfs /mnt/share tmpfs rw 0 0\n"
                               "short line\n"
+                              "/dev/sr2 /media/tab\\011and\\134slash iso9660 ro 0 0\n"
+                              "/dev/sr3 /media/bad\xff iso9660 ro 0 0\n"
                               "/dev/sr1 /media/udf udf ro 0 0";
     const struct {
         const char* root;
@@ -58,9 +61,12 @@ TEST(DriveTable, TypeFromTheMountTable)
         {"/media/My\\040Disc", DriveType::HardDisk},
         {"/mnt/share", DriveType::HardDisk},       // mounted over: the later line
         {"/media/udf", DriveType::CdRom},          // the last line, without a line end
+        {"/media/tab\tand\\slash", DriveType::CdRom},
+        {"/media/bad\xff", DriveType::CdRom},      // a name that is no UTF-8, by its bytes
+        {"/media/bad\xef\xbf\xbd", DriveType::HardDisk},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DriveTable::typeInMountTable(QString::fromUtf8(c.root), mounts), c.type) << c.root;
+        EXPECT_EQ(DriveTable::typeInMountTable(HostNameFromBytes(c.root), mounts), c.type) << c.root;
     EXPECT_EQ(DriveTable::typeInMountTable(QStringLiteral("/mnt/net"), QByteArray()), DriveType::HardDisk);
 }
 
@@ -101,6 +107,8 @@ TEST(Paths, FolderAndNamePartsOfAStoredPath)
     const Case cases[] = {
         {"C:\\Pics\\sea.bmp", "C:\\Pics\\", "sea.bmp", true},
         {"c:x.exe", "c:", "x.exe", true},
+        {"C:\\Work\\a:b", "C:\\Work\\", "a:b", true}, // past the drive, ":" is part of a name
+        {"C:\\Work\\x:", "C:\\Work\\", "x:", true},
         {"Utils\\qorlogo.exe", "Utils\\", "qorlogo.exe", false},
         {"\\apps\\", "\\apps\\", "", false},
         {"x.exe", "", "x.exe", false},

@@ -284,6 +284,34 @@ TEST_F(Sessions, RealStartPassesArgumentsFolderAndHints)
     EXPECT_EQ(report.value(QStringLiteral("invisible")), QStringList{QStringLiteral("0")});
 }
 
+// A child session no longer waited for is ended at once and then collected; a session that
+// is no child of this process any more is never signalled. A recorded one is told to its
+// recorder.
+TEST_F(Sessions, AChildSessionIsEnded)
+{
+    ScopedRealSessions real;
+    executable(QStringLiteral("forever"), "#!/bin/sh\nexec sleep 600\n");
+    STARTDATA d = request(QStringLiteral("C:\\forever"), QString());
+    d.Related = SSF_RELATED_CHILD;
+    ULONG pid = 0;
+    ASSERT_EQ(DosStartSession(&d, nullptr, &pid), NO_ERROR);
+    EXPECT_FALSE(WaitForSession(pid, 0));
+    EXPECT_EQ(DosKillProcess(DKP_PROCESS, pid), NO_ERROR);
+    int exitCode = 0;
+    ASSERT_TRUE(WaitForSession(pid, 10000, &exitCode)) << "the ended session was not collected";
+    EXPECT_EQ(exitCode, -1);
+    EXPECT_EQ(DosKillProcess(DKP_PROCESS, pid), ERROR_INVALID_PROCID);
+    EXPECT_EQ(DosKillProcess(DKP_PROCESS, 0), ERROR_INVALID_PROCID);
+    EXPECT_EQ(DosKillProcess(7, pid), ERROR_INVALID_PARAMETER);
+
+    RecordedSessions recorded;
+    recorded.processes = true;
+    ScopedSessionRecorder recorder(&recorded);
+    ASSERT_EQ(DosStartSession(&d, nullptr, &pid), NO_ERROR);
+    EXPECT_EQ(DosKillProcess(DKP_PROCESSTREE, pid), NO_ERROR);
+    EXPECT_EQ(recorded.killed, QVector<ULONG>{pid});
+}
+
 TEST_F(Sessions, RealStartFailures)
 {
     ScopedRealSessions real;
