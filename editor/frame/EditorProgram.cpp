@@ -4,6 +4,9 @@
 #include "editor/frame/EditorFrameRules.h"
 
 #include "platform/pm/ExtensionArrows.h"
+#include "platform/pm/SessionEnd.h"
+#include "settings/DocumentRecovery.h"
+#include "settings/FailedSaves.h"
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
@@ -65,8 +68,15 @@ int RunEditorProgram(QApplication& app, const QStringList& parameters)
     else
         plugins.Start();
     TForm1 frame(QString(), parameters);
+    frame.UseRecoveryCopies(qor::RecoveryFolder());
+    // Logout and power-off close the frame; what nobody could be asked about stays in the
+    // recovery copies.
+    pm::CloseOnSessionEnd closeOnSessionEnd(&frame);
     frame.show();
-    return app.exec();
+    // What an earlier run left, once the frame is there.
+    QTimer::singleShot(0, &frame, [&frame] { frame.OfferRecoveredDocuments(); });
+    // A save that failed as the program ended was logged; the status tells it too.
+    return qor::ExitStatusAfterSaves(app.exec());
 }
 
 } // namespace editor
