@@ -6,6 +6,7 @@
 #include "platform/os/RecoveryCopies.h"
 #include "platform/testing/PrivateXServer.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -23,8 +23,6 @@
 using namespace qor::testing;
 
 namespace {
-
-constexpr int Patience = 60000; // a sanitizer build on two busy cores
 
 class RecoveryProgram : public ::testing::Test {
 protected:
@@ -54,7 +52,7 @@ protected:
         program.setProcessEnvironment(server->Environment());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(path, arguments);
-        ASSERT_TRUE(program.waitForStarted(Patience)) << path.toStdString();
+        ASSERT_TRUE(program.waitForStarted(kWaitLimitMs)) << path.toStdString();
     }
 
     // Ends the program with a signal; its exit status, -1 when killed.
@@ -65,7 +63,7 @@ protected:
             return -2;
         }
         kill(pid_t(program.processId()), signal);
-        if (!program.waitForFinished(Patience)) {
+        if (!program.waitForFinished(kWaitLimitMs)) {
             ADD_FAILURE() << "the program did not end";
             StopProcess(program);
         }
@@ -91,7 +89,7 @@ protected:
     }
     QString Window(const QString& titlePattern) const
     {
-        const QString id = server->WaitForWindow(titlePattern, Patience);
+        const QString id = server->WaitForWindow(titlePattern);
         EXPECT_FALSE(id.isEmpty()) << "no window " << titlePattern.toStdString();
         return id;
     }
@@ -120,12 +118,13 @@ protected:
             taken();
             EXPECT_TRUE(CopyTexts().isEmpty()) << "a copy came before the pause and the signal";
         } else {
-            ASSERT_TRUE(QTest::qWaitFor(copied, Patience))
+            ASSERT_TRUE(WaitUntil(copied))
                 << "no copy of what was typed came: " << CopyTexts().join(u'|').toStdString();
         }
         const int status = End(signal);
-        if (signal == SIGTERM)
+        if (signal == SIGTERM) {
             EXPECT_EQ(status, 0);
+        }
     }
 
     // Starts the program again and answers its offer: Yes, then Ctrl+S in the window
@@ -143,15 +142,16 @@ protected:
             const QString window = Window(windowPattern);
             EXPECT_EQ(drive.read(file), before) << "restoring wrote the file";
             Keys(window, {QStringLiteral("ctrl+s")});
-            EXPECT_TRUE(QTest::qWaitFor([&] { return saved(drive.read(file)); }, Patience))
+            EXPECT_TRUE(WaitUntil([&] { return saved(drive.read(file)); }))
                 << "the restored text was not saved: " << drive.read(file).toStdString();
         } else {
             Keys(offer, {QStringLiteral("alt+n")});
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return CopyTexts().isEmpty(); }, Patience)) << "the copy stayed";
+        EXPECT_TRUE(WaitUntil([&] { return CopyTexts().isEmpty(); })) << "the copy stayed";
         EXPECT_EQ(End(SIGTERM), 0);
-        if (!restore)
+        if (!restore) {
             EXPECT_EQ(drive.read(file), before);
+        }
     }
 
     TempDrive drive; // before the server: its environment names the drive
