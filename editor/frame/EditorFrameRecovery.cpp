@@ -9,7 +9,6 @@
 #include "settings/FailedSaves.h"
 #include "settings/Translate.h"
 
-
 namespace editor {
 
 namespace {
@@ -54,11 +53,11 @@ QString RecoveryQuestion(const os2::RecoveryCopy& copy, const QDateTime& written
         return qor::Translate(QStringLiteral("Vx3RecoveredUntitled"),
                               QStringLiteral("A new text, never saved, was open when the editor ended. A copy of it "
                                              "was kept on %1 (%2). Restore it?"))
-            .arg(when, copy.document);
+            .arg(when, os2::ShownName(copy.document));
     return qor::Translate(QStringLiteral("Vx3Recovered"),
                           QStringLiteral("Changes to %1 were not saved when the editor ended. A copy of the text "
                                          "was kept on %2. Restore it?"))
-        .arg(copy.document, when);
+        .arg(os2::ShownName(copy.document), when);
 }
 
 } // namespace
