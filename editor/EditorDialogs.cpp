@@ -4,9 +4,10 @@
 
 #include "linked-dialogs/QOROpenDialog.h"
 #include "platform/os/HostNames.h"
-#include "platform/pm/ShownPath.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/MessageBox.h"
+#include "platform/pm/SessionEnd.h"
+#include "platform/pm/ShownPath.h"
 #include "settings/Translate.h"
 
 #include <QApplication>
@@ -26,6 +27,9 @@ void TEditor2::ShowError(const QString& text)
 int TEditor2::AskUser(const QString& text, int kind, uint32_t buttons)
 {
     const pm::TMsgDlgBtn answer = pm::MessageBox(text, pm::TMsgDlgType(kind), buttons);
+    // The session's end closed the box: nobody answered, and nothing may be done for an answer.
+    if (pm::SessionEnding())
+        return int(pm::mbCancel);
     setFocus();
     return int(answer);
 }

@@ -289,4 +289,19 @@ void TEditor2::Beep(int frequency, int milliseconds)
     os2::DosBeep(os2::ULONG(frequency), os2::ULONG(milliseconds));
 }
 
+void TEditor2::SetModified(bool value)
+{
+    TEditorModel::SetModified(value);
+    if (TextChanged)
+        TextChanged();
+}
+
+bool TEditor2::SaveToFile(const QString& name)
+{
+    const bool saved = TEditorModel::SaveToFile(name);
+    if (saved && TextSaved)
+        TextSaved();
+    return saved;
+}
+
 } // namespace editor

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QKeyEvent;
 class QMouseEvent;
 class QScrollBar;
@@ -87,6 +89,13 @@ public:
     void SetCaretStyle(int style) override;
     void SetColour(int index, int32_t colour) override;
     void Beep(int frequency, int milliseconds) override;
+    void SetModified(bool value) override;
+    bool SaveToFile(const QString& name) override;
+
+    // Told of every change of the text or of its modified state, and of every write of the
+    // whole text to its file: the frame keeps the text's recovery copy by them.
+    std::function<void()> TextChanged;
+    std::function<void()> TextSaved;
 
     // ---- Keyboard -------------------------------------------------------------------------
     // Key presses arrive as typed characters (CharKey) or key codes (ScanKey). A key code

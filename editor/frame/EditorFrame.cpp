@@ -13,6 +13,8 @@
 #include "linked-dialogs/MsgDlg.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/PmFonts.h"
+#include "platform/pm/SessionEnd.h"
+#include "settings/FailedSaves.h"
 #include "settings/Translate.h"
 
 #include <QApplication>
@@ -257,8 +259,13 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 bool TForm1::FORM1ONCLOSEQUERY()
 {
+    // At the session's end nobody can be asked: the changed texts stay in their recovery
+    // copies for the next start, and what fails is logged.
+    const bool ending = pm::SessionEnding();
+    if (ending)
+        KeepRecoveryCopiesAtEnd();
     // Every window is asked as its own close would ask it; none is closed here.
-    for (TEditor2* editor : EditorWindows()) {
+    for (TEditor2* editor : ending ? QList<TEditor2*>() : EditorWindows()) {
         QCloseEvent ask;
         QCoreApplication::sendEvent(editor, &ask);
         if (!ask.isAccepted())
@@ -277,7 +284,10 @@ bool TForm1::FORM1ONCLOSEQUERY()
     s.FgColor = FgColor;
     s.FontFace = TextFont.FaceName;
     s.FontSize = TextFont.PointSize;
-    if (WriteVx3Settings(SettingsFileName(), s) != os2::NO_ERROR)
+    const os2::APIRET rc = WriteVx3Settings(SettingsFileName(), s);
+    if (rc != os2::NO_ERROR && ending)
+        qor::LogFailedSave(SettingsFileName(), rc);
+    else if (rc != os2::NO_ERROR)
         qor::ExecMsgDlg(qor::Translate(QStringLiteral("Vx3Str37"), QStringLiteral("Cann't save settings.")),
                         qor::Translate(QStringLiteral("dlgError"), QStringLiteral("Ошибка")), nullptr);
     return true;
@@ -308,6 +318,7 @@ void TForm1::FinishSetUp(TEditor2* editor, bool wordWrap)
     editor->SetEditorFont(TextFont.Font());
     if (wordWrap)
         editor->SetWordWrap(mWordWrap->isChecked());
+    KeepRecoveryCopy(editor);
     // The frame's shortcut event for editor windows runs from eventFilter.
     if (QMdiSubWindow* sub = SubWindowOf(editor)) {
         sub->show();

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -22,6 +24,12 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
+
+namespace qor {
+class TDocumentRecovery;
+class TRecoveryNotice;
+struct TRecoveredDocument;
+} // namespace qor
 
 namespace editor {
 
@@ -186,6 +194,16 @@ public:
     void HELPBUTTON1ONCLICK();
     void RunProgram(const QString& Exe, const QString& Dir, const QString& Params, bool NoQuote);
 
+    // ---- Recovery copies ------------------------------------------------------------------------
+    // From now on every changed text has a recovery copy in the folder (the program's is
+    // qor::RecoveryFolder()): written a few seconds after its last change and when the
+    // session ends, removed when the text is saved or its window closed with the user's leave.
+    void UseRecoveryCopies(const QString& folder);
+    // Offers what an earlier run left in the folder, and opens each text the user restores.
+    void OfferRecoveredDocuments();
+    // The recovery copy of an editor window's text; nil while none are kept.
+    static qor::TDocumentRecovery* RecoveryOf(const TEditor2* editor);
+
 protected:
     void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
@@ -211,6 +229,11 @@ private:
     void MaximizeAndColour(TEditor2* editor);
     void FinishSetUp(TEditor2* editor, bool wordWrap);
     void ShowLineCount(TEditor2* editor);
+    // A new window's text gets its recovery copy, when copies are kept.
+    void KeepRecoveryCopy(TEditor2* editor);
+    TEditor2* RestoreDocument(const qor::TRecoveredDocument& recovered);
+    // At the session's end: every changed text stays in its copy; what fails is logged.
+    void KeepRecoveryCopiesAtEnd();
     TFontDialog& FontDialog();
     TInsForm& CodeInsightForm();
     void PlaceStatusLabels();
@@ -225,6 +248,8 @@ private:
     uint32_t m_shownChanges = 0; // the load changes tNote says
     QSize m_outerSize;           // the outer size to fit once framed; invalid: none
     QStringList m_translated; // the frame's caption, the menu table's, then the status line's
+    QString m_recoveryFolder; // "" while no recovery copies are kept
+    std::shared_ptr<qor::TRecoveryNotice> m_recoveryNotice;
 };
 
 } // namespace editor

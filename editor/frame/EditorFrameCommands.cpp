@@ -8,6 +8,7 @@
 
 #include "linked-dialogs/QORColorDlg.h"
 #include "platform/os/HostNames.h"
+#include "settings/DocumentRecovery.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -214,6 +215,9 @@ void TForm1::DECODERUSCHAR(int Kind)
     editor->setWindowTitle(os2::ShownName(editor->FileName));
     MaximizeAndColour(editor);
     FinishSetUp(editor, true);
+    // The re-encoded text is in no file yet.
+    if (qor::TDocumentRecovery* recovery = RecoveryOf(editor); recovery && editor->Modified)
+        recovery->Changed();
     QApplication::restoreOverrideCursor();
 }
 

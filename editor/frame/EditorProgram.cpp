@@ -5,6 +5,8 @@
 
 #include "platform/pm/ExtensionArrows.h"
 #include "platform/pm/SessionEnd.h"
+#include "settings/DocumentRecovery.h"
+#include "settings/FailedSaves.h"
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
@@ -66,10 +68,15 @@ int RunEditorProgram(QApplication& app, const QStringList& parameters)
     else
         plugins.Start();
     TForm1 frame(QString(), parameters);
-    // Logout and power-off close the frame; the session's end learns of a Cancel.
+    frame.UseRecoveryCopies(qor::RecoveryFolder());
+    // Logout and power-off close the frame; the session's end learns of a Cancel, and what
+    // nobody could be asked about stays in the recovery copies.
     pm::CloseOnSessionEnd closeOnSessionEnd(&frame);
     frame.show();
-    return app.exec();
+    // What an earlier run left, once the frame is there.
+    QTimer::singleShot(0, &frame, [&frame] { frame.OfferRecoveredDocuments(); });
+    // A save that failed as the program ended was logged; the status tells it too.
+    return qor::ExitStatusAfterSaves(app.exec());
 }
 
 } // namespace editor

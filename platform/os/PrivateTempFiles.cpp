@@ -3,6 +3,7 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
+#include "platform/os/PrivateFolder.h"
 #include "platform/os/RegularFile.h"
 
 #include <QDir>
@@ -28,45 +29,11 @@ QString privateFolderHostPath()
     return HostTempFolder() + QStringLiteral("/qor-") + QString::number(geteuid());
 }
 
-void refuse(const QString& hostPath, const char* why)
-{
-    qWarning("The private temporary folder %s is refused: %s", qPrintable(hostPath), why);
-}
-
-// The folder, made when missing, checked and open (O_PATH: only to create files in it); -1
-// and the result code when it is refused or cannot be made.
+// The folder, made when missing, checked and open; -1 and the result code when it is
+// refused or cannot be made.
 int openPrivateFolder(const QString& hostPath, APIRET* rc)
 {
-    const QByteArray path = HostNameToBytes(hostPath);
-    if (mkdir(path.constData(), 0700) == 0) {
-        chmod(path.constData(), 0700); // whatever the umask took away
-    } else if (errno != EEXIST) {
-        *rc = errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ResultFromErrno(errno);
-        return -1;
-    }
-    // O_NOFOLLOW: a link in the folder's place is refused, wherever it leads.
-    const int fd = open(path.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        refuse(hostPath, errno == ENOTDIR ? "it is a link or no folder" : "it cannot be opened");
-        *rc = ERROR_ACCESS_DENIED;
-        return -1;
-    }
-    struct stat st;
-    const char* why = nullptr;
-    if (fstat(fd, &st) != 0)
-        why = "it cannot be examined";
-    else if (st.st_uid != geteuid())
-        why = "another user owns it";
-    else if ((st.st_mode & 07777) != 0700)
-        why = "others may use it (its mode is not 0700)";
-    if (why) {
-        close(fd);
-        refuse(hostPath, why);
-        *rc = ERROR_ACCESS_DENIED;
-        return -1;
-    }
-    *rc = NO_ERROR;
-    return fd;
+    return OpenPrivateFolder(hostPath, "The private temporary folder", rc);
 }
 
 bool isPlainName(const QString& name)
@@ -110,7 +77,7 @@ APIRET CreatePrivateTempFile(const QString& name, PrivateTempFile* created)
         created->os2Path = FromHostPath(created->hostPath);
     };
     setPaths(name);
-    if (!isPlainName(name))
+    if (!IsPlainEntryName(name))
         return ERROR_INVALID_NAME;
     APIRET rc = NO_ERROR;
     const int folderFd = openPrivateFolder(folder, &rc);
@@ -143,7 +110,7 @@ APIRET ClaimPrivateTempFile(const QString& name, QString* claimedName, QByteArra
 {
     data->clear();
     claimedName->clear();
-    if (!isPlainName(name))
+    if (!IsPlainEntryName(name))
         return ERROR_INVALID_NAME;
     APIRET rc = NO_ERROR;
     const int folderFd = openPrivateFolder(privateFolderHostPath(), &rc);
@@ -195,7 +162,7 @@ APIRET ClaimPrivateTempFile(const QString& name, QString* claimedName, QByteArra
 
 APIRET DeletePrivateTempFile(const QString& name)
 {
-    if (!isPlainName(name))
+    if (!IsPlainEntryName(name))
         return ERROR_INVALID_NAME;
     APIRET rc = NO_ERROR;
     const int folderFd = openPrivateFolder(privateFolderHostPath(), &rc);

@@ -54,4 +54,27 @@ inline void WithoutModal(const std::function<void()>& run)
     QTest::qWait(30);
 }
 
+// Runs `run`, handing each modal window it opens, in turn, to `act` with its number from 0
+// (act answers it, by a button); one that act leaves open is closed. Returns how many came.
+inline int ForEachModal(const std::function<void()>& run, const std::function<void(QWidget* modal, int index)>& act)
+{
+    int count = 0;
+    QPointer<QWidget> last;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == last)
+            return;
+        last = modal;
+        QPointer<QWidget> window(modal);
+        act(modal, count++);
+        if (window && window->isVisible())
+            window->close();
+    });
+    watch.start();
+    run();
+    return count;
+}
+
 } // namespace qor::testing

@@ -8,6 +8,7 @@
 #include "small-programs/galvim/StringGrid.h"
 
 #include "controls/XplorBtn.h"
+#include "linked-dialogs/RecoveryOffer.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/ExtensionArrows.h"
 #include "platform/pm/MessageBox.h"
@@ -16,7 +17,9 @@
 #include "platform/pm/SessionEnd.h"
 #include "platform/pm/SysColors.h"
 #include "platform/x11/Beep.h"
+#include "settings/DocumentRecovery.h"
 #include "settings/FailedSaves.h"
+#include "settings/Translate.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -87,7 +90,12 @@ TForm1::TForm1(const QString& programFolder)
     SetTexts(DesignTexts());
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The grid goes with the window's widgets, when this is no longer a TForm1.
+    disconnect(grid1, nullptr, this, nullptr);
+    disconnect(grid1->model(), nullptr, this, nullptr);
+}
 
 void TForm1::buildToolBars()
 {
@@ -145,7 +153,10 @@ void TForm1::buildGrid()
     connect(grid1, &QTableWidget::itemChanged, this, [this](const QTableWidgetItem* item) {
         if (item->column() == 2)
             PhoneColumnChanged();
+        RecordsEdited();
     });
+    connect(grid1->model(), &QAbstractItemModel::rowsInserted, this, &TForm1::RecordsEdited);
+    connect(grid1->model(), &QAbstractItemModel::rowsRemoved, this, &TForm1::RecordsEdited);
 
     pMenu = new QMenu(this);
     pMenu->setObjectName(QStringLiteral("pMenu"));
@@ -218,6 +229,8 @@ void TForm1::Form1OnShow()
     LoadTexts();
     m_started = true;
     PhoneColumnChanged();
+    if (m_recovery)
+        m_recovery->Saved(DataFileName());
 }
 
 void TForm1::Form1OnResize()
@@ -247,21 +260,25 @@ int TForm1::PhoneColumnNeeds() const
 bool TForm1::LoadRecords()
 {
     QStringList lines;
-    if (ReadTextLines(DataFileName(), MaxBookLines, &lines, &m_dataEncoding)) {
-        const TAddressBook book = ParseAddressBook(lines);
-        // The telephone column is measured once the records are in, not at every cell.
-        const QSignalBlocker quiet(grid1);
-        grid1->clearContents();
-        grid1->SetRowCount(book.Rows + 1);
-        for (int i = 0; i < book.Records.size(); ++i) {
-            // A session's end is not kept waiting for the rest of a large book.
-            if (i % 1024 == 0 && pm::SessionEnding())
-                return false;
-            for (int field = 0; field < 4; ++field)
-                grid1->SetCells(field + 1, i + 1, book.Records[i][field]);
-        }
-    }
+    if (ReadTextLines(DataFileName(), MaxBookLines, &lines, &m_dataEncoding) && !ShowRecords(ParseAddressBook(lines)))
+        return false;
     m_savedRecords = GridRecords();
+    return true;
+}
+
+bool TForm1::ShowRecords(const TAddressBook& book)
+{
+    // The telephone column is measured once the records are in, not at every cell.
+    const QSignalBlocker quiet(grid1);
+    grid1->clearContents();
+    grid1->SetRowCount(book.Rows + 1);
+    for (int i = 0; i < book.Records.size(); ++i) {
+        // A session's end is not kept waiting for the rest of a large book.
+        if (i % 1024 == 0 && pm::SessionEnding())
+            return false;
+        for (int field = 0; field < 4; ++field)
+            grid1->SetCells(field + 1, i + 1, book.Records[i][field]);
+    }
     return true;
 }
 
@@ -277,6 +294,55 @@ QVector<TRecord> TForm1::GridRecords() const
 bool TForm1::RecordsChanged() const
 {
     return GridRecords() != m_savedRecords;
+}
+
+void TForm1::RecordsEdited()
+{
+    if (m_recovery)
+        m_recovery->Changed();
+}
+
+void TForm1::UseRecoveryCopies(const QString& folder)
+{
+    if (m_recovery)
+        return;
+    m_recoveryFolder = folder;
+    m_recovery = new qor::TDocumentRecovery(
+        folder, QStringLiteral("galvim"),
+        [this]() -> std::optional<os2::RecoveryCopy> {
+            if (!RecordsChanged())
+                return std::nullopt;
+            os2::RecoveryCopy copy;
+            copy.document = DataFileName();
+            copy.encoding = m_dataEncoding;
+            copy.text = AddressBookLines(GridRecords()).join(u'\n').toUtf8();
+            return copy;
+        },
+        qor::RecoveryNoticeBox(this), this);
+    if (m_started)
+        m_recovery->Saved(DataFileName());
+}
+
+void TForm1::OfferRecoveredRecords()
+{
+    if (!m_recovery || !m_started)
+        return;
+    const auto question = [](const os2::RecoveryCopy&, const QDateTime& written) {
+        return qor::Translate(QStringLiteral("GalvimRecovered"),
+                              QStringLiteral("Records changed in the address book were not saved when it ended. A "
+                                             "copy of them was kept on %1. Restore them?"))
+            .arg(written.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    };
+    // The book has one list: a second copy restored takes the place of the first.
+    for (const qor::TRecoveredDocument& recovered :
+         qor::OfferRecoveredDocuments(m_recoveryFolder, QStringLiteral("galvim"), question, this)) {
+        grid1->EndEdit();
+        if (!ShowRecords(ParseAddressBook(QString::fromUtf8(recovered.copy.text).split(u'\n'))))
+            return;
+        grid1->SetRow(1);
+        PhoneColumnChanged();
+        m_recovery->Adopt(recovered.copyName, recovered.copy);
+    }
 }
 
 void TForm1::LoadTexts()
@@ -318,6 +384,8 @@ bool TForm1::bSaveOnClick()
         return false;
     }
     m_savedRecords = records;
+    if (m_recovery)
+        m_recovery->Saved(DataFileName());
     return true;
 }
 
@@ -329,6 +397,8 @@ void TForm1::bDiscardOnClick()
         return;
     grid1->SetRow(1);
     PhoneColumnChanged();
+    if (m_recovery)
+        m_recovery->Saved(DataFileName());
 }
 
 TSettForm* TForm1::SettingsForm()
@@ -367,6 +437,13 @@ bool TForm1::Form1OnCloseQuery()
     // Stopped before the texts were read, it would write the built-in ones over them.
     if (!m_started)
         return true;
+    // At the session's end nobody can be asked: changed records stay in their recovery copy
+    // for the next start.
+    if (pm::SessionEnding() && m_recovery) {
+        if (const os2::APIRET rc = m_recovery->WriteNow(); rc != os2::NO_ERROR)
+            qor::LogFailedSave(DataFileName(), rc);
+        m_recovery->KeepAfterEnd();
+    }
     if (!pm::SessionEnding() && RecordsChanged()) {
         const pm::TMsgDlgBtn answer = pm::MessageBox(QStringLiteral("Сохранить изменения? / Save changes?"),
                                                      pm::mtWarning, pm::mbYesNoCancel, this);

@@ -17,8 +17,9 @@ class QLabel;
 class QMenu;
 
 namespace qor {
+class TDocumentRecovery;
 class TExplorerButton;
-}
+} // namespace qor
 
 namespace galvim {
 
@@ -88,6 +89,16 @@ public:
     // Whether the records differ from those last read or written.
     bool RecordsChanged() const;
 
+    // From now on records changed and not saved have a recovery copy in the folder (the
+    // program's is qor::RecoveryFolder()): written a few seconds after the last change and
+    // at the session's end, removed by Save, Discard, or a close that drops the changes.
+    void UseRecoveryCopies(const QString& folder);
+    // Offers the records an earlier run left unsaved there; restored, they show as changed
+    // records, and galvim.txt stays as it is until they are saved.
+    void OfferRecoveredRecords();
+    // The records' recovery copy; nil while none are kept.
+    qor::TDocumentRecovery* Recovery() const { return m_recovery; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -98,6 +109,9 @@ private:
     void buildGrid();
     // False when the session's end stopped it.
     bool LoadRecords();
+    // The records into the grid; false when the session's end stopped it.
+    bool ShowRecords(const TAddressBook& book);
+    void RecordsEdited();
     // Measures the telephone column again and sets the widths.
     void PhoneColumnChanged();
     QVector<TRecord> GridRecords() const;
@@ -111,6 +125,8 @@ private:
     int m_phoneNeeds = 0;            // PhoneColumnNeeds() as last measured
     bool m_shown = false;
     bool m_started = false; // both files read
+    QString m_recoveryFolder;
+    qor::TDocumentRecovery* m_recovery = nullptr;
 };
 
 } // namespace galvim

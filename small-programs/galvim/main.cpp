@@ -4,19 +4,27 @@
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/pm/StartPreload.h"
+#include "settings/DocumentRecovery.h"
 #include "settings/FailedSaves.h"
+#include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
     pm::StartPreload();
     QApplication app(argc, argv);
     pm::UseSystemFont();
+    qor::InstallTranslateMessageBox();
     galvim::TForm1 Form1;
-    // Logout and power-off close the window as the user would, so the texts are kept.
+    Form1.UseRecoveryCopies(qor::RecoveryFolder());
+    // Logout and power-off close the window as the user would, so the texts are kept, and
+    // records not saved stay in their recovery copy.
     pm::CloseOnSessionEnd closeOnSessionEnd(&Form1);
     Form1.show();
+    // What an earlier run left unsaved, once the records are read.
+    QTimer::singleShot(0, &Form1, [&Form1] { Form1.OfferRecoveredRecords(); });
     // A save that failed as the program ended was logged; the status tells it too.
     return qor::ExitStatusAfterSaves(app.exec());
 }

@@ -1,0 +1,136 @@
+// The frame's recovery copies: every changed text is kept in a copy of its own until it is
+// saved or its window closed with the user's leave, so that an end nobody was asked about
+// loses nothing; the next start offers what was left.
+#include "editor/frame/EditorFrame.h"
+
+#include "linked-dialogs/RecoveryOffer.h"
+#include "platform/os/HostNames.h"
+#include "settings/DocumentRecovery.h"
+#include "settings/FailedSaves.h"
+#include "settings/Translate.h"
+
+namespace editor {
+
+namespace {
+
+const QString ProgramName = QStringLiteral("editor");
+
+QByteArray LineEndBytes(TLineEnd end)
+{
+    switch (end) {
+    case TLineEnd::Lf: return "\n";
+    case TLineEnd::Cr: return "\r";
+    default: return "\r\n";
+    }
+}
+
+TLineEnd LineEndOf(const QByteArray& bytes)
+{
+    if (bytes == "\n")
+        return TLineEnd::Lf;
+    if (bytes == "\r")
+        return TLineEnd::Cr;
+    return TLineEnd::CrLf;
+}
+
+std::optional<os2::RecoveryCopy> RecoveryContent(const TEditor2* editor)
+{
+    if (!editor->Modified)
+        return std::nullopt;
+    os2::RecoveryCopy copy;
+    copy.document = editor->FileName;
+    copy.untitled = editor->Untitled;
+    copy.encoding = editor->Encoding;
+    copy.lineEnd = LineEndBytes(editor->LineEnd);
+    copy.text = editor->DocumentBytes(os2::TextEncoding::Utf8, nullptr, TLineEnd::Lf);
+    return copy;
+}
+
+QString RecoveryQuestion(const os2::RecoveryCopy& copy, const QDateTime& written)
+{
+    const QString when = written.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    if (copy.untitled)
+        return qor::Translate(QStringLiteral("Vx3RecoveredUntitled"),
+                              QStringLiteral("A new text, never saved, was open when the editor ended. A copy of it "
+                                             "was kept on %1 (%2). Restore it?"))
+            .arg(when, os2::ShownName(copy.document));
+    return qor::Translate(QStringLiteral("Vx3Recovered"),
+                          QStringLiteral("Changes to %1 were not saved when the editor ended. A copy of the text "
+                                         "was kept on %2. Restore it?"))
+        .arg(os2::ShownName(copy.document), when);
+}
+
+} // namespace
+
+void TForm1::UseRecoveryCopies(const QString& folder)
+{
+    m_recoveryFolder = folder;
+    m_recoveryNotice = qor::RecoveryNoticeBox(this);
+    for (TEditor2* editor : EditorWindows())
+        KeepRecoveryCopy(editor);
+}
+
+qor::TDocumentRecovery* TForm1::RecoveryOf(const TEditor2* editor)
+{
+    return editor ? editor->findChild<qor::TDocumentRecovery*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void TForm1::KeepRecoveryCopy(TEditor2* editor)
+{
+    if (m_recoveryFolder.isEmpty() || RecoveryOf(editor))
+        return;
+    auto* recovery = new qor::TDocumentRecovery(
+        m_recoveryFolder, ProgramName, [editor] { return RecoveryContent(editor); }, m_recoveryNotice, editor);
+    // The text as it is now is its file's (as read, with what reading changed of it).
+    recovery->Saved(editor->Untitled ? QString() : editor->FileName);
+    editor->TextChanged = [recovery] { recovery->Changed(); };
+    editor->TextSaved = [recovery, editor] { recovery->Saved(editor->FileName); };
+}
+
+void TForm1::OfferRecoveredDocuments()
+{
+    if (m_recoveryFolder.isEmpty())
+        return;
+    const QVector<qor::TRecoveredDocument> restored =
+        qor::OfferRecoveredDocuments(m_recoveryFolder, ProgramName, RecoveryQuestion, this);
+    for (const qor::TRecoveredDocument& document : restored)
+        RestoreDocument(document);
+}
+
+TEditor2* TForm1::RestoreDocument(const qor::TRecoveredDocument& recovered)
+{
+    const os2::RecoveryCopy& copy = recovered.copy;
+    TEditor2* editor = CreateEditorWindow();
+    MaximizeAndColour(editor);
+    TNodePos end;
+    editor->InsertBuffer(QString::fromUtf8(copy.text), false, end);
+    editor->UndoList.Clear();
+    editor->RedoList.Clear();
+    // Named as before and changed: the file stays as it is until the user saves.
+    editor->SetFileName(copy.document);
+    editor->Untitled = copy.untitled;
+    editor->Encoding = copy.encoding;
+    editor->LineEnd = LineEndOf(copy.lineEnd);
+    editor->SetModified(true);
+    editor->setWindowTitle(os2::ShownName(copy.document));
+    FinishSetUp(editor, true);
+    if (qor::TDocumentRecovery* recovery = RecoveryOf(editor))
+        recovery->Adopt(recovered.copyName, copy);
+    ShowLineCount(editor);
+    return editor;
+}
+
+void TForm1::KeepRecoveryCopiesAtEnd()
+{
+    for (TEditor2* editor : EditorWindows()) {
+        qor::TDocumentRecovery* recovery = RecoveryOf(editor);
+        if (!recovery)
+            continue;
+        const os2::APIRET rc = recovery->WriteNow();
+        if (rc != os2::NO_ERROR)
+            qor::LogFailedSave(editor->FileName, rc);
+        recovery->KeepAfterEnd();
+    }
+}
+
+} // namespace editor

@@ -1,0 +1,379 @@
+#include "platform/os/RecoveryCopies.h"
+
+#include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
+#include "platform/os/Paths.h"
+#include "platform/os/PrivateFolder.h"
+#include "platform/os/RegularFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os2 {
+
+namespace {
+
+const char* const folderWhat = "The folder of the recovery copies";
+const QByteArray magic = "QOR recovery copy\n";
+// What a copy is written under until it is complete: no copy's name starts with it.
+const QString writingMark = QStringLiteral("~");
+
+QByteArray encodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8Bom: return "utf-8-bom";
+    case TextEncoding::Ibm866: return "ibm866";
+    default: return "utf-8";
+    }
+}
+
+TextEncoding encodingOfName(const QByteArray& name)
+{
+    if (name == "utf-8-bom")
+        return TextEncoding::Utf8Bom;
+    if (name == "ibm866")
+        return TextEncoding::Ibm866;
+    return TextEncoding::Utf8;
+}
+
+QByteArray lineEndName(const QByteArray& lineEnd)
+{
+    if (lineEnd == "\n")
+        return "lf";
+    if (lineEnd == "\r")
+        return "cr";
+    return "crlf";
+}
+
+QByteArray lineEndOfName(const QByteArray& name)
+{
+    if (name == "lf")
+        return "\n";
+    if (name == "cr")
+        return "\r";
+    return "\r\n";
+}
+
+// A small file of /proc, whole; "" when it cannot be read.
+QByteArray procFile(const QString& path)
+{
+    QByteArray data;
+    return ReadRegularHostFile(path, 4096, &data) == NO_ERROR ? data : QByteArray();
+}
+
+// The first eight hexadecimal digits of this boot's id: a process number and start time
+// repeat from boot to boot.
+QString bootMark()
+{
+    static const QString mark = [] {
+        QString id = QString::fromLatin1(procFile(QStringLiteral("/proc/sys/kernel/random/boot_id"))).trimmed();
+        id.remove(u'-');
+        return id.isEmpty() ? QStringLiteral("0") : id.left(8);
+    }();
+    return mark;
+}
+
+// A process's start time (clock ticks since the boot), or "" when it no longer runs; a
+// zombie has ended too.
+QString startTimeOf(const QString& pid)
+{
+    const QByteArray stat = procFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    // The command name between parentheses may hold blanks and ")": the fields follow the last.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return QString();
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    // From the state (field 3) on: the start time is field 22.
+    if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X")
+        return QString();
+    return QString::fromLatin1(fields[19]);
+}
+
+struct CopyName {
+    QString program, boot, pid, start;
+};
+
+// The parts of a copy's name; false for any other name.
+bool parseCopyName(const QString& name, CopyName* parts)
+{
+    const QStringList p = name.split(u'.');
+    if (p.size() != 5 || p[0].isEmpty())
+        return false;
+    for (int i = 1; i < 5; ++i) {
+        if (p[i].isEmpty())
+            return false;
+        for (QChar c : p[i])
+            if (!c.isLetterOrNumber() || c.unicode() > 127)
+                return false;
+    }
+    *parts = {p[0], p[1], p[2], p[3]};
+    return true;
+}
+
+// The folder, made when missing and checked; -1 with the result code otherwise.
+int openFolder(const QString& folder, APIRET* rc)
+{
+    const QString host = ToHostPath(folder);
+    if (host.isEmpty()) {
+        *rc = ERROR_INVALID_DRIVE;
+        return -1;
+    }
+    return OpenPrivateFolder(host, folderWhat, rc);
+}
+
+APIRET writeAll(int fd, const QByteArray& data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return ResultFromErrno(errno);
+        }
+        done += n;
+    }
+    return NO_ERROR;
+}
+
+} // namespace
+
+QByteArray EncodeRecoveryCopy(const RecoveryCopy& copy)
+{
+    QByteArray data = magic;
+    data += "document " + HostNameToBytes(copy.document).toPercentEncoding() + '\n';
+    data += "untitled " + QByteArray(copy.untitled ? "1" : "0") + '\n';
+    data += "encoding " + encodingName(copy.encoding) + '\n';
+    data += "line-end " + lineEndName(copy.lineEnd) + '\n';
+    data += "file-size " + QByteArray::number(copy.fileSize) + '\n';
+    data += "file-time " + QByteArray::number(copy.fileTime) + '\n';
+    data += "text " + QByteArray::number(copy.text.size()) + '\n';
+    data += copy.text;
+    return data;
+}
+
+bool DecodeRecoveryCopy(const QByteArray& data, RecoveryCopy* copy, bool* incomplete)
+{
+    *incomplete = false;
+    if (!data.startsWith(magic))
+        return false;
+    *copy = RecoveryCopy();
+    qsizetype at = magic.size();
+    while (at < data.size()) {
+        const qsizetype end = data.indexOf('\n', at);
+        if (end < 0)
+            break;
+        const QByteArray line = data.mid(at, end - at);
+        at = end + 1;
+        const qsizetype blank = line.indexOf(' ');
+        const QByteArray key = line.left(blank);
+        const QByteArray value = blank < 0 ? QByteArray() : line.mid(blank + 1);
+        if (key == "document") {
+            copy->document = HostNameFromBytes(QByteArray::fromPercentEncoding(value));
+        } else if (key == "untitled") {
+            copy->untitled = value == "1";
+        } else if (key == "encoding") {
+            copy->encoding = encodingOfName(value);
+        } else if (key == "line-end") {
+            copy->lineEnd = lineEndOfName(value);
+        } else if (key == "file-size") {
+            copy->fileSize = value.toLongLong();
+        } else if (key == "file-time") {
+            copy->fileTime = value.toLongLong();
+        } else if (key == "text") {
+            bool number = false;
+            const qint64 size = value.toLongLong(&number);
+            if (!number || size < 0)
+                return false;
+            copy->text = data.mid(at, qsizetype(std::min<qint64>(size, data.size() - at)));
+            if (copy->text.size() < size) {
+                *incomplete = true;
+                // Cut at a whole character: a UTF-8 sequence the end broke off goes.
+                qsizetype keep = copy->text.size();
+                qsizetype lead = keep;
+                while (lead > 0 && (uchar(copy->text[lead - 1]) & 0xC0) == 0x80)
+                    --lead;
+                if (lead > 0 && uchar(copy->text[lead - 1]) >= 0xC0) {
+                    const uchar first = uchar(copy->text[lead - 1]);
+                    const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+                    if (keep - (lead - 1) < length)
+                        keep = lead - 1;
+                }
+                copy->text.truncate(keep);
+            }
+            return true;
+        }
+    }
+    // The header ended before the text began.
+    *incomplete = true;
+    return true;
+}
+
+QString NewRecoveryCopyName(const QString& program)
+{
+    static std::atomic<int> serial{0};
+    static const QString pid = QString::number(getpid());
+    static const QString mark = bootMark() + u'.' + pid + u'.' + startTimeOf(pid);
+    return program + u'.' + mark + u'.' + QString::number(++serial);
+}
+
+bool RecoveryCopyOwnerRuns(const QString& name)
+{
+    CopyName parts;
+    if (!parseCopyName(name, &parts) || parts.boot != bootMark())
+        return false;
+    const QString start = startTimeOf(parts.pid);
+    return !start.isEmpty() && start == parts.start;
+}
+
+APIRET WriteRecoveryCopy(const QString& folder, const QString& name, const QByteArray& data)
+{
+    if (!IsPlainEntryName(name) || name.startsWith(writingMark))
+        return ERROR_INVALID_NAME;
+    APIRET rc = NO_ERROR;
+    const int folderFd = openFolder(folder, &rc);
+    if (folderFd < 0)
+        return rc;
+    const QByteArray target = HostNameToBytes(name);
+    const QByteArray writing = HostNameToBytes(writingMark + name);
+    // One that a failed write of this process left would stand in the way.
+    unlinkat(folderFd, writing.constData(), 0);
+    const int fd = openat(folderFd, writing.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        rc = ResultFromErrno(errno);
+        close(folderFd);
+        return rc;
+    }
+    fchmod(fd, 0600); // whatever the umask took away
+    // Not flushed to the disk: the copy is for a program that ends without its user's leave,
+    // and the file system's own writing is soon enough for that; a flush at every pause in
+    // typing would stall the editing on a busy disk.
+    rc = writeAll(fd, data);
+    if (close(fd) != 0 && rc == NO_ERROR)
+        rc = ResultFromErrno(errno);
+    if (rc == NO_ERROR && renameat(folderFd, writing.constData(), folderFd, target.constData()) != 0)
+        rc = ResultFromErrno(errno);
+    if (rc != NO_ERROR)
+        unlinkat(folderFd, writing.constData(), 0);
+    close(folderFd);
+    return rc;
+}
+
+APIRET DeleteRecoveryCopy(const QString& folder, const QString& name)
+{
+    if (!IsPlainEntryName(name))
+        return ERROR_INVALID_NAME;
+    APIRET rc = NO_ERROR;
+    const int folderFd = openFolder(folder, &rc);
+    if (folderFd < 0)
+        return rc;
+    const int result = unlinkat(folderFd, HostNameToBytes(name).constData(), 0);
+    const int error = errno;
+    close(folderFd);
+    return result == 0 || error == ENOENT ? NO_ERROR : ResultFromErrno(error);
+}
+
+APIRET ClaimLeftRecoveryCopies(const QString& folder, const QString& program, qint64 maxBytes,
+                               QVector<LeftRecoveryCopy>* copies)
+{
+    copies->clear();
+    APIRET rc = NO_ERROR;
+    const int folderFd = openFolder(folder, &rc);
+    if (folderFd < 0)
+        return rc;
+    const int listFd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listFd < 0 ? nullptr : fdopendir(listFd);
+    if (!dir) {
+        rc = ResultFromErrno(errno);
+        if (listFd >= 0)
+            close(listFd);
+        close(folderFd);
+        return rc;
+    }
+    const QString folderPath = folder.endsWith(u'\\') ? folder : folder + u'\\';
+    struct Found {
+        QString name;
+        struct stat st;
+    };
+    QVector<Found> found;
+    while (const dirent* entry = readdir(dir)) {
+        const QString name = HostNameFromBytes(entry->d_name);
+        const bool writing = name.startsWith(writingMark);
+        CopyName parts;
+        if (!parseCopyName(writing ? name.mid(writingMark.size()) : name, &parts) || parts.program != program)
+            continue;
+        if (RecoveryCopyOwnerRuns(writing ? name.mid(writingMark.size()) : name))
+            continue;
+        struct stat st;
+        if (fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (writing) {
+            // Half a copy: its whole predecessor, if any, is still under the copy's own name.
+            if (S_ISREG(st.st_mode))
+                unlinkat(folderFd, entry->d_name, 0);
+            continue;
+        }
+        found.append({name, st});
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.st.st_mtim.tv_sec != b.st.st_mtim.tv_sec ? a.st.st_mtim.tv_sec < b.st.st_mtim.tv_sec
+                                                          : a.name < b.name;
+    });
+
+    for (const Found& f : found) {
+        LeftRecoveryCopy copy;
+        copy.name = f.name;
+        copy.path = folderPath + f.name;
+        copy.written = QDateTime::fromMSecsSinceEpoch(qint64(f.st.st_mtim.tv_sec) * 1000 + f.st.st_mtim.tv_nsec / 1000000);
+        if (!S_ISREG(f.st.st_mode)) {
+            copy.state = LeftRecoveryCopy::State::NoRegularFile;
+            copy.rc = ERROR_ACCESS_DENIED;
+            copies->append(copy);
+            continue;
+        }
+        if (maxBytes >= 0 && f.st.st_size > maxBytes) {
+            copy.state = LeftRecoveryCopy::State::TooLarge;
+            copy.rc = ERROR_NOT_ENOUGH_MEMORY;
+            copies->append(copy);
+            continue;
+        }
+        const QByteArray oldName = HostNameToBytes(f.name);
+        APIRET openRc = NO_ERROR;
+        const int fd = f.st.st_uid == geteuid()
+            ? OpenRegularFileAt(folderFd, oldName.constData(), SeenKind::RegularFile, &openRc)
+            : -1;
+        if (fd < 0) {
+            copy.state = LeftRecoveryCopy::State::Unreadable;
+            copy.rc = f.st.st_uid == geteuid() ? openRc : ERROR_ACCESS_DENIED;
+            copies->append(copy);
+            continue;
+        }
+        // Taken by a rename: of two instances starting at once, one gets it.
+        const QString claimed = NewRecoveryCopyName(program);
+        if (renameat2(folderFd, oldName.constData(), folderFd, HostNameToBytes(claimed).constData(),
+                      RENAME_NOREPLACE)
+            != 0) {
+            close(fd);
+            continue;
+        }
+        copy.name = claimed;
+        copy.path = folderPath + claimed;
+        copy.rc = ReadOpenFile(fd, maxBytes, &copy.data);
+        close(fd);
+        copy.state = copy.rc == NO_ERROR ? LeftRecoveryCopy::State::Claimed : LeftRecoveryCopy::State::Unreadable;
+        copies->append(copy);
+    }
+    close(folderFd);
+    return NO_ERROR;
+}
+
+} // namespace os2

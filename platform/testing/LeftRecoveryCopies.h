@@ -1,0 +1,30 @@
+#pragma once
+// Recovery copies as a program that has ended leaves them, for tests of the next start: named
+// for a process of this boot that no longer runs (this process's number with another start
+// time), so that the next start takes them for its own.
+
+#include "platform/os/RecoveryCopies.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace qor::testing {
+
+// The name a process of this boot that has ended would have given a copy of `program`.
+inline QString EndedProcessCopyName(const QString& program, int serial)
+{
+    QStringList parts = os2::NewRecoveryCopyName(program).split(u'.');
+    parts[3] = QStringLiteral("1");
+    parts[4] = QString::number(serial);
+    return parts.join(u'.');
+}
+
+// Leaves a copy in the folder (an OS/2 path) as such a process would; its name.
+inline QString LeaveRecoveryCopy(const QString& folder, const QString& program, int serial,
+                                 const os2::RecoveryCopy& copy)
+{
+    const QString name = EndedProcessCopyName(program, serial);
+    return os2::WriteRecoveryCopy(folder, name, os2::EncodeRecoveryCopy(copy)) == os2::NO_ERROR ? name : QString();
+}
+
+} // namespace qor::testing

@@ -1,0 +1,187 @@
+// The address book's recovery copy of records not saved: kept a few seconds after a change
+// (the timer's work is done here by WriteNow) and at the session's end, given up by Save,
+// Discard or a "No" at the close; the next start offers it.
+#include "small-programs/galvim/AddressBookFile.h"
+#include "small-programs/galvim/AddressBookWindow.h"
+#include "small-programs/galvim/StringGrid.h"
+
+#include "platform/os/FileOps.h"
+#include "platform/os/RecoveryCopies.h"
+#include "platform/pm/SessionEnd.h"
+#include "platform/testing/LeftRecoveryCopies.h"
+#include "platform/testing/ModalWindows.h"
+#include "platform/testing/TempDrive.h"
+#include "settings/DocumentRecovery.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+using namespace galvim;
+using qor::testing::ForEachModal;
+using qor::testing::TempDrive;
+using qor::testing::WhileModal;
+using qor::testing::WithoutModal;
+
+namespace {
+
+const QString Folder = QStringLiteral("C:\\qor\\QORConf\\Recovery");
+const QByteArray twoRecords = "2\r\nAnn\r\n    ann@example.org\r\n    123\r\n    friend\r\n"
+                              "Bob\r\n    bob@example.org\r\n    456\r\n    \r\n";
+
+void Press(QWidget* box, int button)
+{
+    auto* b = box->findChild<QPushButton*>(QStringLiteral("Button%1").arg(button));
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+class AddressBookRecovery : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drive.mkdir(QStringLiteral("prog"));
+        drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+    }
+
+    TForm1& start()
+    {
+        form = std::make_unique<TForm1>(QStringLiteral("C:\\prog\\"));
+        form->UseRecoveryCopies(Folder);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return *form;
+    }
+
+    QStringList copyNames() const
+    {
+        return QDir(drive.host(QStringLiteral("qor/QORConf/Recovery"))).entryList(QDir::Files);
+    }
+
+    // The records of the one copy there.
+    QStringList copyLines() const
+    {
+        const QStringList names = copyNames();
+        EXPECT_EQ(names.size(), 1);
+        os2::RecoveryCopy copy;
+        bool incomplete = false;
+        if (names.size() != 1
+            || !os2::DecodeRecoveryCopy(drive.read(QStringLiteral("qor/QORConf/Recovery/") + names[0]), &copy, &incomplete))
+            return {};
+        EXPECT_EQ(copy.document, QStringLiteral("C:\\prog\\galvim.txt"));
+        return QString::fromUtf8(copy.text).split(u'\n');
+    }
+
+    TempDrive drive;
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace
+
+TEST_F(AddressBookRecovery, ChangedRecordsAreKeptUntilSavedOrDiscarded)
+{
+    TForm1& f = start();
+    EXPECT_FALSE(f.Recovery()->WritePending());
+    f.grid1->SetCells(1, 2, QStringLiteral("Bob Lee"));
+    EXPECT_TRUE(f.Recovery()->WritePending()) << "no copy waits for the pause";
+    ASSERT_EQ(f.Recovery()->WriteNow(), os2::NO_ERROR);
+    EXPECT_EQ(copyLines(), AddressBookLines({{"Ann", "ann@example.org", "123", "friend"},
+                                             {"Bob Lee", "bob@example.org", "456", ""}}));
+    WithoutModal([&] { EXPECT_TRUE(f.bSaveOnClick()); });
+    EXPECT_TRUE(copyNames().isEmpty()) << "Save left the copy";
+
+    f.bAddOnClick();
+    ASSERT_EQ(f.Recovery()->WriteNow(), os2::NO_ERROR);
+    EXPECT_EQ(copyLines().first(), QStringLiteral("3"));
+    f.bDiscardOnClick();
+    EXPECT_TRUE(copyNames().isEmpty()) << "Discard left the copy";
+    EXPECT_FALSE(f.RecordsChanged());
+}
+
+TEST_F(AddressBookRecovery, CancelAtTheCloseKeepsTheCopyAndNoGivesItUp)
+{
+    TForm1& f = start();
+    f.bAddOnClick();
+    f.grid1->SetCells(1, 1, QStringLiteral("Carol"));
+    ASSERT_EQ(f.Recovery()->WriteNow(), os2::NO_ERROR);
+    WhileModal([&] { EXPECT_FALSE(f.close()); }, [](QWidget* box) { Press(box, 3); });
+    EXPECT_EQ(copyNames().size(), 1);
+    WhileModal([&] { EXPECT_TRUE(f.close()); }, [](QWidget* box) { Press(box, 1); });
+    form.reset();
+    EXPECT_TRUE(copyNames().isEmpty());
+    EXPECT_EQ(drive.read(QStringLiteral("prog/galvim.txt")), twoRecords);
+}
+
+TEST_F(AddressBookRecovery, AtTheSessionsEndChangedRecordsStayWithoutAQuestion)
+{
+    TForm1& f = start();
+    f.bAddOnClick();
+    f.grid1->SetCells(1, 1, QStringLiteral("Carol"));
+    pm::CloseOnSessionEnd closeOnSessionEnd(&f);
+    ASSERT_TRUE(closeOnSessionEnd.isActive());
+    WithoutModal([&] {
+        raise(SIGTERM);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 20000)) << "the window did not close";
+    });
+    form.reset();
+    const QStringList lines = copyLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("3"));
+    EXPECT_EQ(lines[1], QStringLiteral("Carol"));
+    EXPECT_EQ(drive.read(QStringLiteral("prog/galvim.txt")), twoRecords);
+}
+
+TEST_F(AddressBookRecovery, TheNextStartOffersTheRecordsAndRestoresThemUnsaved)
+{
+    os2::RecoveryCopy copy;
+    copy.document = QStringLiteral("C:\\prog\\galvim.txt");
+    os2::FileStatus file;
+    ASSERT_EQ(os2::DosQueryPathInfo(copy.document, &file), os2::NO_ERROR);
+    copy.fileSize = file.size;
+    copy.fileTime = file.lastWrite.toMSecsSinceEpoch();
+    const QVector<TRecord> kept = {{"Carol", "carol@example.org", "789", "new"}, {"Ann", "ann@example.org", "123", "friend"}};
+    copy.text = AddressBookLines(kept).join(u'\n').toUtf8();
+    ASSERT_FALSE(qor::testing::LeaveRecoveryCopy(Folder, QStringLiteral("galvim"), 1, copy).isEmpty());
+    ASSERT_FALSE(qor::testing::LeaveRecoveryCopy(Folder, QStringLiteral("editor"), 2, copy).isEmpty());
+
+    TForm1& f = start();
+    QString question;
+    EXPECT_EQ(ForEachModal([&] { f.OfferRecoveredRecords(); },
+                           [&](QWidget* box, int) {
+                               question = box->findChild<QLabel*>(QStringLiteral("MessageText"))->text();
+                               Press(box, 0);
+                           }),
+              1);
+    EXPECT_TRUE(question.contains(QStringLiteral("Records changed"))) << question.toStdString();
+    QVector<TRecord> shown;
+    for (int row = 1; row < f.grid1->RowCount(); ++row)
+        shown.append({f.grid1->Cells(1, row), f.grid1->Cells(2, row), f.grid1->Cells(3, row), f.grid1->Cells(4, row)});
+    EXPECT_EQ(shown, kept);
+    EXPECT_TRUE(f.RecordsChanged());
+    EXPECT_EQ(drive.read(QStringLiteral("prog/galvim.txt")), twoRecords);
+    EXPECT_FALSE(f.Recovery()->CopyName().isEmpty()) << "the restored records have no copy";
+
+    // Saved, they are in the file and the copy is gone; the editor's copy stays.
+    WithoutModal([&] { EXPECT_TRUE(f.bSaveOnClick()); });
+    EXPECT_EQ(drive.read(QStringLiteral("prog/galvim.txt")), AddressBookLines(kept).join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    EXPECT_EQ(copyNames().size(), 1);
+}
+
+TEST_F(AddressBookRecovery, DiscardingAnOfferedCopyRemovesIt)
+{
+    os2::RecoveryCopy copy;
+    copy.document = QStringLiteral("C:\\prog\\galvim.txt");
+    copy.text = AddressBookLines({{"Carol", "", "", ""}}).join(u'\n').toUtf8();
+    ASSERT_FALSE(qor::testing::LeaveRecoveryCopy(Folder, QStringLiteral("galvim"), 1, copy).isEmpty());
+    TForm1& f = start();
+    EXPECT_EQ(ForEachModal([&] { f.OfferRecoveredRecords(); }, [](QWidget* box, int) { Press(box, 1); }), 1);
+    EXPECT_TRUE(copyNames().isEmpty());
+    EXPECT_FALSE(f.RecordsChanged());
+    EXPECT_EQ(f.grid1->Cells(1, 1), QStringLiteral("Ann"));
+}
