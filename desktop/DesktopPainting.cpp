@@ -41,8 +41,6 @@ void paintGradientRows(QPainter& painter, int left, int width, int first, int la
 
 void TMainForm::paintEvent(QPaintEvent* event)
 {
-    FirstFramePrepared();
-    m_painted = true;
     QPainter painter(this);
     MainFormOnPaint(painter, event->rect());
     PaintObjects(painter, event->rect());

@@ -15,7 +15,6 @@
 #include "settings/PasswordFile.h"
 #include "settings/Translate.h"
 
-#include <QBackingStore>
 #include <QFrame>
 #include <QScreen>
 #include <QShowEvent>
@@ -52,7 +51,6 @@ void TMainForm::MainFormOnShow()
         setGeometry(s->geometry());
     os2::SendWindowToBottom(windowHandle());
 
-    PrepareFirstFrame();
     WallpaperPicture = std::make_unique<QImage>();
     Timer1->start();
 
@@ -67,7 +65,6 @@ void TMainForm::MainFormOnShow()
     LoadDesktopObjects(TIconReader::IconImage);
     LoadQuickNotes();
     TakeWallpaper();
-    FirstFramePrepared();
 
     m_startupRan = true;
     // The logo program and the start-up folder start, and the other forms are made, once
@@ -177,34 +174,6 @@ void TMainForm::ShowWallpaperPicture(const QImage& picture)
     const QImage* shown = WallpaperLoaded ? WallpaperPicture.get() : nullptr;
     for (TDesktopObject& object : Objects)
         object.Icon->WallpaperRef = shown;
-}
-
-void TMainForm::PrepareFirstFrame()
-{
-    // A frame that was painted already (under the logon dialog) has its pages.
-    QBackingStore* store = backingStore();
-    if (m_painted || !store)
-        return;
-    // The size the first paint asks for, so that the frame is not made anew then.
-    store->resize(size());
-    QPaintDevice* device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return;
-    const QImage* frame = static_cast<const QImage*>(device);
-    // constBits: the frame's own memory, never a copy of it.
-    uchar* bits = const_cast<uchar*>(frame->constBits());
-    const qsizetype bytes = frame->sizeInBytes();
-    m_firstFrame = std::async(std::launch::async, [bits, bytes] {
-        constexpr qsizetype page = 4096;
-        for (qsizetype at = 0; at < bytes; at += page)
-            *static_cast<volatile uchar*>(bits + at) = 0;
-    });
-}
-
-void TMainForm::FirstFramePrepared()
-{
-    if (m_firstFrame.valid())
-        m_firstFrame.get();
 }
 
 void TMainForm::StartStartupFolder()

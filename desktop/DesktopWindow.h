@@ -304,12 +304,6 @@ private:
     // Shows a picture as the wallpaper, on the desktop and behind every icon; a null one
     // shows none.
     void ShowWallpaperPicture(const QImage& picture);
-    // The frame the first paint fills is the whole screen, thousands of pages of memory
-    // never touched yet, each costing a fault at its first write. They are touched on a
-    // thread beside the reading of the settings and objects (before anything is painted
-    // into them: no pixel is left as it was), and waited for before the first paint.
-    void PrepareFirstFrame();
-    void FirstFramePrepared();
     void LogOn();
     void StartLogoProgram();
     void StartStartupFolder();
@@ -379,8 +373,6 @@ private:
         QImage Stretched; // scaled to the desktop's size then, for "stretch"
     };
     std::future<TWallpaperRead> m_wallpaperRead;
-    std::future<void> m_firstFrame;
-    bool m_painted = false;
 };
 
 } // namespace wex
