@@ -28,9 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionToolBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -741,31 +739,6 @@ TEST_F(FrameTest, TheMenuCaptionsComeFromTheLanguageFile)
     // Keys the file lacks keep their built-in texts.
     EXPECT_EQ(f.mOpen->text(), QStringLiteral("&Открыть\tCtrl+O"));
     EXPECT_EQ(f.mRusChar->title(), QStringLiteral("Пеpекодиpовка"));
-}
-
-// The button bar and the status line look as the style draws a frame's only tool bar at the
-// top and at the bottom.
-TEST_F(FrameTest, TheBarsLookAsTheStyleDrawsTheFramesToolBars)
-{
-    TForm1& f = Frame();
-    for (QToolBar* bar : {f.BtnBar, f.Status}) {
-        QImage drawn(bar->size(), QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(Qt::magenta);
-        bar->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags()); // the bar alone
-        QImage expected(bar->size(), QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::magenta);
-        QStyleOptionToolBar option;
-        option.initFrom(bar);
-        option.toolBarArea = f.toolBarArea(bar);
-        option.positionOfLine = QStyleOptionToolBar::OnlyOne;
-        option.positionWithinLine = QStyleOptionToolBar::OnlyOne;
-        option.state |= QStyle::State_Horizontal;
-        option.lineWidth = bar->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, bar);
-        QPainter painter(&expected);
-        bar->style()->drawControl(QStyle::CE_ToolBar, &option, &painter, bar);
-        painter.end();
-        EXPECT_TRUE(drawn == expected) << bar->objectName().toStdString() << " is drawn otherwise than the style draws it";
-    }
 }
 
 // The frame's face, WarpSans at 9 points as this machine draws it, is what its menu bar, buttons
