@@ -4,6 +4,7 @@
 
 #include "linked-dialogs/AboutDlg.h"
 #include "editor/frame/FontDialog.h"
+#include "editor/frame/FramePictures.h"
 #include "linked-dialogs/MsgDlg.h"
 #include "linked-dialogs/QOROpenDialog.h"
 #include "editor/tools/CompletionPopup.h"
@@ -919,5 +920,28 @@ TEST_F(FrameTest, EveryEditorWindowTakesPartInTextDragAndDrop)
     for (TEditor2* editor : Windows()) {
         EXPECT_NE(editor->findChild<TTextDragDrop*>(), nullptr);
         EXPECT_TRUE(editor->acceptDrops());
+    }
+}
+
+// Every picture of the frame reads from its stored file, at 16 pixels, and the frame's own
+// also at 32, each with something drawn on it.
+TEST(FramePictures, ReadFromTheirFiles)
+{
+    for (const TFramePicture picture :
+         {TFramePicture::Frame, TFramePicture::New, TFramePicture::Open, TFramePicture::Save, TFramePicture::Undo,
+          TFramePicture::Redo, TFramePicture::Tile, TFramePicture::Cascade, TFramePicture::Help}) {
+        const QIcon icon = FramePicture(picture);
+        QList<QSize> sizes{QSize(16, 16)};
+        if (picture == TFramePicture::Frame)
+            sizes.append(QSize(32, 32));
+        EXPECT_EQ(icon.availableSizes(), sizes) << int(picture);
+        for (const QSize& size : sizes) {
+            const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+            int opaque = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    opaque += qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+            EXPECT_GE(opaque, size.width()) << int(picture) << " at " << size.width();
+        }
     }
 }
