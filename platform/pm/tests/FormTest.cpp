@@ -244,9 +244,8 @@ TEST(Form, KeyHookThatOpensAModalFormRunsOncePerKey)
 }
 
 // The title bar holds the title in the application's font a third larger and bold, beside the
-// frame's picture and a square for each button. Taken from the face's own advances and from
-// its metrics at the application's size, each part comes within a pixel of measuring that
-// font itself.
+// frame's picture and a square for each button. Measured at the application's size and
+// scaled, each part comes within a pixel of measuring that font itself.
 TEST(TitleBar, WidthIsTheTitleInTheLargerBoldFont)
 {
     QFont title = QApplication::font();
@@ -278,7 +277,7 @@ TEST(TitleBar, WidthIsTheTitleInTheLargerBoldFont)
 }
 
 // An application font without a bold face of its own is drawn bold by widening each glyph:
-// the title is measured as drawn, not by the face's own advances.
+// the title is measured as drawn.
 TEST(TitleBar, AFontWithoutABoldFaceIsMeasuredAsDrawnBold)
 {
     const QFont font = QApplication::font();
