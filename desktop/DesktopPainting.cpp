@@ -44,13 +44,6 @@ void TMainForm::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     MainFormOnPaint(painter, event->rect());
     PaintObjects(painter, event->rect());
-    // The programs started at start and the other forms once the first frame of the
-    // started desktop has reached the screen (a frame painted under the logon dialog is not
-    // that one).
-    if (m_startupRan && !m_afterFrameQueued) {
-        m_afterFrameQueued = true;
-        QMetaObject::invokeMethod(this, &TMainForm::AfterFirstFrame, Qt::QueuedConnection);
-    }
 }
 
 void TMainForm::PaintObjects(QPainter& painter, const QRect& area)

@@ -10,6 +10,7 @@
 #include "desktop/WexSettings.h"
 
 #include "dialogs-library/QorShortString.h"
+#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/Picture.h"
 #include "platform/x11/DesktopWindows.h"
 #include "settings/PasswordFile.h"
@@ -18,7 +19,6 @@
 #include <QFrame>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
 
 namespace wex {
 
@@ -68,17 +68,14 @@ void TMainForm::MainFormOnShow()
 
     m_startupRan = true;
     // The logo program and the start-up folder start, and the other forms are made, once
-    // the desktop's first frame is on the screen (the next paint queues it); a desktop that
-    // is never painted (hidden, or its screen off) does so all the same.
+    // the desktop's first frame is on the screen; a desktop that is never painted (hidden,
+    // or its screen off) does so all the same.
     update();
-    QTimer::singleShot(AfterFirstFrameLatestMs, this, &TMainForm::AfterFirstFrame);
+    (new pm::TAfterFirstPaint(this, [this] { AfterFirstFrame(); }))->Start(AfterFirstFrameLatestMs);
 }
 
 void TMainForm::AfterFirstFrame()
 {
-    if (!m_startupRan || m_afterFrameRan)
-        return;
-    m_afterFrameRan = true;
     EnsureCaptions();
     EnsureNotesPanel();
     // A desktop closed before its first frame starts nothing.

@@ -343,8 +343,6 @@ private:
     bool m_closed = false;
     bool m_startupRan = false;
     bool m_captionsSet = false;
-    bool m_afterFrameQueued = false;
-    bool m_afterFrameRan = false;
     bool m_programsStarted = false;
     bool m_leftPressed = false;
     // Where the mouse went down, which keeps the mouse until the buttons are up: an icon,

@@ -49,7 +49,9 @@ void SetTopmostStyle(QWidget* window, bool on)
 } // namespace
 
 TFullForm::TFullForm(const QString& programFolder)
-    : m_programFolder(programFolder.isEmpty() ? os2::ProgramFolder() : programFolder), m_dictionaries(m_programFolder)
+    : m_programFolder(programFolder.isEmpty() ? os2::ProgramFolder() : programFolder)
+    , m_dictionaries(m_programFolder)
+    , m_dictionariesRead(this, [this] { ReadDictionaries(); })
 {
     setObjectName(QStringLiteral("FullForm"));
     setWindowTitle(QStringLiteral("Англо-Русский словарь КОР \"Mereth\""));
@@ -175,31 +177,20 @@ void TFullForm::FullFormOnCreate()
 {
     SetBorderStyle(pm::bsDialog);
     LoadDictionarySettings();
-    // Read once the window has been painted (paintEvent) or has given way to the compact bar,
-    // or by the first look-up.
-    m_dictionariesDue = true;
+    // Read once the window has been painted or has given way to the compact bar, or by the
+    // first look-up.
+    m_dictionariesRead.Start();
     Timer1->start();
 }
 
 TDictionaries& TFullForm::Dictionaries()
 {
-    LoadDueDictionaries();
+    m_dictionariesRead.RunNow();
     return m_dictionaries;
 }
 
-void TFullForm::QueueDueDictionaries()
+void TFullForm::ReadDictionaries()
 {
-    if (m_dictionariesDue && !m_dictionariesQueued) {
-        m_dictionariesQueued = true;
-        QTimer::singleShot(0, this, [this] { LoadDueDictionaries(); });
-    }
-}
-
-void TFullForm::LoadDueDictionaries()
-{
-    if (!m_dictionariesDue)
-        return;
-    m_dictionariesDue = false;
     const QStringList unreadable = m_dictionaries.LoadDictionaries();
     // Reported once the program runs, not from inside a look-up.
     if (!unreadable.isEmpty())
@@ -278,7 +269,7 @@ void TFullForm::Timer1OnTimer()
     Timer1->stop();
     if (m_fullMode)
         return;
-    QueueDueDictionaries();
+    m_dictionariesRead.Queue();
     // The place read, which the full window may not have had room for.
     TShortForm& bar = CompactBar();
     hide();
@@ -294,7 +285,7 @@ void TFullForm::mShortModeOnClick()
 void TFullForm::SwitchToShortForm()
 {
     // Perhaps before this window was ever painted.
-    QueueDueDictionaries();
+    m_dictionariesRead.Queue();
     TShortForm& bar = CompactBar();
     const TScreenMargins place = WindowPlace(this);
     hide();
@@ -324,7 +315,7 @@ void TFullForm::RunExitSteps()
     m_exited = true;
     SaveDictionarySettings();
     // Not read after the end when the window was never painted.
-    m_dictionariesDue = false;
+    m_dictionariesRead.Cancel();
     m_dictionaries.FreeDictionaries();
 }
 
@@ -495,8 +486,6 @@ void TFullForm::ShowAbout()
 void TFullForm::paintEvent(QPaintEvent* event)
 {
     pm::TForm::paintEvent(event);
-    // In the event loop's next turn, after this paint has reached the screen.
-    QueueDueDictionaries();
     DrawBlueFrame(this, cbEng->geometry());
     DrawBlueFrame(this, mRu->geometry());
     // The line under the word box's entry field.
