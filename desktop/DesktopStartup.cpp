@@ -59,8 +59,6 @@ void TMainForm::MainFormOnShow()
         pnlNotes->move(m_notesPlace);
 
     LoadSettings();
-    // The font waits for the system's font configuration, read beside the start: the logon
-    // and the settings (and the wallpaper's reading, begun there) need none.
     EnsureDesktopFont();
     LoadDesktopObjects(TIconReader::IconImage);
     LoadQuickNotes();

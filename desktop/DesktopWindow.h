@@ -176,8 +176,7 @@ public:
     // forms. Nothing before the start-up steps have run.
     void AfterFirstFrame();
 
-    // The desktop's font, set once before its first text is measured or shown: the system's
-    // font configuration is read beside the start until then (pm::PmFont waits for it).
+    // The desktop's font, set once before its first text is measured or shown.
     void EnsureDesktopFont();
 
     // The object table (DesktopObjects.cpp).

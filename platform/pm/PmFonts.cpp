@@ -1,6 +1,5 @@
 #include "platform/pm/PmFonts.h"
 
-#include "platform/pm/StartPreload.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -125,8 +124,6 @@ int PointsToPixels(int points)
 
 QFont PmFont(const QString& faceName, int pointSize, unsigned attributes)
 {
-    // The font configuration, when it is being read beside the start, is read once.
-    FinishFontPreload();
     return faceFont(faceName, pointSize, attributes);
 }
 
@@ -137,7 +134,6 @@ QFont SystemFont()
 
 void UseSystemFont()
 {
-    // Setting it looks nothing up, so the font configuration may still be read beside it.
     // Without a class name it also drops the fonts Qt took from the desktop's theme for menus,
     // message boxes and the like.
     QApplication::setFont(SystemFont());

@@ -1,6 +1,5 @@
 #include "platform/pm/TitleBar.h"
 
-#include "platform/pm/StartPreload.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -44,9 +43,6 @@ const Measure& titleMeasure(const QWidget* window)
     if (!measure)
         qAddPostRoutine(forgetMeasure);
     if (!measure || measure->base != base || measure->dpi != dpi || measure->pixelRatio != pixelRatio) {
-        // The first measure may be the program's first look at its fonts: the configuration
-        // read while it started is waited for, not read a second time beside it.
-        FinishFontPreload();
         QFont font = base;
         font.setBold(true);
         measure.emplace(Measure{base, dpi, pixelRatio, QFontMetricsF(font, window)});

@@ -74,9 +74,7 @@ TForm1::TForm1(const QString& programFolder)
     SetPosition(pm::poScreenCenter);
     SetClientSize(501, 274);
 
-    // The tool bars need no font and are made first: the font waits for the system's font
-    // configuration, which is still being read beside the start. The grid measures its
-    // headers by it as it is made.
+    // The grid measures its headers by the font as it is made.
     buildToolBars();
     setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     buildGrid();

@@ -14,7 +14,6 @@
 #include "platform/pm/Geometry.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
-#include "platform/pm/StartPreload.h"
 #include "platform/pm/SysColors.h"
 #include "platform/pm/TitleBar.h"
 #include "platform/x11/DesktopWindows.h"
@@ -58,8 +57,6 @@ TFullForm::TFullForm(const QString& programFolder)
     SetBorderIcons(pm::biSystemMenu | pm::biMinimize);
     pm::SetColor(this, 15391166);
 
-    // What needs no font is made first: the fonts wait for the system's font configuration,
-    // which is still being read beside the start.
     const struct {
         qor::TExplorerButton** button;
         const char* name;
@@ -113,8 +110,6 @@ TFullForm::TFullForm(const QString& programFolder)
     mAbout1 = AddMenuItem(pMenu1, "mAbout1", QStringLiteral("Информация о продукте"));
     mExit1 = AddMenuItem(pMenu1, "mExit1", QStringLiteral("Выход"));
 
-    // The word box and the memo measure their text as they are made.
-    pm::FinishFontPreload();
     cbEng = new TSimpleComboBox(this);
     cbEng->setObjectName(QStringLiteral("cbEng"));
     pm::SetBoundsLeftTop(cbEng, 9, 79, 168, 118);
