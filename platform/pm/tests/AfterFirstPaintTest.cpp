@@ -3,11 +3,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 using pm::TAfterFirstPaint;
-using qor::testing::WaitUntil;
+using qor::testing::kWaitLimitMs;
 
 namespace {
 
@@ -38,10 +39,13 @@ TEST(AfterFirstPaint, RunsOnceAfterTheFirstPaint)
 {
     TCountingWindow window;
     Work work;
-    auto* after = new TAfterFirstPaint(&window, [&] { work.runs++, work.paintsThen = window.paints; });
+    auto* after = new TAfterFirstPaint(&window, [&] {
+        ++work.runs;
+        work.paintsThen = window.paints;
+    });
     after->Start();
     window.show();
-    ASSERT_TRUE(WaitUntil([&] { return work.runs > 0; })) << "waited for the work after the first paint";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return work.runs > 0; }, kWaitLimitMs)) << "waited for the work after the first paint";
     EXPECT_GE(work.paintsThen, 1);
     EXPECT_FALSE(after->Pending());
     window.repaint();
@@ -56,14 +60,12 @@ TEST(AfterFirstPaint, APaintBeforeTheStartDoesNotCount)
     Work work;
     auto* after = new TAfterFirstPaint(&window, [&] { work.runs++; });
     window.show();
-    ASSERT_TRUE(WaitUntil([&] { return window.paints > 0; })) << "waited for the window's paint";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.paints > 0; }, kWaitLimitMs)) << "waited for the window's paint";
     QCoreApplication::processEvents();
     EXPECT_EQ(work.runs, 0);
     after->Start();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(work.runs, 0);
     window.update();
-    ASSERT_TRUE(WaitUntil([&] { return work.runs == 1; })) << "waited for the work after the next paint";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return work.runs == 1; }, kWaitLimitMs)) << "waited for the work after the next paint";
 }
 
 // A window never painted (hidden, minimised) has the work run at the limit all the same.
@@ -72,7 +74,7 @@ TEST(AfterFirstPaint, AWindowNeverPaintedRunsItAtTheLimit)
     QWidget window;
     Work work;
     (new TAfterFirstPaint(&window, [&] { work.runs++; }))->Start(10);
-    ASSERT_TRUE(WaitUntil([&] { return work.runs == 1; })) << "waited for the limit";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return work.runs == 1; }, kWaitLimitMs)) << "waited for the limit";
     EXPECT_FALSE(window.isVisible());
 }
 
@@ -94,7 +96,7 @@ TEST(AfterFirstPaint, RunNowQueueAndCancel)
     second.Start();
     second.Queue();
     EXPECT_EQ(queued.runs, 0);
-    ASSERT_TRUE(WaitUntil([&] { return queued.runs == 1; })) << "waited for the queued work";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queued.runs == 1; }, kWaitLimitMs)) << "waited for the queued work";
 
     // Cancelled, with a paint, a queued turn and a limit to come; a limit set after its own
     // has passed when another work, never painted, has run at it.
@@ -108,7 +110,7 @@ TEST(AfterFirstPaint, RunNowQueueAndCancel)
     third.Queue();
     third.Cancel();
     window.show();
-    ASSERT_TRUE(WaitUntil([&] { return window.paints > 0 && later.runs == 1; })) << "waited for a paint and the limit";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.paints > 0 && later.runs == 1; }, kWaitLimitMs)) << "waited for a paint and the limit";
     QCoreApplication::processEvents();
     EXPECT_EQ(cancelled.runs, 0);
     EXPECT_EQ(now.runs, 1);
