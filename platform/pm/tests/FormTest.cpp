@@ -357,15 +357,18 @@ TEST(TitleBar, WidthFollowsTheResolutionOfTheWindowsScreen)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const QList<QScreen*> screens = QGuiApplication::screens();
-            if (screens.size() != 2 || screens[1]->logicalDotsPerInchY() != 192)
+            QScreen* normalScreen = nullptr;
+            QScreen* fineScreen = nullptr;
+            for (QScreen* screen : QGuiApplication::screens())
+                (screen->name() == u"Fine" ? fineScreen : normalScreen) = screen;
+            if (!normalScreen || !fineScreen || fineScreen->logicalDotsPerInchY() != 192)
                 std::_Exit(2);
             QWidget normal;
             QWidget fine;
             for (QWidget* window : {&normal, &fine})
                 window->setWindowTitle(QStringLiteral("A title of some length"));
-            normal.setScreen(screens[0]);
-            fine.setScreen(screens[1]);
+            normal.setScreen(normalScreen);
+            fine.setScreen(fineScreen);
             const int before = TitleBarWidth(&normal);
             const int finer = TitleBarWidth(&fine);
             std::_Exit(finer > before * 3 / 2 && TitleBarWidth(&normal) == before ? 0 : 1);
