@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace wex {
 
