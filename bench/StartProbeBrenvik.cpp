@@ -4,13 +4,11 @@
 #include "file-manager/LibraryImports.h"
 #include "file-manager/MainForm.h"
 #include "platform/pm/PmFonts.h"
-#include "platform/pm/StartPreload.h"
 #include "settings/Settings.h"
 #include "settings/TranslateMessageBox.h"
 
 int main(int argc, char** argv)
 {
-    pm::StartPreload();
     QApplication app(argc, argv);
     pm::UseSystemFont();
     const FirstPaint paint;

@@ -3,11 +3,9 @@
 
 #include "editor/frame/EditorProgram.h"
 #include "platform/pm/PmFonts.h"
-#include "platform/pm/StartPreload.h"
 
 int main(int argc, char** argv)
 {
-    pm::StartPreload();
     QApplication app(argc, argv);
     pm::UseSystemFont();
     const FirstPaint paint;

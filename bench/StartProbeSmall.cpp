@@ -3,7 +3,6 @@
 #include "bench/FirstPaint.h"
 
 #include "platform/pm/PmFonts.h"
-#include "platform/pm/StartPreload.h"
 #include "settings/Settings.h"
 
 #if defined(START_PROBE_MERETH)
@@ -19,7 +18,6 @@ using Window = sarnel::TMainForm;
 
 int main(int argc, char** argv)
 {
-    pm::StartPreload();
     QApplication app(argc, argv);
     pm::UseSystemFont();
     const FirstPaint paint;

@@ -4,13 +4,11 @@
 #include "panel/LibraryImports.h"
 #include "panel/PanelWindow.h"
 #include "platform/pm/PmFonts.h"
-#include "platform/pm/StartPreload.h"
 #include "settings/Settings.h"
 #include "settings/TranslateMessageBox.h"
 
 int main(int argc, char** argv)
 {
-    pm::StartPreload();
     QApplication app(argc, argv);
     pm::UseSystemFont();
     const FirstPaint paint;

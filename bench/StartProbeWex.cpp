@@ -3,13 +3,11 @@
 
 #include "desktop/DesktopWindow.h"
 #include "platform/pm/PmFonts.h"
-#include "platform/pm/StartPreload.h"
 #include "settings/Settings.h"
 #include "settings/TranslateMessageBox.h"
 
 int main(int argc, char** argv)
 {
-    pm::StartPreload();
     wex::TDesktopImports imports;
     if (!wex::BindDesktopImports(&imports, nullptr))
         return 1;

@@ -41,18 +41,9 @@ void paintGradientRows(QPainter& painter, int left, int width, int first, int la
 
 void TMainForm::paintEvent(QPaintEvent* event)
 {
-    FirstFramePrepared();
-    m_painted = true;
     QPainter painter(this);
     MainFormOnPaint(painter, event->rect());
     PaintObjects(painter, event->rect());
-    // The programs started at start and the other forms once the first frame of the
-    // started desktop has reached the screen (a frame painted under the logon dialog is not
-    // that one).
-    if (m_startupRan && !m_afterFrameQueued) {
-        m_afterFrameQueued = true;
-        QMetaObject::invokeMethod(this, &TMainForm::AfterFirstFrame, Qt::QueuedConnection);
-    }
 }
 
 void TMainForm::PaintObjects(QPainter& painter, const QRect& area)

@@ -10,12 +10,12 @@
 #include "desktop/WexSettings.h"
 
 #include "dialogs-library/QorShortString.h"
+#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/Picture.h"
 #include "platform/x11/DesktopWindows.h"
 #include "settings/PasswordFile.h"
 #include "settings/Translate.h"
 
-#include <QBackingStore>
 #include <QFrame>
 #include <QScreen>
 #include <QShowEvent>
@@ -52,7 +52,6 @@ void TMainForm::MainFormOnShow()
         setGeometry(s->geometry());
     os2::SendWindowToBottom(windowHandle());
 
-    PrepareFirstFrame();
     WallpaperPicture = std::make_unique<QImage>();
     Timer1->start();
 
@@ -61,27 +60,21 @@ void TMainForm::MainFormOnShow()
         pnlNotes->move(m_notesPlace);
 
     LoadSettings();
-    // The font waits for the system's font configuration, read beside the start: the logon
-    // and the settings (and the wallpaper's reading, begun there) need none.
     EnsureDesktopFont();
     LoadDesktopObjects(TIconReader::IconImage);
     LoadQuickNotes();
     TakeWallpaper();
-    FirstFramePrepared();
 
     m_startupRan = true;
     // The logo program and the start-up folder start, and the other forms are made, once
-    // the desktop's first frame is on the screen (the next paint queues it); a desktop that
-    // is never painted (hidden, or its screen off) does so all the same.
+    // the desktop's first frame is on the screen; a desktop that is never painted (hidden,
+    // or its screen off) does so all the same.
     update();
-    QTimer::singleShot(AfterFirstFrameLatestMs, this, &TMainForm::AfterFirstFrame);
+    (new pm::TAfterFirstPaint(this, [this] { AfterFirstFrame(); }))->Start(AfterFirstFrameLatestMs);
 }
 
 void TMainForm::AfterFirstFrame()
 {
-    if (!m_startupRan || m_afterFrameRan)
-        return;
-    m_afterFrameRan = true;
     EnsureCaptions();
     EnsureNotesPanel();
     // A desktop closed before its first frame starts nothing.
@@ -177,34 +170,6 @@ void TMainForm::ShowWallpaperPicture(const QImage& picture)
     const QImage* shown = WallpaperLoaded ? WallpaperPicture.get() : nullptr;
     for (TDesktopObject& object : Objects)
         object.Icon->WallpaperRef = shown;
-}
-
-void TMainForm::PrepareFirstFrame()
-{
-    // A frame that was painted already (under the logon dialog) has its pages.
-    QBackingStore* store = backingStore();
-    if (m_painted || !store)
-        return;
-    // The size the first paint asks for, so that the frame is not made anew then.
-    store->resize(size());
-    QPaintDevice* device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return;
-    const QImage* frame = static_cast<const QImage*>(device);
-    // constBits: the frame's own memory, never a copy of it.
-    uchar* bits = const_cast<uchar*>(frame->constBits());
-    const qsizetype bytes = frame->sizeInBytes();
-    m_firstFrame = std::async(std::launch::async, [bits, bytes] {
-        constexpr qsizetype page = 4096;
-        for (qsizetype at = 0; at < bytes; at += page)
-            *static_cast<volatile uchar*>(bits + at) = 0;
-    });
-}
-
-void TMainForm::FirstFramePrepared()
-{
-    if (m_firstFrame.valid())
-        m_firstFrame.get();
 }
 
 void TMainForm::StartStartupFolder()

@@ -176,8 +176,7 @@ public:
     // forms. Nothing before the start-up steps have run.
     void AfterFirstFrame();
 
-    // The desktop's font, set once before its first text is measured or shown: the system's
-    // font configuration is read beside the start until then (pm::PmFont waits for it).
+    // The desktop's font, set once before its first text is measured or shown.
     void EnsureDesktopFont();
 
     // The object table (DesktopObjects.cpp).
@@ -304,12 +303,6 @@ private:
     // Shows a picture as the wallpaper, on the desktop and behind every icon; a null one
     // shows none.
     void ShowWallpaperPicture(const QImage& picture);
-    // The frame the first paint fills is the whole screen, thousands of pages of memory
-    // never touched yet, each costing a fault at its first write. They are touched on a
-    // thread beside the reading of the settings and objects (before anything is painted
-    // into them: no pixel is left as it was), and waited for before the first paint.
-    void PrepareFirstFrame();
-    void FirstFramePrepared();
     void LogOn();
     void StartLogoProgram();
     void StartStartupFolder();
@@ -349,8 +342,6 @@ private:
     bool m_closed = false;
     bool m_startupRan = false;
     bool m_captionsSet = false;
-    bool m_afterFrameQueued = false;
-    bool m_afterFrameRan = false;
     bool m_programsStarted = false;
     bool m_leftPressed = false;
     // Where the mouse went down, which keeps the mouse until the buttons are up: an icon,
@@ -379,8 +370,6 @@ private:
         QImage Stretched; // scaled to the desktop's size then, for "stretch"
     };
     std::future<TWallpaperRead> m_wallpaperRead;
-    std::future<void> m_firstFrame;
-    bool m_painted = false;
 };
 
 } // namespace wex

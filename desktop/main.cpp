@@ -4,7 +4,6 @@
 
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
-#include "platform/pm/StartPreload.h"
 #include "settings/FailedSaves.h"
 #include "settings/TranslateMessageBox.h"
 
@@ -14,7 +13,6 @@
 
 int main(int argc, char** argv)
 {
-    pm::StartPreload();
     // The library is linked, so the loader refuses to start without it; an export it lacks
     // is refused here, before anything is shown.
     wex::TDesktopImports imports;

@@ -11,17 +11,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace editor {
 
 namespace {
 
-// The screen font "Courier" whose cell comes closest to 9 by 16 pixels, found once: every
-// size the search tries loads a font engine of its own.
-const QFont& DefaultCellFont()
+// The screen font "Courier" whose cell comes closest to 9 by 16 pixels on the window's
+// screen, found once for each resolution (logical dots per inch and device pixel ratio):
+// every size the search tries loads a font engine of its own.
+QFont DefaultCellFont(const QWidget* window)
 {
-    static const QFont font = pm::FixedFontForCell(QStringLiteral("Courier"), 9, 16);
-    return font;
+    struct Found {
+        int dpi;
+        qreal pixelRatio;
+        QFont font;
+    };
+    static std::vector<Found> found;
+    const int dpi = window->logicalDpiY();
+    const qreal pixelRatio = window->devicePixelRatioF();
+    for (const Found& f : found) {
+        if (f.dpi == dpi && f.pixelRatio == pixelRatio)
+            return f.font;
+    }
+    found.push_back({dpi, pixelRatio, pm::FixedFontForCell(QStringLiteral("Courier"), 9, 16, window)});
+    return found.back().font;
 }
 
 } // namespace
@@ -51,7 +65,7 @@ TEditor2::TEditor2(QWidget* parent) : QWidget(parent)
         update(CaretRect());
     });
 
-    SetEditorFont(DefaultCellFont());
+    SetEditorFont(DefaultCellFont(this));
     PlaceScrollBars();
     UpdateTextMetrics();
     SetCaretStyle(CaretStyle);
@@ -73,7 +87,7 @@ bool TEditor2::SetEditorFont(const QFont& font)
     if (!QFontInfo(font).fixedPitch())
         return false;
     setFont(font);
-    const pm::TFixedMetrics metrics = pm::FixedMetrics(font);
+    const pm::TFixedMetrics metrics = pm::FixedMetrics(font, this);
     m_charWidth = metrics.CharWidth;
     m_charHeight = metrics.CharHeight;
     m_ascent = metrics.Ascent;

@@ -12,6 +12,7 @@
 #include "controls/PathTokens.h"
 #include "controls/XplorBtn.h"
 #include "platform/os/Paths.h"
+#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/ShownPath.h"
 #include "settings/FailedSaves.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
 
 namespace brenvik {
 
@@ -286,8 +286,7 @@ void TMainForm::showEvent(QShowEvent* event)
     Form1OnShow();
     ShowFolderCaption(CurrentFolder);
     ShowPath(CurrentFolder);
-    vFiles->viewport()->installEventFilter(this);
-    QTimer::singleShot(FirstListingLatestMs, this, [this] { ListAfterFirstPaint(); });
+    (new pm::TAfterFirstPaint(vFiles->viewport(), [this] { ListAfterFirstPaint(); }))->Start(FirstListingLatestMs);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)
@@ -325,11 +324,6 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == vFiles->viewport() && event->type() == QEvent::Paint && m_firstListingWaits) {
-        vFiles->viewport()->removeEventFilter(this);
-        // After this paint has reached the screen.
-        QMetaObject::invokeMethod(this, [this] { ListAfterFirstPaint(); }, Qt::QueuedConnection);
-    }
     if (watched == edPath) {
         if (event->type() == QEvent::FocusIn) {
             edPathOnEnter();

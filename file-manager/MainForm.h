@@ -450,12 +450,6 @@ private:
     // name.
     QAction* Item(QMenu* menu, const char* key, const char* caption, const char* name);
     QMenu* Submenu(QMenu* parent, const char* name);
-    QAction* Separator(QMenu* menu);
-    // An item's place in its menu. The menus show their items only when opened: the items
-    // are made with the window (their accelerators act from the start) and put into their
-    // menus after the first paint, or when a menu opens before that (FillMenus).
-    void Place(QMenu* menu, QAction* item);
-    void FillMenus();
     // An accelerator of the item, acting while it is enabled from anywhere in the window, or
     // only in `within` and its children.
     void Accelerate(QAction* item, const QKeySequence& key, QWidget* within = nullptr);
@@ -528,8 +522,6 @@ private:
         QString text;
     };
     QVector<Caption> m_captions;
-    QVector<std::pair<QMenu*, QAction*>> m_unplacedItems;
-    bool m_menusFilled = false;
     // The menu bar's height for its captions in the font it was measured in.
     mutable std::optional<int> m_menuHeight;
     mutable QFont m_menuHeightFont;

@@ -44,39 +44,9 @@ QMenu* TMainForm::Submenu(QMenu* parent, const char* name)
     auto* menu = new QMenu(this);
     menu->setObjectName(QLatin1String(name));
     menu->menuAction()->setObjectName(QLatin1String(name));
-    // A menu opened before FillMenus ran is filled first.
-    connect(menu, &QMenu::aboutToShow, this, &TMainForm::FillMenus);
     if (parent)
-        Place(parent, menu->menuAction());
+        parent->addMenu(menu);
     return menu;
-}
-
-void TMainForm::Place(QMenu* menu, QAction* item)
-{
-    // The lists that are filled while the window is made take their fixed items at once.
-    if (m_menusFilled || menu == mQuickRun || menu == mBookmarks || menu == mOpenWith)
-        menu->addAction(item);
-    else
-        m_unplacedItems.append({menu, item});
-}
-
-QAction* TMainForm::Separator(QMenu* menu)
-{
-    auto* separator = new QAction(menu);
-    separator->setSeparator(true);
-    Place(menu, separator);
-    return separator;
-}
-
-void TMainForm::FillMenus()
-{
-    if (m_menusFilled)
-        return;
-    m_menusFilled = true;
-    for (const auto& [menu, item] : std::as_const(m_unplacedItems))
-        menu->addAction(item);
-    m_unplacedItems.clear();
-    m_unplacedItems.squeeze();
 }
 
 QAction* TMainForm::Item(QMenu* menu, const char* key, const char* caption, const char* name)
@@ -90,7 +60,7 @@ QAction* TMainForm::Item(QMenu* menu, const char* key, const char* caption, cons
     else
         pm::SetMenuCaption(item, text);
     if (menu)
-        Place(menu, item);
+        menu->addAction(item);
     return item;
 }
 
@@ -143,28 +113,28 @@ void TMainForm::BuildMenus()
 
     mFile = top("menuFile", "Файл", "mFile");
     mNewWindow = Item(mFile, "menunewwindow", "Новое окно\\tCtrl+N", "mNewWindow");
-    Separator(mFile);
+    mFile->addSeparator();
     mOpen2 = Item(mFile, "menuOpen", "Откыть\\tEnter", "mOpen2");
     mFind2 = Item(mFile, "menuFind", "Найти\\tCtrl+F", "mFind2");
-    Separator(mFile);
+    mFile->addSeparator();
     mCopy2 = Item(mFile, "menuCopy", "Копиpовать...\\tCtrl+C", "mCopy2");
     mMove2 = Item(mFile, "menuMove", "Пеpеместить...\\tCtrl+X", "mMove2");
     mDel2 = Item(mFile, "menuDelete", "Удалить...\\tF8", "mDel2");
-    Separator(mFile);
+    mFile->addSeparator();
     mShortcut2 = Item(mFile, "menuShortcut", "Создать яpлык", "mShortcut2");
     mRename2 = Item(mFile, "menuRename", "Переименовать\\tF2", "mRename2");
     mCreateNew2 = sub(mFile, "menuCreateNew", "Создать новый", "mCreateNew2");
     mFolder2 = Item(mCreateNew2, "menuFolder", "Папка\\tF7", "mFolder2");
-    Separator(mCreateNew2);
+    mCreateNew2->addSeparator();
     mText2 = Item(mCreateNew2, "menuText", "Text.txt", "mText2");
     mHTM = Item(mCreateNew2, "menuHTM", "Www.htm", "mHTM");
     mIPF = Item(mCreateNew2, nullptr, "IPF help", "mIPF");
-    Separator(mFile);
+    mFile->addSeparator();
     mProperties2 = Item(mFile, "menuProperties", "Свойства\\tCtrl+S", "mProperties2");
 
     mEdit = top("menuEdit", "Правка", "mEdit");
     mFilter = checkable(Item(mEdit, "menuFilter", "Фильтр по выделенному", "mFilter"), false);
-    Separator(mEdit);
+    mEdit->addSeparator();
     mViewFile = Item(mEdit, "menuViewFile", "Просмотр файла\\tF3", "mViewFile");
     mArchive = Item(mEdit, "menuArchive", "Добавить в архив", "mArchive");
     mConvertImage = sub(mEdit, "menuConvertImage", "Преобразовать рисунок", "mConvertImage");
@@ -183,27 +153,27 @@ void TMainForm::BuildMenus()
     mVCaseClear = Item(mVCase, "menuVCaseClear", "Очистить содержимое", "mVCaseClear");
     mVCasePasteInCurrent =
         Item(mVCase, "menuVCasePaste", "Вставить содержимое в текущую папку", "mVCasePasteInCurrent");
-    Separator(mEdit);
+    mEdit->addSeparator();
     mEditAssoc = Item(mEdit, "menuEditAssoc", "Править ассоциации", "mEditAssoc");
     mConfigQOR = Item(mEdit, "menuConfigQOR", "Настройка", "mConfigQOR");
 
     mView = top("menuView", "Вид", "mView");
     mRefresh = Item(mView, "menuRefresh", "Обновить\\F5", "mRefresh");
-    Separator(mView);
+    mView->addSeparator();
     mButtons = checkable(Item(mView, "menuButtons", "Кнопки", "mButtons"), true);
     mStatus = checkable(Item(mView, "menuStatus", "Строка статуса", "mStatus"), true);
     mInfoPanel = checkable(Item(mView, "menuInfoPanel", "Инфо-панель", "mInfoPanel"), true);
-    Separator(mView);
+    mView->addSeparator();
     mShowHidden = checkable(Item(mView, "menuShowHidden", "Скрытые файлы", "mShowHidden"), false);
     mShowPreview2 = checkable(Item(mView, "menuShowPreview", "Предпросмотр", "mShowPreview2"), true);
-    Separator(mView);
+    mView->addSeparator();
     mPresent = sub(mView, "menuPresent", "Представление", "mPresent");
     mIcons = checkable(Item(mPresent, "menuIcons", "Пиктограммы", "mIcons"), true);
     mFlow = checkable(Item(mPresent, "menuFlow", "Колонки", "mFlow"), false);
     mTile = checkable(Item(mPresent, "menuTile", "Ровная плитка", "mTile"), false);
     mSmallIcons = checkable(Item(mPresent, "menuSmallIcons", "Маленькие значки", "mSmallIcons"), false);
     mAsText = checkable(Item(mPresent, "menuAsDavora", "Только текст", "mAsText"), false);
-    Separator(mView);
+    mView->addSeparator();
     mZoomPlus = Item(mView, "menuZoomPlus", "Масштаб +", "mZoomPlus");
     mZoomMinus = Item(mView, "menuZoomMinus", "Масштаб -", "mZoomMinus");
 
@@ -211,49 +181,49 @@ void TMainForm::BuildMenus()
     mGoUp = Item(mGoto, "menuGoUp", "Вверх\\tBkSp", "mGoUp");
     mGoBack = Item(mGoto, "menuGoBack", "<- Назад\\tShift+Left", "mGoBack");
     mGoForv = Item(mGoto, "menuGoForv", "Вперёд ->\\tShift+Right", "mGoForv");
-    Separator(mGoto);
+    mGoto->addSeparator();
     mNextDrive = Item(mGoto, "menuNextDrive", "Следующий диск\\tCtrl+Right", "mNextDrive");
     mPrevDrive = Item(mGoto, "menuPrevDrive", "Предыдущий диск\\tCtrl+Left", "mPrevDrive");
-    Separator(mGoto);
+    mGoto->addSeparator();
     mGotoDisks = Item(mGoto, "menuGotoDrives", "Диски", "mGotoDisks");
     mGotoHome = Item(mGoto, "menuGotoHome", "Домашняя папка", "mGotoHome");
 
     mQuickRun = top("menuQuickRun", "Быстрый запуск", "mQuickRun");
     mQuickRunAdd = Item(mQuickRun, "menuQuickRunAdd", "Добавить программу", "mQuickRunAdd");
     mQuickRunClear = Item(mQuickRun, "menuVCaseClear", "Очистить содержимое", "mQuickRunClear");
-    mQuickRunSeparator = Separator(mQuickRun);
+    mQuickRunSeparator = mQuickRun->addSeparator();
 
     mBookmarks = top("menuBookmarks", "Закладки", "mBookmarks");
     mAddBookmark = Item(mBookmarks, "menuAddBookmark", "Добавить закладку\\tCtrl+B", "mAddBookmark");
     mBookmarksClear = Item(mBookmarks, "menuVCaseClear", "Очистить содержимое", "mBookmarksClear");
-    mBookmarksSeparator = Separator(mBookmarks);
+    mBookmarksSeparator = mBookmarks->addSeparator();
 
     mHelp = top("menuHelp", "Справка", "mHelp");
     mShowHelp = Item(mHelp, "menuShowHelp", "Вызов справки", "mShowHelp");
-    Separator(mHelp);
+    mHelp->addSeparator();
     mAbout = Item(mHelp, "menuAbout", "Информация о продукте", "mAbout");
 
     menuFile = Submenu(nullptr, "menuFile");
     mOpen = Item(menuFile, "popupmenuOpen", "Открыть", "mOpen");
     mOpenWith = sub(menuFile, "popupmenuOpenWith", "Открыть c", "mOpenWith");
-    mOpenWithSeparator = Separator(mOpenWith);
+    mOpenWithSeparator = mOpenWith->addSeparator();
     mEditAssoc2 = Item(mOpenWith, "menuEditAssoc2", "Выбрать программу", "mEditAssoc2");
     mFind = Item(menuFile, "popupmenuFind", "Найти...", "mFind");
-    Separator(menuFile);
+    menuFile->addSeparator();
     mDuble = Item(menuFile, "popupmenuDuble", "Дублировать", "mDuble");
     mCopy = Item(menuFile, "popupmenuCopy", "Копировать...", "mCopy");
     mMove = Item(menuFile, "popupmenuMove", "Переместить...", "mMove");
     mDel = Item(menuFile, "popupmenuDelete", "Удалить...", "mDel");
-    Separator(menuFile);
+    menuFile->addSeparator();
     mShortcut = Item(menuFile, "popupmenuShortcut", "Создать ярлык", "mShortcut");
     mRename = Item(menuFile, "popupmenuRename", "Переименовать", "mRename");
     mCreateNew = sub(menuFile, "popupmenuCreateNew", "Создать новый", "mCreateNew");
     mFolder = Item(mCreateNew, "popupmenuFolder", "Папка", "mFolder");
-    Separator(mCreateNew);
+    mCreateNew->addSeparator();
     mText = Item(mCreateNew, "popupmenuText", "Tекст.txt", "mText");
     mHTM2 = Item(mCreateNew, "popupmenuHTM2", "Wеб-страница.htm", "mHTM2");
     mIPF2 = Item(mCreateNew, nullptr, "IPF help", "mIPF2");
-    Separator(menuFile);
+    menuFile->addSeparator();
     mProperies = Item(menuFile, "popupmenuProperies", "Свойства", "mProperies");
 
     PopupPreview = Submenu(nullptr, "PopupPreview");

@@ -48,10 +48,8 @@ void TMainForm::ListAfterFirstPaint()
 {
     if (!m_firstListingWaits)
         return;
-    // What the first frame did not show: the menus' items, the buttons' pictures under the
-    // pointer, the hidden boxes and case list, the dialogs, the pictures of the items about
-    // to be listed.
-    FillMenus();
+    // What the first frame did not show: the buttons' pictures under the pointer, the hidden
+    // boxes and case list, the dialogs, the pictures of the items about to be listed.
     LoadHoverPictures();
     MakeInfoBoxes();
     CaseList();

@@ -1,7 +1,8 @@
 #include "file-manager/ThemeFiles.h"
 
 #include "platform/os/DirSearch.h"
-#include "platform/os/HostNames.h"
+#include "platform/os/FolderIndex.h"
+#include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
 #include "settings/ConfigFormat.h"
 #include "settings/Settings.h"
@@ -102,6 +103,7 @@ ThemePictureFolder::ThemePictureFolder(const QString& folder)
     // A path with a wildcard names no one file.
     if (folder.contains(u'*') || folder.contains(u'?'))
         return;
+    m_hostFolder = os2::ToHostPath(folder);
     for (os2::APIRET rc = m_search.first(folder + QStringLiteral("*"), os2::FILE_ANY_PRESENT); rc == os2::NO_ERROR;
          rc = m_search.next()) {
         if (!os2::IsDotEntry(m_search.entry().name))
@@ -117,16 +119,14 @@ QList<QByteArray> ThemePictureFolder::read(const QStringList& names, qint64 maxB
         const QString& name = names[i];
         const auto exact = std::find_if(m_entries.begin(), m_entries.end(),
                                         [&](const os2::FileFindBuf& e) { return e.name == name; });
-        const os2::FileFindBuf* best = exact != m_entries.end() ? &*exact : nullptr;
-        if (!best) {
-            const QString folded = name.toCaseFolded();
-            for (const os2::FileFindBuf& e : m_entries) {
-                if (e.name.toCaseFolded() == folded
-                    && (!best || os2::HostNameToBytes(e.name) < os2::HostNameToBytes(best->name)))
-                    best = &e;
-            }
+        auto best = exact;
+        // Else the entry a path of this name leads to.
+        if (best == m_entries.end() && !m_entries.empty()) {
+            const QString match = os2::CaseInsensitiveMatch(m_hostFolder, name);
+            best = std::find_if(m_entries.begin(), m_entries.end(),
+                                [&](const os2::FileFindBuf& e) { return !match.isEmpty() && e.name == match; });
         }
-        if (best) {
+        if (best != m_entries.end()) {
             found.push_back(*best);
             foundFor.push_back(i);
         }

@@ -64,9 +64,9 @@ private:
 QStringList ThemeFolders(const QString& folder);
 
 // The files of one folder of a theme's pictures, from one listing of it: a name is found as
-// a path to it would be (the entry of that very name, else the lowest in byte order that
-// matches without regard to case) and read from the folder the listing opened. A theme's
-// dozen pictures cost one reading of the folder, not a look-up each.
+// a path to it would be (the entry of that very name, else the platform's match without
+// regard to case) and read from the folder the listing opened. A theme's dozen pictures,
+// named as their files are, cost one reading of the folder, not a look-up each.
 class ThemePictureFolder {
 public:
     // Folder ends with "\".
@@ -76,6 +76,7 @@ public:
     QList<QByteArray> read(const QStringList& names, qint64 maxBytes) const;
 
 private:
+    QString m_hostFolder;
     os2::DirSearch m_search;
     std::vector<os2::FileFindBuf> m_entries;
 };

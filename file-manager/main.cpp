@@ -2,7 +2,6 @@
 #include "file-manager/LibraryImports.h"
 #include "file-manager/MainForm.h"
 #include "platform/pm/PmFonts.h"
-#include "platform/pm/StartPreload.h"
 
 #include "platform/os/HostNames.h"
 #include "platform/pm/SessionEnd.h"
@@ -15,7 +14,6 @@
 
 int main(int argc, char** argv)
 {
-    pm::StartPreload();
     QApplication app(argc, argv);
     pm::UseSystemFont();
     qor::InstallTranslateMessageBox();

@@ -7,6 +7,7 @@
 
 #include "controls/XplorBtn.h"
 #include "platform/os/Paths.h"
+#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
@@ -51,6 +52,13 @@ TMainForm::TMainForm(const TQordlgsImports& imports, const QString& programFolde
     setObjectName(QStringLiteral("MainForm"));
     createComponents();
     Form1OnCreate();
+    // The menus once the bar is on the screen, so that the bar does not wait for them, the
+    // panel menu's pictures, the folders and the programs' icons; showing a menu or opening
+    // a folder menu makes it first.
+    (new pm::TAfterFirstPaint(this, [this] {
+        MakeBarMenus();
+        MMenu().BuildFolderMenusOnce();
+    }))->Start();
 }
 
 TMMenu& TMainForm::MMenu()
@@ -282,30 +290,15 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 void TMainForm::paintEvent(QPaintEvent* event)
 {
     pm::TForm::paintEvent(event);
-    {
-        // The edge lines, each over the one before. Of the children only program buttons that
-        // run past the bar's end reach them, and those stood over the lines before as well.
-        const int w = width();
-        const int h = height();
-        QPainter painter(this);
-        painter.fillRect(0, 0, w, 1, pm::ToQColor(pm::clBtnHighlight));
-        painter.fillRect(0, h - 1, w, 1, pm::ToQColor(pm::clBtnShadow));
-        painter.fillRect(0, 0, 1, h, pm::ToQColor(pm::clBtnHighlight));
-        painter.fillRect(w - 1, 0, 1, h, pm::ToQColor(pm::clBtnShadow));
-    }
-    if (!m_painted) {
-        m_painted = true;
-        // The menus once the bar is on the screen, so that the bar does not wait for them,
-        // the panel menu's pictures, the folders and the programs' icons; showing a menu or
-        // opening a folder menu makes it first.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                MakeBarMenus();
-                MMenu().BuildFolderMenusOnce();
-            },
-            Qt::QueuedConnection);
-    }
+    // The edge lines, each over the one before. Of the children only program buttons that
+    // run past the bar's end reach them, and those stood over the lines before as well.
+    const int w = width();
+    const int h = height();
+    QPainter painter(this);
+    painter.fillRect(0, 0, w, 1, pm::ToQColor(pm::clBtnHighlight));
+    painter.fillRect(0, h - 1, w, 1, pm::ToQColor(pm::clBtnShadow));
+    painter.fillRect(0, 0, 1, h, pm::ToQColor(pm::clBtnHighlight));
+    painter.fillRect(w - 1, 0, 1, h, pm::ToQColor(pm::clBtnShadow));
 }
 
 void TMainForm::showEvent(QShowEvent* event)

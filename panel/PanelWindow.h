@@ -228,7 +228,6 @@ private:
     QVector<TProgramEntry> m_programs;
     QVector<TPanelProgram> m_beyondTable;
     bool m_shown = false;
-    bool m_painted = false;
     pm::TIncomingDrag m_incoming;
 
     // What LoadPanel read for the panel menu: its colour, its pictures (the folder and the

@@ -279,7 +279,7 @@ TEST_F(DesktopIcons, TheWallpaperOfTheStart)
 }
 
 // What the screen shows after the start is the desktop as it paints itself, every pixel of
-// the frame, though the frame's memory was made ready beside the start.
+// the frame.
 TEST_F(DesktopIcons, TheFirstFrameOnTheScreenIsTheWholeDesktop)
 {
     ASSERT_TRUE(patternPicture(100, 50).save(drive.host(QStringLiteral("qor/wall.bmp")), "BMP"));

@@ -249,9 +249,9 @@ TEST_F(Desktop, ProgramsStartAfterTheFirstFrameUnlessClosedBefore)
             ASSERT_EQ(recorded.starts.size(), 2);
             EXPECT_EQ(recorded.starts[0].data.PgmName, QStringLiteral("C:\\qor\\Utils\\qorlogo.exe"));
             EXPECT_EQ(recorded.starts[1].data.PgmName, QStringLiteral("C:\\apps\\ed.exe"));
+            // A later paint starts nothing more.
             form->repaint();
             QCoreApplication::processEvents();
-            form->AfterFirstFrame();
             EXPECT_EQ(recorded.starts.size(), 2);
         }
         form->removeEventFilter(&frame);

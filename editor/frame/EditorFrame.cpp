@@ -106,9 +106,6 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
     resize(DesignWidth - 8, DesignHeight - 26);
     move(DesignLeft, screen.bottom() + 1 - DesignBottom - DesignHeight);
 
-    // Fonts wait for the system's font configuration, which is read beside the start: all
-    // that needs no font is done first, the menus with their translated captions and the
-    // keyword files' items among it.
     ReadCaptions();
     BuildMenu();
     qApp->installEventFilter(this);

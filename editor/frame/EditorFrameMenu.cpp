@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -59,41 +58,6 @@ void OnToggle(QAction* item, Handler handler)
         handler();
     });
 }
-
-// The button bar and the status line: tool bars of the frame, drawn as the style draws a
-// frame's tool bar (a gradient, a light and a dark line), with the lines filled as rectangles.
-// The style strokes them pixel by pixel, in chunks that the painter hands to worker threads,
-// and the first paint then waits for those threads to start.
-class TFrameBar : public QToolBar {
-public:
-    TFrameBar(QWidget* parent, bool top) : QToolBar(parent), m_top(top) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const QRect r = rect();
-        const QColor window = palette().window().color();
-        QLinearGradient gradient(r.topLeft(), r.bottomLeft());
-        gradient.setColorAt(0, window.lighter(104));
-        gradient.setColorAt(1, window);
-        p.fillRect(r, gradient);
-        const QColor light(255, 255, 255, 90);
-        const QColor shadow(0, 0, 0, 60);
-        const auto line = [&p, &r](int y, const QColor& colour) { p.fillRect(r.left(), y, r.width(), 1, colour); };
-        if (m_top) {
-            line(r.bottom(), light);
-            line(r.bottom() - 1, shadow);
-        } else {
-            line(r.bottom() - 1, shadow);
-            line(r.bottom(), light);
-        }
-        line(r.top(), light);
-    }
-
-private:
-    bool m_top;
-};
 
 struct TCaptionText {
     const char* key;
@@ -305,7 +269,7 @@ void TForm1::ShowTranslatedCaptions()
 
 void TForm1::BuildButtonBar()
 {
-    BtnBar = new TFrameBar(this, true);
+    BtnBar = new QToolBar(this);
     BtnBar->setObjectName(QStringLiteral("BtnBar"));
     BtnBar->setMovable(false);
     BtnBar->setFloatable(false);
@@ -398,7 +362,7 @@ void TForm1::BuildButtonBar()
 
 void TForm1::BuildStatusLine()
 {
-    Status = new TFrameBar(this, false);
+    Status = new QToolBar(this);
     Status->setObjectName(QStringLiteral("Status"));
     Status->setMovable(false);
     Status->setFloatable(false);

@@ -1,33 +1,25 @@
 #include "editor/frame/FramePictures.h"
 
-#include <QImage>
-#include <QPixmap>
+#include "platform/pm/PlainPictures.h"
 
-#include <cstdint>
+#include <QPixmap>
+#include <QResource>
 
 namespace editor {
 
 namespace {
 
-#include "editor/frame/FramePicturePixels.inc"
-
-constexpr int Small = 16;
-constexpr int Large = 32;
-
-QPixmap Picture(const uint32_t* pixels, int size)
-{
-    // The image reads the constant pixels where they are; the pixmap takes its own copy.
-    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(pixels), size, size, size * 4,
-                                     QImage::Format_ARGB32_Premultiplied));
-}
+const char* const names[] = {"frame", "new", "open", "save", "undo", "redo", "tile", "cascade", "help"};
 
 } // namespace
 
 QIcon FramePicture(TFramePicture picture)
 {
-    QIcon icon(Picture(SmallPixels + Small * Small * int(picture), Small));
-    if (picture == TFramePicture::Frame)
-        icon.addPixmap(Picture(LargePixels, Large));
+    // Stored unpacked, a resource is read where it lies, without a copy.
+    const QString name = QStringLiteral(":/editor/%1.ico").arg(QLatin1String(names[static_cast<int>(picture)]));
+    QIcon icon;
+    for (const QImage& size : pm::ReadPlainIcon(QResource(name).uncompressedData()))
+        icon.addPixmap(QPixmap::fromImage(size));
     return icon;
 }
 

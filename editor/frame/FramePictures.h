@@ -1,8 +1,7 @@
 #pragma once
 // The frame's pictures: its icon and those of its buttons, 16 by 16 pixels (the icon also 32
-// by 32). They are kept as pixels, made by the drawing in the frame pictures test, rather than
-// taken from the style's icon theme, whose look-up cost the program's start more than the rest
-// of its frame, or drawn at every start, which cost it more than the rest of its buttons.
+// by 32), icon files stored with the program (pictures/) rather than taken from the style's
+// icon theme, whose look-up cost the program's start more than the rest of its frame.
 
 #include <QIcon>
 

@@ -3,13 +3,11 @@
 #include "editor/frame/EditorProgram.h"
 #include "platform/os/HostNames.h"
 #include "platform/pm/PmFonts.h"
-#include "platform/pm/StartPreload.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    pm::StartPreload();
     QApplication app(argc, argv);
     pm::UseSystemFont();
     // A file named by its bytes is opened by them, whatever they are.

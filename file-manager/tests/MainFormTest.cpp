@@ -264,58 +264,6 @@ TEST(MainForm, CaseCommandsBeforeTheFirstPaint)
     EXPECT_EQ(f.InfoPanel->findChildren<qor::TListBox*>(QStringLiteral("l_case")).size(), 1);
 }
 
-// The menus show their items only when opened: the items are put in after the first paint,
-// once, or when a menu opens before that. A menu opened at once holds what every menu holds
-// after the first paint, in the same order, and nothing is put in twice; the accelerators
-// act from the start, before the menus hold their items.
-TEST(MainForm, MenusOpenedAtOnceHoldTheirItems)
-{
-    Drive drive;
-    drive.cfg(allShown);
-    // Every menu's items by name, separators as "-".
-    const auto items = [](const TMainForm& f) {
-        QStringList menus;
-        for (const QMenu* menu : f.findChildren<QMenu*>()) {
-            QStringList names;
-            for (const QAction* item : menu->actions())
-                names << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
-            menus << menu->objectName() + QStringLiteral(": ") + names.join(u' ');
-        }
-        menus.sort();
-        return menus;
-    };
-    Window settled;
-    const QStringList expected = items(settled.show());
-    ASSERT_EQ(expected.size(), 16);
-    EXPECT_TRUE(expected.contains(QStringLiteral("mCreateNew2: mFolder2 - mText2 mHTM mIPF")));
-    EXPECT_TRUE(expected.contains(QStringLiteral("PopupPreview: mSavePreview")));
-
-    for (const char* name : {"mFile", "mView", "mCreateNew2", "menuFile", "PopupPreview", "mHelp"}) {
-        SCOPED_TRACE(name);
-        Window w;
-        TMainForm& f = *w.form;
-        QMenu* menu = f.findChild<QMenu*>(QLatin1String(name));
-        ASSERT_NE(menu, nullptr);
-        menu->popup(QPoint(10, 10));
-        EXPECT_FALSE(menu->actions().isEmpty());
-        menu->close();
-        EXPECT_EQ(items(f), expected);
-        w.show();
-        EXPECT_EQ(items(f), expected);
-    }
-
-    Window early;
-    TMainForm& f = *early.form;
-    f.show();
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(f.FirstListingWaits());
-    ASSERT_TRUE(f.mView->actions().isEmpty());
-    QTest::keyClick(&f, Qt::Key_H, Qt::ControlModifier);
-    EXPECT_TRUE(f.mShowHidden->isChecked());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.FirstListingWaits(); }));
-    EXPECT_EQ(items(f), expected);
-}
-
 TEST(MainForm, WithoutArgumentsListsDriveC)
 {
     Drive drive;

@@ -1,12 +1,9 @@
 #include "platform/pm/ExtensionArrows.h"
 
-#include "platform/pm/HeaderSection.h"
-
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
-#include <QStyleOptionHeader>
 
 #include <atomic>
 
@@ -16,12 +13,6 @@ namespace {
 
 // Arrow styles alive: with none, the application's style cannot be one.
 std::atomic<int> arrowStyles = 0;
-
-// The drawing of HeaderSection.h is the Fusion style's.
-bool IsFusion(const QStyle& style)
-{
-    return style.name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 
@@ -42,17 +33,6 @@ QIcon TArrowStyle::standardIcon(StandardPixmap which, const QStyleOption* option
     if (which == SP_ToolBarVerticalExtensionButton)
         return ExtensionArrow(true);
     return QProxyStyle::standardIcon(which, option, widget);
-}
-
-void TArrowStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                              const QWidget* widget) const
-{
-    if (element == CE_HeaderSection && IsFusion(*baseStyle())) {
-        if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option))
-            if (DrawHeaderSection(*header, painter))
-                return;
-    }
-    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 QIcon ExtensionArrow(bool down)

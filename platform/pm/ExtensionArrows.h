@@ -7,16 +7,13 @@
 
 namespace pm {
 
-// The application's style with drawn extension arrows, and with header sections drawn
-// without the paint engine's worker threads (HeaderSection.h).
+// The application's style with drawn extension arrows.
 // Programs that need more of the style (a hint pause, say) derive from it, so that these stay.
 class TArrowStyle : public QProxyStyle {
 public:
     TArrowStyle();
     ~TArrowStyle() override;
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override;
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override;
 };
 
 // The arrow pointing right (a menu bar's, a horizontal tool bar's) or down (a vertical tool

@@ -1,6 +1,5 @@
 #include "platform/pm/PmFonts.h"
 
-#include "platform/pm/StartPreload.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -125,8 +124,6 @@ int PointsToPixels(int points)
 
 QFont PmFont(const QString& faceName, int pointSize, unsigned attributes)
 {
-    // The font configuration, when it is being read beside the start, is read once.
-    FinishFontPreload();
     return faceFont(faceName, pointSize, attributes);
 }
 
@@ -137,7 +134,6 @@ QFont SystemFont()
 
 void UseSystemFont()
 {
-    // Setting it looks nothing up, so the font configuration may still be read beside it.
     // Without a class name it also drops the fonts Qt took from the desktop's theme for menus,
     // message boxes and the like.
     QApplication::setFont(SystemFont());
@@ -247,9 +243,9 @@ QString MatchingFamily(const QString& name)
     return QFontInfo(f).family();
 }
 
-TFixedMetrics FixedMetrics(const QFont& font)
+TFixedMetrics FixedMetrics(const QFont& font, const QPaintDevice* device)
 {
-    const QFontMetrics fm(font);
+    const QFontMetrics fm = device ? QFontMetrics(font, device) : QFontMetrics(font);
     TFixedMetrics m;
     m.CharWidth = fm.horizontalAdvance(QLatin1Char('M'));
     m.Ascent = fm.ascent();
@@ -258,7 +254,7 @@ TFixedMetrics FixedMetrics(const QFont& font)
     return m;
 }
 
-QFont FixedFontForCell(const QString& faceName, int cellWidth, int cellHeight)
+QFont FixedFontForCell(const QString& faceName, int cellWidth, int cellHeight, const QPaintDevice* device)
 {
     const Face* face = findFace(faceName);
     QFont font = baseFont(face && face->kind != Kind::Sans ? face->kind : Kind::Fixed);
@@ -272,7 +268,7 @@ QFont FixedFontForCell(const QString& faceName, int cellWidth, int cellHeight)
     const auto measure = [&](int px) {
         QFont f = font;
         f.setPixelSize(px);
-        const TFixedMetrics m = FixedMetrics(f);
+        const TFixedMetrics m = FixedMetrics(f, device);
         const int d = std::abs(m.CharWidth - cellWidth) + std::abs(m.CharHeight - cellHeight);
         // Of equally close sizes the smaller.
         if (bestDistance < 0 || d < bestDistance || (d == bestDistance && px < best)) {

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+class QPaintDevice;
+
 namespace pm {
 
 enum TFontAttr : unsigned {
@@ -88,18 +90,19 @@ const QList<TFontFamily>& FontFamilies();
 // that name first, whatever the case of its letters).
 QString MatchingFamily(const QString& name);
 
-// Metrics of a fixed-pitch font: the character cell in whole pixels.
+// Metrics of a fixed-pitch font: the character cell in whole pixels, at the resolution of
+// `device` (a window: its screen's), else at the primary screen's.
 struct TFixedMetrics {
     int CharWidth = 0;   // largest character increment
     int CharHeight = 0;  // ascent + descent
     int Ascent = 0;
     int Descent = 0;
 };
-TFixedMetrics FixedMetrics(const QFont& font);
+TFixedMetrics FixedMetrics(const QFont& font, const QPaintDevice* device = nullptr);
 
 // The fixed-pitch screen font of a face whose character cell comes closest to the size
 // asked for, among the pixel sizes 6 to 48 (the smaller of equally close ones; the editor
-// asks for "Courier" with a cell of 9 by 16).
-QFont FixedFontForCell(const QString& faceName, int cellWidth, int cellHeight);
+// asks for "Courier" with a cell of 9 by 16), measured as FixedMetrics measures.
+QFont FixedFontForCell(const QString& faceName, int cellWidth, int cellHeight, const QPaintDevice* device = nullptr);
 
 } // namespace pm

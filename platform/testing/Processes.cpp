@@ -24,16 +24,6 @@ QString ReadSmallFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
-int PooledThreadsOfThisProcess()
-{
-    int pooled = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (ReadSmallFile(tasks.filePath(task + QStringLiteral("/comm"))).startsWith(QLatin1String("Thread (pooled)")))
-            ++pooled;
-    return pooled;
-}
-
 QList<qint64> ProcessIds()
 {
     QList<qint64> pids;

@@ -30,8 +30,6 @@ QString EnvironmentValue(qint64 pid, const QString& name);
 QString WorkingFolderOf(qint64 pid);
 // Its children with that command name.
 QList<qint64> ChildrenNamed(qint64 parent, const QString& name);
-// Threads of Qt's GUI thread pool alive in this process, by the name Qt gives them.
-int PooledThreadsOfThisProcess();
 // Whether it catches a signal (its bit in the caught-signal mask): its handler is in place.
 bool CatchesSignal(qint64 pid, int signal);
 

@@ -10,7 +10,6 @@
 #include "controls/XplorBtn.h"
 #include "linked-dialogs/RecoveryOffer.h"
 #include "platform/os/Paths.h"
-#include "platform/pm/ExtensionArrows.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
@@ -77,13 +76,8 @@ TForm1::TForm1(const QString& programFolder)
     setObjectName(QStringLiteral("Form1"));
     SetPosition(pm::poScreenCenter);
     SetClientSize(501, 274);
-    // Before the controls are made: its grid's wide header sections are then drawn without
-    // the paint engine's worker threads, whose start the first paint would wait for.
-    pm::UseArrowStyle();
 
-    // The tool bars need no font and are made first: the font waits for the system's font
-    // configuration, which is still being read beside the start. The grid measures its
-    // headers by it as it is made.
+    // The grid measures its headers by the font as it is made.
     buildToolBars();
     setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     buildGrid();

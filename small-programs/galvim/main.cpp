@@ -3,7 +3,6 @@
 
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
-#include "platform/pm/StartPreload.h"
 #include "settings/DocumentRecovery.h"
 #include "settings/FailedSaves.h"
 #include "settings/TranslateMessageBox.h"
@@ -13,7 +12,6 @@
 
 int main(int argc, char** argv)
 {
-    pm::StartPreload();
     QApplication app(argc, argv);
     pm::UseSystemFont();
     qor::InstallTranslateMessageBox();

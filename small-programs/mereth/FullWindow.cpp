@@ -14,7 +14,6 @@
 #include "platform/pm/Geometry.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
-#include "platform/pm/StartPreload.h"
 #include "platform/pm/SysColors.h"
 #include "platform/pm/TitleBar.h"
 #include "platform/x11/DesktopWindows.h"
@@ -49,15 +48,15 @@ void SetTopmostStyle(QWidget* window, bool on)
 } // namespace
 
 TFullForm::TFullForm(const QString& programFolder)
-    : m_programFolder(programFolder.isEmpty() ? os2::ProgramFolder() : programFolder), m_dictionaries(m_programFolder)
+    : m_programFolder(programFolder.isEmpty() ? os2::ProgramFolder() : programFolder)
+    , m_dictionaries(m_programFolder)
+    , m_dictionariesRead(this, [this] { ReadDictionaries(); })
 {
     setObjectName(QStringLiteral("FullForm"));
     setWindowTitle(QStringLiteral("Англо-Русский словарь КОР \"Mereth\""));
     SetBorderIcons(pm::biSystemMenu | pm::biMinimize);
     pm::SetColor(this, 15391166);
 
-    // What needs no font is made first: the fonts wait for the system's font configuration,
-    // which is still being read beside the start.
     const struct {
         qor::TExplorerButton** button;
         const char* name;
@@ -111,8 +110,6 @@ TFullForm::TFullForm(const QString& programFolder)
     mAbout1 = AddMenuItem(pMenu1, "mAbout1", QStringLiteral("Информация о продукте"));
     mExit1 = AddMenuItem(pMenu1, "mExit1", QStringLiteral("Выход"));
 
-    // The word box and the memo measure their text as they are made.
-    pm::FinishFontPreload();
     cbEng = new TSimpleComboBox(this);
     cbEng->setObjectName(QStringLiteral("cbEng"));
     pm::SetBoundsLeftTop(cbEng, 9, 79, 168, 118);
@@ -175,31 +172,20 @@ void TFullForm::FullFormOnCreate()
 {
     SetBorderStyle(pm::bsDialog);
     LoadDictionarySettings();
-    // Read once the window has been painted (paintEvent) or has given way to the compact bar,
-    // or by the first look-up.
-    m_dictionariesDue = true;
+    // Read once the window has been painted or has given way to the compact bar, or by the
+    // first look-up.
+    m_dictionariesRead.Start();
     Timer1->start();
 }
 
 TDictionaries& TFullForm::Dictionaries()
 {
-    LoadDueDictionaries();
+    m_dictionariesRead.RunNow();
     return m_dictionaries;
 }
 
-void TFullForm::QueueDueDictionaries()
+void TFullForm::ReadDictionaries()
 {
-    if (m_dictionariesDue && !m_dictionariesQueued) {
-        m_dictionariesQueued = true;
-        QTimer::singleShot(0, this, [this] { LoadDueDictionaries(); });
-    }
-}
-
-void TFullForm::LoadDueDictionaries()
-{
-    if (!m_dictionariesDue)
-        return;
-    m_dictionariesDue = false;
     const QStringList unreadable = m_dictionaries.LoadDictionaries();
     // Reported once the program runs, not from inside a look-up.
     if (!unreadable.isEmpty())
@@ -278,7 +264,7 @@ void TFullForm::Timer1OnTimer()
     Timer1->stop();
     if (m_fullMode)
         return;
-    QueueDueDictionaries();
+    m_dictionariesRead.Queue();
     // The place read, which the full window may not have had room for.
     TShortForm& bar = CompactBar();
     hide();
@@ -294,7 +280,7 @@ void TFullForm::mShortModeOnClick()
 void TFullForm::SwitchToShortForm()
 {
     // Perhaps before this window was ever painted.
-    QueueDueDictionaries();
+    m_dictionariesRead.Queue();
     TShortForm& bar = CompactBar();
     const TScreenMargins place = WindowPlace(this);
     hide();
@@ -324,7 +310,7 @@ void TFullForm::RunExitSteps()
     m_exited = true;
     SaveDictionarySettings();
     // Not read after the end when the window was never painted.
-    m_dictionariesDue = false;
+    m_dictionariesRead.Cancel();
     m_dictionaries.FreeDictionaries();
 }
 
@@ -495,8 +481,6 @@ void TFullForm::ShowAbout()
 void TFullForm::paintEvent(QPaintEvent* event)
 {
     pm::TForm::paintEvent(event);
-    // In the event loop's next turn, after this paint has reached the screen.
-    QueueDueDictionaries();
     DrawBlueFrame(this, cbEng->geometry());
     DrawBlueFrame(this, mRu->geometry());
     // The line under the word box's entry field.

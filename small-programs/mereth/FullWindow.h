@@ -7,6 +7,7 @@
 #include "small-programs/mereth/Dictionary.h"
 #include "small-programs/mereth/DictionarySettings.h"
 
+#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/Form.h"
 
 #include <QPointer>
@@ -129,15 +130,14 @@ private:
     void mShortModeOnClick();
 
     void FullLookup();
-    void QueueDueDictionaries();
-    void LoadDueDictionaries();
+    void ReadDictionaries();
     void ReportUnreadableFiles(const QStringList& names);
     void RunExitSteps();
 
     QString m_programFolder;
     TDictionaries m_dictionaries;
-    bool m_dictionariesDue = false;
-    bool m_dictionariesQueued = false;
+    // The dictionaries are read after the window's first paint.
+    pm::TAfterFirstPaint m_dictionariesRead;
     TDictionarySettings m_loaded;
     bool m_fullMode = true;
     bool m_suppressSearch = false;

@@ -4,14 +4,12 @@
 
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
-#include "platform/pm/StartPreload.h"
 #include "settings/FailedSaves.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    pm::StartPreload();
     QApplication app(argc, argv);
     pm::UseSystemFont();
     // The program ends with its exit, not when its last window goes: switching windows

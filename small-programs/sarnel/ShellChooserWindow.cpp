@@ -97,8 +97,6 @@ TMainForm::TMainForm(const QString& programFolder)
     SetBorderIcons(pm::biSystemMenu);
     SetClientSize(410, 300);
 
-    // What needs no font is built first: the fonts wait for the system's font configuration,
-    // which is still being read beside the start.
     lbHallo = new QLabel(QStringLiteral("Choose the environment you want to be your shell"), this);
     lbHallo->setObjectName(QStringLiteral("lbHallo"));
     lbHallo->setWordWrap(true);

@@ -3,13 +3,11 @@
 
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
-#include "platform/pm/StartPreload.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    pm::StartPreload();
     QApplication app(argc, argv);
     pm::UseSystemFont();
     sarnel::TMainForm MainForm;

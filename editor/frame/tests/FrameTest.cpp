@@ -4,6 +4,7 @@
 
 #include "linked-dialogs/AboutDlg.h"
 #include "editor/frame/FontDialog.h"
+#include "editor/frame/FramePictures.h"
 #include "linked-dialogs/MsgDlg.h"
 #include "linked-dialogs/QOROpenDialog.h"
 #include "editor/tools/CompletionPopup.h"
@@ -28,9 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionToolBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -805,31 +804,6 @@ TEST_F(FrameTest, TheMenuCaptionsComeFromTheLanguageFile)
     EXPECT_EQ(f.mRusChar->title(), QStringLiteral("Пеpекодиpовка"));
 }
 
-// The button bar and the status line look as the style draws a frame's only tool bar at the
-// top and at the bottom.
-TEST_F(FrameTest, TheBarsLookAsTheStyleDrawsTheFramesToolBars)
-{
-    TForm1& f = Frame();
-    for (QToolBar* bar : {f.BtnBar, f.Status}) {
-        QImage drawn(bar->size(), QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(Qt::magenta);
-        bar->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags()); // the bar alone
-        QImage expected(bar->size(), QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::magenta);
-        QStyleOptionToolBar option;
-        option.initFrom(bar);
-        option.toolBarArea = f.toolBarArea(bar);
-        option.positionOfLine = QStyleOptionToolBar::OnlyOne;
-        option.positionWithinLine = QStyleOptionToolBar::OnlyOne;
-        option.state |= QStyle::State_Horizontal;
-        option.lineWidth = bar->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, bar);
-        QPainter painter(&expected);
-        bar->style()->drawControl(QStyle::CE_ToolBar, &option, &painter, bar);
-        painter.end();
-        EXPECT_TRUE(drawn == expected) << bar->objectName().toStdString() << " is drawn otherwise than the style draws it";
-    }
-}
-
 // The frame's face, WarpSans at 9 points as this machine draws it, is what its menu bar, buttons
 // and status line show; the conversion buttons keep it at their own smaller size.
 TEST_F(FrameTest, TheFramesFaceReachesItsMenuBarButtonsAndStatusLine)
@@ -1008,5 +982,28 @@ TEST_F(FrameTest, EveryEditorWindowTakesPartInTextDragAndDrop)
     for (TEditor2* editor : Windows()) {
         EXPECT_NE(editor->findChild<TTextDragDrop*>(), nullptr);
         EXPECT_TRUE(editor->acceptDrops());
+    }
+}
+
+// Every picture of the frame reads from its stored file, at 16 pixels, and the frame's own
+// also at 32, each with something drawn on it.
+TEST(FramePictures, ReadFromTheirFiles)
+{
+    for (const TFramePicture picture :
+         {TFramePicture::Frame, TFramePicture::New, TFramePicture::Open, TFramePicture::Save, TFramePicture::Undo,
+          TFramePicture::Redo, TFramePicture::Tile, TFramePicture::Cascade, TFramePicture::Help}) {
+        const QIcon icon = FramePicture(picture);
+        QList<QSize> sizes{QSize(16, 16)};
+        if (picture == TFramePicture::Frame)
+            sizes.append(QSize(32, 32));
+        EXPECT_EQ(icon.availableSizes(), sizes) << int(picture);
+        for (const QSize& size : sizes) {
+            const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+            int opaque = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    opaque += qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+            EXPECT_GE(opaque, size.width()) << int(picture) << " at " << size.width();
+        }
     }
 }

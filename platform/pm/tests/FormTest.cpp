@@ -2,16 +2,24 @@
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/TitleBar.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace pm;
@@ -244,9 +252,8 @@ TEST(Form, KeyHookThatOpensAModalFormRunsOncePerKey)
 }
 
 // The title bar holds the title in the application's font a third larger and bold, beside the
-// frame's picture and a square for each button. Taken from the face's own advances and from
-// its metrics at the application's size, each part comes within a pixel of measuring that
-// font itself.
+// frame's picture and a square for each button. Measured at the application's size and
+// scaled, each part comes within a pixel of measuring that font itself.
 TEST(TitleBar, WidthIsTheTitleInTheLargerBoldFont)
 {
     QFont title = QApplication::font();
@@ -278,7 +285,7 @@ TEST(TitleBar, WidthIsTheTitleInTheLargerBoldFont)
 }
 
 // An application font without a bold face of its own is drawn bold by widening each glyph:
-// the title is measured as drawn, not by the face's own advances.
+// the title is measured as drawn.
 TEST(TitleBar, AFontWithoutABoldFaceIsMeasuredAsDrawnBold)
 {
     const QFont font = QApplication::font();
@@ -318,4 +325,53 @@ TEST(TitleBar, WidthFollowsTheApplicationFont)
     window.setWindowTitle(QStringLiteral("Titled"));
     window.setWindowFlags(Qt::FramelessWindowHint);
     EXPECT_EQ(TitleBarWidth(&window), 0);
+}
+
+// The title bar's measure is made for the window's screen: a window on a screen of twice the
+// dots per inch needs a title bar about twice as wide, also when one on the other screen was
+// measured just before, and that one's measure stays. In a process of its own, started with
+// two such screens.
+TEST(TitleBar, WidthFollowsTheResolutionOfTheWindowsScreen)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString configuration = folder.filePath(QStringLiteral("screens.json"));
+    {
+        const auto screen = [](const char* name, int x, int dpi) {
+            return QJsonObject{{QStringLiteral("name"), QLatin1String(name)},
+                               {QStringLiteral("x"), x},
+                               {QStringLiteral("y"), 0},
+                               {QStringLiteral("width"), 800},
+                               {QStringLiteral("height"), 600},
+                               {QStringLiteral("logicalDpi"), dpi},
+                               {QStringLiteral("logicalBaseDpi"), dpi},
+                               {QStringLiteral("dpr"), 1}};
+        };
+        QFile file(configuration);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"),
+                                              QJsonArray{screen("Normal", 0, 96), screen("Fine", 800, 192)}}})
+                       .toJson());
+    }
+    const qor::testing::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configuration));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QScreen* normalScreen = nullptr;
+            QScreen* fineScreen = nullptr;
+            for (QScreen* screen : QGuiApplication::screens())
+                (screen->name() == u"Fine" ? fineScreen : normalScreen) = screen;
+            if (!normalScreen || !fineScreen || fineScreen->logicalDotsPerInchY() != 192)
+                std::_Exit(2);
+            QWidget normal;
+            QWidget fine;
+            for (QWidget* window : {&normal, &fine})
+                window->setWindowTitle(QStringLiteral("A title of some length"));
+            normal.setScreen(normalScreen);
+            fine.setScreen(fineScreen);
+            const int before = TitleBarWidth(&normal);
+            const int finer = TitleBarWidth(&fine);
+            std::_Exit(finer > before * 3 / 2 && TitleBarWidth(&normal) == before ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -7,7 +7,6 @@
 #include "platform/os/TextCodec.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/testing/ModalWindows.h"
-#include "platform/testing/Processes.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/x11/Beep.h"
 
@@ -29,7 +28,6 @@
 #include <memory>
 
 #include <csignal>
-#include <cstdlib>
 #include <sys/stat.h>
 
 using namespace galvim;
@@ -262,22 +260,6 @@ TEST_F(AddressBook, ColumnWidthsFollowTheGrid)
     f.SetClientSize(500, 300);
     ASSERT_EQ(f.grid1->width(), 500);
     EXPECT_EQ(widths(), (std::array<int, 5>{20, 125, 125, phone, 500 - 270 - phone}));
-}
-
-// The grid's wide header sections once made the paint engine start worker threads, and the
-// first paint waited for them. In a process of its own: such threads stay a while.
-TEST_F(AddressBook, TheFirstPaintStartsNoWorkerThread)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const int before = qor::testing::PooledThreadsOfThisProcess();
-            TForm1& f = start();
-            ASSERT_GE(f.grid1->horizontalHeader()->sectionSize(0), 100);
-            f.grab();
-            std::_Exit(before == 0 ? qor::testing::PooledThreadsOfThisProcess() : 100);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 // The header row stands above the records with its captions, as tall as they need.
