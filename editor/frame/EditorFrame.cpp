@@ -9,6 +9,7 @@
 #include "editor/tools/TextDrag.h"
 #include "editor/frame/Vx3Settings.h"
 
+#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/MessageBox.h"
 #include "linked-dialogs/MsgDlg.h"
 #include "platform/os/Paths.h"
@@ -193,16 +194,12 @@ void TForm1::FORM1ONSHOW()
     const QString name = CommandLineFileName(m_parameters);
     if (!name.isEmpty())
         OpenCommandLineFile(name);
-    else
-        m_startText = true;
-}
-
-void TForm1::OpenStartText()
-{
-    if (!m_startText)
-        return;
-    m_startText = false;
-    NEWONCLICK();
+    else if (!m_startText) {
+        // The new text of a start without a file opens after the frame's first paint, when
+        // the frame is complete on the screen, or with a key that comes first.
+        m_startText = new pm::TAfterFirstPaint(this, [this] { NEWONCLICK(); });
+        m_startText->Start();
+    }
 }
 
 void TForm1::ApplySettings()
@@ -426,14 +423,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         PlaceStatusLabels();
         return false;
     }
-    // The new text of a start without a file: in the turn after the one that ends the frame's
-    // first paint, when the frame is complete on the screen.
-    if (m_startText && event->type() == QEvent::Paint && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this) {
-        QMetaObject::invokeMethod(
-            this, [this] { QMetaObject::invokeMethod(this, &TForm1::OpenStartText, Qt::QueuedConnection); },
-            Qt::QueuedConnection);
-    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     // A key is seen once, by the widget it goes to first (an editor window or the focus),
@@ -444,8 +433,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if ((!editor && widget != (focus ? focus : this)) || widget->window() != this)
         return false;
     // A key before the new text of the start is open opens it, and goes to it.
-    if (m_startText && !editor) {
-        OpenStartText();
+    if (m_startText && m_startText->Pending() && !editor) {
+        m_startText->RunNow();
         if (TEditor2* text = ActiveEditor()) {
             QCoreApplication::sendEvent(text, event);
             return true;

@@ -25,6 +25,10 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 
+namespace pm {
+class TAfterFirstPaint;
+} // namespace pm
+
 namespace qor {
 class TDocumentRecovery;
 class TRecoveryNotice;
@@ -151,9 +155,6 @@ public:
     // Opens the command-line file into a new window; a name longer than the editor holds is
     // refused with a message that names it.
     void OpenCommandLineFile(const QString& name);
-    // Started without a file, the frame opens a new empty text once it has first been painted,
-    // so that it shows as fast as it paints, or at once when a key comes first.
-    void OpenStartText();
     // Inserts a file's text at the caret of Editor, line ends as everywhere else.
     void LoadFileBytes(const QString& FileName, TEditor2* Editor);
     // Loads a file into a new window, breaking its long lines when asked (WRAPGRATER80).
@@ -244,7 +245,9 @@ private:
     QString m_programFolder;
     QStringList m_parameters;
     bool m_shown = false;
-    bool m_startText = false; // a start without a file whose new text is not open yet
+    // Started without a file, the frame opens a new empty text once it has first been painted,
+    // so that it shows as fast as it paints, or at once when a key comes first.
+    pm::TAfterFirstPaint* m_startText = nullptr;
     uint32_t m_shownChanges = 0; // the load changes tNote says
     QSize m_outerSize;           // the outer size to fit once framed; invalid: none
     QStringList m_translated; // the frame's caption, the menu table's, then the status line's
