@@ -1,8 +1,5 @@
 #include "platform/os/CopyInProgress.h"
 
-#include "platform/os/HostNames.h"
-#include "platform/os/Paths.h"
-
 #include <QCryptographicHash>
 #include <QFile>
 #include <QList>
@@ -80,12 +77,9 @@ QByteArray NewCopyName()
     return mine + RandomPart();
 }
 
-int RemoveDeadCopies(const QString& folder)
+int RemoveDeadCopiesAt(int folderFd)
 {
-    const QString host = ToHostPath(folder);
-    if (host.isEmpty())
-        return 0;
-    const int fd = open(HostNameToBytes(host).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return 0;
     DIR* dir = fdopendir(fd);

@@ -19,9 +19,10 @@ QByteArray CopyNameOf(int64_t pid, uint64_t processStart);
 // When a process began, in the system's clock ticks since boot; 0 when it is not there.
 uint64_t ProcessStart(int64_t pid);
 
-// Removes from a folder the copies in progress of copiers that are gone: names of that
-// form made on this machine, files and links of the user's own, whose process has ended
-// (or whose number a later process took). Anything else is left. The number removed.
-int RemoveDeadCopies(const QString& folder);
+// Removes from the folder held open by `folderFd` the copies in progress of copiers that are
+// gone: names of that form made on this machine, files and links of the user's own, whose
+// process has ended (or whose number a later process took). Anything else is left. The
+// number removed. Inside the platform layer (os2::HeldFolder::RemoveDeadCopies).
+int RemoveDeadCopiesAt(int folderFd);
 
 } // namespace os2

@@ -85,6 +85,8 @@ public:
     std::string Output();
     // It ended within `ms`, with 0.
     bool Finished(int ms);
+    // Its process, for a signal.
+    qint64 ProcessId() const { return m_process.processId(); }
 
 private:
     QProcess m_process;
