@@ -1,10 +1,13 @@
 #include "platform/os/HeldFolder.h"
+#include "platform/os/CopyInProgress.h"
 #include "platform/os/FileOps.h"
 #include "platform/testing/TempDrive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -234,4 +237,33 @@ TEST(HeldFolder, MakesFoldersLikeAnother)
     EXPECT_EQ(done.st_mtim.tv_sec, 1100000000);
     EXPECT_EQ(done.st_mtim.tv_nsec, 7);
     EXPECT_TRUE(drive.exists(QStringLiteral("D/filled/inside")));
+}
+
+// A copy in progress of a copier in another process-number space (a container, with this
+// machine's name) is never taken for a dead copier's: its process cannot be seen from here.
+TEST(HeldFolder, LeavesTheCopiesOfCopiersItCannotSee)
+{
+    QProcess other;
+    other.start(QStringLiteral("unshare"), {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--mount-proc"),
+                                            QCoreApplication::applicationDirPath() + QStringLiteral("/qor_os_probe"),
+                                            QStringLiteral("copy-name")});
+    if (!other.waitForFinished(30000) || other.exitCode() != 0)
+        GTEST_SKIP() << "no process-number space of its own can be made here: "
+                     << other.readAllStandardError().toStdString();
+    const QByteArray theirs = other.readAllStandardOutput().trimmed();
+    ASSERT_TRUE(theirs.startsWith(".qor-copy-")) << theirs.constData();
+    // Its process number here is another process's, or none.
+    const QList<QByteArray> parts = theirs.split('-');
+    ASSERT_EQ(parts.size(), 6) << theirs.constData();
+    EXPECT_NE(ProcessStart(parts.at(3).toLongLong()), parts.at(4).toULongLong());
+
+    TempDrive drive;
+    const QByteArray dead = CopyNameOf(999999999, 1);
+    drive.write(QString::fromLatin1("D/" + theirs), "theirs");
+    drive.write(QString::fromLatin1("D/" + dead), "dead");
+    HeldFolder folder;
+    ASSERT_EQ(folder.Open(QStringLiteral("C:\\D"), false), NO_ERROR);
+    EXPECT_EQ(folder.RemoveDeadCopies(), 1);
+    EXPECT_EQ(drive.read(QString::fromLatin1("D/" + theirs)), "theirs");
+    EXPECT_FALSE(drive.exists(QString::fromLatin1("D/" + dead)));
 }
