@@ -5,12 +5,11 @@
 // times the bare window (counter ratio_to_bare, of the medians; ratio_of_best from the best
 // runs). The home folder is the shipped one (from the source tree when QOR_SOURCE_DIR names
 // it), so that the programs read the settings and language files they read at a user's.
-#include <QCoreApplication>
+#include "bench/ProbeStart.h"
+
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -18,25 +17,13 @@
 #include <algorithm>
 #include <vector>
 
+using bench_probes::Median;
+using bench_probes::TimeBesideBare;
+using bench_probes::TProbeTimes;
+
 namespace {
 
 const char* const programs[] = {"editor", "brenvik", "tolvane", "wex", "mereth", "galvim", "sarnel"};
-
-// Nanoseconds from starting the program to its "shown"; -1 when it never said so.
-qint64 StartNanoseconds(const QString& program, const QProcessEnvironment& environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, {});
-    const bool shown = process.waitForReadyRead(20000);
-    const qint64 ns = timer.nsecsElapsed();
-    if (!process.waitForFinished(20000))
-        process.kill();
-    return shown && process.readAllStandardOutput().startsWith("shown") ? ns : -1;
-}
 
 // The shipped home tree, or at least the English language file.
 void PrepareHome(const QTemporaryDir& home)
@@ -56,34 +43,23 @@ void PrepareHome(const QTemporaryDir& home)
     QThread::sleep(3);
 }
 
-double Median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 void StartToFirstWindow(benchmark::State& state, const QString& name)
 {
-    const QString folder = QCoreApplication::applicationDirPath();
     QTemporaryDir home;
     PrepareHome(home);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QOR_HOME"), home.path());
     // What the desktop starts is recorded, not started.
     environment.insert(QStringLiteral("QOR_SESSION_LOG"), home.filePath(QStringLiteral("sessions.log")));
-    std::vector<double> bare;
-    std::vector<double> program;
+    TProbeTimes times;
     for (auto _ : state) {
-        const qint64 b = StartNanoseconds(folder + QStringLiteral("/start_probe_bare"), environment);
-        const qint64 p = StartNanoseconds(folder + QStringLiteral("/start_probe_") + name, environment);
-        if (b < 0 || p < 0) {
+        if (!TimeBesideBare(state, QStringLiteral("start_probe_") + name, environment, &times)) {
             state.SkipWithError("a probe did not show its window");
             break;
         }
-        state.SetIterationTime(double(p) / 1e9);
-        bare.push_back(double(b) / 1e6);
-        program.push_back(double(p) / 1e6);
     }
+    const std::vector<double>& bare = times.bare;
+    const std::vector<double>& program = times.program;
     if (bare.empty())
         return;
     state.counters["median_bare_ms"] = Median(bare);

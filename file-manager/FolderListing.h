@@ -9,8 +9,8 @@
 // several at once), and a shortcut's type line chooses its picture; a shortcut of a type no
 // picture stands for is left out of the list but counted.
 
-#include "file-manager/Associations.h"
 #include "platform/os/Os2Types.h"
+#include "settings/Associations.h"
 
 #include <QString>
 #include <QStringList>

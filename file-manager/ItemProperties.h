@@ -3,7 +3,7 @@
 // (which dialog shows it), the size, program and date lines, the attributes, the drive of
 // a drive shortcut; and the count of a folder's size that the size line offers.
 
-#include "file-manager/Associations.h"
+#include "settings/Associations.h"
 
 #include <QString>
 

@@ -96,17 +96,9 @@ void TMainForm::OpenItem()
 
 void TMainForm::OpenDataFile(const QString& Path)
 {
-    // By the item's name, as the listing chose its picture.
-    const int entry = AssocLookup.Find(NameOf(Path).toLower());
-    if (entry >= 0) {
-        const QString program = AssocTable.at(entry).Program;
-        if (ExtensionOf(program).toLower() == u".cmd") {
-            if (const std::optional<QString> params =
-                    StartParameters(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), program, Path}))
-                RunIndependent(QStringLiteral("cmd.exe"), CurrentFolder, *params, true);
-            return;
-        }
-        RunIndependent(program, CurrentFolder, Path, false);
+    if (const std::optional<TAssociatedStart> associated = AssociatedStart(AssocTable, AssocLookup, Path)) {
+        if (const std::optional<QString> params = StartParameters(associated->Program, associated->Arguments))
+            RunIndependent(associated->Program, CurrentFolder, *params, true);
         return;
     }
 

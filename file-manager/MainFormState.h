@@ -3,8 +3,8 @@
 // dialogs read and write through the window (`MainForm`). One object, the main window
 // itself (TMainForm derives from it), so handlers name these fields as they are.
 
-#include "file-manager/Associations.h"
 #include "platform/pm/IconHandles.h"
+#include "settings/Associations.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,6 +3,7 @@
 #include "platform/os/DirSearch.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
+#include "settings/Associations.h"
 #include "settings/Settings.h"
 #include "settings/ShortcutFile.h"
 
@@ -46,6 +47,28 @@ QString generalValue(const char* key)
     return qor::ReadConfigValue(QStringLiteral("general.cfg"), QLatin1String(key));
 }
 
+// A document that is no shortcut file: as the file manager opens a data file, read afresh
+// at each choice as the shortcut files are.
+TItemStart DocumentStart(const QString& document, const QString& programFolder)
+{
+    TItemStart start;
+    brenvik::TAssocTable table;
+    brenvik::ReadAssociationsFile(programFolder + QStringLiteral("QORConf\\") + brenvik::AssociationsFileName(),
+                                  &table);
+    if (const std::optional<brenvik::TAssociatedStart> associated =
+            brenvik::AssociatedStart(table, brenvik::TAssocIndex(table), document)) {
+        start.Start = TItemStart::Document;
+        start.PgmName = associated->Program;
+        start.WorkDir = os2::FolderPartOf(document);
+        start.Arguments = associated->Arguments;
+        return start;
+    }
+    start.Start = TItemStart::Viewer;
+    start.PgmName = QStringLiteral("view.exe");
+    start.Params = document;
+    return start;
+}
+
 } // namespace
 
 QVector<TFolderMenuEntry> ReadFolderMenu(const QString& folder)
@@ -59,6 +82,16 @@ QVector<TFolderMenuEntry> ReadFolderMenu(const QString& folder)
 TFolderMenuKeys ReadFolderMenuKeys()
 {
     return {generalValue("userprograms"), generalValue("userbookmarks"), generalValue("userdocs")};
+}
+
+TFolderMenusSource ReadFolderMenusSource(const QString& programFolder)
+{
+    TFolderMenusSource source;
+    // The three keys read once for all three menus.
+    source.Keys = ReadFolderMenuKeys();
+    for (int i = 0; i < 3; ++i)
+        source.Entries[i] = ReadFolderMenu(programFolder + source.Folder(i));
+    return source;
 }
 
 QString FolderMenuKey(TFolderMenu menu)
@@ -108,12 +141,8 @@ TItemStart FolderMenuItemStart(TFolderMenu handler, const QString& file, const Q
         return start;
     if (handler == TFolderMenu::Programs && !shortcut.isShortcut())
         return start;
-    if (handler == TFolderMenu::Documents && !shortcut.isShortcut()) {
-        start.Start = TItemStart::Viewer;
-        start.PgmName = QStringLiteral("view.exe");
-        start.Params = os2::FullPath(file);
-        return start;
-    }
+    if (handler == TFolderMenu::Documents && !shortcut.isShortcut())
+        return DocumentStart(os2::FullPath(file), programFolder);
     switch (shortcut.kind()) {
     case qor::ShortcutType::APP:
         if (shortcut.objectName.isEmpty())

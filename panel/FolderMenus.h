@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
+
 namespace tolvane {
 
 // How deep a folder menu goes: a folder at the last level is a plain item.
@@ -19,6 +21,12 @@ struct TFolderMenuEntry {
     bool Submenu = false; // a folder above the last level
     QVector<TFolderMenuEntry> Entries;
 };
+// Written out: QVector's own comparison cannot tell yet that its entries compare.
+inline bool operator==(const TFolderMenuEntry& a, const TFolderMenuEntry& b)
+{
+    return a.Name == b.Name && a.Folder == b.Folder && a.Submenu == b.Submenu
+        && std::equal(a.Entries.begin(), a.Entries.end(), b.Entries.begin(), b.Entries.end());
+}
 
 // The entries of a folder (an OS/2 path, with or without its trailing "\") and of its
 // subfolders down to the last level: every kind of entry (mask 0x37, hidden files too),
@@ -33,8 +41,22 @@ struct TFolderMenuKeys {
     QString Programs;  // userprograms
     QString Bookmarks; // userbookmarks
     QString Documents; // userdocs
+    bool operator==(const TFolderMenuKeys&) const = default;
 };
 TFolderMenuKeys ReadFolderMenuKeys();
+
+// What the three menus show: the keys, and the entries of the folder each names below the
+// program folder, in the order programs, bookmarks, documents. The menus follow their
+// folders: read again as a menu opens, they are built anew when this differs from what
+// they were built from.
+struct TFolderMenusSource {
+    TFolderMenuKeys Keys;
+    QVector<TFolderMenuEntry> Entries[3];
+    bool operator==(const TFolderMenusSource&) const = default;
+    // The folder of each menu, in the same order.
+    QString Folder(int i) const { return i == 0 ? Keys.Programs : i == 1 ? Keys.Bookmarks : Keys.Documents; }
+};
+TFolderMenusSource ReadFolderMenusSource(const QString& programFolder);
 
 // The general.cfg key of a menu's folder.
 QString FolderMenuKey(TFolderMenu menu);
@@ -54,19 +76,23 @@ struct TItemStart {
     enum Kind {
         Nothing,
         Program,     // StartProgram(PgmName, WorkDir, Params); a folder: the file manager
+        Document,    // StartProgram(PgmName, WorkDir, Arguments): by its association
         Viewer,      // SHELLEXECUTES("view.exe", "", Params): the file's full path
     };
     Kind Start = Nothing;
     QString PgmName;
     QString WorkDir;
     QString Params;
+    QStringList Arguments;
 };
 
 // Reads the item's file through the shortcut reader (a regular file only, so that nothing
 // can keep the panel waiting) and says what to start:
 //   programs:  a file whose line 1 is exactly "[SHORTCUT]";
 //   bookmarks: any first line;
-//   documents: a shortcut file as a bookmark, any other readable file in the viewer;
+//   documents: a shortcut file as a bookmark; any other readable file as the file manager
+//              opens a data file, with the program of its association (the program
+//              folder's QORConf\Associations.cfg) in the file's folder, else in the viewer;
 // then an APP starts its object name in its path with its parameters, a FOLDER starts the
 // file manager of the program folder on the object name; any other type starts nothing,
 // nor does an APP without a program name (an empty name would start the command

@@ -8,7 +8,8 @@ bool BindQordlgsImports(TQordlgsImports* imports, QString* missing)
 {
     const uint16_t ordinals[] = {qordlgs::ordSHELLEXECUTES,    qordlgs::ordQORMESSAGEBOX,
                                  qordlgs::ordQORCOLORDIALOG,   qordlgs::ordQOROPENFILEDIALOG,
-                                 qordlgs::ordQORABOUTDIALOGS,  qordlgs::ordQORSHUTDOWNDLG};
+                                 qordlgs::ordQORABOUTDIALOGS,  qordlgs::ordQORSHUTDOWNDLG,
+                                 qordlgs::ordQORMESSAGEBOXOK};
     constexpr int count = int(sizeof ordinals / sizeof ordinals[0]);
     void* functions[count] = {};
     if (!qordlgs::BindImports(ordinals, count, functions, missing))
@@ -19,6 +20,7 @@ bool BindQordlgsImports(TQordlgsImports* imports, QString* missing)
     imports->QOROPENFILEDIALOG = reinterpret_cast<qordlgs::FnQOROPENFILEDIALOG>(functions[3]);
     imports->QORABOUTDIALOGS = reinterpret_cast<qordlgs::FnQORABOUTDIALOGS>(functions[4]);
     imports->QORSHUTDOWNDLG = reinterpret_cast<qordlgs::FnQORSHUTDOWNDLG>(functions[5]);
+    imports->QORMESSAGEBOXOK = reinterpret_cast<qordlgs::FnQORMESSAGEBOXOK>(functions[6]);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The exports of libqordlgs.so that the panel calls, bound by ordinal when it starts: the
-// program starter for folders, help and search (SHELLEXECUTES), the message box, the
-// colour, open-file, about and shutdown dialogs.
+// program starter for folders, help and search (SHELLEXECUTES), the message boxes (a
+// notice, a question), the colour, open-file, about and shutdown dialogs.
 
 #include "dialogs-library/LibraryColorDialog.h"
 #include "dialogs-library/LibraryOpenDialog.h"
@@ -15,6 +15,7 @@ namespace tolvane {
 
 struct TQordlgsImports {
     qordlgs::FnSHELLEXECUTES SHELLEXECUTES = nullptr;
+    qordlgs::FnQORMESSAGEBOXOK QORMESSAGEBOXOK = nullptr;
     qordlgs::FnQORMESSAGEBOX QORMESSAGEBOX = nullptr;
     qordlgs::FnQORCOLORDIALOG QORCOLORDIALOG = nullptr;
     qordlgs::FnQOROPENFILEDIALOG QOROPENFILEDIALOG = nullptr;

@@ -1,5 +1,5 @@
-// The panel menu's folder menus: built once from the programs, bookmarks and documents
-// folders, and what their items start.
+// The panel menu's folder menus: built from the programs, bookmarks and documents folders
+// and built anew when those change, and what their items start.
 #include "panel/PanelMenu.h"
 
 #include "panel/LibraryImports.h"
@@ -17,36 +17,62 @@ namespace tolvane {
 
 namespace {
 
-QMenu* submenu(QWidget* owner, const QMenu* parent)
+// A submenu belongs to the menu it opens from, which deletes it when it is emptied.
+QMenu* submenu(QMenu* parent)
 {
-    auto* menu = new QMenu(owner);
+    auto* menu = new QMenu(parent);
     menu->setFont(parent->font());
     return menu;
+}
+
+void clearFolderMenu(QMenu* menu)
+{
+    menu->clear();
+    qDeleteAll(menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 } // namespace
 
 void TMMenu::BuildFolderMenusOnce()
 {
-    if (m_folderMenusBuilt)
-        return;
-    m_folderMenusBuilt = true;
-    MainMenuOnCreate();
+    if (!m_folderMenusBuilt)
+        MainMenuOnCreate();
 }
 
 void TMMenu::MainMenuOnCreate()
 {
-    for (QVector<QAction*>& items : FolderMenuItems)
-        items.clear();
-    // The three keys read once for all three menus.
-    const TFolderMenuKeys keys = ReadFolderMenuKeys();
-    for (const QString& folder : {keys.Programs, keys.Bookmarks, keys.Documents})
-        BuildFolderMenu(folder, keys);
+    buildFolderMenus(ReadFolderMenusSource(MainForm->ProgramFolder));
 }
 
-void TMMenu::BuildFolderMenu(const QString& Folder, const TFolderMenuKeys& keys)
+void TMMenu::FollowFolders()
 {
-    const QVector<TFolderMenuEntry> entries = ReadFolderMenu(MainForm->ProgramFolder + Folder);
+    TFolderMenusSource source = ReadFolderMenusSource(MainForm->ProgramFolder);
+    if (m_folderMenusBuilt && !m_reloadFolderMenus && source == m_builtFrom)
+        return;
+    buildFolderMenus(source);
+}
+
+void TMMenu::ReloadFolderMenus()
+{
+    m_reloadFolderMenus = true;
+}
+
+void TMMenu::buildFolderMenus(const TFolderMenusSource& source)
+{
+    for (QMenu* popup : {pmProgs, pmFavor, pmDocs})
+        clearFolderMenu(popup);
+    for (QVector<QAction*>& items : FolderMenuItems)
+        items.clear();
+    for (int i = 0; i < 3; ++i)
+        BuildFolderMenu(source.Folder(i), source.Keys, source.Entries[i]);
+    m_builtFrom = source;
+    m_folderMenusBuilt = true;
+    m_reloadFolderMenus = false;
+}
+
+void TMMenu::BuildFolderMenu(const QString& Folder, const TFolderMenuKeys& keys,
+                             const QVector<TFolderMenuEntry>& entries)
+{
     if (entries.isEmpty())
         return;
     QMenu* destination = nullptr;
@@ -72,7 +98,7 @@ void TMMenu::addFolderItems(QMenu* menu, const QString& folder, const QVector<TF
         const QStringList path = above + QStringList{entry.Name};
         QAction* item = nullptr;
         if (entry.Submenu) {
-            QMenu* sub = submenu(this, menu);
+            QMenu* sub = submenu(menu);
             item = menu->addMenu(sub);
             addFolderItems(sub, folder, entry.Entries, path, handler);
         } else {
@@ -151,6 +177,9 @@ void TMMenu::folderItemChosen(QObject* Sender, TFolderMenu handler)
     switch (start.Start) {
     case TItemStart::Program:
         MainForm->StartProgram(start.PgmName, start.WorkDir, start.Params);
+        break;
+    case TItemStart::Document:
+        MainForm->StartProgram(start.PgmName, start.WorkDir, start.Arguments);
         break;
     case TItemStart::Viewer:
         CallShellExecuteS(MainForm->Imports(), start.PgmName, start.WorkDir, start.Params);

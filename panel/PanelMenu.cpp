@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopedValueRollback>
 
 namespace tolvane {
 
@@ -63,6 +64,8 @@ TMMenu::TMMenu(TMainForm* mainForm) : pm::TForm(nullptr), MainForm(mainForm)
     SetClientSize(MenuWidth, MenuHeight);
     pm::SetColor(this, pm::clNavy);
     setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
+    // Its picture buttons' tips show whichever window is active, as the bar's do.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     // Captions keep the blanks that line them up.
     bDisks = captionButton(236, QStringLiteral("Диски            "));
@@ -87,8 +90,12 @@ TMMenu::TMMenu(TMainForm* mainForm) : pm::TForm(nullptr), MainForm(mainForm)
     pmProgs = folderMenu(this);
     pmFavor = folderMenu(this);
     pmDocs = folderMenu(this);
-    for (QMenu* popup : {pmProgs, pmFavor, pmDocs})
-        connect(popup, &QMenu::aboutToShow, this, &TMMenu::BuildFolderMenusOnce);
+    for (QMenu* popup : {pmProgs, pmFavor, pmDocs}) {
+        connect(popup, &QMenu::aboutToShow, this, [this] {
+            if (!m_poppingUp)
+                FollowFolders();
+        });
+    }
 
     connect(bProgs, &QAbstractButton::clicked, this, &TMMenu::bProgsOnClick);
     connect(bFavor, &QAbstractButton::clicked, this, &TMMenu::bFavorOnClick);
@@ -172,27 +179,30 @@ void TMMenu::MainMenuOnKeyPress(QChar&)
 {
 }
 
+void TMMenu::popUpFolderMenu(QMenu* popup, pm::TPoint lowerLeft)
+{
+    FollowFolders();
+    const QScopedValueRollback<bool> poppingUp(m_poppingUp, true);
+    pm::PopUpMenuAt(popup, lowerLeft);
+}
+
 void TMMenu::bProgsOnClick()
 {
-    // Its height places it: the items first.
-    BuildFolderMenusOnce();
     // At the menu's right edge, as high above the screen's lower edge as the button stands
     // above the menu's.
-    pm::PopUpMenuAt(pmProgs, {geometry().x() + width(), pm::Bottom(bProgs)});
+    popUpFolderMenu(pmProgs, {geometry().x() + width(), pm::Bottom(bProgs)});
 }
 
 void TMMenu::bFavorOnClick()
 {
-    BuildFolderMenusOnce();
-    pm::PopUpMenuAt(pmFavor, {geometry().x() + width(), pm::Bottom(bFavor)});
+    popUpFolderMenu(pmFavor, {geometry().x() + width(), pm::Bottom(bFavor)});
 }
 
 void TMMenu::bDocsOnClick()
 {
-    BuildFolderMenusOnce();
     // The menu's distance from the screen's upper edge less the bookmarks button's from the
     // menu's upper edge.
-    pm::PopUpMenuAt(pmDocs, {geometry().x() + width(), geometry().y() - bFavor->y()});
+    popUpFolderMenu(pmDocs, {geometry().x() + width(), geometry().y() - bFavor->y()});
 }
 
 void TMMenu::bDisksOnClick()
@@ -205,11 +215,22 @@ void TMMenu::bDisksOnClick()
 
 void TMMenu::bFindOnClick()
 {
-    // Without a search program nothing starts: an empty program name would start the
-    // command processor.
-    if (MainForm->FinderProgram.isEmpty())
+    const TQordlgsImports& imports = MainForm->Imports();
+    const QString finder = SearchProgram(MainForm->FinderProgram);
+    // Never a start of nothing (an empty program name would start the command processor):
+    // the user is told where to name one.
+    if (finder.isEmpty()) {
+        if (!imports.QORMESSAGEBOXOK)
+            return;
+        const QorShortString text = qordlgs::MakeShort(qor::Translate(
+            QStringLiteral("qpNoFinder"), QStringLiteral("Программа поиска не задана: укажите её в строке Finder= файла "
+                                                         "QORConf\\tolvane.cfg или в настройках файлового менеджера.")));
+        const QorShortString caption =
+            qordlgs::MakeShort(qor::Translate(QStringLiteral("qpFind"), QStringLiteral("Найти")));
+        imports.QORMESSAGEBOXOK(&text, &caption, panelIcon());
         return;
-    CallShellExecuteS(MainForm->Imports(), MainForm->FinderProgram, QString(), QString());
+    }
+    CallShellExecuteS(imports, finder, QString(), QString());
 }
 
 void TMMenu::bHelpOnClick()
@@ -265,6 +286,7 @@ void TMMenu::bRefreshOnDblClick()
         MainForm->RemoveLastProgram();
     MainForm->LoadPanel();
     MainForm->AdjustPanelWidth();
+    ReloadFolderMenus();
 }
 
 uint32_t TMMenu::panelIcon() const

@@ -4,9 +4,10 @@
 // help), the picture buttons run, reboot (never shown) and shut down, the smile picture
 // whose double click reloads the panel, and the pop-up menus of the programs, bookmarks
 // and documents folders. Created once, hidden, after the bar; the bar's loader sets its
-// colour, pictures, captions and hints. The folder menus are built once, as soon as the bar
-// has been painted or when one of them is first opened, whichever comes first, and never
-// again (PanelFolderMenus.cpp); the buttons' commands are in PanelMenu.cpp.
+// colour, pictures, captions and hints. The folder menus are first built as soon as the bar
+// has been painted or when one of them is first opened, whichever comes first; they follow
+// their folders, built anew as they open when what the folders hold changed since, and
+// after a reload (PanelFolderMenus.cpp); the buttons' commands are in PanelMenu.cpp.
 //
 // Every start goes through the library's SHELLEXECUTES or the panel's starter, and their
 // results are not looked at. The menu hides itself when another window becomes active and
@@ -100,14 +101,19 @@ public:
 
     // Builds the three folder menus (MainMenuOnCreate) the first time it is called; later
     // calls do nothing. Reading the folders and the suite's program icons is left out of
-    // the bar's start: the bar asks for this once it has been painted, and every way of
-    // opening a folder menu asks for it first.
+    // the bar's start: the bar asks for this once it has been painted.
     void BuildFolderMenusOnce();
     bool FolderMenusBuilt() const { return m_folderMenusBuilt; }
+    // Every way of opening a folder menu asks for this first: reads the three folders and
+    // builds the menus anew when they were not built yet, when what the folders hold (or the
+    // keys that name them) differs from what they were built from, or after a reload.
+    void FollowFolders();
+    // The panel's reload: the folder menus are built anew as they next open.
+    void ReloadFolderMenus();
 
-    // Fills the pop-up menu that a folder key's value names (see FolderMenus.h); keys are
-    // the three folder keys' values.
-    void BuildFolderMenu(const QString& Folder, const TFolderMenuKeys& keys);
+    // Fills the pop-up menu that a folder key's value names (see FolderMenus.h) with the
+    // folder's entries; keys are the three folder keys' values.
+    void BuildFolderMenu(const QString& Folder, const TFolderMenuKeys& keys, const QVector<TFolderMenuEntry>& entries);
     // The folder menus' items, each with the chosen item as sender.
     void MIPROGSONCLICK(QObject* Sender);
     void MIFAVORONCLICK(QObject* Sender);
@@ -119,6 +125,11 @@ protected:
 
 private:
     qor::TExplorerButton* captionButton(int bottom, const QString& caption);
+    // Opens a folder menu with its lower-left corner at a screen point, its items first
+    // brought up to date, since its height places it.
+    void popUpFolderMenu(QMenu* popup, pm::TPoint lowerLeft);
+    // Empties the three menus and builds them from what was read.
+    void buildFolderMenus(const TFolderMenusSource& source);
     qor::TExplorerButton* pictureButton(int left, const QString& hint);
     // The items of a menu folder (the key's value) at the level below `above`.
     void addFolderItems(QMenu* menu, const QString& folder, const QVector<TFolderMenuEntry>& entries,
@@ -131,6 +142,10 @@ private:
     uint32_t panelIcon() const;
 
     bool m_folderMenusBuilt = false;
+    TFolderMenusSource m_builtFrom;
+    bool m_reloadFolderMenus = false;
+    // A folder menu being opened by its button, whose folders were read just before.
+    bool m_poppingUp = false;
 };
 
 } // namespace tolvane

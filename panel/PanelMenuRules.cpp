@@ -1,6 +1,7 @@
 #include "panel/PanelMenuRules.h"
 
 #include "platform/os/DirSearch.h"
+#include "settings/Settings.h"
 
 namespace tolvane {
 
@@ -27,6 +28,13 @@ THelpFile FindHelpFile(const QString& programFolder)
             return {QLatin1String(c.program), file};
     }
     return {};
+}
+
+QString SearchProgram(const QString& finder)
+{
+    if (!finder.isEmpty())
+        return finder;
+    return qor::ReadConfigValue(QStringLiteral("brenvik.cfg"), QStringLiteral("FindUtil"));
 }
 
 } // namespace tolvane

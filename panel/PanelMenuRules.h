@@ -1,5 +1,5 @@
 #pragma once
-// Where the panel menu stands and what its help button opens, without widgets. Positions
+// Where the panel menu stands and what its help and find buttons open, without widgets. Positions
 // are PM screen coordinates: distances from the screen's left and lower edges.
 
 #include <QString>
@@ -23,5 +23,10 @@ struct THelpFile {
     QString File;
 };
 THelpFile FindHelpFile(const QString& programFolder);
+
+// The search program the find button starts: the bar's own (`Finder` of tolvane.cfg, as the
+// loader read it), else the one the file manager's Find starts (`FindUtil` of brenvik.cfg,
+// which its settings dialog sets); "" when neither is set.
+QString SearchProgram(const QString& finder);
 
 } // namespace tolvane

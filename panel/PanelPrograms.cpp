@@ -101,4 +101,9 @@ os2::APIRET TMainForm::StartProgram(const QString& program, const QString& workD
     return tolvane::StartProgram(program, workDir, params);
 }
 
+os2::APIRET TMainForm::StartProgram(const QString& program, const QString& workDir, const QStringList& arguments)
+{
+    return tolvane::StartProgram(program, workDir, arguments);
+}
+
 } // namespace tolvane

@@ -89,6 +89,8 @@ void TMainForm::createComponents()
     setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     SetBorderIcons(0);
     setAcceptDrops(true);
+    // A dock is never the active window: its buttons' tips show all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     bLeft = new qor::TExplorerButton(this);
     bLeft->setObjectName(QStringLiteral("bLeft"));
@@ -352,6 +354,7 @@ void TMainForm::mReloadOnClick()
     LoadPanel();
     AdjustPanelWidth();
     layOutDrawers();
+    MMenu().ReloadFolderMenus();
 }
 
 } // namespace tolvane

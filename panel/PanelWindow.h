@@ -153,6 +153,7 @@ public:
 
     // The panel's session starter (see ProgramStarter.h).
     os2::APIRET StartProgram(const QString& program, const QString& workDir, const QString& params);
+    os2::APIRET StartProgram(const QString& program, const QString& workDir, const QStringList& arguments);
 
     // Keeps the screen edge the bar stands on free of other windows (see ReservedEdge).
     void UpdateScreenEdge();

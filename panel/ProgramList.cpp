@@ -9,11 +9,25 @@
 
 namespace tolvane {
 
+namespace {
+
+// The last part of a stored path, a folder's without its "\"; a drive root ("D:\") whole.
+QString lastPart(const QString& path)
+{
+    QString part = path;
+    while (part.endsWith(u'\\') && !(part.size() <= 3 && os2::IsAbsolutePath(part)))
+        part.chop(1);
+    part = os2::NamePartOf(part);
+    return part.isEmpty() ? path : part;
+}
+
+} // namespace
+
 QString ProgramHint(const TPanelProgram& program, const QString& programFolder, const QStringList& suiteCaptions)
 {
     const QString caption =
         program.ProgType == u"APP" ? SuiteProgramCaption(program.Path, programFolder, suiteCaptions) : QString();
-    return caption.isEmpty() ? os2::ShownName(program.Path) : caption;
+    return caption.isEmpty() ? os2::ShownName(lastPart(program.Path)) : caption;
 }
 
 QString ProgramListPath()

@@ -50,7 +50,8 @@ QString ProgramIconFile(const TPanelProgram& program, const QString& programFold
 
 // A button's tool tip: for an APP that is one of the suite's programs its caption from
 // `suiteCaptions` (translated as SuiteProgramCaptionTexts gives them, ProgramCaptions.h),
-// else the stored path as names are shown.
+// else the name of the program or folder, the last part of the stored path ("root\Home\"
+// shows "Home", "D:\Tools\calc.exe" "calc.exe", a drive root itself), as names are shown.
 QString ProgramHint(const TPanelProgram& program, const QString& programFolder, const QStringList& suiteCaptions);
 
 // What a click on a program button starts: an APP its program in its working folder (both

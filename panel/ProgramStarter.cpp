@@ -10,9 +10,10 @@ os2::STARTDATA ProgramStartData(const QString& program, const QString& inputs)
     return os2::IndependentStartRecord(program, inputs);
 }
 
-os2::APIRET StartProgram(const QString& program, const QString& workDir, const QString& params)
+namespace {
+
+os2::APIRET startWithInputs(const QString& program, const QString& workDir, const std::optional<QString>& inputs)
 {
-    const std::optional<QString> inputs = os2::QuoteAsOneArgument(params);
     if (!inputs)
         return os2::ERROR_INVALID_PARAMETER;
     const os2::STARTDATA data = ProgramStartData(program, *inputs);
@@ -23,6 +24,18 @@ os2::APIRET StartProgram(const QString& program, const QString& workDir, const Q
         rc = os2::DosStartSession(&data);
     }
     return rc;
+}
+
+} // namespace
+
+os2::APIRET StartProgram(const QString& program, const QString& workDir, const QString& params)
+{
+    return startWithInputs(program, workDir, os2::QuoteAsOneArgument(params));
+}
+
+os2::APIRET StartProgram(const QString& program, const QString& workDir, const QStringList& arguments)
+{
+    return startWithInputs(program, workDir, os2::QuoteArguments(arguments));
 }
 
 } // namespace tolvane

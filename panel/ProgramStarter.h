@@ -18,6 +18,7 @@
 #include "platform/os/Sessions.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tolvane {
 
@@ -33,5 +34,9 @@ inline QString FolderOfProgram(const QString& program)
 
 // Starts a program in a working folder; the result of the last attempt.
 os2::APIRET StartProgram(const QString& program, const QString& workDir, const QString& params);
+// The same with several arguments, each reaching the program whole (os2::QuoteArguments):
+// a document opened by its association. ERROR_INVALID_PARAMETER, nothing started, when one
+// cannot.
+os2::APIRET StartProgram(const QString& program, const QString& workDir, const QStringList& arguments);
 
 } // namespace tolvane

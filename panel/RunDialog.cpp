@@ -38,6 +38,8 @@ TRunForm::TRunForm(TMainForm* mainForm) : pm::TForm(nullptr), MainForm(mainForm)
     BitBtn1 = new QPushButton(pm::MnemonicText(QStringLiteral("~ОК")), this);
     pm::SetWindowPos(BitBtn1, 172, 13, 81, 26);
     SetButtonModalResult(BitBtn1, pm::cmOk);
+    // Enter after a typed command runs it.
+    SetDefaultButton(BitBtn1);
 
     BitBtn2 = new QPushButton(QStringLiteral("Отмена"), this);
     pm::SetWindowPos(BitBtn2, 257, 13, 89, 26);
@@ -55,7 +57,6 @@ TRunForm::TRunForm(TMainForm* mainForm) : pm::TForm(nullptr), MainForm(mainForm)
 
     Button1 = new QPushButton(QStringLiteral("..."), this);
     pm::SetWindowPos(Button1, 323, 50, 24, 22);
-    SetDefaultButton(Button1);
 
     setTabOrder(Button1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
@@ -86,6 +87,9 @@ void TRunForm::showEvent(QShowEvent* event)
         // The lower-right corner of the screen, whatever size the frame and the fonts gave.
         const QSize outer = OuterSize();
         SetOuterPos(pm::ScreenWidth() - outer.width(), 0);
+        // What the user types is the command, in place of the one run last.
+        cbFName->setFocus();
+        cbFName->lineEdit()->selectAll();
     }
 }
 

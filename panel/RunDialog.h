@@ -5,8 +5,9 @@
 // menu's run button. The bar gives it its frame (a dialog border out of the window list)
 // before it is first shown.
 //
-// Every showing translates its texts again and puts it in the screen's lower-right corner.
-// OK starts the whole text as a program name (nothing in it is taken as parameters), in the
+// Every showing translates its texts again, puts it in the screen's lower-right corner and
+// gives the combo box the keyboard, its last text selected. OK is the default button: Enter
+// after a typed command runs it; "..." browses only when pressed itself. OK starts the whole text as a program name (nothing in it is taken as parameters), in the
 // folder the text names, and keeps the text in the list, which lasts as long as the panel.
 // OK with an empty text, Cancel and Esc only hide it.
 

@@ -36,8 +36,8 @@ qsizetype nameStart(const QString& path)
 
 } // namespace
 
-PowerTool::PowerTool(int argc, char** argv, PowerSystem& system)
-    : m_argc(argc), m_argv(argv), m_system(system)
+PowerTool::PowerTool(int argc, char** argv, PowerSystem& system, int output)
+    : m_output(output), m_argc(argc), m_argv(argv), m_system(system)
 {
     m_schedule = {0, 0, 0, 0, 0, 0, 0, 0, 0};
 }
@@ -106,12 +106,12 @@ void PowerTool::InitPaths(const QString& modulePath, const QByteArray& argumentT
 
 void PowerTool::write(const QByteArray& bytes)
 {
-    // Straight to standard output, unbuffered, so that countdown dots appear one by one;
+    // Straight to the output, unbuffered, so that countdown dots appear one by one;
     // output errors are of no consequence.
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, p, size_t(left));
+        const ssize_t n = ::write(m_output, p, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -172,12 +172,17 @@ int NuvapMain(int argc, char** argv, PowerSystem& system)
         return 0;
     }
     tool->InitPaths();
+    return RunTool(*tool);
+}
+
+int RunTool(PowerTool& tool)
+{
     try {
-        tool->Run();
+        tool.Run();
     } catch (const ErrorNumber& error) {
         return error.number;
     }
-    return tool->exitCode();
+    return tool.exitCode();
 }
 
 } // namespace nuvap

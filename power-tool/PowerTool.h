@@ -61,7 +61,9 @@ public:
     // The longest message file path (the 260-byte path field without its zero).
     static constexpr int MaxPathBytes = 259;
 
-    PowerTool(int argc, char** argv, PowerSystem& system);
+    // Everything the tool writes goes to the file descriptor `output`, standard output unless
+    // a test gives another.
+    PowerTool(int argc, char** argv, PowerSystem& system, int output = 1);
     ~PowerTool();
     PowerTool(const PowerTool&) = delete;
     PowerTool& operator=(const PowerTool&) = delete;
@@ -111,6 +113,7 @@ private:
     bool request(os2::ULONG function, QByteArray* params, os2::APIRET* rc, uint16_t* status);
 
     int m_exitCode = 0;
+    int m_output = 1;
     int m_argc = 0;
     char** m_argv = nullptr;
     QByteArray m_argumentText; // as received; FindOption works on a fresh copy each time
@@ -130,5 +133,7 @@ private:
 
 // The program's main entry: runs the tool and returns the exit code.
 int NuvapMain(int argc, char** argv, PowerSystem& system);
+// NuvapMain's run of a tool whose paths are set: Run, and the exit code it ends with.
+int RunTool(PowerTool& tool);
 
 } // namespace nuvap

@@ -2,6 +2,7 @@
 
 #include "settings/KeptFile.h"
 
+#include "platform/os/Clock.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
@@ -13,7 +14,6 @@
 #include <cstring>
 
 #include <sys/stat.h>
-#include <time.h>
 
 namespace qor {
 
@@ -286,12 +286,12 @@ QHash<QString, ParsedFile>& parsedFiles()
 }
 
 // A file changed in the last two seconds may change again within the file system's time
-// granularity without its times showing it: such a state is never kept.
+// granularity without its times showing it: such a state is never kept. The time is the
+// platform clock's, which a test sets instead of waiting for a file to settle.
 bool settled(const struct stat& st)
 {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return st.st_mtim.tv_sec < now.tv_sec - 2 && st.st_ctim.tv_sec < now.tv_sec - 2;
+    const qint64 now = os2::CurrentClock().now().toSecsSinceEpoch();
+    return st.st_mtim.tv_sec < now - 2 && st.st_ctim.tv_sec < now - 2;
 }
 
 // A file's host path and its present state; known is false for a file that is not there or

@@ -8,15 +8,15 @@
 //       then at the drop "DROP hex" (the decoded record, encoded again), "KEYS n" (the keys
 //       held at the drop) and "PATH hex" (the path read from the drag item block, UTF-8).
 // The receiver ends after its last line, the sender a second later (a program goes on
-// after its drag; the receiver may still ask it for the data). Either ends after 20
-// seconds with "TIMEOUT".
+// after its drag; the receiver may still ask it for the data). Either ends after the tests'
+// wait limit with "TIMEOUT".
 #include "controls/qorFileBox.h"
 
 #include "platform/os/DragItems.h"
 #include "platform/os/SharedMemory.h"
+#include "platform/testing/ProbeChecks.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTimer>
@@ -111,16 +111,14 @@ int main(int argc, char** argv)
     }
 
     form.show();
-    const QDeadlineTimer exposed(5000);
-    while (!(form.windowHandle() && form.windowHandle()->isExposed()) && !exposed.hasExpired())
-        app.processEvents(QEventLoop::AllEvents, 20);
+    qor::testing::waitFor([&] { return form.windowHandle() && form.windowHandle()->isExposed(); });
     const pm::TRect r = list.GetItem(0)->GetRecordRect();
     const QPoint centre = list.mapToGlobal(pm::QtPoint(&list, pm::TPoint{(r.Left + r.Right) / 2, (r.Bottom + r.Top) / 2}));
     say("READY " + QByteArray::number(centre.x()) + ' ' + QByteArray::number(centre.y()));
     if (sending)
         say("SOURCE " + QByteArray::number(qulonglong(list.effectiveWinId())) + ' '
             + QByteArray::number(QCoreApplication::applicationPid()));
-    QTimer::singleShot(20000, &app, [] {
+    QTimer::singleShot(qor::testing::kWaitLimitMs, &app, [] {
         say("TIMEOUT");
         QCoreApplication::exit(1);
     });

@@ -45,7 +45,7 @@ TEST(ContainerListDragX11, BetweenTwoProgramsThroughTheX11DragProtocol)
     QProcess pointer;
     pointer.setProcessEnvironment(x.Environment());
     pointer.start(xdotool, gesture);
-    ASSERT_TRUE(pointer.waitForFinished(20000)) << pointer.readAllStandardError().toStdString();
+    ASSERT_TRUE(pointer.waitForFinished(qor::testing::kWaitLimitMs)) << pointer.readAllStandardError().toStdString();
 
     pm::TDragData expected = pm::FileOrFolderDrag();
     expected.SourceWindow = source[0].toULongLong();
@@ -56,6 +56,6 @@ TEST(ContainerListDragX11, BetweenTwoProgramsThroughTheX11DragProtocol)
     EXPECT_EQ(receiver.Line(QStringLiteral("KEYS")), QString::number(pm::ssShift | pm::ssCtrl)) << receiver.Output();
     EXPECT_EQ(receiver.Line(QStringLiteral("PATH")), QString::fromLatin1(path.toUtf8().toHex())) << receiver.Output();
     EXPECT_EQ(sender.Line(QStringLiteral("BLOCK")), QStringLiteral("released")) << sender.Output();
-    EXPECT_TRUE(receiver.Finished(5000)) << receiver.Output();
-    EXPECT_TRUE(sender.Finished(5000)) << sender.Output();
+    EXPECT_TRUE(receiver.Finished()) << receiver.Output();
+    EXPECT_TRUE(sender.Finished()) << sender.Output();
 }

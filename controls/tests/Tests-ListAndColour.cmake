@@ -13,6 +13,6 @@ qor_add_test(qor_controls_drag_x11_tests
 if(QOR_BUILD_TESTS)
   # Both ends of the drag, run by that test under its own X server, from the test's folder.
   add_executable(qor_container_drag_probe ${CMAKE_CURRENT_LIST_DIR}/ContainerListDragProbe.cpp)
-  target_link_libraries(qor_container_drag_probe PRIVATE qor_controls)
+  target_link_libraries(qor_container_drag_probe PRIVATE qor_controls qor_probesupport)
   add_dependencies(qor_controls_drag_x11_tests qor_container_drag_probe)
 endif()

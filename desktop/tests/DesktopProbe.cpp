@@ -55,7 +55,8 @@ bool xdotool(const QStringList& arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
-// Presses at one point, moves in steps to another and releases there, through the X server.
+// Presses at one point, moves in steps to another and releases there, through the X server,
+// at the pace of a hand; the program's events run meanwhile.
 bool dragWithTheMouse(QPoint from, QPoint to)
 {
     bool ok = xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
@@ -74,13 +75,13 @@ bool dragWithTheMouse(QPoint from, QPoint to)
 }
 
 // Waits until the desktop's timer, which keeps it at the bottom, has run once from now on, and
-// the window manager has done what it asked; false when it did not run within 5 s.
+// the window manager has done what it asked; false when it did not run.
 bool timerHasRun(wex::TMainForm& desktop)
 {
     settleWindowManager();
     bool ran = false;
     const QMetaObject::Connection tick = QObject::connect(desktop.Timer1, &QTimer::timeout, [&] { ran = true; });
-    waitFor([&] { return ran; }, 5000);
+    waitFor([&] { return ran; });
     QObject::disconnect(tick);
     return ran && settleWindowManager();
 }
@@ -111,7 +112,7 @@ int main(int argc, char** argv)
 
     check("started", waitFor([&] {
               return desktop.StartupDone() && normal.windowHandle() && normal.windowHandle()->isExposed();
-          }, 5000));
+          }));
     const WindowFacts facts = ManagedWindowFacts(desktop.winId());
     check("type desktop", facts.types == QStringList{QStringLiteral("DESKTOP")}, facts.describe());
     check("out of the task list", facts.states.contains(QStringLiteral("SKIP_TASKBAR")), facts.describe());
@@ -132,8 +133,10 @@ int main(int argc, char** argv)
     if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         const QPoint icon = desktop.mapToGlobal(QPoint(617, 417));
         const bool pressed = xdotool({QStringLiteral("mousemove"), QString::number(icon.x()),
-                                      QString::number(icon.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
-        settle(500);
+                                      QString::number(icon.y()), QStringLiteral("mousedown"), QStringLiteral("1")})
+            && waitFor([] { return QGuiApplication::mouseButtons() & Qt::LeftButton; });
+        // Whatever the press asked of the window manager, it has done.
+        settleWindowManager();
         const int dPressed = StackingIndex(desktop.winId());
         const int nPressed = StackingIndex(normal.winId());
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
@@ -144,8 +147,9 @@ int main(int argc, char** argv)
     const bool mouse = !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
     if (mouse) {
         const bool dragged = dragWithTheMouse(desktop.mapToGlobal(QPoint(617, 417)), desktop.mapToGlobal(QPoint(450, 650)));
-        const QPoint at = desktop.Objects[0].Icon->pos();
-        check("an icon dragged with the mouse moves", dragged && at == QPoint(435, 635),
+        QPoint at;
+        const bool moved = waitFor([&] { return (at = desktop.Objects[0].Icon->pos()) == QPoint(435, 635); });
+        check("an icon dragged with the mouse moves", dragged && moved,
               QStringLiteral("xdotool %1, icon at %2,%3").arg(dragged).arg(at.x()).arg(at.y()));
     }
 
@@ -156,11 +160,12 @@ int main(int argc, char** argv)
         source.setProcessChannelMode(QProcess::ForwardedChannels);
         source.start(QCoreApplication::applicationFilePath(), {QStringLiteral("drag-source"), QStringLiteral("C:\\Games")});
         const QString window = waitFor([&] { return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                             QStringLiteral("--name"), QStringLiteral("qor-drag-source")}); }, 5000)
+                                                             QStringLiteral("--name"), QStringLiteral("qor-drag-source")}); })
                                    ? QStringLiteral("found") : QString();
-        settle(1000);
+        // The window manager has placed the other program's window.
+        settleWindowManager();
         const bool dragged = !window.isEmpty() && dragWithTheMouse(QPoint(780, 160), desktop.mapToGlobal(QPoint(60, 600)));
-        const bool made = waitFor([&] { return desktop.ObjectCount() == 2; }, 5000);
+        const bool made = waitFor([&] { return desktop.ObjectCount() == 2; });
         const QByteArray progs = drive.read(QStringLiteral("qor/QORConf/desktop.progs"));
         check("a folder dropped from another program",
               dragged && made && desktop.Objects[1].Icon->pos() == QPoint(60, 600)
@@ -169,7 +174,7 @@ int main(int argc, char** argv)
               QStringLiteral("window %1, xdotool %2, objects %3: %4")
                   .arg(window).arg(dragged).arg(desktop.ObjectCount()).arg(QString::fromLatin1(progs.right(80))));
         source.kill();
-        source.waitForFinished(3000);
+        source.waitForFinished(kWaitLimitMs);
     }
 
     // The settings dialog: a window of its own above the desktop, its owner.

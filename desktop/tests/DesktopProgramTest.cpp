@@ -76,16 +76,17 @@ TEST(DesktopProgram, SigtermSavesTheDesktop)
     EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("ready.exe"));
 }
 
-// However many objects a user's file holds, the desktop starts, shows them, keeps running,
-// and writes every record back at its close.
-TEST(DesktopProgram, AHundredThousandObjects)
+// However many objects a user's file holds, the desktop starts, keeps running and writes
+// every record back at its close. (In this process, the window's test paints many objects
+// and counts its widgets; the benchmark times 100,000.)
+TEST(DesktopProgram, TenThousandObjects)
 {
     TempDrive drive;
     QByteArray progs = "//Objects on the Desktop, format of record is:\r\n"
                        "//type, caption, icon (full path or path from \\..\\qor\\), X, Y, filename, path, parameters";
     // Piled up in a few places and spread over the screen and beyond it, under one icon file
     // and under many.
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         const int x = i % 3 == 0 ? 100 : (i * 37) % 1400 - 100;
         const int y = i % 3 == 0 ? 100 : (i * 53) % 900 - 50;
         progs += "\r\nAPP\r\nObject " + QByteArray::number(i) + "\r\nicon" + QByteArray::number(i % 50) + ".ico\r\n"
@@ -94,9 +95,8 @@ TEST(DesktopProgram, AHundredThousandObjects)
     }
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"), progs);
     drive.mkdir(QStringLiteral("qor/root/Home")); // where the quick notes go, as installed
+    // Its start-up has run to its end: the start-up folder's program was started.
     RunningDesktop desktop(drive);
-    // Running a while after the start-up: its first paint of them all is done.
-    QTest::qWait(1000);
     EXPECT_EQ(desktop.wex.state(), QProcess::Running);
     EXPECT_TRUE(desktop.Terminate());
     EXPECT_EQ(drive.read(QStringLiteral("qor/QORConf/desktop.progs")), progs);

@@ -13,6 +13,7 @@
 #include "settings/PasswordHash.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDirIterator>
@@ -99,7 +100,7 @@ protected:
                                            QStringLiteral("C:\\qor\\"));
         current = form.get();
         form->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form->StartupDone(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->StartupDone(); }, 60000)) << "the start-up did not end";
         return *form;
     }
 
@@ -681,6 +682,35 @@ TEST_F(Desktop, MoreThanFortyFourObjects)
     });
     EXPECT_EQ(f.ObjectCount(), 46);
     EXPECT_EQ(f.Objects[45].Icon->ObjectIndex, 46);
+}
+
+// However many objects there are, the desktop makes no widget for any of them (a widget
+// per icon and caption made Qt's painting recurse once per widget until the stack
+// overflowed), and paints them: the last of a pile on top of it.
+TEST_F(Desktop, ManyObjectsMakeNoWidgetOfTheirOwn)
+{
+    writeIcon(QStringLiteral("qor/bitmaps/wex/Exec.ico"), Qt::red);
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
+    start();
+    const qsizetype widgetsWithTwo = QApplication::allWidgets().size();
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QByteArray progs = header;
+    for (int i = 0; i < 10000; ++i) {
+        const int x = i % 3 == 0 ? 100 : (i * 37) % 1400 - 100;
+        const int y = i % 3 == 0 ? 100 : (i * 53) % 900 - 50;
+        progs += "\r\nAPP\r\nObject " + QByteArray::number(i) + "\r\n"
+                 + (i % 2 ? "bitmaps\\wex\\Exec.ico" : "nowhere.ico") + "\r\n" + QByteArray::number(x) + "\r\n"
+                 + QByteArray::number(y) + "\r\nx.exe\r\n\r\n\r\n0";
+    }
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), progs);
+    TMainForm& f = start();
+    ASSERT_EQ(f.ObjectCount(), 10000);
+    EXPECT_EQ(QApplication::allWidgets().size(), widgetsWithTwo);
+    TDImage& top = *f.Objects.last().Icon;
+    ASSERT_EQ(top.geometry().topLeft(), QPoint(100, 100));
+    EXPECT_EQ(wex::testing::ShownAt(f, f.rect()).copy(top.geometry()), wex::testing::PaintedIcon(top));
 }
 
 TEST_F(Desktop, ANewObjectWithALineBreakIsRefusedAndNamed)

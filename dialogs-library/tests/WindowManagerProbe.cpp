@@ -70,23 +70,25 @@ void minimiseAndRestore(QWidget* form)
 
 } // namespace
 
-// The clock of the progress window's wait: it lets the window system and the program settle,
-// then notes whether the progress window is above the dialog that asked for it, as the user
-// sees the two during the wait.
+// The clock of the progress window's wait: it waits until the progress window is above the
+// dialog that asked for it, as the user sees the two during the wait, and notes whether it is.
 class ProgressAboveClock : public os2::Clock {
 public:
     explicit ProgressAboveClock(QWidget* dialog) : m_dialog(dialog) {}
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     void sleep(os2::ULONG) override
     {
-        settle(500);
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        const auto progress = std::find_if(windows.begin(), windows.end(), [](QWidget* w) {
-            return w->objectName() == u"ProgressForm" && w->isVisible();
+        int progressIndex = -1;
+        int dialogIndex = -1;
+        above = waitFor([&] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            const auto progress = std::find_if(windows.begin(), windows.end(), [](QWidget* w) {
+                return w->objectName() == u"ProgressForm" && w->isVisible();
+            });
+            progressIndex = progress == windows.end() ? -1 : StackingIndex((*progress)->winId());
+            dialogIndex = StackingIndex(m_dialog->winId());
+            return progressIndex > dialogIndex && dialogIndex >= 0;
         });
-        const int progressIndex = progress == windows.end() ? -1 : StackingIndex((*progress)->winId());
-        const int dialogIndex = StackingIndex(m_dialog->winId());
-        above = progressIndex > dialogIndex && dialogIndex >= 0;
         detail = QStringLiteral("progress at %1, dialog at %2 (bottom first)").arg(progressIndex).arg(dialogIndex);
     }
     bool above = false;

@@ -140,7 +140,8 @@ public:
     void OPENONCLICK();
     void SAVEONCLICK();
     void SAVEASONCLICK();
-    // Opens the command-line file into a new window.
+    // Opens the command-line file into a new window; a name longer than the editor holds is
+    // refused with a message that names it.
     void OpenCommandLineFile(const QString& name);
     // Inserts a file's text at the caret of Editor, line ends as everywhere else.
     void LoadFileBytes(const QString& FileName, TEditor2* Editor);

@@ -8,6 +8,8 @@
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "linked-dialogs/QOROpenDialog.h"
+#include "platform/pm/MessageBox.h"
+#include "settings/Settings.h"
 #include "settings/Translate.h"
 
 #include <QApplication>
@@ -160,6 +162,16 @@ void TForm1::OpenCommandLineFile(const QString& name)
         const QString os2Name = os2::FromHostPath(QFileInfo(file).absoluteFilePath());
         if (!os2Name.isEmpty())
             file = os2Name;
+    }
+    // The editor holds a name of at most 255 characters; cut, a longer one would open, and
+    // save into, another file.
+    const QString full = os2::FullPath(file);
+    if (!qor::FitsPathLimit(full.isEmpty() ? file : full)) {
+        pm::MessageBox(qor::Translate(QStringLiteral("Vx3NameTooLong"),
+                                      QStringLiteral("Имя файла длиннее 255 символов, редактор его не откроет:"))
+                           + u'\n' + (full.isEmpty() ? file : full),
+                       pm::mtError, pm::mbOkButton);
+        return;
     }
     TEditor2* editor = CreateEditorWindow();
     LoadFile(editor, file, mWordWrap2->isChecked() && WrapsOnOpening(file));

@@ -10,7 +10,6 @@
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
 #include "settings/Settings.h"
-#include "platform/os/TextFile.h"
 #include "settings/Translate.h"
 
 #include <QToolButton>
@@ -39,9 +38,10 @@ void TForm1::RunProgram(const QString& Exe, const QString& Dir, const QString& P
     data.Related = os2::SSF_RELATED_INDEPENDENT;
     data.FgBg = os2::SSF_FGBG_FORE;
     data.TraceOpt = os2::SSF_TRACEOPT_NONE;
-    data.PgmTitle = os2::LimitChars(Exe);
+    // Whole: a file name cut short would name another file.
+    data.PgmTitle = Exe;
     data.PgmName = data.PgmTitle;
-    data.PgmInputs = os2::LimitChars(params);
+    data.PgmInputs = params;
     data.InheritOpt = os2::SSF_INHERTOPT_PARENT;
     data.SessionType = os2::SSF_TYPE_DEFAULT;
     data.InitXSize = 200;

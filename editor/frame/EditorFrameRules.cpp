@@ -1,7 +1,6 @@
 #include "editor/frame/EditorFrameRules.h"
 
 #include "platform/os/DirSearch.h"
-#include "platform/os/TextFile.h"
 #include "editor/core/EditorModel.h"
 
 #include <algorithm>
@@ -23,13 +22,8 @@ QString SmallLatin(const QString& text)
 
 QString CommandLineFileName(const QStringList& parameters)
 {
-    QString joined;
-    for (const QString& p : parameters)
-        joined += p + QLatin1Char(' ');
-    // Cut to 255 characters and the last one dropped: the blank after the last parameter, or
-    // the 255th character.
-    joined.chop(1);
-    joined = os2::LimitChars(joined, 254);
+    // Whole, however long: a name cut short names another file.
+    QString joined = parameters.join(QLatin1Char(' '));
     if (joined.startsWith(u'"'))
         joined.remove(0, 1);
     if (joined.endsWith(u'"'))

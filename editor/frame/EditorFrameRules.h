@@ -12,9 +12,8 @@ namespace editor {
 
 class TEditorModel;
 
-// The file named on the command line: every parameter followed by one blank, cut to 255
-// characters, the last character dropped, then one leading and one trailing double quote
-// removed. "" without parameters.
+// The file named on the command line: the parameters joined by one blank, then one leading
+// and one trailing double quote removed; never cut. "" without parameters.
 QString CommandLineFileName(const QStringList& parameters);
 
 // Everything up to and including the last ":" or "\" ("" when there is none).

@@ -2,12 +2,12 @@
 // it writes when the session ends.
 #include "platform/os/HostNames.h"
 #include "platform/testing/PrivateXServer.h"
+#include "platform/testing/Processes.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,8 +15,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+using qor::testing::CatchesSignal;
 using qor::testing::PrivateXServer;
 using qor::testing::StopProcess;
+using qor::testing::WaitForEnd;
+using qor::testing::WaitUntil;
 
 // Started with a folder, the window comes up as a normal window that can be minimised,
 // titled with the folder; the session's end closes it through its close query, which
@@ -41,20 +44,22 @@ TEST(BrenvikUnderWindowManager, StartsOnTheFolderAndSavesAtTheSessionsEnd)
     brenvik.setProcessEnvironment(env);
     brenvik.setProcessChannelMode(QProcess::ForwardedChannels);
     brenvik.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../brenvik"), {QStringLiteral("C:\\Work")});
-    ASSERT_TRUE(brenvik.waitForStarted(5000));
+    ASSERT_TRUE(brenvik.waitForStarted(qor::testing::kWaitLimitMs));
 
-    const QString window = x.WaitForWindow(QStringLiteral("^C:\\\\Work\\\\$"), 15000);
-    EXPECT_FALSE(window.isEmpty()) << "the window did not come up";
+    const QString window = x.WaitForWindow(QStringLiteral("^C:\\\\Work\\\\$"));
+    EXPECT_FALSE(window.isEmpty()) << "no window titled C:\\Work\\";
     if (!window.isEmpty()) {
-        const QString props =
-            x.RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE"),
-                                               QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
-        EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"))) << props.toStdString();
-        EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE"))) << props.toStdString();
+        EXPECT_TRUE(x.WaitForManaged(window));
+        EXPECT_TRUE(x.WaitForProperty(window, QStringLiteral("_NET_WM_WINDOW_TYPE"),
+                                      QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")));
+        EXPECT_TRUE(x.WaitForProperty(window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"),
+                                      QStringLiteral("_NET_WM_ACTION_MINIMIZE")));
     }
-    QTest::qWait(300);
+    // The session's end as soon as the program takes it as its close.
+    ASSERT_TRUE(WaitUntil([&] { return CatchesSignal(brenvik.processId(), SIGTERM); }))
+        << "brenvik never caught SIGTERM";
     ::kill(pid_t(brenvik.processId()), SIGTERM);
-    EXPECT_TRUE(brenvik.waitForFinished(10000));
+    EXPECT_TRUE(WaitForEnd(brenvik));
     EXPECT_EQ(brenvik.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(brenvik.exitCode(), 0);
     StopProcess(brenvik);
@@ -90,9 +95,7 @@ public:
         if (m_pid <= 0)
             return;
         ::kill(m_pid, SIGTERM);
-        for (int i = 0; i < 100 && waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
-            QTest::qWait(100);
-        if (waitpid(m_pid, nullptr, WNOHANG) == 0) {
+        if (!WaitUntil([&] { return waitpid(m_pid, nullptr, WNOHANG) != 0; })) {
             ::kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
@@ -133,7 +136,7 @@ TEST(BrenvikUnderWindowManager, AFolderNamedWithAByteThatIsNotUtf8)
     ASSERT_TRUE(brenvik.started());
 
     const QString shown = QStringLiteral("^C:\\\\Work\\\\bad\\\\xFF\\\\$");
-    const QString window = x.WaitForWindow(shown, 15000);
+    const QString window = x.WaitForWindow(shown);
     ASSERT_FALSE(window.isEmpty()) << "no window titled C:\\Work\\bad\\xFF\\";
     const QStringList size =
         x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
@@ -146,10 +149,14 @@ TEST(BrenvikUnderWindowManager, AFolderNamedWithAByteThatIsNotUtf8)
             height = line.mid(7).toInt();
     }
     ASSERT_GT(height, 100);
-    // xdotool's "type" takes every word after it: each command is a run of its own.
+    // xdotool's "type" takes every word after it: each command is a run of its own. A click
+    // reaches the window once the window manager, which holds it to focus the window, has
+    // passed it on; keys sent after that come after it.
     const auto xdotool = [&](const QStringList& arguments) {
         x.RunTool(QStringLiteral("xdotool"), arguments);
-        QTest::qWait(300);
+        if (arguments.contains(QStringLiteral("click"))) {
+            EXPECT_TRUE(x.SettleWindowManager());
+        }
     };
     const QStringList clickPathField{QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                                      QStringLiteral("40"), QString::number(height - 10), QStringLiteral("click"),
@@ -176,6 +183,6 @@ TEST(BrenvikUnderWindowManager, AFolderNamedWithAByteThatIsNotUtf8)
         SCOPED_TRACE(step.step);
         for (const QStringList& command : step.commands)
             xdotool(command);
-        EXPECT_EQ(x.WaitForWindow(step.titleAfter, 5000), window);
+        EXPECT_EQ(x.WaitForWindow(step.titleAfter), window) << "no window titled " << step.titleAfter.toStdString();
     }
 }

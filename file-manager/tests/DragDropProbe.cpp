@@ -6,16 +6,16 @@
 // that free spot); for each drop it takes, "JOB op destination path..." when it hands a
 // copy or move on (op, destination and the case), then "DROP done"; and at the end of each
 // drag it started "END released" or "END kept" (whether the drag item block is gone). Ends
-// after 60 seconds with "TIMEOUT".
+// after the tests' wait limit with "TIMEOUT".
 #include "file-manager/MainForm.h"
 
 #include "controls/ListBox.h"
 #include "platform/os/DragItems.h"
 #include "platform/os/SharedMemory.h"
 #include "platform/pm/Geometry.h"
+#include "platform/testing/ProbeChecks.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QTimer>
 #include <QWindow>
 
@@ -65,13 +65,9 @@ int main(int argc, char** argv)
 
     form.show();
     form.setGeometry(args[2].toInt(), args[3].toInt(), 480, 560);
-    const QDeadlineTimer exposed(5000);
-    while (!(form.windowHandle() && form.windowHandle()->isExposed()) && !exposed.hasExpired())
-        app.processEvents(QEventLoop::AllEvents, 20);
-    // The window manager places and frames the window meanwhile.
-    const QDeadlineTimer settled(600);
-    while (!settled.hasExpired())
-        app.processEvents(QEventLoop::AllEvents, 20);
+    qor::testing::waitFor([&] { return form.windowHandle() && form.windowHandle()->isExposed(); });
+    // The window manager has placed and framed the window, and the window knows where it is.
+    qor::testing::settleWindowManager();
 
     const QPoint free =
         list->viewport()->mapToGlobal(QPoint(list->viewport()->width() - 20, list->viewport()->height() - 20));
@@ -90,7 +86,7 @@ int main(int argc, char** argv)
         at = list->mapToGlobal(pm::QtPoint(list, pm::TPoint{(r.Left + r.Right) / 2, (r.Bottom + r.Top) / 2}));
     }
     say(QStringLiteral("READY %1 %2").arg(at.x()).arg(at.y()));
-    QTimer::singleShot(60000, &app, [] {
+    QTimer::singleShot(qor::testing::kWaitLimitMs, &app, [] {
         say(QStringLiteral("TIMEOUT"));
         QCoreApplication::exit(1);
     });

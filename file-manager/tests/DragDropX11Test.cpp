@@ -45,7 +45,7 @@ TEST(DragDropX11, BetweenTwoBrenvikPrograms)
         QProcess pointer;
         pointer.setProcessEnvironment(x.Environment());
         pointer.start(xdotool, DragGesture(from, target, keys));
-        EXPECT_TRUE(pointer.waitForFinished(20000)) << pointer.readAllStandardError().toStdString();
+        EXPECT_TRUE(pointer.waitForFinished(qor::testing::kWaitLimitMs)) << pointer.readAllStandardError().toStdString();
         EXPECT_EQ(sender.Line(QStringLiteral("END")), QStringLiteral("released")) << sender.Output();
     };
     const QStringList link{QStringLiteral("Shift_L"), QStringLiteral("Control_L")};

@@ -103,6 +103,9 @@ TEST(ListingRules, StartFolderFromTheCommandLine)
     };
     for (const auto& c : cases)
         EXPECT_EQ(StartFolder(c.arguments), QString::fromUtf8(c.folder)) << c.arguments.join(u'|').toStdString();
+    // Never cut, however long: cut, it would name another folder.
+    const QString deep = QStringLiteral("d:\\") + QString(200, u'a') + u'\\' + QString(100, u'b');
+    EXPECT_EQ(StartFolder({deep}), deep + u'\\');
 
     EXPECT_EQ(CompleteFolder(QString()), QString());
     EXPECT_EQ(CompleteFolder(QStringLiteral("e:\\temp")), QStringLiteral("e:\\temp\\"));

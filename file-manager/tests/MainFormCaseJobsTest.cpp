@@ -242,6 +242,7 @@ public:
     bool recordsProcesses() const override { return true; }
     bool waitFor(os2::ULONG, int, int* exitCode) override
     {
+        ++looks;
         if (running)
             return false;
         if (exitCode)
@@ -249,6 +250,7 @@ public:
         return true;
     }
     bool running = true;
+    int looks = 0; // at the running copier
 };
 
 QString SelectedText(const TMainForm& f)
@@ -283,7 +285,9 @@ TEST(FileJobs, TheFolderIsListedAgainWhenTheJobEnds)
         // The copier's work, while it runs.
         ASSERT_TRUE(QFile::remove(drive.host(QStringLiteral("Work/") + QLatin1String(c.deleted))));
         w.select(QLatin1String(c.selectedMeanwhile));
-        QTest::qWait(300);
+        const int looks = copier.looks;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return copier.looks >= looks + 2; }, 30000))
+            << "the window did not look at the running copier";
         EXPECT_TRUE(w.texts().contains(QLatin1String(c.deleted)));
         copier.running = false;
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w.texts().contains(QLatin1String(c.deleted)); }));

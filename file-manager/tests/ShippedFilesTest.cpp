@@ -1,7 +1,6 @@
 // The file manager's files in the shipped home folder.
-#include "file-manager/Associations.h"
-
 #include "platform/testing/TestEnvironment.h"
+#include "settings/Associations.h"
 
 #include <QFile>
 #include <QImage>

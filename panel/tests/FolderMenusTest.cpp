@@ -1,5 +1,6 @@
-// The folder menus of the panel menu: built once from the programs, bookmarks and documents
-// folders, three levels deep, and what their items start.
+// The folder menus of the panel menu: built from the programs, bookmarks and documents
+// folders, three levels deep, and built anew as they open when those changed; and what their
+// items start.
 #include "panel/tests/PanelMenuTestSupport.h"
 
 #include "panel/FolderMenus.h"
@@ -7,12 +8,14 @@
 
 #include "controls/XplorBtn.h"
 
+#include "platform/os/CommandLine.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -168,19 +171,45 @@ TEST_F(FolderMenus, WhatAnItemStarts)
     }
 }
 
-TEST_F(FolderMenus, DocumentsOpenInTheViewerOrAsBookmarks)
+// A document opens as the file manager opens it: with the program of its association in its
+// own folder (a .cmd program through the command processor); a shortcut file as a bookmark;
+// a file of no known type in the viewer.
+TEST_F(FolderMenus, DocumentsOpenByTheirAssociation)
 {
-    drive.write(QStringLiteral("qor/root/Documents/notes.txt"), "some notes\r\n");
+    drive.write(QStringLiteral("qor/QORConf/Associations.cfg"),
+                "//associations\r\n//extension, program, picture\r\n"
+                ".txt\r\neditor\r\ntext.ico\r\n\r\n.log\r\nC:\\BIN\\SHOW.CMD\r\nlog.ico\r\n\r\n");
+    const char* documents[] = {"todo.txt", "My Plans/plan b.txt", "run.log", "notes.xyz"};
+    for (const char* name : documents)
+        drive.write(QStringLiteral("qor/root/Documents/") + QLatin1String(name), "text\r\n");
     shortcut(QStringLiteral("root/Documents/Work"), "FOLDER", "C:\\work");
     start();
-    QVector<os2::SessionStart> starts = choose(item(menu().pmDocs, QStringLiteral("notes.txt")));
-    ASSERT_EQ(starts.size(), 1);
-    EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("view.exe"));
-    EXPECT_EQ(starts[0].data.PgmInputs, QStringLiteral("\"C:\\qor\\root\\Documents\\notes.txt\""));
-    starts = choose(item(menu().pmDocs, QStringLiteral("Work")));
-    ASSERT_EQ(starts.size(), 1);
-    EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("C:\\qor\\brenvik.exe"));
-    EXPECT_EQ(starts[0].data.PgmInputs, QStringLiteral("\"C:\\work\""));
+    const QString docs = QStringLiteral("C:\\qor\\root\\Documents\\");
+    const struct {
+        QAction* item;
+        const char* program;
+        QStringList arguments;
+        QString folder; // current afterwards
+    } cases[] = {
+        {item(menu().pmDocs, QStringLiteral("todo.txt")), "editor", {docs + "todo.txt"}, docs.chopped(1)},
+        {item(item(menu().pmDocs, QStringLiteral("My Plans"))->menu(), QStringLiteral("plan b.txt")), "editor",
+         {docs + "My Plans\\plan b.txt"}, docs + "My Plans"},
+        {item(menu().pmDocs, QStringLiteral("run.log")), "cmd.exe", {"/c", "C:\\BIN\\SHOW.CMD", docs + "run.log"},
+         docs.chopped(1)},
+        {item(menu().pmDocs, QStringLiteral("notes.xyz")), "view.exe", {docs + "notes.xyz"}, QString()},
+        {item(menu().pmDocs, QStringLiteral("Work")), "C:\\qor\\brenvik.exe", {"C:\\work"}, "C:\\qor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        ASSERT_EQ(os2::DosSetCurrentDir(QStringLiteral("C:\\")), os2::NO_ERROR);
+        const QVector<os2::SessionStart> starts = choose(c.item);
+        ASSERT_EQ(starts.size(), 1);
+        EXPECT_EQ(starts[0].data.PgmName, QLatin1String(c.program));
+        EXPECT_EQ(os2::SplitArguments(starts[0].data.PgmInputs), c.arguments);
+        if (!c.folder.isEmpty()) {
+            EXPECT_EQ(os2::CurrentFolder(), c.folder);
+        }
+    }
 }
 
 // A document whose name is not UTF-8 shows its byte as "\xFF" and opens under its own
@@ -230,14 +259,45 @@ TEST_F(FolderMenus, AMissingKeyListsTheProgramFolderAndEqualKeysListTwice)
     EXPECT_EQ(choose(menu().pmProgs->actions().last()).size(), 1);
 }
 
-TEST_F(FolderMenus, FilesAddedLaterDoNotShow)
+// The menus follow their folders: as a menu opens, what was added, removed or renamed since
+// (also in a subfolder, or another folder that general.cfg now names) shows; a menu whose
+// folders did not change keeps its items.
+TEST_F(FolderMenus, FilesAddedLaterShowAsTheMenuOpens)
 {
     shortcut(QStringLiteral("root/Programs/Editor"), "APP", "C:\\apps\\editor.exe");
+    drive.write(QStringLiteral("qor/root/Documents/Old/first.txt"), "1\r\n");
     start();
+    const auto open = [this](qor::TExplorerButton* button, QMenu* popup) {
+        button->click();
+        EXPECT_TRUE(popup->isVisible());
+        const QStringList shown = captions(popup);
+        popup->hide();
+        return shown;
+    };
+    const QList<QAction*> before = menu().pmProgs->actions();
+    EXPECT_EQ(open(menu().bProgs, menu().pmProgs), QStringList{QStringLiteral("Editor")});
+    EXPECT_EQ(menu().pmProgs->actions(), before) << "nothing changed: nothing built anew";
+
     shortcut(QStringLiteral("root/Programs/Later"), "APP", "C:\\apps\\later.exe");
     shortcut(QStringLiteral("root/Bookmarks/Later"), "FOLDER", "C:\\later");
-    EXPECT_EQ(captions(menu().pmProgs), QStringList{QStringLiteral("Editor")});
-    EXPECT_TRUE(menu().pmFavor->actions().isEmpty());
+    drive.write(QStringLiteral("qor/root/Documents/Old/second.txt"), "2\r\n");
+    EXPECT_EQ(open(menu().bProgs, menu().pmProgs), (QStringList{"Editor", "Later"}));
+    EXPECT_EQ(open(menu().bFavor, menu().pmFavor), QStringList{QStringLiteral("Later")});
+    ASSERT_EQ(captions(menu().pmDocs), QStringList{QStringLiteral("Old")});
+    EXPECT_EQ(captions(item(menu().pmDocs, QStringLiteral("Old"))->menu()), (QStringList{"first.txt", "second.txt"}));
+    EXPECT_EQ(menu().FolderMenuItems[0].size(), 4);
+    EXPECT_EQ(menu().FolderMenuItems[1].size(), 2);
+
+    ASSERT_TRUE(QFile::remove(drive.host(QStringLiteral("qor/root/Programs/Editor"))));
+    EXPECT_EQ(open(menu().bProgs, menu().pmProgs), QStringList{QStringLiteral("Later")});
+    const QVector<os2::SessionStart> starts = choose(item(menu().pmProgs, QStringLiteral("Later")));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("C:\\apps\\later.exe"));
+
+    // Another documents folder, named while the panel runs.
+    drive.write(QStringLiteral("qor/root/Papers/paper.txt"), "p\r\n");
+    general("userprograms=\\root\\Programs\r\nuserbookmarks=\\root\\Bookmarks\r\nuserdocs=\\root\\Papers\r\n");
+    EXPECT_EQ(open(menu().bDocs, menu().pmDocs), QStringList{QStringLiteral("paper.txt")});
 }
 
 // The folders are read once the bar has been painted; a menu opened before that is already

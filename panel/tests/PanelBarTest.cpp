@@ -62,7 +62,7 @@ TEST_F(PanelBar, ProgramListMissingOrCommentOnlyGivesNoButtons)
     }
 }
 
-TEST_F(PanelBar, ThreeRecordsGiveThreeButtonsInARowWithTheirPathsAsHints)
+TEST_F(PanelBar, ThreeRecordsGiveThreeButtonsInARowWithTheirNamesAsHints)
 {
     QImage folderIcon(32, 32, QImage::Format_ARGB32);
     folderIcon.fill(Qt::blue);
@@ -72,7 +72,7 @@ TEST_F(PanelBar, ThreeRecordsGiveThreeButtonsInARowWithTheirPathsAsHints)
              "APP\r\n\r\nC:\\ed.exe");  // cut short: still a button
     TMainForm& f = start();
     ASSERT_EQ(f.ProgramCount(), 3);
-    const char* hints[] = {"D:\\Data\\", "Utils\\calc.exe", "C:\\ed.exe"};
+    const char* hints[] = {"Data", "calc.exe", "ed.exe"};
     for (int i = 1; i <= 3; ++i) {
         const TExplorerButton2I* b = f.Program(i).Button;
         ASSERT_NE(b, nullptr);

@@ -268,8 +268,8 @@ TEST_F(PanelCommands, MovesExchangeRecordsAndIconsAndWriteTheList)
     EXPECT_EQ(f.Program(1).Path, QStringLiteral("C:\\apps\\p2.exe"));
     EXPECT_EQ(f.Program(2).Path, QStringLiteral("C:\\apps\\p1.exe"));
     EXPECT_EQ(f.Program(1).IconPath, QStringLiteral("i2.ico"));
-    EXPECT_EQ(f.Program(1).Button->toolTip(), QStringLiteral("C:\\apps\\p2.exe"));
-    EXPECT_EQ(f.Program(2).Button->toolTip(), QStringLiteral("C:\\apps\\p1.exe"));
+    EXPECT_EQ(f.Program(1).Button->toolTip(), QStringLiteral("p2.exe"));
+    EXPECT_EQ(f.Program(2).Button->toolTip(), QStringLiteral("p1.exe"));
     EXPECT_EQ(f.Program(1).Button->Icon(), iconsBefore[1]);
     EXPECT_EQ(f.Program(2).Button->Icon(), iconsBefore[0]);
     for (int i = 1; i <= 3; ++i)
@@ -329,7 +329,7 @@ TEST_F(PanelCommands, DeleteShiftsTheRestFreesTheIconAndShrinks)
         QByteArray expected = comment;
         for (int n : c.left) {
             EXPECT_EQ(f.Program(i).Path, QStringLiteral("C:\\apps\\p%1.exe").arg(n)) << c.selected;
-            EXPECT_EQ(f.Program(i).Button->toolTip(), f.Program(i).Path);
+            EXPECT_EQ(f.Program(i).Button->toolTip(), QStringLiteral("p%1.exe").arg(n));
             expected += "APP\r\ni" + QByteArray::number(n) + ".ico\r\nC:\\apps\\p" + QByteArray::number(n) +
                         ".exe\r\nC:\\apps\\\r\n\r\n";
             ++i;
@@ -406,8 +406,9 @@ TEST_F(PanelCommands, DroppedFolderAndFileBecomeButtons)
     EXPECT_EQ(listFile(), text(comment + "APP\r\n\r\nC:\\apps\\p1.exe\r\nC:\\apps\\\r\n-n 1\r\n" + folder + file + root));
     ASSERT_EQ(f.ProgramCount(), 4);
     EXPECT_EQ(f.Program(1).Params, QStringLiteral("-n 1"));
-    EXPECT_EQ(f.Program(2).Button->toolTip(), QStringLiteral("C:\\Work\\"));
-    EXPECT_EQ(f.Program(3).Button->toolTip(), QStringLiteral("C:\\Apps\\ed.exe"));
+    EXPECT_EQ(f.Program(2).Button->toolTip(), QStringLiteral("Work"));
+    EXPECT_EQ(f.Program(3).Button->toolTip(), QStringLiteral("ed.exe"));
+    EXPECT_EQ(f.Program(4).Button->toolTip(), QStringLiteral("D:\\"));
     EXPECT_EQ(f.Program(4).Button->geometry(), QRect(38 * 4 + 18, 2, 36, 36));
     EXPECT_TRUE(f.Program(4).Button->isVisible());
 

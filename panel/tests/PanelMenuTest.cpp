@@ -233,14 +233,28 @@ TEST_F(PanelMenu, DrivesOpensTheFileManagerOnTheDrivesFolder)
     }
 }
 
-TEST_F(PanelMenu, FindStartsTheSearchProgramAndNothingWithoutOne)
+// The bar's search program, else the file manager's; without either the user is told where
+// to name one, and nothing starts, not even the command processor.
+TEST_F(PanelMenu, FindStartsTheSearchProgramOrSaysWhereToSetOne)
 {
     struct Case {
         const char* settings;
-        const char* started; // "": nothing, not even the command processor
-    } cases[] = {{"Finder=C:\\tools\\find.exe\r\n", "C:\\tools\\find.exe"}, {"", ""}, {"Finder=\r\n", ""}};
+        const char* fileManager; // brenvik.cfg
+        const char* started;     // "": nothing
+    } cases[] = {
+        {"Finder=C:\\tools\\find.exe\r\n", "FindUtil=catfish\r\n", "C:\\tools\\find.exe"},
+        {"Finder=\r\n", "FindUtil=catfish\r\n", "catfish"},
+        {"", "", ""},
+        {"Finder=\r\n", "FindUtil=\r\n", ""},
+    };
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"),
+                "qpFind=Find\r\nqpNoFinder=No search program is set.\r\n");
+    general("language=en_en\r\n");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings + std::string("|") + c.fileManager);
         settings(c.settings);
+        drive.write(QStringLiteral("qor/QORConf/brenvik.cfg"), c.fileManager);
+        FakeDialogs::calls.clear();
         start();
         TMMenu& menu = showMenu();
         click(menu.bFind);
@@ -249,8 +263,10 @@ TEST_F(PanelMenu, FindStartsTheSearchProgramAndNothingWithoutOne)
             ASSERT_EQ(starts.size(), 1);
             EXPECT_EQ(starts[0].data.PgmName, QLatin1String(c.started));
             EXPECT_EQ(starts[0].data.PgmInputs, QString());
+            EXPECT_TRUE(FakeDialogs::calls.isEmpty());
         } else {
-            EXPECT_TRUE(starts.isEmpty()) << c.settings;
+            EXPECT_TRUE(starts.isEmpty());
+            EXPECT_EQ(FakeDialogs::calls, QStringList{QStringLiteral("notice No search program is set.|Find")});
         }
     }
 }
@@ -298,24 +314,30 @@ TEST_F(PanelMenu, RebootAsksFirstWhenTheSettingsSaySo)
     }
 }
 
-TEST_F(PanelMenu, TheSmileReloadsTheButtonsAndKeepsTheFolderMenus)
+TEST_F(PanelMenu, TheSmileReloadsTheButtonsAndTheFolderMenus)
 {
     shortcut(QStringLiteral("root/Programs/Editor"), "APP", "C:\\apps\\e.exe");
     programs(programRecords(2));
     start();
     const int icons = pm::LiveIconHandles();
     const QPointer<QWidget> first = form->Program(1).Button;
-    const QList<QAction*> items = form->MMenu().pmProgs->actions();
-    ASSERT_EQ(items.size(), 1);
+    ASSERT_EQ(form->MMenu().pmProgs->actions().size(), 1);
 
-    shortcut(QStringLiteral("root/Programs/Later"), "APP", "C:\\apps\\l.exe");
+    // A shortcut rewritten in place, the folder holding the same names: the reload reads it
+    // again, and the item shows the suite's program it now starts.
+    shortcut(QStringLiteral("root/Programs/Editor"), "APP", "galvim");
     programs(programRecords(3));
     QTest::mouseDClick(form->MMenu().bRefresh, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(first.isNull()) << "the old buttons are freed";
     EXPECT_EQ(form->ProgramCount(), 3);
     EXPECT_EQ(pm::LiveIconHandles(), icons + 1) << "one icon per button, the old ones given back";
     EXPECT_EQ(form->width(), 1024);
-    EXPECT_EQ(form->MMenu().pmProgs->actions(), items) << "files added later do not show";
+    // The folder menus are built anew as they next open.
+    click(showMenu().bProgs);
+    ASSERT_TRUE(form->MMenu().pmProgs->isVisible());
+    form->MMenu().pmProgs->hide();
+    ASSERT_EQ(form->MMenu().pmProgs->actions().size(), 1);
+    EXPECT_EQ(form->MMenu().pmProgs->actions().first()->text(), QStringLiteral("Адресная книга Galvim"));
 
     // An empty table only reloads.
     programs("");

@@ -23,6 +23,11 @@ struct FakeDialogs {
         calls << QStringLiteral("message %1|%2").arg(qordlgs::FromShort(text), qordlgs::FromShort(caption));
         return messageBoxAnswer;
     }
+    static uint16_t notice(const QorShortString* text, const QorShortString* caption, uint32_t)
+    {
+        calls << QStringLiteral("notice %1|%2").arg(qordlgs::FromShort(text), qordlgs::FromShort(caption));
+        return 0;
+    }
     static QorShortString* openFile(const QorShortString* caption, const QorShortString* dir,
                                     const QorShortString* filter, QorShortString* result)
     {
@@ -52,6 +57,7 @@ protected:
         FakeDialogs::messageBoxAnswer = 1;
         FakeDialogs::openFileAnswer.clear();
         imports.QORMESSAGEBOX = &FakeDialogs::messageBox;
+        imports.QORMESSAGEBOXOK = &FakeDialogs::notice;
         imports.QOROPENFILEDIALOG = &FakeDialogs::openFile;
         imports.QORSHUTDOWNDLG = &FakeDialogs::shutdown;
         imports.QORABOUTDIALOGS = &FakeDialogs::about;

@@ -3,8 +3,10 @@
 #include "panel/ClockText.h"
 #include "panel/PanelConfig.h"
 #include "panel/PanelGeometry.h"
+#include "panel/ProgramCaptions.h"
 #include "panel/ProgramList.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/testing/TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,39 @@ TEST(PanelProgramList, WhatAButtonStartsAndShows)
         EXPECT_EQ(start.WorkDir, QString::fromUtf8(c.workDir)) << c.record.Index;
         EXPECT_EQ(start.Params, QString::fromUtf8(c.params)) << c.record.Index;
         EXPECT_EQ(ProgramIconFile(c.record, pf), QString::fromUtf8(c.icon)) << c.record.Index;
+    }
+}
+
+// A tip names the program or folder: a suite's program by its caption, anything else by the
+// last part of its path, as names are shown.
+TEST(PanelProgramList, TipsNameTheProgramOrFolder)
+{
+    QStringList captions;
+    for (const auto& text : SuiteProgramCaptionTexts())
+        captions << text.second;
+    const QString editor = SuiteProgramCaption(QStringLiteral("editor"), pf, captions);
+    ASSERT_FALSE(editor.isEmpty());
+    const struct {
+        const char* type;
+        QByteArray path;
+        QString tip;
+    } cases[] = {
+        {"FOLDER", "root\\Home\\", QStringLiteral("Home")},
+        {"FOLDER", "D:\\Data\\", QStringLiteral("Data")},
+        {"FOLDER", "D:\\Data", QStringLiteral("Data")},
+        {"FOLDER", "D:\\", QStringLiteral("D:\\")},
+        {"FOLDER", "D:\\Caf\xe9\\", QStringLiteral("Caf\\xE9")},
+        {"APP", "D:\\Tools\\calc.exe", QStringLiteral("calc.exe")},
+        {"APP", "editor", editor},
+        {"APP", "C:\\qor\\Editor.exe", editor},
+        {"APP", "C:\\apps\\editor.exe", QStringLiteral("editor.exe")},
+        {"FOLDER", "editor", QStringLiteral("editor")},
+    };
+    for (const auto& c : cases) {
+        TPanelProgram record;
+        record.ProgType = QLatin1String(c.type);
+        record.Path = os2::HostNameFromBytes(c.path);
+        EXPECT_EQ(ProgramHint(record, pf, captions), c.tip) << c.path.toStdString();
     }
 }
 

@@ -1,73 +1,90 @@
 // The program tolvane under a private X server with a window manager: the bar is a dock
 // along the bottom edge, the work area of other windows shrinks by its height, and the end
-// of the session closes it.
+// of the session closes it; its buttons show their tips while another window is active.
 #include "panel/tests/TolvaneUnderX.h"
 
 #include "platform/testing/PrivateXServer.h"
+#include "platform/testing/Processes.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QStandardPaths>
-#include <QThread>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using qor::testing::PrivateXServer;
 using qor::testing::StopProcess;
-using tolvane::testing::TolvaneUnderX;
+using qor::testing::WaitForEnd;
+using qor::testing::WaitUntil;
+using namespace tolvane::testing;
 
 namespace {
 
-// The work area the window manager publishes, once it is `expected` (or what it is after
-// a few seconds).
-QString WaitForWorkArea(const PrivateXServer& x, const QString& expected)
-{
-    QString area;
-    for (const QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(100)) {
-        area = x.RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
-        if (area.contains(expected))
-            break;
-    }
-    return area;
-}
+using PanelX11 = TolvaneX11Test;
 
 } // namespace
 
-TEST(PanelX11, TheBarIsADockAndTheWorkAreaShrinksByItsHeight)
+TEST_F(PanelX11, TheBarIsADockAndTheWorkAreaShrinksByItsHeight)
 {
-    PrivateXServer x(PrivateXServer::WindowManager::Jwm);
-    QOR_SKIP_WITHOUT_X_SERVER(x);
-    for (const char* tool : {"xprop", "xwininfo", "xdotool"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
-    }
     const QString whole = QStringLiteral("0, 0, 1024, 768");
     const QString above = QStringLiteral("0, 0, 1024, 728");
-    ASSERT_TRUE(WaitForWorkArea(x, whole).contains(whole));
+    ASSERT_TRUE(x.WaitForProperty(QString(), QStringLiteral("_NET_WORKAREA"), whole));
 
     // A home folder without settings: a bar of 32-pixel icons on the bottom edge.
-    TolvaneUnderX run;
     QString failure;
     const QString id = run.Start(x, &failure);
     ASSERT_FALSE(id.isEmpty()) << failure.toStdString();
     QProcess& panel = run.panel;
-    const QString area = WaitForWorkArea(x, above);
-    EXPECT_TRUE(area.contains(above)) << area.toStdString();
-    const QString type = x.RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")});
-    EXPECT_TRUE(type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK"))) << type.toStdString();
-    const QString geometry = x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-    EXPECT_TRUE(geometry.contains(QStringLiteral("Absolute upper-left Y:  728"))) << geometry.toStdString();
-    EXPECT_TRUE(geometry.contains(QStringLiteral("Height: 40"))) << geometry.toStdString();
+    EXPECT_TRUE(x.WaitForProperty(QString(), QStringLiteral("_NET_WORKAREA"), above));
+    EXPECT_TRUE(x.WaitForProperty(id, QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK")));
+    QString geometry;
+    EXPECT_TRUE(WaitUntil([&] {
+        geometry = x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        return geometry.contains(QStringLiteral("Absolute upper-left Y:  728")) && geometry.contains(QStringLiteral("Height: 40"));
+    })) << "waited for the bar 40 high at 728: " << geometry.toStdString();
 
     // Logout: SIGTERM closes the bar through its close query and the program ends.
     panel.terminate();
-    const bool ended = panel.waitForFinished(10000);
-    if (!ended)
-        StopProcess(panel);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WaitForEnd(panel));
     EXPECT_EQ(panel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(panel.exitCode(), 0) << QString::fromUtf8(panel.readAll()).toStdString();
     // The close query saved the settings: the bar stood on the bottom edge.
     QFile settings(run.home.filePath(QStringLiteral("QORConf/tolvane.cfg")));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_TRUE(settings.readAll().contains("\r\nbottom=0\r\n"));
+}
+
+// The bar is never the active window (the window manager focuses what is clicked): the tip
+// of the button the pointer rests on shows all the same.
+TEST_F(PanelX11, ToolTipsShowWhileAnotherWindowIsActive)
+{
+    ASSERT_TRUE(run.Write(QStringLiteral("QORConf/qpanel.progs"),
+                          "//Programs on Panel\r\nFOLDER\r\nFolder.ico\r\nroot\\Home\\\r\nroot\\Home\r\n\r\n"));
+    QString failure;
+    ASSERT_FALSE(run.Start(x, &failure).isEmpty()) << failure.toStdString();
+
+    QProcess other;
+    other.setProcessEnvironment(x.Environment());
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+300+200"),
+                                             QStringLiteral("another window")});
+    const QString active = x.WaitForWindow(QStringLiteral("^xmessage$"));
+    ASSERT_FALSE(active.isEmpty());
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), active});
+    ASSERT_TRUE(WaitForFocus(x, active));
+
+    // The folder's button, the first after the main button: 56 from the bar's left edge,
+    // 36 square, 2 below its upper edge.
+    QStringList seen = PanelWindows(x);
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("74"), QStringLiteral("748")});
+    bool tipShown = false;
+    while (!tipShown) {
+        const QString window = WaitForNewPanelWindow(x, seen);
+        if (window.isEmpty())
+            break;
+        seen << window;
+        tipShown = x.RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                       .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP"));
+    }
+    EXPECT_TRUE(tipShown) << "no tip over the button";
+    EXPECT_TRUE(WaitForFocus(x, active)) << "the other window stays the active one";
+
+    StopProcess(other);
 }

@@ -9,6 +9,7 @@
 #include "platform/os/Paths.h"
 #include "platform/pm/Geometry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,22 +155,25 @@ TEST_F(RunDialog, BrowsingReplacesTheTextAndCancelKeepsIt)
     EXPECT_TRUE(takeStarts().isEmpty());
 }
 
-// Enter presses "..." (the default button); the browse cancelled, OK runs what was typed.
-TEST_F(RunDialog, EnterBrowsesAndOkAfterACancelledBrowseRunsTheTypedCommand)
+// What is typed goes to the command line and Enter runs it (OK is the default button); at
+// the next showing the last command is selected, so that the next one typed takes its place.
+TEST_F(RunDialog, EnterRunsTheTypedCommand)
 {
-    TRunForm& run = showRun();
-    run.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&run));
-    run.cbFName->setEditText(QStringLiteral("typed.exe"));
-    FakeDialogs::openFileAnswer.clear();
-    FakeDialogs::calls.clear();
-    QTest::keyClick(run.cbFName->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(FakeDialogs::calls.size(), 1);
-    EXPECT_EQ(run.cbFName->currentText(), QStringLiteral("typed.exe"));
-    QTest::mouseClick(run.BitBtn1, Qt::LeftButton);
-    const QVector<os2::SessionStart> starts = takeStarts();
-    ASSERT_EQ(starts.size(), 1);
-    EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("typed.exe"));
+    for (const char* command : {"first.exe", "second.exe"}) {
+        TRunForm& run = showRun();
+        // Offscreen, a window shown again is not made the active one by asking.
+        QApplication::setActiveWindow(&run);
+        QWidget* typedInto = QApplication::focusWidget();
+        ASSERT_TRUE(typedInto == run.cbFName || typedInto == run.cbFName->lineEdit()) << command;
+        QTest::keyClicks(typedInto, QLatin1String(command));
+        QTest::keyClick(typedInto, Qt::Key_Return);
+        EXPECT_FALSE(run.isVisible()) << command;
+        EXPECT_TRUE(FakeDialogs::calls.isEmpty()) << "nothing browsed";
+        const QVector<os2::SessionStart> starts = takeStarts();
+        ASSERT_EQ(starts.size(), 1) << command;
+        EXPECT_EQ(starts[0].data.PgmName, QLatin1String(command));
+    }
+    EXPECT_EQ(history(*form->RunForm), (QStringList{"first.exe", "second.exe"}));
 }
 
 TEST_F(RunDialog, CancelAndEscHideItAndKeepTheText)

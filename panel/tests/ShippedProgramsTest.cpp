@@ -112,16 +112,16 @@ TEST_F(ShippedPrograms, ProgramButtonsHaveTheirOwnPicturesAndNames)
 {
     language("en_en");
     start();
-    // The two folders first, then the programs.
-    const QStringList tips{QString(), QString(), QStringLiteral("Text editor"), QStringLiteral("Address book Galvim"),
-                           QStringLiteral("Dictionary Mereth")};
+    // The two folders first, by their names, then the programs.
+    const QStringList tips{QStringLiteral("Home"), QStringLiteral("Documents"), QStringLiteral("Text editor"),
+                           QStringLiteral("Address book Galvim"), QStringLiteral("Dictionary Mereth")};
     ASSERT_EQ(form->ProgramCount(), 5);
     QList<QImage> pictures;
     for (int i = 1; i <= form->ProgramCount(); ++i) {
         const TProgramEntry& entry = form->Program(i);
         SCOPED_TRACE(entry.Path.toStdString());
+        EXPECT_EQ(entry.Button->toolTip(), tips[i - 1]);
         if (entry.ProgType == u"APP") {
-            EXPECT_EQ(entry.Button->toolTip(), tips[i - 1]);
             const QImage picture = Picture(entry.Button->Icon());
             ASSERT_FALSE(picture.isNull());
             EXPECT_FALSE(pictures.contains(picture));

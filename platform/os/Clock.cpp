@@ -1,5 +1,7 @@
 #include "platform/os/Clock.h"
 
+#include "platform/os/SystemActions.h"
+
 #include <QThread>
 #include <QTimeZone>
 
@@ -12,7 +14,7 @@ namespace {
 class SystemClock : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
-    void sleep(ULONG milliseconds) override { QThread::msleep(milliseconds); }
+    void sleep(ULONG milliseconds) override { QThread::msleep(SystemSleepLength(milliseconds)); }
 };
 
 SystemClock systemClock;
@@ -29,6 +31,15 @@ Clock& CurrentClock()
 void SetClock(Clock* clock)
 {
     installed.store(clock);
+}
+
+ULONG SystemSleepLength(ULONG milliseconds)
+{
+    bool number = false;
+    const int speed = qEnvironmentVariableIntValue("QOR_FAST_CLOCK", &number);
+    if (!number || speed < 2 || speed > 1000 || ChosenSystemActionsName() != u"record")
+        return milliseconds;
+    return milliseconds / ULONG(speed);
 }
 
 void ManualClock::sleep(ULONG milliseconds)

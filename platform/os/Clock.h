@@ -29,6 +29,13 @@ public:
 
 // The clock in force: the system clock unless a test installed another.
 Clock& CurrentClock();
+
+// How long the system clock really waits for a sleep of `milliseconds`: as long, unless
+// QOR_FAST_CLOCK asks for waits that many times shorter (a whole number from 2 to 1000) and
+// the process only records power requests. A test sets it for the programs it starts, so
+// that their countdowns and progress windows pass quickly; where power requests reach the
+// machine, a countdown before them always takes its real seconds.
+ULONG SystemSleepLength(ULONG milliseconds);
 // Installs a clock (not owned) for the rest of the process, or the system clock again with nullptr.
 void SetClock(Clock* clock);
 

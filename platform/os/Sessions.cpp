@@ -338,6 +338,7 @@ APIRET RecordedSessions::record(const SessionStart& start)
 
 bool RecordedSessions::waitFor(ULONG, int, int* code)
 {
+    ++waits;
     if (running)
         return false;
     if (code)

@@ -22,6 +22,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
+
 namespace os2 {
 
 enum : USHORT {
@@ -125,7 +127,7 @@ public:
 
 // Keeps every request; answers with the resolved result, or with `result` when set. With
 // `processes` set its sessions can be waited for: they end with `exitCode`, or never while
-// `running` is set.
+// `running` is set; `waits` counts the looks at them.
 class RecordedSessions : public SessionRecorder {
 public:
     APIRET record(const SessionStart& start) override;
@@ -137,6 +139,7 @@ public:
     bool processes = false;
     int exitCode = 0;
     bool running = false;
+    std::atomic<int> waits{0};
 };
 
 // Installs a recorder (not owned), or none again with nullptr.

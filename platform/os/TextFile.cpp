@@ -131,7 +131,7 @@ bool TextLineReader::readAll(const QString& os2Path, QStringList* lines, Options
     return true;
 }
 
-QStringList SplitLines(const QString& text)
+QStringList SplitLines(const QString& text, qsizetype maxLines)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -139,12 +139,14 @@ QStringList SplitLines(const QString& text)
         const QChar c = text.at(i);
         if (c != u'\r' && c != u'\n')
             continue;
+        if (lines.size() == maxLines)
+            return lines;
         lines.append(text.mid(start, i - start));
         if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
-    if (start < text.size())
+    if (start < text.size() && lines.size() != maxLines)
         lines.append(text.mid(start));
     return lines;
 }

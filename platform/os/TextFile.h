@@ -100,8 +100,9 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
 // file gets the usual permissions. Returns NO_ERROR or the failure's result code.
 APIRET CreateFileAtomically(const QString& hostPath, const QByteArray& contents);
 
-// The lines of a text, split at CR LF, LF or CR; a final line end adds no empty line.
-QStringList SplitLines(const QString& text);
+// The lines of a text, split at CR LF, LF or CR; a final line end adds no empty line. With
+// maxLines at 0 or above, the first maxLines lines only: the rest of the text is not looked at.
+QStringList SplitLines(const QString& text, qsizetype maxLines = -1);
 
 // Every line followed by CR LF, UTF-8.
 QByteArray JoinLinesCrLf(const QStringList& lines);

@@ -17,14 +17,17 @@ std::atomic<int> wakeFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free descriptor");
 
 std::atomic<bool> ending{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets the flag");
 
-// Only what is safe in a signal handler: one byte down a non-blocking pipe. A full pipe
-// already holds a wake-up, so a lost byte loses nothing.
+// Only what is safe in a signal handler: the flag, and one byte down a non-blocking pipe. A
+// full pipe already holds a wake-up, so a lost byte loses nothing.
 extern "C" void wakeOnSessionEnd(int signal)
 {
     const int savedErrno = errno;
     const int fd = wakeFd.load(std::memory_order_relaxed);
     if (fd >= 0) {
+        // At once: work that keeps the event loop busy (a long load) can ask and stop.
+        ending.store(true, std::memory_order_relaxed);
         const char byte = char(signal);
         [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
     }

@@ -21,7 +21,9 @@ class QSocketNotifier;
 namespace pm {
 
 // Whether the session is ending: a watcher of this process got SIGTERM or SIGHUP. Close
-// queries then wait on no one: nothing may open a window, what failed is logged.
+// queries then wait on no one: nothing may open a window, what failed is logged. True from
+// the moment the signal arrives, before the event loop has turned to the close, so that a
+// long piece of work on the event loop's thread can ask it and stop.
 bool SessionEnding();
 
 class CloseOnSessionEnd : public QObject {

@@ -1,5 +1,7 @@
 #include "platform/testing/PrivateXServer.h"
 
+#include "platform/testing/WindowManagerRoundTrip.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,6 +9,9 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace qor::testing {
 
@@ -28,7 +33,7 @@ PrivateXServer::PrivateXServer(WindowManager windowManager, const QString& scree
         m_skipReason = QStringLiteral("Xvfb is not installed");
         return;
     }
-    if (windowManager == WindowManager::Jwm && QStandardPaths::findExecutable(QStringLiteral("jwm")).isEmpty()) {
+    if (windowManager != WindowManager::None && QStandardPaths::findExecutable(QStringLiteral("jwm")).isEmpty()) {
         m_skipReason = QStringLiteral("jwm is not installed");
         return;
     }
@@ -39,7 +44,7 @@ PrivateXServer::PrivateXServer(WindowManager windowManager, const QString& scree
     // -displayfd 1: the server picks a free display and writes its number to our pipe.
     m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                           QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!m_server.waitForStarted(5000) || !m_server.waitForReadyRead(10000)) {
+    if (!m_server.waitForStarted(kWaitLimitMs) || !m_server.waitForReadyRead(kWaitLimitMs)) {
         StopProcess(m_server);
         m_skipReason = QStringLiteral("Xvfb could not be started: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
         return;
@@ -52,8 +57,8 @@ PrivateXServer::PrivateXServer(WindowManager windowManager, const QString& scree
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_env.insert(QStringLiteral("HOME"), m_home.path());
     m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
-    if (windowManager == WindowManager::Jwm)
-        startWindowManager();
+    if (windowManager != WindowManager::None)
+        startWindowManager(windowManager);
 }
 
 PrivateXServer::~PrivateXServer()
@@ -62,20 +67,30 @@ PrivateXServer::~PrivateXServer()
     StopProcess(m_server);
 }
 
-void PrivateXServer::startWindowManager()
+void PrivateXServer::startWindowManager(WindowManager windowManager)
 {
     const QString rc = m_home.filePath(QStringLiteral("jwmrc"));
     QFile f(rc);
+    const QByteArray focus =
+        windowManager == WindowManager::JwmClickFocus ? "  <FocusModel>click</FocusModel>\n" : QByteArray();
     if (!f.open(QIODevice::WriteOnly)
-        || f.write("<?xml version=\"1.0\"?>\n<JWM>\n  <Desktops width=\"1\" height=\"1\"/>\n</JWM>\n") < 0) {
+        || f.write("<?xml version=\"1.0\"?>\n<JWM>\n  <Desktops width=\"1\" height=\"1\"/>\n" + focus + "</JWM>\n") < 0) {
         m_error = QStringLiteral("the window manager's settings could not be written");
         return;
     }
     f.close();
     m_windowManager.setProcessEnvironment(m_env);
     m_windowManager.start(QStandardPaths::findExecutable(QStringLiteral("jwm")), {QStringLiteral("-f"), rc});
-    if (!m_windowManager.waitForStarted(5000))
+    if (!m_windowManager.waitForStarted(kWaitLimitMs)) {
         m_error = QStringLiteral("jwm could not be started");
+        return;
+    }
+    // Windows shown from now on are managed from their start: the window manager has said
+    // that it runs (probes without xprop check that themselves).
+    if (!QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty()
+        && !WaitUntil([&] { return Property(QString(), QStringLiteral("_NET_SUPPORTING_WM_CHECK")).contains(u'#'); }))
+        m_error = QStringLiteral("jwm did not say that it runs (_NET_SUPPORTING_WM_CHECK) within %1 s")
+                      .arg(kWaitLimitMs / 1000);
 }
 
 PrivateXServer::ProbeRun PrivateXServer::RunProbe(const QString& program, const QStringList& arguments, int timeoutMs) const
@@ -101,29 +116,99 @@ PrivateXServer::ProbeRun PrivateXServer::RunProbe(const QProcessEnvironment& env
 
 QString PrivateXServer::RunTool(const QString& tool, const QStringList& arguments) const
 {
+    return RunTool(m_env, tool, arguments);
+}
+
+QString PrivateXServer::RunTool(const QProcessEnvironment& environment, const QString& tool, const QStringList& arguments)
+{
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty())
         return QString();
     QProcess p;
-    p.setProcessEnvironment(m_env);
+    p.setProcessEnvironment(environment);
     p.start(program, arguments);
-    if (!p.waitForFinished(5000))
+    if (!p.waitForFinished(kWaitLimitMs))
         StopProcess(p);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 QString PrivateXServer::WaitForWindow(const QString& titlePattern, int timeoutMs) const
 {
+    QString id;
+    WaitUntil([&] {
+        id = RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--name"), titlePattern})
+                 .section(u'\n', 0, 0);
+        return !id.isEmpty();
+    }, timeoutMs);
+    return id;
+}
+
+QString PrivateXServer::Property(const QString& window, const QString& property) const
+{
+    const QStringList which = window.isEmpty() ? QStringList{QStringLiteral("-root")}
+                                               : QStringList{QStringLiteral("-id"), window};
+    return RunTool(QStringLiteral("xprop"), which + QStringList{property});
+}
+
+::testing::AssertionResult PrivateXServer::WaitForManaged(const QString& window, int timeoutMs) const
+{
+    // xprop prints "NAME:  not found." for a property the window does not have.
+    const auto has = [&](const char* property) {
+        const QString text = Property(window, QLatin1String(property));
+        return !text.isEmpty() && !text.endsWith(QStringLiteral("not found."));
+    };
+    if (WaitUntil([&] { return has("WM_STATE") || has("_NET_WM_ALLOWED_ACTIONS"); }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window manager did not manage window " << window.toStdString()
+                                         << " within " << timeoutMs / 1000 << " s (no WM_STATE, no "
+                                         << "_NET_WM_ALLOWED_ACTIONS)";
+}
+
+::testing::AssertionResult PrivateXServer::SettleWindowManager(int timeoutMs) const
+{
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(m_env.value(QStringLiteral("DISPLAY")).toLocal8Bit().constData(), &screenNumber);
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return found;
+    };
     const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        const QString id = RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                               QStringLiteral("--name"), titlePattern})
-                               .section(u'\n', 0, 0);
-        if (!id.isEmpty())
-            return id;
-        QThread::msleep(100);
+    const auto poll = [&](const std::function<bool()>& condition) {
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
+    };
+    bool answered = false;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
+        const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+        answered = WindowManagerRoundTrip(c, root, request, extents, poll)
+            && WindowManagerRoundTrip(c, root, request, extents, poll);
     }
-    return QString();
+    xcb_disconnect(c);
+    if (answered)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window manager did not answer two requests in turn within "
+                                         << timeoutMs / 1000 << " s";
+}
+
+::testing::AssertionResult PrivateXServer::WaitForProperty(const QString& window, const QString& property,
+                                                           const QString& wanted, int timeoutMs) const
+{
+    QString text;
+    if (WaitUntil([&] { return (text = Property(window, property)).contains(wanted); }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << property.toStdString() << " of "
+                                         << (window.isEmpty() ? std::string("the root window") : window.toStdString())
+                                         << " did not come to hold " << wanted.toStdString() << " within "
+                                         << timeoutMs / 1000 << " s; it holds: " << text.toStdString();
 }
 
 void ExpectProbePassed(const PrivateXServer::ProbeRun& run, std::initializer_list<const char*> checks)

@@ -2,7 +2,10 @@
 // A private X server for tests of real windows: Xvfb on a display it picks itself (never a
 // fixed number), and on request the small window manager jwm. Tests skip with `SkipReason`
 // when either is missing. Probe programs run against it and report one "PASS name" or
-// "FAIL name: detail" line per check (ProbeChecks.h).
+// "FAIL name: detail" line per check (ProbeChecks.h). Every wait polls the state it asks for,
+// up to the limit of Waiting.h.
+
+#include "platform/testing/Waiting.h"
 
 #include <QPoint>
 #include <QProcess>
@@ -10,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 
@@ -20,7 +24,10 @@ void StopProcess(QProcess& process);
 
 class PrivateXServer {
 public:
-    enum class WindowManager { None, Jwm };
+    // jwm focuses the window under the pointer by default; JwmClickFocus focuses only what is
+    // clicked or activated, as in the suite's session (a dock the pointer rests on is never
+    // the active window there).
+    enum class WindowManager { None, Jwm, JwmClickFocus };
     // Starts Xvfb with one screen of that geometry, and jwm (minimal settings) on request.
     explicit PrivateXServer(WindowManager windowManager = WindowManager::None,
                             const QString& screen = QStringLiteral("1024x768x24"));
@@ -45,16 +52,29 @@ public:
     };
     // Runs a program of the test's build folder to its end (standard output and error merged),
     // in this server's environment or in one the test made from it.
-    ProbeRun RunProbe(const QString& program, const QStringList& arguments = {}, int timeoutMs = 60000) const;
+    ProbeRun RunProbe(const QString& program, const QStringList& arguments = {}, int timeoutMs = kWaitLimitMs) const;
     ProbeRun RunProbe(const QProcessEnvironment& environment, const QString& program,
-                      const QStringList& arguments = {}, int timeoutMs = 60000) const;
+                      const QStringList& arguments = {}, int timeoutMs = kWaitLimitMs) const;
 
-    // Runs a tool of the system (xdotool, xprop) on this server; its output, trimmed ("" when
-    // it is not installed).
+    // Runs a tool of the system (xdotool, xprop) on this server, or in another environment;
+    // its output, trimmed ("" when it is not installed).
     QString RunTool(const QString& tool, const QStringList& arguments) const;
+    static QString RunTool(const QProcessEnvironment& environment, const QString& tool, const QStringList& arguments);
     // The first visible window whose title matches the pattern (xdotool's), once it is there;
     // "" when none comes within the time.
-    QString WaitForWindow(const QString& titlePattern, int timeoutMs = 10000) const;
+    QString WaitForWindow(const QString& titlePattern, int timeoutMs = kWaitLimitMs) const;
+    // Waits until the window manager manages the window: it has given it WM_STATE or
+    // _NET_WM_ALLOWED_ACTIONS. Fails naming the window otherwise.
+    ::testing::AssertionResult WaitForManaged(const QString& window, int timeoutMs = kWaitLimitMs) const;
+    // Waits until a property of the window ("" for the root window), as xprop prints it,
+    // holds `wanted`. Fails naming the property, what was wanted and what it held last.
+    ::testing::AssertionResult WaitForProperty(const QString& window, const QString& property, const QString& wanted,
+                                               int timeoutMs = kWaitLimitMs) const;
+    // A property of the window ("" for the root window) as xprop prints it.
+    QString Property(const QString& window, const QString& property) const;
+    // Waits until the window manager has handled what was asked of it so far: a click it holds
+    // to focus a window has reached that window, before any key sent after this returns.
+    ::testing::AssertionResult SettleWindowManager(int timeoutMs = kWaitLimitMs) const;
 
 private:
     QProcess m_server;
@@ -64,7 +84,7 @@ private:
     QString m_skipReason;
     QString m_error;
 
-    void startWindowManager();
+    void startWindowManager(WindowManager windowManager);
 };
 
 // A probe program of the test's build folder running beside the test (on a private server,
@@ -78,13 +98,13 @@ public:
 
     // The rest of the next line not yet taken that starts with `word` and a blank; waits for
     // it up to `ms`, "" when none comes.
-    QString Line(const QString& word, int ms = 10000);
+    QString Line(const QString& word, int ms = kWaitLimitMs);
     // The point of its line "READY x y"; (-1, -1) when none came.
     QPoint Ready();
     // Everything it printed so far, standard error after standard output.
     std::string Output();
     // It ended within `ms`, with 0.
-    bool Finished(int ms);
+    bool Finished(int ms = kWaitLimitMs);
     // Its process, for a signal.
     qint64 ProcessId() const { return m_process.processId(); }
 

@@ -1,5 +1,6 @@
 #include "platform/testing/ProbeChecks.h"
 
+#include "platform/testing/WindowManagerRoundTrip.h"
 #include "platform/x11/DesktopWindows.h"
 #include "platform/x11/X11Connection.h"
 
@@ -84,7 +85,7 @@ int probeResult()
 
 void checkWindowManager()
 {
-    check("window manager", waitFor([] { return os2::DesktopWindowsUnavailable().isEmpty(); }, 5000),
+    check("window manager", waitFor([] { return os2::DesktopWindowsUnavailable().isEmpty(); }),
           os2::DesktopWindowsUnavailable());
 }
 
@@ -107,36 +108,13 @@ void settle(int ms)
 
 namespace {
 
-// One round trip through the window manager: it answers a frame-extents request for a window
-// of ours, never shown, by setting the window's frame extents.
 bool windowManagerRoundTrip(int ms)
 {
     xcb_connection_t* c = os2::x11::Connection();
-    if (!c)
-        return false;
-    const xcb_window_t window = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, os2::x11::RootWindow(), -10, -10, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = window;
-    request.type = os2::x11::Atom("_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(c, 0, os2::x11::RootWindow(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&request));
-    xcb_flush(c);
-    const xcb_atom_t extents = os2::x11::Atom("_NET_FRAME_EXTENTS");
-    const bool answered = waitFor([&] {
-        xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, window, extents, XCB_ATOM_ANY, 0, 4), nullptr);
-        const bool set = reply && reply->value_len > 0;
-        free(reply);
-        return set;
-    }, ms);
-    xcb_destroy_window(c, window);
-    xcb_flush(c);
-    return answered;
+    return c
+        && WindowManagerRoundTrip(c, os2::x11::RootWindow(), os2::x11::Atom("_NET_REQUEST_FRAME_EXTENTS"),
+                                  os2::x11::Atom("_NET_FRAME_EXTENTS"),
+                                  [ms](const std::function<bool()>& condition) { return waitFor(condition, ms); });
 }
 
 } // namespace
@@ -179,7 +157,7 @@ WindowFacts ManagedWindowFacts(WId window)
         const WindowFacts facts = ReadWindowFacts(window);
         return facts.listed && !facts.actions.isEmpty();
     });
-    settle(100);
+    settleWindowManager();
     return ReadWindowFacts(window);
 }
 

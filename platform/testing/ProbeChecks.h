@@ -1,6 +1,9 @@
 #pragma once
 // What probe programs (run under a private X server, PrivateXServer.h) share: one line per
-// check, waiting for the window manager, and what the window manager says of a window.
+// check, waiting for the window manager, and what the window manager says of a window. Every
+// wait ends at the state it asks for, or at the limit of Waiting.h.
+
+#include "platform/testing/Waiting.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,14 +24,14 @@ int probeResult();
 void checkWindowManager();
 
 // Runs the event loop until `condition` holds (true) or `ms` have passed (false).
-bool waitFor(const std::function<bool()>& condition, int ms = 3000);
-// Lets the window manager and the program settle for a moment.
+bool waitFor(const std::function<bool()>& condition, int ms = kWaitLimitMs);
+// Runs the event loop for that long: the pace of a hand between the steps of a gesture.
 void settle(int ms = 300);
 // Returns once the window manager has handled what the program asked of it so far and what
 // followed from that, and the program has handled the window manager's answers: twice a
 // request that it answers in turn with its other events, waited for (at most `ms` each).
 // False when a window manager did not answer.
-bool settleWindowManager(int ms = 3000);
+bool settleWindowManager(int ms = kWaitLimitMs);
 
 // What the window manager reads and writes about a top-level window (EWMH, ICCCM), atom names
 // without their common prefix: type "DIALOG", states "SKIP_TASKBAR", actions "MINIMIZE".
@@ -44,7 +47,8 @@ WindowFacts ReadWindowFacts(WId window);
 // The position of a top-level window (its frame, once managed) in the window order, bottom
 // first; -1 when it is not found.
 int StackingIndex(WId window);
-// The facts once the window manager manages the window and has said what it allows.
+// The facts once the window manager manages the window, has said what it allows, and has
+// handled what was asked of it until then.
 WindowFacts ManagedWindowFacts(WId window);
 
 // What the window manager should show of a top-level form: a minimise button, a task-list

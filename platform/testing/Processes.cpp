@@ -97,4 +97,21 @@ bool CatchesSignal(qint64 pid, int signal)
     return false;
 }
 
+::testing::AssertionResult WaitForEnd(qint64 pid, int timeoutMs)
+{
+    const QString command = CommandOf(pid);
+    if (WaitUntil([&] { return !ProcessRuns(pid); }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << command.toStdString() << " (" << pid << ") still runs after "
+                                         << timeoutMs / 1000 << " s";
+}
+
+::testing::AssertionResult WaitForEnd(QProcess& process, int timeoutMs)
+{
+    if (process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << QFileInfo(process.program()).fileName().toStdString()
+                                         << " still runs after " << timeoutMs / 1000 << " s";
+}
+
 } // namespace qor::testing

@@ -1,10 +1,14 @@
 #pragma once
 // What tests of whole sessions learn about the processes a session started, from /proc: whether
 // one still runs, a variable of its environment, its working folder, its parent; and the
-// threads of the test itself.
+// threads of the test itself. And the wait for a process's end.
+
+#include "platform/testing/Waiting.h"
 
 #include <QList>
+#include <QProcess>
 #include <QString>
+#include <gtest/gtest.h>
 
 namespace qor::testing {
 
@@ -30,5 +34,10 @@ QList<qint64> ChildrenNamed(qint64 parent, const QString& name);
 int PooledThreadsOfThisProcess();
 // Whether it catches a signal (its bit in the caught-signal mask): its handler is in place.
 bool CatchesSignal(qint64 pid, int signal);
+
+// Waits until the process is done (ProcessRuns). Fails naming it otherwise.
+::testing::AssertionResult WaitForEnd(qint64 pid, int timeoutMs = kWaitLimitMs);
+// Waits until a process the test started has ended. Fails naming its program otherwise.
+::testing::AssertionResult WaitForEnd(QProcess& process, int timeoutMs = kWaitLimitMs);
 
 } // namespace qor::testing

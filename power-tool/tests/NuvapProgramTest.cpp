@@ -1,5 +1,7 @@
-// The built program on simulated machines: standard output byte for byte, exit codes,
-// and the request packets, shutdowns and sleeps the machine saw.
+// Nuvap on simulated machines: standard output byte for byte, exit codes, and the request
+// packets, shutdowns and sleeps the machine saw. The built program is started where the
+// start itself decides (what a user sees of it, its message files found beside its real
+// path, the backend its environment chooses); the other tests run its tool in this process.
 #include "power-tool/tests/NuvapRunner.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +61,7 @@ TEST(NuvapProgram, NoArgumentsWritesTheUsage)
 {
     NuvapRunner nuvap;
     nuvap.putShippedMessages();
-    const NuvapResult r = nuvap.run({});
+    const NuvapResult r = nuvap.start({});
     EXPECT_EQ(r.out, QByteArray("Nuvap/2 1.0 - Advanced Power Management control for QOR\r\n"
                                 "NUV0004I: Usage: nuvap action [/Device name] [/Schedule [yyyy:mm:dd:]hh:mm] [/Force]\r\n"
                                 "                [/Verbose] [/Language code]\r\n"
@@ -85,7 +87,7 @@ TEST(NuvapProgram, HelpWithAndWithoutMessageFiles)
     }
     {
         NuvapRunner nuvap;
-        const NuvapResult r = nuvap.run({QStringLiteral("-?")});
+        const NuvapResult r = nuvap.start({QStringLiteral("-?")});
         const QString file = nuvap.os2Folder() + QStringLiteral("nuvapUs.msg");
         EXPECT_EQ(file, QStringLiteral("C:\\qor\\Utils\\Nuvap\\nuvapUs.msg"));
         EXPECT_EQ(r.out, fatalNote(3, file) + fatalNote(6, file) + fatalNote(7, file));
@@ -166,7 +168,7 @@ TEST(NuvapProgram, StandbyEnablesThenSetsTheStateAfterCountdowns)
 {
     NuvapRunner nuvap;
     nuvap.putTerseMessages();
-    const NuvapResult r = nuvap.run({QStringLiteral("/Standby")}, Clock);
+    const NuvapResult r = nuvap.start({QStringLiteral("/Standby")}, Clock);
     EXPECT_EQ(r.out, M(3) + M(59) + Countdown + M(65) + Countdown + M(68));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.log, QByteArray("open \\DEV\\APM$ rc 0\n"
@@ -417,7 +419,7 @@ TEST(NuvapProgram, MessageFileIsFoundBesideAProgramInAFolderWithADot)
 {
     NuvapRunner nuvap(QStringLiteral("qor/Utils/Nu.vap"));
     nuvap.putTerseMessages();
-    const NuvapResult r = nuvap.run({QStringLiteral("/Standby"), QStringLiteral("/Suspend")}, Clock);
+    const NuvapResult r = nuvap.start({QStringLiteral("/Standby"), QStringLiteral("/Suspend")}, Clock);
     EXPECT_EQ(r.out, M(3) + M(9) + M(7));
 }
 
@@ -434,13 +436,13 @@ TEST(NuvapProgram, LinuxBackendReportsFromSysfs)
     env.insert(QStringLiteral("QOR_APM"), QStringLiteral("linux"));
     env.insert(QStringLiteral("QOR_SYSFS_ROOT"), nuvap.drive().host(QStringLiteral("sys")));
     env.insert(QStringLiteral("QOR_SYSTEM_VERSION"), QStringLiteral("20.30"));
-    NuvapResult r = nuvap.run({QStringLiteral("/Verbose")}, QByteArray(), env);
+    NuvapResult r = nuvap.start({QStringLiteral("/Verbose")}, QByteArray(), env);
     EXPECT_EQ(r.out, M(3) + M(13) + M(14, "0002") + M(15, "1.2") + M(16, "1.2") + M(17, "1.2") + M(18)
                          + M(19, "64 3") + M(20) + M(21));
     EXPECT_EQ(r.exitCode, 0);
 
     // The system version comes from the platform.
-    r = nuvap.run({QStringLiteral("/Poweroff")}, QByteArray(), env);
+    r = nuvap.start({QStringLiteral("/Poweroff")}, QByteArray(), env);
     EXPECT_EQ(r.out, M(3) + M(57));
     EXPECT_EQ(r.exitCode, 57);
 }

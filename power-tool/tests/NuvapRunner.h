@@ -1,7 +1,8 @@
 #pragma once
-// Runs the built nuvap as a user would: a copy of the program on a private drive C at
+// Runs nuvap as a user would: a copy of the program on a private drive C at
 // C:\qor\Utils\Nuvap, with the message files a test chooses beside it, on the simulated
-// machine of a scenario.
+// machine of a scenario. Or its tool in this process, as the program's main runs it from
+// that folder, for the tests of what it does rather than of the program's start.
 
 #include "platform/testing/TempDrive.h"
 
@@ -14,7 +15,7 @@ struct NuvapResult {
     QByteArray out; // standard output, byte for byte
     int exitCode = -1;
     QByteArray log; // the simulated machine's log
-    QByteArray err;
+    QByteArray err; // of a started program
 };
 
 class NuvapRunner {
@@ -27,9 +28,12 @@ public:
     void putTerseMessages(); // as nuvapUs.msg: every message reads as its number and arguments
     void putMessages(const QString& name, const QByteArray& contents);
 
-    // Runs with the argument list on the simulated machine of `scenario` (key=value lines).
-    NuvapResult run(const QStringList& arguments, const QByteArray& scenario = QByteArray(),
-                    const QProcessEnvironment& extra = QProcessEnvironment());
+    // Starts the built program with the argument list on the simulated machine of
+    // `scenario` (key=value lines).
+    NuvapResult start(const QStringList& arguments, const QByteArray& scenario = QByteArray(),
+                      const QProcessEnvironment& extra = QProcessEnvironment());
+    // The same run of the tool in this process.
+    NuvapResult run(const QStringList& arguments, const QByteArray& scenario = QByteArray());
 
     qor::testing::TempDrive& drive() { return m_drive; }
     QString folder() const { return m_drive.host(m_folder); }
@@ -37,6 +41,8 @@ public:
     QString os2Folder() const;
 
 private:
+    void putScenario(const QByteArray& scenario);
+
     qor::testing::TempDrive m_drive;
     QString m_folder;
 };

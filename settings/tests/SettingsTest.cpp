@@ -3,17 +3,18 @@
 #include "settings/HomeFolder.h"
 #include "platform/testing/TempDrive.h"
 
+#include "platform/os/Clock.h"
 #include "platform/os/Paths.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <optional>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -389,11 +390,25 @@ TEST(Settings, AKeptFileStateNeverHidesAChange)
 {
     TempDrive drive;
     drive.write("qor/QORConf/kept.cfg", "a=1\r\nA=2\r\n");
-    // Only a file untouched for a few seconds is kept by its state.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    const QString kept = SettingsFolder() + QStringLiteral("kept.cfg");
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(drive.host("qor/QORConf/kept.cfg")).constData(), &st), 0);
+    const qint64 changed = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
+    {
+        // Changed in the last two seconds: read at every look-up.
+        os2::ManualClock clock(QDateTime::fromSecsSinceEpoch(changed + 2));
+        os2::ScopedClock use(&clock);
+        EXPECT_NE(ReadConfigFile(kept), ReadConfigFile(kept));
+    }
+    // Untouched for longer: read once, then its entries are used while its state stays.
+    os2::ManualClock clock(QDateTime::fromSecsSinceEpoch(changed + 3));
+    os2::ScopedClock use(&clock);
+    const auto entries = ReadConfigFile(kept);
+    EXPECT_EQ(ReadConfigFile(kept), entries) << "the kept entries were not used";
     EXPECT_EQ(ReadConfigValue("kept.cfg", "a"), QStringLiteral("1"));
     EXPECT_EQ(ReadConfigValue("kept.cfg", "A"), QStringLiteral("1")); // the first line of a key wins
     EXPECT_EQ(ReadConfigValue("kept.cfg", "b"), QString());
+    EXPECT_EQ(ReadConfigFile(kept), entries);
 
     ASSERT_EQ(SaveConfigFile("kept.cfg", QStringList{"a=3"}), os2::NO_ERROR); // a new inode
     EXPECT_EQ(ReadConfigValue("kept.cfg", "a"), QStringLiteral("3"));

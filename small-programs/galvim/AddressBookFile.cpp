@@ -29,6 +29,7 @@ TAddressBook ParseAddressBook(const QStringList& lines)
         return book;
     const int counted = RecordCount(lines.first());
     auto line = [&lines](qsizetype i) { return i < lines.size() ? lines.at(i) : QString(); };
+    book.Records.reserve(std::min<qsizetype>((lines.size() + 2) / 4, MaxRecords));
     for (qsizetype first = 1; first < lines.size() && book.Records.size() < MaxRecords; first += 4) {
         TRecord record;
         record[0] = line(first);

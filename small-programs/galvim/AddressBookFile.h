@@ -18,6 +18,9 @@ using TRecord = std::array<QString, 4>;
 
 // The record count is a signed 16-bit number in the program and in the files it wrote.
 inline constexpr int MaxRecords = 32767;
+// The lines of a file of MaxRecords records: the count and four lines a record. Lines after
+// them are never looked at.
+inline constexpr int MaxBookLines = 1 + 4 * MaxRecords;
 
 // The count line by the suite's integer rule (blanks around it, a sign, "$" for
 // hexadecimal). A line that is no number, or a count below 0 or above MaxRecords, says

@@ -144,7 +144,7 @@ void TForm1::buildGrid()
     // A telephone typed wider than its column widens the column.
     connect(grid1, &QTableWidget::itemChanged, this, [this](const QTableWidgetItem* item) {
         if (item->column() == 2)
-            Form1OnResize();
+            PhoneColumnChanged();
     });
 
     pMenu = new QMenu(this);
@@ -211,18 +211,26 @@ void TForm1::Form1OnShow()
     const TInterfaceTexts design = DesignTexts();
     for (int col = 1; col <= 4; ++col)
         grid1->SetCells(col, 0, design[tlNameHeader + col - 1]);
-    LoadRecords();
+    if (!LoadRecords())
+        return;
     grid1->SetRow(1);
     // The texts come last: their header lines replace the ones just set.
     LoadTexts();
-    Form1OnResize();
+    m_started = true;
+    PhoneColumnChanged();
 }
 
 void TForm1::Form1OnResize()
 {
-    const auto widths = ColumnWidths(grid1->width(), PhoneColumnNeeds());
+    const auto widths = ColumnWidths(grid1->width(), m_phoneNeeds);
     for (int col : {1, 2, 3, 4})
         grid1->SetColWidths(col, widths[col]);
+}
+
+void TForm1::PhoneColumnChanged()
+{
+    m_phoneNeeds = PhoneColumnNeeds();
+    Form1OnResize();
 }
 
 int TForm1::PhoneColumnNeeds() const
@@ -236,24 +244,31 @@ int TForm1::PhoneColumnNeeds() const
     return widest + margin;
 }
 
-void TForm1::LoadRecords()
+bool TForm1::LoadRecords()
 {
     QStringList lines;
-    if (ReadTextLines(DataFileName(), &lines, &m_dataEncoding)) {
+    if (ReadTextLines(DataFileName(), MaxBookLines, &lines, &m_dataEncoding)) {
         const TAddressBook book = ParseAddressBook(lines);
+        // The telephone column is measured once the records are in, not at every cell.
+        const QSignalBlocker quiet(grid1);
         grid1->clearContents();
         grid1->SetRowCount(book.Rows + 1);
         for (int i = 0; i < book.Records.size(); ++i) {
+            // A session's end is not kept waiting for the rest of a large book.
+            if (i % 1024 == 0 && pm::SessionEnding())
+                return false;
             for (int field = 0; field < 4; ++field)
                 grid1->SetCells(field + 1, i + 1, book.Records[i][field]);
         }
     }
     m_savedRecords = GridRecords();
+    return true;
 }
 
 QVector<TRecord> TForm1::GridRecords() const
 {
     QVector<TRecord> records;
+    records.reserve(grid1->RowCount() - 1);
     for (int row = 1; row < grid1->RowCount(); ++row)
         records.append({grid1->Cells(1, row), grid1->Cells(2, row), grid1->Cells(3, row), grid1->Cells(4, row)});
     return records;
@@ -267,7 +282,7 @@ bool TForm1::RecordsChanged() const
 void TForm1::LoadTexts()
 {
     QStringList lines;
-    if (ReadTextLines(TextsFileName(), &lines, &m_textsEncoding))
+    if (ReadTextLines(TextsFileName(), TextLineCount, &lines, &m_textsEncoding))
         SetTexts(ParseInterfaceTexts(lines));
 }
 
@@ -288,8 +303,10 @@ void TForm1::bDelOnClick()
 {
     grid1->EndEdit();
     const int row = grid1->Row() == 0 ? 1 : grid1->Row();
-    if (row < grid1->RowCount())
+    if (row < grid1->RowCount()) {
         grid1->removeRow(row - 1);
+        PhoneColumnChanged();
+    }
 }
 
 bool TForm1::bSaveOnClick()
@@ -308,8 +325,10 @@ void TForm1::bDiscardOnClick()
 {
     grid1->EndEdit();
     grid1->SetRowCount(1);
-    LoadRecords();
+    if (!LoadRecords())
+        return;
     grid1->SetRow(1);
+    PhoneColumnChanged();
 }
 
 TSettForm* TForm1::SettingsForm()
@@ -324,6 +343,7 @@ void TForm1::bSettingsOnClick()
     if (SettingsForm()->ShowModal() != pm::cmOk)
         return;
     SetTexts(SettForm->Texts());
+    PhoneColumnChanged();
 }
 
 void TForm1::bExitOnClick()
@@ -344,6 +364,9 @@ void TForm1::lAboutOnClick()
 bool TForm1::Form1OnCloseQuery()
 {
     grid1->EndEdit();
+    // Stopped before the texts were read, it would write the built-in ones over them.
+    if (!m_started)
+        return true;
     if (!pm::SessionEnding() && RecordsChanged()) {
         const pm::TMsgDlgBtn answer = pm::MessageBox(QStringLiteral("Сохранить изменения? / Save changes?"),
                                                      pm::mtWarning, pm::mbYesNoCancel, this);

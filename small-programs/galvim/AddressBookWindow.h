@@ -61,9 +61,13 @@ public:
     TInterfaceTexts Texts() const;
     void SetTexts(const TInterfaceTexts& texts);
 
+    // Reads the records, then the texts. The session's end stops it while the records are
+    // read; the window then closes without writing anything.
     void Form1OnShow();
+    // Sets the column widths for the grid's width, the telephone column by what it was
+    // last measured to need.
     void Form1OnResize();
-    // The width the telephone column's texts need.
+    // The width the telephone column's texts need: every number, and the header.
     int PhoneColumnNeeds() const;
     // Inserts an empty record as row 1; beyond the largest list it beeps instead.
     void bAddOnClick();
@@ -79,6 +83,7 @@ public:
     // them (a failure keeps the window open), No drops them, Cancel keeps the window open.
     // Then writes the texts; a failure is shown. At the session's end nothing is asked or
     // shown: the changed records are dropped, a failure is logged, and the window closes.
+    // Before the start has read both files it writes nothing.
     bool Form1OnCloseQuery();
     // Whether the records differ from those last read or written.
     bool RecordsChanged() const;
@@ -91,7 +96,10 @@ protected:
 private:
     void buildToolBars();
     void buildGrid();
-    void LoadRecords();
+    // False when the session's end stopped it.
+    bool LoadRecords();
+    // Measures the telephone column again and sets the widths.
+    void PhoneColumnChanged();
     QVector<TRecord> GridRecords() const;
     void LoadTexts();
     void ShowWriteError(const QString& fileName);
@@ -100,7 +108,9 @@ private:
     os2::TextEncoding m_dataEncoding = os2::TextEncoding::Utf8;
     os2::TextEncoding m_textsEncoding = os2::TextEncoding::Utf8;
     QVector<TRecord> m_savedRecords; // as last read or written
+    int m_phoneNeeds = 0;            // PhoneColumnNeeds() as last measured
     bool m_shown = false;
+    bool m_started = false; // both files read
 };
 
 } // namespace galvim

@@ -14,7 +14,7 @@ constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
 } // namespace
 
-bool ReadTextLines(const QString& os2Path, QStringList* lines, os2::TextEncoding* encoding)
+bool ReadTextLines(const QString& os2Path, qsizetype maxLines, QStringList* lines, os2::TextEncoding* encoding)
 {
     lines->clear();
     // One byte more than the largest book tells a file that is too large.
@@ -24,7 +24,7 @@ bool ReadTextLines(const QString& os2Path, QStringList* lines, os2::TextEncoding
         qor::NoteUnreadable(os2Path);
         return false;
     }
-    *lines = os2::SplitLines(os2::DecodeText(bytes, encoding));
+    *lines = os2::SplitLines(os2::DecodeText(bytes, encoding), maxLines);
     return true;
 }
 

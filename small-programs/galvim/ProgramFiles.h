@@ -10,10 +10,12 @@
 
 namespace galvim {
 
-// The lines of a file (OS/2 path). CR, LF and CR LF end a line; a line end at the very end
-// makes no empty line after it. Lines are whole, however long. False when the file is
-// missing, is not a regular file, is larger than the address book can be, or cannot be read.
-bool ReadTextLines(const QString& os2Path, QStringList* lines, os2::TextEncoding* encoding);
+// The first maxLines lines of a file (OS/2 path): a hostile file of millions of short lines
+// costs no more than the lines the program looks at. CR, LF and CR LF end a line; a line end
+// at the very end makes no empty line after it. Lines are whole, however long. False when
+// the file is missing, is not a regular file, is larger than the address book can be, or
+// cannot be read.
+bool ReadTextLines(const QString& os2Path, qsizetype maxLines, QStringList* lines, os2::TextEncoding* encoding);
 
 // Writes every line followed by CR LF, atomically: the old file stays whole on failure. A
 // file that was there but could not be read is never written over (settings/KeptFile.h).

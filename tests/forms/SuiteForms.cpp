@@ -28,6 +28,7 @@
 
 #include "platform/os/Sessions.h"
 #include "platform/testing/TestEnvironment.h"
+#include "platform/testing/Waiting.h"
 #include "settings/PasswordFile.h"
 
 #include <QFile>
@@ -63,8 +64,8 @@ struct SuitePrograms::Programs {
         if (!fileManager) {
             fileManager = std::make_unique<brenvik::TMainForm>(ProgramFolder, QStringList{QStringLiteral("C:\\")});
             fileManager->show();
-            QTest::qWaitForWindowExposed(fileManager.get());
-            QTest::qWaitFor([&] { return !fileManager->FirstListingWaits(); });
+            QTest::qWaitForWindowExposed(fileManager.get(), qor::testing::kWaitLimitMs);
+            QTest::qWaitFor([&] { return !fileManager->FirstListingWaits(); }, qor::testing::kWaitLimitMs);
         }
         return *fileManager;
     }
@@ -75,7 +76,7 @@ struct SuitePrograms::Programs {
             tolvane::BindQordlgsImports(&panelImports, nullptr);
             panel = std::make_unique<tolvane::TMainForm>(panelImports, ProgramFolder);
             panel->show();
-            QTest::qWaitForWindowExposed(panel.get());
+            QTest::qWaitForWindowExposed(panel.get(), qor::testing::kWaitLimitMs);
         }
         return *panel;
     }
@@ -84,7 +85,7 @@ struct SuitePrograms::Programs {
         if (!desktop) {
             desktop = std::make_unique<wex::TMainForm>(wex::TDesktopImports{}, ProgramFolder);
             desktop->show();
-            QTest::qWaitFor([&] { return desktop->StartupDone(); }, 5000);
+            QTest::qWaitFor([&] { return desktop->StartupDone(); }, qor::testing::kWaitLimitMs);
         }
         return *desktop;
     }
@@ -93,7 +94,7 @@ struct SuitePrograms::Programs {
         if (!dictionary) {
             dictionary = std::make_unique<mereth::TFullForm>(QStringLiteral("C:\\qor\\Mereth\\"));
             dictionary->show();
-            QTest::qWaitForWindowExposed(dictionary.get());
+            QTest::qWaitForWindowExposed(dictionary.get(), qor::testing::kWaitLimitMs);
         }
         return *dictionary;
     }
@@ -102,7 +103,7 @@ struct SuitePrograms::Programs {
         if (!addressBook) {
             addressBook = std::make_unique<galvim::TForm1>(QStringLiteral("C:\\qor\\Galvim\\"));
             addressBook->show();
-            QTest::qWaitForWindowExposed(addressBook.get());
+            QTest::qWaitForWindowExposed(addressBook.get(), qor::testing::kWaitLimitMs);
         }
         return *addressBook;
     }

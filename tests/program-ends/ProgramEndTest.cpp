@@ -9,9 +9,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -23,6 +23,8 @@ using qor::testing::TempDrive;
 using qor::testing::Planted;
 using qor::testing::Plant;
 using qor::testing::StillPlanted;
+using qor::testing::WaitForEnd;
+using qor::testing::WaitUntil;
 
 namespace {
 
@@ -78,28 +80,26 @@ Ended RunAndEnd(const TempDrive& drive, const Program& p, const QString& program
     });
     process.start(program, {});
     Ended ended;
-    if (!process.waitForStarted(10000)) {
+    if (!process.waitForStarted(qor::testing::kWaitLimitMs)) {
         ADD_FAILURE() << p.name << " did not start";
         return ended;
     }
-    // The desktop saves only once logged on: its start-up folder has run by then.
+    // Up once it takes SIGTERM as its close; the desktop saves only once logged on, and its
+    // start-up folder has run by then.
     const bool desktop = QByteArray(p.name).endsWith("/wex");
-    const bool up = QTest::qWaitFor(
-        [&] {
-            return qor::testing::CatchesSignal(process.processId(), SIGTERM)
-                && (!desktop || QFile::exists(drive.host(QStringLiteral("run/sessions.log"))));
-        },
-        20000);
-    EXPECT_TRUE(up) << p.name << " never came up";
-    QTest::qWait(100); // the window's first events
+    const bool up = WaitUntil([&] {
+        return qor::testing::CatchesSignal(process.processId(), SIGTERM)
+            && (!desktop || QFile::exists(drive.host(QStringLiteral("run/sessions.log"))));
+    });
+    EXPECT_TRUE(up) << p.name << " never caught SIGTERM" << (desktop ? " or ran its start-up folder" : "");
     const qint64 pid = process.processId();
     if (pid <= 0) { // ended already: never signal a whole process group
         ADD_FAILURE() << p.name << " ended by itself: " << process.readAllStandardError().toStdString();
         return ended;
     }
     kill(pid_t(pid), SIGTERM);
-    if (!process.waitForFinished(20000)) {
-        ADD_FAILURE() << p.name << " did not end";
+    if (const ::testing::AssertionResult end = WaitForEnd(process); !end) {
+        ADD_FAILURE() << end.message();
         process.kill();
         process.waitForFinished();
         return ended;
@@ -134,48 +134,53 @@ bool Tells(const Ended& ended, const Program& p)
     return ended.errorLines.filter(line).size() == 1;
 }
 
+// Each program a test of its own, so that they run side by side.
+class ProgramEnd : public ::testing::TestWithParam<Program> {};
+
 } // namespace
 
-TEST(ProgramEnd, WhatCouldNotBeReadIsLeftAsItWasAndTheEndTellsIt)
+TEST_P(ProgramEnd, WhatCouldNotBeReadIsLeftAsItWasAndTheEndTellsIt)
 {
+    const Program& p = GetParam();
     const QByteArray handMade = "desktopcolor=32896\r\n// a line of my own\r\n40\r\n60\r\n";
-    for (const Program& p : programs) {
-        for (const Planted kind : {Planted::Unreadable, Planted::Fifo, Planted::Folder}) {
-            SCOPED_TRACE(std::string(p.name) + " kind " + std::to_string(int(kind)));
-            TempDrive drive;
-            PrepareHome(drive);
-            const QString file = QStringLiteral("qor/") + QLatin1String(p.file);
-            Plant(drive, file, kind, handMade);
-            const Ended ended = RunAndEnd(drive, p, Install(drive, p));
-            EXPECT_TRUE(StillPlanted(drive, file, kind, handMade));
-            EXPECT_NE(ended.status, 0);
-            EXPECT_TRUE(Tells(ended, p)) << ended.errorLines.join(u'\n').toStdString();
-        }
+    for (const Planted kind : {Planted::Unreadable, Planted::Fifo, Planted::Folder}) {
+        SCOPED_TRACE("kind " + std::to_string(int(kind)));
+        TempDrive drive;
+        PrepareHome(drive);
+        const QString file = QStringLiteral("qor/") + QLatin1String(p.file);
+        Plant(drive, file, kind, handMade);
+        const Ended ended = RunAndEnd(drive, p, Install(drive, p));
+        EXPECT_TRUE(StillPlanted(drive, file, kind, handMade));
+        EXPECT_NE(ended.status, 0);
+        EXPECT_TRUE(Tells(ended, p)) << ended.errorLines.join(u'\n').toStdString();
     }
 }
 
 // A folder that takes no new file, as a full or read-only file system: the save fails, the
 // old file stays whole, and the end tells it.
-TEST(ProgramEnd, AFolderThatTakesNoFileIsToldAtTheEnd)
+TEST_P(ProgramEnd, AFolderThatTakesNoFileIsToldAtTheEnd)
 {
+    const Program& p = GetParam();
     const QByteArray old = "// as it was\r\n";
-    for (const Program& p : programs) {
-        SCOPED_TRACE(p.name);
-        TempDrive drive;
-        PrepareHome(drive);
-        const QString file = QStringLiteral("qor/") + QLatin1String(p.file);
-        drive.write(file, old);
-        const QByteArray host = QFile::encodeName(drive.host(file));
-        chmod(host.constData(), 0666);
-        if (geteuid() == 0)
-            (void)chown(host.constData(), 65534, 65534);
-        const QString program = Install(drive, p);
-        const QByteArray folder = QFile::encodeName(QFileInfo(drive.host(file)).absolutePath());
-        chmod(folder.constData(), 0555);
-        const Ended ended = RunAndEnd(drive, p, program);
-        chmod(folder.constData(), 0777);
-        EXPECT_EQ(drive.read(file), old);
-        EXPECT_NE(ended.status, 0);
-        EXPECT_TRUE(Tells(ended, p)) << ended.errorLines.join(u'\n').toStdString();
-    }
+    TempDrive drive;
+    PrepareHome(drive);
+    const QString file = QStringLiteral("qor/") + QLatin1String(p.file);
+    drive.write(file, old);
+    const QByteArray host = QFile::encodeName(drive.host(file));
+    chmod(host.constData(), 0666);
+    if (geteuid() == 0)
+        (void)chown(host.constData(), 65534, 65534);
+    const QString program = Install(drive, p);
+    const QByteArray folder = QFile::encodeName(QFileInfo(drive.host(file)).absolutePath());
+    chmod(folder.constData(), 0555);
+    const Ended ended = RunAndEnd(drive, p, program);
+    chmod(folder.constData(), 0777);
+    EXPECT_EQ(drive.read(file), old);
+    EXPECT_NE(ended.status, 0);
+    EXPECT_TRUE(Tells(ended, p)) << ended.errorLines.join(u'\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachProgram, ProgramEnd, ::testing::ValuesIn(programs),
+                         [](const ::testing::TestParamInfo<Program>& info) {
+                             return QFileInfo(QLatin1String(info.param.name)).fileName().toStdString();
+                         });

@@ -1,8 +1,9 @@
 // `./qor run` as a new user meets it, on a private X server with jwm and the session's own
 // jwm settings: the suite installed into a temporary home folder from this build (QOR_RUN_BUILD,
 // so nothing is built here), its session in the window "QOR session", and that session ended
-// the ways a user ends it: the window manager's close request, or Turn off in the shut-down
-// dialog. And a program whose home folder no drive reaches.
+// the ways a user ends it: the window manager's close request, then, in a second run on the
+// same home folder (installed already), Turn off in the shut-down dialog. And a program whose
+// home folder no drive reaches.
 #include "tests/session/SessionDriver.h"
 
 #include "desktop/DesktopObjectsFile.h"
@@ -11,74 +12,66 @@
 #include "platform/testing/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
-#include <functional>
 
 using namespace qor::testing;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 // An X display's tools: xdotool, xwininfo.
 struct Display {
     QProcessEnvironment env;
 
-    QString tool(const QString& name, const QStringList& arguments) const
+    QString xdotool(const QStringList& arguments) const
     {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(name, arguments);
-        if (!process.waitForFinished(10000)) {
-            process.kill();
-            process.waitForFinished();
-            return QString();
-        }
-        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        return PrivateXServer::RunTool(env, QStringLiteral("xdotool"), arguments);
     }
-    QString xdotool(const QStringList& arguments) const { return tool(QStringLiteral("xdotool"), arguments); }
     QString window(const QString& namePattern) const
     {
         return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern})
             .section(u'\n', 0, 0);
     }
-    QString waitForWindow(const QString& namePattern, int timeoutMs = 20000) const
+    QString waitForWindow(const QString& namePattern) const
     {
         QString found;
-        waitUntil([&] { return !(found = window(namePattern)).isEmpty(); }, timeoutMs);
+        WaitUntil([&] { return !(found = window(namePattern)).isEmpty(); });
+        return found;
+    }
+    // A shown window of a program (its class name) that is not among `known`, once there.
+    QString waitForWindowOf(const QString& program, const QStringList& known) const
+    {
+        QString found;
+        WaitUntil([&] {
+            const QStringList shown = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--classname"), QStringLiteral("^%1$").arg(program)})
+                                          .split(u'\n', Qt::SkipEmptyParts);
+            const auto other = std::find_if(shown.begin(), shown.end(), [&](const QString& w) { return !known.contains(w); });
+            found = other == shown.end() ? QString() : *other;
+            return !found.isEmpty();
+        });
         return found;
     }
     QRect geometry(const QString& window) const
     {
-        return GeometryFromXwininfo(tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}));
+        return GeometryFromXwininfo(PrivateXServer::RunTool(env, QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}));
     }
     void click(QPoint at, int button = 1) const
     {
-        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
-                 QStringLiteral("0.2"), QStringLiteral("click"), QString::number(button)});
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                 QString::number(button)});
     }
+    // The keys, once the window has the keyboard.
     void keys(const QString& window, const QStringList& keys) const
     {
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
@@ -88,56 +81,31 @@ struct Display {
 
 enum class SessionEnd { CloseRequest, TurnOff };
 
-class QorRun : public ::testing::TestWithParam<SessionEnd> {};
-
-} // namespace
-
-TEST_P(QorRun, TheSessionEndsCleanlyAndSaves)
-{
-    for (const char* tool : {"Xephyr", "jwm", "xdotool", "xwininfo"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
-    }
+class QorRun : public ::testing::Test {
+public:
     PrivateXServer server;
-    QOR_SKIP_WITHOUT_X_SERVER(server);
-    const QString source = sourceDir();
-    const QString build = BuildFolder();
-    ASSERT_FALSE(build.isEmpty());
-
-    // The host display's window manager, with the session's own settings: Alt+F4 closes.
     Display host{server.Environment()};
     QProcess windowManager;
-    windowManager.setProcessEnvironment(host.env);
-    windowManager.start(QStringLiteral("jwm"), {QStringLiteral("-f"), source + QStringLiteral("/small-programs/sarnel/session/jwmrc")});
-    ASSERT_TRUE(windowManager.waitForStarted());
-    struct Stop {
-        QProcess& p;
-        ~Stop() { StopProcess(p); }
-    } stopWindowManager{windowManager};
-
     QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    const QString home = root.filePath(QStringLiteral("qor"));
-    const QString temp = root.filePath(QStringLiteral("tmp"));
-    const QString actionsLog = root.filePath(QStringLiteral("actions.log"));
-    ASSERT_TRUE(QDir().mkpath(temp));
-    QProcessEnvironment env = host.env;
-    for (const char* name : {"QOR_TEST", "QOR_SESSION_LOG", "QOR_SESSION_ID", "QOR_SESSION_PID", "QOR_WINDOW_MANAGER",
-                             "QOR_APM", "QOR_SYSFS_ROOT"})
-        env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("QOR_HOME"), home);
-    env.insert(QStringLiteral("QOR_DRIVES"), QStringLiteral("C=") + root.path());
-    env.insert(QStringLiteral("QOR_RUN_BUILD"), build);
-    env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS"), QStringLiteral("record"));
-    env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS_LOG"), actionsLog);
-    env.insert(QStringLiteral("QOR_WINDOW_MANAGER"), QStringLiteral("jwm -f ") + home + QStringLiteral("/Utils/Session/jwmrc"));
-    env.insert(QStringLiteral("TMPDIR"), temp);
+    QString home;
+    QString temp;
+    QString actionsLog;
+    QProcessEnvironment env;
 
+    ~QorRun() override { StopProcess(windowManager); }
+    // Starts `./qor run`, ends its session that way and checks that everything ended and
+    // what was saved.
+    void runEndedBy(SessionEnd end);
+};
+
+void QorRun::runEndedBy(SessionEnd end)
+{
+    QFile::remove(actionsLog);
     QProcess run;
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::ForwardedChannels);
-    run.start(QStringLiteral("bash"), {source + QStringLiteral("/qor"), QStringLiteral("run")});
-    ASSERT_TRUE(run.waitForStarted());
+    run.start(QStringLiteral("bash"), {sourceDir() + QStringLiteral("/qor"), QStringLiteral("run")});
+    ASSERT_TRUE(run.waitForStarted(kWaitLimitMs));
     QList<qint64> started; // every process of the run, for the end and for a failing test
     struct Leftovers {
         QProcess& run;
@@ -153,11 +121,11 @@ TEST_P(QorRun, TheSessionEndsCleanlyAndSaves)
     } leftovers{run, started};
 
     // The window on the host display, and the session on the server inside it.
-    const QString window = host.waitForWindow(QStringLiteral("^QOR session$"), 60000);
+    const QString window = host.waitForWindow(QStringLiteral("^QOR session$"));
     ASSERT_FALSE(window.isEmpty()) << "no window \"QOR session\"";
     const qint64 runner = run.processId(); // ./qor runs the session window in its place
     QList<qint64> servers, sessions;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         servers = ChildrenNamed(runner, QStringLiteral("Xephyr"));
         sessions.clear();
         for (qint64 pid : ProcessIds()) {
@@ -179,8 +147,12 @@ TEST_P(QorRun, TheSessionEndsCleanlyAndSaves)
     ASSERT_FALSE(logo.isEmpty()) << "the logo did not come up";
     const QString desktop = nested.waitForWindow(QStringLiteral("^Desktop$"));
     ASSERT_FALSE(desktop.isEmpty()) << "the desktop did not come up";
-    nested.click(nested.geometry(logo).center());
-    ASSERT_TRUE(waitUntil([&] { return nested.window(QStringLiteral("^QOR logo$")).isEmpty(); }));
+    QRect logoBox;
+    ASSERT_TRUE(WaitUntil([&] { return (logoBox = nested.geometry(logo)).size() == QSize(500, 350); }))
+        << "the logo is not 500 x 350: " << ::testing::PrintToString(logoBox);
+    nested.click(logoBox.center());
+    ASSERT_TRUE(WaitUntil([&] { return nested.window(QStringLiteral("^QOR logo$")).isEmpty(); }))
+        << "a click did not end the logo";
     ASSERT_FALSE(nested.waitForWindow(QStringLiteral("^Tolvane$")).isEmpty()) << "the panel did not come up";
     const QString mark = EnvironmentValue(nested.xdotool({QStringLiteral("getwindowpid"), desktop}).toLongLong(),
                                           QStringLiteral("QOR_SESSION_ID"));
@@ -189,18 +161,24 @@ TEST_P(QorRun, TheSessionEndsCleanlyAndSaves)
     const QString progs = QStringLiteral("C:\\qor\\QORConf\\desktop.progs");
     const QPoint target(700, 100);
     ScopedEnv drives("QOR_DRIVES", QFile::encodeName(env.value(QStringLiteral("QOR_DRIVES"))));
-    if (GetParam() == SessionEnd::CloseRequest) {
-        // An icon moved: the desktop writes its place only as it closes.
+    if (end == SessionEnd::CloseRequest) {
+        // An icon moved: the desktop writes its place only as it closes. It has moved once its
+        // old place shows the bare desktop.
         const QVector<wex::TDesktopObjectRecord> objects = DesktopObjects(progs);
         const auto editor = std::find_if(objects.begin(), objects.end(),
                                          [](const wex::TDesktopObjectRecord& o) { return o.FileName == u"editor"; });
         ASSERT_NE(editor, objects.end());
-        nested.xdotool(DragGesture(QPoint(editor->X + 16, editor->Y + 16), target));
-        QThread::msleep(500);
+        const QRect oldPlace(editor->X, editor->Y, 32, 32);
+        nested.xdotool(DragGesture(oldPlace.center(), target));
+        const QString shot = root.filePath(QStringLiteral("screen.png"));
+        ASSERT_TRUE(WaitUntil([&] {
+            const PrivateXServer::ProbeRun taken = server.RunProbe(nested.env, QStringLiteral("session-screenshot"), {shot});
+            return taken.finished && taken.exitCode == 0 && PixelsOf(QImage(shot), oldPlace, kDesktopColour) == 32 * 32;
+        })) << "the Editor icon did not move";
     } else {
         // The desktop menu's shut-down command, then OK: "Turn off" is chosen already.
         nested.click(QPoint(600, 400), 3);
-        QThread::msleep(800);
+        ASSERT_FALSE(nested.waitForWindowOf(QStringLiteral("wex"), {desktop}).isEmpty()) << "the desktop menu did not open";
         nested.xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("Up"),
                         QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
         const QString dialog = nested.waitForWindow(QStringLiteral("^Shutdown$"));
@@ -212,27 +190,23 @@ TEST_P(QorRun, TheSessionEndsCleanlyAndSaves)
             started << pid;
     }
 
-    QElapsedTimer sinceAsked;
-    if (GetParam() == SessionEnd::CloseRequest) {
-        host.keys(window, {QStringLiteral("alt+F4")});
-        sinceAsked.start();
+    if (end == SessionEnd::CloseRequest) {
         // A key can be lost while a loaded machine's window manager still settles the focus:
-        // the close is asked again while nothing has begun to end (the window ignores a
-        // second request once it is ending the session).
-        while (!run.waitForFinished(4000) && sinceAsked.elapsed() < 9000
-               && !host.window(QStringLiteral("^QOR session$")).isEmpty())
+        // the close is asked again until the session has begun to end, its desktop ending (the
+        // window ignores a second request once it is ending the session).
+        const qint64 desktopPid = nested.xdotool({QStringLiteral("getwindowpid"), desktop}).toLongLong();
+        ASSERT_GT(desktopPid, 0);
+        ASSERT_TRUE(WaitUntil([&] {
             host.keys(window, {QStringLiteral("alt+F4")});
+            return WaitUntil([&] { return !ProcessRuns(desktopPid) || run.state() == QProcess::NotRunning; }, 10000);
+        })) << "the close request did not end the session's desktop";
     } else {
-        // The power tool counts down twice ten seconds, as it does on a real machine, before
-        // it asks for the power-off; the session ends once that is recorded.
-        ASSERT_TRUE(waitUntil([&] { return ReadSmallFile(actionsLog).contains(QStringLiteral(", poweroff, ")); }, 60000))
+        // The power tool counts down before it asks for the power-off; the session ends once
+        // that is recorded.
+        ASSERT_TRUE(WaitUntil([&] { return ReadSmallFile(actionsLog).contains(QStringLiteral(", poweroff, ")); }))
             << "no power-off recorded: " << ReadSmallFile(actionsLog).toStdString();
     }
-    if (!sinceAsked.isValid())
-        sinceAsked.start();
-    ASSERT_TRUE(run.state() == QProcess::NotRunning
-                || run.waitForFinished(int(std::max<qint64>(0, 15000 - sinceAsked.elapsed()))))
-        << "./qor run did not end within 15 s";
+    ASSERT_TRUE(WaitForEnd(run)) << "./qor run did not end";
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 0);
     for (qint64 pid : started)
@@ -244,13 +218,13 @@ TEST_P(QorRun, TheSessionEndsCleanlyAndSaves)
     EXPECT_TRUE(host.window(QStringLiteral("^QOR session$")).isEmpty()) << "the window stayed";
 
     const QString actions = ReadSmallFile(actionsLog);
-    if (GetParam() == SessionEnd::CloseRequest) {
+    if (end == SessionEnd::CloseRequest) {
         EXPECT_EQ(actions, QString());
         // `./qor run PROGRAM` knows every program the install put there.
         QProcess list;
         list.setProcessEnvironment(env);
-        list.start(QStringLiteral("bash"), {source + QStringLiteral("/qor"), QStringLiteral("run"), QStringLiteral("nosuch")});
-        ASSERT_TRUE(list.waitForFinished(10000));
+        list.start(QStringLiteral("bash"), {sourceDir() + QStringLiteral("/qor"), QStringLiteral("run"), QStringLiteral("nosuch")});
+        ASSERT_TRUE(WaitForEnd(list));
         const QString known = QString::fromLocal8Bit(list.readAllStandardError());
         QDirIterator it(home, QDir::Files | QDir::Executable, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -270,11 +244,51 @@ TEST_P(QorRun, TheSessionEndsCleanlyAndSaves)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EndedBy, QorRun, ::testing::Values(SessionEnd::CloseRequest, SessionEnd::TurnOff),
-                         [](const ::testing::TestParamInfo<SessionEnd>& info) {
-                             return info.param == SessionEnd::CloseRequest ? "TheWindowManagersCloseRequest"
-                                                                           : "TurnOffInTheShutDownDialog";
-                         });
+} // namespace
+
+TEST_F(QorRun, TheSessionEndsCleanlyAndSavesWhicheverWayTheUserEndsIt)
+{
+    for (const char* tool : {"Xephyr", "jwm", "xdotool", "xwininfo"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    }
+    QOR_SKIP_WITHOUT_X_SERVER(server);
+    const QString build = BuildFolder();
+    ASSERT_FALSE(build.isEmpty());
+
+    // The host display's window manager, with the session's own settings: Alt+F4 closes.
+    windowManager.setProcessEnvironment(host.env);
+    windowManager.start(QStringLiteral("jwm"),
+                        {QStringLiteral("-f"), sourceDir() + QStringLiteral("/small-programs/sarnel/session/jwmrc")});
+    ASSERT_TRUE(windowManager.waitForStarted(kWaitLimitMs));
+
+    ASSERT_TRUE(root.isValid());
+    home = root.filePath(QStringLiteral("qor"));
+    temp = root.filePath(QStringLiteral("tmp"));
+    actionsLog = root.filePath(QStringLiteral("actions.log"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    env = host.env;
+    for (const char* name : {"QOR_TEST", "QOR_SESSION_LOG", "QOR_SESSION_ID", "QOR_SESSION_PID", "QOR_WINDOW_MANAGER",
+                             "QOR_APM", "QOR_SYSFS_ROOT"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("QOR_HOME"), home);
+    env.insert(QStringLiteral("QOR_DRIVES"), QStringLiteral("C=") + root.path());
+    env.insert(QStringLiteral("QOR_RUN_BUILD"), build);
+    env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS"), QStringLiteral("record"));
+    env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS_LOG"), actionsLog);
+    env.insert(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("5"));
+    env.insert(QStringLiteral("QOR_WINDOW_MANAGER"), QStringLiteral("jwm -f ") + home + QStringLiteral("/Utils/Session/jwmrc"));
+    env.insert(QStringLiteral("TMPDIR"), temp);
+
+    {
+        SCOPED_TRACE("ended by the window manager's close request");
+        runEndedBy(SessionEnd::CloseRequest);
+    }
+    {
+        SCOPED_TRACE("ended by Turn off in the shut-down dialog");
+        runEndedBy(SessionEnd::TurnOff);
+    }
+}
 
 // A program whose home folder no drive reaches stops as it starts, naming both variables.
 TEST(ProgramStart, StopsWhenNoDriveReachesTheHomeFolder)
@@ -288,7 +302,7 @@ TEST(ProgramStart, StopsWhenNoDriveReachesTheHomeFolder)
     QProcess run;
     run.setProcessEnvironment(env);
     run.start(program, {QStringLiteral("a.bmp"), QStringLiteral("b.png")});
-    ASSERT_TRUE(run.waitForFinished(10000));
+    ASSERT_TRUE(WaitForEnd(run));
     const QString said = QString::fromLocal8Bit(run.readAllStandardError());
     EXPECT_EQ(run.exitCode(), 1);
     EXPECT_TRUE(said.contains(QStringLiteral("QOR_HOME=/nonexistent-qor-home"))) << said.toStdString();

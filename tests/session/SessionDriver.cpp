@@ -5,12 +5,10 @@
 #include "platform/testing/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <csignal>
 
@@ -25,6 +23,17 @@ QString BuildFolder()
             return dir.path();
     } while (dir.cdUp());
     return QString();
+}
+
+int PixelsOf(const QImage& shot, const QRect& area, const QColor& colour)
+{
+    int n = 0;
+    const QRect inside = area & shot.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            n += shot.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+    }
+    return n;
 }
 
 QVector<wex::TDesktopObjectRecord> DesktopObjects(const QString& os2Path)
@@ -80,7 +89,7 @@ SessionDriver::~SessionDriver()
     const QList<qint64> marked = MarkedProcesses();
     if (m_session.state() != QProcess::NotRunning) {
         ::kill(pid_t(m_session.processId()), SIGTERM);
-        if (!m_session.waitForFinished(10000)) {
+        if (!WaitForEnd(m_session)) {
             m_session.kill();
             m_session.waitForFinished();
         }
@@ -114,7 +123,7 @@ bool SessionDriver::InstallHome()
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(QStringLiteral("bash"), {sourceDir() + QStringLiteral("/qor"), QStringLiteral("install-from"), build, Home()});
-    if (!install.waitForFinished(60000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0) {
+    if (!install.waitForFinished(kWaitLimitMs) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0) {
         m_error = QStringLiteral("./qor install-from failed: ") + QString::fromLocal8Bit(install.readAll());
         return false;
     }
@@ -131,6 +140,8 @@ bool SessionDriver::Start()
                QStringLiteral("jwm -f ") + Home() + QStringLiteral("/Utils/Session/jwmrc"));
     env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS"), QStringLiteral("record"));
     env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS_LOG"), m_root.filePath(QStringLiteral("actions.log")));
+    // Countdowns and the progress window pass five times faster, still long enough to be seen.
+    env.insert(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("5"));
     // A machine that answers every power request and keeps its own clock.
     const QString scenario = m_root.filePath(QStringLiteral("apm-scenario.cfg"));
     QFile file(scenario);
@@ -147,7 +158,7 @@ bool SessionDriver::Start()
     m_session.setWorkingDirectory(m_root.path());
     m_session.setProcessChannelMode(QProcess::ForwardedChannels);
     m_session.start(Home() + QStringLiteral("/qor-session"), {});
-    if (!m_session.waitForStarted(5000)) {
+    if (!m_session.waitForStarted(kWaitLimitMs)) {
         m_error = QStringLiteral("qor-session did not start: ") + m_session.errorString();
         return false;
     }
@@ -159,7 +170,7 @@ bool SessionDriver::EndWithSignal(int signal)
     if (m_session.state() == QProcess::NotRunning)
         return false;
     ::kill(pid_t(m_session.processId()), signal);
-    return m_session.waitForFinished(20000) && m_session.exitStatus() == QProcess::NormalExit;
+    return WaitForEnd(m_session) && m_session.exitStatus() == QProcess::NormalExit;
 }
 
 QString SessionDriver::sessionMark() const
@@ -193,13 +204,7 @@ QList<qint64> SessionDriver::MarkedProcesses() const
 
 bool SessionDriver::WaitUntil(const std::function<bool()>& condition, int timeoutMs) const
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
+    return qor::testing::WaitUntil(condition, timeoutMs);
 }
 
 QString SessionDriver::tool(const QString& name, const QStringList& arguments) const
@@ -407,7 +412,7 @@ QVector<QRect> SessionDriver::ListedItems(const WindowBox& window)
 QImage SessionDriver::Screenshot(const QString& name)
 {
     const QString path = QStringLiteral("%1/%2-%3.png").arg(m_shots).arg(++m_shotCount, 2, 10, QLatin1Char('0')).arg(name);
-    const PrivateXServer::ProbeRun run = m_server.RunProbe(QStringLiteral("session-screenshot"), {path}, 10000);
+    const PrivateXServer::ProbeRun run = m_server.RunProbe(QStringLiteral("session-screenshot"), {path});
     if (!run.finished || run.exitCode != 0)
         return QImage();
     return QImage(path).convertToFormat(QImage::Format_RGB32);

@@ -2,11 +2,13 @@
 // Runs the suite's whole X session for a test and drives it as a user does: a private X
 // server (PrivateXServer.h), the built suite installed into a temporary home folder, and
 // qor-session with jwm. Windows are found, typed into and clicked with xdotool, looked at
-// with xprop and xwininfo; every wait polls. What runs is learnt from /proc (Processes.h).
+// with xprop and xwininfo; every wait polls, up to the limit of Waiting.h. What runs is learnt
+// from /proc (Processes.h).
 
 #include "desktop/DesktopObjectsFile.h"
 #include "platform/testing/PrivateXServer.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -28,6 +30,11 @@ inline void PrintTo(const QRect& r, std::ostream* os)
 namespace qor::testing {
 
 using WindowBox = QRect;
+
+// The shipped desktop colour (wex.cfg: 32896, blue-green).
+inline const QColor kDesktopColour(0, 128, 128);
+// How many pixels of an area of a picture of the screen have exactly that colour.
+int PixelsOf(const QImage& shot, const QRect& area, const QColor& colour);
 
 // A window's absolute place and size as `xwininfo -id` prints them (xdotool's place counts a
 // window manager's frame twice).
@@ -60,7 +67,7 @@ public:
     // Starts the home folder's qor-session in <root>, as a display manager starts it in the
     // user's own folder, with jwm and its shipped settings. Children get
     // an environment without QOR_TEST: power requests recorded in <root>/actions.log, the
-    // power tool on a simulated device.
+    // power tool on a simulated device, timed waits on a fast clock (QOR_FAST_CLOCK).
     bool Start();
     // Sends the session a signal and waits for its end; false when it did not end.
     bool EndWithSignal(int signal);
@@ -68,11 +75,11 @@ public:
     QList<qint64> MarkedProcesses() const;
 
     // Polls until the condition holds; false when the time ran out.
-    bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) const;
+    bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kWaitLimitMs) const;
     // The first shown window whose name matches the pattern, once there; "" when none comes.
-    QString WaitForWindow(const QString& namePattern, int timeoutMs = 15000) const;
+    QString WaitForWindow(const QString& namePattern, int timeoutMs = kWaitLimitMs) const;
     // A shown window of a program (its class name) that is not among `known`.
-    QString WaitForWindowOf(const QString& program, const QStringList& known = {}, int timeoutMs = 15000) const;
+    QString WaitForWindowOf(const QString& program, const QStringList& known = {}, int timeoutMs = kWaitLimitMs) const;
     QStringList WindowsNamed(const QString& namePattern) const;
     QStringList WindowsOf(const QString& program) const;
 

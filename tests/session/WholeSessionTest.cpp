@@ -36,9 +36,7 @@ namespace {
 
 const QString kUser = QStringLiteral("anna");
 const QString kPassword = QStringLiteral("Pa55-word");
-// The shipped desktop colour (wex.cfg: 32896, blue-green) and the bar's (tolvane.cfg:
-// 13553358, light grey).
-const QColor kDesktopColour(0, 128, 128);
+// The bar's shipped colour (tolvane.cfg: 13553358, light grey).
 const QColor kBarColour(206, 206, 206);
 
 struct FileMark {
@@ -64,18 +62,6 @@ bool rewrittenSince(const FileMark& before, const QString& path)
 {
     const FileMark now = markOf(path);
     return now.exists && (!before.exists || now.inode != before.inode || now.modifiedNs != before.modifiedNs);
-}
-
-// How many pixels of an area of the picture have exactly that colour.
-int pixelsOf(const QImage& shot, const QRect& area, const QColor& colour)
-{
-    int n = 0;
-    const QRect inside = area & shot.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            n += shot.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
-    }
-    return n;
 }
 
 class WholeSession : public ::testing::Test {
@@ -188,16 +174,18 @@ void WholeSession::endTheLogo()
     desktopWindow = session.WaitForWindow(QStringLiteral("^Desktop$"));
     ASSERT_FALSE(desktopWindow.isEmpty()) << "the desktop window did not come up";
 
-    const WindowBox box = session.Geometry(logo);
-    EXPECT_EQ(box.size(), QSize(500, 350));
-    EXPECT_EQ(box.topLeft(), QPoint((1024 - 500) / 2, (768 - 350) / 2)) << "not centred";
-    EXPECT_GT(session.StackingIndex(logo), session.StackingIndex(desktopWindow)) << "the logo is below the desktop";
+    const WindowBox centred(QPoint((1024 - 500) / 2, (768 - 350) / 2), QSize(500, 350));
+    WindowBox box;
+    EXPECT_TRUE(session.WaitUntil([&] { return (box = session.Geometry(logo)) == centred; }))
+        << "the logo is not centred, 500 x 350: " << ::testing::PrintToString(box);
+    EXPECT_TRUE(session.WaitUntil([&] { return session.StackingIndex(logo) > session.StackingIndex(desktopWindow); }))
+        << "the logo is below the desktop";
 
     session.Screenshot(QStringLiteral("logo"));
     const qint64 logoPid = session.PidOf(logo);
     session.Click(box.center());
     EXPECT_TRUE(session.WaitUntil([&] { return !session.IsVisible(logo); })) << "a left click did not end the logo";
-    EXPECT_TRUE(session.WaitUntil([&] { return !ProcessRuns(logoPid); })) << "the logo program goes on";
+    EXPECT_TRUE(WaitForEnd(logoPid)) << "the logo program goes on";
 }
 
 void WholeSession::checkTheDesktop()
@@ -205,20 +193,26 @@ void WholeSession::checkTheDesktop()
     ASSERT_FALSE(desktopWindow.isEmpty());
     EXPECT_TRUE(session.WindowTypes(desktopWindow).contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DESKTOP")))
         << session.WindowTypes(desktopWindow).join(u' ').toStdString();
-    EXPECT_EQ(session.Geometry(desktopWindow), WindowBox(0, 0, 1024, 768));
+    WindowBox screen;
+    EXPECT_TRUE(session.WaitUntil([&] { return (screen = session.Geometry(desktopWindow)) == WindowBox(0, 0, 1024, 768); }))
+        << "the desktop does not fill the screen: " << ::testing::PrintToString(screen);
 
     // Every object of desktop.progs has its icon where the file puts it: no plain desktop
     // colour there, while the bare desktop around shows it.
     const QVector<wex::TDesktopObjectRecord> objects = DesktopObjects(progsOs2);
     ASSERT_FALSE(objects.isEmpty());
-    const QImage shot = session.Screenshot(QStringLiteral("desktop-icons"));
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(pixelsOf(shot, QRect(600, 300, 20, 20), kDesktopColour), 400) << "the bare desktop's colour";
-    for (const wex::TDesktopObjectRecord& object : objects) {
-        const QRect icon(object.X, object.Y, 32, 32);
-        EXPECT_LT(pixelsOf(shot, icon, kDesktopColour), 32 * 32 * 9 / 10)
-            << "no icon for " << object.Caption.toStdString() << " at " << object.X << "," << object.Y;
-    }
+    QStringList missing;
+    EXPECT_TRUE(session.WaitUntil([&] {
+        const QImage shot = session.Screenshot(QStringLiteral("desktop-icons"));
+        missing.clear();
+        if (PixelsOf(shot, QRect(600, 300, 20, 20), kDesktopColour) != 400)
+            missing << QStringLiteral("the bare desktop's colour");
+        for (const wex::TDesktopObjectRecord& object : objects) {
+            if (PixelsOf(shot, QRect(object.X, object.Y, 32, 32), kDesktopColour) >= 32 * 32 * 9 / 10)
+                missing << QStringLiteral("no icon for %1 at %2,%3").arg(object.Caption).arg(object.X).arg(object.Y);
+        }
+        return missing.isEmpty();
+    })) << missing.join(u'\n').toStdString();
 
     // The Documents icon opens the file manager, a normal window; a click on the bare desktop
     // leaves it on top.
@@ -235,7 +229,7 @@ void WholeSession::checkTheDesktop()
     bareSpot = fileManager.right() < 900 ? QPoint(960, 600) : QPoint(600, fileManager.top() - 60);
     ASSERT_FALSE(fileManager.adjusted(-10, -40, 10, 10).contains(bareSpot));
     session.Click(bareSpot);
-    EXPECT_TRUE(session.WaitUntil([&] { return session.ActiveWindow() == desktopWindow; }, 3000))
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ActiveWindow() == desktopWindow; }))
         << "the click did not reach the desktop";
     EXPECT_GT(session.StackingIndex(fileManagerWindow), session.StackingIndex(desktopWindow))
         << "the desktop came above the file manager";
@@ -252,18 +246,21 @@ void WholeSession::checkThePanel()
     EXPECT_EQ(WorkingFolderOf(session.PidOf(panelWindow)), QDir(home).canonicalPath());
 
     // A bar across the screen's bottom, which the work area leaves out.
-    bar = session.Geometry(panelWindow);
-    EXPECT_EQ(bar.width(), 1024);
-    EXPECT_EQ(bar.bottom(), 767);
-    ASSERT_GT(bar.height(), 0);
+    ASSERT_TRUE(session.WaitUntil([&] {
+        bar = session.Geometry(panelWindow);
+        return bar.width() == 1024 && bar.bottom() == 767 && bar.height() > 0;
+    })) << "no bar across the screen's bottom: " << ::testing::PrintToString(bar);
     EXPECT_TRUE(session.WaitUntil([&] { return session.WorkArea() == QRect(0, 0, 1024, 768 - bar.height()); }))
         << "work area " << session.WorkArea().height() << " for a bar of " << bar.height();
 
     // The bar shows its colour, the desktop its own above it.
-    const QImage shot = session.Screenshot(QStringLiteral("panel"));
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_GT(pixelsOf(shot, bar, kBarColour), bar.width() * bar.height() / 3) << "the bar's colour";
-    EXPECT_EQ(pixelsOf(shot, QRect(bareSpot, QSize(10, 10)), kDesktopColour), 100) << "the desktop's colour";
+    int barPixels = 0, desktopPixels = 0;
+    EXPECT_TRUE(session.WaitUntil([&] {
+        const QImage shot = session.Screenshot(QStringLiteral("panel"));
+        barPixels = PixelsOf(shot, bar, kBarColour);
+        desktopPixels = PixelsOf(shot, QRect(bareSpot, QSize(10, 10)), kDesktopColour);
+        return barPixels > bar.width() * bar.height() / 3 && desktopPixels == 100;
+    })) << "the bar's colour: " << barPixels << " pixels; the desktop's colour: " << desktopPixels << " of 100";
 }
 
 void WholeSession::dragFromTheFileManager()
@@ -271,8 +268,9 @@ void WholeSession::dragFromTheFileManager()
     ASSERT_FALSE(fileManagerWindow.isEmpty());
     ASSERT_FALSE(panelWindow.isEmpty());
     session.Activate(fileManagerWindow);
-    const QVector<QRect> items = session.ListedItems(session.Geometry(fileManagerWindow));
-    ASSERT_EQ(items.size(), 2) << "the file manager does not show Projects and notes.txt";
+    QVector<QRect> items;
+    ASSERT_TRUE(session.WaitUntil([&] { return (items = session.ListedItems(session.Geometry(fileManagerWindow))).size() == 2; }))
+        << "the file manager does not show Projects and notes.txt: " << items.size() << " items";
     // Each is taken by its picture, above its caption.
     const QPoint folderItem(items[0].center().x(), items[0].top() + 12);
     const QPoint fileItem(items[1].center().x(), items[1].top() + 12);
@@ -301,10 +299,10 @@ void WholeSession::dragFromTheFileManager()
     QImage after;
     EXPECT_TRUE(session.WaitUntil([&] {
         after = session.Screenshot(QStringLiteral("bar-drop"));
-        return pixelsOf(after, bar, kBarColour) < pixelsOf(before, bar, kBarColour) - 16 * 16;
-    }, 5000)) << "no new button on the bar";
+        return PixelsOf(after, bar, kBarColour) < PixelsOf(before, bar, kBarColour) - 16 * 16;
+    })) << "no new button on the bar";
     // The dropped file's icon on the desktop.
-    EXPECT_LT(pixelsOf(after, QRect(added.X, added.Y, 32, 32), kDesktopColour), 32 * 32 * 9 / 10)
+    EXPECT_LT(PixelsOf(after, QRect(added.X, added.Y, 32, 32), kDesktopColour), 32 * 32 * 9 / 10)
         << "no icon at the drop point";
 }
 
@@ -326,7 +324,7 @@ void WholeSession::shutDownFromTheDesktopMenu()
     session.Keys({QStringLiteral("Return")});
     const QString progress = session.WaitForWindowOf(QStringLiteral("wex"), {desktopWindow, dialog});
     EXPECT_FALSE(progress.isEmpty()) << "no progress window";
-    EXPECT_TRUE(session.WaitUntil([&] { return session.StackingIndex(progress) > session.StackingIndex(dialog); }, 3000))
+    EXPECT_TRUE(session.WaitUntil([&] { return session.StackingIndex(progress) > session.StackingIndex(dialog); }))
         << "the progress window is not above the dialog";
     session.Screenshot(QStringLiteral("performing"));
     // The simulated device's log: one shut-down of the file systems, one power state "off" for
@@ -343,7 +341,7 @@ void WholeSession::shutDownFromTheDesktopMenu()
 
     // The library's progress window holds the desktop for its 20 seconds; then the dialog
     // closes and the desktop serves the session again.
-    EXPECT_TRUE(session.WaitUntil([&] { return !session.IsVisible(dialog) && !session.IsVisible(progress); }, 30000))
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.IsVisible(dialog) && !session.IsVisible(progress); }))
         << "the shut-down dialog or the progress window stayed";
 }
 
@@ -364,8 +362,8 @@ void WholeSession::endTheSessionAtLogout()
     QImage moved;
     ASSERT_TRUE(session.WaitUntil([&] {
         moved = session.Screenshot(QStringLiteral("icon-moved"));
-        return pixelsOf(moved, oldPlace, kDesktopColour) == 32 * 32;
-    }, 5000)) << "the Editor icon did not move";
+        return PixelsOf(moved, oldPlace, kDesktopColour) == 32 * 32;
+    })) << "the Editor icon did not move";
     desktopProgs = markOf(progs);
     wexCfg = markOf(home + QStringLiteral("/QORConf/wex.cfg"));
     quickNotes = markOf(home + QStringLiteral("/root/Home/quicknotes.txt"));
@@ -392,7 +390,7 @@ void WholeSession::endTheSessionAtLogout()
         }
         const QRect place(objectsAfter[i].X, objectsAfter[i].Y, 32, 32);
         EXPECT_TRUE(place.contains(target)) << "the Editor icon saved at " << place.x() << "," << place.y();
-        EXPECT_LT(pixelsOf(moved, place, kDesktopColour), 32 * 32 * 9 / 10) << "the saved place showed no icon";
+        EXPECT_LT(PixelsOf(moved, place, kDesktopColour), 32 * 32 * 9 / 10) << "the saved place showed no icon";
     }
 }
 

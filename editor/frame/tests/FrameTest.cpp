@@ -13,6 +13,7 @@
 #include "platform/os/Paths.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/PmFonts.h"
+#include "platform/testing/FormLayoutCheck.h"
 
 #include "controls/qorFileBox.h"
 
@@ -116,6 +117,47 @@ TEST_F(FrameTest, CommandLineSettingsFilesAreNotBrokenAndMissingFilesOpenEmpty)
     ASSERT_EQ(Windows().size(), 1);
     EXPECT_EQ(Windows().front()->windowTitle(), QStringLiteral("C:\\nothing.txt"));
     EXPECT_EQ(Windows().front()->LineCount(), 1);
+}
+
+// A name is opened whole or not at all: one of 250 characters opens, and saves into, that
+// very file; one longer than the editor holds (271) is refused with a box that names it,
+// where a cut name would have opened, and saved into, "...report-".
+TEST_F(FrameTest, ACommandLineNameOpensWholeOrIsRefused)
+{
+    const QString folder = QString(100, u'a') + u'/' + QString(100, u'b');
+    drive.mkdir(folder);
+    const auto named = [&](int length) {
+        const QString tail = QStringLiteral("report-final-version.txt");
+        return folder + u'/' + QString(length - 205 - tail.size(), u'c') + tail;
+    };
+    const auto os2Name = [](QString path) { return QStringLiteral("C:\\") + path.replace(u'/', u'\\'); };
+
+    const QString held = named(250);
+    ASSERT_EQ(os2Name(held).size(), 250);
+    drive.write(held, "kept\r\n");
+    TForm1& f = Frame({os2Name(held)});
+    ASSERT_EQ(Windows().size(), 1);
+    TEditor2* editor = Windows().front();
+    EXPECT_EQ(editor->FileName, os2Name(held));
+    QTest::keyClicks(editor, QStringLiteral("new "));
+    WithoutModal([&] { f.mSave->trigger(); });
+    EXPECT_EQ(FileText(drive, held.toUtf8().constData()), QStringLiteral("new kept\r\n"));
+
+    const QString tooLong = named(271);
+    drive.write(tooLong, "untouched\r\n");
+    const auto before = drive.filesIn(folder.toUtf8());
+    QString text;
+    QStringList faults;
+    WhileModal([&] { Frame({os2Name(tooLong)}); },
+               [&](QWidget* box) {
+                   text = Child<QLabel>(box, "MessageText")->text();
+                   faults = qor::testing::LayoutFaults(box);
+               });
+    EXPECT_EQ(text, QStringLiteral("Имя файла длиннее 255 символов, редактор его не откроет:\n") + os2Name(tooLong));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(Windows().isEmpty());
+    frame->close();
+    EXPECT_EQ(drive.filesIn(folder.toUtf8()), before) << "a file was written or made";
 }
 
 TEST_F(FrameTest, NewThenSaveAsksForANameOnceAndSaveAsAsksBeforeOverwriting)
@@ -563,9 +605,13 @@ TEST_F(FrameTest, RunProgramMakesItsFolderCurrent)
     EXPECT_EQ(os2::CurrentFolder().toUpper(), QStringLiteral("C:\\TOOLS"));
     f.RunProgram(QStringLiteral("x.exe"), QStringLiteral("C:\\"), QString(), false);
     EXPECT_EQ(os2::CurrentFolder(), QStringLiteral("C:\\"));
-    ASSERT_EQ(recorder.starts.size(), 2);
+    // A long file name goes whole: cut, it would name another file.
+    const QString longName = QStringLiteral("C:\\") + QString(300, u'x') + QStringLiteral(".inf");
+    f.RunProgram(QStringLiteral("view.exe"), QString(), longName, false);
+    ASSERT_EQ(recorder.starts.size(), 3);
     EXPECT_EQ(recorder.starts[0].data.PgmInputs, QStringLiteral("a b"));
     EXPECT_EQ(recorder.starts[1].data.PgmInputs, QString());
+    EXPECT_EQ(recorder.starts[2].data.PgmInputs, u'"' + longName + u'"');
 }
 
 TEST_F(FrameTest, TheStatusLineFollowsTheActiveWindow)

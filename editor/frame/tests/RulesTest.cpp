@@ -20,8 +20,9 @@ TEST(FrameRules, CommandLineFileName)
         {{QStringLiteral("a\"b\".txt")}, QStringLiteral("a\"b\".txt")},
         {{QStringLiteral("\"\"x\"\"")}, QStringLiteral("\"x\"")},
         {{}, QString()},
-        {{QString(300, QLatin1Char('x'))}, QString(254, QLatin1Char('x'))},
-        {{QStringLiteral("\U0001F600").repeated(300)}, QStringLiteral("\U0001F600").repeated(254)},
+        // Never cut: the editor refuses a name it cannot hold rather than open another file.
+        {{QString(300, QLatin1Char('x'))}, QString(300, QLatin1Char('x'))},
+        {{QStringLiteral("\"C:\\a"), QString(300, QLatin1Char('b')) + u'"'}, QStringLiteral("C:\\a ") + QString(300, QLatin1Char('b'))},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommandLineFileName(c.parameters), c.name) << c.parameters.join(u'|').toStdString();

@@ -5,6 +5,7 @@
 
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/testing/PrivateXServer.h"
+#include "platform/testing/Processes.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,8 @@ using qor::testing::PrivateXServer;
 using qor::testing::RunningProbe;
 using qor::testing::StopProcess;
 using qor::testing::TempDrive;
+using qor::testing::WaitForEnd;
+using qor::testing::WaitUntil;
 
 namespace {
 
@@ -81,32 +84,29 @@ TEST(CopierX11, ProgressWindowCentredOnTheWorkArea)
     dock.start(QStandardPaths::findExecutable(QStringLiteral("xmessage")), {QStringLiteral("dock")});
     Stop stopDock{dock};
     const QString dockWindow = server.WaitForWindow(QStringLiteral("^xmessage$"));
-    ASSERT_FALSE(dockWindow.isEmpty());
+    ASSERT_FALSE(dockWindow.isEmpty()) << "no window titled xmessage";
+    ASSERT_TRUE(server.WaitForManaged(dockWindow));
     server.RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), dockWindow, QStringLiteral("-f"),
                                              QStringLiteral("_NET_WM_STRUT_PARTIAL"), QStringLiteral("32c"),
                                              QStringLiteral("-set"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
                                              QStringLiteral("0,0,120,0,0,0,0,0,0,1023,0,0")});
-    QElapsedTimer waited;
-    waited.start();
-    QString area;
-    while (waited.elapsed() < 5000
-           && !(area = server.RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}))
-                   .endsWith(QStringLiteral("0, 120, 1024, 648"))) {
-    }
-    ASSERT_TRUE(area.endsWith(QStringLiteral("0, 120, 1024, 648"))) << area.toStdString();
+    ASSERT_TRUE(server.WaitForProperty(QString(), QStringLiteral("_NET_WORKAREA"), QStringLiteral("0, 120, 1024, 648")));
 
     QProcess probe;
     probe.setProcessEnvironment(server.Environment());
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/sorvak_window_probe"), {});
     Stop stopProbe{probe};
     const QString window = server.WaitForWindow(QStringLiteral("^Copier probe$"));
-    ASSERT_FALSE(window.isEmpty()) << probe.readAllStandardError().toStdString();
-    const QRect shown = GeometryOf(server, window);
-    ASSERT_TRUE(shown.isValid());
+    ASSERT_FALSE(window.isEmpty()) << "no window titled Copier probe: " << probe.readAllStandardError().toStdString();
+    ASSERT_TRUE(server.WaitForManaged(window));
     // xdotool gives the client area; the frame's title bar lies above it.
-    EXPECT_LE(std::abs(shown.center().x() - 512), 12) << shown.x() << ',' << shown.y();
-    EXPECT_LE(std::abs(shown.center().y() - (120 + 648 / 2)), 30) << shown.x() << ',' << shown.y();
-    EXPECT_GE(shown.top(), 120);
+    QRect shown;
+    EXPECT_TRUE(WaitUntil([&] {
+        shown = GeometryOf(server, window);
+        return shown.isValid() && std::abs(shown.center().x() - 512) <= 12
+            && std::abs(shown.center().y() - (120 + 648 / 2)) <= 30 && shown.top() >= 120;
+    })) << "waited for the window in the middle of the work area below 120: " << shown.x() << ',' << shown.y() << ' '
+        << shown.width() << 'x' << shown.height();
 }
 
 // The session's end (SIGTERM) closes the report like any window: the copier ends at once.
@@ -134,11 +134,12 @@ TEST(CopierX11, SessionEndClosesTheReport)
     copier.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../sorvak"),
                  {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Copying"), QStringLiteral("files")});
     Stop stop{copier};
-    ASSERT_FALSE(server.WaitForWindow(QStringLiteral("^Copying files$"), 30000).isEmpty())
-        << copier.state() << ' ' << copier.exitCode() << ' ' << copier.readAllStandardError().toStdString();
-    EXPECT_FALSE(copier.waitForFinished(300)); // the report waits for its OK
+    ASSERT_TRUE(copier.waitForStarted(qor::testing::kWaitLimitMs));
+    ASSERT_FALSE(server.WaitForWindow(QStringLiteral("^Copying files$")).isEmpty())
+        << "no report titled Copying files: " << copier.readAllStandardError().toStdString();
+    EXPECT_TRUE(qor::testing::ProcessRuns(copier.processId())) << "the report waits for its OK";
     ::kill(pid_t(copier.processId()), SIGTERM);
-    ASSERT_TRUE(copier.waitForFinished(5000));
+    ASSERT_TRUE(WaitForEnd(copier));
     EXPECT_EQ(copier.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(copier.exitCode(), 1);
     EXPECT_TRUE(QString::fromLocal8Bit(copier.readAllStandardError()).contains(QStringLiteral("C:\\gone.txt")));

@@ -1,5 +1,7 @@
 #include "platform/os/Clock.h"
 
+#include "platform/testing/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 using namespace os2;
@@ -33,4 +35,41 @@ TEST(Clock, SystemClockIsBackAfterTheScope)
         EXPECT_EQ(CurrentClock().now().date().year(), 1998);
     }
     EXPECT_GT(CurrentClock().now().date().year(), 2000);
+}
+
+// The programs a session test starts wait on a fast clock; a process whose power requests
+// reach the machine never does, and a test's own clock counts every millisecond.
+TEST(Clock, FastClockOnlyWhilePowerRequestsAreRecorded)
+{
+    const struct {
+        const char* fast;    // QOR_FAST_CLOCK, nullptr for unset
+        const char* test;    // QOR_TEST
+        const char* actions; // QOR_SYSTEM_ACTIONS
+        ULONG waited;        // of a 10-second sleep
+    } cases[] = {
+        {nullptr, "1", nullptr, 10000},
+        {"10", "1", nullptr, 1000},
+        {"1000", "1", nullptr, 10},
+        {"10", nullptr, "record", 1000},
+        {"10", nullptr, "logind", 10000},
+        {"1", "1", nullptr, 10000},
+        {"0", "1", nullptr, 10000},
+        {"-10", "1", nullptr, 10000},
+        {"1001", "1", nullptr, 10000},
+        {"fast", "1", nullptr, 10000},
+        {"", "1", nullptr, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fast ? c.fast : "unset") + (c.test ? " under test " : " ")
+                     + (c.actions ? c.actions : ""));
+        qor::testing::ScopedEnv fast("QOR_FAST_CLOCK", c.fast ? QByteArray(c.fast) : QByteArray());
+        qor::testing::ScopedEnv test("QOR_TEST", c.test ? QByteArray(c.test) : QByteArray());
+        qor::testing::ScopedEnv actions("QOR_SYSTEM_ACTIONS", c.actions ? QByteArray(c.actions) : QByteArray());
+        EXPECT_EQ(SystemSleepLength(10000), c.waited);
+
+        ManualClock clock(QDateTime(QDate(1998, 1, 1), QTime(0, 0)));
+        ScopedClock use(&clock);
+        DosSleep(10000);
+        EXPECT_EQ(clock.sleptMilliseconds(), 10000);
+    }
 }

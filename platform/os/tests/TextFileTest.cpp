@@ -397,12 +397,13 @@ TEST(TextFiles, CreateNeverReplaces)
 }
 
 // A text in hand split as the files are: CR LF, LF and CR each end one line, a last line
-// needs no end, and empty lines between ends are kept.
+// needs no end, and empty lines between ends are kept; with a limit, the first lines only.
 TEST(SplitLines, EveryLineEndCountsOnce)
 {
     const struct {
         const char* text;
         QStringList lines;
+        qsizetype maxLines = -1;
     } cases[] = {
         {"", {}},
         {"one", {"one"}},
@@ -410,7 +411,11 @@ TEST(SplitLines, EveryLineEndCountsOnce)
         {"a\nb\rc", {"a", "b", "c"}},
         {"a\n\r\nb\n\n", {"a", "", "b", ""}},
         {"\r\r\n", {"", ""}},
+        {"a\nb\nc", {"a", "b"}, 2},
+        {"a\nb", {"a", "b"}, 2},
+        {"a\n\n\n", {"a", ""}, 2},
+        {"a\n", {}, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SplitLines(QString::fromLatin1(c.text)), c.lines) << c.text;
+        EXPECT_EQ(SplitLines(QString::fromLatin1(c.text), c.maxLines), c.lines) << c.text << " " << c.maxLines;
 }

@@ -54,6 +54,18 @@ TEST(SessionEnd, TermAndHangUpRunTheCloseQueryOfTheMainWindow)
     }
 }
 
+// Work that keeps the event loop busy (a long load) learns of the session's end as the
+// signal comes; the close waits for the event loop.
+TEST(SessionEnd, KnownAsTheSignalComes)
+{
+    QueryWindow window;
+    pm::CloseOnSessionEnd closeOnSessionEnd(&window);
+    EXPECT_FALSE(pm::SessionEnding());
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_TRUE(pm::SessionEnding());
+    EXPECT_EQ(window.queries, 0);
+}
+
 TEST(SessionEnd, TheProgramEndsWhenTheWindowAgrees)
 {
     QueryWindow window;

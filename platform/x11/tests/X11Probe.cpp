@@ -51,12 +51,12 @@ int main(int argc, char** argv)
     panel.show();
 
     check("all mapped", waitFor([&] { return desktop.isExposed() && normal.isExposed() && panel.isExposed(); }));
-    settle();
-    check("desktop fills the screen", desktop.geometry() == screen,
+    check("desktop fills the screen", waitFor([&] { return desktop.geometry() == screen; }),
           QStringLiteral("%1,%2 %3x%4").arg(desktop.x()).arg(desktop.y()).arg(desktop.width()).arg(desktop.height()));
     desktop.raise();
     normal.lower();
-    settle();
+    // The window manager has handled both requests.
+    settleWindowManager();
     const int d = StackingIndex(desktop.winId()), n = StackingIndex(normal.winId());
     check("desktop stays below", d >= 0 && n >= 0 && d < n, QStringLiteral("desktop %1, normal %2").arg(d).arg(n));
 

@@ -433,14 +433,41 @@ TEST_F(AddressBook, AFolderThatCannotBeWrittenShowsTheFileAndKeepsTheOldOne)
     EXPECT_FALSE(f.isVisible());
 }
 
+// The program built beside the tests, copied into C:\prog and started; once it catches
+// SIGTERM (bit 15 of its caught-signal mask), as it does once its window is made, the
+// session's end: SIGTERM, and the program must end normally within `limitMs`.
+void RunUntilTheSessionsEnd(const TempDrive& drive, QProcess& galvim, int limitMs)
+{
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../galvim");
+    const QString program = drive.host(QStringLiteral("prog/galvim"));
+    if (!QFile::exists(program)) {
+        ASSERT_TRUE(QFile::copy(built, program)) << built.toStdString();
+    }
+    galvim.start(program, {});
+    ASSERT_TRUE(galvim.waitForStarted());
+    const QString status = QStringLiteral("/proc/%1/status").arg(galvim.processId());
+    bool catches = false;
+    for (int tries = 0; tries < 1000 && !catches; ++tries) {
+        QFile file(status);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (line.startsWith("SigCgt:"))
+                    catches = line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1));
+        }
+        if (!catches)
+            QTest::qWait(10);
+    }
+    ASSERT_TRUE(catches) << "the program never caught SIGTERM";
+    kill(pid_t(galvim.processId()), SIGTERM);
+    ASSERT_TRUE(galvim.waitForFinished(limitMs)) << "the program is still running " << limitMs << " ms after SIGTERM";
+    EXPECT_EQ(galvim.exitStatus(), QProcess::NormalExit);
+}
+
 // The program itself: logout or power-off (SIGTERM) closes its window as the user would,
 // keeps its texts, and ends at once when they cannot be written: one line in the log, a
 // non-zero status, the old file whole. Records changed meanwhile are not asked about.
 TEST_F(AddressBook, TheProgramEndsWithTheSessionAndTellsAFailedSave)
 {
-    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../galvim");
-    const QString program = drive.host(QStringLiteral("prog/galvim"));
-    ASSERT_TRUE(QFile::copy(built, program)) << built.toStdString();
     const TInterfaceTexts design = DesignTexts();
     const QByteArray designFile = (QStringList(design.begin(), design.end()).join("\r\n") + "\r\n").toUtf8();
     for (const bool writable : {true, false}) {
@@ -451,25 +478,9 @@ TEST_F(AddressBook, TheProgramEndsWithTheSessionAndTellsAFailedSave)
             chmod(QFile::encodeName(texts).constData(), 0444); // no one may write it, root neither
         }
         QProcess galvim;
-        galvim.start(program, {});
-        ASSERT_TRUE(galvim.waitForStarted());
-        // Ready once the program catches SIGTERM (bit 15 of the caught-signal mask).
-        const QString status = QStringLiteral("/proc/%1/status").arg(galvim.processId());
-        bool catches = false;
-        for (int tries = 0; tries < 1000 && !catches; ++tries) {
-            QFile file(status);
-            if (file.open(QIODevice::ReadOnly)) {
-                for (const QByteArray& line : file.readAll().split('\n'))
-                    if (line.startsWith("SigCgt:"))
-                        catches = line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1));
-            }
-            if (!catches)
-                QTest::qWait(10);
-        }
-        ASSERT_TRUE(catches) << "the program never caught SIGTERM";
-        kill(pid_t(galvim.processId()), SIGTERM);
-        ASSERT_TRUE(galvim.waitForFinished(2000)) << "the program is still running";
-        EXPECT_EQ(galvim.exitStatus(), QProcess::NormalExit);
+        RunUntilTheSessionsEnd(drive, galvim, 2000);
+        if (HasFatalFailure())
+            return;
         const QStringList log = QString::fromUtf8(galvim.readAllStandardError()).split(u'\n');
         if (writable) {
             EXPECT_EQ(galvim.exitCode(), 0);
@@ -482,6 +493,46 @@ TEST_F(AddressBook, TheProgramEndsWithTheSessionAndTellsAFailedSave)
             chmod(QFile::encodeName(texts).constData(), 0644);
         }
     }
+}
+
+// Logout while the largest book is read: the program ends soon, and writes neither file,
+// whether the signal came while the records were read or after.
+TEST_F(AddressBook, TheSessionsEndDuringTheLoadOfALargeBookEndsTheProgram)
+{
+    QByteArray book = QByteArray::number(MaxRecords) + "\r\n";
+    for (int i = 0; i < MaxRecords; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        book += "Person " + n + "\r\n    p" + n + "@example.org\r\n    +7 812 555 " + n + "\r\n    note " + n + "\r\n";
+    }
+    QStringList own;
+    for (int line = 1; line <= 13; ++line)
+        own << QStringLiteral("own text %1").arg(line);
+    const QByteArray texts = (own.join("\r\n") + "\r\n").toUtf8();
+    drive.write(QStringLiteral("prog/galvim.txt"), book);
+    drive.write(QStringLiteral("prog/vemlo.cfg"), texts);
+    QProcess galvim;
+    RunUntilTheSessionsEnd(drive, galvim, 30000);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(galvim.exitCode(), 0);
+    EXPECT_TRUE(file("galvim.txt") == book) << "the book was written";
+    EXPECT_EQ(file("vemlo.cfg"), texts);
+}
+
+// The session's end before the start has read the files: the window closes and writes
+// nothing, since the texts it has not read would be replaced by the built-in ones.
+TEST_F(AddressBook, TheSessionsEndBeforeTheFilesAreReadWritesNothing)
+{
+    drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+    drive.write(QStringLiteral("prog/vemlo.cfg"), "own caption\r\n");
+    form = std::make_unique<TForm1>(QStringLiteral("C:\\prog\\"));
+    pm::CloseOnSessionEnd closeOnSessionEnd(form.get());
+    ASSERT_TRUE(closeOnSessionEnd.isActive());
+    raise(SIGTERM);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 20000)) << "the window did not close";
+    EXPECT_EQ(file("galvim.txt"), twoRecords);
+    EXPECT_EQ(file("vemlo.cfg"), "own caption\r\n");
 }
 
 // A session's end while the error box of a failed save waits: the close opens no second

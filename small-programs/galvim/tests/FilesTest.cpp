@@ -89,7 +89,7 @@ TEST(AddressBookFile, LongFieldsAndEveryRecordSurviveASaveAndALoad)
     os2::TextEncoding encoding = os2::TextEncoding::Utf8;
     ASSERT_EQ(WriteTextLines(QStringLiteral("C:\\galvim.txt"), AddressBookLines(records), &encoding), os2::NO_ERROR);
     QStringList lines;
-    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\galvim.txt"), &lines, &encoding));
+    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\galvim.txt"), MaxBookLines, &lines, &encoding));
     const TAddressBook book = ParseAddressBook(lines);
     EXPECT_EQ(book.Rows, records.size());
     EXPECT_EQ(book.Records, records);
@@ -103,7 +103,7 @@ TEST(ProgramFiles, WritesBackInTheEncodingRead)
     drive.write(QStringLiteral("old.txt"), ibm866);
     QStringList lines;
     os2::TextEncoding encoding = os2::TextEncoding::Utf8;
-    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\old.txt"), &lines, &encoding));
+    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\old.txt"), MaxBookLines, &lines, &encoding));
     EXPECT_EQ(encoding, os2::TextEncoding::Ibm866);
     EXPECT_EQ(lines, Lines({"1", "Иван", "    ", "    ", "    друг"}));
     ASSERT_EQ(WriteTextLines(QStringLiteral("C:\\old.txt"), lines, &encoding), os2::NO_ERROR);
@@ -118,7 +118,7 @@ TEST(ProgramFiles, WritesBackInTheEncodingRead)
 
     // A byte-order mark stays.
     drive.write(QStringLiteral("bom.txt"), "\xef\xbb\xbf" "Ann\nBob");
-    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\bom.txt"), &lines, &encoding));
+    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\bom.txt"), MaxBookLines, &lines, &encoding));
     EXPECT_EQ(lines, Lines({"Ann", "Bob"}));
     ASSERT_EQ(WriteTextLines(QStringLiteral("C:\\bom.txt"), lines, &encoding), os2::NO_ERROR);
     EXPECT_EQ(drive.read(QStringLiteral("bom.txt")), QByteArray("\xef\xbb\xbf" "Ann\r\nBob\r\n"));
@@ -127,17 +127,19 @@ TEST(ProgramFiles, WritesBackInTheEncodingRead)
 TEST(ProgramFiles, LineEnds)
 {
     TempDrive drive;
-    struct Case { const char* what; QByteArray bytes; QStringList lines; } cases[] = {
+    struct Case { const char* what; QByteArray bytes; QStringList lines; qsizetype maxLines = MaxBookLines; } cases[] = {
         {"CR LF", "a\r\nb\r\n", Lines({"a", "b"})},
         {"LF and CR alone", "a\nb\rc", Lines({"a", "b", "c"})},
         {"empty lines kept", "a\r\n\r\n\nb\r\n\r\n", Lines({"a", "", "", "b", ""})},
         {"nothing", "", {}},
+        // A hostile file of many short lines is split only as far as it is read.
+        {"lines past the last looked at", "1\r\na\r\n" + QByteArray(1000000, '\n'), Lines({"1", "a", ""}), 3},
     };
     for (const Case& c : cases) {
         drive.write(QStringLiteral("f.txt"), c.bytes);
         QStringList lines;
         os2::TextEncoding encoding;
-        ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\f.txt"), &lines, &encoding)) << c.what;
+        ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\f.txt"), c.maxLines, &lines, &encoding)) << c.what;
         EXPECT_EQ(lines, c.lines) << c.what;
     }
 }
@@ -152,7 +154,7 @@ TEST(ProgramFiles, ReadsRegularFilesOnlyAndNeverWaits)
     for (const char* name : {"C:\\fifo", "C:\\folder", "C:\\zero", "C:\\to-fifo", "C:\\missing", "Q:\\unmapped"}) {
         QStringList lines{"left over"};
         os2::TextEncoding encoding;
-        EXPECT_FALSE(ReadTextLines(QString::fromLatin1(name), &lines, &encoding)) << name;
+        EXPECT_FALSE(ReadTextLines(QString::fromLatin1(name), MaxBookLines, &lines, &encoding)) << name;
         EXPECT_TRUE(lines.isEmpty()) << name;
     }
 }

@@ -1,6 +1,7 @@
 // The program itself under a private X server with a window manager: where its windows
 // come up, and what it writes when the session ends.
 #include "platform/testing/PrivateXServer.h"
+#include "platform/testing/Processes.h"
 #include "platform/testing/TestEnvironment.h"
 
 #include "small-programs/mereth/tests/MerethTestSupport.h"
@@ -11,13 +12,15 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
 
+using qor::testing::CatchesSignal;
 using qor::testing::PrivateXServer;
 using qor::testing::StopProcess;
+using qor::testing::WaitForEnd;
+using qor::testing::WaitUntil;
 
 // The bar and the full window come up where mereth.cfg puts them, and the session's end,
 // with either showing, writes the same place and mode back: nothing creeps by the frame.
@@ -59,20 +62,27 @@ TEST(MerethUnderWindowManager, PlaceAndModeSurviveTheEndOfTheSession)
         mereth.setProcessEnvironment(x.Environment());
         mereth.setProcessChannelMode(QProcess::ForwardedChannels);
         mereth.start(program, {});
-        ASSERT_TRUE(mereth.waitForStarted(5000));
+        ASSERT_TRUE(mereth.waitForStarted(qor::testing::kWaitLimitMs));
         const QString window = x.WaitForWindow(c.title);
-        EXPECT_FALSE(window.isEmpty()) << "the window did not come up";
+        EXPECT_FALSE(window.isEmpty()) << "no window titled " << c.title.toStdString();
+        if (!window.isEmpty()) {
+            EXPECT_TRUE(x.WaitForManaged(window));
+        }
         if (c.settings.endsWith("1\r\n") && !window.isEmpty()) {
             // The bar has no frame: its own edges are where the file says.
-            const QString geometry =
-                x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
-            EXPECT_TRUE(geometry.contains(QStringLiteral("Position: %1,%2").arg(1024 - 40 - 255).arg(768 - 60 - 75)))
-                << geometry.toStdString();
-            EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 255x75"))) << geometry.toStdString();
+            const QString place = QStringLiteral("Position: %1,%2").arg(1024 - 40 - 255).arg(768 - 60 - 75);
+            const QString size = QStringLiteral("Geometry: 255x75");
+            QString geometry;
+            EXPECT_TRUE(WaitUntil([&] {
+                geometry = x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
+                return geometry.contains(place) && geometry.contains(size);
+            })) << "waited for " << place.toStdString() << ", " << size.toStdString() << ": " << geometry.toStdString();
         }
-        QTest::qWait(300);
+        // The session's end as soon as the program takes it as its close.
+        ASSERT_TRUE(WaitUntil([&] { return CatchesSignal(mereth.processId(), SIGTERM); }))
+            << "mereth never caught SIGTERM";
         ::kill(pid_t(mereth.processId()), SIGTERM);
-        EXPECT_TRUE(mereth.waitForFinished(10000));
+        EXPECT_TRUE(WaitForEnd(mereth));
         EXPECT_EQ(mereth.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(mereth.exitCode(), 0);
         StopProcess(mereth);

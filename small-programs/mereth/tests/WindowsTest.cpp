@@ -118,8 +118,12 @@ protected:
         return *form;
     }
 
-    // The start-up switch, 400 ms after the start.
-    void PassStartUpTimer() { QTest::qWait(600); }
+    // The start-up switch, 400 ms after the start: done once its timer has fired.
+    void PassStartUpTimer()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->Timer1->isActive(); }, 30000))
+            << "the start-up timer did not fire";
+    }
 
     QStringList MemoLines() const { return form->mRu->toPlainText().split(u'\n'); }
 

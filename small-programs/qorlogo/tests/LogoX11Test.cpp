@@ -1,6 +1,7 @@
 // qorlogo under a window manager: floating on top, in the task list, centred, and ended by
 // the left button only.
 #include "platform/testing/PrivateXServer.h"
+#include "platform/testing/Processes.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -9,6 +10,8 @@
 
 using qor::testing::PrivateXServer;
 using qor::testing::StopProcess;
+using qor::testing::WaitForEnd;
+using qor::testing::WaitUntil;
 
 TEST(LogoWindowX11, FloatsCentredOnTopInTheTaskListUntilTheLeftButton)
 {
@@ -22,23 +25,25 @@ TEST(LogoWindowX11, FloatsCentredOnTopInTheTaskListUntilTheLeftButton)
     QProcess logo;
     logo.setProcessEnvironment(env);
     logo.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../qorlogo"), {QStringLiteral("Welcome")});
-    ASSERT_TRUE(logo.waitForStarted(5000));
+    ASSERT_TRUE(logo.waitForStarted(qor::testing::kWaitLimitMs));
     struct Stop {
         QProcess& p;
         ~Stop() { StopProcess(p); }
     } stop{logo};
 
-    const QString window = server.WaitForWindow(QStringLiteral("^QOR logo$"), 20000);
+    const QString window = server.WaitForWindow(QStringLiteral("^QOR logo$"));
     ASSERT_FALSE(window.isEmpty()) << "the logo did not come up";
-    const QString state =
-        server.RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
-    EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();
+    ASSERT_TRUE(server.WaitForManaged(window));
+    EXPECT_TRUE(server.WaitForProperty(QString(), QStringLiteral("_NET_CLIENT_LIST"),
+                                       QStringLiteral("0x%1").arg(window.toULongLong(), 0, 16)));
+    EXPECT_TRUE(server.WaitForProperty(window, QStringLiteral("_NET_WM_STATE"), QStringLiteral("_NET_WM_STATE_ABOVE")));
+    const QString state = server.Property(window, QStringLiteral("_NET_WM_STATE"));
     EXPECT_FALSE(state.contains(QStringLiteral("SKIP_TASKBAR"))) << state.toStdString();
-    EXPECT_TRUE(server.RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")})
-                    .contains(QStringLiteral("0x%1").arg(window.toULongLong(), 0, 16)));
-    const QString geometry = server.RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
-    EXPECT_TRUE(geometry.contains(QStringLiteral("Position: 262,209"))) << geometry.toStdString();
-    EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 500x350"))) << geometry.toStdString();
+    QString geometry;
+    EXPECT_TRUE(WaitUntil([&] {
+        geometry = server.RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
+        return geometry.contains(QStringLiteral("Position: 262,209")) && geometry.contains(QStringLiteral("Geometry: 500x350"));
+    })) << "waited for the logo at 262,209, 500x350: " << geometry.toStdString();
 
     server.RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                                                QStringLiteral("250"), QStringLiteral("100"), QStringLiteral("click"),
@@ -47,7 +52,7 @@ TEST(LogoWindowX11, FloatsCentredOnTopInTheTaskListUntilTheLeftButton)
     server.RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                                                QStringLiteral("250"), QStringLiteral("100"), QStringLiteral("click"),
                                                QStringLiteral("1")});
-    ASSERT_TRUE(logo.waitForFinished(10000));
+    ASSERT_TRUE(WaitForEnd(logo));
     EXPECT_EQ(logo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(logo.exitCode(), 0);
 }

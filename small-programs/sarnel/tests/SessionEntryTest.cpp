@@ -1,6 +1,7 @@
 // The display managers' entry to the suite, as `./qor install-session` writes it, and the
 // launcher it names, which finds each user's qor-session.
 #include "platform/testing/TestEnvironment.h"
+#include "platform/testing/Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ ProcessRun runProcess(const QString& program, const QStringList& arguments, cons
     process.setProcessEnvironment(env);
     process.start(program, arguments);
     ProcessRun r;
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(qor::testing::kWaitLimitMs))
         return r;
     r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     r.out = QString::fromLocal8Bit(process.readAllStandardOutput());

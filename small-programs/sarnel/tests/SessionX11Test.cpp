@@ -7,42 +7,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 
 using namespace qor::testing;
 
 namespace {
-
-QString output(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000))
-        return QString();
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
 
 // ShellEnds: the shell ends first, Sarnel shows again, then Sarnel ends.
 enum class SessionEnd { SarnelEnds, Logout, ShellEnds };
@@ -109,7 +84,7 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     qorSession.setProcessEnvironment(env);
     qorSession.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     qorSession.start(home.filePath(QStringLiteral("qor-session")), {});
-    ASSERT_TRUE(qorSession.waitForStarted(5000));
+    ASSERT_TRUE(qorSession.waitForStarted(kWaitLimitMs));
     // A failing test leaves nothing running: the session, and the shell it may have started.
     struct StopOnFailure {
         QProcess& session;
@@ -125,29 +100,28 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     } stop{qorSession, probeLog};
 
     // The window manager, then Sarnel's window.
-    QString window;
-    ASSERT_TRUE(waitFor([&] {
-        window = output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                    QStringLiteral("--name"), QStringLiteral("^Wellcome!$")}, env);
-        return !window.isEmpty();
-    })) << "Sarnel's window did not come up";
+    const QString window = server.WaitForWindow(QStringLiteral("^Wellcome!$"));
+    ASSERT_FALSE(window.isEmpty()) << "Sarnel's window did not come up";
+    const auto xdotool = [&](const QStringList& arguments) { return server.RunTool(QStringLiteral("xdotool"), arguments); };
+    const auto sarnelShown = [&] {
+        return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                         QStringLiteral("^Wellcome!$")})
+                    .isEmpty();
+    };
     QString wmName;
-    ASSERT_TRUE(waitFor([&] {
-        const QString check = output(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
-                                                               QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, env);
-        const QString id = check.section(u' ', -1);
+    ASSERT_TRUE(WaitUntil([&] {
+        const QString id = server.Property(QString(), QStringLiteral("_NET_SUPPORTING_WM_CHECK")).section(u' ', -1);
         if (!id.startsWith(QStringLiteral("0x")))
             return false;
-        wmName = output(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("-notype"),
-                                                  QStringLiteral("_NET_WM_NAME")}, env);
-        return !wmName.isEmpty();
-    }));
+        wmName = server.Property(id, QStringLiteral("_NET_WM_NAME"));
+        return !wmName.isEmpty() && !wmName.endsWith(QStringLiteral("not found."));
+    })) << "no window manager said its name";
     EXPECT_TRUE(wmName.contains(openbox ? QStringLiteral("Openbox") : QStringLiteral("JWM"))) << wmName.toStdString();
     const QList<qint64> windowManagers = ChildrenNamed(qorSession.processId(), openbox ? QStringLiteral("openbox")
                                                                                        : QStringLiteral("jwm"));
     ASSERT_EQ(windowManagers.size(), 1);
 
-    const qint64 sarnel = output(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), window}, env).toLongLong();
+    const qint64 sarnel = xdotool({QStringLiteral("getwindowpid"), window}).toLongLong();
     ASSERT_GT(sarnel, 0);
     const QString mark = EnvironmentValue(sarnel, QStringLiteral("QOR_SESSION_ID"));
     EXPECT_FALSE(mark.isEmpty());
@@ -155,17 +129,13 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
 
     // Choosing the one shell starts it from its folder, with the session's mark, and hides
     // Sarnel, which goes on running.
-    output(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}, env);
-    output(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}, env);
-    ASSERT_TRUE(waitFor([&] { return ReadSmallFile(probeLog).contains(QStringLiteral("started")); }))
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+    ASSERT_TRUE(WaitUntil([&] { return ReadSmallFile(probeLog).contains(QStringLiteral("started")); }))
         << "the shell was not started";
     EXPECT_EQ(ReadSmallFile(probeLog).section(u'\n', 0, 0),
               QStringLiteral("started %1 %2").arg(mark, home.filePath(QStringLiteral("Apps"))));
-    EXPECT_TRUE(waitFor([&] {
-        return output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                  QStringLiteral("--name"), QStringLiteral("^Wellcome!$")}, env)
-            .isEmpty();
-    })) << "Sarnel stayed visible";
+    EXPECT_TRUE(WaitUntil([&] { return !sarnelShown(); })) << "Sarnel stayed visible";
     EXPECT_TRUE(ProcessRuns(sarnel));
 
     if (GetParam() == SessionEnd::ShellEnds) {
@@ -173,18 +143,14 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
         QFile end(probeLog + QStringLiteral(".end"));
         ASSERT_TRUE(end.open(QIODevice::WriteOnly));
         end.close();
-        EXPECT_TRUE(waitFor([&] {
-            return !output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                       QStringLiteral("--name"), QStringLiteral("^Wellcome!$")}, env)
-                        .isEmpty();
-        }, 10000)) << "Sarnel did not show again after its shell ended";
+        EXPECT_TRUE(WaitUntil(sarnelShown)) << "Sarnel did not show again after its shell ended";
     }
     if (GetParam() != SessionEnd::Logout)
         ASSERT_EQ(::kill(pid_t(sarnel), SIGTERM), 0);
     else
         ASSERT_EQ(::kill(pid_t(qorSession.processId()), SIGHUP), 0);
 
-    ASSERT_TRUE(qorSession.waitForFinished(20000)) << "the session did not end";
+    ASSERT_TRUE(WaitForEnd(qorSession)) << "the session did not end";
     EXPECT_EQ(qorSession.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(qorSession.exitCode(), 0);
     if (GetParam() != SessionEnd::ShellEnds) {

@@ -268,7 +268,9 @@ TEST_F(ShellChooser, TheWindowShowsAgainWhenTheShellHasEnded)
     ASSERT_EQ(sessions.starts.size(), 1);
     EXPECT_FALSE(f.isVisible());
     // While the shell runs the window stays hidden; once it has ended the user can choose again.
-    QTest::qWait(600);
+    const int looked = sessions.waits;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sessions.waits >= looked + 2; }, 30000))
+        << "the window did not look at the running shell";
     EXPECT_FALSE(f.isVisible());
     sessions.running = false;
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.isVisible(); }, 3000)) << "the window stayed hidden";

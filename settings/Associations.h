@@ -7,6 +7,8 @@
 //   or a bare name; "TYPE" for none), the icon file's name, an empty line.
 // The first six entries have fixed roles (TFixedAssociation); the listing shows their
 // pictures for folders, shortcuts and files of no known type.
+// The file manager's names, kept below the programs: the panel opens its documents by the
+// same table and the same rule (AssociatedStart) as the file manager opens a data file.
 
 #include "platform/os/Os2Types.h"
 
@@ -15,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 namespace brenvik {
 
@@ -82,5 +86,15 @@ private:
     };
     QVector<Other> m_others;
 };
+
+// What opening a data file (an OS/2 path) by its name's entry starts: the entry's program
+// with the file as its one argument; a ".cmd" program (in any case) runs in the command
+// processor, "cmd.exe" with "/c", the program and the file. Nothing when the name has no
+// entry.
+struct TAssociatedStart {
+    QString Program;
+    QStringList Arguments; // each reaches the program whole
+};
+std::optional<TAssociatedStart> AssociatedStart(const TAssocTable& table, const TAssocIndex& index, const QString& path);
 
 } // namespace brenvik

@@ -1,4 +1,6 @@
-#include "file-manager/Associations.h"
+// The file manager's association table: its file, the look-up by name and what opening a
+// file by it starts.
+#include "settings/Associations.h"
 
 #include "platform/testing/TempDrive.h"
 
@@ -110,4 +112,37 @@ TEST(Associations, IndexFindsTheEntryOfAName)
     for (const auto& c : cases)
         EXPECT_EQ(index.Find(QString::fromUtf8(c.name)), c.entry) << c.name;
     EXPECT_EQ(TAssocIndex().Find(QStringLiteral("a.txt")), -1);
+}
+
+// What opening a data file starts, for the file manager and the panel's documents alike: the
+// program with the file, a .cmd program through the command processor; by the name in any
+// case, never by the folder.
+TEST(Associations, WhatOpeningAFileStarts)
+{
+    const TAssocTable table{
+        E(".txt", "editor", "text.ico"),
+        E(".log", "C:\\BIN\\SHOW.CMD", "log.ico"),
+        E(".bat", "C:\\BIN\\RUN.Cmd", "bat.ico"),
+    };
+    const TAssocIndex index(table);
+    const struct {
+        const char* path;
+        const char* program; // "": no entry
+        QStringList arguments;
+    } cases[] = {
+        {"C:\\Docs\\todo.txt", "editor", {"C:\\Docs\\todo.txt"}},
+        {"C:\\Docs\\My Notes.TXT", "editor", {"C:\\Docs\\My Notes.TXT"}},
+        {"C:\\Docs\\run.log", "cmd.exe", {"/c", "C:\\BIN\\SHOW.CMD", "C:\\Docs\\run.log"}},
+        {"C:\\Docs\\go.bat", "cmd.exe", {"/c", "C:\\BIN\\RUN.Cmd", "C:\\Docs\\go.bat"}},
+        {"C:\\x.txt\\plain", "", {}},
+        {"C:\\Docs\\notes.xyz", "", {}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<TAssociatedStart> start = AssociatedStart(table, index, QString::fromUtf8(c.path));
+        ASSERT_EQ(start.has_value(), *c.program != 0) << c.path;
+        if (start) {
+            EXPECT_EQ(start->Program, QLatin1String(c.program)) << c.path;
+            EXPECT_EQ(start->Arguments, c.arguments) << c.path;
+        }
+    }
 }

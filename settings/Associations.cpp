@@ -1,5 +1,6 @@
-#include "file-manager/Associations.h"
+#include "settings/Associations.h"
 
+#include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
 #include "settings/KeptFile.h"
@@ -132,6 +133,19 @@ int TAssocIndex::Find(const QString& name) const
             return o.index;
     }
     return found;
+}
+
+std::optional<TAssociatedStart> AssociatedStart(const TAssocTable& table, const TAssocIndex& index,
+                                                const QString& path)
+{
+    // By the name alone, as the listing chose its picture.
+    const int entry = index.Find(os2::NamePartOf(path).toLower());
+    if (entry < 0 || entry >= table.size())
+        return std::nullopt;
+    const QString& program = table.at(entry).Program;
+    if (program.endsWith(u".cmd", Qt::CaseInsensitive))
+        return TAssociatedStart{QStringLiteral("cmd.exe"), {QStringLiteral("/c"), program, path}};
+    return TAssociatedStart{program, {path}};
 }
 
 } // namespace brenvik
