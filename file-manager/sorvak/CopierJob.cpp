@@ -199,7 +199,7 @@ void TCopier::Measure()
             const QString parent = os2::FolderPartOf(entry.Path);
             if (parent != m_measureParentPath || !m_measureParent.IsOpen()) {
                 m_measureParentPath = parent;
-                m_measureParent.Open(parent, true);
+                m_measureParent.Open(parent, true, os2::HeldFolder::Spelling::Listed);
             }
             if (!entry.Folder) {
                 size = m_measureParent.Look(NameOf(entry.Path)).size;
@@ -551,7 +551,7 @@ bool TCopier::HoldParent(const QString& path)
     if (m_parent.IsOpen() && parent == m_parentPath)
         return true;
     m_parentPath = parent;
-    if (m_parent.Open(parent, true) != os2::NO_ERROR) {
+    if (m_parent.Open(parent, true, os2::HeldFolder::Spelling::Listed) != os2::NO_ERROR) {
         m_parentPath.clear();
         Fail(path, TFailure::NotFound);
         return false;

@@ -57,13 +57,14 @@ HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept
     return *this;
 }
 
-APIRET HeldFolder::Open(const QString& path, bool throughLink)
+APIRET HeldFolder::Open(const QString& path, bool throughLink, Spelling spelling)
 {
     *this = HeldFolder();
     QString full = FullPath(path);
     if (full.size() > 3 && full.endsWith(u'\\'))
         full.chop(1);
-    const QString host = ToHostPath(full);
+    // A drive's root has no name to spell.
+    const QString host = spelling == Spelling::Listed && full.size() > 3 ? SpeltHostPath(full) : ToHostPath(full);
     if (host.isEmpty())
         return ERROR_INVALID_DRIVE;
     const QByteArray hostBytes = encoded(host);

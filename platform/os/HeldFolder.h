@@ -6,7 +6,7 @@
 //
 // Names are single entries of the folder ("z.txt", never "sub\z.txt", ".", ".." or ""), as
 // a listing gave them: each names the entry of exactly that name, never another spelling
-// of it. Only the path a folder is opened by may be a path a user typed (Open).
+// of it. Only the path a folder is opened by may be a path a user typed (Open, Typed).
 
 #include "platform/os/CopyProgress.h"
 #include "platform/os/DirSearch.h"
@@ -53,12 +53,14 @@ public:
     HeldFolder(const HeldFolder&) = delete;
     HeldFolder& operator=(const HeldFolder&) = delete;
 
-    // Opens the folder an OS/2 path names, a path a user may have typed: each name as written
-    // where such an entry is there, else without regard to case. The folders on the way are
-    // taken as they lead; the last one may be a link only with `throughLink` (a folder the
-    // user listed through one). ERROR_PATH_NOT_FOUND when no folder (or a link not to be
-    // followed) is there.
-    APIRET Open(const QString& path, bool throughLink);
+    // How the path of a folder to open is spelt: as a user may have typed it (each name as
+    // written where such an entry is there, else without regard to case), or as a listing
+    // gave it (each name exactly as written, never another spelling).
+    enum class Spelling { Typed, Listed };
+    // Opens the folder an OS/2 path names. The folders on the way are taken as they lead;
+    // the last one may be a link only with `throughLink` (a folder the user listed through
+    // one). ERROR_PATH_NOT_FOUND when no folder (or a link not to be followed) is there.
+    APIRET Open(const QString& path, bool throughLink, Spelling spelling = Spelling::Typed);
     // Opens the folder `name` directly in this one, never through a link: ERROR_PATH_NOT_FOUND
     // when it is missing, a link or no folder; ERROR_ACCESS_DENIED when it may not be read.
     APIRET OpenChild(const QString& name, HeldFolder* child) const;

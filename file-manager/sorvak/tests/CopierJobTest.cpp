@@ -551,8 +551,9 @@ TEST(Copier, RemovesTheLeftoversOfDeadCopiers)
     const QByteArray others = os2::CopyNameOf(deadPid, 1);
     drive.write(QStringLiteral("Dest/") + QString::fromLatin1(others), "theirs");
     const bool root = geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(chown(QFile::encodeName(drive.host(QStringLiteral("Dest/") + QString::fromLatin1(others))).constData(), 65534, 65534), 0);
+    }
 
     EXPECT_EQ(RunAll(TOperation::Copy, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")})),
               std::vector<Failed>{});

@@ -108,6 +108,26 @@ TEST(CopierNames, CaseTwinsEachArriveOnAnotherFileSystem)
     ExpectEveryTwinArrives(true);
 }
 
+// A list's folder whose name is gone while a folder of that name in another case is there
+// (renamed since, or a twin): a file named in it is not found, whatever the operation, and
+// the file of the other folder stays as it was.
+TEST(CopierNames, AListedFolderIsNeverAnotherSpelling)
+{
+    for (const TOperation op : {TOperation::Copy, TOperation::Move, TOperation::Delete}) {
+        SCOPED_TRACE(int(op));
+        TempDrive drive;
+        drive.write(QStringLiteral("DATA/Sub/x.txt"), "other");
+        drive.mkdir(QStringLiteral("Dest"));
+        const brenvik::TJobList list =
+            ListOf(op == TOperation::Delete ? QString() : QStringLiteral("C:\\Dest\\"),
+                   {QStringLiteral("C:\\Data\\Sub\\x.txt"), QStringLiteral("C:\\DATA\\sub\\x.txt")});
+        EXPECT_EQ(RunAll(op, true, list), (std::vector<Failed>{{QStringLiteral("C:\\Data\\Sub\\x.txt"), TFailure::NotFound},
+                                                               {QStringLiteral("C:\\DATA\\sub\\x.txt"), TFailure::NotFound}}));
+        EXPECT_EQ(drive.read(QStringLiteral("DATA/Sub/x.txt")), "other");
+        EXPECT_FALSE(drive.exists(QStringLiteral("Dest/x.txt")));
+    }
+}
+
 // A file that another program puts where the job's next file goes while the job runs is
 // never replaced: between two files of the job with overwrite off, or between the job's look
 // and its write whatever the flag says (in a folder the job made, or one that was there;

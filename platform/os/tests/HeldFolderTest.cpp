@@ -125,6 +125,22 @@ TEST(HeldFolder, KeepsTheFolderItChecked)
     EXPECT_EQ(through.Open(QStringLiteral("C:\\T\\sub"), true), NO_ERROR);
 }
 
+// A path a user typed finds a folder spelt in another case when none is spelt as typed; a
+// path a listing gave names only the folders of exactly its names.
+TEST(HeldFolder, OpensAListedPathByItsExactNames)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("Data/Sub/x"), "x");
+    HeldFolder folder;
+    EXPECT_EQ(folder.Open(QStringLiteral("C:\\DATA\\sub"), false), NO_ERROR);
+    EXPECT_EQ(folder.Look(QStringLiteral("x")).present, true);
+    EXPECT_EQ(folder.Open(QStringLiteral("C:\\DATA\\sub"), false, HeldFolder::Spelling::Listed), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(folder.Open(QStringLiteral("C:\\Data\\sub"), false, HeldFolder::Spelling::Listed), ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(folder.IsOpen());
+    EXPECT_EQ(folder.Open(QStringLiteral("C:\\Data\\Sub"), false, HeldFolder::Spelling::Listed), NO_ERROR);
+    EXPECT_EQ(folder.Open(QStringLiteral("C:\\"), false, HeldFolder::Spelling::Listed), NO_ERROR);
+}
+
 // An entry is looked at once and copied as it was seen: a new copy takes its name only
 // once it is whole, never over a name someone took meanwhile; a file is replaced only when
 // asked to; a link is copied as a link; a FIFO and the source's own hard link are refused.
