@@ -73,6 +73,7 @@ void TMainForm::ListOnce()
     const QString folder = CurrentFolder;
     ShowFolderCaption(folder);
     ListedCount = 0;
+    TFolderListing listing;
 
     if (!folder.isEmpty()) {
         LoadListProgress->setValue(0);
@@ -86,14 +87,16 @@ void TMainForm::ListOnce()
         // waits until the listing is done.
         QElapsedTimer sincePause;
         sincePause.start();
-        const TFolderListing listing = ListFolder(
-            folder, FileMask, mShowHidden->isChecked(), AssocLookup, [&](int64_t count) {
+        listing = ListFolder(
+            folder, FileMask, mShowHidden->isChecked(), AssocLookup,
+            [&](int64_t count) {
                 if (sincePause.elapsed() < m_pauseEveryMs)
                     return;
                 LoadListProgress->setFormat(QString::number(count));
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 sincePause.restart();
-            });
+            },
+            DescriptionFileName());
         auto icon = [this](int association) { return AssocIcons.value(association, pm::NULLHANDLE); };
         for (const QString& name : listing.Folders)
             vFiles->AddItem(TileCaption(name), name, 0, nullptr, icon(assocFolder));
@@ -118,7 +121,7 @@ void TMainForm::ListOnce()
     }
     MarkCaseItems();
     LeaveStalePreview();
-    ShowFolderDescription();
+    ShowFolderDescription(folder.isEmpty() ? nullptr : &listing);
 }
 
 void TMainForm::bRefreshOnClick()

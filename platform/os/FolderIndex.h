@@ -26,6 +26,23 @@ QByteArray CaseInsensitiveMatchAt(int folderFd, const QByteArray& hostFolder, co
 // False when nothing is kept for it.
 bool KeptWithoutMatchAt(int folderFd, const QByteArray& hostFolder, const QString& name);
 
+// Among the names of one folder that a caller has read already (a listing), the entry that a
+// path look-up takes for `name`: the one spelt exactly so, else the lowest in byte order of
+// those that match without regard to case; "" when none does. Every name is offered once.
+class EntryForName {
+public:
+    explicit EntryForName(const QString& name);
+    void Offer(const QString& entry);
+    const QString& Chosen() const { return m_chosen; }
+
+private:
+    QString m_name;
+    QString m_folded;
+    QString m_chosen;
+    QByteArray m_chosenBytes;
+    bool m_exact = false;
+};
+
 class KeepFolderIndexes {
 public:
     KeepFolderIndexes();
