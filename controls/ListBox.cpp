@@ -1,5 +1,6 @@
 #include "controls/ListBox.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/pm/SysColors.h"
 
 #include <QKeyEvent>
@@ -32,6 +33,13 @@ public:
         const unsigned state = (option.state & QStyle::State_Selected) ? odSelected : 0u;
         m_list->DrawItem(canvas, index.row(), pm::PmRect(option.rect, m_list->viewport()->height()), state);
         painter->restore();
+    }
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        // Before the base turns line feeds into line breaks.
+        return m_list->m_textsAreNames ? os2::ShownName(value.toString())
+                                       : QStyledItemDelegate::displayText(value, locale);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override

@@ -66,6 +66,9 @@ public:
     void SetItemHeight(int height);
     TListBoxStyle Style() const { return m_style; }
     void SetStyle(TListBoxStyle style);
+    // Items whose texts are paths or names: drawn as names are shown (`os2::ShownName`),
+    // their texts kept as they are.
+    void SetTextsAreNames(bool names) { m_textsAreNames = names; }
 
     // While an update runs the list does not repaint; updates nest.
     void BeginUpdate();
@@ -112,6 +115,7 @@ private:
     bool m_extendedSelect = false;
     int m_itemHeight;
     TListBoxStyle m_style = lbStandard;
+    bool m_textsAreNames = false;
     int m_updateCount = 0;
     bool m_windowCreated = false;
 };

@@ -85,7 +85,7 @@ uint16_t runMessageBox(const QString& Text, const QString& Caption, uint32_t Ico
     MsgForm = form.get();
     form->setWindowTitle(Caption);
     // The names a message holds show as names are shown everywhere.
-    form->MsgLab->setText(os2::ShownName(Text));
+    form->MsgLab->setText(os2::ShownText(Text));
     if (buttons == Buttons::Ok) {
         form->bCancel->setText(qor::Translate(QStringLiteral("dlgOkButton"), QStringLiteral("OK")));
     } else {

@@ -26,11 +26,11 @@ bool MayBeShortcut(const os2::FileFindBuf& e)
 }
 
 // The picture of a shortcut's type; -1 for a type no picture stands for, and for a file
-// that is no shortcut (or could not be read), assocUnknown.
-int ShortcutAssociation(const qor::ShortcutFile& shortcut)
+// that is no shortcut (or could not be read), `otherwise`.
+int ShortcutAssociation(const qor::ShortcutFile& shortcut, int otherwise)
 {
     if (!shortcut.isShortcut())
-        return assocUnknown;
+        return otherwise;
     switch (shortcut.kind()) {
     case qor::ShortcutType::APP:
     case qor::ShortcutType::QOR:
@@ -88,7 +88,8 @@ TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool s
             ++listing.ListedCount;
             TListedFile file{e.name, e.size, index.Find(e.name.toLower())};
             if (file.Association < 0) {
-                file.Association = assocUnknown;
+                // An extension-less file the user may run starts as a program when opened.
+                file.Association = e.executable && !e.name.contains(u'.') ? assocProgram : assocUnknown;
                 if (MayBeShortcut(e)) {
                     candidateRows.push_back(int(listing.Files.size()));
                     candidates.push_back(e);
@@ -104,8 +105,9 @@ TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool s
         const std::vector<qor::ShortcutFile> shortcuts = qor::ReadShortcutEntries(search, candidates, 3);
         bool dropped = false;
         for (size_t i = 0; i < shortcuts.size(); ++i) {
-            const int association = ShortcutAssociation(shortcuts[i]);
-            listing.Files[candidateRows[i]].Association = association;
+            TListedFile& file = listing.Files[candidateRows[i]];
+            const int association = ShortcutAssociation(shortcuts[i], file.Association);
+            file.Association = association;
             dropped = dropped || association < 0;
         }
         if (dropped)

@@ -7,7 +7,8 @@
 // extension and holds no "." may be a shortcut file: it is read (a regular file, or a link
 // to one, of at least the length of the shortcut mark, read relative to the open folder,
 // several at once), and a shortcut's type line chooses its picture; a shortcut of a type no
-// picture stands for is left out of the list but counted.
+// picture stands for is left out of the list but counted. Such an entry that is no
+// shortcut and that the user may run shows the program's picture, as opening starts it.
 
 #include "platform/os/Os2Types.h"
 #include "settings/Associations.h"

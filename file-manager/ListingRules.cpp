@@ -15,6 +15,20 @@ char16_t FolderOrderKey(QChar c)
     return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
 }
 
+// The characters of a tile's line.
+constexpr qsizetype TileWidth = 18;
+
+// A tile's line: centred in its width, the odd blank on the right.
+QString Centred(const QString& line)
+{
+    QString s = line;
+    while (s.size() < TileWidth - 1)
+        s = u' ' + s + u' ';
+    if (s.size() < TileWidth)
+        s += u' ';
+    return s;
+}
+
 // Megabytes with two decimals, no grouping, the country's separator.
 QString Megabytes(double kilobytes)
 {
@@ -47,16 +61,28 @@ QString TileCaption(const QString& Name, bool tileView)
     const QString shown = os2::ShownName(Name);
     if (!tileView)
         return shown;
-    QString s = shown;
-    while (s.size() < 17)
-        s = u' ' + s + u' ';
-    if (s.size() < 18)
-        s += u' ';
-    if (s.size() > 18)
-        s = s.left(18) + QStringLiteral("\r\n") + s.mid(18);
-    if (s.size() > 38)
-        s = s.left(35) + QStringLiteral("...");
-    return s;
+    if (shown.size() <= TileWidth)
+        return Centred(shown);
+    // Broken where the name's words meet: after a blank or a dash, or before a dot; in the
+    // middle of a word only when its first line holds no such place.
+    qsizetype cut = TileWidth;
+    for (qsizetype i = TileWidth; i > 0; --i) {
+        const QChar before = shown.at(i - 1);
+        const bool meet = before == u' ' || before == u'-' || shown.at(i) == u'.';
+        if (meet && !shown.left(i).trimmed().isEmpty()) {
+            cut = i;
+            break;
+        }
+    }
+    QString first = shown.left(cut);
+    while (first.endsWith(u' '))
+        first.chop(1);
+    QString rest = shown.mid(cut);
+    while (rest.startsWith(u' '))
+        rest.remove(0, 1);
+    if (rest.size() > TileWidth)
+        rest = rest.left(TileWidth - 3) + QStringLiteral("...");
+    return Centred(first) + QStringLiteral("\r\n") + rest;
 }
 
 QString ItemSizeText(int64_t size)

@@ -14,10 +14,12 @@ namespace brenvik {
 bool FolderNameLess(const QString& a, const QString& b);
 
 // The caption an item shows for a name (os2::ShownName: bytes that are not UTF-8 as
-// "\xFF"). Outside the tile view the name itself; in the tile
-// view names of up to 18 characters are centred in 18 (the odd blank on the right), longer
-// ones break after the 18th character (CR LF), and names of more than 36 characters show
-// 18 + 15 characters and "...".
+// "\xFF", control characters as "\n", "\x07"). Outside the tile view the name itself; in
+// the tile view names of up to 18 characters are centred in 18 (the odd blank on the
+// right), longer ones take two lines (CR LF): the first, centred in 18, ends at the last
+// blank or dash, or before the last dot, within the first 18 characters (after the 18th
+// where there is none), and a second line longer than 18 shows its first 15 characters
+// and "...".
 QString TileCaption(const QString& Name, bool tileView);
 
 // The status texts. Sizes and counts are 64-bit: folders of 100,000 objects, files and

@@ -97,7 +97,9 @@ public:
     QAction* mViewFile;
     QAction* mArchive;
     QMenu* mConvertImage;
-    std::array<QAction*, 10> mConvert; // mConvert1 .. mConvert10: "BMP" .. "CVP"
+    // mConvert1 .. mConvert6 and mConvert8: "BMP" .. "TGA", "XBM", the kinds the converter
+    // writes (not IFF, IMG and CVP, which it refuses).
+    std::array<QAction*, 7> mConvert;
     QMenu* mVCase;
     QAction* mVCaseShow;
     QAction* mVCaseAddAll;
@@ -245,6 +247,8 @@ public:
     void mZoomMinusOnClick();
     QString TileCaption(const QString& Name) const;
     void UpdateItemStatus();
+    // The status bar's size of the selected item; empty while none is selected.
+    void ShowSelectedSize();
     void vFilesOnMouseDown(pm::TMouseButton Button, pm::TShiftState Shift, int32_t X, int32_t Y);
     void vFilesOnMouseUp();
 
@@ -454,8 +458,9 @@ private:
     // menus after the first paint, or when a menu opens before that (FillMenus).
     void Place(QMenu* menu, QAction* item);
     void FillMenus();
-    // An accelerator of the item, acting from anywhere in the window while it is enabled.
-    void Accelerate(QAction* item, const QKeySequence& key);
+    // An accelerator of the item, acting while it is enabled from anywhere in the window, or
+    // only in `within` and its children.
+    void Accelerate(QAction* item, const QKeySequence& key, QWidget* within = nullptr);
     // The menu captions and the tool buttons' hints in the chosen language.
     void TranslateCaptions();
     // The menu bar's height, measured once for its captions.

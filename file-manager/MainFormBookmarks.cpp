@@ -86,7 +86,7 @@ void TMainForm::mAddFavorOnClick()
         ExecMsgDlgMainColor(QStringLiteral("\r\n")
                                 + qor::Translate(QStringLiteral("dlgBookmarkNameRefused"),
                                                  QStringLiteral("Недопустимое имя закладки:"))
-                                + u' ' + answer,
+                                + u' ' + os2::ShownName(answer),
                             caption, nullptr);
         return;
     }
@@ -99,7 +99,7 @@ void TMainForm::mAddFavorOnClick()
         ExecMsgDlgMainColor(QStringLiteral("\r\n")
                                 + qor::Translate(QStringLiteral("dlgBookmarkNotWritten"),
                                                  QStringLiteral("Не удалось записать закладку:"))
-                                + u' ' + (file.isEmpty() ? answer : file) + QStringLiteral("\r\n")
+                                + u' ' + os2::ShownName(file.isEmpty() ? answer : file) + QStringLiteral("\r\n")
                                 + qor::Translate(QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:"))
                                 + u' ' + QString::number(rc),
                             caption, nullptr);

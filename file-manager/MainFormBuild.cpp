@@ -94,13 +94,13 @@ QAction* TMainForm::Item(QMenu* menu, const char* key, const char* caption, cons
     return item;
 }
 
-void TMainForm::Accelerate(QAction* item, const QKeySequence& key)
+void TMainForm::Accelerate(QAction* item, const QKeySequence& key, QWidget* within)
 {
     // An accelerator of its own, so that the menu shows only what the caption says; it
     // acts while its item is enabled and leaves the key to the focused control otherwise.
-    auto* shortcut = new QShortcut(key, this);
-    shortcut->setObjectName(item->objectName() + QStringLiteral("Key"));
-    shortcut->setContext(Qt::WindowShortcut);
+    auto* shortcut = new QShortcut(key, within ? within : this);
+    shortcut->setObjectName(item->objectName() + QStringLiteral("Key") + (within ? within->objectName() : QString()));
+    shortcut->setContext(within ? Qt::WidgetWithChildrenShortcut : Qt::WindowShortcut);
     shortcut->setEnabled(item->isEnabled());
     connect(item, &QAction::enabledChanged, shortcut, &QShortcut::setEnabled);
     connect(shortcut, &QShortcut::activated, item, [item] {
@@ -168,10 +168,14 @@ void TMainForm::BuildMenus()
     mViewFile = Item(mEdit, "menuViewFile", "Просмотр файла\\tF3", "mViewFile");
     mArchive = Item(mEdit, "menuArchive", "Добавить в архив", "mArchive");
     mConvertImage = sub(mEdit, "menuConvertImage", "Преобразовать рисунок", "mConvertImage");
-    const QStringList formats = QStringLiteral("BMP JPEG GIF PCX TIF TGA IFF XBM IMG CVP").split(u' ');
+    const struct {
+        const char* caption;
+        const char* name;
+    } formats[] = {{"BMP", "mConvert1"}, {"JPEG", "mConvert2"}, {"GIF", "mConvert3"}, {"PCX", "mConvert4"},
+                   {"TIF", "mConvert5"}, {"TGA", "mConvert6"}, {"XBM", "mConvert8"}};
+    static_assert(std::size(formats) == std::tuple_size_v<decltype(mConvert)>);
     for (size_t i = 0; i < mConvert.size(); ++i)
-        mConvert[i] = Item(mConvertImage, nullptr, formats[i].toUtf8().constData(),
-                           QStringLiteral("mConvert%1").arg(i + 1).toLatin1().constData());
+        mConvert[i] = Item(mConvertImage, nullptr, formats[i].caption, formats[i].name);
     mVCase = sub(mEdit, "menuVCase", "\"Кейс\"", "mVCase");
     mVCaseShow = checkable(Item(mVCase, "menuVCaseShow", "Показать/Спрятать", "mVCaseShow"), false);
     mVCaseAddAll = Item(mVCase, "menuVCaseAddAll", "Добавить все", "mVCaseAddAll");
@@ -415,6 +419,9 @@ void TMainForm::BuildFileList()
     };
     vFiles->OnDragDrop = [this](QObject*, QObject* source, int32_t x, int32_t y) { vFilesOnDragDrop(source, x, y); };
     vFiles->OnEndDrag = [this](QObject*, QObject* target, int32_t x, int32_t y) { vFilesOnEndDrag(target, x, y); };
+    // Delete in the list deletes its item (or the case), as F8 does anywhere in the window;
+    // elsewhere the key stays the focused control's.
+    Accelerate(mDel2, Qt::Key_Delete, vFiles);
 }
 
 void TMainForm::BuildInfoPanel()
@@ -456,6 +463,7 @@ qor::TListBox* TMainForm::CaseList()
         return l_case;
     l_case = new qor::TListBox(InfoPanel);
     l_case->setObjectName(QStringLiteral("l_case"));
+    l_case->SetTextsAreNames(true);
     l_case->hide();
     // In the tree's place, under the panel's edge line.
     l_case->setGeometry(Dirs->geometry());

@@ -13,6 +13,7 @@
 #include "controls/XplorBtn.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/DragItems.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "settings/Translate.h"
 
@@ -114,8 +115,9 @@ void TMainForm::vFilesOnDragDrop(QObject* Source, int32_t, int32_t)
         const os2::APIRET rc = CreateNumberedShortcut(CurrentFolder, d.FileName, d.Shortcut, &created);
         if (rc != os2::NO_ERROR) {
             const QImage glyph = bCopy->Glyph();
-            ExecMsgDlgMainColor(T("dlgErrorOnShortcutWrite", "Не удается записать ярлык.") + CrLf + CurrentFolder
-                                    + created + CrLf + T("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
+            ExecMsgDlgMainColor(T("dlgErrorOnShortcutWrite", "Не удается записать ярлык.") + CrLf
+                                    + os2::ShownName(CurrentFolder + created) + CrLf + T("dlgErrorCode", "Код ошибки:")
+                                    + u' ' + QString::number(rc),
                                 T("dlgError", "Ошибка"), &glyph);
         }
         return;

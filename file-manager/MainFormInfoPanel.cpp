@@ -21,6 +21,7 @@
 #include "platform/os/DirSearch.h"
 #include "platform/os/ErrorOutput.h"
 #include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/Sessions.h"
@@ -260,13 +261,13 @@ void TMainForm::mSavePreviewOnClick()
     // The dialog lists the pictures: the one picked may be the original.
     if (os2::IsPresent(path)
         && ExecMsgDlgMainColor(qor::Translate(QStringLiteral("bkReplaceFile"), QStringLiteral("Заменить файл?"))
-                                   + QStringLiteral("\r\n") + path,
+                                   + QStringLiteral("\r\n") + os2::ShownName(path),
                                caption, nullptr)
             != 0)
         return;
     if (!pm::SaveBitmapFile(m_previewImage, path))
         ExecMsgDlgMainColor(qor::Translate(QStringLiteral("bkSaveFailed"), QStringLiteral("Файл не сохранён:"))
-                                + QStringLiteral("\r\n") + path,
+                                + QStringLiteral("\r\n") + os2::ShownName(path),
                             caption, nullptr);
 }
 
@@ -296,7 +297,7 @@ void TMainForm::mConvertToOnClick(QAction* Sender)
             return;
         const QString caption =
             qor::Translate(QStringLiteral("dlgPictureNotConverted"), QStringLiteral("Рисунок не преобразован"));
-        ExecMsgDlgMainColor(target + QStringLiteral("\r\n") + said, caption, nullptr);
+        ExecMsgDlgMainColor(os2::ShownName(target) + QStringLiteral("\r\n") + said, caption, nullptr);
     });
 }
 

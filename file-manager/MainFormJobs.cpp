@@ -15,6 +15,7 @@
 #include "controls/ListBox.h"
 #include "controls/PathTokens.h"
 #include "controls/XplorBtn.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/os/Sessions.h"
 #include "settings/Settings.h"
@@ -106,10 +107,14 @@ void TMainForm::bDeleteOnClick()
 {
     if (vFiles->GetCount() == 0 && CaseList()->Count() == 0)
         return;
-    const bool single = CaseList()->Count() == 0;
-    const QString object = single ? CurrentItemPath() : Tr("menuVCase", "\"Кейс\"");
-    if (object.isEmpty())
+    const int inCase = CaseList()->Count();
+    const bool single = inCase == 0;
+    if (single && CurrentItemPath().isEmpty())
         return;
+    // The question names what goes: the item, or how many items the case holds.
+    const QString object = single ? os2::ShownName(CurrentItemPath())
+        : inCase == 1             ? os2::ShownName(CaseList()->ItemText(0))
+                                  : Tr("dlgDeleteCount", "объекты (%1)").arg(inCase);
     // The deletion of a case is always asked; that of the current item when general.cfg
     // says so.
     const bool ask =
@@ -181,7 +186,7 @@ void TMainForm::RunOneJob(const PendingJob& job)
         return;
     if (!lines.Unwritable.isEmpty()) {
         ReportJobFailure(job.Op, Tr("dlgJobNameRefused", "Это имя нельзя передать копировщику:")
-                                     + QStringLiteral("\r\n") + lines.Unwritable);
+                                     + QStringLiteral("\r\n") + os2::ShownName(lines.Unwritable));
         return;
     }
 
@@ -233,6 +238,8 @@ void TMainForm::ListKeepingSelection()
         }
     }
     vFiles->SelectItem(select);
+    // The status bar and the preview follow the item now selected.
+    UpdateItemStatus();
 }
 
 // The copier is started here and not by RunIndependent: it must learn its list from its

@@ -8,6 +8,7 @@
 
 #include "controls/CustomFileControls.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/Paths.h"
 
 #include "settings/Settings.h"
 
@@ -76,6 +77,10 @@ void TMainForm::ListOnce()
     TFolderListing listing;
 
     if (!folder.isEmpty()) {
+        // The program's current drive and folder are the listed folder: the dialogs that
+        // choose a folder, and the programs started without a folder of their own, begin
+        // where the user is.
+        os2::ChangeToDirectory(folder);
         LoadListProgress->setValue(0);
         LoadListProgress->setFormat(QStringLiteral("0"));
         LoadListProgress->show();
@@ -110,6 +115,8 @@ void TMainForm::ListOnce()
         // Set for every folder, also one that could not be read or holds nothing, so that
         // no text of the folder listed before stays.
         const int drive = DriveNumberOf(folder);
+        // No size of an item that was listed before (and may be gone) stays.
+        ShowSelectedSize();
         ToolBar1->SetPanelText(2, ObjectCountText(ListedCount));
         ToolBar1->SetPanelText(3, FreeSpaceText(DriveFreeKB(drive), DriveSizeKB(drive)));
         ShowPath(folder);

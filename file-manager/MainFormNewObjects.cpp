@@ -47,7 +47,7 @@ void TMainForm::bNewOnClick()
                               : os2::APIRET(os2::ERROR_INVALID_NAME);
     if (rc != os2::NO_ERROR) {
         const QImage glyph = bNew->Glyph();
-        ExecMsgDlgMainColor(T("dlgErrorOnFolderCreate", "Hе удается создать папку.") + CrLf + answer,
+        ExecMsgDlgMainColor(T("dlgErrorOnFolderCreate", "Hе удается создать папку.") + CrLf + os2::ShownName(answer),
                             T("dlgError", "Ошибка"), &glyph);
         return;
     }
@@ -144,7 +144,8 @@ uint16_t TMainForm::RenameItem(const QString& OldPath, const QString& NewPath)
     // A new name, never another place: a name that would lead out of the folder is refused
     // as the platform refuses a bad name.
     const QString folder = FolderPartOf(OldPath);
-    const bool plain = FolderPartOf(NewPath) == folder && IsPlainName(NewPath.mid(folder.size()));
+    const bool plain =
+        FolderPartOf(NewPath) == folder && IsPlainName(NewPath.mid(folder.size()), OldPath.mid(folder.size()));
     const os2::APIRET rc = plain ? os2::DosMove(OldPath, NewPath) : os2::APIRET(os2::ERROR_INVALID_NAME);
     if (rc == os2::NO_ERROR)
         return 0;

@@ -78,6 +78,8 @@ bool TMainForm::RunProgram(const QString& Exe, const QString& Dir, const QString
         os2::ChangeToDirectory(dir);
         rc = os2::DosStartSession(&data, nullptr, ProcessId);
     }
+    // Back at the listed folder (MainFormListing.cpp), whatever folder the start needed.
+    os2::ChangeToDirectory(CurrentFolder);
     if (rc != os2::NO_ERROR)
         ReportStartError(Exe, rc);
     return true;

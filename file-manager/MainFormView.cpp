@@ -91,8 +91,7 @@ void TMainForm::UpdateItemStatus()
     if (index < 0)
         return;
     const TListViewNode* item = vFiles->GetItem(index);
-    if (ToolBar1->height() > 0)
-        ToolBar1->SetPanelText(1, ItemSizeText(item->Value));
+    ShowSelectedSize();
     // An item previewed last is not previewed again while it stays selected; a file of the
     // same name in another folder is another item.
     const QString path = CurrentFolder + item->Text;
@@ -101,6 +100,14 @@ void TMainForm::UpdateItemStatus()
         ShowPreview();
         PreviewItemName = path;
     }
+}
+
+void TMainForm::ShowSelectedSize()
+{
+    if (ToolBar1->height() <= 0)
+        return;
+    const int32_t index = vFiles->GetCount() > 0 ? vFiles->GetItemIndex() : -1;
+    ToolBar1->SetPanelText(1, index < 0 ? QString() : ItemSizeText(vFiles->GetItem(index)->Value));
 }
 
 void TMainForm::vFilesOnMouseDown(pm::TMouseButton, pm::TShiftState, int32_t X, int32_t Y)

@@ -33,12 +33,12 @@ QString ToolPath(const QString& programFolder, const QString& value)
     return value;
 }
 
-bool IsPlainName(const QString& name)
+bool IsPlainName(const QString& name, const QString& oldName)
 {
     if (name.isEmpty() || name == u"." || name == u"..")
         return false;
     for (const QChar c : name) {
-        if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c))
+        if ((c.unicode() < 0x20 && !oldName.contains(c)) || QStringLiteral("\\/:*?\"<>|").contains(c))
             return false;
     }
     return true;

@@ -32,7 +32,9 @@ QString ToolPath(const QString& programFolder, const QString& value);
 
 // A name the user typed (an archive, a new folder, an item's new name) is one entry of the
 // listed folder: not "." or "..", and none of \ / : * ? " < > | or control characters, so
-// that no answer reaches outside the folder ("..\x", "a\b", "C:\y").
-bool IsPlainName(const QString& name);
+// that no answer reaches outside the folder ("..\x", "a\b", "C:\y"). A new name keeps the
+// control characters of the name it replaces (`oldName`, shown as "\t", "\x07"); it gets
+// no others.
+bool IsPlainName(const QString& name, const QString& oldName = QString());
 
 } // namespace brenvik

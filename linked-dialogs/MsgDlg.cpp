@@ -125,7 +125,7 @@ uint16_t ShowMsgDlg(QWidget* Owner, const QString& Text, const QString& Caption,
     if (colour && Owner)
         pm::SetColor(dialog.get(), pm::ColorOf(Owner));
     // The names a message holds show as names are shown everywhere.
-    dialog->LABEL1->setText(ShortText(os2::ShownName(Text)));
+    dialog->LABEL1->setText(ShortText(os2::ShownText(Text)));
     if (Glyph && !Glyph->isNull())
         dialog->PIMG->SetPicture(*Glyph);
     return dialog->ShowModal() == pm::cmOk ? 0 : 1;
@@ -147,9 +147,9 @@ bool ReportFailedStart(QWidget* Owner, const QString& Exe, uint32_t rc, const QI
 {
     if (ReadConfigInt(QStringLiteral("general.cfg"), QStringLiteral("execerrors")) != 1)
         return false;
-    const QString text = Translate(QStringLiteral("dlgRunErrorProgram"), QStringLiteral("Программа:")) + u' ' + Exe
-        + QStringLiteral("\r\n") + Translate(QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:")) + u' '
-        + QString::number(rc);
+    const QString text = Translate(QStringLiteral("dlgRunErrorProgram"), QStringLiteral("Программа:")) + u' '
+        + os2::ShownName(Exe) + QStringLiteral("\r\n")
+        + Translate(QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:")) + u' ' + QString::number(rc);
     ExecMsgDlgOwnerColor(Owner, text, Translate(QStringLiteral("dlgRunErrorCaption"), QStringLiteral("Ошибка запуска")),
                          Glyph);
     return true;

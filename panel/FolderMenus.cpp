@@ -168,7 +168,6 @@ QString FolderMenuCaption(const QString& name)
 {
     QString caption = os2::ShownName(name);
     caption.replace(u'&', QStringLiteral("&&"));
-    caption.replace(u'\t', u' ');
     return caption;
 }
 

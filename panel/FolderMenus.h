@@ -99,8 +99,8 @@ struct TItemStart {
 // processor).
 TItemStart FolderMenuItemStart(TFolderMenu handler, const QString& file, const QString& programFolder);
 
-// A file or folder name as a menu item shows it: as names are shown (`os2::ShownName`),
-// "&" standing for itself, a tab for a blank.
+// A file or folder name as a menu item shows it: as names are shown (`os2::ShownName`: a
+// tab as "\t", never the menu's separator of a key), "&" standing for itself.
 QString FolderMenuCaption(const QString& name);
 
 } // namespace tolvane

@@ -409,7 +409,8 @@ TEST_F(DesktopIcons, AClickSelectsOneIconAndRepaintsThemAll)
 }
 
 // A caption takes the room a label of its text takes in the desktop's font, shows its text
-// as written (never as markup) in white, and lies centred under its icon.
+// as written (never as markup; a tab as "\t", as names show) in white, and lies centred
+// under its icon.
 TEST_F(DesktopIcons, ACaptionTakesTheRoomOfALabel)
 {
     const char* captions[] = {"Editor", "A long folder caption", "<b>not bold</b>", "Tab\there", "Программы", ""};
@@ -419,12 +420,13 @@ TEST_F(DesktopIcons, ACaptionTakesTheRoomOfALabel)
                    + "\r\n100\r\nx.exe\r\n\r\n\r\n0";
     TMainForm& f = start(objects);
     ASSERT_EQ(f.ObjectCount(), 6);
+    EXPECT_EQ(f.Objects[3].CaptionLabel->ShownText(), QStringLiteral("Tab\\there"));
     for (const TDesktopObject& o : f.Objects) {
         SCOPED_TRACE(o.CaptionLabel->text().toStdString());
         QLabel label;
         label.setTextFormat(Qt::PlainText);
         label.setFont(f.font());
-        label.setText(o.CaptionLabel->text());
+        label.setText(o.CaptionLabel->ShownText());
         label.adjustSize();
         EXPECT_EQ(o.CaptionLabel->geometry().size(), label.size());
         EXPECT_EQ(o.CaptionLabel->x(), o.Icon->x() + (o.Icon->width() - label.width()) / 2);

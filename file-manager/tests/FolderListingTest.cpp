@@ -104,6 +104,35 @@ TEST(FolderListing, FoldersThenFilesWithTheirPictures)
     EXPECT_EQ(l.ListedCount, 6 + expected.size() + 2);
 }
 
+// An extension-less file the user may run shows the program's picture, as opening starts
+// it, unless it is a shortcut; one that may not be run, or that has an extension no
+// association names, shows the unknown file's.
+TEST(FolderListing, ProgramsWithoutAnExtension)
+{
+    TempDrive drive;
+    const struct {
+        const char* name;
+        QByteArray data;
+        QFile::Permissions mode;
+        int picture;
+    } files[] = {
+        {"brenvik", "\x7f" "ELF and the rest of a program", QFile::ReadOwner | QFile::ExeOwner, assocProgram},
+        {"go", "x", QFile::ReadOwner | QFile::ExeOwner | QFile::ExeOther, assocProgram},
+        {"notes", "a text, not a program", QFile::ReadOwner | QFile::WriteOwner, assocUnknown},
+        {"run.sh", "#!/bin/sh\n", QFile::ReadOwner | QFile::ExeOwner, assocUnknown},
+        {"place", Shortcut("FOLDER"), QFile::ReadOwner | QFile::ExeOwner, assocFolder},
+    };
+    for (const auto& f : files) {
+        const QString path = QStringLiteral("Work/") + QLatin1String(f.name);
+        drive.write(path, f.data);
+        ASSERT_TRUE(QFile::setPermissions(drive.host(path), f.mode)) << f.name;
+    }
+    const TFolderListing l =
+        ListFolder(QStringLiteral("C:\\Work\\"), QStringLiteral("*.*"), false, TAssocIndex(Table()));
+    for (const auto& f : files)
+        EXPECT_EQ(Pictures(l).value(QLatin1String(f.name), -9), f.picture) << f.name;
+}
+
 TEST(FolderListing, HiddenEntriesOnlyWhenAskedFor)
 {
     Work w;

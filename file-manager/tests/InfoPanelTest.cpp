@@ -463,8 +463,8 @@ TEST(InfoPanel, WithTheRealConverter)
         },
         10000));
 
-    // A kind Qt cannot write is written all the same; one that nothing here writes is
-    // refused, and the converter's words are shown.
+    // Every kind the menu offers is written, those Qt cannot write too; a conversion the
+    // converter refuses (a target that is there already) shows the converter's words.
     QString said;
     QTimer answer;
     answer.setInterval(20);
@@ -475,14 +475,30 @@ TEST(InfoPanel, WithTheRealConverter)
         }
     });
     answer.start();
+    for (QAction* kind : f.mConvert) {
+        // sample.GIF would name the source itself: a GIF is made of a copy of the BMP (the
+        // menu's first kind, made before).
+        const bool gif = kind->text() == u"GIF";
+        const QString target = (gif ? QStringLiteral("Work/copy.") : QStringLiteral("Work/sample.")) + kind->text();
+        if (drive.exists(target))
+            continue;
+        if (gif) {
+            ASSERT_TRUE(QFile::copy(drive.host(QStringLiteral("Work/sample.BMP")),
+                                    drive.host(QStringLiteral("Work/copy.bmp"))));
+            w.go(QStringLiteral("C:\\Work\\"));
+        }
+        w.choose(gif ? QStringLiteral("copy.bmp") : QStringLiteral("sample.gif"));
+        kind->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return drive.exists(target); }, 30000)) << target.toStdString();
+    }
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    const QByteArray pcx = drive.read(QStringLiteral("Work/sample.PCX"));
     w.choose(QStringLiteral("sample.gif"));
-    f.mConvert[3]->trigger(); // PCX
-    EXPECT_TRUE(QTest::qWaitFor([&] { return drive.exists(QStringLiteral("Work/sample.PCX")); }, 10000));
-    w.choose(QStringLiteral("sample.gif"));
-    f.mConvert[8]->trigger(); // IMG
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 10000));
-    EXPECT_EQ(said, QStringLiteral("C:\\Work\\sample.IMG\r\ngbmsize: cannot write pictures of the kind IMG"));
-    EXPECT_FALSE(drive.exists(QStringLiteral("Work/sample.IMG")));
+    f.mConvert[3]->trigger(); // PCX again
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 30000)) << "the converter's refusal was not shown";
+    EXPECT_EQ(said, QStringLiteral("C:\\Work\\sample.PCX\r\n"
+                                   "gbmsize: C:\\Work\\sample.PCX exists already; it is not replaced"));
+    EXPECT_EQ(drive.read(QStringLiteral("Work/sample.PCX")), pcx);
 
     // A PNG is previewed.
     QImage png(40, 20, QImage::Format_RGB32);

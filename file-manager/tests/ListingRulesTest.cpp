@@ -39,10 +39,38 @@ TEST(ListingRules, TileCaptions)
         EXPECT_EQ(TileCaption(letters.left(c.length), false), letters.left(c.length)) << c.length;
     }
     EXPECT_EQ(TileCaption(QString(), true), QString(18, u' '));
-    // Bytes that are not UTF-8 show as "\x" and their value, never as a text another name has.
+    // Bytes that are not UTF-8 show as "\x" and their value, never as a text another name
+    // has; a control character as its escape, on the one line.
     const QString raw = os2::HostNameFromBytes("bad\xff");
     EXPECT_EQ(TileCaption(raw, false), QStringLiteral("bad\\xFF"));
     EXPECT_EQ(TileCaption(raw, true), QString(5, u' ') + QStringLiteral("bad\\xFF") + QString(6, u' '));
+    EXPECT_EQ(TileCaption(QStringLiteral("new\nline"), false), QStringLiteral("new\\nline"));
+    EXPECT_EQ(TileCaption(QStringLiteral("new\nline"), true),
+              QString(4, u' ') + QStringLiteral("new\\nline") + QString(5, u' '));
+}
+
+// A long name breaks where its words meet: after a blank or a dash, or before a dot (the
+// extension on the second line), the first line centred; a word longer than a line breaks
+// after its 18th character.
+TEST(ListingRules, TilesBreakBetweenWords)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const struct {
+        const char* name;
+        QString caption;
+    } cases[] = {
+        {"Report for the year 2019.txt", QStringLiteral("  Report for the  ") + crlf + QStringLiteral("year 2019.txt")},
+        {"ListingRulesTest.cpp", QStringLiteral(" ListingRulesTest ") + crlf + QStringLiteral(".cpp")},
+        {"qor-session-screenshot.png", QStringLiteral("   qor-session-   ") + crlf + QStringLiteral("screenshot.png")},
+        {"holiday.photos.2019.tar.gz", QStringLiteral("  holiday.photos  ") + crlf + QStringLiteral(".2019.tar.gz")},
+        // The last place within the first line; the rest cut when it is longer than a line.
+        {"a-very-long-name-without-any-blanks-in-it.txt",
+         QStringLiteral("a-very-long-name- ") + crlf + QStringLiteral("without-any-bla...")},
+        {"abcdefghijklmnopqrstuvwxyz.txt", QStringLiteral("abcdefghijklmnopqr") + crlf + QStringLiteral("stuvwxyz.txt")},
+        {" leading blank then words", QStringLiteral("   leading blank  ") + crlf + QStringLiteral("then words")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TileCaption(QString::fromUtf8(c.name), true), c.caption) << c.name;
 }
 
 TEST(ListingRules, StatusTexts)

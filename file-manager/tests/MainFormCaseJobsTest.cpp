@@ -3,6 +3,7 @@
 #include "file-manager/tests/CommandWindow.h"
 
 #include "file-manager/JobList.h"
+#include "file-manager/StatusBar.h"
 
 #include "controls/ListBox.h"
 #include "platform/os/DragItems.h"
@@ -179,6 +180,41 @@ TEST(FileJobs, CopyAndMoveStartTheCopier)
     EXPECT_EQ(drive.privateFiles().size(), 4);
 }
 
+// The dialog that asks where to copy or move opens at the listed folder, whatever folder
+// a program was started in before (the preview's converter starts in the program's own).
+TEST(FileJobs, TheDestinationDialogOpensAtTheListedFolder)
+{
+    CommandDrive drive;
+    drive.write(QStringLiteral("qor/QORConf/brenvik.cfg"), "ShowInfoPanel=1\r\n");
+    drive.mkdir(QStringLiteral("prog/Utils"));
+    drive.write(QStringLiteral("Other/photo.gif"), "GIF89a");
+    SavedImports keep;
+    ASSERT_TRUE(BindLibraryImports());
+    CommandWindow w(QStringLiteral("C:\\Other"));
+    TMainForm& f = *w;
+    StartLog log;
+    w.select(QStringLiteral("photo.gif"));
+    f.UpdateItemStatus();
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.folders.value(0), QStringLiteral("C:\\prog\\Utils"));
+    f.edPath->setText(QStringLiteral("C:\\Work"));
+    f.bGoOnClick();
+    w.select(QStringLiteral("a.txt"));
+
+    for (QAction* command : {f.mCopy2, f.mMove2}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        QString shown;
+        qor::testing::WhileModal([&] { command->trigger(); }, [&](QWidget* modal) {
+            // The chosen folder as its label shows it.
+            if (auto* label = modal->findChild<QLabel*>(QStringLiteral("Label1")))
+                shown = label->text();
+            modal->close();
+        });
+        EXPECT_EQ(shown, QStringLiteral("C:\\Work"));
+    }
+    EXPECT_EQ(log.count(), 1);
+}
+
 // The deletion of the current item is asked when general.cfg says so, that of a case
 // always; the list has an empty line 2.
 TEST(FileJobs, DeleteAsksByTheSettingAndTheCase)
@@ -216,7 +252,7 @@ TEST(FileJobs, DeleteAsksByTheSettingAndTheCase)
         EXPECT_EQ(box.shown, c.asked);
         if (c.asked) {
             EXPECT_EQ(box.caption, QStringLiteral("Подтвердите Удаление"));
-            EXPECT_EQ(box.text, c.useCase ? QStringLiteral("\r\nУдалить: \"Кейс\"?")
+            EXPECT_EQ(box.text, c.useCase ? QStringLiteral("\r\nУдалить: C:\\Work\\b.txt?")
                                           : QStringLiteral("\r\nУдалить: C:\\Work\\a.txt?"));
         }
         EXPECT_EQ(log.count(), before + (c.started ? 1 : 0));
@@ -234,6 +270,47 @@ TEST(FileJobs, DeleteAsksByTheSettingAndTheCase)
     w.select(QStringLiteral("Sub"));
     f.bDeleteOnClick();
     EXPECT_EQ(ListOf(drive, log.last()), QByteArray("2\r\n\r\nb C:\\Work\\Sub\r\nf c.txt\r\n"));
+}
+
+// The Delete key in the list runs the delete command, as F8 does: the current item, or the
+// case, whose question names how many items it holds. In the path field the key edits.
+TEST(FileJobs, TheDeleteKeyDeletesAndACaseIsCounted)
+{
+    CommandDrive drive;
+    drive.general("askfordelete=1\r\n");
+    CommandWindow w;
+    TMainForm& f = *w;
+    StartLog log;
+
+    f.vFiles->setFocus();
+    w.select(QStringLiteral("a.txt"));
+    ShownBox box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete); }, true);
+    EXPECT_EQ(box.text, QStringLiteral("\r\nУдалить: C:\\Work\\a.txt?"));
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(ListOf(drive, log.last()), QByteArray("1\r\n\r\nf C:\\Work\\a.txt\r\n"));
+
+    f.mVCaseAddAll->trigger();
+    f.vFiles->setFocus();
+    box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete); }, true);
+    EXPECT_EQ(box.text, QStringLiteral("\r\nУдалить: объекты (3)?"));
+    ASSERT_EQ(log.count(), 2);
+    EXPECT_EQ(ListOf(drive, log.last()),
+              QByteArray("4\r\n\r\nb C:\\Work\\Sub\r\nf c.txt\r\nf C:\\Work\\a.txt\r\nf C:\\Work\\b.txt\r\n"));
+
+    // The language file's words, the count in them.
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"), "dlgDelete=Delete:\r\ndlgDeleteCount=%1 items\r\n");
+    AddToCase(f, {QStringLiteral("C:\\Work\\a.txt"), QStringLiteral("C:\\Other\\o.txt")});
+    f.vFiles->setFocus();
+    box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete); }, false);
+    EXPECT_EQ(box.text, QStringLiteral("\r\nDelete: 2 items?"));
+    EXPECT_EQ(log.count(), 2);
+
+    f.edPath->setFocus();
+    f.edPath->setText(QStringLiteral("C:\\Work\\"));
+    f.edPath->setCursorPosition(0);
+    qor::testing::WithoutModal([&] { QTest::keyClick(f.edPath, Qt::Key_Delete); });
+    EXPECT_EQ(f.edPath->text(), QStringLiteral(":\\Work\\"));
+    EXPECT_EQ(log.count(), 2);
 }
 
 // The copier as the window sees it: started, and running until the test ends it.
@@ -292,6 +369,37 @@ TEST(FileJobs, TheFolderIsListedAgainWhenTheJobEnds)
         copier.running = false;
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w.texts().contains(QLatin1String(c.deleted)); }));
         EXPECT_EQ(SelectedText(f), QLatin1String(c.selectedAfter));
+    }
+}
+
+// Once a job's folder is listed again, the status bar tells the size of the item selected
+// then, and nothing when none is: never that of an item the job deleted.
+TEST(FileJobs, TheSizeShownIsOfAnItemThatIsThere)
+{
+    CommandDrive drive;
+    drive.write(QStringLiteral("qor/QORConf/brenvik.cfg"), "ShowStatus=1\r\n");
+    drive.write(QStringLiteral("Other/big.bin"), QByteArray(5000, 'x'));
+    CommandWindow w(QStringLiteral("C:\\Other"));
+    TMainForm& f = *w;
+    const struct {
+        const char* deleted;
+        const char* sizeBefore;
+        const char* sizeAfter;
+    } cases[] = {
+        {"big.bin", "4 КБ", "11 Байт"}, // o.txt takes its place
+        {"o.txt", "11 Байт", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        RunningCopier copier;
+        w.press(QLatin1String(c.deleted));
+        EXPECT_EQ(f.ToolBar1->PanelText(1), QString::fromUtf8(c.sizeBefore));
+        qor::testing::WithoutModal([&] { f.bDeleteOnClick(); });
+        ASSERT_EQ(copier.count(), 1);
+        ASSERT_TRUE(QFile::remove(drive.host(QStringLiteral("Other/") + QLatin1String(c.deleted))));
+        copier.running = false;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.texts().contains(QLatin1String(c.deleted)); }));
+        EXPECT_EQ(f.ToolBar1->PanelText(1), QString::fromUtf8(c.sizeAfter));
     }
 }
 
@@ -362,7 +470,7 @@ TEST(FileJobs, FailuresAreReportedAndTheCaseKept)
     f.l_case->ClearItems();
     f.mVCaseAddAll->trigger();
     box = BoxShownBy([&] { f.RunFileJob(JobDelete, QStringLiteral("Удаление")); });
-    EXPECT_EQ(box.text, QStringLiteral("\r\nЭто имя нельзя передать копировщику:\r\nC:\\Work\\bad\nname"));
+    EXPECT_EQ(box.text, QStringLiteral("\r\nЭто имя нельзя передать копировщику:\r\nC:\\Work\\bad\\nname"));
     EXPECT_EQ(log.count(), 2);
     EXPECT_EQ(f.CaseEntries().size(), 4);
 }

@@ -627,7 +627,11 @@ TEST(MainForm, ToolBarMenusAndCaptions)
     EXPECT_EQ(f.mOpenWith->title(), QStringLiteral("Открыть c"));
     EXPECT_EQ(f.mVCase->title(), QStringLiteral("\"Кейс\""));
     EXPECT_EQ(f.mIPF->text(), QStringLiteral("IPF help"));
-    EXPECT_EQ(f.mConvert[9]->text(), QStringLiteral("CVP"));
+    // The Convert menu offers the kinds the converter writes, no other.
+    QStringList kinds;
+    for (const QAction* item : f.mConvertImage->actions())
+        kinds << item->text();
+    EXPECT_EQ(kinds, (QStringList{"BMP", "JPEG", "GIF", "PCX", "TIF", "TGA", "XBM"}));
     EXPECT_EQ(f.mRefresh->text(), QStringLiteral("Обновить\\F5"));
     EXPECT_TRUE(f.mShowHidden->isEnabled());
     EXPECT_TRUE(f.mGoUp->isEnabled());

@@ -77,4 +77,9 @@ TEST(OpeningRules, ArchiveNamesArePlainNames)
         EXPECT_TRUE(IsPlainName(QLatin1String(name))) << name;
     for (const char* name : {"", ".", "..", "..\\up", "sub\\x", "sub/x", "C:x", "/etc/x"})
         EXPECT_FALSE(IsPlainName(QLatin1String(name))) << name;
+    // A new name keeps the control characters the old one had, and gets no others.
+    EXPECT_FALSE(IsPlainName(QStringLiteral("tab\tbed")));
+    EXPECT_TRUE(IsPlainName(QStringLiteral("tab\tbed 2"), QStringLiteral("tab\tbed")));
+    EXPECT_FALSE(IsPlainName(QStringLiteral("tab\tbed\n2"), QStringLiteral("tab\tbed")));
+    EXPECT_FALSE(IsPlainName(QStringLiteral("tab\t/bed"), QStringLiteral("tab\tbed")));
 }

@@ -1,9 +1,13 @@
 // The file manager's files in the shipped home folder.
+#include "file-manager/MainForm.h"
+
+#include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
 #include "settings/Associations.h"
 
 #include <QFile>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace brenvik;
@@ -32,6 +36,9 @@ TEST(ShippedFiles, AssociationsAndTheirPictures)
     const TAssocIndex index(table);
     EXPECT_EQ(table.value(index.Find(QStringLiteral("notes.txt"))).Program, QStringLiteral("editor"));
     EXPECT_EQ(table.value(index.Find(QStringLiteral("photo.jpg"))).Program, QStringLiteral("xdg-open"));
+    // Every kind of picture the converter reads shows as a picture.
+    for (const char* name : {"photo.jpg", "scan.pcx", "logo.tga", "fax.tif", "fax.tiff", "icon.png", "anim.gif"})
+        EXPECT_EQ(table.value(index.Find(QLatin1String(name))).Icon, QStringLiteral("picture.ico")) << name;
     for (int i = 6; i < table.size(); ++i) {
         EXPECT_TRUE(table[i].Extension.startsWith(u'.')) << i;
         EXPECT_TRUE(table[i].Program == QLatin1String("editor") || table[i].Program == QLatin1String("xdg-open")) << i;
@@ -87,4 +94,44 @@ TEST(ShippedFiles, Themes)
         }
     }
     EXPECT_FALSE(QImage::fromData(Shipped(QStringLiteral("Bitmaps/Night_theme/Brenvik/toolbar.bmp")), "BMP").isNull());
+}
+
+// Listed with the shipped table and pictures, PCX and TGA files show the picture's icon and
+// the suite's own programs (files without an extension that may be run) the program's, not
+// the unknown file's.
+TEST(ShippedFiles, PicturesAndProgramsShowTheirIcons)
+{
+    qor::testing::TempDrive drive;
+    drive.write(QStringLiteral("prog/QORConf/Associations.cfg"), Shipped(QStringLiteral("QORConf/Associations.cfg")));
+    for (const char* icon : {"folder.ico", "unknown.ico", "program.ico", "picture.ico", "text.ico"})
+        drive.write(QStringLiteral("prog/Bitmaps/Default_theme/FileTypes/") + QLatin1String(icon),
+                    Shipped(QStringLiteral("Bitmaps/Default_theme/FileTypes/") + QLatin1String(icon)));
+    drive.mkdir(QStringLiteral("qor/QORConf"));
+    for (const char* name : {"scan.pcx", "logo.TGA", "brenvik", "wex", "readme"})
+        drive.write(QStringLiteral("Work/") + QLatin1String(name), "not empty");
+    for (const char* program : {"brenvik", "wex"})
+        ASSERT_TRUE(QFile::setPermissions(drive.host(QStringLiteral("Work/") + QLatin1String(program)),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    TMainForm form(QStringLiteral("C:\\prog\\"), {QStringLiteral("C:\\Work")});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.FirstListingWaits() && form.vFiles->GetCount() == 5; }));
+
+    // The picture file of the association whose icon an item shows.
+    const auto pictureOf = [&](const char* name) {
+        for (int i = 0; i < form.vFiles->GetCount(); ++i) {
+            const TListViewNode* item = form.vFiles->GetItem(i);
+            if (item->Text != QLatin1String(name))
+                continue;
+            const qsizetype entry = item->Icon == pm::NULLHANDLE ? -1 : form.AssocIcons.indexOf(item->Icon);
+            return entry < 0 ? QString() : form.AssocTable.value(entry).Icon;
+        }
+        return QStringLiteral("no item");
+    };
+    const struct {
+        const char* name;
+        const char* picture;
+    } items[] = {{"scan.pcx", "picture.ico"}, {"logo.TGA", "picture.ico"}, {"brenvik", "program.ico"},
+                 {"wex", "program.ico"},     {"readme", "unknown.ico"}};
+    for (const auto& item : items)
+        EXPECT_EQ(pictureOf(item.name), QLatin1String(item.picture)) << item.name;
 }

@@ -1,15 +1,17 @@
-// Names that are not UTF-8 in the main window: the title, the path field, the tree, the
-// list and the boxes show such a byte as "\xFF", while every command acts on the name
-// itself.
+// Names that are not UTF-8, or that hold control characters, in the main window: the
+// title, the path field, the tree, the list and the boxes show such a byte as "\xFF" and
+// such a character as "\n" or "\x07", while every command acts on the name itself.
 #include "file-manager/tests/ItemCommandsFixture.h"
 #include "file-manager/tests/MainFormTesting.h"
 
 #include "controls/CustomFileControls.h"
+#include "controls/ListBox.h"
 #include "controls/XplorBtn.h"
 #include "platform/os/HostNames.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 
 #include <sys/stat.h>
 
@@ -130,4 +132,76 @@ TEST(ShownNamesWindow, RenamingKeepsTheBytesTheUserLeaves)
     });
     EXPECT_TRUE(asked.contains(QStringLiteral("C:\\Work\\bad\\xFF\\taken\\xFE.txt?"))) << asked.toStdString();
     EXPECT_EQ(drive.filesIn("Work/bad\xff").size(), 2);
+}
+
+// Names with control characters show them escaped, each name on its one line: in the
+// title, the path field, the tree, the list, the case and the questions. Enter on the path
+// field's text stays in the folder; a rename starts from the name as shown and keeps the
+// characters the user leaves.
+TEST(ShownNamesWindow, ControlCharactersShowEscapedAndStayInTheName)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("Work/new\nline/tab\tbed.txt"), "t");
+    drive.write(QStringLiteral("Work/new\nline/bell\x07"), "b");
+    drive.mkdir(QStringLiteral("Work/new\nline/inner\rfolder"));
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=1\r\n");
+    const QString folder = QStringLiteral("C:\\Work\\new\nline\\");
+    const QString shownFolder = QStringLiteral("C:\\Work\\new\\nline\\");
+    ItemWindow w(folder);
+    TMainForm& f = *w.form;
+
+    const auto captions = [&] {
+        QStringList out;
+        for (int i = 0; i < f.vFiles->GetCount(); ++i)
+            out << f.vFiles->GetItem(i)->GetCaption();
+        return out;
+    };
+    for (const char* step : {"started on it", "Enter on the path field"}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(f.CurrentFolder, folder);
+        EXPECT_EQ(f.windowTitle(), shownFolder);
+        EXPECT_EQ(f.edPath->text(), shownFolder);
+        EXPECT_EQ(TreeLines(f), (QStringList{"C:\\", "Work", "new\\nline", "inner\\rfolder"}));
+        EXPECT_EQ(w.texts(), (QStringList{"inner\rfolder", "bell\x07", "tab\tbed.txt"}));
+        EXPECT_EQ(captions(), (QStringList{"inner\\rfolder", "bell\\x07", "tab\\tbed.txt"}));
+        f.edPath->setFocus();
+        QTest::keyClick(f.edPath, Qt::Key_Return);
+    }
+
+    // The tiles break the escaped name, never at the character itself.
+    f.mTile->trigger();
+    EXPECT_EQ(captions().value(1), QString(5, u' ') + QStringLiteral("bell\\x07") + QString(5, u' '));
+    f.mIcons->trigger();
+
+    const struct {
+        const char* answer;
+        const char* onDisk;
+    } renames[] = {
+        {"tab\\tbed.txt", "Work/new\nline/tab\tbed.txt"},       // left as it is
+        {"tab\\tbed 2.txt", "Work/new\nline/tab\tbed 2.txt"},    // edited around the tab
+    };
+    for (const auto& r : renames) {
+        SCOPED_TRACE(r.answer);
+        w.select(QStringLiteral("tab\tbed.txt"));
+        PromptAnswer answer(QString::fromUtf8(r.answer));
+        qor::testing::WithoutModal([&] { f.mRename2->trigger(); });
+        EXPECT_EQ(PromptAnswer::asked.value(2), QStringLiteral("tab\\tbed.txt"));
+        EXPECT_TRUE(drive.exists(QString::fromUtf8(r.onDisk)));
+    }
+    EXPECT_EQ(w.item(QStringLiteral("tab\tbed 2.txt"))->GetCaption(), QStringLiteral("tab\\tbed 2.txt"));
+
+    // The case shows its paths escaped and keeps them; the question names the item so.
+    w.select(QStringLiteral("bell\x07"));
+    f.mVCaseAdd->trigger();
+    ASSERT_EQ(f.CaseEntries(), QStringList{folder + QStringLiteral("bell\x07")});
+    const auto* shown = static_cast<const QStyledItemDelegate*>(f.l_case->itemDelegate());
+    EXPECT_EQ(shown->displayText(f.l_case->item(0)->text(), QLocale()), shownFolder + QStringLiteral("bell\\x07"));
+    QString asked;
+    qor::testing::WhileModal([&] { f.bDeleteOnClick(); }, [&](QWidget* modal) {
+        auto* box = qobject_cast<qor::TMsgDlg*>(modal);
+        ASSERT_NE(box, nullptr);
+        asked = box->LABEL1->text();
+        box->BCANCEL->click();
+    });
+    EXPECT_EQ(asked, QStringLiteral("\r\nУдалить: C:\\Work\\new\\nline\\bell\\x07?"));
 }

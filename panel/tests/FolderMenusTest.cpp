@@ -361,7 +361,7 @@ TEST(FolderMenuRules, ADriveRootLosesNoEntry)
 TEST(FolderMenuRules, CaptionsShowNamesAsTheyAre)
 {
     EXPECT_EQ(FolderMenuCaption(QStringLiteral("Tom & Jerry")), QStringLiteral("Tom && Jerry"));
-    EXPECT_EQ(FolderMenuCaption(QStringLiteral("a\tb")), QStringLiteral("a b"));
+    EXPECT_EQ(FolderMenuCaption(QStringLiteral("a\tb")), QStringLiteral("a\\tb"));
     // A byte that is not UTF-8 shows as names are shown everywhere.
     EXPECT_EQ(FolderMenuCaption(os2::HostNameFromBytes("R&D \xff.txt")), QStringLiteral("R&&D \\xFF.txt"));
 }

@@ -76,6 +76,7 @@ FileFindBuf entryOf(const QString& name, const FileStat& st)
     e.isSymLink = st.isSymLink;
     e.kind = st.kind;
     e.targetKind = st.targetKind;
+    e.executable = st.executable;
     return e;
 }
 

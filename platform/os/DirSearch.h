@@ -27,6 +27,7 @@ struct FileFindBuf {
     // Known from the listing itself, so that callers need not look at the entry again.
     FileKind kind = FileKind::Regular;       // the entry itself
     FileKind targetKind = FileKind::Regular; // where a link leads (Other when nowhere); else `kind`
+    bool executable = false; // a regular file (or a link to one) that this user may run
 
     // Local time. Made on request: converting every entry of a large folder costs more
     // than listing it.

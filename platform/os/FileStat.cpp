@@ -76,6 +76,10 @@ bool statEntry(int folderFd, const char* name, FileStat* result, const Identity*
     result->attributes = attributes;
     result->size = S_ISDIR(st.st_mode) ? 0 : int64_t(st.st_size);
     result->lastWriteTime = st.st_mtim.tv_sec;
+    // Asked of the system only for a file with an execute bit: root may run a file only
+    // when one is set, and the groups a user belongs to are the system's to know.
+    result->executable =
+        S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0 && faccessat(folderFd, name, X_OK, 0) == 0;
     return true;
 }
 

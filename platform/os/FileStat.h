@@ -16,6 +16,7 @@ struct FileStat {
     bool isSymLink = false;
     FileKind kind = FileKind::Regular;       // the entry itself
     FileKind targetKind = FileKind::Regular; // where a link leads (Other when nowhere); else `kind`
+    bool executable = false; // a regular file (or a link to one) that this user may run
 };
 
 // What a host entry of that mode (st_mode) is.

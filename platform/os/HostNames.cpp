@@ -107,24 +107,68 @@ bool HoldsRawBytes(const QString& name)
     return std::any_of(name.cbegin(), name.cend(), [](QChar c) { return isRaw(c.unicode()); });
 }
 
-QString ShownName(const QString& name)
+namespace {
+
+// Characters no name shows as they are: control characters (which a line would draw as
+// a break, a gap or a stray glyph) and the line and paragraph separators.
+bool hiddenWhenDrawn(char16_t c)
 {
-    if (!HoldsRawBytes(name))
-        return name;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+void appendByte(QString& shown, int byte)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    shown += QLatin1String("\\x");
+    shown += QLatin1Char(digits[byte >> 4]);
+    shown += QLatin1Char(digits[byte & 15]);
+}
+
+// The text with each raw byte and each character hidden when drawn spelt out; CR and LF
+// kept as they are when `keepLineBreaks`.
+QString shownText(const QString& text, bool keepLineBreaks)
+{
+    const auto escaped = [keepLineBreaks](QChar ch) {
+        const char16_t c = ch.unicode();
+        if (keepLineBreaks && (c == u'\r' || c == u'\n'))
+            return false;
+        return isRaw(c) || hiddenWhenDrawn(c);
+    };
+    if (std::none_of(text.cbegin(), text.cend(), escaped))
+        return text;
     QString shown;
-    shown.reserve(name.size() + 8);
-    for (const QChar c : name) {
-        if (!isRaw(c.unicode())) {
-            shown += c;
-            continue;
+    shown.reserve(text.size() + 16);
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (!escaped(ch)) {
+            shown += ch;
+        } else if (isRaw(c)) {
+            appendByte(shown, c - RawFirst + 0x80);
+        } else if (c == u'\n') {
+            shown += QLatin1String("\\n");
+        } else if (c == u'\t') {
+            shown += QLatin1String("\\t");
+        } else if (c == u'\r') {
+            shown += QLatin1String("\\r");
+        } else {
+            // The bytes that spell it, which NameFromShown reads back as this character.
+            for (const char byte : QString(ch).toUtf8())
+                appendByte(shown, static_cast<unsigned char>(byte));
         }
-        static const char digits[] = "0123456789ABCDEF";
-        const int byte = c.unicode() - RawFirst + 0x80;
-        shown += QLatin1String("\\x");
-        shown += QLatin1Char(digits[byte >> 4]);
-        shown += QLatin1Char(digits[byte & 15]);
     }
     return shown;
+}
+
+} // namespace
+
+QString ShownName(const QString& name)
+{
+    return shownText(name, false);
+}
+
+QString ShownText(const QString& text)
+{
+    return shownText(text, true);
 }
 
 QString NameFromShown(const QString& shown)
@@ -141,17 +185,28 @@ QString NameFromShown(const QString& shown)
     name.reserve(shown.size());
     bool raw = false;
     for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (shown.at(i) == u'\\' && i + 3 < shown.size() && shown.at(i + 1) == u'x') {
-            const int high = hexDigit(shown.at(i + 2));
-            const int low = hexDigit(shown.at(i + 3));
-            if (high >= 8 && low >= 0) {
-                name += QChar(char16_t(RawFirst + (high * 16 + low - 0x80)));
+        const QChar next = i + 1 < shown.size() ? shown.at(i + 1) : QChar();
+        if (shown.at(i) != u'\\') {
+            name += shown.at(i);
+        } else if (next == u'n' || next == u't' || next == u'r') {
+            name += next == u'n' ? u'\n' : next == u't' ? u'\t' : u'\r';
+            ++i;
+        } else if (next == u'x' && i + 3 < shown.size() && hexDigit(shown.at(i + 2)) >= 0
+                   && hexDigit(shown.at(i + 3)) >= 0) {
+            const int byte = hexDigit(shown.at(i + 2)) * 16 + hexDigit(shown.at(i + 3));
+            if (byte >= 0x80) {
+                name += QChar(char16_t(RawFirst + (byte - 0x80)));
                 raw = true;
-                i += 3;
-                continue;
+            } else if (byte != 0 && hiddenWhenDrawn(char16_t(byte))) {
+                name += QChar(char16_t(byte));
+            } else {
+                // No other byte is ever shown so: "\x41" is the text typed.
+                name += QStringView(shown).mid(i, 4);
             }
+            i += 3;
+        } else {
+            name += shown.at(i);
         }
-        name += shown.at(i);
     }
     // Bytes typed one by one may form a character together: the name is the text its
     // bytes read as, as a listing would give it.

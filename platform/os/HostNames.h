@@ -23,11 +23,18 @@ QByteArray HostNameToBytes(const QString& name);
 // Whether a name holds bytes that are not UTF-8.
 bool HoldsRawBytes(const QString& name);
 
-// A name as the user sees it: each byte that is not UTF-8 as "\x" and two hexadecimal
-// digits ("bad\xFF"). No listed name holds "\", so no other entry's name shows the same.
+// A name as the user sees it, on one line and with nothing hidden: each byte that is not
+// UTF-8 as "\x" and two hexadecimal digits ("bad\xFF"); a line feed, tab and carriage
+// return as "\n", "\t" and "\r"; every other control character, and the line and
+// paragraph separators, as the bytes that spell it ("\x07", "\xC2\x85"). No listed name
+// holds "\", so no other entry's name shows the same.
 QString ShownName(const QString& name);
+// A text that may hold names (a message): shown as names are, except that its own line
+// breaks (CR, LF) stay line breaks. A name put into it is shown with ShownName first.
+QString ShownText(const QString& text);
 // The name a shown name stands for, after the user may have edited it: each "\x" and two
-// hexadecimal digits of 80 to FF is that byte again, everything else is taken as typed. A
+// hexadecimal digits of a control character (01 to 1F, 7F) or of 80 to FF is that byte
+// again, "\n", "\t" and "\r" are those characters, everything else is taken as typed. A
 // shown name left as it was gives its name back; the bytes the user did not touch stay.
 QString NameFromShown(const QString& shown);
 // The path behind a field that showed `path` and now holds `text`: the path itself while

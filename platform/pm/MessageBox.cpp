@@ -89,7 +89,7 @@ TMsgDlgBtn MessageBox(const QString& text, TMsgDlgType kind, TMsgDlgButtons butt
         row->addWidget(icon);
     }
     // The names a message holds show as names are shown everywhere.
-    auto* label = new QLabel(os2::ShownName(text), &box);
+    auto* label = new QLabel(os2::ShownText(text), &box);
     label->setObjectName(QStringLiteral("MessageText"));
     label->setWordWrap(true);
     label->setMinimumWidth(260);

@@ -48,9 +48,19 @@ TEST(HostNames, ShownNames)
         {"plain.txt", QStringLiteral("plain.txt")},
         {"bad\xff", QStringLiteral("bad\\xFF")},
         {"bad\xef\xbf\xbd", QStringLiteral("bad\uFFFD")},
-        {"\x80\x0a\xc3", QStringLiteral("\\x80\n\\xC3")},
+        {"\x80\x0a\xc3", QStringLiteral("\\x80\\n\\xC3")},
         {"\xee\xbe\x80", QStringLiteral("\\xEE\\xBE\\x80")},
         {"\xd1\x8f", QStringLiteral("\u044F")},
+        // Control characters never draw as breaks, gaps or stray glyphs: a name stays one
+        // line, every character of it seen.
+        {"new\nline", QStringLiteral("new\\nline")},
+        {"tab\tbed", QStringLiteral("tab\\tbed")},
+        {"cr\r", QStringLiteral("cr\\r")},
+        {"bell\x07", QStringLiteral("bell\\x07")},
+        {"\x01\x1f\x7f", QStringLiteral("\\x01\\x1F\\x7F")},
+        {"c1\xc2\x85", QStringLiteral("c1\\xC2\\x85")},          // NEL, a control character
+        {"ls\xe2\x80\xa8ps\xe2\x80\xa9", QStringLiteral("ls\\xE2\\x80\\xA8ps\\xE2\\x80\\xA9")},
+        {"\xc2\xa0nbsp", QStringLiteral("\u00A0nbsp")},           // no control character
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ShownName(HostNameFromBytes(c.bytes)), c.shown) << c.bytes.toHex().constData();
@@ -59,8 +69,9 @@ TEST(HostNames, ShownNames)
     }
 }
 
-// A shown name the user edited: the bytes shown as "\x" and two digits that the user did
-// not touch stay; anything else is the text typed.
+// A shown name the user edited: the bytes and control characters shown as "\x" and two
+// digits, "\n", "\t" or "\r" that the user did not touch stay; anything else is the text
+// typed.
 TEST(HostNames, EditedShownNames)
 {
     const struct {
@@ -70,7 +81,11 @@ TEST(HostNames, EditedShownNames)
         {QStringLiteral("good\\xFF"), "good\xff"},
         {QStringLiteral("bad\\xff.txt"), "bad\xff.txt"},
         {QStringLiteral("\\xC3\\xA9"), "\xc3\xa9"},   // two bytes that read as one character
-        {QStringLiteral("a\\x41"), "a\\x41"},          // no byte under 0x80 is ever shown so
+        {QStringLiteral("a\\x41"), "a\\x41"},          // no printable byte is ever shown so
+        {QStringLiteral("a\\x00"), "a\\x00"},          // nor a byte no name holds
+        {QStringLiteral("two\\nlines\\x07"), "two\nlines\x07"},
+        {QStringLiteral("\\t\\r\\x0a"), "\t\r\n"},
+        {QStringLiteral("keep\\N\\a"), "keep\\N\\a"},   // no other letter escapes
         {QStringLiteral("bad\\xF"), "bad\\xF"},        // a cut escape stays as typed
         {QStringLiteral("bad\\xZZ"), "bad\\xZZ"},
         {QStringLiteral("bad\\XFF"), "bad\\XFF"},
@@ -82,6 +97,16 @@ TEST(HostNames, EditedShownNames)
         EXPECT_EQ(HostNameToBytes(name), c.bytes) << qPrintable(c.edited);
         EXPECT_EQ(name, HostNameFromBytes(c.bytes)) << qPrintable(c.edited);
     }
+}
+
+// A message keeps its own line breaks; the names put into it show as names do.
+TEST(HostNames, ShownTexts)
+{
+    const QString name = HostNameFromBytes("new\nline\xff");
+    EXPECT_EQ(ShownText(QStringLiteral("\r\nDelete: ") + ShownName(name) + u'?'),
+              QStringLiteral("\r\nDelete: new\\nline\\xFF?"));
+    EXPECT_EQ(ShownText(QStringLiteral("a\tb\x07\r\n") + name), QStringLiteral("a\\tb\\x07\r\nnew\nline\\xFF"));
+    EXPECT_EQ(ShownName(ShownName(name)), ShownName(name));
 }
 
 // A path field's text stands for the path it showed while it is that path's shown form;
@@ -100,6 +125,12 @@ TEST(HostNames, PathsBehindAShownText)
         {QStringLiteral("C:\\Other\\"), raw, QStringLiteral("C:\\Other\\")},
         {QString(), raw, QString()},
         {QStringLiteral("C:\\Work\\"), QStringLiteral("C:\\Work\\"), QStringLiteral("C:\\Work\\")},
+        // A folder named with a line feed; the same text typed where none is shown so is a
+        // path of two folders.
+        {QStringLiteral("C:\\Work\\new\\nline\\"), QStringLiteral("C:\\Work\\new\nline\\"),
+         QStringLiteral("C:\\Work\\new\nline\\")},
+        {QStringLiteral("C:\\Work\\new\\nline\\"), QStringLiteral("C:\\Work\\"),
+         QStringLiteral("C:\\Work\\new\\nline\\")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PathBehindShown(c.text, c.shownPath), c.path) << qPrintable(c.text);

@@ -1,0 +1,237 @@
+// The program itself under a private X server with a window manager, driven with keys and
+// the pointer as a user drives it, its copier really copying and deleting: the destination
+// dialog opens at the listed folder, the Delete key deletes what the question names, and a
+// folder whose name holds a line feed shows it escaped and is found again by its shown path.
+#include "platform/testing/PrivateXServer.h"
+#include "platform/testing/TempDrive.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+using qor::testing::PrivateXServer;
+using qor::testing::StopProcess;
+
+namespace {
+
+// The program and its copier laid out as an install lays them out, in C:\prog and
+// C:\prog\Utils (copies: a program's folder is the folder of the running file), with the
+// suite's home folder C:\qor.
+struct InstalledDrive : qor::testing::TempDrive {
+    InstalledDrive()
+    {
+        mkdir(QStringLiteral("prog/Utils"));
+        mkdir(QStringLiteral("qor/QORConf"));
+        const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/../");
+        installed = install(build + QStringLiteral("brenvik"), QStringLiteral("prog/brenvik"))
+            && install(build + QStringLiteral("sorvak/sorvak"), QStringLiteral("prog/Utils/sorvak"));
+    }
+    bool install(const QString& program, const QString& relative) const
+    {
+        return QFile::copy(program, host(relative))
+            && QFile::setPermissions(host(relative), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // Whether the entry comes to be there (or goes) within the time.
+    bool becomes(const QString& relative, bool there, int ms = 30000) const
+    {
+        const QDeadlineTimer deadline(ms);
+        while (exists(relative) != there && !deadline.hasExpired())
+            QTest::qWait(50);
+        return exists(relative) == there;
+    }
+    bool installed = false;
+};
+
+// The program started on a folder, its current folder the drive's root: what it starts
+// really runs (no test's recording), a power request is only recorded. Ended with SIGTERM.
+class RunningBrenvik {
+public:
+    RunningBrenvik(const PrivateXServer& x, const InstalledDrive& drive, const QString& folder)
+    {
+        QProcessEnvironment env = x.Environment();
+        env.insert(QStringLiteral("QOR_DRIVES"), qEnvironmentVariable("QOR_DRIVES"));
+        env.insert(QStringLiteral("QOR_HOME"), QStringLiteral("C:\\qor"));
+        env.remove(QStringLiteral("QOR_TEST"));
+        env.remove(QStringLiteral("QOR_SESSION_LOG"));
+        env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS"), QStringLiteral("record"));
+        m_process.setProcessEnvironment(env);
+        m_process.setWorkingDirectory(drive.root());
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(drive.host(QStringLiteral("prog/brenvik")), {folder});
+    }
+    ~RunningBrenvik()
+    {
+        if (m_process.state() == QProcess::Running) {
+            ::kill(pid_t(m_process.processId()), SIGTERM);
+            m_process.waitForFinished(20000);
+        }
+        StopProcess(m_process);
+    }
+    RunningBrenvik(const RunningBrenvik&) = delete;
+    RunningBrenvik& operator=(const RunningBrenvik&) = delete;
+    bool started() { return m_process.waitForStarted(10000); }
+
+private:
+    QProcess m_process;
+};
+
+// A user at the server: keys, typing and clicks go, in order, to the window that has the
+// focus; each command has reached the server when it returns.
+class User {
+public:
+    explicit User(const PrivateXServer& x) : m_x(x) {}
+    void activate(const QString& window) const
+    {
+        run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    }
+    void key(const QString& keys) const { run({QStringLiteral("key"), keys}); }
+    void type(const QString& text) const { run({QStringLiteral("type"), text}); }
+    // A click at a point of a window, from its top left corner.
+    void click(const QString& window, int x, int y) const
+    {
+        run({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
+             QStringLiteral("click"), QStringLiteral("1")});
+    }
+    QSize size(const QString& window) const
+    {
+        QSize s;
+        const QStringList lines = m_x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                                          QStringLiteral("--shell"), window})
+                                      .split(u'\n');
+        for (const QString& line : lines) {
+            if (line.startsWith(QLatin1String("WIDTH=")))
+                s.setWidth(line.mid(6).toInt());
+            if (line.startsWith(QLatin1String("HEIGHT=")))
+                s.setHeight(line.mid(7).toInt());
+        }
+        return s;
+    }
+    // The file list (an empty spot of it, under the items of a small folder) and the path
+    // field at the window's foot.
+    void clickList(const QString& window) const
+    {
+        const QSize s = size(window);
+        click(window, s.width() / 4, s.height() * 3 / 4);
+    }
+    void clickPathField(const QString& window) const { click(window, 40, size(window).height() - 10); }
+
+private:
+    void run(const QStringList& arguments) const { m_x.RunTool(QStringLiteral("xdotool"), arguments); }
+    const PrivateXServer& m_x;
+};
+
+// The title pattern (xdotool's, an extended regular expression) of exactly this text.
+QString Title(const QString& text)
+{
+    QString pattern = QStringLiteral("^");
+    for (const QChar c : text) {
+        if (QStringLiteral("\\^$.|?*+()[]{}").contains(c))
+            pattern += u'\\';
+        pattern += c;
+    }
+    return pattern + u'$';
+}
+
+// The program under jwm, and a user at it.
+class CommandsX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QOR_SKIP_WITHOUT_X_SERVER(x);
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_TRUE(drive.installed) << "the program and its copier could not be put into C:\\prog";
+        drive.write(QStringLiteral("qor/QORConf/brenvik.cfg"), "ShowStatus=1\r\nShowInfoPanel=1\r\n");
+    }
+    // The program started on a folder; its window, active, once it shows with that title
+    // ("" when it does not).
+    QString start(const QString& folder, const QString& title)
+    {
+        brenvik = std::make_unique<RunningBrenvik>(x, drive, folder);
+        EXPECT_TRUE(brenvik->started());
+        const QString window = x.WaitForWindow(Title(title), 30000);
+        EXPECT_FALSE(window.isEmpty()) << "no window titled " << title.toStdString();
+        if (!window.isEmpty())
+            user.activate(window);
+        return window;
+    }
+
+    PrivateXServer x{PrivateXServer::WindowManager::Jwm};
+    InstalledDrive drive;
+    const User user{x};
+    std::unique_ptr<RunningBrenvik> brenvik;
+};
+
+} // namespace
+
+// The case takes the one file of C:\Other; in C:\Work, Ctrl+C asks where to copy it, and
+// OK in that dialog, as it opened, copies it into C:\Work (not into the program's start
+// folder C:\). Then the whole of C:\Work goes into the case, and Delete, its question
+// answered, deletes it.
+TEST_F(CommandsX11, CopyIntoTheListedFolderAndDeleteWithTheKey)
+{
+    drive.write(QStringLiteral("Other/o.txt"), "o");
+    drive.write(QStringLiteral("Work/a.txt"), "a");
+    drive.write(QStringLiteral("Work/b.txt"), "b");
+    drive.write(QStringLiteral("Work/Sub/c.txt"), "c");
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=1\r\n");
+
+    const QString window = start(QStringLiteral("C:\\Other"), QStringLiteral("C:\\Other\\"));
+    ASSERT_FALSE(window.isEmpty());
+    user.clickList(window);
+    user.key(QStringLiteral("ctrl+a"));
+    user.clickPathField(window);
+    user.key(QStringLiteral("ctrl+a"));
+    user.type(QStringLiteral("C:\\Work"));
+    user.key(QStringLiteral("Return"));
+    ASSERT_EQ(x.WaitForWindow(Title(QStringLiteral("C:\\Work\\")), 15000), window)
+        << "C:\\Work was not listed";
+
+    user.clickList(window);
+    user.key(QStringLiteral("ctrl+c"));
+    const QString destination = x.WaitForWindow(Title(QStringLiteral("Копирование")), 15000);
+    ASSERT_FALSE(destination.isEmpty()) << "no dialog asked where to copy";
+    user.activate(destination);
+    user.key(QStringLiteral("Return"));
+    EXPECT_TRUE(drive.becomes(QStringLiteral("Work/o.txt"), true)) << "o.txt was not copied into C:\\Work";
+    EXPECT_FALSE(drive.exists(QStringLiteral("o.txt")));
+    EXPECT_TRUE(drive.exists(QStringLiteral("Other/o.txt")));
+
+    user.activate(window);
+    user.clickList(window);
+    user.key(QStringLiteral("ctrl+a"));
+    user.key(QStringLiteral("Delete"));
+    const QString question = x.WaitForWindow(Title(QStringLiteral("Подтвердите Удаление")), 15000);
+    ASSERT_FALSE(question.isEmpty()) << "Delete asked nothing";
+    user.activate(question);
+    user.key(QStringLiteral("Return"));
+    for (const char* gone : {"Work/a.txt", "Work/b.txt", "Work/Sub"})
+        EXPECT_TRUE(drive.becomes(QLatin1String(gone), false)) << gone << " was not deleted";
+    EXPECT_TRUE(drive.exists(QStringLiteral("Other/o.txt")));
+}
+
+// Started on a folder whose name holds a line feed, the window's title shows it as "\n";
+// Enter on the path field's text as shown stays in that folder, which Up leaves for its
+// parent (the same text typed would name the folder "nline" in "new").
+TEST_F(CommandsX11, AFolderNamedWithALineFeed)
+{
+    drive.write(QStringLiteral("Work/new\nline/inside.txt"), "i");
+    drive.mkdir(QStringLiteral("Work/new/nline"));
+
+    const QString window =
+        start(QStringLiteral("C:\\Work\\new\nline"), QStringLiteral("C:\\Work\\new\\nline\\"));
+    ASSERT_FALSE(window.isEmpty());
+    user.clickPathField(window);
+    user.key(QStringLiteral("Return"));
+    user.clickList(window);
+    user.key(QStringLiteral("BackSpace"));
+    EXPECT_EQ(x.WaitForWindow(Title(QStringLiteral("C:\\Work\\")), 15000), window)
+        << "Up from the folder of the path field did not lead to C:\\Work";
+}
