@@ -1,17 +1,21 @@
 // The copier (the real program, on a job list as the file manager writes it) against
 // `cp -a` on the same trees in the same run: one 1 GiB file, 20,000 small files in 20
-// folders of 1,000, and 20,000 small files in one folder. Each round copies with both
-// into fresh destinations, each copy after what the one before wrote is on the disk and
-// gone (so that neither waits on the other's writing back, nor for memory it holds); the figures are the medians of the
-// rounds, and `times_cp` their ratio.
-// Goal: the small files at most 2 times `cp -a`, the large file at most 1.2 times.
+// folders of 1,000, 20,000 small files in one folder, and a real tree (/usr/share/doc and
+// /usr/include). Each round copies with both into fresh destinations, the two in turn
+// first (so that neither always finds the machine as the other left it), each copy after
+// what the one before wrote is on the disk and gone (so that neither waits on the other's
+// writing back, nor for memory it holds); the figures are the medians of the rounds, and
+// `times_cp` their ratio.
+// Goal: at most 1.2 times `cp -a`, for the small files, the real tree and the large file.
 #include "file-manager/JobList.h"
 #include "platform/os/PrivateTempFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -23,22 +27,42 @@
 
 namespace {
 
-enum Shape { OneLargeFile, SmallFilesInFolders, SmallFilesInOneFolder };
+enum Shape { OneLargeFile, SmallFilesInFolders, SmallFilesInOneFolder, RealTree };
 
 constexpr int SmallFiles = 20000;
 constexpr int SmallFolders = 20;
 constexpr qint64 LargeBytes = qint64(1) << 30;
 
-// A folder below the temporary folder, mapped as drive C:, that holds the source.
+// The entries below a host folder that are no folder (a link is an entry, never followed).
+int filesBelow(const QString& host)
+{
+    int count = 0;
+    for (QDirIterator it(host, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        count += info.isSymLink() || !info.isDir();
+    }
+    return count;
+}
+
+// The source: a folder below the temporary folder, mapped as drive C:, that holds it, or the
+// real tree on drive Z:, the host's root.
 struct Source {
     explicit Source(Shape shape) : dir(QDir::tempPath() + QStringLiteral("/qor-copier-bench-XXXXXX"))
     {
         const QString root = dir.path();
         QDir().mkpath(root + QStringLiteral("/src"));
         ok = dir.isValid();
-        if (shape == OneLargeFile) {
-            name = QStringLiteral("large.bin");
-            QFile f(root + QStringLiteral("/src/") + name);
+        if (shape == RealTree) {
+            for (const QString& folder : {QStringLiteral("/usr/share/doc"), QStringLiteral("/usr/include")}) {
+                hostEntries.append(folder);
+                entries.append(QStringLiteral("Z:") + QString(folder).replace(u'/', u'\\'));
+                files += filesBelow(folder);
+            }
+        } else if (shape == OneLargeFile) {
+            QFile f(root + QStringLiteral("/src/large.bin"));
             QByteArray block(1 << 20, '\0');
             for (int i = 0; i < block.size(); ++i)
                 block[i] = char(i * 31 + 7); // no holes for a copy to skip
@@ -47,7 +71,6 @@ struct Source {
                 ok = f.write(block) == block.size();
             files = 1;
         } else {
-            name = QStringLiteral("small");
             const int folders = shape == SmallFilesInFolders ? SmallFolders : 1;
             for (int d = 0; d < folders; ++d) {
                 const QString folder = root + QStringLiteral("/src/small")
@@ -60,12 +83,18 @@ struct Source {
             }
             files = SmallFiles;
         }
-        qputenv("QOR_DRIVES", QStringLiteral("C=%1").arg(root).toUtf8());
+        if (shape != RealTree) {
+            const QString name = shape == OneLargeFile ? QStringLiteral("large.bin") : QStringLiteral("small");
+            hostEntries.append(root + QStringLiteral("/src/") + name);
+            entries.append(QStringLiteral("C:\\src\\") + name);
+        }
+        qputenv("QOR_DRIVES", QStringLiteral("C=%1;Z=/").arg(root).toUtf8());
     }
     QString host(const QString& relative) const { return dir.path() + u'/' + relative; }
 
     QTemporaryDir dir;
-    QString name;
+    QStringList entries;     // as the case holds them
+    QStringList hostEntries; // as `cp` is given them
     int files = 0;
     bool ok = false;
 };
@@ -88,15 +117,6 @@ void removeTree(const QString& host)
     QDir().mkpath(host);
 }
 
-int filesBelow(const QString& host)
-{
-    int count = 0;
-    const QFileInfoList entries = QDir(host).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    for (const QFileInfo& e : entries)
-        count += e.isDir() ? filesBelow(e.filePath()) : 1;
-    return count;
-}
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -113,37 +133,55 @@ void BM_CopierAgainstCp(benchmark::State& state)
     const QString sorvak = QCoreApplication::applicationDirPath() + QStringLiteral("/../file-manager/sorvak/sorvak");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // What the file manager writes for a copy of the entry into C:\copier.
-    const brenvik::TJobLines lines = brenvik::GatherJobLines({QStringLiteral("C:\\src\\") + source.name});
+    // What the file manager writes for a copy of the entries into C:\copier.
+    const brenvik::TJobLines lines = brenvik::GatherJobLines(source.entries);
+    if (!lines.Complete()) {
+        state.SkipWithError("the file manager cannot write a list of the source");
+        return;
+    }
     const QByteArray list = brenvik::JobListBytes(QStringLiteral("C:\\copier\\"), lines.Lines);
 
     std::vector<double> cp, copier;
+    int round = 0;
     for (auto _ : state) {
-        removeTree(source.host(QStringLiteral("cp")));
-        removeTree(source.host(QStringLiteral("copier")));
-        bool ok = false;
-        cp.push_back(timed(QStringLiteral("cp"), {QStringLiteral("-a"), source.host(QStringLiteral("src/") + source.name),
-                                                  source.host(QStringLiteral("cp/"))},
-                           env, &ok));
-        // Its copy goes before the copier's: neither copy's writing makes room for the other's.
-        removeTree(source.host(QStringLiteral("cp")));
-        os2::PrivateTempFile file;
-        ok = ok && os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &file) == os2::NO_ERROR
-            && file.file.write(list) == list.size();
-        file.file.close();
-        env.insert(QLatin1String(brenvik::JobListVariable), file.hostPath.mid(file.hostPath.lastIndexOf(u'/') + 1));
+        bool ok = true;
         bool copied = false;
-        const double seconds = timed(sorvak, {brenvik::JobCopy, QStringLiteral("0"), QStringLiteral("Copying")}, env,
-                                     &copied);
-        copier.push_back(seconds);
-        state.SetIterationTime(seconds);
-        if (!ok || !copied || filesBelow(source.host(QStringLiteral("copier"))) != source.files) {
+        const auto runCp = [&] {
+            removeTree(source.host(QStringLiteral("cp")));
+            bool done = false;
+            cp.push_back(timed(QStringLiteral("cp"),
+                               QStringList{QStringLiteral("-a")} + source.hostEntries + QStringList{source.host(QStringLiteral("cp/"))},
+                               env, &done));
+            ok = ok && done && filesBelow(source.host(QStringLiteral("cp"))) == source.files;
+            // Its copy goes before the other one: neither copy's writing makes room for the other's.
+            removeTree(source.host(QStringLiteral("cp")));
+        };
+        const auto runCopier = [&] {
+            removeTree(source.host(QStringLiteral("copier")));
+            os2::PrivateTempFile file;
+            ok = ok && os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &file) == os2::NO_ERROR
+                 && file.file.write(list) == list.size();
+            file.file.close();
+            env.insert(QLatin1String(brenvik::JobListVariable), file.hostPath.mid(file.hostPath.lastIndexOf(u'/') + 1));
+            const double seconds = timed(sorvak, {brenvik::JobCopy, QStringLiteral("0"), QStringLiteral("Copying")}, env,
+                                         &copied);
+            copier.push_back(seconds);
+            state.SetIterationTime(seconds);
+            copied = copied && filesBelow(source.host(QStringLiteral("copier"))) == source.files;
+            removeTree(source.host(QStringLiteral("copier")));
+        };
+        if (round++ % 2 == 0) {
+            runCp();
+            runCopier();
+        } else {
+            runCopier();
+            runCp();
+        }
+        if (!ok || !copied) {
             state.SkipWithError("a copy did not finish whole");
             break;
         }
     }
-    removeTree(source.host(QStringLiteral("cp")));
-    removeTree(source.host(QStringLiteral("copier")));
     state.counters["cp_ms"] = median(cp) * 1000;
     state.counters["copier_ms"] = median(copier) * 1000;
     state.counters["times_cp"] = median(cp) > 0 ? median(copier) / median(cp) : 0;
@@ -161,6 +199,7 @@ BENCHMARK(BM_CopierAgainstCp)
     ->ArgName("shape")
     ->Arg(SmallFilesInFolders)
     ->Arg(SmallFilesInOneFolder)
-    ->Iterations(7)
+    ->Arg(RealTree)
+    ->Iterations(8)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

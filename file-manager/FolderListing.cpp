@@ -1,9 +1,9 @@
 #include "file-manager/FolderListing.h"
 
 #include "file-manager/ListingRules.h"
+#include "platform/os/CaseInsensitiveMatch.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
-#include "platform/os/FolderIndex.h"
 #include "settings/ShortcutFile.h"
 
 #include <algorithm>

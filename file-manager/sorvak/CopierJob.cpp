@@ -1,42 +1,21 @@
 #include "file-manager/sorvak/CopierJob.h"
 
-#include "platform/os/CopyInProgress.h"
-#include "platform/os/CopyProgress.h"
-#include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "settings/Translate.h"
 
+#include <QMutexLocker>
+
+#include <algorithm>
+
 namespace sorvak {
 
 namespace {
 
-struct Found {
-    bool present = false;
-    os2::FileKind kind = os2::FileKind::Regular;
-    os2::FileKind target = os2::FileKind::Regular; // where a link leads; else `kind`
-    bool isFolder() const { return present && kind == os2::FileKind::Folder; }
-};
-
 QString NameOf(const QString& path)
 {
     return path.mid(path.lastIndexOf(u'\\') + 1);
-}
-
-// What stands at a path, the entry itself (a link is a link). A search takes "*" and "?"
-// as wildcards: of what such a name matches, only the entry of that very name counts.
-Found Look(const QString& path)
-{
-    const QString name = NameOf(path);
-    const bool pattern = name.contains(u'*') || name.contains(u'?');
-    os2::DirSearch search;
-    for (os2::APIRET rc = search.first(path, os2::FILE_ANY_PRESENT); rc == os2::NO_ERROR; rc = search.next()) {
-        const os2::FileFindBuf& entry = search.entry();
-        if (!pattern || entry.name == name)
-            return {true, entry.kind, entry.targetKind};
-    }
-    return {};
 }
 
 // The folder part of a relative path ("" for a name of the entry's own folder).
@@ -46,27 +25,9 @@ QString FolderOfRelative(const QString& relative)
     return slash < 0 ? QString() : relative.left(slash);
 }
 
-// The full path without a final "\" (a drive's root keeps it), as the file system compares
-// them: without regard to case.
-QString Comparable(const QString& path)
+QPair<quint64, quint64> Key(os2::FolderId id)
 {
-    QString full = os2::FullPath(path);
-    if (full.size() > 3 && full.endsWith(u'\\'))
-        full.chop(1);
-    return full.toUpper();
-}
-
-bool SamePath(const QString& a, const QString& b)
-{
-    return Comparable(a) == Comparable(b);
-}
-
-// Whether `inner` is `outer` or lies below it, by name or through a link.
-bool Inside(const QString& inner, const QString& outer)
-{
-    const QString in = Comparable(inner);
-    const QString out = Comparable(outer);
-    return in == out || in.startsWith(out.endsWith(u'\\') ? out : out + u'\\') || os2::IsWithinFolder(inner, outer);
+    return {id.device, id.inode};
 }
 
 } // namespace
@@ -83,6 +44,15 @@ QStringList FailureReasonTexts()
         {QStringLiteral("sorvakNotWhole"), QStringLiteral("папка скопирована не целиком")},
         {QStringLiteral("sorvakNotEmptied"), QStringLiteral("папка не пуста и не удалена")},
         {QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:")},
+        {QStringLiteral("sorvakNotReadable"), QStringLiteral("нет права читать")},
+        {QStringLiteral("sorvakInterrupted"),
+         QStringLiteral("остановлено во время копирования; скопированная часть удалена")},
+        {QStringLiteral("sorvakKeptReadOnly"),
+         QStringLiteral("копия сделана, но исходный файл оставлен: он только для чтения")},
+        {QStringLiteral("sorvakKeptNotDeleted"),
+         QStringLiteral("копия сделана, но исходный файл оставлен: его не удалось удалить")},
+        {QStringLiteral("sorvakKeptNotOnDisk"),
+         QStringLiteral("копия сделана, но исходный файл оставлен: копию не удалось надёжно записать на диск")},
     });
 }
 
@@ -91,52 +61,79 @@ QString FailureText(const TFailure& failure, const QStringList& reasons)
     QString why = reasons.at(failure.Reason);
     if (failure.Reason == TFailure::Failed)
         why += u' ' + QString::number(failure.Code);
+    else if (failure.Reason == TFailure::KeptNotDeleted)
+        why += QStringLiteral(" (") + reasons.at(TFailure::Failed) + u' ' + QString::number(failure.Code) + u')';
     return os2::ShownName(failure.Path) + QStringLiteral(": ") + why;
 }
 
 TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
-    : Rename([](const os2::HeldFolder& folder, const QString& name, const QString& to) { return folder.MoveTo(name, to); })
+    : Rename([](const os2::HeldFolder& folder, const QString& name, const os2::HeldFolder& into,
+                const QString& newName) { return folder.MoveTo(name, into, newName); })
     , Copy([](const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
-              const os2::HeldEntry& target, os2::ULONG options) { return from.CopyEntry(source, to, target, options); })
-    , FlushFolder(os2::FlushFolder)
+              const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress) {
+        return from.CopyEntry(source, to, target, options, progress);
+    })
+    , FlushFolder([](const os2::HeldFolder& folder) { return folder.Flush(); })
     , m_op(op)
     , m_overwrite(overwrite)
     , m_list(list)
     , m_destination(list.Destination)
 {
+    // A large file moves the bar while it is copied, and a stop ends it there.
+    m_progress.partDone = [this](int64_t bytes) {
+        m_fileBytesDone = bytes;
+        ShowProgress();
+        if (OnPart)
+            OnPart(bytes);
+        return !m_stopRequested;
+    };
+    // What no search could see was not copied.
+    m_sources.OnLeave = [this](THeld& held) {
+        if (m_op == TOperation::Copy && held.folder.CountUnnamedEntries() > 0)
+            Fail(held.folder.Path(), TFailure::NotWhole);
+    };
+    // A folder the job made gets its rights and times once the job has left it.
+    m_targets.OnLeave = [](THeld& held) { held.folder.Finish(); };
+    m_targets.OnOpen = [this](THeld& held) {
+        held.id = held.folder.Id();
+        held.made = m_madeFolders.contains(Key(held.id));
+    };
+
+    m_finished = m_list.Entries.isEmpty();
     // Delete moves no bytes: its lines alone say how far it is.
     m_measured = m_op == TOperation::Delete;
-    if (m_op == TOperation::Delete)
-        return;
-    if (!m_destination.isEmpty() && !m_destination.endsWith(u'\\'))
-        m_destination += u'\\';
-    // Without a folder to go to, nothing can be put anywhere. A drive's root is no entry of
-    // a folder; any other destination must be a folder, or lead to one.
-    bool there = brenvik::IsDrivePath(m_destination);
-    if (there && m_destination.size() > 3) {
-        const Found found = Look(m_destination.chopped(1));
-        there = found.present && found.target == os2::FileKind::Folder;
+    if (m_op != TOperation::Delete) {
+        if (!m_destination.isEmpty() && !m_destination.endsWith(u'\\'))
+            m_destination += u'\\';
+        // Without a folder to go to, nothing can be put anywhere. The destination is a path
+        // the user may have typed, or chosen through a link.
+        if (!brenvik::IsDrivePath(m_destination) || m_into.folder.Open(m_destination, true) != os2::NO_ERROR) {
+            Fail(m_destination, TFailure::NotAFolder);
+            m_entry = int(m_list.Entries.size());
+            m_finished = true;
+        }
+        m_into.id = m_into.folder.Id();
     }
-    if (!there) {
-        Fail(m_destination, TFailure::NotAFolder);
-        m_entry = int(m_list.Entries.size());
-    }
-    // A large file moves the bar while it is copied, not only once it is done.
-    os2::SetCopyProgress([this](int64_t bytes) {
-        m_fileBytesDone = bytes;
-        if (OnFileProgress)
-            OnFileProgress();
-    });
+    ShowProgress();
 }
 
-TCopier::~TCopier()
+TCopier::~TCopier() = default;
+
+QString TCopier::Current() const
 {
-    os2::SetCopyProgress({});
+    QMutexLocker lock(&m_currentMutex);
+    return m_current;
+}
+
+void TCopier::SetCurrent(const QString& path)
+{
+    QMutexLocker lock(&m_currentMutex);
+    m_current = path;
 }
 
 bool TCopier::Step()
 {
-    if (Finished())
+    if (m_finished || m_entry >= m_list.Entries.size())
         return false;
     if (!m_measured) {
         Measure();
@@ -158,44 +155,66 @@ bool TCopier::Step()
         EndEntry();
         ++m_entry;
         m_content = -1;
-        if (Finished())
+        if (m_entry >= m_list.Entries.size()) {
             FlushPending();
+            // A file stopped inside was the last: the job is not done all the same.
+            m_finished = !m_stopRequested;
+        }
     }
+    ShowProgress();
     return true;
 }
 
 void TCopier::Stop()
 {
+    m_targets.Clear();
+    m_sources.Clear(false);
     FlushPending();
 }
 
-int TCopier::PerMille() const
+void TCopier::ShowProgress()
 {
-    if (Finished())
-        return 1000;
+    if (m_finished) {
+        m_perMille = 1000;
+        return;
+    }
     const int64_t total = m_bytesTotal + int64_t(LineCount()) * ItemBytes;
+    const int lines = m_linesDone;
     // Of the line in hand, what its file has copied so far, never more than it was measured.
-    const int64_t partial = m_linesDone < int(m_lineBytes.size())
-        ? std::min(m_fileBytesDone, m_lineBytes[size_t(m_linesDone)])
-        : 0;
-    const int64_t done = m_bytesDone + partial + int64_t(m_linesDone) * ItemBytes;
-    return total > 0 ? int(std::min<int64_t>(1000, done * 1000 / total)) : 0;
+    const int64_t partial =
+        m_measured && lines < int(m_lineBytes.size()) ? std::min<int64_t>(m_fileBytesDone, m_lineBytes[size_t(lines)]) : 0;
+    const int64_t done = m_bytesDone + partial + int64_t(lines) * ItemBytes;
+    // Whole only once the job is.
+    m_perMille = total > 0 ? int(std::min<int64_t>(999, done * 1000 / total)) : 0;
 }
 
 void TCopier::Measure()
 {
-    // A slice of lines at a time, so that the window stays responsive over a long list.
+    // A slice of lines at a time, so that a stop is seen over a long list. Each file is looked
+    // at once, in its folder held as the list goes.
     for (int n = 0; n < 256 && m_measureEntry < m_list.Entries.size(); ++n) {
         const brenvik::TJobEntry& entry = m_list.Entries.at(m_measureEntry);
-        const bool file = m_measureContent < 0 ? !entry.Folder : !entry.Content.at(m_measureContent).Folder;
         int64_t size = 0;
-        if (file) {
-            // One look at each file, in its folder held while the list stays in it.
-            const QString path = m_measureContent < 0
-                                     ? entry.Path
-                                     : entry.Path + u'\\' + entry.Content.at(m_measureContent).Relative;
-            if (const os2::HeldFolder* folder = HoldPath(&m_measureFolder, os2::FolderPartOf(path), true))
-                size = folder->Look(NameOf(path)).size;
+        if (m_measureContent < 0) {
+            const QString parent = os2::FolderPartOf(entry.Path);
+            if (parent != m_measureParentPath || !m_measureParent.IsOpen()) {
+                m_measureParentPath = parent;
+                m_measureParent.Open(parent, true);
+            }
+            if (!entry.Folder) {
+                size = m_measureParent.Look(NameOf(entry.Path)).size;
+            } else {
+                os2::HeldFolder root;
+                if (m_measureParent.OpenChild(NameOf(entry.Path), &root) == os2::NO_ERROR)
+                    m_measureFolders.Reset(std::move(root), false);
+                else
+                    m_measureFolders.Clear(false);
+            }
+        } else if (const brenvik::TJobContent& line = entry.Content.at(m_measureContent); !line.Folder) {
+            QString failed;
+            os2::APIRET rc = os2::NO_ERROR;
+            if (THeld* held = m_measureFolders.Open(FolderOfRelative(line.Relative), &failed, &rc))
+                size = held->folder.Look(NameOf(line.Relative)).size;
         }
         m_lineBytes.push_back(size);
         m_bytesTotal += size;
@@ -205,27 +224,27 @@ void TCopier::Measure()
         }
     }
     m_measured = m_measureEntry >= m_list.Entries.size();
-    if (m_measured)
-        m_measureFolder = TFolderByPath();
+    if (m_measured) {
+        m_measureFolders.Clear(false);
+        m_measureParent = os2::HeldFolder();
+    }
 }
 
 void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
 {
-    m_current = entry.Path;
+    SetCurrent(entry.Path);
     m_entryPath = entry.Path;
     m_target = m_destination + NameOf(entry.Path);
     m_skipContent = true;
     m_skipped.clear();
     m_folders.clear();
-    m_chain.clear();
-    m_root = os2::HeldFolder();
     // Every operation acts on the entry within its folder, never on what a path leads to.
     if (!HoldParent(entry.Path))
         return;
     const QString name = NameOf(entry.Path);
     const os2::HeldEntry source = m_parent.Look(name);
     if (!source.present) {
-        Fail(entry.Path, TFailure::NotFound);
+        Fail(entry.Path, source.readable ? TFailure::NotFound : TFailure::NotReadable);
         return;
     }
 
@@ -235,12 +254,14 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
         } else if (m_op == TOperation::Delete) {
             if (const os2::APIRET rc = m_parent.DeleteFile(name))
                 Fail(entry.Path, TFailure::Failed, rc);
-        } else if (SamePath(m_target, entry.Path)) {
+        } else if (m_parent.Id() == m_into.id) {
             Fail(entry.Path, TFailure::OntoItself);
         } else if (m_op == TOperation::Copy) {
-            CopyFile(m_parent, source, entry.Path, m_target);
+            os2::HeldEntry there;
+            if (TargetThere(m_into, source, m_target, &there))
+                CopyFile(m_parent, source, entry.Path, m_into, there, m_target);
         } else {
-            MoveFile(m_parent, source, entry.Path, m_target);
+            MoveFile(m_parent, source, entry.Path, m_into, m_target);
         }
         return;
     }
@@ -250,25 +271,39 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
         Fail(entry.Path, TFailure::NotAFolder);
         return;
     }
-    if (m_op != TOperation::Delete && Inside(m_target, entry.Path)) {
+    if (m_op != TOperation::Delete
+        && (m_parent.Id() == m_into.id || m_into.folder.LiesWithin({source.device, source.inode}))) {
         Fail(entry.Path, TFailure::IntoItself);
         return;
     }
-    if (m_op == TOperation::Move && !Look(m_target).present) {
-        const os2::APIRET rc = Rename(m_parent, name, m_target);
-        if (rc == os2::NO_ERROR)
-            return; // moved whole, content and all
-        if (rc != os2::ERROR_NOT_SAME_DEVICE) {
+    if (m_op == TOperation::Move) {
+        // Whole, content and all, unless its name is taken there (the content then goes
+        // into that folder) or it is on another drive.
+        const os2::APIRET rc = Rename(m_parent, name, m_into.folder, name);
+        if (rc == os2::NO_ERROR) {
+            NoteWritten(m_into, name);
+            return;
+        }
+        if (rc != os2::ERROR_ALREADY_EXISTS && rc != os2::ERROR_NOT_SAME_DEVICE) {
             Fail(entry.Path, TFailure::Failed, rc);
             return;
         }
     }
-    if (m_parent.OpenChild(name, &m_root) != os2::NO_ERROR) {
-        Fail(entry.Path, TFailure::NotAFolder);
+    os2::HeldFolder root;
+    if (const os2::APIRET rc = m_parent.OpenChild(name, &root)) {
+        Fail(entry.Path, rc == os2::ERROR_ACCESS_DENIED ? TFailure::NotReadable : TFailure::NotAFolder);
         return;
     }
-    if (m_op != TOperation::Delete && !FolderThere(m_target))
-        return;
+    m_sources.Reset(std::move(root), false);
+    if (m_op != TOperation::Delete) {
+        bool made = false;
+        os2::HeldFolder target = FolderThere(m_into, source, m_target, &made);
+        if (!target.IsOpen()) {
+            m_sources.Clear(false);
+            return;
+        }
+        Adopt(m_targets.Reset(std::move(target), made), made);
+    }
     m_folders.append(QString());
     m_skipContent = false;
 }
@@ -283,50 +318,58 @@ void TCopier::ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobCo
     }
     const QString source = entry.Path + u'\\' + line.Relative;
     const QString target = m_target + u'\\' + line.Relative;
-    m_current = source;
-    const os2::HeldFolder* folder = Held(FolderOfRelative(line.Relative));
+    SetCurrent(source);
+    const QString folderPart = FolderOfRelative(line.Relative);
+    const os2::HeldFolder* folder = Held(folderPart);
     if (!folder)
         return; // reported
-    const QString name = NameOf(line.Relative);
-    const os2::HeldEntry found = folder->Look(name);
+    const os2::HeldEntry found = folder->Look(NameOf(line.Relative));
     if (line.Folder) {
         if (!found.IsFolder()) {
-            Fail(source, found.present ? TFailure::NotAFolder : TFailure::NotFound);
+            Fail(source, found.present ? TFailure::NotAFolder : found.readable ? TFailure::NotFound : TFailure::NotReadable);
             m_skipped.append(line.Relative);
-        } else if (!Held(line.Relative)) {
-            // reported
-        } else if (m_op != TOperation::Delete && !FolderThere(target)) {
-            m_skipped.append(line.Relative);
-        } else {
-            m_folders.append(line.Relative);
+            return;
         }
+        if (!Held(line.Relative))
+            return; // reported
+        if (m_op != TOperation::Delete) {
+            THeld* parent = Target(folderPart);
+            bool made = false;
+            os2::HeldFolder there = parent ? FolderThere(*parent, found, target, &made) : os2::HeldFolder();
+            if (!there.IsOpen()) {
+                m_skipped.append(line.Relative);
+                return;
+            }
+            Adopt(m_targets.Push(line.Relative, std::move(there), made), made);
+        }
+        m_folders.append(line.Relative);
         return;
     }
     if (!found.present) {
-        Fail(source, TFailure::NotFound);
+        Fail(source, found.readable ? TFailure::NotFound : TFailure::NotReadable);
     } else if (found.kind == os2::FileKind::Folder) {
         Fail(source, TFailure::NotAFile);
-    } else if (m_op == TOperation::Copy) {
-        CopyFile(*folder, found, source, target);
-    } else if (m_op == TOperation::Move) {
-        MoveFile(*folder, found, source, target);
-    } else if (const os2::APIRET rc = folder->DeleteFile(name)) {
-        Fail(source, TFailure::Failed, rc);
+    } else if (m_op == TOperation::Delete) {
+        if (const os2::APIRET rc = folder->DeleteFile(found.name))
+            Fail(source, TFailure::Failed, rc);
+    } else if (THeld* into = Target(folderPart)) {
+        if (m_op == TOperation::Move) {
+            MoveFile(*folder, found, source, *into, target);
+        } else {
+            os2::HeldEntry there;
+            if (TargetThere(*into, found, target, &there))
+                CopyFile(*folder, found, source, *into, there, target);
+        }
     }
 }
 
 void TCopier::EndEntry()
 {
+    // The folders made get their rights and times; a copy's sources are looked at a last
+    // time for what could not be seen.
+    m_targets.Clear();
     if (m_op == TOperation::Copy) {
-        // What no search could see was not copied.
-        for (const QString& relative : std::as_const(m_folders)) {
-            const QString folder = relative.isEmpty() ? m_entryPath : m_entryPath + u'\\' + relative;
-            os2::ULONG unnamed = 0;
-            if (os2::CountUnnamedEntries(folder, &unnamed) != os2::NO_ERROR || unnamed > 0)
-                Fail(folder, TFailure::NotWhole);
-        }
-        m_chain.clear();
-        m_root = os2::HeldFolder();
+        m_sources.Clear();
         return;
     }
     // A folder of a move goes only once the copies of what it held are on the disk.
@@ -337,6 +380,7 @@ void TCopier::EndEntry()
         const QString& relative = m_folders.at(i);
         os2::APIRET rc = os2::NO_ERROR;
         if (relative.isEmpty()) {
+            m_sources.Clear(false);
             rc = m_parent.DeleteFolder(NameOf(m_entryPath));
         } else if (const os2::HeldFolder* folder = Held(FolderOfRelative(relative))) {
             rc = folder->DeleteFolder(NameOf(relative));
@@ -346,61 +390,62 @@ void TCopier::EndEntry()
         if (rc != os2::NO_ERROR)
             Fail(relative.isEmpty() ? m_entryPath : m_entryPath + u'\\' + relative, TFailure::NotEmptied);
     }
-    m_chain.clear();
-    m_root = os2::HeldFolder();
+    m_sources.Clear(false);
 }
 
-bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from,
-                       const QString& to, os2::ULONG durable)
+bool TCopier::TargetThere(THeld& into, const os2::HeldEntry& source, const QString& to, os2::HeldEntry* there)
 {
-    const QString into = os2::FolderPartOf(to);
+    // In a folder the job made, every entry is the job's own: whatever took the name since
+    // is never replaced, as the copy finds when it names its file.
+    if (into.made) {
+        *there = into.folder.Free(source.name);
+        return true;
+    }
     Tidy(into);
-    const os2::HeldFolder* target = HoldPath(&m_into, into, into == m_destination);
-    if (!target) {
-        Fail(from, TFailure::Failed, os2::ERROR_PATH_NOT_FOUND);
-        return false;
-    }
-    os2::APIRET rc = os2::NO_ERROR;
-    const os2::HeldEntry there = target->Look(NameOf(to));
-    if (there.present) {
-        if (!m_overwrite) {
-            Fail(to, TFailure::Exists);
-            return false;
-        }
-        // A link there is replaced, never written through: what it leads to may lie
-        // anywhere, outside the destination.
-        if (there.kind == os2::FileKind::Link && source.kind != os2::FileKind::Link) {
-            rc = target->DeleteFile(there.name);
-            if (rc == os2::NO_ERROR)
-                rc = Copy(folder, source, *target, target->Look(there.name), durable);
-        } else {
-            rc = Copy(folder, source, *target, there, os2::DCPY_EXISTING | durable);
-        }
-    } else {
-        rc = Copy(folder, source, *target, there, durable);
-    }
-    if (rc != os2::NO_ERROR) {
-        Fail(from, TFailure::Failed, rc);
-        return false;
-    }
-    if (durable && !m_dirty.contains(into))
-        m_dirty.append(into);
-    return true;
+    *there = into.folder.Look(source.name);
+    if (!there->present
+        || (m_overwrite && there->kind != os2::FileKind::Folder && !WrittenByJob(into, source.name)))
+        return true;
+    Fail(to, TFailure::Exists);
+    return false;
 }
 
-bool TCopier::MoveFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from,
-                       const QString& to)
+bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
+                       const os2::HeldEntry& there, const QString& to, os2::ULONG durable)
 {
-    const os2::HeldFolder* target = HoldPath(&m_into, os2::FolderPartOf(to), os2::FolderPartOf(to) == m_destination);
-    const bool replacing = target && target->Look(NameOf(to)).present;
-    if (replacing && !m_overwrite) {
+    m_progress.partBytes = PartBytes;
+    const os2::ULONG options = durable | (there.present ? os2::ULONG(os2::DCPY_EXISTING) : 0);
+    const os2::APIRET rc = Copy(folder, source, into.folder, there, options, &m_progress);
+    if (rc == os2::ERROR_ALREADY_EXISTS) {
         Fail(to, TFailure::Exists);
         return false;
     }
-    if (!replacing) {
-        const os2::APIRET rc = Rename(folder, source.name, to);
-        if (rc == os2::NO_ERROR)
+    if (rc != os2::NO_ERROR) {
+        Fail(from, rc == os2::ERROR_INTERRUPT ? TFailure::Interrupted : TFailure::Failed, rc);
+        return false;
+    }
+    NoteWritten(into, source.name);
+    if (durable)
+        MarkDirty(into);
+    return true;
+}
+
+bool TCopier::MoveFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
+                       const QString& to)
+{
+    os2::HeldEntry there;
+    if (!TargetThere(into, source, to, &there))
+        return false;
+    if (!there.present) {
+        const os2::APIRET rc = Rename(folder, source.name, into.folder, source.name);
+        if (rc == os2::NO_ERROR) {
+            NoteWritten(into, source.name);
             return true;
+        }
+        if (rc == os2::ERROR_ALREADY_EXISTS) {
+            Fail(to, TFailure::Exists);
+            return false;
+        }
         if (rc != os2::ERROR_NOT_SAME_DEVICE) {
             Fail(from, TFailure::Failed, rc);
             return false;
@@ -409,51 +454,95 @@ bool TCopier::MoveFile(const os2::HeldFolder& folder, const os2::HeldEntry& sour
     // A rename never replaces, nor crosses drives: a copy, and the source goes only once
     // its copy is on the disk. The copy reads the very entry of the held folder that is
     // deleted then.
-    if (!CopyFile(folder, source, from, to, os2::DCPY_DURABLE))
+    if (!CopyFile(folder, source, from, into, there, to, os2::DCPY_DURABLE))
         return false;
     AddPending(folder, source.name, from);
     return true;
 }
 
-bool TCopier::FolderThere(const QString& path)
+os2::HeldFolder TCopier::FolderThere(THeld& parent, const os2::HeldEntry& like, const QString& path, bool* made)
 {
-    const Found found = Look(path);
-    if (found.isFolder())
-        return true;
-    if (found.present) {
-        Fail(path, TFailure::Exists);
-        return false;
+    if (!parent.made)
+        Tidy(parent);
+    os2::HeldFolder folder;
+    os2::APIRET rc = parent.folder.MakeFolder(like.name, like, &folder);
+    *made = rc == os2::NO_ERROR;
+    if (rc == os2::ERROR_ALREADY_EXISTS) {
+        // A folder there takes the content too; anything else stays as it is.
+        if (parent.folder.OpenChild(like.name, &folder) != os2::NO_ERROR)
+            Fail(path, TFailure::Exists);
+        return folder;
     }
-    const QString parent = os2::FolderPartOf(path);
-    Tidy(parent);
-    if (const os2::APIRET rc = os2::DosCreateDir(path)) {
+    if (rc != os2::NO_ERROR) {
         Fail(path, TFailure::Failed, rc);
-        return false;
+        return folder;
     }
-    // A new folder holds no leftovers; the one it was made in must be flushed before a
-    // move deletes what it copied into it.
-    m_cleaned.insert(path + u'\\');
-    if (m_op == TOperation::Move && !m_dirty.contains(parent))
-        m_dirty.append(parent);
-    return true;
+    return folder;
 }
 
-void TCopier::Tidy(const QString& folder)
+void TCopier::Adopt(THeld& held, bool made)
 {
-    if (!m_cleaned.contains(folder)) {
-        m_cleaned.insert(folder);
-        os2::RemoveDeadCopies(folder);
+    m_targets.OnOpen(held);
+    if (made) {
+        held.made = true;
+        m_madeFolders.insert(Key(held.id));
     }
 }
 
-const os2::HeldFolder* TCopier::HoldPath(TFolderByPath* at, const QString& path, bool throughLink)
+THeld* TCopier::Target(const QString& relative)
 {
-    if (at->path != path || !at->folder.IsOpen()) {
-        at->path = path;
-        if (at->folder.Open(path, throughLink) != os2::NO_ERROR)
-            return nullptr;
+    QString failed;
+    os2::APIRET rc = os2::NO_ERROR;
+    THeld* held = m_targets.Open(relative, &failed, &rc);
+    if (!held && !m_targets.Empty()) {
+        Fail(m_target + u'\\' + failed, TFailure::NotAFolder);
+        m_skipped.append(failed);
     }
-    return &at->folder;
+    return held;
+}
+
+void TCopier::Tidy(THeld& into)
+{
+    if (!m_tidied.contains(Key(into.id))) {
+        m_tidied.insert(Key(into.id));
+        into.folder.RemoveDeadCopies();
+    }
+}
+
+bool TCopier::WrittenByJob(const THeld& into, const QString& name) const
+{
+    return m_written.contains(QByteArray::number(into.id.device) + ':' + QByteArray::number(into.id.inode) + '/'
+                              + os2::HostNameToBytes(name));
+}
+
+void TCopier::NoteWritten(const THeld& into, const QString& name)
+{
+    // A folder the job made holds nothing else: what it wrote there needs no note.
+    if (!into.made)
+        m_written.insert(QByteArray::number(into.id.device) + ':' + QByteArray::number(into.id.inode) + '/'
+                         + os2::HostNameToBytes(name));
+}
+
+void TCopier::MarkDirty(const THeld& into)
+{
+    const auto mark = [this](const THeld& folder) {
+        const bool marked =
+            std::any_of(m_dirty.begin(), m_dirty.end(), [&](const THeld& dirty) { return dirty.id == folder.id; });
+        if (!marked)
+            m_dirty.push_back({folder.relative, folder.folder.Duplicate(), folder.made, folder.id});
+    };
+    // The folders the job made on the way must have their names on the disk too: each is an
+    // entry of the one above it.
+    if (&into != &m_into) {
+        const std::vector<THeld>& chain = m_targets.Folders();
+        for (size_t i = 0; i < chain.size(); ++i) {
+            if (chain[i].made)
+                mark(i == 0 ? m_into : chain[i - 1]);
+            if (&chain[i] == &into)
+                break;
+        }
+    }
+    mark(into);
 }
 
 bool TCopier::HoldParent(const QString& path)
@@ -472,30 +561,16 @@ bool TCopier::HoldParent(const QString& path)
 
 const os2::HeldFolder* TCopier::Held(const QString& relative)
 {
-    if (relative.isEmpty())
-        return m_root.IsOpen() ? &m_root : nullptr;
-    // The chain runs from the entry's folder to the last folder used; the list goes depth
-    // first, so the next folder is mostly that one or lies below it.
-    while (!m_chain.empty() && relative != m_chain.back().first
-           && !relative.startsWith(m_chain.back().first + u'\\'))
-        m_chain.pop_back();
-    if (!m_chain.empty() && m_chain.back().first == relative)
-        return &m_chain.back().second;
-    QString done = m_chain.empty() ? QString() : m_chain.back().first;
-    const QStringList names = relative.mid(done.isEmpty() ? 0 : done.size() + 1).split(u'\\');
-    for (const QString& name : names) {
-        const os2::HeldFolder& parent = m_chain.empty() ? m_root : m_chain.back().second;
-        done = done.isEmpty() ? name : done + u'\\' + name;
-        os2::HeldFolder child;
-        if (!parent.IsOpen() || parent.OpenChild(name, &child) != os2::NO_ERROR) {
-            // Missing, or turned into a link since the list was made: left alone.
-            Fail(m_entryPath + u'\\' + done, TFailure::NotAFolder);
-            m_skipped.append(done);
-            return nullptr;
-        }
-        m_chain.emplace_back(done, std::move(child));
-    }
-    return &m_chain.back().second;
+    if (m_sources.Empty())
+        return nullptr;
+    QString failed;
+    os2::APIRET rc = os2::NO_ERROR;
+    if (THeld* held = m_sources.Open(relative, &failed, &rc))
+        return &held->folder;
+    // Missing, or turned into a link since the list was made: left alone.
+    Fail(m_entryPath + u'\\' + failed, rc == os2::ERROR_ACCESS_DENIED ? TFailure::NotReadable : TFailure::NotAFolder);
+    m_skipped.append(failed);
+    return nullptr;
 }
 
 void TCopier::AddPending(const os2::HeldFolder& folder, const QString& name, const QString& path)
@@ -512,16 +587,24 @@ void TCopier::FlushPending()
 {
     if (!m_pendingNames.isEmpty()) {
         os2::APIRET flushed = os2::NO_ERROR;
-        for (const QString& folder : std::as_const(m_dirty)) {
-            if (const os2::APIRET rc = FlushFolder(folder))
+        for (const THeld& folder : m_dirty) {
+            if (const os2::APIRET rc = FlushFolder(folder.folder))
                 flushed = rc;
         }
         m_dirty.clear();
-        // A copy that may not be on the disk keeps its source.
+        // A copy that may not be on the disk keeps its source; so does a source that cannot
+        // be deleted, and the report says why.
         for (qsizetype i = 0; i < m_pendingNames.size(); ++i) {
-            const os2::APIRET rc = flushed ? flushed : m_pendingFolder.DeleteFile(m_pendingNames.at(i));
-            if (rc != os2::NO_ERROR)
-                Fail(m_pendingPaths.at(i), TFailure::Failed, rc);
+            const QString& name = m_pendingNames.at(i);
+            const QString& path = m_pendingPaths.at(i);
+            if (flushed) {
+                Fail(path, TFailure::KeptNotOnDisk, flushed);
+            } else if (const os2::APIRET rc = m_pendingFolder.DeleteFile(name)) {
+                if (m_pendingFolder.ReadOnly(name))
+                    Fail(path, TFailure::KeptReadOnly, rc);
+                else
+                    Fail(path, TFailure::KeptNotDeleted, rc);
+            }
         }
     }
     m_pendingNames.clear();

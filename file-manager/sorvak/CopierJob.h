@@ -3,33 +3,44 @@
 //
 // Copy and move put each entry into the destination under its own name, a folder's content
 // below it; delete removes the files the list names, then the folders it names, each only
-// once it is empty. Links are copied, moved and deleted as links, never followed. An
-// existing file is replaced only when the overwrite flag is "1"; otherwise it is kept and
-// reported; a link that stands where a file goes is replaced, never written through. A
-// file never goes onto itself, a folder never into itself (by name or through a link). A
-// move renames where it can; between drives it copies, and deletes a source only once its
-// copy and the folder it went into are on the disk. What cannot be done is reported and the
-// rest goes on: nothing the list does not name is touched.
+// once it is empty. Every name of the list is the name of exactly that entry, as the listing
+// gave it: two entries whose names differ only in case are two entries, and each goes to the
+// target of its own name. Links are copied, moved and deleted as links, never followed. An
+// existing file is replaced only when the overwrite flag is "1", and never a file the job
+// itself wrote; otherwise it is kept and reported, as is a file someone put there while the
+// job ran; a link that stands where a file goes is replaced, never written through. A file
+// never goes onto itself, a folder never into itself (by name or through a link). A copy
+// keeps the source's permission bits (less the umask, never set-user or set-group bits), its
+// times and its holes. A move renames where it can; between drives it copies, and deletes a
+// source only once its copy and the folder it went into are on the disk. What cannot be done
+// is reported and the rest goes on: nothing the list does not name is touched.
 //
 // Every operation walks each folder entry from the entry's folder down, one folder at a
 // time and never through a link, holding what it checked, and looks at each file once: a
 // folder that someone turns into a link while the job runs is reported and left alone, and
-// nothing it leads to is touched (a copy goes on in the folder it checked). Where a copy goes, the copies a killed copier left are removed first.
+// nothing it leads to is touched (a copy goes on in the folder it checked). The target side
+// is held the same way from the destination folder down. Where a copy goes into a folder the
+// job did not make, the copies a killed copier left are removed first.
+//
+// The job runs on a thread of its own beside the window that shows it: RequestStop, the
+// progress and the line in hand may be used from any thread, the rest from the job's.
 
 #include "file-manager/JobList.h"
+#include "file-manager/sorvak/FolderChain.h"
+#include "platform/os/CopyProgress.h"
 #include "platform/os/HeldFolder.h"
 #include "platform/os/Os2Types.h"
-#include "platform/os/FolderIndex.h"
 
+#include <QMutex>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-#include <QSet>
-
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace sorvak {
@@ -38,15 +49,20 @@ enum class TOperation { Copy, Move, Delete };
 
 struct TFailure {
     enum TReason {
-        NotFound,     // nothing of that name is there
-        NotAFile,     // a folder stands where the list names a file
-        NotAFolder,   // no folder (or a link) stands where the list names a folder
-        Exists,       // the target is there and is not replaced
-        OntoItself,   // a file would go onto itself
-        IntoItself,   // a folder would go into itself
-        NotWhole,     // the folder holds what could not be seen, or could not be read
-        NotEmptied,   // the folder keeps entries and was not removed
-        Failed,       // the operation failed with Code
+        NotFound,       // nothing of that name is there
+        NotAFile,       // a folder stands where the list names a file
+        NotAFolder,     // no folder (or a link) stands where the list names a folder
+        Exists,         // the target is there and is not replaced
+        OntoItself,     // a file would go onto itself
+        IntoItself,     // a folder would go into itself
+        NotWhole,       // the folder holds what could not be seen
+        NotEmptied,     // the folder keeps entries and was not removed
+        Failed,         // the operation failed with Code
+        NotReadable,    // the folder may not be read
+        Interrupted,    // stopped while the file was copied: the part copied is removed
+        KeptReadOnly,   // a move's copy is made; the source is kept: it is read-only
+        KeptNotDeleted, // a move's copy is made; the source is kept: deleting it failed with Code
+        KeptNotOnDisk,  // a move's copy is made; the source is kept: the copy may not be on the disk
     };
     QString Path;
     TReason Reason = Failed;
@@ -71,69 +87,85 @@ public:
     // the sizes); false when every line is done.
     bool Step();
     // Ends the job after the line in hand: what a move has copied loses its source now, the
-    // rest of the list is left.
+    // folders made get their rights and times, the rest of the list is left.
     void Stop();
-    bool Finished() const { return m_entry >= m_list.Entries.size(); }
+    // From any thread: the job is to end, inside the file in hand at its next part (what
+    // was copied of it is removed and reported). Step goes on until Stop is called.
+    void RequestStop() { m_stopRequested = true; }
+    bool StopRequested() const { return m_stopRequested; }
+    // Every line is done, and the job was not stopped inside its last file.
+    bool Finished() const { return m_finished; }
     int LinesDone() const { return m_linesDone; }
     int LineCount() const { return m_list.LineCount; }
-    // The source of the line in hand.
-    QString Current() const { return m_current; }
+    // The source of the line in hand (any thread).
+    QString Current() const;
     const QVector<TFailure>& Failures() const { return m_failures; }
-    // How far the job is, in thousandths: the bytes of the files and the lines done, a line
-    // weighing as much as ItemBytes of a file (making, opening and naming a file cost too).
-    int PerMille() const;
+    // How far the job is, in thousandths (any thread): the bytes of the files and the lines
+    // done, a line weighing as much as ItemBytes of a file (making, opening and naming a
+    // file cost too).
+    int PerMille() const { return m_perMille; }
     int64_t BytesTotal() const { return m_bytesTotal; }
-    // The bytes of the file the next line copies or moves, once the sizes are measured.
-    int64_t NextLineBytes() const
-    {
-        return m_measured && m_linesDone < int(m_lineBytes.size()) ? m_lineBytes[size_t(m_linesDone)] : 0;
-    }
     int64_t BytesDone() const { return m_bytesDone; }
     static constexpr int64_t ItemBytes = 64 * 1024;
-    // Called while a file of the line in hand is being copied, each time a part is done.
-    std::function<void()> OnFileProgress;
+
+    // Called on the job's thread after each part of a file is copied, with the bytes of the
+    // file copied so far (tests stop the job there, or make a copy slow).
+    std::function<void(int64_t bytesOfFile)> OnPart;
+    // The bytes of a part (os2::CopyProgress).
+    int64_t PartBytes = int64_t(8) << 20;
 
     // The steps of the file system the job is made of; tests put in their own to fail or
-    // record them. What a move tries first: the entry `name` of a held folder renamed
-    // (os2::HeldFolder::MoveTo).
-    std::function<os2::APIRET(const os2::HeldFolder& folder, const QString& name, const QString& to)> Rename;
+    // record them, or to change what the job has just looked at. What a move tries first:
+    // the entry `name` of a held folder renamed into another (os2::HeldFolder::MoveTo).
+    std::function<os2::APIRET(const os2::HeldFolder& folder, const QString& name, const os2::HeldFolder& into,
+                              const QString& newName)>
+        Rename;
     // A file or link copied from a held folder into another, both entries as just looked at
     // (os2::HeldFolder::CopyEntry); a move's copy with os2::DCPY_DURABLE.
     std::function<os2::APIRET(const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
-                              const os2::HeldEntry& target, os2::ULONG options)>
+                              const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress)>
         Copy;
-    // The folders a move's copies went into flushed (os2::FlushFolder), before the sources go.
-    std::function<os2::APIRET(const QString& folder)> FlushFolder;
+    // The folders a move's copies went into flushed (os2::HeldFolder::Flush), before the
+    // sources go.
+    std::function<os2::APIRET(const os2::HeldFolder& folder)> FlushFolder;
 
 private:
-    // A job puts many entries into few folders: each is read once for the look-ups
-    // without regard to case, not once per entry.
-    os2::KeepFolderIndexes m_keepFolders;
-
     void Measure();
     void BeginEntry(const brenvik::TJobEntry& entry);
     void ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobContent& line);
     void EndEntry();
-    // The entry `source` of `folder` (the path `from`) copied or moved to the path `to`.
-    bool CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, const QString& to,
-                  os2::ULONG durable = 0);
-    bool MoveFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, const QString& to);
-    // A folder held by its path (`at` keeps the last one: a job goes a folder at a time);
-    // nullptr when it cannot be opened.
-    struct TFolderByPath {
-        QString path;
-        os2::HeldFolder folder;
-    };
-    static const os2::HeldFolder* HoldPath(TFolderByPath* at, const QString& path, bool throughLink);
-    // A folder there to put things in: made when missing.
-    bool FolderThere(const QString& path);
-    // Before the first write into a folder: the copies killed copiers left there go.
-    void Tidy(const QString& folder);
-    // The folder of the entry's source that holds what the list line names: the entry's own
-    // parent, or the entry's folder and the folders below it (a relative path, "" for the
-    // entry's folder), opened one at a time from it; nullptr, reported, when one is missing
-    // or no folder (a link).
+    void SetCurrent(const QString& path);
+    void ShowProgress();
+
+    // What stands at the target `source.name` of `into` (nothing, unlooked, in a folder the
+    // job made); false, reported as existing at `to`, when it is there and may not be replaced.
+    bool TargetThere(THeld& into, const os2::HeldEntry& source, const QString& to, os2::HeldEntry* there);
+    // The entry `source` of `folder` (the path `from`) copied or moved into `into` (the path
+    // `to`), where `there` stands.
+    bool CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
+                  const os2::HeldEntry& there, const QString& to, os2::ULONG durable = 0);
+    bool MoveFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
+                  const QString& to);
+    // The folder made like `like` in `parent` (the path `path`), or the one there to merge
+    // into; nullptr, reported, when something else stands there.
+    os2::HeldFolder FolderThere(THeld& parent, const os2::HeldEntry& like, const QString& path, bool* made);
+    // A target folder held in the chain: which folder it is, and whether the job made it
+    // (now, or earlier in the job).
+    void Adopt(THeld& held, bool made);
+    // The target folder of the entry's content folder `relative`; nullptr when it is not there.
+    THeld* Target(const QString& relative);
+    // Before the first write into a folder the job did not make: the copies killed copiers
+    // left there go.
+    void Tidy(THeld& into);
+    // What the job put into folders it did not make.
+    bool WrittenByJob(const THeld& into, const QString& name) const;
+    void NoteWritten(const THeld& into, const QString& name);
+    // A move's copies' folder, flushed before the sources go.
+    void MarkDirty(const THeld& into);
+    // The entry's parent (as the path leads); false, reported, when it cannot be opened.
     bool HoldParent(const QString& path);
+    // The folder of the entry's source `relative` ("" for the entry's folder); nullptr,
+    // reported, when one on the way is missing or no folder (a link).
     const os2::HeldFolder* Held(const QString& relative);
     // A move's sources whose copies are made: deleted once the copies' folders are flushed.
     void AddPending(const os2::HeldFolder& folder, const QString& name, const QString& path);
@@ -146,30 +178,38 @@ private:
     QString m_destination;
     int m_entry = 0;
     int m_content = -1; // -1: the entry's own line is next
-    int m_linesDone = 0;
+    std::atomic<int> m_linesDone{0};
+    std::atomic<bool> m_finished{false};
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<int> m_perMille{0};
+    mutable QMutex m_currentMutex;
     QString m_current;
     QVector<TFailure> m_failures;
+    os2::CopyProgress m_progress;
 
     // The sizes of the file lines, measured before the first line is done.
     bool m_measured = false;
     int m_measureEntry = 0;
     int m_measureContent = -1;
-    int m_measureLine = 0;
     std::vector<int64_t> m_lineBytes;
-    TFolderByPath m_measureFolder;
+    QString m_measureParentPath;
+    os2::HeldFolder m_measureParent;
+    TFolderChain m_measureFolders;
     int64_t m_bytesTotal = 0;
     int64_t m_bytesDone = 0;
-    int64_t m_fileBytesDone = 0; // of the file being copied now
+    std::atomic<int64_t> m_fileBytesDone{0}; // of the file being copied now
 
-    // The folders written into whose leftovers were looked at (or that the job made), and
-    // the one written into now.
-    QSet<QString> m_cleaned;
-    TFolderByPath m_into;
+    // The destination folder, the folders the job made (by identity), the folders written
+    // into whose leftovers were looked at, and what the job wrote into folders it did not make.
+    THeld m_into;
+    QSet<QPair<quint64, quint64>> m_madeFolders;
+    QSet<QPair<quint64, quint64>> m_tidied;
+    QSet<QByteArray> m_written;
     // A move's sources waiting for their copies' folders to be flushed: all in one folder.
     os2::HeldFolder m_pendingFolder;
     QStringList m_pendingNames;
     QStringList m_pendingPaths;
-    QStringList m_dirty;
+    std::vector<THeld> m_dirty;
 
     // The entry in hand: where it goes, whether its content is left (the entry failed, or
     // a move renamed it whole), the content folders left out, and the source folders seen
@@ -179,12 +219,13 @@ private:
     bool m_skipContent = false;
     QStringList m_skipped;
     QStringList m_folders;
-    // The entry's parent (as the path leads), the entry's folder, and the chain of folders
-    // below it to the one in hand: every operation acts on the entries of held folders.
+    // The entry's parent (as the path leads), the source folders from the entry's folder
+    // down, and the target folders from the entry's target down: every operation acts on
+    // the entries of held folders.
     QString m_parentPath;
     os2::HeldFolder m_parent;
-    os2::HeldFolder m_root;
-    std::vector<std::pair<QString, os2::HeldFolder>> m_chain;
+    TFolderChain m_sources;
+    TFolderChain m_targets;
 };
 
 } // namespace sorvak

@@ -4,7 +4,6 @@
 #include "settings/Translate.h"
 
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -20,8 +20,8 @@ namespace sorvak {
 
 namespace {
 
-// How long one slice of lines may run before the window gets its events.
-constexpr int SliceMs = 40;
+// How often the window shows how far the job is.
+constexpr int ProgressMs = 100;
 
 QString Tr(const char* key, const char* text)
 {
@@ -60,44 +60,50 @@ TCopierWindow::TCopierWindow(const QString& title, TCopier* copier, QWidget* par
     buttons->addWidget(StopButton);
     layout->addLayout(buttons);
 
-    // During a long file the bar moves as well, redrawn at once a few times a second (the
-    // window takes no other input until the file is done).
-    m_copier->OnFileProgress = [this] {
-        if (m_barDrawn.isValid() && m_barDrawn.elapsed() < 100)
-            return;
-        m_barDrawn.start();
-        Progress->setValue(m_copier->PerMille());
-        Progress->repaint();
-    };
+    m_progress.setInterval(ProgressMs);
+    connect(&m_progress, &QTimer::timeout, this, &TCopierWindow::ShowProgress);
 }
 
 TCopierWindow::~TCopierWindow()
 {
-    m_copier->OnFileProgress = nullptr;
+    if (m_job) {
+        m_copier->RequestStop();
+        m_job->wait();
+    }
 }
 
-void TCopierWindow::Start()
+void TCopierWindow::Start(int showAfterMs)
 {
     m_running = true;
-    QTimer::singleShot(0, this, &TCopierWindow::Work);
+    TCopier* copier = m_copier;
+    m_job.reset(QThread::create([copier] {
+        while (!copier->StopRequested() && copier->Step()) {
+        }
+        if (copier->StopRequested())
+            copier->Stop();
+    }));
+    connect(m_job.get(), &QThread::finished, this, &TCopierWindow::Finish);
+    m_job->start();
+    m_progress.start();
+    QTimer::singleShot(showAfterMs, this, [this] {
+        if (m_running)
+            show();
+    });
 }
 
-void TCopierWindow::Work()
+void TCopierWindow::ShowProgress()
 {
-    QElapsedTimer slice;
-    slice.start();
-    while (!m_stopped && slice.elapsed() < SliceMs && m_copier->Step()) {
-    }
-    if (m_stopped)
-        m_copier->Stop();
     ItemLabel->setText(os2::ShownName(m_copier->Current()));
     Progress->setValue(m_copier->PerMille());
-    if (m_stopped || m_copier->Finished()) {
-        m_running = false;
-        emit Done();
-        return;
-    }
-    QTimer::singleShot(0, this, &TCopierWindow::Work);
+}
+
+void TCopierWindow::Finish()
+{
+    m_job->wait();
+    m_running = false;
+    m_progress.stop();
+    ShowProgress();
+    emit Done();
 }
 
 void TCopierWindow::showEvent(QShowEvent* event)
@@ -119,9 +125,11 @@ void TCopierWindow::showEvent(QShowEvent* event)
 
 void TCopierWindow::closeEvent(QCloseEvent* event)
 {
-    // Closed while it works: the line in hand is finished, the rest is left.
+    // Closed while it works: the job ends inside the file in hand, the rest is left. The
+    // window goes once it has.
     if (m_running) {
         m_stopped = true;
+        m_copier->RequestStop();
         event->ignore();
         return;
     }

@@ -23,16 +23,14 @@
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <cstdio>
 #include <optional>
 
 namespace {
 
-// How long a job runs before its window is made, and the file that is not begun without one.
-constexpr qint64 WindowAfterMs = 250;
-constexpr int64_t LargeFileBytes = 16 << 20;
+// How long a job runs before its window shows.
+constexpr int WindowAfterMs = 250;
 
 QString Tr(const char* key, const char* text)
 {
@@ -112,29 +110,20 @@ int main(int argc, char** argv)
         os2::DosSetCurrentDir(drive.letter + QStringLiteral(":\\"));
 
     sorvak::TCopier copier(*op, args.at(1) == QLatin1String("1"), list);
-    // The work begins at once and the window, whose fonts alone take a while to load, only
-    // when the job lasts: one done within a moment needs none. A large file waits for the
-    // window, whose bar it moves.
-    QElapsedTimer begun;
-    begun.start();
-    while (begun.elapsed() < WindowAfterMs && copier.NextLineBytes() < LargeFileBytes && copier.Step()) {
-    }
-    bool stopped = false;
+    // The work begins at once on a thread of its own, and the window shows only when the job
+    // lasts: one done within a moment needs none.
+    sorvak::TCopierWindow window(title, &copier);
     bool sessionEnding = false;
-    if (!copier.Finished()) {
-        sorvak::TCopierWindow window(title, &copier);
-        {
-            // The session's end stops the job after the line in hand, as the window's close does.
-            pm::CloseOnSessionEnd closeOnSessionEnd(&window);
-            QObject::connect(&window, &sorvak::TCopierWindow::Done, &app, &QCoreApplication::quit);
-            window.show();
-            window.Start();
-            app.exec();
-            sessionEnding = closeOnSessionEnd.received();
-        }
-        stopped = window.Stopped();
-        window.hide();
+    {
+        // The session's end stops the job inside the file in hand, as the window's close does.
+        pm::CloseOnSessionEnd closeOnSessionEnd(&window);
+        QObject::connect(&window, &sorvak::TCopierWindow::Done, &app, &QCoreApplication::quit);
+        window.Start(WindowAfterMs);
+        app.exec();
+        sessionEnding = closeOnSessionEnd.received();
     }
+    const bool stopped = window.Stopped();
+    window.hide();
     deleteList();
 
     const QStringList lines = sorvak::ReportLines(copier, stopped);

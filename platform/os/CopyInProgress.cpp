@@ -1,13 +1,13 @@
 #include "platform/os/CopyInProgress.h"
 
-#include "platform/os/HostNames.h"
-#include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QList>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,14 +20,21 @@ namespace {
 
 constexpr char Prefix[] = ".qor-copy-";
 
-// The machine, short: a folder shared over the network may hold the copies of another
-// machine's copier, whose processes this one cannot see.
+// The copiers whose processes this one can see, short: the machine by its name and the boot
+// it runs since, and the process numbers it sees (a container has its own, and may have the
+// machine's name). A folder shared over the network, or with a container, may hold the
+// copies of a copier this one cannot see.
 const QByteArray& MachineTag()
 {
     static const QByteArray tag = [] {
         char host[256] = {};
         gethostname(host, sizeof host - 1);
-        return QCryptographicHash::hash(QByteArray(host), QCryptographicHash::Sha1).toHex().left(8);
+        char space[64] = {};
+        const ssize_t n = readlink("/proc/self/ns/pid", space, sizeof space - 1);
+        QByteArray boot;
+        ReadRegularHostFile(QStringLiteral("/proc/sys/kernel/random/boot_id"), 64, &boot);
+        const QByteArray seen = QByteArray(host) + '\n' + boot.trimmed() + '\n' + QByteArray(space, int(std::max<ssize_t>(0, n)));
+        return QCryptographicHash::hash(seen, QCryptographicHash::Sha1).toHex().left(8);
     }();
     return tag;
 }
@@ -80,12 +87,9 @@ QByteArray NewCopyName()
     return mine + RandomPart();
 }
 
-int RemoveDeadCopies(const QString& folder)
+int RemoveDeadCopiesAt(int folderFd)
 {
-    const QString host = ToHostPath(folder);
-    if (host.isEmpty())
-        return 0;
-    const int fd = open(HostNameToBytes(host).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return 0;
     DIR* dir = fdopendir(fd);

@@ -11,17 +11,19 @@
 
 namespace os2 {
 
-// A new name for a copy this process makes: ".qor-copy-" followed by the machine, the
-// process, its start and a random part.
+// A new name for a copy this process makes: ".qor-copy-" followed by the machine (its name,
+// its boot and the process numbers seen), the process, its start and a random part.
 QByteArray NewCopyName();
 // The name a process of this machine would give a copy (tests plant leftovers with it).
 QByteArray CopyNameOf(int64_t pid, uint64_t processStart);
 // When a process began, in the system's clock ticks since boot; 0 when it is not there.
 uint64_t ProcessStart(int64_t pid);
 
-// Removes from a folder the copies in progress of copiers that are gone: names of that
-// form made on this machine, files and links of the user's own, whose process has ended
-// (or whose number a later process took). Anything else is left. The number removed.
-int RemoveDeadCopies(const QString& folder);
+// Removes from the folder held open by `folderFd` the copies in progress of copiers that are
+// gone: names of that form made where this process runs (the same machine, boot and process
+// numbers), files and links of the user's own, whose process has ended (or whose number a
+// later process took). Anything else is left. The number removed. Inside the platform layer
+// (os2::HeldFolder::RemoveDeadCopies).
+int RemoveDeadCopiesAt(int folderFd);
 
 } // namespace os2

@@ -1,13 +1,19 @@
 #pragma once
-// How far the file that DosCopy copies now is, for a window that shows a long copy.
+// How far the copy of one file has come, told to the caller that asked for the copy, and
+// the caller's way to stop it inside a large file.
 
 #include <cstdint>
 #include <functional>
 
 namespace os2 {
 
-// While a file is copied (DosCopy), `progress`, when set, learns after each part of it how
-// many of its bytes are copied so far. One for the process; an empty function takes it away.
-void SetCopyProgress(std::function<void(int64_t bytesOfFile)> progress);
+struct CopyProgress {
+    // Told after each part of the file with the bytes of it copied so far; false stops the
+    // copy there (ERROR_INTERRUPT): what was written of it is removed, the target left as
+    // it was.
+    std::function<bool(int64_t bytesOfFile)> partDone;
+    // The bytes of a part: how far a copy goes between two tellings.
+    int64_t partBytes = int64_t(8) << 20;
+};
 
 } // namespace os2

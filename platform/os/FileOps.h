@@ -1,12 +1,15 @@
 #pragma once
 // File and folder operations with the system's result codes.
 
+#include "platform/os/CopyProgress.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/Os2Types.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+struct stat;
 
 namespace os2 {
 
@@ -42,13 +45,17 @@ enum : ULONG {
 // as for a folder into itself. A file is replaced through a new copy beside it that takes
 // its name, so that a failed copy leaves the old file whole; the replaced file keeps its
 // permissions, a file the user may not write is not replaced, and a link there is followed.
+// A file's copy keeps its times and its holes.
 APIRET DosCopy(const QString& from, const QString& to, ULONG options = DCPY_EXISTING);
-// What DosCopy does for one entry that is no folder, inside the platform layer: `from` and `to`
-// are host names relative to folder descriptors (AT_FDCWD: paths), `kind` is what `from` was
-// seen to be and `targetThere` whether something stands at `to`, both as looked at just
-// before; neither is looked at again (the source is checked as it is opened).
+// What DosCopy does for one entry that is no folder, inside the platform layer, where the
+// target is never followed: `from` and `to` are host names relative to folder descriptors,
+// `kind` is what `from` was seen to be and `existing` what stands at `to` (nullptr: nothing),
+// both as looked at just before without following a link; neither is looked at again (the
+// source is checked as it is opened). A new copy never takes a name someone took meanwhile:
+// ERROR_ALREADY_EXISTS. `progress` (may be nullptr) learns how far a file is and may stop it:
+// ERROR_INTERRUPT, and nothing of the copy is left.
 APIRET CopyEntryAt(int fromFolder, const QByteArray& from, FileKind kind, int toFolder, const QByteArray& to,
-                   bool targetThere, ULONG options);
+                   const struct stat* existing, ULONG options, const CopyProgress* progress);
 
 // Whether `path` is the folder `folder` or lies below it, however either is spelt (links,
 // the case of letters); `path` need not exist (what of it exists is resolved, the rest

@@ -4,27 +4,44 @@
 // that folder, even when someone swaps it for a link to another folder in the meantime:
 // the swapped name leads nowhere (ERROR_PATH_NOT_FOUND), and nothing outside is touched.
 //
-// Names are single entries of the folder ("z.txt", never "sub\z.txt", ".", ".." or ""); a
-// name is found without regard to case, as every path is, the exact name first.
+// Names are single entries of the folder ("z.txt", never "sub\z.txt", ".", ".." or ""), as
+// a listing gave them: each names the entry of exactly that name, never another spelling
+// of it. Only the path a folder is opened by may be a path a user typed (Open).
 
+#include "platform/os/CopyProgress.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/Os2Types.h"
 
 #include <QByteArray>
 #include <QString>
 
-struct stat;
+#include <cstdint>
 
 namespace os2 {
 
-// An entry of a held folder as it was looked at (HeldFolder::Look).
+// An entry of a held folder as it was looked at (HeldFolder::Look), or a name known to be
+// free (HeldFolder::Free).
 struct HeldEntry {
     QString name;      // as it was asked for
-    QByteArray host;   // its host name; of a missing entry, the name as asked ("" for no entry's name)
+    QByteArray host;   // its host name ("" for no entry's name)
     bool present = false;
+    bool readable = true;              // false: the folder lets no one look at its entries
     FileKind kind = FileKind::Regular; // the entry itself: a link is a link
     int64_t size = 0;                  // a regular file's bytes
+    // What a copy keeps of it (its permission bits, times), and which file it is.
+    uint32_t mode = 0;
+    int64_t accessed[2] = {0, 0}; // seconds, nanoseconds
+    int64_t modified[2] = {0, 0};
+    uint64_t device = 0;
+    uint64_t inode = 0;
     bool IsFolder() const { return present && kind == FileKind::Folder; }
+};
+
+// Which folder a held folder is, whatever its path.
+struct FolderId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FolderId& other) const { return device == other.device && inode == other.inode; }
 };
 
 class HeldFolder {
@@ -36,31 +53,56 @@ public:
     HeldFolder(const HeldFolder&) = delete;
     HeldFolder& operator=(const HeldFolder&) = delete;
 
-    // Opens the folder an OS/2 path names. The folders on the way are taken as they lead;
-    // the last one may be a link only with `throughLink` (a folder the user listed through
-    // one). ERROR_PATH_NOT_FOUND when no folder (or a link not to be followed) is there.
+    // Opens the folder an OS/2 path names, a path a user may have typed: each name as written
+    // where such an entry is there, else without regard to case. The folders on the way are
+    // taken as they lead; the last one may be a link only with `throughLink` (a folder the
+    // user listed through one). ERROR_PATH_NOT_FOUND when no folder (or a link not to be
+    // followed) is there.
     APIRET Open(const QString& path, bool throughLink);
     // Opens the folder `name` directly in this one, never through a link: ERROR_PATH_NOT_FOUND
-    // when it is missing, a link or no folder.
+    // when it is missing, a link or no folder; ERROR_ACCESS_DENIED when it may not be read.
     APIRET OpenChild(const QString& name, HeldFolder* child) const;
+    // Makes the folder `name` in this one and opens it (*made), never in place of anything
+    // (ERROR_ALREADY_EXISTS). It gets the permission bits of `like` (a folder looked at) less
+    // the umask, never set-user or set-group bits; its owner may write into it until Finish.
+    APIRET MakeFolder(const QString& name, const HeldEntry& like, HeldFolder* made) const;
+    // Of a folder MakeFolder made, once everything is in it: the owner's rights it had for
+    // the filling are taken back, and it gets the times of the folder it was made like.
+    APIRET Finish();
     // A second hold on the same folder.
     HeldFolder Duplicate() const;
     bool IsOpen() const { return m_fd >= 0; }
+    FolderId Id() const;
+    // Whether this folder is the folder `folder` or lies below it, however either is reached.
+    bool LiesWithin(FolderId folder) const;
     // The OS/2 path it was opened as (a child's: the parent's path, "\", its name).
     QString Path() const { return m_path; }
     // The OS/2 path of its entry `name`.
     QString PathOf(const QString& name) const;
 
-    // What stands in the folder under `name`, found as every name is; one look at it.
+    // What stands in the folder under `name`; one look at it.
     HeldEntry Look(const QString& name) const;
+    // The entry `name` as missing, not looked at: of a folder whose every entry the caller
+    // knows (one it made). What is made under that name never replaces anything all the same.
+    HeldEntry Free(const QString& name) const;
     // What DosCopy does for a file or a link: this folder's entry `from` copied into the
-    // folder `to` as its entry `target`, both as Look gave them a moment ago; neither is looked
-    // up again (the source is checked as it is opened).
-    APIRET CopyEntry(const HeldEntry& from, const HeldFolder& to, const HeldEntry& target, ULONG options) const;
+    // folder `to` as its entry `target`, both as Look (or Free) gave them a moment ago;
+    // neither is looked up again (the source is checked as it is opened). What stands at
+    // the target is replaced only with DCPY_EXISTING, and only a regular file or a link,
+    // never followed; a new copy never takes a name someone took meanwhile
+    // (ERROR_ALREADY_EXISTS). `progress` (may be nullptr) learns how far a file is and may
+    // stop it (ERROR_INTERRUPT, nothing of the copy left).
+    APIRET CopyEntry(const HeldEntry& from, const HeldFolder& to, const HeldEntry& target, ULONG options,
+                     const CopyProgress* progress = nullptr) const;
 
     // Whether an OS/2 path leads to this folder's entry `name` itself, not to another file
     // of that name somewhere else (a path through a folder swapped for a link).
     bool LeadsTo(const QString& path, const QString& name) const;
+    // Whether the entry `name` is a file with the read-only attribute (the user may not
+    // write it), which DeleteFile does not delete.
+    bool ReadOnly(const QString& name) const;
+    // The entries no name of the suite can stand for (a "\" in the name).
+    ULONG CountUnnamedEntries() const;
 
     // What DosDelete does, for an entry of this folder: a file or a link (never what the
     // link leads to); ERROR_ACCESS_DENIED for a folder or a file the user may not write.
@@ -68,23 +110,31 @@ public:
     // What DosDeleteDir does: removes the empty folder `name` (ERROR_PATH_NOT_FOUND when it is
     // a link or no folder, ERROR_ACCESS_DENIED when it is not empty).
     APIRET DeleteFolder(const QString& name) const;
-    // What DosMove does: moves the entry `name` to the OS/2 path `to`, never replacing
-    // (ERROR_ACCESS_DENIED when something is there); ERROR_NOT_SAME_DEVICE between file
-    // systems.
-    APIRET MoveTo(const QString& name, const QString& to) const;
+    // What DosMove does: moves the entry `name` into the held folder `into` as `newName`,
+    // never replacing (ERROR_ALREADY_EXISTS when something is there); ERROR_NOT_SAME_DEVICE
+    // between file systems.
+    APIRET MoveTo(const QString& name, const HeldFolder& into, const QString& newName) const;
+    // Removes the copies in progress that killed copiers left here (os2::RemoveDeadCopiesAt).
+    int RemoveDeadCopies() const;
+    // Makes what was written into its entries durable (a file created or renamed in it), as
+    // a file's own flush does for its content.
+    APIRET Flush() const;
 
 private:
-    // The entry's host name, or an empty array when `name` is no single entry's name;
-    // `present`, when asked, says whether it is there.
-    QByteArray hostName(const QString& name, struct stat* st = nullptr, bool* present = nullptr) const;
+    // The entry's host name, or an empty array when `name` is no single entry's name.
+    static QByteArray hostName(const QString& name);
+    // Makes *child the hold of the open folder `fd`, its entry `name` (host name `host`).
+    void adopt(int fd, const QString& name, const QByteArray& host, HeldFolder* child) const;
 
     int m_fd = -1;
     QString m_path;
     QByteArray m_host; // the host path it was opened as
+    // Of a folder MakeFolder made: its permission bits once filled (-1: as they are), the
+    // times it gets then.
+    int m_modeWhenDone = -1;
+    bool m_made = false;
+    int64_t m_accessed[2] = {0, 0};
+    int64_t m_modified[2] = {0, 0};
 };
-
-// Makes what was written into a folder's entries durable (a file created or renamed in it),
-// as a file's own flush does for its content.
-APIRET FlushFolder(const QString& path);
 
 } // namespace os2

@@ -1,7 +1,7 @@
 #include "platform/os/Paths.h"
 
 #include "platform/os/DriveTable.h"
-#include "platform/os/FolderIndex.h"
+#include "platform/os/CaseInsensitiveMatch.h"
 #include "platform/os/HostNames.h"
 
 #include <QDir>

@@ -105,6 +105,8 @@ public:
     std::string Output();
     // It ended within `ms`, with 0.
     bool Finished(int ms = kWaitLimitMs);
+    // Its process, for a signal.
+    qint64 ProcessId() const { return m_process.processId(); }
 
 private:
     QProcess m_process;

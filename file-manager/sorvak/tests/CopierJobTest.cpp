@@ -1,12 +1,14 @@
 // The copier's work on temporary trees: copy, move and delete as the job list names them.
 #include "file-manager/sorvak/CopierJob.h"
 #include "file-manager/sorvak/CopierWindow.h"
+#include "file-manager/sorvak/tests/CopierTesting.h"
 
 #include "platform/os/CopyInProgress.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
 #include "platform/testing/TempDrive.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,61 +16,22 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace sorvak;
+using namespace sorvak::testing;
+using qor::testing::AsUnprivilegedUser;
 using qor::testing::TempDrive;
 
 namespace {
-
-// The list the file manager would write for these entries, as the copier reads it.
-brenvik::TJobList ListOf(const QString& destination, const QStringList& entries)
-{
-    const brenvik::TJobLines job = brenvik::GatherJobLines(entries);
-    EXPECT_TRUE(job.Complete());
-    brenvik::TJobList list;
-    EXPECT_TRUE(brenvik::ParseJobList(brenvik::JobListBytes(destination, job.Lines), &list));
-    return list;
-}
-
-struct Failed {
-    QString path;
-    TFailure::TReason reason;
-    bool operator==(const Failed& other) const { return path == other.path && reason == other.reason; }
-};
-
-void PrintTo(const Failed& f, std::ostream* os)
-{
-    *os << f.path.toStdString() << " (" << int(f.reason) << ')';
-}
-
-std::vector<Failed> RunAll(TCopier& copier)
-{
-    while (copier.Step()) {
-    }
-    EXPECT_TRUE(copier.Finished());
-    std::vector<Failed> failures;
-    for (const TFailure& f : copier.Failures())
-        failures.push_back({f.Path, f.Reason});
-    return failures;
-}
-
-std::vector<Failed> RunAll(TOperation op, bool overwrite, const brenvik::TJobList& list)
-{
-    TCopier copier(op, overwrite, list);
-    return RunAll(copier);
-}
-
-// A rename that fails as between drives: a move copies, then deletes.
-os2::APIRET AsBetweenDrives(const os2::HeldFolder&, const QString&, const QString&)
-{
-    return os2::ERROR_NOT_SAME_DEVICE;
-}
 
 void Link(const TempDrive& drive, const char* target, const QString& at)
 {
@@ -132,9 +95,10 @@ TEST(Copier, CopyAndMoveTrees)
                        ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\T"), QStringLiteral("C:\\note.txt"),
                                                             QStringLiteral("C:\\to-one")}));
         int renames = 0;
-        copier.Rename = [&](const os2::HeldFolder& folder, const QString& name, const QString& to) {
+        copier.Rename = [&](const os2::HeldFolder& folder, const QString& name, const os2::HeldFolder& into,
+                            const QString& newName) {
             ++renames;
-            return c.renameWorks ? folder.MoveTo(name, to) : os2::APIRET(os2::ERROR_NOT_SAME_DEVICE);
+            return c.renameWorks ? folder.MoveTo(name, into, newName) : os2::APIRET(os2::ERROR_NOT_SAME_DEVICE);
         };
         EXPECT_EQ(RunAll(copier), std::vector<Failed>{});
         ExpectTree(drive, QStringLiteral("Dest/T"));
@@ -312,31 +276,56 @@ TEST(Copier, NoFolderToGoTo)
     EXPECT_EQ(drive.read(QStringLiteral("file")), "f");
 }
 
-// The progress window carries the job out, titled, to its last line; closed while it
-// works, it stops after the line in hand and the report says so.
+// The progress window has the job carried out on the job's thread, titled, to its last
+// line; closed while a file is copied, it stops the job inside that file, and the report
+// says so.
 TEST(CopierWindow, WorksToTheEndOrStops)
 {
     TempDrive drive;
     for (int i = 0; i < 200; ++i)
         drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+    drive.write(QStringLiteral("S/large.bin"), QByteArray(1 << 20, 'L'));
     drive.mkdir(QStringLiteral("Dest"));
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop);
         TCopier copier(TOperation::Copy, true, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")}));
+        // The large file waits at its first part until the window is closed.
+        copier.PartBytes = 64 << 10;
+        std::atomic<bool> inTheFile{false};
+        if (stop) {
+            copier.OnPart = [&](int64_t) {
+                inTheFile = true;
+                QDeadlineTimer waited(30000);
+                while (!copier.StopRequested() && !waited.hasExpired())
+                    QThread::yieldCurrentThread();
+            };
+        }
         TCopierWindow window(QStringLiteral("Copying files"), &copier);
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Copying files"));
         QSignalSpy done(&window, &TCopierWindow::Done);
         window.show();
         window.Start();
-        if (stop)
+        if (stop) {
+            QDeadlineTimer waited(30000);
+            while (!inTheFile && !waited.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            ASSERT_TRUE(inTheFile) << "the job never came to the large file";
             window.close();
-        ASSERT_TRUE(done.wait(10000));
+            EXPECT_TRUE(window.isVisible()); // until the job has stopped
+        }
+        ASSERT_TRUE(done.wait(30000)) << "the job did not end";
         EXPECT_EQ(window.Stopped(), stop);
         EXPECT_EQ(copier.Finished(), !stop);
         EXPECT_EQ(window.Progress->value(), copier.PerMille());
         EXPECT_EQ(window.Progress->value() == window.Progress->maximum(), !stop);
+        EXPECT_EQ(drive.exists(QStringLiteral("Dest/S/large.bin")), !stop);
         const QStringList report = ReportLines(copier, window.Stopped());
-        EXPECT_EQ(report.size(), stop ? 1 : 0);
+        if (stop) {
+            EXPECT_EQ(FailuresOf(copier), (std::vector<Failed>{{QStringLiteral("C:\\S\\large.bin"), TFailure::Interrupted}}));
+            EXPECT_EQ(report.size(), 2);
+        } else {
+            EXPECT_EQ(report, QStringList());
+        }
         window.close();
         EXPECT_FALSE(window.isVisible());
         QDir(drive.host(QStringLiteral("Dest/S"))).removeRecursively();
@@ -434,18 +423,18 @@ TEST(Copier, AMoveFlushesItsCopiesBeforeTheSourcesGo)
         copier.Rename = AsBetweenDrives;
         QStringList calls;
         copier.Copy = [&](const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
-                          const os2::HeldEntry& target, os2::ULONG options) {
+                          const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress) {
             calls.append(QStringLiteral("copy ") + from.PathOf(source.name)
                          + ((options & os2::DCPY_DURABLE) ? QStringLiteral(" durable") : QString()));
-            return from.CopyEntry(source, to, target, options);
+            return from.CopyEntry(source, to, target, options, progress);
         };
-        copier.FlushFolder = [&](const QString& folder) {
+        copier.FlushFolder = [&](const os2::HeldFolder& folder) {
             // Every source copied so far is still there.
             QString there;
             for (const QString& source : sources)
                 there += drive.exists(source) ? u'+' : u'-';
-            calls.append(QStringLiteral("flush ") + folder + u' ' + there);
-            return os2::FlushFolder(folder);
+            calls.append(QStringLiteral("flush ") + folder.Path() + u' ' + there);
+            return folder.Flush();
         };
         EXPECT_EQ(RunAll(copier), std::vector<Failed>{});
         if (op == TOperation::Copy) {
@@ -457,11 +446,11 @@ TEST(Copier, AMoveFlushesItsCopiesBeforeTheSourcesGo)
                              QStringLiteral("copy C:\\S\\a.txt durable"),
                              QStringLiteral("copy C:\\S\\b.txt durable"),
                              QStringLiteral("copy C:\\S\\sub\\c.txt durable"),
-                             QStringLiteral("flush C:\\Dest\\ ++++"),
-                             QStringLiteral("flush C:\\Dest\\S\\ ++++"),
-                             QStringLiteral("flush C:\\Dest\\S\\sub\\ ++++"),
+                             QStringLiteral("flush C:\\Dest ++++"),
+                             QStringLiteral("flush C:\\Dest\\S ++++"),
+                             QStringLiteral("flush C:\\Dest\\S\\sub ++++"),
                              QStringLiteral("copy C:\\n.txt durable"),
-                             QStringLiteral("flush C:\\Dest\\ ---+"),
+                             QStringLiteral("flush C:\\Dest ---+"),
                          }));
         for (const QString& source : sources)
             EXPECT_FALSE(drive.exists(source)) << source.toStdString();
@@ -470,18 +459,65 @@ TEST(Copier, AMoveFlushesItsCopiesBeforeTheSourcesGo)
     }
 }
 
-// A move whose folder cannot be flushed keeps the sources and says so.
-TEST(Copier, AMoveKeepsTheSourceWhenTheFlushFails)
+// A move between drives whose source cannot go keeps it beside its copy, and the report
+// says in words, in either language, that the copy is made, the source kept, and why: its
+// folder could not be flushed, it is read-only, or its folder does not let it be deleted.
+TEST(Copier, AMoveSaysWhyItKeptASource)
 {
-    TempDrive drive;
-    drive.write(QStringLiteral("n.txt"), "n");
-    drive.mkdir(QStringLiteral("Dest"));
-    TCopier copier(TOperation::Move, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\n.txt")}));
-    copier.Rename = AsBetweenDrives;
-    copier.FlushFolder = [](const QString&) { return os2::APIRET(os2::ERROR_WRITE_FAULT); };
-    EXPECT_EQ(RunAll(copier), (std::vector<Failed>{{QStringLiteral("C:\\n.txt"), TFailure::Failed}}));
-    EXPECT_EQ(drive.read(QStringLiteral("n.txt")), "n");
-    EXPECT_EQ(drive.read(QStringLiteral("Dest/n.txt")), "n");
+    enum Trouble { NoFlush, ReadOnly, NoDelete };
+    const struct {
+        Trouble trouble;
+        TFailure::TReason reason;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {NoFlush, TFailure::KeptNotOnDisk, "the copy is made, the source was kept: the copy could not be written",
+         "копия сделана, но исходный файл оставлен: копию не удалось надёжно записать"},
+        {ReadOnly, TFailure::KeptReadOnly, "the copy is made, the source was kept: it is read-only",
+         "копия сделана, но исходный файл оставлен: он только для чтения"},
+        {NoDelete, TFailure::KeptNotDeleted, "the copy is made, the source was kept: it could not be deleted (Error code: 5)",
+         "копия сделана, но исходный файл оставлен: его не удалось удалить (Код ошибки: 5)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.trouble));
+        TempDrive drive;
+        drive.write(QStringLiteral("S/n.txt"), "n");
+        drive.mkdir(QStringLiteral("Dest"));
+        const auto mode = [&](const char* relative, mode_t bits) {
+            ASSERT_EQ(chmod(QFile::encodeName(drive.host(QString::fromLatin1(relative))).constData(), bits), 0);
+        };
+        mode("Dest", 0777);
+        mode("S", c.trouble == NoDelete ? 0555 : 0777);
+        mode("S/n.txt", c.trouble == ReadOnly ? 0444 : 0666);
+        QVector<TFailure> failures;
+        {
+            AsUnprivilegedUser user;
+            if (c.trouble == NoDelete
+                && faccessat(AT_FDCWD, QFile::encodeName(drive.host(QStringLiteral("S"))).constData(), W_OK, AT_EACCESS) == 0)
+                GTEST_SKIP() << "a folder of mode 0555 is writable here";
+            TCopier copier(TOperation::Move, false,
+                           ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S\\n.txt")}));
+            copier.Rename = AsBetweenDrives;
+            if (c.trouble == NoFlush)
+                copier.FlushFolder = [](const os2::HeldFolder&) { return os2::APIRET(os2::ERROR_WRITE_FAULT); };
+            EXPECT_EQ(RunAll(copier), (std::vector<Failed>{{QStringLiteral("C:\\S\\n.txt"), c.reason}}));
+            failures = copier.Failures();
+        }
+        EXPECT_EQ(drive.read(QStringLiteral("S/n.txt")), "n");
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/n.txt")), "n");
+        ASSERT_EQ(failures.size(), 1);
+        for (const char* language : {"en_en", "ru_ru"}) {
+            const QString file = QString::fromLatin1(language) + QStringLiteral(".nls");
+            QFile shipped(qor::testing::sourceDir() + QStringLiteral("/home/Languages/") + file);
+            ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << shipped.fileName().toStdString();
+            drive.write(QStringLiteral("qor/Languages/") + file, shipped.readAll());
+            drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=" + QByteArray(language) + "\r\n");
+            const QString said = FailureText(failures.at(0), FailureReasonTexts());
+            EXPECT_TRUE(said.startsWith(QStringLiteral("C:\\S\\n.txt: ")
+                                        + QString::fromUtf8(QByteArray(language) == "en_en" ? c.english : c.russian)))
+                << said.toStdString();
+        }
+    }
 }
 
 // What killed copiers left where a job copies to is removed first: only the suite's own
@@ -550,23 +586,45 @@ TEST(Copier, ProgressByBytes)
     EXPECT_EQ(copier.PerMille(), 1000);
 }
 
-// One large file moves the bar while it is being copied, a part at a time.
-TEST(Copier, ALargeFileMovesTheBarWhileItIsCopied)
+// One large file moves the bar while it is being copied, a part at a time; stopped inside
+// it, a copy or a move leaves no part of it and keeps the source, and says so.
+TEST(Copier, ALargeFileMovesTheBarAndStopsInside)
 {
-    TempDrive drive;
-    drive.write(QStringLiteral("large.bin"), QByteArray(32 << 20, 'L'));
-    drive.mkdir(QStringLiteral("Dest"));
-    TCopier copier(TOperation::Copy, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\large.bin")}));
-    std::vector<int> seen;
-    copier.OnFileProgress = [&] { seen.push_back(copier.PerMille()); };
-    while (copier.Step()) {
+    for (const TOperation op : {TOperation::Copy, TOperation::Move}) {
+        for (const bool stop : {false, true}) {
+            SCOPED_TRACE(int(op) * 10 + stop);
+            TempDrive drive;
+            QByteArray large(4 << 20, 'L');
+            large[1000] = 'x';
+            drive.write(QStringLiteral("large.bin"), large);
+            drive.mkdir(QStringLiteral("Dest"));
+            TCopier copier(op, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\large.bin")}));
+            copier.Rename = AsBetweenDrives;
+            copier.PartBytes = 1 << 20;
+            std::vector<int> seen;
+            copier.OnPart = [&](int64_t bytes) {
+                seen.push_back(copier.PerMille());
+                if (stop && bytes >= 2 << 20)
+                    copier.RequestStop();
+            };
+            while (!copier.StopRequested() && copier.Step()) {
+            }
+            if (copier.StopRequested())
+                copier.Stop();
+            ASSERT_GE(seen.size(), 2u);
+            EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+            EXPECT_GT(seen.front(), 0);
+            EXPECT_LT(seen.front(), 500); // the first part of four
+            EXPECT_EQ(copier.PerMille() == 1000, !stop);
+            EXPECT_EQ(drive.read(QStringLiteral("large.bin")), op == TOperation::Move && !stop ? QByteArray() : large);
+            EXPECT_EQ(drive.read(QStringLiteral("Dest/large.bin")), stop ? QByteArray() : large);
+            // Nothing of the copy is left, under any name.
+            EXPECT_EQ(QDir(drive.host(QStringLiteral("Dest"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      stop ? QStringList() : QStringList{QStringLiteral("large.bin")});
+            const std::vector<Failed> interrupted{{QStringLiteral("C:\\large.bin"), TFailure::Interrupted}};
+            EXPECT_EQ(FailuresOf(copier), stop ? interrupted : std::vector<Failed>{});
+        }
     }
-    EXPECT_EQ(drive.read(QStringLiteral("Dest/large.bin")).size(), 32 << 20);
-    ASSERT_GE(seen.size(), 2u);
-    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    EXPECT_GT(seen.front(), 0);
-    EXPECT_LT(seen.front(), 500); // the first part of four
-    EXPECT_EQ(copier.PerMille(), 1000);
 }
 
 // The progress window stands in the middle of the screen's work area.

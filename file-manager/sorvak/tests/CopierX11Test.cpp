@@ -1,5 +1,6 @@
 // The copier under a window manager: its progress window in the middle of the work area
-// that a dock leaves, and its report, open, closed by the session's end like every window.
+// that a dock leaves and drawn throughout a large file, a stop inside that file, and its
+// report, open, closed by the session's end like every window.
 #include "file-manager/JobList.h"
 
 #include "platform/os/PrivateTempFiles.h"
@@ -8,15 +9,20 @@
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
 
 using qor::testing::PrivateXServer;
+using qor::testing::RunningProbe;
 using qor::testing::StopProcess;
 using qor::testing::TempDrive;
 using qor::testing::WaitForEnd;
@@ -48,6 +54,19 @@ QRect GeometryOf(const PrivateXServer& server, const QString& window)
             .match(text);
     return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
                         : QRect();
+}
+
+// A window's client area on the screen, as xwininfo gives it (xdotool adds the frame's
+// offset once more).
+QRect ClientArea(const PrivateXServer& server, const QString& window)
+{
+    const QString text = server.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    const auto number = [&](const char* label) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)")).match(text);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
 }
 
 } // namespace
@@ -124,4 +143,89 @@ TEST(CopierX11, SessionEndClosesTheReport)
     EXPECT_EQ(copier.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(copier.exitCode(), 1);
     EXPECT_TRUE(QString::fromLocal8Bit(copier.readAllStandardError()).contains(QStringLiteral("C:\\gone.txt")));
+}
+
+// During a large file the window shows its name, its bar and its button, and goes on
+// drawing: two pictures of it, taken by another program as the copy goes on, are not blank
+// and differ. Stop (a click on the button) and the session's end (SIGTERM) end the job inside
+// the file, long before the file would be done: the part copied is removed, the source kept,
+// and the report says so.
+TEST(CopierX11, TheBarMovesDuringALargeFileAndStopEndsIt)
+{
+    PrivateXServer server(PrivateXServer::WindowManager::Jwm, QStringLiteral("1024x768x24"));
+    QOR_SKIP_WITHOUT_X_SERVER(server);
+    if (!ToolsThere() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+        GTEST_SKIP() << "xdotool, xprop, xmessage or xwininfo is not installed";
+    for (const bool click : {true, false}) {
+        SCOPED_TRACE(click ? "Stop" : "SIGTERM");
+        TempDrive drive;
+        // 1,024 parts of 64 KiB, each taking 50 ms or more: nearly a minute in all.
+        QByteArray large(64 << 20, 'L');
+        large[12345] = 'x';
+        drive.write(QStringLiteral("large.bin"), large);
+        drive.mkdir(QStringLiteral("Dest"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QProcessEnvironment x = server.Environment();
+        for (const QString& key : {QStringLiteral("DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")})
+            env.insert(key, x.value(key));
+        RunningProbe probe(env, QStringLiteral("sorvak_window_probe"), {QStringLiteral("copy")});
+        const QStringList stop = probe.Line(QStringLiteral("STOP"), 60000).split(u' ');
+        ASSERT_EQ(stop.size(), 2) << probe.Output();
+        const QString window = server.WaitForWindow(QStringLiteral("^Copying probe$"), 30000);
+        ASSERT_FALSE(window.isEmpty()) << probe.Output();
+        const auto barAtLeast = [&](int value) {
+            for (QString bar = probe.Line(QStringLiteral("BAR"), 60000); !bar.isEmpty();
+                 bar = probe.Line(QStringLiteral("BAR"), 60000)) {
+                if (bar.toInt() >= value)
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(barAtLeast(20)) << "the bar never showed 2 % " << probe.Output();
+        const QRect shown = ClientArea(server, window);
+        ASSERT_TRUE(shown.isValid() && shown.x() >= 0) << shown.x() << ',' << shown.y();
+
+        QTemporaryDir shots;
+        const auto shoot = [&](const QString& name) {
+            const QString file = shots.filePath(name);
+            const PrivateXServer::ProbeRun run = server.RunProbe(
+                env, QStringLiteral("sorvak_window_probe"),
+                {QStringLiteral("shot"), file, QString::number(shown.x()), QString::number(shown.y()),
+                 QString::number(shown.width()), QString::number(shown.height())});
+            EXPECT_TRUE(run.finished && run.exitCode == 0) << run.output.toStdString();
+            EXPECT_GT(run.output.section(u' ', 1).toInt(), 4) << "a blank window: " << run.output.toStdString();
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray first = shoot(QStringLiteral("first.png"));
+        ASSERT_FALSE(first.isEmpty());
+        ASSERT_TRUE(barAtLeast(60)) << probe.Output();
+        QByteArray later;
+        QElapsedTimer waited;
+        waited.start();
+        for (int n = 0; waited.elapsed() < 30000 && (later.isEmpty() || later == first); ++n)
+            later = shoot(QStringLiteral("later%1.png").arg(n));
+        EXPECT_NE(later, first) << "the window was not drawn again while the file was copied";
+
+        QElapsedTimer stopping;
+        stopping.start();
+        if (click) {
+            server.RunTool(QStringLiteral("xdotool"),
+                           {QStringLiteral("mousemove"), QString::number(shown.x() + stop.at(0).toInt()),
+                            QString::number(shown.y() + stop.at(1).toInt()), QStringLiteral("click"), QStringLiteral("1")});
+        } else {
+            ASSERT_EQ(::kill(pid_t(probe.ProcessId()), SIGTERM), 0);
+        }
+        const QString done = probe.Line(QStringLiteral("DONE"), 60000);
+        const qint64 ms = stopping.elapsed();
+        std::printf("stopped after %lld ms\n", qlonglong(ms));
+        ASSERT_FALSE(done.isEmpty()) << probe.Output();
+        // Far less than the rest of the file would have taken.
+        EXPECT_LT(ms, 15000);
+        EXPECT_TRUE(done.startsWith(QStringLiteral("stopped C:\\large.bin: "))) << done.toStdString();
+        EXPECT_TRUE(probe.Finished(30000)) << probe.Output();
+        EXPECT_EQ(QDir(drive.host(QStringLiteral("Dest"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_EQ(drive.read(QStringLiteral("large.bin")), large);
+    }
 }

@@ -1,11 +1,16 @@
 #include "platform/os/HeldFolder.h"
+#include "platform/os/CopyInProgress.h"
 #include "platform/os/FileOps.h"
 #include "platform/testing/TempDrive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,10 +25,17 @@ void Link(const TempDrive& drive, const char* target, const QString& at)
     ASSERT_EQ(symlink(target, QFile::encodeName(drive.host(at)).constData()), 0) << at.toStdString();
 }
 
+struct stat statOf(const QString& hostPath)
+{
+    struct stat st {};
+    lstat(QFile::encodeName(hostPath).constData(), &st);
+    return st;
+}
+
 } // namespace
 
 // Every operation acts on an entry of the held folder itself: a link is removed as a link,
-// never entered or followed; a name is one entry, found without regard to case.
+// never entered or followed; a name is the entry of exactly that name, never another case.
 TEST(HeldFolder, ActsOnItsOwnEntriesOnly)
 {
     TempDrive drive;
@@ -42,7 +54,7 @@ TEST(HeldFolder, ActsOnItsOwnEntriesOnly)
         const char* name;
         APIRET rc;
     } children[] = {
-        {"sub", NO_ERROR}, {"SUB", NO_ERROR}, {"to-out", ERROR_PATH_NOT_FOUND}, {"a.txt", ERROR_PATH_NOT_FOUND},
+        {"sub", NO_ERROR}, {"SUB", ERROR_PATH_NOT_FOUND}, {"to-out", ERROR_PATH_NOT_FOUND}, {"a.txt", ERROR_PATH_NOT_FOUND},
         {"..", ERROR_INVALID_NAME}, {"sub\\x", ERROR_INVALID_NAME}, {"", ERROR_INVALID_NAME},
     };
     for (const auto& c : children)
@@ -56,7 +68,8 @@ TEST(HeldFolder, ActsOnItsOwnEntriesOnly)
     } cases[] = {
         {"a link to a file", &HeldFolder::DeleteFile, "to-file", NO_ERROR},
         {"a folder as a file", &HeldFolder::DeleteFile, "sub", ERROR_ACCESS_DENIED},
-        {"another case", &HeldFolder::DeleteFile, "case.txt", NO_ERROR},
+        {"another case", &HeldFolder::DeleteFile, "case.txt", ERROR_FILE_NOT_FOUND},
+        {"its own case", &HeldFolder::DeleteFile, "Case.TXT", NO_ERROR},
         {"missing", &HeldFolder::DeleteFile, "missing", ERROR_FILE_NOT_FOUND},
         {"below", &HeldFolder::DeleteFile, "sub\\x", ERROR_INVALID_NAME},
         {"a link to a folder", &HeldFolder::DeleteFolder, "to-out", ERROR_PATH_NOT_FOUND},
@@ -68,12 +81,22 @@ TEST(HeldFolder, ActsOnItsOwnEntriesOnly)
     EXPECT_EQ(drive.read(QStringLiteral("Out/o.txt")), "o");
     EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("T/to-out"))).isSymLink());
 
-    EXPECT_EQ(folder.MoveTo(QStringLiteral("a.txt"), QStringLiteral("C:\\Out\\o.txt")), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(folder.MoveTo(QStringLiteral("a.txt"), QStringLiteral("C:\\Out\\A.txt")), NO_ERROR);
+    HeldFolder out;
+    ASSERT_EQ(folder.OpenChild(QStringLiteral("sub"), &child), NO_ERROR);
+    ASSERT_EQ(out.Open(QStringLiteral("C:\\Out"), false), NO_ERROR);
+    EXPECT_EQ(folder.MoveTo(QStringLiteral("a.txt"), out, QStringLiteral("o.txt")), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(folder.MoveTo(QStringLiteral("A.txt"), out, QStringLiteral("A.txt")), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(folder.MoveTo(QStringLiteral("a.txt"), out, QStringLiteral("A.txt")), NO_ERROR);
+    EXPECT_EQ(folder.MoveTo(QStringLiteral("sub"), out, QStringLiteral("o.txt")), ERROR_ALREADY_EXISTS);
     EXPECT_EQ(drive.read(QStringLiteral("Out/A.txt")), "a");
     EXPECT_EQ(drive.read(QStringLiteral("Out/o.txt")), "o");
-    EXPECT_EQ(FlushFolder(QStringLiteral("C:\\Out")), NO_ERROR);
-    EXPECT_EQ(FlushFolder(QStringLiteral("C:\\none")), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(out.Flush(), NO_ERROR);
+    EXPECT_EQ(HeldFolder().Flush(), ERROR_WRITE_FAULT);
+    // What the held folder is, and what it lies in, wherever the path went.
+    EXPECT_TRUE(child.LiesWithin(folder.Id()));
+    EXPECT_TRUE(folder.LiesWithin(folder.Id()));
+    EXPECT_FALSE(folder.LiesWithin(child.Id()));
+    EXPECT_FALSE(out.LiesWithin(folder.Id()));
 }
 
 // A folder held before someone swaps its name for a link stays the folder it was: what is
@@ -127,7 +150,7 @@ TEST(HeldFolder, CopiesEntriesAsLookedAt)
         FileKind kind;
         QByteArray host;
     } looks[] = {
-        {"a.txt", true, FileKind::Regular, "a.txt"}, {"case.txt", true, FileKind::Regular, "Case.TXT"},
+        {"a.txt", true, FileKind::Regular, "a.txt"}, {"case.txt", false, FileKind::Regular, "case.txt"},
         {"to-a", true, FileKind::Link, "to-a"},      {"fifo", true, FileKind::Other, "fifo"},
         {"gone", false, FileKind::Regular, "gone"},  {"..", false, FileKind::Regular, ""},
     };
@@ -149,8 +172,8 @@ TEST(HeldFolder, CopiesEntriesAsLookedAt)
         QByteArray there; // what the target holds then
     } copies[] = {
         {"a new file", "a.txt", "new.txt", 0, NO_ERROR, "a"},
-        {"onto a file, not asked to replace", "a.txt", "old.txt", 0, ERROR_ACCESS_DENIED, "old"},
-        {"onto a file, asked to", "case.txt", "old.txt", DCPY_EXISTING, NO_ERROR, "c"},
+        {"onto a file, not asked to replace", "a.txt", "old.txt", 0, ERROR_ALREADY_EXISTS, "old"},
+        {"onto a file, asked to", "Case.TXT", "old.txt", DCPY_EXISTING, NO_ERROR, "c"},
         {"onto its own hard link", "a.txt", "same.txt", DCPY_EXISTING, ERROR_ACCESS_DENIED, "a"},
         {"a FIFO", "fifo", "fifo", 0, ERROR_ACCESS_DENIED, ""},
     };
@@ -165,10 +188,82 @@ TEST(HeldFolder, CopiesEntriesAsLookedAt)
 
     const HeldEntry late = to.Look(QStringLiteral("late.txt"));
     drive.write(QStringLiteral("D/late.txt"), "theirs");
-    EXPECT_EQ(from.CopyEntry(from.Look(QStringLiteral("a.txt")), to, late, 0), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(from.CopyEntry(from.Look(QStringLiteral("a.txt")), to, late, 0), ERROR_ALREADY_EXISTS);
     EXPECT_EQ(drive.read(QStringLiteral("D/late.txt")), "theirs");
     // Nothing else is left in the folder: no part of a copy under any name.
     EXPECT_EQ(QDir(drive.host(QStringLiteral("D"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("late.txt"), QStringLiteral("new.txt"), QStringLiteral("old.txt"),
                            QStringLiteral("same.txt"), QStringLiteral("to-a")}));
+}
+
+// A folder made like another has its permission bits less the umask (never set-user or
+// set-group bits), keeps its owner able to fill it until it is finished, and then has the
+// bits and the times of the folder it was made like.
+TEST(HeldFolder, MakesFoldersLikeAnother)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("S/closed"));
+    drive.mkdir(QStringLiteral("S/open"));
+    drive.mkdir(QStringLiteral("D"));
+    const QByteArray closed = QFile::encodeName(drive.host(QStringLiteral("S/closed")));
+    ASSERT_EQ(chmod(closed.constData(), 02500), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("S/open"))).constData(), 0777), 0);
+    const timespec past[2] = {{1000000000, 5}, {1100000000, 7}};
+    ASSERT_EQ(utimensat(AT_FDCWD, closed.constData(), past, 0), 0);
+    const mode_t mask = umask(022);
+    HeldFolder source;
+    HeldFolder into;
+    ASSERT_EQ(source.Open(QStringLiteral("C:\\S"), false), NO_ERROR);
+    ASSERT_EQ(into.Open(QStringLiteral("C:\\D"), false), NO_ERROR);
+
+    HeldFolder made;
+    ASSERT_EQ(into.MakeFolder(QStringLiteral("closed"), source.Look(QStringLiteral("closed")), &made), NO_ERROR);
+    EXPECT_EQ(into.MakeFolder(QStringLiteral("closed"), source.Look(QStringLiteral("closed")), &made),
+              ERROR_ALREADY_EXISTS);
+    ASSERT_EQ(into.OpenChild(QStringLiteral("closed"), &made), NO_ERROR);
+    HeldFolder open;
+    ASSERT_EQ(into.MakeFolder(QStringLiteral("open"), source.Look(QStringLiteral("open")), &open), NO_ERROR);
+    EXPECT_EQ(open.Finish(), NO_ERROR);
+    EXPECT_EQ(statOf(drive.host(QStringLiteral("D/open"))).st_mode & 07777, 0755u);
+
+    HeldFolder filled;
+    ASSERT_EQ(into.MakeFolder(QStringLiteral("filled"), source.Look(QStringLiteral("closed")), &filled), NO_ERROR);
+    EXPECT_EQ(statOf(drive.host(QStringLiteral("D/filled"))).st_mode & 07777, 0700u);
+    EXPECT_EQ(filled.MakeFolder(QStringLiteral("inside"), source.Look(QStringLiteral("open")), &made), NO_ERROR);
+    EXPECT_EQ(filled.Finish(), NO_ERROR);
+    umask(mask);
+    const struct stat done = statOf(drive.host(QStringLiteral("D/filled")));
+    EXPECT_EQ(done.st_mode & 07777, 0500u);
+    EXPECT_EQ(done.st_mtim.tv_sec, 1100000000);
+    EXPECT_EQ(done.st_mtim.tv_nsec, 7);
+    EXPECT_TRUE(drive.exists(QStringLiteral("D/filled/inside")));
+}
+
+// A copy in progress of a copier in another process-number space (a container, with this
+// machine's name) is never taken for a dead copier's: its process cannot be seen from here.
+TEST(HeldFolder, LeavesTheCopiesOfCopiersItCannotSee)
+{
+    QProcess other;
+    other.start(QStringLiteral("unshare"), {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--mount-proc"),
+                                            QCoreApplication::applicationDirPath() + QStringLiteral("/qor_os_probe"),
+                                            QStringLiteral("copy-name")});
+    if (!other.waitForFinished(30000) || other.exitCode() != 0)
+        GTEST_SKIP() << "no process-number space of its own can be made here: "
+                     << other.readAllStandardError().toStdString();
+    const QByteArray theirs = other.readAllStandardOutput().trimmed();
+    ASSERT_TRUE(theirs.startsWith(".qor-copy-")) << theirs.constData();
+    // Its process number here is another process's, or none.
+    const QList<QByteArray> parts = theirs.split('-');
+    ASSERT_EQ(parts.size(), 6) << theirs.constData();
+    EXPECT_NE(ProcessStart(parts.at(3).toLongLong()), parts.at(4).toULongLong());
+
+    TempDrive drive;
+    const QByteArray dead = CopyNameOf(999999999, 1);
+    drive.write(QString::fromLatin1("D/" + theirs), "theirs");
+    drive.write(QString::fromLatin1("D/" + dead), "dead");
+    HeldFolder folder;
+    ASSERT_EQ(folder.Open(QStringLiteral("C:\\D"), false), NO_ERROR);
+    EXPECT_EQ(folder.RemoveDeadCopies(), 1);
+    EXPECT_EQ(drive.read(QString::fromLatin1("D/" + theirs)), "theirs");
+    EXPECT_FALSE(drive.exists(QString::fromLatin1("D/" + dead)));
 }

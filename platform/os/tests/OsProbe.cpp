@@ -1,5 +1,7 @@
 // A small program that the tests start for real: it reports how it was started, takes part
-// in shared-memory exchanges between processes, or saves a file until it is killed.
+// in shared-memory exchanges between processes, names a copy in progress, or saves a file
+// until it is killed.
+#include "platform/os/CopyInProgress.h"
 #include "platform/os/DragItems.h"
 #include "platform/os/SharedMemory.h"
 #include "platform/os/Sessions.h"
@@ -93,6 +95,11 @@ int main(int argc, char** argv)
             return 1;
         waitForStdinToClose();
         return DosFreeMem(base) == NO_ERROR ? 0 : 1;
+    }
+    if (mode == u"copy-name") {
+        // copy-name: the name this process gives a copy in progress.
+        std::printf("%s\n", NewCopyName().constData());
+        return 0;
     }
     if (mode == u"save-loop") {
         // save-loop <host path>: replaces the file with 1 MiB of "b" until killed.

@@ -2,7 +2,6 @@
 // operation acts on the entry it names, byte for byte.
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
-#include "platform/os/FolderIndex.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/testing/TempDrive.h"
@@ -81,13 +80,12 @@ TEST(RawNames, ListedApartAndActedOnAlone)
     EXPECT_EQ(ToHostPath(path("C:\\D\\", RawName)), HostNameFromBytes(HostNameToBytes(drive.root()) + "/D/" + RawName));
 }
 
-// While folders are kept, a name is still found without regard to case however the folder
-// changed, and a name that is gone is never given.
-TEST(RawNames, KeptFoldersFollowEveryChange)
+// A typed name is found without regard to case however the folder changed, and a name that
+// is gone is never given.
+TEST(RawNames, TypedNamesFollowEveryChange)
 {
     TempDrive drive;
     drive.mkdir(QStringLiteral("D"));
-    const KeepFolderIndexes keep;
     const auto hostName = [&](const char* os2Path) {
         const QString host = ToHostPath(QString::fromLatin1(os2Path));
         return host.mid(host.lastIndexOf(u'/') + 1);

@@ -1,0 +1,251 @@
+// What a job puts where, on a file system whose names differ by case and by any byte, while
+// other programs and users work in the same folders: every file arrives under its own
+// name, and nothing outside the job is replaced or written through.
+#include "file-manager/sorvak/CopierJob.h"
+#include "file-manager/sorvak/tests/CopierTesting.h"
+
+#include "platform/os/HostNames.h"
+#include "platform/testing/TempDrive.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace sorvak;
+using namespace sorvak::testing;
+using qor::testing::TempDrive;
+
+namespace {
+
+QByteArray HostOf(const QString& path)
+{
+    return os2::HostNameToBytes(path);
+}
+
+// Each pair names two entries on Linux: only case tells them apart (also for bytes that are
+// not UTF-8, and for letters beyond ASCII), or the Kelvin sign, whose case folds to "k".
+const std::pair<QByteArray, QByteArray> Twins[] = {
+    {"xt_MARK.h", "xt_mark.h"},
+    {"bad\xff", "BAD\xff"},
+    {"\xc3\xa9", "\xc3\x89"},
+    {"k", "\xe2\x84\xaa"},
+};
+
+// Case twins in a folder of the case (and two folders "Sub" and "sub") and as two entries of
+// the case of their own, copied and moved with overwrite on and off, into a destination
+// where the folder is made or already there, on this drive or another file system: every
+// file arrives with its own bytes, nothing is reported, and a move leaves no source.
+void ExpectEveryTwinArrives(bool otherDrive)
+{
+    for (const TOperation op : {TOperation::Copy, TOperation::Move}) {
+        for (const bool overwrite : {false, true}) {
+            for (const bool folderThere : {false, true}) {
+                SCOPED_TRACE(int(op) * 100 + overwrite * 10 + folderThere);
+                TempDrive drive;
+                std::optional<SecondDrive> second;
+                if (otherDrive) {
+                    second.emplace(drive);
+                    if (!second->SkipReason().empty())
+                        GTEST_SKIP() << second->SkipReason();
+                }
+                drive.mkdir(QStringLiteral("S"));
+                for (const auto& [one, other] : Twins) {
+                    drive.writeRaw("S/" + one, "one " + one);
+                    drive.writeRaw("S/" + other, "other " + other);
+                }
+                drive.write(QStringLiteral("S/Sub/x"), "Sub");
+                drive.write(QStringLiteral("S/sub/x"), "sub");
+                drive.write(QStringLiteral("T/A.txt"), "A");
+                drive.write(QStringLiteral("T/a.txt"), "a");
+                const QByteArray source = HostOf(drive.host(QStringLiteral("S")));
+                const QMap<QByteArray, QByteArray> tree = Tree(source);
+                const QString dest = otherDrive ? second->host(QStringLiteral("Dest")) : drive.host(QStringLiteral("Dest"));
+                QDir().mkpath(dest + (folderThere ? QStringLiteral("/S") : QString()));
+
+                const brenvik::TJobList list =
+                    ListOf(otherDrive ? QStringLiteral("D:\\Dest\\") : QStringLiteral("C:\\Dest\\"),
+                           {QStringLiteral("C:\\S"), QStringLiteral("C:\\T\\A.txt"), QStringLiteral("C:\\T\\a.txt")});
+                EXPECT_EQ(list.Entries.size(), 3);
+                EXPECT_EQ(RunAll(op, overwrite, list), std::vector<Failed>{});
+
+                EXPECT_EQ(Tree(HostOf(dest + QStringLiteral("/S"))), tree);
+                EXPECT_EQ(Tree(HostOf(dest)).value("A.txt"), "A");
+                EXPECT_EQ(Tree(HostOf(dest)).value("a.txt"), "a");
+                EXPECT_EQ(drive.exists(QStringLiteral("S")), op == TOperation::Copy);
+                EXPECT_EQ(Tree(HostOf(drive.host(QStringLiteral("T")))).size(), op == TOperation::Copy ? 2 : 0);
+                if (op == TOperation::Copy) {
+                    EXPECT_EQ(Tree(source), tree);
+                }
+            }
+        }
+    }
+}
+
+// The job list as the file manager writes it for the folder S holding a.bin, then
+// readme.txt, in that order, or for the two files of S as entries of their own.
+brenvik::TJobList AThenReadme(bool folder)
+{
+    brenvik::TJobList list;
+    EXPECT_TRUE(brenvik::ParseJobList(folder ? QByteArray("3\r\nC:\\Dest\\\r\nb C:\\S\r\nf a.bin\r\nf readme.txt\r\n")
+                                             : QByteArray("2\r\nC:\\Dest\\\r\nf C:\\S\\a.bin\r\nf C:\\S\\readme.txt\r\n"),
+                                      &list));
+    return list;
+}
+
+} // namespace
+
+TEST(CopierNames, CaseTwinsEachArrive)
+{
+    ExpectEveryTwinArrives(false);
+}
+
+TEST(CopierNames, CaseTwinsEachArriveOnAnotherFileSystem)
+{
+    ExpectEveryTwinArrives(true);
+}
+
+// A file that another program puts where the job's next file goes while the job runs is
+// never replaced: between two files of the job with overwrite off, or between the job's look
+// and its write whatever the flag says (in a folder the job made, or one that was there;
+// a small file, one large enough to be named by a rename; copied, moved by a rename,
+// moved between drives). It is reported as existing, and a move keeps its source.
+TEST(CopierNames, AFileThatAppearsIsNeverReplaced)
+{
+    enum When { BetweenFiles, AfterTheLook };
+    enum How { Copy, MoveByRename, MoveBetweenDrives };
+    for (const When when : {BetweenFiles, AfterTheLook}) {
+        for (const How how : {Copy, MoveByRename, MoveBetweenDrives}) {
+            for (const bool folder : {false, true}) {
+                for (const int size : {10, 100 << 10}) {
+                    for (const bool overwrite : {false, true}) {
+                        if (when == BetweenFiles && overwrite)
+                            continue; // what is there when the job looks, overwrite replaces
+                        if (how == MoveByRename && folder)
+                            continue; // a folder moved by a rename goes whole: no second file
+                        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 %5").arg(when).arg(how).arg(folder).arg(size).arg(overwrite).toStdString());
+                        TempDrive drive;
+                        drive.write(QStringLiteral("S/a.bin"), QByteArray(size, 'a'));
+                        drive.write(QStringLiteral("S/readme.txt"), QByteArray(size, 'r'));
+                        drive.mkdir(QStringLiteral("Dest"));
+                        const QString there = folder ? QStringLiteral("Dest/S/readme.txt") : QStringLiteral("Dest/readme.txt");
+                        bool planted = false;
+                        const auto plant = [&] {
+                            drive.write(there, "theirs");
+                            planted = true;
+                        };
+                        TCopier copier(how == Copy ? TOperation::Copy : TOperation::Move, overwrite, AThenReadme(folder));
+                        if (how == MoveBetweenDrives)
+                            copier.Rename = AsBetweenDrives;
+                        if (when == AfterTheLook) {
+                            const auto real = copier.Copy;
+                            copier.Copy = [&, real](const os2::HeldFolder& from, const os2::HeldEntry& source,
+                                                    const os2::HeldFolder& to, const os2::HeldEntry& target,
+                                                    os2::ULONG options, const os2::CopyProgress* progress) {
+                                if (source.name == u"readme.txt")
+                                    plant();
+                                return real(from, source, to, target, options, progress);
+                            };
+                            const auto rename = copier.Rename;
+                            copier.Rename = [&, rename](const os2::HeldFolder& from, const QString& name,
+                                                        const os2::HeldFolder& into, const QString& newName) {
+                                if (name == u"readme.txt" && how == MoveByRename)
+                                    plant();
+                                return rename(from, name, into, newName);
+                            };
+                        }
+                        while (copier.Step()) {
+                            if (when == BetweenFiles && !planted && copier.Current().endsWith(QStringLiteral("a.bin")))
+                                plant();
+                        }
+                        ASSERT_TRUE(planted);
+                        std::vector<Failed> expected{{QStringLiteral("C:\\") + QString(there).replace(u'/', u'\\'), TFailure::Exists}};
+                        if (how != Copy && folder)
+                            expected.push_back({QStringLiteral("C:\\S"), TFailure::NotEmptied});
+                        EXPECT_EQ(FailuresOf(copier), expected);
+                        EXPECT_EQ(drive.read(there), "theirs");
+                        EXPECT_EQ(drive.read(QString(there).replace(QStringLiteral("readme.txt"), QStringLiteral("a.bin"))),
+                                  QByteArray(size, 'a'));
+                        EXPECT_EQ(drive.read(QStringLiteral("S/readme.txt")), QByteArray(size, 'r'));
+                        // Nothing of the copy is left beside it.
+                        EXPECT_EQ(Tree(HostOf(drive.host(QStringLiteral("Dest")))).size(), folder ? 3 : 2);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Another user who may write in the target folder swaps a link in for a target between the
+// job's look and its write, to a file or a folder of someone else's, or swaps the target's
+// folder itself for a link: nothing outside the job's folders changes, not the files' bytes,
+// modes or owners. A target that was a file is replaced by the copy (the link itself goes);
+// one that was missing is reported as existing, the link left as it is.
+TEST(CopierNames, ALinkSwappedInIsNeverWrittenThrough)
+{
+    enum Swap { FileForLinkToFile, FileForLinkToFolder, NothingForLink, FolderForLink };
+    for (const Swap swap : {FileForLinkToFile, FileForLinkToFolder, NothingForLink, FolderForLink}) {
+        for (const bool betweenDrives : {false, true}) {
+            for (const int size : {10, 100 << 10}) {
+                SCOPED_TRACE(swap * 100 + betweenDrives * 10 + (size > 10));
+                TempDrive drive;
+                drive.write(QStringLiteral("Outside/secret.txt"), "secret");
+                ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("Outside/secret.txt"))).constData(), 0600), 0);
+                drive.mkdir(QStringLiteral("Outside/dir"));
+                drive.write(QStringLiteral("S/a.txt"), QByteArray(size, 'n'));
+                drive.mkdir(QStringLiteral("Dest/S"));
+                if (swap != NothingForLink)
+                    drive.write(QStringLiteral("Dest/S/a.txt"), "old");
+                const QByteArray outside = HostOf(drive.host(QStringLiteral("Outside")));
+                const QMap<QByteArray, QByteArray> before = Tree(outside);
+                const struct stat secret = StatOf(drive, QStringLiteral("Outside/secret.txt"));
+
+                TCopier copier(betweenDrives ? TOperation::Move : TOperation::Copy, true,
+                               ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")}));
+                if (betweenDrives)
+                    copier.Rename = AsBetweenDrives;
+                const auto real = copier.Copy;
+                copier.Copy = [&, real](const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
+                                        const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress) {
+                    const QByteArray at = QFile::encodeName(drive.host(QStringLiteral("Dest/S/a.txt")));
+                    if (swap == FolderForLink) {
+                        EXPECT_EQ(rename(QFile::encodeName(drive.host(QStringLiteral("Dest/S"))).constData(),
+                                         QFile::encodeName(drive.host(QStringLiteral("Dest/Aside"))).constData()), 0);
+                        EXPECT_EQ(symlink("../Outside/dir", QFile::encodeName(drive.host(QStringLiteral("Dest/S"))).constData()), 0);
+                    } else {
+                        if (swap != NothingForLink) {
+                            EXPECT_EQ(unlink(at.constData()), 0);
+                        }
+                        EXPECT_EQ(symlink(swap == FileForLinkToFolder ? "../../Outside/dir" : "../../Outside/secret.txt",
+                                          at.constData()), 0);
+                    }
+                    return real(from, source, to, target, options, progress);
+                };
+                const std::vector<Failed> failures = RunAll(copier);
+
+                EXPECT_EQ(Tree(outside), before);
+                const struct stat after = StatOf(drive, QStringLiteral("Outside/secret.txt"));
+                EXPECT_EQ(after.st_mode, secret.st_mode);
+                EXPECT_EQ(after.st_uid, secret.st_uid);
+                EXPECT_EQ(after.st_ino, secret.st_ino);
+                if (swap == NothingForLink) {
+                    std::vector<Failed> expected{{QStringLiteral("C:\\Dest\\S\\a.txt"), TFailure::Exists}};
+                    if (betweenDrives)
+                        expected.push_back({QStringLiteral("C:\\S"), TFailure::NotEmptied}); // a.txt stays in it
+                    EXPECT_EQ(failures, expected);
+                    EXPECT_TRUE(S_ISLNK(StatOf(drive, QStringLiteral("Dest/S/a.txt")).st_mode));
+                } else if (swap == FolderForLink) {
+                    EXPECT_EQ(failures, std::vector<Failed>{});
+                    EXPECT_EQ(drive.read(QStringLiteral("Dest/Aside/a.txt")), QByteArray(size, 'n'));
+                } else {
+                    EXPECT_EQ(failures, std::vector<Failed>{});
+                    EXPECT_TRUE(S_ISREG(StatOf(drive, QStringLiteral("Dest/S/a.txt")).st_mode));
+                    EXPECT_EQ(drive.read(QStringLiteral("Dest/S/a.txt")), QByteArray(size, 'n'));
+                }
+            }
+        }
+    }
+}

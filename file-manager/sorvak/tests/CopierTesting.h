@@ -1,0 +1,145 @@
+#pragma once
+// What the copier's tests share: the list the file manager would write, a job run to its
+// end with its failures, and a second drive on another file system.
+
+#include "file-manager/sorvak/CopierJob.h"
+
+#include "platform/testing/TempDrive.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sorvak::testing {
+
+// The list the file manager would write for these entries, as the copier reads it.
+inline brenvik::TJobList ListOf(const QString& destination, const QStringList& entries)
+{
+    const brenvik::TJobLines job = brenvik::GatherJobLines(entries);
+    EXPECT_TRUE(job.Complete());
+    brenvik::TJobList list;
+    EXPECT_TRUE(brenvik::ParseJobList(brenvik::JobListBytes(destination, job.Lines), &list));
+    return list;
+}
+
+struct Failed {
+    QString path;
+    TFailure::TReason reason;
+    bool operator==(const Failed& other) const { return path == other.path && reason == other.reason; }
+};
+
+inline void PrintTo(const Failed& f, std::ostream* os)
+{
+    *os << f.path.toStdString() << " (" << int(f.reason) << ')';
+}
+
+inline std::vector<Failed> FailuresOf(const TCopier& copier)
+{
+    std::vector<Failed> failures;
+    for (const TFailure& f : copier.Failures())
+        failures.push_back({f.Path, f.Reason});
+    return failures;
+}
+
+inline std::vector<Failed> RunAll(TCopier& copier)
+{
+    while (copier.Step()) {
+    }
+    EXPECT_TRUE(copier.Finished());
+    return FailuresOf(copier);
+}
+
+inline std::vector<Failed> RunAll(TOperation op, bool overwrite, const brenvik::TJobList& list)
+{
+    TCopier copier(op, overwrite, list);
+    return RunAll(copier);
+}
+
+// A rename that fails as between drives: a move copies, then deletes.
+inline os2::APIRET AsBetweenDrives(const os2::HeldFolder&, const QString&, const os2::HeldFolder&, const QString&)
+{
+    return os2::ERROR_NOT_SAME_DEVICE;
+}
+
+// Everything below a host folder by the names' bytes ("sub/x"), each file with what it
+// holds, a folder with "/", a link with "-> " and where it leads.
+inline QMap<QByteArray, QByteArray> Tree(const QByteArray& hostFolder, const QByteArray& below = QByteArray())
+{
+    QMap<QByteArray, QByteArray> tree;
+    DIR* dir = opendir(hostFolder.constData());
+    while (const dirent* e = dir ? readdir(dir) : nullptr) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = hostFolder + '/' + name;
+        struct stat st {};
+        lstat(path.constData(), &st);
+        if (S_ISDIR(st.st_mode)) {
+            tree.insert(below + name, "/");
+            tree.insert(Tree(path, below + name + '/'));
+        } else if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            const ssize_t n = readlink(path.constData(), target, sizeof target);
+            tree.insert(below + name, "-> " + QByteArray(target, int(std::max<ssize_t>(0, n))));
+        } else {
+            QFile file;
+            const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+                tree.insert(below + name, file.readAll());
+        }
+    }
+    if (dir)
+        closedir(dir);
+    return tree;
+}
+
+inline struct stat StatOf(const qor::testing::TempDrive& drive, const QString& relative)
+{
+    struct stat st {};
+    lstat(QFile::encodeName(drive.host(relative)).constData(), &st);
+    return st;
+}
+
+// A drive D: on another file system than the test's drive C: (a folder in /dev/shm, when
+// that is another file system), for as long as it lives. `SkipReason` says why there is none.
+class SecondDrive {
+public:
+    explicit SecondDrive(const qor::testing::TempDrive& drive)
+        : m_dir(QStringLiteral("/dev/shm/qor-drive-XXXXXX"))
+        , m_oldDrives(qgetenv("QOR_DRIVES"))
+    {
+        struct stat here {};
+        struct stat there {};
+        if (!m_dir.isValid() || stat(QFile::encodeName(m_dir.path()).constData(), &there) != 0
+            || stat(QFile::encodeName(drive.root()).constData(), &here) != 0) {
+            m_skipReason = "no folder can be made in /dev/shm";
+        } else if (here.st_dev == there.st_dev) {
+            m_skipReason = "/dev/shm is on the same file system as the test's drive";
+        } else {
+            qputenv("QOR_DRIVES", QStringLiteral("C=%1;D=%2;Z=/").arg(drive.root(), m_dir.path()).toUtf8());
+        }
+    }
+    ~SecondDrive() { qputenv("QOR_DRIVES", m_oldDrives); }
+    SecondDrive(const SecondDrive&) = delete;
+    SecondDrive& operator=(const SecondDrive&) = delete;
+
+    std::string SkipReason() const { return m_skipReason; }
+    QString host(const QString& relative) const { return m_dir.path() + u'/' + relative; }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldDrives;
+    std::string m_skipReason;
+};
+
+} // namespace sorvak::testing
