@@ -1,14 +1,20 @@
 #pragma once
 // The large folder of the file manager's benchmarks, on a private drive C: the home
-// folder's settings folder, the program's own files from the source tree below C:\prog
+// folder's settings folder with the shipped brenvik.cfg, the program's own files from the
+// source tree below C:\prog
 // (QOR_SOURCE_DIR names the tree; ./qor bench sets it), the empty folder C:\empty and
 // C:\big: 100,000 files (one in eight without an extension, each a few bytes of text, so
-// that those are all read as possible shortcuts) and 5 folders.
+// that those are all read as possible shortcuts) and 5 folders. And the floor of a listing:
+// reading the folder and asking for each entry's state.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace brenvik_bench {
 
@@ -36,7 +42,9 @@ struct Tree {
         QDir().mkpath(root + QStringLiteral("/empty"));
         ok = !source.isEmpty()
             && CopyFile(source + QStringLiteral("/home/QORConf/Associations.cfg"),
-                        root + QStringLiteral("/prog/QORConf/Associations.cfg"));
+                        root + QStringLiteral("/prog/QORConf/Associations.cfg"))
+            && CopyFile(source + QStringLiteral("/home/QORConf/brenvik.cfg"),
+                        root + QStringLiteral("/qor/QORConf/brenvik.cfg"));
         const QString pictures = QStringLiteral("/Bitmaps/Default_theme/FileTypes/");
         const QDir icons(source + QStringLiteral("/home") + pictures);
         for (const QString& icon : icons.entryList(QDir::Files))
@@ -61,6 +69,23 @@ inline Tree& TheTree()
 {
     static Tree tree;
     return tree;
+}
+
+// The floor: each entry's name and state, as cheaply as the system gives them; the entries
+// seen, -1 when the folder cannot be read.
+inline int StatFloor(const QString& folder)
+{
+    DIR* d = opendir(QFile::encodeName(folder).constData());
+    if (!d)
+        return -1;
+    int n = 0;
+    struct stat st;
+    while (dirent* e = readdir(d)) {
+        if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            ++n;
+    }
+    closedir(d);
+    return n;
 }
 
 } // namespace brenvik_bench

@@ -3,8 +3,10 @@
 // whole. The program runs as its own process (brenvik_paint_probe beside this benchmark:
 // the program's main with a watch for the two paints), alternately with a bare Qt window
 // (start_probe_bare) as the floor of the same run.
-// Goals, against pcmanfm-qt on the same folder: first paint at most 1 times, the whole list
-// at most 0.25 times. pcmanfm-qt is not installed here: its figures (216 ms to the first
+// Goals: the whole list at most 1.5 times its floor, which is a bare window's first paint and
+// the folder's entries read with their states (readdir, fstatat), measured in the same run.
+// Against pcmanfm-qt on the same folder: first paint at most 1 times, the whole list at most
+// 0.25 times. pcmanfm-qt is not installed here: its figures (216 ms to the first
 // change on screen, 3,766 ms to the list drawn whole) are reference figures measured in
 // another run, and the ratios printed against them are only as good as that comparison.
 #include "bench/BrenvikBigFolder.h"
@@ -77,33 +79,44 @@ static void BM_BrenvikLargeFolderPaint(benchmark::State& state)
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QStringList arguments{QString::number(Files + Folders), QStringLiteral("C:\\prog\\"),
                                 QStringLiteral("C:\\big")};
-    std::vector<double> bare, first, listed;
+    std::vector<double> bare, stat, first, listed;
     for (auto _ : state) {
         const Timing b = Run(folder + QStringLiteral("/start_probe_bare"), {}, environment);
+        QElapsedTimer statTimer;
+        statTimer.start();
+        const int entries = StatFloor(tree.big());
+        const double statMs = double(statTimer.nsecsElapsed()) / 1e6;
         const Timing f = Run(folder + QStringLiteral("/brenvik_paint_probe"), arguments, environment);
-        if (b.firstMs < 0 || f.firstMs < 0 || f.listedMs < 0) {
+        if (b.firstMs < 0 || f.firstMs < 0 || f.listedMs < 0 || entries < Files + Folders) {
             state.SkipWithError("a program did not show its window or its list");
             return;
         }
         state.SetIterationTime(f.listedMs / 1000);
         bare.push_back(b.firstMs);
+        stat.push_back(statMs);
         first.push_back(f.firstMs);
         listed.push_back(f.listedMs);
     }
     const double firstMs = Median(first);
     const double listedMs = Median(listed);
     const double bareMs = Median(bare);
+    const double statMs = Median(stat);
+    const double floorMs = bareMs + statMs;
     state.counters["first_paint_ms"] = firstMs;
     state.counters["listed_ms"] = listedMs;
     state.counters["bare_window_ms"] = bareMs;
     state.counters["first_to_bare"] = firstMs / bareMs;
+    state.counters["listed_floor_ms"] = floorMs;
+    state.counters["listed_to_floor"] = listedMs / floorMs;
     state.counters["first_to_pcmanfm_ref"] = firstMs / PcmanfmFirstChangeMs;
     state.counters["listed_to_pcmanfm_ref"] = listedMs / PcmanfmListedMs;
     std::printf("Brenvik on 100,000 files, medians of %zu runs: first paint %.0f ms (%.2fx a bare Qt window's "
                 "%.0f ms; %.2fx pcmanfm-qt's %.0f ms, a reference figure from another run; goal at most 1x), "
                 "list painted whole %.0f ms (%.2fx pcmanfm-qt's %.0f ms, a reference figure; goal at most "
-                "0.25x)\n",
+                "0.25x); %.2fx its floor of %.0f ms, a bare window and the folder read with its "
+                "entries' states (%.0f ms); goal at most 1.5x\n",
                 first.size(), firstMs, firstMs / bareMs, bareMs, firstMs / PcmanfmFirstChangeMs,
-                PcmanfmFirstChangeMs, listedMs, listedMs / PcmanfmListedMs, PcmanfmListedMs);
+                PcmanfmFirstChangeMs, listedMs, listedMs / PcmanfmListedMs, PcmanfmListedMs, listedMs / floorMs,
+                floorMs, statMs);
 }
 BENCHMARK(BM_BrenvikLargeFolderPaint)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();

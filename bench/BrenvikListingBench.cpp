@@ -1,8 +1,9 @@
 // The file manager's listing of a large folder: 100,000 files (one in eight without an
 // extension, each a few bytes of text, so that those are all read as possible shortcuts)
 // and 5 folders, listed into the shown file list in the icon view with the shipped
-// associations, up to the first full paint. Against the floor of the same run: reading the
-// folder and asking for each entry's state (readdir, fstatat), nothing else.
+// associations and settings (the folder's description file is looked for), up to the first
+// full paint. Against the floor of the same run: reading the folder and asking for each
+// entry's state (readdir, fstatat), nothing else.
 // Goals: at most 2 times the floor, and at most 0.34 s.
 //
 // The shipped files are read from the source tree named by QOR_SOURCE_DIR (./qor bench
@@ -14,32 +15,11 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <memory>
 
 using namespace brenvik_bench;
 
 namespace {
-
-// The floor: each entry's name and state, as cheaply as the system gives them.
-int StatFloor(const QString& folder)
-{
-    DIR* d = opendir(QFile::encodeName(folder).constData());
-    if (!d)
-        return -1;
-    int n = 0;
-    struct stat st;
-    while (dirent* e = readdir(d)) {
-        if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-            ++n;
-    }
-    closedir(d);
-    return n;
-}
 
 void BM_StatFloor(benchmark::State& state)
 {

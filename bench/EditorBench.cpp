@@ -5,7 +5,8 @@
 // Goals: opened with the program's default options (long lines broken as the file is read)
 // in at most 1.3 times the floor of the same run, which is reading the file, decoding it and
 // splitting it into lines (BM_OpenWithDefaultOptions, counter ratio_to_floor), the same for a
-// text of which every other line is Russian (BM_OpenHalfCyrillic), in at most 1.6 bytes of
+// text of which every other line is Russian (BM_OpenHalfCyrillic) and for the text with LF
+// line ends and tabs (BM_OpenLfAndTabs), in at most 1.6 bytes of
 // memory per byte of the file; a replace-all of 100,000 places in at most 1 s, taken back by
 // one undo step (BM_ReplaceAll100000).
 #include "editor/EditorWindow.h"
@@ -43,13 +44,16 @@ qint64 ResidentBytes()
     return qint64(resident) * sysconf(_SC_PAGESIZE);
 }
 
-// A program-like text: indented lines of words and keywords, CR LF line ends, 100 MiB; most
-// lines are longer than 80 characters. In the half-Cyrillic text every other line is made of
-// Russian words (two bytes a letter in UTF-8).
-QString MakeTestFile(bool halfCyrillic)
+// A program-like text: lines of words and keywords indented by blanks with CR LF line ends
+// (or by tabs with LF line ends), 100 MiB; most lines are longer than 80 characters. In the
+// half-Cyrillic text every other line is made of Russian words (two bytes a letter in UTF-8).
+QString MakeTestFile(bool halfCyrillic, bool lfAndTabs = false)
 {
     static QTemporaryDir dir;
-    const QString path = dir.filePath(halfCyrillic ? QStringLiteral("big-ru.txt") : QStringLiteral("big.txt"));
+    const QString path = dir.filePath(QStringLiteral("big%1%2.txt")
+                                          .arg(QLatin1String(halfCyrillic ? "-ru" : ""))
+                                          .arg(QLatin1String(lfAndTabs ? "-lf" : "")));
+    const QByteArray lineEnd = lfAndTabs ? "\n" : "\r\n";
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     static const char* words[] = {"begin", "end", "value", "if", "then", "counter", "x", ":=", "+", "(* note *)",
@@ -60,13 +64,13 @@ QString MakeTestFile(bool halfCyrillic)
     constexpr int WordCount = sizeof words / sizeof *words;
     QByteArray block;
     qint64 written = 0;
-    const qint64 perLine = TargetBytes / LineTotal; // bytes of a line with its CR LF, on average
+    const qint64 perLine = TargetBytes / LineTotal; // bytes of a line with its line end, on average
     for (int i = 0; i < LineTotal; ++i) {
         // Lengths spread around the average; the last line takes up the difference.
-        const qint64 target = i == LineTotal - 1 ? TargetBytes - written - 2
-                                                 : perLine - 2 + ((i * 37) % 61) - 30;
+        const qint64 target = i == LineTotal - 1 ? TargetBytes - written - lineEnd.size()
+                                                 : perLine - lineEnd.size() + ((i * 37) % 61) - 30;
         const char* const* list = halfCyrillic && i % 2 ? russian : words;
-        QByteArray line(int(i % 7) * 2, ' ');
+        QByteArray line = lfAndTabs ? QByteArray(int(i % 7), '\t') : QByteArray(int(i % 7) * 2, ' ');
         if (i % NeedleEvery == 0)
             line += Needle.toLatin1() + ' ';
         for (int w = i; line.size() < target; ++w) {
@@ -82,7 +86,7 @@ QString MakeTestFile(bool halfCyrillic)
             line.chop(1);
         while (!line.isEmpty() && (uchar(line.back()) & 0xC0) == 0xC0)
             line.chop(1);
-        line += "\r\n";
+        line += lineEnd;
         written += line.size();
         block += line;
         if (block.size() > (4 << 20)) {
@@ -103,6 +107,12 @@ const QString& TestFile()
 const QString& HalfCyrillicFile()
 {
     static const QString path = MakeTestFile(true);
+    return path;
+}
+
+const QString& LfAndTabsFile()
+{
+    static const QString path = MakeTestFile(false, true);
     return path;
 }
 
@@ -280,6 +290,12 @@ static void BM_OpenHalfCyrillic(benchmark::State& state)
     OpenAgainstFloor(state, HalfCyrillicFile());
 }
 BENCHMARK(BM_OpenHalfCyrillic)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+static void BM_OpenLfAndTabs(benchmark::State& state)
+{
+    OpenAgainstFloor(state, LfAndTabsFile());
+}
+BENCHMARK(BM_OpenLfAndTabs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 static void BM_CaretSteps(benchmark::State& state)
 {

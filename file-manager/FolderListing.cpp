@@ -1,11 +1,13 @@
 #include "file-manager/FolderListing.h"
 
 #include "file-manager/ListingRules.h"
+#include "platform/os/CaseInsensitiveMatch.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
 #include "settings/ShortcutFile.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace brenvik {
@@ -55,19 +57,26 @@ int64_t KilobytesRounded(uint64_t bytes)
 } // namespace
 
 TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool showHidden, const TAssocIndex& index,
-                          const TListingProgress& progress)
+                          const TListingProgress& progress, const QString& name)
 {
     TFolderListing listing;
     os2::DirSearch search;
-    os2::APIRET rc = search.first(folder + QStringLiteral("*.*"),
-                                  showHidden ? ListingAttributesHidden : ListingAttributes);
+    // Hidden entries are searched for too, for the name, and left out here when not shown.
+    os2::APIRET rc = search.first(folder + QStringLiteral("*.*"), ListingAttributes);
     listing.Found = rc == os2::NO_ERROR;
     const bool everyFile = fileMask == QLatin1String("*.*");
+    std::optional<os2::EntryForName> named;
+    if (!name.isEmpty())
+        named.emplace(name);
 
     std::vector<os2::FileFindBuf> candidates; // may be shortcuts: read below
     std::vector<int> candidateRows;
     for (; rc == os2::NO_ERROR; rc = search.next()) {
         const os2::FileFindBuf& e = search.entry();
+        if (named && !os2::IsDotEntry(e.name))
+            named->Offer(e.name);
+        if (!showHidden && (e.attributes & os2::FILE_HIDDEN))
+            continue;
         if (e.attributes & os2::FILE_DIRECTORY) {
             if (!os2::IsDotEntry(e.name)) {
                 listing.Folders.append(e.name);
@@ -106,6 +115,8 @@ TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool s
     }
     search.close();
     std::sort(listing.Folders.begin(), listing.Folders.end(), FolderNameLess);
+    if (named)
+        listing.EntryForName = named->Chosen();
     return listing;
 }
 

@@ -22,10 +22,9 @@
 
 namespace brenvik {
 
-// Attribute masks of the listing's search: read-only, system, folder and archive; with the
-// hidden ones too.
-inline constexpr os2::ULONG ListingAttributes = 0x35;
-inline constexpr os2::ULONG ListingAttributesHidden = 0x37;
+// The attribute mask of the listing's search: read-only, hidden, system, folder and archive
+// (hidden entries are left out of the list unless they are shown).
+inline constexpr os2::ULONG ListingAttributes = 0x37;
 
 struct TListedFile {
     QString Name;
@@ -44,6 +43,9 @@ struct TFolderListing {
     QVector<TListedFile> Files; // in the search's order
     // Every folder and every other entry that matched, shown or not.
     int64_t ListedCount = 0;
+    // The entry a path look-up takes for the name asked for (the folder's description
+    // file), hidden or not, whatever the mask; "" when none is there.
+    QString EntryForName;
 };
 
 // Called after each entry is taken, with the count so far (the caller decides how often it
@@ -51,9 +53,10 @@ struct TFolderListing {
 using TListingProgress = std::function<void(int64_t listedCount)>;
 
 // Lists a folder ending in "\" ("C:\Work\"). `fileMask` selects the other entries
-// ("*.*", "*.txt"); folders are all listed whatever it says.
+// ("*.*", "*.txt"); folders are all listed whatever it says. With a `name`, the listing also
+// finds the entry that name stands for, so that the folder need not be read again for it.
 TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool showHidden, const TAssocIndex& index,
-                          const TListingProgress& progress = {});
+                          const TListingProgress& progress = {}, const QString& name = {});
 
 // Free and total space of a drive (1 for A:) in kilobytes, rounded; -1 when the drive
 // cannot be asked.

@@ -62,6 +62,7 @@ class TPropForm3;
 class TStatusBar;
 class TThemeForm;
 struct TBrenvikCfgState;
+struct TFolderListing;
 
 class TMainForm : public pm::TForm, public TMainFormState {
     Q_OBJECT
@@ -423,7 +424,8 @@ public:
 
     // --- the information panel (MainFormInfoPanel.cpp) -------------------------------------
     void ShowPreview();
-    void ShowFolderDescription();
+    // At the end of every listing, with what it found (null when no folder was listed).
+    void ShowFolderDescription(const TFolderListing* listing);
     void mShowPreview2OnClick();
     void mSavePreviewOnClick();
     void mConvertToOnClick(QAction* Sender);
@@ -496,8 +498,8 @@ private:
     // The information panel (MainFormInfoPanel.cpp): the drive box and the tree below the
     // logo, or (tall) below a description or picture.
     void LayOutInfoPanel(bool tall);
-    // Whether the listed folder holds a description file (a regular file).
-    bool HasDescriptionFile() const;
+    // The name of the folders' description file ("" for none).
+    QString DescriptionFileName() const;
     // The selected item's full path, "" when none is selected.
     QString SelectedItemPath() const;
     void ShowPreviewPicture(const QImage& picture);

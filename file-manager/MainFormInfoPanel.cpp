@@ -10,6 +10,7 @@
 #include "file-manager/MainForm.h"
 
 #include "file-manager/BrenvikSettings.h"
+#include "file-manager/FolderListing.h"
 #include "file-manager/InfoPanelRules.h"
 #include "file-manager/LibraryImports.h"
 #include "file-manager/ListingRules.h"
@@ -100,11 +101,9 @@ void TMainForm::LayOutInfoPanel(bool tall)
     Drives->setGeometry(0, layout.DrivesTop, InfoPanelWidth, Drives->sizeHint().height());
 }
 
-bool TMainForm::HasDescriptionFile() const
+QString TMainForm::DescriptionFileName() const
 {
-    const QString name = qor::ReadConfigValue(BrenvikCfgName(), QStringLiteral("id_diz"));
-    QByteArray none;
-    return !name.isEmpty() && os2::ReadRegularFile(CurrentFolder + name, 0, &none) == os2::NO_ERROR;
+    return qor::ReadConfigValue(BrenvikCfgName(), QStringLiteral("id_diz"));
 }
 
 QString TMainForm::SelectedItemPath() const
@@ -121,15 +120,19 @@ void TMainForm::ShowPreviewPicture(const QImage& picture)
     InfoImage->setGeometry(FitPreview(picture.size()));
 }
 
-// Called at the end of every listing.
-void TMainForm::ShowFolderDescription()
+void TMainForm::ShowFolderDescription(const TFolderListing* listing)
 {
     MakeInfoBoxes();
-    const QString name = qor::ReadConfigValue(BrenvikCfgName(), QStringLiteral("id_diz"));
+    const QString name = DescriptionFileName();
     if (!name.isEmpty()) {
-        const QString path = CurrentFolder + name;
+        // A listing has seen every entry of the folder: the description file is the entry it
+        // found for the name, or there is none. A name that holds a path, and a folder that
+        // could not be listed, are looked up by their path.
+        QString path = CurrentFolder + name;
+        if (listing && listing->Found && !name.contains(u'\\') && !name.contains(u'/'))
+            path = listing->EntryForName.isEmpty() ? QString() : CurrentFolder + listing->EntryForName;
         QStringList lines;
-        if (ReadDescription(path, &lines)) {
+        if (!path.isEmpty() && ReadDescription(path, &lines)) {
             if (DescriptionFile.isEmpty())
                 Bevel3->raise();
             DescriptionFile = path;
@@ -178,7 +181,7 @@ void TMainForm::ShowPreview()
     const TPreviewKind kind = PreviewKindOf(path.mid(CurrentFolder.size()));
     if (kind == pkNone) {
         HidePreview();
-        if (!HasDescriptionFile())
+        if (DescriptionFile.isEmpty())
             LayOutInfoPanel(false);
         return;
     }
@@ -243,7 +246,7 @@ void TMainForm::mShowPreview2OnClick()
 {
     mShowPreview2->setChecked(!mShowPreview2->isChecked());
     HidePreview();
-    if (HasDescriptionFile())
+    if (!DescriptionFile.isEmpty())
         return;
     LayOutInfoPanel(false);
     ShowPreview();

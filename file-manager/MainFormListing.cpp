@@ -72,6 +72,7 @@ void TMainForm::ListOnce()
     const QString folder = CurrentFolder;
     ShowFolderCaption(folder);
     ListedCount = 0;
+    TFolderListing listing;
 
     if (!folder.isEmpty()) {
         // The program's current drive and folder are the listed folder: the dialogs that
@@ -89,14 +90,16 @@ void TMainForm::ListOnce()
         // waits until the listing is done.
         QElapsedTimer sincePause;
         sincePause.start();
-        const TFolderListing listing = ListFolder(
-            folder, FileMask, mShowHidden->isChecked(), AssocLookup, [&](int64_t count) {
+        listing = ListFolder(
+            folder, FileMask, mShowHidden->isChecked(), AssocLookup,
+            [&](int64_t count) {
                 if (sincePause.elapsed() < m_pauseEveryMs)
                     return;
                 LoadListProgress->setFormat(QString::number(count));
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 sincePause.restart();
-            });
+            },
+            DescriptionFileName());
         auto icon = [this](int association) { return AssocIcons.value(association, pm::NULLHANDLE); };
         for (const QString& name : listing.Folders)
             vFiles->AddItem(TileCaption(name), name, 0, nullptr, icon(assocFolder));
@@ -123,7 +126,7 @@ void TMainForm::ListOnce()
     }
     MarkCaseItems();
     LeaveStalePreview();
-    ShowFolderDescription();
+    ShowFolderDescription(folder.isEmpty() ? nullptr : &listing);
 }
 
 void TMainForm::bRefreshOnClick()

@@ -1,7 +1,7 @@
 #include "file-manager/ThemeFiles.h"
 
 #include "platform/os/DirSearch.h"
-#include "platform/os/FolderIndex.h"
+#include "platform/os/CaseInsensitiveMatch.h"
 #include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
 #include "settings/ConfigFormat.h"

@@ -59,16 +59,19 @@ void LineSplitter::LineEndSeen(char16_t first, bool pair)
         m_changes |= lcLineEndsUnified;
 }
 
+bool LineSplitter::LineEndPartner(char16_t c)
+{
+    const char16_t second = m_skipNext;
+    m_skipNext = 0;
+    const bool pair = c == second;
+    LineEndSeen(second == u'\n' ? u'\r' : u'\n', pair);
+    return pair;
+}
+
 void LineSplitter::Put(char16_t c)
 {
-    if (m_skipNext) {
-        const char16_t second = m_skipNext;
-        m_skipNext = 0;
-        const bool pair = c == second;
-        LineEndSeen(second == u'\n' ? u'\r' : u'\n', pair);
-        if (pair)
-            return;
-    }
+    if (m_skipNext && LineEndPartner(c))
+        return;
     if (c == u'\r' || c == u'\n') {
         m_skipNext = c == u'\r' ? u'\n' : u'\r';
         EndPiece();
@@ -148,7 +151,8 @@ bool LineSplitter::PutUtf8(uint8_t b)
 const uint8_t* LineSplitter::TakeRun(const uint8_t* p, const uint8_t* end, os2::TextEncoding encoding)
 {
     // The characters are gathered as the line stores them: one byte each, a Cyrillic letter
-    // U+0400..U+047F as its code less 0x380.
+    // U+0400..U+047F as its code less 0x380, a tab as its blanks, a control character as a
+    // blank.
     const int room = m_capacity - m_length;
     int count = 0;
     bool cyrillic = false;
@@ -174,6 +178,25 @@ const uint8_t* LineSplitter::TakeRun(const uint8_t* p, const uint8_t* end, os2::
             std::memcpy(m_run + count, p, size_t(q - p));
             count += int(q - p);
             p = q;
+            continue;
+        }
+        if (b == '\t') {
+            // Blanks to the next tab stop; a tab that does not fit is left to Put, which ends
+            // the piece.
+            const int at = m_length + count;
+            const int blanks = (at / m_tabSize + 1) * m_tabSize - at;
+            if (count + blanks > room)
+                break;
+            std::memset(m_run + count, ' ', size_t(blanks));
+            count += blanks;
+            m_changes |= lcTabsExpanded;
+            ++p;
+            continue;
+        }
+        if (b < 0x20 && b != '\r' && b != '\n') {
+            m_run[count++] = ' ';
+            m_changes |= lcControlsReplaced;
+            ++p;
             continue;
         }
         if (utf8) {
@@ -214,7 +237,14 @@ bool LineSplitter::FeedBytes(const char* data, qsizetype size, os2::TextEncoding
     const auto* p = reinterpret_cast<const uint8_t*>(data);
     const uint8_t* const end = p + size;
     while (p < end) {
-        if (m_need == 0 && m_skipNext == 0) {
+        if (m_need == 0) {
+            // The byte after a line end: the end's partner, or the next line's first, which
+            // then starts the line's run as any other line's does. A byte from 0x80 is
+            // neither CR nor LF in either encoding.
+            if (m_skipNext && LineEndPartner(*p)) {
+                ++p;
+                continue;
+            }
             // The common case: printable ASCII and Cyrillic letters, copied in runs.
             if (const uint8_t* next = TakeRun(p, end, encoding)) {
                 p = next;

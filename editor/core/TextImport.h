@@ -49,10 +49,13 @@ public:
 
 private:
     void Put(char16_t c);
+    // The character after a CR or LF: true when it is that line end's partner (then it is
+    // taken); either way the line end is complete.
+    bool LineEndPartner(char16_t c);
     void EndPiece(bool last = false);
     // A line is complete: stored, or broken into pieces when long lines are broken.
     void AddLine(LineView line);
-    // Takes a run of characters that need no decoding beyond a table (printable ASCII and
+    // Takes a run of characters that need no decoding beyond a table (ASCII but line ends,
     // Cyrillic letters) up to the piece's room; the position behind it, null when there is
     // none at `p`.
     const uint8_t* TakeRun(const uint8_t* p, const uint8_t* end, os2::TextEncoding encoding);

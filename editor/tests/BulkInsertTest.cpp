@@ -202,16 +202,43 @@ TEST(BulkInsert, SequencesAcrossReadBlocksAndCharacterPairsStayWhole)
     EXPECT_EQ(imported.pieces[count - 1].ToString(), QString::fromUcs4(U"\U0001F600"));
 }
 
+namespace {
+
+// Texts made of pieces that meet at every line end: the lines of LF, CR, CR LF and LF CR
+// texts after the first start with a letter, a Cyrillic letter, a blank, a tab, a control
+// character, another line end, a Latin-1 or wider character, or a character pair, and run
+// to any length.
+QByteArray MixedText(uint32_t seed, os2::TextEncoding encoding)
+{
+    static const QByteArray utf8Pieces[] = {
+        "a", "word ", "\xD0\xB6", "\xD1\x91\xD1\x8F", "\xC3\xA9", "\xCF\x80", "\xF0\x9F\x98\x80", "\r", "\n",
+        "\r\n", "\n\r", "\t", "\x01", " ", "\x7F", QByteArray(100, 'x'), "\xD0\xB6 \xD0\xB6 \xD0\xB6 long line "};
+    static const QByteArray ibm866Pieces[] = {"a", "word ", "\x8F", "\xA0\xE0", "\xF0\xF1", "\xB0", "\xFF", "\r",
+                                              "\n", "\r\n", "\n\r", "\t", "\x01", " ", QByteArray(100, 'x')};
+    const bool ibm866 = encoding == os2::TextEncoding::Ibm866;
+    const size_t count = ibm866 ? std::size(ibm866Pieces) : std::size(utf8Pieces);
+    QByteArray text;
+    for (int i = 0; i < 60; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const size_t piece = (seed >> 8) % count;
+        text += ibm866 ? ibm866Pieces[piece] : utf8Pieces[piece];
+    }
+    return text;
+}
+
+} // namespace
+
 TEST(BulkInsert, BytesSplitAsTheirDecodedCharactersWould)
 {
     // Runs of plain ASCII and Cyrillic letters take a quicker road than other characters:
     // each text must give the same lines, storage, breaks and changes as its characters fed
-    // one by one, read whole or a byte at a time.
+    // one by one, read whole, a byte at a time or in odd pieces.
     const QString cyrillic80 = QString(40, u'ж') + u' ' + QString(39, u'ё') + u", конец строки"_qs;
     struct Case {
         QByteArray bytes;
         os2::TextEncoding encoding;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {u"строка\r\nline\r\nсмесь mixed ёЁ\r\n"_qs.toUtf8(), os2::TextEncoding::Utf8},
         {u"таб\tпосле\nконтроль\x01здесь\n\n"_qs.toUtf8(), os2::TextEncoding::Utf8},
         {u"Grüße и привет\nπ и пи"_qs.toUtf8(), os2::TextEncoding::Utf8},
@@ -219,7 +246,19 @@ TEST(BulkInsert, BytesSplitAsTheirDecodedCharactersWould)
          os2::TextEncoding::Utf8},
         {(cyrillic80 + "\r\n" + cyrillic80 + cyrillic80 + "\r\n" + cyrillic80).toUtf8(), os2::TextEncoding::Utf8},
         {"\x8F\xE0\xA8\xA2\xA5\xE2 \xF0\xB0 \xF1\r\nok", os2::TextEncoding::Ibm866},
+        // Every line end but CR LF, and what may follow one.
+        {u"one\ntwo\nтри\n\nfour\n"_qs.toUtf8(), os2::TextEncoding::Utf8},
+        {"a\rb\rc\r\r\rd", os2::TextEncoding::Utf8},
+        {"a\n\rb\r\nc\nd\re\n\r\n\r", os2::TextEncoding::Utf8},
+        {u"a\n\tb\n\x01c\nüd\n😀\n x\n\x7F"_qs.toUtf8(), os2::TextEncoding::Utf8},
+        {"x\n" + QByteArray(300, 'y') + "\n" + QByteArray(255, 'z') + "\n" + QByteArray(254, 'w') + "\t\nv",
+         os2::TextEncoding::Utf8},
+        {"a \nb  ", os2::TextEncoding::Utf8},
+        {"\x8F\xE0\n\xA8\n\r\xF0\xB0\n\xB0\n\t\n\x01", os2::TextEncoding::Ibm866},
     };
+    for (uint32_t seed = 1; seed <= 40; ++seed)
+        for (const os2::TextEncoding encoding : {os2::TextEncoding::Utf8, os2::TextEncoding::Ibm866})
+            cases.push_back({MixedText(seed, encoding), encoding});
     const auto decoded = [](const QByteArray& bytes, os2::TextEncoding encoding) {
         if (encoding != os2::TextEncoding::Ibm866)
             return QString::fromUtf8(bytes);
@@ -233,6 +272,7 @@ TEST(BulkInsert, BytesSplitAsTheirDecodedCharactersWould)
         std::vector<int32_t> breakLines;
         std::vector<uint8_t> breakLengths;
         uint32_t changes = 0;
+        TLineEnd lineEnd = TLineEnd::CrLf;
         bool operator==(const Split&) const = default;
     };
     const auto result = [](LineSplitter& splitter, const TLineBreaks& breaks) {
@@ -242,6 +282,7 @@ TEST(BulkInsert, BytesSplitAsTheirDecodedCharactersWould)
         split.breakLines = breaks.Lines;
         split.breakLengths = breaks.Lengths;
         split.changes = splitter.Changes();
+        split.lineEnd = splitter.LineEnd();
         return split;
     };
     for (const Case& c : cases) {
@@ -254,7 +295,7 @@ TEST(BulkInsert, BytesSplitAsTheirDecodedCharactersWould)
                 reference.Feed(decoded(c.bytes, c.encoding));
                 ASSERT_TRUE(reference.Finish());
                 const Split expected = result(reference, expectedBreaks);
-                for (const qsizetype step : {c.bytes.size(), qsizetype(1)}) {
+                for (const qsizetype step : {c.bytes.size(), qsizetype(1), qsizetype(7)}) {
                     TextArena arena;
                     TLineBreaks breaks;
                     LineSplitter splitter(8, firstCapacity, &arena);
@@ -269,6 +310,24 @@ TEST(BulkInsert, BytesSplitAsTheirDecodedCharactersWould)
                         << " first capacity " << firstCapacity;
                 }
             }
+        }
+    }
+}
+
+TEST(BulkInsert, BytesThatAreNotUtf8AreRefusedWherever)
+{
+    // Whatever line end comes before them, and however the reads part them.
+    const QByteArray cases[] = {
+        "ok\n\xC0\xAF", "ok\r\n\xE2\x82", "ok\r\xFF", "ok\n\xED\xA0\x80", "ok\n\xF4\x90\x80\x80", "\n\x80",
+    };
+    for (const QByteArray& bytes : cases) {
+        for (const qsizetype step : {bytes.size(), qsizetype(1)}) {
+            LineSplitter splitter(8, 255);
+            bool valid = true;
+            for (qsizetype i = 0; valid && i < bytes.size(); i += step)
+                valid = splitter.FeedBytes(bytes.constData() + i, std::min(step, bytes.size() - i),
+                                           os2::TextEncoding::Utf8);
+            EXPECT_FALSE(valid && splitter.Finish()) << bytes.toHex().constData() << " step " << step;
         }
     }
 }

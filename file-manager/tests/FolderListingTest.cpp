@@ -1,5 +1,6 @@
 #include "file-manager/FolderListing.h"
 
+#include "platform/os/Paths.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QFile>
@@ -153,6 +154,37 @@ TEST(FolderListing, FilterKeepsTheFolders)
     const TFolderListing none = w.list(QStringLiteral("*.none"));
     EXPECT_TRUE(none.Files.isEmpty());
     EXPECT_EQ(none.ListedCount, 6);
+}
+
+// The listing finds the entry a name stands for as a path look-up would: the one spelt so,
+// else the lowest in byte order that matches without case; hidden or not, whatever the mask.
+TEST(FolderListing, FindsTheEntryANameStandsFor)
+{
+    Work w;
+    const struct {
+        const char* name;
+        const char* mask;
+        const char* entry;
+    } cases[] = {
+        {"notes.txt", "*.*", "notes.txt"},     // spelt so, although NOTES.TXT is lower
+        {"Notes.Txt", "*.*", "NOTES.TXT"},
+        {"notes.TXT", "*.none", "NOTES.TXT"},  // left out of the list by the mask
+        {".HIDDEN.TXT", "*.*", ".hidden.txt"}, // hidden, not shown
+        {"ALPHA", "*.*", "Alpha"},             // a folder
+        {"missing", "*.*", ""},
+        {"..", "*.*", ""},
+    };
+    for (const auto& c : cases) {
+        qor::testing::FailIfStuck guard;
+        const TFolderListing l = ListFolder(QStringLiteral("C:\\Work\\"), QLatin1String(c.mask), false,
+                                            TAssocIndex(Table()), {}, QLatin1String(c.name));
+        EXPECT_EQ(l.EntryForName, QLatin1String(c.entry)) << c.name;
+        if (*c.entry)
+            EXPECT_EQ(os2::ToHostPath(QStringLiteral("C:\\Work\\") + QLatin1String(c.name)),
+                      w.drive.host(QStringLiteral("Work/") + QLatin1String(c.entry)))
+                << c.name;
+    }
+    EXPECT_EQ(w.list().EntryForName, QString()); // nothing asked for
 }
 
 TEST(FolderListing, SizesAreSixtyFourBitAndMissingFoldersFindNothing)

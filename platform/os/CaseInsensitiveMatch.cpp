@@ -28,4 +28,28 @@ QString CaseInsensitiveMatch(const QString& hostFolder, const QString& name, boo
     return lowest.isEmpty() ? QString() : HostNameFromBytes(lowest);
 }
 
+EntryForName::EntryForName(const QString& name) : m_name(name), m_folded(name.toCaseFolded())
+{
+}
+
+void EntryForName::Offer(const QString& entry)
+{
+    if (m_exact)
+        return;
+    if (entry == m_name) {
+        m_chosen = entry;
+        m_exact = true;
+        return;
+    }
+    // Most names differ at once without being folded whole (folding keeps the length of
+    // every character, and the comparison without case folds as it goes).
+    if (QString::compare(entry, m_name, Qt::CaseInsensitive) != 0 || entry.toCaseFolded() != m_folded)
+        return;
+    QByteArray bytes = HostNameToBytes(entry);
+    if (m_chosen.isEmpty() || bytes < m_chosenBytes) {
+        m_chosen = entry;
+        m_chosenBytes = std::move(bytes);
+    }
+}
+
 } // namespace os2

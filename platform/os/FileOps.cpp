@@ -7,6 +7,7 @@
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
+#include "platform/os/UnnamedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,25 +75,19 @@ int createBeside(int folderFd, const QByteArray& target, mode_t mode, QByteArray
 
 constexpr off_t UnnamedBytes = 64 << 10;
 
-// A new file without a name in the folder of `target` (a name relative to `folderFd`), named
-// only once it is whole (nameUnnamed): no one ever sees the name on a part of a copy, and a
-// killed copier leaves nothing. -1 where the file system cannot make one.
+// A new copy without a name in the folder of `target` (a name relative to `folderFd`), named
+// only once it is whole (nameUnnamed); -1 where the file system cannot make one.
 int createUnnamed(int folderFd, const QByteArray& target, mode_t mode)
 {
-    // Naming it goes through the process's descriptors as the system shows them.
-    static const bool named = access("/proc/self/fd", F_OK) == 0;
-    if (!named)
-        return -1;
     const int slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    return openat(folderFd, folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    return CreateUnnamedFile(folderFd, folder.constData(), O_WRONLY, mode);
 }
 
 // Never in place of anything that took the name meanwhile (ERROR_ALREADY_EXISTS).
 APIRET nameUnnamed(int fd, int folderFd, const QByteArray& target)
 {
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    if (linkat(AT_FDCWD, self.constData(), folderFd, target.constData(), AT_SYMLINK_FOLLOW) == 0)
+    if (NameUnnamedFile(fd, folderFd, target.constData()))
         return NO_ERROR;
     return errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno);
 }

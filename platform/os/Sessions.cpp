@@ -2,7 +2,7 @@
 
 #include "platform/os/CommandLine.h"
 #include "platform/os/FileStat.h"
-#include "platform/os/FolderIndex.h"
+#include "platform/os/CaseInsensitiveMatch.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/OutsidePrograms.h"
 #include "platform/os/Paths.h"

@@ -6,6 +6,7 @@
 #include "platform/os/TextCodec.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
+#include "platform/os/UnnamedFile.h"
 
 #include <QRandomGenerator>
 
@@ -290,7 +291,7 @@ public:
 
     APIRET create(const QByteArray& stem, mode_t mode)
     {
-        int fd = openat(m_dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        int fd = CreateUnnamedFile(m_dirFd, ".", O_RDWR, mode);
         for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
             m_name = savePrefix(stem) + randomLetters();
             fd = openat(m_dirFd, m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -315,13 +316,7 @@ public:
     {
         if (!m_name.isEmpty())
             return linkat(m_dirFd, m_name.constData(), m_dirFd, name.constData(), 0) == 0;
-        if (linkat(m_fd.get(), "", m_dirFd, name.constData(), AT_EMPTY_PATH) == 0)
-            return true;
-        if (errno == EEXIST)
-            return false;
-        // Without the right to link by descriptor: through the process's descriptor folder.
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd.get());
-        return linkat(AT_FDCWD, self.constData(), m_dirFd, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+        return NameUnnamedFile(m_fd.get(), m_dirFd, name.constData());
     }
 
     // Adds a name of its own, `prefix` and random letters, where none is taken.
