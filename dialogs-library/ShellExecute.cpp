@@ -145,6 +145,14 @@ extern "C" QorShortString* QORFOLDER(QorShortString* result)
     if (!result)
         return result;
     result->Length = 0;
-    GuardedVoid([&] { ToShort(QorFolder(), result); });
+    GuardedVoid([&] {
+        // Other programs get the home folder as QOR_HOME names it, a closing "\" too (the
+        // suite's own joins go without it).
+        QString folder = QorFolder();
+        const QByteArray set = qgetenv("QOR_HOME");
+        if (set.endsWith('\\') && !folder.endsWith(u'\\'))
+            folder += u'\\';
+        ToShort(folder, result);
+    });
     return result;
 }

@@ -50,7 +50,8 @@ protected:
 
     editor::TForm1& Start(const QStringList& parameters = {})
     {
-        editor::TForm1& f = Frame(parameters);
+        // Without a file, the frame's new start text is closed: the tests count the windows.
+        editor::TForm1& f = parameters.isEmpty() ? EmptyFrame() : Frame(parameters);
         f.UseRecoveryCopies(Folder);
         return f;
     }

@@ -149,7 +149,11 @@ TEST_F(FrameTest, ACommandLineNameOpensWholeOrIsRefused)
     const auto before = drive.filesIn(folder.toUtf8());
     QString text;
     QStringList faults;
-    WhileModal([&] { Frame({os2Name(tooLong)}); },
+    WhileModal(
+        [&] {
+            frame = std::make_unique<TForm1>(ProgramFolder, QStringList{os2Name(tooLong)});
+            frame->show();
+        },
                [&](QWidget* box) {
                    text = Child<QLabel>(box, "MessageText")->text();
                    faults = qor::testing::LayoutFaults(box);

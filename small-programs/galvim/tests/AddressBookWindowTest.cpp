@@ -8,6 +8,7 @@
 #include "platform/pm/SessionEnd.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/Waiting.h"
 #include "platform/x11/Beep.h"
 
 #include <QApplication>
@@ -417,8 +418,8 @@ TEST_F(AddressBook, AFolderThatCannotBeWrittenShowsTheFileAndKeepsTheOldOne)
 
 // The program built beside the tests, copied into C:\prog and started; once it catches
 // SIGTERM (bit 15 of its caught-signal mask), as it does once its window is made, the
-// session's end: SIGTERM, and the program must end normally within `limitMs`.
-void RunUntilTheSessionsEnd(const TempDrive& drive, QProcess& galvim, int limitMs)
+// session's end: SIGTERM, and the program must end normally.
+void RunUntilTheSessionsEnd(const TempDrive& drive, QProcess& galvim)
 {
     const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../galvim");
     const QString program = drive.host(QStringLiteral("prog/galvim"));
@@ -428,20 +429,18 @@ void RunUntilTheSessionsEnd(const TempDrive& drive, QProcess& galvim, int limitM
     galvim.start(program, {});
     ASSERT_TRUE(galvim.waitForStarted());
     const QString status = QStringLiteral("/proc/%1/status").arg(galvim.processId());
-    bool catches = false;
-    for (int tries = 0; tries < 1000 && !catches; ++tries) {
+    const bool catches = qor::testing::WaitUntil([&] {
         QFile file(status);
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : file.readAll().split('\n'))
-                if (line.startsWith("SigCgt:"))
-                    catches = line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1));
-        }
-        if (!catches)
-            QTest::qWait(10);
-    }
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1))) != 0;
+        return false;
+    });
     ASSERT_TRUE(catches) << "the program never caught SIGTERM";
     kill(pid_t(galvim.processId()), SIGTERM);
-    ASSERT_TRUE(galvim.waitForFinished(limitMs)) << "the program is still running " << limitMs << " ms after SIGTERM";
+    ASSERT_TRUE(galvim.waitForFinished(qor::testing::kWaitLimitMs)) << "the program is still running after SIGTERM";
     EXPECT_EQ(galvim.exitStatus(), QProcess::NormalExit);
 }
 
@@ -460,7 +459,7 @@ TEST_F(AddressBook, TheProgramEndsWithTheSessionAndTellsAFailedSave)
             chmod(QFile::encodeName(texts).constData(), 0444); // no one may write it, root neither
         }
         QProcess galvim;
-        RunUntilTheSessionsEnd(drive, galvim, 2000);
+        RunUntilTheSessionsEnd(drive, galvim);
         if (HasFatalFailure())
             return;
         const QStringList log = QString::fromUtf8(galvim.readAllStandardError()).split(u'\n');
@@ -493,7 +492,7 @@ TEST_F(AddressBook, TheSessionsEndDuringTheLoadOfALargeBookEndsTheProgram)
     drive.write(QStringLiteral("prog/galvim.txt"), book);
     drive.write(QStringLiteral("prog/vemlo.cfg"), texts);
     QProcess galvim;
-    RunUntilTheSessionsEnd(drive, galvim, 30000);
+    RunUntilTheSessionsEnd(drive, galvim);
     if (HasFatalFailure())
         return;
     EXPECT_EQ(galvim.exitCode(), 0);
