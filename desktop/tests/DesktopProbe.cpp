@@ -215,10 +215,11 @@ int main(int argc, char** argv)
         check("an icon press does not raise the desktop", pressed && dPressed >= 0 && dPressed < nPressed,
               QStringLiteral("xdotool %1, desktop %2, normal %3").arg(pressed).arg(dPressed).arg(nPressed));
     }
-    // An icon dragged with the mouse lands 15 pixels up and left of the pointer.
+    // An icon dragged with the mouse lands 15 pixels up and left of the pointer. Its press is
+    // away from the click above, so that the two are never taken for a double click.
     const bool mouse = !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
     if (mouse) {
-        const bool dragged = dragWithTheMouse(desktop.mapToGlobal(QPoint(617, 417)), desktop.mapToGlobal(QPoint(450, 650)));
+        const bool dragged = dragWithTheMouse(desktop.mapToGlobal(QPoint(604, 404)), desktop.mapToGlobal(QPoint(450, 650)));
         QPoint at;
         const bool moved = waitFor([&] { return (at = desktop.Objects[0].Icon->pos()) == QPoint(435, 635); });
         check("an icon dragged with the mouse moves", dragged && moved,
