@@ -5,6 +5,7 @@
 
 #include "linked-dialogs/RecoveryOffer.h"
 #include "platform/os/HostNames.h"
+#include "platform/pm/AfterFirstPaint.h"
 #include "settings/DocumentRecovery.h"
 #include "settings/FailedSaves.h"
 #include "settings/Translate.h"
@@ -91,10 +92,17 @@ void TForm1::OfferRecoveredDocuments()
 {
     if (m_recoveryFolder.isEmpty())
         return;
+    // The new text of a start without a file waits for the answers: a restored document takes
+    // its place.
+    const bool startText = m_startText && m_startText->Pending();
+    if (startText)
+        m_startText->Cancel();
     const QVector<qor::TRecoveredDocument> restored =
         qor::OfferRecoveredDocuments(m_recoveryFolder, ProgramName, RecoveryQuestion, this);
     for (const qor::TRecoveredDocument& document : restored)
         RestoreDocument(document);
+    if (startText && restored.isEmpty() && EditorWindows().isEmpty())
+        NEWONCLICK();
 }
 
 TEditor2* TForm1::RestoreDocument(const qor::TRecoveredDocument& recovered)

@@ -227,6 +227,33 @@ TEST_F(FrameRecovery, TheNextStartOffersEachTextAndRestoresItAsAChangedDocument)
     EXPECT_EQ(CopyNames().size(), 3);
 }
 
+// Started without a file, the frame's new text waits for the offer of what an earlier run
+// left: kept for later (Cancel), the new empty text opens; restored, the document takes its
+// place.
+TEST_F(FrameRecovery, ARestoredDocumentTakesThePlaceOfTheNewStartText)
+{
+    os2::RecoveryCopy untitled;
+    untitled.document = QStringLiteral("Untitled.txt");
+    untitled.untitled = true;
+    untitled.text = "a draft";
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "restored" : "kept for later");
+        // Left by another run each time: what this run kept for later is its own.
+        ASSERT_FALSE(LeaveRecoveryCopy(Folder, QStringLiteral("editor"), restore ? 2 : 1, untitled).isEmpty());
+        frame = std::make_unique<editor::TForm1>(ProgramFolder, QStringList{});
+        frame->UseRecoveryCopies(Folder);
+        frame->show();
+        const int boxes = ForEachModal([&] { frame->OfferRecoveredDocuments(); },
+                                       [&](QWidget* box, int) { Press(box, restore ? 0 : 3); });
+        EXPECT_EQ(boxes, 1);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Windows().size(), 1);
+        EXPECT_EQ(Lines(Windows().front()), restore ? QStringList{QStringLiteral("a draft")} : QStringList{QString()});
+        EXPECT_EQ(Windows().front()->Modified, restore);
+    }
+}
+
 // What cannot be offered is told, and the start goes on: a FIFO in a copy's place, data that
 // is no copy; a copy cut short and one whose file has changed since are offered with a word.
 TEST_F(FrameRecovery, WhatCannotBeOfferedIsToldAndTheStartGoesOn)
