@@ -94,20 +94,12 @@ constexpr qsizetype kLineLimit = 255; // characters, as TextLineReader cuts a li
 
 ConfigEntries::ConfigEntries(QByteArray bytes) : m_bytes(std::move(bytes))
 {
-    // The lines as TextLineReader gives them: CR, LF or CR LF end one.
+    // The lines as the line reader splits them (CR, LF or CR LF end one).
+    const os2::TextLineReader::Options lineEnds;
     const char* const data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
-    qsizetype pos = 0;
-    while (pos < size) {
-        const void* lf = memchr(data + pos, '\n', size_t(size - pos));
-        const qsizetype lfAt = lf ? static_cast<const char*>(lf) - data : size;
-        const void* cr = memchr(data + pos, '\r', size_t(lfAt - pos));
-        const qsizetype end = cr ? static_cast<const char*>(cr) - data : lfAt;
-        addLine(pos, end);
-        pos = end + 1;
-        if (cr && pos < size && data[pos] == '\n')
-            ++pos;
-    }
+    for (qsizetype pos = 0, next = 0; pos < size; pos = next)
+        addLine(pos, os2::TextLineReader::LineAt(data, size, pos, lineEnds, &next));
 
     // Linear probing keeps equal keys in the order of their lines: a look-up meets the first.
     size_t capacity = 16;

@@ -66,9 +66,19 @@ void TextLineReader::setData(const QByteArray& data)
     m_encodingChosen = false;
 }
 
-bool TextLineReader::endsLine(char c) const
+qsizetype TextLineReader::LineAt(const char* data, qsizetype size, qsizetype from, const Options& options,
+                                 qsizetype* next)
 {
-    return c == '\r' || c == '\n' || (c == '\x1A' && m_options.ctrlZEndsLine);
+    qsizetype end = from;
+    while (end < size && data[end] != '\r' && data[end] != '\n' && !(data[end] == '\x1A' && options.ctrlZEndsLine))
+        ++end;
+    *next = end;
+    if (end < size) {
+        ++*next;
+        if (data[end] == '\r' && options.lineEnd == LineEnd::CrLfIsOne && *next < size && data[*next] == '\n')
+            ++*next;
+    }
+    return end;
 }
 
 QString TextLineReader::decode(qsizetype from, qsizetype to)
@@ -97,17 +107,10 @@ bool TextLineReader::readLine(QString* line)
     } else {
         if (m_eof || m_pos >= m_buffer.size())
             return false;
-        qsizetype end = m_pos;
-        while (end < m_buffer.size() && !endsLine(m_buffer.at(end)))
-            ++end;
+        qsizetype next = 0;
+        const qsizetype end = LineAt(m_buffer.constData(), m_buffer.size(), m_pos, m_options, &next);
         text = decode(m_pos, end);
-        m_pos = end;
-        if (m_pos < m_buffer.size()) {
-            const char c = m_buffer.at(m_pos++);
-            if (c == '\r' && m_options.lineEnd == LineEnd::CrLfIsOne && m_pos < m_buffer.size()
-                && m_buffer.at(m_pos) == '\n')
-                ++m_pos;
-        }
+        m_pos = next;
     }
     if (m_options.longLine != LongLine::Keep) {
         const QString head = LimitChars(text, m_options.limit);

@@ -53,6 +53,11 @@ public:
 
     // The next line; false at the end of the file or after a read error.
     bool readLine(QString* line);
+    // The line of `data` that starts at `from`, by these options' line ends, as bytes: where
+    // it ends, and in *next where the line after it starts. Readers of their own (the
+    // settings' entries) split their lines by it.
+    static qsizetype LineAt(const char* data, qsizetype size, qsizetype from, const Options& options,
+                            qsizetype* next);
     bool failed() const { return m_failed; }
     // The bytes read: the whole file, or the data given.
     const QByteArray& data() const { return m_buffer; }
@@ -61,7 +66,6 @@ public:
     static bool readAll(const QString& os2Path, QStringList* lines, Options options);
 
 private:
-    bool endsLine(char c) const;
     QString decode(qsizetype from, qsizetype to);
 
     Options m_options;

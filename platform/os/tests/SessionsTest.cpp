@@ -290,7 +290,8 @@ TEST_F(Sessions, RealStartPassesArgumentsFolderAndHints)
 TEST_F(Sessions, AChildSessionIsEnded)
 {
     ScopedRealSessions real;
-    executable(QStringLiteral("forever"), "#!/bin/sh\nexec sleep 600\n");
+    // PATH holds only the test's own programs: the sleep is named whole.
+    executable(QStringLiteral("forever"), "#!/bin/sh\nexec /bin/sleep 600\n");
     STARTDATA d = request(QStringLiteral("C:\\forever"), QString());
     d.Related = SSF_RELATED_CHILD;
     ULONG pid = 0;
