@@ -2,7 +2,7 @@
 //
 //   sorvak_window_probe              the window on its own, until it is ended
 //   sorvak_window_probe copy         a copy of C:\large.bin into C:\Dest\ whose every part
-//                                    waits a while, as on a slow disk; it prints "STOP dx dy"
+//                                    waits for the window's next look, as on a slow disk; it prints "STOP dx dy"
 //                                    (the Stop button's centre in the window) once the window
 //                                    shows, "BAR n" for each new value the bar shows, and at
 //                                    the end "DONE" with whether the job was stopped and the
@@ -24,9 +24,9 @@
 #include <QSet>
 #include <QTimer>
 
-#include <chrono>
+#include <condition_variable>
 #include <cstdio>
-#include <thread>
+#include <mutex>
 
 namespace {
 
@@ -54,14 +54,27 @@ int SlowCopy(QApplication& app)
     if (!brenvik::ParseJobList("1\r\nC:\\Dest\\\r\nf C:\\large.bin\r\n", &list))
         return 2;
     sorvak::TCopier copier(sorvak::TOperation::Copy, false, list);
-    // A slow disk: each part of the file takes a while.
+    // A disk as slow as the window: each part of the file waits until the window has looked at
+    // the job once more since, or until the job is asked to stop.
     copier.PartBytes = 64 << 10;
-    copier.OnPart = [](int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
+    std::mutex pace;
+    std::condition_variable looked;
+    int looks = 0;
+    copier.OnPart = [&](int64_t) {
+        std::unique_lock<std::mutex> lock(pace);
+        const int before = looks;
+        looked.wait(lock, [&] { return looks > before || copier.StopRequested(); });
+    };
     sorvak::TCopierWindow window(QStringLiteral("Copying probe"), &copier);
     pm::CloseOnSessionEnd closeOnSessionEnd(&window);
     int shown = -1;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        {
+            const std::lock_guard<std::mutex> lock(pace);
+            ++looks;
+        }
+        looked.notify_all();
         if (!window.isVisible() || window.Progress->value() == shown)
             return;
         if (shown < 0) {
