@@ -4,9 +4,9 @@
 // folder whose name holds a line feed shows it escaped and is found again by its shown path.
 #include "platform/testing/PrivateXServer.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -41,10 +41,7 @@ struct InstalledDrive : qor::testing::TempDrive {
     // Whether the entry comes to be there (or goes) within the time.
     bool becomes(const QString& relative, bool there, int ms = 30000) const
     {
-        const QDeadlineTimer deadline(ms);
-        while (exists(relative) != there && !deadline.hasExpired())
-            QTest::qWait(50);
-        return exists(relative) == there;
+        return qor::testing::WaitUntil([&] { return exists(relative) == there; }, ms);
     }
     bool installed = false;
 };

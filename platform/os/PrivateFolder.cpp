@@ -3,8 +3,6 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
