@@ -56,7 +56,9 @@ uint64_t ProcessStart(int64_t pid)
     // 22nd field, the 20th after the name.
     const QByteArray stat(buffer, int(n));
     const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 19 ? fields.at(19).toULongLong() : 0;
+    if (fields.size() < 20 || fields.at(0) == "Z" || fields.at(0) == "X")
+        return 0;
+    return fields.at(19).toULongLong();
 }
 
 namespace {

@@ -16,7 +16,8 @@ namespace os2 {
 QByteArray NewCopyName();
 // The name a process of this machine would give a copy (tests plant leftovers with it).
 QByteArray CopyNameOf(int64_t pid, uint64_t processStart);
-// When a process began, in the system's clock ticks since boot; 0 when it is not there.
+// When a process began, in the system's clock ticks since boot; 0 when it is not there or
+// has ended (a zombie).
 uint64_t ProcessStart(int64_t pid);
 
 // Removes from the folder held open by `folderFd` the copies in progress of copiers that are

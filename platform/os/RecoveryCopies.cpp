@@ -1,5 +1,6 @@
 #include "platform/os/RecoveryCopies.h"
 
+#include "platform/os/CopyInProgress.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
@@ -81,20 +82,11 @@ QString bootMark()
     return mark;
 }
 
-// A process's start time (clock ticks since the boot), or "" when it no longer runs; a
-// zombie has ended too.
+// A process's start time as a copy's name holds it; "" when it no longer runs.
 QString startTimeOf(const QString& pid)
 {
-    const QByteArray stat = procFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    // The command name between parentheses may hold blanks and ")": the fields follow the last.
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0)
-        return QString();
-    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    // From the state (field 3) on: the start time is field 22.
-    if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X")
-        return QString();
-    return QString::fromLatin1(fields[19]);
+    const uint64_t start = ProcessStart(pid.toLongLong());
+    return start == 0 ? QString() : QString::number(start);
 }
 
 struct CopyName {
