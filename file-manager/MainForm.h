@@ -296,8 +296,10 @@ public:
     // hands a data file to OpenDataFile. Every open moves the history on.
     void OpenItem();
     // A file by its association (looked up by its name as the listing does), else a
-    // shortcut file by its type.
+    // shortcut file by its type, else by what it holds (OpenUnassociatedFile).
     void OpenDataFile(const QString& Path);
+    // A data file that no entry and no shortcut line opens (UnassociatedStart).
+    void OpenUnassociatedFile(const QString& Path);
     void mOpenOnClick();
     void vFilesOnItemSelect(int32_t Index);
     void mOpenAsTextOnClick();
@@ -316,6 +318,11 @@ public:
     void LoadQuickRunMenu();
     void LoadOpenWithMenu();
     void mEditAssocOnClick();
+    // Open with > Choose program: the association, then the file opened with it.
+    void mEditAssoc2OnClick();
+    // Shows the open-with dialog for an item's name and records the program chosen as its
+    // extension's (none for a name without one); false when no program was chosen.
+    bool EditAssociation(const QString& Name);
     void mQuickRunAddOnClick();
     void mQuickRunClearOnClick();
     void QUICKMENUCLICK(QAction* Sender);

@@ -307,7 +307,7 @@ void TMainForm::BuildMenus()
     On(mShowHelp, this, &TMainForm::mShowHelpOnClick);
     On(mAbout, this, &TMainForm::mAboutOnClick);
     On(mOpen, this, &TMainForm::mOpenOnClick);
-    On(mEditAssoc2, this, &TMainForm::mEditAssocOnClick);
+    On(mEditAssoc2, this, &TMainForm::mEditAssoc2OnClick);
     On(mFind, this, &TMainForm::bFindOnClick);
     On(mDuble, this, &TMainForm::mDubleOnClick);
     On(mCopy, this, &TMainForm::bCopyOnClick);
