@@ -177,6 +177,12 @@ QString TCustomDirectoryListBox::LinePath(int index) const
     return path;
 }
 
+QString TCustomDirectoryListBox::HighlightedDirectory() const
+{
+    const QString path = LinePath(ItemIndex());
+    return path.isEmpty() ? m_directory : RemoveBackslash(path);
+}
+
 void TCustomDirectoryListBox::SetDirLabel(QLabel* label)
 {
     m_dirLabel = label;

@@ -144,8 +144,14 @@ void TTypesForm::TypesFormOnShow()
 {
     // A confirmation without a choice in this showing chooses nothing.
     ChosenProgram.clear();
-    setWindowTitle(MainForm->MenuCaption(MainForm->mEditAssoc) + QStringLiteral(" \"") + os2::ShownName(AssocExtension)
-                   + u'"');
+    // A name without an extension gets no association: the caption names the item instead.
+    QString item;
+    if (AssocExtension.isEmpty())
+        MainForm->SelectedItemText(&item);
+    setWindowTitle(AssocExtension.isEmpty()
+                       ? MainForm->MenuCaption(MainForm->mEditAssoc2) + QStringLiteral(" \"") + os2::ShownName(item) + u'"'
+                       : MainForm->MenuCaption(MainForm->mEditAssoc) + QStringLiteral(" \"")
+                           + os2::ShownName(AssocExtension) + u'"');
     pm::SetColor(this, pm::ColorOf(MainForm));
     // The captions from one reading of the language files.
     const QStringList captions = qor::TranslateAll({

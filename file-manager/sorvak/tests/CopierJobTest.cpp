@@ -8,14 +8,20 @@
 #include "platform/os/FileOps.h"
 #include "platform/testing/TempDrive.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -661,4 +667,27 @@ TEST(CopierWindow, CentredOnTheWorkArea)
     EXPECT_LE(std::abs(centre.x() - area.center().x()), 1);
     EXPECT_LE(std::abs(centre.y() - area.center().y()), 1);
     EXPECT_TRUE(area.contains(window.frameGeometry()));
+}
+
+// The report never cuts a line at its edge: the window is as wide as its lines up to a part
+// of the screen, and a longer line wraps, a path without blanks too.
+TEST(CopierWindow, TheReportCutsNoLine)
+{
+    const QString sentence = QStringLiteral("C:\\docs\\Quarterly report of the northern office.txt: the file was removed");
+    const QString path = QStringLiteral("C:\\") + QStringLiteral("averyveryverylongfoldername\\").repeated(12)
+        + QStringLiteral("end.txt");
+    TReportWindow report(QStringLiteral("Copying"), {QStringLiteral("C:\\a.txt"), sentence, path});
+    report.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
+    QPlainTextEdit* lines = report.Lines;
+    EXPECT_EQ(lines->horizontalScrollBar()->maximum(), 0);
+    const int room = lines->viewport()->width() - 2 * int(lines->document()->documentMargin());
+    EXPECT_GE(room, std::min(lines->fontMetrics().horizontalAdvance(sentence),
+                             report.screen()->availableGeometry().width() / 2));
+    const QTextBlock last = lines->document()->lastBlock();
+    ASSERT_NE(last.layout(), nullptr);
+    EXPECT_GT(last.layout()->lineCount(), 1) << "the long path wraps";
+    for (int i = 0; i < last.layout()->lineCount(); ++i)
+        EXPECT_LE(last.layout()->lineAt(i).naturalTextWidth(), room);
+    EXPECT_TRUE(report.screen()->availableGeometry().contains(report.frameGeometry()));
 }
