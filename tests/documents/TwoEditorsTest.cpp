@@ -62,16 +62,8 @@ protected:
     }
 
     QString Xdotool(const QStringList& arguments) const { return server->RunTool(QStringLiteral("xdotool"), arguments); }
-    void Keys(const QString& window, const QStringList& keys) const
-    {
-        Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} + keys);
-    }
-    void Type(const QString& window, const QString& text) const
-    {
-        Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
-    }
+    void Keys(const QString& window, const QStringList& keys) const { server->PressKeys(window, keys); }
+    void Type(const QString& window, const QString& text) const { server->TypeText(window, text); }
     // A message box, once it shows ("" when none comes).
     QString Box(const QString& caption) const { return server->WaitForWindow(u'^' + caption + u'$'); }
     bool Gone(const QString& window) const
