@@ -353,6 +353,7 @@ void TForm1::FORM1ONMDIACTIVATE()
     // The window's own line count at once, as the status tick shows it.
     if (TEditor2* editor = ActiveEditor())
         ShowLineCount(editor);
+    OfferReloadOfActive();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -421,6 +422,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && fSize && watched == fSize->parentWidget()) {
         PlaceStatusLabels();
+        return false;
+    }
+    if (event->type() == QEvent::WindowActivate && watched == this) {
+        OfferReloadOfActive();
         return false;
     }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())

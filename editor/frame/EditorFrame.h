@@ -159,6 +159,10 @@ public:
     void LoadFileBytes(const QString& FileName, TEditor2* Editor);
     // Loads a file into a new window, breaking its long lines when asked (WRAPGRATER80).
     void LoadFile(TEditor2* editor, const QString& name, bool breakLongLines);
+    // When the user comes back to the frame or to one of its windows: the active window's
+    // text, when it holds no change and its file was written since, is offered to be read
+    // again (once the events of the activation are handled).
+    void OfferReloadOfActive();
 
     // ---- Edit, search, window and option commands ---------------------------------------
     void UNDOONCLICK();
@@ -249,6 +253,7 @@ private:
     // so that it shows as fast as it paints, or at once when a key comes first.
     pm::TAfterFirstPaint* m_startText = nullptr;
     uint32_t m_shownChanges = 0; // the load changes tNote says
+    bool m_reloadPending = false; // an offer to read a file again waits for its turn
     QSize m_outerSize;           // the outer size to fit once framed; invalid: none
     QStringList m_translated; // the frame's caption, the menu table's, then the status line's
     QString m_recoveryFolder; // "" while no recovery copies are kept
