@@ -1,6 +1,7 @@
-// Names that are not UTF-8, or that hold control characters, in the main window: the
-// title, the path field, the tree, the list and the boxes show such a byte as "\xFF" and
-// such a character as "\n" or "\x07", while every command acts on the name itself.
+// Names that are not UTF-8, or that hold control characters or characters that draw nothing,
+// in the main window: the title, the path field, the tree, the list and the boxes show such
+// a byte as "\xFF" and such a character as "\n", "\x07" or "\u202E", while every command
+// acts on the name itself.
 #include "file-manager/tests/ItemCommandsFixture.h"
 #include "file-manager/tests/MainFormTesting.h"
 
@@ -204,4 +205,56 @@ TEST(ShownNamesWindow, ControlCharactersShowEscapedAndStayInTheName)
         box->BCANCEL->click();
     });
     EXPECT_EQ(asked, QStringLiteral("\r\nУдалить: C:\\Work\\new\\nline\\bell\\x07?"));
+}
+
+// Names that could pose as others show the characters that turn text around or draw
+// nothing, as "\u202E": in the title, the path field, the tree, the list and the questions;
+// two names that differ by such a character look different. Enter on the path field's text
+// stays in the folder, and a rename keeps the characters the user leaves.
+TEST(ShownNamesWindow, NamesThatCouldPoseAsOthersShowTheirCharacters)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("Work/rtl\u2067dir/invoice\u202Efdp.sh"), "s");
+    drive.write(QStringLiteral("Work/rtl\u2067dir/zero\u200Bwidth.txt"), "z");
+    drive.write(QStringLiteral("Work/rtl\u2067dir/zerowidth.txt"), "w");
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=1\r\n");
+    const QString folder = QStringLiteral("C:\\Work\\rtl\u2067dir\\");
+    const QString shownFolder = QStringLiteral("C:\\Work\\rtl\\u2067dir\\");
+    ItemWindow w(folder);
+    TMainForm& f = *w.form;
+
+    const auto captions = [&] {
+        QStringList out;
+        for (int i = 0; i < f.vFiles->GetCount(); ++i)
+            out << f.vFiles->GetItem(i)->GetCaption();
+        out.sort();
+        return out;
+    };
+    for (const char* step : {"started on it", "Enter on the path field"}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(f.CurrentFolder, folder);
+        EXPECT_EQ(f.windowTitle(), shownFolder);
+        EXPECT_EQ(f.edPath->text(), shownFolder);
+        EXPECT_EQ(TreeLines(f), (QStringList{"C:\\", "Work", "rtl\\u2067dir"}));
+        EXPECT_EQ(captions(), (QStringList{"invoice\\u202Efdp.sh", "zero\\u200Bwidth.txt", "zerowidth.txt"}));
+        f.edPath->setFocus();
+        QTest::keyClick(f.edPath, Qt::Key_Return);
+    }
+
+    w.select(QStringLiteral("invoice\u202Efdp.sh"));
+    PromptAnswer answer(QStringLiteral("invoice\\u202Efdp.sh.txt"));
+    qor::testing::WithoutModal([&] { f.mRename2->trigger(); });
+    EXPECT_EQ(PromptAnswer::asked.value(2), QStringLiteral("invoice\\u202Efdp.sh"));
+    EXPECT_TRUE(drive.exists(QStringLiteral("Work/rtl\u2067dir/invoice\u202Efdp.sh.txt")));
+    EXPECT_FALSE(drive.exists(QStringLiteral("Work/rtl\u2067dir/invoice\\u202Efdp.sh.txt")));
+
+    w.select(QStringLiteral("zero\u200Bwidth.txt"));
+    QString asked;
+    qor::testing::WhileModal([&] { f.bDeleteOnClick(); }, [&](QWidget* modal) {
+        auto* box = qobject_cast<qor::TMsgDlg*>(modal);
+        ASSERT_NE(box, nullptr);
+        asked = box->LABEL1->text();
+        box->BCANCEL->click();
+    });
+    EXPECT_EQ(asked, QStringLiteral("\r\nУдалить: C:\\Work\\rtl\\u2067dir\\zero\\u200Bwidth.txt?"));
 }
