@@ -125,11 +125,13 @@ bool hiddenWhenDrawn(char32_t c)
 // for more of them).
 bool drawsNothing(char32_t c)
 {
-    if (c < 0xAD)
-        return false;
+    // Below the Arabic letters only these two (the Latin, Greek and Cyrillic letters of
+    // most names are not looked up).
+    if (c < 0x0600)
+        return c == 0x00AD || c == 0x034F;
     if (QChar::category(c) == QChar::Other_Format)
         return true;
-    return c == 0x034F || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F)
+    return c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F)
         || c == 0x2065 || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8)
         || (c >= 0xE0000 && c <= 0xE0FFF);
 }
@@ -178,6 +180,11 @@ QString shownText(const QString& text, bool keepLineBreaks)
     qsizetype first = 0;
     int units = 1;
     for (; first < text.size(); first += units) {
+        // Most names are of these, shown as they are.
+        const char16_t u = text.at(first).unicode();
+        units = 1;
+        if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x0600 && u != 0xAD && u != 0x034F))
+            continue;
         if (escaped(codePointAt(text, first, &units)))
             break;
     }
