@@ -37,6 +37,28 @@ const QString RawFolder = os2::HostNameFromBytes("C:\\Work\\bad\xff\\");
 const QString RawFile = os2::HostNameFromBytes("inside\xfe.txt");
 const QString ShownFolder = QStringLiteral("C:\\Work\\bad\\xFF\\");
 
+// The captions of the list's items, in its order.
+QStringList Captions(const TMainForm& f)
+{
+    QStringList out;
+    for (int i = 0; i < f.vFiles->GetCount(); ++i)
+        out << f.vFiles->GetItem(i)->GetCaption();
+    return out;
+}
+
+// The question the delete command asks, answered No.
+QString AskedBeforeDelete(TMainForm& f)
+{
+    QString asked;
+    qor::testing::WhileModal([&] { f.bDeleteOnClick(); }, [&](QWidget* modal) {
+        auto* box = qobject_cast<qor::TMsgDlg*>(modal);
+        ASSERT_NE(box, nullptr);
+        asked = box->LABEL1->text();
+        box->BCANCEL->click();
+    });
+    return asked;
+}
+
 } // namespace
 
 // Every way into the folder shows it the same way, and Enter on the path field's text as
@@ -124,13 +146,7 @@ TEST(ShownNamesWindow, RenamingKeepsTheBytesTheUserLeaves)
     drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=1\r\n");
     w->bRefreshOnClick();
     w.select(os2::HostNameFromBytes("taken\xfe.txt"));
-    QString asked;
-    qor::testing::WhileModal([&] { w->bDeleteOnClick(); }, [&](QWidget* modal) {
-        auto* box = qobject_cast<qor::TMsgDlg*>(modal);
-        ASSERT_NE(box, nullptr);
-        asked = box->LABEL1->text();
-        box->BCANCEL->click();
-    });
+    const QString asked = AskedBeforeDelete(*w.form);
     EXPECT_TRUE(asked.contains(QStringLiteral("C:\\Work\\bad\\xFF\\taken\\xFE.txt?"))) << asked.toStdString();
     EXPECT_EQ(drive.filesIn("Work/bad\xff").size(), 2);
 }
@@ -151,12 +167,6 @@ TEST(ShownNamesWindow, ControlCharactersShowEscapedAndStayInTheName)
     ItemWindow w(folder);
     TMainForm& f = *w.form;
 
-    const auto captions = [&] {
-        QStringList out;
-        for (int i = 0; i < f.vFiles->GetCount(); ++i)
-            out << f.vFiles->GetItem(i)->GetCaption();
-        return out;
-    };
     for (const char* step : {"started on it", "Enter on the path field"}) {
         SCOPED_TRACE(step);
         EXPECT_EQ(f.CurrentFolder, folder);
@@ -164,14 +174,14 @@ TEST(ShownNamesWindow, ControlCharactersShowEscapedAndStayInTheName)
         EXPECT_EQ(f.edPath->text(), shownFolder);
         EXPECT_EQ(TreeLines(f), (QStringList{"C:\\", "Work", "new\\nline", "inner\\rfolder"}));
         EXPECT_EQ(w.texts(), (QStringList{"inner\rfolder", "bell\x07", "tab\tbed.txt"}));
-        EXPECT_EQ(captions(), (QStringList{"inner\\rfolder", "bell\\x07", "tab\\tbed.txt"}));
+        EXPECT_EQ(Captions(f), (QStringList{"inner\\rfolder", "bell\\x07", "tab\\tbed.txt"}));
         f.edPath->setFocus();
         QTest::keyClick(f.edPath, Qt::Key_Return);
     }
 
     // The tiles break the escaped name, never at the character itself.
     f.mTile->trigger();
-    EXPECT_EQ(captions().value(1), QString(5, u' ') + QStringLiteral("bell\\x07") + QString(5, u' '));
+    EXPECT_EQ(Captions(f).value(1), QString(5, u' ') + QStringLiteral("bell\\x07") + QString(5, u' '));
     f.mIcons->trigger();
 
     const struct {
@@ -197,14 +207,7 @@ TEST(ShownNamesWindow, ControlCharactersShowEscapedAndStayInTheName)
     ASSERT_EQ(f.CaseEntries(), QStringList{folder + QStringLiteral("bell\x07")});
     const auto* shown = static_cast<const QStyledItemDelegate*>(f.l_case->itemDelegate());
     EXPECT_EQ(shown->displayText(f.l_case->item(0)->text(), QLocale()), shownFolder + QStringLiteral("bell\\x07"));
-    QString asked;
-    qor::testing::WhileModal([&] { f.bDeleteOnClick(); }, [&](QWidget* modal) {
-        auto* box = qobject_cast<qor::TMsgDlg*>(modal);
-        ASSERT_NE(box, nullptr);
-        asked = box->LABEL1->text();
-        box->BCANCEL->click();
-    });
-    EXPECT_EQ(asked, QStringLiteral("\r\nУдалить: C:\\Work\\new\\nline\\bell\\x07?"));
+    EXPECT_EQ(AskedBeforeDelete(f), QStringLiteral("\r\nУдалить: C:\\Work\\new\\nline\\bell\\x07?"));
 }
 
 // Names that could pose as others show the characters that turn text around or draw
@@ -224,9 +227,7 @@ TEST(ShownNamesWindow, NamesThatCouldPoseAsOthersShowTheirCharacters)
     TMainForm& f = *w.form;
 
     const auto captions = [&] {
-        QStringList out;
-        for (int i = 0; i < f.vFiles->GetCount(); ++i)
-            out << f.vFiles->GetItem(i)->GetCaption();
+        QStringList out = Captions(f);
         out.sort();
         return out;
     };
@@ -249,12 +250,5 @@ TEST(ShownNamesWindow, NamesThatCouldPoseAsOthersShowTheirCharacters)
     EXPECT_FALSE(drive.exists(QStringLiteral("Work/rtl\u2067dir/invoice\\u202Efdp.sh.txt")));
 
     w.select(QStringLiteral("zero\u200Bwidth.txt"));
-    QString asked;
-    qor::testing::WhileModal([&] { f.bDeleteOnClick(); }, [&](QWidget* modal) {
-        auto* box = qobject_cast<qor::TMsgDlg*>(modal);
-        ASSERT_NE(box, nullptr);
-        asked = box->LABEL1->text();
-        box->BCANCEL->click();
-    });
-    EXPECT_EQ(asked, QStringLiteral("\r\nУдалить: C:\\Work\\rtl\\u2067dir\\zero\\u200Bwidth.txt?"));
+    EXPECT_EQ(AskedBeforeDelete(f), QStringLiteral("\r\nУдалить: C:\\Work\\rtl\\u2067dir\\zero\\u200Bwidth.txt?"));
 }
