@@ -1,10 +1,10 @@
 #pragma once
-// The one copy engine of the platform layer (inside it): a regular file's bytes and holes,
-// or a link as a link, into a folder held by its descriptor, with what the copy keeps of its
-// source. The one rule for links: nothing at the target is ever followed. What stands there
-// is replaced itself (a link by the copy, never the file it leads to), and only a regular
-// file or a link; a new copy takes its name only once it is whole, and never a name that
-// something took meanwhile.
+// The one copy engine of the platform layer: a regular file's bytes and holes, or a link as
+// a link, into a folder held by its descriptor, with what the copy keeps of its source. The
+// one rule for links: nothing at the target is ever followed. What stands there is replaced
+// itself (a link by the copy, never the file it leads to), and only a regular file or a
+// link; a new copy takes its name only once it is whole, and never a name that something
+// took meanwhile.
 
 #include "platform/os/CopyProgress.h"
 #include "platform/os/DirSearch.h"

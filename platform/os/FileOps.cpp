@@ -55,7 +55,7 @@ APIRET copyTree(const QByteArray& from, const QByteArray& to, bool durable)
         struct stat there;
         const bool present = lstat(to.constData(), &there) == 0;
         return CopyEntryAt(AT_FDCWD, from, S_ISLNK(st.st_mode) ? FileKind::Link : FileKind::Regular, AT_FDCWD, to,
-                           present ? &there : nullptr, DCPY_EXISTING | (durable ? DCPY_DURABLE : 0), nullptr);
+                           present ? &there : nullptr, DCPY_EXISTING | (durable ? ULONG(DCPY_DURABLE) : ULONG(0)), nullptr);
     }
     if (!S_ISDIR(st.st_mode))
         return ERROR_ACCESS_DENIED;

@@ -3,6 +3,7 @@
 // and links), and holes; and what it says of a folder it may not read.
 #include "file-manager/sorvak/CopierJob.h"
 #include "file-manager/sorvak/tests/CopierTesting.h"
+#include "platform/os/CopyEngine.h"
 
 #include "platform/testing/TempDrive.h"
 
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -291,4 +293,41 @@ TEST(CopierKeeps, WhatCpAKeeps)
         EXPECT_TRUE(copied.filter(QStringLiteral("old-link l 0777 %1:%1 1000000000.2").arg(root ? 65534 : 65534)).size() == 1)
             << copied.join(u'\n').toStdString();
     }
+}
+
+// What a copy could not keep is a warning beside a copy that is made: each file's own, and a
+// drive that keeps no extended attributes told once a job, however many files it refused.
+TEST(CopierKeeps, WhatWasNotKeptIsAWarningNeverALoss)
+{
+    TempDrive drive;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        drive.write(QStringLiteral("S/") + QLatin1String(name), name);
+    drive.mkdir(QStringLiteral("Dest"));
+    TCopier copier(TOperation::Copy, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")}));
+    const auto real = copier.Copy;
+    copier.Copy = [&, real](const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
+                            const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress) {
+        const os2::APIRET rc = real(from, source, to, target, options, progress);
+        unsigned notKept = os2::NO_ATTRIBUTES_THERE;
+        if (source.name == QStringLiteral("b.txt"))
+            notKept |= os2::NOT_KEPT_TIMES | os2::NOT_KEPT_OWNER_OR_MODE;
+        progress->notKept(notKept);
+        return rc;
+    };
+    const std::vector<Failed> failures = RunAll(copier);
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_EQ(std::count_if(failures.begin(), failures.end(),
+                            [](const Failed& f) { return f.reason == TFailure::NoAttributesThere; }),
+              1);
+    EXPECT_NE(std::find(failures.begin(), failures.end(), Failed{QStringLiteral("C:\\Dest\\S\\b.txt"), TFailure::NotKeptTimes}),
+              failures.end());
+    EXPECT_NE(std::find(failures.begin(), failures.end(),
+                        Failed{QStringLiteral("C:\\Dest\\S\\b.txt"), TFailure::NotKeptOwnerOrMode}),
+              failures.end());
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/S/") + QLatin1String(name)), name);
+    const QString told = FailureText(*std::find_if(copier.Failures().begin(), copier.Failures().end(),
+                                                   [](const TFailure& f) { return f.Reason == TFailure::NoAttributesThere; }),
+                                     FailureReasonTexts());
+    EXPECT_TRUE(told.contains(QStringLiteral("C:"))) << told.toStdString();
 }
