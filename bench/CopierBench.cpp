@@ -273,7 +273,9 @@ void BM_MoveAgainstMv(benchmark::State& state)
     const QString sorvak = QCoreApplication::applicationDirPath() + QStringLiteral("/../file-manager/sorvak/sorvak");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    qputenv("QOR_DRIVES", QStringLiteral("C=%1;D=%2;Z=/").arg(sources, target.mountPoint).toUtf8());
+    const QString drives = QStringLiteral("C=%1;D=%2;Z=/").arg(sources, target.mountPoint);
+    qputenv("QOR_DRIVES", drives.toUtf8());
+    env.insert(QStringLiteral("QOR_DRIVES"), drives);
     const QString mvTarget = target.mountPoint + QStringLiteral("/mv");
     const QString copierTarget = target.mountPoint + QStringLiteral("/copier");
     const int files = [&] {
