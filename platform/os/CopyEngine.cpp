@@ -223,10 +223,10 @@ APIRET copyFile(int fromFolder, const char* from, int toFolder, const QByteArray
     if (source.st_size >= (1 << 20))
         posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    // Kept as the source's, the bits are set once the copy is filled: until then it is the
-    // user's alone. Otherwise no set-user or set-group bit: it would run with the copier's
-    // rights; the kernel takes away what the umask says.
-    const mode_t mode = asSource || replacingFile ? 0600 : source.st_mode & 0777;
+    // No set-user or set-group bit while it is filled: it would run with the copier's rights.
+    // The kernel takes away what the umask says; kept as the source's, the bits are set
+    // whole once the copy is filled. A replaced file's own bits come then too.
+    const mode_t mode = replacingFile && !asSource ? 0600 : source.st_mode & 0777;
     // A file without a name writes slower on some file systems (ext4): only for small files,
     // whose cost is in naming them.
     const int unnamed = existing || source.st_size > UnnamedBytes ? -1 : createUnnamed(toFolder, to, mode);
@@ -389,16 +389,22 @@ ExtendedAttributes ReadExtendedAttributes(int fd)
 unsigned KeepAsSource(int fd, const struct stat& source, const ExtendedAttributes& attributes)
 {
     unsigned notKept = 0;
+    // What the copy has already is not set again: most copies are made with the owner, the
+    // group and the bits they keep.
+    struct stat made;
+    if (fstat(fd, &made) != 0)
+        made.st_mode = made.st_uid = made.st_gid = ~0u;
     // As root, owner and group; as another user, the owner is the user's own, and the group
     // is set where the user belongs to it.
+    const bool sameGroup = made.st_gid == source.st_gid;
     bool ownerKept;
     if (geteuid() == 0) {
-        ownerKept = fchown(fd, source.st_uid, source.st_gid) == 0;
+        ownerKept = (made.st_uid == source.st_uid && sameGroup) || fchown(fd, source.st_uid, source.st_gid) == 0;
         if (!ownerKept)
             notKept |= NOT_KEPT_OWNER_OR_MODE;
     } else {
-        const bool groupKept = fchown(fd, uid_t(-1), source.st_gid) == 0;
-        ownerKept = groupKept && source.st_uid == geteuid();
+        const bool groupKept = sameGroup || fchown(fd, uid_t(-1), source.st_gid) == 0;
+        ownerKept = groupKept && source.st_uid == made.st_uid;
     }
     // After the owner: a change of owner takes file capabilities away.
     for (const auto& [name, value] : attributes) {
@@ -407,11 +413,12 @@ unsigned KeepAsSource(int fd, const struct stat& source, const ExtendedAttribute
         notKept |= errno == ENOTSUP ? NO_ATTRIBUTES_THERE : NOT_KEPT_ATTRIBUTES;
     }
     // The bits as they are, not less the umask; the sticky bit too. Set-user-ID and
-    // set-group-ID would run with rights the source's owner never gave.
+    // set-group-ID would run with rights the source's owner never gave. An ACL set just now
+    // may have changed the group's bits.
     mode_t mode = source.st_mode & 07777;
     if (!ownerKept)
         mode &= ~mode_t(S_ISUID | S_ISGID);
-    if (fchmod(fd, mode) != 0)
+    if (((made.st_mode & 07777) != mode || !attributes.isEmpty()) && fchmod(fd, mode) != 0)
         notKept |= NOT_KEPT_OWNER_OR_MODE;
     if (!keepTimes(fd, source))
         notKept |= NOT_KEPT_TIMES;
