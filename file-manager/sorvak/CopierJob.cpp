@@ -57,7 +57,6 @@ QStringList FailureReasonTexts()
         {QStringLiteral("sorvakExists"), QStringLiteral("уже существует и не заменён")},
         {QStringLiteral("sorvakOntoItself"), QStringLiteral("файл нельзя копировать на него самого")},
         {QStringLiteral("sorvakIntoItself"), QStringLiteral("папку нельзя поместить в неё саму")},
-        {QStringLiteral("sorvakNotWhole"), QStringLiteral("папка скопирована не целиком")},
         {QStringLiteral("sorvakNotEmptied"), QStringLiteral("папка не пуста и не удалена")},
         {QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:")},
         {QStringLiteral("sorvakNotReadable"), QStringLiteral("нет права читать")},

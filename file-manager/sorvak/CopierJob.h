@@ -62,7 +62,6 @@ struct TFailure {
         Exists,         // the target is there and is not replaced
         OntoItself,     // a file would go onto itself
         IntoItself,     // a folder would go into itself
-        NotWhole,       // the folder holds what could not be seen
         NotEmptied,     // the folder keeps entries and was not removed
         Failed,         // the operation failed with Code
         NotReadable,    // the folder may not be read
