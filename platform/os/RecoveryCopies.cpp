@@ -1,5 +1,6 @@
 #include "platform/os/RecoveryCopies.h"
 
+#include "platform/os/CopyEngine.h"
 #include "platform/os/CopyInProgress.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
@@ -121,21 +122,6 @@ int openFolder(const QString& folder, APIRET* rc)
     return OpenPrivateFolder(host, folderWhat, rc);
 }
 
-APIRET writeAll(int fd, const QByteArray& data)
-{
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return ResultFromErrno(errno);
-        }
-        done += n;
-    }
-    return NO_ERROR;
-}
-
 } // namespace
 
 QByteArray EncodeRecoveryCopy(const RecoveryCopy& copy)
@@ -248,7 +234,7 @@ APIRET WriteRecoveryCopy(const QString& folder, const QString& name, const QByte
     // Not flushed to the disk: the copy is for a program that ends without its user's leave,
     // and the file system's own writing is soon enough for that; a flush at every pause in
     // typing would stall the editing on a busy disk.
-    rc = writeAll(fd, data);
+    rc = WriteAll(fd, data.constData(), size_t(data.size()));
     if (close(fd) != 0 && rc == NO_ERROR)
         rc = ResultFromErrno(errno);
     if (rc == NO_ERROR && renameat(folderFd, writing.constData(), folderFd, target.constData()) != 0)
