@@ -15,6 +15,7 @@
 #include "platform/os/TextCodec.h"
 #include "editor/core/TextImport.h"
 #include "editor/core/TextSearch.h"
+#include "editor/core/TextSnapshot.h"
 #include "editor/core/UndoRecords.h"
 
 #include <QString>
@@ -331,6 +332,10 @@ public:
     // (no preamble). Characters the encoding lacks clear *lossless.
     QByteArray DocumentBytes(os2::TextEncoding encoding, bool* lossless = nullptr,
                              TLineEnd lineEnd = TLineEnd::CrLf) const;
+    // The whole text as it stands, to be read on another thread while editing goes on: what
+    // DocumentBytes gives in UTF-8 with LF. Taken in one walk over the lines, without copying
+    // the text read from a file (TextSnapshot.h).
+    std::shared_ptr<const TTextSnapshot> TextSnapshot() const;
     // The clipboard, in Unicode text. A window without one reports "Could not access
     // clipboard." and answers False.
     virtual bool CopyTextToClipboard(const QString& text);
@@ -568,7 +573,8 @@ private:
     void RestoreNewest(TUndoList& from, TUndoList& to);
     void KeepCaretInText();
 
-    std::vector<std::unique_ptr<TextArena>> m_arenas; // lines read in bulk live here
+    // Lines read in bulk live here; a text snapshot keeps them too.
+    std::vector<std::shared_ptr<TextArena>> m_arenas;
     LineIndex m_lines;
     LineNode* m_bufferNode = nullptr; // the line whose text is in LineBuffer
     std::array<LineNode*, 10> m_bookmarkLines {};

@@ -92,6 +92,18 @@ QByteArray TEditorModel::DocumentBytes(os2::TextEncoding encoding, bool* lossles
     return bytes;
 }
 
+std::shared_ptr<const TTextSnapshot> TEditorModel::TextSnapshot() const
+{
+    auto snapshot = std::make_shared<TTextSnapshot>(m_arenas, LineCount());
+    for (const LineNode* node = FirstLine(); node; node = NextLine(node)) {
+        if (node == m_bufferNode)
+            snapshot->AddChars(LineBuffer.Chars, LineBuffer.Length);
+        else
+            snapshot->AddLine(node);
+    }
+    return snapshot;
+}
+
 bool TEditorModel::CopyTextToClipboard(const QString& /*text*/)
 {
     ShowError(QStringLiteral("Could not access clipboard."));

@@ -59,6 +59,7 @@ public:
 private:
     friend class LineIndex;
     friend class TEditorModel;
+    friend class TTextSnapshot;
     enum Flag : uint8_t { InArena = 1, Inline = 2 };
     struct InFront {};
     explicit LineNode(InFront) : m_flags(InArena | Inline) {}
