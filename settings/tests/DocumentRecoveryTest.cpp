@@ -84,7 +84,7 @@ class DocumentRecovery : public ::testing::Test {
 protected:
     DocumentRecovery() { drive.mkdir(QStringLiteral("qor/QORConf")); }
 
-    std::unique_ptr<TDocumentRecovery> Make(std::shared_ptr<qor::TRecoveryCopyWriter> writer)
+    std::unique_ptr<TDocumentRecovery> Make()
     {
         return std::make_unique<TDocumentRecovery>(
             Folder, QStringLiteral("editor"),
@@ -94,7 +94,17 @@ protected:
                 content.text = text;
                 return content;
             },
-            notice, std::move(writer));
+            notice, writer);
+    }
+
+    // A document whose pause's copy is being written, held on the writer's thread.
+    std::unique_ptr<TDocumentRecovery> WhileTheCopyIsHeld(const std::shared_ptr<HeldText>& held)
+    {
+        text = held;
+        auto recovery = Make();
+        recovery->Changed();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return held->Started(); }, kWaitLimitMs)) << "the pause's write never began";
+        return recovery;
     }
 
     QStringList Entries() const
@@ -121,6 +131,7 @@ protected:
     std::shared_ptr<qor::TRecoveryNotice> notice =
         std::make_shared<qor::TRecoveryNotice>([this](const QString& text) { told << text; });
     std::shared_ptr<const os2::RecoveryText> text;
+    std::shared_ptr<qor::TRecoveryCopyWriter> writer = std::make_shared<qor::TRecoveryCopyWriter>();
 };
 
 } // namespace
@@ -146,13 +157,9 @@ TEST(RecoveryCopyDue, APauseAfterTheLastChangeAndAtTheLatestAWhileAfterTheFirst)
 
 TEST_F(DocumentRecovery, ThePausesCopyIsWrittenOnTheWritersThreadAndTheNewestTextWins)
 {
-    auto writer = std::make_shared<qor::TRecoveryCopyWriter>();
+    // While the pause's copy is being written, this thread goes on.
     const auto held = std::make_shared<HeldText>("first text");
-    text = held;
-    auto recovery = Make(writer);
-    recovery->Changed();
-    // The pause's copy is being written, held on the writer's thread; this thread goes on.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->Started(); }, kWaitLimitMs));
+    auto recovery = WhileTheCopyIsHeld(held);
     EXPECT_TRUE(recovery->WritePending());
     text = os2::RecoveryTextOf("second, newer text");
     recovery->Changed();
@@ -165,12 +172,7 @@ TEST_F(DocumentRecovery, ThePausesCopyIsWrittenOnTheWritersThreadAndTheNewestTex
 
 TEST_F(DocumentRecovery, ASaveWhileTheCopyIsBeingWrittenLeavesNone)
 {
-    auto writer = std::make_shared<qor::TRecoveryCopyWriter>();
-    const auto held = std::make_shared<HeldText>("typed");
-    text = held;
-    auto recovery = Make(writer);
-    recovery->Changed();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->Started(); }, kWaitLimitMs));
+    auto recovery = WhileTheCopyIsHeld(std::make_shared<HeldText>("typed"));
     recovery->Saved(QString());
     EXPECT_FALSE(recovery->WritePending());
     EXPECT_TRUE(Entries().isEmpty()) << Entries().join(u' ').toStdString();
@@ -184,9 +186,8 @@ TEST_F(DocumentRecovery, ASaveWhileTheCopyIsBeingWrittenLeavesNone)
 // of it once for the document, whether the copy was due at a pause or at the end.
 TEST_F(DocumentRecovery, ATextTooLargeForACopyIsToldOnceAndHasNone)
 {
-    auto writer = std::make_shared<qor::TRecoveryCopyWriter>();
     text = os2::RecoveryTextOf("small");
-    auto recovery = Make(writer);
+    auto recovery = Make();
     recovery->Changed();
     ASSERT_EQ(recovery->WriteNow(), os2::NO_ERROR);
     ASSERT_EQ(Entries().size(), 1);

@@ -5,7 +5,6 @@
 // start offers the text; restoring shows it, and the user's file stays as it was until saved;
 // discarding removes the copy. A steady typist has a copy all the same, a cell being edited is
 // in it, and keys typed as the offer comes up never answer it.
-#include "platform/os/FileOps.h"
 #include "platform/os/RecoveryCopies.h"
 #include "platform/testing/LeftRecoveryCopies.h"
 #include "platform/testing/PrivateXServer.h"
@@ -50,6 +49,17 @@ protected:
         const QString to = drive.host(QStringLiteral("qor/") + QFileInfo(from).fileName());
         EXPECT_TRUE(QFile::copy(from, to)) << from.toStdString();
         return to;
+    }
+
+    // The address book with one record, Ann, and the window's caption "Galvim under test".
+    QString InstallAddressBook() const
+    {
+        drive.write(QStringLiteral("qor/galvim.txt"), "1\r\nAnn\r\n    ann@example.org\r\n    123\r\n    friend\r\n");
+        QByteArray texts = "Galvim under test\r\n";
+        for (int line = 2; line <= 13; ++line)
+            texts += "text " + QByteArray::number(line) + "\r\n";
+        drive.write(QStringLiteral("qor/vemlo.cfg"), texts);
+        return Install(QStringLiteral("small-programs/galvim/galvim"));
     }
 
     void Start(const QString& path, const QStringList& arguments = {})
@@ -233,12 +243,7 @@ TEST_F(RecoveryProgram, TheEditorsTypedTextOutlivesSigtermAndSigkill)
 TEST_F(RecoveryProgram, TheAddressBooksUnsavedRecordOutlivesSigtermAndSigkill)
 {
     SKIP_WITHOUT_DISPLAY_TOOLS();
-    const QString galvim = Install(QStringLiteral("small-programs/galvim/galvim"));
-    drive.write(QStringLiteral("qor/galvim.txt"), "1\r\nAnn\r\n    ann@example.org\r\n    123\r\n    friend\r\n");
-    QByteArray texts = "Galvim under test\r\n";
-    for (int line = 2; line <= 13; ++line)
-        texts += "text " + QByteArray::number(line) + "\r\n";
-    drive.write(QStringLiteral("qor/vemlo.cfg"), texts);
+    const QString galvim = InstallAddressBook();
     const struct {
         int signal;
         const char* name;
@@ -352,12 +357,7 @@ TEST_F(RecoveryProgram, ASteadyTypistIsNeverWithoutACopy)
 TEST_F(RecoveryProgram, TheAddressBooksCellBeingEditedOutlivesSigkill)
 {
     SKIP_WITHOUT_DISPLAY_TOOLS();
-    const QString galvim = Install(QStringLiteral("small-programs/galvim/galvim"));
-    drive.write(QStringLiteral("qor/galvim.txt"), "1\r\nAnn\r\n    ann@example.org\r\n    123\r\n    friend\r\n");
-    QByteArray texts = "Galvim under test\r\n";
-    for (int line = 2; line <= 13; ++line)
-        texts += "text " + QByteArray::number(line) + "\r\n";
-    drive.write(QStringLiteral("qor/vemlo.cfg"), texts);
+    const QString galvim = InstallAddressBook();
     const QByteArray before = drive.read(QStringLiteral("qor/galvim.txt"));
 
     ASSERT_NO_FATAL_FAILURE(Start(galvim));
@@ -383,12 +383,7 @@ TEST_F(RecoveryProgram, KeysTypedAsTheOfferComesUpNeverAnswerIt)
     SKIP_WITHOUT_DISPLAY_TOOLS();
     const QString editor = Install(QStringLiteral("editor/frame/editor"));
     drive.write(QStringLiteral("notes.txt"), "on the disk\r\n");
-    os2::RecoveryCopy copy;
-    copy.document = QStringLiteral("C:\\notes.txt");
-    os2::FileStatus file;
-    ASSERT_EQ(os2::DosQueryPathInfo(copy.document, &file), os2::NO_ERROR);
-    copy.fileSize = file.size;
-    copy.fileTime = file.lastWrite.toMSecsSinceEpoch();
+    os2::RecoveryCopy copy = qor::testing::RecoveryCopyOfFile(QStringLiteral("C:\\notes.txt"));
     copy.text = "kept text";
     ASSERT_FALSE(qor::testing::LeaveRecoveryCopy(QStringLiteral("C:\\qor\\QORConf\\Recovery"), QStringLiteral("editor"), 1,
                                                  copy)
