@@ -96,6 +96,8 @@ TDocumentRecovery::TDocumentRecovery(const QString& folder, const QString& progr
 
 TDocumentRecovery::~TDocumentRecovery()
 {
+    if (m_writer)
+        m_writer->Settle(&m_preparation);
     settle();
     if (!m_keep)
         remove();
@@ -104,6 +106,20 @@ TDocumentRecovery::~TDocumentRecovery()
 std::chrono::milliseconds TDocumentRecovery::Now()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void TDocumentRecovery::prepare()
+{
+    m_prepared = true;
+    if (!m_writer)
+        return;
+    m_writer->Post(
+        &m_preparation,
+        [work = m_preparation()](const std::atomic<bool>&) {
+            work();
+            return os2::NO_ERROR;
+        },
+        nullptr);
 }
 
 void TDocumentRecovery::Adopt(const QString& copyName, const os2::RecoveryCopy& copy)

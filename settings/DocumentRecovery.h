@@ -80,6 +80,9 @@ public:
     static constexpr int LatestMs = 30000;
     // The document as its copy keeps it; nothing when nothing of it is unsaved.
     using Content = std::function<std::optional<TRecoveryContent>()>;
+    // Work for the writer's thread that readies what the document's next content needs (the
+    // memory of a large text's snapshot), made on this thread.
+    using Preparation = std::function<std::function<void()>()>;
 
     // Without a writer, the copies are written on the calling thread.
     TDocumentRecovery(const QString& folder, const QString& program, Content content,
@@ -90,6 +93,9 @@ public:
     TDocumentRecovery(const TDocumentRecovery&) = delete;
     TDocumentRecovery& operator=(const TDocumentRecovery&) = delete;
 
+    // At the document's first change the writer's thread runs the preparation's work, so that
+    // the first copy of a large text does not wait for fresh memory.
+    void PrepareWith(Preparation preparation) { m_preparation = std::move(preparation); }
     // A copy claimed at the start becomes this document's: the document shows what it holds.
     void Adopt(const QString& copyName, const os2::RecoveryCopy& copy);
     // The text changed: the copy is written when due (RecoveryCopyDue). Cheap enough for
@@ -100,6 +106,8 @@ public:
         if (!m_changed) {
             m_changed = true;
             m_firstChange = now;
+            if (m_preparation && !m_prepared)
+                prepare();
         }
         m_lastChange = now;
         if (!m_timer.isActive())
@@ -123,6 +131,7 @@ public:
 
 private:
     static std::chrono::milliseconds Now();
+    void prepare();
     void onTimer();
     // The document's content for its copy, the file's state and the copy's name added;
     // nothing (and no copy) when nothing of it is unsaved.
@@ -142,6 +151,8 @@ private:
     Content m_content;
     std::shared_ptr<TRecoveryNotice> m_notice;
     std::shared_ptr<TRecoveryCopyWriter> m_writer;
+    Preparation m_preparation;
+    bool m_prepared = false;
     QTimer m_timer;
     int m_pause;
     int m_latest;

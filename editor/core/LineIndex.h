@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace editor {
@@ -132,6 +133,14 @@ public:
     LineNode* At(int number) const;
     // The number of a node of this index; 0 for nullptr and for nodes of no or another index.
     int NumberOf(const LineNode* node) const;
+    // Calls `visit` with every node in order: a walk over the whole text, quicker than Next.
+    template <typename Visit>
+    void ForEach(Visit&& visit) const
+    {
+        using V = std::remove_reference_t<Visit>;
+        ForEach([](const LineNode* node, void* v) { (*static_cast<V*>(v))(node); }, &visit);
+    }
+    void ForEach(void (*visit)(const LineNode* node, void* context), void* context) const;
     bool Contains(const LineNode* node) const;
 
     // Inserts after `after` (nullptr: in front of the first line); takes ownership.

@@ -17,6 +17,8 @@ namespace {
 constexpr uint8_t KindMask = 0x7F; // the kind byte's flag for arena storage is above it
 const uint8_t EmptyLine[2] = {0, LineText::Latin1};
 constexpr size_t MaxStorage = 2 + 2 * 255;
+// The lines of a snapshot take memory in huge pages from this size on.
+constexpr size_t HugeBytes = size_t(2) << 20;
 // The text goes out in pieces of about this size.
 constexpr qsizetype PieceBytes = 1 << 20;
 
@@ -69,9 +71,38 @@ qint64 Utf8Size(const uint8_t* storage)
 
 } // namespace
 
-TTextSnapshot::TTextSnapshot(std::vector<std::shared_ptr<TextArena>> arenas, int lines) : m_arenas(std::move(arenas))
+TTextSnapshot::TTextSnapshot() = default;
+TTextSnapshot::~TTextSnapshot() = default;
+
+void TTextSnapshot::Reset(const std::vector<std::shared_ptr<TextArena>>& arenas, int lines)
 {
-    m_lines.reserve(size_t(std::max(lines, 0)));
+    m_arenas = arenas;
+    m_lineCount = 0;
+    m_copied.clear();
+    Reserve(size_t(std::max(lines, 0)));
+}
+
+void TTextSnapshot::Prepare(int lines)
+{
+    Reserve(size_t(std::max(lines, 0)));
+    std::memset(static_cast<void*>(m_lines), 0, m_lineCapacity * sizeof(Line));
+}
+
+void TTextSnapshot::Reserve(size_t lines)
+{
+    if (lines <= m_lineCapacity)
+        return;
+    // Room for some more, so that a few lines added since do not need fresh memory.
+    m_lineCapacity = lines + lines / 8;
+    m_memory.reset();
+    m_heap.reset();
+    if (m_lineCapacity * sizeof(Line) < HugeBytes) {
+        m_heap = std::make_unique<Line[]>(m_lineCapacity);
+        m_lines = m_heap.get();
+    } else {
+        m_memory = std::make_unique<TextArena>();
+        m_lines = static_cast<Line*>(m_memory->Allocate(m_lineCapacity * sizeof(Line), alignof(Line)));
+    }
 }
 
 void TTextSnapshot::AddLine(const LineNode* node)
@@ -82,7 +113,7 @@ void TTextSnapshot::AddLine(const LineNode* node)
         Line line;
         line.rest = node->m_store + HeadBytes;
         std::memcpy(line.head, node->m_store, HeadBytes);
-        m_lines.push_back(line);
+        Append(line);
         return;
     }
     const uint8_t* storage = node->Address();
@@ -101,7 +132,7 @@ void TTextSnapshot::AddCopy(const uint8_t* storage)
     const uint64_t at = m_copied.size();
     std::memcpy(line.head, &at, sizeof at);
     m_copied.insert(m_copied.end(), storage, storage + StorageBytes(storage));
-    m_lines.push_back(line);
+    Append(line);
 }
 
 size_t TTextSnapshot::StorageOf(const Line& line, uint8_t* out) const
@@ -123,9 +154,9 @@ size_t TTextSnapshot::StorageOf(const Line& line, uint8_t* out) const
 qint64 TTextSnapshot::Size() const
 {
     alignas(char16_t) uint8_t storage[MaxStorage];
-    qint64 size = m_lines.empty() ? 0 : qint64(m_lines.size()) - 1;
-    for (const Line& line : m_lines) {
-        StorageOf(line, storage);
+    qint64 size = m_lineCount == 0 ? 0 : qint64(m_lineCount) - 1;
+    for (size_t i = 0; i < m_lineCount; ++i) {
+        StorageOf(m_lines[i], storage);
         size += Utf8Size(storage);
     }
     return size;
@@ -137,7 +168,7 @@ bool TTextSnapshot::Write(const Piece& write) const
     std::vector<char> piece(size_t(PieceBytes) + 1 + MaxUtf8Line);
     char* const start = piece.data();
     char* at = start;
-    for (size_t i = 0; i < m_lines.size(); ++i) {
+    for (size_t i = 0; i < m_lineCount; ++i) {
         if (i > 0)
             *at++ = '\n';
         StorageOf(m_lines[i], storage);

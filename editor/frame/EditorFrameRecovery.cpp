@@ -86,6 +86,7 @@ void TForm1::KeepRecoveryCopy(TEditor2* editor)
     auto* recovery = new qor::TDocumentRecovery(
         m_recoveryFolder, ProgramName, [editor] { return RecoveryContent(editor); }, m_recoveryNotice,
         m_recoveryWriter, editor);
+    recovery->PrepareWith([editor] { return editor->SnapshotPreparation(); });
     // The text as it is now is its file's (as read, with what reading changed of it).
     recovery->Saved(editor->Untitled ? QString() : editor->FileName);
     editor->TextChanged = [recovery] { recovery->Changed(); };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 using namespace editor;
 using editor::testing::TestModel;
@@ -74,4 +75,22 @@ TEST(TextSnapshot, OfAnEmptyTextIsEmpty)
     const auto snapshot = model.TextSnapshot();
     EXPECT_EQ(snapshot->LineCount(), 1);
     EXPECT_EQ(Written(*snapshot), QByteArray());
+}
+
+// Snapshots are filled again once nobody reads them, and their memory may be readied by
+// another thread: a snapshot still read never changes, and every one shows its own moment.
+TEST(TextSnapshot, OneStillReadIsNeverFilledAgain)
+{
+    TestModel model({QStringLiteral("one"), QStringLiteral("two")});
+    std::thread([work = model.SnapshotPreparation()] { work(); }).join();
+    auto first = model.TextSnapshot();
+    model.SetLineText(model.LineNodeOf(1), QStringLiteral("ONE"));
+    auto second = model.TextSnapshot();
+    EXPECT_EQ(Written(*first), QByteArray("one\ntwo"));
+    EXPECT_EQ(Written(*second), QByteArray("ONE\ntwo"));
+    first.reset();
+    model.InsertLineAfter(model.LastLine(), QStringLiteral("three"));
+    const auto third = model.TextSnapshot();
+    EXPECT_EQ(Written(*third), QByteArray("ONE\ntwo\nthree"));
+    EXPECT_EQ(Written(*second), QByteArray("ONE\ntwo"));
 }
