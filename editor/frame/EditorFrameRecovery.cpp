@@ -8,6 +8,7 @@
 #include "platform/pm/AfterFirstPaint.h"
 #include "settings/DocumentRecovery.h"
 #include "settings/FailedSaves.h"
+#include "settings/RecoveryCopyWriter.h"
 #include "settings/Translate.h"
 
 namespace editor {
@@ -34,17 +35,18 @@ TLineEnd LineEndOf(const QByteArray& bytes)
     return TLineEnd::CrLf;
 }
 
-std::optional<os2::RecoveryCopy> RecoveryContent(const TEditor2* editor)
+std::optional<qor::TRecoveryContent> RecoveryContent(const TEditor2* editor)
 {
     if (!editor->Modified)
         return std::nullopt;
-    os2::RecoveryCopy copy;
-    copy.document = editor->FileName;
-    copy.untitled = editor->Untitled;
-    copy.encoding = editor->Encoding;
-    copy.lineEnd = LineEndBytes(editor->LineEnd);
-    copy.text = editor->DocumentBytes(os2::TextEncoding::Utf8, nullptr, TLineEnd::Lf);
-    return copy;
+    qor::TRecoveryContent content;
+    content.copy.document = editor->FileName;
+    content.copy.untitled = editor->Untitled;
+    content.copy.encoding = editor->Encoding;
+    content.copy.lineEnd = LineEndBytes(editor->LineEnd);
+    // Taken as it stands in milliseconds; encoded and written on the writer's thread.
+    content.text = editor->TextSnapshot();
+    return content;
 }
 
 QString RecoveryQuestion(const os2::RecoveryCopy& copy, const QDateTime& written)
@@ -67,6 +69,7 @@ void TForm1::UseRecoveryCopies(const QString& folder)
 {
     m_recoveryFolder = folder;
     m_recoveryNotice = qor::RecoveryNoticeBox(this);
+    m_recoveryWriter = std::make_shared<qor::TRecoveryCopyWriter>();
     for (TEditor2* editor : EditorWindows())
         KeepRecoveryCopy(editor);
 }
@@ -81,7 +84,9 @@ void TForm1::KeepRecoveryCopy(TEditor2* editor)
     if (m_recoveryFolder.isEmpty() || RecoveryOf(editor))
         return;
     auto* recovery = new qor::TDocumentRecovery(
-        m_recoveryFolder, ProgramName, [editor] { return RecoveryContent(editor); }, m_recoveryNotice, editor);
+        m_recoveryFolder, ProgramName, [editor] { return RecoveryContent(editor); }, m_recoveryNotice,
+        m_recoveryWriter, editor);
+    recovery->PrepareWith([editor] { return editor->SnapshotPreparation(); });
     // The text as it is now is its file's (as read, with what reading changed of it).
     recovery->Saved(editor->Untitled ? QString() : editor->FileName);
     editor->TextChanged = [recovery] { recovery->Changed(); };
@@ -111,7 +116,15 @@ TEditor2* TForm1::RestoreDocument(const qor::TRecoveredDocument& recovered)
     TEditor2* editor = CreateEditorWindow();
     MaximizeAndColour(editor);
     TNodePos end;
-    editor->InsertBuffer(QString::fromUtf8(copy.text), false, end);
+    const QString text = QString::fromUtf8(copy.text);
+    editor->InsertBuffer(text, false, end);
+    // The last line keeps its blanks too, as the copy has them (an insertion trims it).
+    const QStringView lastLine = QStringView(text).sliced(text.lastIndexOf(u'\n') + 1);
+    QStringView trimmed = lastLine;
+    while (trimmed.endsWith(u' '))
+        trimmed.chop(1);
+    if (trimmed.size() < lastLine.size() && editor->LineTextOf(editor->LastLine()) == trimmed)
+        editor->SetLineText(editor->LastLine(), lastLine, false);
     editor->UndoList.Clear();
     editor->RedoList.Clear();
     // Named as before and changed: the file stays as it is until the user saves.
@@ -134,10 +147,9 @@ void TForm1::KeepRecoveryCopiesAtEnd()
         qor::TDocumentRecovery* recovery = RecoveryOf(editor);
         if (!recovery)
             continue;
-        const os2::APIRET rc = recovery->WriteNow();
+        const os2::APIRET rc = recovery->KeepAtEnd();
         if (rc != os2::NO_ERROR)
             qor::LogFailedSave(editor->FileName, rc);
-        recovery->KeepAfterEnd();
     }
 }
 

@@ -4,7 +4,9 @@
 // is one step; where it refuses it (NFS, some FUSE file systems: EINVAL), a file or a link
 // gets the new name as a second link, which fails when the name is taken, and then loses
 // its old one. A folder cannot be linked: there the name counts as taken, so a folder is
-// never put in place of one made meanwhile.
+// never put in place of one made meanwhile. Of two processes naming one entry at once by
+// links, the one whose removal of the old name succeeds has it; the other takes its own new
+// name back.
 
 namespace os2 {
 

@@ -5,10 +5,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace pm {
@@ -21,6 +24,9 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a
 
 std::atomic<bool> ending{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets the flag");
+
+// The live watcher, for the exit handler.
+std::atomic<CloseOnSessionEnd*> liveWatcher{nullptr};
 
 // Only what is safe in a signal handler: the flag, and one byte down a non-blocking pipe. A
 // full pipe already holds a wake-up, so a lost byte loses nothing.
@@ -64,16 +70,26 @@ CloseOnSessionEnd::CloseOnSessionEnd(QWidget* mainWindow) : m_window(mainWindow)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, &m_previousTerm);
     sigaction(SIGHUP, &action, &m_previousHup);
+    sigaction(SIGINT, &action, &m_previousInt);
+    sigaction(SIGQUIT, &action, &m_previousQuit);
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
+    liveWatcher.store(this);
+    // Once a process: the handlers of exit() run in the reverse order of their registration,
+    // so this one runs before the destructors of the statics made before it.
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(keepAtExit); });
 }
 
 CloseOnSessionEnd::~CloseOnSessionEnd()
 {
     if (!isActive())
         return;
+    liveWatcher.store(nullptr);
     sigaction(SIGTERM, &m_previousTerm, nullptr);
     sigaction(SIGHUP, &m_previousHup, nullptr);
+    sigaction(SIGINT, &m_previousInt, nullptr);
+    sigaction(SIGQUIT, &m_previousQuit, nullptr);
     wakeFd.store(-1);
     // What the watcher learnt ends with it: a later one (a test after a test) starts afresh.
     ending.store(false);
@@ -95,6 +111,17 @@ bool CloseOnSessionEnd::eventFilter(QObject* watched, QEvent* event)
     if (asked && !event->isAccepted())
         os2::x11::AnswerSessionEnd(os2::x11::SessionEndAnswer::Refused);
     return true;
+}
+
+void CloseOnSessionEnd::keepAtExit()
+{
+    // Only an exit from inside the running program: after main's end the watcher is gone.
+    CloseOnSessionEnd* watcher = liveWatcher.exchange(nullptr);
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!watcher || !watcher->m_keepAtAbruptEnd || !app || QThread::currentThread() != app->thread())
+        return;
+    ending = true;
+    watcher->m_keepAtAbruptEnd();
 }
 
 void CloseOnSessionEnd::onSignal()

@@ -33,9 +33,10 @@ extern "C" void earlierHandler(int)
 
 } // namespace
 
-TEST(SessionEnd, TermAndHangUpRunTheCloseQueryOfTheMainWindow)
+// The session's end (SIGTERM, SIGHUP), Ctrl+C in the program's terminal (SIGINT) and SIGQUIT.
+TEST(SessionEnd, EachEndingSignalRunsTheCloseQueryOfTheMainWindow)
 {
-    for (const int signal : {SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         QueryWindow window;
         window.show();
         pm::CloseOnSessionEnd closeOnSessionEnd(&window);
@@ -87,8 +88,10 @@ TEST(SessionEnd, OneAtATimeAndTheEarlierHandlersComeBack)
     struct sigaction earlier {};
     earlier.sa_handler = earlierHandler;
     sigemptyset(&earlier.sa_mask);
-    struct sigaction saved {};
-    ASSERT_EQ(sigaction(SIGTERM, &earlier, &saved), 0);
+    const int endings[] = {SIGTERM, SIGINT, SIGQUIT};
+    struct sigaction saved[3] {};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(sigaction(endings[i], &earlier, &saved[i]), 0);
     {
         QueryWindow window;
         pm::CloseOnSessionEnd first(&window);
@@ -96,7 +99,9 @@ TEST(SessionEnd, OneAtATimeAndTheEarlierHandlersComeBack)
         EXPECT_TRUE(first.isActive());
         EXPECT_FALSE(second.isActive());
     }
-    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
-    EXPECT_EQ(earlierHandlerCalls.load(), 1);
-    sigaction(SIGTERM, &saved, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(kill(getpid(), endings[i]), 0);
+        EXPECT_EQ(earlierHandlerCalls.load(), i + 1) << endings[i];
+        sigaction(endings[i], &saved[i], nullptr);
+    }
 }
