@@ -230,6 +230,32 @@ TEST_F(FrameRecovery, TheNextStartOffersEachTextAndRestoresItAsAChangedDocument)
     EXPECT_EQ(CopyNames().size(), 3);
 }
 
+// A restored text of a file that another program wrote after the ended run read it: its save
+// asks before it writes over that file, as the ended run's save would have.
+TEST_F(FrameRecovery, ASaveOfARestoredTextAsksWhenItsFileChangedSinceTheCopy)
+{
+    drive.write(QStringLiteral("a.txt"), "old");
+    os2::RecoveryCopy copy;
+    copy.document = QStringLiteral("C:\\a.txt");
+    copy.fileSize = 3;
+    copy.fileTime = 1000; // long before the file's time now
+    copy.text = "typed before the end";
+    ASSERT_FALSE(LeaveRecoveryCopy(Folder, QStringLiteral("editor"), 1, copy).isEmpty());
+    editor::TForm1& f = Start();
+    ASSERT_EQ(ForEachModal([&] { f.OfferRecoveredDocuments(); }, [](QWidget* box, int) { Press(box, 0); }), 1);
+    ASSERT_EQ(Windows().size(), 1);
+    QString question;
+    EXPECT_EQ(ForEachModal([&] { f.mSave->trigger(); },
+                           [&](QWidget* box, int) {
+                               question = BoxText(box);
+                               Press(box, 3);
+                           }),
+              1);
+    EXPECT_TRUE(question.contains(QStringLiteral("C:\\a.txt"))) << question.toStdString();
+    EXPECT_EQ(drive.read(QStringLiteral("a.txt")), QByteArray("old"));
+    EXPECT_TRUE(Windows()[0]->Modified);
+}
+
 // A home on NFS refuses the rename that never replaces: the start claims each copy all the
 // same, by a link under its new name, and offers it once.
 TEST_F(FrameRecovery, WhereARenameThatNeverReplacesIsRefusedEachCopyIsOfferedOnce)
