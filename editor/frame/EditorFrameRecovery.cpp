@@ -4,6 +4,7 @@
 #include "editor/frame/EditorFrame.h"
 
 #include "linked-dialogs/RecoveryOffer.h"
+#include "platform/os/FileOps.h"
 #include "platform/os/FileStamp.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
@@ -73,9 +74,13 @@ os2::FileStamp StampTheCopyKnew(const os2::RecoveryCopy& copy)
     const os2::FileStamp now = host.isEmpty() ? os2::FileStamp() : os2::StampOfHostPath(host);
     if (!now.known)
         return now;
-    const bool unchanged = now.exists
-        ? now.size == copy.fileSize && now.modifiedSeconds * 1000 + now.modifiedNanoseconds / 1000000 == copy.fileTime
-        : copy.fileSize < 0;
+    // Compared as the copy recorded it: size and the file's time as the file system reports it.
+    bool unchanged = !now.exists && copy.fileSize < 0;
+    if (now.exists && copy.fileSize >= 0) {
+        os2::FileStatus status;
+        unchanged = os2::DosQueryPathInfo(copy.document, &status) == os2::NO_ERROR && status.size == copy.fileSize
+            && status.lastWrite.toMSecsSinceEpoch() == copy.fileTime;
+    }
     if (unchanged)
         return now;
     os2::FileStamp knew;
