@@ -38,4 +38,20 @@ bool AnswerSessionEnd(SessionEndAnswer answer)
     return true;
 }
 
+uint32_t CloseRequestWindow(const void* xcbEvent)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
+    if (!event || (event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return XCB_NONE;
+    const auto* message = static_cast<const xcb_client_message_event_t*>(xcbEvent);
+    if (message->format != 32)
+        return XCB_NONE;
+    // Asked once: the event came on the application's one connection.
+    static const xcb_atom_t protocols = Atom("WM_PROTOCOLS");
+    static const xcb_atom_t deleteWindow = Atom("WM_DELETE_WINDOW");
+    if (message->type != protocols || message->data.data32[0] != deleteWindow)
+        return XCB_NONE;
+    return message->window;
+}
+
 } // namespace os2::x11
