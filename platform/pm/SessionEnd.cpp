@@ -146,6 +146,12 @@ bool CloseOnSessionEnd::nativeEventFilter(const QByteArray& eventType, void* mes
 {
     if (eventType != "xcb_generic_event_t")
         return false;
+    // The session's end asks whether the event loop runs: it does.
+    uint32_t serial = 0;
+    if (os2::x11::IsSessionEndPing(message, &serial)) {
+        os2::x11::AnswerSessionEnd(os2::x11::SessionEndAnswer::Alive, serial);
+        return true;
+    }
     const uint32_t target = os2::x11::CloseRequestWindow(message);
     if (target == 0)
         return false;

@@ -51,7 +51,8 @@ public:
 protected:
     // Close requests from outside the program, answered to a session's end that asks.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Close requests that a modal window holds back, which Qt drops unseen.
+    // Close requests that a modal window holds back, which Qt drops unseen; the session's
+    // end's ping.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
