@@ -5,6 +5,8 @@
 
 #include "platform/os/RecoveryCopies.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,21 @@ inline QString LeaveRecoveryCopy(const QString& folder, const QString& program, 
 {
     const QString name = EndedProcessCopyName(program, serial);
     return os2::WriteRecoveryCopy(folder, name, os2::EncodeRecoveryCopy(copy)) == os2::NO_ERROR ? name : QString();
+}
+
+// The texts of the recovery copies in a folder (a host path), decoded: what a program that
+// ended kept of its typed work.
+inline QStringList RecoveryCopyTexts(const QString& hostFolder)
+{
+    QStringList texts;
+    for (const QString& name : QDir(hostFolder).entryList(QDir::Files)) {
+        QFile file(hostFolder + u'/' + name);
+        os2::RecoveryCopy copy;
+        bool incomplete = false;
+        if (file.open(QIODevice::ReadOnly) && os2::DecodeRecoveryCopy(file.readAll(), &copy, &incomplete))
+            texts << QString::fromUtf8(copy.text);
+    }
+    return texts;
 }
 
 } // namespace qor::testing

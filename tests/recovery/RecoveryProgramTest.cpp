@@ -4,6 +4,7 @@
 // the program's next start offers the text; restoring shows it, and the user's file stays as
 // it was until saved; discarding removes the copy.
 #include "platform/os/RecoveryCopies.h"
+#include "platform/testing/LeftRecoveryCopies.h"
 #include "platform/testing/PrivateXServer.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/Waiting.h"
@@ -98,16 +99,7 @@ protected:
     // The texts of the recovery copies there are, decoded.
     QStringList CopyTexts() const
     {
-        QStringList texts;
-        const QString folder = drive.host(QStringLiteral("qor/QORConf/Recovery"));
-        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-            QFile file(folder + u'/' + name);
-            os2::RecoveryCopy copy;
-            bool incomplete = false;
-            if (file.open(QIODevice::ReadOnly) && os2::DecodeRecoveryCopy(file.readAll(), &copy, &incomplete))
-                texts << QString::fromUtf8(copy.text);
-        }
-        return texts;
+        return qor::testing::RecoveryCopyTexts(drive.host(QStringLiteral("qor/QORConf/Recovery")));
     }
 
     // Ends the program with the signal once it has taken what was typed: for SIGTERM as soon
