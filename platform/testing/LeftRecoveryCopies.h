@@ -35,6 +35,8 @@ inline QStringList RecoveryCopyTexts(const QString& hostFolder)
 {
     QStringList texts;
     for (const QString& name : QDir(hostFolder).entryList(QDir::Files)) {
+        if (name.startsWith(u'~')) // a copy being written
+            continue;
         QFile file(hostFolder + u'/' + name);
         os2::RecoveryCopy copy;
         bool incomplete = false;
