@@ -2,10 +2,14 @@
 
 #include "platform/x11/SessionEndAnswers.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <cerrno>
@@ -72,8 +76,10 @@ CloseOnSessionEnd::CloseOnSessionEnd(QWidget* mainWindow) : m_window(mainWindow)
     sigaction(SIGHUP, &action, &m_previousHup);
     sigaction(SIGINT, &action, &m_previousInt);
     sigaction(SIGQUIT, &action, &m_previousQuit);
-    if (QCoreApplication* app = QCoreApplication::instance())
+    if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
+        app->installNativeEventFilter(this);
+    }
     liveWatcher.store(this);
     // Once a process: the handlers of exit() run in the reverse order of their registration,
     // so this one runs before the destructors of the statics made before it.
@@ -86,6 +92,8 @@ CloseOnSessionEnd::~CloseOnSessionEnd()
     if (!isActive())
         return;
     liveWatcher.store(nullptr);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeNativeEventFilter(this);
     sigaction(SIGTERM, &m_previousTerm, nullptr);
     sigaction(SIGHUP, &m_previousHup, nullptr);
     sigaction(SIGINT, &m_previousInt, nullptr);
@@ -100,16 +108,34 @@ CloseOnSessionEnd::~CloseOnSessionEnd()
 
 bool CloseOnSessionEnd::eventFilter(QObject* watched, QEvent* event)
 {
+    // The question a close from outside asks (a modal window shown while the close query
+    // runs) is told to the session's end, once.
+    if (event->type() == QEvent::Show && m_inCloseRequest && m_askedNow && !m_toldAsking && watched->isWidgetType()) {
+        const auto* shown = static_cast<QWidget*>(watched);
+        if (shown->isWindow() && shown->isModal()) {
+            m_toldAsking = true;
+            os2::x11::AnswerSessionEnd(os2::x11::SessionEndAnswer::Asking);
+        }
+        return false;
+    }
+    // A request held back by a modal window runs once that window is gone, after the modal
+    // window's end has run its course (Qt may have closed it for the request).
+    if (event->type() == QEvent::WindowUnblocked && m_heldClose
+        && (watched == m_heldClose.data() || watched == static_cast<QObject*>(m_heldClose->windowHandle()))) {
+        QTimer::singleShot(0, this, [this] {
+            QWidget* window = m_heldClose;
+            if (!window || QApplication::activeModalWidget() || m_inCloseRequest)
+                return;
+            m_heldClose = nullptr;
+            closeFromOutside(window, nullptr);
+        });
+        return false;
+    }
     // A spontaneous close of a window came from outside: the window manager's close request,
     // the user's or the session's. It is delivered here, so that its outcome is known.
     if (event->type() != QEvent::Close || !event->spontaneous() || !watched->isWindowType() || m_inCloseRequest)
         return false;
-    const bool asked = os2::x11::AnswerSessionEnd(os2::x11::SessionEndAnswer::Heard);
-    m_inCloseRequest = true;
-    watched->event(event);
-    m_inCloseRequest = false;
-    if (asked && !event->isAccepted())
-        os2::x11::AnswerSessionEnd(os2::x11::SessionEndAnswer::Refused);
+    closeFromOutside(watched, event);
     return true;
 }
 
@@ -122,6 +148,49 @@ void CloseOnSessionEnd::keepAtExit()
         return;
     ending = true;
     watcher->m_keepAtAbruptEnd();
+}
+
+void CloseOnSessionEnd::closeFromOutside(QObject* window, QEvent* event)
+{
+    m_askedNow = os2::x11::AnswerSessionEnd(os2::x11::SessionEndAnswer::Heard);
+    m_toldAsking = false;
+    m_inCloseRequest = true;
+    bool closed = false;
+    if (event) {
+        window->event(event);
+        closed = event->isAccepted();
+    } else {
+        closed = static_cast<QWidget*>(window)->close();
+    }
+    m_inCloseRequest = false;
+    // A close the session's own end cut short is no user's refusal.
+    if (m_askedNow && !closed && !SessionEnding())
+        os2::x11::AnswerSessionEnd(os2::x11::SessionEndAnswer::Refused);
+    m_askedNow = false;
+}
+
+bool CloseOnSessionEnd::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    // The session's end asks whether the event loop runs: it does.
+    uint32_t serial = 0;
+    if (os2::x11::IsSessionEndPing(message, &serial)) {
+        os2::x11::AnswerSessionEnd(os2::x11::SessionEndAnswer::Alive, serial);
+        return true;
+    }
+    const uint32_t target = os2::x11::CloseRequestWindow(message);
+    if (target == 0)
+        return false;
+    QWidget* window = QWidget::find(WId(target));
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!window || !modal || modal->window() == window->window() || m_inCloseRequest)
+        return false;
+    // Qt drops a close request for a window that a modal one blocks; the session's end is
+    // told, and the close runs when the modal window has gone.
+    if (os2::x11::AnswerSessionEnd(os2::x11::SessionEndAnswer::Busy))
+        m_heldClose = window->window();
+    return false;
 }
 
 void CloseOnSessionEnd::onSignal()

@@ -13,14 +13,16 @@
 // Before that, at logout, the session asks each program to close as its close button does
 // (the window manager's close request): the window's close query asks the user its own
 // question. The watcher answers the session's end (platform/x11/SessionEndAnswers.h): it
-// heard the request, and, when the user refused the close, that the session's end is
-// cancelled.
+// heard the request, its question is up, and, when the user refused the close, that the
+// session's end is cancelled. A request that a dialog of the program holds back (the window
+// it is meant for is blocked) is answered "busy" and carried out once the dialog is gone.
 //
 // The program's main creates one after its main window:
 //     pm::CloseOnSessionEnd closeOnSessionEnd(&mainWindow);
 // The signal handlers belong to the process: one may live at a time, and its end puts back
 // the handlers that were there before.
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -40,7 +42,7 @@ namespace pm {
 // watcher has ended.
 bool SessionEnding();
 
-class CloseOnSessionEnd : public QObject {
+class CloseOnSessionEnd : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     explicit CloseOnSessionEnd(QWidget* mainWindow);
@@ -61,10 +63,16 @@ public:
 protected:
     // Close requests from outside the program, answered to a session's end that asks.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Close requests that a modal window holds back, which Qt drops unseen; the session's
+    // end's ping.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void onSignal();
     static void keepAtExit();
+    // Runs a close from outside, answered to the session's end: the close event delivered to
+    // its window (a QWindow), or, without one, the close of a held widget.
+    void closeFromOutside(QObject* window, QEvent* event);
 
     QPointer<QWidget> m_window;
     int m_pipe[2] = {-1, -1};
@@ -72,6 +80,9 @@ private:
     bool m_received = false;
     bool m_inCloseRequest = false;
     std::function<void()> m_keepAtAbruptEnd;
+    bool m_askedNow = false;   // a session's end asked for the close that runs
+    bool m_toldAsking = false; // and was told that the question is up
+    QPointer<QWidget> m_heldClose; // a request a modal window holds back
     struct sigaction m_previousTerm {};
     struct sigaction m_previousHup {};
     struct sigaction m_previousInt {};

@@ -6,6 +6,8 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/RecoveryCopies.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +41,23 @@ inline os2::RecoveryCopy RecoveryCopyOfFile(const QString& document)
         copy.fileTime = file.lastWrite.toMSecsSinceEpoch();
     }
     return copy;
+}
+
+// The texts of the recovery copies in a folder (a host path), decoded: what a program that
+// ended kept of its typed work.
+inline QStringList RecoveryCopyTexts(const QString& hostFolder)
+{
+    QStringList texts;
+    for (const QString& name : QDir(hostFolder).entryList(QDir::Files)) {
+        if (name.startsWith(u'~')) // a copy being written
+            continue;
+        QFile file(hostFolder + u'/' + name);
+        os2::RecoveryCopy copy;
+        bool incomplete = false;
+        if (file.open(QIODevice::ReadOnly) && os2::DecodeRecoveryCopy(file.readAll(), &copy, &incomplete))
+            texts << QString::fromUtf8(copy.text);
+    }
+    return texts;
 }
 
 } // namespace qor::testing

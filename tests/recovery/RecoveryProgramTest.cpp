@@ -115,18 +115,7 @@ protected:
     // The texts of the recovery copies there are, decoded.
     QStringList CopyTexts() const
     {
-        QStringList texts;
-        const QString folder = drive.host(QStringLiteral("qor/QORConf/Recovery"));
-        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-            if (name.startsWith(u'~')) // a copy being written
-                continue;
-            QFile file(folder + u'/' + name);
-            os2::RecoveryCopy copy;
-            bool incomplete = false;
-            if (file.open(QIODevice::ReadOnly) && os2::DecodeRecoveryCopy(file.readAll(), &copy, &incomplete))
-                texts << QString::fromUtf8(copy.text);
-        }
-        return texts;
+        return qor::testing::RecoveryCopyTexts(drive.host(QStringLiteral("qor/QORConf/Recovery")));
     }
 
     // Ends the program with the signal once it has taken what was typed: for SIGTERM as soon

@@ -1,4 +1,6 @@
 #include "platform/pm/SessionEnd.h"
+#include "platform/testing/PrivateXServer.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -104,4 +106,16 @@ TEST(SessionEnd, OneAtATimeAndTheEarlierHandlersComeBack)
         EXPECT_EQ(earlierHandlerCalls.load(), i + 1) << endings[i];
         sigaction(endings[i], &saved[i], nullptr);
     }
+}
+
+// A close request from the session's end, as a program of the suite answers it: heard, its
+// question up, a Cancel refused; and, held back by a dialog, busy, then carried out once the
+// dialog is gone.
+TEST(SessionEnd, AnswersTheSessionsCloseRequest)
+{
+    qor::testing::PrivateXServer server;
+    QOR_SKIP_WITHOUT_X_SERVER(server);
+    qor::testing::ExpectProbePassed(server.RunProbe(QStringLiteral("qor_pm_session_end_probe")),
+                                    {"shown", "asks its user, then refuses", "dialog shown", "held back: busy",
+                                     "still there while held", "closes once the dialog is gone"});
 }
