@@ -10,6 +10,8 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     qor::testing::ListCasesWhenAsked();
     qor::testing::prepareTestEnvironment(/*gui=*/false);
-    QCoreApplication app(argc, argv);
-    return qor::testing::RunCases();
+    return qor::testing::RunCases([&] {
+        QCoreApplication app(argc, argv);
+        return RUN_ALL_TESTS();
+    });
 }
