@@ -30,6 +30,15 @@ QString RecoveryFailureText(os2::APIRET rc)
     }
 }
 
+int RecoveryDelayMs()
+{
+    bool number = false;
+    const int delay = qEnvironmentVariableIntValue("QOR_RECOVERY_DELAY_MS", &number);
+    if (!number || delay <= 0 || qEnvironmentVariableIsEmpty("QOR_TEST"))
+        return TDocumentRecovery::DelayMs;
+    return delay;
+}
+
 void TRecoveryNotice::Failed(const QString& document, os2::APIRET rc)
 {
     if (m_told)
@@ -49,7 +58,7 @@ TDocumentRecovery::TDocumentRecovery(const QString& folder, const QString& progr
     : QObject(parent), m_folder(folder), m_program(program), m_content(std::move(content)), m_notice(std::move(notice))
 {
     m_timer.setSingleShot(true);
-    m_timer.setInterval(DelayMs);
+    m_timer.setInterval(RecoveryDelayMs());
     connect(&m_timer, &QTimer::timeout, this, &TDocumentRecovery::onTimer);
 }
 

@@ -48,6 +48,11 @@ private:
     bool m_told = false;
 };
 
+// How long after the last change a copy is written: TDocumentRecovery::DelayMs, or under
+// tests (QOR_TEST) the milliseconds QOR_RECOVERY_DELAY_MS gives, so that a test can tell the
+// copy after a pause from the one a program writes as it ends.
+int RecoveryDelayMs();
+
 class TDocumentRecovery : public QObject {
     Q_OBJECT
 public:

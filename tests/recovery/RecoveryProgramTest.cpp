@@ -18,7 +18,6 @@
 
 #include <csignal>
 #include <functional>
-#include <iostream>
 #include <memory>
 
 using namespace qor::testing;
@@ -48,9 +47,14 @@ protected:
         return to;
     }
 
-    void Start(const QString& path, const QStringList& arguments = {})
+    // Starts the program; its recovery copy is written `recoveryDelayMs` after the last change
+    // (0: the program's own pause).
+    void Start(const QString& path, const QStringList& arguments = {}, int recoveryDelayMs = 0)
     {
-        program.setProcessEnvironment(server->Environment());
+        QProcessEnvironment environment = server->Environment();
+        if (recoveryDelayMs > 0)
+            environment.insert(QStringLiteral("QOR_RECOVERY_DELAY_MS"), QString::number(recoveryDelayMs));
+        program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(path, arguments);
         ASSERT_TRUE(program.waitForStarted(kWaitLimitMs)) << path.toStdString();
@@ -110,17 +114,19 @@ protected:
         return texts;
     }
 
+    // How long after the last change the program started for a round writes its copy: at
+    // SIGTERM longer than the round takes, so that what the next start offers is the copy the
+    // end wrote; at SIGKILL soon.
+    static int RecoveryDelayFor(int signal) { return signal == SIGTERM ? 10 * kWaitLimitMs : 500; }
+
     // Ends the program with the signal once it has taken what was typed: for SIGTERM as soon
-    // as `taken` has made it show so, mostly before the pause's copy; for SIGKILL once
-    // `copied` finds what was typed in the copy.
+    // as `taken` has made it show so, before any copy; for SIGKILL once `copied` finds what
+    // was typed in the copy.
     void EndAfterTyping(int signal, const std::function<void()>& taken, const std::function<bool()>& copied)
     {
         if (signal == SIGTERM) {
             taken();
-            // A machine slow enough to let the pause pass first shows only the pause's copy;
-            // the end's own write is checked in-process too (FrameRecovery, AddressBookRecovery).
-            if (!CopyTexts().isEmpty())
-                std::cerr << "The pause's copy came before SIGTERM: this round shows the offer, not the end's write.\n";
+            EXPECT_EQ(CopyTexts(), QStringList{}) << "a copy came before SIGTERM";
         } else {
             ASSERT_TRUE(WaitUntil(copied))
                 << "no copy of what was typed came: " << CopyTexts().join(u'|').toStdString();
@@ -187,7 +193,7 @@ TEST_F(RecoveryProgram, TheEditorsTypedTextOutlivesSigtermAndSigkill)
         const QByteArray before = drive.read(QStringLiteral("notes.txt"));
         const QString expected = QString::fromLatin1(round.typed) + QString::fromUtf8(before).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
-        ASSERT_NO_FATAL_FAILURE(Start(editor, {QStringLiteral("C:\\notes.txt")}));
+        ASSERT_NO_FATAL_FAILURE(Start(editor, {QStringLiteral("C:\\notes.txt")}, RecoveryDelayFor(round.signal)));
         const QString frame = Window(QStringLiteral("notes\\.txt"));
         ASSERT_FALSE(frame.isEmpty());
         Type(frame, QLatin1String(round.typed));
@@ -229,7 +235,7 @@ TEST_F(RecoveryProgram, TheAddressBooksUnsavedRecordOutlivesSigtermAndSigkill)
         // The count of records, then the new first record.
         const QString firstLines = QString::number(before.left(before.indexOf('\r')).toInt() + 1) + u'\n' + name;
 
-        ASSERT_NO_FATAL_FAILURE(Start(galvim));
+        ASSERT_NO_FATAL_FAILURE(Start(galvim, {}, RecoveryDelayFor(round.signal)));
         const QString window = Window(QStringLiteral("^Galvim under test$"));
         ASSERT_FALSE(window.isEmpty());
         // A new first record, its name typed into its first cell (below the two tool bars, 63
