@@ -12,14 +12,15 @@
 # suite's test itself gets those cases as tests of their own, so that `ctest -R
 # 'Suite\.Case$'` runs that case rather than finding no test.
 #
-# The program's runner (TestRun.cpp) ends with 77 when every case was skipped, which CTest
-# shows as skipped; it writes what became of each case to the file QOR_TEST_RESULTS names,
-# one file per test in RESULTS, which ./qor test sums up at its end.
+# Each test starts the program through RUNNER (TestRunner.cpp), which runs the cases after
+# one that ended the program in a new process, ends with 77 when every case was skipped
+# (CTest shows the test as skipped), and writes what became of each case to the file
+# QOR_TEST_RESULTS names, one file per test in RESULTS, which ./qor test sums up at its end.
 #
-#   qor_add_test_groups(PROGRAM path LIST file WORKING_DIRECTORY dir RESULTS dir
+#   qor_add_test_groups(RUNNER path PROGRAM path LIST file WORKING_DIRECTORY dir RESULTS dir
 #                       [ENVIRONMENT var=value ...] [COSTS pattern seconds ...])
 function(qor_add_test_groups)
-  cmake_parse_arguments(A "" "PROGRAM;LIST;WORKING_DIRECTORY;RESULTS" "ENVIRONMENT;COSTS" ${ARGN})
+  cmake_parse_arguments(A "" "RUNNER;PROGRAM;LIST;WORKING_DIRECTORY;RESULTS" "ENVIRONMENT;COSTS" ${ARGN})
   get_filename_component(program ${A_PROGRAM} NAME)
   if(NOT EXISTS ${A_LIST})
     # Not built yet: a test that fails and says so.
@@ -100,7 +101,7 @@ endfunction()
 
 # One CTest test: the program run with a GoogleTest filter. Uses the caller's A_ values.
 macro(qor_add_one_test name filter cost)
-  add_test("${name}" "${A_PROGRAM}" "--gtest_filter=${filter}")
+  add_test("${name}" "${A_RUNNER}" "${A_PROGRAM}" "--gtest_filter=${filter}")
   set(environment ${A_ENVIRONMENT})
   if(A_RESULTS)
     string(MAKE_C_IDENTIFIER "${name}" results)

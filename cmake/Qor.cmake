@@ -84,6 +84,7 @@ function(qor_add_test name)
   file(GENERATE OUTPUT ${tests} CONTENT
 "include([==[${PROJECT_SOURCE_DIR}/cmake/AddTestGroups.cmake]==])
 qor_add_test_groups(
+  RUNNER [==[$<TARGET_FILE:qor_test_runner>]==]
   PROGRAM [==[$<TARGET_FILE:${name}>]==]
   LIST [==[${list}]==]
   WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]

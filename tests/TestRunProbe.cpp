@@ -1,7 +1,7 @@
-// A test program for the test of the runner every test program has (tests/test-run-test.sh):
-// a suite whose second case ends the program in the way QOR_PROBE_CRASH names and whose third
-// fails, a suite with a skipped case, and one whose every case is skipped. It is no test of
-// the suite itself: CTest runs it only through that script.
+// A test program for the test of the test runner (tests/test-run-test.sh): a suite whose
+// second case ends the program in the way QOR_PROBE_CRASH names and whose third fails, a
+// suite with a skipped case, and one whose every case is skipped. It is no test of the suite
+// itself: CTest runs it only through that script.
 #include <gtest/gtest.h>
 
 #include <csignal>

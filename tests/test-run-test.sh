@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The runner every test program has, and ./qor test's account of it, on a probe program
-# (TestRunProbe.cpp) in a CTest folder of its own: a selection that holds no test or no case
-# fails and names it; a case that ends its program is named, and the cases after it run and
-# count; every skipped case is named at the end with its reason, under one line of counts.
+# The test runner CTest starts every test program through (TestRunner.cpp), and ./qor
+# test's account of it, on a probe program (TestRunProbe.cpp) in a CTest folder of its own:
+# a selection that holds no test or no case fails and names it; a case that ends its program
+# is named, and the cases after it run and count; every skipped case is named at the end with
+# its reason, under one line of counts.
 #
-#   test-run-test.sh SOURCE_DIR PROBE CASE_LIST
+#   test-run-test.sh SOURCE_DIR RUNNER PROBE CASE_LIST
 set -uo pipefail
-src=$1 probe=$2 list=$3
+src=$1 runner=$2 probe=$3 list=$4
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 unset QOR_TEST_FILTER QOR_TEST_RESULTS
@@ -16,7 +17,7 @@ $1"; }
 
 cat >"$tmp/CTestTestfile.cmake" <<EOF
 include([==[$src/cmake/AddTestGroups.cmake]==])
-qor_add_test_groups(PROGRAM [==[$probe]==] LIST [==[$list]==] WORKING_DIRECTORY [==[$tmp]==]
+qor_add_test_groups(RUNNER [==[$runner]==] PROGRAM [==[$probe]==] LIST [==[$list]==] WORKING_DIRECTORY [==[$tmp]==]
                     RESULTS [==[$tmp/Testing/Temporary/CaseResults]==] ENVIRONMENT QOR_PROBE_CRASH=segv)
 EOF
 run_qor_test() { QOR_TEST_BUILD=$tmp QOR_JOBS=2 "$src/qor" test "$@" 2>&1; }
@@ -50,13 +51,13 @@ has "$out" "Crashing.FourthPasses ....."
 out=$(cd "$tmp" && QOR_TEST_FILTER=Crashing.Typo ctest --output-on-failure -R '^Crashing' 2>&1) &&
   fail "a QOR_TEST_FILTER of no case passed: $out"
 has "$out" "QOR_TEST_FILTER=Crashing.Typo selects no case of this program"
-out=$("$probe" --gtest_filter='Typo.*' 2>&1) && fail "a filter of no case passed: $out"
+out=$("$runner" "$probe" --gtest_filter='Typo.*' 2>&1) && fail "a filter of no case passed: $out"
 has "$out" "the filter Typo.* selects no case of this program"
 
 # However a case ends its program, the cases after it run: a signal other than the abort after
 # a sanitizer's report above, an exit in its middle.
 for how in kill exit; do
-  out=$(QOR_PROBE_CRASH=$how "$probe" --gtest_filter='Crashing.*' 2>&1) && fail "$how: a crash passed: $out"
+  out=$(QOR_PROBE_CRASH=$how "$runner" "$probe" --gtest_filter='Crashing.*' 2>&1) && fail "$how: a crash passed: $out"
   has "$out" "Crashing.SecondEndsTheProgram crashed: it ended the program"
   has "$out" "[       OK ] Crashing.FourthPasses"
   has "$out" "qor-test: 4 cases run: 2 passed, 2 failed, 0 skipped"

@@ -1,6 +1,5 @@
 // The main of every GUI test program: GoogleTest first, then one QApplication (on a test
-// screen of the program's size when it was built with SCREEN) in the process that runs the
-// cases.
+// screen of the program's size when it was built with SCREEN).
 #include "platform/testing/TestEnvironment.h"
 #include "platform/testing/TestRun.h"
 #include "platform/testing/TestScreen.h"
@@ -21,8 +20,6 @@ int main(int argc, char** argv)
         return 1;
     }
 #endif
-    return qor::testing::RunCases([&] {
-        QApplication app(argc, argv);
-        return RUN_ALL_TESTS();
-    });
+    QApplication app(argc, argv);
+    return qor::testing::RunCases();
 }

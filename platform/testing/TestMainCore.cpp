@@ -10,8 +10,6 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     qor::testing::ListCasesWhenAsked();
     qor::testing::prepareTestEnvironment(/*gui=*/false);
-    return qor::testing::RunCases([&] {
-        QCoreApplication app(argc, argv);
-        return RUN_ALL_TESTS();
-    });
+    QCoreApplication app(argc, argv);
+    return qor::testing::RunCases();
 }
