@@ -161,14 +161,6 @@ std::vector<std::string> WithCases(std::vector<std::string> arguments, const std
     return arguments;
 }
 
-std::string TakeEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    std::string taken = value ? value : "";
-    ::unsetenv(name);
-    return taken;
-}
-
 void WriteResults(const std::string& file, const std::vector<CaseResult>& results, const std::vector<std::string>& troubles)
 {
     if (const size_t slash = file.rfind('/'); slash != std::string::npos && slash > 0)
@@ -192,7 +184,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const std::string resultsFile = TakeEnvironment("QOR_TEST_RESULTS");
+    // The programs a case starts have no use for it.
+    const char* resultsNamed = std::getenv("QOR_TEST_RESULTS");
+    const std::string resultsFile = resultsNamed ? resultsNamed : "";
+    ::unsetenv("QOR_TEST_RESULTS");
 
     ProgramRun first = RunProgram(arguments, true);
     if (first.selected.empty() && first.running.empty() && first.ended.empty()) {
