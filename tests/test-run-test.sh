@@ -42,6 +42,12 @@ has "$tail" "  Crashing.SecondEndsTheProgram: it ended the program: signal "
 [ "$(tail -n 1 <<<"$out")" = "qor: 7 cases run: 3 passed, 2 failed, 2 skipped" ] ||
   fail "the last line is no count of the cases: $(tail -n 3 <<<"$out")"
 
+# A selection that holds no test, after that failed run, names none of its failures.
+out=$(run_qor_test -R NoSuchSuite) && fail "./qor test -R NoSuchSuite passed: $out"
+grep -qF "=== the end of what" <<<"$out" && fail "a selection of no test named an earlier run's failure: $out"
+[ "$(tail -n 1 <<<"$out")" = "qor: 0 cases run: 0 passed, 0 failed, 0 skipped" ] ||
+  fail "a selection of no test counted cases: $(tail -n 3 <<<"$out")"
+
 # A case inside a suite's test, selected by its name, runs alone.
 out=$(cd "$tmp" && ctest -R 'Crashing\.FourthPasses$' 2>&1) || fail "a case selected by name failed: $out"
 has "$out" "1/1 Test #"
