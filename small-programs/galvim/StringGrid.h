@@ -46,10 +46,15 @@ public:
     void DeleteRow(int row);
     // The first and the last data row in view; (1, 0) when none is.
     std::pair<int, int> RowsInView() const;
+    // The cell being edited and what its editor holds, not yet in the cell; false when no
+    // cell is being edited.
+    bool EditedCell(int* col, int* row, QString* text) const;
 
 signals:
     // A cell of a data row was typed into or set to another text.
     void CellChanged(int col, int row);
+    // What the editor of a cell holds was changed by typing (the cell itself is not yet).
+    void CellTextEdited();
 };
 
 } // namespace galvim
