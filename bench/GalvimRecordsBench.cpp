@@ -1,13 +1,15 @@
 // The address book started on a large `galvim.txt`: the time from the program's start to its
 // first painted window (start_probe_galvim, whose program folder is the home folder), with
-// 1,000, 10,000, 20,000 and 100,000 records, alternately with a bare Qt window
-// (start_probe_bare) as the floor of the same run. The book holds at most 32,767 records: of
-// the 100,000 it shows that many. Goal: 20,000 records shown within two seconds.
+// none, 1,000, 10,000, 20,000 and 100,000 records, alternately with a bare Qt window
+// (start_probe_bare) as the floor of the same run. Every record is held; the rows are decoded
+// as they are drawn. Goal: 100,000 records within twice the bare window (median_ratio).
 #include "bench/ProbeStart.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 using bench_probes::Median;
 using bench_probes::TimeBesideBare;
@@ -49,15 +51,20 @@ void BM_GalvimStartWithRecords(benchmark::State& state)
     state.counters["records"] = count;
     state.counters["median_program_ms"] = Median(times.program);
     state.counters["median_bare_ms"] = Median(times.bare);
+    std::vector<double> ratios;
+    for (size_t i = 0; i < times.program.size(); ++i)
+        ratios.push_back(times.program[i] / times.bare[i]);
+    state.counters["median_ratio"] = Median(ratios);
 }
 
 } // namespace
 
 BENCHMARK(BM_GalvimStartWithRecords)
+    ->Arg(0)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(20000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
+    ->Iterations(9)
     ->UseManualTime();

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <limits>
+#include <utility>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,18 +53,27 @@ int OpenRegularFileAt(int folderFd, const char* name, SeenKind seen, APIRET* rc,
     return fd;
 }
 
-APIRET ReadOpenFile(int fd, qint64 maxBytes, QByteArray* data)
+namespace {
+
+// The read of an open file into a buffer that grows (QByteArray, TFileBytes).
+template <typename Buffer>
+APIRET ReadInto(int fd, qint64 maxBytes, Buffer* data)
 {
     const qint64 bound = maxBytes == WholeFile ? std::numeric_limits<qsizetype>::max() : std::max<qint64>(0, maxBytes);
     struct stat st;
     const qint64 size = fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
     // The size is a hint: a file that grows meanwhile is read on, up to the bound. One byte
     // more than the size lets the first read find the end.
-    data->resize(qsizetype(std::min(bound, std::max<qint64>(size + 1, 4096))));
+    if (!data->resize(qsizetype(std::min(bound, std::max<qint64>(size + 1, 4096))))) {
+        data->clear();
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
     qint64 used = 0;
     while (used < bound) {
-        if (used == data->size())
-            data->resize(qsizetype(std::min(bound, used * 2)));
+        if (used == data->size() && !data->resize(qsizetype(std::min(bound, used * 2)))) {
+            data->clear();
+            return ERROR_NOT_ENOUGH_MEMORY;
+        }
         const ssize_t n = read(fd, data->data() + used, size_t(data->size() - used));
         if (n == 0)
             break;
@@ -77,7 +89,21 @@ APIRET ReadOpenFile(int fd, qint64 maxBytes, QByteArray* data)
     return NO_ERROR;
 }
 
-APIRET ReadRegularHostFile(const QString& hostPath, qint64 maxBytes, QByteArray* data)
+// QByteArray's resize, which fails by throwing.
+struct ByteArrayBuffer {
+    QByteArray* bytes;
+    bool resize(qsizetype size)
+    {
+        bytes->resize(size);
+        return true;
+    }
+    qsizetype size() const { return bytes->size(); }
+    char* data() { return bytes->data(); }
+    void clear() { bytes->clear(); }
+};
+
+template <typename Buffer>
+APIRET ReadRegularHostFileInto(const QString& hostPath, qint64 maxBytes, Buffer* data)
 {
     data->clear();
     if (hostPath.isEmpty())
@@ -86,9 +112,96 @@ APIRET ReadRegularHostFile(const QString& hostPath, qint64 maxBytes, QByteArray*
     const int fd = OpenRegularFileAt(AT_FDCWD, HostNameToBytes(hostPath).constData(), SeenKind::Nothing, &rc);
     if (fd < 0)
         return rc;
-    rc = ReadOpenFile(fd, maxBytes, data);
+    rc = ReadInto(fd, maxBytes, data);
     close(fd);
     return rc;
+}
+
+// Huge pages are 2 MiB on the machines the suite runs on; memory of less gets none.
+constexpr size_t hugePage = size_t(2) << 20;
+
+} // namespace
+
+APIRET ReadOpenFile(int fd, qint64 maxBytes, QByteArray* data)
+{
+    ByteArrayBuffer buffer{data};
+    return ReadInto(fd, maxBytes, &buffer);
+}
+
+TFileBytes::~TFileBytes()
+{
+    clear();
+}
+
+TFileBytes::TFileBytes(TFileBytes&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr))
+    , m_mapped(std::exchange(other.m_mapped, 0))
+    , m_size(std::exchange(other.m_size, 0))
+    , m_front(std::exchange(other.m_front, 0))
+{
+}
+
+TFileBytes& TFileBytes::operator=(TFileBytes&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_mapped = std::exchange(other.m_mapped, 0);
+        m_size = std::exchange(other.m_size, 0);
+        m_front = std::exchange(other.m_front, 0);
+    }
+    return *this;
+}
+
+void TFileBytes::clear()
+{
+    if (m_data)
+        munmap(m_data, m_mapped);
+    m_data = nullptr;
+    m_mapped = 0;
+    m_size = 0;
+    m_front = 0;
+}
+
+bool TFileBytes::resize(qsizetype size)
+{
+    if (size_t(size) > m_mapped) {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        const size_t unit = size_t(size) >= hugePage ? hugePage : page;
+        const size_t length = (size_t(size) + unit - 1) / unit * unit;
+        void* memory = MAP_FAILED;
+        if (m_data) {
+            memory = mremap(m_data, m_mapped, length, MREMAP_MAYMOVE);
+        } else {
+            // Huge pages need memory that begins at a multiple of their size.
+            const size_t slack = unit == hugePage ? hugePage : 0;
+            memory = mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (memory != MAP_FAILED && slack) {
+                const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
+                const size_t head = ((start + hugePage - 1) & ~(hugePage - 1)) - start;
+                if (head)
+                    munmap(memory, head);
+                if (slack > head)
+                    munmap(reinterpret_cast<void*>(start + head + length), slack - head);
+                memory = reinterpret_cast<void*>(start + head);
+            }
+        }
+        if (memory == MAP_FAILED)
+            return false;
+        if (unit == hugePage)
+            madvise(memory, length, MADV_HUGEPAGE);
+        m_data = static_cast<char*>(memory);
+        m_mapped = length;
+    }
+    m_size = size;
+    m_front = std::min(m_front, m_size);
+    return true;
+}
+
+APIRET ReadRegularHostFile(const QString& hostPath, qint64 maxBytes, QByteArray* data)
+{
+    ByteArrayBuffer buffer{data};
+    return ReadRegularHostFileInto(hostPath, maxBytes, &buffer);
 }
 
 APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, QByteArray* data)
@@ -99,6 +212,16 @@ APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, QByteArray* data
         return ERROR_INVALID_DRIVE;
     }
     return ReadRegularHostFile(host, maxBytes, data);
+}
+
+APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, TFileBytes* data)
+{
+    const QString host = ToHostPath(os2Path);
+    if (host.isEmpty()) {
+        data->clear();
+        return ERROR_INVALID_DRIVE;
+    }
+    return ReadRegularHostFileInto(host, maxBytes, data);
 }
 
 } // namespace os2

@@ -46,9 +46,19 @@ char16_t Ibm866ToUnicode(uint8_t byte)
 
 bool IsValidUtf8(QByteArrayView bytes)
 {
-    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
+    // Qt's check makes no text: a file of many megabytes is looked at, not copied.
+    return bytes.isValidUtf8();
+}
+
+QString DecodeTextAs(QByteArrayView bytes, TextEncoding encoding)
+{
+    if (encoding != TextEncoding::Ibm866)
+        return QString::fromUtf8(bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(Ibm866ToUnicode(uint8_t(bytes[i])));
+    return text;
 }
 
 QString DecodeText(QByteArrayView bytes, TextEncoding* encoding)
@@ -59,9 +69,7 @@ QString DecodeText(QByteArrayView bytes, TextEncoding* encoding)
     QString text = decoder.decode(bom ? bytes.sliced(3) : bytes);
     if (decoder.hasError()) {
         used = TextEncoding::Ibm866;
-        text.resize(bytes.size());
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            text[i] = QChar(Ibm866ToUnicode(uint8_t(bytes[i])));
+        text = DecodeTextAs(bytes, used);
     }
     if (encoding)
         *encoding = used;

@@ -23,6 +23,10 @@ QString DecodeText(QByteArrayView bytes, TextEncoding* encoding = nullptr);
 // Whether the bytes are valid UTF-8 throughout (the test DecodeText makes).
 bool IsValidUtf8(QByteArrayView bytes);
 
+// The text of bytes known to be in an encoding (for Utf8Bom, the bytes after the mark): a
+// reader that chose the encoding for a whole file once decodes a part of it.
+QString DecodeTextAs(QByteArrayView bytes, TextEncoding encoding);
+
 // The character of an IBM866 byte.
 char16_t Ibm866ToUnicode(uint8_t byte);
 

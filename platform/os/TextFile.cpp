@@ -10,7 +10,10 @@
 
 #include <QRandomGenerator>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -69,9 +72,30 @@ void TextLineReader::setData(const QByteArray& data)
 qsizetype TextLineReader::LineAt(const char* data, qsizetype size, qsizetype from, const Options& options,
                                  qsizetype* next)
 {
+    const auto endsLine = [&options](char c) {
+        return c == '\r' || c == '\n' || (c == '\x1A' && options.ctrlZEndsLine);
+    };
     qsizetype end = from;
-    while (end < size && data[end] != '\r' && data[end] != '\n' && !(data[end] == '\x1A' && options.ctrlZEndsLine))
+    while (end < size) {
+        if (end + 8 <= size) {
+            // Eight bytes at a time are passed over while none of them is below 27, as CR,
+            // LF and character 26 are: a large file is split at a fraction of a step a byte.
+            constexpr uint64_t ones = 0x0101010101010101ull;
+            uint64_t word = 0;
+            std::memcpy(&word, data + end, 8);
+            const uint64_t below27 = (word - ones * 27) & ~word & (ones * 0x80);
+            if (below27 == 0) {
+                end += 8;
+                continue;
+            }
+            // The first byte marked is one below 27 (a later mark may be a borrow's).
+            const bool little = std::endian::native == std::endian::little;
+            end += (little ? std::countr_zero(below27) : std::countl_zero(below27)) / 8;
+        }
+        if (endsLine(data[end]))
+            break;
         ++end;
+    }
     *next = end;
     if (end < size) {
         ++*next;
@@ -89,13 +113,9 @@ QString TextLineReader::decode(qsizetype from, qsizetype to)
         if (!m_ibm866 && from == 0 && m_buffer.startsWith("\xEF\xBB\xBF"))
             from = qMin(to, qsizetype(3));
     }
-    if (m_options.encoding == Encoding::Utf8OrIbm866 && m_ibm866) {
-        QString text(to - from, Qt::Uninitialized);
-        for (qsizetype i = from; i < to; ++i)
-            text[i - from] = QChar(Ibm866ToUnicode(uint8_t(m_buffer.at(i))));
-        return text;
-    }
-    return QString::fromUtf8(m_buffer.constData() + from, to - from);
+    const bool ibm866 = m_options.encoding == Encoding::Utf8OrIbm866 && m_ibm866;
+    return DecodeTextAs(QByteArrayView(m_buffer).sliced(from, to - from),
+                        ibm866 ? TextEncoding::Ibm866 : TextEncoding::Utf8);
 }
 
 bool TextLineReader::readLine(QString* line)

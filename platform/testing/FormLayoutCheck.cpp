@@ -108,27 +108,31 @@ void checkText(const QWidget* w, const QRect& box, QStringList& faults)
     }
 }
 
-// The header texts and the cell texts of a table: each within its column.
-void checkTable(const QTableWidget* table, QStringList& faults)
+// The header texts and the cell texts of a table: each within its column. A table widget's
+// column without a header item shows its number, and a cell without an item nothing.
+void checkTable(const QTableView* table, QStringList& faults)
 {
+    const QAbstractItemModel* model = table->model();
+    const auto* widget = qobject_cast<const QTableWidget*>(table);
     const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
     const QFontMetrics cellFont(table->font());
     const QFontMetrics headerFont(table->horizontalHeader()->font());
-    for (int col = 0; col < table->columnCount(); ++col) {
+    for (int col = 0; col < model->columnCount(); ++col) {
         if (table->isColumnHidden(col))
             continue;
         const int width = table->columnWidth(col);
         const QString where = QStringLiteral("%1 column %2").arg(nameOf(table)).arg(col);
-        if (const QTableWidgetItem* header = table->horizontalHeaderItem(col)) {
-            const int need = headerFont.horizontalAdvance(header->text()) + 2 * table->style()->pixelMetric(QStyle::PM_HeaderMargin);
-            if (!header->text().isEmpty() && need > width)
-                faults << QStringLiteral("%1: header \"%2\" needs %3, shows %4").arg(where, header->text()).arg(need).arg(width);
+        if (!widget || widget->horizontalHeaderItem(col)) {
+            const QString header = model->headerData(col, Qt::Horizontal).toString();
+            const int need = headerFont.horizontalAdvance(header) + 2 * table->style()->pixelMetric(QStyle::PM_HeaderMargin);
+            if (!header.isEmpty() && need > width)
+                faults << QStringLiteral("%1: header \"%2\" needs %3, shows %4").arg(where, header).arg(need).arg(width);
         }
-        for (int row = 0; row < table->rowCount(); ++row) {
-            const QTableWidgetItem* item = table->item(row, col);
-            const int need = item ? cellFont.horizontalAdvance(item->text()) + margin : 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QVariant cell = model->index(row, col).data();
+            const int need = cell.isValid() ? cellFont.horizontalAdvance(cell.toString()) + margin : 0;
             if (need > width)
-                faults << QStringLiteral("%1: \"%2\" needs %3, shows %4").arg(where, item->text()).arg(need).arg(width);
+                faults << QStringLiteral("%1: \"%2\" needs %3, shows %4").arg(where, cell.toString()).arg(need).arg(width);
         }
     }
 }
@@ -144,7 +148,7 @@ void walk(const QWidget* parent, const QWidget* form, QStringList& faults)
         if (box.isEmpty())
             continue;
         checkText(w, box, faults);
-        if (const auto* table = qobject_cast<const QTableWidget*>(w))
+        if (const auto* table = qobject_cast<const QTableView*>(w))
             checkTable(table, faults);
         if (!pm::IsDecoration(w) && !showsNothing(w)) {
             for (const QWidget* other : controls) {

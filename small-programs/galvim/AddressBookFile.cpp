@@ -2,6 +2,7 @@
 
 #include "small-programs/galvim/ProgramFiles.h"
 
+#include "platform/os/TextFile.h"
 #include "settings/ConfigFormat.h"
 
 #include <algorithm>
@@ -11,34 +12,90 @@ namespace galvim {
 namespace {
 
 const QString fieldIndent = QStringLiteral("    ");
+const os2::TextLineReader::Options lineEnds{.longLine = os2::TextLineReader::LongLine::Keep};
 
 } // namespace
 
 int RecordCount(const QString& countLine)
 {
     int32_t count = 0;
-    if (!qor::StrToIntQor(countLine, &count) || count < 0 || count > MaxRecords)
+    if (!qor::StrToIntQor(countLine, &count) || count < 0 || count > MaxCountedRows)
         return 0;
     return count;
 }
 
-TAddressBook ParseAddressBook(const QStringList& lines)
+TAddressBook::TAddressBook(os2::TFileBytes text, os2::TextEncoding encoding) : m_encoding(encoding)
 {
-    TAddressBook book;
-    if (lines.isEmpty())
-        return book;
-    const int counted = RecordCount(lines.first());
-    auto line = [&lines](qsizetype i) { return i < lines.size() ? lines.at(i) : QString(); };
-    book.Records.reserve(std::min<qsizetype>((lines.size() + 2) / 4, MaxRecords));
-    for (qsizetype first = 1; first < lines.size() && book.Records.size() < MaxRecords; first += 4) {
-        TRecord record;
-        record[0] = line(first);
-        for (int field = 1; field < 4; ++field)
-            record[field] = line(first + field).mid(4);
-        book.Records << record;
+    auto owner = std::make_shared<const os2::TFileBytes>(std::move(text));
+    m_text = owner->View();
+    m_owner = std::move(owner);
+    FindRecords();
+}
+
+TAddressBook::TAddressBook(QByteArray text, os2::TextEncoding encoding) : m_encoding(encoding)
+{
+    auto owner = std::make_shared<const QByteArray>(std::move(text));
+    m_text = *owner;
+    m_owner = std::move(owner);
+    FindRecords();
+}
+
+void TAddressBook::FindRecords()
+{
+    const char* data = m_text.data();
+    const qsizetype length = m_text.size();
+    if (length == 0)
+        return;
+    qsizetype at = 0;
+    const qsizetype countEnd = os2::TextLineReader::LineAt(data, length, 0, lineEnds, &at);
+    const int counted = RecordCount(os2::DecodeTextAs(QByteArrayView(data, countEnd), m_encoding));
+    while (at < length) {
+        m_starts.push_back(at);
+        for (int line = 0; line < 4 && at < length; ++line)
+            os2::TextLineReader::LineAt(data, length, at, lineEnds, &at);
     }
-    book.Rows = std::max(counted, int(book.Records.size()));
-    return book;
+    m_rows = std::max<qsizetype>(counted, size());
+}
+
+QString TAddressBook::Decode(QByteArrayView line, int field) const
+{
+    if (field == 0)
+        return os2::DecodeTextAs(line, m_encoding);
+    // The first four characters go, whatever they are: in the code page, and where they are
+    // plain ASCII, those are the first four bytes.
+    const QByteArrayView head = line.first(std::min<qsizetype>(4, line.size()));
+    const bool ascii = std::all_of(head.begin(), head.end(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii || m_encoding == os2::TextEncoding::Ibm866)
+        return os2::DecodeTextAs(line.sliced(head.size()), m_encoding);
+    return os2::DecodeTextAs(line, m_encoding).mid(4);
+}
+
+QString TAddressBook::Field(qsizetype record, int field) const
+{
+    const char* data = m_text.data();
+    const qsizetype length = m_text.size();
+    qsizetype at = m_starts[size_t(record)];
+    for (int line = 0; line < field && at < length; ++line)
+        os2::TextLineReader::LineAt(data, length, at, lineEnds, &at);
+    if (at >= length)
+        return QString(); // the record was cut short
+    qsizetype next = 0;
+    const qsizetype end = os2::TextLineReader::LineAt(data, length, at, lineEnds, &next);
+    return Decode(QByteArrayView(data + at, end - at), field);
+}
+
+TRecord TAddressBook::Record(qsizetype record) const
+{
+    return {Field(record, 0), Field(record, 1), Field(record, 2), Field(record, 3)};
+}
+
+QVector<TRecord> TAddressBook::Records() const
+{
+    QVector<TRecord> records;
+    records.reserve(size());
+    for (qsizetype record = 0; record < size(); ++record)
+        records.append(Record(record));
+    return records;
 }
 
 QStringList AddressBookLines(const QVector<TRecord>& records)

@@ -5,38 +5,66 @@
 // name as it is, then the e-mail, the telephone and the additional information, each with
 // four blanks in front. Lines end with CR LF.
 
+#include "platform/os/RegularFile.h"
+#include "platform/os/TextCodec.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 namespace galvim {
 
 // Full name, e-mail, telephone, additional information: columns 1 to 4 of the grid.
 using TRecord = std::array<QString, 4>;
 
-// The record count is a signed 16-bit number in the program and in the files it wrote.
-inline constexpr int MaxRecords = 32767;
-// The lines of a file of MaxRecords records: the count and four lines a record. Lines after
-// them are never looked at.
-inline constexpr int MaxBookLines = 1 + 4 * MaxRecords;
+// The count line names at most this many rows, as many as the count of the older program
+// (a signed 16-bit number) could. A book with more records is as long as its records.
+inline constexpr int MaxCountedRows = 32767;
 
 // The count line by the suite's integer rule (blanks around it, a sign, "$" for
-// hexadecimal). A line that is no number, or a count below 0 or above MaxRecords, says
+// hexadecimal). A line that is no number, or a count below 0 or above MaxCountedRows, says
 // nothing about the size and counts as 0.
 int RecordCount(const QString& countLine);
 
-struct TAddressBook {
-    QVector<TRecord> Records; // every record of the file, in order
-    int Rows = 0;             // the grid's data rows: the count, or more when more records follow
-};
+// A book as its file holds it. The text is kept as it was read and where each record begins
+// is noted; a field is decoded when it is asked for, so that a book of 100,000 records opens
+// without a string made for each of its fields.
+class TAddressBook {
+public:
+    TAddressBook() = default;
+    // The text of the file (without a byte-order mark) and the encoding it is in. Records
+    // are read to the end of the text, however many the count names; a record cut short
+    // gets empty fields; from each of its last three lines the first four characters are
+    // dropped, whatever they are.
+    TAddressBook(os2::TFileBytes text, os2::TextEncoding encoding);
+    TAddressBook(QByteArray text, os2::TextEncoding encoding);
 
-// Reads the file's lines. Records are read to the end of the file, however many the count
-// names, up to MaxRecords; a record cut short gets empty fields; from each of its last
-// three lines the first four characters are dropped, whatever they are. Fewer records
-// than counted leave empty rows.
-TAddressBook ParseAddressBook(const QStringList& lines);
+    // The grid's data rows: the count, or more when more records follow. Fewer records than
+    // counted leave empty rows.
+    qsizetype Rows() const { return m_rows; }
+    // The records the text holds.
+    qsizetype size() const { return qsizetype(m_starts.size()); }
+    // Field 0 to 3 of a record (0 to size() - 1).
+    QString Field(qsizetype record, int field) const;
+    TRecord Record(qsizetype record) const;
+    // Every record, in order.
+    QVector<TRecord> Records() const;
+
+private:
+    void FindRecords();
+    QString Decode(QByteArrayView line, int field) const;
+
+    std::shared_ptr<const void> m_owner; // what holds the text
+    QByteArrayView m_text;
+    os2::TextEncoding m_encoding = os2::TextEncoding::Utf8;
+    std::vector<qsizetype> m_starts; // where each record's first line begins
+    qsizetype m_rows = 0;
+};
 
 // The file's lines for the records in order (line breaks inside a field become blanks).
 QStringList AddressBookLines(const QVector<TRecord>& records);

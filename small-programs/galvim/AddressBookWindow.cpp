@@ -4,6 +4,7 @@
 #include "small-programs/galvim/ButtonPictures.h"
 #include "small-programs/galvim/ColumnWidths.h"
 #include "small-programs/galvim/ProgramFiles.h"
+#include "small-programs/galvim/RecordList.h"
 #include "small-programs/galvim/SettingsDialog.h"
 #include "small-programs/galvim/StringGrid.h"
 
@@ -15,7 +16,6 @@
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/pm/SysColors.h"
-#include "platform/x11/Beep.h"
 #include "settings/DocumentRecovery.h"
 #include "settings/FailedSaves.h"
 #include "settings/RecoveryCopyWriter.h"
@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace galvim {
@@ -144,12 +145,14 @@ void TForm1::buildGrid()
     pm::SetAlign(grid1, pm::alClient);
     grid1->SetRowCount(3);
     grid1->installEventFilter(this);
-    // A telephone typed wider than its column widens the column.
-    connect(grid1, &QTableWidget::itemChanged, this, [this](const QTableWidgetItem* item) {
-        if (item->column() == 2)
+    // A telephone typed wider than its column widens the column, and so does one scrolled
+    // into view.
+    connect(grid1, &TStringGrid::CellChanged, this, [this](int col) {
+        if (col == 3)
             PhoneColumnChanged();
         RecordsEdited();
     });
+    connect(grid1->verticalScrollBar(), &QScrollBar::valueChanged, this, &TForm1::PhoneColumnInView);
     // What is typed into a cell counts before the cell's editor closes: a recovery copy has it.
     connect(grid1, &TStringGrid::CellTextEdited, this, &TForm1::RecordsEdited);
     connect(grid1->model(), &QAbstractItemModel::rowsInserted, this, &TForm1::RecordsEdited);
@@ -243,54 +246,49 @@ void TForm1::PhoneColumnChanged()
     Form1OnResize();
 }
 
+void TForm1::PhoneColumnInView()
+{
+    // Only wider: scrolling to and fro does not make the column breathe.
+    if (const int needs = PhoneColumnNeeds(); needs > m_phoneNeeds) {
+        m_phoneNeeds = needs;
+        Form1OnResize();
+    }
+}
+
 int TForm1::PhoneColumnNeeds() const
 {
-    // The telephone numbers are not cut: the column takes the widest, and its header.
+    // The telephone numbers are not cut: the column takes the widest in view, and its
+    // header. A large book is not measured whole to show its first rows.
     const int margin = 2 * grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid1) + 8;
     int widest = grid1->horizontalHeader()->fontMetrics().horizontalAdvance(grid1->Cells(3, 0));
     const QFontMetrics fm(grid1->font());
-    for (int row = 1; row < grid1->RowCount(); ++row)
+    const auto [first, last] = grid1->RowsInView();
+    for (int row = first; row <= last; ++row)
         widest = std::max(widest, fm.horizontalAdvance(grid1->Cells(3, row)));
     return widest + margin;
 }
 
 bool TForm1::LoadRecords()
 {
-    QStringList lines;
-    if (ReadTextLines(DataFileName(), MaxBookLines, &lines, &m_dataEncoding) && !ShowRecords(ParseAddressBook(lines)))
-        return false;
-    m_savedRecords = GridRecords();
-    return true;
-}
-
-bool TForm1::ShowRecords(const TAddressBook& book)
-{
-    // The telephone column is measured once the records are in, not at every cell.
-    const QSignalBlocker quiet(grid1);
-    grid1->clearContents();
-    grid1->SetRowCount(book.Rows + 1);
-    for (int i = 0; i < book.Records.size(); ++i) {
-        // A session's end is not kept waiting for the rest of a large book.
-        if (i % 1024 == 0 && pm::SessionEnding())
+    os2::TFileBytes text;
+    if (ReadProgramFile(DataFileName(), &text, &m_dataEncoding)) {
+        // A session's end that came meanwhile closes the window before the records are shown.
+        if (pm::SessionEnding())
             return false;
-        for (int field = 0; field < 4; ++field)
-            grid1->SetCells(field + 1, i + 1, book.Records[i][field]);
+        ShowRecords(TAddressBook(std::move(text), m_dataEncoding));
     }
+    m_savedRecords = grid1->Records();
     return true;
 }
 
-QVector<TRecord> TForm1::GridRecords() const
+void TForm1::ShowRecords(TAddressBook book)
 {
-    QVector<TRecord> records;
-    records.reserve(grid1->RowCount() - 1);
-    for (int row = 1; row < grid1->RowCount(); ++row)
-        records.append({grid1->Cells(1, row), grid1->Cells(2, row), grid1->Cells(3, row), grid1->Cells(4, row)});
-    return records;
+    grid1->SetRecords(TRecordList(std::move(book)));
 }
 
 bool TForm1::RecordsChanged() const
 {
-    return GridRecords() != m_savedRecords;
+    return grid1->Records() != m_savedRecords;
 }
 
 void TForm1::RecordsEdited()
@@ -308,17 +306,17 @@ void TForm1::UseRecoveryCopies(const QString& folder)
         folder, QStringLiteral("galvim"),
         [this]() -> std::optional<qor::TRecoveryContent> {
             // The records as shown: the cell being edited with what its editor holds.
-            QVector<TRecord> records = GridRecords();
+            TRecordList records = grid1->Records();
             int col = 0, row = 0;
             QString edited;
             if (grid1->EditedCell(&col, &row, &edited) && row >= 1 && row <= records.size() && col >= 1 && col <= 4)
-                records[row - 1][col - 1] = edited;
+                records.SetField(row - 1, col - 1, edited);
             if (records == m_savedRecords)
                 return std::nullopt;
             qor::TRecoveryContent content;
             content.copy.document = DataFileName();
             content.copy.encoding = m_dataEncoding;
-            content.text = os2::RecoveryTextOf(AddressBookLines(records).join(u'\n').toUtf8());
+            content.text = os2::RecoveryTextOf(AddressBookLines(records.Records()).join(u'\n').toUtf8());
             return content;
         },
         qor::RecoveryNoticeBox(this), std::make_shared<qor::TRecoveryCopyWriter>(), this);
@@ -348,8 +346,7 @@ void TForm1::OfferRecoveredRecords()
     for (const qor::TRecoveredDocument& recovered :
          qor::OfferRecoveredDocuments(m_recoveryFolder, QStringLiteral("galvim"), question, this)) {
         grid1->EndEdit();
-        if (!ShowRecords(ParseAddressBook(QString::fromUtf8(recovered.copy.text).split(u'\n'))))
-            return;
+        ShowRecords(TAddressBook(recovered.copy.text, os2::TextEncoding::Utf8));
         grid1->SetRow(1);
         PhoneColumnChanged();
         m_recovery->Adopt(recovered.copyName, recovered.copy);
@@ -366,13 +363,8 @@ void TForm1::LoadTexts()
 void TForm1::bAddOnClick()
 {
     grid1->EndEdit();
-    if (grid1->RowCount() - 1 >= MaxRecords) {
-        // The count the file keeps is a 16-bit number.
-        os2::DosBeep(1000, 50);
-        return;
-    }
     const int row = grid1->Row();
-    grid1->insertRow(0);
+    grid1->InsertRow(1);
     grid1->SetRow(row);
 }
 
@@ -381,7 +373,7 @@ void TForm1::bDelOnClick()
     grid1->EndEdit();
     const int row = grid1->Row() == 0 ? 1 : grid1->Row();
     if (row < grid1->RowCount()) {
-        grid1->removeRow(row - 1);
+        grid1->DeleteRow(row);
         PhoneColumnChanged();
     }
 }
@@ -389,8 +381,17 @@ void TForm1::bDelOnClick()
 bool TForm1::bSaveOnClick()
 {
     grid1->EndEdit();
-    const QVector<TRecord> records = GridRecords();
-    if (WriteTextLines(DataFileName(), AddressBookLines(records), &m_dataEncoding) != os2::NO_ERROR) {
+    const TRecordList records = grid1->Records();
+    const os2::APIRET rc = WriteTextLines(DataFileName(), AddressBookLines(records.Records()), &m_dataEncoding);
+    if (rc == os2::ERROR_BUFFER_OVERFLOW) {
+        pm::MessageBox(qor::Translate(QStringLiteral("GalvimTooLarge"),
+                                      QStringLiteral("The records were not saved: their file would be larger than "
+                                                     "64 MiB, more than the address book reads. %1 is unchanged."))
+                           .arg(DataFileName()),
+                       pm::mtError, pm::mbOkButton, this);
+        return false;
+    }
+    if (rc != os2::NO_ERROR) {
         ShowWriteError(DataFileName());
         return false;
     }
@@ -484,6 +485,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == grid1 && event->type() == QEvent::Resize) {
+        m_phoneNeeds = std::max(m_phoneNeeds, PhoneColumnNeeds());
         Form1OnResize();
     } else if (watched == lAbout && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

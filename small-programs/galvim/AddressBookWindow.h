@@ -7,6 +7,7 @@
 
 #include "small-programs/galvim/AddressBookFile.h"
 #include "small-programs/galvim/InterfaceTexts.h"
+#include "small-programs/galvim/RecordList.h"
 
 #include "platform/os/TextCodec.h"
 #include "platform/pm/Form.h"
@@ -68,13 +69,13 @@ public:
     // Sets the column widths for the grid's width, the telephone column by what it was
     // last measured to need.
     void Form1OnResize();
-    // The width the telephone column's texts need: every number, and the header.
+    // The width the telephone column's texts need: the numbers in view, and the header.
     int PhoneColumnNeeds() const;
-    // Inserts an empty record as row 1; beyond the largest list it beeps instead.
+    // Inserts an empty record as row 1.
     void bAddOnClick();
     void bDelOnClick();
     // Writes every record; a failure is shown with the file's name and leaves the old
-    // file whole. True when written.
+    // file whole, as does a book too large to be read again. True when written.
     bool bSaveOnClick();
     void bDiscardOnClick();
     void bSettingsOnClick();
@@ -110,22 +111,22 @@ protected:
 private:
     void buildToolBars();
     void buildGrid();
-    // False when the session's end stopped it.
+    // False when the session's end came while the file was read.
     bool LoadRecords();
-    // The records into the grid; false when the session's end stopped it.
-    bool ShowRecords(const TAddressBook& book);
+    void ShowRecords(TAddressBook book);
     void RecordsEdited();
     // Measures the telephone column again and sets the widths.
     void PhoneColumnChanged();
-    QVector<TRecord> GridRecords() const;
+    // Widens the telephone column for numbers that came into view.
+    void PhoneColumnInView();
     void LoadTexts();
     void ShowWriteError(const QString& fileName);
 
     QString m_programFolder;
     os2::TextEncoding m_dataEncoding = os2::TextEncoding::Utf8;
     os2::TextEncoding m_textsEncoding = os2::TextEncoding::Utf8;
-    QVector<TRecord> m_savedRecords; // as last read or written
-    int m_phoneNeeds = 0;            // PhoneColumnNeeds() as last measured
+    TRecordList m_savedRecords; // as last read or written
+    int m_phoneNeeds = 0;       // PhoneColumnNeeds() as last measured
     bool m_shown = false;
     bool m_started = false; // both files read
     QString m_recoveryFolder;

@@ -1,5 +1,6 @@
 #include "small-programs/galvim/StringGrid.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
@@ -7,12 +8,97 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <array>
 
 namespace galvim {
 
 namespace {
 
 constexpr int columns = 5;
+
+// The cells of columns 1 to 4: the headers and the records.
+class GridCells : public QAbstractTableModel {
+public:
+    explicit GridCells(QObject* parent) : QAbstractTableModel(parent) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(records.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : columns - 1;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return QVariant();
+        return records.Field(index.row(), index.column());
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!index.isValid() || role != Qt::EditRole)
+            return false;
+        if (records.SetField(index.row(), index.column(), value.toString()))
+            emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns - 1)
+            return QVariant();
+        return headers[section];
+    }
+
+    void setHeader(int section, const QString& text)
+    {
+        headers[section] = text;
+        emit headerDataChanged(Qt::Horizontal, section, section);
+    }
+    void setRecords(TRecordList list)
+    {
+        beginResetModel();
+        records = std::move(list);
+        endResetModel();
+    }
+    void resize(int rows)
+    {
+        const int now = rowCount();
+        if (rows > now) {
+            beginInsertRows(QModelIndex(), now, rows - 1);
+            records.Resize(rows);
+            endInsertRows();
+        } else if (rows < now) {
+            beginRemoveRows(QModelIndex(), rows, now - 1);
+            records.Resize(rows);
+            endRemoveRows();
+        }
+    }
+    void insert(int row)
+    {
+        beginInsertRows(QModelIndex(), row, row);
+        records.Insert(row);
+        endInsertRows();
+    }
+    void remove(int row)
+    {
+        beginRemoveRows(QModelIndex(), row, row);
+        records.Remove(row);
+        endRemoveRows();
+    }
+
+    TRecordList records;
+    std::array<QString, columns - 1> headers;
+};
+
+GridCells* cellsOf(const TStringGrid* grid)
+{
+    return static_cast<GridCells*>(grid->model());
+}
 
 // A header of the grid, whose captions are measured in the font they are drawn in. Qt
 // measures a caption in bold, for headers that show the current column's in bold; this grid
@@ -73,55 +159,56 @@ private:
 
 } // namespace
 
-TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent)
+TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent)
 {
     setItemDelegate(new CellDelegate(this));
+    auto* cells = new GridCells(this);
+    setModel(cells);
+    connect(cells, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& index) { emit CellChanged(index.column() + 1, index.row() + 1); });
     auto* headerRow = new GridHeader(Qt::Horizontal, this);
     headerRow->setSectionsClickable(true);
     setHorizontalHeader(headerRow);
     setVerticalHeader(new FixedColumn(this));
-    setColumnCount(columns - 1);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
-    for (int col = 1; col < columns; ++col)
-        setHorizontalHeaderItem(col - 1, new QTableWidgetItem);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
 }
 
+int TStringGrid::RowCount() const
+{
+    return model()->rowCount() + 1;
+}
+
 void TStringGrid::SetRowCount(int rows)
 {
-    setRowCount(std::max(0, rows - 1));
+    cellsOf(this)->resize(std::max(0, rows - 1));
 }
 
 void TStringGrid::SetRow(int row)
 {
     if (row >= 1 && row < RowCount())
-        setCurrentCell(row - 1, std::max(0, currentColumn()));
+        setCurrentIndex(model()->index(row - 1, std::max(0, currentIndex().column())));
 }
 
 QString TStringGrid::Cells(int col, int row) const
 {
     if (col < 1 || col >= columns || row < 0 || row >= RowCount())
         return QString();
-    const QTableWidgetItem* cell = row == 0 ? horizontalHeaderItem(col - 1) : item(row - 1, col - 1);
-    return cell ? cell->text() : QString();
+    return row == 0 ? cellsOf(this)->headers[col - 1] : Records().Field(row - 1, col - 1);
 }
 
 void TStringGrid::SetCells(int col, int row, const QString& text)
 {
     if (col < 1 || col >= columns || row < 0 || row >= RowCount())
         return;
-    if (row == 0) {
-        horizontalHeaderItem(col - 1)->setText(text);
-        return;
-    }
-    if (QTableWidgetItem* cell = item(row - 1, col - 1))
-        cell->setText(text);
-    else if (!text.isEmpty())
-        setItem(row - 1, col - 1, new QTableWidgetItem(text));
+    if (row == 0)
+        cellsOf(this)->setHeader(col - 1, text);
+    else
+        model()->setData(model()->index(row - 1, col - 1), text, Qt::EditRole);
 }
 
 int TStringGrid::ColWidths(int col) const
@@ -160,6 +247,38 @@ void TStringGrid::EndEdit()
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+const TRecordList& TStringGrid::Records() const
+{
+    return cellsOf(this)->records;
+}
+
+void TStringGrid::SetRecords(TRecordList records)
+{
+    cellsOf(this)->setRecords(std::move(records));
+}
+
+void TStringGrid::InsertRow(int row)
+{
+    if (row >= 1 && row <= RowCount())
+        cellsOf(this)->insert(row - 1);
+}
+
+void TStringGrid::DeleteRow(int row)
+{
+    if (row >= 1 && row < RowCount())
+        cellsOf(this)->remove(row - 1);
+}
+
+std::pair<int, int> TStringGrid::RowsInView() const
+{
+    const int rows = RowCount() - 1;
+    if (rows == 0)
+        return {1, 0};
+    const int first = std::max(0, rowAt(0));
+    const int last = rowAt(std::max(0, viewport()->height() - 1));
+    return {first + 1, (last < 0 ? rows - 1 : last) + 1};
 }
 
 } // namespace galvim

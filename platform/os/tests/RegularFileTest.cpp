@@ -18,6 +18,11 @@ TEST(RegularFile, ReadsRegularFilesOnlyAndNoMoreThanAsked)
     drive.write(QStringLiteral("d/small"), "hello");
     const QByteArray big(100000, 'x');
     drive.write(QStringLiteral("d/big"), big);
+    // Larger than a huge page, and no multiple of a page.
+    QByteArray large(3 * 1024 * 1024 + 5, 'y');
+    large[0] = 'a';
+    large[large.size() - 1] = 'z';
+    drive.write(QStringLiteral("d/large"), large);
     ASSERT_EQ(symlink("small", QFile::encodeName(drive.host(QStringLiteral("d/to-small"))).constData()), 0);
     ASSERT_EQ(symlink("gone", QFile::encodeName(drive.host(QStringLiteral("d/dangling"))).constData()), 0);
     drive.plantSpecialFiles(QStringLiteral("d"));
@@ -29,6 +34,7 @@ TEST(RegularFile, ReadsRegularFilesOnlyAndNoMoreThanAsked)
         {"C:\\d\\to-small", WholeFile, NO_ERROR, "hello"},
         {"C:\\d\\big", WholeFile, NO_ERROR, big},
         {"C:\\d\\big", 4096, NO_ERROR, big.left(4096)},
+        {"C:\\d\\large", WholeFile, NO_ERROR, large},
         {"C:\\d\\fifo", 100, ERROR_ACCESS_DENIED, ""},
         {"C:\\d\\to-fifo", 100, ERROR_ACCESS_DENIED, ""},
         {"Z:\\dev\\zero", WholeFile, ERROR_ACCESS_DENIED, ""},
@@ -44,6 +50,13 @@ TEST(RegularFile, ReadsRegularFilesOnlyAndNoMoreThanAsked)
         QByteArray data("stale");
         EXPECT_EQ(ReadRegularFile(QString::fromUtf8(c.path), c.bound, &data), c.rc) << c.path;
         EXPECT_EQ(data, c.data) << c.path;
+        // The same into bytes of their own, read over what an earlier read left.
+        TFileBytes bytes;
+        ASSERT_EQ(ReadRegularFile(QStringLiteral("C:\\d\\small"), 100, &bytes), NO_ERROR);
+        EXPECT_EQ(ReadRegularFile(QString::fromUtf8(c.path), c.bound, &bytes), c.rc) << c.path;
+        EXPECT_TRUE(bytes.View() == c.data) << c.path;
+        bytes.DropFront(1);
+        EXPECT_TRUE(bytes.View() == c.data.mid(1)) << c.path;
     }
 }
 

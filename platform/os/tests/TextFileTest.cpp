@@ -55,6 +55,31 @@ TEST(TextLineReader, LineEndsTable)
         EXPECT_EQ(readAll(c.data, {c.end, LL::Cut, 255}), c.lines) << c.data.toStdString();
 }
 
+// Lines of every length, from any place, with bytes near the line ends' own in them (0, a
+// tab, character 26, 27, 31) and bytes above 127, end exactly at their line end.
+TEST(TextLineReader, LinesOfEveryLengthEndAtTheirEnd)
+{
+    const QByteArray fill("a\t\x1A\x1B\xD0\x1F\xFF\0\x80x", 10);
+    for (int length = 0; length < 40; ++length) {
+        QByteArray line;
+        for (int i = 0; i < length; ++i)
+            line += fill[i % fill.size()];
+        for (const QByteArray& end : {QByteArray("\r"), QByteArray("\n"), QByteArray("\r\n"), QByteArray()}) {
+            const QByteArray data = "pre" + line + end + (end.isEmpty() ? "" : "next");
+            qsizetype next = 0;
+            EXPECT_EQ(TextLineReader::LineAt(data.constData(), data.size(), 3, {}, &next), 3 + length) << length;
+            EXPECT_EQ(next, 3 + length + end.size()) << length;
+        }
+        TextLineReader::Options withCtrlZ;
+        withCtrlZ.ctrlZEndsLine = true;
+        const QByteArray data = line + "\r\n";
+        qsizetype next = 0;
+        const qsizetype ctrlZ = line.indexOf('\x1A');
+        const qsizetype end = TextLineReader::LineAt(data.constData(), data.size(), 0, withCtrlZ, &next);
+        EXPECT_EQ(end, ctrlZ < 0 ? length : ctrlZ) << length;
+    }
+}
+
 TEST(TextLineReader, CharacterTwentySixEndsALineOnlyWhenAsked)
 {
     TextLineReader::Options withCtrlZ;

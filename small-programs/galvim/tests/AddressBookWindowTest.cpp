@@ -7,9 +7,10 @@
 #include "platform/os/TextCodec.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/testing/ModalWindows.h"
+#include "platform/testing/PrivateXServer.h"
+#include "platform/testing/Processes.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/Waiting.h"
-#include "platform/x11/Beep.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@
 
 using namespace galvim;
 using qor::testing::AsUnprivilegedUser;
+using qor::testing::PrivateXServer;
 using qor::testing::TempDrive;
 using qor::testing::WhileModal;
 using qor::testing::WithoutModal;
@@ -42,10 +45,15 @@ namespace {
 const QByteArray twoRecords = "2\r\nAnn\r\n    ann@example.org\r\n    123\r\n    friend\r\n"
                               "Bob\r\n    bob@example.org\r\n    456\r\n    \r\n";
 
-int beeps = 0;
-void countBeep(os2::ULONG, os2::ULONG)
+// A book of `count` records, each telephone number its record's number.
+QByteArray LargeBook(int count)
 {
-    ++beeps;
+    QByteArray book = QByteArray::number(count) + "\r\n";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        book += "Person " + n + "\r\n    p" + n + "@example.org\r\n    " + n + "\r\n    note " + n + "\r\n";
+    }
+    return book;
 }
 
 QString ShownText(QWidget* window)
@@ -187,8 +195,7 @@ TEST_F(AddressBook, ThePopUpMenuKeysWorkInTheGrid)
     EXPECT_TRUE(file("galvim.txt").startsWith("3\r\n\r\n    \r\n")) << file("galvim.txt").constData();
 
     // Saving in the middle of typing into a cell keeps what was typed.
-    f.grid1->SetRow(1);
-    f.grid1->setCurrentCell(0, 2);
+    f.grid1->setCurrentIndex(f.grid1->model()->index(0, 2));
     QTest::keyClick(f.grid1, Qt::Key_F2);
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, f.grid1);
@@ -201,7 +208,7 @@ TEST_F(AddressBook, DeleteWithoutACurrentRowActsOnRowOneAndNeverOnTheHeader)
 {
     drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
     TForm1& f = start();
-    f.grid1->setCurrentCell(-1, -1);
+    f.grid1->setCurrentIndex(QModelIndex());
     ASSERT_EQ(f.grid1->Row(), 0);
     f.mDel->trigger();
     EXPECT_EQ(shown(), (QVector<TRecord>{bob}));
@@ -214,19 +221,60 @@ TEST_F(AddressBook, DeleteWithoutACurrentRowActsOnRowOneAndNeverOnTheHeader)
     EXPECT_EQ(f.grid1->Cells(1, 0), QStringLiteral("Ф.И.О."));
 }
 
-TEST_F(AddressBook, AddRefusesARecordBeyondTheLargestList)
+// A book larger than the count of the older program could name is shown whole; Add still
+// adds, and Ctrl+S writes every record read.
+TEST_F(AddressBook, ABookOfAnySizeIsShownAndSavedWhole)
+{
+    const int records = MaxCountedRows + 1;
+    const QByteArray book = LargeBook(records);
+    drive.write(QStringLiteral("prog/galvim.txt"), book);
+    TForm1& f = start();
+    ASSERT_EQ(f.grid1->RowCount(), records + 1);
+    EXPECT_EQ(f.grid1->Cells(1, records), QStringLiteral("Person %1").arg(records - 1));
+    EXPECT_EQ(f.grid1->Cells(4, records), QStringLiteral("note %1").arg(records - 1));
+    EXPECT_FALSE(f.RecordsChanged());
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.grid1->setFocus();
+    QTest::keyClick(f.grid1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f.grid1->RowCount(), records + 2);
+    EXPECT_TRUE(f.RecordsChanged());
+    WithoutModal([&] { QTest::keyClick(f.grid1, Qt::Key_S, Qt::ControlModifier); });
+    const QByteArray added = QByteArray::number(records + 1) + "\r\n\r\n    \r\n    \r\n    \r\n";
+    EXPECT_TRUE(file("galvim.txt") == added + book.mid(book.indexOf('\n') + 1))
+        << "the file begins " << file("galvim.txt").left(200).constData();
+    EXPECT_FALSE(f.RecordsChanged());
+}
+
+// The two blank rows a new book starts with are shown, but they are no records until
+// something is typed into them; a record added is one, empty as it is.
+TEST_F(AddressBook, TheBlankRowsOfANewBookAreNoRecords)
 {
     TForm1& f = start();
-    os2::SetBeepHook(countBeep);
-    beeps = 0;
-    f.grid1->SetRowCount(MaxRecords);
+    ASSERT_EQ(f.grid1->RowCount(), 3);
+    WithoutModal([&] { EXPECT_TRUE(f.bSaveOnClick()); });
+    EXPECT_EQ(file("galvim.txt"), QByteArray("0\r\n"));
+    EXPECT_EQ(f.grid1->RowCount(), 3);
+
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.grid1->setCurrentIndex(f.grid1->model()->index(1, 0));
+    QTest::keyClick(f.grid1, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ann"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // An edit opened and left without typing leaves a blank row blank.
+    f.grid1->setCurrentIndex(f.grid1->model()->index(0, 1));
+    QTest::keyClick(f.grid1, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(f.RecordsChanged());
+    WithoutModal([&] { EXPECT_TRUE(f.bSaveOnClick()); });
+    EXPECT_EQ(file("galvim.txt"), QByteArray("1\r\nAnn\r\n    \r\n    \r\n    \r\n"));
+
     f.bAddOnClick();
-    EXPECT_EQ(f.grid1->RowCount(), MaxRecords + 1);
-    EXPECT_EQ(beeps, 0);
-    f.bAddOnClick();
-    EXPECT_EQ(f.grid1->RowCount(), MaxRecords + 1);
-    EXPECT_EQ(beeps, 1);
-    os2::SetBeepHook(nullptr);
+    WithoutModal([&] { EXPECT_TRUE(f.bSaveOnClick()); });
+    EXPECT_EQ(file("galvim.txt"), QByteArray("2\r\n\r\n    \r\n    \r\n    \r\nAnn\r\n    \r\n    \r\n    \r\n"));
+    f.bDiscardOnClick();
+    EXPECT_EQ(shown(), (QVector<TRecord>{none, {"Ann", "", "", ""}}));
 }
 
 TEST_F(AddressBook, DiscardReloadsTheFile)
@@ -294,6 +342,26 @@ TEST_F(AddressBook, TheTelephoneColumnShowsItsNumbersWhole)
     for (int col = 0; col < 5; ++col)
         sum += f.grid1->ColWidths(col);
     EXPECT_EQ(sum, f.grid1->width());
+}
+
+// In a large book the column is as wide as the numbers in view need: a longer number far
+// down widens it once it is scrolled into view, and it stays so when scrolled back.
+TEST_F(AddressBook, TheTelephoneColumnTakesTheNumbersInView)
+{
+    const QByteArray longNumber = "+7 (812) 555-12-34";
+    QByteArray book = LargeBook(5000);
+    book.replace("\r\n    4000\r\n", "\r\n    " + longNumber + "\r\n");
+    drive.write(QStringLiteral("prog/galvim.txt"), book);
+    TForm1& f = start();
+    const QFontMetrics fm(f.grid1->font());
+    const auto shownWhole = [&](const QString& text) { return fm.horizontalAdvance(text) + 8 <= f.grid1->ColWidths(3); };
+    ASSERT_EQ(f.grid1->Cells(3, 4001), QString::fromLatin1(longNumber));
+    EXPECT_FALSE(shownWhole(QString::fromLatin1(longNumber))) << "every number was measured";
+    f.grid1->scrollTo(f.grid1->model()->index(4000, 2));
+    EXPECT_TRUE(shownWhole(QString::fromLatin1(longNumber))) << f.grid1->ColWidths(3);
+    const int wide = f.grid1->ColWidths(3);
+    f.grid1->scrollToTop();
+    EXPECT_EQ(f.grid1->ColWidths(3), wide);
 }
 
 TEST_F(AddressBook, SettingsOkWithoutTypingSwitchesToTheEnglishTexts)
@@ -416,17 +484,23 @@ TEST_F(AddressBook, AFolderThatCannotBeWrittenShowsTheFileAndKeepsTheOldOne)
     EXPECT_FALSE(f.isVisible());
 }
 
-// The program built beside the tests, copied into C:\prog and started; once it catches
-// SIGTERM (bit 15 of its caught-signal mask), as it does once its window is made, the
-// session's end: SIGTERM, and the program must end normally.
-void RunUntilTheSessionsEnd(const TempDrive& drive, QProcess& galvim)
+// The program built beside the tests, copied into C:\prog, its program folder.
+QString InstalledProgram(const TempDrive& drive)
 {
     const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../galvim");
     const QString program = drive.host(QStringLiteral("prog/galvim"));
     if (!QFile::exists(program)) {
-        ASSERT_TRUE(QFile::copy(built, program)) << built.toStdString();
+        EXPECT_TRUE(QFile::copy(built, program)) << built.toStdString();
     }
-    galvim.start(program, {});
+    return program;
+}
+
+// The program started; once it catches SIGTERM (bit 15 of its caught-signal mask), as it
+// does once its window is made, the session's end: SIGTERM, and the program must end
+// normally.
+void RunUntilTheSessionsEnd(const TempDrive& drive, QProcess& galvim)
+{
+    galvim.start(InstalledProgram(drive), {});
     ASSERT_TRUE(galvim.waitForStarted());
     const QString status = QStringLiteral("/proc/%1/status").arg(galvim.processId());
     const bool catches = qor::testing::WaitUntil([&] {
@@ -476,15 +550,48 @@ TEST_F(AddressBook, TheProgramEndsWithTheSessionAndTellsAFailedSave)
     }
 }
 
-// Logout while the largest book is read: the program ends soon, and writes neither file,
+// The program on a private X server with a window manager, as its user meets it: a book of
+// 40,000 records, more than the older program's count could name, gets a record by Ctrl+A
+// and is saved by Ctrl+S with every record it had.
+TEST_F(AddressBook, TheProgramSavesABookOfFortyThousandRecordsWhole)
+{
+    PrivateXServer x(PrivateXServer::WindowManager::JwmClickFocus);
+    if (!x.SkipReason().isEmpty())
+        GTEST_SKIP() << x.SkipReason().toStdString();
+    ASSERT_TRUE(x.Error().isEmpty()) << x.Error().toStdString();
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    const QByteArray book = LargeBook(40000);
+    drive.write(QStringLiteral("prog/galvim.txt"), book);
+    QByteArray texts = "Galvim under test\r\n";
+    for (int line = 2; line <= 13; ++line)
+        texts += "text " + QByteArray::number(line) + "\r\n";
+    drive.write(QStringLiteral("prog/vemlo.cfg"), texts);
+
+    QProcess galvim;
+    galvim.setProcessEnvironment(x.Environment());
+    galvim.setProcessChannelMode(QProcess::ForwardedChannels);
+    galvim.start(InstalledProgram(drive), {});
+    ASSERT_TRUE(galvim.waitForStarted(qor::testing::kWaitLimitMs));
+    const QString window = x.WaitForWindow(QStringLiteral("^Galvim under test$"));
+    ASSERT_FALSE(window.isEmpty()) << "the window did not come";
+    ASSERT_TRUE(x.WaitForManaged(window));
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
+                                         QStringLiteral("ctrl+a"), QStringLiteral("ctrl+s")});
+    const QByteArray saved = "40001\r\n\r\n    \r\n    \r\n    \r\n" + book.mid(book.indexOf('\n') + 1);
+    EXPECT_TRUE(qor::testing::WaitUntil([&] { return file("galvim.txt") == saved; }))
+        << "the file begins " << file("galvim.txt").left(100).constData();
+    kill(pid_t(galvim.processId()), SIGTERM);
+    EXPECT_TRUE(qor::testing::WaitForEnd(galvim));
+    qor::testing::StopProcess(galvim);
+}
+
+// Logout while a large book is read: the program ends soon, and writes neither file,
 // whether the signal came while the records were read or after.
 TEST_F(AddressBook, TheSessionsEndDuringTheLoadOfALargeBookEndsTheProgram)
 {
-    QByteArray book = QByteArray::number(MaxRecords) + "\r\n";
-    for (int i = 0; i < MaxRecords; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        book += "Person " + n + "\r\n    p" + n + "@example.org\r\n    +7 812 555 " + n + "\r\n    note " + n + "\r\n";
-    }
+    const QByteArray book = LargeBook(40000);
     QStringList own;
     for (int line = 1; line <= 13; ++line)
         own << QStringLiteral("own text %1").arg(line);

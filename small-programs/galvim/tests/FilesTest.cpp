@@ -2,12 +2,15 @@
 #include "small-programs/galvim/ColumnWidths.h"
 #include "small-programs/galvim/InterfaceTexts.h"
 #include "small-programs/galvim/ProgramFiles.h"
+#include "small-programs/galvim/RecordList.h"
 
 #include "platform/testing/TempDrive.h"
 
 #include <QFile>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -23,6 +26,15 @@ QStringList Lines(std::initializer_list<const char*> lines)
         out << QString::fromUtf8(line);
     return out;
 }
+
+// A book of these lines, as a file in UTF-8 holds them.
+TAddressBook Book(const QStringList& lines)
+{
+    return TAddressBook(lines.join(QStringLiteral("\r\n")).toUtf8(), os2::TextEncoding::Utf8);
+}
+
+// Every line a file has.
+constexpr qsizetype everyLine = std::numeric_limits<qsizetype>::max();
 
 } // namespace
 
@@ -49,25 +61,76 @@ TEST(AddressBookFile, CountLineAndRecords)
         {"fewer records than counted", QStringList{"5"} + annLines + bobLines, 5, {ann, bob}},
         {"record cut short", Lines({"1", "Ann", "    ann@example.org"}), 1, {{"Ann", "ann@example.org", "", ""}}},
         {"short indent drops what is there", Lines({"1", "Ann", "  x", "\tab", "12345"}), 1, {{"Ann", "", "", "5"}}},
+        {"four characters, not four bytes",
+         Lines({"1", "Ann", "ääääx", "  ё y", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80z"}), 1, {{"Ann", "x", "y", "z"}}},
         {"count only", Lines({"3"}), 3, {}},
         {"empty file", {}, 0, {}},
     };
     for (const Case& c : cases) {
-        const TAddressBook book = ParseAddressBook(c.lines);
-        EXPECT_EQ(book.Rows, c.rows) << c.what;
-        EXPECT_EQ(book.Records, c.records) << c.what;
+        const TAddressBook book = Book(c.lines);
+        EXPECT_EQ(book.Rows(), c.rows) << c.what;
+        EXPECT_EQ(book.Records(), c.records) << c.what;
+        for (qsizetype record = 0; record < book.size(); ++record)
+            for (int field = 0; field < 4; ++field)
+                EXPECT_EQ(book.Field(record, field), c.records[record][field]) << c.what;
     }
 }
 
-TEST(AddressBookFile, NoMoreRecordsThanTheCountCanName)
+// A book larger than the count of the older program could name is read whole: a save
+// writes back every record it read.
+TEST(AddressBookFile, EveryRecordOfALargeBookIsRead)
 {
-    QStringList lines{QString::number(MaxRecords)};
-    for (int record = 0; record <= MaxRecords; ++record)
+    const int records = MaxCountedRows + 1;
+    QStringList lines{QString::number(records)};
+    for (int record = 0; record < records; ++record)
         lines << QString::number(record) << QStringLiteral("    ") << QStringLiteral("    ") << QStringLiteral("    ");
-    const TAddressBook book = ParseAddressBook(lines);
-    EXPECT_EQ(book.Rows, MaxRecords);
-    ASSERT_EQ(book.Records.size(), MaxRecords);
-    EXPECT_EQ(book.Records.last()[0], QString::number(MaxRecords - 1));
+    const TAddressBook book = Book(lines);
+    EXPECT_EQ(book.Rows(), records);
+    ASSERT_EQ(book.size(), records);
+    EXPECT_EQ(book.Field(records - 1, 0), QString::number(records - 1));
+    EXPECT_EQ(AddressBookLines(book.Records()), lines);
+}
+
+// The grid's records: a row read stays the book's until it is written to; a change is told
+// by what the rows hold, so a field typed back as it was is no change; blank rows are shown
+// but are no records, and the rows a count names beyond the records are.
+TEST(RecordList, ChangesAreToldByWhatTheRowsHold)
+{
+    const TRecord ann{"Ann", "ann@example.org", "123", "friend"};
+    const TRecord bob{"Bob", "", "456", ""};
+    TRecordList list(
+        Book(Lines({"3", "Ann", "    ann@example.org", "    123", "    friend", "Bob", "    ", "    456", "    "})));
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list.Records(), (QVector<TRecord>{ann, bob, {}}));
+    const TRecordList saved = list;
+
+    EXPECT_FALSE(list.SetField(1, 0, QStringLiteral("Bob")));
+    EXPECT_TRUE(list.SetField(1, 0, QStringLiteral("Bobby")));
+    EXPECT_EQ(list.Field(1, 0), QStringLiteral("Bobby"));
+    EXPECT_NE(list, saved);
+    EXPECT_EQ(saved.Field(1, 0), QStringLiteral("Bob"));
+    EXPECT_TRUE(list.SetField(1, 0, QStringLiteral("Bob")));
+    EXPECT_EQ(list, saved);
+
+    list.Insert(0);
+    EXPECT_EQ(list.Records(), (QVector<TRecord>{{}, ann, bob, {}}));
+    EXPECT_NE(list, saved);
+    list.Remove(0);
+    EXPECT_EQ(list, saved);
+
+    // Blank rows: no records until a field gets a text, and never equal to an empty record.
+    list.Resize(5);
+    EXPECT_EQ(list.Records().size(), 3);
+    EXPECT_FALSE(list.SetField(3, 2, QString()));
+    EXPECT_TRUE(list.SetField(4, 2, QStringLiteral("789")));
+    EXPECT_EQ(list.Records(), (QVector<TRecord>{ann, bob, {}, {"", "", "789", ""}}));
+    TRecordList blank;
+    blank.Resize(1);
+    TRecordList empty;
+    empty.Insert(0);
+    EXPECT_NE(blank, empty);
+    EXPECT_TRUE(blank.Records().isEmpty());
+    EXPECT_EQ(empty.Records(), QVector<TRecord>{TRecord()});
 }
 
 TEST(AddressBookFile, WritesTheCountAndFourLinesPerRecord)
@@ -88,11 +151,11 @@ TEST(AddressBookFile, LongFieldsAndEveryRecordSurviveASaveAndALoad)
         records.append({QString(length, u'n'), QString(length, u'm'), QString(length, u't'), QString(length, u'i')});
     os2::TextEncoding encoding = os2::TextEncoding::Utf8;
     ASSERT_EQ(WriteTextLines(QStringLiteral("C:\\galvim.txt"), AddressBookLines(records), &encoding), os2::NO_ERROR);
-    QStringList lines;
-    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\galvim.txt"), MaxBookLines, &lines, &encoding));
-    const TAddressBook book = ParseAddressBook(lines);
-    EXPECT_EQ(book.Rows, records.size());
-    EXPECT_EQ(book.Records, records);
+    os2::TFileBytes text;
+    ASSERT_TRUE(ReadProgramFile(QStringLiteral("C:\\galvim.txt"), &text, &encoding));
+    const TAddressBook book(std::move(text), encoding);
+    EXPECT_EQ(book.Rows(), records.size());
+    EXPECT_EQ(book.Records(), records);
 }
 
 TEST(ProgramFiles, WritesBackInTheEncodingRead)
@@ -103,7 +166,7 @@ TEST(ProgramFiles, WritesBackInTheEncodingRead)
     drive.write(QStringLiteral("old.txt"), ibm866);
     QStringList lines;
     os2::TextEncoding encoding = os2::TextEncoding::Utf8;
-    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\old.txt"), MaxBookLines, &lines, &encoding));
+    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\old.txt"), everyLine, &lines, &encoding));
     EXPECT_EQ(encoding, os2::TextEncoding::Ibm866);
     EXPECT_EQ(lines, Lines({"1", "Иван", "    ", "    ", "    друг"}));
     ASSERT_EQ(WriteTextLines(QStringLiteral("C:\\old.txt"), lines, &encoding), os2::NO_ERROR);
@@ -118,16 +181,29 @@ TEST(ProgramFiles, WritesBackInTheEncodingRead)
 
     // A byte-order mark stays.
     drive.write(QStringLiteral("bom.txt"), "\xef\xbb\xbf" "Ann\nBob");
-    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\bom.txt"), MaxBookLines, &lines, &encoding));
+    ASSERT_TRUE(ReadTextLines(QStringLiteral("C:\\bom.txt"), everyLine, &lines, &encoding));
     EXPECT_EQ(lines, Lines({"Ann", "Bob"}));
     ASSERT_EQ(WriteTextLines(QStringLiteral("C:\\bom.txt"), lines, &encoding), os2::NO_ERROR);
     EXPECT_EQ(drive.read(QStringLiteral("bom.txt")), QByteArray("\xef\xbb\xbf" "Ann\r\nBob\r\n"));
 }
 
+// A file larger than the program reads is never written: it could not be opened again.
+TEST(ProgramFiles, AFileTooLargeToReadAgainIsNotWritten)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("galvim.txt"), "1\r\nAnn\r\n");
+    os2::TextEncoding encoding = os2::TextEncoding::Utf8;
+    // Many lines of one shared text: only the file would be large.
+    QStringList lines{QStringLiteral("1")};
+    lines.append(QList<QString>(MaxProgramFileSize / (1 << 16), QString(1 << 16, u'x')));
+    EXPECT_EQ(WriteTextLines(QStringLiteral("C:\\galvim.txt"), lines, &encoding), os2::ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(drive.read(QStringLiteral("galvim.txt")), QByteArray("1\r\nAnn\r\n"));
+}
+
 TEST(ProgramFiles, LineEnds)
 {
     TempDrive drive;
-    struct Case { const char* what; QByteArray bytes; QStringList lines; qsizetype maxLines = MaxBookLines; } cases[] = {
+    struct Case { const char* what; QByteArray bytes; QStringList lines; qsizetype maxLines = everyLine; } cases[] = {
         {"CR LF", "a\r\nb\r\n", Lines({"a", "b"})},
         {"LF and CR alone", "a\nb\rc", Lines({"a", "b", "c"})},
         {"empty lines kept", "a\r\n\r\n\nb\r\n\r\n", Lines({"a", "", "", "b", ""})},
@@ -154,7 +230,7 @@ TEST(ProgramFiles, ReadsRegularFilesOnlyAndNeverWaits)
     for (const char* name : {"C:\\fifo", "C:\\folder", "C:\\zero", "C:\\to-fifo", "C:\\missing", "Q:\\unmapped"}) {
         QStringList lines{"left over"};
         os2::TextEncoding encoding;
-        EXPECT_FALSE(ReadTextLines(QString::fromLatin1(name), MaxBookLines, &lines, &encoding)) << name;
+        EXPECT_FALSE(ReadTextLines(QString::fromLatin1(name), everyLine, &lines, &encoding)) << name;
         EXPECT_TRUE(lines.isEmpty()) << name;
     }
 }

@@ -195,7 +195,7 @@ TEST_F(AddressBookRecovery, TheTextOfTheCellBeingEditedIsInTheCopy)
     ASSERT_EQ(f.Recovery()->WriteNow(), os2::NO_ERROR);
     f.grid1->setFocus();
     f.grid1->SetRow(1);
-    f.grid1->setCurrentCell(0, 0);
+    f.grid1->setCurrentIndex(f.grid1->model()->index(0, 0));
     // The first key opens the cell's editor, the others go into it.
     QTest::keyClick(f.grid1, 'T');
     QWidget* cellEditor = f.grid1->indexWidget(f.grid1->currentIndex());
