@@ -143,6 +143,7 @@ protected:
     QProcessEnvironment ProgramEnvironment() const;
     QVector<Copy> Copies() const;
     QStringList ScratchEntries() const;
+    QString MainThreadStack(qint64 pid) const;
 
     quint64 m_seed = 0;
     int m_minutes = 1;
@@ -194,6 +195,10 @@ void Soak::TearDown()
         QFile::copy(m_log, m_keep + QStringLiteral("/session.log"));
         for (const QString& report : QDir(m_sanitizer).entryList(QDir::Files))
             QFile::copy(m_sanitizer + u'/' + report, m_keep + u'/' + report);
+        // Names that are no UTF-8 are removed by their bytes.
+        if (!m_scratch.isEmpty())
+            QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), m_scratch, m_session->Home(),
+                                                     m_session->Root() + QStringLiteral("/user")});
     }
     m_windows.reset();
     m_session.reset();
@@ -293,7 +298,7 @@ void Soak::Prepare()
     }
     // The few programs the session script runs, by name.
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("bin")));
-    for (const char* tool : {"bash", "env", "grep", "sleep"}) {
+    for (const char* tool : {"bash", "env", "dirname", "grep", "sleep"}) {
         const QString found = QStandardPaths::findExecutable(QLatin1String(tool));
         ASSERT_FALSE(found.isEmpty()) << tool;
         ASSERT_TRUE(QFile::link(found, root + QStringLiteral("/bin/") + QLatin1String(tool)));
@@ -607,6 +612,29 @@ bool Soak::CheckSanitizers()
     return false;
 }
 
+QString Soak::MainThreadStack(qint64 pid) const
+{
+    // All its threads kept for a person; the main thread's frames in the message.
+    if (pid <= 0 || QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+        return QStringLiteral("(no debugger)");
+    QProcess gdb;
+    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"), QStringLiteral("-nx"),
+                                      QStringLiteral("-ex"), QStringLiteral("thread apply all bt 40")});
+    if (!gdb.waitForFinished(kWaitLimitMs))
+        StopProcess(gdb);
+    const QString all = QString::fromLocal8Bit(gdb.readAllStandardOutput());
+    QFile kept(m_keep + QStringLiteral("/stacks-%1.txt").arg(pid));
+    if (kept.open(QIODevice::WriteOnly))
+        kept.write(all.toUtf8());
+    const qsizetype main = all.lastIndexOf(QStringLiteral("\nThread 1 "));
+    QStringList frames;
+    for (const QString& line : all.mid(main < 0 ? 0 : main).split(u'\n')) {
+        if (line.startsWith(u'#'))
+            frames << line.left(220);
+    }
+    return frames.mid(0, 25).join(u'\n');
+}
+
 bool Soak::CheckAnswers(const QVector<ClientWindow>& clients)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -614,8 +642,9 @@ bool Soak::CheckAnswers(const QVector<ClientWindow>& clients)
         return true;
     m_lastPingMs = now;
     for (const ClientWindow& w : m_windows->Unanswered(kAnswerLimitMs)) {
-        Fault(QStringLiteral("%1 (process %2, window %3 \"%4\") has not answered the window manager's ping for %5 s")
-                  .arg(w.program).arg(w.pid).arg(w.hex(), w.title).arg(kAnswerLimitMs / 1000));
+        Fault(QStringLiteral("%1 (process %2, window %3 \"%4\") has not answered the window manager's ping for %5 s; "
+                             "where its main thread is:\n%6")
+                  .arg(w.program).arg(w.pid).arg(w.hex(), w.title).arg(kAnswerLimitMs / 1000).arg(MainThreadStack(w.pid)));
         return false;
     }
     m_windows->PingAll(clients);
