@@ -41,8 +41,10 @@ ClientWindows::ClientWindows(const QString& display)
     for (int i = 0; i < screenNumber && it.rem; ++i)
         xcb_screen_next(&it);
     m_root = it.data->root;
-    // Answers to pings go to the root window for whoever watches its children.
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // Answers to pings go to the root window: Qt sends them for whoever watches the root's
+    // structure (and to the window manager, which redirects its children), others for whoever
+    // watches its children.
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(m_c);
 }
@@ -84,7 +86,7 @@ QVector<std::uint32_t> ClientWindows::windowList(std::uint32_t window, const cha
     QVector<std::uint32_t> list;
     int format = 0;
     const QByteArray value = property(window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, &format);
-    if (format != 32)
+    if (format != 32 || value.size() < 4)
         return list;
     list.resize(value.size() / 4);
     std::memcpy(list.data(), value.constData(), size_t(list.size()) * 4);

@@ -208,7 +208,10 @@ void Soak::TearDown()
 
 void Soak::Note(const QString& action)
 {
-    const QString line = QStringLiteral("%1 %2").arg(m_steps, 6).arg(action);
+    const QString line = QStringLiteral("%1 %2 %3")
+                             .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("hh:mm:ss")))
+                             .arg(m_steps, 6)
+                             .arg(action);
     m_actions.write(line.toUtf8() + '\n');
     m_actions.flush();
     m_lastActions << line;
@@ -298,7 +301,7 @@ void Soak::Prepare()
     }
     // The few programs the session script runs, by name.
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("bin")));
-    for (const char* tool : {"bash", "env", "dirname", "grep", "sleep"}) {
+    for (const char* tool : {"bash", "dirname", "env", "grep", "mkfifo", "mktemp", "rm", "sleep"}) {
         const QString found = QStandardPaths::findExecutable(QLatin1String(tool));
         ASSERT_FALSE(found.isEmpty()) << tool;
         ASSERT_TRUE(QFile::link(found, root + QStringLiteral("/bin/") + QLatin1String(tool)));
@@ -696,7 +699,8 @@ void Soak::CheckEndedSession(const QString& how)
     Note(QStringLiteral("the session ended ") + how);
     const QString log = ReadSmallFile(m_log);
     for (const QString& line : log.split(u'\n')) {
-        if (line.contains(QStringLiteral("still running after")))
+        // Killed at its limit after SIGTERM, or ended as it left the end's own ping unanswered.
+        if (line.contains(QStringLiteral("still running after")) || line.contains(QStringLiteral(" did not answer for ")))
             Fault(QStringLiteral("a program hung at the session's end (%1): %2").arg(how, line));
     }
     // Nothing of the user runs once the session is over.
