@@ -113,12 +113,7 @@ QVector<ClientWindow> ClientWindows::Clients()
         ClientWindow w;
         w.id = id;
         w.box = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
-        const QByteArray pid = property(id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
-        if (pid.size() >= 4) {
-            std::uint32_t n = 0;
-            std::memcpy(&n, pid.constData(), 4);
-            w.pid = n;
-        }
+        w.pid = processOf(id);
         w.program = QString::fromLocal8Bit(property(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0').value(0));
         w.title = QString::fromUtf8(property(id, atom("_NET_WM_NAME"), atom("UTF8_STRING")));
         if (w.title.isEmpty())
@@ -157,6 +152,8 @@ void ClientWindows::PingAll(const QVector<ClientWindow>& clients)
     if (!Connected())
         return;
     for (const ClientWindow& w : clients) {
+        if (const auto found = m_outstanding.constFind(w.id); found != m_outstanding.constEnd() && found->window.pid != w.pid)
+            m_outstanding.erase(found);
         if (!w.pings || m_outstanding.contains(w.id))
             continue;
         const std::uint32_t stamp = m_stamp++;
@@ -166,10 +163,32 @@ void ClientWindows::PingAll(const QVector<ClientWindow>& clients)
     xcb_flush(m_c);
 }
 
+bool ClientWindows::stillThere(const ClientWindow& window)
+{
+    auto geometry = reply(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window.id), nullptr));
+    if (!geometry)
+        return false;
+    // The server gives the numbers of a program that ended to the next one that connects: a
+    // window of that number with another process is another window.
+    return processOf(window.id) == window.pid;
+}
+
+qint64 ClientWindows::processOf(std::uint32_t window)
+{
+    const QByteArray pid = property(window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    std::uint32_t n = 0;
+    if (pid.size() >= 4)
+        std::memcpy(&n, pid.constData(), 4);
+    return n;
+}
+
 bool ClientWindows::PingAndWait(const ClientWindow& window, int ms)
 {
     if (!Connected() || !window.pings)
         return true;
+    // A ping to an earlier window of the same number is void.
+    if (const auto found = m_outstanding.constFind(window.id); found != m_outstanding.constEnd() && found->window.pid != window.pid)
+        m_outstanding.erase(found);
     if (!m_outstanding.contains(window.id)) {
         const std::uint32_t stamp = m_stamp++;
         m_outstanding.insert(window.id, Ping{stamp, nowMs(), window});
@@ -219,8 +238,7 @@ QVector<ClientWindow> ClientWindows::Unanswered(int ms)
     const qint64 now = nowMs();
     for (auto it = m_outstanding.begin(); it != m_outstanding.end();) {
         // A window gone is no longer asked.
-        auto geometry = reply(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, it.key()), nullptr));
-        if (!geometry) {
+        if (!stillThere(it->window)) {
             it = m_outstanding.erase(it);
             continue;
         }

@@ -68,6 +68,10 @@ private:
     QVector<std::uint32_t> windowList(std::uint32_t window, const char* property);
     QByteArray property(std::uint32_t window, std::uint32_t name, std::uint32_t type, int* format = nullptr);
     void send(const ClientWindow& window, std::uint32_t stamp);
+    // Whether the window still exists and is still the program's (the server reuses numbers).
+    bool stillThere(const ClientWindow& window);
+    // _NET_WM_PID; 0 when not set.
+    qint64 processOf(std::uint32_t window);
     void handleEvents(bool wait, int ms);
 };
 
