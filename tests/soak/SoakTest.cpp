@@ -61,8 +61,13 @@ namespace {
 constexpr int kAnswerLimitMs = 30000;
 // The programs a user starts by name, with what each may be given.
 const char* const kPrograms[] = {"editor", "brenvik", "galvim", "mereth", "kelmo", "verrin"};
-// The programs that keep recovery copies.
-const char* const kRecovering[] = {"editor", "galvim"};
+// The programs that keep recovery copies, and whether one holds a single document (it
+// restores one copy a start and keeps the others for its next).
+struct Recovering {
+    const char* program;
+    bool oneDocument;
+};
+const Recovering kRecovering[] = {{"editor", false}, {"galvim", true}};
 // The folders everyone may write, where a program of the session could leave a file.
 const char* const kSharedFolders[] = {"/tmp", "/var/tmp", "/dev/shm", "/run/lock", "/dev/mqueue"};
 
@@ -123,6 +128,9 @@ protected:
     void EndSession();
     void CheckEndedSession(const QString& how);
     void CheckRecoveryCopies();
+    // Starts the program, answers Yes to `offers` offers of its copies and ends it as a logout
+    // does; false when that went wrong (a fault is told).
+    bool RestoreCopies(const QString& program, int offers, int round);
     bool CheckSanitizers();
     bool CheckAnswers(const QVector<ClientWindow>& clients);
     void CheckSharedFolders();
@@ -770,13 +778,12 @@ void Soak::CheckRecoveryCopies()
         return;
     // A window manager for the offers.
     QProcess jwm;
-    QProcessEnvironment env = ProgramEnvironment();
-    jwm.setProcessEnvironment(env);
+    jwm.setProcessEnvironment(ProgramEnvironment());
     jwm.start(QStandardPaths::findExecutable(QStringLiteral("jwm")),
               {QStringLiteral("-f"), m_session->Home() + QStringLiteral("/Utils/Session/jwmrc")});
     jwm.waitForStarted(kWaitLimitMs);
-    for (const char* name : kRecovering) {
-        const QString program = QLatin1String(name);
+    for (const Recovering& recovering : kRecovering) {
+        const QString program = QLatin1String(recovering.program);
         QStringList expected;
         for (const Copy& c : before) {
             if (c.program == program)
@@ -784,60 +791,12 @@ void Soak::CheckRecoveryCopies()
         }
         if (expected.isEmpty())
             continue;
-        Note(QStringLiteral("%1 restores %2 recovery copies").arg(program).arg(expected.size()));
-        QProcess restoring;
-        restoring.setProcessEnvironment(env);
-        restoring.setWorkingDirectory(m_session->Home());
-        restoring.setProcessChannelMode(QProcess::MergedChannels);
-        restoring.setStandardOutputFile(m_log, QIODevice::Append);
-        restoring.start(QStringLiteral("setpriv"),
-                        {QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_uid),
-                         QStringLiteral("--clear-groups"), QStringLiteral("--"), m_session->Home() + u'/' + program});
-        if (!restoring.waitForStarted(kWaitLimitMs)) {
-            Fault(program + QStringLiteral(" did not start to restore its copies"));
-            continue;
-        }
-        // Each copy is offered in turn; Yes (the default) restores it.
-        QStringList answered;
-        for (int i = 0; i < expected.size(); ++i) {
-            QString offer;
-            const bool came = WaitUntil([&] {
-                for (const ClientWindow& w : m_windows->Clients()) {
-                    if (w.pid == restoring.processId() && !answered.contains(w.hex())) {
-                        if (w.title == u"Information")
-                            offer = w.hex();
-                        else if (w.title == u"Warning")
-                            offer = QStringLiteral("warning ") + w.hex();
-                    }
-                }
-                return !offer.isEmpty() || !ProcessRuns(restoring.processId());
-            });
-            if (!came || offer.isEmpty() || offer.startsWith(QStringLiteral("warning"))) {
-                Fault(QStringLiteral("%1 did not offer the recovery copy %2 of %3%4")
-                          .arg(program).arg(i + 1).arg(expected.size())
-                          .arg(offer.isEmpty() ? QString() : QStringLiteral(": it showed a warning instead")));
-                break;
-            }
-            answered << offer;
-            m_session->Activate(offer);
-            m_session->Keys({QStringLiteral("Return")});
-            WaitUntil([&] { return m_session->WindowsNamed(QStringLiteral("^Information$")).indexOf(offer) < 0; });
-        }
-        // The program holds the restored documents as changed ones; ended as a logout ends it,
-        // it keeps them in copies again, which must hold what the first ones held.
-        WaitUntil([&] {
-            for (const ClientWindow& w : m_windows->Clients()) {
-                if (w.pid == restoring.processId() && w.title != u"Information")
-                    return m_windows->PingAndWait(w, 5000);
-            }
-            return false;
-        });
-        if (restoring.state() != QProcess::NotRunning)
-            ::kill(pid_t(restoring.processId()), SIGTERM);
-        if (!restoring.waitForFinished(kWaitLimitMs)) {
-            Fault(program + QStringLiteral(" did not end after restoring its copies"));
-            StopProcess(restoring);
-        }
+        const int rounds = recovering.oneDocument ? int(expected.size()) : 1;
+        bool restored = true;
+        for (int round = 1; round <= rounds && restored; ++round)
+            restored = RestoreCopies(program, recovering.oneDocument ? 1 : int(expected.size()), round);
+        if (!restored)
+            break;
         QStringList after;
         for (const Copy& c : Copies()) {
             if (c.program == program)
@@ -852,6 +811,68 @@ void Soak::CheckRecoveryCopies()
         m_restored += int(expected.size());
     }
     StopProcess(jwm);
+}
+
+bool Soak::RestoreCopies(const QString& program, int offers, int round)
+{
+    Note(QStringLiteral("%1 restores %2 recovery copies (start %3)").arg(program).arg(offers).arg(round));
+    QProcess restoring;
+    restoring.setProcessEnvironment(ProgramEnvironment());
+    restoring.setWorkingDirectory(m_session->Home());
+    restoring.setProcessChannelMode(QProcess::MergedChannels);
+    restoring.setStandardOutputFile(m_log, QIODevice::Append);
+    restoring.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_uid),
+                     QStringLiteral("--clear-groups"), QStringLiteral("--"), m_session->Home() + u'/' + program});
+    if (!restoring.waitForStarted(kWaitLimitMs)) {
+        Fault(program + QStringLiteral(" did not start to restore its copies"));
+        return false;
+    }
+    // Each copy is offered in turn; Yes (the default) restores it.
+    QStringList answered;
+    bool offered = true;
+    for (int i = 0; i < offers && offered; ++i) {
+        QString offer;
+        const bool came = WaitUntil([&] {
+            for (const ClientWindow& w : m_windows->Clients()) {
+                if (w.pid == restoring.processId() && !answered.contains(w.hex())) {
+                    if (w.title == u"Information")
+                        offer = w.hex();
+                    else if (w.title == u"Warning")
+                        offer = QStringLiteral("warning ") + w.hex();
+                }
+            }
+            return !offer.isEmpty() || !ProcessRuns(restoring.processId());
+        });
+        if (!came || offer.isEmpty() || offer.startsWith(QStringLiteral("warning"))) {
+            Fault(QStringLiteral("%1 did not offer the recovery copy %2 of %3%4")
+                      .arg(program).arg(i + 1).arg(offers)
+                      .arg(offer.isEmpty() ? QString() : QStringLiteral(": it showed a warning instead")));
+            offered = false;
+            break;
+        }
+        answered << offer;
+        m_session->Activate(offer);
+        m_session->Keys({QStringLiteral("Return")});
+        WaitUntil([&] { return m_session->WindowsNamed(QStringLiteral("^Information$")).indexOf(offer) < 0; });
+    }
+    // The program holds the restored documents as changed ones; ended as a logout ends it,
+    // it keeps them in copies again, which must hold what the first ones held.
+    WaitUntil([&] {
+        for (const ClientWindow& w : m_windows->Clients()) {
+            if (w.pid == restoring.processId() && w.title != u"Information")
+                return m_windows->PingAndWait(w, 5000);
+        }
+        return false;
+    });
+    if (restoring.state() != QProcess::NotRunning)
+        ::kill(pid_t(restoring.processId()), SIGTERM);
+    if (!restoring.waitForFinished(kWaitLimitMs)) {
+        Fault(program + QStringLiteral(" did not end after restoring its copies"));
+        StopProcess(restoring);
+        return false;
+    }
+    return offered;
 }
 
 TEST_F(Soak, OneMinute)
