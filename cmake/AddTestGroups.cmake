@@ -8,13 +8,19 @@
 # others. A suite of one case is named by that case. Until CTest has measured them, a
 # suite's cost is its number of cases: more cases start earlier.
 #
-# A run in which every case was skipped ends with 77 (TestMain.cpp), which CTest shows as
-# skipped; GoogleTest's output names each case that failed.
+# A selection by name (ctest -R REGEX) that names cases inside a suite's test and not the
+# suite's test itself gets those cases as tests of their own, so that `ctest -R
+# 'Suite\.Case$'` runs that case rather than finding no test.
 #
-#   qor_add_test_groups(PROGRAM path LIST file WORKING_DIRECTORY dir
+# Each test starts the program through RUNNER (TestRunner.cpp), which runs the cases after
+# one that ended the program in a new process, ends with 77 when every case was skipped
+# (CTest shows the test as skipped), and writes what became of each case to the file
+# QOR_TEST_RESULTS names, one file per test in RESULTS, which ./qor test sums up at its end.
+#
+#   qor_add_test_groups(RUNNER path PROGRAM path LIST file WORKING_DIRECTORY dir RESULTS dir
 #                       [ENVIRONMENT var=value ...] [COSTS pattern seconds ...])
 function(qor_add_test_groups)
-  cmake_parse_arguments(A "" "PROGRAM;LIST;WORKING_DIRECTORY" "ENVIRONMENT;COSTS" ${ARGN})
+  cmake_parse_arguments(A "" "RUNNER;PROGRAM;LIST;WORKING_DIRECTORY;RESULTS" "ENVIRONMENT;COSTS" ${ARGN})
   get_filename_component(program ${A_PROGRAM} NAME)
   if(NOT EXISTS ${A_LIST})
     # Not built yet: a test that fails and says so.
@@ -50,6 +56,7 @@ function(qor_add_test_groups)
     endif()
   endforeach()
 
+  qor_selection_by_name(selection)
   foreach(suite IN LISTS suites)
     string(MAKE_C_IDENTIFIER "${suite}" key)
     list(LENGTH grouped_${key} n)
@@ -62,16 +69,47 @@ function(qor_add_test_groups)
         string(APPEND filter "-${alone}")
       endif()
       qor_add_one_test("${suite}.*" "${filter}" ${n})
+      if(NOT "${selection}" STREQUAL "" AND NOT "${suite}.*" MATCHES "${selection}")
+        foreach(case IN LISTS grouped_${key})
+          if(case MATCHES "${selection}")
+            qor_add_one_test("${case}" "${case}" "")
+          endif()
+        endforeach()
+      endif()
     endif()
   endforeach()
 endfunction()
 
+# The regular expression this run of CTest selects tests by (-R, --tests-regex), read from
+# its own command line, which CTest gives no test file; "" when it selects by no name.
+function(qor_selection_by_name out)
+  set(regex "")
+  if(EXISTS /proc/self/cmdline)
+    file(STRINGS /proc/self/cmdline arguments)
+    set(take OFF)
+    foreach(argument IN LISTS arguments)
+      if(take)
+        set(regex "${argument}")
+        set(take OFF)
+      elseif(argument STREQUAL "-R" OR argument STREQUAL "--tests-regex")
+        set(take ON)
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${regex}" PARENT_SCOPE)
+endfunction()
+
 # One CTest test: the program run with a GoogleTest filter. Uses the caller's A_ values.
 macro(qor_add_one_test name filter cost)
-  add_test("${name}" "${A_PROGRAM}" "--gtest_filter=${filter}")
+  add_test("${name}" "${A_RUNNER}" "${A_PROGRAM}" "--gtest_filter=${filter}")
+  set(environment ${A_ENVIRONMENT})
+  if(A_RESULTS)
+    string(MAKE_C_IDENTIFIER "${name}" results)
+    list(APPEND environment "QOR_TEST_RESULTS=${A_RESULTS}/${results}.cases")
+  endif()
   set_tests_properties("${name}" PROPERTIES
     WORKING_DIRECTORY "${A_WORKING_DIRECTORY}"
-    ENVIRONMENT "${A_ENVIRONMENT}"
+    ENVIRONMENT "${environment}"
     SKIP_RETURN_CODE 77)
   if(NOT "${cost}" STREQUAL "")
     set_tests_properties("${name}" PROPERTIES COST ${cost})

@@ -77,27 +77,36 @@ function(qor_add_test name)
   # A path relative to the source root keeps compile lines the same in every clone (ccache).
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE QOR_TEST_FOLDER="${folder}")
-  # The cases are listed as the program is built, beside the other build steps rather than
-  # one program after the other as CTest starts; the listing needs no display (TestMain.cpp).
-  # A loaded machine may take more than a few seconds for it. CTest makes its tests from the
-  # list: one per suite, one per long case (AddTestGroups.cmake).
-  set(list ${CMAKE_CURRENT_BINARY_DIR}/${name}_cases.cmake)
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUTPUT=${list} -D TIMEOUT=60
-            -P ${PROJECT_SOURCE_DIR}/cmake/ListGoogleTests.cmake
-    BYPRODUCTS ${list}
-    VERBATIM)
+  # CTest makes its tests from the list of cases: one per suite, one per long case
+  # (AddTestGroups.cmake).
+  qor_list_test_cases(${name} list)
   set(tests ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
   file(GENERATE OUTPUT ${tests} CONTENT
 "include([==[${PROJECT_SOURCE_DIR}/cmake/AddTestGroups.cmake]==])
 qor_add_test_groups(
+  RUNNER [==[$<TARGET_FILE:qor_test_runner>]==]
   PROGRAM [==[$<TARGET_FILE:${name}>]==]
   LIST [==[${list}]==]
   WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+  RESULTS [==[${PROJECT_BINARY_DIR}/Testing/Temporary/CaseResults]==]
   ENVIRONMENT [==[QOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==]
   COSTS [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_COSTS>,]==] [==[>]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${tests})
+endfunction()
+
+# The cases of a GoogleTest program are listed as it is built, beside the other build steps
+# rather than one program after the other as CTest starts; the listing needs no display
+# (TestMain.cpp). A loaded machine may take more than a few seconds for it. `out` names the
+# list's file (ListGoogleTests.cmake).
+function(qor_list_test_cases target out)
+  set(list ${CMAKE_CURRENT_BINARY_DIR}/${target}_cases.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D OUTPUT=${list} -D TIMEOUT=60
+            -P ${PROJECT_SOURCE_DIR}/cmake/ListGoogleTests.cmake
+    BYPRODUCTS ${list}
+    VERBATIM)
+  set(${out} ${list} PARENT_SCOPE)
 endfunction()
 
 # CTest starts the tests of greater cost first, so that two long tests do not end a parallel

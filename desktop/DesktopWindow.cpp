@@ -289,6 +289,14 @@ bool TMainForm::MainFormOnCloseQuery()
     return true;
 }
 
+void TMainForm::SaveAtAbruptEnd()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    MainFormOnCloseQuery();
+}
+
 void TMainForm::MainFormOnDestroy()
 {
     WallpaperPicture.reset();

@@ -155,6 +155,9 @@ public:
     void MainFormOnClick();
     // Saves the table, wex.cfg and the notes when logged on; never refuses the close.
     bool MainFormOnCloseQuery();
+    // What the close saves, for an end without a close (a lost display): once, and not
+    // after a close that saved already.
+    void SaveAtAbruptEnd();
     void MainFormOnDestroy();
     void mShootSystemOnClick();
     void mReloadSettingsOnClick();

@@ -27,6 +27,9 @@ int main(int argc, char** argv)
     wex::TMainForm MainForm(imports);
     // Logout and power-off close the desktop as the user would, so its state is saved.
     pm::CloseOnSessionEnd closeOnSessionEnd(&MainForm);
+    // A lost display (the session's server gone first) ends it without a close: it saves
+    // all the same.
+    closeOnSessionEnd.KeepAtAbruptEnd([&MainForm] { MainForm.SaveAtAbruptEnd(); });
     MainForm.show();
     // A save that failed as the program ended was logged; the status tells it too.
     return qor::ExitStatusAfterSaves(app.exec());

@@ -5,6 +5,7 @@
 #include "dialogs-library/ShellExecute.h"
 
 #include "platform/pm/PmFonts.h"
+#include "platform/pm/SessionEnd.h"
 #include "platform/os/Sessions.h"
 #include "settings/PasswordFile.h"
 #include "settings/PasswordHash.h"
@@ -174,10 +175,16 @@ void TLoginForm::reject()
 
 void TLoginForm::closeEvent(QCloseEvent* event)
 {
-    if (m_loggedIn)
+    // Only a logon closes the window, and the session's end, which ends its program (the
+    // program knows of that end, and starts nothing of a logged-on desktop).
+    if (m_loggedIn) {
         pm::TForm::closeEvent(event);
-    else
+    } else if (pm::SessionEnding()) {
+        SetModalResult(pm::cmCancel);
+        event->accept();
+    } else {
         event->ignore();
+    }
 }
 
 bool TLoginForm::eventFilter(QObject* watched, QEvent* event)

@@ -84,7 +84,7 @@ void TEditor2::SetCtl3D(bool value)
 
 bool TEditor2::SetEditorFont(const QFont& font)
 {
-    if (!QFontInfo(font).fixedPitch())
+    if (!pm::HasFixedPitch(font))
         return false;
     setFont(font);
     const pm::TFixedMetrics metrics = pm::FixedMetrics(font, this);

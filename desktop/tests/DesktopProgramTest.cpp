@@ -1,6 +1,8 @@
 #include "platform/os/Sessions.h"
+#include "platform/testing/PrivateXServer.h"
 #include "platform/testing/Processes.h"
 #include "platform/testing/TempDrive.h"
+#include "settings/PasswordFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -100,4 +102,37 @@ TEST(DesktopProgram, TenThousandObjects)
     EXPECT_EQ(desktop.wex.state(), QProcess::Running);
     EXPECT_TRUE(desktop.Terminate());
     EXPECT_EQ(drive.read(QStringLiteral("qor/QORConf/desktop.progs")), progs);
+}
+
+// A logout while the logon dialog waits ends the desktop at once: the dialog goes with it,
+// nothing is written and nothing of the start-up folder starts.
+TEST(DesktopProgram, SigtermAtTheLogonEndsTheDesktop)
+{
+    TempDrive drive; // before the server: its environment names the drive
+    qor::testing::PrivateXServer server;
+    QOR_SKIP_WITHOUT_X_SERVER(server);
+    drive.mkdir(QStringLiteral("qor/QORConf"));
+    ASSERT_EQ(qor::WritePasswordFile(QStringLiteral("ann"), QStringLiteral("Secret 1")), os2::NO_ERROR);
+    drive.write(QStringLiteral("qor/root/StartUp/ready"),
+                "[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\nAPP\r\nready.exe\r\n\r\n\r\n");
+    const QString program = drive.host(QStringLiteral("qor/wex"));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../wex"), program));
+    QTemporaryDir logFolder;
+    const QString log = logFolder.filePath(QStringLiteral("sessions.log"));
+    QProcessEnvironment env = server.Environment();
+    env.insert(QStringLiteral("QOR_SESSION_LOG"), log);
+    QProcess wex;
+    wex.setProcessEnvironment(env);
+    wex.setProcessChannelMode(QProcess::ForwardedChannels);
+    wex.start(program, {});
+    ASSERT_TRUE(wex.waitForStarted(qor::testing::kWaitLimitMs));
+
+    ASSERT_FALSE(server.WaitForWindow(QStringLiteral("^Login$")).isEmpty()) << "no logon dialog";
+    kill(pid_t(wex.processId()), SIGTERM);
+    ASSERT_TRUE(qor::testing::WaitForEnd(wex)) << "the desktop went on at its logon dialog";
+    EXPECT_EQ(wex.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(wex.exitCode(), 0);
+    EXPECT_FALSE(drive.exists(QStringLiteral("qor/QORConf/wex.cfg")));
+    EXPECT_FALSE(drive.exists(QStringLiteral("qor/QORConf/desktop.progs")));
+    EXPECT_TRUE(os2::ReadSessionLog(log).isEmpty());
 }

@@ -5,7 +5,9 @@
 #include <QThread>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace os2 {
 
@@ -35,10 +37,14 @@ void SetClock(Clock* clock)
 
 ULONG SystemSleepLength(ULONG milliseconds)
 {
+    const QByteArray asked = qgetenv("QOR_FAST_CLOCK");
+    const bool slower = asked.startsWith("1/");
     bool number = false;
-    const int speed = qEnvironmentVariableIntValue("QOR_FAST_CLOCK", &number);
+    const int speed = (slower ? asked.mid(2) : asked).toInt(&number);
     if (!number || speed < 2 || speed > 1000 || ChosenSystemActionsName() != u"record")
         return milliseconds;
+    if (slower)
+        return ULONG(std::min<quint64>(quint64(milliseconds) * ULONG(speed), std::numeric_limits<ULONG>::max()));
     return milliseconds / ULONG(speed);
 }
 

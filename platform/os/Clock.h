@@ -31,10 +31,11 @@ public:
 Clock& CurrentClock();
 
 // How long the system clock really waits for a sleep of `milliseconds`: as long, unless
-// QOR_FAST_CLOCK asks for waits that many times shorter (a whole number from 2 to 1000) and
-// the process only records power requests. A test sets it for the programs it starts, so
-// that their countdowns and progress windows pass quickly; where power requests reach the
-// machine, a countdown before them always takes its real seconds.
+// QOR_FAST_CLOCK asks for waits that many times shorter ("N", a whole number from 2 to 1000)
+// or longer ("1/N") and the process only records power requests. A test sets it for the
+// programs it starts, so that their countdowns and progress windows pass quickly, or so that
+// a pause (the one before a recovery copy) outlasts what the test does; where power requests
+// reach the machine, a countdown before them always takes its real seconds.
 ULONG SystemSleepLength(ULONG milliseconds);
 // Installs a clock (not owned) for the rest of the process, or the system clock again with nullptr.
 void SetClock(Clock* clock);

@@ -391,11 +391,6 @@ int HeldFolder::RemoveDeadCopies() const
     return m_fd < 0 ? 0 : RemoveDeadCopiesAt(m_fd);
 }
 
-APIRET HeldFolder::Flush() const
-{
-    return m_fd >= 0 && fsync(m_fd) == 0 ? NO_ERROR : ERROR_WRITE_FAULT;
-}
-
 APIRET HeldFolder::FlushFileSystem() const
 {
     return m_fd >= 0 && syncfs(m_fd) == 0 ? NO_ERROR : ERROR_WRITE_FAULT;

@@ -138,9 +138,6 @@ public:
     APIRET MoveOver(const QString& name, const HeldFolder& into, const HeldEntry& existing) const;
     // Removes the copies in progress that killed copiers left here (os2::RemoveDeadCopiesAt).
     int RemoveDeadCopies() const;
-    // Makes what was written into its entries durable (a file created or renamed in it), as
-    // a file's own flush does for its content.
-    APIRET Flush() const;
     // Makes everything written on this folder's file system durable, by anyone: the files
     // and the folders, at once.
     APIRET FlushFileSystem() const;

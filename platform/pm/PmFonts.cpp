@@ -88,12 +88,14 @@ unsigned emphasisWord(const QString& word)
 }
 
 // A family of this machine by the system's font matching; a fixed-pitch one draws on cells
-// of whole pixels, as the system's fixed-pitch faces do.
+// of whole pixels, as the system's fixed-pitch faces do. The family matched is kept: with the
+// fixed-pitch hint, a name this machine lacks would be matched again, to another family.
 QFont familyFont(const QString& name)
 {
     QFont f;
     f.setFamilies({name.trimmed()});
-    if (QFontInfo(f).fixedPitch()) {
+    if (HasFixedPitch(f)) {
+        f.setFamilies({QFontInfo(f).family()});
         f.setStyleHint(QFont::TypeWriter);
         f.setFixedPitch(true);
         f.setHintingPreference(QFont::PreferFullHinting);
@@ -182,6 +184,18 @@ bool IsFixedPitchFace(const QString& faceName)
 {
     const Face* face = findFace(faceName);
     return face && face->kind == Kind::Fixed;
+}
+
+bool HasFixedPitch(const QFont& font)
+{
+    if (QFontInfo(font).fixedPitch())
+        return true;
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('M'));
+    for (const char c : {'i', 'l', '.', 'W', '0', ' '})
+        if (!qFuzzyCompare(metrics.horizontalAdvance(QLatin1Char(c)), width))
+            return false;
+    return width > 0;
 }
 
 bool IsOutlineFace(const QString& faceName)

@@ -67,6 +67,9 @@ int PointsToPixels(int points);
 
 // True for the faces the system draws with fixed pitch.
 bool IsFixedPitchFace(const QString& faceName);
+// True for a font whose characters all take one width: one that says so, or one whose widths
+// show it (a monospaced variable font may not say so).
+bool HasFixedPitch(const QFont& font);
 
 // True for the faces the system draws from outlines, in any size; the others are bitmap faces
 // that come in the sizes FontPointSizes gives.

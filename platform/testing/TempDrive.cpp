@@ -11,7 +11,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace qor::testing {
@@ -136,18 +138,55 @@ FailIfStuck::~FailIfStuck()
     alarm(0);
 }
 
+namespace {
+
+bool EffectiveCapabilities(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(SYS_capget, &header, data) == 0;
+}
+
+bool SetCapabilities(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
 AsUnprivilegedUser::AsUnprivilegedUser()
 {
-    if (geteuid() == 0)
-        m_switched = setegid(65534) == 0 && seteuid(65534) == 0;
+    if (geteuid() != 0 || setegid(65534) != 0)
+        return;
+    if (seteuid(65534) != 0) {
+        // A user namespace without that user: the block runs as root, in root's group.
+        (void)setegid(0);
+        return;
+    }
+    m_switched = true;
+    // The change of user normally takes root's powers with it; where it does not
+    // (SECBIT_NO_SETUID_FIXUP), they are put aside for the block, so that permissions apply.
+    __user_cap_data_struct caps[2];
+    if (EffectiveCapabilities(caps) && (caps[0].effective || caps[1].effective)) {
+        m_keptCapabilities[0] = caps[0].effective;
+        m_keptCapabilities[1] = caps[1].effective;
+        caps[0].effective = caps[1].effective = 0;
+        m_capabilitiesDropped = SetCapabilities(caps);
+    }
 }
 
 AsUnprivilegedUser::~AsUnprivilegedUser()
 {
-    if (m_switched) {
-        (void)seteuid(0);
-        (void)setegid(0);
+    if (!m_switched)
+        return;
+    (void)seteuid(0);
+    __user_cap_data_struct caps[2];
+    if (m_capabilitiesDropped && EffectiveCapabilities(caps)) {
+        caps[0].effective = m_keptCapabilities[0];
+        caps[1].effective = m_keptCapabilities[1];
+        (void)SetCapabilities(caps);
     }
+    (void)setegid(0);
 }
 
 } // namespace qor::testing

@@ -45,7 +45,8 @@ private:
 };
 
 // Runs a block as an unprivileged user when the tests run as root, so that permission
-// checks (read-only folders, unreadable files) apply; a no-op otherwise.
+// checks (read-only folders, unreadable files) apply, without root's powers also where the
+// change of user keeps them; a no-op otherwise, and where the system has no such user.
 class AsUnprivilegedUser {
 public:
     AsUnprivilegedUser();
@@ -55,6 +56,8 @@ public:
 
 private:
     bool m_switched = false;
+    bool m_capabilitiesDropped = false;
+    unsigned m_keptCapabilities[2] = {0, 0};
 };
 
 // Ends the test program with SIGALRM when a block has not finished within `seconds`: a

@@ -21,7 +21,6 @@
 
 #include <csignal>
 #include <functional>
-#include <iostream>
 #include <memory>
 
 using namespace qor::testing;
@@ -118,17 +117,23 @@ protected:
         return qor::testing::RecoveryCopyTexts(drive.host(QStringLiteral("qor/QORConf/Recovery")));
     }
 
+    // The clock of the programs a round starts, ended by `signal`: for an end the program can
+    // catch, a hundred times slower, so that the pause before a copy outlasts the round and the
+    // copy the next start offers is the one the end wrote; for SIGKILL six times faster, so
+    // that the pause's copy comes after half a second.
+    void SetClockFor(int signal)
+    {
+        programEnvironment.insert(QStringLiteral("QOR_FAST_CLOCK"), signal == SIGKILL ? QStringLiteral("6") : QStringLiteral("1/100"));
+    }
+
     // Ends the program with the signal once it has taken what was typed: for SIGTERM as soon
-    // as `taken` has made it show so, mostly before the pause's copy; for SIGKILL once
-    // `copied` finds what was typed in the copy.
+    // as `taken` has made it show so, before any copy; for SIGKILL once `copied` finds what
+    // was typed in the copy.
     void EndAfterTyping(int signal, const std::function<void()>& taken, const std::function<bool()>& copied)
     {
         if (signal != SIGKILL) {
             taken();
-            // A machine slow enough to let the pause pass first shows only the pause's copy;
-            // the end's own write is checked in-process too (FrameRecovery, AddressBookRecovery).
-            if (!CopyTexts().isEmpty())
-                std::cerr << "The pause's copy came before SIGTERM: this round shows the offer, not the end's write.\n";
+            EXPECT_EQ(CopyTexts(), QStringList{}) << "a copy came before the end";
         } else {
             ASSERT_TRUE(WaitUntil(copied))
                 << "no copy of what was typed came: " << CopyTexts().join(u'|').toStdString();
@@ -208,6 +213,7 @@ TEST_F(RecoveryProgram, TheEditorsTypedTextOutlivesSigtermAndSigkill)
         const QByteArray before = drive.read(QStringLiteral("notes.txt"));
         const QString expected = QString::fromLatin1(round.typed) + QString::fromUtf8(before).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
+        SetClockFor(round.signal);
         ASSERT_NO_FATAL_FAILURE(Start(editor, {QStringLiteral("C:\\notes.txt")}));
         const QString frame = Window(QStringLiteral("notes\\.txt"));
         ASSERT_FALSE(frame.isEmpty());
@@ -245,6 +251,7 @@ TEST_F(RecoveryProgram, TheAddressBooksUnsavedRecordOutlivesSigtermAndSigkill)
         // The count of records, then the new first record.
         const QString firstLines = QString::number(before.left(before.indexOf('\r')).toInt() + 1) + u'\n' + name;
 
+        SetClockFor(round.signal);
         ASSERT_NO_FATAL_FAILURE(Start(galvim));
         const QString window = Window(QStringLiteral("^Galvim under test$"));
         ASSERT_FALSE(window.isEmpty());
@@ -289,6 +296,7 @@ TEST_F(RecoveryProgram, EveryEndingThatCanBeCaughtLeavesTheEditorsCopy)
     for (const auto& round : rounds) {
         SCOPED_TRACE(round.name);
         const QString typed = QString::fromLatin1(round.name).toLower().remove(u' ') + u' ';
+        SetClockFor(round.signal);
         ASSERT_NO_FATAL_FAILURE(Start(editor, {QStringLiteral("C:\\notes.txt")}));
         const QString frame = Window(QStringLiteral("notes\\.txt"));
         ASSERT_FALSE(frame.isEmpty());
@@ -296,8 +304,7 @@ TEST_F(RecoveryProgram, EveryEndingThatCanBeCaughtLeavesTheEditorsCopy)
         // A new window's name in the title: the editor has taken every key typed before.
         Keys(frame, {QStringLiteral("ctrl+n")});
         ASSERT_FALSE(Window(QStringLiteral("Untitled")).isEmpty());
-        if (!CopyTexts().isEmpty())
-            std::cerr << "The pause's copy came before the end: this round shows the offer, not the end's write.\n";
+        EXPECT_EQ(CopyTexts(), QStringList{}) << "a copy came before the end";
         const int status = round.signal == displayLost ? LoseTheDisplay() : End(round.signal);
         EXPECT_EQ(status, round.status);
         EXPECT_EQ(CopyTexts(), QStringList{typed + QStringLiteral("first line\n")});

@@ -237,7 +237,7 @@ void QorRun::runEndedBy(SessionEnd end)
     const QString actions = ReadSmallFile(actionsLog);
     if (end != SessionEnd::TurnOff) {
         EXPECT_EQ(actions, QString());
-        // The desktop saved as it closed: its server was still there.
+        // The desktop saved as it closed, or as it lost its server (the session window killed).
         const QVector<wex::TDesktopObjectRecord> objects = DesktopObjects(progs);
         const auto editor = std::find_if(objects.begin(), objects.end(),
                                          [](const wex::TDesktopObjectRecord& o) { return o.FileName == u"editor"; });

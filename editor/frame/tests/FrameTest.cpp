@@ -15,6 +15,7 @@
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/testing/FormLayoutCheck.h"
+#include "platform/testing/SystemFontMatch.h"
 
 #include "controls/qorFileBox.h"
 
@@ -30,6 +31,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -1020,8 +1022,10 @@ TEST_F(FrameTest, TheFontCommandOffersTheMachinesFixedPitchFamilies)
 
 TEST_F(FrameTest, AStoredFaceThisMachineLacksIsTakenAsTheSystemMatchesIt)
 {
-    // A fixed-pitch face of another machine: where it is not installed, the system's font
-    // matching takes a fixed-pitch family for it. The name stays as stored.
+    // A fixed-pitch face of another machine: where it is not installed, the editor takes the
+    // family the system's font matching takes for it, whichever this machine's font packages
+    // give (a monospaced one, which may not say so), at the stored size. The name stays as
+    // stored.
     drive.write(QStringLiteral("prog/vx3.cfg"),
                 "//Configuration of Vx3.exe\r\n0\r\n0\r\n0\r\n0\r\nTRUE\r\nTRUE\r\nTRUE\r\n16777215\r\n0\r\n"
                 "Courier New\r\n20\r\n");
@@ -1030,8 +1034,14 @@ TEST_F(FrameTest, AStoredFaceThisMachineLacksIsTakenAsTheSystemMatchesIt)
     EXPECT_EQ(f.TextFont.PointSize, 20);
     f.mNew->trigger();
     const QFontInfo used(f.ActiveEditor()->font());
-    EXPECT_TRUE(used.fixedPitch());
-    EXPECT_EQ(used.pixelSize(), pm::PointsToPixels(20));
+    const qor::testing::SystemFontMatch system = qor::testing::MatchSystemFont(QStringLiteral("Courier New"),
+                                                                               pm::PointsToPixels(20));
+    ASSERT_FALSE(system.family.isEmpty());
+    // Qt names a family that two foundries make with its foundry: "Nimbus Mono PS [urw]".
+    EXPECT_EQ(used.family().remove(QRegularExpression(QStringLiteral(" \\[[^]]*\\]$"))), system.family);
+    EXPECT_EQ(used.pixelSize(), system.pixelSize);
+    const QFontMetrics cells(f.ActiveEditor()->font());
+    EXPECT_EQ(cells.horizontalAdvance(QStringLiteral("iiii")), cells.horizontalAdvance(QStringLiteral("MMMM")));
     EXPECT_TRUE(f.close());
     EXPECT_EQ(FileText(drive, "prog/vx3.cfg").split(QStringLiteral("\r\n")).mid(10, 2),
               (QStringList{"Courier New", "20"}));

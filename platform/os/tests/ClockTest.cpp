@@ -37,8 +37,8 @@ TEST(Clock, SystemClockIsBackAfterTheScope)
     EXPECT_GT(CurrentClock().now().date().year(), 2000);
 }
 
-// The programs a session test starts wait on a fast clock; a process whose power requests
-// reach the machine never does, and a test's own clock counts every millisecond.
+// The programs a session test starts wait on a fast clock (or a slow one); a process whose
+// power requests reach the machine never does, and a test's own clock counts every millisecond.
 TEST(Clock, FastClockOnlyWhilePowerRequestsAreRecorded)
 {
     const struct {
@@ -50,6 +50,11 @@ TEST(Clock, FastClockOnlyWhilePowerRequestsAreRecorded)
         {nullptr, "1", nullptr, 10000},
         {"10", "1", nullptr, 1000},
         {"1000", "1", nullptr, 10},
+        {"1/20", "1", nullptr, 200000},
+        {"1/20", nullptr, "logind", 10000},
+        {"1/1", "1", nullptr, 10000},
+        {"1/1001", "1", nullptr, 10000},
+        {"1/", "1", nullptr, 10000},
         {"10", nullptr, "record", 1000},
         {"10", nullptr, "logind", 10000},
         {"1", "1", nullptr, 10000},

@@ -91,8 +91,8 @@ TEST(HeldFolder, ActsOnItsOwnEntriesOnly)
     EXPECT_EQ(folder.MoveTo(QStringLiteral("sub"), out, QStringLiteral("o.txt")), ERROR_ALREADY_EXISTS);
     EXPECT_EQ(drive.read(QStringLiteral("Out/A.txt")), "a");
     EXPECT_EQ(drive.read(QStringLiteral("Out/o.txt")), "o");
-    EXPECT_EQ(out.Flush(), NO_ERROR);
-    EXPECT_EQ(HeldFolder().Flush(), ERROR_WRITE_FAULT);
+    EXPECT_EQ(out.FlushFileSystem(), NO_ERROR);
+    EXPECT_EQ(HeldFolder().FlushFileSystem(), ERROR_WRITE_FAULT);
     // What the held folder is, and what it lies in, wherever the path went.
     EXPECT_TRUE(child.LiesWithin(folder.Id()));
     EXPECT_TRUE(folder.LiesWithin(folder.Id()));

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -393,6 +394,19 @@ TEST(Fonts, FacesSizesAndFixedPitch)
     EXPECT_TRUE(IsFixedPitchFace(QStringLiteral("System VIO")));
     EXPECT_TRUE(IsFixedPitchFace(QStringLiteral("courier")));
     EXPECT_FALSE(IsFixedPitchFace(QStringLiteral("System Proportional Non-ISO")));
+
+    // A monospaced variable font need not say it is fixed-pitch: its widths tell.
+    const struct {
+        const char* family;
+        bool fixed;
+    } families[] = {{"DejaVu Sans Mono", true}, {"DejaVu Sans", false}, {"Noto Sans Mono", true}};
+    for (const auto& f : families) {
+        if (!QFontDatabase::hasFamily(QLatin1String(f.family)))
+            continue; // a family of a font package this machine lacks
+        QFont font(QLatin1String(f.family));
+        font.setPixelSize(27);
+        EXPECT_EQ(HasFixedPitch(font), f.fixed) << f.family;
+    }
 
     const QFont fixed = FixedFontForCell(QStringLiteral("Courier"), 9, 16);
     const TFixedMetrics m = FixedMetrics(fixed);

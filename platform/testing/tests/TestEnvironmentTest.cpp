@@ -1,31 +1,78 @@
 #include "platform/testing/TestEnvironment.h"
 
+#include "platform/testing/TempDrive.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/securebits.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 // Each test process gets a runtime folder of its own in the temporary folder, and takes it
 // away when it ends: hundreds of test processes per run leave nothing behind.
-TEST(TestEnvironment, PrivateRuntimeFolderGoesWithTheProcess)
+TEST(TestEnvironment, EachProcessHasARuntimeFolderOfItsOwn)
 {
     const QFileInfo own(qEnvironmentVariable("XDG_RUNTIME_DIR"));
     EXPECT_TRUE(own.isDir()) << own.filePath().toStdString();
     EXPECT_TRUE(own.fileName().startsWith(QStringLiteral("qor-test-runtime-"))) << own.filePath().toStdString();
     EXPECT_EQ(own.absolutePath(), QDir(QDir::tempPath()).absolutePath());
+}
 
+TEST(TestEnvironment, PrivateRuntimeFolderGoesWithTheProcess)
+{
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), temp.path());
-    // The same program again, running no test.
+    // The same program again, running the case above in that temporary folder.
     QProcess again;
     again.setProcessEnvironment(env);
-    again.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=None.None")});
+    again.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=TestEnvironment.EachProcessHasARuntimeFolderOfItsOwn")});
     ASSERT_TRUE(again.waitForFinished(60000));
     EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(again.exitCode(), 0);
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// As root, a block that runs as an unprivileged user meets permissions as that user does, also
+// where the change of user keeps root's powers (SECBIT_NO_SETUID_FIXUP); after it, root has
+// them again.
+TEST(TestEnvironment, AnUnprivilegedBlockMeetsPermissions)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as another user";
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(temp.path()).constData(), 0555), 0);
+    const QByteArray folder = QFile::encodeName(temp.path());
+    for (const bool keepPowers : {false, true}) {
+        SCOPED_TRACE(keepPowers ? "powers kept" : "powers go");
+        // In a child, whose secure bits go with it.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (keepPowers && prctl(PR_SET_SECUREBITS, SECBIT_NO_SETUID_FIXUP) != 0)
+                _exit(3);
+            bool written = false;
+            {
+                qor::testing::AsUnprivilegedUser user;
+                written = faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) == 0;
+            }
+            _exit(written ? 1 : faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) == 0 ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the block could write; 2: root could not after it; 3: no secure bits";
+    }
 }

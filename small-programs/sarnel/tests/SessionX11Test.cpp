@@ -43,10 +43,10 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     const bool openbox = !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
 
     // A home folder with Sarnel, the session and one shell: a probe that notes its start and
-    // its SIGTERM. It then takes a while to end (at logout longer than the five seconds the
-    // session once gave all its programs together), its mark gone from its environment, as a
-    // program's is while it ends: the session waits for it all the same, and names it.
-    const int endSeconds = GetParam() == SessionEnd::Logout ? 7 : 1;
+    // its SIGTERM. It then takes a while to end, its mark gone from its environment, as a
+    // program's is while it ends: the session waits for it all the same, and names it. At
+    // logout it ends only when the test ends it, once the session has said it waits for it.
+    const int endSeconds = GetParam() == SessionEnd::Logout ? kWaitLimitMs / 1000 : 1;
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
@@ -89,6 +89,8 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     qorSession.setProcessEnvironment(env);
     qorSession.setProcessChannelMode(QProcess::SeparateChannels);
     qorSession.setStandardOutputFile(QProcess::nullDevice());
+    const QString errors = home.filePath(QStringLiteral("session.err"));
+    qorSession.setStandardErrorFile(errors);
     qorSession.start(home.filePath(QStringLiteral("qor-session")), {});
     ASSERT_TRUE(qorSession.waitForStarted(kWaitLimitMs));
     // A failing test leaves nothing running: the session, and the shell it may have started.
@@ -151,25 +153,30 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
         end.close();
         EXPECT_TRUE(WaitUntil(sarnelShown)) << "Sarnel did not show again after its shell ended";
     }
-    if (GetParam() != SessionEnd::Logout)
+    const qint64 shell = ReadSmallFile(probeLog).section(QStringLiteral("pid "), 1).section(u'\n', 0, 0).toLongLong();
+    ASSERT_GT(shell, 0);
+    if (GetParam() != SessionEnd::Logout) {
         ASSERT_EQ(::kill(pid_t(sarnel), SIGTERM), 0);
-    else
+    } else {
+        // The session waits for the shell that is still ending, and says so; it ends once the
+        // shell has.
         ASSERT_EQ(::kill(pid_t(qorSession.processId()), SIGHUP), 0);
+        const QString waiting = QStringLiteral("qor-session: waiting for ");
+        EXPECT_TRUE(WaitUntil([&] {
+            const QStringList waits = ReadSmallFile(errors).split(u'\n').filter(waiting);
+            return !waits.filter(QStringLiteral(" sleep[%1]").arg(shell)).isEmpty();
+        })) << "the session did not say what it waits for:\n" << ReadSmallFile(errors).toStdString();
+        EXPECT_TRUE(ProcessRuns(qorSession.processId())) << "the session did not wait for its shell";
+        ::kill(pid_t(shell), SIGTERM);
+    }
 
     ASSERT_TRUE(WaitForEnd(qorSession)) << "the session did not end";
     EXPECT_EQ(qorSession.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(qorSession.exitCode(), 0);
-    const QString said = QString::fromLocal8Bit(qorSession.readAllStandardError());
+    const QString said = ReadSmallFile(errors);
     if (GetParam() != SessionEnd::ShellEnds) {
-        const QString log = ReadSmallFile(probeLog);
-        EXPECT_TRUE(log.contains(QStringLiteral("TERM"))) << "the shell got no SIGTERM";
-        const qint64 shell = log.section(QStringLiteral("pid "), 1).section(u'\n', 0, 0).toLongLong();
+        EXPECT_TRUE(ReadSmallFile(probeLog).contains(QStringLiteral("TERM"))) << "the shell got no SIGTERM";
         EXPECT_FALSE(ProcessRuns(shell)) << "the session ended before its shell";
-        if (GetParam() == SessionEnd::Logout) {
-            const QStringList waits = said.split(u'\n').filter(QStringLiteral("qor-session: waiting for "));
-            EXPECT_FALSE(waits.filter(QStringLiteral(" sleep[%1]").arg(shell)).isEmpty())
-                << "the session did not say what it waits for:\n" << said.toStdString();
-        }
     }
     EXPECT_FALSE(said.contains(QStringLiteral("still running"))) << said.toStdString();
     EXPECT_FALSE(ProcessRuns(sarnel));

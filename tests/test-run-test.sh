@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The test runner CTest starts every test program through (TestRunner.cpp), and ./qor
+# test's account of it, on a probe program (TestRunProbe.cpp) in a CTest folder of its own:
+# a selection that holds no test or no case fails and names it; a case that ends its program
+# is named, and the cases after it run and count; every skipped case is named at the end with
+# its reason, under one line of counts.
+#
+#   test-run-test.sh SOURCE_DIR RUNNER PROBE CASE_LIST
+set -uo pipefail
+src=$1 runner=$2 probe=$3 list=$4
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+unset QOR_TEST_FILTER QOR_TEST_RESULTS
+fail() { echo "FAIL: $*" >&2; exit 1; }
+has() { grep -qF -- "$2" <<<"$1" || fail "no \"$2\" in:
+$1"; }
+
+cat >"$tmp/CTestTestfile.cmake" <<EOF
+include([==[$src/cmake/AddTestGroups.cmake]==])
+qor_add_test_groups(RUNNER [==[$runner]==] PROGRAM [==[$probe]==] LIST [==[$list]==] WORKING_DIRECTORY [==[$tmp]==]
+                    RESULTS [==[$tmp/Testing/Temporary/CaseResults]==] ENVIRONMENT QOR_PROBE_CRASH=segv)
+EOF
+run_qor_test() { QOR_TEST_BUILD=$tmp QOR_JOBS=2 "$src/qor" test "$@" 2>&1; }
+
+# A selection that holds no test fails.
+out=$(run_qor_test -R NoSuchSuite) && fail "./qor test -R NoSuchSuite passed: $out"
+has "$out" "No tests were found"
+
+# The whole probe: the crash in the second case is named with it, the third case's fault and
+# the fourth's pass still count, the skipped cases are named with their reasons at the end,
+# and a suite whose every case skipped is skipped in CTest.
+out=$(run_qor_test) && fail "./qor test passed over a crash: $out"
+has "$out" "Crashing.SecondEndsTheProgram ended the program: signal "
+has "$out" "[       OK ] Crashing.FourthPasses"
+has "$out" "the fault after the crash"
+grep -qE '^[0-9/]+ Test +#[0-9]+: AllSkipped\.One \.+\*\*\*Skipped' <<<"$out" || fail "AllSkipped.One not skipped: $out"
+has "$out" "--- Crashing.SecondEndsTheProgram ended the program ---"
+tail=$(sed -n '/^Skipped cases:$/,$p' <<<"$out")
+has "$tail" "  Skipping.IsSkipped: the probe's reason to skip"
+has "$tail" "  AllSkipped.One: nothing to run here"
+has "$tail" "  Crashing.SecondEndsTheProgram: it ended the program: signal "
+[ "$(tail -n 1 <<<"$out")" = "qor: 7 cases run: 3 passed, 2 failed, 2 skipped" ] ||
+  fail "the last line is no count of the cases: $(tail -n 3 <<<"$out")"
+
+# A selection that holds no test, after that failed run, names none of its failures.
+out=$(run_qor_test -R NoSuchSuite) && fail "./qor test -R NoSuchSuite passed: $out"
+grep -qF "=== the end of what" <<<"$out" && fail "a selection of no test named an earlier run's failure: $out"
+[ "$(tail -n 1 <<<"$out")" = "qor: 0 cases run: 0 passed, 0 failed, 0 skipped" ] ||
+  fail "a selection of no test counted cases: $(tail -n 3 <<<"$out")"
+
+# A case inside a suite's test, selected by its name, runs alone.
+out=$(cd "$tmp" && ctest -R 'Crashing\.FourthPasses$' 2>&1) || fail "a case selected by name failed: $out"
+has "$out" "1/1 Test #"
+has "$out" "Crashing.FourthPasses ....."
+
+# A filter that selects no case fails and names it, through CTest and for the program alone.
+out=$(cd "$tmp" && QOR_TEST_FILTER=Crashing.Typo ctest --output-on-failure -R '^Crashing' 2>&1) &&
+  fail "a QOR_TEST_FILTER of no case passed: $out"
+has "$out" "QOR_TEST_FILTER=Crashing.Typo selects no case of this program"
+out=$("$runner" "$probe" --gtest_filter='Typo.*' 2>&1) && fail "a filter of no case passed: $out"
+has "$out" "the filter Typo.* selects no case of this program"
+
+# However a case ends its program, the cases after it run: a signal other than the abort after
+# a sanitizer's report above, an exit in its middle.
+for how in kill exit; do
+  out=$(QOR_PROBE_CRASH=$how "$runner" "$probe" --gtest_filter='Crashing.*' 2>&1) && fail "$how: a crash passed: $out"
+  has "$out" "Crashing.SecondEndsTheProgram crashed: it ended the program"
+  has "$out" "[       OK ] Crashing.FourthPasses"
+  has "$out" "qor-test: 4 cases run: 2 passed, 2 failed, 0 skipped"
+done
+echo "1 passed, 0 failed"
