@@ -79,7 +79,7 @@ QString RecoveryCopyNotes(const os2::RecoveryCopy& copy, bool incomplete)
 }
 
 QVector<TRecoveredDocument> OfferRecoveredDocuments(const QString& folder, const QString& program,
-                                                    const TRecoveryQuestion& question, QWidget* owner)
+                                                    const TRecoveryQuestion& question, QWidget* owner, bool oneDocument)
 {
     QVector<TRecoveredDocument> restored;
     QVector<os2::LeftRecoveryCopy> left;
@@ -92,7 +92,7 @@ QVector<TRecoveredDocument> OfferRecoveredDocuments(const QString& folder, const
     if (!left.isEmpty())
         typedAhead.emplace();
     for (const os2::LeftRecoveryCopy& found : left) {
-        if (pm::SessionEnding())
+        if (pm::SessionEnding() || (oneDocument && !restored.isEmpty()))
             break;
         os2::RecoveryCopy copy;
         bool incomplete = false;

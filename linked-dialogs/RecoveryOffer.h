@@ -36,9 +36,11 @@ using TRecoveryQuestion = std::function<QString(const os2::RecoveryCopy& copy, c
 
 // Offers the copies `program` left in the folder, oldest first, and returns those to
 // restore. The session's end stops the offer: what was not answered stays for the next
-// start.
+// start. A program that holds one document (`oneDocument`) takes one copy: once one is to
+// be restored, the others are not offered and stay for its next start, as Cancel leaves them.
 QVector<TRecoveredDocument> OfferRecoveredDocuments(const QString& folder, const QString& program,
-                                                    const TRecoveryQuestion& question, QWidget* owner);
+                                                    const TRecoveryQuestion& question, QWidget* owner,
+                                                    bool oneDocument = false);
 
 // What the offer says of a copy's document besides the question: that the copy is cut
 // short, that the file has changed or gone since; "" when nothing. (Without windows, for tests.)

@@ -342,9 +342,10 @@ void TForm1::OfferRecoveredRecords()
                                              "copy of them was kept on %1. Restore them?"))
             .arg(written.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
     };
-    // The book has one list: a second copy restored takes the place of the first.
+    // The book has one list: it restores one copy, and another one left (by a second address
+    // book that ended with changes too) is offered at the next start.
     for (const qor::TRecoveredDocument& recovered :
-         qor::OfferRecoveredDocuments(m_recoveryFolder, QStringLiteral("galvim"), question, this)) {
+         qor::OfferRecoveredDocuments(m_recoveryFolder, QStringLiteral("galvim"), question, this, true)) {
         grid1->EndEdit();
         ShowRecords(TAddressBook(recovered.copy.text, os2::TextEncoding::Utf8));
         grid1->SetRow(1);

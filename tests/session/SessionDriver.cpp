@@ -152,13 +152,22 @@ bool SessionDriver::Start()
     file.close();
     env.insert(QStringLiteral("QOR_APM"), QStringLiteral("sim:") + scenario);
     env.insert(QStringLiteral("QOR_APM_LOG"), m_root.filePath(QStringLiteral("apm.log")));
+    env.insert(m_extraEnvironment);
 
     env.insert(m_variables);
     m_session.setProcessEnvironment(env);
     // A display manager starts the session in the user's own folder, not the suite's.
     m_session.setWorkingDirectory(m_root.path());
-    m_session.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_session.start(Home() + QStringLiteral("/qor-session"), {});
+    if (m_logFile.isEmpty()) {
+        m_session.setProcessChannelMode(QProcess::ForwardedChannels);
+    } else {
+        m_session.setProcessChannelMode(QProcess::MergedChannels);
+        m_session.setStandardOutputFile(m_logFile, QIODevice::Append);
+    }
+    QString program = Home() + QStringLiteral("/qor-session");
+    QStringList arguments;
+    asUser(&program, &arguments);
+    m_session.start(program, arguments);
     if (!m_session.waitForStarted(kWaitLimitMs)) {
         m_error = QStringLiteral("qor-session did not start: ") + m_session.errorString();
         return false;
@@ -209,12 +218,26 @@ qint64 SessionDriver::StartProgram(const QString& program, const QStringList& ar
     if (env.isEmpty())
         return 0;
     QProcess process;
-    process.setProgram(Home() + u'/' + program);
-    process.setArguments(arguments);
+    QString file = Home() + u'/' + program;
+    QStringList words = arguments;
+    asUser(&file, &words);
+    process.setProgram(file);
+    process.setArguments(words);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(Home());
     qint64 pid = 0;
     return process.startDetached(&pid) ? pid : 0;
+}
+
+void SessionDriver::asUser(QString* program, QStringList* arguments) const
+{
+    if (m_uid < 0)
+        return;
+    const QString id = QString::number(m_uid);
+    *arguments = QStringList{QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
+                             QStringLiteral("--clear-groups"), QStringLiteral("--"), *program}
+        + *arguments;
+    *program = QStringLiteral("setpriv");
 }
 
 QString SessionDriver::sessionMark() const

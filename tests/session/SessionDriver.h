@@ -62,8 +62,16 @@ public:
     // Installs the built suite into <root>/qor, which is C:\qor of the session's drive table.
     bool InstallHome();
     QString Root() const { return m_root.path(); }
+    // The private X server's display (":5").
+    QString DisplayName() const { return m_server.Environment().value(QStringLiteral("DISPLAY")); }
     QString Home() const { return m_root.filePath(QStringLiteral("qor")); }
     QString DriveTable() const { return QStringLiteral("C=") + m_root.path(); }
+    // Runs the session and the programs StartProgram starts as another user (`setpriv`; the
+    // test runs as root), with variables added to the session's environment or replacing its
+    // own, and its output into a file instead of the test's. Each is asked before Start.
+    void RunAs(unsigned uid) { m_uid = qint64(uid); }
+    void SetEnvironment(const QString& name, const QString& value) { m_extraEnvironment.insert(name, value); }
+    void LogTo(const QString& file) { m_logFile = file; }
     // Starts the home folder's qor-session in <root>, as a display manager starts it in the
     // user's own folder, with jwm and its shipped settings. Children get
     // an environment without QOR_TEST: power requests recorded in <root>/actions.log, the
@@ -131,9 +139,14 @@ private:
     QString m_error;
     QString m_shots;
     int m_shotCount = 0;
+    qint64 m_uid = -1;
+    QProcessEnvironment m_extraEnvironment;
+    QString m_logFile;
 
     QString tool(const QString& name, const QStringList& arguments) const;
     QString sessionMark() const;
+    // A program and its arguments as started for the session's user.
+    void asUser(QString* program, QStringList* arguments) const;
 };
 
 } // namespace qor::testing

@@ -213,3 +213,29 @@ TEST_F(AddressBookRecovery, TheTextOfTheCellBeingEditedIsInTheCopy)
     f.KeepRecoveryCopyAtEnd();
     EXPECT_EQ(copyLines().value(1), QStringLiteral("Typed Person Jr"));
 }
+
+// Two address books ended with changes: the book holds one list, so a start restores one copy
+// and keeps the other for its next start; neither is lost.
+TEST_F(AddressBookRecovery, OfTwoCopiesOneIsRestoredAndTheOtherKept)
+{
+    const QVector<TRecord> first = {{"Carol", "", "", ""}};
+    const QVector<TRecord> second = {{"Dave", "", "", ""}, {"Eve", "", "", ""}};
+    for (const auto& [serial, records] : {std::pair{1, first}, std::pair{2, second}}) {
+        os2::RecoveryCopy copy = qor::testing::RecoveryCopyOfFile(QStringLiteral("C:\\prog\\galvim.txt"));
+        copy.text = AddressBookLines(records).join(u'\n').toUtf8();
+        ASSERT_FALSE(qor::testing::LeaveRecoveryCopy(Folder, QStringLiteral("galvim"), serial, copy).isEmpty());
+    }
+
+    TForm1& f = start();
+    EXPECT_EQ(ForEachModal([&] { f.OfferRecoveredRecords(); }, [](QWidget* box, int) { Press(box, 0); }), 1)
+        << "a second copy was offered, and would have taken the place of the first";
+    QStringList shown;
+    for (int row = 1; row < f.grid1->RowCount(); ++row)
+        shown << f.grid1->Cells(1, row);
+    ASSERT_TRUE(shown == QStringList{"Carol"} || shown == (QStringList{"Dave", "Eve"})) << shown.join(u',').toStdString();
+
+    // Saved, the restored records leave their copy; the other book's records are still there.
+    WithoutModal([&] { EXPECT_TRUE(f.bSaveOnClick()); });
+    const QStringList left = copyLines();
+    EXPECT_EQ(left.value(1), shown.first() == u"Carol" ? QStringLiteral("Dave") : QStringLiteral("Carol"));
+}
