@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -12,11 +13,22 @@ namespace {
 // More threads than this gain nothing from the system's caches of a folder.
 constexpr int MostThreads = 4;
 
+// The processors this process may run on (a desktop under load, or a task set, gives it fewer
+// than the machine has), at least one.
+int UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
 } // namespace
 
 void ForEachAtOnce(int count, const std::function<void(int)>& work, int fewest)
 {
-    const int threads = count < fewest ? 1 : std::clamp(int(std::thread::hardware_concurrency()), 1, MostThreads);
+    const int threads = count < fewest ? 1 : std::clamp(UsableProcessors(), 1, MostThreads);
     if (threads == 1) {
         for (int i = 0; i < count; ++i)
             work(i);
