@@ -7,6 +7,7 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
+#include "platform/pm/ShownPath.h"
 #include "platform/pm/SysColors.h"
 
 #include <algorithm>
@@ -175,6 +176,12 @@ QString TCustomDirectoryListBox::LinePath(int index) const
         if (!(ItemValue(i) & SubfolderLine))
             path = AddBackslash(m_lineNames.at(i)) + path;
     return path;
+}
+
+QString TCustomDirectoryListBox::HighlightedDirectory() const
+{
+    const QString path = LinePath(ItemIndex());
+    return path.isEmpty() ? m_directory : RemoveBackslash(path);
 }
 
 void TCustomDirectoryListBox::SetDirLabel(QLabel* label)
@@ -452,7 +459,7 @@ void TCustomFilelistBox::SetFileEdit(QLineEdit* edit)
     m_fileEdit = edit;
     if (edit) {
         const QString name = GetFileName();
-        edit->setText(name.isEmpty() ? m_mask : name);
+        pm::SetShownPath(edit, name.isEmpty() ? m_mask : name);
     }
 }
 
@@ -518,7 +525,7 @@ void TCustomFilelistBox::Change()
 {
     if (m_fileEdit) {
         const QString name = GetFileName();
-        m_fileEdit->setText(name.isEmpty() ? m_mask : name);
+        pm::SetShownPath(m_fileEdit, name.isEmpty() ? m_mask : name);
         m_fileEdit->selectAll();
     }
     emit OnChange();

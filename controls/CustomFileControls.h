@@ -62,6 +62,10 @@ public:
 
     // The folder a line stands for (the path it opens).
     QString LinePath(int index) const;
+    // The folder of the current line, which a click or the arrow keys move to without
+    // opening it, in the form of `Directory`: the folder a user picking one has in view.
+    // `Directory` itself when no line is current.
+    QString HighlightedDirectory() const;
 
     QLabel* DirLabel() const { return m_dirLabel; }
     void SetDirLabel(QLabel* label);
@@ -189,7 +193,8 @@ signals:
     void OnChange();
 
 protected:
-    // Shows `GetFileName` (or `Mask`) in the linked edit, selected, then fires `OnChange`.
+    // Shows `GetFileName` (or `Mask`) in the linked edit, as names are shown and kept behind
+    // its text (`pm::SetShownPath`), selected, then fires `OnChange`.
     virtual void Change();
     void WindowCreated() override;
     void ItemFocus(int index) override;

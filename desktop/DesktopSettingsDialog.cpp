@@ -96,6 +96,8 @@ TWexCfgForm::TWexCfgForm(QWidget* owner, const QString& programFolder)
     IWALLPAPER = new qor::TImage(this);
     IWALLPAPER->setObjectName(QStringLiteral("IWALLPAPER"));
     pm::SetBoundsLeftTop(IWALLPAPER, 8, 30, 160, 120);
+    // The whole picture, scaled into the preview: its corner alone says nothing.
+    IWALLPAPER->SetProportional(true);
     SHCOLOR = new qor::TShape(this);
     SHCOLOR->setObjectName(QStringLiteral("SHCOLOR"));
     pm::SetBoundsLeftTop(SHCOLOR, 8, 180, 160, 120);

@@ -231,8 +231,19 @@ void TNewForm::ebPathOnClick()
 
 void TNewForm::bOkOnClick()
 {
+    // An object that names no program or folder would open nothing: none is made, the
+    // user is told, and the dialog stays open to fill it in.
+    const TDesktopObjectLines lines = Lines();
+    if (lines[dolFileName].trimmed().isEmpty()) {
+        pm::MessageBox(translated("wexNoObjectName", "Не указана программа или папка: заполните поле \"%1\". "
+                                                     "Объект не создан.")
+                           .arg(LName->text()),
+                       pm::mtError, pm::mbOkButton, this);
+        edName->setFocus();
+        return;
+    }
     // A field with a line break builds nothing and is named; the dialog stays open for it.
-    if (m_desktop->AddNewDesktopObject(Lines(), this))
+    if (m_desktop->AddNewDesktopObject(lines, this))
         hide();
 }
 

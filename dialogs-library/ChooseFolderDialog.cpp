@@ -7,6 +7,7 @@
 #include "controls/CustomFileControls.h"
 
 #include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
 #include "settings/Translate.h"
@@ -44,6 +45,11 @@ TDirDialog::TDirDialog() : pm::TForm(nullptr)
     dirs->SetDirLabel(Label1);
     dialogs::AutoSizeLabel(Label1);
     connect(dirs, &qor::TCustomDirectoryListBox::OnChange, this, [this] { dialogs::AutoSizeLabel(Label1); });
+    // The folder shown is the one OK takes: a line clicked once, not yet opened, too.
+    connect(dirs, &qor::TListBox::OnItemFocus, this, [this] {
+        Label1->setText(os2::ShownName(dirs->HighlightedDirectory()));
+        dialogs::AutoSizeLabel(Label1);
+    });
 
     bOK = new QPushButton(QStringLiteral("OK"), this);
     bOK->setObjectName(QStringLiteral("bOK"));
@@ -113,7 +119,7 @@ QString JoinFolder(const QString& Folder, const QString& Name)
 
 void TDirDialog::bNewOnClick()
 {
-    const QString Folder = dirs->Directory();
+    const QString Folder = dirs->HighlightedDirectory();
     const QString Name =
         CallPromptDialog(qor::Translate(QStringLiteral("qorDlgCreateFolder"), QStringLiteral("Введите имя новой папки")),
                          qor::Translate(QStringLiteral("qorDlgHint5"), QStringLiteral("Создать папку")), QString());
@@ -147,7 +153,7 @@ QString ChooseDirDialog(const QString& Caption, const QString& Prompt)
     dialogs::AutoSizeLabel(form->Label2);
     QString Result;
     if (form->ShowModal() == pm::cmOk)
-        Result = form->dirs->Directory();
+        Result = form->dirs->HighlightedDirectory();
     return Result;
 }
 

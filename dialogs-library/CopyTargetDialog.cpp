@@ -102,6 +102,11 @@ TTempForm::TTempForm() : pm::TForm(nullptr)
     Dir->SetDirLabel(DirLab);
     dialogs::AutoSizeLabel(DirLab);
     connect(Dir, &qor::TCustomDirectoryListBox::OnChange, this, [this] { dialogs::AutoSizeLabel(DirLab); });
+    // The folder shown is the one OK takes: a line clicked once, not yet opened, too.
+    connect(Dir, &qor::TListBox::OnItemFocus, this, [this] {
+        DirLab->setText(os2::ShownName(Dir->HighlightedDirectory()));
+        dialogs::AutoSizeLabel(DirLab);
+    });
     Drive = new qor::TCustomDriveComboBox(GroupBox1);
     Drive->setObjectName(QStringLiteral("Drive"));
     pm::SetWindowPos(Drive, 4, 224, 302, Drive->sizeHint().height());
@@ -176,7 +181,7 @@ void TTempForm::ListBox1OnItemSelect(int Index)
 QString TTempForm::TargetPath() const
 {
     if (Tabs->currentIndex() == 0)
-        return Dir->Directory() + u'\\' + pm::ShownFieldName(destName);
+        return Dir->HighlightedDirectory() + u'\\' + pm::ShownFieldName(destName);
     // The placeholder of five blanks is no folder.
     if (!BookmarkChosen)
         return QString();

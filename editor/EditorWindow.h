@@ -11,6 +11,7 @@
 #include "editor/core/EditorModel.h"
 
 #include "platform/pm/Geometry.h"
+#include "platform/pm/MessageBox.h"
 #include "platform/pm/Mouse.h"
 #include "platform/pm/SysColors.h"
 
@@ -136,6 +137,10 @@ public:
     // ---- Boxes, dialogs, pointer and clipboard ------------------------------------------------
     void ShowError(const QString& text) override;
     int AskUser(const QString& text, int kind, uint32_t buttons) override;
+    int AskFileChanged(const QString& name, bool deleted) override;
+    int AskEncodingLoss(const QString& name, os2::TextEncoding encoding, int line, int column,
+                        char32_t character) override;
+    int AskReload(const QString& name) override;
     bool ExecuteSaveDialog(TSaveDialog& dialog) override;
     bool ExecuteOpenDialog(TSaveDialog& dialog) override;
     void SetWaitPointer(bool wait) override;
@@ -180,6 +185,8 @@ protected:
     virtual void DrawRow(pm::TCanvas& canvas, int row);
 
 private:
+    // A warning whose buttons say what they do; anCancel when the session's end closed it.
+    int AskChoice(const QString& text, uint32_t buttons, const pm::TMsgDlgChoices& choices);
     bool HandleKeyMap(int map, pm::TKeyCode& key, int& prefix);
     bool KeyPressed(const QKeyEvent* event);
     void RecordMacroKey(int32_t value, int repeat);

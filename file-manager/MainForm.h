@@ -296,8 +296,10 @@ public:
     // hands a data file to OpenDataFile. Every open moves the history on.
     void OpenItem();
     // A file by its association (looked up by its name as the listing does), else a
-    // shortcut file by its type.
+    // shortcut file by its type, else by what it holds (OpenUnassociatedFile).
     void OpenDataFile(const QString& Path);
+    // A data file that no entry and no shortcut line opens (UnassociatedStart).
+    void OpenUnassociatedFile(const QString& Path);
     void mOpenOnClick();
     void vFilesOnItemSelect(int32_t Index);
     void mOpenAsTextOnClick();
@@ -316,6 +318,11 @@ public:
     void LoadQuickRunMenu();
     void LoadOpenWithMenu();
     void mEditAssocOnClick();
+    // Open with > Choose program: the association, then the file opened with it.
+    void mEditAssoc2OnClick();
+    // Shows the open-with dialog for an item's name and records the program chosen as its
+    // extension's (none for a name without one); false when no program was chosen.
+    bool EditAssociation(const QString& Name);
     void mQuickRunAddOnClick();
     void mQuickRunClearOnClick();
     void QUICKMENUCLICK(QAction* Sender);
@@ -366,6 +373,9 @@ public:
     void bCopyOnClick();
     void bMoveOnClick();
     void bDeleteOnClick();
+    // The Delete key in the list: a key pressed by habit asks first, whatever askfordelete
+    // says.
+    void vFilesOnDeleteKey();
     void mVCasePasteInCurrentOnClick();
     // Hands the case to the copier: Op "0" copy, "1" move (both into JobDestination), "2"
     // delete; Title heads the copier's window. Writes the job list, starts the copier and
@@ -454,7 +464,9 @@ private:
     QMenu* Submenu(QMenu* parent, const char* name);
     // An accelerator of the item, acting while it is enabled from anywhere in the window, or
     // only in `within` and its children.
-    void Accelerate(QAction* item, const QKeySequence& key, QWidget* within = nullptr);
+    // The key does what the item does, or `act` when one is given.
+    void Accelerate(QAction* item, const QKeySequence& key, QWidget* within = nullptr,
+                    const std::function<void()>& act = {});
     // The menu captions and the tool buttons' hints in the chosen language.
     void TranslateCaptions();
     // The menu bar's height, measured once for its captions.
@@ -509,6 +521,8 @@ private:
     // After a listing: the preview of an item that is not the selected one is hidden.
     void LeaveStalePreview();
     void ConvertForPreview(const QString& source);
+    // As the conversion menu opens: the kind the selected picture is already is not offered.
+    void OfferConversions();
     // WaitForPreview in milliseconds, never below 0.
     int PreviewWait() const;
     // Views (MainFormView.cpp).
@@ -556,6 +570,8 @@ private:
     };
     QString CurrentItemPath() const;
     void CopyOrMove(const QString& Op, const QString& Title);
+    // Deletes the case, or the current item; asked as bDeleteOnClick says, or always.
+    void DeleteItems(bool AlwaysAsk);
     void RunSingleOrCaseJob(const QString& Op, const QString& Title);
     void RunOneJob(const PendingJob& job);
     // The started copier's process goes to *processId (0 when there is none to wait for).

@@ -64,7 +64,7 @@ QAction* TMainForm::Item(QMenu* menu, const char* key, const char* caption, cons
     return item;
 }
 
-void TMainForm::Accelerate(QAction* item, const QKeySequence& key, QWidget* within)
+void TMainForm::Accelerate(QAction* item, const QKeySequence& key, QWidget* within, const std::function<void()>& act)
 {
     // An accelerator of its own, so that the menu shows only what the caption says; it
     // acts while its item is enabled and leaves the key to the focused control otherwise.
@@ -73,8 +73,12 @@ void TMainForm::Accelerate(QAction* item, const QKeySequence& key, QWidget* with
     shortcut->setContext(within ? Qt::WidgetWithChildrenShortcut : Qt::WindowShortcut);
     shortcut->setEnabled(item->isEnabled());
     connect(item, &QAction::enabledChanged, shortcut, &QShortcut::setEnabled);
-    connect(shortcut, &QShortcut::activated, item, [item] {
-        if (item->isEnabled())
+    connect(shortcut, &QShortcut::activated, item, [item, act] {
+        if (!item->isEnabled())
+            return;
+        if (act)
+            act();
+        else
             item->trigger();
     });
 }
@@ -273,6 +277,7 @@ void TMainForm::BuildMenus()
     On(mArchive, this, &TMainForm::mArchiveOnClick);
     for (QAction* item : mConvert)
         connect(item, &QAction::triggered, this, [this, item] { mConvertToOnClick(item); });
+    connect(mConvertImage, &QMenu::aboutToShow, this, &TMainForm::OfferConversions);
     On(mVCaseShow, this, &TMainForm::mVCaseShowOnClick);
     On(mVCaseAddAll, this, &TMainForm::mVCaseAddAllOnClick);
     On(mVCaseAdd, this, &TMainForm::mVCaseAddOnClick);
@@ -307,7 +312,7 @@ void TMainForm::BuildMenus()
     On(mShowHelp, this, &TMainForm::mShowHelpOnClick);
     On(mAbout, this, &TMainForm::mAboutOnClick);
     On(mOpen, this, &TMainForm::mOpenOnClick);
-    On(mEditAssoc2, this, &TMainForm::mEditAssocOnClick);
+    On(mEditAssoc2, this, &TMainForm::mEditAssoc2OnClick);
     On(mFind, this, &TMainForm::bFindOnClick);
     On(mDuble, this, &TMainForm::mDubleOnClick);
     On(mCopy, this, &TMainForm::bCopyOnClick);
@@ -389,9 +394,9 @@ void TMainForm::BuildFileList()
     };
     vFiles->OnDragDrop = [this](QObject*, QObject* source, int32_t x, int32_t y) { vFilesOnDragDrop(source, x, y); };
     vFiles->OnEndDrag = [this](QObject*, QObject* target, int32_t x, int32_t y) { vFilesOnEndDrag(target, x, y); };
-    // Delete in the list deletes its item (or the case), as F8 does anywhere in the window;
-    // elsewhere the key stays the focused control's.
-    Accelerate(mDel2, Qt::Key_Delete, vFiles);
+    // Delete in the list deletes its item (or the case) as F8 does anywhere in the window,
+    // but always asks first; elsewhere the key stays the focused control's.
+    Accelerate(mDel2, Qt::Key_Delete, vFiles, [this] { vFilesOnDeleteKey(); });
 }
 
 void TMainForm::BuildInfoPanel()

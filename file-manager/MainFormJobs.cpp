@@ -106,6 +106,16 @@ void TMainForm::bMoveOnClick()
 
 void TMainForm::bDeleteOnClick()
 {
+    DeleteItems(false);
+}
+
+void TMainForm::vFilesOnDeleteKey()
+{
+    DeleteItems(true);
+}
+
+void TMainForm::DeleteItems(bool AlwaysAsk)
+{
     if (vFiles->GetCount() == 0 && CaseList()->Count() == 0)
         return;
     const int inCase = CaseList()->Count();
@@ -117,9 +127,9 @@ void TMainForm::bDeleteOnClick()
         : inCase == 1             ? os2::ShownName(CaseList()->ItemText(0))
                                   : Tr("dlgDeleteCount", "объекты (%1)").arg(inCase);
     // The deletion of a case is always asked; that of the current item when general.cfg
-    // says so.
-    const bool ask =
-        !single || qor::ReadConfigInt(QStringLiteral("general.cfg"), QStringLiteral("askfordelete")) == 1;
+    // says so, or when the caller asks always.
+    const bool ask = AlwaysAsk || !single
+        || qor::ReadConfigInt(QStringLiteral("general.cfg"), QStringLiteral("askfordelete")) == 1;
     const QImage glyph = bDelete->Glyph();
     const bool go = !ask
         || ExecMsgDlgMainColor(QStringLiteral("\r\n") + Tr("dlgDelete", "Удалить:") + u' ' + object + u'?',

@@ -11,6 +11,8 @@
 #include "controls/XplorBtn.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
+#include "settings/SearchTools.h"
 #include "settings/ShortcutFile.h"
 #include "settings/Translate.h"
 
@@ -104,8 +106,10 @@ void TMainForm::OpenDataFile(const QString& Path)
 
     // Read as a regular file only: a FIFO or a device would hold the window.
     qor::ShortcutFile shortcut;
-    if (!qor::ReadShortcutFile(Path, &shortcut) || !shortcut.isShortcut())
+    if (!qor::ReadShortcutFile(Path, &shortcut) || !shortcut.isShortcut()) {
+        OpenUnassociatedFile(Path);
         return;
+    }
     switch (shortcut.kind()) {
     case qor::ShortcutType::APP:
         // The shortcut's parameters are its own parameter text.
@@ -119,6 +123,27 @@ void TMainForm::OpenDataFile(const QString& Path)
         break;
     case qor::ShortcutType::QOR:
     case qor::ShortcutType::Unknown:
+        break;
+    }
+}
+
+void TMainForm::OpenUnassociatedFile(const QString& Path)
+{
+    // Never a double click that does nothing: a script runs, a text opens in the editor,
+    // anything else is told.
+    const TUnassociatedStart start = UnassociatedStart(Path, m_programFolder);
+    switch (start.Start) {
+    case TUnassociatedStart::Itself:
+        RunIndependent(start.Program, CurrentFolder, QString(), true);
+        break;
+    case TUnassociatedStart::Editor:
+        if (const std::optional<QString> params = StartParameters(start.Program, start.Arguments))
+            RunIndependent(start.Program, CurrentFolder, *params, true);
+        break;
+    case TUnassociatedStart::NoProgram:
+        ExecMsgDlgMainColor(NoProgramText(Path), os2::ShownName(NameOf(Path)), nullptr);
+        break;
+    case TUnassociatedStart::Unreadable:
         break;
     }
 }
@@ -150,8 +175,10 @@ void TMainForm::ReportNoTool(const QString& Text)
 void TMainForm::bFindOnClick()
 {
     if (FindUtil.isEmpty()) {
+        // The advice names a search program the machine has, or says that none is installed.
         ReportNoTool(qor::Translate(QStringLiteral("bkNoFindUtil"),
-                                    QStringLiteral("Программа поиска не задана: выберите её в окне настроек.")));
+                                    QStringLiteral("Программа поиска не задана: выберите её в окне настроек."))
+                     + u' ' + qor::SearchToolAdvice());
         return;
     }
     RunIndependent(ToolPath(m_programFolder, FindUtil), CurrentFolder, CurrentFolder, false);

@@ -83,15 +83,31 @@ void TMainForm::LoadOpenWithMenu()
 void TMainForm::mEditAssocOnClick()
 {
     QString name;
-    if (!SelectedItemText(&name))
+    if (!SelectedItemText(&name) || ExtensionOf(name).isEmpty())
         return;
-    const QString extension = ExtensionOf(name);
-    if (extension.isEmpty())
+    EditAssociation(name);
+}
+
+void TMainForm::mEditAssoc2OnClick()
+{
+    // Chosen from Open with: the file opens with the program chosen too. A name without an
+    // extension gets no association, but opens all the same.
+    QString name;
+    if (!SelectedItemText(&name) || !EditAssociation(name))
         return;
-    AssocExtension = extension.toLower();
+    const TAssociatedStart start = StartWith(ChosenProgram, CurrentFolder + name);
+    if (const std::optional<QString> params = StartParameters(start.Program, start.Arguments))
+        RunIndependent(start.Program, CurrentFolder, *params, true);
+}
+
+bool TMainForm::EditAssociation(const QString& Name)
+{
+    AssocExtension = ExtensionOf(Name).toLower();
     MakeDialogs();
     if (TypesForm->ShowModal() != pm::cmOk || ChosenProgram.isEmpty())
-        return;
+        return false;
+    if (AssocExtension.isEmpty())
+        return true;
 
     // The first five entries stand for kinds of items and are never changed here.
     int found = -1;
@@ -109,7 +125,7 @@ void TMainForm::mEditAssocOnClick()
         ExecMsgDlgMainColor(qor::Translate(QStringLiteral("bkAssocTableFull"),
                                            QStringLiteral("Таблица ассоциаций заполнена (100 записей).")),
                             MenuCaption(mEditAssoc), nullptr);
-        return;
+        return true;
     }
     // The opener follows at once; the new entry's picture shows from the next start.
     AssocLookup = TAssocIndex(AssocTable);
@@ -123,6 +139,7 @@ void TMainForm::mEditAssocOnClick()
     if (reader.open(file) && reader.readLine(&first))
         lines[0] = first;
     qor::WriteKeptLines(file, lines);
+    return true;
 }
 
 void TMainForm::mQuickRunAddOnClick()

@@ -97,6 +97,8 @@ TTypesForm::TTypesForm(QWidget* Owner) : pm::TForm(Owner)
     AppsBox->SetItemHeight(18);
     AppsBox->SetDuplicates(false);
     AppsBox->SetScaleBitmap(true);
+    // Programs are paths: shown as names are, kept as they are.
+    AppsBox->SetTextsAreNames(true);
     pm::SetBoundsLeftTop(AppsBox, 77, 52, 250, 213);
     connect(AppsBox, &qor::TListBox::OnItemFocus, this, &TTypesForm::AppsBoxOnItemFocus);
 
@@ -144,8 +146,14 @@ void TTypesForm::TypesFormOnShow()
 {
     // A confirmation without a choice in this showing chooses nothing.
     ChosenProgram.clear();
-    setWindowTitle(MainForm->MenuCaption(MainForm->mEditAssoc) + QStringLiteral(" \"") + os2::ShownName(AssocExtension)
-                   + u'"');
+    // A name without an extension gets no association: the caption names the item instead.
+    QString item;
+    if (AssocExtension.isEmpty())
+        MainForm->SelectedItemText(&item);
+    setWindowTitle(AssocExtension.isEmpty()
+                       ? MainForm->MenuCaption(MainForm->mEditAssoc2) + QStringLiteral(" \"") + os2::ShownName(item) + u'"'
+                       : MainForm->MenuCaption(MainForm->mEditAssoc) + QStringLiteral(" \"")
+                           + os2::ShownName(AssocExtension) + u'"');
     pm::SetColor(this, pm::ColorOf(MainForm));
     // The captions from one reading of the language files.
     const QStringList captions = qor::TranslateAll({

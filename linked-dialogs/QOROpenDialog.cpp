@@ -174,6 +174,14 @@ void TQOROpenDialog::BuildDialog(TDialogBuild Build)
 
     PLIST->SetSelectedName(EDNAME);
     PLIST->SetSelectedPath(EDPATH);
+    PLIST->OnMouseDown = [this](QObject* sender, pm::TMouseButton button, pm::TShiftState shift, int32_t x, int32_t y) {
+        const QString before = pm::ShownFieldName(EDNAME);
+        PLIST->ListMouseDown(sender, button, shift, x, y);
+        NameFollowedEntry(before);
+    };
+    // Every change of the listing's folder shows in the folder field.
+    connect(EDPATH, &QLineEdit::textChanged, this, [this] { PutKeptNameBack(); });
+    connect(EDNAME, &QLineEdit::textEdited, this, [this] { m_folderShown.clear(); });
 
     ReadBookmarks();
     LoadPictures();
@@ -253,8 +261,53 @@ bool TQOROpenDialog::ResultFits(const QString& Path) const
     return Path.size() <= ShortTextChars;
 }
 
+void TQOROpenDialog::NameFollowedEntry(const QString& Before)
+{
+    const int32_t index = PLIST->GetItemIndex();
+    const TQORListBoxNode* node = index >= 0 ? PLIST->GetItem(index) : nullptr;
+    if (!node || pm::ShownFieldName(EDNAME) != node->Text)
+        return;
+    if (!node->IsFolder) {
+        m_folderShown.clear();
+        return;
+    }
+    if (m_folderShown.isEmpty())
+        m_keptName = Before;
+    m_folderShown = EDNAME->text();
+}
+
+void TQOROpenDialog::PutKeptNameBack()
+{
+    if (m_folderShown.isEmpty())
+        return;
+    const bool shown = EDNAME->text() == m_folderShown;
+    m_folderShown.clear();
+    if (shown)
+        pm::SetShownPath(EDNAME, m_keptName);
+}
+
+bool TQOROpenDialog::OpenFolderNamed(const QString& Name)
+{
+    if (Name.isEmpty())
+        return false;
+    for (int32_t i = 0; i < PLIST->GetCount(); ++i) {
+        const TQORListBoxNode* node = PLIST->GetItem(i);
+        if (!node->IsFolder || node->Text != Name)
+            continue;
+        const bool typed = m_folderShown.isEmpty();
+        if (!PLIST->OpenFolderItem(i))
+            os2::DosBeep(1000, 50); // a path too long for the suite
+        else if (typed)
+            EDNAME->clear();
+        return true;
+    }
+    return false;
+}
+
 void TQOROpenDialog::bOkOnClick()
 {
+    if (OpenFolderNamed(pm::ShownFieldName(EDNAME)))
+        return;
     // A path cut to fit would name another file: a longer one is refused and the dialog
     // stays open.
     if (!ResultFits(ResultPath())) {
@@ -317,8 +370,11 @@ void TQOROpenDialog::QOROpenDialogOnTranslateShortCut(pm::TForm*, pm::TKeyCode& 
     }
     if (active == PLIST) {
         const int32_t index = PLIST->GetItemIndex();
-        if (index != -1)
+        if (index != -1) {
+            const QString before = pm::ShownFieldName(EDNAME);
             pm::SetShownPath(EDNAME, PLIST->GetItem(index)->Text);
+            NameFollowedEntry(before);
+        }
     }
 }
 

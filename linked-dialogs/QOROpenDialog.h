@@ -112,13 +112,27 @@ protected:
     virtual bool ResultFits(const QString& Path) const;
 
 private:
+    // OK hands the path back; with the name of a folder of the listing in the name field
+    // (highlighted or typed) it opens that folder instead: a folder's name is never taken as
+    // the file's.
     void bOkOnClick();
+    bool OpenFolderNamed(const QString& Name);
+    // The name field followed the listing's selection (`Before` is what it held): the name of
+    // a folder entry only stands there while the entry is highlighted, in front of the name
+    // it held.
+    void NameFollowedEntry(const QString& Before);
+    // The listing went to another folder: a folder's name still in the name field gives way to
+    // the name it stood in front of.
+    void PutKeptNameBack();
     // An entered listing entry: a file is chosen as OK chooses it.
     void pListOnItemSelect(int Index);
     void ParentFolderStep();
     void LoadPictures();
     void ReadBookmarks();
     QAction* AddBookItem(const QString& Caption, const QString& Folder);
+
+    QString m_folderShown; // the text of a folder entry's name in the name field; "" when none
+    QString m_keptName;    // the name the field held before it
 };
 
 // Runs the dialog (owned by the application's main form) with Caption, starting in

@@ -121,12 +121,40 @@ TImage::TImage(QWidget* parent) : QLabel(parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
+void TImage::SetProportional(bool value)
+{
+    m_proportional = value;
+    setAlignment(value ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+    showPicture();
+}
+
 void TImage::SetPicture(const QImage& picture)
 {
     m_picture = picture;
-    setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
     if (m_autoSize && !picture.isNull())
         resize(picture.size());
+    showPicture();
+}
+
+void TImage::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (m_proportional)
+        showPicture();
+}
+
+void TImage::showPicture()
+{
+    if (m_picture.isNull()) {
+        setPixmap(QPixmap());
+        return;
+    }
+    const QSize area = contentsRect().size();
+    if (!m_proportional || area.isEmpty() || m_picture.size() == area) {
+        setPixmap(QPixmap::fromImage(m_picture));
+        return;
+    }
+    setPixmap(QPixmap::fromImage(m_picture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 } // namespace qor

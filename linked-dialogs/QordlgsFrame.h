@@ -75,8 +75,9 @@ private:
     pm::TColor m_penColor = pm::clBlack;
 };
 
-// The class library's image: shows a picture of its own (a copy of what it is given);
-// with `AutoSize` it takes the picture's size.
+// The class library's image: shows a picture of its own (a copy of what it is given) from
+// its top-left corner; with `AutoSize` it takes the picture's size; `Proportional` shows the
+// whole picture scaled into its area, its proportions kept, in the middle.
 class TImage : public QLabel {
     Q_OBJECT
 public:
@@ -84,12 +85,20 @@ public:
 
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool value) { m_autoSize = value; }
+    bool Proportional() const { return m_proportional; }
+    void SetProportional(bool value);
     void SetPicture(const QImage& picture);
     const QImage& Picture() const { return m_picture; }
     bool HasPicture() const { return !m_picture.isNull(); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void showPicture();
+
     bool m_autoSize = false;
+    bool m_proportional = false;
     QImage m_picture;
 };
 

@@ -52,6 +52,7 @@ QString generalValue(const char* key)
 TItemStart DocumentStart(const QString& document, const QString& programFolder)
 {
     TItemStart start;
+    start.WorkDir = os2::FolderPartOf(document);
     brenvik::TAssocTable table;
     brenvik::ReadAssociationsFile(programFolder + QStringLiteral("QORConf\\") + brenvik::AssociationsFileName(),
                                   &table);
@@ -59,13 +60,25 @@ TItemStart DocumentStart(const QString& document, const QString& programFolder)
             brenvik::AssociatedStart(table, brenvik::TAssocIndex(table), document)) {
         start.Start = TItemStart::Document;
         start.PgmName = associated->Program;
-        start.WorkDir = os2::FolderPartOf(document);
         start.Arguments = associated->Arguments;
         return start;
     }
-    start.Start = TItemStart::Viewer;
-    start.PgmName = QStringLiteral("view.exe");
-    start.Params = document;
+    const brenvik::TUnassociatedStart unassociated = brenvik::UnassociatedStart(document, programFolder);
+    switch (unassociated.Start) {
+    case brenvik::TUnassociatedStart::Itself:
+    case brenvik::TUnassociatedStart::Editor:
+        start.Start = TItemStart::Document;
+        start.PgmName = unassociated.Program;
+        start.Arguments = unassociated.Arguments;
+        break;
+    case brenvik::TUnassociatedStart::NoProgram:
+        start.Start = TItemStart::Told;
+        start.Params = brenvik::NoProgramText(document);
+        break;
+    case brenvik::TUnassociatedStart::Unreadable:
+        start.WorkDir.clear();
+        break;
+    }
     return start;
 }
 

@@ -6,6 +6,8 @@
 #include "panel/PanelWindow.h"
 #include "panel/ProgramCaptions.h"
 
+#include "platform/os/HostNames.h"
+#include "platform/os/Paths.h"
 #include "platform/pm/IconHandles.h"
 #include "settings/Settings.h"
 #include "settings/ShortcutFile.h"
@@ -181,8 +183,12 @@ void TMMenu::folderItemChosen(QObject* Sender, TFolderMenu handler)
     case TItemStart::Document:
         MainForm->StartProgram(start.PgmName, start.WorkDir, start.Arguments);
         break;
-    case TItemStart::Viewer:
-        CallShellExecuteS(MainForm->Imports(), start.PgmName, start.WorkDir, start.Params);
+    case TItemStart::Told:
+        if (const qordlgs::FnQORMESSAGEBOXOK box = MainForm->Imports().QORMESSAGEBOXOK) {
+            const QorShortString text = qordlgs::MakeShort(start.Params);
+            const QorShortString caption = qordlgs::MakeShort(os2::ShownName(os2::NamePartOf(file)));
+            box(&text, &caption, panelIcon());
+        }
         break;
     case TItemStart::Nothing:
         break;

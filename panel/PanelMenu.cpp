@@ -11,6 +11,7 @@
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SysColors.h"
 #include "settings/DriveShortcuts.h"
+#include "settings/SearchTools.h"
 #include "settings/Settings.h"
 #include "settings/Translate.h"
 
@@ -222,9 +223,12 @@ void TMMenu::bFindOnClick()
     if (finder.isEmpty()) {
         if (!imports.QORMESSAGEBOXOK)
             return;
-        const QorShortString text = qordlgs::MakeShort(qor::Translate(
-            QStringLiteral("qpNoFinder"), QStringLiteral("Программа поиска не задана: укажите её в строке Finder= файла "
-                                                         "QORConf\\tolvane.cfg или в настройках файлового менеджера.")));
+        // The advice names a search program the machine has, or says that none is installed.
+        const QorShortString text = qordlgs::MakeShort(
+            qor::Translate(QStringLiteral("qpNoFinder"), QStringLiteral("Программа поиска не задана: укажите её в "
+                                                                        "Finder= файла QORConf\\tolvane.cfg или в "
+                                                                        "настройках Бренвика."))
+            + u' ' + qor::SearchToolAdvice());
         const QorShortString caption =
             qordlgs::MakeShort(qor::Translate(QStringLiteral("qpFind"), QStringLiteral("Найти")));
         imports.QORMESSAGEBOXOK(&text, &caption, panelIcon());

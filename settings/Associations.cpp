@@ -1,9 +1,12 @@
 #include "settings/Associations.h"
 
+#include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
 #include "settings/KeptFile.h"
+#include "settings/Translate.h"
 
 namespace brenvik {
 
@@ -11,6 +14,15 @@ namespace {
 
 // A full table is some 400 KB even with every line at its longest.
 constexpr qint64 AssociationsFileBytes = 1024 * 1024;
+
+// How much of a file without an entry is looked at to tell a program or a text.
+constexpr qint64 HeadBytes = 8192;
+
+// A caption of the file manager's menus as a text names it: without its "~" marks.
+QString MenuWords(const char* key, const char* text)
+{
+    return qor::Translate(QLatin1String(key), QString::fromUtf8(text)).remove(u'~');
+}
 
 // "." and one extension: looked up by the name's last extension.
 bool IsPlainExtension(const QString& text)
@@ -145,10 +157,67 @@ std::optional<TAssociatedStart> AssociatedStart(const TAssocTable& table, const 
     const int entry = index.Find(os2::NamePartOf(path).toLower());
     if (entry < 0 || entry >= table.size())
         return std::nullopt;
-    const QString& program = table.at(entry).Program;
+    return StartWith(table.at(entry).Program, path);
+}
+
+TAssociatedStart StartWith(const QString& program, const QString& path)
+{
     if (program.endsWith(u".cmd", Qt::CaseInsensitive))
         return TAssociatedStart{QStringLiteral("cmd.exe"), {QStringLiteral("/c"), program, path}};
     return TAssociatedStart{program, {path}};
+}
+
+bool LooksLikeText(const QByteArray& head)
+{
+    for (const char c : head) {
+        const auto b = static_cast<unsigned char>(c);
+        // Tabs, line and page ends, the old end-of-file mark and escape sequences are a
+        // text's; any other control character is not.
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r' && b != 0x1a && b != 0x1b)
+            return false;
+    }
+    return true;
+}
+
+TUnassociatedStart UnassociatedStart(const QString& path, const QString& programFolder)
+{
+    TUnassociatedStart start;
+    QByteArray head;
+    if (os2::ReadRegularFile(path, HeadBytes, &head) != os2::NO_ERROR)
+        return start;
+    // A script or a binary the user may run: what a permission alone says is no program
+    // (every file of a FAT drive has one).
+    if (os2::IsExecutableFile(path) && (head.startsWith("#!") || head.startsWith("\x7f" "ELF"))) {
+        start.Start = TUnassociatedStart::Itself;
+        start.Program = path;
+        return start;
+    }
+    if (LooksLikeText(head)) {
+        start.Start = TUnassociatedStart::Editor;
+        start.Program = programFolder + QStringLiteral("editor.exe");
+        start.Arguments = {path};
+    } else {
+        start.Start = TUnassociatedStart::NoProgram;
+    }
+    return start;
+}
+
+QString NoProgramText(const QString& path)
+{
+    const QString name = os2::NamePartOf(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString openWith = MenuWords("popupmenuOpenWith", "Открыть c");
+    const QString choose = MenuWords("menuEditAssoc2", "Выбрать программу");
+    // The name is the box's caption; a text of a known length fits the library's box.
+    if (dot < 0)
+        return qor::Translate(QStringLiteral("qorNoProgramForName"),
+                              QStringLiteral("Это не текст и не программа, а без расширения программу не задать. Откройте "
+                                             "файл в Бренвике: %1 > %2."))
+            .arg(openWith, choose);
+    return qor::Translate(QStringLiteral("qorNoProgramForKind"),
+                          QStringLiteral("Для файлов %1 не задана программа. Задайте её в Бренвике: выделите такой "
+                                         "файл, %2 > %3."))
+        .arg(os2::ShownName(name.mid(dot)), openWith, choose);
 }
 
 } // namespace brenvik

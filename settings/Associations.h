@@ -96,5 +96,30 @@ struct TAssociatedStart {
     QStringList Arguments; // each reaches the program whole
 };
 std::optional<TAssociatedStart> AssociatedStart(const TAssocTable& table, const TAssocIndex& index, const QString& path);
+// The same for a program named for the file (an entry's, or one the user chose).
+TAssociatedStart StartWith(const QString& program, const QString& path);
+
+// What opening a data file (an OS/2 path) starts when no entry names a program for it, by
+// what its first bytes hold (read as a regular file only, never waiting): a program the
+// user may run (a script beginning with "#!", or a binary) is started itself; a text
+// (nothing but printable characters, blanks and line ends; an empty file too) opens in the
+// suite's editor of the program folder (which ends with "\"); anything else starts nothing,
+// and the opener says so (NoProgramText). A file that cannot be read as a regular file (a
+// FIFO, a device, one the user may not read) starts nothing either.
+struct TUnassociatedStart {
+    enum Kind { Itself, Editor, NoProgram, Unreadable };
+    Kind Start = Unreadable;
+    QString Program; // Itself: the file; Editor: the editor
+    QStringList Arguments;
+};
+TUnassociatedStart UnassociatedStart(const QString& path, const QString& programFolder);
+
+// Whether bytes from the start of a file are a text by the rule above.
+bool LooksLikeText(const QByteArray& head);
+
+// What the opener tells when nothing opens a file, under the file's name: that no program is
+// set for its kind (its extension) and where to set one, the file manager's Open with >
+// Choose program.
+QString NoProgramText(const QString& path);
 
 } // namespace brenvik

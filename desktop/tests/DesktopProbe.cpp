@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
@@ -278,5 +279,31 @@ int main(int argc, char** argv)
     const int a = StackingIndex(dialog.winId());
     check("dialog above the desktop", ranAbove && a > StackingIndex(desktop.winId()),
           QStringLiteral("timer run %1, dialog %2").arg(ranAbove).arg(a));
+
+    // Enter on the form as it first shows, naming no program: nothing is made, and a box says
+    // so above the dialog, which stays.
+    if (mouse) {
+        const int objects = desktop.ObjectCount();
+        const QByteArray progs = drive.read(QStringLiteral("qor/QORConf/desktop.progs"));
+        QString told;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == &dialog || !told.isEmpty())
+                return;
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                told += label->text();
+            box->close();
+        });
+        answer.start(10);
+        const bool pressed = xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                      QString::number(dialog.winId()), QStringLiteral("key"), QStringLiteral("Return")});
+        waitFor([&] { return !told.isEmpty(); });
+        answer.stop();
+        check("an empty new object is told and made not",
+              pressed && told.contains(QStringLiteral("Объект не создан")) && dialog.isVisible()
+                  && desktop.ObjectCount() == objects && drive.read(QStringLiteral("qor/QORConf/desktop.progs")) == progs,
+              QStringLiteral("xdotool %1, told \"%2\", objects %3").arg(pressed).arg(told).arg(desktop.ObjectCount()));
+    }
     return probeResult();
 }

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -396,6 +397,48 @@ TEST_F(DesktopSettingsDialog, ThePreview)
                        EXPECT_EQ(dialog->IWALLPAPER->HasPicture(), c.shown.isValid());
                        if (c.shown.isValid())
                            EXPECT_EQ(dialog->IWALLPAPER->Picture().pixelColor(0, 0), c.shown);
+                       QTest::mouseClick(dialog->BCANCEL, Qt::LeftButton);
+                   });
+    }
+}
+
+// The preview shows the whole picture scaled into it, its proportions kept: a picture four
+// times the preview's size shows all four of its corners, a tall one stands in the middle.
+TEST_F(DesktopSettingsDialog, ThePreviewShowsTheWholePicture)
+{
+    TMainForm& f = start();
+    QImage wide(640, 480, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    QPainter(&wide).fillRect(320, 240, 320, 240, Qt::blue);
+    ASSERT_TRUE(wide.save(drive.host(QStringLiteral("wide.bmp")), "BMP"));
+    QImage tall(60, 240, QImage::Format_RGB32);
+    tall.fill(Qt::green);
+    ASSERT_TRUE(tall.save(drive.host(QStringLiteral("tall.bmp")), "BMP"));
+    // Points of the preview, as parts of its width and height.
+    const struct {
+        const char* wallpaper;
+        double x;
+        double y;
+        QColor shown; // invalid: not the picture's
+    } cases[] = {
+        {"C:\\wide.bmp", 0.03, 0.03, Qt::red},
+        {"C:\\wide.bmp", 0.97, 0.97, Qt::blue},
+        {"C:\\tall.bmp", 0.5, 0.5, Qt::green},
+        {"C:\\tall.bmp", 0.03, 0.5, QColor()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wallpaper);
+        WhileModal([&] { RunSettingsDialog(QString::fromLatin1(c.wallpaper), &f, f.ProgramFolder()); },
+                   [&](QWidget* modal) {
+                       auto* dialog = qobject_cast<TWexCfgForm*>(modal);
+                       ASSERT_NE(dialog, nullptr);
+                       const QImage shown = dialog->IWALLPAPER->grab().toImage();
+                       const QColor seen =
+                           shown.pixelColor(int(c.x * (shown.width() - 1)), int(c.y * (shown.height() - 1)));
+                       if (c.shown.isValid())
+                           EXPECT_EQ(seen, c.shown);
+                       else
+                           EXPECT_NE(seen, QColor(Qt::green));
                        QTest::mouseClick(dialog->BCANCEL, Qt::LeftButton);
                    });
     }

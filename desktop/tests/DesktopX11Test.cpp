@@ -7,7 +7,8 @@
 // type, fills the screen and stays below a normal window, also when an icon is pressed; an
 // icon dragged with the mouse moves, a folder dragged from another program becomes an
 // object; the settings dialog and the new-object dialog stand above the desktop, and the
-// wallpaper's file dialog above the settings dialog, whatever is clicked in it.
+// wallpaper's file dialog above the settings dialog, whatever is clicked in it; Enter on an
+// empty new-object form makes nothing and says so.
 TEST(DesktopX11, TheDesktopWindowUnderAWindowManager)
 {
     // As in the session: the window clicked takes the keyboard and is raised.
@@ -26,5 +27,6 @@ TEST(DesktopX11, TheDesktopWindowUnderAWindowManager)
                                               "wallpaper dialog above the settings dialog",
                                               "wallpaper dialog above after a click in its list",
                                               "wallpaper dialog above after a click in its name field",
-                                              "wallpaper dialog above after a Tab", "wallpaper dialog lists a PNG"});
+                                              "wallpaper dialog above after a Tab", "wallpaper dialog lists a PNG",
+                                              "an empty new object is told and made not"});
 }

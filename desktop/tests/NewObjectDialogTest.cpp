@@ -76,6 +76,19 @@ protected:
         }
     }
 
+    // Clicks OK, which shows a box, and answers it: the box's text.
+    static QString okMessage(TNewForm& dialog)
+    {
+        QString message;
+        WhileModal([&] { QTest::mouseClick(dialog.bOk, Qt::LeftButton); },
+                   [&](QWidget* box) {
+                       for (const QLabel* label : box->findChildren<QLabel*>())
+                           message += label->text();
+                       QTest::keyClick(box, Qt::Key_Return);
+                   });
+        return message;
+    }
+
     void writeIcon(const QString& relative, QColor colour) const
     {
         QImage picture(32, 32, QImage::Format_ARGB32);
@@ -171,17 +184,30 @@ TEST_F(NewObjectDialog, AFieldWithALineBreakBuildsNothingAndKeepsTheDialogOpen)
     fill(dialog, editor);
     dialog.edName->setText(QStringLiteral("d:\\two\nlines.exe"));
     ASSERT_TRUE(dialog.edName->text().contains(u'\n'));
-    QString message;
-    WhileModal([&] { QTest::mouseClick(dialog.bOk, Qt::LeftButton); },
-               [&](QWidget* box) {
-                   for (const QLabel* label : box->findChildren<QLabel*>())
-                       message += label->text();
-                   QTest::keyClick(box, Qt::Key_Return);
-               });
+    const QString message = okMessage(dialog);
     EXPECT_TRUE(message.contains(QStringLiteral("Полное Имя (Диск:\\Путь\\Имя)"))) << message.toStdString();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(progs(), oneObject);
     EXPECT_EQ(f.ObjectCount(), 1);
+}
+
+// OK on a form that names no program or folder (empty, or blanks only) makes nothing: no
+// icon, nothing written; the user is told which field to fill in, and the dialog stays.
+TEST_F(NewObjectDialog, OkWithoutAProgramMakesNothingAndSaysSo)
+{
+    TMainForm& f = start();
+    TNewForm& dialog = open();
+    for (const QString& name : {QString(), QStringLiteral("   ")}) {
+        SCOPED_TRACE(name.size());
+        TDesktopObjectLines lines = editor;
+        lines[dolFileName] = name;
+        fill(dialog, lines);
+        EXPECT_EQ(okMessage(dialog), QStringLiteral("Не указана программа или папка: заполните поле \"Полное Имя "
+                                          "(Диск:\\Путь\\Имя)\". Объект не создан."));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(progs(), oneObject);
+        EXPECT_EQ(f.ObjectCount(), 1);
+    }
 }
 
 TEST_F(NewObjectDialog, EnterIsOkAndEscIsCancel)

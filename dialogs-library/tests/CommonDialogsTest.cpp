@@ -122,6 +122,25 @@ TEST_F(LibraryCommonDialogs, OpenFileDialogIsTheLinkedOneWithTheDefaultFontAndNo
     EXPECT_TRUE(linked.testAttribute(Qt::WA_SetFont));
 }
 
+// The library's build is the same dialog: OK with a folder highlighted opens it, and the name
+// typed before comes back.
+TEST_F(LibraryCommonDialogs, OkWithAHighlightedFolderOpensIt)
+{
+    const QString result = OpenFile(QStringLiteral("C:\\WORK\\"), [](pm::TForm* form) {
+        auto* name = Child<QLineEdit>(form, "EDNAME");
+        name->setText(QStringLiteral("new.txt"));
+        linked_testing::Focus(Child(form, "PLIST"));
+        PressKey(form, Qt::Key_Home);
+        EXPECT_EQ(name->text(), QStringLiteral("DATA"));
+        Click(Child<QPushButton>(form, "BOK"));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(Child<QLineEdit>(form, "EDPATH")->text(), QStringLiteral("C:\\WORK\\DATA\\"));
+        EXPECT_EQ(name->text(), QStringLiteral("new.txt"));
+        Click(Child<QPushButton>(form, "BOK"));
+    });
+    EXPECT_EQ(result, QStringLiteral("C:\\WORK\\DATA\\new.txt"));
+}
+
 TEST_F(LibraryCommonDialogs, ResultMustFitTheShortStringsBytes)
 {
     // 130 Cyrillic letters: 130 characters, which the linked build takes, but 260 bytes.

@@ -89,14 +89,21 @@ void setCurrentFolder(const QString& folder)
     os2::DosSetCurrentDir(folder);
 }
 
-// Opens a line of a folder list as the user does, with a double click.
-void openLine(qor::TCustomDirectoryListBox* list, const QString& text)
+// Highlights a line of a folder list as the user does, with a click; opens it with a double
+// click.
+void clickLine(qor::TCustomDirectoryListBox* list, const QString& text, bool open = false)
 {
     const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
     ASSERT_FALSE(items.isEmpty()) << text.toStdString();
     const QPoint at = list->visualItemRect(items.first()).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    if (open)
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+void openLine(qor::TCustomDirectoryListBox* list, const QString& text)
+{
+    clickLine(list, text, true);
 }
 
 class FolderDialogsTest : public ::testing::Test {
@@ -128,6 +135,8 @@ TEST(FolderDialogs, NewFolderNamesJoinTheFolderShown)
         EXPECT_EQ(JoinFolder(QString::fromLatin1(c.folder), QString::fromLatin1(c.name)), QString::fromLatin1(c.path));
 }
 
+// The folder shown above the list is the one OK returns: the one the list shows, or a line
+// clicked once and not opened, as in every file dialog.
 TEST_F(FolderDialogsTest, ChooseFolderReturnsTheFolderShown)
 {
     struct Case {
@@ -135,6 +144,7 @@ TEST_F(FolderDialogsTest, ChooseFolderReturnsTheFolderShown)
         const char* open; // a line to open first, or nullptr
         const char* button;
         const char* result;
+        const char* click = nullptr; // a line then clicked once
     } cases[] = {
         {"C:\\Work\\Sub", nullptr, "bOK", "C:\\Work\\Sub"},
         {"C:\\", nullptr, "bOK", "C:"},
@@ -142,16 +152,24 @@ TEST_F(FolderDialogsTest, ChooseFolderReturnsTheFolderShown)
         {"C:\\Work\\Sub", "C:\\", "bOK", "C:"},
         {"C:\\Work\\Sub", nullptr, "bCancel", ""},
         {"C:\\Work\\Sub", nullptr, "Escape", ""},
+        {"C:\\Work", nullptr, "bOK", "C:\\Work\\Sub", "Sub"},
+        {"C:\\Work\\Sub", nullptr, "bOK", "C:", "C:\\"},
+        {"C:\\", "Work", "bOK", "C:\\Work", "Work"},
+        {"C:\\Work", nullptr, "bCancel", "", "Sub"},
     };
     for (const Case& c : cases) {
         setCurrentFolder(QString::fromLatin1(c.current));
         QString caption;
         QString prompt;
+        QString shown;
         whenShown([] { return DirDialog; }, [&] {
             caption = DirDialog->windowTitle();
             prompt = DirDialog->Label2->text();
             if (c.open)
                 openLine(DirDialog->dirs, QString::fromLatin1(c.open));
+            if (c.click)
+                clickLine(DirDialog->dirs, QString::fromLatin1(c.click));
+            shown = DirDialog->Label1->text();
             if (QByteArray(c.button) == "Escape")
                 QTest::keyClick(DirDialog, Qt::Key_Escape);
             else
@@ -160,6 +178,9 @@ TEST_F(FolderDialogsTest, ChooseFolderReturnsTheFolderShown)
         EXPECT_EQ(callChooseDir(QStringLiteral("Move to"), QStringLiteral("Choose the folder:")),
                   QString::fromLatin1(c.result))
             << c.current << " " << c.button;
+        if (*c.result) {
+            EXPECT_EQ(shown, QString::fromLatin1(c.result));
+        }
         EXPECT_EQ(caption, QStringLiteral("Move to"));
         EXPECT_EQ(prompt, QStringLiteral("Choose the folder:"));
     }
@@ -233,16 +254,23 @@ TEST_F(FolderDialogsTest, CopyTargetOnTheDrivesTab)
         const char* name; // nullptr: left as it is
         const char* button;
         const char* result;
+        const char* click = nullptr; // a line of the folder list clicked once
     } cases[] = {
         {"C:\\Backup", nullptr, "bCopy", "C:\\Backup\\report.txt"},
         {"C:\\", "a.txt", "bCopy", "C:\\a.txt"},
         {"C:\\Backup", "", "bCopy", "C:\\Backup\\"},
         {"C:\\Backup", "b.txt", "bCancel", ""},
+        // A folder clicked once in the list is the target, as the label above it shows.
+        {"C:\\", "a.txt", "bCopy", "C:\\Backup\\a.txt", "Backup"},
     };
     for (const Case& c : cases) {
         setCurrentFolder(QString::fromLatin1(c.current));
         QStringList seen;
         whenShown([] { return TempForm; }, [&] {
+            if (c.click) {
+                clickLine(TempForm->Dir, QString::fromLatin1(c.click));
+                EXPECT_EQ(TempForm->DirLab->text(), QStringLiteral("C:\\") + QLatin1String(c.click));
+            }
             seen << TempForm->windowTitle() << TempForm->bCopy->text() << TempForm->srcName->text()
                  << TempForm->destName->text() << TempForm->Tabs->tabText(0) << TempForm->Tabs->tabText(1);
             EXPECT_TRUE(TempForm->GroupBox1->isVisible());

@@ -12,9 +12,11 @@
 #include "editor/core/LineIndex.h"
 #include "editor/core/LineText.h"
 #include "editor/core/SyntaxTables.h"
+#include "platform/os/FileStamp.h"
 #include "platform/os/TextCodec.h"
 #include "editor/core/TextImport.h"
 #include "editor/core/TextSearch.h"
+#include "editor/core/TextSnapshot.h"
 #include "editor/core/UndoRecords.h"
 
 #include <QString>
@@ -22,6 +24,8 @@
 
 #include <array>
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -115,7 +119,11 @@ public:
     TUndoList RedoList;
     QString DragFileName;
     os2::TextEncoding Encoding = os2::TextEncoding::Utf8; // the encoding the text is saved in
-    TLineEnd LineEnd = TLineEnd::CrLf;                    // the line end it is saved with
+    // The line end it is saved with: a file's own, LF for a new text.
+    TLineEnd LineEnd = TLineEnd::Lf;
+    // The file as the text was read from it or last written to it (not known: nothing to
+    // compare with); a save under that name first makes sure that it is still there as it was.
+    os2::FileStamp DiskStamp;
     // What opening the file changed of its text (LoadChange bits), until the text is saved.
     uint32_t LoadChanges = 0;
 
@@ -331,6 +339,14 @@ public:
     // (no preamble). Characters the encoding lacks clear *lossless.
     QByteArray DocumentBytes(os2::TextEncoding encoding, bool* lossless = nullptr,
                              TLineEnd lineEnd = TLineEnd::CrLf) const;
+    // The whole text as it stands, to be read on another thread while editing goes on: what
+    // DocumentBytes gives in UTF-8 with LF. Taken in one walk over the lines, without copying
+    // the text read from a file (TextSnapshot.h).
+    std::shared_ptr<const TTextSnapshot> TextSnapshot() const;
+    // Work for another thread that readies the memory of the next snapshot (run it anywhere,
+    // also after the model has gone): the first snapshot of a large text then touches no fresh
+    // memory on the window's thread.
+    std::function<void()> SnapshotPreparation() const;
     // The clipboard, in Unicode text. A window without one reports "Could not access
     // clipboard." and answers False.
     virtual bool CopyTextToClipboard(const QString& text);
@@ -351,12 +367,27 @@ public:
     bool LoadBreakingLongLines(const QString& name);
     // Writes the text atomically (a temporary file beside the target replaces it; links are
     // followed, permissions kept); on failure the old file is untouched and "Error writing:
-    // " and the name are shown. A text the file's code page cannot hold is written as UTF-8.
-    // The lines end as LineEnd says.
+    // " and the name are shown. The lines end as LineEnd says, in the file's Encoding.
+    // Nothing is written unasked over a file that is no longer the one the text was read from
+    // or written to (AskFileChanged), nor in another encoding than the file's (AskEncodingLoss).
     virtual bool SaveToFile(const QString& name);
     // Under FileName, or under a name asked for first while Untitled. True only when written.
     virtual bool Save();
     virtual bool SaveAs(const QString& name);
+    // Asks for a name ("Save file as"), then before overwriting a file of that name, and saves
+    // there. True only when written.
+    bool SaveUnderAnotherName();
+    // Whether the file on disk is no longer the one the text was read from or last written to
+    // (false when that is not known); `now` receives its state.
+    bool FileChangedOnDisk(os2::FileStamp* now = nullptr) const;
+    // Reads the file again in place of the text, as one load: the caret stays on its line
+    // where it can. False, and nothing changes, in a read-only window and when the file
+    // cannot be read.
+    bool ReloadFromFile();
+    // For a window the user comes back to: when the text holds no change and its file was
+    // written since (not deleted), offers once per state of the file to read it again.
+    // True when the text was read again.
+    bool OfferReload();
     // anYes without asking when nothing of that name exists.
     virtual int ConfirmOverwrite(const QString& name);
     virtual void SetFileName(const QString& name);
@@ -382,6 +413,20 @@ public:
     // A question box of a kind with a set of buttons (bit n: answer n); anCancel when it was
     // closed otherwise, and in a window that cannot ask.
     virtual int AskUser(const QString& /*text*/, int /*kind*/, uint32_t /*buttons*/) { return anCancel; }
+    // Before a save over a file that is not the one the text was read from or last written to
+    // (another program or window wrote it, or it was deleted): anYes writes over it, anNo
+    // saves the text under another name, anCancel writes nothing.
+    virtual int AskFileChanged(const QString& /*name*/, bool /*deleted*/) { return anCancel; }
+    // Before a save of a text that holds characters its file's encoding lacks (the first is
+    // `character`, at a line and column): anYes saves the file in UTF-8, anCancel writes
+    // nothing and takes the caret there.
+    virtual int AskEncodingLoss(const QString& /*name*/, os2::TextEncoding /*encoding*/, int /*line*/,
+                                int /*column*/, char32_t /*character*/)
+    {
+        return anCancel;
+    }
+    // Whether to read again the file of a text that holds no change: anYes reads it.
+    virtual int AskReload(const QString& /*name*/) { return anNo; }
     // The hourglass pointer during loading and saving.
     virtual void SetWaitPointer(bool /*wait*/) {}
 
@@ -541,7 +586,10 @@ private:
     bool CaretBeyondLineEnd();
     void MakeBackup(const QString& name, const QString& hostName);
 
-    bool LoadText(const QString& name, bool breakLongLines);
+    // With `read`, the file as it was read already.
+    bool LoadText(const QString& name, bool breakLongLines, ImportedText* read = nullptr);
+    // The first character the encoding lacks; false when it holds them all.
+    bool FindUnencodable(os2::TextEncoding encoding, TTextPos& pos, char32_t& character) const;
     void InsertPieces(std::vector<LineText>& pieces, bool select, TNodePos& endPos, TextArena* arena);
     // Breaks (or, with `join`, joins again) the lines a record of breaks names, in one pass.
     void ApplyLineBreaks(const TLineBreaks& breaks, bool join);
@@ -568,11 +616,21 @@ private:
     void RestoreNewest(TUndoList& from, TUndoList& to);
     void KeepCaretInText();
 
-    std::vector<std::unique_ptr<TextArena>> m_arenas; // lines read in bulk live here
+    // Lines read in bulk live here; a text snapshot keeps them too.
+    std::vector<std::shared_ptr<TextArena>> m_arenas;
+    // Text snapshots made before, filled again once nobody reads them; and those readied by
+    // another thread (SnapshotPreparation), taken by this one.
+    mutable std::vector<std::shared_ptr<TTextSnapshot>> m_snapshots;
+    struct TReadySnapshots {
+        std::mutex mutex;
+        std::vector<std::shared_ptr<TTextSnapshot>> snapshots;
+    };
+    std::shared_ptr<TReadySnapshots> m_readySnapshots = std::make_shared<TReadySnapshots>();
     LineIndex m_lines;
     LineNode* m_bufferNode = nullptr; // the line whose text is in LineBuffer
     std::array<LineNode*, 10> m_bookmarkLines {};
     bool m_blockMarked = false;
+    os2::FileStamp m_reloadOffered; // the file's state the last offer to read it again was about
     SyntaxColourer m_colourer;
 };
 

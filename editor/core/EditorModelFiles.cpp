@@ -3,6 +3,7 @@
 #include "editor/core/EditorModel.h"
 
 #include "platform/os/FileOps.h"
+#include "platform/os/FileStamp.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
@@ -51,7 +52,7 @@ bool TEditorModel::LoadBreakingLongLines(const QString& name)
     return LoadText(name, true);
 }
 
-bool TEditorModel::LoadText(const QString& name, bool breakLongLines)
+bool TEditorModel::LoadText(const QString& name, bool breakLongLines, ImportedText* read)
 {
     if (GetReadOnly())
         return false;
@@ -68,10 +69,16 @@ bool TEditorModel::LoadText(const QString& name, bool breakLongLines)
     // Reading takes no lock: others may go on reading and writing the file meanwhile.
     const QString host = os2::ToHostPath(path);
     ImportedText imported;
-    const bool ok = !host.isEmpty()
-        && ImportTextFile(host, TabSize, MaxLineLength - (CaretPos.Column - 1), &imported, breakWhileReading);
+    if (read)
+        imported = std::move(*read);
+    const bool ok = read
+        || (!host.isEmpty()
+            && ImportTextFile(host, TabSize, MaxLineLength - (CaretPos.Column - 1), &imported, breakWhileReading));
     const bool unreadable = !ok && ExistsOnHost(host);
     uint32_t changes = 0;
+    // The file as it was read, or that none was there: a save makes sure it still is.
+    DiskStamp = ok ? imported.stamp : unreadable ? os2::FileStamp() : os2::StampOfHostPath(host);
+    m_reloadOffered = os2::FileStamp();
     if (ok) {
         if (imported.size > 0) {
             if (EditOptions & eoOverwriteBlock)
@@ -131,24 +138,77 @@ void TEditorModel::MakeBackup(const QString& name, const QString& hostName)
     os2::DosCopy(name, BackupName(name), os2::DCPY_EXISTING);
 }
 
+bool TEditorModel::FileChangedOnDisk(os2::FileStamp* now) const
+{
+    const QString host = DiskStamp.known ? os2::ToHostPath(FileName) : QString();
+    const os2::FileStamp state = host.isEmpty() ? os2::FileStamp() : os2::StampOfHostPath(host);
+    if (now)
+        *now = state;
+    return state.known && state != DiskStamp;
+}
+
+bool TEditorModel::FindUnencodable(os2::TextEncoding encoding, TTextPos& pos, char32_t& character) const
+{
+    char16_t chars[MaxLineLength];
+    int number = 1;
+    for (LineNode* node = FirstLine(); node; node = NextLine(node), ++number) {
+        const LineView line = TextOf(node);
+        line.CopyTo(chars);
+        const QStringView text(chars, line.Size());
+        const qsizetype at = os2::UnencodableAt(text, encoding);
+        if (at < 0)
+            continue;
+        pos = TTextPos{number, int(at) + 1};
+        character = text[at].unicode();
+        if (QChar::isHighSurrogate(character) && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+            character = QChar::surrogateToUcs4(text[at], text[at + 1]);
+        return true;
+    }
+    return false;
+}
+
 bool TEditorModel::SaveToFile(const QString& name)
 {
-    ShowStatus(QStringLiteral("Saving...") + name);
-    WaitPointer wait(*this);
     const QString host = os2::ToHostPath(name);
-    if (EditOptions & eoBackup)
-        MakeBackup(name, host);
-
+    // Another program or window may have written (or deleted) the file since this text was
+    // read from it or written to it: that work is not written over unasked.
+    os2::FileStamp now;
+    if (name == FileName && FileChangedOnDisk(&now)) {
+        switch (AskFileChanged(name, !now.exists)) {
+        case anYes:
+            break;
+        case anNo:
+            return SaveUnderAnotherName();
+        default:
+            return false;
+        }
+    }
+    // A file keeps its encoding: every line the user did not touch keeps its bytes. A text
+    // the encoding cannot hold is saved in another one only when the user says so.
     os2::TextEncoding encoding = Encoding;
     bool lossless = true;
-    QByteArray bytes = os2::EncodingPreamble(encoding) + DocumentBytes(encoding, &lossless, LineEnd);
+    QByteArray bytes = DocumentBytes(encoding, &lossless, LineEnd);
+    TTextPos lost;
+    char32_t character = 0;
     if (!lossless) {
-        // The code page lacks some of the characters: UTF-8 keeps them all.
+        if (!FindUnencodable(encoding, lost, character))
+            lost = CaretPos;
+        if (AskEncodingLoss(name, encoding, lost.Line, lost.Column, character) != anYes) {
+            GotoPos(lost);
+            return false;
+        }
         encoding = os2::TextEncoding::Utf8;
         bytes = DocumentBytes(encoding, nullptr, LineEnd);
     }
+    bytes.prepend(os2::EncodingPreamble(encoding));
+
+    ShowStatus(QStringLiteral("Saving...") + name);
+    WaitPointer wait(*this);
+    if (EditOptions & eoBackup)
+        MakeBackup(name, host);
+    os2::FileStamp written;
     const os2::APIRET rc = host.isEmpty() ? os2::APIRET(os2::ERROR_INVALID_DRIVE)
-                                          : os2::ReplaceFileAtomically(host, bytes);
+                                          : os2::ReplaceFileAtomically(host, bytes, -1, &written);
     bytes = QByteArray();
     if (rc != os2::NO_ERROR) {
         ShowStatus(QString());
@@ -158,6 +218,8 @@ bool TEditorModel::SaveToFile(const QString& name)
     }
     wait.Release();
     Encoding = encoding;
+    DiskStamp = written;
+    m_reloadOffered = os2::FileStamp();
     Untitled = false;
     LoadChanges = 0;
     SetModified(false);
@@ -179,6 +241,11 @@ bool TEditorModel::Save()
 {
     if (!Untitled)
         return SaveToFile(FileName);
+    return SaveUnderAnotherName();
+}
+
+bool TEditorModel::SaveUnderAnotherName()
+{
     TSaveDialog dialog{QStringLiteral("Save file as"), FileName, DefaultSaveExtension(), QString()};
     PrepareSaveDialog(dialog);
     if (!ExecuteSaveDialog(dialog))
@@ -187,6 +254,55 @@ bool TEditorModel::Save()
     if (ConfirmOverwrite(dialog.FileName) != anYes)
         return false;
     return SaveToFile(dialog.FileName);
+}
+
+bool TEditorModel::ReloadFromFile()
+{
+    // Read first: a file that cannot be read now leaves the text as it is.
+    const QString host = os2::ToHostPath(FileName);
+    ImportedText read;
+    if (GetReadOnly() || host.isEmpty() || !ImportTextFile(host, TabSize, MaxLineLength, &read))
+        return false;
+    const TTextPos caret = CaretPos;
+    const TScreenPos screen = CaretScreenPos;
+    // The text goes whole, with its block, bookmarks and history, as if the window were new.
+    UndoList.Clear();
+    RedoList.Clear();
+    Flush();
+    ClearBlock();
+    FoundBegin = TNodePos();
+    FoundEnd = TNodePos();
+    {
+        LineChain gone = DetachLines(FirstLine(), LastLine());
+        m_lines.InsertAfter(nullptr, new LineNode);
+        CaretLine = TopLine = FirstLine();
+        m_bufferNode = nullptr;
+        LineBufferLoaded = false;
+        ForgetNodes(gone.Nodes());
+    }
+    m_arenas.clear(); // no line lives there any more
+    CaretPos = TTextPos{1, 1};
+    CaretScreenPos = TScreenPos{1, 1};
+    LoadText(FileName, false, &read);
+    // Back to the line the caret was on, the view as it was where the text allows.
+    const int line = std::min(caret.Line, LineCount());
+    CaretPos = TTextPos{line, caret.Column};
+    CaretScreenPos = TScreenPos{std::min(screen.Row, line), screen.Column};
+    CaretLine = LineNodeOf(line);
+    TopLine = LineNodeOf(line - CaretScreenPos.Row + 1);
+    UpdateScrollBars();
+    RedrawRows(0, 0);
+    return true;
+}
+
+bool TEditorModel::OfferReload()
+{
+    os2::FileStamp now;
+    if (Modified || Untitled || !FileChangedOnDisk(&now) || !now.exists || now == m_reloadOffered)
+        return false;
+    // Asked once about each state of the file: coming back again does not ask again.
+    m_reloadOffered = now;
+    return AskReload(FileName) == anYes && ReloadFromFile();
 }
 
 bool TEditorModel::SaveAs(const QString& name)

@@ -32,6 +32,7 @@ bool TEditorModel::InsertTextFile(const QString& os2Path, bool select, TNodePos&
         file->lineEnd = imported.lineEnd;
         file->changes = imported.changes;
         file->size = imported.size;
+        file->stamp = imported.stamp;
     }
     return true;
 }

@@ -289,6 +289,7 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
         return false;
     }
     result->size = file.size();
+    result->stamp = os2::StampOfDescriptor(fd);
     constexpr qsizetype BlockSize = 4 << 20;
     QByteArray block(BlockSize, Qt::Uninitialized);
     for (os2::TextEncoding encoding : {os2::TextEncoding::Utf8, os2::TextEncoding::Ibm866}) {

@@ -13,6 +13,7 @@
 #include "editor/core/EditorTypes.h"
 #include "editor/core/LineText.h"
 #include "editor/core/LongLines.h"
+#include "platform/os/FileStamp.h"
 #include "platform/os/TextCodec.h"
 
 #include <QString>
@@ -90,6 +91,7 @@ struct ImportedText {
     uint32_t changes = 0; // LoadChange bits
     TLineBreaks breaks;   // with breakLongLines: where lines were broken
     qint64 size = 0;      // bytes of the file
+    os2::FileStamp stamp; // the file's state as it was opened for reading
 };
 
 // Reads a file (host path) and splits it as above, deciding its encoding: UTF-8 when the

@@ -255,13 +255,20 @@ bool TForm1::FORM1ONCLOSEQUERY()
 {
     // At the session's end nobody can be asked: the changed texts stay in their recovery
     // copies for the next start, and what fails is logged.
-    const bool ending = pm::SessionEnding();
+    bool ending = pm::SessionEnding();
     if (ending)
         KeepRecoveryCopiesAtEnd();
     // Every window is asked as its own close would ask it; none is closed here.
     for (TEditor2* editor : ending ? QList<TEditor2*>() : EditorWindows()) {
         QCloseEvent ask;
         QCoreApplication::sendEvent(editor, &ask);
+        // The session's end came while a window asked: its close is this one, already under
+        // way, so the changed texts are kept here, and the frame closes.
+        if (pm::SessionEnding()) {
+            ending = true;
+            KeepRecoveryCopiesAtEnd();
+            break;
+        }
         if (!ask.isAccepted())
             return false;
     }
@@ -353,6 +360,7 @@ void TForm1::FORM1ONMDIACTIVATE()
     // The window's own line count at once, as the status tick shows it.
     if (TEditor2* editor = ActiveEditor())
         ShowLineCount(editor);
+    OfferReloadOfActive();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -421,6 +429,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && fSize && watched == fSize->parentWidget()) {
         PlaceStatusLabels();
+        return false;
+    }
+    if (event->type() == QEvent::WindowActivate && watched == this) {
+        OfferReloadOfActive();
         return false;
     }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())

@@ -3,12 +3,17 @@
 #include "editor/frame/EditorFrame.h"
 
 #include "editor/frame/EditorFrameRules.h"
+#include "editor/FileDialogFilters.h"
 
 #include "linked-dialogs/MsgDlg.h"
+#include "linked-dialogs/OpenDialogRules.h"
+#include "platform/os/FileStamp.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "linked-dialogs/QOROpenDialog.h"
 #include "platform/pm/MessageBox.h"
+#include "platform/pm/SessionEnd.h"
+#include "settings/DocumentRecovery.h"
 #include "settings/Settings.h"
 #include "settings/Translate.h"
 
@@ -25,24 +30,6 @@ namespace editor {
 namespace {
 
 const QString UntitledName = QStringLiteral("Untitled.txt");
-
-QString OpenFilter()
-{
-    return qor::Translate(QStringLiteral("Vx3Str33"), QStringLiteral("Текстовые файлы"))
-           + QStringLiteral(" (*.txt;*.rtf;*.bat;*.htm;*.html;*.php)|")
-           + qor::Translate(QStringLiteral("Vx3Str34"), QStringLiteral("Исходные тексты"))
-           + QStringLiteral(" (*.pas;*.c;*.cpp;*.bas;*.class;*.java)|")
-           + qor::Translate(QStringLiteral("Vx3Str35"), QStringLiteral("Все файлы")) + QStringLiteral(" (*.*)|");
-}
-
-QString SaveAsFilter()
-{
-    return qor::Translate(QStringLiteral("Vx3Str33"), QStringLiteral("Текстовые файлы"))
-           + QStringLiteral(" (*.txt;*.bat;*.htm;*.html;*.php)|")
-           + qor::Translate(QStringLiteral("Vx3Str34"), QStringLiteral("Исходные тексты"))
-           + QStringLiteral(" (*.pas;*.c;*.cpp;*.bas;*.class;*.java)|")
-           + qor::Translate(QStringLiteral("Vx3Str35"), QStringLiteral("Все файлы")) + QStringLiteral(" (*.*)|");
-}
 
 // The hourglass over the frame while a file is read.
 class WaitCursor {
@@ -115,6 +102,8 @@ void TForm1::LoadFileBytes(const QString& FileName, TEditor2* Editor)
         Editor->Encoding = file.encoding;
         Editor->LineEnd = file.lineEnd;
     }
+    const QString host = os2::ToHostPath(Editor->FileName);
+    Editor->DiskStamp = read ? file.stamp : host.isEmpty() ? os2::FileStamp() : os2::StampOfHostPath(host);
     Editor->LoadChanges = file.changes;
     Editor->SetModified(file.changes != 0);
 }
@@ -128,7 +117,10 @@ void TForm1::SAVEONCLICK()
         SAVEASONCLICK();
         return;
     }
-    editor->SaveToFile(editor->FileName);
+    // A file changed on disk meanwhile may have made the user save under another name.
+    const QString name = editor->FileName;
+    if (editor->SaveToFile(name) && editor->FileName != name)
+        editor->setWindowTitle(os2::ShownName(editor->FileName));
 }
 
 void TForm1::SAVEASONCLICK()
@@ -136,8 +128,10 @@ void TForm1::SAVEASONCLICK()
     TEditor2* editor = ActiveEditor();
     if (!editor)
         return;
+    // Before any file was opened or saved, among the user's documents.
     const QString name = qor::ExecOpenDialog(
-        qor::Translate(QStringLiteral("Vx3Str32"), QStringLiteral("Сохранение файла")), LastFolder, SaveAsFilter());
+        qor::Translate(QStringLiteral("Vx3Str32"), QStringLiteral("Сохранение файла")),
+        LastFolder.isEmpty() ? qor::UserDocsFolder() : LastFolder, SaveAsFilter());
     if (name.isEmpty())
         return;
     // An existing file is replaced only after the window's own question: a slip of the mouse
@@ -153,6 +147,32 @@ void TForm1::SAVEASONCLICK()
     }
     LastFolder = FolderPart(name);
     editor->setWindowTitle(os2::ShownName(editor->FileName));
+}
+
+void TForm1::OfferReloadOfActive()
+{
+    // Asked once the activation is over: a question box opened inside it would be activated
+    // in its middle.
+    if (m_reloadPending)
+        return;
+    m_reloadPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_reloadPending = false;
+            TEditor2* editor = ActiveEditor();
+            // Not while another question or dialog is up, nor when the session ends.
+            if (!editor || QApplication::activeModalWidget() || pm::SessionEnding())
+                return;
+            if (editor->OfferReload()) {
+                // The text is its file's again: no recovery copy of it is kept.
+                if (qor::TDocumentRecovery* recovery = RecoveryOf(editor))
+                    recovery->Saved(editor->FileName);
+                ShowLineCount(editor);
+                TIMER1ONTIMER();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::OpenCommandLineFile(const QString& name)

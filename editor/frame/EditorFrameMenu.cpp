@@ -183,8 +183,9 @@ void TForm1::BuildMenu()
     OnToggle(mStatus, [this] { MSTATUSONCLICK(); });
     OnToggle(mWordWrap, [this] { MWORDWRAPONCLICK(); });
     OnToggle(mWordWrap2, [this] { MWORDWRAP2ONCLICK(); });
-    // Off until the user turns it on: broken lines would break the scripts and data files
-    // saved back.
+    // Both off until the user turns them on: broken lines would break the scripts and data
+    // files saved, and a command typed on one line must stay one line.
+    mWordWrap->setChecked(false);
     mWordWrap2->setChecked(false);
     on(mSEmpty, &TForm1::MSEMPTYONCLICK);
     on(mBgColor, &TForm1::MBGCOLORONCLICK);

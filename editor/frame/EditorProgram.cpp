@@ -22,6 +22,8 @@ int RunEditorProgram(QApplication& app, const QStringList& parameters)
     // Logout and power-off close the frame; the session's end learns of a Cancel, and what
     // nobody could be asked about stays in the recovery copies.
     pm::CloseOnSessionEnd closeOnSessionEnd(&frame);
+    // A lost display ends the program without a close: the texts stay all the same.
+    closeOnSessionEnd.KeepAtAbruptEnd([&frame] { frame.KeepRecoveryCopiesAtEnd(); });
     frame.show();
     // What an earlier run left, once the frame is on the screen. Watching the frame after its
     // own wait for the new text of a start without a file, this one sees the paint first (the

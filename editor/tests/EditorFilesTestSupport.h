@@ -30,6 +30,32 @@ public:
         answers.pop_front();
         return answer;
     }
+    // The three questions about the file on disk, recorded as one line each and answered
+    // from the same queue.
+    int AskFileChanged(const QString& name, bool deleted) override
+    {
+        return Ask((deleted ? QStringLiteral("deleted: ") : QStringLiteral("changed: ")) + name);
+    }
+    int AskEncodingLoss(const QString& name, os2::TextEncoding encoding, int line, int column,
+                        char32_t character) override
+    {
+        return Ask(QStringLiteral("%1 lacks U+%2 at %3:%4: %5")
+                       .arg(os2::EncodingName(encoding))
+                       .arg(uint32_t(character), 4, 16, QLatin1Char('0'))
+                       .arg(line)
+                       .arg(column)
+                       .arg(name));
+    }
+    int AskReload(const QString& name) override { return Ask(QStringLiteral("reload: ") + name); }
+    int Ask(const QString& text) { return AskUser(text, -1, 0); }
+    QStringList Asked() const
+    {
+        QStringList texts;
+        for (const Question& q : questions)
+            texts << q.text;
+        return texts;
+    }
+
     bool ExecuteSaveDialog(TSaveDialog& dialog) override
     {
         dialogs.push_back(dialog);

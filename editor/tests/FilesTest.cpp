@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include <sys/stat.h>
 
 using namespace editor;
@@ -121,10 +124,10 @@ TEST(Files, EditedLinesKeepTheLineEndOfTheirFile)
         ASSERT_TRUE(m.Save()) << c.name;
         EXPECT_EQ(drive.read("T/IN.TXT"), c.saved) << c.name;
     }
-    // A new window writes CR LF.
+    // A new text writes LF, as texts on this system end their lines.
     AskingModel fresh({"a", "b"});
     ASSERT_TRUE(fresh.SaveToFile(QStringLiteral("C:\\T\\NEW.TXT")));
-    EXPECT_EQ(drive.read("T/NEW.TXT"), QByteArray("a\r\nb"));
+    EXPECT_EQ(drive.read("T/NEW.TXT"), QByteArray("a\nb"));
 }
 
 TEST(Files, LoadingMissingUnreadableAndRefusedFiles)
@@ -300,17 +303,193 @@ TEST(Files, PathsLongerThan255CharactersStayWhole)
     EXPECT_EQ(QDir(drive.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{a});
 }
 
-TEST(Files, ACodePageTextWithOtherCharactersIsSavedAsUtf8)
+// A file that is not UTF-8 is read, and written back, in the code page: a Latin-1 text too.
+// A line edited, every other byte stays; a character the code page lacks is asked about,
+// with its line and column, and is never the reason for another encoding unasked.
+TEST(Files, AFileKeepsItsOwnEncoding)
 {
     TempDrive drive;
-    drive.write("C/866.TXT", "\x8F\xE0");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QByteArray edited; // line 2 replaced by "plain"
+    } files[] = {
+        {"LATIN1", "caf\xE9 cr\xE8me\r\nline two\r\nna\xEFve \xFC\xDF\xA9!\r\n",
+         "caf\xE9 cr\xE8me\r\nplain\r\nna\xEFve \xFC\xDF\xA9!\r\n"},
+        {"IBM866", "\x8F\xE0\xA8\xA2\xA5\xE2 \xC9\xCD\xBB\nline two\n\xE1\xAB\xAE\xA2\xAE \xF0!\n",
+         "\x8F\xE0\xA8\xA2\xA5\xE2 \xC9\xCD\xBB\nplain\n\xE1\xAB\xAE\xA2\xAE \xF0!\n"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const QString path = QStringLiteral("F/%1.TXT").arg(QLatin1String(f.name));
+        const QString name = QStringLiteral("C:\\F\\%1.TXT").arg(QLatin1String(f.name));
+        drive.write(path, f.bytes);
+        AskingModel m;
+        ASSERT_TRUE(m.LoadFromFile(name));
+        EXPECT_EQ(m.Encoding, os2::TextEncoding::Ibm866);
+        m.ReplaceLine(2, u"plain");
+        ASSERT_TRUE(m.Save());
+        EXPECT_EQ(drive.read(path), f.edited);
+        EXPECT_TRUE(m.questions.empty());
+
+        // A euro sign in line 3, column 2: Back writes nothing and shows where it is.
+        m.ReplaceLine(3, u"x€y");
+        m.GotoPos({1, 1});
+        m.answers = {anCancel};
+        EXPECT_FALSE(m.Save());
+        EXPECT_EQ(m.Asked(), QStringList{QStringLiteral("IBM866 lacks U+20ac at 3:2: ") + name});
+        EXPECT_EQ(drive.read(path), f.edited);
+        EXPECT_TRUE(m.Modified);
+        EXPECT_EQ(m.CaretPos, (TTextPos{3, 2}));
+        EXPECT_EQ(m.Encoding, os2::TextEncoding::Ibm866);
+
+        // Saved in UTF-8 when the user says so, and from then on.
+        m.answers = {anYes};
+        ASSERT_TRUE(m.Save());
+        EXPECT_EQ(m.Encoding, os2::TextEncoding::Utf8);
+        const QString lineEnd = f.bytes.contains('\r') ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        EXPECT_EQ(drive.read(path), m.Text().join(lineEnd).toUtf8());
+        EXPECT_FALSE(m.Modified);
+    }
+}
+
+// Another program or editor window that wrote the file (or deleted it) after this window read
+// it: a save asks first. Cancel writes nothing, No saves under another name asked for, Yes
+// writes over it, and the next save asks no more. A file that was missing when read and is
+// there now counts as written meanwhile too.
+TEST(Files, ASaveNeverWritesOverAFileChangedOnDiskUnasked)
+{
+    TempDrive drive;
+    const QString name = QStringLiteral("C:\\D\\A.TXT");
+    const QString host = drive.host(QStringLiteral("D/A.TXT"));
+    const QString mine = QStringLiteral("C:\\D\\MINE.TXT");
+    const struct {
+        const char* how;
+        std::function<void()> change; // after this window read the file
+        bool deleted;
+        bool missingAtFirst = false;
+    } changes[] = {
+        {"saved by another window",
+         [&] {
+             AskingModel other;
+             ASSERT_TRUE(other.LoadFromFile(name));
+             other.ReplaceLine(1, u"other");
+             ASSERT_TRUE(other.Save());
+         },
+         false},
+        {"rewritten in place, same size, one nanosecond later",
+         [&] {
+             struct stat st {};
+             ASSERT_EQ(stat(QFile::encodeName(host).constData(), &st), 0);
+             QFile file(host);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_EQ(file.write("OTHER"), 5);
+             ASSERT_TRUE(file.flush());
+             timespec times[2] = {st.st_atim, st.st_mtim};
+             times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+             ASSERT_EQ(futimens(file.handle(), times), 0);
+         },
+         false},
+        {"deleted", [&] { ASSERT_TRUE(QFile::remove(host)); }, true},
+        {"made where there was none", [&] { drive.write(QStringLiteral("D/A.TXT"), "made"); }, false, true},
+    };
+    for (const auto& c : changes) {
+        for (const int answer : {anCancel, anNo, anYes}) {
+            SCOPED_TRACE(std::string(c.how) + ", answer " + std::to_string(answer));
+            QFile::remove(host);
+            QFile::remove(drive.host(QStringLiteral("D/MINE.TXT")));
+            if (!c.missingAtFirst)
+                drive.write(QStringLiteral("D/A.TXT"), "first");
+            AskingModel m;
+            EXPECT_EQ(m.LoadFromFile(name), !c.missingAtFirst);
+            m.ReplaceLine(1, u"mine");
+            ASSERT_NO_FATAL_FAILURE(c.change());
+            const bool there = QFile::exists(host);
+            const QByteArray theirs = there ? drive.read(QStringLiteral("D/A.TXT")) : QByteArray();
+
+            m.answers = {answer};
+            m.dialogAnswer = mine;
+            EXPECT_EQ(m.Save(), answer != anCancel);
+            EXPECT_EQ(m.Asked(), QStringList{(c.deleted ? QStringLiteral("deleted: ") : QStringLiteral("changed: ")) + name});
+            if (answer == anYes) {
+                EXPECT_EQ(drive.read(QStringLiteral("D/A.TXT")), QByteArray("mine"));
+                m.ReplaceLine(1, u"again");
+                m.questions.clear();
+                EXPECT_TRUE(m.Save());
+                EXPECT_TRUE(m.questions.empty());
+                EXPECT_EQ(drive.read(QStringLiteral("D/A.TXT")), QByteArray("again"));
+                continue;
+            }
+            // Theirs stays as they left it.
+            EXPECT_EQ(QFile::exists(host), there);
+            if (there) {
+                EXPECT_EQ(drive.read(QStringLiteral("D/A.TXT")), theirs);
+            }
+            if (answer == anCancel) {
+                EXPECT_TRUE(m.Modified);
+                EXPECT_TRUE(m.dialogs.empty());
+            } else {
+                ASSERT_EQ(m.dialogs.size(), 1u);
+                EXPECT_EQ(m.dialogs[0].FileName, name);
+                EXPECT_EQ(m.FileName, mine);
+                EXPECT_EQ(drive.read(QStringLiteral("D/MINE.TXT")), QByteArray("mine"));
+            }
+        }
+    }
+}
+
+// The user comes back to a window whose text holds no change while its file was written
+// meanwhile: it offers once per state of the file to read it again; Yes reads it, the caret
+// stays on its line, and the next save asks nothing. A changed text or a deleted file is
+// never offered.
+TEST(Files, ComingBackToAnUnchangedTextOffersToReadItsFileAgain)
+{
+    TempDrive drive;
+    const QString name = QStringLiteral("C:\\R\\A.TXT");
+    drive.write(QStringLiteral("R/A.TXT"), "one\ntwo\nthree\n");
     AskingModel m;
-    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\C\\866.TXT")));
-    EXPECT_EQ(m.Encoding, os2::TextEncoding::Ibm866);
-    m.SetLineText(m.FirstLine(), u"Пр π");
+    ASSERT_TRUE(m.LoadFromFile(name));
+    m.PlaceCaret(3, 3, 2, 2);
+    EXPECT_FALSE(m.OfferReload());
+    EXPECT_TRUE(m.questions.empty());
+
+    const auto writeOther = [&](const QString& text) {
+        AskingModel other;
+        ASSERT_TRUE(other.LoadFromFile(name));
+        other.ReplaceLine(1, text);
+        ASSERT_TRUE(other.Save());
+    };
+    writeOther(QStringLiteral("ONE"));
+    m.answers = {anNo, anNo};
+    EXPECT_FALSE(m.OfferReload());
+    EXPECT_FALSE(m.OfferReload());
+    EXPECT_EQ(m.Asked(), QStringList{QStringLiteral("reload: ") + name});
+    EXPECT_EQ(m.Text(), (QStringList{"one", "two", "three", ""}));
+
+    writeOther(QStringLiteral("uno"));
+    m.answers = {anYes};
+    EXPECT_TRUE(m.OfferReload());
+    EXPECT_EQ(m.Text(), (QStringList{"uno", "two", "three", ""}));
+    EXPECT_FALSE(m.Modified);
+    EXPECT_TRUE(m.UndoList.IsEmpty());
+    EXPECT_EQ(m.CaretPos, (TTextPos{3, 2}));
+    EXPECT_TRUE(m.ViewConsistent());
+    m.ReplaceLine(2, u"dos");
+    m.questions.clear();
     ASSERT_TRUE(m.Save());
-    EXPECT_EQ(drive.read("C/866.TXT"), QString(u"Пр π"_qs).toUtf8());
-    EXPECT_EQ(m.Encoding, os2::TextEncoding::Utf8);
+    EXPECT_TRUE(m.questions.empty());
+    EXPECT_EQ(drive.read(QStringLiteral("R/A.TXT")), QByteArray("uno\ndos\nthree\n"));
+
+    // A text with a change of its own: the save will ask instead.
+    m.ReplaceLine(3, u"tres");
+    writeOther(QStringLiteral("eins"));
+    EXPECT_FALSE(m.OfferReload());
+    EXPECT_TRUE(m.questions.empty());
+    // Nothing to read.
+    m.SetModified(false);
+    ASSERT_TRUE(QFile::remove(drive.host(QStringLiteral("R/A.TXT"))));
+    EXPECT_FALSE(m.OfferReload());
+    EXPECT_TRUE(m.questions.empty());
 }
 
 TEST(Files, SavingAnUntitledWindowAsksForANameAndBeforeOverwriting)

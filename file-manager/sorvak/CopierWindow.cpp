@@ -11,10 +11,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace sorvak {
 
@@ -150,9 +153,19 @@ TReportWindow::TReportWindow(const QString& title, const QStringList& lines, QWi
     Lines = new QPlainTextEdit(this);
     Lines->setObjectName(QStringLiteral("Lines"));
     Lines->setReadOnly(true);
-    Lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Never a line cut at the edge: the window is as wide as the longest line, up to two
+    // thirds of the screen, and what is longer still wraps, a long path anywhere.
+    Lines->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Lines->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Lines->setPlainText(lines.join(u'\n'));
-    Lines->setMinimumSize(480, 200);
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, Lines->fontMetrics().horizontalAdvance(line));
+    const QScreen* shown = QGuiApplication::primaryScreen();
+    const int room = shown ? shown->availableGeometry().width() * 2 / 3 : 800;
+    const int frame = 2 * Lines->frameWidth() + 2 * int(Lines->document()->documentMargin())
+        + Lines->verticalScrollBar()->sizeHint().width();
+    Lines->setMinimumSize(std::clamp(widest + frame, 480, std::max(480, room)), 200);
     OkButton = new QPushButton(Tr("dlgOkButton", "ОК"), this);
     OkButton->setObjectName(QStringLiteral("OkButton"));
     OkButton->setDefault(true);

@@ -1,7 +1,9 @@
 // The program itself under a private X server with a window manager, driven with keys and
 // the pointer as a user drives it, its copier really copying and deleting: the destination
-// dialog opens at the listed folder, the Delete key deletes what the question names, and a
-// folder whose name holds a line feed shows it escaped and is found again by its shown path.
+// dialog opens at the listed folder and takes a folder highlighted in it, the Delete key
+// deletes what the question names and always asks, a script runs, Open with > Choose
+// program opens the file, and a folder whose name holds a line feed shows it escaped and is
+// found again by its shown path.
 #include "platform/testing/PrivateXServer.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/Waiting.h"
@@ -118,6 +120,13 @@ public:
         click(window, s.width() / 4, s.height() * 3 / 4);
     }
     void clickPathField(const QString& window) const { click(window, 40, size(window).height() - 10); }
+    // A click at a point of a dialog given as on its design of that size: the dialog scales
+    // its controls to its fonts, each way by the ratio of its size to the design's.
+    void clickDesigned(const QString& window, QSize design, QPoint at) const
+    {
+        const QSize s = size(window);
+        click(window, at.x() * s.width() / design.width(), at.y() * s.height() / design.height());
+    }
 
 private:
     void run(const QStringList& arguments) const { m_x.RunTool(QStringLiteral("xdotool"), arguments); }
@@ -231,4 +240,91 @@ TEST_F(CommandsX11, AFolderNamedWithALineFeed)
     user.key(QStringLiteral("BackSpace"));
     EXPECT_EQ(x.WaitForWindow(Title(QStringLiteral("C:\\Work\\")), 15000), window)
         << "Up from the folder of the path field did not lead to C:\\Work";
+}
+
+// A script the user may run, opened with Enter in the list, runs in the listed folder; the
+// Delete key then asks before it deletes, though general.cfg says not to ask, and Esc keeps
+// the file.
+TEST_F(CommandsX11, AScriptRunsAndTheDeleteKeyAlwaysAsks)
+{
+    drive.write(QStringLiteral("Work/run.sh"), "#!/bin/sh\necho ran > ran.txt\n");
+    ASSERT_TRUE(QFile::setPermissions(drive.host(QStringLiteral("Work/run.sh")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=0\r\n");
+
+    const QString window = start(QStringLiteral("C:\\Work"), QStringLiteral("C:\\Work\\"));
+    ASSERT_FALSE(window.isEmpty());
+    user.clickList(window);
+    user.key(QStringLiteral("Home"));
+    user.key(QStringLiteral("Return"));
+    EXPECT_TRUE(drive.becomes(QStringLiteral("Work/ran.txt"), true)) << "run.sh did not run in C:\\Work";
+
+    user.activate(window);
+    user.key(QStringLiteral("Delete"));
+    const QString question = x.WaitForWindow(Title(QStringLiteral("Подтвердите Удаление")), 15000);
+    ASSERT_FALSE(question.isEmpty()) << "Delete asked nothing";
+    user.activate(question);
+    user.key(QStringLiteral("Escape"));
+    user.activate(window);
+    EXPECT_TRUE(drive.exists(QStringLiteral("Work/run.sh")));
+}
+
+// In the dialog that asks where to copy, a folder highlighted in the list (not opened) is
+// where OK copies to: here the drive's root above the listed folder, which OK alone would
+// take, and a file cannot be copied onto itself.
+TEST_F(CommandsX11, TheCopyDialogTakesTheHighlightedFolder)
+{
+    drive.write(QStringLiteral("Work/a.txt"), "a");
+
+    const QString window = start(QStringLiteral("C:\\Work"), QStringLiteral("C:\\Work\\"));
+    ASSERT_FALSE(window.isEmpty());
+    user.clickList(window);
+    user.key(QStringLiteral("Home"));
+    user.key(QStringLiteral("ctrl+c"));
+    const QString destination = x.WaitForWindow(Title(QStringLiteral("Копирование")), 15000);
+    ASSERT_FALSE(destination.isEmpty()) << "no dialog asked where to copy";
+    user.activate(destination);
+    // Its design: 330 by 388; the folder list from 10,58 (310 by 255), its lines C:\ and
+    // Work at the top; OK at 10,345 (80 by 28).
+    const QSize design(330, 388);
+    user.clickDesigned(destination, design, {165, 280});
+    user.key(QStringLiteral("Home"));
+    user.clickDesigned(destination, design, {50, 359});
+    EXPECT_TRUE(drive.becomes(QStringLiteral("a.txt"), true)) << "a.txt was not copied into C:\\";
+    EXPECT_EQ(drive.read(QStringLiteral("Work/a.txt")), QByteArray("a"));
+}
+
+// Open with > Choose program, a program chosen, OK: the association is recorded and the
+// file opens with that program.
+TEST_F(CommandsX11, ChooseProgramOpensTheFile)
+{
+    drive.write(QStringLiteral("prog/show.sh"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/shown.txt\"\n");
+    ASSERT_TRUE(QFile::setPermissions(drive.host(QStringLiteral("prog/show.sh")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    drive.write(QStringLiteral("prog/QORConf/openwith.cfg"), "Show\r\nC:\\prog\\show.sh\r\n");
+    drive.write(QStringLiteral("Work/a.pdf"), "%PDF-1.4");
+
+    const QString window = start(QStringLiteral("C:\\Work"), QStringLiteral("C:\\Work\\"));
+    ASSERT_FALSE(window.isEmpty());
+    user.clickList(window);
+    user.key(QStringLiteral("Home"));
+    // The item's pop-up menu: Open, Open with > (Show, Choose program).
+    user.key(QStringLiteral("shift+F10"));
+    user.key(QStringLiteral("Down"));
+    user.key(QStringLiteral("Down"));
+    user.key(QStringLiteral("Right"));
+    user.key(QStringLiteral("Down"));
+    user.key(QStringLiteral("Return"));
+    const QString dialog = x.WaitForWindow(Title(QStringLiteral("Править ассоциации \".pdf\"")), 15000);
+    ASSERT_FALSE(dialog.isEmpty()) << "Choose program showed no dialog";
+    user.activate(dialog);
+    // Its design: 332 by 351; the list of programs from 77,52 (250 by 213), one entry here;
+    // OK at 149,315 (80 by 27).
+    const QSize design(332, 351);
+    user.clickDesigned(dialog, design, {202, 232});
+    user.key(QStringLiteral("Home"));
+    user.clickDesigned(dialog, design, {189, 328});
+    EXPECT_TRUE(drive.becomes(QStringLiteral("prog/shown.txt"), true)) << "the file was not opened";
+    EXPECT_TRUE(drive.read(QStringLiteral("prog/shown.txt")).contains("a.pdf")) << drive.read(QStringLiteral("prog/shown.txt")).constData();
+    EXPECT_TRUE(drive.read(QStringLiteral("prog/QORConf/Associations.cfg")).contains(".pdf\r\nC:\\prog\\show.sh\r\n"));
 }

@@ -215,37 +215,45 @@ TEST(FileJobs, TheDestinationDialogOpensAtTheListedFolder)
     EXPECT_EQ(log.count(), 1);
 }
 
-// The deletion of the current item is asked when general.cfg says so, that of a case
-// always; the list has an empty line 2.
+// The deletion of the current item is asked when general.cfg says so (by the Delete key
+// always), that of a case always; the list has an empty line 2.
 TEST(FileJobs, DeleteAsksByTheSettingAndTheCase)
 {
     CommandDrive drive;
     CommandWindow w;
     TMainForm& f = *w;
     StartLog log;
+    // The Delete key in the list, pressed by habit, asks whatever the setting says.
     const struct {
         const char* general;
         bool useCase;
         bool ok;
         bool asked;
         bool started;
+        bool deleteKey = false;
     } cases[] = {
         {"askfordelete=1\r\n", false, true, true, true},
         {"askfordelete=1\r\n", false, false, true, false},
         {"", false, true, false, true},
         {"askfordelete=0\r\n", true, false, true, false},
         {"", true, true, true, true},
+        {"askfordelete=0\r\n", false, false, true, false, true},
+        {"", false, true, true, true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.general) + (c.useCase ? " case" : " item") + (c.ok ? " OK" : " cancel"));
+        SCOPED_TRACE(std::string(c.general) + (c.useCase ? " case" : " item") + (c.ok ? " OK" : " cancel")
+                     + (c.deleteKey ? " Delete" : " F8"));
         drive.general(c.general);
         f.l_case->ClearItems();
         if (c.useCase)
             AddToCase(f, {QStringLiteral("C:\\Work\\b.txt")});
+        f.vFiles->setFocus();
         w.select(QStringLiteral("a.txt"));
         const int before = log.count();
         ShownBox box;
-        if (c.asked)
+        if (c.deleteKey)
+            box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete); }, c.ok);
+        else if (c.asked)
             box = AnswerBox([&] { f.mDel2->trigger(); }, c.ok);
         else
             qor::testing::WithoutModal([&] { f.bDeleteOnClick(); });

@@ -103,12 +103,15 @@ TEST(Opening, ProgramsByTheirName)
         EXPECT_EQ(log.arguments(), c.arguments);
         EXPECT_EQ(log.folders.last().toUpper(), QString::fromLatin1(c.folder).chopped(1).toUpper());
     }
-    // An extension-less file without the permission is no program: nothing opens it.
+    // An extension-less file without the permission is no program: a text, it opens in
+    // the editor.
     w.list(QStringLiteral("C:\\APPS\\"));
     StartLog log;
     w.select(QStringLiteral("data"));
     f.mOpen2->trigger();
-    EXPECT_EQ(log.count(), 0);
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.last().PgmName, QStringLiteral("C:\\prog\\editor.exe"));
+    log.requests.clear();
 
     // Enter and a double click open the item once.
     QApplication::setActiveWindow(&f);
@@ -122,8 +125,9 @@ TEST(Opening, ProgramsByTheirName)
 }
 
 // A data file goes to the program of the first entry its name ends in, as its picture in
-// the list says; a .cmd program runs through the command processor with the file; a file
-// of no type that is no shortcut opens nothing, and a FIFO holds nothing up.
+// the list says; a .cmd program runs through the command processor with the file; a text
+// of no type that is no shortcut opens in the editor, and a FIFO opens nothing and holds
+// nothing up.
 TEST(Opening, DataFilesByAssociation)
 {
     qor::testing::FailIfStuck guard;
@@ -159,7 +163,16 @@ TEST(Opening, DataFilesByAssociation)
         EXPECT_EQ(log.folders.last().toUpper(), QStringLiteral("C:\\DOCS"));
     }
     StartLog log;
-    for (const char* item : {"notes.xyz", "plain", "fifo", "to-fifo", "to-zero"}) {
+    for (const char* item : {"notes.xyz", "plain"}) {
+        SCOPED_TRACE(item);
+        w.select(QLatin1String(item));
+        f.mOpen2->trigger();
+        ASSERT_EQ(log.count(), 1);
+        EXPECT_EQ(log.last().PgmName, QStringLiteral("C:\\prog\\editor.exe"));
+        EXPECT_EQ(log.arguments(), QStringList{QStringLiteral("C:\\DOCS\\") + QLatin1String(item)});
+        log.requests.clear();
+    }
+    for (const char* item : {"fifo", "to-fifo", "to-zero"}) {
         if (!w.texts().contains(QLatin1String(item)))
             continue;
         w.select(QLatin1String(item));
@@ -167,6 +180,43 @@ TEST(Opening, DataFilesByAssociation)
     }
     EXPECT_EQ(log.count(), 0);
     EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\DOCS\\"));
+}
+
+// A file of no type opens by what it holds: a script the user may run runs in the listed
+// folder, one that may not be run opens in the editor, and of anything else the user is
+// told which kind has no program and where to set one.
+TEST(Opening, FilesOfNoTypeByWhatTheyHold)
+{
+    ProgramDrive drive;
+    drive.associations({".txt C:\\BIN\\SHOW.EXE text.ico"});
+    drive.write(QStringLiteral("Work/run.sh"), "#!/bin/sh\necho run\n");
+    drive.write(QStringLiteral("Work/draft.sh"), "#!/bin/sh\necho draft\n");
+    drive.write(QStringLiteral("Work/photo.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    MakeExecutable(drive.host(QStringLiteral("Work/run.sh")));
+    TestWindow w({QStringLiteral("C:\\Work")});
+    TMainForm& f = w.show();
+    StartLog log;
+
+    w.select(QStringLiteral("run.sh"));
+    f.mOpen2->trigger();
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.last().PgmName, QStringLiteral("C:\\Work\\run.sh"));
+    EXPECT_EQ(log.last().PgmInputs, QString());
+    EXPECT_EQ(log.folders.last().toUpper(), QStringLiteral("C:\\WORK"));
+
+    w.select(QStringLiteral("draft.sh"));
+    f.mOpen2->trigger();
+    ASSERT_EQ(log.count(), 2);
+    EXPECT_EQ(log.last().PgmName, QStringLiteral("C:\\prog\\editor.exe"));
+    EXPECT_EQ(log.arguments(), QStringList{QStringLiteral("C:\\Work\\draft.sh")});
+
+    w.select(QStringLiteral("photo.png"));
+    const ShownBox box = BoxShownBy([&] { f.mOpen2->trigger(); });
+    EXPECT_EQ(log.count(), 2);
+    EXPECT_TRUE(box.shown);
+    EXPECT_EQ(box.caption, QStringLiteral("photo.png"));
+    EXPECT_EQ(box.text, QStringLiteral("Для файлов .png не задана программа. Задайте её в Бренвике: выделите такой "
+                                       "файл, Открыть c > Выбрать программу."));
 }
 
 // Shortcut files: a program with its folder and its own parameter text, a folder (with or
@@ -203,15 +253,18 @@ TEST(Opening, Shortcuts)
         EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\Other\\"));
         EXPECT_EQ(w.texts(), QStringList{QStringLiteral("only.txt")});
     }
+    // A mark in small letters makes no shortcut: the text opens in the editor.
     w.list(QStringLiteral("C:\\Links\\"));
     w.select(QStringLiteral("lower"));
     f.mOpen2->trigger();
     EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\Links\\"));
+    ASSERT_EQ(log.count(), 2);
+    EXPECT_EQ(log.last().PgmName, QStringLiteral("C:\\prog\\editor.exe"));
     // A shortcut of a type nothing stands for is not even listed; opened, it does nothing.
     EXPECT_FALSE(w.texts().contains(QStringLiteral("odd")));
     f.OpenDataFile(QStringLiteral("C:\\Links\\odd"));
     EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\Links\\"));
-    EXPECT_EQ(log.count(), 1);
+    EXPECT_EQ(log.count(), 2);
 }
 
 // The search program gets the listed folder, the text editor the selected item; a tool
@@ -251,14 +304,28 @@ TEST(Opening, FindAndViewTools)
         for (const QString& folder : std::as_const(log.folders))
             EXPECT_EQ(folder.toUpper(), QStringLiteral("C:\\WORK"));
     }
-    // Without a search program Find says where to set one; without a viewer F3 does nothing.
+    // Without a search program Find says where to set one, and which one this machine has
+    // (or that it has none); without a viewer F3 does nothing.
     StartLog log;
     f.FindUtil.clear();
     f.TextUtil.clear();
-    const ShownBox box = BoxShownBy([&] { f.mFind2->trigger(); });
-    EXPECT_TRUE(box.shown);
-    EXPECT_EQ(box.caption, QStringLiteral("Ошибка"));
-    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Программа поиска не задана"))) << box.text.toStdString();
+    drive.write(QStringLiteral("bin/catfish"), "#!/bin/sh\n");
+    MakeExecutable(drive.host(QStringLiteral("bin/catfish")));
+    const struct {
+        QString path;
+        const char* advice;
+    } machines[] = {
+        {drive.host(QStringLiteral("bin")), "Здесь есть catfish: впишите её имя."},
+        {drive.host(QStringLiteral("Work")), "Здесь нет ни одной: установите catfish или kfind."},
+    };
+    for (const auto& m : machines) {
+        qor::testing::ScopedEnv path("PATH", m.path.toUtf8());
+        const ShownBox box = BoxShownBy([&] { f.mFind2->trigger(); });
+        EXPECT_TRUE(box.shown);
+        EXPECT_EQ(box.caption, QStringLiteral("Ошибка"));
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Программа поиска не задана"))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith(QString::fromUtf8(m.advice))) << box.text.toStdString();
+    }
     f.mViewFile->trigger();
     EXPECT_EQ(log.count(), 0);
 }

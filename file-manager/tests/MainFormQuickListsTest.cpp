@@ -46,9 +46,10 @@ QStringList AppsBoxTexts()
     return out;
 }
 
-// Shows the association editor for the selected item and chooses the entry of that text
-// (nullptr: none) before pressing the button.
-void EditAssociation(TMainForm& f, const char* choose, QPushButton* TTypesForm::*button = &TTypesForm::bOK)
+// Shows the association editor for the selected item (from the Edit menu, or the item given)
+// and chooses the entry of that text (nullptr: none) before pressing the button.
+void EditAssociation(TMainForm& f, const char* choose, QPushButton* TTypesForm::*button = &TTypesForm::bOK,
+                     QAction* TMainForm::*item = &TMainForm::mEditAssoc)
 {
     ModalScript script;
     script.on(QStringLiteral("TypesForm"), [&](pm::TForm*) {
@@ -59,7 +60,7 @@ void EditAssociation(TMainForm& f, const char* choose, QPushButton* TTypesForm::
         }
         QTest::mouseClick(TypesForm->*button, Qt::LeftButton);
     });
-    f.mEditAssoc->trigger();
+    (f.*item)->trigger();
     EXPECT_EQ(script.pending(), 0);
 }
 
@@ -217,8 +218,58 @@ TEST(QuickLists, AssociationEditor)
     EditAssociation(f, nullptr);
     EXPECT_EQ(f.AssocTable[6].Program, QStringLiteral("C:\\BIN\\NEW.EXE"));
     w.select(QStringLiteral("noext"));
-    qor::testing::WithoutModal([&] { f.mEditAssoc2->trigger(); });
+    qor::testing::WithoutModal([&] { f.mEditAssoc->trigger(); });
     EXPECT_EQ(f.AssocCount(), 8);
+}
+
+// Open with > Choose program records the program for the file's extension, as the editor
+// does, and opens the file with it (a .cmd program through the command processor); a name
+// without an extension records nothing and opens all the same. Edit > Edit associations
+// only records, and Cancel opens nothing.
+TEST(QuickLists, ChooseProgramOpensTheFile)
+{
+    ProgramDrive drive;
+    drive.associations({});
+    drive.write(QStringLiteral("prog/QORConf/openwith.cfg"), "Show\r\nC:\\BIN\\SHOW.EXE\r\nRun\r\nC:\\BIN\\RUN.CMD\r\n");
+    for (const char* name : {"a b.pdf", "blob"})
+        drive.write(QStringLiteral("DOCS/") + QLatin1String(name), "x");
+    TestWindow w({QStringLiteral("C:\\DOCS")});
+    TMainForm& f = w.show();
+    StartLog log;
+
+    w.select(QStringLiteral("a b.pdf"));
+    EditAssociation(f, "C:\\BIN\\SHOW.EXE", &TTypesForm::bOK, &TMainForm::mEditAssoc2);
+    ASSERT_EQ(f.AssocCount(), 7);
+    EXPECT_EQ(f.AssocTable[6], (TAssocEntry{".pdf", "C:\\BIN\\SHOW.EXE", "unknown.ico"}));
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.last().PgmName, QStringLiteral("C:\\BIN\\SHOW.EXE"));
+    EXPECT_EQ(log.arguments(), QStringList{QStringLiteral("C:\\DOCS\\a b.pdf")});
+    EXPECT_EQ(log.folders.last().toUpper(), QStringLiteral("C:\\DOCS"));
+
+    EditAssociation(f, "C:\\BIN\\RUN.CMD", &TTypesForm::bOK, &TMainForm::mEditAssoc2);
+    EXPECT_EQ(f.AssocTable[6].Program, QStringLiteral("C:\\BIN\\RUN.CMD"));
+    ASSERT_EQ(log.count(), 2);
+    EXPECT_EQ(log.last().PgmName, QStringLiteral("cmd.exe"));
+    EXPECT_EQ(log.arguments(), (QStringList{"/c", "C:\\BIN\\RUN.CMD", "C:\\DOCS\\a b.pdf"}));
+
+    EditAssociation(f, "C:\\BIN\\SHOW.EXE", &TTypesForm::bCancel, &TMainForm::mEditAssoc2);
+    EditAssociation(f, "C:\\BIN\\SHOW.EXE");
+    EXPECT_EQ(f.AssocTable[6].Program, QStringLiteral("C:\\BIN\\SHOW.EXE"));
+    EXPECT_EQ(log.count(), 2);
+
+    w.select(QStringLiteral("blob"));
+    ModalScript script;
+    script.on(QStringLiteral("TypesForm"), [&](pm::TForm* form) {
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Выбрать программу \"blob\""));
+        TypesForm->AppsBox->setCurrentRow(int(AppsBoxTexts().indexOf(QStringLiteral("C:\\BIN\\SHOW.EXE"))));
+        QTest::mouseClick(TypesForm->bOK, Qt::LeftButton);
+    });
+    f.mEditAssoc2->trigger();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(f.AssocCount(), 7);
+    ASSERT_EQ(log.count(), 3);
+    EXPECT_EQ(log.last().PgmName, QStringLiteral("C:\\BIN\\SHOW.EXE"));
+    EXPECT_EQ(log.arguments(), QStringList{QStringLiteral("C:\\DOCS\\blob")});
 }
 
 // With an empty table the first entry is never found again; a full table takes no more.

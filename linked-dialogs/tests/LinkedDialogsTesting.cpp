@@ -1,5 +1,7 @@
 #include "linked-dialogs/tests/LinkedDialogsTesting.h"
 
+#include "controls/qorFileBox.h"
+#include "platform/pm/Geometry.h"
 #include "platform/testing/TestEnvironment.h"
 
 #include <QApplication>
@@ -109,6 +111,28 @@ HomeDrive::HomeDrive(bool pictures)
     drive.mkdir(QStringLiteral("qor/Bitmaps/dialogs"));
     for (const QString& name : shipped.entryList({QStringLiteral("*.bmp")}, QDir::Files))
         QFile::copy(shipped.filePath(name), drive.host(QStringLiteral("qor/Bitmaps/dialogs/") + name));
+}
+
+QStringList Captions(const qor::TQORListBox* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->GetCount(); ++i)
+        out << list->GetItem(i)->GetCaption();
+    return out;
+}
+
+void ClickEntry(qor::TQORListBox* list, const QString& caption, bool twice)
+{
+    const int index = int(Captions(list).indexOf(caption));
+    ASSERT_GE(index, 0) << caption.toStdString();
+    const pm::TRect r = list->QueryRecordRect(list->GetItem(index)->Record(), pm::CMA_TEXT);
+    ASSERT_FALSE(r.IsEmpty()) << caption.toStdString();
+    const QPoint at = pm::QtPoint(list, pm::TPoint{(r.Left + r.Right) / 2, (r.Bottom + r.Top) / 2})
+                      - list->viewport()->geometry().topLeft();
+    if (twice)
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    else
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 void HomeDrive::Config(const QStringList& lines) const

@@ -9,12 +9,17 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QVector>
 #include <gtest/gtest.h>
 
 #include <functional>
+
+namespace qor {
+class TQORListBox;
+}
 
 namespace linked_testing {
 
@@ -49,6 +54,11 @@ void TypeText(QWidget* widget, const QString& text);
 void Click(QWidget* widget);
 // Gives a control the focus inside its shown window.
 void Focus(QWidget* widget);
+
+// The captions of a folder listing's entries, in order.
+QStringList Captions(const qor::TQORListBox* list);
+// A press of the left button on an entry's text, as the user picks it (or a double click).
+void ClickEntry(qor::TQORListBox* list, const QString& caption, bool twice = false);
 
 // A private drive C: with the home folder C:\qor and its settings folder. With
 // `pictures` the shipped dialog pictures are copied into C:\qor\Bitmaps\dialogs.

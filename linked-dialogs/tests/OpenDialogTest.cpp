@@ -19,10 +19,14 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace qor;
+using linked_testing::Captions;
 using linked_testing::Click;
+using linked_testing::ClickEntry;
 using linked_testing::Focus;
 using linked_testing::ModalScript;
 using linked_testing::PressKey;
@@ -30,29 +34,6 @@ using linked_testing::PressKey;
 namespace {
 
 const QString kPrograms = QStringLiteral("Programs (*.exe;*.com;*.cmd;*.bat)|All files (*.*)|");
-
-QStringList Captions(const TQORListBox* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->GetCount(); ++i)
-        out << list->GetItem(i)->GetCaption();
-    return out;
-}
-
-// A press of the left button on an entry's text, as the user picks it (or a double click).
-void ClickEntry(TQORListBox* list, const QString& caption, bool twice = false)
-{
-    const int index = int(Captions(list).indexOf(caption));
-    ASSERT_GE(index, 0) << caption.toStdString();
-    const pm::TRect r = list->QueryRecordRect(list->GetItem(index)->Record(), pm::CMA_TEXT);
-    ASSERT_FALSE(r.IsEmpty()) << caption.toStdString();
-    const QPoint at = pm::QtPoint(list, pm::TPoint{(r.Left + r.Right) / 2, (r.Bottom + r.Top) / 2})
-                      - list->viewport()->geometry().topLeft();
-    if (twice)
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    else
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-}
 
 class OpenDialog : public ::testing::Test {
 protected:
@@ -223,6 +204,69 @@ TEST_F(OpenDialog, PickingAnEntryAndEnterInTheNameField)
         PressKey(dlg, Qt::Key_Return);
     });
     EXPECT_EQ(result, QStringLiteral("C:\\WORK\\a.txt"));
+}
+
+// A folder's name is never taken as the file's: it stands in the name field only while its
+// entry is highlighted, gives way to the name the field held as soon as the listing goes
+// elsewhere, and OK with it (highlighted or typed) opens the folder.
+TEST_F(OpenDialog, AFoldersNameIsNeverTakenAsTheFilesName)
+{
+    drive().mkdir(QStringLiteral("qor/root/Documents"));
+    const struct {
+        const char* name;
+        std::function<void(TQOROpenDialog*)> steps;
+        const char* result;
+    } cases[] = {
+        {"entered, then Documents",
+         [](TQOROpenDialog* dlg) {
+             ClickEntry(dlg->PLIST, QStringLiteral("SUB"), true);
+             EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\WORK\\SUB\\"));
+             EXPECT_EQ(dlg->EDNAME->text(), QStringLiteral("note.txt"));
+             Click(dlg->XBDOCS);
+             Click(dlg->BOK);
+         },
+         "C:\\qor\\root\\Documents\\note.txt"},
+        {"highlighted: OK opens it",
+         [](TQOROpenDialog* dlg) {
+             ClickEntry(dlg->PLIST, QStringLiteral("SUB"));
+             EXPECT_EQ(dlg->EDNAME->text(), QStringLiteral("SUB"));
+             Click(dlg->BOK);
+             EXPECT_TRUE(dlg->isVisible());
+             EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\WORK\\SUB\\"));
+             EXPECT_EQ(dlg->EDNAME->text(), QStringLiteral("note.txt"));
+             Click(dlg->BOK);
+         },
+         "C:\\WORK\\SUB\\note.txt"},
+        {"highlighted with the arrow keys, then up",
+         [](TQOROpenDialog* dlg) {
+             Focus(dlg->PLIST);
+             ClickEntry(dlg->PLIST, QStringLiteral("a.txt"));
+             PressKey(dlg, Qt::Key_Up);
+             EXPECT_EQ(dlg->EDNAME->text(), QStringLiteral("SUB"));
+             Click(dlg->XBUP);
+             Click(dlg->BOK);
+         },
+         "C:\\a.txt"},
+        {"typed: OK opens it",
+         [](TQOROpenDialog* dlg) {
+             dlg->EDNAME->setText(QStringLiteral("SUB"));
+             Click(dlg->BOK);
+             EXPECT_TRUE(dlg->isVisible());
+             EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\WORK\\SUB\\"));
+             EXPECT_EQ(dlg->EDNAME->text(), QString());
+             dlg->EDNAME->setText(QStringLiteral("new.txt"));
+             Click(dlg->BOK);
+         },
+         "C:\\WORK\\SUB\\new.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString result = Run(QStringLiteral("C:\\WORK\\"), QStringLiteral("All (*.*)|"), [&](TQOROpenDialog* dlg) {
+            dlg->EDNAME->setText(QStringLiteral("note.txt"));
+            c.steps(dlg);
+        });
+        EXPECT_EQ(result, QString::fromUtf8(c.result));
+    }
 }
 
 // Started on another drive than the current one, the drive box names the folder's drive; a

@@ -173,7 +173,7 @@ TEST_F(FolderMenus, WhatAnItemStarts)
 
 // A document opens as the file manager opens it: with the program of its association in its
 // own folder (a .cmd program through the command processor); a shortcut file as a bookmark;
-// a file of no known type in the viewer.
+// a text of no known type in the suite's editor, a script the user may run itself.
 TEST_F(FolderMenus, DocumentsOpenByTheirAssociation)
 {
     drive.write(QStringLiteral("qor/QORConf/Associations.cfg"),
@@ -182,6 +182,9 @@ TEST_F(FolderMenus, DocumentsOpenByTheirAssociation)
     const char* documents[] = {"todo.txt", "My Plans/plan b.txt", "run.log", "notes.xyz"};
     for (const char* name : documents)
         drive.write(QStringLiteral("qor/root/Documents/") + QLatin1String(name), "text\r\n");
+    drive.write(QStringLiteral("qor/root/Documents/tidy.sh"), "#!/bin/sh\n");
+    QFile::setPermissions(drive.host(QStringLiteral("qor/root/Documents/tidy.sh")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     shortcut(QStringLiteral("root/Documents/Work"), "FOLDER", "C:\\work");
     start();
     const QString docs = QStringLiteral("C:\\qor\\root\\Documents\\");
@@ -196,7 +199,9 @@ TEST_F(FolderMenus, DocumentsOpenByTheirAssociation)
          {docs + "My Plans\\plan b.txt"}, docs + "My Plans"},
         {item(menu().pmDocs, QStringLiteral("run.log")), "cmd.exe", {"/c", "C:\\BIN\\SHOW.CMD", docs + "run.log"},
          docs.chopped(1)},
-        {item(menu().pmDocs, QStringLiteral("notes.xyz")), "view.exe", {docs + "notes.xyz"}, QString()},
+        {item(menu().pmDocs, QStringLiteral("notes.xyz")), "C:\\qor\\editor.exe", {docs + "notes.xyz"},
+         docs.chopped(1)},
+        {item(menu().pmDocs, QStringLiteral("tidy.sh")), "C:\\qor\\root\\Documents\\tidy.sh", {}, docs.chopped(1)},
         {item(menu().pmDocs, QStringLiteral("Work")), "C:\\qor\\brenvik.exe", {"C:\\work"}, "C:\\qor"},
     };
     for (const auto& c : cases) {
@@ -212,6 +217,24 @@ TEST_F(FolderMenus, DocumentsOpenByTheirAssociation)
     }
 }
 
+// A document that is neither a text nor a program, of a kind no association names, starts
+// nothing: the user is told, under its name, that no program is set for its kind and where
+// to set one.
+TEST_F(FolderMenus, ADocumentOfNoKnownKindIsTold)
+{
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"),
+                "language=en_en\r\nuserprograms=\\root\\Programs\r\nuserbookmarks=\\root\\Bookmarks\r\n"
+                "userdocs=\\root\\Documents\r\n");
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"),
+                "popupmenuOpenWith=Open with\r\nmenuEditAssoc2=Choose program\r\n"
+                "qorNoProgramForKind=No program opens %1 files: %2 > %3.\r\n");
+    drive.write(QStringLiteral("qor/root/Documents/photo.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    start();
+    EXPECT_TRUE(choose(item(menu().pmDocs, QStringLiteral("photo.png"))).isEmpty());
+    EXPECT_EQ(FakeDialogs::calls,
+              QStringList{QStringLiteral("notice No program opens .png files: Open with > Choose program.|photo.png")});
+}
+
 // A document whose name is not UTF-8 shows its byte as "\xFF" and opens under its own
 // name; a host name holding that very text is none the suite lists ("\" separates).
 TEST_F(FolderMenus, NamesThatAreNotUtf8ShowTheirBytesAndOpenThemselves)
@@ -222,8 +245,8 @@ TEST_F(FolderMenus, NamesThatAreNotUtf8ShowTheirBytesAndOpenThemselves)
     EXPECT_EQ(captions(menu().pmDocs).count(QStringLiteral("bad\\xFF.txt")), 1);
     const QVector<os2::SessionStart> starts = choose(item(menu().pmDocs, QStringLiteral("bad\\xFF.txt")));
     ASSERT_EQ(starts.size(), 1);
-    EXPECT_EQ(starts[0].data.PgmInputs,
-              QStringLiteral("\"C:\\qor\\root\\Documents\\") + os2::HostNameFromBytes("bad\xff.txt") + u'"');
+    EXPECT_EQ(os2::SplitArguments(starts[0].data.PgmInputs),
+              QStringList{QStringLiteral("C:\\qor\\root\\Documents\\") + os2::HostNameFromBytes("bad\xff.txt")});
 }
 
 TEST_F(FolderMenus, ItemsThatAreNoRegularFileStartNothingAndNeverWait)

@@ -234,24 +234,33 @@ TEST_F(PanelMenu, DrivesOpensTheFileManagerOnTheDrivesFolder)
 }
 
 // The bar's search program, else the file manager's; without either the user is told where
-// to name one, and nothing starts, not even the command processor.
+// to name one and which search program this machine has (or that it has none), and nothing
+// starts, not even the command processor.
 TEST_F(PanelMenu, FindStartsTheSearchProgramOrSaysWhereToSetOne)
 {
     struct Case {
         const char* settings;
         const char* fileManager; // brenvik.cfg
         const char* started;     // "": nothing
+        const char* path;        // the folder PATH names
+        const char* told;
     } cases[] = {
-        {"Finder=C:\\tools\\find.exe\r\n", "FindUtil=catfish\r\n", "C:\\tools\\find.exe"},
-        {"Finder=\r\n", "FindUtil=catfish\r\n", "catfish"},
-        {"", "", ""},
-        {"Finder=\r\n", "FindUtil=\r\n", ""},
+        {"Finder=C:\\tools\\find.exe\r\n", "FindUtil=catfish\r\n", "C:\\tools\\find.exe", "tools", ""},
+        {"Finder=\r\n", "FindUtil=catfish\r\n", "catfish", "tools", ""},
+        {"", "", "", "tools", "notice No search program is set. Use kfind.|Find"},
+        {"Finder=\r\n", "FindUtil=\r\n", "", "none", "notice No search program is set. Install one.|Find"},
     };
     drive.write(QStringLiteral("qor/Languages/en_en.nls"),
-                "qpFind=Find\r\nqpNoFinder=No search program is set.\r\n");
+                "qpFind=Find\r\nqpNoFinder=No search program is set.\r\nqorSearchToolFound=Use %1.\r\n"
+                "qorNoSearchTool=Install one.\r\n");
     general("language=en_en\r\n");
+    drive.write(QStringLiteral("tools/kfind"), "#!/bin/sh\n");
+    QFile::setPermissions(drive.host(QStringLiteral("tools/kfind")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    drive.mkdir(QStringLiteral("none"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings + std::string("|") + c.fileManager);
+        qor::testing::ScopedEnv path("PATH", drive.host(QLatin1String(c.path)).toUtf8());
         settings(c.settings);
         drive.write(QStringLiteral("qor/QORConf/brenvik.cfg"), c.fileManager);
         FakeDialogs::calls.clear();
@@ -266,7 +275,7 @@ TEST_F(PanelMenu, FindStartsTheSearchProgramOrSaysWhereToSetOne)
             EXPECT_TRUE(FakeDialogs::calls.isEmpty());
         } else {
             EXPECT_TRUE(starts.isEmpty());
-            EXPECT_EQ(FakeDialogs::calls, QStringList{QStringLiteral("notice No search program is set.|Find")});
+            EXPECT_EQ(FakeDialogs::calls, QStringList{QString::fromUtf8(c.told)});
         }
     }
 }

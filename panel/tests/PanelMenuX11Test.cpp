@@ -1,7 +1,8 @@
 // The panel menu of the program tolvane under a private X server with a window manager: the
 // main button opens and closes it, a click elsewhere on the bar closes it, and so does Esc;
 // Enter in its run dialog runs the command typed, a document of its documents menu opens
-// with its program, and a document saved since shows there.
+// with its program, or without one in the editor or not at all and said so, and a document
+// saved since shows there.
 #include "panel/tests/TolvaneUnderX.h"
 
 #include "platform/os/CommandLine.h"
@@ -40,6 +41,28 @@ QPoint UpperLeft(const PrivateXServer& x, const QString& id)
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     };
     return {number("Absolute upper-left X"), number("Absolute upper-left Y")};
+}
+
+// Opens the documents menu from the panel menu (opened again when it has closed) and
+// chooses its n-th item with the keyboard; false when a menu did not come up.
+bool ChooseDocument(const PrivateXServer& x, const QString& menu, int n)
+{
+    if (!x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), menu}).contains(QStringLiteral("IsViewable")))
+        ClickAt(x, MainButtonX, MainButtonY);
+    if (!WaitForMapState(x, menu, true))
+        return false;
+    const QPoint corner = UpperLeft(x, menu);
+    const QStringList before = PanelWindows(x);
+    // The documents button: 8 from the menu's left edge, 154 x 34, its lower edge 121
+    // above the menu's.
+    ClickAt(x, corner.x() + 8 + 77, corner.y() + MenuHeight - 121 - 17);
+    if (WaitForNewPanelWindow(x, before).isEmpty())
+        return false;
+    QStringList keys{QStringLiteral("key")};
+    for (int i = 0; i < n; ++i)
+        keys << QStringLiteral("Down");
+    x.RunTool(QStringLiteral("xdotool"), keys << QStringLiteral("Return"));
+    return true;
 }
 
 using PanelMenuX11 = TolvaneX11Test;
@@ -113,26 +136,7 @@ TEST_F(PanelMenuX11, DocumentsOpenWithTheirProgramAndNewOnesShow)
     ASSERT_FALSE(run.Start(x, &failure, true).isEmpty()) << failure.toStdString();
     const QString menu = OpenMenu(x);
     ASSERT_FALSE(menu.isEmpty()) << run.Report();
-    const QPoint corner = UpperLeft(x, menu);
 
-    // Opens the documents menu and chooses its n-th item with the keyboard.
-    const auto choose = [&](int n) {
-        if (!x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), menu}).contains(QStringLiteral("IsViewable")))
-            ClickAt(x, MainButtonX, MainButtonY);
-        if (!WaitForMapState(x, menu, true))
-            return false;
-        const QStringList before = PanelWindows(x);
-        // The documents button: 8 from the menu's left edge, 154 x 34, its lower edge 121
-        // above the menu's.
-        ClickAt(x, corner.x() + 8 + 77, corner.y() + MenuHeight - 121 - 17);
-        if (WaitForNewPanelWindow(x, before).isEmpty())
-            return false;
-        QStringList keys{QStringLiteral("key")};
-        for (int i = 0; i < n; ++i)
-            keys << QStringLiteral("Down");
-        x.RunTool(QStringLiteral("xdotool"), keys << QStringLiteral("Return"));
-        return true;
-    };
     const auto opened = [&](const char* name) {
         return run.WaitForStart([name](const os2::SessionStart& start) {
             const QStringList arguments = os2::SplitArguments(start.data.PgmInputs);
@@ -141,10 +145,41 @@ TEST_F(PanelMenuX11, DocumentsOpenWithTheirProgramAndNewOnesShow)
         });
     };
 
-    ASSERT_TRUE(choose(1)) << "the documents menu opens";
+    ASSERT_TRUE(ChooseDocument(x, menu, 1)) << "the documents menu opens";
     EXPECT_TRUE(opened("first.txt")) << run.Report();
 
     ASSERT_TRUE(run.Write(QStringLiteral("root/Documents/todo.txt"), "saved later\r\n"));
-    ASSERT_TRUE(choose(2)) << "the documents menu opens again";
+    ASSERT_TRUE(ChooseDocument(x, menu, 2)) << "the documents menu opens again";
     EXPECT_TRUE(opened("todo.txt")) << run.Report();
+}
+
+// A document of no known kind: a text opens in the suite's editor; a picture no association
+// names opens nothing, and a box under its name says that no program is set for its kind.
+TEST_F(PanelMenuX11, DocumentsWithoutAnAssociation)
+{
+    ASSERT_TRUE(run.Write(QStringLiteral("QORConf/general.cfg"),
+                          "userprograms=\\root\\Programs\r\nuserbookmarks=\\root\\Bookmarks\r\n"
+                          "userdocs=\\root\\Documents\r\n"));
+    ASSERT_TRUE(run.Write(QStringLiteral("root/Documents/notes.md"), "# Notes\n"));
+    QString failure;
+    ASSERT_FALSE(run.Start(x, &failure, true).isEmpty()) << failure.toStdString();
+    const QString menu = OpenMenu(x);
+    ASSERT_FALSE(menu.isEmpty()) << run.Report();
+
+    ASSERT_TRUE(ChooseDocument(x, menu, 1)) << "the documents menu opens";
+    EXPECT_TRUE(run.WaitForStart([](const os2::SessionStart& start) {
+        const QStringList arguments = os2::SplitArguments(start.data.PgmInputs);
+        return start.data.PgmName.endsWith(QStringLiteral("\\editor.exe")) && arguments.size() == 1
+            && arguments.first().endsWith(QStringLiteral("\\root\\Documents\\notes.md"));
+    })) << run.Report();
+
+    ASSERT_TRUE(QFile::remove(run.home.filePath(QStringLiteral("root/Documents/notes.md"))));
+    ASSERT_TRUE(run.Write(QStringLiteral("root/Documents/photo.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+    ASSERT_TRUE(ChooseDocument(x, menu, 1)) << "the documents menu opens again";
+    const QString told = x.WaitForWindow(QStringLiteral("^photo\\.png$"));
+    EXPECT_FALSE(told.isEmpty()) << "nothing told of photo.png: " << run.Report();
+    for (const os2::SessionStart& start : os2::ReadSessionLog(run.SessionLog()))
+        EXPECT_FALSE(start.data.PgmInputs.contains(QStringLiteral("photo.png"))) << run.Report();
+    if (!told.isEmpty())
+        x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), told, QStringLiteral("Return")});
 }

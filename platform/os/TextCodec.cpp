@@ -87,6 +87,21 @@ QByteArray EncodeText(QStringView text, TextEncoding encoding, bool* lossless)
     return out;
 }
 
+qsizetype UnencodableAt(QStringView text, TextEncoding encoding)
+{
+    if (encoding != TextEncoding::Ibm866)
+        return -1;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (Ibm866FromUnicode(text[i].unicode()) < 0)
+            return i;
+    return -1;
+}
+
+QString EncodingName(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Ibm866 ? QStringLiteral("IBM866") : QStringLiteral("UTF-8");
+}
+
 QByteArray EncodingPreamble(TextEncoding encoding)
 {
     return encoding == TextEncoding::Utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();

@@ -30,6 +30,12 @@ char16_t Ibm866ToUnicode(uint8_t byte);
 // the code page lacks become "?" and clear *lossless.
 QByteArray EncodeText(QStringView text, TextEncoding encoding, bool* lossless = nullptr);
 
+// The position of the first character of the text the encoding lacks; -1 when it holds them all.
+qsizetype UnencodableAt(QStringView text, TextEncoding encoding);
+
+// The encoding's name as users know it ("UTF-8", "IBM866").
+QString EncodingName(TextEncoding encoding);
+
 // The byte-order mark written in front of a text of this encoding (empty for most).
 QByteArray EncodingPreamble(TextEncoding encoding);
 

@@ -391,7 +391,8 @@ APIRET copyBeside(int dirFd, const QByteArray& stem, int source, const struct st
 // A file with several names is rewritten where it is, so that every name shows the new text.
 // Its old text first goes to a complete copy beside it, removed once the new text is complete
 // and kept when the rewrite fails.
-APIRET rewriteInPlace(int dirFd, const QByteArray& name, const struct stat& st, const QByteArray& contents, int mode)
+APIRET rewriteInPlace(int dirFd, const QByteArray& name, const struct stat& st, const QByteArray& contents, int mode,
+                      FileStamp* written)
 {
     Descriptor file(openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     if (!file.valid())
@@ -407,6 +408,8 @@ APIRET rewriteInPlace(int dirFd, const QByteArray& name, const struct stat& st, 
         rc = ResultFromErrno(errno);
     if (rc == NO_ERROR && fsync(file.get()) != 0)
         rc = ERROR_WRITE_FAULT;
+    if (rc == NO_ERROR && written)
+        *written = StampOfDescriptor(file.get());
     if (!file.closeChecked() && rc == NO_ERROR)
         rc = ERROR_WRITE_FAULT;
     if (rc != NO_ERROR)
@@ -430,8 +433,10 @@ QString linkTarget(const QString& link)
 
 } // namespace
 
-APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode)
+APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode, FileStamp* written)
 {
+    if (written)
+        *written = FileStamp();
     QString target = hostPath;
     struct stat st;
     if (lstat(HostNameToBytes(target).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -458,7 +463,7 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
             || faccessat(dir.get(), name.constData(), W_OK, AT_EACCESS) != 0)
             return ERROR_ACCESS_DENIED;
         if (st.st_nlink > 1)
-            return rewriteInPlace(dir.get(), name, st, contents, mode);
+            return rewriteInPlace(dir.get(), name, st, contents, mode, written);
     }
 
     const QByteArray stem = nameStem(name);
@@ -479,8 +484,14 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
     }
     if (rc == NO_ERROR && fsync(temp.fd()) != 0)
         rc = ERROR_WRITE_FAULT;
+    // The rename gives the name this very file: its inode, size and time.
+    FileStamp stamp;
+    if (rc == NO_ERROR && written)
+        stamp = StampOfDescriptor(temp.fd());
     if (rc == NO_ERROR)
         rc = temp.renameOver(name, stem);
+    if (rc == NO_ERROR && written)
+        *written = stamp;
     if (rc == NO_ERROR)
         rc = syncFolder(dir.get());
     return rc;

@@ -5,6 +5,7 @@
 // both as options. Whole files are replaced atomically (ReplaceFileAtomically); on any
 // failure the old text stays and the caller learns it.
 
+#include "platform/os/FileStamp.h"
 #include "platform/os/Os2Types.h"
 
 #include <QByteArray>
@@ -95,7 +96,10 @@ private:
 //   "name.qor-old-XXXXXX", removed once the new text is complete and kept when it fails.
 // A symbolic link is followed and its target replaced. Returns NO_ERROR or the failure's
 // result code; on failure the old text is intact (in the copy for a file rewritten in place).
-APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode = -1);
+// `written`, when given, receives the state of the file as this write left it, taken from the
+// file itself: a write by anyone else after it is never taken for this one.
+APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode = -1,
+                             FileStamp* written = nullptr);
 
 // Writes a new file whole, never replacing anything: the text goes to a file beside the
 // target that takes the name only once it is complete, so no one ever sees half a file. An

@@ -71,6 +71,12 @@ QString ProgramFileName()
 
 TMsgDlgBtn MessageBox(const QString& text, TMsgDlgType kind, TMsgDlgButtons buttons, QWidget* owner)
 {
+    return MessageBox(text, kind, buttons, owner, TMsgDlgChoices{});
+}
+
+TMsgDlgBtn MessageBox(const QString& text, TMsgDlgType kind, TMsgDlgButtons buttons, QWidget* owner,
+                      const TMsgDlgChoices& choices)
+{
     if ((buttons & 0x1FF) == 0)
         buttons = mbOkButton;
     MessageForm box(owner ? owner : QApplication::activeWindow());
@@ -97,23 +103,25 @@ TMsgDlgBtn MessageBox(const QString& text, TMsgDlgType kind, TMsgDlgButtons butt
     layout->addLayout(row);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
-    QPushButton* first = nullptr;
+    QPushButton* byDefault = nullptr;
+    int shown = 0;
     for (int b = mbYes; b <= mbHelp; ++b) {
         if (!(buttons & (1u << b)))
             continue;
-        auto* button = new QPushButton(MnemonicText(QLatin1String(buttonCaptions[b])), &box);
+        const QString caption = choices.captions.value(shown++);
+        auto* button = new QPushButton(MnemonicText(caption.isEmpty() ? QLatin1String(buttonCaptions[b]) : caption), &box);
         button->setObjectName(QStringLiteral("Button%1").arg(b));
         box.SetButtonModalResult(button, resultBase + b);
         if (b == mbCancel)
             box.SetCancelButton(button);
-        if (!first)
-            first = button;
+        if (!byDefault || b == choices.defaultButton)
+            byDefault = button;
         buttonRow->addWidget(button);
     }
     layout->addLayout(buttonRow);
-    box.SetDefaultButton(first);
-    if (first)
-        first->setFocus();
+    box.SetDefaultButton(byDefault);
+    if (byDefault)
+        byDefault->setFocus();
 
     const int result = box.ShowModal();
     if (result >= resultBase && result <= resultBase + mbHelp)

@@ -5,6 +5,7 @@
 #include "platform/pm/Geometry.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -49,6 +50,16 @@ inline constexpr TMsgDlgButtons mbYesNoCancel = (1u << mbYes) | (1u << mbNo) | (
 // answers mbCancel. An empty set shows OK.
 TMsgDlgBtn MessageBox(const QString& text, TMsgDlgType kind, TMsgDlgButtons buttons,
                       QWidget* owner = nullptr);
+
+// A question whose buttons say what they do: the captions replace the standard ones of the
+// buttons of the set, in their order ("" keeps one; "~" before the mnemonic), and the default
+// button is `defaultButton` (one of the set) instead of the first.
+struct TMsgDlgChoices {
+    QStringList captions;
+    int defaultButton = -1; // a TMsgDlgBtn of the set; -1: the first
+};
+TMsgDlgBtn MessageBox(const QString& text, TMsgDlgType kind, TMsgDlgButtons buttons, QWidget* owner,
+                      const TMsgDlgChoices& choices);
 
 // The standard box: the text, the program's file name as title, one OK button.
 void ShowMessage(const QString& text);

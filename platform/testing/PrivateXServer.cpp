@@ -119,6 +119,18 @@ QString PrivateXServer::RunTool(const QString& tool, const QStringList& argument
     return RunTool(m_env, tool, arguments);
 }
 
+void PrivateXServer::PressKeys(const QString& window, const QStringList& keys) const
+{
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    RunTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} + keys);
+}
+
+void PrivateXServer::TypeText(const QString& window, const QString& text) const
+{
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+}
+
 QString PrivateXServer::RunTool(const QProcessEnvironment& environment, const QString& tool, const QStringList& arguments)
 {
     const QString program = QStandardPaths::findExecutable(tool);

@@ -60,6 +60,10 @@ public:
     // its output, trimmed ("" when it is not installed).
     QString RunTool(const QString& tool, const QStringList& arguments) const;
     static QString RunTool(const QProcessEnvironment& environment, const QString& tool, const QStringList& arguments);
+    // Activates the window (xdotool, waiting until it is active), then presses the keys
+    // (xdotool's names, "ctrl+s") or types the text into it, a key at a time.
+    void PressKeys(const QString& window, const QStringList& keys) const;
+    void TypeText(const QString& window, const QString& text) const;
     // The first visible window whose title matches the pattern (xdotool's), once it is there;
     // "" when none comes within the time.
     QString WaitForWindow(const QString& titlePattern, int timeoutMs = kWaitLimitMs) const;

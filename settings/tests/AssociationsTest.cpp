@@ -1,9 +1,10 @@
 // The file manager's association table: its file, the look-up by name and what opening a
-// file by it starts.
+// file by it starts, or by what it holds when it has no entry.
 #include "settings/Associations.h"
 
 #include "platform/testing/TempDrive.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace brenvik;
@@ -145,4 +146,72 @@ TEST(Associations, WhatOpeningAFileStarts)
             EXPECT_EQ(start->Arguments, c.arguments) << c.path;
         }
     }
+}
+
+// A file no entry names a program for opens by what it holds: a script or a binary the user
+// may run starts itself, a text opens in the editor of the program folder (a permission
+// alone, as every file of a FAT drive has, makes no program), anything else opens nothing
+// and is told; what is no regular file is not even read.
+TEST(Associations, WhatOpensAFileWithoutAnEntry)
+{
+    TempDrive drive;
+    const struct {
+        const char* name;
+        QByteArray contents;
+        bool executable;
+        TUnassociatedStart::Kind start;
+    } cases[] = {
+        {"run.sh", "#!/bin/sh\necho hi\n", true, TUnassociatedStart::Itself},
+        {"tool", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10), true, TUnassociatedStart::Itself},
+        {"draft.sh", "#!/bin/sh\necho hi\n", false, TUnassociatedStart::Editor},
+        {"notes.xyz", "plain words\r\n\ta tab, a page\f and the old end\x1a", false, TUnassociatedStart::Editor},
+        {"fat.txt", "on a FAT drive every file may be run\n", true, TUnassociatedStart::Editor},
+        {"cyrillic.doc", "\x8f\xe0\xa8\xa2\xa5\xe2 \xd0\x9c\xd0\xb8\xd1\x80\n", false, TUnassociatedStart::Editor},
+        {"empty.new", "", false, TUnassociatedStart::Editor},
+        {"photo.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false, TUnassociatedStart::NoProgram},
+        {"bell.dat", "text with a bell \x07 in it", false, TUnassociatedStart::NoProgram},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive.write(QStringLiteral("Docs/") + QLatin1String(c.name), c.contents);
+        if (c.executable)
+            QFile::setPermissions(drive.host(QStringLiteral("Docs/") + QLatin1String(c.name)),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString path = QStringLiteral("C:\\Docs\\") + QLatin1String(c.name);
+        const TUnassociatedStart start = UnassociatedStart(path, QStringLiteral("C:\\prog\\"));
+        EXPECT_EQ(start.Start, c.start);
+        if (c.start == TUnassociatedStart::Itself) {
+            EXPECT_EQ(start.Program, path);
+            EXPECT_TRUE(start.Arguments.isEmpty());
+        }
+        if (c.start == TUnassociatedStart::Editor) {
+            EXPECT_EQ(start.Program, QStringLiteral("C:\\prog\\editor.exe"));
+            EXPECT_EQ(start.Arguments, QStringList{path});
+        }
+    }
+    for (const QString& name : drive.plantSpecialFiles(QStringLiteral("Special")))
+        EXPECT_EQ(UnassociatedStart(QStringLiteral("C:\\Special\\") + name, QStringLiteral("C:\\prog\\")).Start,
+                  TUnassociatedStart::Unreadable)
+            << name.toStdString();
+    EXPECT_EQ(UnassociatedStart(QStringLiteral("C:\\Docs\\missing.txt"), QStringLiteral("C:\\prog\\")).Start,
+              TUnassociatedStart::Unreadable);
+}
+
+// What is told names the file's kind and where a program is set for it, in the words of the
+// file manager's menus as the language file gives them.
+TEST(Associations, WhatIsToldWhenNothingOpensAFile)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=en_en\r\n");
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"),
+                "popupmenuOpenWith=Open ~with\r\nmenuEditAssoc2=Choose program\r\n"
+                "qorNoProgramForKind=Nothing opens %1 files: %2 > %3.\r\n"
+                "qorNoProgramForName=Nothing opens it: %1 > %2.\r\n");
+    EXPECT_EQ(NoProgramText(QStringLiteral("C:\\Docs\\photo.PNG")),
+              QStringLiteral("Nothing opens .PNG files: Open with > Choose program."));
+    EXPECT_EQ(NoProgramText(QStringLiteral("C:\\Docs\\a.b\\blob")),
+              QStringLiteral("Nothing opens it: Open with > Choose program."));
+    // A kind that holds a control character shows it as names show it.
+    EXPECT_EQ(NoProgramText(QStringLiteral("C:\\Docs\\x.a\tb")),
+              QStringLiteral("Nothing opens .a\\tb files: Open with > Choose program."));
 }

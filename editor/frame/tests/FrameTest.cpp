@@ -219,8 +219,14 @@ TEST_F(FrameTest, AFreshInstallSavesAnOpenedScriptUnchanged)
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->LineCount(), 4);
         EXPECT_FALSE(editor->Modified);
+        // Emptied meanwhile by another program: the save asks, and Overwrite writes it whole.
         drive.write(QStringLiteral("bin/say.sh"), "");
-        WithoutModal([&] { f.mSave->trigger(); });
+        QString question;
+        WhileModal([&] { f.mSave->trigger(); }, [&](QWidget* box) {
+            question = Child<QLabel>(box, "MessageText")->text();
+            Click(Child<QPushButton>(box, "Button0"));
+        });
+        EXPECT_TRUE(question.contains(QStringLiteral("was changed on disk"))) << question.toStdString();
         EXPECT_EQ(drive.read(QStringLiteral("bin/say.sh")), script);
     }
 }
@@ -276,6 +282,59 @@ TEST_F(FrameTest, NewThenSaveAsksForANameOnceAndSaveAsAsksBeforeOverwriting)
         f.mSave->trigger();
         f.mSaveas->trigger();
     });
+}
+
+// A command typed into a new text past the window's right edge stays one line, and is saved
+// with the line end of this system; a first save goes among the user's documents.
+TEST_F(FrameTest, ANewTextTypedPastTheWindowsEdgeIsSavedAsOneLineWithLf)
+{
+    drive.mkdir(QStringLiteral("qor/root/Documents"));
+    TForm1& f = Frame();
+    EXPECT_FALSE(f.mWordWrap->isChecked());
+    TEditor2* editor = f.ActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    QString command = QStringLiteral("rsync -a --delete --exclude .cache /home/user/ /media/backup/user/ && echo done");
+    command += QString(110 - command.size(), u'!');
+    ASSERT_LT(editor->VisibleColumns, command.size());
+    QTest::keyClicks(editor, command);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(Lines(editor), (QStringList{command, QString()}));
+
+    QString folder;
+    WhileModal([&] { f.mSave->trigger(); }, ChooseFile(QStringLiteral("backup.sh"), nullptr, &folder));
+    EXPECT_EQ(folder, QStringLiteral("C:\\qor\\root\\Documents"));
+    EXPECT_EQ(drive.read(QStringLiteral("qor/root/Documents/backup.sh")), command.toUtf8() + '\n');
+}
+
+// At a close that asks to save a new text (the window manager's close, as the session's end
+// sends it at logout), Yes opens "Save file as" among the user's documents, text files first.
+TEST_F(FrameTest, ANewTextSavedAtTheCloseGoesAmongTheDocuments)
+{
+    drive.mkdir(QStringLiteral("qor/root/Documents"));
+    TForm1& f = Frame();
+    QTest::keyClicks(f.ActiveEditor(), QStringLiteral("to keep"));
+    QString question, caption, folder, firstFilter;
+    const int modals = qor::testing::ForEachModal([&] { f.close(); }, [&](QWidget* modal, int index) {
+        if (index == 0) {
+            question = Child<QLabel>(modal, "MessageText")->text();
+            Click(Child<QPushButton>(modal, "Button0"));
+            return;
+        }
+        auto* dialog = qobject_cast<qor::TQOROpenDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->windowTitle();
+        folder = dialog->PLIST->Path();
+        firstFilter = dialog->CBMASK->currentText();
+        dialog->EDNAME->setText(QStringLiteral("kept.txt"));
+        Click(dialog->BOK);
+    });
+    EXPECT_EQ(modals, 2);
+    EXPECT_EQ(question, QStringLiteral("File Untitled.txt was changed, save?"));
+    EXPECT_EQ(caption, QStringLiteral("Save file as"));
+    EXPECT_EQ(folder, QStringLiteral("C:\\qor\\root\\Documents\\"));
+    EXPECT_EQ(firstFilter, QStringLiteral("Текстовые файлы (*.txt;*.bat;*.htm;*.html;*.php)"));
+    EXPECT_EQ(drive.read(QStringLiteral("qor/root/Documents/kept.txt")), QByteArray("to keep"));
+    EXPECT_FALSE(f.isVisible());
 }
 
 TEST_F(FrameTest, OpeningSaysWhatItChangedAndClosingWithNoKeepsTheFile)
@@ -703,7 +762,7 @@ TEST_F(FrameTest, CommandsWithoutAWindowDoNothing)
                               f.mReplace, f.mClose, f.mFont, f.mWordWrap, f.mSEmpty, f.mCodeIns})
             item->trigger();
     });
-    EXPECT_TRUE(f.mWordWrap->isChecked());
+    EXPECT_FALSE(f.mWordWrap->isChecked());
     EXPECT_TRUE(Windows().isEmpty());
 
     // The colour dialog still runs and its choice is kept for later windows.
@@ -727,13 +786,14 @@ TEST_F(FrameTest, ColoursAndWordWrapChangeOnlyTheActiveWindow)
     EXPECT_EQ(second->BackgroundColour, 0x0000FF);
     EXPECT_EQ(first->BackgroundColour, 0xFFFFFF);
 
-    EXPECT_TRUE(second->WordWrap);
-    f.mWordWrap->trigger();
-    EXPECT_FALSE(f.mWordWrap->isChecked());
+    // Word wrap on typing is off at the start; the menu item turns it on for the active window.
     EXPECT_FALSE(second->WordWrap);
-    EXPECT_TRUE(first->WordWrap);
+    f.mWordWrap->trigger();
+    EXPECT_TRUE(f.mWordWrap->isChecked());
+    EXPECT_TRUE(second->WordWrap);
+    EXPECT_FALSE(first->WordWrap);
     f.mNew->trigger();
-    EXPECT_FALSE(f.ActiveEditor()->WordWrap);
+    EXPECT_TRUE(f.ActiveEditor()->WordWrap);
     EXPECT_EQ(f.ActiveEditor()->BackgroundColour, 0x0000FF);
 }
 

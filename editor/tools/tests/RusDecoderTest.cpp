@@ -166,6 +166,7 @@ TEST(DECODERUSCHAR, FillsTheNewWindowWithoutAnExtraLine)
     const QStringList lines = {QStringLiteral("Привет, мир!"), QString(), QStringLiteral("Ёж")};
     SetText(active, lines);
     active.CaretPos = {1, 1};
+    active.LineEnd = TLineEnd::CrLf;
     const QStringList before = Text(active);
 
     TEditorModel target;
@@ -176,6 +177,8 @@ TEST(DECODERUSCHAR, FillsTheNewWindowWithoutAnExtraLine)
     EXPECT_EQ(target.CaretPos, (TTextPos {1, 1}));
     EXPECT_TRUE(target.Modified);
     EXPECT_EQ(target.FileName, QStringLiteral("C:\\TEXT\\_LETTER.TXT"));
+    // The copy beside the file ends its lines as the file does.
+    EXPECT_EQ(target.LineEnd, TLineEnd::CrLf);
     // Saved in IBM866, the window holds the Windows-1251 bytes of the text.
     EXPECT_EQ(target.DocumentBytes(target.Encoding).toHex(' '),
               (Iconv(lines[0], rcWin) + "\r\n\r\n" + Iconv(lines[2], rcWin)).toHex(' '));

@@ -1,4 +1,5 @@
 #include "platform/os/TextFile.h"
+#include "platform/os/FileStamp.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
@@ -311,6 +312,47 @@ TEST(AtomicReplace, HardLinkedFileIsRewrittenInPlace)
     ASSERT_EQ(names.size(), 3) << names.join(' ').toStdString();
     EXPECT_TRUE(names[2].startsWith(QStringLiteral("second.txt.qor-old-"))) << names[2].toStdString();
     EXPECT_EQ(drive.read(names[2]), QByteArray("new text"));
+}
+
+// The state a replace left the file in, as the file itself tells it, is the state its name
+// shows afterwards, whether the file was replaced by a new one, rewritten in place (hard
+// links) or made; a failed replace tells none. A name with nothing behind it is known to be
+// free; one in a folder that may not be searched is not known.
+TEST(AtomicReplace, TellsTheStateItLeftTheFileIn)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("plain.txt"), "old");
+    drive.write(QStringLiteral("linked.txt"), "old");
+    ASSERT_EQ(link(QFile::encodeName(drive.host(QStringLiteral("linked.txt"))).constData(),
+                   QFile::encodeName(drive.host(QStringLiteral("other-name.txt"))).constData()),
+              0);
+    for (const char* name : {"plain.txt", "linked.txt", "new.txt"}) {
+        SCOPED_TRACE(name);
+        const QString host = drive.host(QLatin1String(name));
+        const FileStamp before = StampOfHostPath(host);
+        EXPECT_TRUE(before.known);
+        FileStamp written;
+        ASSERT_EQ(ReplaceFileAtomically(host, "the new text", -1, &written), NO_ERROR);
+        EXPECT_TRUE(written.known && written.exists);
+        EXPECT_EQ(written.size, 12);
+        EXPECT_EQ(written, StampOfHostPath(host));
+        EXPECT_NE(written, before);
+    }
+    FileStamp failed;
+    drive.mkdir(QStringLiteral("folder"));
+    EXPECT_NE(ReplaceFileAtomically(drive.host(QStringLiteral("folder")), "x", -1, &failed), NO_ERROR);
+    EXPECT_FALSE(failed.known);
+
+    const FileStamp missing = StampOfHostPath(drive.host(QStringLiteral("missing.txt")));
+    EXPECT_TRUE(missing.known);
+    EXPECT_FALSE(missing.exists);
+    drive.write(QStringLiteral("closed/inside.txt"), "x");
+    chmod(QFile::encodeName(drive.host(QStringLiteral("closed"))).constData(), 0);
+    {
+        AsUnprivilegedUser user;
+        EXPECT_FALSE(StampOfHostPath(drive.host(QStringLiteral("closed/inside.txt"))).known);
+    }
+    chmod(QFile::encodeName(drive.host(QStringLiteral("closed"))).constData(), 0755);
 }
 
 TEST(AtomicReplace, SaveThatFailsMidwayLeavesNoTemporaryFile)

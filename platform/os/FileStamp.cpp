@@ -1,0 +1,44 @@
+#include "platform/os/FileStamp.h"
+
+#include "platform/os/HostNames.h"
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace os2 {
+
+namespace {
+
+FileStamp StampOf(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.known = true;
+    stamp.exists = true;
+    stamp.device = uint64_t(st.st_dev);
+    stamp.inode = uint64_t(st.st_ino);
+    stamp.size = int64_t(st.st_size);
+    stamp.modifiedSeconds = int64_t(st.st_mtim.tv_sec);
+    stamp.modifiedNanoseconds = int64_t(st.st_mtim.tv_nsec);
+    return stamp;
+}
+
+} // namespace
+
+FileStamp StampOfHostPath(const QString& hostPath)
+{
+    struct stat st;
+    if (stat(HostNameToBytes(hostPath).constData(), &st) == 0)
+        return StampOf(st);
+    FileStamp stamp;
+    stamp.known = errno == ENOENT || errno == ENOTDIR;
+    return stamp;
+}
+
+FileStamp StampOfDescriptor(int fd)
+{
+    struct stat st;
+    return fstat(fd, &st) == 0 ? StampOf(st) : FileStamp();
+}
+
+} // namespace os2

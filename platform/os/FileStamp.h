@@ -1,0 +1,32 @@
+#pragma once
+// What tells one state of a file on the disk from another, as a program that read or wrote it
+// remembers it: the device and inode its name led to, its size and its modification time to
+// the nanosecond. A write by anyone else changes one of them: a replace by rename gives the
+// name another inode, a rewrite in place another time or size.
+
+#include <QString>
+
+#include <cstdint>
+
+namespace os2 {
+
+struct FileStamp {
+    bool known = false;  // a state was taken
+    bool exists = false; // something was there
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The state of what a host path names now, through links (as a save follows them): known,
+// and `exists` unless nothing is there. Unknown when the path cannot be looked at (a folder
+// on the way that may not be searched).
+FileStamp StampOfHostPath(const QString& hostPath);
+// The state of an open file.
+FileStamp StampOfDescriptor(int fd);
+
+} // namespace os2
