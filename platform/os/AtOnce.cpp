@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -10,25 +9,17 @@ namespace os2 {
 
 namespace {
 
-// More threads than this gain nothing from the system's caches of a folder.
-constexpr int MostThreads = 4;
-
-// The processors this process may run on (a desktop under load, or a task set, gives it fewer
-// than the machine has), at least one.
-int UsableProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
+// The threads of a run. Measured with 100,000 entries of a folder on a loaded machine, each
+// state asked with fstatat (medians of alternated runs): on two processors one thread took
+// 656 ms, two 562 ms, four 439 ms; on one processor one thread 571 ms, four 409 ms. The
+// answers wait more than they compute, so the count does not follow the processors.
+constexpr int Threads = 4;
 
 } // namespace
 
 void ForEachAtOnce(int count, const std::function<void(int)>& work, int fewest)
 {
-    const int threads = count < fewest ? 1 : std::clamp(UsableProcessors(), 1, MostThreads);
+    const int threads = count < fewest ? 1 : Threads;
     if (threads == 1) {
         for (int i = 0; i < count; ++i)
             work(i);
