@@ -1,6 +1,8 @@
 #pragma once
 // The large folder of the file manager's benchmarks, on a private drive C: the home
-// folder's settings folder with the shipped brenvik.cfg, the program's own files from the
+// folder's settings folder with the shipped brenvik.cfg and general.cfg (without it every
+// look-up of the suite's settings would search the listed folder for a file of that name)
+// and the English language file, the program's own files from the
 // source tree below C:\prog
 // (QOR_SOURCE_DIR names the tree; ./qor bench sets it), the empty folder C:\empty and
 // C:\big: 100,000 files (one in eight without an extension, each a few bytes of text, so
@@ -44,7 +46,11 @@ struct Tree {
             && CopyFile(source + QStringLiteral("/home/QORConf/Associations.cfg"),
                         root + QStringLiteral("/prog/QORConf/Associations.cfg"))
             && CopyFile(source + QStringLiteral("/home/QORConf/brenvik.cfg"),
-                        root + QStringLiteral("/qor/QORConf/brenvik.cfg"));
+                        root + QStringLiteral("/qor/QORConf/brenvik.cfg"))
+            && CopyFile(source + QStringLiteral("/home/QORConf/general.cfg"),
+                        root + QStringLiteral("/qor/QORConf/general.cfg"))
+            && CopyFile(source + QStringLiteral("/home/Languages/en_en.nls"),
+                        root + QStringLiteral("/qor/Languages/en_en.nls"));
         const QString pictures = QStringLiteral("/Bitmaps/Default_theme/FileTypes/");
         const QDir icons(source + QStringLiteral("/home") + pictures);
         for (const QString& icon : icons.entryList(QDir::Files))

@@ -109,7 +109,7 @@ void TContainerListNode::FillRecord()
     m_record->caption = m_caption;
     if (m_bitmap)
         m_record->bitmap = m_bitmap->Handle();
-    else
+    else if (!m_record->bitmap.isNull())
         m_record->bitmap = QPixmap();
     m_record->userData = this;
 }
@@ -245,6 +245,12 @@ void TContainerList::Clear()
 {
     // One layout for the whole removal instead of one per record.
     BeginUpdate();
+    // Every record is this list's: they go all at once, and the entries have none to remove.
+    if (m_windowCreated && !m_nodes.empty()) {
+        RemoveAllRecords(pm::CMA_FREE);
+        for (const auto& node : m_nodes)
+            node->m_record = nullptr;
+    }
     while (!m_nodes.empty()) {
         // Out of the list before it goes, last first.
         std::unique_ptr<TContainerListNode> last = std::move(m_nodes.back());

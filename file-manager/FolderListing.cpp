@@ -49,6 +49,17 @@ int ShortcutAssociation(const qor::ShortcutFile& shortcut, int otherwise)
     return -1;
 }
 
+// The name in lower case, as the association test takes it: an ASCII name without capitals
+// (most are) is that already.
+QString LowerName(const QString& name)
+{
+    const bool plain = std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 && !(u >= u'A' && u <= u'Z');
+    });
+    return plain ? name : name.toLower();
+}
+
 int64_t KilobytesRounded(uint64_t bytes)
 {
     return int64_t((bytes + 512) / 1024);
@@ -86,7 +97,7 @@ TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool s
             }
         } else if (everyFile || os2::MatchWildcard(fileMask, e.name)) {
             ++listing.ListedCount;
-            TListedFile file{e.name, e.size, index.Find(e.name.toLower())};
+            TListedFile file{e.name, e.size, index.Find(LowerName(e.name))};
             if (file.Association < 0) {
                 // An extension-less file the user may run starts as a program when opened.
                 file.Association = e.executable && !e.name.contains(u'.') ? assocProgram : assocUnknown;

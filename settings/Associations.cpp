@@ -135,7 +135,10 @@ int TAssocIndex::Find(const QString& name) const
         // The name's own characters, not copied.
         const QString extension = QString::fromRawData(name.constData() + dot, name.size() - dot);
         const auto it = m_byExtension.constFind(extension);
-        if (it != m_byExtension.cend() && EndsOnlyAtEnd(name, it.key()))
+        // The extension holds one dot, its first character: it can occur earlier only where
+        // another dot stands earlier.
+        if (it != m_byExtension.cend()
+            && ((dot == 0 || name.lastIndexOf(u'.', dot - 1) < 0) || EndsOnlyAtEnd(name, it.key())))
             found = it.value();
     }
     for (const Other& o : m_others) {

@@ -2,6 +2,7 @@
 
 #include "editor/frame/EditorFrame.h"
 
+#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/ExtensionArrows.h"
 #include "platform/pm/SessionEnd.h"
 #include "settings/DocumentRecovery.h"
@@ -24,8 +25,10 @@ int RunEditorProgram(QApplication& app, const QStringList& parameters)
     // A lost display ends the program without a close: the texts stay all the same.
     closeOnSessionEnd.KeepAtAbruptEnd([&frame] { frame.KeepRecoveryCopiesAtEnd(); });
     frame.show();
-    // What an earlier run left, once the frame is there.
-    QTimer::singleShot(0, &frame, [&frame] { frame.OfferRecoveredDocuments(); });
+    // What an earlier run left, once the frame is on the screen. Watching the frame after its
+    // own wait for the new text of a start without a file, this one sees the paint first (the
+    // last watch to come is asked first) and runs first: the new text waits for the answers.
+    (new pm::TAfterFirstPaint(&frame, [&frame] { frame.OfferRecoveredDocuments(); }))->Start();
     // A save that failed as the program ended was logged; the status tells it too.
     return qor::ExitStatusAfterSaves(app.exec());
 }

@@ -9,14 +9,17 @@ namespace os2 {
 
 namespace {
 
-// More threads than this gain nothing from the system's caches of a folder.
-constexpr int MostThreads = 4;
+// The threads of a run. Measured with 100,000 entries of a folder on a loaded machine, each
+// state asked with fstatat (medians of alternated runs): on two processors one thread took
+// 656 ms, two 562 ms, four 439 ms; on one processor one thread 571 ms, four 409 ms. The
+// answers wait more than they compute, so the count does not follow the processors.
+constexpr int Threads = 4;
 
 } // namespace
 
 void ForEachAtOnce(int count, const std::function<void(int)>& work, int fewest)
 {
-    const int threads = count < fewest ? 1 : std::clamp(int(std::thread::hardware_concurrency()), 1, MostThreads);
+    const int threads = count < fewest ? 1 : Threads;
     if (threads == 1) {
         for (int i = 0; i < count; ++i)
             work(i);

@@ -8,8 +8,9 @@
 namespace os2 {
 
 // Runs work(0) .. work(count - 1), each once, and returns when all are done. Fewer than
-// `fewest` items, or a single processor, run on the calling thread alone. `work` must be
-// safe to run on several threads for different items.
+// `fewest` items run on the calling thread alone; more on four threads, whatever the
+// processors (each answer is mostly waiting). `work` must be safe to run on several threads
+// for different items.
 void ForEachAtOnce(int count, const std::function<void(int)>& work, int fewest = 64);
 
 } // namespace os2

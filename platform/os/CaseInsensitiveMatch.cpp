@@ -41,9 +41,11 @@ void EntryForName::Offer(const QString& entry)
         m_exact = true;
         return;
     }
-    // Most names differ at once without being folded whole (folding keeps the length of
-    // every character, and the comparison without case folds as it goes).
-    if (QString::compare(entry, m_name, Qt::CaseInsensitive) != 0 || entry.toCaseFolded() != m_folded)
+    // Most names differ at once without being folded whole: folding keeps the length of
+    // every character, so a name of another length never matches, and the comparison
+    // without case folds as it goes.
+    if (entry.size() != m_name.size() || QString::compare(entry, m_name, Qt::CaseInsensitive) != 0
+        || entry.toCaseFolded() != m_folded)
         return;
     QByteArray bytes = HostNameToBytes(entry);
     if (m_chosen.isEmpty() || bytes < m_chosenBytes) {

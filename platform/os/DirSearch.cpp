@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace os2 {
@@ -66,10 +67,10 @@ struct Search {
     std::shared_ptr<const FolderHandle> folder;
 };
 
-FileFindBuf entryOf(const QString& name, const FileStat& st)
+FileFindBuf entryOf(QString name, const FileStat& st)
 {
     FileFindBuf e;
-    e.name = name;
+    e.name = std::move(name);
     e.attributes = st.attributes;
     e.size = st.size;
     e.lastWriteTime = st.lastWriteTime;
@@ -98,21 +99,61 @@ bool admitted(ULONG attributes, ULONG mask)
     return (mustBeAdmitted & ~mask) == 0;
 }
 
+// The key of a name's place in a listing: the name folded (without regard to case), written
+// so that comparing the bytes of two keys compares the folded texts unit by unit: each UTF-16
+// unit as UTF-8 writes a character of that value (a surrogate too, as three bytes of its
+// own), which keeps the units' order; an ASCII name is one byte a character.
+void appendOrderKey(std::string* keys, const QString& name)
+{
+    const char16_t* units = QStringView(name).utf16();
+    const size_t length = size_t(name.size());
+    if (std::all_of(units, units + length, [](char16_t u) { return u < 0x80; })) {
+        const size_t at = keys->size();
+        keys->resize(at + length);
+        char* key = keys->data() + at;
+        for (size_t i = 0; i < length; ++i)
+            key[i] = char(units[i] >= u'A' && units[i] <= u'Z' ? units[i] + (u'a' - u'A') : units[i]);
+        return;
+    }
+    for (const QChar c : name.toCaseFolded()) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            keys->push_back(char(u));
+        } else if (u < 0x800) {
+            keys->push_back(char(0xC0 | (u >> 6)));
+            keys->push_back(char(0x80 | (u & 0x3F)));
+        } else {
+            keys->push_back(char(0xE0 | (u >> 12)));
+            keys->push_back(char(0x80 | ((u >> 6) & 0x3F)));
+            keys->push_back(char(0x80 | (u & 0x3F)));
+        }
+    }
+}
+
 // Case-insensitive order, ties broken by the names themselves so that results are
-// repeatable. The folded names are made once, not in every comparison.
+// repeatable. Each name is folded once, into one buffer of keys for all.
 void sortByName(QVector<FileFindBuf>& entries, int from)
 {
     struct Key {
-        QString folded;
+        size_t offset;
+        size_t length;
         int index;
     };
+    std::string folded;
     std::vector<Key> keys;
     keys.reserve(size_t(entries.size() - from));
-    for (int i = from; i < entries.size(); ++i)
-        keys.push_back({entries.at(i).name.toCaseFolded(), i});
+    folded.reserve(size_t(entries.size() - from) * 24);
+    for (int i = from; i < entries.size(); ++i) {
+        const size_t offset = folded.size();
+        appendOrderKey(&folded, entries.at(i).name);
+        keys.push_back({offset, folded.size() - offset, i});
+    }
+    const char* text = folded.data();
     std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (a.folded != b.folded)
-            return a.folded < b.folded;
+        if (const int c = std::memcmp(text + a.offset, text + b.offset, std::min(a.length, b.length)))
+            return c < 0;
+        if (a.length != b.length)
+            return a.length < b.length;
         return entries.at(a.index).name < entries.at(b.index).name;
     });
     QVector<FileFindBuf> sorted;
@@ -206,32 +247,37 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
                 ::close(listFd);
             return ERROR_PATH_NOT_FOUND;
         }
-        // The names first, then their states, asked for several at once.
+        // The names first, then their states, asked for several at once. The names' bytes
+        // stay in one buffer, each ended by a zero, for the questions about them.
         struct Found {
-            QByteArray raw;
+            size_t raw; // where the name's bytes begin in `rawNames`
             QString name;
             FileStat st;
             bool present = false;
         };
         std::vector<Found> found;
-        while (dirent* d = readdir(dir)) {
-            const QByteArray raw(d->d_name);
-            if (raw == "." || raw == ".." || raw.contains('\\'))
+        std::string rawNames;
+        const bool everyName = mask == QLatin1String("*.*") || mask == QLatin1String("*");
+        while (const dirent* d = readdir(dir)) {
+            const char* raw = d->d_name;
+            if ((raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) || std::strchr(raw, '\\'))
                 continue;
-            QString name = HostNameFromBytes(raw);
-            if (!MatchWildcard(mask, name))
+            const size_t length = std::strlen(raw);
+            QString name = HostNameFromBytes(QByteArrayView(raw, qsizetype(length)));
+            if (!everyName && !MatchWildcard(mask, name))
                 continue;
-            found.push_back({raw, std::move(name), {}, false});
+            found.push_back({rawNames.size(), std::move(name), {}, false});
+            rawNames.append(raw, length + 1);
         }
         const int listed = dirfd(dir);
         ForEachAtOnce(int(found.size()), [&](int i) {
             Found& f = found[size_t(i)];
-            f.present = StatEntry(listed, f.raw.constData(), &f.st, who);
+            f.present = StatEntry(listed, rawNames.data() + f.raw, &f.st, who);
         }, StatAtOnceFrom);
         search.entries.reserve(dots + qsizetype(found.size()));
-        for (const Found& f : found) {
+        for (Found& f : found) {
             if (f.present && admitted(f.st.attributes, attributeMask))
-                search.entries.append(entryOf(f.name, f.st));
+                search.entries.append(entryOf(std::move(f.name), f.st));
         }
         closedir(dir);
         sortByName(search.entries, dots);
@@ -261,6 +307,22 @@ APIRET DosFindNext(HDIR handle, FileFindBuf* found)
         return ERROR_NO_MORE_FILES;
     *found = it->entries.at(it->next++);
     return NO_ERROR;
+}
+
+APIRET DosFindNext(HDIR handle, std::vector<FileFindBuf>* found, ULONG* count)
+{
+    QMutexLocker lock(&searchMutex());
+    const ULONG wanted = *count;
+    *count = 0;
+    auto it = searches().find(handle);
+    if (it == searches().end())
+        return ERROR_INVALID_HANDLE;
+    // Each entry is given once: it leaves the search.
+    while (*count < wanted && it->next < it->entries.size()) {
+        found->push_back(std::move(it->entries[it->next++]));
+        ++*count;
+    }
+    return *count > 0 ? NO_ERROR : ERROR_NO_MORE_FILES;
 }
 
 APIRET DosFindClose(HDIR handle)
@@ -394,7 +456,17 @@ APIRET DirSearch::next()
 {
     if (!isOpen())
         return ERROR_INVALID_HANDLE;
-    return DosFindNext(m_handle, &m_entry);
+    // A folder of many entries is asked for them a few hundred at a time.
+    constexpr ULONG AtATime = 256;
+    if (m_aheadAt == m_ahead.size()) {
+        m_ahead.clear();
+        m_aheadAt = 0;
+        ULONG count = AtATime;
+        if (const APIRET rc = DosFindNext(m_handle, &m_ahead, &count); rc != NO_ERROR)
+            return rc;
+    }
+    m_entry = std::move(m_ahead[m_aheadAt++]);
+    return NO_ERROR;
 }
 
 APIRET DirSearch::readEntries(const std::vector<FileFindBuf>& entries, qint64 maxBytes, std::vector<QByteArray>* data,
@@ -423,6 +495,8 @@ void DirSearch::close()
     if (isOpen())
         DosFindClose(m_handle);
     m_handle = HDIR_CREATE;
+    m_ahead.clear();
+    m_aheadAt = 0;
 }
 
 } // namespace os2

@@ -49,6 +49,9 @@ bool MatchWildcard(const QString& pattern, const QString& name);
 // ERROR_INVALID_DRIVE. On failure no search stays open.
 APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, FileFindBuf* found);
 APIRET DosFindNext(HDIR handle, FileFindBuf* found);
+// Up to *count further entries at once, appended to `found`; *count becomes the number that
+// came. ERROR_NO_MORE_FILES (and 0) when none is left.
+APIRET DosFindNext(HDIR handle, std::vector<FileFindBuf>* found, ULONG* count);
 APIRET DosFindClose(HDIR handle);
 // Reads at most `maxBytes` from the start of an entry the open search returned, relative to
 // the folder the search opened (the path is not looked up again). Only a regular file, or a
@@ -98,6 +101,9 @@ public:
 private:
     HDIR m_handle = HDIR_CREATE;
     FileFindBuf m_entry;
+    // Entries taken from the search ahead of `next`, many at a time.
+    std::vector<FileFindBuf> m_ahead;
+    size_t m_aheadAt = 0;
 };
 
 } // namespace os2

@@ -52,12 +52,18 @@ int sequenceAt(const unsigned char* p, const unsigned char* end, char32_t* code)
 
 } // namespace
 
-QString HostNameFromBytes(const QByteArray& bytes)
+QString HostNameFromBytes(QByteArrayView bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
+    // Most names are ASCII throughout: taken whole, as they are.
+    const auto* firstOther = std::find_if(p, end, [](unsigned char b) { return b >= 0x80; });
+    if (firstOther == end)
+        return QString::fromLatin1(bytes);
     QString name;
     name.reserve(bytes.size());
+    name += QLatin1String(bytes.data(), firstOther - p);
+    p = firstOther;
     while (p < end) {
         if (*p < 0x80) {
             name += QChar(char16_t(*p++));
@@ -80,9 +86,14 @@ QString HostNameFromBytes(const QByteArray& bytes)
     return name;
 }
 
+QString HostNameFromBytes(const QByteArray& bytes)
+{
+    return HostNameFromBytes(QByteArrayView(bytes));
+}
+
 QString HostNameFromBytes(const char* bytes)
 {
-    return HostNameFromBytes(QByteArray::fromRawData(bytes, qsizetype(qstrlen(bytes))));
+    return HostNameFromBytes(QByteArrayView(bytes, qsizetype(qstrlen(bytes))));
 }
 
 QByteArray HostNameToBytes(const QString& name)

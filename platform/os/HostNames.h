@@ -9,12 +9,14 @@
 // read from a folder and written back names that entry, never another.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QUrl>
 
 namespace os2 {
 
 // A host name or path from its bytes.
+QString HostNameFromBytes(QByteArrayView bytes);
 QString HostNameFromBytes(const QByteArray& bytes);
 QString HostNameFromBytes(const char* bytes);
 // The bytes of a host name or path. Characters that are no valid Unicode (a lone

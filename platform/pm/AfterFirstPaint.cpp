@@ -3,8 +3,20 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace pm {
+
+namespace {
+
+// The widget's window is on the screen: a paint now is one of its frames, not a picture of it.
+bool OnScreen(const QWidget* widget)
+{
+    const QWindow* window = widget->window()->windowHandle();
+    return window && window->isExposed();
+}
+
+} // namespace
 
 TAfterFirstPaint::TAfterFirstPaint(QWidget* painted, std::function<void()> work)
     : QObject(painted), m_painted(painted), m_work(std::move(work))
@@ -46,13 +58,21 @@ void TAfterFirstPaint::Cancel()
     m_painted->removeEventFilter(this);
     if (m_latest)
         m_latest->stop();
+    if (m_idle)
+        m_idle->stop();
 }
 
 bool TAfterFirstPaint::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_painted && event->type() == QEvent::Paint) {
+    if (watched == m_painted && event->type() == QEvent::Paint && OnScreen(m_painted)) {
         m_painted->removeEventFilter(this);
-        Queue();
+        // The paint is drawn into the window as soon as the whole window has been painted,
+        // before the event loop turns again. A timer of no interval fires once the loop has
+        // handled what was waiting (the rest of the window's events, the display's answers).
+        m_idle = new QTimer(this);
+        m_idle->setSingleShot(true);
+        connect(m_idle, &QTimer::timeout, this, &TAfterFirstPaint::RunNow);
+        m_idle->start(0);
     }
     return false;
 }

@@ -1,7 +1,12 @@
 #pragma once
 // What a window leaves until its first frame is on the screen (menus, dialogs, the first
-// listing, the files it reads): one piece of work, run once, in the event loop's turn after
-// the window's first paint, by which time that paint has reached the screen.
+// listing, the files it reads): one piece of work, run once, after the window's first frame
+// has gone to the display, when the event loop has nothing else to do.
+//
+// A frame counts once the watched widget has been painted while its window is exposed: the
+// window system draws that paint into the window before the event loop turns again. A paint
+// into a picture of the widget (grab, render) before the window is on the screen does not
+// count.
 
 #include <QObject>
 
@@ -39,6 +44,8 @@ private:
     QWidget* m_painted;
     std::function<void()> m_work;
     QTimer* m_latest = nullptr;
+    // Fires once the events that came with the frame have been handled.
+    QTimer* m_idle = nullptr;
     bool m_done = false;
 };
 

@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace pm {
 
@@ -118,34 +119,48 @@ void TContainer::measure(ContainerRecord* r) const
 {
     if (m_advances.empty())
         m_advances.resize(256);
-    const QFontMetrics fm(font());
+    // Asked of the font only for a character not measured before.
+    std::optional<QFontMetrics> fm;
+    const auto metrics = [&]() -> const QFontMetrics& {
+        if (!fm)
+            fm.emplace(font());
+        return *fm;
+    };
     int widest = 0;
     int width = 0;
     int lines = 1;
     const QString& text = r->caption;
+    const char16_t* units = QStringView(text).utf16();
+    // The block of the character before, most often the next one's too.
+    std::array<int16_t, 256>* block = nullptr;
+    unsigned blockOf = 0x100;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+        const char16_t c = units[i];
+        if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < text.size() && units[i + 1] == u'\n')
                 ++i;
             widest = std::max(widest, width);
             width = 0;
             ++lines;
             continue;
         }
-        if (c.isHighSurrogate() && i + 1 < text.size()) {
-            width += fm.horizontalAdvance(text.mid(i, 2));
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size()) {
+            width += metrics().horizontalAdvance(text.mid(i, 2));
             ++i;
             continue;
         }
-        auto& block = m_advances[c.unicode() >> 8];
-        if (!block) {
-            block = std::make_unique<std::array<int16_t, 256>>();
-            block->fill(-1);
+        if (unsigned(c >> 8) != blockOf) {
+            blockOf = c >> 8;
+            auto& made = m_advances[blockOf];
+            if (!made) {
+                made = std::make_unique<std::array<int16_t, 256>>();
+                made->fill(-1);
+            }
+            block = made.get();
         }
-        int16_t& a = (*block)[c.unicode() & 0xFF];
+        int16_t& a = (*block)[c & 0xFF];
         if (a < 0)
-            a = int16_t(fm.horizontalAdvance(c));
+            a = int16_t(metrics().horizontalAdvance(QChar(c)));
         width += a;
     }
     // Kerning may make a text a little wider or narrower than its characters.
@@ -367,8 +382,13 @@ void TContainer::RemoveAllRecords(uint32_t flags)
 {
     const bool wasEnabled = m_updatesEnabled;
     EnableWindowUpdate(false);
-    while (m_model->count() > 0)
-        RemoveRecord(m_model->at(m_model->count() - 1), flags & CMA_FREE);
+    // All at once: no record keeps an emphasis, nothing is selected or cursored any more.
+    for (ContainerRecord* r : m_model->rows())
+        r->m_emphasis = 0;
+    m_selected.clear();
+    m_cursored = nullptr;
+    m_anchor = nullptr;
+    m_model->removeAll(flags & CMA_FREE);
     m_extentDirty = true;
     if (wasEnabled)
         EnableWindowUpdate(true);

@@ -131,6 +131,7 @@ private:
     friend class ContainerModel;
     friend class ContainerDelegate;
     ContainerRecord() = default;
+    const ContainerModel* m_model = nullptr; // the model that allocated it, while in use
     uint32_t m_emphasis = 0;
     bool m_inserted = false;
     int m_row = -1;        // a hint: checked before use

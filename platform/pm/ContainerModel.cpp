@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <new>
+
 namespace pm {
 
 namespace {
@@ -52,13 +54,13 @@ QStringList WrapCaption(const QString& caption, const QFont& font, int width, in
     return lines;
 }
 
-ContainerModel::~ContainerModel()
-{
-    for (ContainerRecord* r : m_rows)
-        delete r;
-    for (ContainerRecord* r : m_loose)
-        delete r;
-}
+namespace {
+
+constexpr size_t RecordBlock = 256;
+
+} // namespace
+
+ContainerModel::~ContainerModel() = default;
 
 int ContainerModel::rowCount(const QModelIndex& parent) const
 {
@@ -82,16 +84,31 @@ Qt::ItemFlags ContainerModel::flags(const QModelIndex& index) const
 
 ContainerRecord* ContainerModel::alloc()
 {
-    auto* r = new ContainerRecord;
-    m_loose.insert(r);
+    if (m_unused.empty()) {
+        m_blocks.push_back(std::unique_ptr<ContainerRecord[]>(new ContainerRecord[RecordBlock]));
+        ContainerRecord* block = m_blocks.back().get();
+        for (size_t i = RecordBlock; i-- > 0;)
+            m_unused.push_back(block + i);
+    }
+    ContainerRecord* r = m_unused.back();
+    m_unused.pop_back();
+    r->m_model = this;
     return r;
+}
+
+void ContainerModel::release(ContainerRecord* record)
+{
+    // As new for the next use; what it held (its caption, picture) goes now.
+    record->~ContainerRecord();
+    new (record) ContainerRecord;
+    m_unused.push_back(record);
 }
 
 bool ContainerModel::free(ContainerRecord* record)
 {
-    if (!record || !m_loose.erase(record))
+    if (!record || record->m_model != this || record->m_inserted)
         return false;
-    delete record;
+    release(record);
     return true;
 }
 
@@ -116,7 +133,6 @@ int ContainerModel::rowOf(const ContainerRecord* record) const
 
 void ContainerModel::insertAt(int row, ContainerRecord* record)
 {
-    m_loose.erase(record);
     record->m_inserted = true;
     record->m_row = row;
     if (!m_suspended)
@@ -139,9 +155,27 @@ void ContainerModel::removeAt(int row)
     m_validBelow = std::min(m_validBelow, row);
     record->m_inserted = false;
     record->m_row = -1;
-    m_loose.insert(record);
     if (!m_suspended)
         endRemoveRows();
+}
+
+void ContainerModel::removeAll(bool free)
+{
+    if (m_rows.empty())
+        return;
+    if (!m_suspended)
+        beginResetModel();
+    std::vector<ContainerRecord*> rows = std::move(m_rows);
+    m_rows.clear();
+    m_validBelow = 0;
+    for (ContainerRecord* record : rows) {
+        record->m_inserted = false;
+        record->m_row = -1;
+        if (free)
+            release(record);
+    }
+    if (!m_suspended)
+        endResetModel();
 }
 
 void ContainerModel::changed(int row)

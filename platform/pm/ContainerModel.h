@@ -7,7 +7,7 @@
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
-#include <unordered_set>
+#include <memory>
 #include <vector>
 
 namespace pm {
@@ -32,6 +32,8 @@ public:
 
     void insertAt(int row, ContainerRecord* record);
     void removeAt(int row);
+    // Takes every record out, and frees them with `free`.
+    void removeAll(bool free);
     void changed(int row);
 
     // Between the two, rows change without per-row signals; the views reset at the end.
@@ -41,10 +43,14 @@ public:
 
 private:
     void renumber() const;
+    void release(ContainerRecord* record);
 
     std::vector<ContainerRecord*> m_rows;
-    std::unordered_set<ContainerRecord*> m_loose; // allocated, not inserted
-    mutable int m_validBelow = 0;                 // rows below this carry their row
+    // Records are made a block at a time and taken again once freed: a folder of many
+    // entries lists without asking the heap for each. The blocks go with the model.
+    std::vector<std::unique_ptr<ContainerRecord[]>> m_blocks;
+    std::vector<ContainerRecord*> m_unused;
+    mutable int m_validBelow = 0; // rows below this carry their row
     bool m_suspended = false;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/pm/ExtensionArrows.h"
 
+#include "platform/pm/TitleBar.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -32,6 +34,8 @@ QIcon TArrowStyle::standardIcon(StandardPixmap which, const QStyleOption* option
         return ExtensionArrow(false);
     if (which == SP_ToolBarVerticalExtensionButton)
         return ExtensionArrow(true);
+    if (QIcon drawn = TitleBarButtonPicture(which); !drawn.isNull())
+        return drawn;
     return QProxyStyle::standardIcon(which, option, widget);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The arrows of a menu bar or tool bar too narrow for its items. The style's own come from a
 // picture file, and the first picture file a program reads costs its start the scan of every
-// picture plugin; these are drawn instead.
+// picture plugin; these are drawn instead, and so are the buttons of the title bars the suite
+// draws itself (a document window's, TitleBar.h).
 
 #include <QProxyStyle>
 
 namespace pm {
 
-// The application's style with drawn extension arrows.
+// The application's style with drawn extension arrows and title-bar buttons.
 // Programs that need more of the style (a hint pause, say) derive from it, so that these stay.
 class TArrowStyle : public QProxyStyle {
 public:

@@ -1,8 +1,9 @@
 #include "platform/pm/TitleBar.h"
 
-
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -70,6 +71,54 @@ int TitleBarWidth(const QWidget* window)
     for (const Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
         squares += (f & button) ? 1 : 0;
     return scaled(fm.horizontalAdvance(window->windowTitle())) + squares * square + 2 * scaled(fm.averageCharWidth());
+}
+
+QIcon TitleBarButtonPicture(QStyle::StandardPixmap which)
+{
+    constexpr int size = 16;
+    const QColor ink(0x30, 0x30, 0x30);
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    // A window's outline: a frame one pixel wide under a title bar two pixels high.
+    const auto window = [&](const QRect& r) {
+        p.drawRect(r.left(), r.top(), r.width(), 2);
+        p.drawRect(r.left(), r.top(), 1, r.height());
+        p.drawRect(r.right(), r.top(), 1, r.height());
+        p.drawRect(r.left(), r.bottom(), r.width(), 1);
+    };
+    switch (which) {
+    case QStyle::SP_TitleBarMinButton:
+        p.drawRect(4, 10, 8, 2);
+        break;
+    case QStyle::SP_TitleBarMaxButton:
+        window(QRect(3, 3, 10, 10));
+        break;
+    case QStyle::SP_TitleBarNormalButton:
+        // The window behind shows only where the one in front leaves it.
+        window(QRect(6, 2, 8, 7));
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.drawRect(2, 6, 8, 8);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        window(QRect(2, 6, 8, 8));
+        break;
+    case QStyle::SP_TitleBarCloseButton:
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        break;
+    case QStyle::SP_TitleBarMenuButton:
+        window(QRect(2, 3, 12, 10));
+        p.drawRect(4, 7, 8, 1);
+        break;
+    default:
+        return QIcon();
+    }
+    p.end();
+    return QIcon(pixmap);
 }
 
 } // namespace pm

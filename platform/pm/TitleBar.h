@@ -1,5 +1,9 @@
 #pragma once
-// What a window's title bar needs to show its title whole.
+// What a window's title bar needs: the width that shows its title whole, and the pictures of
+// its buttons where the suite draws a title bar itself (a document window inside a frame).
+
+#include <QIcon>
+#include <QStyle>
 
 class QWidget;
 
@@ -10,5 +14,11 @@ namespace pm {
 // application's, a third larger and bold, at the resolution of the window's screen; 0 for a
 // window without a title bar or title.
 int TitleBarWidth(const QWidget* window);
+
+// The picture of a title-bar button (QStyle::SP_TitleBarMinButton, ...MaxButton,
+// ...NormalButton, ...CloseButton, ...MenuButton), drawn in dark strokes on 16 by 16 pixels:
+// the style's own are picture files, and the first picture file a program reads costs it the
+// scan of every picture plugin. A null icon for any other picture.
+QIcon TitleBarButtonPicture(QStyle::StandardPixmap which);
 
 } // namespace pm

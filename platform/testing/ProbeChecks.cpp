@@ -238,6 +238,31 @@ QString WindowFacts::describe() const
              listed ? QStringLiteral("listed") : QStringLiteral("not listed"));
 }
 
+qint64 PixelOnServer(const QWidget* widget, QPoint at)
+{
+    xcb_connection_t* c = os2::x11::Connection();
+    const QWindow* handle = widget->window()->windowHandle();
+    if (!c || !handle || !widget->rect().contains(at))
+        return -1;
+    const QPoint p = widget->mapTo(widget->window(), at);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(handle->winId()), int16_t(p.x()), int16_t(p.y()), 1, 1,
+                         ~0u),
+        nullptr);
+    if (!reply)
+        return -1;
+    qint64 colour = -1;
+    // A true-colour window of 24 or 32 bits: 32 bits a pixel, in the server's byte order.
+    if (xcb_get_image_data_length(reply) >= 4 && reply->depth >= 24) {
+        const uint8_t* d = xcb_get_image_data(reply);
+        const bool lsbFirst = xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+        colour = lsbFirst ? (qint64(d[2]) << 16) | (qint64(d[1]) << 8) | d[0]
+                          : (qint64(d[1]) << 16) | (qint64(d[2]) << 8) | d[3];
+    }
+    free(reply);
+    return colour;
+}
+
 int StackingIndex(WId window)
 {
     xcb_connection_t* c = os2::x11::Connection();

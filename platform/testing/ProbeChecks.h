@@ -5,6 +5,7 @@
 
 #include "platform/testing/Waiting.h"
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QWindow>
@@ -32,6 +33,11 @@ void settle(int ms = 300);
 // request that it answers in turn with its other events, waited for (at most `ms` each).
 // False when a window manager did not answer.
 bool settleWindowManager(int ms = kWaitLimitMs);
+
+// The colour (0xRRGGBB) the X server holds at a point of a widget's window, asked on the
+// program's own connection: after everything the program sent before it, flushed or not.
+// -1 when it cannot be read (no window yet, a point outside it).
+qint64 PixelOnServer(const QWidget* widget, QPoint at);
 
 // What the window manager reads and writes about a top-level window (EWMH, ICCCM), atom names
 // without their common prefix: type "DIALOG", states "SKIP_TASKBAR", actions "MINIMIZE".

@@ -18,3 +18,14 @@ TEST(FrameUnderWindowManager, FrameInTheTaskListItsFormsAboveIt)
     if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         qor::testing::ExpectProbePassed(run, {"first words typed in a text"});
 }
+
+// The program's own start without a file, under the window manager: the new text comes once
+// the frame's first frame is on the server, and no picture is read through Qt's picture
+// plugins (each would cost the start the scan of them all).
+TEST(FrameUnderWindowManager, NewTextAfterTheFirstFrameNoPicturePlugin)
+{
+    qor::testing::PrivateXServer server(qor::testing::PrivateXServer::WindowManager::JwmClickFocus);
+    QOR_SKIP_WITHOUT_X_SERVER(server);
+    qor::testing::ExpectProbePassed(server.RunProbe(QStringLiteral("qor_editor_start_probe")),
+                                    {"new text after the first frame", "no picture plugin"});
+}

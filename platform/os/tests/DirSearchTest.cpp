@@ -273,3 +273,32 @@ TEST(DirSearch, LargeFoldersListAsSmallOnes)
     EXPECT_EQ(list(QStringLiteral("C:\\big\\*"), FILE_ANY_PRESENT).size(), 3000 + 2 + 2);
     EXPECT_EQ(list(QStringLiteral("C:\\big\\*"), FILE_NORMAL).size(), 3000);
 }
+
+// Names in any script list in one order without regard to case: their case-folded texts,
+// UTF-16 unit by unit (a character beyond U+FFFF, written in two units, before U+FF21), the
+// names themselves between those that fold alike; bytes that are no UTF-8 among them.
+TEST(DirSearch, OrderWithoutCaseInEveryScript)
+{
+    TempDrive drive;
+    const QStringList names = {
+        QStringLiteral("b"), QStringLiteral("B1"), QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("ab"),
+        QString::fromUtf8("\xC3\x84rger"),      // Ärger
+        QString::fromUtf8("\xC3\xA4pfel"),      // äpfel
+        QString::fromUtf8("\xD0\x96uk"),        // Жuk
+        QString::fromUtf8("\xD0\xB6"),          // ж
+        QString::fromUtf8("\xF0\x9F\x98\x80x"), // U+1F600
+        QString::fromUtf8("\xEF\xBC\xA1"),      // U+FF21, FULLWIDTH A
+        QStringLiteral("_"), QStringLiteral("Z"), QStringLiteral("[")};
+    for (const QString& name : names)
+        drive.write(QStringLiteral("o/") + name, "x");
+    drive.writeRaw("o/raw\xff", "x");
+    QStringList expected = names;
+    expected << list(QStringLiteral("C:\\o\\raw*"), FILE_NORMAL);
+    ASSERT_EQ(expected.size(), names.size() + 1);
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const QString fa = a.toCaseFolded();
+        const QString fb = b.toCaseFolded();
+        return fa != fb ? fa < fb : a < b;
+    });
+    EXPECT_EQ(list(QStringLiteral("C:\\o\\*"), FILE_NORMAL), expected);
+}

@@ -1,4 +1,5 @@
 #include "platform/pm/AfterFirstPaint.h"
+#include "platform/testing/PrivateXServer.h"
 #include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
@@ -114,4 +115,14 @@ TEST(AfterFirstPaint, RunNowQueueAndCancel)
     QCoreApplication::processEvents();
     EXPECT_EQ(cancelled.runs, 0);
     EXPECT_EQ(now.runs, 1);
+}
+
+// On a real X server the work runs once the first frame is in the window on the server, also
+// when a picture of the window (grab) was painted before the window was shown.
+TEST(AfterFirstPaint, RunsOnceTheFrameIsOnTheServer)
+{
+    qor::testing::PrivateXServer server;
+    QOR_SKIP_WITHOUT_X_SERVER(server);
+    qor::testing::ExpectProbePassed(server.RunProbe(QStringLiteral("qor_pm_first_frame_probe")),
+                                    {"work after the first frame", "a picture painted first is no frame"});
 }

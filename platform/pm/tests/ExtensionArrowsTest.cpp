@@ -1,6 +1,10 @@
 #include "platform/pm/ExtensionArrows.h"
 
+#include "platform/pm/TitleBar.h"
+
 #include <QApplication>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -84,6 +88,38 @@ TEST(ExtensionArrow, MenuBarMadeAfterUseShowsTheDrawnArrow)
     auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
     ASSERT_NE(more, nullptr);
     EXPECT_EQ(Pixels(more->icon()), Pixels(ExtensionArrow(false)));
+}
+
+// A document window's title-bar buttons are drawn, each its own picture in dark ink, and a
+// document window made under the style shows them in its system menu.
+TEST(ExtensionArrow, TitleBarButtonsAreDrawn)
+{
+    const TArrowStyle style;
+    QList<QImage> seen;
+    for (const QStyle::StandardPixmap which : {QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton,
+                                               QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarCloseButton,
+                                               QStyle::SP_TitleBarMenuButton}) {
+        SCOPED_TRACE(int(which));
+        const QIcon icon = style.standardIcon(which, nullptr, nullptr);
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_TRUE(icon.name().isEmpty());
+        const QImage image = Pixels(icon);
+        int ink = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                ink += qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 0x60 ? 1 : 0;
+        EXPECT_GE(ink, 8);
+        EXPECT_FALSE(seen.contains(image));
+        seen << image;
+    }
+
+    UseArrowStyle();
+    QMdiSubWindow sub;
+    const QList<QAction*> actions = sub.systemMenu()->actions();
+    const auto close = std::find_if(actions.begin(), actions.end(),
+                                    [](const QAction* a) { return a->shortcut() == QKeySequence::Close; });
+    ASSERT_NE(close, actions.end());
+    EXPECT_EQ(Pixels((*close)->icon()), Pixels(TitleBarButtonPicture(QStyle::SP_TitleBarCloseButton)));
 }
 
 } // namespace
