@@ -369,10 +369,8 @@ TEST_F(LeavingTheSession, TurnOffAsksAboutUnsavedWorkBeforeAnyCountdown)
     QPoint bare(1000, 120);
     if (editorBox.contains(bare))
         bare = QPoint(editorBox.left() > 300 ? 200 : editorBox.right() + 20, 120);
-    session.Click(bare, 3);
-    ASSERT_FALSE(session.WaitForWindowOf(QStringLiteral("wex"), {desktop}).isEmpty()) << "the desktop menu did not open";
-    session.Keys(QStringList(4, QStringLiteral("Up")) << QStringLiteral("Return"));
-    const QString dialog = session.WaitForWindow(QStringLiteral("^Shutdown$"));
+    // The shut-down command is the fourth item from the menu's bottom.
+    const QString dialog = session.ChooseFromDesktopMenu(bare, 4, QStringLiteral("^Shutdown$"));
     ASSERT_FALSE(dialog.isEmpty()) << "the shut-down dialog did not come up";
     // "Turn off" is chosen already; OK is the default button.
     session.Activate(dialog);
@@ -388,9 +386,17 @@ TEST_F(LeavingTheSession, TurnOffAsksAboutUnsavedWorkBeforeAnyCountdown)
     session.Keys({QStringLiteral("alt+n")});
 
     // Then the power tool counts down, in the session's window, and turns off.
-    EXPECT_TRUE(session.WaitUntil([&] { return !ReadSmallFile(apmLog).isEmpty(); })) << "the power tool did not run";
-    EXPECT_FALSE(session.WindowsNamed(QStringLiteral("^Leaving the session$")).isEmpty()) << "the countdown is not shown";
-    session.Screenshot(QStringLiteral("turn-off-counts-down"));
+    // The tests' fast clock may end the countdown, and the session with it, as soon as the power
+    // tool has written its request: the window is looked for while the power tool counts.
+    bool countdownShown = false;
+    EXPECT_TRUE(session.WaitUntil([&] {
+        if (!countdownShown && !session.WindowsNamed(QStringLiteral("^Leaving the session$")).isEmpty()) {
+            countdownShown = true;
+            session.Screenshot(QStringLiteral("turn-off-counts-down"));
+        }
+        return !ReadSmallFile(apmLog).isEmpty();
+    })) << "the power tool did not run";
+    EXPECT_TRUE(countdownShown) << "the countdown is not shown";
     int exitCode = -1;
     ASSERT_TRUE(session.WaitForSessionEnd(&exitCode)) << "the session did not end";
     EXPECT_EQ(exitCode, 0);

@@ -393,6 +393,33 @@ QString SessionDriver::WindowManagerName() const
     return tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")});
 }
 
+QString SessionDriver::ChooseFromDesktopMenu(QPoint spot, int upsFromBottom, const QString& resultPattern) const
+{
+    QString result;
+    WaitUntil([&] {
+        const QStringList before = WindowsOf(QStringLiteral("wex"));
+        const auto menuOpen = [&] {
+            for (const QString& w : WindowsOf(QStringLiteral("wex"))) {
+                if (!before.contains(w) && IsVisible(w))
+                    return true;
+            }
+            return false;
+        };
+        Click(spot, 3);
+        if (WaitForWindowOf(QStringLiteral("wex"), before).isEmpty())
+            return false;
+        Keys(QStringList(upsFromBottom, QStringLiteral("Up")) << QStringLiteral("Return"));
+        result = WaitForWindow(resultPattern, 5000);
+        if (!result.isEmpty())
+            return true;
+        // Whatever the keys opened instead (a submenu) closes, and the menu with it.
+        Keys({QStringLiteral("Escape"), QStringLiteral("Escape")});
+        WaitUntil([&] { return !menuOpen(); });
+        return false;
+    });
+    return result;
+}
+
 void SessionDriver::Activate(const QString& window) const
 {
     tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});

@@ -115,6 +115,12 @@ public:
     QRect WorkArea() const;
     QString WindowManagerName() const;
 
+    // Opens the desktop's menu with a right click at `spot` and chooses the item `upsFromBottom`
+    // arrow presses above its bottom, as a user does; returns the window named by `resultPattern`
+    // that the item brings up, "" when none came. A menu that is shown before it holds the
+    // keyboard (a loaded machine) loses the first keys to the window below: the menu is then
+    // closed and opened again.
+    QString ChooseFromDesktopMenu(QPoint spot, int upsFromBottom, const QString& resultPattern) const;
     void Activate(const QString& window) const;
     void Keys(const QStringList& keys) const;
     void Type(const QString& text) const;

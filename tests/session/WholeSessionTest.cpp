@@ -312,11 +312,7 @@ void WholeSession::shutDownFromTheDesktopMenu()
     // The desktop menu at the bare spot. Its shut-down command is the fourth item from the
     // bottom (under it: the "New" and command-window submenus and the about item); the arrow
     // keys reach it from the bottom as a user does.
-    session.Click(bareSpot, 3);
-    const QString menu = session.WaitForWindowOf(QStringLiteral("wex"), {desktopWindow});
-    ASSERT_FALSE(menu.isEmpty()) << "the desktop menu did not open";
-    session.Keys(QStringList(4, QStringLiteral("Up")) << QStringLiteral("Return"));
-    const QString dialog = session.WaitForWindow(QStringLiteral("^Shutdown$"));
+    const QString dialog = session.ChooseFromDesktopMenu(bareSpot, 4, QStringLiteral("^Shutdown$"));
     ASSERT_FALSE(dialog.isEmpty()) << "the shut-down dialog did not come up";
     session.Screenshot(QStringLiteral("shutdown-dialog"));
     // "Suspend" (the standby state), the third choice: 220 x 20 at 10, 7 of the group box at
