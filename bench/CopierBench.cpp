@@ -7,6 +7,12 @@
 // writing back, nor for memory it holds); the figures are the medians of the rounds, and
 // `times_cp` their ratio.
 // Goal: at most 1.2 times `cp -a`, for the small files, the real tree and the large file.
+//
+// A move to another file system against `mv` followed by a flush of that file system
+// (`sync -f`, what the copier's own flush does; a `sync` of every file system would also
+// take the writing of other programs): 2,000 small files and /usr/share/doc, from the
+// temporary folder onto an ext4 of its own (a file mounted as a loop device, as root; skipped
+// otherwise). Goal: at most 1.2 times `mv` + `sync -f`.
 #include "file-manager/JobList.h"
 #include "platform/os/PrivateTempFiles.h"
 
@@ -23,6 +29,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -187,8 +194,154 @@ void BM_CopierAgainstCp(benchmark::State& state)
     state.counters["times_cp"] = median(cp) > 0 ? median(copier) / median(cp) : 0;
 }
 
+// An ext4 of its own below the temporary folder, on a loop device, for as long as it lives.
+struct OtherFileSystem {
+    OtherFileSystem() : dir(QDir::tempPath() + QStringLiteral("/qor-move-bench-XXXXXX"))
+    {
+        if (geteuid() != 0 || !dir.isValid()) {
+            why = "only root can mount the second file system";
+            return;
+        }
+        image = dir.path() + QStringLiteral("/fs.img");
+        mountPoint = dir.path() + QStringLiteral("/mnt");
+        QDir().mkpath(mountPoint);
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(2) << 30)) {
+            why = "no room for the file system's image";
+            return;
+        }
+        file.close();
+        QProcess make;
+        make.start(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), image});
+        QProcess attach;
+        if (!make.waitForFinished(120000) || make.exitCode() != 0) {
+            why = "mkfs.ext4 failed";
+            return;
+        }
+        attach.start(QStringLiteral("losetup"), {QStringLiteral("--find"), QStringLiteral("--show"), image});
+        if (!attach.waitForFinished(30000) || attach.exitCode() != 0) {
+            why = "no loop device";
+            return;
+        }
+        device = QString::fromLocal8Bit(attach.readAllStandardOutput()).trimmed();
+        if (mount(QFile::encodeName(device).constData(), QFile::encodeName(mountPoint).constData(), "ext4", 0, nullptr) != 0) {
+            why = "the loop device could not be mounted";
+            return;
+        }
+        mounted = true;
+    }
+    ~OtherFileSystem()
+    {
+        if (mounted)
+            umount2(QFile::encodeName(mountPoint).constData(), 0);
+        if (!device.isEmpty())
+            QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("--detach"), device});
+    }
+    QTemporaryDir dir;
+    QString image;
+    QString mountPoint;
+    QString device;
+    bool mounted = false;
+    std::string why;
+};
+
+enum MoveShape { SmallFilesMoved, RealTreeMoved };
+
+void BM_MoveAgainstMv(benchmark::State& state)
+{
+    const OtherFileSystem target;
+    if (!target.mounted) {
+        state.SkipWithError(target.why.c_str());
+        return;
+    }
+    const QTemporaryDir sourceDir(QDir::tempPath() + QStringLiteral("/qor-move-source-XXXXXX"));
+    const QString sources = sourceDir.path();
+    const QString name = state.range(0) == SmallFilesMoved ? QStringLiteral("small") : QStringLiteral("doc");
+    // Each round moves a fresh copy of the same tree, made before the clock runs.
+    const auto plant = [&](const QString& as) {
+        const QString at = sources + u'/' + as;
+        QDir().mkpath(at);
+        if (state.range(0) == RealTreeMoved)
+            return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral("/usr/share/doc"), at + u'/' + name}) == 0;
+        bool ok = QDir().mkpath(at + u'/' + name);
+        for (int i = 0; ok && i < 2000; ++i) {
+            QFile f(at + u'/' + name + QStringLiteral("/file_%1.txt").arg(i, 4, 10, QLatin1Char('0')));
+            ok = f.open(QIODevice::WriteOnly) && f.write("a small file of text\n") == 21;
+        }
+        return ok;
+    };
+    const QString sorvak = QCoreApplication::applicationDirPath() + QStringLiteral("/../file-manager/sorvak/sorvak");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString drives = QStringLiteral("C=%1;D=%2;Z=/").arg(sources, target.mountPoint);
+    qputenv("QOR_DRIVES", drives.toUtf8());
+    env.insert(QStringLiteral("QOR_DRIVES"), drives);
+    const QString mvTarget = target.mountPoint + QStringLiteral("/mv");
+    const QString copierTarget = target.mountPoint + QStringLiteral("/copier");
+    const int files = [&] {
+        plant(QStringLiteral("count"));
+        const int n = filesBelow(sources + QStringLiteral("/count/") + name);
+        QDir(sources + QStringLiteral("/count")).removeRecursively();
+        return n;
+    }();
+
+    std::vector<double> mv, copier;
+    int round = 0;
+    for (auto _ : state) {
+        bool ok = plant(QStringLiteral("a")) && plant(QStringLiteral("b"));
+        removeTree(mvTarget);
+        removeTree(copierTarget);
+        sync();
+        const auto runMv = [&] {
+            QElapsedTimer t;
+            t.start();
+            bool done = QProcess::execute(QStringLiteral("mv"), {sources + QStringLiteral("/a/") + name, mvTarget + u'/'}) == 0
+                        && QProcess::execute(QStringLiteral("sync"), {QStringLiteral("-f"), mvTarget}) == 0;
+            mv.push_back(double(t.nsecsElapsed()) / 1e9);
+            ok = ok && done && filesBelow(mvTarget + u'/' + name) == files;
+        };
+        const auto runCopier = [&] {
+            const brenvik::TJobLines lines = brenvik::GatherJobLines({QStringLiteral("C:\\b\\") + name});
+            const QByteArray list = brenvik::JobListBytes(QStringLiteral("D:\\copier\\"), lines.Lines);
+            os2::PrivateTempFile file;
+            ok = ok && lines.Complete() && os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &file) == os2::NO_ERROR
+                 && file.file.write(list) == list.size();
+            file.file.close();
+            env.insert(QLatin1String(brenvik::JobListVariable), file.hostPath.mid(file.hostPath.lastIndexOf(u'/') + 1));
+            bool done = false;
+            const double seconds = timed(sorvak, {brenvik::JobMove, QStringLiteral("0"), QStringLiteral("Moving")}, env, &done);
+            copier.push_back(seconds);
+            state.SetIterationTime(seconds);
+            ok = ok && done && filesBelow(copierTarget + u'/' + name) == files && !QFileInfo::exists(sources + QStringLiteral("/b/") + name);
+        };
+        if (round++ % 2 == 0) {
+            runMv();
+            runCopier();
+        } else {
+            runCopier();
+            runMv();
+        }
+        if (!ok) {
+            state.SkipWithError("a move did not finish whole");
+            break;
+        }
+    }
+    removeTree(mvTarget);
+    removeTree(copierTarget);
+    state.counters["mv_sync_ms"] = median(mv) * 1000;
+    state.counters["copier_ms"] = median(copier) * 1000;
+    state.counters["times_mv"] = median(mv) > 0 ? median(copier) / median(mv) : 0;
+}
+
 } // namespace
 
+BENCHMARK(BM_MoveAgainstMv)
+    ->ArgName("shape")
+    ->Arg(SmallFilesMoved)
+    ->Arg(RealTreeMoved)
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_CopierAgainstCp)
     ->ArgName("shape")
     ->Arg(OneLargeFile)

@@ -8,18 +8,27 @@
 // text of which every other line is Russian (BM_OpenHalfCyrillic) and for the text with LF
 // line ends and tabs (BM_OpenLfAndTabs), in at most 1.6 bytes of
 // memory per byte of the file; a replace-all of 100,000 places in at most 1 s, taken back by
-// one undo step (BM_ReplaceAll100000).
+// one undo step (BM_ReplaceAll100000); typing into the text while its recovery copies are
+// written never leaves more than 50 ms between two keys handled
+// (BM_TypingWhileRecoveryCopiesAreWritten, counter longest_gap_ms_by_writer).
 #include "editor/EditorWindow.h"
 
 #include "platform/os/Paths.h"
+#include "settings/DocumentRecovery.h"
+#include "settings/RecoveryCopyWriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
@@ -476,3 +485,106 @@ static void BM_ReplaceAll100000(benchmark::State& state)
     state.counters["undo_ms"] = double(undoNs) / 1e6;
 }
 BENCHMARK(BM_ReplaceAll100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Typing into the 100 MiB text, a key every 5 ms for 3 s, while its recovery copies are written:
+// the longest time between two keys handled. The steady typing makes a copy due every second
+// (the clock 30 times as fast: at the latest 30 s after the first change not in a copy). As
+// before, each copy encoded and written on the window's thread; now the text taken as it
+// stands (TextSnapshot, its memory readied by the writer's thread at the first key) and
+// written by the copy writer's thread. Each round opens the text anew, so that its first copy
+// counts; the two alternate, three rounds each; the counters are the worst round of each,
+// and the time of one snapshot.
+namespace {
+
+struct TypingRound {
+    qint64 longestGapMs = 0;
+    int copies = 0;
+};
+
+// A window of its own each round, just opened: its first copy is in the round.
+TypingRound TypeWhileCopiesAreWritten(bool byTheWriter)
+{
+    auto window = std::make_unique<TEditor2>();
+    TEditor2& editor = *window;
+    editor.resize(800, 600);
+    editor.show();
+    QCoreApplication::processEvents();
+    TNodePos end;
+    editor.InsertTextFile(os2::FromHostPath(TestFile()), false, end);
+    editor.GotoPos({600000, 10});
+    editor.setFocus();
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    QTemporaryDir folder;
+    auto writer = byTheWriter ? std::make_shared<qor::TRecoveryCopyWriter>() : nullptr;
+    qor::TDocumentRecovery recovery(
+        os2::FromHostPath(folder.path()), QStringLiteral("bench"),
+        [&editor]() -> std::optional<qor::TRecoveryContent> {
+            qor::TRecoveryContent content;
+            content.copy.document = QStringLiteral("Untitled.txt");
+            content.text = editor.TextSnapshot();
+            return content;
+        },
+        nullptr, writer);
+    // As the editor's frame does.
+    recovery.PrepareWith([&editor] { return editor.SnapshotPreparation(); });
+    editor.TextChanged = [&recovery] { recovery.Changed(); };
+    TypingRound round;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    QEventLoop loop;
+    QTimer typist;
+    typist.setInterval(5);
+    int keys = 0;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        // Lines of 40 characters: a full line would refuse the keys.
+        const bool newLine = ++keys % 41 == 0;
+        QKeyEvent press(QEvent::KeyPress, newLine ? Qt::Key_Return : Qt::Key_X, Qt::NoModifier,
+                        newLine ? QStringLiteral("\r") : QStringLiteral("x"));
+        QCoreApplication::sendEvent(&editor, &press);
+        const qint64 now = clock.elapsed();
+        round.longestGapMs = std::max(round.longestGapMs, now - last);
+        last = now;
+        if (now > 3000)
+            loop.quit();
+    });
+    clock.start();
+    typist.start();
+    loop.exec();
+    typist.stop();
+    editor.TextChanged = nullptr;
+    while (recovery.WritePending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    round.copies = int(QDir(folder.path()).entryList(QDir::Files).size());
+    return round;
+}
+
+} // namespace
+
+static void BM_TypingWhileRecoveryCopiesAreWritten(benchmark::State& state)
+{
+    qputenv("QOR_FAST_CLOCK", "30");
+    qint64 windowThread = 0;
+    qint64 byWriter = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            const TypingRound before = TypeWhileCopiesAreWritten(false);
+            const TypingRound after = TypeWhileCopiesAreWritten(true);
+            if (before.copies != 1 || after.copies != 1)
+                state.SkipWithError("a round wrote no copy");
+            windowThread = std::max(windowThread, before.longestGapMs);
+            byWriter = std::max(byWriter, after.longestGapMs);
+        }
+    }
+    qunsetenv("QOR_FAST_CLOCK");
+    // A snapshot once its memory is there: what each copy after the first costs the window.
+    TEditor2& editor = LoadedEditor();
+    benchmark::DoNotOptimize(editor.TextSnapshot());
+    QElapsedTimer snapshot;
+    snapshot.start();
+    benchmark::DoNotOptimize(editor.TextSnapshot());
+    state.counters["longest_gap_ms_on_window_thread"] = double(windowThread);
+    state.counters["longest_gap_ms_by_writer"] = double(byWriter);
+    state.counters["snapshot_ms"] = double(snapshot.nsecsElapsed()) / 1e6;
+}
+BENCHMARK(BM_TypingWhileRecoveryCopiesAreWritten)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

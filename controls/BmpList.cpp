@@ -60,7 +60,7 @@ void TBitmapListBox::DrawItem(pm::TCanvas& canvas, int index, pm::TRect rect, un
         ty = rect.Bottom;
     canvas.SetBrushMode(pm::bmTransparent);
     canvas.SetPenColor(textColor);
-    canvas.TextOut(x, ty, ItemText(index));
+    canvas.TextOut(x, ty, ShownItemText(index));
 }
 
 } // namespace qor

@@ -7,6 +7,7 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
+#include "platform/pm/ShownPath.h"
 #include "platform/pm/SysColors.h"
 
 #include <algorithm>
@@ -458,7 +459,7 @@ void TCustomFilelistBox::SetFileEdit(QLineEdit* edit)
     m_fileEdit = edit;
     if (edit) {
         const QString name = GetFileName();
-        edit->setText(name.isEmpty() ? m_mask : name);
+        pm::SetShownPath(edit, name.isEmpty() ? m_mask : name);
     }
 }
 
@@ -524,7 +525,7 @@ void TCustomFilelistBox::Change()
 {
     if (m_fileEdit) {
         const QString name = GetFileName();
-        m_fileEdit->setText(name.isEmpty() ? m_mask : name);
+        pm::SetShownPath(m_fileEdit, name.isEmpty() ? m_mask : name);
         m_fileEdit->selectAll();
     }
     emit OnChange();

@@ -193,7 +193,8 @@ signals:
     void OnChange();
 
 protected:
-    // Shows `GetFileName` (or `Mask`) in the linked edit, selected, then fires `OnChange`.
+    // Shows `GetFileName` (or `Mask`) in the linked edit, as names are shown and kept behind
+    // its text (`pm::SetShownPath`), selected, then fires `OnChange`.
     virtual void Change();
     void WindowCreated() override;
     void ItemFocus(int index) override;

@@ -81,6 +81,11 @@ QString TListBox::ItemText(int index) const
     return it ? it->text() : QString();
 }
 
+QString TListBox::ShownItemText(int index) const
+{
+    return m_textsAreNames ? os2::ShownName(ItemText(index)) : ItemText(index);
+}
+
 int32_t TListBox::ItemValue(int index) const
 {
     const QListWidgetItem* it = item(index);
@@ -253,7 +258,7 @@ void TListBox::DrawItem(pm::TCanvas& canvas, int index, pm::TRect rect, unsigned
     canvas.FillRect(rect, selected ? pm::clHighlight : pm::ColorOf(this));
     canvas.SetBrushMode(pm::bmTransparent);
     canvas.SetPenColor(selected ? pm::clHighlightText : pm::PenColorOf(this));
-    canvas.TextOut(rect.Left + 2, rect.Bottom + (rect.Height() - canvas.TextHeight()) / 2, ItemText(index));
+    canvas.TextOut(rect.Left + 2, rect.Bottom + (rect.Height() - canvas.TextHeight()) / 2, ShownItemText(index));
 }
 
 void TListBox::MeasureItem(int, int&) {}

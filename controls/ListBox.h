@@ -39,6 +39,8 @@ public:
 
     int Count() const { return count(); }
     QString ItemText(int index) const;
+    // The item's text as the list draws it: as names are shown when its texts are names.
+    QString ShownItemText(int index) const;
     int32_t ItemValue(int index) const;
     void SetItemValue(int index, int32_t value);
     // Adds a line by the rules above and returns its index; with `Duplicates` off an

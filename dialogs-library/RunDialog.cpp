@@ -9,6 +9,7 @@
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/Sessions.h"
+#include "platform/pm/ShownPath.h"
 #include "settings/Translate.h"
 
 #include <QLabel>
@@ -99,7 +100,7 @@ void TRunForm::bViewOnClick()
                            + QStringLiteral(" (*.exe;*.com;*.cmd;*.bat)|");
     if (OpenFileDialog(qor::Translate(QStringLiteral("qpOpenFile"), QStringLiteral("Открытие файла")),
                        QStringLiteral("c:\\"), filter, &path))
-        edName->setText(path);
+        pm::SetShownPath(edName, path);
 }
 
 QString RunDialog()
@@ -109,7 +110,7 @@ QString RunDialog()
     const int result = form->ShowModal();
     RunForm = nullptr;
     // Only OK hands the text on; a window closed any other way was cancelled.
-    return result == pm::cmOk ? form->edName->text() : QString();
+    return result == pm::cmOk ? pm::ShownFieldPath(form->edName) : QString();
 }
 
 bool NamesFolder(const QString& text)

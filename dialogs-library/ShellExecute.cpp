@@ -6,6 +6,7 @@
 #include "platform/os/DirSearch.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
+#include "platform/os/SystemActions.h"
 #include "settings/Settings.h"
 #include "settings/Translate.h"
 
@@ -84,6 +85,10 @@ void NuvapShutdown(const QString& mode)
 {
     const QString option = NuvapOption(mode);
     if (option.isEmpty())
+        return;
+    // In a session the session turns off: it asks each program about its unsaved work first,
+    // then runs the power tool, its countdowns on the screen.
+    if (mode == u"turnoff" && os2::HandTurnOffToSession())
         return;
     const QString tool = NuvapPath();
     QString program = tool;

@@ -56,7 +56,8 @@ QString NuvapOption(const QString& mode);
 QString NuvapPath();
 // Asks the power tool for the mode's action (only "turnoff" falls back to "shutdown.exe"
 // when the tool is missing), then shows the progress window for 20 seconds; a start that
-// fails is shown in an error box instead.
+// fails is shown in an error box instead. In a session, "turnoff" is handed to the session,
+// which asks its programs first and then runs the tool, its countdowns shown.
 void NuvapShutdown(const QString& mode);
 
 // QOR_HOME, or "c:\qor".

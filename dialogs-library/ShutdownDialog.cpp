@@ -28,7 +28,7 @@ QRadioButton* choice(QWidget* parent, const char* name, int bottom)
     auto* rb = new QRadioButton(parent);
     rb->setObjectName(QLatin1String(name));
     pm::SetWindowPos(rb, 10, bottom, 220, 20);
-    pm::SetPenColor(rb, pm::clGray);
+    // In the text colour of every live control: grey would tell the user they are disabled.
     return rb;
 }
 

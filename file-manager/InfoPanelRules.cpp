@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace brenvik {
 
 namespace {
@@ -10,6 +12,20 @@ namespace {
 int RoundedQuotient(qint64 a, qint64 b)
 {
     return int((2 * a + b) / (2 * b));
+}
+
+// The name's last extension with its ".", A to Z in upper case; "" without a ".".
+QString UpperExtension(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return QString();
+    QString ext = name.mid(dot);
+    for (QChar& c : ext) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return ext;
 }
 
 } // namespace
@@ -21,14 +37,9 @@ TPreviewKind PreviewKindOf(const QString& name)
                                        QStringLiteral(".TIF"), QStringLiteral(".TIFF"), QStringLiteral(".TGA"),
                                        QStringLiteral(".DIB"), QStringLiteral(".IFF"), QStringLiteral(".XBM"),
                                        QStringLiteral(".IMG"), QStringLiteral(".VGA"), QStringLiteral(".PNG")};
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0)
+    const QString ext = UpperExtension(name);
+    if (ext.isEmpty())
         return pkNone;
-    QString ext = name.mid(dot);
-    for (QChar& c : ext) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    }
     if (ext == u".BMP")
         return pkBitmap;
     return converted.contains(ext) ? pkConverted : pkNone;
@@ -57,6 +68,24 @@ QString ConversionTargetName(const QString& name, const QString& extension)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
     return (dot > 0 ? name.left(dot) : name) + u'.' + extension;
+}
+
+bool IsOfConversionKind(const QString& name, const QString& extension)
+{
+    // The extensions each kind goes by; a kind not listed goes by its own alone.
+    static const QStringList kinds[] = {
+        {QStringLiteral(".BMP"), QStringLiteral(".DIB")},
+        {QStringLiteral(".JPEG"), QStringLiteral(".JPG"), QStringLiteral(".JPE")},
+        {QStringLiteral(".TIF"), QStringLiteral(".TIFF")},
+    };
+    const QString ext = UpperExtension(name);
+    const QString target = UpperExtension(u'.' + extension);
+    if (ext.isEmpty())
+        return false;
+    if (ext == target)
+        return true;
+    return std::any_of(std::begin(kinds), std::end(kinds),
+                       [&](const QStringList& kind) { return kind.contains(ext) && kind.contains(target); });
 }
 
 } // namespace brenvik

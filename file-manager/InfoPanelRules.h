@@ -43,5 +43,10 @@ TPanelLayout PanelLayout(bool tall);
 // folder: the name without its last extension, then "." and `extension`. A name whose only
 // "." leads it (".profile") keeps it.
 QString ConversionTargetName(const QString& name, const QString& extension);
+// Whether the item `name` is already a picture of the kind a conversion into `extension`
+// ("BMP", "JPEG", "TIF") makes, by its last extension without regard to the case of A to Z
+// (.BMP and .DIB are bitmaps, .JPG, .JPEG and .JPE JPEG, .TIF and .TIFF TIFF): such a
+// conversion would make the same picture again, and is not offered.
+bool IsOfConversionKind(const QString& name, const QString& extension);
 
 } // namespace brenvik

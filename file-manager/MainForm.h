@@ -521,6 +521,8 @@ private:
     // After a listing: the preview of an item that is not the selected one is hidden.
     void LeaveStalePreview();
     void ConvertForPreview(const QString& source);
+    // As the conversion menu opens: the kind the selected picture is already is not offered.
+    void OfferConversions();
     // WaitForPreview in milliseconds, never below 0.
     int PreviewWait() const;
     // Views (MainFormView.cpp).

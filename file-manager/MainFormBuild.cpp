@@ -277,6 +277,7 @@ void TMainForm::BuildMenus()
     On(mArchive, this, &TMainForm::mArchiveOnClick);
     for (QAction* item : mConvert)
         connect(item, &QAction::triggered, this, [this, item] { mConvertToOnClick(item); });
+    connect(mConvertImage, &QMenu::aboutToShow, this, &TMainForm::OfferConversions);
     On(mVCaseShow, this, &TMainForm::mVCaseShowOnClick);
     On(mVCaseAddAll, this, &TMainForm::mVCaseAddAllOnClick);
     On(mVCaseAdd, this, &TMainForm::mVCaseAddOnClick);

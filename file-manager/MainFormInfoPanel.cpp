@@ -292,18 +292,29 @@ void TMainForm::mConvertToOnClick(QAction* Sender)
     os2::ULONG processId = 0;
     RunProgram(converter, m_programFolder + QStringLiteral("Utils\\"), *params, true, os2::SSF_FGBG_BACK,
                os2::SSF_CONTROL_INVISIBLE, os2::SSF_RELATED_CHILD, &processId, errors->environment());
-    // The new picture shows once the converter is done, or its time is up.
+    // The new picture shows once the converter is done, or its time is up. What the
+    // converter said is shown: why it refused, or what it did that the user should know
+    // (transparent parts put on a white background).
     const QString folder = CurrentFolder;
     m_sessionWaits->Start(processId, PreviewWait(), {}, [this, folder, target, errors](bool ok) {
         if (CurrentFolder == folder)
             LoadList();
-        const QString said = ok ? QString() : errors->text();
+        const QString said = errors->text();
         if (said.isEmpty())
             return;
-        const QString caption =
-            qor::Translate(QStringLiteral("dlgPictureNotConverted"), QStringLiteral("Рисунок не преобразован"));
+        const QString caption = ok
+            ? qor::Translate(QStringLiteral("dlgPictureConverted"), QStringLiteral("Рисунок преобразован"))
+            : qor::Translate(QStringLiteral("dlgPictureNotConverted"), QStringLiteral("Рисунок не преобразован"));
         ExecMsgDlgMainColor(os2::ShownName(target) + QStringLiteral("\r\n") + said, caption, nullptr);
     });
+}
+
+void TMainForm::OfferConversions()
+{
+    const QString path = SelectedItemPath();
+    const QString name = path.mid(CurrentFolder.size());
+    for (QAction* item : mConvert)
+        item->setEnabled(path.isEmpty() || !IsOfConversionKind(name, item->text().remove(u'&')));
 }
 
 } // namespace brenvik

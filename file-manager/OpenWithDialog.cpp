@@ -97,6 +97,8 @@ TTypesForm::TTypesForm(QWidget* Owner) : pm::TForm(Owner)
     AppsBox->SetItemHeight(18);
     AppsBox->SetDuplicates(false);
     AppsBox->SetScaleBitmap(true);
+    // Programs are paths: shown as names are, kept as they are.
+    AppsBox->SetTextsAreNames(true);
     pm::SetBoundsLeftTop(AppsBox, 77, 52, 250, 213);
     connect(AppsBox, &qor::TListBox::OnItemFocus, this, &TTypesForm::AppsBoxOnItemFocus);
 

@@ -70,6 +70,8 @@ qor::TListBox* NewThemeList(QWidget* parent, const char* name, int left)
 {
     auto* list = new qor::TListBox(parent);
     list->SetItemHeight(14);
+    // Themes are the names of folders.
+    list->SetTextsAreNames(true);
     return Place(list, name, left, 245, 160, 70);
 }
 

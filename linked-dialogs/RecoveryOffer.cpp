@@ -1,5 +1,7 @@
 #include "linked-dialogs/RecoveryOffer.h"
 
+#include "linked-dialogs/KeysTypedAhead.h"
+
 #include "platform/os/FileOps.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/SessionEnd.h"
@@ -7,6 +9,8 @@
 #include "settings/Translate.h"
 
 #include <QTimer>
+
+#include <optional>
 
 namespace qor {
 
@@ -83,6 +87,10 @@ QVector<TRecoveredDocument> OfferRecoveredDocuments(const QString& folder, const
     // A folder that cannot be made yet (no settings folder) has nothing to offer either.
     if (rc == os2::ERROR_ACCESS_DENIED)
         pm::MessageBox(FolderProblemText(folder, rc), pm::mtWarning, pm::mbOkButton, owner);
+    // The offer comes up by itself as the program starts, maybe while its user types.
+    std::optional<TKeysTypedAhead> typedAhead;
+    if (!left.isEmpty())
+        typedAhead.emplace();
     for (const os2::LeftRecoveryCopy& found : left) {
         if (pm::SessionEnding())
             break;

@@ -2,7 +2,8 @@
 // A program's start offers what an earlier run of it left in recovery copies
 // (settings/DocumentRecovery.h): one question a document, Yes to restore it, No to discard
 // its copy, Cancel to be asked again at the next start. A copy that cannot be read is told
-// and left as it is; the start goes on whatever it finds.
+// and left as it is; the start goes on whatever it finds. Keys typed as the offer comes up
+// answer nothing (KeysTypedAhead.h).
 
 #include "platform/os/RecoveryCopies.h"
 

@@ -4,9 +4,11 @@
 #include "panel/PanelWindow.h"
 #include "panel/ProgramStarter.h"
 
+#include "platform/os/HostNames.h"
 #include "platform/pm/Geometry.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/ShownPath.h"
 #include "platform/pm/SysColors.h"
 #include "settings/Translate.h"
 
@@ -34,6 +36,9 @@ TRunForm::TRunForm(TMainForm* mainForm) : pm::TForm(nullptr), MainForm(mainForm)
     cbFName->setDuplicatesEnabled(true);
     cbFName->lineEdit()->setMaxLength(255);
     pm::SetWindowPos(cbFName, 76, 51, 241, 20);
+    // An entry of the list keeps what it ran behind its shown text.
+    connect(cbFName, &QComboBox::activated, this,
+            [this](int index) { pm::SetShownPath(cbFName->lineEdit(), cbFName->itemData(index).toString()); });
 
     BitBtn1 = new QPushButton(pm::MnemonicText(QStringLiteral("~ОК")), this);
     pm::SetWindowPos(BitBtn1, 172, 13, 81, 26);
@@ -103,10 +108,12 @@ void TRunForm::RunFormOnShow()
 
 void TRunForm::BitBtn1OnClick()
 {
-    const QString text = cbFName->currentText();
+    // A program chosen by browsing, or from the list, shows as names are shown and runs by
+    // the name behind its text while that text stays as shown.
+    const QString text = pm::ShownFieldPath(cbFName->lineEdit());
     if (!text.isEmpty()) {
-        cbFName->addItem(text);
-        cbFName->setEditText(text);
+        cbFName->addItem(os2::ShownName(text), text);
+        pm::SetShownPath(cbFName->lineEdit(), text);
         // Whether it started is not looked at.
         MainForm->StartProgram(text, FolderOfProgram(text), QString());
     }
@@ -132,7 +139,7 @@ void TRunForm::Label2OnClick()
     const QString chosen = qordlgs::FromShort(imports.QOROPENFILEDIALOG(&caption, &initialDir, &filter, &result));
     // A cancelled browse chooses nothing: what was typed stays, for OK to run.
     if (!chosen.isEmpty())
-        cbFName->setEditText(chosen);
+        pm::SetShownPath(cbFName->lineEdit(), chosen);
 }
 
 void TRunForm::RunFormOnTranslateShortCut(pm::TKeyCode& KeyCode)

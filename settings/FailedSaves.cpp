@@ -27,6 +27,7 @@ QString ResultText(os2::APIRET rc)
     case os2::ERROR_INVALID_NAME: return QStringLiteral("invalid name");
     case os2::ERROR_FILENAME_EXCED_RANGE: return QStringLiteral("name too long");
     case os2::ERROR_NOT_ENOUGH_MEMORY: return QStringLiteral("not enough memory");
+    case os2::ERROR_BUFFER_OVERFLOW: return QStringLiteral("too large");
     default: return QStringLiteral("error");
     }
 }

@@ -192,3 +192,19 @@ TEST(BitmapListBox, CaptionStandsAfterThePictureOrTwoPixelsIn)
     EXPECT_EQ(firstTextColumn(DrawLine(list, 0)), 2);
     EXPECT_EQ(firstTextColumn(DrawLine(list, 1)), 2 + 10 + 5);
 }
+
+// A list whose texts are names (the programs of the open-with dialog) draws each as names
+// are shown: a character that turns the text around is spelt out, never obeyed.
+TEST(BitmapListBox, NamesDrawAsShown)
+{
+    const QString name = QStringLiteral("ab\u202Ecd.exe");
+    TBitmapListBox names;
+    names.SetTextsAreNames(true);
+    names.AddBitmapItem(name, nullptr);
+    TBitmapListBox plain;
+    plain.AddBitmapItem(QStringLiteral("ab\\u202Ecd.exe"), nullptr);
+    plain.AddBitmapItem(name, nullptr);
+    EXPECT_EQ(names.ItemText(0), name);
+    EXPECT_EQ(DrawLine(names, 0), DrawLine(plain, 0));
+    EXPECT_NE(DrawLine(names, 0), DrawLine(plain, 1));
+}

@@ -140,6 +140,28 @@ TEST_F(ShutdownDialog, TextsWithoutALanguageFile)
     EXPECT_TRUE(Starts().isEmpty());
 }
 
+// The choices are live: they are drawn as every enabled control is, never in the grey of a
+// disabled one.
+TEST_F(ShutdownDialog, TheChoicesAreDrawnAsTheLiveControlsTheyAre)
+{
+    ModalScript script({QStringLiteral("ShutdownForm")});
+    script.on(QStringLiteral("ShutdownForm"), [](QWidget*) {
+        TShutdownForm* f = qordlgs::ShutdownForm;
+        for (QRadioButton* choice : {f->rbShutdown, f->rbRestart, f->rbSuspend}) {
+            SCOPED_TRACE(choice->objectName().toStdString());
+            EXPECT_TRUE(choice->isEnabled());
+            const QPalette& p = choice->palette();
+            const QColor text = p.color(QPalette::Active, QPalette::WindowText);
+            EXPECT_EQ(text, f->bOK->palette().color(QPalette::Active, QPalette::ButtonText));
+            EXPECT_NE(text, p.color(QPalette::Disabled, QPalette::WindowText));
+            EXPECT_NE(text, QColor(0x80, 0x80, 0x80));
+        }
+        QTest::mouseClick(f->bCancel, Qt::LeftButton);
+    });
+    Export<FnQORSHUTDOWNDLG>(ordQORSHUTDOWNDLG)();
+    EXPECT_TRUE(Starts().isEmpty());
+}
+
 #ifdef NUVAP_FROM_TESTS
 TEST_F(ShutdownDialog, ThePowerToolCarriesOutTheChoiceOnASimulatedMachine)
 {

@@ -16,6 +16,7 @@
 #include "platform/os/TextCodec.h"
 #include "editor/core/TextImport.h"
 #include "editor/core/TextSearch.h"
+#include "editor/core/TextSnapshot.h"
 #include "editor/core/UndoRecords.h"
 
 #include <QString>
@@ -23,6 +24,8 @@
 
 #include <array>
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -336,6 +339,14 @@ public:
     // (no preamble). Characters the encoding lacks clear *lossless.
     QByteArray DocumentBytes(os2::TextEncoding encoding, bool* lossless = nullptr,
                              TLineEnd lineEnd = TLineEnd::CrLf) const;
+    // The whole text as it stands, to be read on another thread while editing goes on: what
+    // DocumentBytes gives in UTF-8 with LF. Taken in one walk over the lines, without copying
+    // the text read from a file (TextSnapshot.h).
+    std::shared_ptr<const TTextSnapshot> TextSnapshot() const;
+    // Work for another thread that readies the memory of the next snapshot (run it anywhere,
+    // also after the model has gone): the first snapshot of a large text then touches no fresh
+    // memory on the window's thread.
+    std::function<void()> SnapshotPreparation() const;
     // The clipboard, in Unicode text. A window without one reports "Could not access
     // clipboard." and answers False.
     virtual bool CopyTextToClipboard(const QString& text);
@@ -605,7 +616,16 @@ private:
     void RestoreNewest(TUndoList& from, TUndoList& to);
     void KeepCaretInText();
 
-    std::vector<std::unique_ptr<TextArena>> m_arenas; // lines read in bulk live here
+    // Lines read in bulk live here; a text snapshot keeps them too.
+    std::vector<std::shared_ptr<TextArena>> m_arenas;
+    // Text snapshots made before, filled again once nobody reads them; and those readied by
+    // another thread (SnapshotPreparation), taken by this one.
+    mutable std::vector<std::shared_ptr<TTextSnapshot>> m_snapshots;
+    struct TReadySnapshots {
+        std::mutex mutex;
+        std::vector<std::shared_ptr<TTextSnapshot>> snapshots;
+    };
+    std::shared_ptr<TReadySnapshots> m_readySnapshots = std::make_shared<TReadySnapshots>();
     LineIndex m_lines;
     LineNode* m_bufferNode = nullptr; // the line whose text is in LineBuffer
     std::array<LineNode*, 10> m_bookmarkLines {};

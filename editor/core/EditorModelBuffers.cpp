@@ -3,6 +3,7 @@
 #include "editor/core/EditorModel.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace editor {
 
@@ -90,6 +91,53 @@ QByteArray TEditorModel::DocumentBytes(os2::TextEncoding encoding, bool* lossles
             *lossless = false;
     }
     return bytes;
+}
+
+std::shared_ptr<const TTextSnapshot> TEditorModel::TextSnapshot() const
+{
+    // A snapshot nobody reads any more is filled again: for a large text, fresh memory costs
+    // more to touch than the walk over the lines.
+    std::shared_ptr<TTextSnapshot> snapshot;
+    for (const std::shared_ptr<TTextSnapshot>& kept : m_snapshots) {
+        if (kept.use_count() == 1) {
+            // What the last reader did with it comes before what is written into it now.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            snapshot = kept;
+            break;
+        }
+    }
+    if (!snapshot) {
+        {
+            const std::lock_guard lock(m_readySnapshots->mutex);
+            if (!m_readySnapshots->snapshots.empty()) {
+                snapshot = std::move(m_readySnapshots->snapshots.back());
+                m_readySnapshots->snapshots.pop_back();
+            }
+        }
+        if (!snapshot)
+            snapshot = std::make_shared<TTextSnapshot>();
+        // One being written and one waiting are the most the copies need.
+        if (m_snapshots.size() < 2)
+            m_snapshots.push_back(snapshot);
+    }
+    snapshot->Reset(m_arenas, LineCount());
+    m_lines.ForEach([&](const LineNode* node) {
+        if (node == m_bufferNode)
+            snapshot->AddChars(LineBuffer.Chars, LineBuffer.Length);
+        else
+            snapshot->AddLine(node);
+    });
+    return snapshot;
+}
+
+std::function<void()> TEditorModel::SnapshotPreparation() const
+{
+    return [ready = m_readySnapshots, lines = LineCount()] {
+        auto snapshot = std::make_shared<TTextSnapshot>();
+        snapshot->Prepare(lines);
+        const std::lock_guard lock(ready->mutex);
+        ready->snapshots.push_back(std::move(snapshot));
+    };
 }
 
 bool TEditorModel::CopyTextToClipboard(const QString& /*text*/)

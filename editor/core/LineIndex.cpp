@@ -172,6 +172,13 @@ LineNode* LineIndex::Next(const LineNode* node) const
     return nullptr;
 }
 
+void LineIndex::ForEach(void (*visit)(const LineNode* node, void* context), void* context) const
+{
+    for (const std::unique_ptr<LineChunk>& chunk : m_chunks)
+        for (const LineNode* node : chunk->nodes)
+            visit(node, context);
+}
+
 LineNode* LineIndex::Prev(const LineNode* node) const
 {
     const LineChunk* chunk = ChunkOf(node);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace editor {
@@ -59,6 +60,7 @@ public:
 private:
     friend class LineIndex;
     friend class TEditorModel;
+    friend class TTextSnapshot;
     enum Flag : uint8_t { InArena = 1, Inline = 2 };
     struct InFront {};
     explicit LineNode(InFront) : m_flags(InArena | Inline) {}
@@ -131,6 +133,14 @@ public:
     LineNode* At(int number) const;
     // The number of a node of this index; 0 for nullptr and for nodes of no or another index.
     int NumberOf(const LineNode* node) const;
+    // Calls `visit` with every node in order: a walk over the whole text, quicker than Next.
+    template <typename Visit>
+    void ForEach(Visit&& visit) const
+    {
+        using V = std::remove_reference_t<Visit>;
+        ForEach([](const LineNode* node, void* v) { (*static_cast<V*>(v))(node); }, &visit);
+    }
+    void ForEach(void (*visit)(const LineNode* node, void* context), void* context) const;
     bool Contains(const LineNode* node) const;
 
     // Inserts after `after` (nullptr: in front of the first line); takes ownership.

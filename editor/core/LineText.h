@@ -75,6 +75,7 @@ public:
 
 private:
     friend class LineNode;
+    friend class TTextSnapshot;
     static constexpr uint8_t KindMask = 0x7F;
     static constexpr uint8_t InArena = 0x80; // in the kind byte: not freed on its own
 

@@ -255,13 +255,20 @@ bool TForm1::FORM1ONCLOSEQUERY()
 {
     // At the session's end nobody can be asked: the changed texts stay in their recovery
     // copies for the next start, and what fails is logged.
-    const bool ending = pm::SessionEnding();
+    bool ending = pm::SessionEnding();
     if (ending)
         KeepRecoveryCopiesAtEnd();
     // Every window is asked as its own close would ask it; none is closed here.
     for (TEditor2* editor : ending ? QList<TEditor2*>() : EditorWindows()) {
         QCloseEvent ask;
         QCoreApplication::sendEvent(editor, &ask);
+        // The session's end came while a window asked: its close is this one, already under
+        // way, so the changed texts are kept here, and the frame closes.
+        if (pm::SessionEnding()) {
+            ending = true;
+            KeepRecoveryCopiesAtEnd();
+            break;
+        }
         if (!ask.isAccepted())
             return false;
     }

@@ -31,6 +31,7 @@ class TAfterFirstPaint;
 
 namespace qor {
 class TDocumentRecovery;
+class TRecoveryCopyWriter;
 class TRecoveryNotice;
 struct TRecoveredDocument;
 } // namespace qor
@@ -201,13 +202,17 @@ public:
 
     // ---- Recovery copies ------------------------------------------------------------------------
     // From now on every changed text has a recovery copy in the folder (the program's is
-    // qor::RecoveryFolder()): written a few seconds after its last change and when the
-    // session ends, removed when the text is saved or its window closed with the user's leave.
+    // qor::RecoveryFolder()): written a few seconds after its last change (by the frame's copy
+    // writer, on a thread of its own) and when the session ends, removed when the text is saved
+    // or its window closed with the user's leave.
     void UseRecoveryCopies(const QString& folder);
     // Offers what an earlier run left in the folder, and opens each text the user restores.
     void OfferRecoveredDocuments();
     // The recovery copy of an editor window's text; nil while none are kept.
     static qor::TDocumentRecovery* RecoveryOf(const TEditor2* editor);
+    // The program ends without the user's leave (the session's end, a lost display): every
+    // changed text stays in its copy, written now; what fails is logged.
+    void KeepRecoveryCopiesAtEnd();
 
 protected:
     void setVisible(bool visible) override;
@@ -237,8 +242,6 @@ private:
     // A new window's text gets its recovery copy, when copies are kept.
     void KeepRecoveryCopy(TEditor2* editor);
     TEditor2* RestoreDocument(const qor::TRecoveredDocument& recovered);
-    // At the session's end: every changed text stays in its copy; what fails is logged.
-    void KeepRecoveryCopiesAtEnd();
     TFontDialog& FontDialog();
     TInsForm& CodeInsightForm();
     void PlaceStatusLabels();
@@ -258,6 +261,7 @@ private:
     QStringList m_translated; // the frame's caption, the menu table's, then the status line's
     QString m_recoveryFolder; // "" while no recovery copies are kept
     std::shared_ptr<qor::TRecoveryNotice> m_recoveryNotice;
+    std::shared_ptr<qor::TRecoveryCopyWriter> m_recoveryWriter;
 };
 
 } // namespace editor

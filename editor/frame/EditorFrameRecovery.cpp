@@ -4,10 +4,14 @@
 #include "editor/frame/EditorFrame.h"
 
 #include "linked-dialogs/RecoveryOffer.h"
+#include "platform/os/FileOps.h"
+#include "platform/os/FileStamp.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/Paths.h"
 #include "platform/pm/AfterFirstPaint.h"
 #include "settings/DocumentRecovery.h"
 #include "settings/FailedSaves.h"
+#include "settings/RecoveryCopyWriter.h"
 #include "settings/Translate.h"
 
 namespace editor {
@@ -34,17 +38,18 @@ TLineEnd LineEndOf(const QByteArray& bytes)
     return TLineEnd::CrLf;
 }
 
-std::optional<os2::RecoveryCopy> RecoveryContent(const TEditor2* editor)
+std::optional<qor::TRecoveryContent> RecoveryContent(const TEditor2* editor)
 {
     if (!editor->Modified)
         return std::nullopt;
-    os2::RecoveryCopy copy;
-    copy.document = editor->FileName;
-    copy.untitled = editor->Untitled;
-    copy.encoding = editor->Encoding;
-    copy.lineEnd = LineEndBytes(editor->LineEnd);
-    copy.text = editor->DocumentBytes(os2::TextEncoding::Utf8, nullptr, TLineEnd::Lf);
-    return copy;
+    qor::TRecoveryContent content;
+    content.copy.document = editor->FileName;
+    content.copy.untitled = editor->Untitled;
+    content.copy.encoding = editor->Encoding;
+    content.copy.lineEnd = LineEndBytes(editor->LineEnd);
+    // Taken as it stands in milliseconds; encoded and written on the writer's thread.
+    content.text = editor->TextSnapshot();
+    return content;
 }
 
 QString RecoveryQuestion(const os2::RecoveryCopy& copy, const QDateTime& written)
@@ -61,12 +66,39 @@ QString RecoveryQuestion(const os2::RecoveryCopy& copy, const QDateTime& written
         .arg(os2::ShownName(copy.document), when);
 }
 
+// The document's file as the ended run last read or wrote it: a save of the restored text
+// asks first when the file has changed since, as it would have in that run.
+os2::FileStamp StampTheCopyKnew(const os2::RecoveryCopy& copy)
+{
+    const QString host = os2::ToHostPath(copy.document);
+    const os2::FileStamp now = host.isEmpty() ? os2::FileStamp() : os2::StampOfHostPath(host);
+    if (!now.known)
+        return now;
+    // Compared as the copy recorded it: size and the file's time as the file system reports it.
+    bool unchanged = !now.exists && copy.fileSize < 0;
+    if (now.exists && copy.fileSize >= 0) {
+        os2::FileStatus status;
+        unchanged = os2::DosQueryPathInfo(copy.document, &status) == os2::NO_ERROR && status.size == copy.fileSize
+            && status.lastWrite.toMSecsSinceEpoch() == copy.fileTime;
+    }
+    if (unchanged)
+        return now;
+    os2::FileStamp knew;
+    knew.known = true;
+    knew.exists = copy.fileSize >= 0;
+    knew.size = copy.fileSize;
+    knew.modifiedSeconds = copy.fileTime / 1000;
+    knew.modifiedNanoseconds = copy.fileTime % 1000 * 1000000;
+    return knew;
+}
+
 } // namespace
 
 void TForm1::UseRecoveryCopies(const QString& folder)
 {
     m_recoveryFolder = folder;
     m_recoveryNotice = qor::RecoveryNoticeBox(this);
+    m_recoveryWriter = std::make_shared<qor::TRecoveryCopyWriter>();
     for (TEditor2* editor : EditorWindows())
         KeepRecoveryCopy(editor);
 }
@@ -81,7 +113,9 @@ void TForm1::KeepRecoveryCopy(TEditor2* editor)
     if (m_recoveryFolder.isEmpty() || RecoveryOf(editor))
         return;
     auto* recovery = new qor::TDocumentRecovery(
-        m_recoveryFolder, ProgramName, [editor] { return RecoveryContent(editor); }, m_recoveryNotice, editor);
+        m_recoveryFolder, ProgramName, [editor] { return RecoveryContent(editor); }, m_recoveryNotice,
+        m_recoveryWriter, editor);
+    recovery->PrepareWith([editor] { return editor->SnapshotPreparation(); });
     // The text as it is now is its file's (as read, with what reading changed of it).
     recovery->Saved(editor->Untitled ? QString() : editor->FileName);
     editor->TextChanged = [recovery] { recovery->Changed(); };
@@ -111,7 +145,15 @@ TEditor2* TForm1::RestoreDocument(const qor::TRecoveredDocument& recovered)
     TEditor2* editor = CreateEditorWindow();
     MaximizeAndColour(editor);
     TNodePos end;
-    editor->InsertBuffer(QString::fromUtf8(copy.text), false, end);
+    const QString text = QString::fromUtf8(copy.text);
+    editor->InsertBuffer(text, false, end);
+    // The last line keeps its blanks too, as the copy has them (an insertion trims it).
+    const QStringView lastLine = QStringView(text).sliced(text.lastIndexOf(u'\n') + 1);
+    QStringView trimmed = lastLine;
+    while (trimmed.endsWith(u' '))
+        trimmed.chop(1);
+    if (trimmed.size() < lastLine.size() && editor->LineTextOf(editor->LastLine()) == trimmed)
+        editor->SetLineText(editor->LastLine(), lastLine, false);
     editor->UndoList.Clear();
     editor->RedoList.Clear();
     // Named as before and changed: the file stays as it is until the user saves.
@@ -119,6 +161,8 @@ TEditor2* TForm1::RestoreDocument(const qor::TRecoveredDocument& recovered)
     editor->Untitled = copy.untitled;
     editor->Encoding = copy.encoding;
     editor->LineEnd = LineEndOf(copy.lineEnd);
+    if (!copy.untitled)
+        editor->DiskStamp = StampTheCopyKnew(copy);
     editor->SetModified(true);
     editor->setWindowTitle(os2::ShownName(copy.document));
     FinishSetUp(editor, true);
@@ -134,10 +178,9 @@ void TForm1::KeepRecoveryCopiesAtEnd()
         qor::TDocumentRecovery* recovery = RecoveryOf(editor);
         if (!recovery)
             continue;
-        const os2::APIRET rc = recovery->WriteNow();
+        const os2::APIRET rc = recovery->KeepAtEnd();
         if (rc != os2::NO_ERROR)
             qor::LogFailedSave(editor->FileName, rc);
-        recovery->KeepAfterEnd();
     }
 }
 

@@ -21,6 +21,8 @@ int RunEditorProgram(QApplication& app, const QStringList& parameters)
     // Logout and power-off close the frame; the session's end learns of a Cancel, and what
     // nobody could be asked about stays in the recovery copies.
     pm::CloseOnSessionEnd closeOnSessionEnd(&frame);
+    // A lost display ends the program without a close: the texts stay all the same.
+    closeOnSessionEnd.KeepAtAbruptEnd([&frame] { frame.KeepRecoveryCopiesAtEnd(); });
     frame.show();
     // What an earlier run left, once the frame is there.
     QTimer::singleShot(0, &frame, [&frame] { frame.OfferRecoveredDocuments(); });

@@ -4,6 +4,7 @@
 
 #include <Magick++.h>
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 
@@ -77,8 +78,8 @@ bool MagickEncode(QImage image, const char* magick, QByteArray* out, QString* er
         Magick::Blob blob;
         picture.write(&blob, magick);
         *out = QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
-        // A TrueVision 2.0 file (no extension area, no developer area), as readers of the
-        // kind, Qt's too, expect one.
+        // A TrueVision 2.0 file (no extension area, no developer area), as some readers of
+        // the kind, Qt's among them, expect one.
         if (qstrcmp(magick, "TGA") == 0 && !out->isEmpty())
             out->append(QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18));
         return !out->isEmpty();
@@ -94,13 +95,36 @@ bool MagickEncode(QImage image, const char* magick, QByteArray* out, QString* er
 QSize MagickStatedSize(const QByteArray& data, const char* magick)
 {
     // A PCX header: the maker byte 10, then the first and last column and row at 4 to 11.
-    if (qstrcmp(magick, "PCX") != 0 || data.size() < 128 || data.at(0) != '\x0a')
-        return QSize();
-    const int first = LittleEndian16(data, 4);
-    const int top = LittleEndian16(data, 6);
-    const int last = LittleEndian16(data, 8);
-    const int bottom = LittleEndian16(data, 10);
-    return last < first || bottom < top ? QSize() : QSize(last - first + 1, bottom - top + 1);
+    if (qstrcmp(magick, "PCX") == 0 && data.size() >= 128 && data.at(0) == '\x0a') {
+        const int first = LittleEndian16(data, 4);
+        const int top = LittleEndian16(data, 6);
+        const int last = LittleEndian16(data, 8);
+        const int bottom = LittleEndian16(data, 10);
+        return last < first || bottom < top ? QSize() : QSize(last - first + 1, bottom - top + 1);
+    }
+    // A TGA header of 18 bytes: the kind of picture at 2 (palette, colour or grey, each
+    // plain or run-length compressed), its width and height at 12 and 14.
+    if (qstrcmp(magick, "TGA") == 0 && data.size() >= 18) {
+        const int kind = data.at(2) & ~8; // without the compression
+        if (kind >= 1 && kind <= 3)
+            return QSize(LittleEndian16(data, 12), LittleEndian16(data, 14));
+    }
+    return QSize();
+}
+
+bool MagickHoldsAlpha(const QByteArray& data, const char* magick)
+{
+    InitializeOnce();
+    try {
+        Magick::Image picture;
+        picture.subRange(1);
+        picture.magick(magick);
+        picture.ping(Magick::Blob(data.constData(), size_t(data.size())));
+        return picture.magick() == magick && picture.matte();
+    } catch (const Magick::Exception&) {
+        // A header it cannot read: Qt's reader tells.
+    }
+    return false;
 }
 
 QImage MagickDecode(const QByteArray& data, const char* magick, QString* error)
@@ -113,6 +137,8 @@ QImage MagickDecode(const QByteArray& data, const char* magick, QString* error)
     try {
         const Magick::Blob blob(data.constData(), size_t(data.size()));
         Magick::Image picture;
+        // The first picture alone, of a file that holds several.
+        picture.subRange(1);
         try {
             picture.read(blob, Magick::Geometry(), magick);
         } catch (const Magick::Warning&) {
@@ -122,17 +148,35 @@ QImage MagickDecode(const QByteArray& data, const char* magick, QString* error)
             *error = QStringLiteral("no %1 picture").arg(QLatin1String(magick));
             return QImage();
         }
+        // Printers' colours (a CMYK TIFF) as the screen's; its transparency stays.
+        if (picture.colorSpace() != Magick::RGBColorspace)
+            picture.colorSpace(Magick::RGBColorspace);
         const unsigned w = picture.columns();
         const unsigned h = picture.rows();
         if (w == 0 || h == 0 || TooLarge(w, h)) {
             *error = QStringLiteral("no picture of a size that can be read");
             return QImage();
         }
-        QImage image(int(w), int(h), QImage::Format_RGBA8888);
+        // Without an alpha channel, what GraphicsMagick holds as one means nothing (a TGA
+        // of a palette has it clear).
+        const bool alpha = picture.matte();
+        QImage image(int(w), int(h), alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
         if (image.isNull())
             throw std::bad_alloc();
         for (unsigned y = 0; y < h; ++y)
-            picture.write(0, int(y), w, 1, "RGBA", Magick::CharPixel, image.scanLine(int(y)));
+            picture.write(0, int(y), w, 1, alpha ? "RGBA" : "RGB", Magick::CharPixel, image.scanLine(int(y)));
+        // Colours stored multiplied by their alpha (a TIFF's associated alpha) are taken
+        // back to the colours themselves.
+        if (alpha && picture.attribute("alpha") == "Associated") {
+            for (unsigned y = 0; y < h; ++y) {
+                uchar* p = image.scanLine(int(y));
+                for (unsigned x = 0; x < w; ++x, p += 4) {
+                    const int a = p[3];
+                    for (int c = 0; a > 0 && a < 255 && c < 3; ++c)
+                        p[c] = uchar(std::min(255, (p[c] * 255 + a / 2) / a));
+                }
+            }
+        }
         return image;
     } catch (const Magick::ErrorResourceLimit&) {
         // What would not fit into the memory allowed is told as the converter's own lack.

@@ -6,6 +6,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
+#include "settings/Translate.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -36,18 +37,21 @@ struct TKind {
     bool transparent;       // keeps transparent parts when written
     bool plainPalettes;     // its writer's palettes hold no transparency, and two colours only
                             // as black and white
+    bool alphaByMagick;     // a picture with transparency is read by GraphicsMagick: Qt's
+                            // reader drops it from some layouts (TIFF's grey and CMYK)
 };
 
 constexpr TKind kinds[] = {
-    {"BMP DIB", "bmp", TCoder::Qt, TCoder::Qt, false, false},
-    {"RLE", "bmp", TCoder::Qt, TCoder::None, false, false},
-    {"JPG JPEG JPE", "jpeg", TCoder::Qt, TCoder::Qt, false, false},
-    {"TIF TIFF", "tiff", TCoder::Qt, TCoder::Qt, true, true},
-    {"XBM", "xbm", TCoder::Qt, TCoder::Qt, false, false},
-    {"PNG", "png", TCoder::Qt, TCoder::Qt, true, false},
-    {"GIF", "gif", TCoder::Qt, TCoder::Magick, false, false},
-    {"TGA", "tga", TCoder::Qt, TCoder::Magick, false, false},
-    {"PCX", "pcx", TCoder::Magick, TCoder::Magick, false, false},
+    {"BMP DIB", "bmp", TCoder::Qt, TCoder::Qt, false, false, false},
+    {"RLE", "bmp", TCoder::Qt, TCoder::None, false, false, false},
+    {"JPG JPEG JPE", "jpeg", TCoder::Qt, TCoder::Qt, false, false, false},
+    {"TIF TIFF", "tiff", TCoder::Qt, TCoder::Qt, true, true, true},
+    {"XBM", "xbm", TCoder::Qt, TCoder::Qt, false, false, false},
+    {"PNG", "png", TCoder::Qt, TCoder::Qt, true, false, false},
+    {"GIF", "gif", TCoder::Qt, TCoder::Magick, false, false, false},
+    // Qt reads only TrueVision 2.0 files without run-length compression.
+    {"TGA", "tga", TCoder::Magick, TCoder::Magick, false, false, false},
+    {"PCX", "pcx", TCoder::Magick, TCoder::Magick, false, false, false},
 };
 
 // Whether the coder is there: Qt's plugins may be missing, GraphicsMagick is linked in.
@@ -245,6 +249,11 @@ TConvertResult Convert(const TConvertRequest& request, QString* message)
     }
     QByteArray data;
     const QString source = HostPathOf(request.Source);
+    // A target named as the source but for the case of its letters names the source itself.
+    if (!source.isEmpty() && target == source) {
+        *message = QStringLiteral("%1 is a %2 picture already").arg(request.Source, KindName(request.Target));
+        return crTargetExists;
+    }
     if (source.isEmpty() || os2::ReadRegularHostFile(source, MaxSourceBytes + 1, &data) != os2::NO_ERROR) {
         *message = QStringLiteral("cannot read %1").arg(request.Source);
         return crSourceUnreadable;
@@ -254,14 +263,22 @@ TConvertResult Convert(const TConvertRequest& request, QString* message)
         return crSourceUnreadable;
     }
 
+    // What the header states is asked before anything is decoded.
+    const QByteArray magick = QByteArray(from->format).toUpper();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // Qt's readers refuse to allocate more than a picture of MaxPixels in 32 bits takes.
+    QImageReader::setAllocationLimit(int(MaxPixels * 4 / (1024 * 1024)));
+    QImageReader reader(&buffer, from->format);
+    // Only the reader of the extension's kind, never one chosen by the file's content.
+    reader.setAutoDetectImageFormat(false);
+    const QSize stated = from->read == TCoder::Magick ? MagickStatedSize(data, magick.constData()) : reader.size();
+    if (stated.isValid() && TooLarge(stated.width(), stated.height())) {
+        *message = TooLargeText(request.Source, stated);
+        return crBadPicture;
+    }
     QImage image;
-    if (from->read == TCoder::Magick) {
-        const QByteArray magick = QByteArray(from->format).toUpper();
-        const QSize stated = MagickStatedSize(data, magick.constData());
-        if (stated.isValid() && TooLarge(stated.width(), stated.height())) {
-            *message = TooLargeText(request.Source, stated);
-            return crBadPicture;
-        }
+    if (from->read == TCoder::Magick || (from->alphaByMagick && MagickHoldsAlpha(data, magick.constData()))) {
         QString why;
         image = MagickDecode(data, magick.constData(), &why);
         if (image.isNull()) {
@@ -270,18 +287,6 @@ TConvertResult Convert(const TConvertRequest& request, QString* message)
             return crBadPicture;
         }
     } else {
-        // Qt's readers refuse to allocate more than a picture of MaxPixels in 32 bits takes.
-        QImageReader::setAllocationLimit(int(MaxPixels * 4 / (1024 * 1024)));
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, from->format);
-        // Only the reader of the extension's kind, never one chosen by the file's content.
-        reader.setAutoDetectImageFormat(false);
-        const QSize stated = reader.size();
-        if (stated.isValid() && TooLarge(stated.width(), stated.height())) {
-            *message = TooLargeText(request.Source, stated);
-            return crBadPicture;
-        }
         image = reader.read();
         if (image.isNull() || TooLarge(image.width(), image.height())) {
             *message =
@@ -289,6 +294,7 @@ TConvertResult Convert(const TConvertRequest& request, QString* message)
             return crBadPicture;
         }
     }
+    buffer.close();
     data = QByteArray(); // what the picture was read from is not needed any more
 
     const QSize size = ConvertedSize(image.size(), request);
@@ -296,13 +302,21 @@ TConvertResult Convert(const TConvertRequest& request, QString* message)
         *message = TooLargeText(QStringLiteral("the new picture"), size);
         return crBadPicture;
     }
-    if (size != image.size())
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (size != image.size()) {
+        // A picture of a palette is scaled in full colour, whatever Qt's scaling would make
+        // of it: never dithered into a palette again, which looks speckled. A writer that
+        // needs a palette makes its own.
+        if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
+            || image.format() == QImage::Format_MonoLSB)
+            image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (!image.isNull())
+            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     QString lost;
     if (!image.isNull() && image.hasAlphaChannel() && !to->transparent) {
         if (HasTransparentPixels(image))
-            lost = QStringLiteral("%1: transparent parts put on white, as %2 holds no transparency")
-                       .arg(request.Target, KindName(request.Target));
+            lost = request.Target + QStringLiteral(": ")
+                + qor::Translate(QStringLiteral("bkPutOnWhite"), QStringLiteral("прозрачные части положены на белый фон"));
         QImage flat(image.size(), QImage::Format_RGB32);
         if (!flat.isNull()) {
             flat.fill(Qt::white);

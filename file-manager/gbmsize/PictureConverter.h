@@ -15,10 +15,13 @@
 //   refused:          IFF, IMG, VGA, CVP and every other extension
 // Only the picture reader of the kind the extension names decodes a file, in this process;
 // no outside program runs. Qt's readers and writers serve every kind they have; GIF, TGA and
-// PCX are written, and PCX is read, through GraphicsMagick (MagickPictures.h). A picture with
-// transparent parts keeps them in PNG and TIFF and is put on white for the other kinds,
-// which the converter then says; a two-colour picture keeps its two colours (but in XBM,
-// which holds black and white only).
+// PCX are written, and TGA (with or without the TrueVision 2.0 footer, run-length
+// compressed or not) and PCX are read, through GraphicsMagick (MagickPictures.h), as is a
+// TIFF picture with transparency, whose grey and CMYK layouts Qt's reader reads without it.
+// A picture with transparent parts keeps them in PNG and TIFF and is put on a white
+// background for the other kinds, which the converter then says; a two-colour picture
+// keeps its two colours (but in XBM, which holds black and white only). A picture made
+// larger or smaller is scaled in full colour, never dithered back to its own palette.
 //
 // A picture larger than MaxEdge or MaxPixels is refused, in bounded memory and time, before
 // it is decoded: GraphicsMagick and Qt's readers are held to the same limits.
@@ -39,7 +42,8 @@ enum TConvertResult : int {
     crSourceUnreadable = 2, // the source is missing, no regular file, unreadable or too large
     crCannotRead = 3,     // pictures of the source's kind cannot be read
     crCannotWrite = 4,    // pictures of the target's kind cannot be written
-    crTargetExists = 5,   // something bears the target's name
+    crTargetExists = 5,   // something bears the target's name (the source itself, named with
+                          // other capitals)
     crBadPicture = 6,     // the source holds no picture of its kind, it or the new size is too large, or
                           // the memory for it cannot be had
     crWriteFailed = 7,    // the target could not be written (no folder, no room, no permission)
@@ -70,8 +74,8 @@ TConvertResult ParseConvertArguments(const QStringList& arguments, TConvertReque
 // The size a picture of `size` becomes (at least 1 by 1).
 QSize ConvertedSize(const QSize& size, const TConvertRequest& request);
 
-// Converts; crOk, or the refusal with *message. With crOk, *message says what the target's
-// kind could not keep (transparent parts put on white), or is empty.
+// Converts; crOk, or the refusal with *message. With crOk, *message says what was done
+// that the user should know (transparent parts put on a white background), or is empty.
 TConvertResult ConvertPicture(const TConvertRequest& request, QString* message);
 
 // The program: parses, converts, prints a refusal on the error output; the exit code.

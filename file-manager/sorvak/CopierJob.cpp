@@ -1,5 +1,6 @@
 #include "file-manager/sorvak/CopierJob.h"
 
+#include "platform/os/CopyEngine.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
@@ -30,6 +31,21 @@ QPair<quint64, quint64> Key(os2::FolderId id)
     return {id.device, id.inode};
 }
 
+// The codes whose words the report knows, in the order of their texts.
+constexpr os2::APIRET ResultCodes[] = {
+    os2::ERROR_FILE_NOT_FOUND, os2::ERROR_PATH_NOT_FOUND, os2::ERROR_ACCESS_DENIED, os2::ERROR_NOT_ENOUGH_MEMORY,
+    os2::ERROR_INVALID_DRIVE, os2::ERROR_NOT_SAME_DEVICE, os2::ERROR_WRITE_FAULT, os2::ERROR_READ_FAULT,
+    os2::ERROR_INVALID_PARAMETER, os2::ERROR_DISK_FULL, os2::ERROR_INVALID_NAME, os2::ERROR_ALREADY_EXISTS,
+    os2::ERROR_FILENAME_EXCED_RANGE,
+};
+constexpr int ReasonCount = TFailure::NameWithBackslash + 1;
+
+// The drive of an OS/2 path ("D:").
+QString DriveOf(const QString& path)
+{
+    return path.left(2);
+}
+
 } // namespace
 
 QStringList FailureReasonTexts()
@@ -41,7 +57,6 @@ QStringList FailureReasonTexts()
         {QStringLiteral("sorvakExists"), QStringLiteral("уже существует и не заменён")},
         {QStringLiteral("sorvakOntoItself"), QStringLiteral("файл нельзя копировать на него самого")},
         {QStringLiteral("sorvakIntoItself"), QStringLiteral("папку нельзя поместить в неё саму")},
-        {QStringLiteral("sorvakNotWhole"), QStringLiteral("папка скопирована не целиком")},
         {QStringLiteral("sorvakNotEmptied"), QStringLiteral("папка не пуста и не удалена")},
         {QStringLiteral("dlgErrorCode"), QStringLiteral("Код ошибки:")},
         {QStringLiteral("sorvakNotReadable"), QStringLiteral("нет права читать")},
@@ -53,27 +68,64 @@ QStringList FailureReasonTexts()
          QStringLiteral("копия сделана, но исходный файл оставлен: его не удалось удалить")},
         {QStringLiteral("sorvakKeptNotOnDisk"),
          QStringLiteral("копия сделана, но исходный файл оставлен: копию не удалось надёжно записать на диск")},
+        {QStringLiteral("sorvakNotKeptTimes"), QStringLiteral("скопировано, но время изменения не сохранено")},
+        {QStringLiteral("sorvakNotKeptOwnerOrMode"), QStringLiteral("скопировано, но владелец или права не сохранены")},
+        {QStringLiteral("sorvakNotKeptAttributes"),
+         QStringLiteral("скопировано, но расширенные атрибуты или списки доступа не сохранены")},
+        {QStringLiteral("sorvakNoAttributesThere"),
+         QStringLiteral("диск %1 не хранит расширенных атрибутов и списков доступа: скопировано без них")},
+        {QStringLiteral("sorvakDiskFull"), QStringLiteral("не поместился: диск %1 заполнен; задание остановлено")},
+        {QStringLiteral("sorvakNameWithBackslash"),
+         QStringLiteral("не скопировано: имя содержит \\, которое путь не может передать")},
+        // The words of the result codes, in ResultCodes' order, then of any other.
+        {QStringLiteral("sorvakCode2"), QStringLiteral("файл не найден")},
+        {QStringLiteral("sorvakCode3"), QStringLiteral("папка не найдена")},
+        {QStringLiteral("sorvakCode5"), QStringLiteral("доступ запрещён")},
+        {QStringLiteral("sorvakCode8"), QStringLiteral("недостаточно памяти")},
+        {QStringLiteral("sorvakCode15"), QStringLiteral("нет такого диска")},
+        {QStringLiteral("sorvakCode17"), QStringLiteral("другой диск")},
+        {QStringLiteral("sorvakCode29"), QStringLiteral("ошибка записи")},
+        {QStringLiteral("sorvakCode30"), QStringLiteral("ошибка чтения")},
+        {QStringLiteral("sorvakCode87"), QStringLiteral("неверный параметр")},
+        {QStringLiteral("sorvakCode112"), QStringLiteral("диск заполнен")},
+        {QStringLiteral("sorvakCode123"), QStringLiteral("недопустимое имя")},
+        {QStringLiteral("sorvakCode183"), QStringLiteral("уже существует")},
+        {QStringLiteral("sorvakCode206"), QStringLiteral("слишком длинное имя")},
+        {QStringLiteral("sorvakCodeOther"), QStringLiteral("ошибка")},
     });
+}
+
+QString CodeText(os2::APIRET code, const QStringList& reasons)
+{
+    const auto* known = std::find(std::begin(ResultCodes), std::end(ResultCodes), code);
+    const QString words = reasons.value(ReasonCount + int(known - std::begin(ResultCodes)));
+    return words + QStringLiteral(" (") + reasons.at(TFailure::Failed) + u' ' + QString::number(code) + u')';
 }
 
 QString FailureText(const TFailure& failure, const QStringList& reasons)
 {
-    QString why = reasons.at(failure.Reason);
+    QString why;
     if (failure.Reason == TFailure::Failed)
-        why += u' ' + QString::number(failure.Code);
+        why = CodeText(failure.Code, reasons);
     else if (failure.Reason == TFailure::KeptNotDeleted)
-        why += QStringLiteral(" (") + reasons.at(TFailure::Failed) + u' ' + QString::number(failure.Code) + u')';
+        why = reasons.at(failure.Reason) + QStringLiteral(": ") + CodeText(failure.Code, reasons);
+    else if (failure.Reason == TFailure::DiskFull || failure.Reason == TFailure::NoAttributesThere)
+        why = reasons.at(failure.Reason).arg(failure.Where);
+    else
+        why = reasons.at(failure.Reason);
     return os2::ShownName(failure.Path) + QStringLiteral(": ") + why;
 }
 
 TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
     : Rename([](const os2::HeldFolder& folder, const QString& name, const os2::HeldFolder& into,
                 const QString& newName) { return folder.MoveTo(name, into, newName); })
+    , RenameOver([](const os2::HeldFolder& folder, const QString& name, const os2::HeldFolder& into,
+                    const os2::HeldEntry& existing) { return folder.MoveOver(name, into, existing); })
     , Copy([](const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
               const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress) {
         return from.CopyEntry(source, to, target, options, progress);
     })
-    , FlushFolder([](const os2::HeldFolder& folder) { return folder.Flush(); })
+    , FlushDrive([](const os2::HeldFolder& folder) { return folder.FlushFileSystem(); })
     , m_op(op)
     , m_overwrite(overwrite)
     , m_list(list)
@@ -87,13 +139,15 @@ TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
             OnPart(bytes);
         return !m_stopRequested;
     };
+    m_progress.notKept = [this](unsigned notKept) { m_notKept |= notKept; };
     // What no search could see was not copied.
     m_sources.OnLeave = [this](THeld& held) {
-        if (m_op == TOperation::Copy && held.folder.CountUnnamedEntries() > 0)
-            Fail(held.folder.Path(), TFailure::NotWhole);
+        if (m_op == TOperation::Copy)
+            ReportUnnamed(held.folder);
     };
-    // A folder the job made gets its rights and times once the job has left it.
-    m_targets.OnLeave = [](THeld& held) { held.folder.Finish(); };
+    // A folder the job made gets its owner, rights, attributes and times once the job has
+    // left it.
+    m_targets.OnLeave = [this](THeld& held) { Warn(held.folder.Path(), held.folder.Finish()); };
     m_targets.OnOpen = [this](THeld& held) {
         held.id = held.folder.Id();
         held.made = m_madeFolders.contains(Key(held.id));
@@ -146,6 +200,13 @@ bool TCopier::Step()
     } else {
         ContentLine(entry, entry.Content.at(m_content));
         ++m_content;
+    }
+    if (m_diskFull) {
+        // Nothing more fits: every file after it would fail the same way.
+        Stop();
+        m_entry = int(m_list.Entries.size());
+        ShowProgress();
+        return false;
     }
     if (m_linesDone < int(m_lineBytes.size()))
         m_bytesDone += m_lineBytes[size_t(m_linesDone)];
@@ -387,8 +448,17 @@ void TCopier::EndEntry()
         } else {
             continue; // reported
         }
-        if (rc != os2::NO_ERROR)
+        if (rc != os2::NO_ERROR) {
+            // What no path can name is left in it: each said.
+            os2::HeldFolder kept;
+            if (relative.isEmpty())
+                m_parent.OpenChild(NameOf(m_entryPath), &kept);
+            else if (const os2::HeldFolder* folder = Held(FolderOfRelative(relative)))
+                folder->OpenChild(NameOf(relative), &kept);
+            if (kept.IsOpen())
+                ReportUnnamed(kept);
             Fail(relative.isEmpty() ? m_entryPath : m_entryPath + u'\\' + relative, TFailure::NotEmptied);
+        }
     }
     m_sources.Clear(false);
 }
@@ -411,13 +481,25 @@ bool TCopier::TargetThere(THeld& into, const os2::HeldEntry& source, const QStri
 }
 
 bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
-                       const os2::HeldEntry& there, const QString& to, os2::ULONG durable)
+                       const os2::HeldEntry& there, const QString& to, bool moving)
 {
+    if (LinkToCopy(source, into, there, to)) {
+        NoteWritten(into, source.name);
+        if (moving)
+            MarkDirty(into);
+        return true;
+    }
     m_progress.partBytes = PartBytes;
-    const os2::ULONG options = durable | (there.present ? os2::ULONG(os2::DCPY_EXISTING) : 0);
+    m_notKept = 0;
+    const os2::ULONG options = os2::DCPY_AS_SOURCE | (there.present ? os2::ULONG(os2::DCPY_EXISTING) : 0);
     const os2::APIRET rc = Copy(folder, source, into.folder, there, options, &m_progress);
     if (rc == os2::ERROR_ALREADY_EXISTS) {
         Fail(to, TFailure::Exists);
+        return false;
+    }
+    if (rc == os2::ERROR_DISK_FULL) {
+        Fail(from, TFailure::DiskFull, rc, DriveOf(to));
+        m_diskFull = true;
         return false;
     }
     if (rc != os2::NO_ERROR) {
@@ -425,9 +507,71 @@ bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& sour
         return false;
     }
     NoteWritten(into, source.name);
-    if (durable)
+    NoteCopy(source, into, to);
+    Warn(to, m_notKept);
+    if (moving)
         MarkDirty(into);
     return true;
+}
+
+bool TCopier::LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::HeldEntry& there, const QString& to)
+{
+    if (source.kind != os2::FileKind::Regular || source.links < 2)
+        return false;
+    const auto found = m_linkedCopies.constFind({source.device, source.inode});
+    if (found == m_linkedCopies.constEnd())
+        return false;
+    // The folder of the first copy, from the destination down, never through a link.
+    const QStringList names = found->relative.split(u'\\');
+    os2::HeldFolder folder = m_into.folder.Duplicate();
+    for (qsizetype i = 0; i + 1 < names.size() && folder.IsOpen(); ++i) {
+        os2::HeldFolder child;
+        folder.OpenChild(names.at(i), &child);
+        folder = std::move(child);
+    }
+    if (!folder.IsOpen())
+        return false;
+    const os2::ULONG options = there.present ? os2::ULONG(os2::DCPY_EXISTING) : 0;
+    const os2::APIRET rc = folder.LinkEntry(names.last(), found->device, found->inode, into.folder, there, options);
+    if (rc == os2::ERROR_ALREADY_EXISTS) {
+        // Reported as a copy would be: the name was taken meanwhile.
+        Fail(to, TFailure::Exists);
+        return true;
+    }
+    return rc == os2::NO_ERROR;
+}
+
+void TCopier::NoteCopy(const os2::HeldEntry& source, THeld& into, const QString& to)
+{
+    if (source.kind != os2::FileKind::Regular || source.links < 2 || !to.startsWith(m_destination))
+        return;
+    const os2::HeldEntry copy = into.folder.Look(source.name);
+    if (copy.present)
+        m_linkedCopies.insert({source.device, source.inode}, {to.mid(m_destination.size()), copy.device, copy.inode});
+}
+
+void TCopier::Warn(const QString& path, unsigned notKept)
+{
+    if (notKept & os2::NOT_KEPT_TIMES)
+        Fail(path, TFailure::NotKeptTimes);
+    if (notKept & os2::NOT_KEPT_OWNER_OR_MODE)
+        Fail(path, TFailure::NotKeptOwnerOrMode);
+    if (notKept & os2::NOT_KEPT_ATTRIBUTES)
+        Fail(path, TFailure::NotKeptAttributes);
+    if ((notKept & os2::NO_ATTRIBUTES_THERE) && !m_toldNoAttributes) {
+        m_toldNoAttributes = true;
+        Fail(path, TFailure::NoAttributesThere, 0, DriveOf(path));
+    }
+}
+
+void TCopier::ReportUnnamed(const os2::HeldFolder& folder)
+{
+    for (const QByteArray& name : folder.UnnamedEntries()) {
+        // Its "\" as the bytes a shown name spells: no path separator.
+        QString shown = os2::HostNameFromBytes(name);
+        shown.replace(u'\\', QStringLiteral("\\x5C"));
+        Fail(folder.PathOf(shown), TFailure::NameWithBackslash);
+    }
 }
 
 bool TCopier::MoveFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
@@ -436,27 +580,27 @@ bool TCopier::MoveFile(const os2::HeldFolder& folder, const os2::HeldEntry& sour
     os2::HeldEntry there;
     if (!TargetThere(into, source, to, &there))
         return false;
-    if (!there.present) {
-        const os2::APIRET rc = Rename(folder, source.name, into.folder, source.name);
-        if (rc == os2::NO_ERROR) {
-            NoteWritten(into, source.name);
-            return true;
-        }
-        if (rc == os2::ERROR_ALREADY_EXISTS) {
-            Fail(to, TFailure::Exists);
-            return false;
-        }
-        if (rc != os2::ERROR_NOT_SAME_DEVICE) {
-            Fail(from, TFailure::Failed, rc);
-            return false;
-        }
+    // A rename keeps the file as it is (its inode, mode, other names) and needs no room: in
+    // place of an existing file too, which it replaces in one step.
+    const os2::APIRET rc = there.present ? RenameOver(folder, source.name, into.folder, there)
+                                         : Rename(folder, source.name, into.folder, source.name);
+    if (rc == os2::NO_ERROR) {
+        NoteWritten(into, source.name);
+        return true;
     }
-    // A rename never replaces, nor crosses drives: a copy, and the source goes only once
-    // its copy is on the disk. The copy reads the very entry of the held folder that is
-    // deleted then.
-    if (!CopyFile(folder, source, from, into, there, to, os2::DCPY_DURABLE))
+    if (rc == os2::ERROR_ALREADY_EXISTS) {
+        Fail(to, TFailure::Exists);
         return false;
-    AddPending(folder, source.name, from);
+    }
+    if (rc != os2::ERROR_NOT_SAME_DEVICE) {
+        Fail(from, TFailure::Failed, rc);
+        return false;
+    }
+    // Between drives: a copy, and the source goes only once its copy is on the disk. The
+    // copy reads the very entry of the held folder that is deleted then.
+    if (!CopyFile(folder, source, from, into, there, to, true))
+        return false;
+    AddPending(folder, source.name, from, source.size);
     return true;
 }
 
@@ -465,7 +609,8 @@ os2::HeldFolder TCopier::FolderThere(THeld& parent, const os2::HeldEntry& like, 
     if (!parent.made)
         Tidy(parent);
     os2::HeldFolder folder;
-    os2::APIRET rc = parent.folder.MakeFolder(like.name, like, &folder);
+    const os2::HeldFolder* likeFolder = m_sources.Empty() ? nullptr : &m_sources.Folders().back().folder;
+    os2::APIRET rc = parent.folder.MakeFolder(like.name, like, &folder, likeFolder);
     *made = rc == os2::NO_ERROR;
     if (rc == os2::ERROR_ALREADY_EXISTS) {
         // A folder there takes the content too; anything else stays as it is.
@@ -473,9 +618,11 @@ os2::HeldFolder TCopier::FolderThere(THeld& parent, const os2::HeldEntry& like, 
             Fail(path, TFailure::Exists);
         return folder;
     }
-    if (rc != os2::NO_ERROR) {
+    if (rc == os2::ERROR_DISK_FULL) {
+        Fail(path, TFailure::DiskFull, rc, DriveOf(path));
+        m_diskFull = true;
+    } else if (rc != os2::NO_ERROR) {
         Fail(path, TFailure::Failed, rc);
-        return folder;
     }
     return folder;
 }
@@ -525,24 +672,12 @@ void TCopier::NoteWritten(const THeld& into, const QString& name)
 
 void TCopier::MarkDirty(const THeld& into)
 {
-    const auto mark = [this](const THeld& folder) {
-        const bool marked =
-            std::any_of(m_dirty.begin(), m_dirty.end(), [&](const THeld& dirty) { return dirty.id == folder.id; });
-        if (!marked)
-            m_dirty.push_back({folder.relative, folder.folder.Duplicate(), folder.made, folder.id});
-    };
-    // The folders the job made on the way must have their names on the disk too: each is an
-    // entry of the one above it.
-    if (&into != &m_into) {
-        const std::vector<THeld>& chain = m_targets.Folders();
-        for (size_t i = 0; i < chain.size(); ++i) {
-            if (chain[i].made)
-                mark(i == 0 ? m_into : chain[i - 1]);
-            if (&chain[i] == &into)
-                break;
-        }
-    }
-    mark(into);
+    // One folder of each file system the copies went onto: its flush takes everything
+    // written there, the folders made on the way too.
+    const bool marked = std::any_of(m_dirty.begin(), m_dirty.end(),
+                                    [&](const THeld& dirty) { return dirty.id.device == into.id.device; });
+    if (!marked)
+        m_dirty.push_back({into.relative, into.folder.Duplicate(), into.made, into.id});
 }
 
 bool TCopier::HoldParent(const QString& path)
@@ -573,48 +708,54 @@ const os2::HeldFolder* TCopier::Held(const QString& relative)
     return nullptr;
 }
 
-void TCopier::AddPending(const os2::HeldFolder& folder, const QString& name, const QString& path)
+void TCopier::AddPending(const os2::HeldFolder& folder, const QString& name, const QString& path, int64_t bytes)
 {
-    if (!m_pendingFolder.IsOpen() || m_pendingFolder.Path() != folder.Path()) {
-        FlushPending();
-        m_pendingFolder = folder.Duplicate();
+    if (m_pending.empty() || m_pending.back().folder.Path() != folder.Path()) {
+        if (int(m_pending.size()) >= BatchFolders)
+            FlushPending();
+        m_pending.push_back({folder.Duplicate(), {}, {}});
     }
-    m_pendingNames.append(name);
-    m_pendingPaths.append(path);
+    m_pending.back().names.append(name);
+    m_pending.back().paths.append(path);
+    m_pendingBytes += bytes;
+    if (++m_pendingFiles >= BatchFiles || m_pendingBytes >= BatchBytes)
+        FlushPending();
 }
 
 void TCopier::FlushPending()
 {
-    if (!m_pendingNames.isEmpty()) {
+    if (m_pendingFiles > 0) {
         os2::APIRET flushed = os2::NO_ERROR;
         for (const THeld& folder : m_dirty) {
-            if (const os2::APIRET rc = FlushFolder(folder.folder))
+            if (const os2::APIRET rc = FlushDrive(folder.folder))
                 flushed = rc;
         }
-        m_dirty.clear();
         // A copy that may not be on the disk keeps its source; so does a source that cannot
         // be deleted, and the report says why.
-        for (qsizetype i = 0; i < m_pendingNames.size(); ++i) {
-            const QString& name = m_pendingNames.at(i);
-            const QString& path = m_pendingPaths.at(i);
-            if (flushed) {
-                Fail(path, TFailure::KeptNotOnDisk, flushed);
-            } else if (const os2::APIRET rc = m_pendingFolder.DeleteFile(name)) {
-                if (m_pendingFolder.ReadOnly(name))
-                    Fail(path, TFailure::KeptReadOnly, rc);
-                else
-                    Fail(path, TFailure::KeptNotDeleted, rc);
+        for (const TPending& pending : m_pending) {
+            for (qsizetype i = 0; i < pending.names.size(); ++i) {
+                const QString& name = pending.names.at(i);
+                const QString& path = pending.paths.at(i);
+                if (flushed) {
+                    Fail(path, TFailure::KeptNotOnDisk, flushed);
+                } else if (const os2::APIRET rc = pending.folder.DeleteFile(name)) {
+                    if (pending.folder.ReadOnly(name))
+                        Fail(path, TFailure::KeptReadOnly, rc);
+                    else
+                        Fail(path, TFailure::KeptNotDeleted, rc);
+                }
             }
         }
     }
-    m_pendingNames.clear();
-    m_pendingPaths.clear();
-    m_pendingFolder = os2::HeldFolder();
+    m_dirty.clear();
+    m_pending.clear();
+    m_pendingFiles = 0;
+    m_pendingBytes = 0;
 }
 
-void TCopier::Fail(const QString& path, TFailure::TReason reason, os2::APIRET code)
+void TCopier::Fail(const QString& path, TFailure::TReason reason, os2::APIRET code, const QString& where)
 {
-    m_failures.append({path, reason, code});
+    m_failures.append({path, reason, code, where});
 }
 
 } // namespace sorvak

@@ -10,10 +10,16 @@
 // itself wrote; otherwise it is kept and reported, as is a file someone put there while the
 // job ran; a link that stands where a file goes is replaced, never written through. A file
 // never goes onto itself, a folder never into itself (by name or through a link). A copy
-// keeps the source's permission bits (less the umask, never set-user or set-group bits), its
-// times and its holes. A move renames where it can; between drives it copies, and deletes a
-// source only once its copy and the folder it went into are on the disk. What cannot be done
-// is reported and the rest goes on: nothing the list does not name is touched.
+// keeps what `cp -a` keeps: owner and group where the user may set them, every permission
+// bit (set-user-ID and set-group-ID only where owner and group are kept), extended
+// attributes and ACLs, times (of links too) and holes, and the names of one file within the
+// job stay names of one copy; what it could not keep is a warning in the report (a file
+// system without extended attributes told once), never the loss of the copy. A move renames
+// where it can, over an existing file too; between drives it copies, and deletes its
+// sources a batch at a time, each batch only once everything copied is on the disk (one
+// flush of the target's file system). A full disk stops the job, told once with the file
+// that did not fit. What cannot be done is reported and the rest goes on: nothing the list
+// does not name is touched.
 //
 // Every operation walks each folder entry from the entry's folder down, one folder at a
 // time and never through a link, holding what it checked, and looks at each file once: a
@@ -31,6 +37,7 @@
 #include "platform/os/HeldFolder.h"
 #include "platform/os/Os2Types.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QPair>
 #include <QSet>
@@ -55,7 +62,6 @@ struct TFailure {
         Exists,         // the target is there and is not replaced
         OntoItself,     // a file would go onto itself
         IntoItself,     // a folder would go into itself
-        NotWhole,       // the folder holds what could not be seen
         NotEmptied,     // the folder keeps entries and was not removed
         Failed,         // the operation failed with Code
         NotReadable,    // the folder may not be read
@@ -63,18 +69,28 @@ struct TFailure {
         KeptReadOnly,   // a move's copy is made; the source is kept: it is read-only
         KeptNotDeleted, // a move's copy is made; the source is kept: deleting it failed with Code
         KeptNotOnDisk,  // a move's copy is made; the source is kept: the copy may not be on the disk
+        // Warnings: the copy is made, but without some of what it keeps of its source.
+        NotKeptTimes,
+        NotKeptOwnerOrMode,
+        NotKeptAttributes, // its extended attributes or ACLs
+        NoAttributesThere, // the drive Where keeps no extended attributes (told once a job)
+        DiskFull,          // the file did not fit on the drive Where: the job stopped there
+        NameWithBackslash, // left out: no path of the suite can name it
     };
     QString Path;
     TReason Reason = Failed;
     os2::APIRET Code = 0;
+    QString Where; // the drive of DiskFull and NoAttributesThere ("D:")
 };
 
-// The texts of the failures' reasons, in TReason's order (Failed's before its code), from
-// one reading of the language files.
+// The texts of the failures' reasons, in TReason's order (Failed's before its code), then
+// the result codes' words, from one reading of the language files.
 QStringList FailureReasonTexts();
-// The failure as the report shows it: the path, then why, from `reasons` as
-// FailureReasonTexts gives them.
+// The failure as the report shows it: the path, then why, in words (a result code too),
+// from `reasons` as FailureReasonTexts gives them.
 QString FailureText(const TFailure& failure, const QStringList& reasons);
+// A result code in words, with its number: "access denied (Error code: 5)".
+QString CodeText(os2::APIRET code, const QStringList& reasons);
 
 class TCopier {
 public:
@@ -120,14 +136,23 @@ public:
     std::function<os2::APIRET(const os2::HeldFolder& folder, const QString& name, const os2::HeldFolder& into,
                               const QString& newName)>
         Rename;
+    // What a move tries for a file where the overwrite flag lets it replace one: the entry
+    // renamed over the existing one as just looked at (os2::HeldFolder::MoveOver).
+    std::function<os2::APIRET(const os2::HeldFolder& folder, const QString& name, const os2::HeldFolder& into,
+                              const os2::HeldEntry& existing)>
+        RenameOver;
     // A file or link copied from a held folder into another, both entries as just looked at
-    // (os2::HeldFolder::CopyEntry); a move's copy with os2::DCPY_DURABLE.
+    // (os2::HeldFolder::CopyEntry, with os2::DCPY_AS_SOURCE).
     std::function<os2::APIRET(const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
                               const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress)>
         Copy;
-    // The folders a move's copies went into flushed (os2::HeldFolder::Flush), before the
-    // sources go.
-    std::function<os2::APIRET(const os2::HeldFolder& folder)> FlushFolder;
+    // The file system a move's copies went onto flushed, through one of its folders
+    // (os2::HeldFolder::FlushFileSystem), before a batch of their sources goes.
+    std::function<os2::APIRET(const os2::HeldFolder& folder)> FlushDrive;
+    // A batch of a move's sources whose copies are made: deleted at once after one flush.
+    int BatchFiles = 4096;
+    int BatchFolders = 64;
+    int64_t BatchBytes = int64_t(256) << 20;
 
 private:
     void Measure();
@@ -140,10 +165,10 @@ private:
     // What stands at the target `source.name` of `into` (nothing, unlooked, in a folder the
     // job made); false, reported as existing at `to`, when it is there and may not be replaced.
     bool TargetThere(THeld& into, const os2::HeldEntry& source, const QString& to, os2::HeldEntry* there);
-    // The entry `source` of `folder` (the path `from`) copied or moved into `into` (the path
-    // `to`), where `there` stands.
+    // The entry `source` of `folder` (the path `from`) copied into `into` (the path `to`),
+    // where `there` stands; `moving`: a move's copy, whose source goes once it is on the disk.
     bool CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
-                  const os2::HeldEntry& there, const QString& to, os2::ULONG durable = 0);
+                  const os2::HeldEntry& there, const QString& to, bool moving = false);
     bool MoveFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
                   const QString& to);
     // The folder made like `like` in `parent` (the path `path`), or the one there to merge
@@ -160,17 +185,26 @@ private:
     // What the job put into folders it did not make.
     bool WrittenByJob(const THeld& into, const QString& name) const;
     void NoteWritten(const THeld& into, const QString& name);
-    // A move's copies' folder, flushed before the sources go.
+    // A move's copies' file system, flushed before the sources go.
     void MarkDirty(const THeld& into);
+    // A second name of a file the job copied already under another name, instead of a copy;
+    // false when there is none to link to (or the link failed: a copy is made then).
+    bool LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::HeldEntry& there, const QString& to);
+    // After a copy of a file of several names: where its copy is.
+    void NoteCopy(const os2::HeldEntry& source, THeld& into, const QString& to);
+    // What a copy at `path` could not keep, as warnings.
+    void Warn(const QString& path, unsigned notKept);
+    // The entries of a held folder no path can name, each reported.
+    void ReportUnnamed(const os2::HeldFolder& folder);
     // The entry's parent (as the path leads); false, reported, when it cannot be opened.
     bool HoldParent(const QString& path);
     // The folder of the entry's source `relative` ("" for the entry's folder); nullptr,
     // reported, when one on the way is missing or no folder (a link).
     const os2::HeldFolder* Held(const QString& relative);
-    // A move's sources whose copies are made: deleted once the copies' folders are flushed.
-    void AddPending(const os2::HeldFolder& folder, const QString& name, const QString& path);
+    // A move's sources whose copies are made: deleted once the copies are on the disk.
+    void AddPending(const os2::HeldFolder& folder, const QString& name, const QString& path, int64_t bytes);
     void FlushPending();
-    void Fail(const QString& path, TFailure::TReason reason, os2::APIRET code = 0);
+    void Fail(const QString& path, TFailure::TReason reason, os2::APIRET code = 0, const QString& where = QString());
 
     TOperation m_op;
     bool m_overwrite;
@@ -205,11 +239,30 @@ private:
     QSet<QPair<quint64, quint64>> m_madeFolders;
     QSet<QPair<quint64, quint64>> m_tidied;
     QSet<QByteArray> m_written;
-    // A move's sources waiting for their copies' folders to be flushed: all in one folder.
-    os2::HeldFolder m_pendingFolder;
-    QStringList m_pendingNames;
-    QStringList m_pendingPaths;
+    // A move's sources waiting for their copies to be flushed, by their folders, and a folder
+    // of each file system the copies went onto.
+    struct TPending {
+        os2::HeldFolder folder;
+        QStringList names;
+        QStringList paths;
+    };
+    std::vector<TPending> m_pending;
+    int m_pendingFiles = 0;
+    int64_t m_pendingBytes = 0;
     std::vector<THeld> m_dirty;
+    // The copies of files of several names, by the source's identity: the copy's path below
+    // the destination and its identity.
+    struct TCopyOfLinks {
+        QString relative;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+    };
+    QHash<QPair<quint64, quint64>, TCopyOfLinks> m_linkedCopies;
+    // What the copy in hand could not keep; whether the drive without extended attributes
+    // was told; a full disk, which ends the job.
+    unsigned m_notKept = 0;
+    bool m_toldNoAttributes = false;
+    bool m_diskFull = false;
 
     // The entry in hand: where it goes, whether its content is left (the entry failed, or
     // a move renamed it whole), the content folders left out, and the source folders seen

@@ -93,8 +93,8 @@ int main(int argc, char** argv)
         return 2;
     }
     if (rc != os2::NO_ERROR) {
-        Report(title, {Tr("sorvakNoList", "Нет списка заданий:") + u' ' + listName + QStringLiteral(" (")
-                       + Tr("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc) + u')'});
+        Report(title, {Tr("sorvakNoList", "Нет списка заданий:") + u' ' + listName + QStringLiteral(": ")
+                       + sorvak::CodeText(rc, sorvak::FailureReasonTexts())});
         return 2;
     }
     brenvik::TJobList list;

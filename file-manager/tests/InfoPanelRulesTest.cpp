@@ -63,3 +63,23 @@ TEST(InfoPanelRules, ConversionTargets)
         EXPECT_EQ(ConversionTargetName(QLatin1String(c.name), QLatin1String(c.extension)), QLatin1String(c.target))
             << c.name;
 }
+
+// A picture is not converted into the kind it is already, by whichever extension it goes.
+TEST(InfoPanelRules, ConversionIntoItsOwnKind)
+{
+    const struct {
+        const char* name;
+        const char* extension;
+        bool own;
+    } cases[] = {
+        {"sky.bmp", "BMP", true},    {"sky.DIB", "BMP", true},   {"sky.rle", "BMP", false},
+        {"photo.jpg", "JPEG", true}, {"photo.Jpe", "JPEG", true}, {"photo.jpeg", "JPEG", true},
+        {"scan.tiff", "TIF", true},  {"scan.tif", "TIF", true},   {"a.gif", "GIF", true},
+        {"a.tga", "TGA", true},      {"a.pcx", "PCX", true},      {"a.xbm", "XBM", true},
+        {"a.gif", "BMP", false},     {"photo.jpg", "TIF", false}, {"scan", "BMP", false},
+        {"a.bmp.gif", "BMP", false}, {"a.png", "BMP", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsOfConversionKind(QLatin1String(c.name), QLatin1String(c.extension)), c.own)
+            << c.name << " " << c.extension;
+}

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTimer>
@@ -382,6 +383,30 @@ TEST(InfoPanel, ConversionTargets)
     EXPECT_EQ(f.vFiles->GetCount(), 3);
 }
 
+// The conversion menu does not offer the kind the selected picture is already (a bitmap
+// into "BMP" would name the picture itself), and offers every other.
+TEST(InfoPanel, ConversionIntoItsOwnKindIsNotOffered)
+{
+    PanelDrive drive;
+    PanelWindow w;
+    TMainForm& f = w.show();
+    const auto offered = [&] {
+        f.mConvertImage->popup(QPoint(0, 0));
+        QStringList kinds;
+        for (QAction* kind : f.mConvert)
+            if (kind->isEnabled())
+                kinds << kind->text();
+        f.mConvertImage->hide();
+        return kinds;
+    };
+    w.choose(QStringLiteral("scan.bmp"));
+    EXPECT_EQ(offered(), (QStringList{"JPEG", "GIF", "PCX", "TIF", "TGA", "XBM"}));
+    w.choose(QStringLiteral("photo.JPG"));
+    EXPECT_EQ(offered(), (QStringList{"BMP", "GIF", "PCX", "TIF", "TGA", "XBM"}));
+    w.choose(QStringLiteral("notes.txt"));
+    EXPECT_EQ(offered().size(), qsizetype(f.mConvert.size()));
+}
+
 // A conversion whose end is seen only as the user selects the next item does not take that
 // selection away: the next conversion converts the item the user selected.
 TEST(InfoPanel, ConversionEndingMeanwhile)
@@ -505,11 +530,13 @@ TEST(InfoPanel, WithTheRealConverter)
     // Every kind the menu offers is written, those Qt cannot write too; a conversion the
     // converter refuses (a target that is there already) shows the converter's words.
     QString said;
+    QString saidCaption;
     QTimer answer;
     answer.setInterval(20);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         if (auto* dlg = qobject_cast<qor::TMsgDlg*>(QApplication::activeModalWidget())) {
             said = dlg->LABEL1->text();
+            saidCaption = dlg->windowTitle();
             dlg->close();
         }
     });
@@ -537,7 +564,23 @@ TEST(InfoPanel, WithTheRealConverter)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 30000)) << "the converter's refusal was not shown";
     EXPECT_EQ(said, QStringLiteral("C:\\Work\\sample.PCX\r\n"
                                    "gbmsize: C:\\Work\\sample.PCX exists already; it is not replaced"));
+    EXPECT_EQ(saidCaption, QStringLiteral("Рисунок не преобразован"));
     EXPECT_EQ(drive.read(QStringLiteral("Work/sample.PCX")), pcx);
+
+    // A picture with clear parts made into a kind that keeps none: the new picture is
+    // there, on a white background, and the converter's note says so.
+    QImage clear(8, 8, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    ASSERT_TRUE(clear.save(drive.host(QStringLiteral("Work/clear.png")), "PNG"));
+    w.go(QStringLiteral("C:\\Work\\"));
+    w.choose(QStringLiteral("clear.png"));
+    said.clear();
+    f.mConvert[0]->trigger(); // BMP
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 30000)) << "the converter's note was not shown";
+    EXPECT_EQ(said, QStringLiteral("C:\\Work\\clear.BMP\r\n"
+                                   "gbmsize: C:\\Work\\clear.BMP: прозрачные части положены на белый фон"));
+    EXPECT_EQ(saidCaption, QStringLiteral("Рисунок преобразован"));
+    EXPECT_EQ(pm::TryLoadBitmapFile(QStringLiteral("C:\\Work\\clear.BMP")).pixel(1, 1), qRgb(255, 255, 255));
 
     // A PNG is previewed.
     QImage png(40, 20, QImage::Format_RGB32);

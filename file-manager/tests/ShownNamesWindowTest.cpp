@@ -1,6 +1,7 @@
-// Names that are not UTF-8, or that hold control characters, in the main window: the
-// title, the path field, the tree, the list and the boxes show such a byte as "\xFF" and
-// such a character as "\n" or "\x07", while every command acts on the name itself.
+// Names that are not UTF-8, or that hold control characters or characters that draw nothing,
+// in the main window: the title, the path field, the tree, the list and the boxes show such
+// a byte as "\xFF" and such a character as "\n", "\x07" or "\u202E", while every command
+// acts on the name itself.
 #include "file-manager/tests/ItemCommandsFixture.h"
 #include "file-manager/tests/MainFormTesting.h"
 
@@ -35,6 +36,28 @@ struct RawFolderDrive : ItemDrive {
 const QString RawFolder = os2::HostNameFromBytes("C:\\Work\\bad\xff\\");
 const QString RawFile = os2::HostNameFromBytes("inside\xfe.txt");
 const QString ShownFolder = QStringLiteral("C:\\Work\\bad\\xFF\\");
+
+// The captions of the list's items, in its order.
+QStringList Captions(const TMainForm& f)
+{
+    QStringList out;
+    for (int i = 0; i < f.vFiles->GetCount(); ++i)
+        out << f.vFiles->GetItem(i)->GetCaption();
+    return out;
+}
+
+// The question the delete command asks, answered No.
+QString AskedBeforeDelete(TMainForm& f)
+{
+    QString asked;
+    qor::testing::WhileModal([&] { f.bDeleteOnClick(); }, [&](QWidget* modal) {
+        auto* box = qobject_cast<qor::TMsgDlg*>(modal);
+        ASSERT_NE(box, nullptr);
+        asked = box->LABEL1->text();
+        box->BCANCEL->click();
+    });
+    return asked;
+}
 
 } // namespace
 
@@ -123,13 +146,7 @@ TEST(ShownNamesWindow, RenamingKeepsTheBytesTheUserLeaves)
     drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=1\r\n");
     w->bRefreshOnClick();
     w.select(os2::HostNameFromBytes("taken\xfe.txt"));
-    QString asked;
-    qor::testing::WhileModal([&] { w->bDeleteOnClick(); }, [&](QWidget* modal) {
-        auto* box = qobject_cast<qor::TMsgDlg*>(modal);
-        ASSERT_NE(box, nullptr);
-        asked = box->LABEL1->text();
-        box->BCANCEL->click();
-    });
+    const QString asked = AskedBeforeDelete(*w.form);
     EXPECT_TRUE(asked.contains(QStringLiteral("C:\\Work\\bad\\xFF\\taken\\xFE.txt?"))) << asked.toStdString();
     EXPECT_EQ(drive.filesIn("Work/bad\xff").size(), 2);
 }
@@ -150,12 +167,6 @@ TEST(ShownNamesWindow, ControlCharactersShowEscapedAndStayInTheName)
     ItemWindow w(folder);
     TMainForm& f = *w.form;
 
-    const auto captions = [&] {
-        QStringList out;
-        for (int i = 0; i < f.vFiles->GetCount(); ++i)
-            out << f.vFiles->GetItem(i)->GetCaption();
-        return out;
-    };
     for (const char* step : {"started on it", "Enter on the path field"}) {
         SCOPED_TRACE(step);
         EXPECT_EQ(f.CurrentFolder, folder);
@@ -163,14 +174,14 @@ TEST(ShownNamesWindow, ControlCharactersShowEscapedAndStayInTheName)
         EXPECT_EQ(f.edPath->text(), shownFolder);
         EXPECT_EQ(TreeLines(f), (QStringList{"C:\\", "Work", "new\\nline", "inner\\rfolder"}));
         EXPECT_EQ(w.texts(), (QStringList{"inner\rfolder", "bell\x07", "tab\tbed.txt"}));
-        EXPECT_EQ(captions(), (QStringList{"inner\\rfolder", "bell\\x07", "tab\\tbed.txt"}));
+        EXPECT_EQ(Captions(f), (QStringList{"inner\\rfolder", "bell\\x07", "tab\\tbed.txt"}));
         f.edPath->setFocus();
         QTest::keyClick(f.edPath, Qt::Key_Return);
     }
 
     // The tiles break the escaped name, never at the character itself.
     f.mTile->trigger();
-    EXPECT_EQ(captions().value(1), QString(5, u' ') + QStringLiteral("bell\\x07") + QString(5, u' '));
+    EXPECT_EQ(Captions(f).value(1), QString(5, u' ') + QStringLiteral("bell\\x07") + QString(5, u' '));
     f.mIcons->trigger();
 
     const struct {
@@ -196,12 +207,48 @@ TEST(ShownNamesWindow, ControlCharactersShowEscapedAndStayInTheName)
     ASSERT_EQ(f.CaseEntries(), QStringList{folder + QStringLiteral("bell\x07")});
     const auto* shown = static_cast<const QStyledItemDelegate*>(f.l_case->itemDelegate());
     EXPECT_EQ(shown->displayText(f.l_case->item(0)->text(), QLocale()), shownFolder + QStringLiteral("bell\\x07"));
-    QString asked;
-    qor::testing::WhileModal([&] { f.bDeleteOnClick(); }, [&](QWidget* modal) {
-        auto* box = qobject_cast<qor::TMsgDlg*>(modal);
-        ASSERT_NE(box, nullptr);
-        asked = box->LABEL1->text();
-        box->BCANCEL->click();
-    });
-    EXPECT_EQ(asked, QStringLiteral("\r\nУдалить: C:\\Work\\new\\nline\\bell\\x07?"));
+    EXPECT_EQ(AskedBeforeDelete(f), QStringLiteral("\r\nУдалить: C:\\Work\\new\\nline\\bell\\x07?"));
+}
+
+// Names that could pose as others show the characters that turn text around or draw
+// nothing, as "\u202E": in the title, the path field, the tree, the list and the questions;
+// two names that differ by such a character look different. Enter on the path field's text
+// stays in the folder, and a rename keeps the characters the user leaves.
+TEST(ShownNamesWindow, NamesThatCouldPoseAsOthersShowTheirCharacters)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("Work/rtl\u2067dir/invoice\u202Efdp.sh"), "s");
+    drive.write(QStringLiteral("Work/rtl\u2067dir/zero\u200Bwidth.txt"), "z");
+    drive.write(QStringLiteral("Work/rtl\u2067dir/zerowidth.txt"), "w");
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=1\r\n");
+    const QString folder = QStringLiteral("C:\\Work\\rtl\u2067dir\\");
+    const QString shownFolder = QStringLiteral("C:\\Work\\rtl\\u2067dir\\");
+    ItemWindow w(folder);
+    TMainForm& f = *w.form;
+
+    const auto captions = [&] {
+        QStringList out = Captions(f);
+        out.sort();
+        return out;
+    };
+    for (const char* step : {"started on it", "Enter on the path field"}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(f.CurrentFolder, folder);
+        EXPECT_EQ(f.windowTitle(), shownFolder);
+        EXPECT_EQ(f.edPath->text(), shownFolder);
+        EXPECT_EQ(TreeLines(f), (QStringList{"C:\\", "Work", "rtl\\u2067dir"}));
+        EXPECT_EQ(captions(), (QStringList{"invoice\\u202Efdp.sh", "zero\\u200Bwidth.txt", "zerowidth.txt"}));
+        f.edPath->setFocus();
+        QTest::keyClick(f.edPath, Qt::Key_Return);
+    }
+
+    w.select(QStringLiteral("invoice\u202Efdp.sh"));
+    PromptAnswer answer(QStringLiteral("invoice\\u202Efdp.sh.txt"));
+    qor::testing::WithoutModal([&] { f.mRename2->trigger(); });
+    EXPECT_EQ(PromptAnswer::asked.value(2), QStringLiteral("invoice\\u202Efdp.sh"));
+    EXPECT_TRUE(drive.exists(QStringLiteral("Work/rtl\u2067dir/invoice\u202Efdp.sh.txt")));
+    EXPECT_FALSE(drive.exists(QStringLiteral("Work/rtl\u2067dir/invoice\\u202Efdp.sh.txt")));
+
+    w.select(QStringLiteral("zero\u200Bwidth.txt"));
+    EXPECT_EQ(AskedBeforeDelete(f), QStringLiteral("\r\nУдалить: C:\\Work\\rtl\\u2067dir\\zero\\u200Bwidth.txt?"));
 }

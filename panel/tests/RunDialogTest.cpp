@@ -155,6 +155,33 @@ TEST_F(RunDialog, BrowsingReplacesTheTextAndCancelKeepsIt)
     EXPECT_TRUE(takeStarts().isEmpty());
 }
 
+// A program chosen by browsing shows as names are shown (a character that turns the text
+// around spelt out) and runs by its very name, from the list of what ran too.
+TEST_F(RunDialog, AChosenProgramShowsAsNamesAreShownAndRunsByItsName)
+{
+    const QString program = QStringLiteral("C:\\apps\\in\u202Efdp.exe");
+    const QString shown = QStringLiteral("C:\\apps\\in\\u202Efdp.exe");
+    TRunForm& run = showRun();
+    FakeDialogs::openFileAnswer = program;
+    QTest::mouseClick(run.Button1, Qt::LeftButton);
+    EXPECT_EQ(run.cbFName->currentText(), shown);
+    QTest::mouseClick(run.BitBtn1, Qt::LeftButton);
+    QVector<os2::SessionStart> starts = takeStarts();
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].data.PgmName, program);
+    EXPECT_EQ(history(run), QStringList{shown});
+
+    showRun();
+    run.cbFName->setEditText(QStringLiteral("other.exe"));
+    run.cbFName->setCurrentIndex(0);
+    emit run.cbFName->activated(0);
+    EXPECT_EQ(run.cbFName->currentText(), shown);
+    QTest::mouseClick(run.BitBtn1, Qt::LeftButton);
+    starts = takeStarts();
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0].data.PgmName, program);
+}
+
 // What is typed goes to the command line and Enter runs it (OK is the default button); at
 // the next showing the last command is selected, so that the next one typed takes its place.
 TEST_F(RunDialog, EnterRunsTheTypedCommand)

@@ -11,20 +11,22 @@
 
 namespace os2 {
 
-// A new name for a copy this process makes: ".qor-copy-" followed by the machine (its name,
-// its boot and the process numbers seen), the process, its start and a random part.
+// A new name for a copy this process makes: ".qor-copy-" followed by the machine (its
+// machine-id and the process numbers seen), its boot, the process, its start and a random
+// part.
 QByteArray NewCopyName();
-// The name a process of this machine would give a copy (tests plant leftovers with it).
-QByteArray CopyNameOf(int64_t pid, uint64_t processStart);
+// The name a process of this machine would give a copy in the boot `boot` (empty: this one;
+// tests plant leftovers with it).
+QByteArray CopyNameOf(int64_t pid, uint64_t processStart, const QByteArray& boot = QByteArray());
 // When a process began, in the system's clock ticks since boot; 0 when it is not there or
 // has ended (a zombie).
 uint64_t ProcessStart(int64_t pid);
 
 // Removes from the folder held open by `folderFd` the copies in progress of copiers that are
-// gone: names of that form made where this process runs (the same machine, boot and process
-// numbers), files and links of the user's own, whose process has ended (or whose number a
-// later process took). Anything else is left. The number removed. Inside the platform layer
-// (os2::HeldFolder::RemoveDeadCopies).
+// gone: names of that form made where this process runs (the same machine and process
+// numbers), files and links of the user's own, made in an earlier boot or by a process that
+// has ended (a zombie too, or whose number a later process took). Anything else is left.
+// The number removed. Inside the platform layer (os2::HeldFolder::RemoveDeadCopies).
 int RemoveDeadCopiesAt(int folderFd);
 
 } // namespace os2

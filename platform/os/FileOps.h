@@ -33,9 +33,14 @@ APIRET CreateNewFile(const QString& path, const QByteArray& contents);
 
 enum : ULONG {
     DCPY_EXISTING = 0x01,
-    // Each file copied is on the disk before it takes its name (what a move needs before it
-    // deletes the source; the folder it went into is flushed apart: FlushFolder).
+    // Each file copied is on the disk before it takes its name.
     DCPY_DURABLE = 0x100,
+    // The copy keeps what `cp -a` keeps: owner and group where the user may set them, every
+    // permission bit (not less the umask; set-user-ID and set-group-ID only where owner and
+    // group are kept), extended attributes and ACLs, also in place of a file. Without it a
+    // new copy gets the permission bits less the umask (no set-user or set-group bits) and a
+    // replaced file keeps its own.
+    DCPY_AS_SOURCE = 0x200,
 };
 // Copies a file, or a folder with everything in it, replacing files of the same name.
 // Symbolic links are copied as links (a link loop is never followed). Only regular files,
@@ -44,18 +49,10 @@ enum : ULONG {
 // copied onto itself under another name (a hard link, a link to it): ERROR_ACCESS_DENIED,
 // as for a folder into itself. A file is replaced through a new copy beside it that takes
 // its name, so that a failed copy leaves the old file whole; the replaced file keeps its
-// permissions, a file the user may not write is not replaced, and a link there is followed.
-// A file's copy keeps its times and its holes.
+// permissions, a file the user may not write is not replaced, and a link there is replaced
+// itself, never followed (os2::CopyEntryAt, CopyEngine.h). A file's copy keeps its times
+// and its holes.
 APIRET DosCopy(const QString& from, const QString& to, ULONG options = DCPY_EXISTING);
-// What DosCopy does for one entry that is no folder, inside the platform layer, where the
-// target is never followed: `from` and `to` are host names relative to folder descriptors,
-// `kind` is what `from` was seen to be and `existing` what stands at `to` (nullptr: nothing),
-// both as looked at just before without following a link; neither is looked at again (the
-// source is checked as it is opened). A new copy never takes a name someone took meanwhile:
-// ERROR_ALREADY_EXISTS. `progress` (may be nullptr) learns how far a file is and may stop it:
-// ERROR_INTERRUPT, and nothing of the copy is left.
-APIRET CopyEntryAt(int fromFolder, const QByteArray& from, FileKind kind, int toFolder, const QByteArray& to,
-                   const struct stat* existing, ULONG options, const CopyProgress* progress);
 
 // Whether `path` is the folder `folder` or lies below it, however either is spelt (links,
 // the case of letters); `path` need not exist (what of it exists is resolved, the rest

@@ -1,9 +1,11 @@
 #include "platform/os/HeldFolder.h"
 
+#include "platform/os/CopyEngine.h"
 #include "platform/os/CopyInProgress.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/FileStat.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/Paths.h"
 
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
@@ -49,10 +52,9 @@ HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept
         m_fd = std::exchange(other.m_fd, -1);
         m_path = std::move(other.m_path);
         m_host = std::move(other.m_host);
-        m_modeWhenDone = std::exchange(other.m_modeWhenDone, -1);
         m_made = std::exchange(other.m_made, false);
-        std::copy(other.m_accessed, other.m_accessed + 2, m_accessed);
-        std::copy(other.m_modified, other.m_modified + 2, m_modified);
+        m_like = std::move(other.m_like);
+        m_likeAttributes = std::move(other.m_likeAttributes);
     }
     return *this;
 }
@@ -97,45 +99,72 @@ APIRET HeldFolder::OpenChild(const QString& name, HeldFolder* child) const
     return NO_ERROR;
 }
 
-APIRET HeldFolder::MakeFolder(const QString& name, const HeldEntry& like, HeldFolder* made) const
+namespace {
+
+// Whether an open folder holds nothing but "." and "..".
+bool isEmptyFolder(int fd)
+{
+    alignas(8) char buffer[1024];
+    const long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (n < 0)
+        return false;
+    for (long at = 0; at < n;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            return false;
+        at += entry->d_reclen;
+    }
+    return true;
+}
+
+} // namespace
+
+APIRET HeldFolder::MakeFolder(const QString& name, const HeldEntry& like, HeldFolder* made,
+                              const HeldFolder* likeFolder) const
 {
     *made = HeldFolder();
     const QByteArray host = hostName(name);
     if (host.isEmpty() || m_fd < 0)
         return ERROR_INVALID_NAME;
-    if (mkdirat(m_fd, host.constData(), like.mode & 0777) != 0)
+    // The user's alone while it is filled: no one else puts anything into it meanwhile.
+    if (mkdirat(m_fd, host.constData(), 0700) != 0)
         return errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno);
     // Opened as what it is now: should someone have put a link in its place meanwhile, that
-    // is not followed.
+    // is not followed; should someone have put a folder of their own or a full one there,
+    // it is no folder of the job's.
     const int fd = openat(m_fd, host.constData(), FolderFlags | O_NOFOLLOW);
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0) {
         if (fd >= 0)
             close(fd);
-        return ERROR_PATH_NOT_FOUND;
+        return ERROR_ALREADY_EXISTS;
+    }
+    if (st.st_uid != geteuid() || !isEmptyFolder(fd)) {
+        close(fd);
+        return ERROR_ALREADY_EXISTS;
     }
     adopt(fd, name, host, made);
     made->m_made = true;
-    std::copy(like.accessed, like.accessed + 2, made->m_accessed);
-    std::copy(like.modified, like.modified + 2, made->m_modified);
-    // A folder the source's bits keep its owner out of is filled first.
-    if ((st.st_mode & S_IRWXU) != S_IRWXU) {
-        made->m_modeWhenDone = int(st.st_mode & 0777);
-        fchmod(fd, (st.st_mode & 0777) | S_IRWXU);
-    }
+    made->m_like = like;
+    if (likeFolder && likeFolder->m_fd >= 0)
+        made->m_likeAttributes = ReadExtendedAttributes(likeFolder->m_fd);
     return NO_ERROR;
 }
 
-APIRET HeldFolder::Finish()
+unsigned HeldFolder::Finish()
 {
     if (!m_made)
-        return NO_ERROR;
+        return 0;
     m_made = false;
-    bool done = m_modeWhenDone < 0 || fchmod(m_fd, mode_t(m_modeWhenDone)) == 0;
-    m_modeWhenDone = -1;
-    const timespec times[2] = {{time_t(m_accessed[0]), long(m_accessed[1])}, {time_t(m_modified[0]), long(m_modified[1])}};
-    done = futimens(m_fd, times) == 0 && done;
-    return done ? NO_ERROR : ERROR_ACCESS_DENIED;
+    struct stat like {};
+    like.st_mode = S_IFDIR | m_like.mode;
+    like.st_uid = m_like.owner;
+    like.st_gid = m_like.group;
+    like.st_atim = {time_t(m_like.accessed[0]), long(m_like.accessed[1])};
+    like.st_mtim = {time_t(m_like.modified[0]), long(m_like.modified[1])};
+    const unsigned notKept = KeepAsSource(m_fd, like, m_likeAttributes);
+    m_likeAttributes.clear();
+    return notKept;
 }
 
 HeldFolder HeldFolder::Duplicate() const
@@ -217,6 +246,9 @@ HeldEntry HeldFolder::Look(const QString& name) const
     entry.kind = KindOfMode(st.st_mode);
     entry.size = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
     entry.mode = st.st_mode & 07777;
+    entry.owner = st.st_uid;
+    entry.group = st.st_gid;
+    entry.links = st.st_nlink;
     entry.accessed[0] = st.st_atim.tv_sec;
     entry.accessed[1] = st.st_atim.tv_nsec;
     entry.modified[0] = st.st_mtim.tv_sec;
@@ -239,6 +271,19 @@ APIRET HeldFolder::CopyEntry(const HeldEntry& from, const HeldFolder& to, const 
     return CopyEntryAt(m_fd, from.host, from.kind, to.m_fd, target.host, there ? &existing : nullptr, options, progress);
 }
 
+APIRET HeldFolder::LinkEntry(const QString& from, uint64_t device, uint64_t inode, const HeldFolder& to,
+                             const HeldEntry& target, ULONG options) const
+{
+    const QByteArray host = hostName(from);
+    if (m_fd < 0 || to.m_fd < 0 || host.isEmpty() || target.host.isEmpty())
+        return ERROR_INVALID_NAME;
+    struct stat existing;
+    const bool there = target.present && fstatat(to.m_fd, target.host.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (there && !(options & DCPY_EXISTING))
+        return ERROR_ALREADY_EXISTS;
+    return LinkEntryAt(m_fd, host, device, inode, to.m_fd, target.host, there ? &existing : nullptr);
+}
+
 bool HeldFolder::LeadsTo(const QString& path, const QString& name) const
 {
     const QByteArray host = hostName(name);
@@ -258,22 +303,22 @@ bool HeldFolder::ReadOnly(const QString& name) const
            && (st.attributes & FILE_READONLY) && !(st.attributes & FILE_DIRECTORY);
 }
 
-ULONG HeldFolder::CountUnnamedEntries() const
+QList<QByteArray> HeldFolder::UnnamedEntries() const
 {
+    QList<QByteArray> names;
     const int fd = m_fd < 0 ? -1 : openat(m_fd, ".", FolderFlags);
     DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
     if (!dir) {
         if (fd >= 0)
             close(fd);
-        return 0;
+        return names;
     }
-    ULONG count = 0;
     while (const dirent* d = readdir(dir)) {
         if (std::strchr(d->d_name, '\\'))
-            ++count;
+            names.append(QByteArray(d->d_name));
     }
     closedir(dir);
-    return count;
+    return names;
 }
 
 APIRET HeldFolder::DeleteFile(const QString& name) const
@@ -309,15 +354,36 @@ APIRET HeldFolder::MoveTo(const QString& name, const HeldFolder& into, const QSt
     const auto failed = [](int error) {
         return error == EEXIST || error == ENOTEMPTY ? ERROR_ALREADY_EXISTS : ResultFromErrno(error);
     };
-    if (renameat2(m_fd, from.constData(), into.m_fd, to.constData(), RENAME_NOREPLACE) == 0)
-        return NO_ERROR;
-    if (errno != EINVAL && errno != ENOSYS)
-        return failed(errno);
-    // A file system without the no-replace rename.
+    const int error = NameWithoutReplacing(m_fd, from.constData(), into.m_fd, to.constData());
+    return error == 0 ? NO_ERROR : failed(error);
+}
+
+APIRET HeldFolder::MoveOver(const QString& name, const HeldFolder& into, const HeldEntry& existing) const
+{
+    const QByteArray from = hostName(name);
+    if (from.isEmpty() || existing.host.isEmpty() || m_fd < 0 || into.m_fd < 0)
+        return ERROR_INVALID_NAME;
+    struct stat source;
     struct stat there;
-    if (fstatat(into.m_fd, to.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
-        return ERROR_ALREADY_EXISTS;
-    return renameat(m_fd, from.constData(), into.m_fd, to.constData()) == 0 ? NO_ERROR : failed(errno);
+    if (fstatat(m_fd, from.constData(), &source, AT_SYMLINK_NOFOLLOW) != 0)
+        return ResultFromErrno(errno);
+    if (fstatat(into.m_fd, existing.host.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        return ResultFromErrno(errno);
+    // Only what was looked at, and never the source itself under another name (a rename
+    // onto another name of the same file does nothing and keeps both).
+    if (uint64_t(there.st_dev) != existing.device || uint64_t(there.st_ino) != existing.inode
+        || (source.st_dev == there.st_dev && source.st_ino == there.st_ino))
+        return ERROR_ACCESS_DENIED;
+    if (S_ISREG(there.st_mode)) {
+        // rename() would replace a file the user may not write.
+        if (faccessat(into.m_fd, existing.host.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+            return ResultFromErrno(errno);
+    } else if (!S_ISLNK(there.st_mode)) {
+        return ERROR_ACCESS_DENIED;
+    }
+    if (source.st_dev != there.st_dev)
+        return ERROR_NOT_SAME_DEVICE;
+    return renameat(m_fd, from.constData(), into.m_fd, existing.host.constData()) == 0 ? NO_ERROR : ResultFromErrno(errno);
 }
 
 int HeldFolder::RemoveDeadCopies() const
@@ -328,6 +394,11 @@ int HeldFolder::RemoveDeadCopies() const
 APIRET HeldFolder::Flush() const
 {
     return m_fd >= 0 && fsync(m_fd) == 0 ? NO_ERROR : ERROR_WRITE_FAULT;
+}
+
+APIRET HeldFolder::FlushFileSystem() const
+{
+    return m_fd >= 0 && syncfs(m_fd) == 0 ? NO_ERROR : ERROR_WRITE_FAULT;
 }
 
 } // namespace os2

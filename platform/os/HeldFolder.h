@@ -13,6 +13,8 @@
 #include "platform/os/Os2Types.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <cstdint>
@@ -32,8 +34,11 @@ struct HeldEntry {
     uint32_t mode = 0;
     int64_t accessed[2] = {0, 0}; // seconds, nanoseconds
     int64_t modified[2] = {0, 0};
+    uint32_t owner = 0;
+    uint32_t group = 0;
     uint64_t device = 0;
     uint64_t inode = 0;
+    uint64_t links = 1; // names of the file
     bool IsFolder() const { return present && kind == FileKind::Folder; }
 };
 
@@ -65,12 +70,17 @@ public:
     // when it is missing, a link or no folder; ERROR_ACCESS_DENIED when it may not be read.
     APIRET OpenChild(const QString& name, HeldFolder* child) const;
     // Makes the folder `name` in this one and opens it (*made), never in place of anything
-    // (ERROR_ALREADY_EXISTS). It gets the permission bits of `like` (a folder looked at) less
-    // the umask, never set-user or set-group bits; its owner may write into it until Finish.
-    APIRET MakeFolder(const QString& name, const HeldEntry& like, HeldFolder* made) const;
-    // Of a folder MakeFolder made, once everything is in it: the owner's rights it had for
-    // the filling are taken back, and it gets the times of the folder it was made like.
-    APIRET Finish();
+    // (ERROR_ALREADY_EXISTS): a folder that stands there once it is made is the job's only
+    // when it is the user's own and empty, else it counts as there before. It is the user's
+    // alone until Finish; then it gets what `cp -a` keeps of `like` (a folder looked at):
+    // owner and group where allowed, every permission bit (set-user-ID and set-group-ID
+    // only where owner and group are kept), the extended attributes and ACLs of
+    // `likeFolder` (when given: the folder `like` is, held), and its times.
+    APIRET MakeFolder(const QString& name, const HeldEntry& like, HeldFolder* made,
+                      const HeldFolder* likeFolder = nullptr) const;
+    // Of a folder MakeFolder made, once everything is in it: what it keeps of the folder it
+    // was made like. What could not be kept (os2::CopyNotKept bits, CopyEngine.h), 0 when all.
+    unsigned Finish();
     // A second hold on the same folder.
     HeldFolder Duplicate() const;
     bool IsOpen() const { return m_fd >= 0; }
@@ -96,6 +106,11 @@ public:
     // stop it (ERROR_INTERRUPT, nothing of the copy left).
     APIRET CopyEntry(const HeldEntry& from, const HeldFolder& to, const HeldEntry& target, ULONG options,
                      const CopyProgress* progress = nullptr) const;
+    // A second name for this folder's entry `from`, a file of `device`/`inode` (one a job
+    // copied), in the folder `to` as `target`, as CopyEntry would put a copy there
+    // (ERROR_FILE_NOT_FOUND when the entry is no longer that file).
+    APIRET LinkEntry(const QString& from, uint64_t device, uint64_t inode, const HeldFolder& to,
+                     const HeldEntry& target, ULONG options) const;
 
     // Whether an OS/2 path leads to this folder's entry `name` itself, not to another file
     // of that name somewhere else (a path through a folder swapped for a link).
@@ -103,8 +118,8 @@ public:
     // Whether the entry `name` is a file with the read-only attribute (the user may not
     // write it), which DeleteFile does not delete.
     bool ReadOnly(const QString& name) const;
-    // The entries no name of the suite can stand for (a "\" in the name).
-    ULONG CountUnnamedEntries() const;
+    // The host names of the entries no name of the suite can stand for (a "\" in the name).
+    QList<QByteArray> UnnamedEntries() const;
 
     // What DosDelete does, for an entry of this folder: a file or a link (never what the
     // link leads to); ERROR_ACCESS_DENIED for a folder or a file the user may not write.
@@ -116,11 +131,19 @@ public:
     // never replacing (ERROR_ALREADY_EXISTS when something is there); ERROR_NOT_SAME_DEVICE
     // between file systems.
     APIRET MoveTo(const QString& name, const HeldFolder& into, const QString& newName) const;
+    // Moves the entry `name` into `into` in place of its entry `newName`, which must be
+    // `existing` as looked at (a regular file the user may write, not the same file, or a
+    // link, never followed): ERROR_ACCESS_DENIED otherwise; ERROR_NOT_SAME_DEVICE between
+    // file systems, where nothing is replaced.
+    APIRET MoveOver(const QString& name, const HeldFolder& into, const HeldEntry& existing) const;
     // Removes the copies in progress that killed copiers left here (os2::RemoveDeadCopiesAt).
     int RemoveDeadCopies() const;
     // Makes what was written into its entries durable (a file created or renamed in it), as
     // a file's own flush does for its content.
     APIRET Flush() const;
+    // Makes everything written on this folder's file system durable, by anyone: the files
+    // and the folders, at once.
+    APIRET FlushFileSystem() const;
 
 private:
     // The entry's host name, or an empty array when `name` is no single entry's name.
@@ -131,12 +154,10 @@ private:
     int m_fd = -1;
     QString m_path;
     QByteArray m_host; // the host path it was opened as
-    // Of a folder MakeFolder made: its permission bits once filled (-1: as they are), the
-    // times it gets then.
-    int m_modeWhenDone = -1;
+    // Of a folder MakeFolder made, until Finish: the folder it was made like.
     bool m_made = false;
-    int64_t m_accessed[2] = {0, 0};
-    int64_t m_modified[2] = {0, 0};
+    HeldEntry m_like;
+    QList<QPair<QByteArray, QByteArray>> m_likeAttributes;
 };
 
 } // namespace os2

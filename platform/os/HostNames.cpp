@@ -112,49 +112,105 @@ namespace {
 
 // Characters no name shows as they are: control characters (which a line would draw as
 // a break, a gap or a stray glyph) and the line and paragraph separators.
-bool hiddenWhenDrawn(char16_t c)
+bool hiddenWhenDrawn(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
-void appendByte(QString& shown, int byte)
+// Characters that draw nothing, or turn the text around them the other way, so that a name
+// holding them looks like another name: the format characters (the marks, embeddings,
+// overrides and isolates of bidirectional text, zero-width spaces and joiners, the byte
+// order mark, the soft hyphen, tags) and the other characters that renderers leave out
+// (the combining grapheme joiner, Hangul fillers, variation selectors, the code points kept
+// for more of them).
+bool drawsNothing(char32_t c)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    shown += QLatin1String("\\x");
-    shown += QLatin1Char(digits[byte >> 4]);
-    shown += QLatin1Char(digits[byte & 15]);
+    // Below the Arabic letters only these two (the Latin, Greek and Cyrillic letters of
+    // most names are not looked up).
+    if (c < 0x0600)
+        return c == 0x00AD || c == 0x034F;
+    if (QChar::category(c) == QChar::Other_Format)
+        return true;
+    return c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F)
+        || c == 0x2065 || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8)
+        || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
-// The text with each raw byte and each character hidden when drawn spelt out; CR and LF
-// kept as they are when `keepLineBreaks`.
+constexpr char hexDigits[] = "0123456789ABCDEF";
+
+void appendByte(QString& shown, int byte)
+{
+    shown += QLatin1String("\\x");
+    shown += QLatin1Char(hexDigits[byte >> 4]);
+    shown += QLatin1Char(hexDigits[byte & 15]);
+}
+
+// "\u" and four hexadecimal digits, or beyond the basic plane "\U" and eight.
+void appendCodePoint(QString& shown, char32_t c)
+{
+    const int digits = c > 0xFFFF ? 8 : 4;
+    shown += QLatin1String(c > 0xFFFF ? "\\U" : "\\u");
+    for (int i = digits - 1; i >= 0; --i)
+        shown += QLatin1Char(hexDigits[(c >> (4 * i)) & 15]);
+}
+
+// The code point at `i`, and how many UTF-16 units it takes.
+char32_t codePointAt(const QString& text, qsizetype i, int* units)
+{
+    const QChar ch = text.at(i);
+    if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        *units = 2;
+        return QChar::surrogateToUcs4(ch, text.at(i + 1));
+    }
+    *units = 1;
+    return ch.unicode();
+}
+
+// The text with each raw byte, each character hidden when drawn and each one that draws
+// nothing spelt out; CR and LF kept as they are when `keepLineBreaks`.
 QString shownText(const QString& text, bool keepLineBreaks)
 {
-    const auto escaped = [keepLineBreaks](QChar ch) {
-        const char16_t c = ch.unicode();
+    const auto escaped = [keepLineBreaks](char32_t c) {
+        if (c >= 0x20 && c < 0x7F)
+            return false;
         if (keepLineBreaks && (c == u'\r' || c == u'\n'))
             return false;
-        return isRaw(c) || hiddenWhenDrawn(c);
+        return (c <= 0xFFFF && isRaw(char16_t(c))) || hiddenWhenDrawn(c) || drawsNothing(c);
     };
-    if (std::none_of(text.cbegin(), text.cend(), escaped))
+    qsizetype first = 0;
+    int units = 1;
+    for (; first < text.size(); first += units) {
+        // Most names are of these, shown as they are.
+        const char16_t u = text.at(first).unicode();
+        units = 1;
+        if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x0600 && u != 0xAD && u != 0x034F))
+            continue;
+        if (escaped(codePointAt(text, first, &units)))
+            break;
+    }
+    if (first == text.size())
         return text;
     QString shown;
     shown.reserve(text.size() + 16);
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (!escaped(ch)) {
-            shown += ch;
-        } else if (isRaw(c)) {
-            appendByte(shown, c - RawFirst + 0x80);
+    shown += QStringView(text).left(first);
+    for (qsizetype i = first; i < text.size(); i += units) {
+        const char32_t c = codePointAt(text, i, &units);
+        if (!escaped(c)) {
+            shown += QStringView(text).mid(i, units);
+        } else if (c <= 0xFFFF && isRaw(char16_t(c))) {
+            appendByte(shown, int(c - RawFirst + 0x80));
         } else if (c == u'\n') {
             shown += QLatin1String("\\n");
         } else if (c == u'\t') {
             shown += QLatin1String("\\t");
         } else if (c == u'\r') {
             shown += QLatin1String("\\r");
-        } else {
+        } else if (hiddenWhenDrawn(c)) {
             // The bytes that spell it, which NameFromShown reads back as this character.
-            for (const char byte : QString(ch).toUtf8())
+            for (const char byte : QStringView(text).mid(i, units).toUtf8())
                 appendByte(shown, static_cast<unsigned char>(byte));
+        } else {
+            appendCodePoint(shown, c);
         }
     }
     return shown;
@@ -192,13 +248,30 @@ QString NameFromShown(const QString& shown, ShownEscapes read)
         } else if (read == ShownEscapes::All && (next == u'n' || next == u't' || next == u'r')) {
             name += next == u'n' ? u'\n' : next == u't' ? u'\t' : u'\r';
             ++i;
+        } else if (const int digits = next == u'u' ? 4 : next == u'U' ? 8 : 0; digits > 0) {
+            // Only a character that draws nothing is ever shown so: "\u0041" is the text typed.
+            char32_t c = 0;
+            qsizetype d = 0;
+            for (; d < digits && i + 2 + d < shown.size() && hexDigit(shown.at(i + 2 + d)) >= 0; ++d)
+                c = c * 16 + char32_t(hexDigit(shown.at(i + 2 + d)));
+            if (d == digits && c <= 0x10FFFF && drawsNothing(c)) {
+                if (c > 0xFFFF) {
+                    name += QChar(QChar::highSurrogate(c));
+                    name += QChar(QChar::lowSurrogate(c));
+                } else {
+                    name += QChar(char16_t(c));
+                }
+                i += 1 + digits;
+            } else {
+                name += shown.at(i);
+            }
         } else if (next == u'x' && i + 3 < shown.size() && hexDigit(shown.at(i + 2)) >= 0
                    && hexDigit(shown.at(i + 3)) >= 0) {
             const int byte = hexDigit(shown.at(i + 2)) * 16 + hexDigit(shown.at(i + 3));
             if (byte >= 0x80) {
                 name += QChar(char16_t(RawFirst + (byte - 0x80)));
                 raw = true;
-            } else if (read == ShownEscapes::All && byte != 0 && hiddenWhenDrawn(char16_t(byte))) {
+            } else if (read == ShownEscapes::All && byte != 0 && hiddenWhenDrawn(char32_t(byte))) {
                 name += QChar(char16_t(byte));
             } else {
                 // No other byte is ever shown so: "\x41" is the text typed.

@@ -27,19 +27,26 @@ bool HoldsRawBytes(const QString& name);
 // A name as the user sees it, on one line and with nothing hidden: each byte that is not
 // UTF-8 as "\x" and two hexadecimal digits ("bad\xFF"); a line feed, tab and carriage
 // return as "\n", "\t" and "\r"; every other control character, and the line and
-// paragraph separators, as the bytes that spell it ("\x07", "\xC2\x85"). No listed name
-// holds "\", so no other entry's name shows the same.
+// paragraph separators, as the bytes that spell it ("\x07", "\xC2\x85"); each character
+// that draws nothing or turns the text around it (the format characters: bidirectional
+// overrides, embeddings, isolates and marks, zero-width spaces and joiners, the byte order
+// mark; and the others renderers leave out, such as variation selectors) as "\u" and four
+// hexadecimal digits ("invoice\u202Efdp.sh"), beyond the basic plane "\U" and eight. So no
+// name looks like another, nor turns its own end around. No listed name holds "\", so no
+// other entry's name shows the same.
 QString ShownName(const QString& name);
 // A text that may hold names (a message): shown as names are, except that its own line
 // breaks (CR, LF) stay line breaks. A name put into it is shown with ShownName first.
 QString ShownText(const QString& text);
 // The name a shown name stands for, after the user may have edited it: each "\x" and two
 // hexadecimal digits of a control character (01 to 1F, 7F) or of 80 to FF is that byte
-// again, "\n", "\t" and "\r" are those characters, everything else is taken as typed. A
-// shown name left as it was gives its name back; the bytes the user did not touch stay.
-// With `RawBytesOnly` only the bytes 80 to FF are read back: in a field that also takes a
-// path the user types, "\n" and "\t" are a folder's backslash and a name's first letter.
-enum class ShownEscapes { All, RawBytesOnly };
+// again, "\n", "\t" and "\r" are those characters, each "\u" and four digits (or "\U" and
+// eight) of a character ShownName spells so is that character, everything else is taken
+// as typed ("\x41" and "\u0041" stay as they are). A shown name left as it was gives its
+// name back; the bytes and characters the user did not touch stay. With `ExceptControls`
+// the control characters are not read back: in a field that also takes a path the user
+// types, "\n" and "\t" are a folder's backslash and a name's first letter.
+enum class ShownEscapes { All, ExceptControls };
 QString NameFromShown(const QString& shown, ShownEscapes read = ShownEscapes::All);
 // The path behind a field that showed `path` and now holds `text`: the path itself while
 // the text is its shown form, else the text as typed ("\" separates folders in a path, so

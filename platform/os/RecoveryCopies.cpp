@@ -1,8 +1,10 @@
 #include "platform/os/RecoveryCopies.h"
 
+#include "platform/os/CopyEngine.h"
 #include "platform/os/CopyInProgress.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/Paths.h"
 #include "platform/os/PrivateFolder.h"
 #include "platform/os/RegularFile.h"
@@ -71,14 +73,16 @@ QByteArray procFile(const QString& path)
 }
 
 // The first eight hexadecimal digits of this boot's id: a process number and start time
-// repeat from boot to boot.
+// repeat from boot to boot. (Never destroyed, as the process's own mark below: a program that
+// loses its display writes its copies from its exit handlers, after the destructors of
+// statics made later.)
 QString bootMark()
 {
-    static const QString mark = [] {
+    static const QString& mark = *new QString([] {
         QString id = QString::fromLatin1(procFile(QStringLiteral("/proc/sys/kernel/random/boot_id"))).trimmed();
         id.remove(u'-');
         return id.isEmpty() ? QStringLiteral("0") : id.left(8);
-    }();
+    }());
     return mark;
 }
 
@@ -121,24 +125,29 @@ int openFolder(const QString& folder, APIRET* rc)
     return OpenPrivateFolder(host, folderWhat, rc);
 }
 
-APIRET writeAll(int fd, const QByteArray& data)
-{
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return ResultFromErrno(errno);
-        }
-        done += n;
-    }
-    return NO_ERROR;
-}
+class BytesText : public RecoveryText {
+public:
+    explicit BytesText(QByteArray text) : m_text(std::move(text)) {}
+    qint64 Size() const override { return m_text.size(); }
+    bool Write(const Piece& write) const override { return m_text.isEmpty() || write(m_text.constData(), m_text.size()); }
+
+private:
+    QByteArray m_text;
+};
 
 } // namespace
 
+std::shared_ptr<const RecoveryText> RecoveryTextOf(QByteArray text)
+{
+    return std::make_shared<BytesText>(std::move(text));
+}
+
 QByteArray EncodeRecoveryCopy(const RecoveryCopy& copy)
+{
+    return EncodeRecoveryCopyHeader(copy, copy.text.size()) + copy.text;
+}
+
+QByteArray EncodeRecoveryCopyHeader(const RecoveryCopy& copy, qint64 textSize)
 {
     QByteArray data = magic;
     data += "document " + HostNameToBytes(copy.document).toPercentEncoding() + '\n';
@@ -147,8 +156,7 @@ QByteArray EncodeRecoveryCopy(const RecoveryCopy& copy)
     data += "line-end " + lineEndName(copy.lineEnd) + '\n';
     data += "file-size " + QByteArray::number(copy.fileSize) + '\n';
     data += "file-time " + QByteArray::number(copy.fileTime) + '\n';
-    data += "text " + QByteArray::number(copy.text.size()) + '\n';
-    data += copy.text;
+    data += "text " + QByteArray::number(textSize) + '\n';
     return data;
 }
 
@@ -212,8 +220,10 @@ bool DecodeRecoveryCopy(const QByteArray& data, RecoveryCopy* copy, bool* incomp
 QString NewRecoveryCopyName(const QString& program)
 {
     static std::atomic<int> serial{0};
-    static const QString pid = QString::number(getpid());
-    static const QString mark = bootMark() + u'.' + pid + u'.' + startTimeOf(pid);
+    static const QString& mark = *new QString([] {
+        const QString pid = QString::number(getpid());
+        return bootMark() + u'.' + pid + u'.' + startTimeOf(pid);
+    }());
     return program + u'.' + mark + u'.' + QString::number(++serial);
 }
 
@@ -227,6 +237,12 @@ bool RecoveryCopyOwnerRuns(const QString& name)
 }
 
 APIRET WriteRecoveryCopy(const QString& folder, const QString& name, const QByteArray& data)
+{
+    return WriteRecoveryCopy(folder, name, data, *RecoveryTextOf(QByteArray()));
+}
+
+APIRET WriteRecoveryCopy(const QString& folder, const QString& name, const QByteArray& header,
+                         const RecoveryText& text, const std::atomic<bool>* stop)
 {
     if (!IsPlainEntryName(name) || name.startsWith(writingMark))
         return ERROR_INVALID_NAME;
@@ -248,7 +264,19 @@ APIRET WriteRecoveryCopy(const QString& folder, const QString& name, const QByte
     // Not flushed to the disk: the copy is for a program that ends without its user's leave,
     // and the file system's own writing is soon enough for that; a flush at every pause in
     // typing would stall the editing on a busy disk.
-    rc = writeAll(fd, data);
+    rc = WriteAll(fd, header.constData(), size_t(header.size()));
+    if (rc == NO_ERROR) {
+        const bool whole = text.Write([&](const char* data, qsizetype size) {
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                rc = ERROR_INTERRUPT;
+                return false;
+            }
+            rc = WriteAll(fd, data, size_t(size));
+            return rc == NO_ERROR;
+        });
+        if (!whole && rc == NO_ERROR)
+            rc = ERROR_INTERRUPT;
+    }
     if (close(fd) != 0 && rc == NO_ERROR)
         rc = ResultFromErrno(errno);
     if (rc == NO_ERROR && renameat(folderFd, writing.constData(), folderFd, target.constData()) != 0)
@@ -349,11 +377,9 @@ APIRET ClaimLeftRecoveryCopies(const QString& folder, const QString& program, qi
             copies->append(copy);
             continue;
         }
-        // Taken by a rename: of two instances starting at once, one gets it.
+        // Taken by a new name: of two instances starting at once, one gets it.
         const QString claimed = NewRecoveryCopyName(program);
-        if (renameat2(folderFd, oldName.constData(), folderFd, HostNameToBytes(claimed).constData(),
-                      RENAME_NOREPLACE)
-            != 0) {
+        if (NameWithoutReplacing(folderFd, oldName.constData(), folderFd, HostNameToBytes(claimed).constData()) != 0) {
             close(fd);
             continue;
         }

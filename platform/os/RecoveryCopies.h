@@ -9,8 +9,9 @@
 // <start>.<serial>" (the boot's id, the process's id and its start time, so that a new
 // process with an old number is never taken for the one that wrote it). A copy whose process
 // still runs belongs to that process; one whose process has ended is left, and the next start
-// of its program claims it by renaming it to a name of its own, so that two instances
-// starting at once never take the same copy.
+// of its program claims it by renaming it to a name of its own (NameWithoutReplacing.h, also
+// where the file system refuses a rename that never replaces), so that two instances starting
+// at once never take the same copy.
 
 #include "platform/os/Os2Types.h"
 #include "platform/os/TextCodec.h"
@@ -19,6 +20,10 @@
 #include <QDateTime>
 #include <QString>
 #include <QVector>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 namespace os2 {
 
@@ -34,10 +39,27 @@ struct RecoveryCopy {
     QByteArray text;      // the whole text in UTF-8, "\n" between lines
 };
 
+// The text of a copy as it is written: taken as it stood, written in pieces, so that a large
+// text is neither held twice nor encoded by the thread that edits it.
+class RecoveryText {
+public:
+    virtual ~RecoveryText() = default;
+    // Its size in bytes (UTF-8, "\n" between lines).
+    virtual qint64 Size() const = 0;
+    // Hands its bytes to `write` in pieces, in order, until `write` refuses one (false).
+    using Piece = std::function<bool(const char* data, qsizetype size)>;
+    virtual bool Write(const Piece& write) const = 0;
+};
+// A text held as its bytes.
+std::shared_ptr<const RecoveryText> RecoveryTextOf(QByteArray text);
+
 // The bytes of a copy's file, and a copy from them. Decoding fails (false) on data that is
 // no recovery copy; `incomplete` tells data that ends before the text it announces (the
 // text is then what there is, cut at a whole character).
 QByteArray EncodeRecoveryCopy(const RecoveryCopy& copy);
+// What comes before the text in a copy's file: all of `copy` but its text, whose size it
+// announces.
+QByteArray EncodeRecoveryCopyHeader(const RecoveryCopy& copy, qint64 textSize);
 bool DecodeRecoveryCopy(const QByteArray& data, RecoveryCopy* copy, bool* incomplete);
 
 // A new copy name of this process for a document of `program` (a plain word).
@@ -51,6 +73,10 @@ bool RecoveryCopyOwnerRuns(const QString& name);
 // changes and nothing is left behind. NO_ERROR, ERROR_DISK_FULL, ERROR_ACCESS_DENIED (the
 // folder refused), ERROR_PATH_NOT_FOUND (no folder to make it in), ERROR_INVALID_NAME, ...
 APIRET WriteRecoveryCopy(const QString& folder, const QString& name, const QByteArray& data);
+// The same for a header (EncodeRecoveryCopyHeader) and its text, written piece by piece. When
+// `stop` is set meanwhile, the write ends with ERROR_INTERRUPT and changes nothing.
+APIRET WriteRecoveryCopy(const QString& folder, const QString& name, const QByteArray& header,
+                         const RecoveryText& text, const std::atomic<bool>* stop = nullptr);
 // Removes a copy; NO_ERROR also when there was none.
 APIRET DeleteRecoveryCopy(const QString& folder, const QString& name);
 

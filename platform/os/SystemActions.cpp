@@ -61,6 +61,12 @@ bool HandToSession(SystemAction action)
 
 } // namespace
 
+bool HandTurnOffToSession()
+{
+    const pid_t session = SessionProcess();
+    return session != 0 && ::kill(session, SIGRTMIN + 2) == 0;
+}
+
 QString SystemActionName(SystemAction action)
 {
     switch (action) {

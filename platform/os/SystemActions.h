@@ -41,6 +41,12 @@ void SetSystemActionsBackend(SystemActionsBackend* backend);
 // has closed; a user's Cancel in a program drops it.
 bool PerformSystemAction(SystemAction action, const QString& origin, QString* error = nullptr);
 
+// In a session, a turn-off that the power tool carries out (its countdowns, the system's
+// shutdown, the power state) is handed to the session before the tool starts: the session asks
+// each program to close first, then runs the tool itself, its countdowns shown. False outside
+// a session, and the caller starts the tool as it would.
+bool HandTurnOffToSession();
+
 // Where the recording backend writes: QOR_SYSTEM_ACTIONS_LOG, else
 // $XDG_RUNTIME_DIR/qor-system-actions.log (or the temporary folder).
 QString SystemActionsLogPath();

@@ -31,7 +31,7 @@ QString ShownFieldName(const QLineEdit* field)
     const QString kept = field->property(pathProperty).toString();
     if (field->text() == os2::ShownName(kept))
         return kept;
-    return os2::NameFromShown(field->text(), os2::ShownEscapes::RawBytesOnly);
+    return os2::NameFromShown(field->text(), os2::ShownEscapes::ExceptControls);
 }
 
 } // namespace pm

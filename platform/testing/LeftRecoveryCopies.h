@@ -3,8 +3,11 @@
 // for a process of this boot that no longer runs (this process's number with another start
 // time), so that the next start takes them for its own.
 
+#include "platform/os/FileOps.h"
 #include "platform/os/RecoveryCopies.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +28,36 @@ inline QString LeaveRecoveryCopy(const QString& folder, const QString& program, 
 {
     const QString name = EndedProcessCopyName(program, serial);
     return os2::WriteRecoveryCopy(folder, name, os2::EncodeRecoveryCopy(copy)) == os2::NO_ERROR ? name : QString();
+}
+
+// A copy of a document whose file is there, as it was when the copy was written (an OS/2 path).
+inline os2::RecoveryCopy RecoveryCopyOfFile(const QString& document)
+{
+    os2::RecoveryCopy copy;
+    copy.document = document;
+    os2::FileStatus file;
+    if (os2::DosQueryPathInfo(document, &file) == os2::NO_ERROR) {
+        copy.fileSize = file.size;
+        copy.fileTime = file.lastWrite.toMSecsSinceEpoch();
+    }
+    return copy;
+}
+
+// The texts of the recovery copies in a folder (a host path), decoded: what a program that
+// ended kept of its typed work.
+inline QStringList RecoveryCopyTexts(const QString& hostFolder)
+{
+    QStringList texts;
+    for (const QString& name : QDir(hostFolder).entryList(QDir::Files)) {
+        if (name.startsWith(u'~')) // a copy being written
+            continue;
+        QFile file(hostFolder + u'/' + name);
+        os2::RecoveryCopy copy;
+        bool incomplete = false;
+        if (file.open(QIODevice::ReadOnly) && os2::DecodeRecoveryCopy(file.readAll(), &copy, &incomplete))
+            texts << QString::fromUtf8(copy.text);
+    }
+    return texts;
 }
 
 } // namespace qor::testing

@@ -18,6 +18,7 @@
 #include "platform/x11/Beep.h"
 #include "settings/DocumentRecovery.h"
 #include "settings/FailedSaves.h"
+#include "settings/RecoveryCopyWriter.h"
 #include "settings/Translate.h"
 
 #include <QAction>
@@ -149,6 +150,8 @@ void TForm1::buildGrid()
             PhoneColumnChanged();
         RecordsEdited();
     });
+    // What is typed into a cell counts before the cell's editor closes: a recovery copy has it.
+    connect(grid1, &TStringGrid::CellTextEdited, this, &TForm1::RecordsEdited);
     connect(grid1->model(), &QAbstractItemModel::rowsInserted, this, &TForm1::RecordsEdited);
     connect(grid1->model(), &QAbstractItemModel::rowsRemoved, this, &TForm1::RecordsEdited);
 
@@ -303,18 +306,32 @@ void TForm1::UseRecoveryCopies(const QString& folder)
     m_recoveryFolder = folder;
     m_recovery = new qor::TDocumentRecovery(
         folder, QStringLiteral("galvim"),
-        [this]() -> std::optional<os2::RecoveryCopy> {
-            if (!RecordsChanged())
+        [this]() -> std::optional<qor::TRecoveryContent> {
+            // The records as shown: the cell being edited with what its editor holds.
+            QVector<TRecord> records = GridRecords();
+            int col = 0, row = 0;
+            QString edited;
+            if (grid1->EditedCell(&col, &row, &edited) && row >= 1 && row <= records.size() && col >= 1 && col <= 4)
+                records[row - 1][col - 1] = edited;
+            if (records == m_savedRecords)
                 return std::nullopt;
-            os2::RecoveryCopy copy;
-            copy.document = DataFileName();
-            copy.encoding = m_dataEncoding;
-            copy.text = AddressBookLines(GridRecords()).join(u'\n').toUtf8();
-            return copy;
+            qor::TRecoveryContent content;
+            content.copy.document = DataFileName();
+            content.copy.encoding = m_dataEncoding;
+            content.text = os2::RecoveryTextOf(AddressBookLines(records).join(u'\n').toUtf8());
+            return content;
         },
-        qor::RecoveryNoticeBox(this), this);
+        qor::RecoveryNoticeBox(this), std::make_shared<qor::TRecoveryCopyWriter>(), this);
     if (m_started)
         m_recovery->Saved(DataFileName());
+}
+
+void TForm1::KeepRecoveryCopyAtEnd()
+{
+    if (!m_recovery)
+        return;
+    if (const os2::APIRET rc = m_recovery->KeepAtEnd(); rc != os2::NO_ERROR)
+        qor::LogFailedSave(DataFileName(), rc);
 }
 
 void TForm1::OfferRecoveredRecords()
@@ -433,11 +450,8 @@ bool TForm1::Form1OnCloseQuery()
         return true;
     // At the session's end nobody can be asked: changed records stay in their recovery copy
     // for the next start.
-    if (pm::SessionEnding() && m_recovery) {
-        if (const os2::APIRET rc = m_recovery->WriteNow(); rc != os2::NO_ERROR)
-            qor::LogFailedSave(DataFileName(), rc);
-        m_recovery->KeepAfterEnd();
-    }
+    if (pm::SessionEnding())
+        KeepRecoveryCopyAtEnd();
     if (!pm::SessionEnding() && RecordsChanged()) {
         const pm::TMsgDlgBtn answer = pm::MessageBox(QStringLiteral("Сохранить изменения? / Save changes?"),
                                                      pm::mtWarning, pm::mbYesNoCancel, this);

@@ -96,6 +96,9 @@ public:
     // Offers the records an earlier run left unsaved there; restored, they show as changed
     // records, and galvim.txt stays as it is until they are saved.
     void OfferRecoveredRecords();
+    // The program ends without the user's leave (the session's end, a lost display): records
+    // changed and not saved, with what a cell's editor holds, stay in their copy, written now.
+    void KeepRecoveryCopyAtEnd();
     // The records' recovery copy; nil while none are kept.
     qor::TDocumentRecovery* Recovery() const { return m_recovery; }
 

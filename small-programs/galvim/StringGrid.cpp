@@ -1,8 +1,10 @@
 #include "small-programs/galvim/StringGrid.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -52,10 +54,28 @@ protected:
     QString caption(int) const override { return QString(); }
 };
 
+// Cell editors that tell their grid of every change typed into them.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            QObject::connect(line, &QLineEdit::textEdited, m_grid, &TStringGrid::CellTextEdited);
+        return editor;
+    }
+
+private:
+    TStringGrid* m_grid;
+};
+
 } // namespace
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent)
 {
+    setItemDelegate(new CellDelegate(this));
     auto* headerRow = new GridHeader(Qt::Horizontal, this);
     headerRow->setSectionsClickable(true);
     setHorizontalHeader(headerRow);
@@ -117,6 +137,19 @@ void TStringGrid::SetColWidths(int col, int width)
         verticalHeader()->setFixedWidth(width);
     else if (col < columns)
         setColumnWidth(col - 1, width);
+}
+
+bool TStringGrid::EditedCell(int* col, int* row, QString* text) const
+{
+    if (state() != QAbstractItemView::EditingState)
+        return false;
+    const auto* editor = qobject_cast<const QLineEdit*>(indexWidget(currentIndex()));
+    if (!editor)
+        return false;
+    *col = currentIndex().column() + 1;
+    *row = currentIndex().row() + 1;
+    *text = editor->text();
+    return true;
 }
 
 void TStringGrid::EndEdit()

@@ -30,6 +30,13 @@ public:
 
     // Ends an edit in a cell, keeping what was typed.
     void EndEdit();
+    // The cell being edited and what its editor holds, not yet in the cell; false when no
+    // cell is being edited.
+    bool EditedCell(int* col, int* row, QString* text) const;
+
+signals:
+    // What the editor of a cell holds was changed by typing (the cell itself is not yet).
+    void CellTextEdited();
 };
 
 } // namespace galvim

@@ -20,6 +20,8 @@ int main(int argc, char** argv)
     // Logout and power-off close the window as the user would, so the texts are kept, and
     // records not saved stay in their recovery copy.
     pm::CloseOnSessionEnd closeOnSessionEnd(&Form1);
+    // A lost display ends the program without a close: the records stay all the same.
+    closeOnSessionEnd.KeepAtAbruptEnd([&Form1] { Form1.KeepRecoveryCopyAtEnd(); });
     Form1.show();
     // What an earlier run left unsaved, once the records are read.
     QTimer::singleShot(0, &Form1, [&Form1] { Form1.OfferRecoveredRecords(); });

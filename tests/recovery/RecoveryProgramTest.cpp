@@ -1,9 +1,12 @@
 // The editor and the address book as programs on a private X server with jwm: what is typed
 // and not saved outlives an end nobody could be asked about. Ended by SIGTERM (a display
-// manager's hang-up, `kill`) at once, or by SIGKILL once the recovery copy has been written,
-// the program's next start offers the text; restoring shows it, and the user's file stays as
-// it was until saved; discarding removes the copy.
+// manager's hang-up, `kill`), SIGINT (Ctrl+C in its terminal), SIGQUIT or the loss of its
+// display at once, or by SIGKILL once the recovery copy has been written, the program's next
+// start offers the text; restoring shows it, and the user's file stays as it was until saved;
+// discarding removes the copy. A steady typist has a copy all the same, a cell being edited is
+// in it, and keys typed as the offer comes up never answer it.
 #include "platform/os/RecoveryCopies.h"
+#include "platform/testing/LeftRecoveryCopies.h"
 #include "platform/testing/PrivateXServer.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/Waiting.h"
@@ -48,9 +51,23 @@ protected:
         return to;
     }
 
+    // The address book with one record, Ann, and the window's caption "Galvim under test".
+    QString InstallAddressBook() const
+    {
+        drive.write(QStringLiteral("qor/galvim.txt"), "1\r\nAnn\r\n    ann@example.org\r\n    123\r\n    friend\r\n");
+        QByteArray texts = "Galvim under test\r\n";
+        for (int line = 2; line <= 13; ++line)
+            texts += "text " + QByteArray::number(line) + "\r\n";
+        drive.write(QStringLiteral("qor/vemlo.cfg"), texts);
+        return Install(QStringLiteral("small-programs/galvim/galvim"));
+    }
+
     void Start(const QString& path, const QStringList& arguments = {})
     {
-        program.setProcessEnvironment(server->Environment());
+        QProcessEnvironment environment = server->Environment();
+        for (auto [name, value] : programEnvironment.asKeyValueRange())
+            environment.insert(name, value);
+        program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(path, arguments);
         ASSERT_TRUE(program.waitForStarted(kWaitLimitMs)) << path.toStdString();
@@ -98,16 +115,7 @@ protected:
     // The texts of the recovery copies there are, decoded.
     QStringList CopyTexts() const
     {
-        QStringList texts;
-        const QString folder = drive.host(QStringLiteral("qor/QORConf/Recovery"));
-        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-            QFile file(folder + u'/' + name);
-            os2::RecoveryCopy copy;
-            bool incomplete = false;
-            if (file.open(QIODevice::ReadOnly) && os2::DecodeRecoveryCopy(file.readAll(), &copy, &incomplete))
-                texts << QString::fromUtf8(copy.text);
-        }
-        return texts;
+        return qor::testing::RecoveryCopyTexts(drive.host(QStringLiteral("qor/QORConf/Recovery")));
     }
 
     // Ends the program with the signal once it has taken what was typed: for SIGTERM as soon
@@ -115,7 +123,7 @@ protected:
     // `copied` finds what was typed in the copy.
     void EndAfterTyping(int signal, const std::function<void()>& taken, const std::function<bool()>& copied)
     {
-        if (signal == SIGTERM) {
+        if (signal != SIGKILL) {
             taken();
             // A machine slow enough to let the pause pass first shows only the pause's copy;
             // the end's own write is checked in-process too (FrameRecovery, AddressBookRecovery).
@@ -126,9 +134,21 @@ protected:
                 << "no copy of what was typed came: " << CopyTexts().join(u'|').toStdString();
         }
         const int status = End(signal);
-        if (signal == SIGTERM) {
+        if (signal != SIGKILL) {
             EXPECT_EQ(status, 0);
         }
+    }
+
+    // Ends the program by ending its X server, then starts the server again.
+    int LoseTheDisplay()
+    {
+        server.reset();
+        if (!program.waitForFinished(kWaitLimitMs)) {
+            ADD_FAILURE() << "the program outlived its display";
+            StopProcess(program);
+        }
+        server = std::make_unique<PrivateXServer>(PrivateXServer::WindowManager::JwmClickFocus);
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
 
     // Starts the program again and answers its offer: Yes, then Ctrl+S in the window
@@ -161,6 +181,7 @@ protected:
     TempDrive drive; // before the server: its environment names the drive
     std::unique_ptr<PrivateXServer> server;
     QProcess program;
+    QMap<QString, QString> programEnvironment; // beside the server's, for the programs started
 };
 
 #define SKIP_WITHOUT_DISPLAY_TOOLS()                                                                                   \
@@ -211,12 +232,7 @@ TEST_F(RecoveryProgram, TheEditorsTypedTextOutlivesSigtermAndSigkill)
 TEST_F(RecoveryProgram, TheAddressBooksUnsavedRecordOutlivesSigtermAndSigkill)
 {
     SKIP_WITHOUT_DISPLAY_TOOLS();
-    const QString galvim = Install(QStringLiteral("small-programs/galvim/galvim"));
-    drive.write(QStringLiteral("qor/galvim.txt"), "1\r\nAnn\r\n    ann@example.org\r\n    123\r\n    friend\r\n");
-    QByteArray texts = "Galvim under test\r\n";
-    for (int line = 2; line <= 13; ++line)
-        texts += "text " + QByteArray::number(line) + "\r\n";
-    drive.write(QStringLiteral("qor/vemlo.cfg"), texts);
+    const QString galvim = InstallAddressBook();
     const struct {
         int signal;
         const char* name;
@@ -255,4 +271,133 @@ TEST_F(RecoveryProgram, TheAddressBooksUnsavedRecordOutlivesSigtermAndSigkill)
         AnswerTheOffer(galvim, round.restore, QStringLiteral("^Galvim under test$"), QStringLiteral("qor/galvim.txt"),
                        [&](const QByteArray& file) { return file.startsWith(saved); });
     }
+}
+
+// Ctrl+C in the terminal of `./qor run editor` (SIGINT), SIGQUIT, and the loss of the display
+// (the X server ended under the program): each leaves the copy, and the next start offers it.
+TEST_F(RecoveryProgram, EveryEndingThatCanBeCaughtLeavesTheEditorsCopy)
+{
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    const QString editor = Install(QStringLiteral("editor/frame/editor"));
+    drive.write(QStringLiteral("notes.txt"), "first line\r\n");
+    constexpr int displayLost = 0;
+    const struct {
+        int signal;
+        const char* name;
+        int status;
+    } rounds[] = {{SIGINT, "SIGINT", 0}, {SIGQUIT, "SIGQUIT", 0}, {displayLost, "display lost", 1}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.name);
+        const QString typed = QString::fromLatin1(round.name).toLower().remove(u' ') + u' ';
+        ASSERT_NO_FATAL_FAILURE(Start(editor, {QStringLiteral("C:\\notes.txt")}));
+        const QString frame = Window(QStringLiteral("notes\\.txt"));
+        ASSERT_FALSE(frame.isEmpty());
+        Type(frame, typed);
+        // A new window's name in the title: the editor has taken every key typed before.
+        Keys(frame, {QStringLiteral("ctrl+n")});
+        ASSERT_FALSE(Window(QStringLiteral("Untitled")).isEmpty());
+        if (!CopyTexts().isEmpty())
+            std::cerr << "The pause's copy came before the end: this round shows the offer, not the end's write.\n";
+        const int status = round.signal == displayLost ? LoseTheDisplay() : End(round.signal);
+        EXPECT_EQ(status, round.status);
+        EXPECT_EQ(CopyTexts(), QStringList{typed + QStringLiteral("first line\n")});
+        EXPECT_EQ(drive.read(QStringLiteral("notes.txt")), QByteArray("first line\r\n"));
+
+        ASSERT_NO_FATAL_FAILURE(Start(editor));
+        const QString offer = Window(QStringLiteral("^Information$"));
+        ASSERT_FALSE(offer.isEmpty());
+        Keys(offer, {QStringLiteral("alt+n")});
+        EXPECT_TRUE(WaitUntil([&] { return CopyTexts().isEmpty(); })) << "the copy stayed";
+        EXPECT_EQ(End(SIGTERM), 0);
+    }
+}
+
+// A key a second: each comes before the pause after the one before, yet a copy comes at the
+// latest a while after the first key not in a copy (half a minute; a quarter of a minute here,
+// on a clock twice as fast as the real one).
+TEST_F(RecoveryProgram, ASteadyTypistIsNeverWithoutACopy)
+{
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    const QString editor = Install(QStringLiteral("editor/frame/editor"));
+    drive.write(QStringLiteral("notes.txt"), "first line\r\n");
+    programEnvironment.insert(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("2"));
+    ASSERT_NO_FATAL_FAILURE(Start(editor, {QStringLiteral("C:\\notes.txt")}));
+    const QString frame = Window(QStringLiteral("notes\\.txt"));
+    ASSERT_FALSE(frame.isEmpty());
+    const QString typed = QStringLiteral("abcdefghijklmnopqrst");
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), frame});
+    QProcess typist;
+    typist.setProcessEnvironment(server->Environment());
+    typist.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1000"), typed});
+    ASSERT_TRUE(typist.waitForStarted(kWaitLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return !CopyTexts().isEmpty(); })) << "no copy came";
+    EXPECT_EQ(typist.state(), QProcess::Running) << "the copy came only once the typing stopped";
+    const QString copied = CopyTexts().value(0);
+    End(SIGKILL);
+    StopProcess(typist);
+    ASSERT_TRUE(copied.endsWith(QStringLiteral("first line\n"))) << copied.toStdString();
+    const QString words = copied.chopped(int(QStringLiteral("first line\n").size()));
+    EXPECT_FALSE(words.isEmpty());
+    EXPECT_TRUE(typed.startsWith(words)) << words.toStdString();
+}
+
+// The address book ended (SIGKILL) while a cell is being edited: the name typed into it is in
+// the copy, and the next start restores it.
+TEST_F(RecoveryProgram, TheAddressBooksCellBeingEditedOutlivesSigkill)
+{
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    const QString galvim = InstallAddressBook();
+    const QByteArray before = drive.read(QStringLiteral("qor/galvim.txt"));
+
+    ASSERT_NO_FATAL_FAILURE(Start(galvim));
+    const QString window = Window(QStringLiteral("^Galvim under test$"));
+    ASSERT_FALSE(window.isEmpty());
+    // A new first record, its name typed into its first cell and the cell left open.
+    Keys(window, {QStringLiteral("ctrl+a")});
+    Click(window, 60, 125);
+    Type(window, QStringLiteral("Typed Person"));
+    ASSERT_TRUE(WaitUntil([&] { return CopyTexts().value(0).section(u'\n', 1, 1) == QStringLiteral("Typed Person"); }))
+        << "the name is not in the copy: " << CopyTexts().join(u'|').toStdString();
+    End(SIGKILL);
+    EXPECT_EQ(drive.read(QStringLiteral("qor/galvim.txt")), before);
+    AnswerTheOffer(galvim, true, QStringLiteral("^Galvim under test$"), QStringLiteral("qor/galvim.txt"),
+                   [](const QByteArray& file) { return file.startsWith("2\r\nTyped Person\r\n"); });
+}
+
+// Started while a copy is left and typed into at once: keys typed on as the offer comes up
+// answer nothing (the Space used to press Yes) and land in no text; the offer answered with
+// the mouse (No) discards the copy, and the file stays as it was.
+TEST_F(RecoveryProgram, KeysTypedAsTheOfferComesUpNeverAnswerIt)
+{
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    const QString editor = Install(QStringLiteral("editor/frame/editor"));
+    drive.write(QStringLiteral("notes.txt"), "on the disk\r\n");
+    os2::RecoveryCopy copy = qor::testing::RecoveryCopyOfFile(QStringLiteral("C:\\notes.txt"));
+    copy.text = "kept text";
+    ASSERT_FALSE(qor::testing::LeaveRecoveryCopy(QStringLiteral("C:\\qor\\QORConf\\Recovery"), QStringLiteral("editor"), 1,
+                                                 copy)
+                     .isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(Start(editor, {QStringLiteral("C:\\notes.txt")}));
+    const QString offer = Window(QStringLiteral("^Information$"));
+    ASSERT_FALSE(offer.isEmpty());
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), offer});
+    // Typed on as it came up: all of it reaches the offer before the editor looks at any.
+    kill(pid_t(program.processId()), SIGSTOP);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("one two three")});
+    kill(pid_t(program.processId()), SIGCONT);
+    // No, the second of the buttons Yes, No and Cancel (80 pixels wide each) at its lower right.
+    const QStringList geometry = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), offer}).split(u'\n');
+    const auto value = [&](const QString& name) {
+        for (const QString& line : geometry)
+            if (line.startsWith(name + u'='))
+                return line.mid(name.size() + 1).toInt();
+        return 0;
+    };
+    Click(offer, value(QStringLiteral("WIDTH")) - 136, value(QStringLiteral("HEIGHT")) - 24);
+    // Saved: the text it shows then is what the file gets.
+    Keys(Window(QStringLiteral("notes\\.txt")), {QStringLiteral("ctrl+s")});
+    EXPECT_TRUE(WaitUntil([&] { return CopyTexts().isEmpty(); })) << "the copy stayed";
+    EXPECT_EQ(End(SIGTERM), 0);
+    EXPECT_EQ(drive.read(QStringLiteral("notes.txt")), QByteArray("on the disk\r\n"));
 }

@@ -153,6 +153,7 @@ bool SessionDriver::Start()
     env.insert(QStringLiteral("QOR_APM"), QStringLiteral("sim:") + scenario);
     env.insert(QStringLiteral("QOR_APM_LOG"), m_root.filePath(QStringLiteral("apm.log")));
 
+    env.insert(m_variables);
     m_session.setProcessEnvironment(env);
     // A display manager starts the session in the user's own folder, not the suite's.
     m_session.setWorkingDirectory(m_root.path());

@@ -69,6 +69,8 @@ public:
     // an environment without QOR_TEST: power requests recorded in <root>/actions.log, the
     // power tool on a simulated device, timed waits on a fast clock (QOR_FAST_CLOCK).
     bool Start();
+    // A variable the session started next gets in its environment (QOR_SESSION_END_LIMIT).
+    void SetVariable(const QString& name, const QString& value) { m_variables.insert(name, value); }
     // Sends the session a signal and waits for its end; false when it did not end.
     bool EndWithSignal(int signal);
     // Sends the session a signal and returns (SIGUSR1: its window closed).
@@ -125,6 +127,7 @@ private:
     PrivateXServer m_server;
     QTemporaryDir m_root;
     QProcess m_session;
+    QProcessEnvironment m_variables;
     QString m_error;
     QString m_shots;
     int m_shotCount = 0;

@@ -319,23 +319,28 @@ void WholeSession::shutDownFromTheDesktopMenu()
     const QString dialog = session.WaitForWindow(QStringLiteral("^Shutdown$"));
     ASSERT_FALSE(dialog.isEmpty()) << "the shut-down dialog did not come up";
     session.Screenshot(QStringLiteral("shutdown-dialog"));
-    // "Turn off" is chosen already; OK is the default button.
+    // "Suspend" (the standby state), the third choice: 220 x 20 at 10, 7 of the group box at
+    // 42, 50 of the dialog's 210 pixels of height, counted from the bottom; its text a little
+    // further right, where the dialog's width, fitted to its texts, keeps it. Turn off ends the
+    // session (the test LeavingTheSession.TurnOff*); the desktop stays through a standby.
     session.Activate(dialog);
+    session.Click(session.Geometry(dialog).topLeft() + QPoint(110, 210 - 50 - 100 + (100 - 7 - 20) + 10));
     session.Keys({QStringLiteral("Return")});
     const QString progress = session.WaitForWindowOf(QStringLiteral("wex"), {desktopWindow, dialog});
     EXPECT_FALSE(progress.isEmpty()) << "no progress window";
     EXPECT_TRUE(session.WaitUntil([&] { return session.StackingIndex(progress) > session.StackingIndex(dialog); }))
         << "the progress window is not above the dialog";
     session.Screenshot(QStringLiteral("performing"));
-    // The simulated device's log: one shut-down of the file systems, one power state "off" for
-    // every device, and the device closed when the power tool ended.
+    // The simulated device's log: power management enabled, one power state "standby" for
+    // every device, no shut-down of the file systems, and the device closed when the power
+    // tool ended.
     const QString apmLog = session.Root() + QStringLiteral("/apm.log");
     EXPECT_TRUE(session.WaitUntil([&] { return ReadSmallFile(apmLog).contains(QStringLiteral("\nclose")); }))
         << "the power tool did not run to its end:\n" << ReadSmallFile(apmLog).toStdString();
     const QStringList requests = ReadSmallFile(apmLog).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(requests.filter(QRegularExpression(QStringLiteral("^shutdown "))).size(), 1);
-    EXPECT_EQ(requests.filter(QStringLiteral("ioctl 0C 40 in 06 00 00 00 01 00 03 00 ")).size(), 1)
-        << "no single power-off:\n" << requests.join(u'\n').toStdString();
+    EXPECT_EQ(requests.filter(QRegularExpression(QStringLiteral("^shutdown "))).size(), 0);
+    EXPECT_EQ(requests.filter(QStringLiteral("ioctl 0C 40 in 06 00 00 00 01 00 01 00 ")).size(), 1)
+        << "no single standby:\n" << requests.join(u'\n').toStdString();
     // Nothing reached the machine's own power service.
     EXPECT_EQ(ReadSmallFile(actionsLog), QString());
 
@@ -409,7 +414,7 @@ TEST_F(WholeSession, EveryStepAsTheUserMeetsIt)
         {"4 the desktop window and its icons", "desktop", &WholeSession::checkTheDesktop},
         {"5 the panel, started from the start-up folder", "panel", &WholeSession::checkThePanel},
         {"6 dragging from the file manager onto the desktop and the bar", "dropped", &WholeSession::dragFromTheFileManager},
-        {"7 the desktop menu's shut-down command", "turned-off", &WholeSession::shutDownFromTheDesktopMenu},
+        {"7 the desktop menu's shut-down command", "stood-by", &WholeSession::shutDownFromTheDesktopMenu},
         {"8 an icon moved, then the session ended at logout", "ended", &WholeSession::endTheSessionAtLogout},
     };
     // QOR_SESSION_STEPS=N runs the first N steps only (show-session.sh's own test).

@@ -5,6 +5,7 @@
 #include "editor/frame/tests/FrameTestSupport.h"
 
 #include "platform/os/FileOps.h"
+#include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/RecoveryCopies.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/testing/LeftRecoveryCopies.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -225,6 +228,79 @@ TEST_F(FrameRecovery, TheNextStartOffersEachTextAndRestoresItAsAChangedDocument)
     WithoutModal([&] { f.MdiArea->setActiveSubWindow(editor::TForm1::SubWindowOf(restored)); f.mSave->trigger(); });
     EXPECT_EQ(drive.read(QStringLiteral("a.txt")), QByteArray("typed before\nthe end"));
     EXPECT_EQ(CopyNames().size(), 3);
+}
+
+// A restored text of a file that another program wrote after the ended run read it: its save
+// asks before it writes over that file, as the ended run's save would have.
+TEST_F(FrameRecovery, ASaveOfARestoredTextAsksWhenItsFileChangedSinceTheCopy)
+{
+    drive.write(QStringLiteral("a.txt"), "old");
+    os2::RecoveryCopy copy;
+    copy.document = QStringLiteral("C:\\a.txt");
+    copy.fileSize = 3;
+    copy.fileTime = 1000; // long before the file's time now
+    copy.text = "typed before the end";
+    ASSERT_FALSE(LeaveRecoveryCopy(Folder, QStringLiteral("editor"), 1, copy).isEmpty());
+    editor::TForm1& f = Start();
+    ASSERT_EQ(ForEachModal([&] { f.OfferRecoveredDocuments(); }, [](QWidget* box, int) { Press(box, 0); }), 1);
+    ASSERT_EQ(Windows().size(), 1);
+    QString question;
+    EXPECT_EQ(ForEachModal([&] { f.mSave->trigger(); },
+                           [&](QWidget* box, int) {
+                               question = BoxText(box);
+                               Press(box, 3);
+                           }),
+              1);
+    EXPECT_TRUE(question.contains(QStringLiteral("C:\\a.txt"))) << question.toStdString();
+    EXPECT_EQ(drive.read(QStringLiteral("a.txt")), QByteArray("old"));
+    EXPECT_TRUE(Windows()[0]->Modified);
+}
+
+// A home on NFS refuses the rename that never replaces: the start claims each copy all the
+// same, by a link under its new name, and offers it once.
+TEST_F(FrameRecovery, WhereARenameThatNeverReplacesIsRefusedEachCopyIsOfferedOnce)
+{
+    struct Refused {
+        Refused() { os2::RefuseNoReplaceRenameForTests(true); }
+        ~Refused() { os2::RefuseNoReplaceRenameForTests(false); }
+    } refused;
+    os2::RecoveryCopy copy;
+    copy.document = QStringLiteral("Untitled.txt");
+    copy.untitled = true;
+    copy.text = "a draft";
+    const QString left = LeaveRecoveryCopy(Folder, QStringLiteral("editor"), 1, copy);
+    ASSERT_FALSE(left.isEmpty());
+    editor::TForm1& f = Start();
+    // Cancel: kept for the next start, this run's now.
+    EXPECT_EQ(ForEachModal([&] { f.OfferRecoveredDocuments(); }, [](QWidget* box, int) { Press(box, 3); }), 1);
+    EXPECT_EQ(ForEachModal([&] { f.OfferRecoveredDocuments(); }, [](QWidget* box, int) { Press(box, 3); }), 0);
+    ASSERT_EQ(CopyNames().size(), 1);
+    EXPECT_NE(CopyNames()[0], left);
+    EXPECT_TRUE(os2::RecoveryCopyOwnerRuns(CopyNames()[0]));
+}
+
+// A restored text is exactly what its copy holds, blanks at the end of its last line too.
+TEST_F(FrameRecovery, ARestoreGivesBackExactlyTheTextTheCopyHolds)
+{
+    const QByteArray texts[] = {"typed ", "two\nlines  ", "  \n x ", "no blanks", "\n\n  "};
+    int serial = 0;
+    for (const QByteArray& text : texts) {
+        os2::RecoveryCopy copy;
+        copy.document = QStringLiteral("Untitled.txt");
+        copy.untitled = true;
+        copy.text = text;
+        ASSERT_FALSE(LeaveRecoveryCopy(Folder, QStringLiteral("editor"), ++serial, copy).isEmpty());
+    }
+    editor::TForm1& f = Start();
+    EXPECT_EQ(ForEachModal([&] { f.OfferRecoveredDocuments(); }, [](QWidget* box, int) { Press(box, 0); }),
+              int(std::size(texts)));
+    QList<QByteArray> restored;
+    for (const editor::TEditor2* editor : Windows())
+        restored << editor->DocumentBytes(os2::TextEncoding::Utf8, nullptr, editor::TLineEnd::Lf);
+    std::sort(restored.begin(), restored.end());
+    QList<QByteArray> expected(std::begin(texts), std::end(texts));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(restored, expected);
 }
 
 // Started without a file, the frame's new text waits for the offer of what an earlier run

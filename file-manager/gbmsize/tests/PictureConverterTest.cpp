@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -188,6 +189,8 @@ TEST(PictureConverter, RefusalsWriteNothing)
         {"fifo.gif", "a.bmp", crSourceUnreadable, "fifo.gif"},
         {"broken.jpg", "a.bmp", crBadPicture, "broken.jpg"},
         {"sample.gif", "exists.bmp", crTargetExists, "exists.bmp"},
+        // The source itself, named with other capitals.
+        {"sample.bmp", "sample.BMP", crTargetExists, "C:\\pics\\sample.bmp is a BMP picture already"},
         {"sample.gif", "folder.bmp", crTargetExists, "folder.bmp"},
         {"sample.gif", "nowhere\\a.bmp", crWriteFailed, "nowhere"},
     };
@@ -407,8 +410,8 @@ TEST(PictureConverter, MemoryThatRunsOutEndsInARefusal)
 }
 
 // Two colours that are not black and white keep their colours in TIFF, and so does a
-// transparent entry of a PNG's palette; where the target's kind holds no transparency, the
-// converter says what it put on white.
+// transparent entry of a PNG's palette; where the target's kind keeps no transparency, the
+// converter says that it put the picture on a white background.
 TEST(PictureConverter, ColoursAndTransparencyOfPalettes)
 {
     Drive drive;
@@ -436,7 +439,7 @@ TEST(PictureConverter, ColoursAndTransparencyOfPalettes)
         {"two.bmp", "two.tif", "tiff", qRgb(200, 0, 0), qRgb(0, 0, 200), ""},
         {"clear.png", "clear.tif", "tiff", qRgb(0, 160, 0), qRgba(0, 0, 0, 0), ""},
         {"clear.png", "clear.bmp", "bmp", qRgb(0, 160, 0), qRgb(255, 255, 255),
-         "C:\\pics\\clear.bmp: transparent parts put on white, as BMP holds no transparency"},
+         "C:\\pics\\clear.bmp: прозрачные части положены на белый фон"},
         {"two.bmp", "two.bmp.bmp", "bmp", qRgb(200, 0, 0), qRgb(0, 0, 200), ""},
     };
     for (const auto& c : cases) {
@@ -445,7 +448,7 @@ TEST(PictureConverter, ColoursAndTransparencyOfPalettes)
         ASSERT_EQ(drive.convert(QStringLiteral("C:\\pics\\") + QLatin1String(c.source),
                                 QStringLiteral("C:\\pics\\") + QLatin1String(c.target), &message),
                   crOk);
-        EXPECT_EQ(message, QLatin1String(c.says));
+        EXPECT_EQ(message, QString::fromUtf8(c.says));
         const QImage back =
             ReadPicture(drive.host(QStringLiteral("pics/") + QLatin1String(c.target)), c.format).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(back.size(), QSize(8, 2));
@@ -455,4 +458,276 @@ TEST(PictureConverter, ColoursAndTransparencyOfPalettes)
         else
             EXPECT_EQ(back.pixel(5, 1), c.second);
     }
+}
+
+namespace {
+
+void PutLittleEndian(QByteArray* bytes, quint32 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes->append(char(value >> (8 * i)));
+}
+
+// An uncompressed TIFF of one strip, byte by byte: `samples` a pixel of `bits` bits each
+// (little-endian), the last `extra` of them an extra sample of the kind ExtraSamples names
+// (1 alpha premultiplied, 2 alpha as it is).
+QByteArray Tiff(int width, int height, int photometric, int samples, int bits, int extra, const QByteArray& pixels)
+{
+    struct Entry {
+        quint16 tag, type;
+        quint32 count, value;
+    };
+    constexpr quint16 Short = 3, Long = 4;
+    const int entries = extra > 0 ? (photometric == 5 ? 12 : 11) : 10;
+    const quint32 bitsAt = 8 + 2 + 12 * entries + 4;
+    const quint32 pixelsAt = bitsAt + 2 * samples;
+    QList<Entry> ifd = {
+        {256, Short, 1, quint32(width)},
+        {257, Short, 1, quint32(height)},
+        {258, Short, quint32(samples), samples <= 2 ? quint32(bits | (samples == 2 ? bits << 16 : 0)) : bitsAt},
+        {259, Short, 1, 1},
+        {262, Short, 1, quint32(photometric)},
+        {273, Long, 1, pixelsAt},
+        {277, Short, 1, quint32(samples)},
+        {278, Short, 1, quint32(height)},
+        {279, Long, 1, quint32(pixels.size())},
+        {284, Short, 1, 1},
+    };
+    if (photometric == 5 && extra > 0)
+        ifd.append({332, Short, 1, 1}); // InkSet: CMYK
+    if (extra > 0)
+        ifd.append({338, Short, 1, quint32(extra)});
+    EXPECT_EQ(ifd.size(), entries);
+    QByteArray bytes("II*\0", 4);
+    PutLittleEndian(&bytes, 8, 4);
+    PutLittleEndian(&bytes, quint32(ifd.size()), 2);
+    for (const Entry& e : ifd) {
+        PutLittleEndian(&bytes, e.tag, 2);
+        PutLittleEndian(&bytes, e.type, 2);
+        PutLittleEndian(&bytes, e.count, 4);
+        PutLittleEndian(&bytes, e.value, 4);
+    }
+    PutLittleEndian(&bytes, 0, 4);
+    for (int i = 0; i < samples; ++i)
+        PutLittleEndian(&bytes, quint32(bits), 2);
+    return bytes + pixels;
+}
+
+// Samples of 8 or 16 bits, from 8-bit values.
+QByteArray Samples(std::initializer_list<int> values, int bits)
+{
+    QByteArray bytes;
+    for (const int v : values)
+        PutLittleEndian(&bytes, quint32(bits == 16 ? v * 257 : v), bits / 8);
+    return bytes;
+}
+
+} // namespace
+
+// TIFF pictures of grey or CMYK with an alpha channel keep their transparency in PNG and
+// TIFF; for a bitmap it is put on white, and the converter says so. Three pixels: opaque,
+// clear, half clear.
+TEST(PictureConverter, TiffTransparencyOfGreyAndCmyk)
+{
+    const struct {
+        const char* name;
+        QByteArray tiff;
+        QRgb opaque;
+        QRgb half; // not premultiplied
+    } cases[] = {
+        {"grey.tif", Tiff(3, 1, 1, 2, 8, 2, Samples({200, 255, 90, 0, 100, 128}, 8)), qRgb(200, 200, 200),
+         qRgba(100, 100, 100, 128)},
+        {"grey-premultiplied.tif", Tiff(3, 1, 1, 2, 8, 1, Samples({200, 255, 0, 0, 50, 128}, 8)),
+         qRgb(200, 200, 200), qRgba(100, 100, 100, 128)},
+        {"grey16.tif", Tiff(3, 1, 1, 2, 16, 2, Samples({200, 255, 90, 0, 100, 128}, 16)), qRgb(200, 200, 200),
+         qRgba(100, 100, 100, 128)},
+        {"cmyk.tif",
+         Tiff(3, 1, 5, 5, 8, 2, Samples({0, 255, 255, 0, 255, 30, 30, 30, 30, 0, 0, 0, 0, 128, 128}, 8)),
+         qRgb(255, 0, 0), qRgba(127, 127, 127, 128)},
+        {"cmyk16.tif",
+         Tiff(3, 1, 5, 5, 16, 2, Samples({0, 255, 255, 0, 255, 30, 30, 30, 30, 0, 0, 0, 0, 128, 128}, 16)),
+         qRgb(255, 0, 0), qRgba(127, 127, 127, 128)},
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3
+            && std::abs(qBlue(a) - qBlue(b)) <= 3 && std::abs(qAlpha(a) - qAlpha(b)) <= 1;
+    };
+    Drive drive;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive.write(QStringLiteral("pics/") + QLatin1String(c.name), c.tiff);
+        const QString source = QStringLiteral("C:\\pics\\") + QLatin1String(c.name);
+        for (const char* kind : {"png", "tif"}) {
+            const QString target = source + u'.' + QLatin1String(kind);
+            QString message;
+            ASSERT_EQ(drive.convert(source, target, &message), crOk) << message.toStdString();
+            EXPECT_EQ(message, QString());
+            const QImage back = ReadPicture(drive.host(QStringLiteral("pics/") + QLatin1String(c.name) + u'.'
+                                                       + QLatin1String(kind)),
+                                            qstrcmp(kind, "png") == 0 ? "png" : "tiff")
+                                    .convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(back.size(), QSize(3, 1)) << kind;
+            EXPECT_TRUE(near(back.pixel(0, 0), c.opaque)) << kind << " " << std::hex << back.pixel(0, 0);
+            EXPECT_EQ(qAlpha(back.pixel(1, 0)), 0) << kind;
+            EXPECT_TRUE(near(back.pixel(2, 0), c.half)) << kind << " " << std::hex << back.pixel(2, 0);
+        }
+        QString message;
+        ASSERT_EQ(drive.convert(source, source + QStringLiteral(".bmp"), &message), crOk);
+        EXPECT_EQ(message, source + QStringLiteral(".bmp: прозрачные части положены на белый фон"));
+        const QImage flat = ReadPicture(drive.host(QStringLiteral("pics/") + QLatin1String(c.name) + ".bmp"), "bmp");
+        EXPECT_TRUE(near(flat.pixel(0, 0), c.opaque)) << std::hex << flat.pixel(0, 0);
+        EXPECT_EQ(flat.pixel(1, 0), qRgb(255, 255, 255));
+    }
+}
+
+namespace {
+
+// A TGA file without the TrueVision 2.0 footer, byte by byte, of the 16 by 16 pattern
+// (Pattern()): `kind` 1 (palette), 2 (colour), 3 (grey), plus 8 when run-length
+// compressed; `depth` bits a pixel; rows from the top when `topDown`. Where the pattern is
+// blue, a 32-bit picture is clear; a grey one shows the three parts as 50, 150 and 250.
+QByteArray Tga(int kind, int depth, bool topDown)
+{
+    const bool palette = (kind & 7) == 1;
+    const bool grey = (kind & 7) == 3;
+    QByteArray bytes;
+    bytes.append(char(0));                // no identification
+    bytes.append(char(palette ? 1 : 0));  // a palette
+    bytes.append(char(kind));
+    PutLittleEndian(&bytes, 0, 2);        // the palette's first entry
+    PutLittleEndian(&bytes, palette ? 3 : 0, 2);
+    bytes.append(char(palette ? 24 : 0)); // bits an entry
+    PutLittleEndian(&bytes, 0, 4);        // where the picture lies
+    PutLittleEndian(&bytes, 16, 2);
+    PutLittleEndian(&bytes, 16, 2);
+    bytes.append(char(depth));
+    bytes.append(char((topDown ? 0x20 : 0) | (depth == 32 ? 8 : 0)));
+    const QRgb colours[] = {qRgb(0, 160, 0), qRgb(200, 0, 0), qRgb(0, 0, 200)};
+    const auto bgr = [](QRgb c) {
+        QByteArray p;
+        p.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
+        return p;
+    };
+    if (palette) {
+        for (const QRgb c : colours)
+            bytes += bgr(c);
+    }
+    // Each pixel as the file holds it.
+    const auto pixel = [&](int part) {
+        if (palette)
+            return QByteArray(1, char(part));
+        if (grey)
+            return QByteArray(1, char(50 + 100 * part));
+        QByteArray p = bgr(colours[part]);
+        if (depth == 32)
+            p.append(char(part == 2 ? 0 : 255));
+        return p;
+    };
+    for (int row = 0; row < 16; ++row) {
+        const int y = topDown ? row : 15 - row;
+        // Two halves of eight pixels: each one run, or eight pixels as they are.
+        for (const int half : {0, 1}) {
+            const int part = y < 8 ? 0 : half == 0 ? 1 : 2;
+            if (kind & 8) {
+                bytes.append(char(0x80 | 7));
+                bytes += pixel(part);
+            } else {
+                for (int x = 0; x < 8; ++x)
+                    bytes += pixel(part);
+            }
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+// TGA pictures without the TrueVision 2.0 footer, and run-length compressed ones, of every
+// kind: read, not refused; a clear part of one stays clear in PNG.
+TEST(PictureConverter, TgaWithoutFooterAndRunLength)
+{
+    const struct {
+        const char* name;
+        int kind, depth;
+        bool topDown;
+    } cases[] = {
+        {"colour.tga", 2, 24, false},   {"colour-top.tga", 2, 24, true}, {"rle.tga", 10, 24, false},
+        {"rle-top.tga", 10, 24, true},  {"rle32.tga", 10, 32, false},    {"grey.tga", 3, 8, false},
+        {"grey-rle.tga", 11, 8, true},  {"palette.tga", 1, 8, false},    {"palette-rle.tga", 9, 8, true},
+    };
+    Drive drive;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive.write(QStringLiteral("pics/") + QLatin1String(c.name), Tga(c.kind, c.depth, c.topDown));
+        const QString source = QStringLiteral("C:\\pics\\") + QLatin1String(c.name);
+        QString message;
+        ASSERT_EQ(drive.convert(source, source + QStringLiteral(".png"), &message), crOk) << message.toStdString();
+        const QImage out = ReadPicture(drive.host(QStringLiteral("pics/") + QLatin1String(c.name) + ".png"), "png")
+                               .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(out.size(), QSize(16, 16));
+        if ((c.kind & 7) == 3) {
+            EXPECT_EQ(out.pixel(2, 2), qRgb(50, 50, 50));
+            EXPECT_EQ(out.pixel(2, 13), qRgb(150, 150, 150));
+            EXPECT_EQ(out.pixel(13, 13), qRgb(250, 250, 250));
+            continue;
+        }
+        EXPECT_EQ(out.pixel(2, 2), qRgb(0, 160, 0));
+        EXPECT_EQ(out.pixel(2, 13), qRgb(200, 0, 0));
+        if (c.depth == 32) {
+            EXPECT_EQ(qAlpha(out.pixel(13, 13)), 0);
+        } else {
+            EXPECT_EQ(out.pixel(13, 13), qRgb(0, 0, 200));
+        }
+    }
+    // A TGA header that states more pixels than the converter takes is refused from it.
+    QByteArray huge = Tga(10, 24, false);
+    huge[12] = huge[13] = huge[14] = huge[15] = char(0xff);
+    drive.write(QStringLiteral("pics/huge.tga"), huge);
+    QString message;
+    EXPECT_EQ(drive.convert(QStringLiteral("C:\\pics\\huge.tga"), QStringLiteral("C:\\pics\\huge.bmp"), &message),
+              crBadPicture);
+    EXPECT_TRUE(message.contains(QStringLiteral("is too large: 65535 x 65535"))) << message.toStdString();
+}
+
+// A picture of a palette (a PNG of 256 colours) made larger or smaller is scaled in full
+// colour: each part keeps its very colour, and the edges between them are smooth, never
+// dithered into a palette again (which looks speckled).
+TEST(PictureConverter, PalettePicturesScaleInFullColour)
+{
+    // 64 by 64: green, red and blue as in the pattern, and along its top four rows the
+    // other 253 colours of the palette.
+    QImage palette(64, 64, QImage::Format_Indexed8);
+    QList<QRgb> colours{qRgb(0, 160, 0), qRgb(200, 0, 0), qRgb(0, 0, 200)};
+    for (int i = 3; i < 256; ++i)
+        colours.append(qRgb(i, 255 - i, (i * 7) % 256));
+    palette.setColorTable(colours);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            palette.setPixel(x, y, y < 4 ? 3 + (y * 64 + x) % 253 : y < 32 ? 0 : x < 32 ? 1 : 2);
+    Drive drive;
+    ASSERT_TRUE(palette.save(drive.host(QStringLiteral("pics/palette.png")), "png"));
+    ASSERT_EQ(ReadPicture(drive.host(QStringLiteral("pics/palette.png")), "png").format(), QImage::Format_Indexed8);
+    ASSERT_EQ(drive.convert(QStringLiteral("C:\\pics\\palette.png"), QStringLiteral("C:\\pics\\preview.bmp"),
+                            nullptr, 230, true),
+              crOk);
+    const QImage out = ReadPicture(drive.host(QStringLiteral("pics/preview.bmp")), "bmp");
+    ASSERT_EQ(out.size(), QSize(230, 230));
+    const struct {
+        QRect part;
+        QRgb colour;
+    } parts[] = {{{10, 25, 210, 75}, qRgb(0, 160, 0)},
+                 {{10, 130, 90, 90}, qRgb(200, 0, 0)},
+                 {{130, 130, 90, 90}, qRgb(0, 0, 200)}};
+    for (const auto& p : parts) {
+        int other = 0;
+        for (int y = p.part.top(); y <= p.part.bottom(); ++y)
+            for (int x = p.part.left(); x <= p.part.right(); ++x)
+                other += out.pixel(x, y) != p.colour;
+        EXPECT_EQ(other, 0) << std::hex << p.colour;
+    }
+    // Across the edge between green and red the colour goes over in steps.
+    QSet<QRgb> edge;
+    for (int y = 100; y < 130; ++y)
+        edge.insert(out.pixel(50, y));
+    EXPECT_GE(edge.size(), 4);
 }

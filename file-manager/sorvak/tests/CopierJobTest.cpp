@@ -30,6 +30,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace sorvak;
@@ -200,6 +201,50 @@ TEST(Copier, ExistingTargetsByTheOverwriteFlag)
     }
 }
 
+// A move within a drive over an existing file (overwrite on) is a rename: the file arrives as
+// it is, its inode, its permission bits and its other names kept, and the replaced file is
+// gone; over a file the user may not write, nothing moves.
+TEST(Copier, AMoveOverAFileWithinADriveRenames)
+{
+    for (const bool mayWrite : {true, false}) {
+        SCOPED_TRACE(mayWrite);
+        TempDrive drive;
+        drive.write(QStringLiteral("S/a.txt"), "new");
+        drive.write(QStringLiteral("Dest/a.txt"), "old");
+        ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("S/a.txt"))).constData(), 0604), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("Dest/a.txt"))).constData(), mayWrite ? 0640 : 0444), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("Dest"))).constData(), 0777), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("S"))).constData(), 0777), 0);
+        // The user's own files, in folders others may write into.
+        for (const char* file : {"S/a.txt", "Dest/a.txt"})
+            ASSERT_TRUE(geteuid() != 0 || chown(QFile::encodeName(drive.host(QString::fromLatin1(file))).constData(), 65534, 65534) == 0);
+        ASSERT_EQ(link(QFile::encodeName(drive.host(QStringLiteral("S/a.txt"))).constData(),
+                       QFile::encodeName(drive.host(QStringLiteral("other-name"))).constData()),
+                  0);
+        const struct stat before = StatOf(drive, QStringLiteral("S/a.txt"));
+        std::vector<Failed> failures;
+        {
+            AsUnprivilegedUser user;
+            failures = RunAll(TOperation::Move, true, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S\\a.txt")}));
+        }
+        if (!mayWrite) {
+            EXPECT_EQ(failures, (std::vector<Failed>{{QStringLiteral("C:\\S\\a.txt"), TFailure::Failed}}));
+            EXPECT_EQ(drive.read(QStringLiteral("Dest/a.txt")), "old");
+            EXPECT_EQ(drive.read(QStringLiteral("S/a.txt")), "new");
+            continue;
+        }
+        EXPECT_EQ(failures, std::vector<Failed>{});
+        const struct stat after = StatOf(drive, QStringLiteral("Dest/a.txt"));
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & 07777, 0604u);
+        EXPECT_EQ(after.st_nlink, 2u);
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/a.txt")), "new");
+        EXPECT_FALSE(drive.exists(QStringLiteral("S/a.txt")));
+        EXPECT_EQ(QDir(drive.host(QStringLiteral("Dest"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("a.txt")});
+    }
+}
+
 // A link that stands where a file goes is replaced by the file, never written through: what
 // it leads to is kept.
 TEST(Copier, AnExistingLinkIsReplacedNotWrittenThrough)
@@ -261,17 +306,19 @@ TEST(Copier, NeverOntoOrIntoItself)
     }
 }
 
-// A folder holding an entry no path can name (a "\" in its name): the copy says the folder
-// was not copied whole, a move and a delete keep the folder with it.
+// A folder holding an entry no path can name (a "\" in its name): the report names that
+// entry, its "\" spelt as a shown name spells a byte; a move and a delete keep the folder
+// with it, and say so too.
 TEST(Copier, AnEntryItCannotSee)
 {
+    const QString unseen = QStringLiteral("C:\\S\\un\\x5Cseen");
     const struct {
         TOperation op;
-        TFailure::TReason reason;
+        std::vector<Failed> failures;
     } cases[] = {
-        {TOperation::Copy, TFailure::NotWhole},
-        {TOperation::Move, TFailure::NotEmptied},
-        {TOperation::Delete, TFailure::NotEmptied},
+        {TOperation::Copy, {{unseen, TFailure::NameWithBackslash}}},
+        {TOperation::Move, {{unseen, TFailure::NameWithBackslash}, {QStringLiteral("C:\\S"), TFailure::NotEmptied}}},
+        {TOperation::Delete, {{unseen, TFailure::NameWithBackslash}, {QStringLiteral("C:\\S"), TFailure::NotEmptied}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.op));
@@ -281,11 +328,12 @@ TEST(Copier, AnEntryItCannotSee)
         drive.mkdir(QStringLiteral("Dest"));
         const QString destination = c.op == TOperation::Delete ? QString() : QStringLiteral("C:\\Dest\\");
         TCopier copier(c.op, false, ListOf(destination, {QStringLiteral("C:\\S")}));
-        copier.Rename = AsBetweenDrives;
-        EXPECT_EQ(RunAll(copier), (std::vector<Failed>{{QStringLiteral("C:\\S"), c.reason}}));
+        BetweenDrives(copier);
+        EXPECT_EQ(RunAll(copier), c.failures);
         EXPECT_EQ(drive.read(QStringLiteral("S/un\\seen")), "unseen");
         EXPECT_EQ(drive.exists(QStringLiteral("S/seen.txt")), c.op == TOperation::Copy);
         EXPECT_EQ(drive.exists(QStringLiteral("Dest/S/seen.txt")), c.op != TOperation::Delete);
+        EXPECT_TRUE(FailureText(copier.Failures().at(0), FailureReasonTexts()).startsWith(unseen + QStringLiteral(": ")));
     }
 }
 
@@ -400,7 +448,7 @@ TEST(Copier, NeverThroughAFolderTurnedIntoALink)
         }
         TCopier copier(c.op, false, list);
         if (c.betweenDrives)
-            copier.Rename = AsBetweenDrives;
+            BetweenDrives(copier);
         bool swapped = c.when == BeforeTheJob;
         while (copier.Step()) {
             if (!swapped && copier.Current() == QStringLiteral("C:\\T\\sub")) {
@@ -429,13 +477,22 @@ TEST(Copier, NeverThroughAFolderTurnedIntoALink)
     }
 }
 
-// A move between drives deletes a source only after its copy was made durable and the
-// folders the copies went into were flushed: a folder at a time, not a flush per file. A
-// plain copy flushes nothing.
+// A move between drives deletes its sources a batch at a time, each batch only after one
+// flush of the file system its copies went onto: never a flush per file, and every source
+// of the batch still there at the flush. A plain copy flushes nothing.
 TEST(Copier, AMoveFlushesItsCopiesBeforeTheSourcesGo)
 {
-    for (const TOperation op : {TOperation::Move, TOperation::Copy}) {
-        SCOPED_TRACE(int(op));
+    const struct {
+        TOperation op;
+        int batchFiles;
+        QStringList flushes; // which sources are still there at each flush
+    } cases[] = {
+        {TOperation::Copy, 4096, {}},
+        {TOperation::Move, 4096, {QStringLiteral("++++"), QStringLiteral("---+")}},
+        {TOperation::Move, 2, {QStringLiteral("++++"), QStringLiteral("--++"), QStringLiteral("---+")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.op) * 10000 + c.batchFiles);
         TempDrive drive;
         drive.write(QStringLiteral("S/a.txt"), "a");
         drive.write(QStringLiteral("S/b.txt"), "b");
@@ -444,42 +501,30 @@ TEST(Copier, AMoveFlushesItsCopiesBeforeTheSourcesGo)
         drive.mkdir(QStringLiteral("Dest"));
         const QStringList sources = {QStringLiteral("S/a.txt"), QStringLiteral("S/b.txt"),
                                      QStringLiteral("S/sub/c.txt"), QStringLiteral("n.txt")};
-        TCopier copier(op, false,
+        TCopier copier(c.op, false,
                        ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S"), QStringLiteral("C:\\n.txt")}));
-        copier.Rename = AsBetweenDrives;
-        QStringList calls;
+        BetweenDrives(copier);
+        copier.BatchFiles = c.batchFiles;
+        int copies = 0;
         copier.Copy = [&](const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
                           const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress) {
-            calls.append(QStringLiteral("copy ") + from.PathOf(source.name)
-                         + ((options & os2::DCPY_DURABLE) ? QStringLiteral(" durable") : QString()));
+            EXPECT_FALSE(options & os2::DCPY_DURABLE) << "a flush per file";
+            ++copies;
             return from.CopyEntry(source, to, target, options, progress);
         };
-        copier.FlushFolder = [&](const os2::HeldFolder& folder) {
-            // Every source copied so far is still there.
+        QStringList flushes;
+        copier.FlushDrive = [&](const os2::HeldFolder& folder) {
             QString there;
             for (const QString& source : sources)
                 there += drive.exists(source) ? u'+' : u'-';
-            calls.append(QStringLiteral("flush ") + folder.Path() + u' ' + there);
-            return folder.Flush();
+            flushes.append(there);
+            return folder.FlushFileSystem();
         };
         EXPECT_EQ(RunAll(copier), std::vector<Failed>{});
-        if (op == TOperation::Copy) {
-            EXPECT_EQ(calls, (QStringList{QStringLiteral("copy C:\\S\\a.txt"), QStringLiteral("copy C:\\S\\b.txt"),
-                                          QStringLiteral("copy C:\\S\\sub\\c.txt"), QStringLiteral("copy C:\\n.txt")}));
-            continue;
-        }
-        EXPECT_EQ(calls, (QStringList{
-                             QStringLiteral("copy C:\\S\\a.txt durable"),
-                             QStringLiteral("copy C:\\S\\b.txt durable"),
-                             QStringLiteral("copy C:\\S\\sub\\c.txt durable"),
-                             QStringLiteral("flush C:\\Dest ++++"),
-                             QStringLiteral("flush C:\\Dest\\S ++++"),
-                             QStringLiteral("flush C:\\Dest\\S\\sub ++++"),
-                             QStringLiteral("copy C:\\n.txt durable"),
-                             QStringLiteral("flush C:\\Dest ---+"),
-                         }));
+        EXPECT_EQ(copies, 4);
+        EXPECT_EQ(flushes, c.flushes);
         for (const QString& source : sources)
-            EXPECT_FALSE(drive.exists(source)) << source.toStdString();
+            EXPECT_EQ(drive.exists(source), c.op == TOperation::Copy) << source.toStdString();
         EXPECT_EQ(drive.read(QStringLiteral("Dest/S/sub/c.txt")), "c");
         EXPECT_EQ(drive.read(QStringLiteral("Dest/n.txt")), "n");
     }
@@ -501,8 +546,9 @@ TEST(Copier, AMoveSaysWhyItKeptASource)
          "копия сделана, но исходный файл оставлен: копию не удалось надёжно записать"},
         {ReadOnly, TFailure::KeptReadOnly, "the copy is made, the source was kept: it is read-only",
          "копия сделана, но исходный файл оставлен: он только для чтения"},
-        {NoDelete, TFailure::KeptNotDeleted, "the copy is made, the source was kept: it could not be deleted (Error code: 5)",
-         "копия сделана, но исходный файл оставлен: его не удалось удалить (Код ошибки: 5)"},
+        {NoDelete, TFailure::KeptNotDeleted,
+         "the copy is made, the source was kept: it could not be deleted: access denied (Error code: 5)",
+         "копия сделана, но исходный файл оставлен: его не удалось удалить: доступ запрещён (Код ошибки: 5)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.trouble));
@@ -523,9 +569,9 @@ TEST(Copier, AMoveSaysWhyItKeptASource)
                 GTEST_SKIP() << "a folder of mode 0555 is writable here";
             TCopier copier(TOperation::Move, false,
                            ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S\\n.txt")}));
-            copier.Rename = AsBetweenDrives;
+            BetweenDrives(copier);
             if (c.trouble == NoFlush)
-                copier.FlushFolder = [](const os2::HeldFolder&) { return os2::APIRET(os2::ERROR_WRITE_FAULT); };
+                copier.FlushDrive = [](const os2::HeldFolder&) { return os2::APIRET(os2::ERROR_WRITE_FAULT); };
             EXPECT_EQ(RunAll(copier), (std::vector<Failed>{{QStringLiteral("C:\\S\\n.txt"), c.reason}}));
             failures = copier.Failures();
         }
@@ -560,6 +606,14 @@ TEST(Copier, RemovesTheLeftoversOfDeadCopiers)
     ASSERT_TRUE(ended.waitForFinished(10000));
     const uint64_t myStart = os2::ProcessStart(getpid());
     ASSERT_NE(myStart, 0u);
+    // A child that has ended, and that nobody waits for until the job is done.
+    const pid_t zombie = fork();
+    if (zombie == 0)
+        _exit(0);
+    ASSERT_GT(zombie, 0);
+    const uint64_t zombieStart = 1;
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, id_t(zombie), &info, WEXITED | WNOWAIT), 0); // ended, still a zombie
     const struct {
         QByteArray name;
         bool removed;
@@ -571,6 +625,8 @@ TEST(Copier, RemovesTheLeftoversOfDeadCopiers)
         {".qor-copy-1a2b3c", false},                     // no process to ask
         {"x" + os2::CopyNameOf(deadPid, 12345), false},
         {".qor-copy-00000000-" + QByteArray::number(qlonglong(deadPid)) + "-1-x", false}, // another machine's
+        {os2::CopyNameOf(getpid(), myStart, "0a0b0c"), true},  // another boot's: it has ended
+        {os2::CopyNameOf(zombie, zombieStart), true},         // a process that ended, not yet waited for
     };
     for (const auto& c : cases)
         drive.write(QStringLiteral("Dest/") + QString::fromLatin1(c.name), "part");
@@ -587,6 +643,7 @@ TEST(Copier, RemovesTheLeftoversOfDeadCopiers)
     for (const auto& c : cases)
         EXPECT_EQ(drive.exists(QStringLiteral("Dest/") + QString::fromLatin1(c.name)), !c.removed) << c.name.constData();
     EXPECT_EQ(drive.exists(QStringLiteral("Dest/") + QString::fromLatin1(others)), root);
+    waitpid(zombie, nullptr, 0);
 }
 
 // Progress counts bytes as well as items: one large file among many small ones moves the
@@ -626,7 +683,7 @@ TEST(Copier, ALargeFileMovesTheBarAndStopsInside)
             drive.write(QStringLiteral("large.bin"), large);
             drive.mkdir(QStringLiteral("Dest"));
             TCopier copier(op, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\large.bin")}));
-            copier.Rename = AsBetweenDrives;
+            BetweenDrives(copier);
             copier.PartBytes = 1 << 20;
             std::vector<int> seen;
             copier.OnPart = [&](int64_t bytes) {
@@ -690,4 +747,50 @@ TEST(CopierWindow, TheReportCutsNoLine)
     for (int i = 0; i < last.layout()->lineCount(); ++i)
         EXPECT_LE(last.layout()->lineAt(i).naturalTextWidth(), room);
     EXPECT_TRUE(report.screen()->availableGeometry().contains(report.frameGeometry()));
+}
+
+// A drive that fills up: the file that did not fit is told once, naming the drive, and the
+// job stops there; what was copied is whole, nothing of the file that did not fit is left,
+// and a move keeps every source whose copy is not made.
+TEST(Copier, AFullDiskStopsTheJobOnce)
+{
+    for (const TOperation op : {TOperation::Copy, TOperation::Move}) {
+        SCOPED_TRACE(int(op));
+        TempDrive drive;
+        SecondDrive small(drive, 512 << 10);
+        if (!small.SkipReason().empty())
+            GTEST_SKIP() << small.SkipReason();
+        QStringList names;
+        for (int i = 0; i < 12; ++i) {
+            names.append(QStringLiteral("f%1.bin").arg(i, 2, 10, QLatin1Char('0')));
+            drive.write(QStringLiteral("S/") + names.last(), QByteArray(100 << 10, char('a' + i)));
+        }
+        TCopier copier(op, false, ListOf(QStringLiteral("D:\\"), {QStringLiteral("C:\\S")}));
+        while (copier.Step()) {
+        }
+        EXPECT_FALSE(copier.Finished());
+        ASSERT_EQ(copier.Failures().size(), 1);
+        const TFailure& full = copier.Failures().at(0);
+        EXPECT_EQ(full.Reason, TFailure::DiskFull);
+        EXPECT_EQ(full.Where, QStringLiteral("D:"));
+        EXPECT_TRUE(FailureText(full, FailureReasonTexts()).startsWith(full.Path + QStringLiteral(": ")));
+        EXPECT_TRUE(FailureText(full, FailureReasonTexts()).contains(QStringLiteral("D:")));
+        const QString failed = full.Path.mid(full.Path.lastIndexOf(u'\\') + 1);
+        const QStringList there = QDir(small.host(QStringLiteral("S")))
+                                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        ASSERT_FALSE(there.isEmpty());
+        EXPECT_FALSE(there.contains(failed)) << "a part of the file that did not fit is left";
+        for (int i = 0; i < names.size(); ++i) {
+            const QByteArray content(100 << 10, char('a' + i));
+            const bool copied = there.contains(names.at(i));
+            if (copied) {
+                QFile copy(small.host(QStringLiteral("S/") + names.at(i)));
+                ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+                EXPECT_EQ(copy.readAll(), content) << names.at(i).toStdString();
+            }
+            EXPECT_EQ(drive.read(QStringLiteral("S/") + names.at(i)),
+                      op == TOperation::Move && copied ? QByteArray() : content)
+                << names.at(i).toStdString();
+        }
+    }
 }

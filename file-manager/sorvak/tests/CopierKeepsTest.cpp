@@ -1,16 +1,26 @@
-// What a copy keeps of its source on a Linux file system: permission bits (less the umask,
-// never wider, never set-user or set-group bits), modification times of files and folders,
-// and holes; and what it says of a folder it may not read.
+// What a copy keeps of its source on a Linux file system: what `cp -a` keeps (owners,
+// permission bits, ACLs and extended attributes, names of one file, times of files, folders
+// and links), and holes; and what it says of a folder it may not read.
 #include "file-manager/sorvak/CopierJob.h"
 #include "file-manager/sorvak/tests/CopierTesting.h"
+#include "platform/os/CopyEngine.h"
 
 #include "platform/testing/TempDrive.h"
 
 #include <QFile>
+#include <QMap>
+#include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace sorvak;
@@ -37,7 +47,7 @@ constexpr off_t SparseBytes = 50 << 20;
 } // namespace
 
 // A 0700 folder stays 0700, a 0710 one 0710, a file of 0640 stays 0640; a folder open to all
-// and a set-user-ID program lose what the umask takes and the set-user-ID bit. Every file
+// and a set-user-ID program of the user's own keep every bit, whatever the umask. Every file
 // and folder keeps its modification time, and a sparse file its holes: copied, or moved
 // between drives.
 TEST(CopierKeeps, ModesTimesAndHoles)
@@ -69,7 +79,7 @@ TEST(CopierKeeps, ModesTimesAndHoles)
 
         TCopier copier(move ? TOperation::Move : TOperation::Copy, false,
                        ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")}));
-        copier.Rename = AsBetweenDrives;
+        BetweenDrives(copier);
         EXPECT_EQ(RunAll(copier), std::vector<Failed>{});
         umask(mask);
 
@@ -81,8 +91,8 @@ TEST(CopierKeeps, ModesTimesAndHoles)
             {"Dest/S", 0700, 1000000400},
             {"Dest/S/sub", 0710, 1000000200},
             {"Dest/S/sub/notes.txt", 0640, 1000000000},
-            {"Dest/S/open", 0755, 1000000300},
-            {"Dest/S/open/tool", 0755, 0},
+            {"Dest/S/open", 0777, 1000000300},
+            {"Dest/S/open/tool", 04755, 0},
             {"Dest/S/sparse.bin", 0644, 1000000100},
         };
         for (const auto& k : kept) {
@@ -124,4 +134,200 @@ TEST(CopierKeeps, AFolderThatMayNotBeRead)
               (std::vector<Failed>{{QStringLiteral("C:\\S\\locked"), TFailure::NotReadable},
                                    {QStringLiteral("C:\\Locked"), TFailure::NotReadable}}));
     EXPECT_EQ(drive.read(QStringLiteral("Dest/S/a.txt")), "a");
+}
+
+namespace {
+
+QByteArray HostPath(const TempDrive& drive, const QString& relative)
+{
+    return QFile::encodeName(drive.host(relative));
+}
+
+// An ACL as its extended attribute carries it: the owner rw-, the user 65534 r--, the group
+// r--, the mask r--, others r--.
+QByteArray AclGivingNobodyRead()
+{
+    const auto entry = [](uint16_t tag, uint16_t perm, uint32_t id) {
+        QByteArray e(8, '\0');
+        std::memcpy(e.data(), &tag, 2);
+        std::memcpy(e.data() + 2, &perm, 2);
+        std::memcpy(e.data() + 4, &id, 4);
+        return e;
+    };
+    const uint32_t version = 2;
+    return QByteArray(reinterpret_cast<const char*>(&version), 4) + entry(0x01, 6, ~0u) + entry(0x02, 4, 65534)
+           + entry(0x04, 4, ~0u) + entry(0x10, 4, ~0u) + entry(0x20, 4, ~0u);
+}
+
+// What `cp -a` keeps of each entry below a host folder, one line an entry: its kind, every
+// permission bit, owner, group, modification time, content or link, extended attributes,
+// and which names are names of one file (by the first of them).
+QStringList Kept(const QByteArray& folder)
+{
+    QStringList lines;
+    QMap<QPair<quint64, quint64>, QByteArray> firstName;
+    std::function<void(const QByteArray&)> walk = [&](const QByteArray& below) {
+        const QByteArray path = below.isEmpty() ? folder : folder + '/' + below;
+        DIR* dir = opendir(path.constData());
+        QList<QByteArray> names;
+        while (const dirent* e = dir ? readdir(dir) : nullptr) {
+            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+                names.append(e->d_name);
+        }
+        if (dir)
+            closedir(dir);
+        std::sort(names.begin(), names.end());
+        for (const QByteArray& name : names) {
+            const QByteArray relative = below.isEmpty() ? name : below + '/' + name;
+            const QByteArray full = folder + '/' + relative;
+            struct stat st {};
+            lstat(full.constData(), &st);
+            QString line = QString::fromUtf8(relative)
+                           + QStringLiteral(" %1 %2 %3:%4 %5.%6")
+                                 .arg(S_ISDIR(st.st_mode) ? 'd' : S_ISLNK(st.st_mode) ? 'l' : 'f')
+                                 .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                                 .arg(st.st_uid)
+                                 .arg(st.st_gid)
+                                 .arg(st.st_mtim.tv_sec)
+                                 .arg(st.st_mtim.tv_nsec);
+            if (S_ISLNK(st.st_mode)) {
+                char target[256] = {};
+                readlink(full.constData(), target, sizeof target - 1);
+                line += QStringLiteral(" -> ") + QString::fromUtf8(target);
+            } else if (S_ISREG(st.st_mode)) {
+                QFile file(QString::fromUtf8(full));
+                file.open(QIODevice::ReadOnly);
+                line += u' ' + QString::fromLatin1(file.readAll().toHex());
+                const QByteArray first = firstName.value({st.st_dev, st.st_ino}, relative);
+                firstName.insert({st.st_dev, st.st_ino}, first);
+                if (st.st_nlink > 1)
+                    line += QStringLiteral(" one file with ") + QString::fromUtf8(first);
+            }
+            if (!S_ISLNK(st.st_mode)) {
+                char list[1024] = {};
+                const ssize_t n = llistxattr(full.constData(), list, sizeof list);
+                QList<QByteArray> attributes = QByteArray(list, int(std::max<ssize_t>(n, 0))).split('\0');
+                std::sort(attributes.begin(), attributes.end());
+                for (const QByteArray& attribute : attributes) {
+                    if (attribute.isEmpty())
+                        continue;
+                    char value[256] = {};
+                    const ssize_t v = lgetxattr(full.constData(), attribute.constData(), value, sizeof value);
+                    line += u' ' + QString::fromLatin1(attribute) + u'=' + QString::fromLatin1(QByteArray(value, int(std::max<ssize_t>(v, 0))).toHex());
+                }
+            }
+            lines.append(line);
+            if (S_ISDIR(st.st_mode))
+                walk(relative);
+        }
+    };
+    walk(QByteArray());
+    return lines;
+}
+
+} // namespace
+
+// What `cp -a` keeps, the copier keeps, as root and as another user, compared with `cp -a`
+// of the same tree by the same user: names of one file stay names of one copy, a sticky
+// folder open to all, a set-group-ID folder, a file with an ACL and another extended
+// attribute, a set-user-ID program, a file the group may write, and a link with an old time
+// of its own.
+TEST(CopierKeeps, WhatCpAKeeps)
+{
+    for (const bool root : {true, false}) {
+        SCOPED_TRACE(root ? "as root" : "as another user");
+        if (geteuid() != 0)
+            GTEST_SKIP() << "the tree is planted with owners only root can give";
+        TempDrive drive;
+        const mode_t mask = umask(022);
+        drive.write(QStringLiteral("S/links/one"), "one file");
+        drive.write(QStringLiteral("S/links/solo"), "solo");
+        drive.mkdir(QStringLiteral("S/links/sub"));
+        ASSERT_EQ(link(HostPath(drive, QStringLiteral("S/links/one")), HostPath(drive, QStringLiteral("S/links/two"))), 0);
+        ASSERT_EQ(link(HostPath(drive, QStringLiteral("S/links/one")), HostPath(drive, QStringLiteral("S/links/sub/three"))), 0);
+        drive.mkdir(QStringLiteral("S/sticky"));
+        drive.write(QStringLiteral("S/sgid/inside"), "inside");
+        drive.write(QStringLiteral("S/acl.txt"), "acl");
+        drive.write(QStringLiteral("S/tool"), "#!/bin/sh\n");
+        drive.write(QStringLiteral("S/shared.txt"), "shared");
+        ASSERT_EQ(symlink("acl.txt", HostPath(drive, QStringLiteral("S/old-link"))), 0);
+        const QByteArray acl = AclGivingNobodyRead();
+        ASSERT_EQ(setxattr(HostPath(drive, QStringLiteral("S/acl.txt")), "system.posix_acl_access", acl.constData(),
+                           size_t(acl.size()), 0), 0);
+        ASSERT_EQ(setxattr(HostPath(drive, QStringLiteral("S/acl.txt")), "user.note", "kept", 4, 0), 0);
+        ASSERT_EQ(setxattr(HostPath(drive, QStringLiteral("S/sgid")), "user.note", "folder", 6, 0), 0);
+        SetMode(drive, "S/sticky", 01777);
+        SetMode(drive, "S/sgid", 02775);
+        SetMode(drive, "S/tool", 04755);
+        SetMode(drive, "S/shared.txt", 0664);
+        ASSERT_EQ(chown(HostPath(drive, QStringLiteral("S/shared.txt")), 65534, 65534), 0);
+        ASSERT_EQ(lchown(HostPath(drive, QStringLiteral("S/old-link")), 65534, 65534), 0);
+        const timespec old[2] = {{1000000000, 1}, {1000000000, 2}};
+        ASSERT_EQ(utimensat(AT_FDCWD, HostPath(drive, QStringLiteral("S/old-link")), old, AT_SYMLINK_NOFOLLOW), 0);
+        for (const char* folder : {"S/links/sub", "S/links", "S/sticky", "S/sgid", "S"})
+            SetModified(drive, folder, 1000000500);
+        drive.mkdir(QStringLiteral("Dest"));
+        drive.mkdir(QStringLiteral("ByCp"));
+        SetMode(drive, "Dest", 0777);
+        SetMode(drive, "ByCp", 0777);
+
+        std::vector<Failed> failures;
+        {
+            std::optional<AsUnprivilegedUser> user;
+            if (!root)
+                user.emplace();
+            QProcess cp;
+            cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), drive.host(QStringLiteral("S")), drive.host(QStringLiteral("ByCp/"))});
+            ASSERT_TRUE(cp.waitForFinished(30000));
+            ASSERT_EQ(cp.exitCode(), 0) << cp.readAllStandardError().toStdString();
+            failures = RunAll(TOperation::Copy, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")}));
+        }
+        umask(mask);
+        EXPECT_EQ(failures, std::vector<Failed>{});
+        const QStringList copied = Kept(HostPath(drive, QStringLiteral("Dest/S")));
+        EXPECT_EQ(copied, Kept(HostPath(drive, QStringLiteral("ByCp/S"))));
+        // What the table is about is there to be compared.
+        EXPECT_TRUE(copied.filter(QStringLiteral("one file with links/one")).size() == 3) << copied.join(u'\n').toStdString();
+        EXPECT_TRUE(copied.filter(QStringLiteral("system.posix_acl_access")).size() == 1) << copied.join(u'\n').toStdString();
+        EXPECT_TRUE(copied.filter(QStringLiteral("sticky d 1777")).size() == 1) << copied.join(u'\n').toStdString();
+        EXPECT_TRUE(copied.filter(QStringLiteral("old-link l 0777 %1:%1 1000000000.2").arg(root ? 65534 : 65534)).size() == 1)
+            << copied.join(u'\n').toStdString();
+    }
+}
+
+// What a copy could not keep is a warning beside a copy that is made: each file's own, and a
+// drive that keeps no extended attributes told once a job, however many files it refused.
+TEST(CopierKeeps, WhatWasNotKeptIsAWarningNeverALoss)
+{
+    TempDrive drive;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        drive.write(QStringLiteral("S/") + QLatin1String(name), name);
+    drive.mkdir(QStringLiteral("Dest"));
+    TCopier copier(TOperation::Copy, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")}));
+    const auto real = copier.Copy;
+    copier.Copy = [&, real](const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
+                            const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress) {
+        const os2::APIRET rc = real(from, source, to, target, options, progress);
+        unsigned notKept = os2::NO_ATTRIBUTES_THERE;
+        if (source.name == QStringLiteral("b.txt"))
+            notKept |= os2::NOT_KEPT_TIMES | os2::NOT_KEPT_OWNER_OR_MODE;
+        progress->notKept(notKept);
+        return rc;
+    };
+    const std::vector<Failed> failures = RunAll(copier);
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_EQ(std::count_if(failures.begin(), failures.end(),
+                            [](const Failed& f) { return f.reason == TFailure::NoAttributesThere; }),
+              1);
+    EXPECT_NE(std::find(failures.begin(), failures.end(), Failed{QStringLiteral("C:\\Dest\\S\\b.txt"), TFailure::NotKeptTimes}),
+              failures.end());
+    EXPECT_NE(std::find(failures.begin(), failures.end(),
+                        Failed{QStringLiteral("C:\\Dest\\S\\b.txt"), TFailure::NotKeptOwnerOrMode}),
+              failures.end());
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/S/") + QLatin1String(name)), name);
+    const QString told = FailureText(*std::find_if(copier.Failures().begin(), copier.Failures().end(),
+                                                   [](const TFailure& f) { return f.Reason == TFailure::NoAttributesThere; }),
+                                     FailureReasonTexts());
+    EXPECT_TRUE(told.contains(QStringLiteral("C:"))) << told.toStdString();
 }

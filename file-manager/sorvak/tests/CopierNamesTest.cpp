@@ -159,7 +159,7 @@ TEST(CopierNames, AFileThatAppearsIsNeverReplaced)
                         };
                         TCopier copier(how == Copy ? TOperation::Copy : TOperation::Move, overwrite, AThenReadme(folder));
                         if (how == MoveBetweenDrives)
-                            copier.Rename = AsBetweenDrives;
+                            BetweenDrives(copier);
                         if (when == AfterTheLook) {
                             const auto real = copier.Copy;
                             copier.Copy = [&, real](const os2::HeldFolder& from, const os2::HeldEntry& source,
@@ -226,7 +226,7 @@ TEST(CopierNames, ALinkSwappedInIsNeverWrittenThrough)
                 TCopier copier(betweenDrives ? TOperation::Move : TOperation::Copy, true,
                                ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")}));
                 if (betweenDrives)
-                    copier.Rename = AsBetweenDrives;
+                    BetweenDrives(copier);
                 const auto real = copier.Copy;
                 copier.Copy = [&, real](const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
                                         const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress) {

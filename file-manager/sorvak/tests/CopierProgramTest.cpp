@@ -2,6 +2,7 @@
 // claims and deletes, its report and its exit status, offscreen.
 #include "file-manager/JobList.h"
 
+#include "file-manager/sorvak/tests/CopierTesting.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/testing/TempDrive.h"
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using qor::testing::TempDrive;
 
 namespace {
@@ -22,9 +25,9 @@ struct Outcome {
     QString errors;
 };
 
-// Writes the list as a new private file (as the file manager does) and runs the copier.
-Outcome RunCopier(const QStringList& arguments, const QByteArray& list, QString* listName = nullptr,
-                  QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+// Writes the list as a new private file (as the file manager does) and starts the copier.
+void StartCopier(QProcess* copier, const QStringList& arguments, const QByteArray& list, QString* listName = nullptr,
+                 QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
 {
     os2::PrivateTempFile file;
     EXPECT_EQ(os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &file), os2::NO_ERROR);
@@ -38,9 +41,16 @@ Outcome RunCopier(const QStringList& arguments, const QByteArray& list, QString*
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QLatin1String(brenvik::JobListVariable), name);
+    copier->setProcessEnvironment(env);
+    copier->start(QCoreApplication::applicationDirPath() + QStringLiteral("/../sorvak"), arguments);
+}
+
+// The copier run to its end.
+Outcome RunCopier(const QStringList& arguments, const QByteArray& list, QString* listName = nullptr,
+                  QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+{
     QProcess copier;
-    copier.setProcessEnvironment(env);
-    copier.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../sorvak"), arguments);
+    StartCopier(&copier, arguments, list, listName, permissions);
     EXPECT_TRUE(copier.waitForFinished(30000));
     return {copier.exitStatus() == QProcess::NormalExit ? copier.exitCode() : -1,
             QString::fromLocal8Bit(copier.readAllStandardError())};
@@ -172,4 +182,71 @@ TEST(CopierProgram, AListItMayNotTrust)
                  {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Copying")});
     ASSERT_TRUE(copier.waitForFinished(30000));
     EXPECT_EQ(copier.exitCode(), 2);
+}
+
+// A move between drives killed at points along the way loses nothing: every file is whole
+// at its source or under its own name at the target (or both, where its source was not yet
+// deleted), never only in part; the same move run again then finishes it, and what the
+// killed copier left is removed.
+TEST(CopierProgram, AMoveBetweenDrivesKilledLosesNothing)
+{
+    for (const int cutAfter : {1, 60, 200}) {
+        SCOPED_TRACE(cutAfter);
+        TempDrive drive;
+        sorvak::testing::SecondDrive other(drive);
+        if (!other.SkipReason().empty())
+            GTEST_SKIP() << other.SkipReason();
+        QMap<QString, QByteArray> files;
+        files.insert(QStringLiteral("S/large.bin"), QByteArray(3 << 20, 'L'));
+        for (int d = 0; d < 3; ++d) {
+            for (int i = 0; i < 100; ++i)
+                files.insert(QStringLiteral("S/d%1/f%2.txt").arg(d).arg(i), QByteArray::number(d * 1000 + i).repeated(50));
+        }
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            drive.write(it.key(), it.value());
+        const brenvik::TJobLines lines = brenvik::GatherJobLines({QStringLiteral("C:\\S")});
+        ASSERT_TRUE(lines.Complete());
+        const QByteArray list = brenvik::JobListBytes(QStringLiteral("D:\\"), lines.Lines);
+        const auto arrived = [&] {
+            int count = 0;
+            for (int d = 0; d < 3; ++d)
+                count += int(QDir(other.host(QStringLiteral("S/d%1").arg(d))).entryList(QDir::Files).size());
+            return count;
+        };
+
+        QProcess copier;
+        StartCopier(&copier, {brenvik::JobMove, QStringLiteral("1"), QStringLiteral("Moving")}, list);
+        ASSERT_TRUE(copier.waitForStarted(30000));
+        // Cut once that many files have arrived (or it ended before).
+        while (copier.state() == QProcess::Running && arrived() < cutAfter)
+            copier.waitForFinished(0);
+        ::kill(pid_t(copier.processId()), SIGKILL);
+        copier.waitForFinished(30000);
+        EXPECT_EQ(copier.exitStatus(), QProcess::CrashExit) << "the move ended before the cut, after " << arrived();
+
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            const QByteArray source = drive.read(it.key());
+            QFile target(other.host(it.key()));
+            const QByteArray copy = target.open(QIODevice::ReadOnly) ? target.readAll() : QByteArray();
+            EXPECT_TRUE(source == it.value() || copy == it.value()) << it.key().toStdString() << " is lost";
+            EXPECT_TRUE(!target.exists() || copy == it.value()) << it.key().toStdString() << " arrived in part";
+        }
+
+        // What is left, as the file manager would list it now.
+        if (drive.exists(QStringLiteral("S"))) {
+            const brenvik::TJobLines left = brenvik::GatherJobLines({QStringLiteral("C:\\S")});
+            ASSERT_TRUE(left.Complete());
+            const Outcome again = RunCopier({brenvik::JobMove, QStringLiteral("1"), QStringLiteral("Moving")},
+                                            brenvik::JobListBytes(QStringLiteral("D:\\"), left.Lines));
+            EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
+        }
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            QFile target(other.host(it.key()));
+            ASSERT_TRUE(target.open(QIODevice::ReadOnly)) << it.key().toStdString();
+            EXPECT_EQ(target.readAll(), it.value()) << it.key().toStdString();
+        }
+        EXPECT_FALSE(drive.exists(QStringLiteral("S")));
+        EXPECT_EQ(QDir(other.host(QStringLiteral("S"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("large.bin")});
+    }
 }

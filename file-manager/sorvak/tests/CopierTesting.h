@@ -6,17 +6,23 @@
 
 #include "platform/testing/TempDrive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +77,15 @@ inline os2::APIRET AsBetweenDrives(const os2::HeldFolder&, const QString&, const
     return os2::ERROR_NOT_SAME_DEVICE;
 }
 
+// A job whose renames all fail as between drives, over an existing file too.
+inline void BetweenDrives(TCopier& copier)
+{
+    copier.Rename = AsBetweenDrives;
+    copier.RenameOver = [](const os2::HeldFolder&, const QString&, const os2::HeldFolder&, const os2::HeldEntry&) {
+        return os2::APIRET(os2::ERROR_NOT_SAME_DEVICE);
+    };
+}
+
 // Everything below a host folder by the names' bytes ("sub/x"), each file with what it
 // holds, a folder with "/", a link with "-> " and where it leads.
 inline QMap<QByteArray, QByteArray> Tree(const QByteArray& hostFolder, const QByteArray& below = QByteArray())
@@ -111,7 +126,8 @@ inline struct stat StatOf(const qor::testing::TempDrive& drive, const QString& r
 }
 
 // A drive D: on another file system than the test's drive C: (a folder in /dev/shm, when
-// that is another file system), for as long as it lives. `SkipReason` says why there is none.
+// that is another file system, or a small file system of its own), for as long as it lives.
+// `SkipReason` says why there is none.
 class SecondDrive {
 public:
     explicit SecondDrive(const qor::testing::TempDrive& drive)
@@ -129,7 +145,36 @@ public:
             qputenv("QOR_DRIVES", QStringLiteral("C=%1;D=%2;Z=/").arg(drive.root(), m_dir.path()).toUtf8());
         }
     }
-    ~SecondDrive() { qputenv("QOR_DRIVES", m_oldDrives); }
+    // D: on a file system of its own of `bytes` (a tmpfs mounted for it, as root only).
+    SecondDrive(const qor::testing::TempDrive& drive, qint64 bytes)
+        : m_dir(QDir::tempPath() + QStringLiteral("/qor-small-drive-XXXXXX"))
+        , m_oldDrives(qgetenv("QOR_DRIVES"))
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0777";
+        if (geteuid() != 0) {
+            m_skipReason = "only root can mount a small file system for the test";
+        } else if (!m_dir.isValid()
+                   || mount("qor-test", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                            options.constData())
+                          != 0) {
+            m_skipReason = "no tmpfs can be mounted here: " + std::string(std::strerror(errno));
+        } else {
+            m_mounted = true;
+            qputenv("QOR_DRIVES", QStringLiteral("C=%1;D=%2;Z=/").arg(drive.root(), m_dir.path()).toUtf8());
+        }
+    }
+    ~SecondDrive()
+    {
+        qputenv("QOR_DRIVES", m_oldDrives);
+        if (m_mounted) {
+            umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+            return;
+        }
+        // Names that are not UTF-8 are removed by their bytes (QDir cannot name them).
+        nftw(QFile::encodeName(m_dir.path()).constData(),
+             [](const char* path, const struct stat*, int, FTW* at) { return at->level > 0 ? remove(path) : 0; }, 16,
+             FTW_DEPTH | FTW_PHYS);
+    }
     SecondDrive(const SecondDrive&) = delete;
     SecondDrive& operator=(const SecondDrive&) = delete;
 
@@ -140,6 +185,7 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_oldDrives;
     std::string m_skipReason;
+    bool m_mounted = false;
 };
 
 } // namespace sorvak::testing

@@ -285,10 +285,11 @@ TEST(FileOps, CopyReplacesAFileThroughANewOne)
     EXPECT_EQ(statOf(drive.host(QStringLiteral("dst"))).st_mode & 07777, 0640u);
     EXPECT_EQ(drive.read(QStringLiteral("dst-other-name")), QByteArray("old"));
 
-    // A link there is followed: its file gets the copy.
+    // A link there is replaced itself, never followed: the file it leads to stays as it was.
     ASSERT_EQ(DosCopy(QStringLiteral("C:\\src"), QStringLiteral("C:\\to-real")), NO_ERROR);
-    EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("to-real"))).isSymLink());
-    EXPECT_EQ(drive.read(QStringLiteral("real")), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo(drive.host(QStringLiteral("to-real"))).isSymLink());
+    EXPECT_EQ(drive.read(QStringLiteral("to-real")), QByteArray("new"));
+    EXPECT_EQ(drive.read(QStringLiteral("real")), QByteArray("old"));
     // Nothing is left beside the files.
     EXPECT_EQ(QDir(drive.root()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".qor")),
               QStringList());
@@ -300,7 +301,11 @@ TEST(FileOps, CopyDoesNotReplaceAFileTheUserMayNotWrite)
     drive.write(QStringLiteral("src"), "new");
     drive.write(QStringLiteral("ro"), "old");
     chmod(QFile::encodeName(drive.host(QStringLiteral("ro"))).constData(), 0444);
+    ASSERT_EQ(symlink("src", QFile::encodeName(drive.host(QStringLiteral("link"))).constData()), 0);
     AsUnprivilegedUser user;
     EXPECT_EQ(DosCopy(QStringLiteral("C:\\src"), QStringLiteral("C:\\ro")), ERROR_ACCESS_DENIED);
+    // A link copied there makes the same check.
+    EXPECT_EQ(DosCopy(QStringLiteral("C:\\link"), QStringLiteral("C:\\ro")), ERROR_ACCESS_DENIED);
     EXPECT_EQ(drive.read(QStringLiteral("ro")), QByteArray("old"));
+    EXPECT_FALSE(QFileInfo(drive.host(QStringLiteral("ro"))).isSymLink());
 }

@@ -1,6 +1,7 @@
 #include "platform/os/HeldFolder.h"
 #include "platform/os/CopyInProgress.h"
 #include "platform/os/FileOps.h"
+#include "platform/os/NameWithoutReplacing.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
@@ -212,9 +213,9 @@ TEST(HeldFolder, CopiesEntriesAsLookedAt)
                            QStringLiteral("same.txt"), QStringLiteral("to-a")}));
 }
 
-// A folder made like another has its permission bits less the umask (never set-user or
-// set-group bits), keeps its owner able to fill it until it is finished, and then has the
-// bits and the times of the folder it was made like.
+// A folder made like another is the user's alone while it is filled, and then has every
+// permission bit of the folder it was made like (not less the umask; set-group-ID kept with
+// its owner) and its times.
 TEST(HeldFolder, MakesFoldersLikeAnother)
 {
     TempDrive drive;
@@ -223,7 +224,7 @@ TEST(HeldFolder, MakesFoldersLikeAnother)
     drive.mkdir(QStringLiteral("D"));
     const QByteArray closed = QFile::encodeName(drive.host(QStringLiteral("S/closed")));
     ASSERT_EQ(chmod(closed.constData(), 02500), 0);
-    ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("S/open"))).constData(), 0777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("S/open"))).constData(), 01777), 0);
     const timespec past[2] = {{1000000000, 5}, {1100000000, 7}};
     ASSERT_EQ(utimensat(AT_FDCWD, closed.constData(), past, 0), 0);
     const mode_t mask = umask(022);
@@ -239,17 +240,18 @@ TEST(HeldFolder, MakesFoldersLikeAnother)
     ASSERT_EQ(into.OpenChild(QStringLiteral("closed"), &made), NO_ERROR);
     HeldFolder open;
     ASSERT_EQ(into.MakeFolder(QStringLiteral("open"), source.Look(QStringLiteral("open")), &open), NO_ERROR);
-    EXPECT_EQ(open.Finish(), NO_ERROR);
-    EXPECT_EQ(statOf(drive.host(QStringLiteral("D/open"))).st_mode & 07777, 0755u);
+    EXPECT_EQ(statOf(drive.host(QStringLiteral("D/open"))).st_mode & 07777, 0700u);
+    EXPECT_EQ(open.Finish(), 0u);
+    EXPECT_EQ(statOf(drive.host(QStringLiteral("D/open"))).st_mode & 07777, 01777u);
 
     HeldFolder filled;
     ASSERT_EQ(into.MakeFolder(QStringLiteral("filled"), source.Look(QStringLiteral("closed")), &filled), NO_ERROR);
     EXPECT_EQ(statOf(drive.host(QStringLiteral("D/filled"))).st_mode & 07777, 0700u);
     EXPECT_EQ(filled.MakeFolder(QStringLiteral("inside"), source.Look(QStringLiteral("open")), &made), NO_ERROR);
-    EXPECT_EQ(filled.Finish(), NO_ERROR);
+    EXPECT_EQ(filled.Finish(), 0u);
     umask(mask);
     const struct stat done = statOf(drive.host(QStringLiteral("D/filled")));
-    EXPECT_EQ(done.st_mode & 07777, 0500u);
+    EXPECT_EQ(done.st_mode & 07777, 02500u);
     EXPECT_EQ(done.st_mtim.tv_sec, 1100000000);
     EXPECT_EQ(done.st_mtim.tv_nsec, 7);
     EXPECT_TRUE(drive.exists(QStringLiteral("D/filled/inside")));
@@ -270,8 +272,8 @@ TEST(HeldFolder, LeavesTheCopiesOfCopiersItCannotSee)
     ASSERT_TRUE(theirs.startsWith(".qor-copy-")) << theirs.constData();
     // Its process number here is another process's, or none.
     const QList<QByteArray> parts = theirs.split('-');
-    ASSERT_EQ(parts.size(), 6) << theirs.constData();
-    EXPECT_NE(ProcessStart(parts.at(3).toLongLong()), parts.at(4).toULongLong());
+    ASSERT_EQ(parts.size(), 7) << theirs.constData();
+    EXPECT_NE(ProcessStart(parts.at(4).toLongLong()), parts.at(5).toULongLong());
 
     TempDrive drive;
     const QByteArray dead = CopyNameOf(999999999, 1);
@@ -282,4 +284,61 @@ TEST(HeldFolder, LeavesTheCopiesOfCopiersItCannotSee)
     EXPECT_EQ(folder.RemoveDeadCopies(), 1);
     EXPECT_EQ(drive.read(QString::fromLatin1("D/" + theirs)), "theirs");
     EXPECT_FALSE(drive.exists(QString::fromLatin1("D/" + dead)));
+}
+
+// On a file system that refuses the no-replace rename (NFS), a file or a link still gets a
+// new name only where none is, by a second link; a folder's name counts as taken; a copy
+// named once whole never takes a name someone took meanwhile either.
+TEST(HeldFolder, WithoutTheNoReplaceRenameNothingIsReplaced)
+{
+    struct Refused {
+        Refused() { RefuseNoReplaceRenameForTests(true); }
+        ~Refused() { RefuseNoReplaceRenameForTests(false); }
+    } refused;
+    TempDrive drive;
+    drive.write(QStringLiteral("S/a.txt"), "a");
+    drive.write(QStringLiteral("S/b.txt"), "b");
+    drive.write(QStringLiteral("S/large.bin"), QByteArray(200 << 10, 'L'));
+    drive.write(QStringLiteral("S/sub/x"), "x");
+    Link(drive, "a.txt", QStringLiteral("S/to-a"));
+    drive.write(QStringLiteral("D/taken.txt"), "theirs");
+    drive.mkdir(QStringLiteral("D/empty"));
+    HeldFolder from;
+    HeldFolder to;
+    ASSERT_EQ(from.Open(QStringLiteral("C:\\S"), false), NO_ERROR);
+    ASSERT_EQ(to.Open(QStringLiteral("C:\\D"), false), NO_ERROR);
+
+    const struct {
+        const char* name;
+        const char* newName;
+        APIRET rc;
+    } moves[] = {
+        {"a.txt", "taken.txt", ERROR_ALREADY_EXISTS},
+        {"a.txt", "empty", ERROR_ALREADY_EXISTS},
+        {"sub", "sub", ERROR_ALREADY_EXISTS},
+        {"a.txt", "a.txt", NO_ERROR},
+        {"to-a", "to-a", NO_ERROR},
+    };
+    for (const auto& m : moves)
+        EXPECT_EQ(from.MoveTo(QString::fromUtf8(m.name), to, QString::fromUtf8(m.newName)), m.rc) << m.name << " " << m.newName;
+    EXPECT_EQ(drive.read(QStringLiteral("D/taken.txt")), "theirs");
+    EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("D/empty"))).isDir());
+    EXPECT_EQ(drive.read(QStringLiteral("S/sub/x")), "x");
+    EXPECT_EQ(drive.read(QStringLiteral("D/a.txt")), "a");
+    EXPECT_FALSE(drive.exists(QStringLiteral("S/a.txt")));
+    EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("D/to-a"))).isSymLink());
+
+    // A copy large enough to be named from a file beside the target, and a name taken
+    // between the look and the naming.
+    const HeldEntry late = to.Look(QStringLiteral("late.bin"));
+    drive.write(QStringLiteral("D/late.bin"), "theirs");
+    EXPECT_EQ(from.CopyEntry(from.Look(QStringLiteral("large.bin")), to, late, 0), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(drive.read(QStringLiteral("D/late.bin")), "theirs");
+    EXPECT_EQ(from.CopyEntry(from.Look(QStringLiteral("large.bin")), to, to.Look(QStringLiteral("large.bin")), 0), NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("D/large.bin")), QByteArray(200 << 10, 'L'));
+    EXPECT_EQ(DosMove(QStringLiteral("C:\\S\\b.txt"), QStringLiteral("C:\\D\\b.txt")), NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("D/b.txt")), "b");
+    EXPECT_EQ(QDir(drive.host(QStringLiteral("D"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("empty"), QStringLiteral("large.bin"),
+                           QStringLiteral("late.bin"), QStringLiteral("taken.txt"), QStringLiteral("to-a")}));
 }

@@ -107,6 +107,82 @@ TEST(HostNames, EditedShownNames)
     }
 }
 
+// A name cannot pose as another: characters that turn the text around (bidirectional
+// overrides, embeddings, isolates, marks) and characters that draw nothing (zero-width
+// spaces and joiners, the byte order mark, variation selectors, tags) are spelt out, and
+// the shown name reads back to the name. Letters of right-to-left scripts, and characters
+// that draw, stay as they are.
+TEST(HostNames, NamesThatCouldPoseAsOthers)
+{
+    const struct {
+        QString name;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("invoice\u202Efdp.sh"), QStringLiteral("invoice\\u202Efdp.sh")},
+        {QStringLiteral("report\u202Excod.exe"), QStringLiteral("report\\u202Excod.exe")},
+        {QStringLiteral("a\u202Ab\u202Bc\u202Cd\u202De"), QStringLiteral("a\\u202Ab\\u202Bc\\u202Cd\\u202De")},
+        {QStringLiteral("\u2066a\u2067b\u2068c\u2069"), QStringLiteral("\\u2066a\\u2067b\\u2068c\\u2069")},
+        {QStringLiteral("lrm\u200Erlm\u200Falm\u061C"), QStringLiteral("lrm\\u200Erlm\\u200Falm\\u061C")},
+        {QStringLiteral("zero\u200Bwidth.txt"), QStringLiteral("zero\\u200Bwidth.txt")},
+        {QStringLiteral("zerowidth\u200C.txt"), QStringLiteral("zerowidth\\u200C.txt")},
+        {QStringLiteral("\u200Dzerowidth.txt"), QStringLiteral("\\u200Dzerowidth.txt")},
+        {QStringLiteral("zero\u2060width.txt"), QStringLiteral("zero\\u2060width.txt")},
+        {QStringLiteral("\uFEFFzerowidth.txt"), QStringLiteral("\\uFEFFzerowidth.txt")},
+        {QStringLiteral("soft\u00ADhyphen"), QStringLiteral("soft\\u00ADhyphen")},
+        {QStringLiteral("filler\u3164.txt"), QStringLiteral("filler\\u3164.txt")},
+        {QStringLiteral("a\uFE0F.txt"), QStringLiteral("a\\uFE0F.txt")},
+        {QStringLiteral("tag\U000E0041"), QStringLiteral("tag\\U000E0041")},
+        // Side by side with the other escapes.
+        {HostNameFromBytes("bad\xff\xe2\x80\xae\n"), QStringLiteral("bad\\xFF\\u202E\\n")},
+        // Characters that draw stay.
+        {QStringLiteral("zerowidth.txt"), QStringLiteral("zerowidth.txt")},
+        {QStringLiteral("\u05E9\u05DC\u05D5\u05DD.txt"), QStringLiteral("\u05E9\u05DC\u05D5\u05DD.txt")},
+        {QStringLiteral("\u0645\u0631\u062D\u0628\u0627"), QStringLiteral("\u0645\u0631\u062D\u0628\u0627")},
+        {QStringLiteral("star\U0001F31F.png"), QStringLiteral("star\U0001F31F.png")},
+        {QStringLiteral("cafe\u0301"), QStringLiteral("cafe\u0301")},
+    };
+    QSet<QString> shownTexts;
+    for (const auto& c : cases) {
+        const QByteArray bytes = HostNameToBytes(c.name);
+        EXPECT_EQ(ShownName(c.name), c.shown) << bytes.toHex().constData();
+        EXPECT_EQ(NameFromShown(c.shown), c.name) << bytes.toHex().constData();
+        if (!c.name.contains(u'\n')) {
+            EXPECT_EQ(NameFromShown(c.shown, ShownEscapes::ExceptControls), c.name) << bytes.toHex().constData();
+            EXPECT_EQ(ShownText(c.name), c.shown) << bytes.toHex().constData();
+        }
+        EXPECT_EQ(ShownName(c.shown), c.shown) << bytes.toHex().constData();
+        shownTexts.insert(c.shown);
+    }
+    EXPECT_EQ(shownTexts.size(), qsizetype(std::size(cases)));
+}
+
+// Only what ShownName spells as "\u" reads back as a character; other texts that look
+// alike are the text typed, so a typed path's folder whose name begins with "u" stays one.
+TEST(HostNames, EditedCodePointEscapes)
+{
+    const struct {
+        QString edited;
+        QString name;
+    } cases[] = {
+        {QStringLiteral("x\\u202e.txt"), QStringLiteral("x\u202E.txt")},
+        {QStringLiteral("x\\U000e0041"), QStringLiteral("x\U000E0041")},
+        {QStringLiteral("x\\u0041"), QStringLiteral("x\\u0041")},          // draws: no escape
+        {QStringLiteral("x\\u00E9"), QStringLiteral("x\\u00E9")},
+        {QStringLiteral("x\\U0001F31F"), QStringLiteral("x\\U0001F31F")},
+        {QStringLiteral("x\\uD800"), QStringLiteral("x\\uD800")},          // no character
+        {QStringLiteral("x\\U00110000"), QStringLiteral("x\\U00110000")},
+        {QStringLiteral("x\\u202"), QStringLiteral("x\\u202")},            // cut short
+        {QStringLiteral("x\\u202G"), QStringLiteral("x\\u202G")},
+        {QStringLiteral("x\\U202E"), QStringLiteral("x\\U202E")},
+        {QStringLiteral("x\\u"), QStringLiteral("x\\u")},
+        {QStringLiteral("C:\\users\\util\\"), QStringLiteral("C:\\users\\util\\")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NameFromShown(c.edited), c.name) << qPrintable(c.edited);
+        EXPECT_EQ(NameFromShown(c.edited, ShownEscapes::ExceptControls), c.name) << qPrintable(c.edited);
+    }
+}
+
 // A message keeps its own line breaks; the names put into it show as names do.
 TEST(HostNames, ShownTexts)
 {

@@ -2,6 +2,7 @@
 // full disk leaves as they were, and the claim of the copies an ended process left.
 #include "platform/os/RecoveryCopies.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/RegularFile.h"
 #include "platform/testing/LeftRecoveryCopies.h"
 #include "platform/testing/TempDrive.h"
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -232,4 +234,80 @@ TEST_F(RecoveryCopies, WhatCannotBeReadIsToldAndLeftAsItIs)
     EXPECT_EQ(states[unreadable], LeftRecoveryCopy::State::Unreadable);
     EXPECT_EQ(states[large], LeftRecoveryCopy::State::TooLarge);
     EXPECT_EQ(entries(drive), before);
+}
+
+// A home on NFS (and some FUSE file systems) refuses a rename that never replaces: the claim
+// then links each copy under its new name and removes the old one, so that it is taken once.
+TEST_F(RecoveryCopies, WhereARenameThatNeverReplacesIsRefusedEachCopyIsClaimedOnce)
+{
+    struct Refused {
+        Refused() { RefuseNoReplaceRenameForTests(true); }
+        ~Refused() { RefuseNoReplaceRenameForTests(false); }
+    } refused;
+    const QString first = EndedProcessCopyName(QStringLiteral("editor"), 1);
+    const QString second = EndedProcessCopyName(QStringLiteral("editor"), 2);
+    ASSERT_EQ(WriteRecoveryCopy(folder, first, "first"), NO_ERROR);
+    ASSERT_EQ(WriteRecoveryCopy(folder, second, "second"), NO_ERROR);
+
+    QVector<LeftRecoveryCopy> left;
+    ASSERT_EQ(ClaimLeftRecoveryCopies(folder, QStringLiteral("editor"), WholeFile, &left), NO_ERROR);
+    ASSERT_EQ(left.size(), 2);
+    QStringList claimed;
+    for (const LeftRecoveryCopy& copy : left) {
+        EXPECT_EQ(copy.state, LeftRecoveryCopy::State::Claimed);
+        EXPECT_TRUE(RecoveryCopyOwnerRuns(copy.name)) << copy.name.toStdString();
+        EXPECT_EQ(statOf(host(copy.name)).st_nlink, 1u) << "the old name stayed";
+        claimed << copy.name;
+    }
+    EXPECT_EQ(QStringList({QString::fromLatin1(left[0].data), QString::fromLatin1(left[1].data)}),
+              QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+    claimed.sort();
+    EXPECT_EQ(entries(drive), claimed);
+    ASSERT_EQ(ClaimLeftRecoveryCopies(folder, QStringLiteral("editor"), WholeFile, &left), NO_ERROR);
+    EXPECT_TRUE(left.isEmpty());
+}
+
+// A large text is written from where it lies, piece by piece; a write its owner takes back
+// (stop) leaves the copy as it was.
+TEST_F(RecoveryCopies, ACopyIsWrittenInPiecesAndAStoppedWriteChangesNothing)
+{
+    class Pieces : public RecoveryText {
+    public:
+        Pieces(QByteArrayList pieces, std::atomic<bool>* stopAfterFirst)
+            : m_pieces(std::move(pieces)), m_stop(stopAfterFirst) {}
+        qint64 Size() const override { return m_pieces.join().size(); }
+        bool Write(const Piece& write) const override
+        {
+            for (const QByteArray& piece : m_pieces) {
+                if (!write(piece.constData(), piece.size()))
+                    return false;
+                if (m_stop)
+                    *m_stop = true;
+            }
+            return true;
+        }
+
+    private:
+        QByteArrayList m_pieces;
+        std::atomic<bool>* m_stop;
+    };
+    RecoveryCopy copy;
+    copy.document = QStringLiteral("C:\\a.txt");
+    const QString name = NewRecoveryCopyName(QStringLiteral("editor"));
+    const Pieces whole({"first line\n", "вто", "рая"}, nullptr);
+    ASSERT_EQ(WriteRecoveryCopy(folder, name, EncodeRecoveryCopyHeader(copy, whole.Size()), whole), NO_ERROR);
+    RecoveryCopy read;
+    bool incomplete = true;
+    ASSERT_TRUE(DecodeRecoveryCopy(drive.read(QStringLiteral("qor/QORConf/Recovery/") + name), &read, &incomplete));
+    EXPECT_FALSE(incomplete);
+    EXPECT_EQ(read.text, QByteArray("first line\nвторая"));
+    EXPECT_EQ(read.document, copy.document);
+
+    std::atomic<bool> stop{false};
+    const Pieces stopped({"other ", "text"}, &stop);
+    EXPECT_EQ(WriteRecoveryCopy(folder, name, EncodeRecoveryCopyHeader(copy, stopped.Size()), stopped, &stop),
+              ERROR_INTERRUPT);
+    ASSERT_TRUE(DecodeRecoveryCopy(drive.read(QStringLiteral("qor/QORConf/Recovery/") + name), &read, &incomplete));
+    EXPECT_EQ(read.text, QByteArray("first line\nвторая"));
+    EXPECT_EQ(entries(drive), QStringList{name});
 }

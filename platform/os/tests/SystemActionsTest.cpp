@@ -91,7 +91,8 @@ TEST(SystemActions, PowerOffAndRebootAreHandedToTheSession)
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("#!/bin/bash\ntrap 'echo poweroff > \"$1\"; exit 0' USR2\n"
-                   "trap 'echo reboot > \"$1\"; exit 0' RTMIN+1\necho up > \"$1\"\n"
+                   "trap 'echo reboot > \"$1\"; exit 0' RTMIN+1\n"
+                   "trap 'echo turnoff > \"$1\"; exit 0' RTMIN+2\necho up > \"$1\"\n"
                    "i=0; while [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n");
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -100,12 +101,15 @@ TEST(SystemActions, PowerOffAndRebootAreHandedToTheSession)
         SystemAction action;
         const char* program; // "qor-session" or another
         const char* handed;  // what the session noted; "" when the action was recorded here
+        bool turnOff = false; // the power tool's turn-off, handed before the tool starts
     } cases[] = {
         {SystemAction::PowerOff, "qor-session", "poweroff"},
         {SystemAction::Reboot, "qor-session", "reboot"},
         {SystemAction::Suspend, "qor-session", ""},
         {SystemAction::FileSystemShutdown, "qor-session", ""},
         {SystemAction::PowerOff, "other", ""},
+        {SystemAction::PowerOff, "qor-session", "turnoff", true},
+        {SystemAction::PowerOff, "other", "", true},
     };
     const QString log = dir.filePath(QStringLiteral("actions.log"));
     for (const Case& c : cases) {
@@ -123,9 +127,15 @@ TEST(SystemActions, PowerOffAndRebootAreHandedToTheSession)
         ScopedEnv env;
         env.set("QOR_SYSTEM_ACTIONS_LOG", QFile::encodeName(log).constData());
         env.set("QOR_SESSION_PID", QByteArray::number(process.processId()).constData());
-        ASSERT_TRUE(PerformSystemAction(c.action, QStringLiteral("test")));
         const bool handed = *c.handed != '\0';
-        if (handed) {
+        if (c.turnOff)
+            ASSERT_EQ(HandTurnOffToSession(), handed);
+        else
+            ASSERT_TRUE(PerformSystemAction(c.action, QStringLiteral("test")));
+        if (c.turnOff && !handed) {
+            EXPECT_FALSE(QFile::exists(log)) << "a turn-off not handed is the caller's";
+            EXPECT_EQ(process.state(), QProcess::Running);
+        } else if (handed) {
             ASSERT_TRUE(WaitForEnd(process)) << "the session got no request";
             EXPECT_EQ(ReadSmallFile(note).trimmed(), QLatin1String(c.handed));
             EXPECT_FALSE(QFile::exists(log)) << "recorded before the session ended";

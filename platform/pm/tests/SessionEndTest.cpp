@@ -1,4 +1,6 @@
 #include "platform/pm/SessionEnd.h"
+#include "platform/testing/PrivateXServer.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,9 +35,10 @@ extern "C" void earlierHandler(int)
 
 } // namespace
 
-TEST(SessionEnd, TermAndHangUpRunTheCloseQueryOfTheMainWindow)
+// The session's end (SIGTERM, SIGHUP), Ctrl+C in the program's terminal (SIGINT) and SIGQUIT.
+TEST(SessionEnd, EachEndingSignalRunsTheCloseQueryOfTheMainWindow)
 {
-    for (const int signal : {SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         QueryWindow window;
         window.show();
         pm::CloseOnSessionEnd closeOnSessionEnd(&window);
@@ -87,8 +90,10 @@ TEST(SessionEnd, OneAtATimeAndTheEarlierHandlersComeBack)
     struct sigaction earlier {};
     earlier.sa_handler = earlierHandler;
     sigemptyset(&earlier.sa_mask);
-    struct sigaction saved {};
-    ASSERT_EQ(sigaction(SIGTERM, &earlier, &saved), 0);
+    const int endings[] = {SIGTERM, SIGINT, SIGQUIT};
+    struct sigaction saved[3] {};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(sigaction(endings[i], &earlier, &saved[i]), 0);
     {
         QueryWindow window;
         pm::CloseOnSessionEnd first(&window);
@@ -96,7 +101,21 @@ TEST(SessionEnd, OneAtATimeAndTheEarlierHandlersComeBack)
         EXPECT_TRUE(first.isActive());
         EXPECT_FALSE(second.isActive());
     }
-    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
-    EXPECT_EQ(earlierHandlerCalls.load(), 1);
-    sigaction(SIGTERM, &saved, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(kill(getpid(), endings[i]), 0);
+        EXPECT_EQ(earlierHandlerCalls.load(), i + 1) << endings[i];
+        sigaction(endings[i], &saved[i], nullptr);
+    }
+}
+
+// A close request from the session's end, as a program of the suite answers it: heard, its
+// question up, a Cancel refused; and, held back by a dialog, busy, then carried out once the
+// dialog is gone.
+TEST(SessionEnd, AnswersTheSessionsCloseRequest)
+{
+    qor::testing::PrivateXServer server;
+    QOR_SKIP_WITHOUT_X_SERVER(server);
+    qor::testing::ExpectProbePassed(server.RunProbe(QStringLiteral("qor_pm_session_end_probe")),
+                                    {"shown", "asks its user, then refuses", "dialog shown", "held back: busy",
+                                     "still there while held", "closes once the dialog is gone"});
 }

@@ -48,7 +48,7 @@ TEST(ShownPath, TheFieldKeepsThePathBehindItsText)
 
 // A name field that also takes a typed path: the listed name behind it while its shown form
 // stays, whatever that name holds; a typed text keeps a path's backslashes ("\new", "\root",
-// "\x41") and reads back only the bytes shown as "\xFF".
+// "\x41") and reads back only the bytes shown as "\xFF" and the characters shown as "\u202E".
 TEST(ShownPath, ANameFieldTakesATypedPathAsTyped)
 {
     QLineEdit field;
@@ -63,6 +63,12 @@ TEST(ShownPath, ANameFieldTakesATypedPathAsTyped)
         {QStringLiteral("a.txt"), QStringLiteral("C:\\root\\tab\\x41.txt"), QStringLiteral("C:\\root\\tab\\x41.txt")},
         {QStringLiteral("a.txt"), QStringLiteral("bad\\xFF.bak"), os2::HostNameFromBytes("bad\xff.bak")},
         {QStringLiteral("a.txt"), QStringLiteral("a.txt"), QStringLiteral("a.txt")},
+        // A character that draws nothing, shown as "\u202E", stays when the user edits
+        // the rest; a name that holds that very text is itself while its shown form stays.
+        {QStringLiteral("invoice\u202Efdp.sh"), QString(), QStringLiteral("invoice\u202Efdp.sh")},
+        {QStringLiteral("invoice\u202Efdp.sh"), QStringLiteral("invoice\\u202Efdp.sh.bak"),
+         QStringLiteral("invoice\u202Efdp.sh.bak")},
+        {QStringLiteral("text\\u202E.txt"), QString(), QStringLiteral("text\\u202E.txt")},
     };
     for (const auto& c : cases) {
         SetShownPath(&field, c.kept);

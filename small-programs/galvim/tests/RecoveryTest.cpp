@@ -185,3 +185,31 @@ TEST_F(AddressBookRecovery, DiscardingAnOfferedCopyRemovesIt)
     EXPECT_FALSE(f.RecordsChanged());
     EXPECT_EQ(f.grid1->Cells(1, 1), QStringLiteral("Ann"));
 }
+
+// What is typed into a cell counts before the cell's editor closes: a program ended then
+// (SIGKILL, a lost display) keeps it in its copy.
+TEST_F(AddressBookRecovery, TheTextOfTheCellBeingEditedIsInTheCopy)
+{
+    TForm1& f = start();
+    f.bAddOnClick();
+    ASSERT_EQ(f.Recovery()->WriteNow(), os2::NO_ERROR);
+    f.grid1->setFocus();
+    f.grid1->SetRow(1);
+    f.grid1->setCurrentCell(0, 0);
+    // The first key opens the cell's editor, the others go into it.
+    QTest::keyClick(f.grid1, 'T');
+    QWidget* cellEditor = f.grid1->indexWidget(f.grid1->currentIndex());
+    ASSERT_NE(cellEditor, nullptr) << "typing opened no editor";
+    QTest::keyClicks(cellEditor, QStringLiteral("yped Person"));
+    EXPECT_EQ(f.grid1->Cells(1, 1), QString()) << "the cell took the text before its editor closed";
+    EXPECT_TRUE(f.Recovery()->WritePending()) << "typing into the cell is no change";
+    ASSERT_EQ(f.Recovery()->WriteNow(), os2::NO_ERROR);
+    const QStringList lines = copyLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("3"));
+    EXPECT_EQ(lines[1], QStringLiteral("Typed Person"));
+    // At the program's end without a close, the same.
+    QTest::keyClicks(cellEditor, QStringLiteral(" Jr"));
+    f.KeepRecoveryCopyAtEnd();
+    EXPECT_EQ(copyLines().value(1), QStringLiteral("Typed Person Jr"));
+}

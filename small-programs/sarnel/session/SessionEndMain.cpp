@@ -1,72 +1,243 @@
 // The session's end, for qor-session:
-//   sessionend close PID...         asks the programs of these processes to close, as their
-//                                   close buttons do (status 0: all asked, 1: a user
-//                                   cancelled the end, 2: no display to ask on)
-//   sessionend perform poweroff|reboot
-//                                   the power action asked for in the session, through the
-//                                   system-actions service, once the session has ended
+//   sessionend leave --mark ID [--except PID]... [--not-asked PID]... [--ask ACTION]
+//                    [--end-after-asking] [--power-tool FILE]
+// With --ask (ACTION: logout, poweroff, reboot or turnoff) it first asks each program of the
+// session to close, as its close button does; a user's Cancel ends it with status 1 and leaves
+// everything as it was (with --end-after-asking the programs are ended all the same). Then every
+// process with the session's mark gets SIGTERM and is waited for, each up to its own limit;
+// then the action is performed. --except: processes left alone (the session itself, its window
+// manager); --not-asked: ended, but not asked (Sarnel, which has nothing to save). Status 0:
+// the session's programs have ended; 1: a user cancelled; 2: wrong arguments.
+//
+// While it runs, its window on the session's screen tells what it does and waits for. SIGUSR1
+// (another request to end) while it asks makes that window ask whether to end at once;
+// SIGTERM, SIGHUP or SIGINT (a logout) stops the asking: the programs are ended, and no power
+// action follows.
 #include "small-programs/sarnel/session/CloseRequests.h"
+#include "small-programs/sarnel/session/LeavingWindow.h"
+#include "small-programs/sarnel/session/PowerAction.h"
+#include "small-programs/sarnel/session/ProgramsEnd.h"
+#include "small-programs/sarnel/session/SessionProcesses.h"
 
-#include "platform/os/SystemActions.h"
+#include "platform/pm/PmFonts.h"
+#include "settings/Translate.h"
 
-#include <QCoreApplication>
-#include <QString>
+#include <QApplication>
+#include <QSocketNotifier>
 
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
-// How long a program that neither closes nor asks its user may take.
-constexpr int kCloseLimitMs = 30000;
-
 int usage()
 {
-    std::fprintf(stderr, "usage: sessionend close PID... | sessionend perform poweroff|reboot\n");
+    std::fprintf(stderr, "usage: sessionend leave --mark ID [--except PID]... [--not-asked PID]... "
+                         "[--ask logout|poweroff|reboot|turnoff] [--end-after-asking] [--power-tool FILE]\n");
     return 2;
 }
+
+bool ParsePid(const char* text, std::set<pid_t>* into)
+{
+    char* end = nullptr;
+    const long pid = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || pid <= 1)
+        return false;
+    into->insert(pid_t(pid));
+    return true;
+}
+
+int signalPipe[2] = {-1, -1};
+
+extern "C" void onSignal(int signal)
+{
+    const int saved = errno;
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+bool HasDisplay()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool ok = !xcb_connection_has_error(c);
+    xcb_disconnect(c);
+    return ok;
+}
+
+struct Options {
+    QByteArray mark;
+    std::set<pid_t> except, notAsked;
+    QString action; // "" when nothing is asked
+    bool endAfterAsking = false;
+    QString powerTool;
+};
+
+// The end, one phase after the other.
+class Leaving : public QObject, private Options {
+public:
+    // shown: with a window on the session's screen.
+    Leaving(const Options& options, bool shown) : Options(options)
+    {
+        if (shown)
+            window = std::make_unique<sarnel::TLeavingWindow>();
+    }
+
+    void Start()
+    {
+        limits = sarnel::LeaveLimitsFromEnvironment();
+        tell(qor::Translate(QStringLiteral("sessionEndStarting"), QStringLiteral("The session ends.")));
+        if (action.isEmpty()) {
+            endPrograms(QString());
+            return;
+        }
+        std::set<pid_t> left = except;
+        left.insert(notAsked.begin(), notAsked.end());
+        asker = std::make_unique<sarnel::TCloseRequests>(sarnel::MarkedProcesses(mark, left), limits, &times);
+        connect(asker.get(), &sarnel::TCloseRequests::status, this, &Leaving::tell);
+        connect(asker.get(), &sarnel::TCloseRequests::finished, this, [this](sarnel::CloseOutcome outcome) {
+            if (outcome == sarnel::CloseOutcome::Cancelled && !endAfterAsking) {
+                QCoreApplication::exit(1);
+                return;
+            }
+            endPrograms(outcome == sarnel::CloseOutcome::Cancelled ? QString() : action);
+        });
+        if (window)
+            connect(window.get(), &sarnel::TLeavingWindow::answered, this, [this](bool endNow) {
+                if (endNow && asker)
+                    stopAsking(action);
+            });
+        if (!asker->Start())
+            endPrograms(action); // no display: nobody can be asked
+    }
+
+    void Signalled(int signal)
+    {
+        if (!asker || asking == false)
+            return;
+        if (signal == SIGUSR1) {
+            if (window && !window->Asking())
+                window->AskEndNow(asker->Asked());
+            return;
+        }
+        std::fprintf(stderr, "sessionend: the session is ended at once\n");
+        stopAsking(QString());
+    }
+
+private:
+    void tell(const QString& text)
+    {
+        if (window)
+            window->Tell(text);
+    }
+
+    void stopAsking(const QString& then)
+    {
+        asker->Stop();
+        endPrograms(then);
+    }
+
+    void endPrograms(const QString& then)
+    {
+        if (!asking)
+            return;
+        asking = false;
+        if (window && window->Asking())
+            window->Tell(QString());
+        performed = then;
+        ending = std::make_unique<sarnel::TProgramsEnd>(mark, except, limits, &times);
+        connect(ending.get(), &sarnel::TProgramsEnd::status, this, &Leaving::tell);
+        connect(ending.get(), &sarnel::TProgramsEnd::finished, this, &Leaving::perform);
+        ending->Start();
+    }
+
+    void perform()
+    {
+        power = std::make_unique<sarnel::TPowerAction>(performed.isEmpty() ? QStringLiteral("logout") : performed, powerTool);
+        connect(power.get(), &sarnel::TPowerAction::status, this, &Leaving::tell);
+        connect(power.get(), &sarnel::TPowerAction::finished, this, [] { QCoreApplication::exit(0); });
+        power->Start();
+    }
+
+    std::unique_ptr<sarnel::TLeavingWindow> window;
+    sarnel::TLeaveLimits limits;
+    sarnel::SignalTimes times;
+    std::unique_ptr<sarnel::TCloseRequests> asker;
+    std::unique_ptr<sarnel::TProgramsEnd> ending;
+    std::unique_ptr<sarnel::TPowerAction> power;
+    bool asking = true;
+    QString performed;
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 2 || std::strcmp(argv[1], "leave") != 0)
         return usage();
-    if (std::strcmp(argv[1], "close") == 0) {
-        std::vector<pid_t> programs;
-        for (int i = 2; i < argc; ++i) {
-            char* end = nullptr;
-            const long pid = std::strtol(argv[i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || pid <= 1)
-                return usage();
-            programs.push_back(pid_t(pid));
+    Options options;
+    for (int i = 2; i < argc; ++i) {
+        const char* option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (std::strcmp(option, "--end-after-asking") == 0) {
+            options.endAfterAsking = true;
+            continue;
         }
-        switch (sarnel::AskProgramsToClose(programs, kCloseLimitMs)) {
-        case sarnel::CloseOutcome::Closed: return 0;
-        case sarnel::CloseOutcome::Cancelled: return 1;
-        case sarnel::CloseOutcome::NoDisplay: return 2;
-        }
-        return 2;
-    }
-    if (std::strcmp(argv[1], "perform") == 0 && argc == 3) {
-        QCoreApplication app(argc, argv);
-        os2::SystemAction action;
-        if (std::strcmp(argv[2], "poweroff") == 0)
-            action = os2::SystemAction::PowerOff;
-        else if (std::strcmp(argv[2], "reboot") == 0)
-            action = os2::SystemAction::Reboot;
+        if (!value)
+            return usage();
+        ++i;
+        if (std::strcmp(option, "--mark") == 0 && *value)
+            options.mark = value;
+        else if (std::strcmp(option, "--except") == 0 && ParsePid(value, &options.except))
+            continue;
+        else if (std::strcmp(option, "--not-asked") == 0 && ParsePid(value, &options.notAsked))
+            continue;
+        else if (std::strcmp(option, "--ask") == 0
+                 && (!std::strcmp(value, "logout") || !std::strcmp(value, "poweroff") || !std::strcmp(value, "reboot")
+                     || !std::strcmp(value, "turnoff")))
+            options.action = QString::fromLatin1(value);
+        else if (std::strcmp(option, "--power-tool") == 0)
+            options.powerTool = QString::fromLocal8Bit(value);
         else
             return usage();
-        // The session has ended: the action is performed now, not handed to it again.
-        unsetenv("QOR_SESSION_PID");
-        QString error;
-        if (!os2::PerformSystemAction(action, QStringLiteral("qor-session"), &error)) {
-            std::fprintf(stderr, "sessionend: %s failed: %s\n", argv[2], qPrintable(error));
-            return 1;
-        }
-        return 0;
     }
-    return usage();
+    if (options.mark.isEmpty())
+        return usage();
+
+    // Without the session's display (a logout that took it already) the end goes on unseen.
+    const bool shown = HasDisplay();
+    if (!shown)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    pm::UseSystemFont();
+
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return 1;
+    Leaving leaving(options, shown);
+    QSocketNotifier wake(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&wake, &QSocketNotifier::activated, [&] {
+        char bytes[16];
+        ssize_t n;
+        while ((n = read(signalPipe[0], bytes, sizeof bytes)) > 0) {
+            for (ssize_t k = 0; k < n; ++k)
+                leaving.Signalled(bytes[k]);
+        }
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGUSR1, SIGTERM, SIGHUP, SIGINT})
+        sigaction(signal, &action, nullptr);
+
+    leaving.Start();
+    return app.exec();
 }

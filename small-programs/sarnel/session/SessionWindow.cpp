@@ -19,7 +19,7 @@ namespace sarnel {
 namespace {
 
 // How long the nested server may take to start. The session's end has no limit here:
-// qor-session gives each program its time, and this window waits for it.
+// qor-session gives each program its limit, and this window waits for it.
 constexpr int kServerStartMs = 15000;
 
 void say(const QString& text)
@@ -201,7 +201,7 @@ void TSessionWindow::endSession()
         return;
     }
     // The session asks each program to close and goes on when a user cancels: each close of
-    // the window asks again.
+    // the window asks again, and one while the session asks makes it ask whether to end now.
     ::kill(pid_t(m_session.processId()), SIGUSR1);
 }
 

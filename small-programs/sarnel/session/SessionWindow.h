@@ -5,8 +5,10 @@
 //
 // Closing the window ends the session as the session's own end does: qor-session gets
 // SIGUSR1 and asks each program to close, so that one with unsaved work asks its user; a
-// Cancel there keeps the session and the window. Otherwise the window waits for the end, as
-// long as it takes; only then does the nested server end and the window close. When the session ends by itself
+// Cancel there keeps the session and the window. Otherwise the window waits for the end (each
+// program has its limit there); only then does the nested server end and the window close.
+// Closed again while the end waits, it asks the session again, which then asks its user on its
+// own screen whether to end at once. When the session ends by itself
 // (Sarnel closed, a power request of a trial session), the window closes too. While the
 // window is active, typing goes to the session wherever the pointer is.
 //

@@ -55,6 +55,8 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     ASSERT_TRUE(QFile::copy(session + QStringLiteral("/qor-session"), home.filePath(QStringLiteral("qor-session"))));
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Utils/Session"))));
     ASSERT_TRUE(QFile::copy(session + QStringLiteral("/jwmrc"), home.filePath(QStringLiteral("Utils/Session/jwmrc"))));
+    // The session's end: what it asks, ends and waits for.
+    ASSERT_TRUE(QFile::copy(build + QStringLiteral("/sessionend"), home.filePath(QStringLiteral("Utils/Session/sessionend"))));
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Apps"))));
     const QString probeLog = home.filePath(QStringLiteral("probe.log"));
     {

@@ -1,0 +1,38 @@
+#pragma once
+// The power action asked for in the session, performed once the session's programs have
+// ended: a power-off or a reboot through the system-actions service, or a turn-off through the
+// power tool (Utils/Nuvap/nuvap /Poweroff-), whose countdowns the session's screen shows with
+// their seconds.
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+
+namespace sarnel {
+
+class TPowerAction : public QObject {
+    Q_OBJECT
+public:
+    // action: "logout" (none), "poweroff", "reboot" or "turnoff"; powerTool: the tool's file.
+    TPowerAction(QString action, QString powerTool, QObject* parent = nullptr);
+
+    void Start();
+
+    // The seconds the power tool's countdowns have still to run, from what it wrote so far:
+    // each countdown is a line of ten blanks and a dot a second.
+    static int SecondsLeft(const QByteArray& written);
+
+signals:
+    void status(const QString& text);
+    void finished();
+
+private:
+    void perform(bool powerOff, const QString& origin);
+
+    QString m_action;
+    QString m_powerTool;
+    QProcess m_tool;
+    QByteArray m_written;
+};
+
+} // namespace sarnel

@@ -1,0 +1,53 @@
+#pragma once
+// The session's programs ended, as a logout ends them: every process that carries the
+// session's mark gets SIGTERM (and SIGCONT), so that it can save, also one that appears while
+// the others end. Each has its own limit, from its own signal: what still runs at its limit
+// has hung and is killed. The end is over when the last of them is done, so it takes as long
+// as the slowest program, never the sum of their limits. Nothing polls: each end comes through
+// a pidfd.
+
+#include "small-programs/sarnel/session/SessionProcesses.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace sarnel {
+
+class TProgramsEnd : public QObject {
+    Q_OBJECT
+public:
+    // mark: the session's mark; except: processes left alone (the session, its window manager).
+    TProgramsEnd(QByteArray mark, std::set<pid_t> except, TLeaveLimits limits, SignalTimes* times,
+                 QObject* parent = nullptr);
+    ~TProgramsEnd() override;
+
+    void Start();
+
+signals:
+    void status(const QString& text);
+    void finished();
+
+private:
+    void signalMarked();
+    void ended(pid_t pid);
+    void atLimit();
+    void report();
+
+    QByteArray m_mark;
+    std::set<pid_t> m_except;
+    TLeaveLimits m_limits;
+    SignalTimes* m_times;
+    std::map<pid_t, std::unique_ptr<TProcessEnd>> m_running;
+    std::set<pid_t> m_killed;
+    QTimer m_limit;
+    QTimer m_firstReport;
+    QString m_reported;
+    bool m_finished = false;
+};
+
+} // namespace sarnel

@@ -1,0 +1,128 @@
+// The parts of the session's end that need no display: the limits it reads, the processes of a
+// session found by their mark, the end of programs that ignore SIGTERM, and the seconds the
+// power tool's countdowns have left.
+#include "small-programs/sarnel/session/PowerAction.h"
+#include "small-programs/sarnel/session/ProgramsEnd.h"
+#include "small-programs/sarnel/session/SessionProcesses.h"
+
+#include "platform/testing/Processes.h"
+#include "platform/testing/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace sarnel;
+using namespace qor::testing;
+
+TEST(SessionEndParts, LimitsFromTheEnvironment)
+{
+    struct Case {
+        const char* value; // nullptr: unset
+        int silenceMs, endMs;
+    } cases[] = {
+        {nullptr, 10000, 30000}, {"4", 4000, 4000}, {"0", 10000, 30000},
+        {"3601", 10000, 30000},  {"x", 10000, 30000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        ScopedEnv env("QOR_SESSION_END_LIMIT", c.value ? QByteArray(c.value) : QByteArray());
+        const TLeaveLimits limits = LeaveLimitsFromEnvironment();
+        EXPECT_EQ(limits.silence.count(), c.silenceMs);
+        EXPECT_EQ(limits.end.count(), c.endMs);
+    }
+}
+
+TEST(SessionEndParts, TheSecondsTheCountdownsHaveLeft)
+{
+    struct Case {
+        const char* written;
+        int left;
+    } cases[] = {
+        {"", 30},
+        {"NUV0003I: Nuvap\r\n\r\nNUV0059I: Enabling power management.\r\n", 30},
+        {"NUV0059I: Enabling.\r\n          ...", 27},
+        {"NUV0059I: Enabling.\r\n          ..........\r\n\r\nNUV0062I: Shutting down.\r\n          .....", 15},
+        // A message's own continuation lines and dots are no countdown.
+        {"NUV0002E: Can't load.\r\n          wise a 3rd party...\r\n", 30},
+        {"          ..........\r\n          ..........\r\n          ..........\r\n          ...", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(TPowerAction::SecondsLeft(QByteArray(c.written)), c.left);
+    }
+}
+
+namespace {
+
+// A process of the session: marked, noting each SIGTERM it takes; `ignores` keeps it running.
+QProcess* StartMarked(const QByteArray& mark, const QString& log, bool ignores, QObject* parent)
+{
+    auto* process = new QProcess(parent);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOR_SESSION_ID"), QString::fromLatin1(mark));
+    process->setProcessEnvironment(env);
+    const QString onTerm = ignores ? QStringLiteral("echo TERM >> '%1'").arg(log)
+                                   : QStringLiteral("echo TERM >> '%1'; exit 0").arg(log);
+    // It waits on a FIFO of its own, so that no child of it carries the mark.
+    process->start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"), QStringLiteral("mkfifo '%2.fifo'; exec 9<>'%2.fifo'; trap \"%1\" TERM; "
+                                                         "echo up >> '%2'; while :; do read -r -t 30 -u 9 || :; done")
+                                              .arg(onTerm, log)});
+    return process;
+}
+
+} // namespace
+
+TEST(SessionEndParts, EachProgramEndsAtItsOwnLimitAndTheMarkFindsThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray mark = QByteArrayLiteral("test-mark-") + QByteArray::number(QCoreApplication::applicationPid());
+    QObject owner;
+    struct Program {
+        bool ignores;
+        QString log;
+        QProcess* process = nullptr;
+    } programs[] = {{true, dir.filePath(QStringLiteral("a"))}, {true, dir.filePath(QStringLiteral("b"))},
+                    {false, dir.filePath(QStringLiteral("c"))}};
+    for (Program& p : programs) {
+        p.process = StartMarked(mark, p.log, p.ignores, &owner);
+        ASSERT_TRUE(p.process->waitForStarted());
+        ASSERT_TRUE(WaitUntil([&] { return ReadSmallFile(p.log).contains(QStringLiteral("up")); }));
+    }
+    std::vector<pid_t> expected;
+    for (const Program& p : programs)
+        expected.push_back(pid_t(p.process->processId()));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(MarkedProcesses(mark, {}), expected);
+    const pid_t left = pid_t(programs[2].process->processId());
+    std::vector<pid_t> without = expected;
+    without.erase(std::find(without.begin(), without.end(), left));
+    EXPECT_EQ(MarkedProcesses(mark, {left}), without);
+
+    // Two that ignore SIGTERM: both killed at the one limit they share from their signals.
+    TLeaveLimits limits;
+    limits.end = std::chrono::milliseconds(1500);
+    SignalTimes times;
+    TProgramsEnd end(mark, {}, limits, &times);
+    QSignalSpy finished(&end, &TProgramsEnd::finished);
+    QElapsedTimer ending;
+    ending.start();
+    end.Start();
+    ASSERT_TRUE(finished.wait(kWaitLimitMs));
+    const qint64 took = ending.elapsed();
+    for (const Program& p : programs) {
+        EXPECT_TRUE(ReadSmallFile(p.log).contains(QStringLiteral("TERM"))) << p.log.toStdString();
+        EXPECT_TRUE(p.process->state() == QProcess::NotRunning || p.process->waitForFinished(kWaitLimitMs));
+        EXPECT_EQ(p.process->exitStatus(), p.ignores ? QProcess::CrashExit : QProcess::NormalExit);
+    }
+    EXPECT_EQ(times.size(), 3u);
+    EXPECT_GE(took, 1400);
+    EXPECT_LT(took, 2 * 1500);
+}
