@@ -240,10 +240,10 @@ function(qor_reuse_precompiled_headers)
       get_target_property(type ${target} TYPE)
       get_target_property(own ${target} PRECOMPILE_HEADERS)
       get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-      # A target with options of its own (the fuzzer) would not match any set's flags.
-      get_target_property(options ${target} COMPILE_OPTIONS)
+      # A target with flags of its own (the fuzzer) says so with DISABLE_PRECOMPILE_HEADERS.
+      get_target_property(disabled ${target} DISABLE_PRECOMPILE_HEADERS)
       if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
-         OR own OR reused OR options OR target MATCHES "^qor_pch_")
+         OR own OR reused OR disabled OR target MATCHES "^qor_pch_")
         continue()
       endif()
       qor_usage_libraries(libs ${target})
