@@ -125,3 +125,162 @@ function(qor_test_costs program)
   endif()
   set_property(TARGET ${program} APPEND PROPERTY QOR_TEST_COSTS ${ARGN})
 endfunction()
+
+# Precompiled headers. Nearly every source of the suite includes Qt's headers, and every
+# test GoogleTest's; reading them is most of what a compile costs. A build tree precompiles
+# four sets of headers once, each in a target of its own, and every other target reuses the
+# one set its libraries allow (qor_reuse_precompiled_headers, called once all targets exist):
+#   qor_pch_core          the standard library and Qt Core
+#   qor_pch_widgets       the core set with Qt GUI and Qt Widgets
+#   qor_pch_tests         the core set with GoogleTest and the files and folders tests use
+#   qor_pch_widget_tests  both
+# GCC takes a precompiled header only where each macro defined on the command line that
+# made it is defined alike, so each set is made with no more definitions than its users all
+# have. Each set costs its users its loading, also for the headers they do not include: a
+# set holds the headers most of its users include, no more. QOR_PRECOMPILE_HEADERS=OFF
+# builds without them, which shows an include that a source forgot.
+option(QOR_PRECOMPILE_HEADERS "Precompile the common Qt, standard-library and GoogleTest headers" ON)
+
+set(QOR_PCH_CORE_HEADERS
+  <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional> <string>
+  <utility> <vector>
+  <QByteArray> <QHash> <QList> <QMap> <QObject> <QString> <QStringList> <QVariant>)
+set(QOR_PCH_WIDGETS_HEADERS
+  <QAbstractButton> <QAction> <QApplication> <QDialog> <QFont> <QFrame> <QIcon> <QImage>
+  <QLabel> <QPainter> <QPalette> <QPixmap> <QPushButton> <QTimer> <QWidget>)
+set(QOR_PCH_TESTS_HEADERS
+  <filesystem> <gtest/gtest.h> <QDateTime> <QDir> <QFile> <QFileInfo> <QTemporaryDir>)
+
+# The libraries whose usage requirements a target gets: those it links, and those they
+# link publicly, all the way down.
+function(qor_usage_libraries out target)
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  set(seen "")
+  while(queue)
+    list(POP_FRONT queue lib)
+    if(NOT TARGET "${lib}")
+      continue()  # a generator expression, a flag or a plain library file
+    endif()
+    get_target_property(aliased ${lib} ALIASED_TARGET)
+    if(aliased)
+      set(lib ${aliased})
+    endif()
+    if(lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(more ${lib} INTERFACE_LINK_LIBRARIES)
+    if(more)
+      list(APPEND queue ${more})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Whether AUTOMOC finds a Qt object declared in a target's headers: the headers it lists and
+# those beside its sources. Without one, its mocs_compilation.cpp is empty.
+function(qor_declares_qt_objects out target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  set(headers "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
+    if(source MATCHES "\\.h$")
+      list(APPEND headers ${source})
+    elseif(source MATCHES "^(.*)\\.cpp$" AND EXISTS ${CMAKE_MATCH_1}.h)
+      list(APPEND headers ${CMAKE_MATCH_1}.h)
+    endif()
+  endforeach()
+  foreach(header IN LISTS headers)
+    if(EXISTS ${header})
+      file(STRINGS ${header} declared REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+      if(declared)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+function(qor_add_precompiled_headers name)
+  set(source ${PROJECT_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// ${name} is there for its precompiled headers.\n")
+  add_library(${name} OBJECT ${source})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+endfunction()
+
+# The sets, made before the folders add their targets: CMake places a set's header only for
+# the targets generated after it.
+function(qor_precompile_header_sets)
+  if(NOT QOR_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  qor_add_precompiled_headers(qor_pch_core Qt6::Core)
+  target_precompile_headers(qor_pch_core PRIVATE ${QOR_PCH_CORE_HEADERS})
+  qor_add_precompiled_headers(qor_pch_widgets Qt6::Widgets)
+  target_precompile_headers(qor_pch_widgets PRIVATE ${QOR_PCH_CORE_HEADERS} ${QOR_PCH_WIDGETS_HEADERS})
+  if(QOR_BUILD_TESTS)
+    qor_add_precompiled_headers(qor_pch_tests Qt6::Core GTest::gtest)
+    target_precompile_headers(qor_pch_tests PRIVATE ${QOR_PCH_CORE_HEADERS} ${QOR_PCH_TESTS_HEADERS})
+    qor_add_precompiled_headers(qor_pch_widget_tests Qt6::Widgets GTest::gtest)
+    target_precompile_headers(qor_pch_widget_tests PRIVATE
+      ${QOR_PCH_CORE_HEADERS} ${QOR_PCH_WIDGETS_HEADERS} ${QOR_PCH_TESTS_HEADERS})
+  endif()
+endfunction()
+
+# Every target of the suite that compiles C++ against Qt reuses the set of headers that
+# fits it. Called once, at the end of the top-level CMakeLists.txt.
+function(qor_reuse_precompiled_headers)
+  if(NOT QOR_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_directory_property(more DIRECTORY ${folder} SUBDIRECTORIES)
+    list(APPEND folders ${more})
+    get_directory_property(targets DIRECTORY ${folder} BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(own ${target} PRECOMPILE_HEADERS)
+      get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+      # A target with flags of its own (the fuzzer) says so with DISABLE_PRECOMPILE_HEADERS.
+      get_target_property(disabled ${target} DISABLE_PRECOMPILE_HEADERS)
+      if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+         OR own OR reused OR disabled OR target MATCHES "^qor_pch_")
+        continue()
+      endif()
+      qor_usage_libraries(libs ${target})
+      if(NOT "Qt6::Core" IN_LIST libs)
+        continue()
+      endif()
+      set(set qor_pch_core)
+      if("Qt6::Widgets" IN_LIST libs)
+        set(set qor_pch_widgets)
+      endif()
+      if(QOR_BUILD_TESTS AND "GTest::gtest" IN_LIST libs)
+        if(set STREQUAL "qor_pch_widgets")
+          set(set qor_pch_widget_tests)
+        else()
+          set(set qor_pch_tests)
+        endif()
+      endif()
+      target_precompile_headers(${target} REUSE_FROM ${set})
+      # An empty mocs_compilation.cpp compiles in a fraction of the time it takes to load a set.
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        qor_declares_qt_objects(declared ${target})
+        if(NOT declared)
+          get_target_property(built ${target} BINARY_DIR)
+          set_source_files_properties(${built}/${target}_autogen/mocs_compilation.cpp
+            TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
