@@ -69,7 +69,7 @@ QString RecoveryCopyNotes(const os2::RecoveryCopy& copy, bool incomplete)
         os2::FileStatus status;
         if (os2::DosQueryPathInfo(copy.document, &status) != os2::NO_ERROR)
             notes << Translate(QStringLiteral("RecoveryFileGone"), QStringLiteral("The file is no longer there."));
-        else if (status.size != copy.fileSize || status.lastWrite.toMSecsSinceEpoch() != copy.fileTime)
+        else if (!os2::FileAsRecorded(copy, status))
             notes << Translate(QStringLiteral("RecoveryFileChanged"),
                                QStringLiteral("The file has changed since (it now holds %1 bytes, then %2); "
                                               "the copy's text is restored all the same."))

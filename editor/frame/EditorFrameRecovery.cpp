@@ -74,12 +74,10 @@ os2::FileStamp StampTheCopyKnew(const os2::RecoveryCopy& copy)
     const os2::FileStamp now = host.isEmpty() ? os2::FileStamp() : os2::StampOfHostPath(host);
     if (!now.known)
         return now;
-    // Compared as the copy recorded it: size and the file's time as the file system reports it.
     bool unchanged = !now.exists && copy.fileSize < 0;
     if (now.exists && copy.fileSize >= 0) {
         os2::FileStatus status;
-        unchanged = os2::DosQueryPathInfo(copy.document, &status) == os2::NO_ERROR && status.size == copy.fileSize
-            && status.lastWrite.toMSecsSinceEpoch() == copy.fileTime;
+        unchanged = os2::DosQueryPathInfo(copy.document, &status) == os2::NO_ERROR && os2::FileAsRecorded(copy, status);
     }
     if (unchanged)
         return now;

@@ -22,6 +22,11 @@
 
 namespace os2 {
 
+bool FileAsRecorded(const RecoveryCopy& copy, const FileStatus& file)
+{
+    return file.size == copy.fileSize && file.lastWrite.toMSecsSinceEpoch() == copy.fileTime;
+}
+
 namespace {
 
 const char* const folderWhat = "The folder of the recovery copies";

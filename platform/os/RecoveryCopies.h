@@ -39,6 +39,11 @@ struct RecoveryCopy {
     QByteArray text;      // the whole text in UTF-8, "\n" between lines
 };
 
+struct FileStatus;
+// Whether a file, as DosQueryPathInfo reports it, is the one the copy recorded of its
+// document: its size and time.
+bool FileAsRecorded(const RecoveryCopy& copy, const FileStatus& file);
+
 // The text of a copy as it is written: taken as it stood, written in pieces, so that a large
 // text is neither held twice nor encoded by the thread that edits it.
 class RecoveryText {
