@@ -17,11 +17,6 @@ namespace os2 {
 
 namespace {
 
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 APIRET writeFailure(int error)
 {
     return error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
@@ -78,7 +73,7 @@ APIRET mayReplace(int toFolder, const QByteArray& to, const struct stat& existin
         return NO_ERROR;
     if (!S_ISREG(existing.st_mode))
         return ERROR_ACCESS_DENIED;
-    if (source && sameFile(existing, *source))
+    if (source && SameFile(existing, *source))
         return ERROR_ACCESS_DENIED;
     if (faccessat(toFolder, to.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
         return ResultFromErrno(errno);
@@ -457,13 +452,18 @@ APIRET LinkEntryAt(int fromFolder, const QByteArray& from, uint64_t device, uint
     if (!existing) {
         const int error = link(to);
         rc = error == 0 ? NO_ERROR : error == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(error);
-    } else if (sameFile(*existing, st)) {
+    } else if (SameFile(*existing, st)) {
         rc = NO_ERROR; // already a name of it
     } else if ((rc = mayReplace(toFolder, to, *existing, nullptr)) == NO_ERROR) {
         rc = makeBesideAndReplace(toFolder, to, link, nullptr);
     }
     close(fd);
     return rc;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace os2

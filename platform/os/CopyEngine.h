@@ -49,6 +49,9 @@ APIRET CopyEntryAt(int fromFolder, const QByteArray& from, FileKind kind, int to
 APIRET LinkEntryAt(int fromFolder, const QByteArray& from, uint64_t device, uint64_t inode, int toFolder,
                    const QByteArray& to, const struct stat* existing);
 
+// Whether two looks at a file saw one file (device and inode).
+bool SameFile(const struct stat& a, const struct stat& b);
+
 // The extended attributes of an open file or folder, names with values.
 using ExtendedAttributes = QList<QPair<QByteArray, QByteArray>>;
 ExtendedAttributes ReadExtendedAttributes(int fd);

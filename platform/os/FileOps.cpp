@@ -25,21 +25,11 @@ namespace os2 {
 
 namespace {
 
-QByteArray encoded(const QString& hostPath)
-{
-    return HostNameToBytes(hostPath);
-}
-
 bool parentIsFolder(const QString& hostPath)
 {
     const QString parent = hostPath.left(std::max<qsizetype>(1, hostPath.lastIndexOf(QLatin1Char('/'))));
     struct stat st;
-    return stat(encoded(parent).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return stat(HostNameToBytes(parent).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Regular files, folders and links; a FIFO, a device or a socket is refused (reading a FIFO
@@ -103,7 +93,7 @@ APIRET DosCreateDir(const QString& path)
         return ERROR_INVALID_DRIVE;
     if (!parentIsFolder(host))
         return ERROR_PATH_NOT_FOUND;
-    if (mkdir(encoded(host).constData(), 0777) != 0)
+    if (mkdir(HostNameToBytes(host).constData(), 0777) != 0)
         return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
     return NO_ERROR;
 }
@@ -115,13 +105,13 @@ APIRET DosDeleteDir(const QString& path)
     if (host.isEmpty())
         return ERROR_INVALID_DRIVE;
     struct stat st;
-    if (stat(encoded(host).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (stat(HostNameToBytes(host).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return ERROR_PATH_NOT_FOUND;
     QString current;
     if (DosQueryCurrentDir(DriveNumber(full), &current) == NO_ERROR
         && QString::compare(FullPath(full.left(3) + current), full, Qt::CaseInsensitive) == 0)
         return ERROR_CURRENT_DIRECTORY;
-    return rmdir(encoded(host).constData()) == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
+    return rmdir(HostNameToBytes(host).constData()) == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
 }
 
 APIRET DosDelete(const QString& path)
@@ -138,7 +128,7 @@ APIRET DosDelete(const QString& path)
         return ERROR_ACCESS_DENIED;
     if ((st.attributes & FILE_READONLY) && !st.isSymLink)
         return ERROR_ACCESS_DENIED;
-    return unlink(encoded(host).constData()) == 0 ? NO_ERROR : ResultFromErrno(errno);
+    return unlink(HostNameToBytes(host).constData()) == 0 ? NO_ERROR : ResultFromErrno(errno);
 }
 
 APIRET DosMove(const QString& from, const QString& to)
@@ -157,13 +147,13 @@ APIRET DosMove(const QString& from, const QString& to)
     const QString dst = existing.left(existing.lastIndexOf(QLatin1Char('/')) + 1)
                         + full.mid(full.lastIndexOf(QLatin1Char('\\')) + 1);
     struct stat there;
-    if (existing != src && lstat(encoded(existing).constData(), &there) == 0)
+    if (existing != src && lstat(HostNameToBytes(existing).constData(), &there) == 0)
         return ERROR_ACCESS_DENIED;
     if (dst == src)
         return NO_ERROR;
     // Never replacing, even in a race (a rename that changes only the case of a name too:
     // a name of another case may be another file).
-    const int error = NameWithoutReplacing(AT_FDCWD, encoded(src).constData(), AT_FDCWD, encoded(dst).constData());
+    const int error = NameWithoutReplacing(AT_FDCWD, HostNameToBytes(src).constData(), AT_FDCWD, HostNameToBytes(dst).constData());
     return error == 0 ? NO_ERROR : ResultFromErrno(error);
 }
 
@@ -174,7 +164,7 @@ APIRET CreateNewFile(const QString& path, const QByteArray& contents)
         return ERROR_INVALID_DRIVE;
     if (!parentIsFolder(host))
         return ERROR_PATH_NOT_FOUND;
-    const QByteArray name = encoded(host);
+    const QByteArray name = HostNameToBytes(host);
     const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno);
@@ -210,8 +200,8 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
     if (QDir::cleanPath(src) == QDir::cleanPath(dst))
         return ERROR_ACCESS_DENIED;
     struct stat a, b;
-    if (targetThere && stat(encoded(dst).constData(), &b) == 0 && stat(encoded(src).constData(), &a) == 0
-        && sameFile(a, b))
+    if (targetThere && stat(HostNameToBytes(dst).constData(), &b) == 0 && stat(HostNameToBytes(src).constData(), &a) == 0
+        && SameFile(a, b))
         return ERROR_ACCESS_DENIED; // the source under another name
     if (st.kind == FileKind::Folder) {
         // A folder into itself, however either path is spelt.
@@ -220,7 +210,7 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
         if ((CanonicalHostPath(there) + QLatin1Char('/')).startsWith(inside))
             return ERROR_ACCESS_DENIED;
     }
-    return copyTree(encoded(src), encoded(dst), (options & DCPY_DURABLE) != 0);
+    return copyTree(HostNameToBytes(src), HostNameToBytes(dst), (options & DCPY_DURABLE) != 0);
 }
 
 bool IsWithinFolder(const QString& path, const QString& folder)
@@ -265,7 +255,7 @@ bool IsExecutableFile(const QString& path)
     const QString host = ToHostPath(path);
     if (host.isEmpty())
         return false;
-    const QByteArray name = encoded(host);
+    const QByteArray name = HostNameToBytes(host);
     struct stat st;
     // access() grants root any file with one execute bit; a file with none is no program.
     return stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0
@@ -278,7 +268,7 @@ APIRET DosSetReadOnly(const QString& path, bool readOnly)
     if (host.isEmpty())
         return ERROR_INVALID_DRIVE;
     struct stat st;
-    if (stat(encoded(host).constData(), &st) != 0)
+    if (stat(HostNameToBytes(host).constData(), &st) != 0)
         return ResultFromErrno(errno);
     mode_t mode = st.st_mode & 07777;
     if (readOnly) {
@@ -289,7 +279,7 @@ APIRET DosSetReadOnly(const QString& path, bool readOnly)
         umask(mask);
         mode |= (S_IWUSR | S_IWGRP | S_IWOTH) & ~mask;
     }
-    return chmod(encoded(host).constData(), mode) == 0 ? NO_ERROR : ResultFromErrno(errno);
+    return chmod(HostNameToBytes(host).constData(), mode) == 0 ? NO_ERROR : ResultFromErrno(errno);
 }
 
 APIRET DosQueryFSInfo(ULONG driveNumber, FsInfo* info)
@@ -300,7 +290,7 @@ APIRET DosQueryFSInfo(ULONG driveNumber, FsInfo* info)
     if (!drive)
         return ERROR_INVALID_DRIVE;
     struct statvfs vfs;
-    if (statvfs(encoded(drive->root).constData(), &vfs) != 0)
+    if (statvfs(HostNameToBytes(drive->root).constData(), &vfs) != 0)
         return ERROR_PATH_NOT_FOUND;
     FsInfo result;
     result.totalBytes = uint64_t(vfs.f_blocks) * vfs.f_frsize;

@@ -24,11 +24,6 @@ namespace os2 {
 
 namespace {
 
-QByteArray encoded(const QString& hostPath)
-{
-    return HostNameToBytes(hostPath);
-}
-
 constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 } // namespace
@@ -69,7 +64,7 @@ APIRET HeldFolder::Open(const QString& path, bool throughLink, Spelling spelling
     const QString host = spelling == Spelling::Listed && full.size() > 3 ? SpeltHostPath(full) : ToHostPath(full);
     if (host.isEmpty())
         return ERROR_INVALID_DRIVE;
-    const QByteArray hostBytes = encoded(host);
+    const QByteArray hostBytes = HostNameToBytes(host);
     const int fd = open(hostBytes.constData(), FolderFlags | (throughLink ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return ERROR_PATH_NOT_FOUND;
@@ -221,7 +216,7 @@ QByteArray HeldFolder::hostName(const QString& name)
 {
     if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'\\') || name.contains(u'/'))
         return {};
-    return encoded(name);
+    return HostNameToBytes(name);
 }
 
 HeldEntry HeldFolder::Free(const QString& name) const
@@ -292,7 +287,7 @@ bool HeldFolder::LeadsTo(const QString& path, const QString& name) const
     struct stat b;
     return m_fd >= 0 && !host.isEmpty() && !other.isEmpty()
            && fstatat(m_fd, host.constData(), &a, AT_SYMLINK_NOFOLLOW) == 0
-           && lstat(encoded(other).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+           && lstat(HostNameToBytes(other).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool HeldFolder::ReadOnly(const QString& name) const

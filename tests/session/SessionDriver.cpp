@@ -303,7 +303,7 @@ QString SessionDriver::WaitForWindowOf(const QString& program, const QStringList
     QString found;
     WaitUntil([&] {
         for (const QString& w : WindowsOf(program)) {
-            if (!known.contains(w) && IsVisible(w)) {
+            if (!known.contains(w) && isShownOnItsOwn(w)) {
                 found = w;
                 return true;
             }
@@ -311,6 +311,20 @@ QString SessionDriver::WaitForWindowOf(const QString& program, const QStringList
         return false;
     }, timeoutMs);
     return found;
+}
+
+// A window shown as a window of its own: one the window manager took on, or a menu that
+// needs none. A program's child window can carry a class of its own (the editor's document
+// windows were top-level before they went into its frame); a user never activates such a one.
+bool SessionDriver::isShownOnItsOwn(const QString& window) const
+{
+    const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    if (!info.contains(QStringLiteral("IsViewable")))
+        return false;
+    if (info.contains(QRegularExpression(QStringLiteral("Override Redirect State: *yes"))))
+        return true;
+    return !tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")})
+                .contains(QStringLiteral("not found"));
 }
 
 bool SessionDriver::IsVisible(const QString& window) const

@@ -151,6 +151,7 @@ private:
 
     QString tool(const QString& name, const QStringList& arguments) const;
     QString sessionMark() const;
+    bool isShownOnItsOwn(const QString& window) const;
     // A program and its arguments as started for the session's user.
     void asUser(QString* program, QStringList* arguments) const;
 };
