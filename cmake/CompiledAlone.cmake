@@ -3,10 +3,6 @@
 # from a name another source declares. Paths from the repository root.
 set(QOR_COMPILED_ALONE
   controls/tests/ListBoxesTest.cpp
-  desktop/DesktopSettingsDialog.cpp
-  desktop/GoodbyeForm.cpp
-  desktop/LogonForm.cpp
-  desktop/LogoutForm.cpp
   desktop/tests/DesktopDropsTest.cpp
   desktop/tests/DesktopIconsTest.cpp
   desktop/tests/NewObjectDialogTest.cpp
@@ -15,19 +11,12 @@ set(QOR_COMPILED_ALONE
   editor/tests/LineEditTest.cpp
   editor/tests/SearchWindowTest.cpp
   editor/tests/UndoRedoTest.cpp
-  editor/tools/CustomFontDialog.cpp
-  file-manager/FilePropertiesDialog.cpp
-  file-manager/MainFormDragDrop.cpp
-  file-manager/MainFormTheme.cpp
-  file-manager/OpenWithDialog.cpp
-  file-manager/ShortcutDialog.cpp
   file-manager/tests/ItemPropertiesTest.cpp
   file-manager/tests/LibraryImportsTest.cpp
   panel/tests/PanelCommandsTest.cpp
   platform/os/tests/HeldFolderTest.cpp
   platform/os/tests/RecoveryCopiesTest.cpp
   platform/os/tests/TextFileTest.cpp
-  power-tool/MessageFormat.cpp
   small-programs/galvim/tests/RecoveryTest.cpp
   small-programs/mereth/tests/WindowsTest.cpp
 )

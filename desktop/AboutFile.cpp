@@ -15,11 +15,6 @@ uint64_t sysInfo(os2::ULONG index)
     return os2::DosQuerySysInfo(index, index, &value, 1) == os2::NO_ERROR ? value : 0;
 }
 
-QString translated(const char* key, const char* text)
-{
-    return qor::Translate(QString::fromLatin1(key), QString::fromUtf8(text));
-}
-
 } // namespace
 
 TSystemFacts QuerySystemFacts(int screenWidth, int screenHeight)
@@ -45,18 +40,18 @@ QStringList AboutFileLines(const TSystemFacts& facts)
                          + QString::number(facts.VersionMinor % 10);
     return {
         QString(),
-        translated("qorName", " Корвель Desktop Environment") + QStringLiteral(" v.0.20"),
+        qor::Translate("qorName", " Корвель Desktop Environment") + QStringLiteral(" v.0.20"),
         QString(),
-        translated("qorDescription1", "Графическая оболочка пользователя для"),
-        translated("qorDescription2", "операционных систем OS/2 Warp и eCS"),
+        qor::Translate("qorDescription1", "Графическая оболочка пользователя для"),
+        qor::Translate("qorDescription2", "операционных систем OS/2 Warp и eCS"),
         QString(),
         QStringLiteral("OS/2 Warp ") + warp + QStringLiteral(" ( ") + QString::number(facts.VersionMajor)
             + u'.' + minor + QStringLiteral(" )"),
-        translated("qorDescription8", "Системная папка:") + u' ' + QChar(char16_t(64 + facts.BootDrive))
+        qor::Translate("qorDescription8", "Системная папка:") + u' ' + QChar(char16_t(64 + facts.BootDrive))
             + QStringLiteral(":\\OS2\\"),
-        translated("qorDescription9", "Физическая память:") + u' '
-            + QString::number(facts.TotalMemory / (1024 * 1024)) + translated("qorMemoryUnit", "Мб"),
-        translated("qorDescription10", "Видеорежим:") + u' ' + QString::number(facts.ScreenWidth) + u'x'
+        qor::Translate("qorDescription9", "Физическая память:") + u' '
+            + QString::number(facts.TotalMemory / (1024 * 1024)) + qor::Translate("qorMemoryUnit", "Мб"),
+        qor::Translate("qorDescription10", "Видеорежим:") + u' ' + QString::number(facts.ScreenWidth) + u'x'
             + QString::number(facts.ScreenHeight),
     };
 }

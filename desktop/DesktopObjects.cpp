@@ -34,11 +34,6 @@ constexpr FieldName fieldNames[DesktopObjectLineCount] = {
     {"wexCreate10", "Тип сессии"},
 };
 
-QString translated(const char* key, const char* text)
-{
-    return qor::Translate(QString::fromUtf8(key), QString::fromUtf8(text));
-}
-
 } // namespace
 
 void TMainForm::LoadPlaceholderPicture()
@@ -161,16 +156,16 @@ bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* m
     QWidget* const owner = messageOwner ? messageOwner : this;
     const int broken = LineWithLineBreak(lines);
     if (broken >= 0) {
-        pm::MessageBox(translated("wexLineBreakInField", "Поле объекта содержит перевод строки, объект не создан:")
-                           + u'\n' + translated(fieldNames[broken].key, fieldNames[broken].text),
+        pm::MessageBox(qor::Translate("wexLineBreakInField", "Поле объекта содержит перевод строки, объект не создан:")
+                           + u'\n' + qor::Translate(fieldNames[broken].key, fieldNames[broken].text),
                        pm::mtError, pm::mbOkButton, owner);
         return false;
     }
     const QString path = DesktopObjectsPath(m_programFolder);
     const os2::APIRET rc = m_objectsUnreadable ? os2::ERROR_ACCESS_DENIED : AppendDesktopObject(path, lines);
     if (rc != os2::NO_ERROR)
-        pm::MessageBox(translated("wexObjectNotWritten", "Объект не записан в файл") + u'\n' + path + u'\n'
-                           + translated("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
+        pm::MessageBox(qor::Translate("wexObjectNotWritten", "Объект не записан в файл") + u'\n' + path + u'\n'
+                           + qor::Translate("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
                        pm::mtError, pm::mbOkButton, owner);
     AddDesktopObject(RecordFromLines(lines), TIconReader::IconImage, IconSide(DesktopIconSize()));
     return true;

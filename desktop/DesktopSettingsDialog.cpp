@@ -35,11 +35,6 @@ constexpr int radioHeight = 20;
 constexpr int editHeight = 22;
 constexpr int buttonHeight = 26;
 
-QString translated(const char* key, const char* text)
-{
-    return qor::Translate(QString::fromUtf8(key), QString::fromUtf8(text));
-}
-
 QLabel* label(QWidget* parent, const QString& caption, const char* name, int left, int top, int width)
 {
     auto* l = new QLabel(caption, parent);
@@ -84,14 +79,14 @@ TWexCfgForm::TWexCfgForm(QWidget* owner, const QString& programFolder)
     setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     SetOuterSize(420, 430);
     SetPosition(pm::poScreenCenter);
-    setWindowTitle(translated("wexcfgstr1", "Рабочий стол - Настройка"));
+    setWindowTitle(qor::Translate("wexcfgstr1", "Рабочий стол - Настройка"));
 
     QFont bold = font();
     bold.setBold(true);
 
-    LWALLPAPER = label(this, translated("wexcfgstr2", "Фоновый рисунок:"), "LWALLPAPER", 8, 8, 170);
-    LCOLOR = label(this, translated("wexcfgstr3", "Цвет фона:"), "LCOLOR", 8, 160, 170);
-    LICONS = label(this, translated("wexcfgstr4", "Размер пиктограмм:"), "LICONS", 8, 310, 170);
+    LWALLPAPER = label(this, qor::Translate("wexcfgstr2", "Фоновый рисунок:"), "LWALLPAPER", 8, 8, 170);
+    LCOLOR = label(this, qor::Translate("wexcfgstr3", "Цвет фона:"), "LCOLOR", 8, 160, 170);
+    LICONS = label(this, qor::Translate("wexcfgstr4", "Размер пиктограмм:"), "LICONS", 8, 310, 170);
 
     IWALLPAPER = new qor::TImage(this);
     IWALLPAPER->setObjectName(QStringLiteral("IWALLPAPER"));
@@ -106,16 +101,16 @@ TWexCfgForm::TWexCfgForm(QWidget* owner, const QString& programFolder)
     BEVEL1->setObjectName(QStringLiteral("BEVEL1"));
     pm::SetBoundsLeftTop(BEVEL1, 180, 30, 220, 270);
 
-    RBCENTER = styleButton(this, "RBCENTER", translated("wexcfgstr5", "Расположить по центру"), 35);
-    RBSTRETCH = styleButton(this, "RBSTRETCH", translated("wexcfgstr6", "Растянуть (масштабировать)"), 60);
-    RBTILE = styleButton(this, "RBTILE", translated("wexcfgstr7", "Выложить плиткой"), 85);
-    RBLU = styleButton(this, "RBLU", translated("wexcfgstr8", "Левый верхний угол"), 110);
-    RBRU = styleButton(this, "RBRU", translated("wexcfgstr9", "Правый верхний угол"), 135);
-    RBLB = styleButton(this, "RBLB", translated("wexcfgstr10", "Левый нижний угол"), 160);
-    RBRB = styleButton(this, "RBRB", translated("wexcfgstr11", "Правый нижний угол"), 185);
-    RBGRADIENT = styleButton(this, "RBGRADIENT", translated("wexcfgstr12", "Цветовой переход (градиент)"), 210);
+    RBCENTER = styleButton(this, "RBCENTER", qor::Translate("wexcfgstr5", "Расположить по центру"), 35);
+    RBSTRETCH = styleButton(this, "RBSTRETCH", qor::Translate("wexcfgstr6", "Растянуть (масштабировать)"), 60);
+    RBTILE = styleButton(this, "RBTILE", qor::Translate("wexcfgstr7", "Выложить плиткой"), 85);
+    RBLU = styleButton(this, "RBLU", qor::Translate("wexcfgstr8", "Левый верхний угол"), 110);
+    RBRU = styleButton(this, "RBRU", qor::Translate("wexcfgstr9", "Правый верхний угол"), 135);
+    RBLB = styleButton(this, "RBLB", qor::Translate("wexcfgstr10", "Левый нижний угол"), 160);
+    RBRB = styleButton(this, "RBRB", qor::Translate("wexcfgstr11", "Правый нижний угол"), 185);
+    RBGRADIENT = styleButton(this, "RBGRADIENT", qor::Translate("wexcfgstr12", "Цветовой переход (градиент)"), 210);
 
-    LGRADIENT = label(this, translated("wexcfgstr13", "Второй цвет:"), "LGRADIENT", 205, 240, 100);
+    LGRADIENT = label(this, qor::Translate("wexcfgstr13", "Второй цвет:"), "LGRADIENT", 205, 240, 100);
     SHGRADIENT = new qor::TShape(this);
     SHGRADIENT->setObjectName(QStringLiteral("SHGRADIENT"));
     pm::SetBoundsLeftTop(SHGRADIENT, 310, 235, 80, 20);
@@ -128,13 +123,13 @@ TWexCfgForm::TWexCfgForm(QWidget* owner, const QString& programFolder)
     BEVEL2->SetShape(qor::TBevel::bsTopLine);
     pm::SetBoundsLeftTop(BEVEL2, 8, 355, 390, 4);
 
-    BOK = button(this, "BOK", translated("dlgOkButton", "OK"), 190);
-    BCANCEL = button(this, "BCANCEL", translated("dlgCancelButton", "Отмена"), 300);
+    BOK = button(this, "BOK", qor::Translate("dlgOkButton", "OK"), 190);
+    BCANCEL = button(this, "BCANCEL", qor::Translate("dlgCancelButton", "Отмена"), 300);
     SetButtonModalResult(BOK, pm::cmOk);
     SetButtonModalResult(BCANCEL, pm::cmCancel);
     SetDefaultButton(BOK);
 
-    LLANGUAGE = label(this, translated("wexcfgstr15", "Файл локализации:"), "LLANGUAGE", 8, 335, 170);
+    LLANGUAGE = label(this, qor::Translate("wexcfgstr15", "Файл локализации:"), "LLANGUAGE", 8, 335, 170);
     EDLANGUAGE = edit(this, "EDLANGUAGE", 180, 330, 100);
     LLANGCHANGE = label(this, QStringLiteral("[...]"), "LLANGCHANGE", 290, 335, 30);
 
@@ -178,8 +173,8 @@ bool TWexCfgForm::eventFilter(QObject* watched, QEvent* event)
 void TWexCfgForm::IWALLPAPEROnClick()
 {
     // Every kind the desktop can show, PNG among them.
-    QString name = qor::ExecOpenDialog(translated("qpOpenFile", "Открытие файла"), QStringLiteral("c:\\"),
-                                       translated("wexcfgstr14", "Рисунки") + QStringLiteral(" (") + PictureMasks()
+    QString name = qor::ExecOpenDialog(qor::Translate("qpOpenFile", "Открытие файла"), QStringLiteral("c:\\"),
+                                       qor::Translate("wexcfgstr14", "Рисунки") + QStringLiteral(" (") + PictureMasks()
                                            + QStringLiteral(")|"));
     if (name.isEmpty())
         return;
@@ -191,7 +186,7 @@ void TWexCfgForm::IWALLPAPEROnClick()
     try {
         IWALLPAPER->SetPicture(pm::LoadBitmapFile(name));
     } catch (const pm::Exception&) {
-        pm::MessageBox(translated("wexPictureNotRead", "Рисунок не удалось прочитать:") + u'\n' + name, pm::mtError,
+        pm::MessageBox(qor::Translate("wexPictureNotRead", "Рисунок не удалось прочитать:") + u'\n' + name, pm::mtError,
                        pm::mbOkButton, this);
         return;
     }
@@ -224,7 +219,7 @@ void TWexCfgForm::LLANGCHANGEOnClick()
     QString home = qor::HomeFolder();
     if (!home.endsWith(u'\\'))
         home += u'\\';
-    const QString name = qor::ExecOpenDialog(translated("qpOpenFile", "Открытие файла"),
+    const QString name = qor::ExecOpenDialog(qor::Translate("qpOpenFile", "Открытие файла"),
                                              home + QStringLiteral("Languages\\"), QStringLiteral("NLS (*.nls)|"));
     if (name.isEmpty())
         return;
@@ -280,11 +275,11 @@ uint16_t RunSettingsDialog(const QString& Wallpaper, QWidget* desktop, const QSt
     for (const auto& [name, lines] : {std::pair{WexCfgName(), &wexLines}, std::pair{GeneralCfgName(), &generalLines}}) {
         const os2::APIRET rc = qor::SaveConfigFile(name, *lines);
         if (rc != os2::NO_ERROR)
-            failures << qor::SettingsFolder() + name + u' ' + translated("dlgErrorCode", "Код ошибки:") + u' '
+            failures << qor::SettingsFolder() + name + u' ' + qor::Translate("dlgErrorCode", "Код ошибки:") + u' '
                             + QString::number(rc);
     }
     if (!failures.isEmpty()) {
-        pm::MessageBox(translated("wexSettingsNotSaved", "Настройки не записаны в файл:") + u'\n'
+        pm::MessageBox(qor::Translate("wexSettingsNotSaved", "Настройки не записаны в файл:") + u'\n'
                            + failures.join(u'\n'),
                        pm::mtError, pm::mbOkButton, desktop);
         return 1;

@@ -15,18 +15,18 @@ namespace wex {
 
 namespace {
 
-constexpr int formWidth = 355;
-constexpr int formHeight = 54;
+constexpr int goodbyeWidth = 355;
+constexpr int goodbyeHeight = 54;
 constexpr int labelLeft = 70;
 constexpr int labelWidth = 281;
-constexpr int labelHeight = 14;
+constexpr int lineHeight = 14;
 
 QLabel* line(QWidget* parent, const char* name, const QString& text, int top)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setAlignment(Qt::AlignCenter);
-    pm::SetBoundsLeftTop(l, labelLeft, top, labelWidth, labelHeight);
+    pm::SetBoundsLeftTop(l, labelLeft, top, labelWidth, lineHeight);
     return l;
 }
 
@@ -40,20 +40,20 @@ TShutdownForm::TShutdownForm() : pm::TForm(nullptr)
     setWindowTitle(QStringLiteral("Завершение работы"));
     SetBorderIcons(0);
     SetPosition(pm::poScreenCenter);
-    SetClientSize(formWidth, formHeight);
+    SetClientSize(goodbyeWidth, goodbyeHeight);
     pm::SetColor(this, pm::RGBColor(206, 206, 206));
     setAutoFillBackground(true);
 
     Bevel1 = new qor::TBevel(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->SetStyle(qor::TBevel::bsRaised);
-    pm::SetBoundsLeftTop(Bevel1, 0, 0, formWidth, formHeight);
+    pm::SetBoundsLeftTop(Bevel1, 0, 0, goodbyeWidth, goodbyeHeight);
     pm::SetAlign(Bevel1, pm::alClient);
     // Taller than the form: centred on its height, it shows what fits.
     Image1 = new qor::TImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->SetPicture(GoodbyePicture());
-    pm::SetBoundsLeftTop(Image1, 4, (formHeight - 64) / 2, 64, 64);
+    pm::SetBoundsLeftTop(Image1, 4, (goodbyeHeight - 64) / 2, 64, 64);
     Label1 = line(this, "Label1", QStringLiteral("Have"), 6);
     Label2 = line(this, "Label2", QStringLiteral("fun"), 26);
 

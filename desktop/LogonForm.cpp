@@ -54,11 +54,6 @@ QPushButton* button(QWidget* parent, const QString& caption, const char* name, i
     return b;
 }
 
-QString translated(const char* key, const char* text)
-{
-    return qor::Translate(QString::fromUtf8(key), QString::fromUtf8(text));
-}
-
 } // namespace
 
 TLogonForm::TLogonForm(bool& loggedIn) : pm::TForm(nullptr), m_loggedIn(loggedIn)
@@ -139,11 +134,11 @@ void TLogonForm::LogonFormOnShow()
         // Not while the window is still being shown.
         QTimer::singleShot(0, this, &QWidget::close);
     }
-    setWindowTitle(translated("wexLogonCaption", "System login"));
-    labName->setText(translated("wexLogonName", "Username:"));
-    labPass->setText(translated("wexLogonPass", "Password:"));
-    bOK->setText(pm::MnemonicText(translated("wexLogonOK", "Login")));
-    bReboot->setText(pm::MnemonicText(translated("wexLogonReboot", "Close system")));
+    setWindowTitle(qor::Translate("wexLogonCaption", "System login"));
+    labName->setText(qor::Translate("wexLogonName", "Username:"));
+    labPass->setText(qor::Translate("wexLogonPass", "Password:"));
+    bOK->setText(pm::MnemonicText(qor::Translate("wexLogonOK", "Login")));
+    bReboot->setText(pm::MnemonicText(qor::Translate("wexLogonReboot", "Close system")));
 }
 
 void TLogonForm::bOKOnClick()

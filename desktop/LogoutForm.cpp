@@ -26,17 +26,12 @@ qor::TBevel* box(QWidget* parent, const char* name, const QRect& place, qor::TBe
     return bevel;
 }
 
-QPushButton* button(QWidget* parent, const QString& caption, const char* name, int top)
+QPushButton* logoutButton(QWidget* parent, const QString& caption, const char* name, int top)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     pm::SetBoundsLeftTop(b, 145, top, 190, 26);
     return b;
-}
-
-QString translated(const char* key, const char* text)
-{
-    return qor::Translate(QString::fromUtf8(key), QString::fromUtf8(text));
 }
 
 } // namespace
@@ -70,9 +65,9 @@ TLogoutForm::TLogoutForm() : pm::TForm(nullptr)
     Label1->setWordWrap(true);
     pm::SetBoundsLeftTop(Label1, 140, 9, 235, 38);
 
-    bTurnoff = button(this, QStringLiteral("Turn off computer"), "bTurnoff", 58);
-    bSuspend = button(this, QStringLiteral("Suspend computer"), "bSuspend", 86);
-    bStandby = button(this, QStringLiteral("Standby mode"), "bStandby", 114);
+    bTurnoff = logoutButton(this, QStringLiteral("Turn off computer"), "bTurnoff", 58);
+    bSuspend = logoutButton(this, QStringLiteral("Suspend computer"), "bSuspend", 86);
+    bStandby = logoutButton(this, QStringLiteral("Standby mode"), "bStandby", 114);
     SetDefaultButton(bTurnoff);
 
     bCancel = new qor::TExplorerButton(this);
@@ -99,10 +94,10 @@ void TLogoutForm::showEvent(QShowEvent* event)
 
 void TLogoutForm::LogoutFormOnShow()
 {
-    Label1->setText(translated("wexShutdown1", "What would you like to do?"));
-    bTurnoff->setText(pm::MnemonicText(translated("wexShutdown2", "Turn off")));
-    bSuspend->setText(pm::MnemonicText(translated("wexShutdown3", "Suspend")));
-    bStandby->setText(pm::MnemonicText(translated("wexShutdown4", "Standby")));
+    Label1->setText(qor::Translate("wexShutdown1", "What would you like to do?"));
+    bTurnoff->setText(pm::MnemonicText(qor::Translate("wexShutdown2", "Turn off")));
+    bSuspend->setText(pm::MnemonicText(qor::Translate("wexShutdown3", "Suspend")));
+    bStandby->setText(pm::MnemonicText(qor::Translate("wexShutdown4", "Standby")));
 }
 
 void TLogoutForm::Choose(TLogoutChoice choice)

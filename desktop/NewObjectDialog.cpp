@@ -86,11 +86,6 @@ QPushButton* button(QWidget* parent, const QString& caption, const char* name, i
     return b;
 }
 
-QString translated(const char* key, const char* text)
-{
-    return qor::Translate(QString::fromUtf8(key), QString::fromUtf8(text));
-}
-
 } // namespace
 
 TNewForm::TNewForm(TMainForm* desktop) : pm::TForm(nullptr), m_desktop(desktop)
@@ -174,7 +169,7 @@ void TNewForm::showEvent(QShowEvent* event)
 
 void TNewForm::NewFormOnShow()
 {
-    setWindowTitle(translated("wexCreateCaption", "Создание обьекта рабочего стола"));
+    setWindowTitle(qor::Translate("wexCreateCaption", "Создание обьекта рабочего стола"));
     const struct {
         QLabel* target;
         const char* key;
@@ -192,7 +187,7 @@ void TNewForm::NewFormOnShow()
         {LParams1, "wexCreate10", "Тип сессии"},
     };
     for (const auto& c : captions)
-        c.target->setText(translated(c.key, c.text));
+        c.target->setText(qor::Translate(c.key, c.text));
     // The two lines of the hint are as wide as their texts.
     Label1->adjustSize();
     Label2->adjustSize();
@@ -200,8 +195,8 @@ void TNewForm::NewFormOnShow()
         bOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
         bCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     }
-    bOk->setText(pm::MnemonicText(translated("dlgOkButton", "ОК")));
-    bCancel->setText(pm::MnemonicText(translated("dlgCancelButton", "Отмена")));
+    bOk->setText(pm::MnemonicText(qor::Translate("dlgOkButton", "ОК")));
+    bCancel->setText(pm::MnemonicText(qor::Translate("dlgCancelButton", "Отмена")));
 }
 
 TDesktopObjectLines TNewForm::Lines() const
@@ -214,8 +209,8 @@ TDesktopObjectLines TNewForm::Lines() const
 void TNewForm::ExplorerButton1OnClick()
 {
     const QString chosen = qor::ExecOpenDialog(
-        translated("qpChoosePictogram", "Выберите пиктограмму"), m_desktop->ProgramFolder() + ShippedIconsFolder(),
-        translated("qpPictograms", "Пиктограммы") + QStringLiteral(" (*.ico)|"));
+        qor::Translate("qpChoosePictogram", "Выберите пиктограмму"), m_desktop->ProgramFolder() + ShippedIconsFolder(),
+        qor::Translate("qpPictograms", "Пиктограммы") + QStringLiteral(" (*.ico)|"));
     // Cancelled, the dialog gives an empty text: the field is emptied.
     pm::SetShownPath(edBitmap, IconLineForChosenFile(m_desktop->ProgramFolder(), chosen));
 }
@@ -223,8 +218,8 @@ void TNewForm::ExplorerButton1OnClick()
 void TNewForm::ebPathOnClick()
 {
     const QString chosen = qor::ExecOpenDialog(
-        translated("qpOpenFile", "Открытие файла"), m_desktop->ProgramFolder() + ShippedIconsFolder(),
-        translated("qpPrograms", "Программы") + QStringLiteral(" (*.exe;*.com;*.cmd;*.bat)|"));
+        qor::Translate("qpOpenFile", "Открытие файла"), m_desktop->ProgramFolder() + ShippedIconsFolder(),
+        qor::Translate("qpPrograms", "Программы") + QStringLiteral(" (*.exe;*.com;*.cmd;*.bat)|"));
     pm::SetShownPath(edName, chosen);
     pm::SetShownPath(edPath, FolderPartOf(chosen));
 }
@@ -235,7 +230,7 @@ void TNewForm::bOkOnClick()
     // user is told, and the dialog stays open to fill it in.
     const TDesktopObjectLines lines = Lines();
     if (lines[dolFileName].trimmed().isEmpty()) {
-        pm::MessageBox(translated("wexNoObjectName", "Не указана программа или папка: заполните поле \"%1\". "
+        pm::MessageBox(qor::Translate("wexNoObjectName", "Не указана программа или папка: заполните поле \"%1\". "
                                                      "Объект не создан.")
                            .arg(LName->text()),
                        pm::mtError, pm::mbOkButton, this);

@@ -28,11 +28,6 @@ constexpr int FaceY = 75;
 constexpr int RadiusX = 110;
 constexpr int RadiusY = 70;
 
-QString T(const char* key, const char* text)
-{
-    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
-}
-
 qor::TShape* PlaceShape(QWidget* parent, const char* name, pm::TColor brush, int left, int bottom, int width,
                         int height)
 {
@@ -73,7 +68,7 @@ TPropForm2::TPropForm2(QWidget* owner) : pm::TForm(owner)
 {
     setObjectName(QStringLiteral("PropForm2"));
     MakePropertiesFrame(this, 320, 324);
-    setWindowTitle(T("popupmenuProperies", "Свойства"));
+    setWindowTitle(qor::Translate("popupmenuProperies", "Свойства"));
 
     pBox2 = new TPaintBox(this);
     pBox2->setObjectName(QStringLiteral("pBox2"));
@@ -101,7 +96,7 @@ TPropForm2::TPropForm2(QWidget* owner) : pm::TForm(owner)
     pm::SetWindowPos(pBox, 80, 57, 221, 150);
     pBox->OnPaint = [this](pm::TCanvas& canvas) { pBoxOnPaint(canvas); };
 
-    btnCancel = PlaceButton(this, T("dlgCancelButton", "Отмена"), "btnCancel", 214, 12, 90, 26);
+    btnCancel = PlaceButton(this, qor::Translate("dlgCancelButton", "Отмена"), "btnCancel", 214, 12, 90, 26);
     SetButtonModalResult(btnCancel, pm::cmCancel);
     SetCancelButton(btnCancel);
     SetDefaultButton(btnCancel);

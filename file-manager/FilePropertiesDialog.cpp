@@ -18,11 +18,6 @@ namespace brenvik {
 
 namespace {
 
-QString T(const char* key, const char* text)
-{
-    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
-}
-
 QCheckBox* PlaceCheckBox(QWidget* parent, const QString& text, const char* name, int left, int bottom, int width)
 {
     auto* box = new QCheckBox(text, parent);
@@ -151,7 +146,7 @@ void TPropForm::LSizeOnDblClick()
     const QString size = MainForm->FolderSizeText(m_path);
     // Empty when the count was ended (the dialog hidden, refilled, or the window closed).
     if (!size.isEmpty())
-        LSize->setText(T("dlgPropertiesSize", "Размер:") + u' ' + size);
+        LSize->setText(qor::Translate("dlgPropertiesSize", "Размер:") + u' ' + size);
 }
 
 void TPropForm::OkOnClick()

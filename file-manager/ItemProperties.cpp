@@ -8,19 +8,14 @@ namespace brenvik {
 
 namespace {
 
-QString T(const char* key, const char* text)
-{
-    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
-}
-
 QString SizeLabel()
 {
-    return T("dlgPropertiesSize", "Размер:");
+    return qor::Translate("dlgPropertiesSize", "Размер:");
 }
 
 QString ProgramLine(const QString& program)
 {
-    return T("dlgPropertiesProgram", "Программа") + QStringLiteral(": ") + program;
+    return qor::Translate("dlgPropertiesProgram", "Программа") + QStringLiteral(": ") + program;
 }
 
 // Whether a search of the path's contents finds anything: a folder the user may read.
@@ -41,7 +36,7 @@ void TakeAttributes(const os2::FileFindBuf& entry, TItemProperties* p)
 QString DateLine(const QDateTime& written)
 {
     const QDate d = written.date();
-    return T("dlgPropertiesChanged", "Изменён:") + u' ' + QString::number(d.day()) + u'/' + QString::number(d.month())
+    return qor::Translate("dlgPropertiesChanged", "Изменён:") + u' ' + QString::number(d.day()) + u'/' + QString::number(d.month())
         + u'/' + QString::number(d.year());
 }
 
@@ -86,15 +81,15 @@ TItemProperties GatherItemProperties(const QString& folder, const QString& name,
         p.DateText = DateLine(self.entry().lastWrite());
     }
     if (p.Folder) {
-        p.SizeText = SizeLabel() + QStringLiteral(" [") + T("dlgPropertiesSize1", "Определить") + u']';
+        p.SizeText = SizeLabel() + QStringLiteral(" [") + qor::Translate("dlgPropertiesSize1", "Определить") + u']';
         p.ProgramText = ProgramLine(QStringLiteral("\"Brenvik\""));
         return p;
     }
     if (p.Found) {
-        p.SizeText = SizeLabel() + u' ' + QString::number(self.entry().size) + u' ' + T("statusBytes", "Байт");
+        p.SizeText = SizeLabel() + u' ' + QString::number(self.entry().size) + u' ' + qor::Translate("statusBytes", "Байт");
         const int entry = index.Find(name.toLower());
         const bool named = entry >= 0 && entry < table.size() && table[entry].Program != QStringLiteral("TYPE");
-        p.ProgramText = ProgramLine(named ? table[entry].Program : T("dlgPropertiesProgramUnknown", "неопределена"));
+        p.ProgramText = ProgramLine(named ? table[entry].Program : qor::Translate("dlgPropertiesProgramUnknown", "неопределена"));
     }
     TakeShortcutKind(path, &p);
     return p;
@@ -131,9 +126,9 @@ bool CountFolder(const QString& path, TFolderCount* count, const std::function<b
 
 QString FolderCountText(const TFolderCount& count)
 {
-    return QString::number(count.Bytes / 1024) + u' ' + T("statusKBytes", "КБ") + QStringLiteral(" (")
-        + T("dlgPropertiesSize2", "файлов") + QStringLiteral(": ") + QString::number(count.Files) + QStringLiteral("; ")
-        + T("dlgPropertiesSize3", "папок") + QStringLiteral(": ") + QString::number(count.Folders) + u')';
+    return QString::number(count.Bytes / 1024) + u' ' + qor::Translate("statusKBytes", "КБ") + QStringLiteral(" (")
+        + qor::Translate("dlgPropertiesSize2", "файлов") + QStringLiteral(": ") + QString::number(count.Files) + QStringLiteral("; ")
+        + qor::Translate("dlgPropertiesSize3", "папок") + QStringLiteral(": ") + QString::number(count.Folders) + u')';
 }
 
 } // namespace brenvik

@@ -2,6 +2,7 @@
 #include "file-manager/MainForm.h"
 
 #include "file-manager/BrenvikSettings.h"
+#include "file-manager/InfoPanelRules.h"
 #include "file-manager/ListingRules.h"
 #include "file-manager/OpenWithDialog.h"
 #include "file-manager/StatusBar.h"
@@ -36,7 +37,6 @@ constexpr int DesignClientWidth = 550;
 constexpr int DesignClientHeight = 413;
 // Below this client width the information panel gives way to the list.
 constexpr int NarrowWidth = 450;
-constexpr int PanelWidth = 230;
 // The longest the first listing waits for the window's first paint.
 constexpr int FirstListingLatestMs = 1000;
 
@@ -168,7 +168,7 @@ void TMainForm::MainFormOnResize()
     if (w <= NarrowWidth)
         InfoPanel->resize(0, InfoPanel->height());
     else if (mInfoPanel->isChecked())
-        InfoPanel->resize(PanelWidth, InfoPanel->height());
+        InfoPanel->resize(InfoPanelWidth, InfoPanel->height());
     vFiles->resize(w - InfoPanel->width(), vFiles->height());
     LayOutClient();
 

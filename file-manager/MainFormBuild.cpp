@@ -27,7 +27,6 @@ namespace brenvik {
 
 namespace {
 
-constexpr pm::TColor White = 0xFFFFFF;
 
 QFrame* Line(QWidget* parent, const char* name, QFrame::Shape shape)
 {
@@ -376,7 +375,7 @@ void TMainForm::BuildFileList()
 {
     vFiles = new TListView(this);
     vFiles->setObjectName(QStringLiteral("vFiles"));
-    pm::SetColor(vFiles, White);
+    pm::SetColor(vFiles, pm::clWhite);
     vFiles->BitmapSize = QSize(32, 32);
     vFiles->SetBorderStyle(qor::TContainerList::bsNone);
     vFiles->DragMode = qor::TContainerList::dmAutomatic;
@@ -404,7 +403,7 @@ void TMainForm::BuildInfoPanel()
     InfoPanel = new QFrame(this);
     InfoPanel->setObjectName(QStringLiteral("InfoPanel"));
     InfoPanel->setAutoFillBackground(true);
-    pm::SetColor(InfoPanel, White);
+    pm::SetColor(InfoPanel, pm::clWhite);
     InfoPanel->resize(230, 300);
 
     Image1 = new QLabel(InfoPanel);
@@ -458,7 +457,7 @@ void TMainForm::MakeInfoBoxes()
     InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
     InfoLabel->setReadOnly(true);
     InfoLabel->setFrameStyle(QFrame::NoFrame);
-    pm::SetColor(InfoLabel, White);
+    pm::SetColor(InfoLabel, pm::clWhite);
     InfoLabel->setGeometry(0, 85, 230, 110);
     InfoLabel->hide();
 

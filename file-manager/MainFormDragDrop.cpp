@@ -21,12 +21,7 @@ namespace brenvik {
 
 namespace {
 
-QString T(const char* key, const char* text)
-{
-    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
-}
-
-const QString CrLf = QStringLiteral("\r\n");
+const QString LineBreak = QStringLiteral("\r\n");
 
 // Host paths compare as the file system does; a folder's has no trailing "/".
 QString HostFolder(const QString& path)
@@ -74,9 +69,9 @@ void TMainForm::vFilesOnStartDrag(pm::TDragData& DragData)
         // No drag starts: a path too long for the block, or a block another program still
         // holds.
         const QImage glyph = bCopy->Glyph();
-        ExecMsgDlgMainColor(T("dlgErrorUnknown", "Неизвестная ошибка") + CrLf + T("dlgErrorCode", "Код ошибки:")
+        ExecMsgDlgMainColor(qor::Translate("dlgErrorUnknown", "Неизвестная ошибка") + LineBreak + qor::Translate("dlgErrorCode", "Код ошибки:")
                                 + u' ' + QString::number(rc),
-                            T("dlgError", "Ошибка"), &glyph);
+                            qor::Translate("dlgError", "Ошибка"), &glyph);
         return;
     }
     DragData = pm::FileOrFolderDrag();
@@ -115,27 +110,27 @@ void TMainForm::vFilesOnDragDrop(QObject* Source, int32_t, int32_t)
         const os2::APIRET rc = CreateNumberedShortcut(CurrentFolder, d.FileName, d.Shortcut, &created);
         if (rc != os2::NO_ERROR) {
             const QImage glyph = bCopy->Glyph();
-            ExecMsgDlgMainColor(T("dlgErrorOnShortcutWrite", "Не удается записать ярлык.") + CrLf
-                                    + os2::ShownName(CurrentFolder + created) + CrLf + T("dlgErrorCode", "Код ошибки:")
+            ExecMsgDlgMainColor(qor::Translate("dlgErrorOnShortcutWrite", "Не удается записать ярлык.") + LineBreak
+                                    + os2::ShownName(CurrentFolder + created) + LineBreak + qor::Translate("dlgErrorCode", "Код ошибки:")
                                     + u' ' + QString::number(rc),
-                                T("dlgError", "Ошибка"), &glyph);
+                                qor::Translate("dlgError", "Ошибка"), &glyph);
         }
         return;
     }
 
     if (DropsOntoItself(path, CurrentFolder)) {
-        const QString text = T("dlgErrorUnknown", "Неизвестная ошибка");
+        const QString text = qor::Translate("dlgErrorUnknown", "Неизвестная ошибка");
         const QImage glyph = bMove->Glyph();
-        ExecMsgDlgMainColor(CrLf + text, text, &glyph);
+        ExecMsgDlgMainColor(LineBreak + text, text, &glyph);
         return;
     }
     // Whatever the case held is given up for the dropped item.
     CaseList()->ClearItems();
     CaseList()->Add(path);
     if (shift)
-        RunDropJob(QStringLiteral("1"), T("dlgMoving", "Перемещение"), CurrentFolder);
+        RunDropJob(QStringLiteral("1"), qor::Translate("dlgMoving", "Перемещение"), CurrentFolder);
     else
-        RunDropJob(QStringLiteral("0"), T("dlgCopying", "Копирование"), CurrentFolder);
+        RunDropJob(QStringLiteral("0"), qor::Translate("dlgCopying", "Копирование"), CurrentFolder);
 }
 
 } // namespace brenvik

@@ -24,11 +24,6 @@ namespace brenvik {
 
 namespace {
 
-QString T(const char* key, const char* text)
-{
-    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
-}
-
 const QString CrLf = QStringLiteral("\r\n");
 
 } // namespace
@@ -38,8 +33,8 @@ void TMainForm::PrepareNewObjects() {}
 void TMainForm::bNewOnClick()
 {
     bool tooLong = false;
-    const QString answer = QorPromptDialog(T("qorDlgCreateFolder", "Введите имя новой папки"),
-                                           T("qorDlgHint5", "Создать папку"), QStringLiteral("new"), &tooLong);
+    const QString answer = QorPromptDialog(qor::Translate("qorDlgCreateFolder", "Введите имя новой папки"),
+                                           qor::Translate("qorDlgHint5", "Создать папку"), QStringLiteral("new"), &tooLong);
     if (answer.isEmpty())
         return;
     // Typed as a rename is: "\xFF" stands for that byte.
@@ -49,8 +44,8 @@ void TMainForm::bNewOnClick()
                                              : os2::APIRET(os2::ERROR_INVALID_NAME);
     if (rc != os2::NO_ERROR) {
         const QImage glyph = bNew->Glyph();
-        ExecMsgDlgMainColor(T("dlgErrorOnFolderCreate", "Hе удается создать папку.") + CrLf + os2::ShownName(answer),
-                            T("dlgError", "Ошибка"), &glyph);
+        ExecMsgDlgMainColor(qor::Translate("dlgErrorOnFolderCreate", "Hе удается создать папку.") + CrLf + os2::ShownName(answer),
+                            qor::Translate("dlgError", "Ошибка"), &glyph);
         return;
     }
     CurrentFolder += name + u'\\';
@@ -89,7 +84,7 @@ void TMainForm::mDubleOnClick()
     if (index < 0)
         return;
     QString name;
-    DuplicateItem(CurrentFolder, vFiles->GetItem(index)->Text, T("popupmenuDubleR", "Copy"), &name);
+    DuplicateItem(CurrentFolder, vFiles->GetItem(index)->Text, qor::Translate("popupmenuDubleR", "Copy"), &name);
     LoadList();
 }
 
@@ -99,9 +94,9 @@ void TMainForm::mShortcut2OnClick()
     if (index < 0)
         return;
     const TNewShortcut s =
-        NewShortcutFor(CurrentFolder, vFiles->GetItem(index)->Text, T("dlgCreateShortcutFor", "Shortcut for"));
+        NewShortcutFor(CurrentFolder, vFiles->GetItem(index)->Text, qor::Translate("dlgCreateShortcutFor", "Shortcut for"));
     MakeDialogs();
-    PropForm3->setWindowTitle(T("dlgCreateShortcut", "New Shortcut properties"));
+    PropForm3->setWindowTitle(qor::Translate("dlgCreateShortcut", "New Shortcut properties"));
     PropForm3->NameNewFile(CurrentFolder, s.FileName);
     PropForm3->LinkType = s.LinkType;
     PropForm3->edName->setText(s.ObjectName);
@@ -128,7 +123,7 @@ void TMainForm::bRenameOnClick()
         return;
     }
     const QString typed =
-        QorPromptDialog(T("dlgDestName", "Новое имя:"), T("dlgRenaming", "Переименование"), shown, &tooLong);
+        QorPromptDialog(qor::Translate("dlgDestName", "Новое имя:"), qor::Translate("dlgRenaming", "Переименование"), shown, &tooLong);
     // Left as it was (also a name no prompt takes, one with ":"), it renames nothing.
     const bool unchanged = typed.isEmpty() || os2::NameFromShown(typed) == item->Text;
     const QString answer = PlainNameTyped(typed, item->Text);
@@ -162,9 +157,9 @@ uint16_t TMainForm::RenameItem(const QString& OldPath, const QString& NewPath)
 void TMainForm::ReportRenameError(uint32_t rc)
 {
     const QImage glyph = bMove->Glyph();
-    ExecMsgDlgMainColor(CrLf + T("dlgErrorFileAllreadyExists", "Возможно файл с заданным именем уже существует.") + CrLf
-                            + T("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
-                        T("dlgErrorOnRename", "Ошибка перемещения"), &glyph);
+    ExecMsgDlgMainColor(CrLf + qor::Translate("dlgErrorFileAllreadyExists", "Возможно файл с заданным именем уже существует.") + CrLf
+                            + qor::Translate("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
+                        qor::Translate("dlgErrorOnRename", "Ошибка перемещения"), &glyph);
 }
 
 } // namespace brenvik

@@ -5,6 +5,7 @@
 #include "file-manager/MainForm.h"
 
 #include "file-manager/BrenvikSettings.h"
+#include "file-manager/InfoPanelRules.h"
 #include "file-manager/SettingsDialog.h"
 #include "file-manager/StatusBar.h"
 #include "file-manager/ThemeFiles.h"
@@ -40,7 +41,6 @@ namespace brenvik {
 namespace {
 
 constexpr int DefaultButtonSize = 36;
-constexpr int PanelWidth = 230;
 constexpr int StatusHeight = 20;
 
 struct ButtonText {
@@ -302,7 +302,7 @@ void TMainForm::ArrangeToolButtons(int ButtonSize, bool Captions)
 void TMainForm::mInfoPanelOnClick()
 {
     mInfoPanel->setChecked(!mInfoPanel->isChecked());
-    InfoPanel->resize(mInfoPanel->isChecked() ? PanelWidth : 0, InfoPanel->height());
+    InfoPanel->resize(mInfoPanel->isChecked() ? InfoPanelWidth : 0, InfoPanel->height());
     vFiles->resize(width() - InfoPanel->width(), vFiles->height());
     LayOutClient();
 }

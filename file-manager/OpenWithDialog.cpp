@@ -10,6 +10,7 @@
 #include "platform/os/HostNames.h"
 #include "platform/pm/Canvas.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/SysColors.h"
 #include "settings/Translate.h"
 
 #include <QEvent>
@@ -27,7 +28,6 @@ pm::HPOINTER ItemIcon = pm::NULLHANDLE;
 
 namespace {
 
-constexpr pm::TColor White = 0xFFFFFF;
 
 // The entries' picture: a small program window, 18 by 16 pixels.
 QImage ProgramPicture()
@@ -77,7 +77,7 @@ TTypesForm::TTypesForm(QWidget* Owner) : pm::TForm(Owner)
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAutoFillBackground(true);
-    pm::SetColor(Panel1, White);
+    pm::SetColor(Panel1, pm::clWhite);
     pm::SetBoundsLeftTop(Panel1, 0, 0, 70, 351);
     pBox = new QWidget(Panel1);
     pBox->setObjectName(QStringLiteral("pBox"));
@@ -93,7 +93,7 @@ TTypesForm::TTypesForm(QWidget* Owner) : pm::TForm(Owner)
 
     AppsBox = new qor::TBitmapListBox(this);
     AppsBox->setObjectName(QStringLiteral("AppsBox"));
-    pm::SetColor(AppsBox, White);
+    pm::SetColor(AppsBox, pm::clWhite);
     AppsBox->SetItemHeight(18);
     AppsBox->SetDuplicates(false);
     AppsBox->SetScaleBitmap(true);

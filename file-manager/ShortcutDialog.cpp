@@ -20,11 +20,6 @@ namespace brenvik {
 
 namespace {
 
-QString T(const char* key, const char* text)
-{
-    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
-}
-
 QLineEdit* PlaceEdit(QWidget* parent, const char* name, int left, int bottom, int width)
 {
     auto* edit = new QLineEdit(parent);
@@ -87,7 +82,7 @@ TPropForm3::TPropForm3(QWidget* owner) : pm::TForm(owner)
 
 void TPropForm3::FillFromFile(const QString& folder, const QString& name)
 {
-    setWindowTitle(T("dlgPropShortcut", "Shortcut properties"));
+    setWindowTitle(qor::Translate("dlgPropShortcut", "Shortcut properties"));
     SetPlace(folder, name);
     m_newName.clear();
     qor::ShortcutFile shortcut;
@@ -137,8 +132,8 @@ void TPropForm3::pBoxOnPaint(pm::TCanvas& canvas)
 
 void TPropForm3::bChooseOnClick()
 {
-    const QString chosen = qor::ExecOpenDialog(T("qpOpenFile", "Открытие файла"), edPath->text(),
-                                               T("Vx3Str35", "All files") + QStringLiteral(" (*.*)|"));
+    const QString chosen = qor::ExecOpenDialog(qor::Translate("qpOpenFile", "Открытие файла"), edPath->text(),
+                                               qor::Translate("Vx3Str35", "All files") + QStringLiteral(" (*.*)|"));
     if (!chosen.isEmpty())
         edPath->setText(chosen);
 }
@@ -162,11 +157,11 @@ void TPropForm3::btnOKOnClick()
     if (rc != os2::NO_ERROR) {
         // The dialog stays open with what was typed.
         const QString crLf = QStringLiteral("\r\n");
-        const QString text = T("dlgErrorOnShortcutWrite", "Не удается записать ярлык.") + crLf
-            + os2::ShownName(folder + m_name) + crLf + T("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc);
+        const QString text = qor::Translate("dlgErrorOnShortcutWrite", "Не удается записать ярлык.") + crLf
+            + os2::ShownName(folder + m_name) + crLf + qor::Translate("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc);
         if (MainForm) {
             const QImage glyph = MainForm->bProperties->Glyph();
-            MainForm->ExecMsgDlgMainColor(text, T("dlgError", "Ошибка"), &glyph);
+            MainForm->ExecMsgDlgMainColor(text, qor::Translate("dlgError", "Ошибка"), &glyph);
         }
         return;
     }

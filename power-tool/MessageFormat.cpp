@@ -23,7 +23,7 @@ QByteArray DollarsToPercent(const QByteArray& text)
 
 namespace {
 
-bool isDigit(char c)
+bool isDecimalDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -32,7 +32,7 @@ bool isDigit(char c)
 bool readNumber(const QByteArray& f, qsizetype* i)
 {
     int digits = 0;
-    while (*i < f.size() && isDigit(f.at(*i))) {
+    while (*i < f.size() && isDecimalDigit(f.at(*i))) {
         ++*i;
         if (++digits > 3)
             return false;

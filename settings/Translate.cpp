@@ -72,6 +72,11 @@ QString Translate(const QString& Key, const QString& Default)
     return os2::LimitChars(Default, MaxTextChars);
 }
 
+QString Translate(const char* Key, const char* Default)
+{
+    return Translate(QString::fromUtf8(Key), QString::fromUtf8(Default));
+}
+
 QStringList TranslateAll(const QList<std::pair<QString, QString>>& keysAndDefaults)
 {
     bool failed = false;

@@ -19,6 +19,8 @@ QString LanguagesFolder();
 // that is present but cannot be read is reported through the read-failure hook, once per
 // failing call, and gives Default.
 QString Translate(const QString& Key, const QString& Default);
+// The same for a key and a default written in the source (the default in UTF-8).
+QString Translate(const char* Key, const char* Default);
 
 // The texts of several keys (each a key and its default), each as Translate gives it, from
 // one reading of the files: for a window that translates many captions at once.

@@ -177,6 +177,8 @@ int main(int argc, char** argv)
     checkWindowManager();
 
     wex::TMainForm desktop(wex::TDesktopImports{}, QStringLiteral("C:\\qor\\"));
+    // What its timer does is checked here, not how often: each check waits for one run.
+    desktop.Timer1->setInterval(300);
     desktop.show();
     QWidget normal;
     normal.setWindowTitle(QStringLiteral("qor-normal"));

@@ -17,7 +17,7 @@ namespace editor {
 namespace {
 
 const QString DefaultFontName = QStringLiteral("8.Helv");
-const QString DefaultFace = QStringLiteral("Helv");
+const QString FallbackFace = QStringLiteral("Helv");
 constexpr int DefaultSize = 8;
 constexpr int FirstListedSize = 4;
 constexpr int ListedBelow = 48;
@@ -222,7 +222,7 @@ void TCustomFontDialog::SetFontName(const QString& text)
     if (s.contains(QLatin1Char('.'))) {
         const pm::TPmFontName parsed = pm::ParsePmFontName(s);
         size = parsed.SizeValid ? parsed.PointSize : DefaultSize;
-        face = parsed.FaceName.isEmpty() ? DefaultFace : parsed.FaceName;
+        face = parsed.FaceName.isEmpty() ? FallbackFace : parsed.FaceName;
         attributes = parsed.Attributes;
     }
 
