@@ -126,7 +126,8 @@ TEST(DesktopBackground, GradientStepsUnderAnIcon)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IconGradientStep(c.top, 34, c.row, 768), c.step) << c.top << " " << c.row;
-        if (c.row < 33 && c.top + c.row >= 0 && c.top + c.row < 768)
+        if (c.row < 33 && c.top + c.row >= 0 && c.top + c.row < 768) {
             EXPECT_EQ(c.step, DesktopGradientStep(c.top + c.row, 768)) << c.top << " " << c.row;
+        }
     }
 }

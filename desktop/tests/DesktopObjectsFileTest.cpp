@@ -34,14 +34,6 @@ const QByteArray threeObjects = header
                                       .toUtf8()
                                 + "\r\nAPP\r\nShell\r\nbitmaps\\wex\\Exec.ico\r\n300\r\n700\r\ncmd.exe\r\n\r\n/k dir\r\n65535";
 
-QVector<TDesktopObjectLines> linesOf(std::initializer_list<TDesktopObjectRecord> records)
-{
-    QVector<TDesktopObjectLines> lines;
-    for (const TDesktopObjectRecord& r : records)
-        lines << LinesOfRecord(r);
-    return lines;
-}
-
 QVector<TDesktopObjectRecord> recordsOf(const TDesktopObjectsFile& file)
 {
     QVector<TDesktopObjectRecord> records;

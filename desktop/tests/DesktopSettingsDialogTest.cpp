@@ -395,8 +395,9 @@ TEST_F(DesktopSettingsDialog, ThePreview)
                        auto* dialog = qobject_cast<TWexCfgForm*>(modal);
                        ASSERT_NE(dialog, nullptr);
                        EXPECT_EQ(dialog->IWALLPAPER->HasPicture(), c.shown.isValid());
-                       if (c.shown.isValid())
+                       if (c.shown.isValid()) {
                            EXPECT_EQ(dialog->IWALLPAPER->Picture().pixelColor(0, 0), c.shown);
+                       }
                        QTest::mouseClick(dialog->BCANCEL, Qt::LeftButton);
                    });
     }

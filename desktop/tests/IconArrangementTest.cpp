@@ -42,8 +42,9 @@ TEST(IconArrangement, AligningRoundsToTheGrid)
             const int aligned = AlignedCoordinate(v, s);
             ASSERT_GE(aligned, s) << v;
             ASSERT_TRUE(aligned == s || aligned % (2 * s) == 0) << v << " s " << s;
-            if (v >= 0)
+            if (v >= 0) {
                 ASSERT_LE(std::abs(aligned - v), s) << v << " s " << s;
+            }
         }
     }
 }

@@ -47,8 +47,9 @@ TEST(ProgramStarter, QuotingPassesTheParametersWhole)
         ASSERT_TRUE(data) << c.parameters.toStdString();
         EXPECT_EQ(data->PgmInputs, c.inputs);
         EXPECT_FALSE(data->PgmInputs.isNull());
-        if (!c.noQuotes && !c.parameters.isEmpty())
+        if (!c.noQuotes && !c.parameters.isEmpty()) {
             EXPECT_EQ(os2::SplitArguments(data->PgmInputs), QStringList{c.parameters});
+        }
     }
     // A text that no quoting gives back whole is not passed altered: nothing starts.
     EXPECT_FALSE(StartRecord({QStringLiteral("p"), {}, QStringLiteral("a b\"c d"), 0, false, true}));

@@ -179,10 +179,11 @@ TEST(FolderListing, FindsTheEntryANameStandsFor)
         const TFolderListing l = ListFolder(QStringLiteral("C:\\Work\\"), QLatin1String(c.mask), false,
                                             TAssocIndex(Table()), {}, QLatin1String(c.name));
         EXPECT_EQ(l.EntryForName, QLatin1String(c.entry)) << c.name;
-        if (*c.entry)
+        if (*c.entry) {
             EXPECT_EQ(os2::ToHostPath(QStringLiteral("C:\\Work\\") + QLatin1String(c.name)),
                       w.drive.host(QStringLiteral("Work/") + QLatin1String(c.entry)))
                 << c.name;
+        }
     }
     EXPECT_EQ(w.list().EntryForName, QString()); // nothing asked for
 }

@@ -623,9 +623,10 @@ TEST(InfoPanel, AConverterThePreviewGaveUpIsEnded)
             pid = converterStarted();
             ASSERT_GT(pid, 0);
             // A wait of 100 ms is given up while the window shows; one of a minute, as it closes.
-            if (qstrcmp(wait, "100") == 0)
+            if (qstrcmp(wait, "100") == 0) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !qor::testing::ProcessRuns(pid); }, 30000))
                     << "the converter the preview gave up still runs";
+            }
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return !qor::testing::ProcessRuns(pid); }, 30000))
             << "the converter of a closed window still runs";

@@ -86,11 +86,13 @@ TEST(NewObjectsWindow, NewFolderAndRenameTakeTheSameNames)
                 WithoutModal([&] { w->bNewOnClick(); });
             EXPECT_EQ(drive.filesIn("Work").keys().contains(c.made), !c.made.isEmpty());
             EXPECT_EQ(drive.filesIn("Work").size(), c.made.isEmpty() ? 1 : 2);
-            if (!c.made.isEmpty())
+            if (!c.made.isEmpty()) {
                 EXPECT_EQ(w->CurrentFolder, QStringLiteral("C:\\Work\\") + os2::HostNameFromBytes(c.made) + u'\\');
+            }
         }
-        if (!c.made.isEmpty())
+        if (!c.made.isEmpty()) {
             ASSERT_EQ(rmdir((QFile::encodeName(drive.root()) + "/Work/" + c.made).constData()), 0);
+        }
         {
             ItemWindow w;
             w.select(QStringLiteral("item"));

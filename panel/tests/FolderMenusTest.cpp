@@ -257,8 +257,9 @@ TEST_F(FolderMenus, ItemsThatAreNoRegularFileStartNothingAndNeverWait)
     qor::testing::FailIfStuck guard;
     for (QMenu* popup : {menu().pmProgs, menu().pmDocs}) {
         for (QAction* a : popup->actions()) {
-            if (!a->menu())
+            if (!a->menu()) {
                 EXPECT_TRUE(choose(a).isEmpty()) << a->text().toStdString();
+            }
         }
     }
     EXPECT_GE(menu().pmProgs->actions().size(), 3);

@@ -36,12 +36,6 @@ int openPrivateFolder(const QString& hostPath, APIRET* rc)
     return OpenPrivateFolder(hostPath, "The private temporary folder", rc);
 }
 
-bool isPlainName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
 QString withUniqueText(const QString& name)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";

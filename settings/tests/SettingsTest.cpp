@@ -144,8 +144,9 @@ TEST(Settings, AllEntriesAtOnceFollowTheSameRules)
         const bool found = ScanConfigFile(path, QString::fromUtf8(key), &value) == ScanResult::Found;
         const auto entry = entries.constFind(FoldKey(QString::fromUtf8(key)));
         ASSERT_EQ(entry != entries.constEnd(), found) << key;
-        if (found)
+        if (found) {
             EXPECT_EQ(*entry, value) << key;
+        }
     }
     EXPECT_FALSE(ReadConfigEntries(SettingsFolder() + QStringLiteral("absent.cfg"), &entries));
 }

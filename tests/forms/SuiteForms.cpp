@@ -64,8 +64,10 @@ struct SuitePrograms::Programs {
         if (!fileManager) {
             fileManager = std::make_unique<brenvik::TMainForm>(ProgramFolder, QStringList{QStringLiteral("C:\\")});
             fileManager->show();
-            QTest::qWaitForWindowExposed(fileManager.get(), qor::testing::kWaitLimitMs);
-            QTest::qWaitFor([&] { return !fileManager->FirstListingWaits(); }, qor::testing::kWaitLimitMs);
+            if (!QTest::qWaitForWindowExposed(fileManager.get(), qor::testing::kWaitLimitMs))
+                qWarning("the file manager's window was not shown");
+            if (!QTest::qWaitFor([&] { return !fileManager->FirstListingWaits(); }, qor::testing::kWaitLimitMs))
+                qWarning("the file manager did not list its folder");
         }
         return *fileManager;
     }
@@ -76,7 +78,8 @@ struct SuitePrograms::Programs {
             tolvane::BindQordlgsImports(&panelImports, nullptr);
             panel = std::make_unique<tolvane::TMainForm>(panelImports, ProgramFolder);
             panel->show();
-            QTest::qWaitForWindowExposed(panel.get(), qor::testing::kWaitLimitMs);
+            if (!QTest::qWaitForWindowExposed(panel.get(), qor::testing::kWaitLimitMs))
+                qWarning("the panel's window was not shown");
         }
         return *panel;
     }
@@ -85,7 +88,8 @@ struct SuitePrograms::Programs {
         if (!desktop) {
             desktop = std::make_unique<wex::TMainForm>(wex::TDesktopImports{}, ProgramFolder);
             desktop->show();
-            QTest::qWaitFor([&] { return desktop->StartupDone(); }, qor::testing::kWaitLimitMs);
+            if (!QTest::qWaitFor([&] { return desktop->StartupDone(); }, qor::testing::kWaitLimitMs))
+                qWarning("the desktop did not start");
         }
         return *desktop;
     }
@@ -94,7 +98,8 @@ struct SuitePrograms::Programs {
         if (!dictionary) {
             dictionary = std::make_unique<mereth::TFullForm>(QStringLiteral("C:\\qor\\Mereth\\"));
             dictionary->show();
-            QTest::qWaitForWindowExposed(dictionary.get(), qor::testing::kWaitLimitMs);
+            if (!QTest::qWaitForWindowExposed(dictionary.get(), qor::testing::kWaitLimitMs))
+                qWarning("the dictionary's window was not shown");
         }
         return *dictionary;
     }
@@ -103,7 +108,8 @@ struct SuitePrograms::Programs {
         if (!addressBook) {
             addressBook = std::make_unique<galvim::TForm1>(QStringLiteral("C:\\qor\\Galvim\\"));
             addressBook->show();
-            QTest::qWaitForWindowExposed(addressBook.get(), qor::testing::kWaitLimitMs);
+            if (!QTest::qWaitForWindowExposed(addressBook.get(), qor::testing::kWaitLimitMs))
+                qWarning("the address book's window was not shown");
         }
         return *addressBook;
     }

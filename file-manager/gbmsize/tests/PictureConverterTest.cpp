@@ -145,8 +145,9 @@ TEST(PictureConverter, WritesGifTgaAndPcxThatReadBack)
         SCOPED_TRACE(c.target);
         const QString target = QStringLiteral("C:\\pics\\") + QLatin1String(c.target);
         ASSERT_EQ(drive.convert(QStringLiteral("C:\\pics\\sample.bmp"), target), crOk);
-        if (qstrcmp(c.target, c.back) != 0)
+        if (qstrcmp(c.target, c.back) != 0) {
             ASSERT_EQ(drive.convert(target, QStringLiteral("C:\\pics\\") + QLatin1String(c.back)), crOk);
+        }
         const QImage back = ReadPicture(drive.host(QStringLiteral("pics/") + QLatin1String(c.back)), c.format);
         ASSERT_EQ(back.size(), QSize(16, 16));
         EXPECT_EQ(back.pixel(2, 2), qRgb(0, 160, 0));

@@ -23,7 +23,8 @@ TEST(AtOnce, EveryItemOnce)
         for (const auto& r : runs)
             once += r == 1;
         EXPECT_EQ(once, count);
-        if (count < 64)
+        if (count < 64) {
             EXPECT_EQ(elsewhere, 0) << count;
+        }
     }
 }

@@ -147,8 +147,9 @@ TEST(Paths, SpeltHostPathIsTheFirstSpellingTried)
         const QString path = QString::fromUtf8(c.path);
         const QString spelt = *c.spelt ? drive.root() + QString::fromUtf8(c.spelt) : QString();
         EXPECT_EQ(SpeltHostPath(path), spelt) << c.path;
-        if (!spelt.isEmpty() && QFileInfo::exists(spelt))
+        if (!spelt.isEmpty() && QFileInfo::exists(spelt)) {
             EXPECT_EQ(ToHostPath(path), spelt) << c.path;
+        }
     }
     EXPECT_EQ(ToHostPath(QStringLiteral("C:\\data\\sub")), drive.root() + QStringLiteral("/Data/Sub"));
 }
