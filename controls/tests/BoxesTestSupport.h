@@ -1,7 +1,9 @@
 #pragma once
 // What the tests of the buttons and boxes share: pictures of one colour, pixels read in
-// PM coordinates, and a beep counter.
+// PM coordinates, where a list box shows a line, and a beep counter.
 
+#include "controls/ListBox.h"
+#include "platform/pm/Geometry.h"
 #include "platform/pm/SysColors.h"
 
 #include <QImage>
@@ -50,6 +52,13 @@ inline QRgb PmPixel(const QImage& image, int x, int y)
 inline QRgb Rgb(pm::TColor color)
 {
     return pm::ColorToRGB(color);
+}
+
+// The centre of a list box's line, in its viewport.
+inline QPoint LineCentre(const qor::TListBox& list, int index)
+{
+    const pm::TRect r = list.ItemRect(index);
+    return pm::QtPoint(list.viewport(), pm::TPoint{(r.Left + r.Right) / 2, (r.Bottom + r.Top) / 2});
 }
 
 // Counts the beeps sounded while it lives.

@@ -43,12 +43,6 @@ QStringList TextsOf(const TListBox& list)
     return texts;
 }
 
-QPoint LineCentre(const TListBox& list, int index)
-{
-    const pm::TRect r = list.ItemRect(index);
-    return pm::QtPoint(list.viewport(), pm::TPoint{(r.Left + r.Right) / 2, (r.Bottom + r.Top) / 2});
-}
-
 void OpenLine(TListBox& list, int index)
 {
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, LineCentre(list, index));

@@ -13,12 +13,6 @@ using namespace qor::testing;
 
 namespace {
 
-QPoint LineCentre(const TListBox& list, int index)
-{
-    const pm::TRect r = list.ItemRect(index);
-    return pm::QtPoint(list.viewport(), pm::TPoint{(r.Left + r.Right) / 2, (r.Bottom + r.Top) / 2});
-}
-
 QList<int> SelectedLines(const TListBox& list)
 {
     QList<int> lines;

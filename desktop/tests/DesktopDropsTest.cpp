@@ -2,6 +2,7 @@
 #include "desktop/DesktopObjectsFile.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/tests/ConverterClock.h"
+#include "desktop/tests/DesktopProgsHeader.h"
 #include "desktop/tests/IconImages.h"
 
 #include "platform/os/Clock.h"
@@ -34,15 +35,15 @@
 
 using namespace wex;
 using qor::testing::TempDrive;
+using wex::testing::DesktopProgsHeader;
 using wex::testing::ConverterClock;
 using qor::testing::WhileModal;
 using qor::testing::WithoutModal;
 
 namespace {
 
-const QByteArray header = (DesktopObjectsHeader1() + "\r\n" + DesktopObjectsHeader2()).toLatin1();
 // One object, its icon at (100, 50), 34 pixels square.
-const QByteArray oneObject = header + "\r\nAPP\r\nEditor\r\nnone.ico\r\n100\r\n50\r\nd:\\ed.exe\r\nd:\\\r\n\r\n0";
+const QByteArray progsWithOneProgram = DesktopProgsHeader + "\r\nAPP\r\nEditor\r\nnone.ico\r\n100\r\n50\r\nd:\\ed.exe\r\nd:\\\r\n\r\n0";
 
 class DesktopDrops : public ::testing::Test {
 protected:
@@ -50,7 +51,7 @@ protected:
     {
         drive.mkdir(QStringLiteral("qor/QORConf"));
         drive.mkdir(QStringLiteral("qor/Utils"));
-        drive.write(QStringLiteral("qor/QORConf/desktop.progs"), oneObject);
+        drive.write(QStringLiteral("qor/QORConf/desktop.progs"), progsWithOneProgram);
     }
 
     TMainForm& start()
@@ -188,7 +189,7 @@ TEST_F(DesktopDrops, AnOwnIconMovesWithItsCaption)
     EXPECT_FALSE(object.Icon->Selected); // a drag is no click
     EXPECT_EQ(object.CaptionLabel->y(), 353 + 34 + 5);
     EXPECT_EQ(object.CaptionLabel->x(), 285 + (34 - object.CaptionLabel->width()) / 2);
-    EXPECT_EQ(progs(), oneObject);
+    EXPECT_EQ(progs(), progsWithOneProgram);
     EXPECT_EQ(f.cursor().shape(), Qt::ArrowCursor);
     // The desktop shows it there, and its old place bare.
     EXPECT_EQ(wex::testing::ShownAt(f, object.Icon->geometry()), wex::testing::PaintedIcon(*object.Icon));
@@ -226,7 +227,7 @@ TEST_F(DesktopDrops, FilesAndFoldersBecomeObjects)
         {"C:\\Apps\\gone.exe", {21, 22},
          "APP\r\ngone.exe\r\nbitmaps\\wex\\Exec.ico\r\n21\r\n22\r\nC:\\Apps\\gone.exe\r\nC:\\Apps\\\r\n\r\n0"},
     };
-    QByteArray expected = oneObject;
+    QByteArray expected = progsWithOneProgram;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         WithoutModal([&] { dropFromFileManager(QString::fromUtf8(c.path), c.at); });
@@ -269,7 +270,7 @@ TEST_F(DesktopDrops, APathWithALineBreakMakesNoObject)
         EXPECT_TRUE(message.contains(QStringLiteral("Путь содержит перевод строки"))) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("lines"))) << message.toStdString();
         EXPECT_EQ(f.ObjectCount(), 1);
-        EXPECT_EQ(progs(), oneObject);
+        EXPECT_EQ(progs(), progsWithOneProgram);
     }
 }
 
@@ -287,7 +288,7 @@ TEST_F(DesktopDrops, ALyingBlockIsNoDrop)
     WithoutModal([&] { dropWithBlock(QPoint(500, 500)); });
     EXPECT_EQ(os2::ReleaseNamedSharedMem(os2::SharedMemPrefix() + os2::DragItemsBlockName()), os2::NO_ERROR);
     EXPECT_EQ(f.ObjectCount(), 1);
-    EXPECT_EQ(progs(), oneObject);
+    EXPECT_EQ(progs(), progsWithOneProgram);
     EXPECT_TRUE(sessions.starts.isEmpty());
 
     // No block at all: nothing either.
@@ -337,7 +338,7 @@ TEST_F(DesktopDrops, APictureBecomesTheWallpaper)
         EXPECT_EQ(f.WallpaperStyle, QString::fromLatin1(c.styleAfter));
         EXPECT_EQ(f.WallpaperLoaded, c.loaded);
         EXPECT_EQ(f.ObjectCount(), 1); // a picture is no new object
-        EXPECT_EQ(progs(), oneObject);
+        EXPECT_EQ(progs(), progsWithOneProgram);
         const TDImage* icon = f.Objects[0].Icon.get();
         EXPECT_EQ(icon->WallpaperRef, c.loaded ? f.WallpaperPicture.get() : nullptr);
         // What the user sees: the picture, or the plain desktop colour, on the desktop and
@@ -368,7 +369,7 @@ TEST_F(DesktopDrops, AConversionThatCannotRunChangesNothing)
 TEST_F(DesktopDrops, TheRefreshPaintsEveryIconAndCaption)
 {
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
-                oneObject + "\r\nAPP\r\nSecond\r\nnone.ico\r\n300\r\n50\r\nd:\\two.exe\r\nd:\\\r\n\r\n0");
+                progsWithOneProgram + "\r\nAPP\r\nSecond\r\nnone.ico\r\n300\r\n50\r\nd:\\two.exe\r\nd:\\\r\n\r\n0");
     TMainForm& f = start();
     ASSERT_EQ(f.ObjectCount(), 2);
     QTest::qWait(50);
@@ -393,7 +394,7 @@ TEST_F(DesktopDrops, TheRefreshPaintsEveryIconAndCaption)
         EXPECT_EQ(wex::testing::ShownAt(f, object.Icon->geometry()), wex::testing::PaintedIcon(*object.Icon));
     }
 
-    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), header);
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), DesktopProgsHeader);
     form.reset();
     TMainForm& empty = start();
     QTest::qWait(50);

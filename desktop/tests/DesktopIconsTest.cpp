@@ -3,6 +3,7 @@
 #include "desktop/DesktopBackground.h"
 #include "desktop/DesktopIcons.h"
 #include "desktop/DesktopWindow.h"
+#include "desktop/tests/DesktopProgsHeader.h"
 #include "desktop/tests/IconImages.h"
 
 #include "platform/os/HostNames.h"
@@ -30,11 +31,9 @@
 
 using namespace wex;
 using qor::testing::TempDrive;
+using wex::testing::DesktopProgsHeader;
 
 namespace {
-
-const QByteArray header = "//Objects on the Desktop, format of record is:\r\n"
-                          "//type, caption, icon (full path or path from \\..\\qor\\), X, Y, filename, path, parameters";
 
 QByteArray object(const char* type, int x, int y, const char* fileName = "x.exe", const char* folder = "",
                   const char* parameters = "", int sessionType = 0)
@@ -75,7 +74,7 @@ protected:
 
     TMainForm& start(const QByteArray& objects = QByteArray())
     {
-        drive.write(QStringLiteral("qor/QORConf/desktop.progs"), header + objects);
+        drive.write(QStringLiteral("qor/QORConf/desktop.progs"), DesktopProgsHeader + objects);
         form = std::make_unique<TMainForm>(TDesktopImports{nullptr, nullptr, &fakeAbout}, QStringLiteral("C:\\qor\\"));
         form->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return form->StartupDone(); }, 5000));
@@ -470,7 +469,7 @@ TEST_F(DesktopIcons, ACaptionShowsItsBytesAsNamesAreShown)
     EXPECT_EQ(os2::HostNameToBytes(recorded.starts[0].data.PgmName), QByteArray("C:\\APPS\\bad\xff.exe"));
 
     ASSERT_EQ(f.SaveDesktopObjects(), os2::NO_ERROR);
-    EXPECT_EQ(drive.read(QStringLiteral("qor/QORConf/desktop.progs")), header + objects);
+    EXPECT_EQ(drive.read(QStringLiteral("qor/QORConf/desktop.progs")), DesktopProgsHeader + objects);
 }
 
 TEST_F(DesktopIcons, ADoubleClickOpensTheObject)

@@ -1,5 +1,6 @@
 #include "desktop/DesktopObject.h"
 #include "desktop/DesktopObjectsFile.h"
+#include "desktop/tests/DesktopProgsHeader.h"
 
 #include "platform/os/TextCodec.h"
 #include "platform/testing/TempDrive.h"
@@ -11,14 +12,12 @@
 
 using namespace wex;
 using qor::testing::TempDrive;
+using wex::testing::DesktopProgsHeader;
 
 namespace {
 
 const QString progs = QStringLiteral("C:\\qor\\QORConf\\desktop.progs");
 const char* progsHost = "qor/QORConf/desktop.progs";
-
-const QByteArray header = "//Objects on the Desktop, format of record is:\r\n"
-                          "//type, caption, icon (full path or path from \\..\\qor\\), X, Y, filename, path, parameters";
 
 const TDesktopObjectRecord editor{"APP", "Editor", "bitmaps\\wex\\Exec.ico", 100, 50, "d:\\apps\\ed.exe", "d:\\apps\\",
                                   "", 0};
@@ -26,7 +25,7 @@ const TDesktopObjectRecord games{"FOLDER", "Игры", "C:\\Icons\\games.ico", -
                                  "", 0};
 const TDesktopObjectRecord shell{"APP", "Shell", "bitmaps\\wex\\Exec.ico", 300, 700, "cmd.exe", "", "/k dir", -1};
 
-const QByteArray threeObjects = header
+const QByteArray threeObjects = DesktopProgsHeader
                                 + "\r\nAPP\r\nEditor\r\nbitmaps\\wex\\Exec.ico\r\n100\r\n50\r\nd:\\apps\\ed.exe\r\n"
                                   "d:\\apps\\\r\n\r\n0"
                                 + QStringLiteral("\r\nFOLDER\r\nИгры\r\nC:\\Icons\\games.ico\r\n-4\r\n10\r\n"
@@ -53,7 +52,7 @@ TEST(DesktopObjectsFile, WrittenByteForByteAndReadBackTheSame)
         QVector<TDesktopObjectRecord> records;
         QByteArray bytes;
     };
-    for (const Case& c : {Case{{}, header}, Case{{editor, games, shell}, threeObjects}}) {
+    for (const Case& c : {Case{{}, DesktopProgsHeader}, Case{{editor, games, shell}, threeObjects}}) {
         QVector<TDesktopObjectLines> table;
         for (const TDesktopObjectRecord& r : c.records)
             table << LinesOfRecord(r);
@@ -99,14 +98,14 @@ TEST(DesktopObjectsFile, CaptionCentredUnderItsIcon)
 TEST(DesktopObjectsFile, ReadingCutsLongLinesAndIgnoresBlankLinesAtTheEnd)
 {
     const QByteArray longName(300, 'n');
-    const TDesktopObjectsFile file = ParseDesktopObjects(header + "\r\nAPP\r\n" + longName + "\r\nx.ico\r\n1\r\n2\r\n"
+    const TDesktopObjectsFile file = ParseDesktopObjects(DesktopProgsHeader + "\r\nAPP\r\n" + longName + "\r\nx.ico\r\n1\r\n2\r\n"
                                                          "prog\r\n\r\n\r\n0\r\n\r\n\r\n");
     ASSERT_EQ(file.objects.size(), 1);
     EXPECT_EQ(file.objects[0][dolCaption], QString(255, u'n'));
     EXPECT_EQ(file.objects[0][dolSessionType], QStringLiteral("0"));
 
     // Lines missing at the end read as empty.
-    const TDesktopObjectsFile cut = ParseDesktopObjects(header + "\r\nAPP\r\nHalf");
+    const TDesktopObjectsFile cut = ParseDesktopObjects(DesktopProgsHeader + "\r\nAPP\r\nHalf");
     ASSERT_EQ(cut.objects.size(), 1);
     EXPECT_EQ(cut.objects[0][dolCaption], QStringLiteral("Half"));
     EXPECT_EQ(RecordFromLines(cut.objects[0]).SessionType, 0);
@@ -116,7 +115,7 @@ TEST(DesktopObjectsFile, ReadingCutsLongLinesAndIgnoresBlankLinesAtTheEnd)
 TEST(DesktopObjectsFile, KeepsTheCodePageItWasWrittenIn)
 {
     TempDrive drive;
-    const QByteArray cp866 = header + "\r\nFOLDER\r\n\x88\xa3\xe0\xeb\r\nf.ico\r\n1\r\n2\r\nC:\\\r\nC:\\\r\n\r\n0";
+    const QByteArray cp866 = DesktopProgsHeader + "\r\nFOLDER\r\n\x88\xa3\xe0\xeb\r\nf.ico\r\n1\r\n2\r\nC:\\\r\nC:\\\r\n\r\n0";
     drive.write(QString::fromLatin1(progsHost), cp866);
     TDesktopObjectsFile file;
     ASSERT_EQ(ReadDesktopObjects(progs, &file), ReadResult::Read);
@@ -138,7 +137,7 @@ TEST(DesktopObjectsFile, KeepsTheCodePageItWasWrittenIn)
 TEST(DesktopObjectsFile, AppendPutsExactlyOneLineEndBetweenObjects)
 {
     const QByteArray added = "APP\r\nEditor\r\nbitmaps\\wex\\Exec.ico\r\n100\r\n50\r\nd:\\apps\\ed.exe\r\nd:\\apps\\\r\n\r\n0";
-    const QByteArray one = header + "\r\nFOLDER\r\nA\r\na.ico\r\n1\r\n2\r\nC:\\A\\\r\nC:\\A\\\r\n\r\n0";
+    const QByteArray one = DesktopProgsHeader + "\r\nFOLDER\r\nA\r\na.ico\r\n1\r\n2\r\nC:\\A\\\r\nC:\\A\\\r\n\r\n0";
     const struct {
         const char* name;
         bool exists;
@@ -148,9 +147,9 @@ TEST(DesktopObjectsFile, AppendPutsExactlyOneLineEndBetweenObjects)
         {"as written", true, one, one + "\r\n" + added},
         {"hand edit ending in CR LF", true, one + "\r\n", one + "\r\n" + added},
         {"hand edit ending in LF", true, one + "\n", one + "\n" + added},
-        {"only the comments", true, header, header + "\r\n" + added},
-        {"empty file", true, "", header + "\r\n" + added},
-        {"no file", false, "", header + "\r\n" + added},
+        {"only the comments", true, DesktopProgsHeader, DesktopProgsHeader + "\r\n" + added},
+        {"empty file", true, "", DesktopProgsHeader + "\r\n" + added},
+        {"no file", false, "", DesktopProgsHeader + "\r\n" + added},
     };
     for (const auto& c : cases) {
         TempDrive drive;
@@ -169,13 +168,13 @@ TEST(DesktopObjectsFile, AppendPutsExactlyOneLineEndBetweenObjects)
 TEST(DesktopObjectsFile, LineBreaksNeverReachTheFile)
 {
     TempDrive drive;
-    drive.write(QString::fromLatin1(progsHost), header);
+    drive.write(QString::fromLatin1(progsHost), DesktopProgsHeader);
     TDesktopObjectLines lines = LinesOfRecord(editor);
     lines[dolFileName] = QStringLiteral("d:\\apps\\two\nlines.exe");
     EXPECT_EQ(LineWithLineBreak(lines), int(dolFileName));
     EXPECT_EQ(LineWithLineBreak(LinesOfRecord(editor)), -1);
     EXPECT_EQ(AppendDesktopObject(progs, lines), os2::ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(drive.read(QString::fromLatin1(progsHost)), header);
+    EXPECT_EQ(drive.read(QString::fromLatin1(progsHost)), DesktopProgsHeader);
 
     // The writer of the whole table keeps each field on its line.
     lines[dolCaption] = QStringLiteral("a\r\nb");

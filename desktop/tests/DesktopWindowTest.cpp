@@ -1,5 +1,6 @@
 #include "desktop/DesktopIcons.h"
 #include "desktop/DesktopWindow.h"
+#include "desktop/tests/DesktopProgsHeader.h"
 #include "desktop/tests/IconImages.h"
 
 #include "platform/os/Paths.h"
@@ -36,14 +37,13 @@
 
 using namespace wex;
 using qor::testing::TempDrive;
+using wex::testing::DesktopProgsHeader;
 using qor::testing::WhileModal;
 using qor::testing::WithoutModal;
 
 namespace {
 
-const QByteArray header = "//Objects on the Desktop, format of record is:\r\n"
-                          "//type, caption, icon (full path or path from \\..\\qor\\), X, Y, filename, path, parameters";
-const QByteArray twoObjects = header
+const QByteArray twoObjects = DesktopProgsHeader
                               + "\r\nAPP\r\nEditor\r\nbitmaps\\wex\\Exec.ico\r\n100\r\n50\r\nd:\\apps\\ed.exe\r\n"
                                 "d:\\apps\\\r\n\r\n0"
                                 "\r\nFOLDER\r\nA long folder caption\r\nC:\\nowhere.ico\r\n200\r\n300\r\nC:\\Games\\\r\n"
@@ -337,7 +337,7 @@ TEST_F(Desktop, IconReadersAtStartAndOnReload)
 {
     writeIcon(QStringLiteral("qor/bitmaps/wex/named.bmp"), Qt::blue);
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
-                header + "\r\nAPP\r\nX\r\nbitmaps\\wex\\named.bmp\r\n1\r\n2\r\nx\r\n\r\n\r\n0");
+                DesktopProgsHeader + "\r\nAPP\r\nX\r\nbitmaps\\wex\\named.bmp\r\n1\r\n2\r\nx\r\n\r\n\r\n0");
     drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "iconsize=48\r\n");
     TMainForm& f = start();
     EXPECT_EQ(f.Objects[0].Icon->Picture.image.pixelColor(8, 8), QColor(Qt::blue));
@@ -351,7 +351,7 @@ TEST_F(Desktop, IconReadersAtStartAndOnReload)
 TEST_F(Desktop, ReloadReadsTheFilesAsTheyAreNow)
 {
     drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "desktopcolor=255\r\n");
-    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), header);
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), DesktopProgsHeader);
     TMainForm& f = start();
     EXPECT_EQ(f.Color(), 255);
     EXPECT_EQ(item("mReloadSettings")->text(), QStringLiteral("Обновить настройки"));
@@ -428,7 +428,7 @@ TEST_F(Desktop, TheCloseSavesOnlyWhenLoggedOn)
     f.memoNotes->setPlainText(QStringLiteral("buy milk"));
     EXPECT_TRUE(f.close());
     EXPECT_EQ(file("qor/QORConf/desktop.progs"),
-              header
+              DesktopProgsHeader
                   + "\r\nAPP\r\nEditor\r\nbitmaps\\wex\\Exec.ico\r\n10\r\n20\r\nd:\\apps\\ed.exe\r\nd:\\apps\\\r\n\r\n0"
                     "\r\nFOLDER\r\nA long folder caption\r\nC:\\nowhere.ico\r\n200\r\n300\r\nC:\\Games\\\r\n"
                     "C:\\Games\\\r\n\r\n2");
@@ -668,7 +668,7 @@ TEST_F(Desktop, ANewObjectIsAppendedAndBuilt)
 // The table has no fixed size: a desktop of many objects shows them all and takes more.
 TEST_F(Desktop, MoreThanFortyFourObjects)
 {
-    QByteArray progs = header;
+    QByteArray progs = DesktopProgsHeader;
     for (int i = 1; i <= 45; ++i)
         progs += "\r\nAPP\r\nApp " + QByteArray::number(i) + "\r\nx.ico\r\n" + QByteArray::number(i * 20)
                  + "\r\n10\r\nx.exe\r\n\r\n\r\n0";
@@ -696,7 +696,7 @@ TEST_F(Desktop, ManyObjectsMakeNoWidgetOfTheirOwn)
     form.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    QByteArray progs = header;
+    QByteArray progs = DesktopProgsHeader;
     for (int i = 0; i < 10000; ++i) {
         const int x = i % 3 == 0 ? 100 : (i * 37) % 1400 - 100;
         const int y = i % 3 == 0 ? 100 : (i * 53) % 900 - 50;

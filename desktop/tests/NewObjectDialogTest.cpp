@@ -2,6 +2,7 @@
 #include "desktop/DesktopObjectsFile.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/NewObjectDialog.h"
+#include "desktop/tests/DesktopProgsHeader.h"
 #include "desktop/tests/IconImages.h"
 
 #include "controls/DirectoryEdit.h"
@@ -29,21 +30,21 @@
 
 using namespace wex;
 using qor::testing::TempDrive;
+using wex::testing::DesktopProgsHeader;
 using qor::testing::WhileModal;
 using qor::testing::WithoutModal;
 
 namespace {
 
-const QByteArray header = (DesktopObjectsHeader1() + "\r\n" + DesktopObjectsHeader2()).toLatin1();
-const QByteArray oneObject = header + "\r\nFOLDER\r\nGames\r\nC:\\nowhere.ico\r\n200\r\n300\r\n"
-                                      "C:\\Games\\\r\nC:\\Games\\\r\n\r\n2";
+const QByteArray progsWithOneFolder = DesktopProgsHeader + "\r\nFOLDER\r\nGames\r\nC:\\nowhere.ico\r\n200\r\n300\r\n"
+                                                           "C:\\Games\\\r\nC:\\Games\\\r\n\r\n2";
 
 class NewObjectDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
         drive.mkdir(QStringLiteral("qor/QORConf"));
-        drive.write(QStringLiteral("qor/QORConf/desktop.progs"), oneObject);
+        drive.write(QStringLiteral("qor/QORConf/desktop.progs"), progsWithOneFolder);
     }
 
     // A desktop started from C:\qor\, once its start-up steps have run.
@@ -138,8 +139,8 @@ TEST_F(NewObjectDialog, OkAppendsTheObjectAndPutsItOnTheDesktop)
     WithoutModal([&] { QTest::mouseClick(dialog.bOk, Qt::LeftButton); });
 
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(progs(), oneObject + "\r\nAPP\r\nEditor\r\nbitmaps\\wex\\Exec.ico\r\n100\r\n50\r\nd:\\apps\\ed.exe\r\n"
-                                   "d:\\apps\\\r\n\r\n0");
+    EXPECT_EQ(progs(), progsWithOneFolder + "\r\nAPP\r\nEditor\r\nbitmaps\\wex\\Exec.ico\r\n100\r\n50\r\nd:\\apps\\ed.exe\r\n"
+                                            "d:\\apps\\\r\n\r\n0");
     ASSERT_EQ(f.ObjectCount(), 2);
     const TDesktopObject& object = f.Objects[1];
     EXPECT_EQ(object.Icon->geometry(), QRect(100, 50, 34, 34));
@@ -187,7 +188,7 @@ TEST_F(NewObjectDialog, AFieldWithALineBreakBuildsNothingAndKeepsTheDialogOpen)
     const QString message = okMessage(dialog);
     EXPECT_TRUE(message.contains(QStringLiteral("Полное Имя (Диск:\\Путь\\Имя)"))) << message.toStdString();
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(progs(), oneObject);
+    EXPECT_EQ(progs(), progsWithOneFolder);
     EXPECT_EQ(f.ObjectCount(), 1);
 }
 
@@ -205,7 +206,7 @@ TEST_F(NewObjectDialog, OkWithoutAProgramMakesNothingAndSaysSo)
         EXPECT_EQ(okMessage(dialog), QStringLiteral("Не указана программа или папка: заполните поле \"Полное Имя "
                                           "(Диск:\\Путь\\Имя)\". Объект не создан."));
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(progs(), oneObject);
+        EXPECT_EQ(progs(), progsWithOneFolder);
         EXPECT_EQ(f.ObjectCount(), 1);
     }
 }

@@ -15,11 +15,6 @@ using qor::testing::TempDrive;
 
 namespace {
 
-QString Xs(int n, char16_t c = u'x')
-{
-    return QString(n, c);
-}
-
 struct BlockCase {
     const char* name;
     QStringList lines;

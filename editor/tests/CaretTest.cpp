@@ -4,17 +4,8 @@
 #include <gtest/gtest.h>
 
 using namespace editor;
+using editor::testing::Numbered;
 using editor::testing::TestModel;
-
-namespace {
-QStringList Numbered(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("line %1").arg(i);
-    return lines;
-}
-} // namespace
 
 TEST(Caret, StepsAreCutByCaretStepTheWindowAndTheText)
 {

@@ -1,37 +1,13 @@
 // Caret movement, selection and bookmark commands.
-#include "editor/tests/EditorTestSupport.h"
+#include "editor/tests/EditTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace editor;
+using editor::testing::BlockOf;
+using editor::testing::BlockPos;
+using editor::testing::Numbered;
 using editor::testing::TestModel;
-
-namespace {
-
-QStringList Numbered(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("line %1").arg(i);
-    return lines;
-}
-
-struct Block {
-    int beginLine, beginColumn, endLine, endColumn;
-    friend bool operator==(const Block&, const Block&) = default;
-};
-
-Block BlockOf(const TestModel& m)
-{
-    return {m.NumberOf(m.BlockBegin.Line), m.BlockBegin.Column, m.NumberOf(m.BlockEnd.Line), m.BlockEnd.Column};
-}
-
-void PrintTo(const Block& b, std::ostream* os)
-{
-    *os << "(" << b.beginLine << "," << b.beginColumn << ")-(" << b.endLine << "," << b.endColumn << ")";
-}
-
-} // namespace
 
 TEST(CaretCommands, RepeatCountsWrapAndTheWindowLimitSteps)
 {
@@ -149,14 +125,14 @@ TEST(Selection, ShiftArrowsGrowAndShrinkTheBlock)
 {
     TestModel m({"abcdefgh", "second line", "third"});
     m.PlaceCaret(1, 1, 3, 3);
-    const Block expected[] = {{1, 3, 1, 4}, {1, 3, 1, 5}};
-    for (const Block& b : expected) {
+    const BlockPos expected[] = {{1, 3, 1, 4}, {1, 3, 1, 5}};
+    for (const BlockPos& b : expected) {
         m.SelectRight();
         EXPECT_EQ(BlockOf(m), b);
     }
     // Once the block is empty, moving left extends it at its begin.
-    const Block shrinking[] = {{1, 3, 1, 4}, {1, 3, 1, 3}, {1, 2, 1, 3}};
-    for (const Block& b : shrinking) {
+    const BlockPos shrinking[] = {{1, 3, 1, 4}, {1, 3, 1, 3}, {1, 2, 1, 3}};
+    for (const BlockPos& b : shrinking) {
         m.SelectLeft();
         EXPECT_EQ(BlockOf(m), b);
     }
@@ -165,21 +141,21 @@ TEST(Selection, ShiftArrowsGrowAndShrinkTheBlock)
 
     // Down and up again; the block follows the caret and comes back.
     m.SelectDown();
-    EXPECT_EQ(BlockOf(m), (Block{1, 3, 2, 2}));
+    EXPECT_EQ(BlockOf(m), (BlockPos{1, 3, 2, 2}));
     EXPECT_TRUE(m.LineInBlock(m.LineNodeOf(2)));
     m.SelectEnd();
-    EXPECT_EQ(BlockOf(m), (Block{1, 3, 2, 12}));
+    EXPECT_EQ(BlockOf(m), (BlockPos{1, 3, 2, 12}));
     m.SelectUp();
-    EXPECT_EQ(BlockOf(m), (Block{1, 3, 1, 9}));
+    EXPECT_EQ(BlockOf(m), (BlockPos{1, 3, 1, 9}));
     EXPECT_FALSE(m.LineInBlock(m.LineNodeOf(2)));
     EXPECT_EQ(m.Actions(), std::vector<int>{uaCaret});
 
     // A caret away from the block starts a new one.
     m.PlaceCaret(3, 3, 2, 2);
     m.SelectTextEnd();
-    EXPECT_EQ(BlockOf(m), (Block{3, 2, 3, 6}));
+    EXPECT_EQ(BlockOf(m), (BlockPos{3, 2, 3, 6}));
     m.SelectTextBegin();
-    EXPECT_EQ(BlockOf(m), (Block{1, 1, 3, 2}));
+    EXPECT_EQ(BlockOf(m), (BlockPos{1, 1, 3, 2}));
 }
 
 TEST(Selection, WindowBottomStopsAtTheLastLine)
@@ -187,7 +163,7 @@ TEST(Selection, WindowBottomStopsAtTheLastLine)
     TestModel m(Numbered(3), 10, 80);
     m.SelectWindowBottom();
     EXPECT_EQ(m.CaretPos, (TTextPos{3, 1}));
-    EXPECT_EQ(BlockOf(m), (Block{1, 1, 3, 1}));
+    EXPECT_EQ(BlockOf(m), (BlockPos{1, 1, 3, 1}));
 }
 
 TEST(Selection, MarkWordLineAndAll)
@@ -206,7 +182,7 @@ TEST(Selection, MarkWordLineAndAll)
     for (const Case& c : words) {
         TestModel m({c.line});
         m.MarkWordAt({1, c.column});
-        EXPECT_EQ(BlockOf(m), (Block{1, c.begin, 1, c.end})) << c.line.toStdString() << " " << c.column;
+        EXPECT_EQ(BlockOf(m), (BlockPos{1, c.begin, 1, c.end})) << c.line.toStdString() << " " << c.column;
     }
     TestModel empty({"", "x"});
     empty.SetBlockBegin(empty.LineNodeOf(2), 1);
@@ -215,19 +191,19 @@ TEST(Selection, MarkWordLineAndAll)
 
     TestModel m({"first", "second"});
     m.MarkLineAt({1, 3});
-    EXPECT_EQ(BlockOf(m), (Block{1, 1, 2, 1}));
+    EXPECT_EQ(BlockOf(m), (BlockPos{1, 1, 2, 1}));
     m.MarkLineAt({2, 1});
-    EXPECT_EQ(BlockOf(m), (Block{2, 1, 2, 7}));
+    EXPECT_EQ(BlockOf(m), (BlockPos{2, 1, 2, 7}));
     m.BlockMode = bmColumn;
     m.MarkLineAt({1, 1});
-    EXPECT_EQ(BlockOf(m), (Block{1, 1, 1, 6}));
+    EXPECT_EQ(BlockOf(m), (BlockPos{1, 1, 1, 6}));
 
     TestModel all({"ab", QString(255, u'x'), "c"});
     all.SelectAll();
-    EXPECT_EQ(BlockOf(all), (Block{1, 1, 3, 2}));
+    EXPECT_EQ(BlockOf(all), (BlockPos{1, 1, 3, 2}));
     all.BlockMode = bmColumn;
     all.SelectAll();
-    EXPECT_EQ(BlockOf(all), (Block{1, 1, 3, 256}));
+    EXPECT_EQ(BlockOf(all), (BlockPos{1, 1, 3, 256}));
     EXPECT_EQ(all.CaretPos, (TTextPos{1, 1}));
     all.Deselect();
     EXPECT_EQ(all.BlockBegin.Line, nullptr);
@@ -241,7 +217,7 @@ TEST(Selection, BlockEndsAtAPosition)
     EXPECT_EQ(pos, m.CaretPos);
     m.SetBlockBeginAt({2, 3});
     m.SetBlockEndAt({4, 99}); // clamped to the line's end
-    EXPECT_EQ(BlockOf(m), (Block{2, 3, 4, 7}));
+    EXPECT_EQ(BlockOf(m), (BlockPos{2, 3, 4, 7}));
     ASSERT_TRUE(m.GetBlockEndPos(pos));
     EXPECT_EQ(pos, (TTextPos{4, 7}));
     m.SetBlockBeginAt({5, 1}); // behind the end: the end is dropped

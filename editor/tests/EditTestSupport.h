@@ -41,6 +41,12 @@ public:
     int stateChanges = 0;
 };
 
+// A line of `n` characters `c`.
+inline QString Xs(int n, char16_t c = u'x')
+{
+    return QString(n, c);
+}
+
 struct BlockPos {
     int beginLine = 0, beginColumn = 0, endLine = 0, endColumn = 0;
     friend bool operator==(const BlockPos&, const BlockPos&) = default;

@@ -75,4 +75,13 @@ public:
     int fullRedraws = 0;
 };
 
+// Lines "line 1" to "line <count>", each filled with dots to `width` characters.
+inline QStringList Numbered(int count, int width = 0)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("line %1").arg(i).leftJustified(width, u'.');
+    return lines;
+}
+
 } // namespace editor::testing

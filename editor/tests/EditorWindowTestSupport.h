@@ -2,6 +2,7 @@
 // An editor window shown and focused for tests that drive it with real key and mouse events.
 
 #include "editor/EditorWindow.h"
+#include "editor/tests/EditorTestSupport.h"
 #include "platform/testing/TestEnvironment.h"
 
 #include <QTest>
@@ -77,13 +78,5 @@ struct EditorWindow {
     QWidget frame;
     ShownEditor* editor;
 };
-
-inline QStringList Numbered(int count, int width = 0)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("line %1").arg(i).leftJustified(width, u'.');
-    return lines;
-}
 
 } // namespace editor::testing

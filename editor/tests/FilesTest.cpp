@@ -20,7 +20,7 @@ using qor::testing::TempDrive;
 
 namespace {
 
-QByteArray Xs(int n, char c = 'x')
+QByteArray XBytes(int n, char c = 'x')
 {
     return QByteArray(n, c);
 }
@@ -60,7 +60,8 @@ TEST(Files, LoadAndSaveRoundTripsAreByteExact)
         {"a final line end", "a\r\n", {"a", ""}, "a\r\n"},
         {"tabs", "ab\tc\r\n\tx", {"ab      c", "        x"}, "ab      c\r\n        x", lcTabsExpanded},
         {"tab size 4", "ab\tc", {"ab  c"}, "ab  c", lcTabsExpanded, 4},
-        {"300 characters", Xs(300), {QString(Xs(255)), QString(Xs(45))}, Xs(255) + "\r\n" + Xs(45), lcLongLinesSplit},
+        {"300 characters", XBytes(300), {QString(XBytes(255)), QString(XBytes(45))}, XBytes(255) + "\r\n" + XBytes(45),
+         lcLongLinesSplit},
         {"control characters", QByteArray("a\x1A" "b\0c", 5), {"a b c"}, "a b c", lcControlsReplaced},
         {"trailing blanks", "x  \r\ny", {"x  ", "y"}, "x  \r\ny"},
         {"blanks at the end", "x\ny  ", {"x", "y"}, "x\ny", lcBlanksDropped},

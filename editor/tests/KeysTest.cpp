@@ -1,6 +1,7 @@
 // The editor window's keyboard, driven by real key events: typed characters, the
 // keystroke maps with their prefix keys, and the frame's menu shortcuts.
 #include "editor/EditorWindow.h"
+#include "editor/tests/EditorTestSupport.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
 
@@ -18,6 +19,7 @@
 #include <functional>
 
 using namespace editor;
+using editor::testing::Numbered;
 
 namespace {
 
@@ -63,8 +65,8 @@ public:
     std::vector<int> passedOn;
 };
 
-struct Window {
-    explicit Window(const QStringList& lines = {""}, int map = 2)
+struct KeyWindow {
+    explicit KeyWindow(const QStringList& lines = {""}, int map = 2)
     {
         editor = new KeyEditor(&frame);
         frame.resize(520, 420);
@@ -97,14 +99,6 @@ struct Window {
     KeyEditor* editor;
 };
 
-QStringList Numbered(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("line %1").arg(i);
-    return lines;
-}
-
 // Runs `act` on the modal window once it is up, while `run` waits in its modal loop.
 template <typename R>
 R WhileModal(std::function<R()> run, std::function<void(QWidget* modal)> act)
@@ -121,7 +115,7 @@ R WhileModal(std::function<R()> run, std::function<void(QWidget* modal)> act)
 
 TEST(Keys, PrefixKeysTakeTheirSecondKeyWithOrWithoutCtrl)
 {
-    Window w({"abcdefgh"});
+    KeyWindow w({"abcdefgh"});
     w.Caret(1, 3);
     w.Key(Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(w.editor->PendingPrefix, kpCtrlK);
@@ -155,7 +149,7 @@ TEST(Keys, PrefixKeysTakeTheirSecondKeyWithOrWithoutCtrl)
 
 TEST(Keys, BookmarksAreSetAndGoneTo)
 {
-    Window w(Numbered(40));
+    KeyWindow w(Numbered(40));
     w.Caret(12, 4);
     w.Key(Qt::Key_K, Qt::ControlModifier);
     w.Type("3");
@@ -173,7 +167,7 @@ TEST(Keys, BookmarksAreSetAndGoneTo)
     EXPECT_EQ(w.editor->CaretPos, (TTextPos{1, 1}));
 
     // In map 1 the digits after the prefixes still work; Ctrl+0 is no key in any map.
-    Window one(Numbered(40), 1);
+    KeyWindow one(Numbered(40), 1);
     one.Caret(7, 2);
     one.Key(Qt::Key_K, Qt::ControlModifier);
     one.Type("0");
@@ -188,7 +182,7 @@ TEST(Keys, BookmarksAreSetAndGoneTo)
 
 TEST(Keys, ShiftArrowsSelect)
 {
-    Window w({"abcdefgh", "second"});
+    KeyWindow w({"abcdefgh", "second"});
     w.Caret(1, 3);
     w.Key(Qt::Key_Right, Qt::ShiftModifier);
     w.Key(Qt::Key_Right, Qt::ShiftModifier);
@@ -222,7 +216,7 @@ TEST(Keys, TheMapsDiffer)
         {0, {0, 1}},   // to the last window row (line filled in below)
     };
     for (Case c : cases) {
-        Window w(Numbered(100), c.map);
+        KeyWindow w(Numbered(100), c.map);
         w.Caret(2, 1);
         w.Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
         if (c.map == 0)
@@ -232,7 +226,7 @@ TEST(Keys, TheMapsDiffer)
     }
 
     // Shift+Alt+Right switches map 0 to column blocks for good; map 1 does not know it.
-    Window zero({"abcdef", "ghijkl"}, 0);
+    KeyWindow zero({"abcdef", "ghijkl"}, 0);
     zero.Caret(1, 2);
     zero.Key(Qt::Key_Right, Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_EQ(zero.editor->BlockMode, bmColumn);
@@ -241,7 +235,7 @@ TEST(Keys, TheMapsDiffer)
     zero.Type("k");
     EXPECT_EQ(zero.editor->BlockMode, bmStream);
 
-    Window one({"abcdef"}, 1);
+    KeyWindow one({"abcdef"}, 1);
     one.Caret(1, 2);
     one.Key(Qt::Key_Right, Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_EQ(one.editor->BlockMode, bmStream);
@@ -249,7 +243,7 @@ TEST(Keys, TheMapsDiffer)
     EXPECT_EQ(one.frame.passedOn, std::vector<int>{Qt::Key_Right});
 
     // Another map number: every key beeps and goes on.
-    Window none({"abc"}, 3);
+    KeyWindow none({"abc"}, 3);
     none.Key(Qt::Key_Right);
     none.Key(Qt::Key_Down);
     EXPECT_EQ(none.editor->beeps, 2);
@@ -266,7 +260,7 @@ TEST(Keys, EachCodeIsBoundOnceAndTabStaysInTheText)
             seen.push_back(b.Code);
         }
     }
-    Window w({"abc", "def"});
+    KeyWindow w({"abc", "def"});
     w.Caret(2, 2);
     // Tab never moves the focus out of the text.
     auto* other = new QLineEdit(&w.frame);
@@ -282,7 +276,7 @@ TEST(Keys, EachCodeIsBoundOnceAndTabStaysInTheText)
 
 TEST(Keys, TheFramesMenuShortcutsComeFirstExceptForASecondKey)
 {
-    Window w(Numbered(40));
+    KeyWindow w(Numbered(40));
     int opened = 0, bookmarkItems = 0;
     auto* open = new QAction(&w.frame);
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -310,7 +304,7 @@ TEST(Keys, TheFramesMenuShortcutsComeFirstExceptForASecondKey)
 
 TEST(Keys, TypingInsertsOverwritesAndRefusesInAReadOnlyWindow)
 {
-    Window w;
+    KeyWindow w;
     w.Type("hello");
     EXPECT_EQ(w.editor->Text(), QStringList{"hello"});
     EXPECT_EQ(w.editor->CaretPos, (TTextPos{1, 6}));
@@ -328,13 +322,13 @@ TEST(Keys, TypingInsertsOverwritesAndRefusesInAReadOnlyWindow)
     EXPECT_EQ(w.editor->Text(), QStringList{u"\u0416e lo"_qs});
 
     // A full line refuses the character with a beep.
-    Window full({QString(255, u'x')});
+    KeyWindow full({QString(255, u'x')});
     full.Caret(1, 10);
     full.Type("y");
     EXPECT_EQ(full.editor->Text(), QStringList{QString(255, u'x')});
     EXPECT_EQ(full.editor->beeps, 1);
 
-    Window ro({"fixed"});
+    KeyWindow ro({"fixed"});
     ro.editor->SetReadOnly(true);
     ro.Type("abc");
     ro.Key(Qt::Key_Space, Qt::ShiftModifier);
@@ -343,7 +337,7 @@ TEST(Keys, TypingInsertsOverwritesAndRefusesInAReadOnlyWindow)
     EXPECT_TRUE(ro.editor->RedoList.IsEmpty());
 
     // Typing removes the highlight of a found text.
-    Window found({"find me"});
+    KeyWindow found({"find me"});
     found.editor->FoundBegin = {found.editor->FirstLine(), 1};
     found.editor->FoundEnd = {found.editor->FirstLine(), 5};
     found.Caret(1, 8);
@@ -367,7 +361,7 @@ TEST(Keys, WordWrapWhileTyping)
         {"no wrap within the column", {"short"}, "!", {"short!"}, {1, 7}},
     };
     for (const Case& c : cases) {
-        Window w(c.lines);
+        KeyWindow w(c.lines);
         w.editor->WrapColumn = 20;
         w.editor->SetWordWrap(true);
         w.Caret(1, w.editor->LineLength(w.editor->FirstLine()) + 1);
@@ -376,7 +370,7 @@ TEST(Keys, WordWrapWhileTyping)
         EXPECT_EQ(w.editor->CaretPos, c.caret) << c.name;
         EXPECT_TRUE(w.editor->RedoList.IsEmpty());
     }
-    Window w({"aaaa bbbb cccc ddddd"});
+    KeyWindow w({"aaaa bbbb cccc ddddd"});
     w.editor->WrapColumn = 20;
     w.editor->SetWordWrap(true);
     w.Caret(1, 21);
@@ -390,7 +384,7 @@ TEST(Keys, TypingPastTheRightEdgeWrapsAtTheWindowsWidth)
     // Without a wrap column of its own the window's width is the column, counted from
     // column 1: typing at the end of a line wraps once the line would pass it, although the
     // view scrolls along with the caret.
-    Window w({""});
+    KeyWindow w({""});
     w.editor->SetWordWrap(true);
     const int width = w.editor->VisibleColumns;
     ASSERT_GT(width, 10);
@@ -427,7 +421,7 @@ TEST(Keys, AMinimizedWindowTakesOnlyEnter)
 TEST(Keys, CtrlKSSaves)
 {
     qor::testing::TempDrive drive;
-    Window w({"saved text"});
+    KeyWindow w({"saved text"});
     w.editor->FileName = QStringLiteral("C:\\A.TXT");
     w.editor->Untitled = false;
     w.editor->Modified = true;
@@ -457,7 +451,7 @@ TEST(Keys, TheSaveDialogOfAnUntitledWindowIsTheSuitesOwn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
-        Window u({"new"});
+        KeyWindow u({"new"});
         u.editor->FileMask = QStringLiteral("*.txt");
         u.editor->FileName = QString::fromUtf8(c.fileName);
         const bool saved = WhileModal<bool>([&] { return u.editor->Save(); }, [&](QWidget* dialog) {
@@ -481,7 +475,7 @@ TEST(Keys, TheSaveDialogOfAnUntitledWindowIsTheSuitesOwn)
 
 TEST(Keys, ClosingAChangedWindowAsks)
 {
-    Window w({"text"});
+    KeyWindow w({"text"});
     w.editor->Modified = true;
     const bool closed = WhileModal<bool>([&] { return w.editor->close(); }, [](QWidget* box) {
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Information"));
@@ -499,7 +493,7 @@ TEST(Keys, ClosingAChangedWindowAsks)
 
 TEST(Keys, TheClipboardCarriesUnicodeText)
 {
-    Window w;
+    KeyWindow w;
     const QString text = u"Привет\r\nмир ✓ π"_qs;
     ASSERT_TRUE(w.editor->CopyTextToClipboard(text));
     QString back;
@@ -513,7 +507,7 @@ TEST(Keys, TheClipboardCarriesUnicodeText)
 
 TEST(Keys, IncrementalSearchTakesCharactersAndBackspaceUntilAnotherKey)
 {
-    Window w({"abc"});
+    KeyWindow w({"abc"});
     w.editor->SearchMode = 3;
     w.Type("ab");
     EXPECT_EQ(w.editor->IncrementalText, QStringLiteral("ab"));
@@ -531,7 +525,7 @@ TEST(Keys, IncrementalSearchTakesCharactersAndBackspaceUntilAnotherKey)
 
 TEST(Keys, RecordedKeysPlayBack)
 {
-    Window w({""});
+    KeyWindow w({""});
     w.editor->MacroRecording = true;
     w.Type(u"a\u0436"_qs);
     w.Key(Qt::Key_Left);

@@ -11,11 +11,6 @@ using namespace editor::testing;
 
 namespace {
 
-QString Xs(int n, char16_t c = u'x')
-{
-    return QString(n, c);
-}
-
 struct EditCase {
     const char* name;
     QStringList lines;

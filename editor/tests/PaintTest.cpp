@@ -16,8 +16,8 @@ QString Fixture(const char* name)
     return os2::FromHostPath(::qor::testing::dataFile(QOR_TEST_FOLDER, QString::fromLatin1(name)));
 }
 
-struct Window {
-    Window(int width = 420, int height = 300)
+struct PaintedWindow {
+    PaintedWindow(int width = 420, int height = 300)
     {
         editor.resize(width, height);
         editor.show();
@@ -60,7 +60,7 @@ bool SomeNear(const QImage& image, const QRect& r, QRgb colour)
 
 TEST(Paint, RowsAreDrawnInColourRuns)
 {
-    Window w;
+    PaintedWindow w;
     TEditor2& e = w.editor;
     e.SetColour(ciBlockText, 0xFFFF00);
     e.SetColour(ciBlockBack, 0x0000FF);
@@ -95,7 +95,7 @@ TEST(Paint, RowsAreDrawnInColourRuns)
 
 TEST(Paint, BorderAndWrapLine)
 {
-    Window w;
+    PaintedWindow w;
     TEditor2& e = w.editor;
     e.WordWrap = true;
     QImage image = w.Grab();
@@ -128,7 +128,7 @@ TEST(Paint, BorderAndWrapLine)
 
 TEST(Paint, ColumnsBeyondTheCellsOfARowAreBackground)
 {
-    Window w(2600, 120);
+    PaintedWindow w(2600, 120);
     TEditor2& e = w.editor;
     e.SetColour(ciBlockBack, 0x0000FF);
     ASSERT_GT(e.VisibleColumns, 260);
@@ -178,7 +178,7 @@ TEST(Paint, EveryWindowStartsWithTheCellFontOfNineBySixteen)
 
 TEST(Paint, MetricsFollowTheFontAndTheSize)
 {
-    Window w(420, 300);
+    PaintedWindow w(420, 300);
     TEditor2& e = w.editor;
     EXPECT_NEAR(e.CharWidth(), 9, 1);
     EXPECT_NEAR(e.CharHeight(), 16, 2);

@@ -22,9 +22,9 @@ using namespace editor;
 
 namespace {
 
-class Window {
+class SearchedWindow {
 public:
-    explicit Window(const QStringList& lines)
+    explicit SearchedWindow(const QStringList& lines)
     {
         editor.resize(400, 300);
         editor.setWindowTitle(QStringLiteral("C:\\a.txt"));
@@ -114,7 +114,7 @@ ModalScript::Step Answer(int button, QSize* size = nullptr, QString* text = null
 
 TEST(SearchWindow, FindDialogThenRepeatAndNotFound)
 {
-    Window w({"abab"});
+    SearchedWindow w({"abab"});
     QString message;
     {
         ModalScript script({
@@ -140,7 +140,7 @@ TEST(SearchWindow, FindDialogThenRepeatAndNotFound)
 
 TEST(SearchWindow, TheDialogKeepsTheWindowsValues)
 {
-    Window w({"Cat cat"});
+    SearchedWindow w({"Cat cat"});
     w.editor.FindText = QStringLiteral("cat");
     w.editor.SearchOptions = soMatchCase;
     w.editor.SearchDirection = 1;
@@ -172,7 +172,7 @@ TEST(SearchWindow, TheDialogKeepsTheWindowsValues)
 
 TEST(SearchWindow, ReplaceWithConfirmationAsksByTheCaret)
 {
-    Window w({"x x x", "x"});
+    SearchedWindow w({"x x x", "x"});
     QSize boxSize;
     {
         ModalScript script({
@@ -200,7 +200,7 @@ TEST(SearchWindow, ReplaceWithConfirmationAsksByTheCaret)
 
 TEST(SearchWindow, ReplaceAllAndTheRepeatedReplace)
 {
-    Window w({"aaa", "a a"});
+    SearchedWindow w({"aaa", "a a"});
     ModalScript script({[](QWidget* modal) {
         auto* dialog = qobject_cast<TReplaceDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
@@ -221,7 +221,7 @@ TEST(SearchWindow, ReplaceAllAndTheRepeatedReplace)
 
 TEST(SearchWindow, IncrementalSearchFollowsTheTypedCharacters)
 {
-    Window w({"xx abd", "ab"});
+    SearchedWindow w({"xx abd", "ab"});
     w.Key(Qt::Key_E, Qt::ControlModifier); // incremental search of the default key map
     EXPECT_EQ(w.editor.SearchMode, 3);
     EXPECT_EQ(w.editor.windowTitle(), QStringLiteral("Search: "));

@@ -9,18 +9,6 @@
 using namespace editor;
 using namespace editor::testing;
 
-namespace {
-
-QStringList Numbered(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("line %1").arg(i);
-    return lines;
-}
-
-} // namespace
-
 TEST(UndoRedo, EveryCommandKindGoesBackAndComesAgain)
 {
     using Command = std::function<void(EditModel&)>;

@@ -1,4 +1,5 @@
 #include "file-manager/FolderListing.h"
+#include "file-manager/tests/ShortcutFileText.h"
 
 #include "platform/os/Paths.h"
 #include "platform/testing/TempDrive.h"
@@ -8,15 +9,10 @@
 #include <gtest/gtest.h>
 
 using namespace brenvik;
+using brenvik::testing::ShortcutFileText;
 using qor::testing::TempDrive;
 
 namespace {
-
-QByteArray Shortcut(const char* type)
-{
-    return QByteArray("[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\n") + type
-        + "\r\nC:\\x\\\r\nC:\\\r\n\r\n";
-}
 
 // The six fixed entries with texts no name ends with, then .txt.
 TAssocTable Table()
@@ -47,15 +43,15 @@ struct Work {
             {"txt", "a plain text"},
             {"readme", "a plain text, not a shortcut"},
             {"tiny", "[SH"},
-            {"hdd", Shortcut("HDD")},
-            {"fdd", Shortcut("FDD")},
-            {"cd", Shortcut("CD-ROM")},
-            {"app", Shortcut("APP")},
-            {"qor", Shortcut("QOR")},
-            {"place", Shortcut("FOLDER")},
-            {"weird", Shortcut("hdd")},  // a type the file manager does not know
+            {"hdd", ShortcutFileText("HDD")},
+            {"fdd", ShortcutFileText("FDD")},
+            {"cd", ShortcutFileText("CD-ROM")},
+            {"app", ShortcutFileText("APP")},
+            {"qor", ShortcutFileText("QOR")},
+            {"place", ShortcutFileText("FOLDER")},
+            {"weird", ShortcutFileText("hdd")},  // a type the file manager does not know
             {"bare", "[SHORTCUT]"},       // the mark alone: no type
-            {"link.lnk", Shortcut("HDD")}, // a name with "." is never read
+            {"link.lnk", ShortcutFileText("HDD")}, // a name with "." is never read
             {".hidden.txt", "hidden"},
         };
         for (const auto& f : files)
@@ -120,7 +116,7 @@ TEST(FolderListing, ProgramsWithoutAnExtension)
         {"go", "x", QFile::ReadOwner | QFile::ExeOwner | QFile::ExeOther, assocProgram},
         {"notes", "a text, not a program", QFile::ReadOwner | QFile::WriteOwner, assocUnknown},
         {"run.sh", "#!/bin/sh\n", QFile::ReadOwner | QFile::ExeOwner, assocUnknown},
-        {"place", Shortcut("FOLDER"), QFile::ReadOwner | QFile::ExeOwner, assocFolder},
+        {"place", ShortcutFileText("FOLDER"), QFile::ReadOwner | QFile::ExeOwner, assocFolder},
     };
     for (const auto& f : files) {
         const QString path = QStringLiteral("Work/") + QLatin1String(f.name);
@@ -218,7 +214,7 @@ TEST(FolderListing, ManyShortcutsReadAtOnce)
     const char* types[] = {"HDD", "FDD", "CD-ROM", "APP", "FOLDER", "bad"};
     const int pictures[] = {assocHardDisk, assocDiskette, assocCdRom, assocProgram, assocFolder, -1};
     for (int i = 0; i < 600; ++i)
-        drive.write(QStringLiteral("Many/s%1").arg(i, 4, 10, QLatin1Char('0')), Shortcut(types[i % 6]));
+        drive.write(QStringLiteral("Many/s%1").arg(i, 4, 10, QLatin1Char('0')), ShortcutFileText(types[i % 6]));
     const TFolderListing l =
         ListFolder(QStringLiteral("C:\\Many\\"), QStringLiteral("*.*"), false, TAssocIndex(Table()));
     EXPECT_EQ(l.ListedCount, 600);

@@ -1,4 +1,5 @@
 #include "file-manager/ItemProperties.h"
+#include "file-manager/tests/ShortcutFileText.h"
 
 #include "platform/testing/TempDrive.h"
 
@@ -11,23 +12,19 @@
 #include <unistd.h>
 
 using namespace brenvik;
+using brenvik::testing::ShortcutFileText;
 using qor::testing::FailIfStuck;
 using qor::testing::TempDrive;
 
 namespace {
 
-const QString Work = QStringLiteral("C:\\Work\\");
-
-QByteArray Shortcut(const char* type, const char* object = "C:\\x\\")
-{
-    return QByteArray("[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\n") + type + "\r\n" + object
-        + "\r\nC:\\\r\n\r\n";
-}
+// The folder of the items whose properties are gathered.
+const QString ItemsFolder = QStringLiteral("C:\\Work\\");
 
 // Six entries of fixed roles whose texts no name ends with, a program for .txt, none for
 // .dat.
-struct Table {
-    Table()
+struct PropertiesTable {
+    PropertiesTable()
     {
         for (const char* role : {"folder", "hdd", "fdd", "cdrom", "unknown", "program"})
             table.append({QStringLiteral("/\\") + QLatin1String(role), QStringLiteral("TYPE"), QString()});
@@ -35,7 +32,7 @@ struct Table {
         table.append({QStringLiteral(".dat"), QStringLiteral("TYPE"), QString()});
         index = TAssocIndex(table);
     }
-    TItemProperties of(const QString& name) const { return GatherItemProperties(Work, name, table, index); }
+    TItemProperties of(const QString& name) const { return GatherItemProperties(ItemsFolder, name, table, index); }
     TAssocTable table;
     TAssocIndex index;
 };
@@ -63,19 +60,19 @@ TEST(ItemProperties, KindsOfItems)
     } cases[] = {
         {"Folder", QByteArray(), TItemKind::Plain, 0},
         {"notes.txt", QByteArray(), TItemKind::Plain, 0},
-        {"Tool", Shortcut("APP"), TItemKind::ProgramShortcut, 0},
-        {"Editor", Shortcut("QOR", "editor"), TItemKind::ProgramShortcut, 0},
-        {"Docs", Shortcut("FOLDER"), TItemKind::FolderShortcut, 0},
-        {"with.dot", Shortcut("FOLDER"), TItemKind::FolderShortcut, 0},
-        {"Disc", Shortcut("CD-ROM", "e:\\"), TItemKind::DriveShortcut, 5},
-        {"Hard", Shortcut("HDD", "C:\\"), TItemKind::DriveShortcut, 3},
-        {"Floppy", Shortcut("FDD", "a:\\"), TItemKind::DriveShortcut, 1},
-        {"NoLetter", Shortcut("HDD", "\\"), TItemKind::DriveShortcut, 0},
-        {"Lower", Shortcut("app"), TItemKind::Plain, 0},
-        {"Odd", Shortcut("NET"), TItemKind::Plain, 0},
+        {"Tool", ShortcutFileText("APP"), TItemKind::ProgramShortcut, 0},
+        {"Editor", ShortcutFileText("QOR", "editor"), TItemKind::ProgramShortcut, 0},
+        {"Docs", ShortcutFileText("FOLDER"), TItemKind::FolderShortcut, 0},
+        {"with.dot", ShortcutFileText("FOLDER"), TItemKind::FolderShortcut, 0},
+        {"Disc", ShortcutFileText("CD-ROM", "e:\\"), TItemKind::DriveShortcut, 5},
+        {"Hard", ShortcutFileText("HDD", "C:\\"), TItemKind::DriveShortcut, 3},
+        {"Floppy", ShortcutFileText("FDD", "a:\\"), TItemKind::DriveShortcut, 1},
+        {"NoLetter", ShortcutFileText("HDD", "\\"), TItemKind::DriveShortcut, 0},
+        {"Lower", ShortcutFileText("app"), TItemKind::Plain, 0},
+        {"Odd", ShortcutFileText("NET"), TItemKind::Plain, 0},
         {"small", QByteArray("[shortcut]\r\n\r\nAPP\r\n"), TItemKind::Plain, 0},
     };
-    Table t;
+    PropertiesTable t;
     for (const auto& c : cases) {
         if (!c.contents.isEmpty())
             drive.write(QStringLiteral("Work/") + QLatin1String(c.name), c.contents);
@@ -101,7 +98,7 @@ TEST(ItemProperties, SizeProgramAndDateLines)
     big.close();
     SetWriteTime(drive, QStringLiteral("Work/Report.TXT"), QDateTime(QDate(2003, 2, 7), QTime(10, 30)));
 
-    Table t;
+    PropertiesTable t;
     const TItemProperties report = t.of(QStringLiteral("Report.TXT"));
     EXPECT_EQ(report.SizeText, QStringLiteral("Размер: 5 Байт"));
     EXPECT_EQ(report.ProgramText, QStringLiteral("Программа: editor"));
@@ -133,7 +130,7 @@ TEST(ItemProperties, Attributes)
     drive.write(QStringLiteral("Work/.hidden"), "h");
     drive.write(QStringLiteral("Work/locked"), "l");
     chmod(QFile::encodeName(drive.host(QStringLiteral("Work/locked"))).constData(), 0444);
-    Table t;
+    PropertiesTable t;
     EXPECT_TRUE(t.of(QStringLiteral(".hidden")).Hidden);
     EXPECT_FALSE(t.of(QStringLiteral(".hidden")).ReadOnly);
     EXPECT_TRUE(t.of(QStringLiteral("locked")).ReadOnly);
@@ -147,7 +144,7 @@ TEST(ItemProperties, OnlyRegularFilesAreRead)
     TempDrive drive;
     const QStringList names = drive.plantSpecialFiles(QStringLiteral("Work"));
     FailIfStuck guard;
-    Table t;
+    PropertiesTable t;
     for (const QString& name : names)
         EXPECT_EQ(t.of(name).Kind, TItemKind::Plain) << name.toStdString();
 }

@@ -1,39 +1,35 @@
 #include "file-manager/LibraryImports.h"
+#include "file-manager/tests/MainFormTesting.h"
 
 #include <gtest/gtest.h>
 
 using namespace brenvik;
+using brenvik::testing::SavedImports;
 
 namespace {
 
 // What the fakes were called with.
 QStringList calledWith;
 
-QorShortString* FakePrompt(const QorShortString* prompt, const QorShortString* caption, const QorShortString* initial,
-                           QorShortString* result)
+QorShortString* RecordingPrompt(const QorShortString* prompt, const QorShortString* caption, const QorShortString* initial,
+                                QorShortString* result)
 {
     calledWith = {qordlgs::FromShort(prompt), qordlgs::FromShort(caption), qordlgs::FromShort(initial)};
     return qordlgs::ToShort(QStringLiteral("typed"), result);
 }
 
-QorShortString* FakeChooseDir(const QorShortString* caption, const QorShortString* prompt, QorShortString* result)
+QorShortString* RecordingChooseDir(const QorShortString* caption, const QorShortString* prompt, QorShortString* result)
 {
     calledWith = {qordlgs::FromShort(caption), qordlgs::FromShort(prompt)};
     return qordlgs::ToShort(QStringLiteral("C:\\Чужая папка"), result);
 }
 
-uint16_t FakeAbout(const QorShortString* about, const QorShortString*, const QorShortString*,
-                   const QorShortString* caption, const QorShortString*, const QorShortString*, uint32_t icon)
+uint16_t RecordingAbout(const QorShortString* about, const QorShortString*, const QorShortString*,
+                        const QorShortString* caption, const QorShortString*, const QorShortString*, uint32_t icon)
 {
     calledWith = {qordlgs::FromShort(about), qordlgs::FromShort(caption), QString::number(icon)};
     return 0;
 }
-
-// Puts the table back as it was.
-struct SavedImports {
-    ~SavedImports() { LibraryImports() = saved; }
-    TLibraryImports saved = LibraryImports();
-};
 
 } // namespace
 
@@ -47,9 +43,9 @@ TEST(LibraryImports, CallsGoThroughTheTable)
     EXPECT_EQ(QorOpenFileDialog(QStringLiteral("c"), QStringLiteral("C:\\"), QStringLiteral("All (*.*)|")), QString());
     EXPECT_EQ(QorChooseDirDialog(QStringLiteral("c"), QStringLiteral("p")), QString());
 
-    LibraryImports().QORPROMPTDIALOG = FakePrompt;
-    LibraryImports().QORCHOOSEDIRDIALOG = FakeChooseDir;
-    LibraryImports().QORABOUTDIALOGS = FakeAbout;
+    LibraryImports().QORPROMPTDIALOG = RecordingPrompt;
+    LibraryImports().QORCHOOSEDIRDIALOG = RecordingChooseDir;
+    LibraryImports().QORABOUTDIALOGS = RecordingAbout;
     EXPECT_EQ(QorPromptDialog(QStringLiteral("Имя"), QStringLiteral("Быстрый запуск"), QString(300, u'x')),
               QStringLiteral("typed"));
     EXPECT_EQ(calledWith, (QStringList{"Имя", "Быстрый запуск", QString(255, u'x')}));

@@ -9,13 +9,14 @@ using qor::testing::TempDrive;
 
 namespace {
 
-const QString Work = QStringLiteral("C:\\Work\\");
+// The folder new objects are made in.
+const QString NewObjectsFolder = QStringLiteral("C:\\Work\\");
 
 QString Created(TNewFile kind)
 {
     QString name;
-    EXPECT_EQ(CreateNumberedFile(Work, [kind](int64_t n) { return NewFileName(kind, n); }, NewFileTemplate(kind),
-                                 &name),
+    EXPECT_EQ(CreateNumberedFile(NewObjectsFolder, [kind](int64_t n) { return NewFileName(kind, n); },
+                                 NewFileTemplate(kind), &name),
               os2::NO_ERROR);
     return name;
 }
@@ -68,14 +69,14 @@ TEST(NewObjects, DuplicatesOfDuplicates)
     drive.write(QStringLiteral("Work/tree/inner/z.txt"), "Z");
     const QString copy = QStringLiteral("Copy");
     QString name;
-    ASSERT_EQ(DuplicateItem(Work, QStringLiteral("a.txt"), copy, &name), os2::NO_ERROR);
+    ASSERT_EQ(DuplicateItem(NewObjectsFolder, QStringLiteral("a.txt"), copy, &name), os2::NO_ERROR);
     EXPECT_EQ(name, QStringLiteral("[Copy 0] a.txt"));
-    ASSERT_EQ(DuplicateItem(Work, QStringLiteral("a.txt"), copy, &name), os2::NO_ERROR);
+    ASSERT_EQ(DuplicateItem(NewObjectsFolder, QStringLiteral("a.txt"), copy, &name), os2::NO_ERROR);
     EXPECT_EQ(name, QStringLiteral("[Copy 1] a.txt"));
-    ASSERT_EQ(DuplicateItem(Work, QStringLiteral("[Copy 0] a.txt"), copy, &name), os2::NO_ERROR);
+    ASSERT_EQ(DuplicateItem(NewObjectsFolder, QStringLiteral("[Copy 0] a.txt"), copy, &name), os2::NO_ERROR);
     EXPECT_EQ(name, QStringLiteral("[Copy 0] [Copy 0] a.txt"));
     EXPECT_EQ(drive.read(QStringLiteral("Work/[Copy 0] [Copy 0] a.txt")), QByteArray("A"));
-    ASSERT_EQ(DuplicateItem(Work, QStringLiteral("tree"), copy, &name), os2::NO_ERROR);
+    ASSERT_EQ(DuplicateItem(NewObjectsFolder, QStringLiteral("tree"), copy, &name), os2::NO_ERROR);
     EXPECT_EQ(drive.read(QStringLiteral("Work/[Copy 0] tree/inner/z.txt")), QByteArray("Z"));
 }
 
@@ -87,10 +88,10 @@ TEST(NewObjects, NewShortcutsTakeTheNextFreeName)
     drive.write(QStringLiteral("Work/Makefile (2)"), "other");
     const TDroppedShortcut dropped = DroppedShortcut(QStringLiteral("C:\\Src\\Makefile.am"), false);
     QString name;
-    ASSERT_EQ(CreateNumberedShortcut(Work, dropped.FileName, dropped.Shortcut, &name), os2::NO_ERROR);
+    ASSERT_EQ(CreateNumberedShortcut(NewObjectsFolder, dropped.FileName, dropped.Shortcut, &name), os2::NO_ERROR);
     EXPECT_EQ(name, QStringLiteral("Makefile (3)"));
     EXPECT_EQ(drive.read(QStringLiteral("Work/Makefile")), QByteArray("all:"));
-    ASSERT_EQ(CreateNumberedShortcut(Work, QStringLiteral("Fresh"), dropped.Shortcut, &name), os2::NO_ERROR);
+    ASSERT_EQ(CreateNumberedShortcut(NewObjectsFolder, QStringLiteral("Fresh"), dropped.Shortcut, &name), os2::NO_ERROR);
     EXPECT_EQ(name, QStringLiteral("Fresh"));
 }
 

@@ -1,6 +1,7 @@
 // The properties command and its three dialogs: file properties, drive properties and the
 // shortcut dialog.
 #include "file-manager/tests/ItemCommandsFixture.h"
+#include "file-manager/tests/ShortcutFileText.h"
 
 #include "file-manager/DrivePropertiesDialog.h"
 #include "file-manager/FilePropertiesDialog.h"
@@ -27,12 +28,6 @@ using qor::testing::WithoutModal;
 
 namespace {
 
-QByteArray Shortcut(const char* type, const char* object, const char* work, const char* parameters = "")
-{
-    return QByteArray("[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\n") + type + "\r\n" + object + "\r\n"
-        + work + "\r\n" + parameters + "\r\n";
-}
-
 void DoubleClick(QWidget* w)
 {
     QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
@@ -58,10 +53,10 @@ TEST(PropertiesWindow, KindsAndDispatch)
     drive.write(QStringLiteral("Work/notes.txt"), QByteArray(5000, 'n'));
     drive.mkdir(QStringLiteral("Work/Folder"));
     // Names with a dot are listed as files, and shown as the shortcuts they are.
-    drive.write(QStringLiteral("Work/tool.lnk"), Shortcut("APP", "C:\\Apps\\TOOL.EXE", "C:\\Apps\\"));
-    drive.write(QStringLiteral("Work/Docs"), Shortcut("FOLDER", "D:\\Docs\\", "D:\\Docs\\"));
-    drive.write(QStringLiteral("Work/Disc"), Shortcut("CD-ROM", "E:\\", ""));
-    drive.write(QStringLiteral("Work/odd.lnk"), Shortcut("NET", "x", "y"));
+    drive.write(QStringLiteral("Work/tool.lnk"), ShortcutFileText("APP", "C:\\Apps\\TOOL.EXE", "C:\\Apps\\"));
+    drive.write(QStringLiteral("Work/Docs"), ShortcutFileText("FOLDER", "D:\\Docs\\", "D:\\Docs\\"));
+    drive.write(QStringLiteral("Work/Disc"), ShortcutFileText("CD-ROM", "E:\\", ""));
+    drive.write(QStringLiteral("Work/odd.lnk"), ShortcutFileText("NET", "x", "y"));
     ItemWindow w;
 
     w.select(QStringLiteral("notes.txt"));
@@ -90,7 +85,7 @@ TEST(PropertiesWindow, KindsAndDispatch)
     w.select(QStringLiteral("odd.lnk"));
     w->bProperties->click();
     EXPECT_EQ(p->LSize->text(),
-              QStringLiteral("Размер: %1 Байт").arg(Shortcut("NET", "x", "y").size())); // a plain file
+              QStringLiteral("Размер: %1 Байт").arg(ShortcutFileText("NET", "x", "y").size())); // a plain file
     p->btnCancel->click();
     EXPECT_FALSE(p->isVisible());
 
@@ -201,8 +196,8 @@ TEST(PropertiesWindow, CountIsEndedNotReentered)
 TEST(PropertiesWindow, DriveValues)
 {
     ItemDrive drive;
-    drive.write(QStringLiteral("Work/Hard"), Shortcut("HDD", "c:\\", ""));
-    drive.write(QStringLiteral("Work/Floppy"), Shortcut("FDD", "Q:\\", ""));
+    drive.write(QStringLiteral("Work/Hard"), ShortcutFileText("HDD", "c:\\", ""));
+    drive.write(QStringLiteral("Work/Floppy"), ShortcutFileText("FDD", "Q:\\", ""));
     ItemWindow w;
     TPropForm2* d = w->PropForm2;
     WithModalProperties(w, QStringLiteral("Hard"), [&](QWidget*) {
@@ -230,7 +225,7 @@ TEST(PropertiesWindow, DriveValues)
 TEST(PropertiesWindow, DriveDisc)
 {
     ItemDrive drive;
-    drive.write(QStringLiteral("Work/Hard"), Shortcut("HDD", "C:\\", ""));
+    drive.write(QStringLiteral("Work/Hard"), ShortcutFileText("HDD", "C:\\", ""));
     ItemWindow w;
     TPropForm2* d = w->PropForm2;
     const QColor yellow(255, 255, 0), blue(0, 0, 255), black(0, 0, 0);
@@ -283,7 +278,7 @@ TEST(ShortcutDialog, ProgramShortcutFillingAndOk)
         {"D:\\Other", "", "D:\\Other"},
     };
     for (const auto& c : cases) {
-        drive.write(QStringLiteral("Work/Tool"), Shortcut("APP", "C:\\Apps\\TOOL.EXE", "D:\\Other", "-a"));
+        drive.write(QStringLiteral("Work/Tool"), ShortcutFileText("APP", "C:\\Apps\\TOOL.EXE", "D:\\Other", "-a"));
         w->LoadList();
         WithModalProperties(w, QStringLiteral("Tool"), [&](QWidget*) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Shortcut properties"));
@@ -298,7 +293,7 @@ TEST(ShortcutDialog, ProgramShortcutFillingAndOk)
             d->edName->setText(QLatin1String(c.name));
             d->btnOK->click();
         });
-        EXPECT_EQ(drive.read(QStringLiteral("Work/Tool")), Shortcut("APP", c.object, c.folder, "-a"))
+        EXPECT_EQ(drive.read(QStringLiteral("Work/Tool")), ShortcutFileText("APP", c.object, c.folder, "-a"))
             << c.folder << " " << c.name;
     }
 }
@@ -308,22 +303,22 @@ TEST(ShortcutDialog, ProgramShortcutFillingAndOk)
 TEST(ShortcutDialog, QorAndFolderShortcutsAndCancel)
 {
     ItemDrive drive;
-    drive.write(QStringLiteral("Work/Logo"), Shortcut("QOR", "Utils\\qorlogo", "C:\\qor\\", "hello"));
-    drive.write(QStringLiteral("Work/Docs"), Shortcut("FOLDER", "D:\\Docs\\", "D:\\Docs\\"));
+    drive.write(QStringLiteral("Work/Logo"), ShortcutFileText("QOR", "Utils\\qorlogo", "C:\\qor\\", "hello"));
+    drive.write(QStringLiteral("Work/Docs"), ShortcutFileText("FOLDER", "D:\\Docs\\", "D:\\Docs\\"));
     ItemWindow w;
     TPropForm3* d = w->PropForm3;
     WithModalProperties(w, QStringLiteral("Logo"), [&](QWidget*) {
         EXPECT_EQ(d->edName->text(), QStringLiteral("qorlogo"));
         d->btnOK->click();
     });
-    EXPECT_EQ(drive.read(QStringLiteral("Work/Logo")), Shortcut("QOR", "qorlogo", "C:\\qor\\", "hello"));
+    EXPECT_EQ(drive.read(QStringLiteral("Work/Logo")), ShortcutFileText("QOR", "qorlogo", "C:\\qor\\", "hello"));
     WithModalProperties(w, QStringLiteral("Docs"), [&](QWidget*) {
         EXPECT_EQ(d->LinkType, QStringLiteral("FOLDER"));
         EXPECT_EQ(d->edName->text(), QStringLiteral("D:\\Docs\\"));
         d->edName->setText(QStringLiteral("D:\\Papers\\"));
         d->btnOK->click();
     });
-    EXPECT_EQ(drive.read(QStringLiteral("Work/Docs")), Shortcut("FOLDER", "D:\\Papers\\", "D:\\Docs\\"));
+    EXPECT_EQ(drive.read(QStringLiteral("Work/Docs")), ShortcutFileText("FOLDER", "D:\\Papers\\", "D:\\Docs\\"));
 
     const QByteArray before = drive.read(QStringLiteral("Work/Docs"));
     WithModalProperties(w, QStringLiteral("Docs"), [&](QWidget*) {
@@ -343,7 +338,7 @@ TEST(ShortcutDialog, QorAndFolderShortcutsAndCancel)
 TEST(ShortcutDialog, AFailedWriteIsReportedAndTheDialogStays)
 {
     ItemDrive drive;
-    drive.write(QStringLiteral("Work/Tool"), Shortcut("APP", "C:\\TOOL.EXE", "C:\\"));
+    drive.write(QStringLiteral("Work/Tool"), ShortcutFileText("APP", "C:\\TOOL.EXE", "C:\\"));
     ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("Work/Tool"))).constData(), 0444), 0);
     ItemWindow w;
     TPropForm3* d = w->PropForm3;
@@ -356,5 +351,5 @@ TEST(ShortcutDialog, AFailedWriteIsReportedAndTheDialogStays)
         EXPECT_EQ(d->edParams->text(), QStringLiteral("-x"));
         d->btnCancel->click();
     });
-    EXPECT_EQ(drive.read(QStringLiteral("Work/Tool")), Shortcut("APP", "C:\\TOOL.EXE", "C:\\"));
+    EXPECT_EQ(drive.read(QStringLiteral("Work/Tool")), ShortcutFileText("APP", "C:\\TOOL.EXE", "C:\\"));
 }

@@ -22,14 +22,6 @@ using namespace tolvane::testing;
 
 namespace {
 
-QByteArray records(int count)
-{
-    QByteArray text = "//Programs on Panel (near the menu button): [type, name, path, parameters]\r\n";
-    for (int i = 1; i <= count; ++i)
-        text += "APP\r\n\r\nC:\\apps\\p" + QByteArray::number(i) + ".exe\r\nC:\\apps\\\r\n-n " + QByteArray::number(i) + "\r\n";
-    return text;
-}
-
 // The menu's lower-left corner in PM screen coordinates.
 pm::TPoint lowerLeft(const QMenu* menu)
 {
@@ -90,7 +82,7 @@ TEST_F(PanelBar, ThreeRecordsGiveThreeButtonsInARowWithTheirNamesAsHints)
 
 TEST_F(PanelBar, RecordsAfterTwoHundredAreKeptUnshown)
 {
-    programs(records(203));
+    programs(ProgramRecords(203));
     TMainForm& f = start();
     EXPECT_EQ(f.ProgramCount(), 200);
     EXPECT_EQ(f.Program(200).Path, QStringLiteral("C:\\apps\\p200.exe"));
@@ -163,7 +155,7 @@ TEST_F(PanelBar, EachButtonOfTwoWithOnePathActsForItsOwnEntry)
 
 TEST_F(PanelBar, PopupMenusOpenAtTheButtonsUpperEdgeOrBelowIt)
 {
-    programs(records(2));
+    programs(ProgramRecords(2));
     struct Case {
         const char* file;
         bool mainButton;
@@ -197,7 +189,7 @@ TEST_F(PanelBar, PopupMenusOpenAtTheButtonsUpperEdgeOrBelowIt)
 
 TEST_F(PanelBar, DynamicWidthAndDrawers)
 {
-    programs(records(2));
+    programs(ProgramRecords(2));
     settings("DynamicSize=yes\r\n");
     TMainForm& f = start();
     // 62 + 3 x 38 + 40, centred.
@@ -228,7 +220,7 @@ TEST_F(PanelBar, DynamicWidthAndDrawers)
 
 TEST_F(PanelBar, SmallPanelButtons)
 {
-    programs(records(2));
+    programs(ProgramRecords(2));
     settings("size=small\r\n");
     TMainForm& f = start();
     EXPECT_EQ(f.geometry(), QRect(0, 768 - 24, 1024, 24));

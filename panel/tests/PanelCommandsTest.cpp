@@ -32,22 +32,6 @@ using namespace tolvane::testing;
 
 namespace {
 
-const QByteArray comment = "//Programs on Panel (near the menu button): [type, name, path, parameters]\r\n";
-
-QByteArray record(int i)
-{
-    const QByteArray n = QByteArray::number(i);
-    return "APP\r\n\r\nC:\\apps\\p" + n + ".exe\r\nC:\\apps\\\r\n-n " + n + "\r\n";
-}
-
-QByteArray records(int count)
-{
-    QByteArray text = comment;
-    for (int i = 1; i <= count; ++i)
-        text += record(i);
-    return text;
-}
-
 // The colour dialog's answer for the next call.
 uint8_t colourAnswer = 0;
 uint32_t colourPicked = 0;
@@ -113,7 +97,7 @@ protected:
     // Records with icons of their own: i<n>.ico for entry n.
     QByteArray iconRecords(int count) const
     {
-        QByteArray text = comment;
+        QByteArray text = ProgramListHead;
         for (int i = 1; i <= count; ++i)
             text += "APP\r\ni" + QByteArray::number(i) + ".ico\r\nC:\\apps\\p" + QByteArray::number(i) +
                     ".exe\r\nC:\\apps\\\r\n\r\n";
@@ -292,12 +276,12 @@ TEST_F(PanelCommands, MovesExchangeRecordsAndIconsAndWriteTheList)
     }
 
     // Records beyond the 200 shown go back as they were.
-    programs(records(203));
+    programs(ProgramRecords(203));
     f.mReloadOnClick();
     f.SelectedProgram = 200;
     f.mMoveLeft->trigger();
-    QByteArray moved = records(203);
-    moved.replace(record(199) + record(200), record(200) + record(199));
+    QByteArray moved = ProgramRecords(203);
+    moved.replace(ProgramRecord(199) + ProgramRecord(200), ProgramRecord(200) + ProgramRecord(199));
     EXPECT_EQ(listFile(), text(moved));
 }
 
@@ -326,7 +310,7 @@ TEST_F(PanelCommands, DeleteShiftsTheRestFreesTheIconAndShrinks)
         f.mDelete->trigger();
         ASSERT_EQ(f.ProgramCount(), c.count - 1);
         int i = 1;
-        QByteArray expected = comment;
+        QByteArray expected = ProgramListHead;
         for (int n : c.left) {
             EXPECT_EQ(f.Program(i).Path, QStringLiteral("C:\\apps\\p%1.exe").arg(n)) << c.selected;
             EXPECT_EQ(f.Program(i).Button->toolTip(), QStringLiteral("p%1.exe").arg(n));
@@ -391,7 +375,7 @@ TEST_F(PanelCommands, DroppedFolderAndFileBecomeButtons)
     drive.mkdir(QStringLiteral("d-drive"));
     qputenv("QOR_DRIVES", QStringLiteral("C=%1;D=%2;Z=/").arg(drive.root(), drive.host("d-drive")).toUtf8());
     // The last record has no final line end.
-    programs(comment + "APP\r\n\r\nC:\\apps\\p1.exe\r\nC:\\apps\\\r\n-n 1");
+    programs(ProgramListHead + "APP\r\n\r\nC:\\apps\\p1.exe\r\nC:\\apps\\\r\n-n 1");
     TMainForm& f = start();
     const QByteArray folder = "FOLDER\r\nFolder.ico\r\nC:\\Work\\\r\nC:\\Work\\\r\n\r\n";
     const QByteArray file = "APP\r\n\r\nC:\\Apps\\ed.exe\r\nC:\\Apps\\\r\n\r\n";
@@ -403,7 +387,7 @@ TEST_F(PanelCommands, DroppedFolderAndFileBecomeButtons)
     EXPECT_TRUE(drag.dropOn(f.Program(2).Button, QStringLiteral("C:\\Apps\\ed.exe")));
     // An empty drive root is a folder.
     EXPECT_TRUE(drag.dropOn(&f, QStringLiteral("D:\\")));
-    EXPECT_EQ(listFile(), text(comment + "APP\r\n\r\nC:\\apps\\p1.exe\r\nC:\\apps\\\r\n-n 1\r\n" + folder + file + root));
+    EXPECT_EQ(listFile(), text(ProgramListHead + "APP\r\n\r\nC:\\apps\\p1.exe\r\nC:\\apps\\\r\n-n 1\r\n" + folder + file + root));
     ASSERT_EQ(f.ProgramCount(), 4);
     EXPECT_EQ(f.Program(1).Params, QStringLiteral("-n 1"));
     EXPECT_EQ(f.Program(2).Button->toolTip(), QStringLiteral("Work"));
@@ -415,7 +399,7 @@ TEST_F(PanelCommands, DroppedFolderAndFileBecomeButtons)
     // A fresh home without a list gets one that the reader reads.
     QFile::remove(drive.host(QStringLiteral("qor/QORConf/qpanel.progs")));
     EXPECT_TRUE(drag.dropOn(&f, QStringLiteral("C:\\Work")));
-    EXPECT_EQ(listFile(), text(comment + folder));
+    EXPECT_EQ(listFile(), text(ProgramListHead + folder));
     EXPECT_EQ(f.ProgramCount(), 1);
 }
 
@@ -423,7 +407,7 @@ TEST_F(PanelCommands, DroppedFolderAndFileBecomeButtons)
 // lies about its length brings nothing, and a full panel beeps.
 TEST_F(PanelCommands, DropsThatAddNothing)
 {
-    programs(records(2));
+    programs(ProgramRecords(2));
     TMainForm& f = start();
     pm::TDragData otherKind = Drag::fileManagersDrag();
     otherKind.Kind = 3;
@@ -454,18 +438,18 @@ TEST_F(PanelCommands, DropsThatAddNothing)
     memcpy(block, "\x01\x00\x00\x00\xC8\x41", 6);
     drag.dropOn(&f, QString());
     EXPECT_EQ(os2::DosFreeMem(block), os2::NO_ERROR);
-    EXPECT_EQ(listFile(), text(records(2)));
+    EXPECT_EQ(listFile(), text(ProgramRecords(2)));
     EXPECT_EQ(f.ProgramCount(), 2);
 
     // Full: 200 buttons.
-    programs(records(200));
+    programs(ProgramRecords(200));
     f.mReloadOnClick();
     beeps = 0;
     os2::SetBeepHook(CountBeep);
     drag.dropOn(&f, QStringLiteral("C:\\apps"));
     os2::SetBeepHook(nullptr);
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(listFile(), text(records(200)));
+    EXPECT_EQ(listFile(), text(ProgramRecords(200)));
     EXPECT_EQ(f.ProgramCount(), 200);
 }
 
@@ -476,7 +460,7 @@ TEST_F(PanelCommands, AListThatCannotBeWrittenIsShown)
 {
     drive.mkdir(QStringLiteral("Work"));
     const QString list = QStringLiteral("qor/QORConf/qpanel.progs");
-    const QByteArray old = records(3);
+    const QByteArray old = ProgramRecords(3);
     const std::function<void(TMainForm&)> commands[] = {
         [](TMainForm& f) {
             f.SelectedProgram = 2;

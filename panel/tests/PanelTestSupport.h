@@ -19,6 +19,25 @@ namespace tolvane::testing {
 
 inline const QString ProgramFolder = QStringLiteral("C:\\qor\\");
 
+// The comment line that heads a program list as the panel writes it, with its line end.
+inline const QByteArray ProgramListHead = "//Programs on Panel (near the menu button): [type, name, path, parameters]\r\n";
+
+// The record of program `i`: C:\apps\p<i>.exe, started in C:\apps\ with "-n <i>".
+inline QByteArray ProgramRecord(int i)
+{
+    const QByteArray n = QByteArray::number(i);
+    return "APP\r\n\r\nC:\\apps\\p" + n + ".exe\r\nC:\\apps\\\r\n-n " + n + "\r\n";
+}
+
+// A program list of the records of programs 1 to `count`.
+inline QByteArray ProgramRecords(int count)
+{
+    QByteArray text = ProgramListHead;
+    for (int i = 1; i <= count; ++i)
+        text += ProgramRecord(i);
+    return text;
+}
+
 class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,5 +1,6 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/Paths.h"
+#include "platform/testing/HostFileStatus.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 using namespace os2;
 using qor::testing::AsUnprivilegedUser;
+using qor::testing::HostFileStatus;
 using qor::testing::TempDrive;
 
 TEST(FileOps, CreateAndDeleteFolders)
@@ -179,17 +181,6 @@ TEST(FileOps, PermissionsApplyToUnprivilegedUsers)
     EXPECT_EQ(DosCreateDir(QStringLiteral("C:\\locked\\x")), ERROR_ACCESS_DENIED);
 }
 
-namespace {
-
-struct stat statOf(const QString& hostPath)
-{
-    struct stat st {};
-    lstat(QFile::encodeName(hostPath).constData(), &st);
-    return st;
-}
-
-} // namespace
-
 TEST(FileOps, CopyTakesOnlyFilesFoldersAndLinks)
 {
     TempDrive drive;
@@ -277,12 +268,12 @@ TEST(FileOps, CopyReplacesAFileThroughANewOne)
     ASSERT_EQ(link(QFile::encodeName(drive.host(QStringLiteral("dst"))).constData(),
                    QFile::encodeName(drive.host(QStringLiteral("dst-other-name"))).constData()), 0);
     ASSERT_EQ(symlink("real", QFile::encodeName(drive.host(QStringLiteral("to-real"))).constData()), 0);
-    const ino_t before = statOf(drive.host(QStringLiteral("dst"))).st_ino;
+    const ino_t before = HostFileStatus(drive.host(QStringLiteral("dst"))).st_ino;
 
     ASSERT_EQ(DosCopy(QStringLiteral("C:\\src"), QStringLiteral("C:\\dst")), NO_ERROR);
     EXPECT_EQ(drive.read(QStringLiteral("dst")), QByteArray("new"));
-    EXPECT_NE(statOf(drive.host(QStringLiteral("dst"))).st_ino, before);
-    EXPECT_EQ(statOf(drive.host(QStringLiteral("dst"))).st_mode & 07777, 0640u);
+    EXPECT_NE(HostFileStatus(drive.host(QStringLiteral("dst"))).st_ino, before);
+    EXPECT_EQ(HostFileStatus(drive.host(QStringLiteral("dst"))).st_mode & 07777, 0640u);
     EXPECT_EQ(drive.read(QStringLiteral("dst-other-name")), QByteArray("old"));
 
     // A link there is replaced itself, never followed: the file it leads to stays as it was.

@@ -2,6 +2,7 @@
 #include "platform/os/CopyInProgress.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/NameWithoutReplacing.h"
+#include "platform/testing/HostFileStatus.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 using namespace os2;
+using qor::testing::HostFileStatus;
 using qor::testing::TempDrive;
 
 namespace {
@@ -24,13 +26,6 @@ namespace {
 void Link(const TempDrive& drive, const char* target, const QString& at)
 {
     ASSERT_EQ(symlink(target, QFile::encodeName(drive.host(at)).constData()), 0) << at.toStdString();
-}
-
-struct stat statOf(const QString& hostPath)
-{
-    struct stat st {};
-    lstat(QFile::encodeName(hostPath).constData(), &st);
-    return st;
 }
 
 } // namespace
@@ -240,17 +235,17 @@ TEST(HeldFolder, MakesFoldersLikeAnother)
     ASSERT_EQ(into.OpenChild(QStringLiteral("closed"), &made), NO_ERROR);
     HeldFolder open;
     ASSERT_EQ(into.MakeFolder(QStringLiteral("open"), source.Look(QStringLiteral("open")), &open), NO_ERROR);
-    EXPECT_EQ(statOf(drive.host(QStringLiteral("D/open"))).st_mode & 07777, 0700u);
+    EXPECT_EQ(HostFileStatus(drive.host(QStringLiteral("D/open"))).st_mode & 07777, 0700u);
     EXPECT_EQ(open.Finish(), 0u);
-    EXPECT_EQ(statOf(drive.host(QStringLiteral("D/open"))).st_mode & 07777, 01777u);
+    EXPECT_EQ(HostFileStatus(drive.host(QStringLiteral("D/open"))).st_mode & 07777, 01777u);
 
     HeldFolder filled;
     ASSERT_EQ(into.MakeFolder(QStringLiteral("filled"), source.Look(QStringLiteral("closed")), &filled), NO_ERROR);
-    EXPECT_EQ(statOf(drive.host(QStringLiteral("D/filled"))).st_mode & 07777, 0700u);
+    EXPECT_EQ(HostFileStatus(drive.host(QStringLiteral("D/filled"))).st_mode & 07777, 0700u);
     EXPECT_EQ(filled.MakeFolder(QStringLiteral("inside"), source.Look(QStringLiteral("open")), &made), NO_ERROR);
     EXPECT_EQ(filled.Finish(), 0u);
     umask(mask);
-    const struct stat done = statOf(drive.host(QStringLiteral("D/filled")));
+    const struct stat done = HostFileStatus(drive.host(QStringLiteral("D/filled")));
     EXPECT_EQ(done.st_mode & 07777, 02500u);
     EXPECT_EQ(done.st_mtim.tv_sec, 1100000000);
     EXPECT_EQ(done.st_mtim.tv_nsec, 7);

@@ -1,6 +1,7 @@
 // The user's private temporary folder: where every program finds it, its mode and owner,
 // and exclusive creation of files in it.
 #include "platform/os/PrivateTempFiles.h"
+#include "platform/testing/HostFileStatus.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QDir>
@@ -15,16 +16,10 @@
 using namespace os2;
 using qor::testing::AsUnprivilegedUser;
 using qor::testing::ScopedEnv;
+using qor::testing::HostFileStatus;
 using qor::testing::TempDrive;
 
 namespace {
-
-struct stat statOf(const QString& hostPath)
-{
-    struct stat st {};
-    lstat(QFile::encodeName(hostPath).constData(), &st);
-    return st;
-}
 
 // A drive with a runtime folder (C:\run) named by XDG_RUNTIME_DIR.
 class PrivateTempFiles : public ::testing::Test {
@@ -54,7 +49,7 @@ TEST_F(PrivateTempFiles, EveryProgramFindsTheSameFolderMadePrivate)
         ASSERT_EQ(QueryPrivateTempFolder(&os2Path, &hostPath), NO_ERROR) << c.runtime.constData();
         EXPECT_EQ(hostPath, drive.host(c.folder));
         EXPECT_EQ(os2Path, QStringLiteral("C:\\") + QString(c.folder).replace(u'/', u'\\'));
-        const struct stat st = statOf(hostPath);
+        const struct stat st = HostFileStatus(hostPath);
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0700u);
         EXPECT_EQ(st.st_uid, geteuid());
@@ -70,7 +65,7 @@ TEST_F(PrivateTempFiles, FilesAreCreatedExclusivelyWithMode0600)
     EXPECT_EQ(job.file.write("list"), 4);
     job.file.close();
     EXPECT_EQ(drive.read(QStringLiteral("run/qor/~bksorvak.txt")), QByteArray("list"));
-    EXPECT_EQ(statOf(job.hostPath).st_mode & 07777, 0600u);
+    EXPECT_EQ(HostFileStatus(job.hostPath).st_mode & 07777, 0600u);
 
     // Never an existing file, nor a link planted in a new file's place.
     PrivateTempFile again;

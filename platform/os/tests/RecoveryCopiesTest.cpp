@@ -5,6 +5,7 @@
 #include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/RegularFile.h"
 #include "platform/testing/LeftRecoveryCopies.h"
+#include "platform/testing/HostFileStatus.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QDir>
@@ -21,18 +22,12 @@ using namespace os2;
 using qor::testing::AsUnprivilegedUser;
 using qor::testing::EndedProcessCopyName;
 using qor::testing::FailIfStuck;
+using qor::testing::HostFileStatus;
 using qor::testing::TempDrive;
 
 namespace {
 
 const QString folder = QStringLiteral("C:\\qor\\QORConf\\Recovery");
-
-struct stat statOf(const QString& hostPath)
-{
-    struct stat st {};
-    lstat(QFile::encodeName(hostPath).constData(), &st);
-    return st;
-}
 
 QStringList entries(const TempDrive& drive)
 {
@@ -115,8 +110,8 @@ TEST_F(RecoveryCopies, AreWrittenWholeIntoAFolderOnlyTheUserMayUse)
     ASSERT_EQ(WriteRecoveryCopy(folder, name, "first"), NO_ERROR);
     ASSERT_EQ(WriteRecoveryCopy(folder, name, "second, longer"), NO_ERROR);
     EXPECT_EQ(drive.read(QStringLiteral("qor/QORConf/Recovery/") + name), QByteArray("second, longer"));
-    EXPECT_EQ(statOf(host(name)).st_mode & 07777, 0600u);
-    const struct stat st = statOf(drive.host(QStringLiteral("qor/QORConf/Recovery")));
+    EXPECT_EQ(HostFileStatus(host(name)).st_mode & 07777, 0600u);
+    const struct stat st = HostFileStatus(drive.host(QStringLiteral("qor/QORConf/Recovery")));
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     EXPECT_EQ(entries(drive), QStringList{name});
 
@@ -256,7 +251,7 @@ TEST_F(RecoveryCopies, WhereARenameThatNeverReplacesIsRefusedEachCopyIsClaimedOn
     for (const LeftRecoveryCopy& copy : left) {
         EXPECT_EQ(copy.state, LeftRecoveryCopy::State::Claimed);
         EXPECT_TRUE(RecoveryCopyOwnerRuns(copy.name)) << copy.name.toStdString();
-        EXPECT_EQ(statOf(host(copy.name)).st_nlink, 1u) << "the old name stayed";
+        EXPECT_EQ(HostFileStatus(host(copy.name)).st_nlink, 1u) << "the old name stayed";
         claimed << copy.name;
     }
     EXPECT_EQ(QStringList({QString::fromLatin1(left[0].data), QString::fromLatin1(left[1].data)}),

@@ -1,5 +1,6 @@
 #include "platform/os/TextFile.h"
 #include "platform/os/FileStamp.h"
+#include "platform/testing/HostFileStatus.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 
 using namespace os2;
 using qor::testing::AsUnprivilegedUser;
+using qor::testing::HostFileStatus;
 using qor::testing::TempDrive;
 
 namespace {
@@ -195,13 +197,6 @@ TEST(TextFiles, FailedReplaceKeepsTheOldFile)
 
 namespace {
 
-struct stat statOf(const QString& hostPath)
-{
-    struct stat st {};
-    stat(QFile::encodeName(hostPath).constData(), &st);
-    return st;
-}
-
 // Every name in a folder, hidden ones too.
 QStringList namesIn(const QString& folder)
 {
@@ -255,12 +250,12 @@ TEST(AtomicReplace, RefusesWhatTheUserMayNotWrite)
         TempDrive drive; // a folder everyone may write: only the target's own permission counts
         const QString target = drive.host(QStringLiteral("target"));
         c.make(target);
-        const struct stat before = statOf(target);
+        const struct stat before = HostFileStatus(target);
         {
             AsUnprivilegedUser user;
             EXPECT_EQ(ReplaceFileAtomically(target, "new"), ERROR_ACCESS_DENIED);
         }
-        const struct stat after = statOf(target);
+        const struct stat after = HostFileStatus(target);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_mode, before.st_mode);
         if (S_ISREG(after.st_mode)) {
@@ -300,7 +295,7 @@ TEST(AtomicReplace, KeepsOwnerGroupAndModeWhereTheProcessMay)
         } else {
             ASSERT_EQ(ReplaceFileAtomically(target, "new"), NO_ERROR);
         }
-        const struct stat st = statOf(target);
+        const struct stat st = HostFileStatus(target);
         EXPECT_EQ(drive.read(QStringLiteral("target")), QByteArray("new"));
         EXPECT_EQ(st.st_uid, c.ownerAfter);
         EXPECT_EQ(st.st_gid, c.ownerAfter);
@@ -316,12 +311,12 @@ TEST(AtomicReplace, HardLinkedFileIsRewrittenInPlace)
     drive.write(QStringLiteral("first.txt"), "the old text, longer than the new");
     chmod(QFile::encodeName(first).constData(), 0640);
     ASSERT_EQ(link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
-    const struct stat before = statOf(first);
+    const struct stat before = HostFileStatus(first);
 
     ASSERT_EQ(ReplaceFileAtomically(first, "new text"), NO_ERROR);
     EXPECT_EQ(drive.read(QStringLiteral("first.txt")), QByteArray("new text"));
     EXPECT_EQ(drive.read(QStringLiteral("second.txt")), QByteArray("new text"));
-    const struct stat after = statOf(second);
+    const struct stat after = HostFileStatus(second);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_nlink, 2u);
     EXPECT_EQ(after.st_mode & 07777, 0640u);

@@ -3,6 +3,8 @@
 #include "small-programs/galvim/SettingsDialog.h"
 #include "small-programs/galvim/StringGrid.h"
 
+#include "small-programs/galvim/tests/SampleBooks.h"
+
 #include "controls/XplorBtn.h"
 #include "platform/os/TextCodec.h"
 #include "platform/pm/SessionEnd.h"
@@ -34,6 +36,7 @@
 #include <sys/stat.h>
 
 using namespace galvim;
+using galvim_testing::twoRecords;
 using qor::testing::AsUnprivilegedUser;
 using qor::testing::PrivateXServer;
 using qor::testing::TempDrive;
@@ -41,9 +44,6 @@ using qor::testing::WhileModal;
 using qor::testing::WithoutModal;
 
 namespace {
-
-const QByteArray twoRecords = "2\r\nAnn\r\n    ann@example.org\r\n    123\r\n    friend\r\n"
-                              "Bob\r\n    bob@example.org\r\n    456\r\n    \r\n";
 
 // A book of `count` records, each telephone number its record's number.
 QByteArray LargeBook(int count)

@@ -5,6 +5,8 @@
 #include "small-programs/galvim/AddressBookWindow.h"
 #include "small-programs/galvim/StringGrid.h"
 
+#include "small-programs/galvim/tests/SampleBooks.h"
+
 #include "platform/os/FileOps.h"
 #include "platform/os/RecoveryCopies.h"
 #include "platform/pm/SessionEnd.h"
@@ -23,6 +25,7 @@
 #include <memory>
 
 using namespace galvim;
+using galvim_testing::twoRecords;
 using qor::testing::ForEachModal;
 using qor::testing::TempDrive;
 using qor::testing::WhileModal;
@@ -31,8 +34,6 @@ using qor::testing::WithoutModal;
 namespace {
 
 const QString Folder = QStringLiteral("C:\\qor\\QORConf\\Recovery");
-const QByteArray twoRecords = "2\r\nAnn\r\n    ann@example.org\r\n    123\r\n    friend\r\n"
-                              "Bob\r\n    bob@example.org\r\n    456\r\n    \r\n";
 
 void Press(QWidget* box, int button)
 {

@@ -11,6 +11,7 @@
 using namespace mereth;
 using mereth_testing::Fixture;
 using mereth_testing::ProgramFolder;
+using mereth_testing::Utf8;
 
 namespace {
 
@@ -26,11 +27,6 @@ protected:
 
     std::unique_ptr<TDictionaries> dictionaries;
 };
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 } // namespace
 

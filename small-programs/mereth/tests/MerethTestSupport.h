@@ -11,6 +11,12 @@ namespace mereth_testing {
 
 inline const QString ProgramFolder = QStringLiteral("C:\\prog\\");
 
+// A text written in the source, in UTF-8.
+inline QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
 inline QByteArray Fixture(const char* name)
 {
     QFile file(::qor::testing::dataFile(QOR_TEST_FOLDER, QString::fromUtf8(name)));

@@ -31,13 +31,9 @@
 
 using namespace mereth;
 using mereth_testing::ProgramFolder;
+using mereth_testing::Utf8;
 
 namespace {
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // Runs `run` and answers each modal window that comes up meanwhile with the next answer.
 void AnswerModals(const std::function<void()>& run, const std::vector<std::function<void(QWidget*)>>& answers)
