@@ -42,7 +42,10 @@ PrivateXServer::PrivateXServer(WindowManager windowManager, const QString& scree
         return;
     }
     // -displayfd 1: the server picks a free display and writes its number to our pipe.
-    m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+    // -noreset: a server resets each time its last client leaves, and a client that connects
+    // meanwhile is refused (a window manager started as the test's xdotool left, on a loaded
+    // machine: "could not open display").
+    m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
                           QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_server.waitForStarted(kWaitLimitMs) || !m_server.waitForReadyRead(kWaitLimitMs)) {
         StopProcess(m_server);

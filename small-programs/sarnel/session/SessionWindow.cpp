@@ -124,8 +124,10 @@ void TSessionWindow::Start()
     const QString size = QStringLiteral("%1x%2").arg(m_screen.width()).arg(m_screen.height());
     m_serverDeadline.start(kServerStartMs);
     // -displayfd 1: the server picks a free display and writes its number to its output.
+    // -noreset: the server stays as it is when its last client leaves; reset, it refuses the
+    // programs that connect meanwhile (the window manager at the session's start).
     m_server.start(QStringLiteral("Xephyr"), {QStringLiteral("-parent"), parent, QStringLiteral("-screen"), size,
-                                              QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                              QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
                                               QStringLiteral("-no-host-grab"), QStringLiteral("-nolisten"),
                                               QStringLiteral("tcp")});
 }
