@@ -117,6 +117,17 @@ APIRET ReadRegularHostFileInto(const QString& hostPath, qint64 maxBytes, Buffer*
     return rc;
 }
 
+template <typename Buffer>
+APIRET ReadRegularFileInto(const QString& os2Path, qint64 maxBytes, Buffer* data)
+{
+    const QString host = ToHostPath(os2Path);
+    if (host.isEmpty()) {
+        data->clear();
+        return ERROR_INVALID_DRIVE;
+    }
+    return ReadRegularHostFileInto(host, maxBytes, data);
+}
+
 // Huge pages are 2 MiB on the machines the suite runs on; memory of less gets none.
 constexpr size_t hugePage = size_t(2) << 20;
 
@@ -206,22 +217,13 @@ APIRET ReadRegularHostFile(const QString& hostPath, qint64 maxBytes, QByteArray*
 
 APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, QByteArray* data)
 {
-    const QString host = ToHostPath(os2Path);
-    if (host.isEmpty()) {
-        data->clear();
-        return ERROR_INVALID_DRIVE;
-    }
-    return ReadRegularHostFile(host, maxBytes, data);
+    ByteArrayBuffer buffer{data};
+    return ReadRegularFileInto(os2Path, maxBytes, &buffer);
 }
 
 APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, TFileBytes* data)
 {
-    const QString host = ToHostPath(os2Path);
-    if (host.isEmpty()) {
-        data->clear();
-        return ERROR_INVALID_DRIVE;
-    }
-    return ReadRegularHostFileInto(host, maxBytes, data);
+    return ReadRegularFileInto(os2Path, maxBytes, data);
 }
 
 } // namespace os2
