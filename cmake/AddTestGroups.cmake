@@ -1,16 +1,18 @@
 # Read by CTest: the tests of one GoogleTest program, from the list of its cases written as
 # it was built (ListGoogleTests.cmake).
 #
-# Each process of a sanitizer build costs about a second of start and end (loading,
-# relocation, the leak check), so the cases of one suite run in one process, as the CTest
-# test "SUITE.*". A case that a cost pattern names (qor_test_costs) is a long one: it runs
-# alone as the test "SUITE.CASE", so that CTest can start it first and run it beside the
-# others. A suite of one case is named by that case. Until CTest has measured them, a
-# suite's cost is its number of cases: more cases start earlier.
+# Each process of a sanitizer build costs a few tenths of a second to start and end (loading,
+# relocation, the leak check), so the cases of one program run in one process, as the CTest
+# test "PROGRAM.*" (a program of one suite: "SUITE.*"; of one case: that case's name). A case
+# that a cost pattern names (qor_test_costs) is a long one: it runs alone as the test
+# "SUITE.CASE", so that CTest can start it first and run it beside the others. Until CTest
+# has measured them, a test's cost is its number of cases: more cases start earlier.
 #
-# A selection by name (ctest -R REGEX) that names cases inside a suite's test and not the
-# suite's test itself gets those cases as tests of their own, so that `ctest -R
-# 'Suite\.Case$'` runs that case rather than finding no test.
+# A selection by name (ctest -R REGEX) that names suites or cases inside a program's test
+# and not the program's test itself gets those as tests of their own ("SUITE.*", or the case
+# "SUITE.CASE"), so that `ctest -R 'Suite\.Case$'` runs that case rather than finding no
+# test. An exclusion (ctest -E REGEX) has the program's suites as tests of their own, so that
+# it can leave any of them out.
 #
 # Each test starts the program through RUNNER (TestRunner.cpp), which runs the cases after
 # one that ended the program in a new process, ends with 77 when every case was skipped
@@ -56,20 +58,70 @@ function(qor_add_test_groups)
     endif()
   endforeach()
 
-  qor_selection_by_name(selection)
+  qor_selection_by_name(selection exclusion)
+  # Each suite's cases that run together, as one test: its name and its filter.
+  set(shared "")
+  set(filters "")
+  set(excepted "")
+  set(count 0)
   foreach(suite IN LISTS suites)
     string(MAKE_C_IDENTIFIER "${suite}" key)
     list(LENGTH grouped_${key} n)
+    if(n EQUAL 0)
+      continue()
+    endif()
+    math(EXPR count "${count} + ${n}")
     if(n EQUAL 1)
-      qor_add_one_test("${grouped_${key}}" "${grouped_${key}}" "")
-    elseif(n GREATER 1)
-      set(filter "${suite}.*")
+      set(name_${key} "${grouped_${key}}")
+      set(filter_${key} "${grouped_${key}}")
+      list(APPEND filters "${grouped_${key}}")
+    else()
+      set(name_${key} "${suite}.*")
+      set(filter_${key} "${suite}.*")
+      list(APPEND filters "${suite}.*")
       if(alone_${key})
         list(JOIN alone_${key} ":" alone)
-        string(APPEND filter "-${alone}")
+        string(APPEND filter_${key} "-${alone}")
+        list(APPEND excepted ${alone_${key}})
       endif()
-      qor_add_one_test("${suite}.*" "${filter}" ${n})
-      if(NOT "${selection}" STREQUAL "" AND NOT "${suite}.*" MATCHES "${selection}")
+    endif()
+    list(APPEND shared "${suite}")
+  endforeach()
+
+  list(LENGTH shared suiteCount)
+  if(suiteCount EQUAL 0)
+    return()
+  endif()
+  if(suiteCount GREATER 1 AND "${exclusion}" STREQUAL "")
+    # The program's test, and what a selection names inside it.
+    set(name "${program}.*")
+    list(JOIN filters ":" filter)
+    if(excepted)
+      list(JOIN excepted ":" alone)
+      string(APPEND filter "-${alone}")
+    endif()
+    qor_add_one_test("${name}" "${filter}" ${count})
+    if("${selection}" STREQUAL "" OR "${name}" MATCHES "${selection}")
+      return()
+    endif()
+  endif()
+  foreach(suite IN LISTS shared)
+    string(MAKE_C_IDENTIFIER "${suite}" key)
+    if(suiteCount GREATER 1 AND "${exclusion}" STREQUAL "" AND NOT "${name_${key}}" MATCHES "${selection}")
+      # Only what the selection names.
+      foreach(case IN LISTS grouped_${key})
+        if(case MATCHES "${selection}")
+          qor_add_one_test("${case}" "${case}" "")
+        endif()
+      endforeach()
+      continue()
+    endif()
+    list(LENGTH grouped_${key} n)
+    if(n EQUAL 1)
+      qor_add_one_test("${name_${key}}" "${filter_${key}}" "")
+    else()
+      qor_add_one_test("${name_${key}}" "${filter_${key}}" ${n})
+      if(NOT "${selection}" STREQUAL "" AND NOT "${name_${key}}" MATCHES "${selection}")
         foreach(case IN LISTS grouped_${key})
           if(case MATCHES "${selection}")
             qor_add_one_test("${case}" "${case}" "")
@@ -80,23 +132,28 @@ function(qor_add_test_groups)
   endforeach()
 endfunction()
 
-# The regular expression this run of CTest selects tests by (-R, --tests-regex), read from
-# its own command line, which CTest gives no test file; "" when it selects by no name.
-function(qor_selection_by_name out)
-  set(regex "")
+# The regular expressions this run of CTest selects tests by (-R, --tests-regex) and leaves
+# tests out by (-E, --exclude-regex), read from its own command line, which CTest gives no
+# test file; "" when it names none.
+function(qor_selection_by_name selectionOut exclusionOut)
+  set(selection "")
+  set(exclusion "")
   if(EXISTS /proc/self/cmdline)
     file(STRINGS /proc/self/cmdline arguments)
-    set(take OFF)
+    set(take "")
     foreach(argument IN LISTS arguments)
       if(take)
-        set(regex "${argument}")
-        set(take OFF)
+        set(${take} "${argument}")
+        set(take "")
       elseif(argument STREQUAL "-R" OR argument STREQUAL "--tests-regex")
-        set(take ON)
+        set(take selection)
+      elseif(argument STREQUAL "-E" OR argument STREQUAL "--exclude-regex")
+        set(take exclusion)
       endif()
     endforeach()
   endif()
-  set(${out} "${regex}" PARENT_SCOPE)
+  set(${selectionOut} "${selection}" PARENT_SCOPE)
+  set(${exclusionOut} "${exclusion}" PARENT_SCOPE)
 endfunction()
 
 # One CTest test: the program run with a GoogleTest filter. Uses the caller's A_ values.

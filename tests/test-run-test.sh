@@ -26,14 +26,14 @@ run_qor_test() { QOR_TEST_BUILD=$tmp QOR_JOBS=2 "$src/qor" test "$@" 2>&1; }
 out=$(run_qor_test -R NoSuchSuite) && fail "./qor test -R NoSuchSuite passed: $out"
 has "$out" "No tests were found"
 
-# The whole probe: the crash in the second case is named with it, the third case's fault and
-# the fourth's pass still count, the skipped cases are named with their reasons at the end,
-# and a suite whose every case skipped is skipped in CTest.
+# The whole probe, its suites one test: the crash in the second case is named with it, the
+# third case's fault and the fourth's pass still count, the skipped cases are named with their
+# reasons at the end.
 out=$(run_qor_test) && fail "./qor test passed over a crash: $out"
+grep -qE '^[0-9/]+ Test +#[0-9]+: qor_test_run_probe\.\* \.+' <<<"$out" || fail "the probe's suites are not one test: $out"
 has "$out" "Crashing.SecondEndsTheProgram ended the program: signal "
 has "$out" "[       OK ] Crashing.FourthPasses"
 has "$out" "the fault after the crash"
-grep -qE '^[0-9/]+ Test +#[0-9]+: AllSkipped\.One \.+\*\*\*Skipped' <<<"$out" || fail "AllSkipped.One not skipped: $out"
 has "$out" "--- Crashing.SecondEndsTheProgram ended the program ---"
 tail=$(sed -n '/^Skipped cases:$/,$p' <<<"$out")
 has "$tail" "  Skipping.IsSkipped: the probe's reason to skip"
@@ -48,10 +48,20 @@ grep -qF "=== the end of what" <<<"$out" && fail "a selection of no test named a
 [ "$(tail -n 1 <<<"$out")" = "qor: 0 cases run: 0 passed, 0 failed, 0 skipped" ] ||
   fail "a selection of no test counted cases: $(tail -n 3 <<<"$out")"
 
-# A case inside a suite's test, selected by its name, runs alone.
+# A case inside the program's test, selected by its name, runs alone; a suite selected by its
+# name is a test of its own, skipped when every case of it skipped.
 out=$(cd "$tmp" && ctest -R 'Crashing\.FourthPasses$' 2>&1) || fail "a case selected by name failed: $out"
 has "$out" "1/1 Test #"
 has "$out" "Crashing.FourthPasses ....."
+out=$(cd "$tmp" && ctest -R '^(Skipping|AllSkipped)' 2>&1) || fail "the skipping suites failed: $out"
+has "$out" "2/2 Test #"
+grep -qE '^[0-9/]+ Test +#[0-9]+: Skipping\.\* \.+ +Passed' <<<"$out" || fail "Skipping.* is no test of its own: $out"
+grep -qE '^[0-9/]+ Test +#[0-9]+: AllSkipped\.One \.+\*\*\*Skipped' <<<"$out" || fail "AllSkipped.One not skipped: $out"
+
+# An exclusion by name leaves out the suites it names, and runs the others.
+out=$(cd "$tmp" && ctest -E '^Crashing' 2>&1) || fail "the suites after an exclusion failed: $out"
+has "$out" "2/2 Test #"
+grep -qF "Crashing" <<<"$out" && fail "an excluded suite ran: $out"
 
 # A filter that selects no case fails and names it, through CTest and for the program alone.
 out=$(cd "$tmp" && QOR_TEST_FILTER=Crashing.Typo ctest --output-on-failure -R '^Crashing' 2>&1) &&
