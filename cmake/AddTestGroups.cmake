@@ -6,7 +6,8 @@
 # test "PROGRAM.*" (a program of one suite: "SUITE.*"; of one case: that case's name). A case
 # that a cost pattern names (qor_test_costs) is a long one: it runs alone as the test
 # "SUITE.CASE", so that CTest can start it first and run it beside the others. Until CTest
-# has measured them, a test's cost is its number of cases: more cases start earlier.
+# has measured them, a program's test costs a second for every five cases (about what its
+# cases take), a suite's test its number of cases: more cases start earlier.
 #
 # A selection by name (ctest -R REGEX) that names suites or cases inside a program's test
 # and not the program's test itself gets those as tests of their own ("SUITE.*", or the case
@@ -100,7 +101,8 @@ function(qor_add_test_groups)
       list(JOIN excepted ":" alone)
       string(APPEND filter "-${alone}")
     endif()
-    qor_add_one_test("${name}" "${filter}" ${count})
+    math(EXPR programCost "(${count} + 4) / 5")
+    qor_add_one_test("${name}" "${filter}" ${programCost})
     if("${selection}" STREQUAL "" OR "${name}" MATCHES "${selection}")
       return()
     endif()
