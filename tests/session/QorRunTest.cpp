@@ -296,7 +296,8 @@ TEST_F(QorRun, TheSessionEndsCleanlyAndSavesWhicheverWayTheUserEndsIt)
     env.insert(QStringLiteral("QOR_RUN_BUILD"), build);
     env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS"), QStringLiteral("record"));
     env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS_LOG"), actionsLog);
-    env.insert(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("5"));
+    // Nothing here looks at the power tool's countdowns: they pass in about a second.
+    env.insert(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("30"));
     env.insert(QStringLiteral("QOR_WINDOW_MANAGER"), QStringLiteral("jwm -f ") + home + QStringLiteral("/Utils/Session/jwmrc"));
     env.insert(QStringLiteral("TMPDIR"), temp);
 
