@@ -8,6 +8,7 @@
 #include "platform/os/RecoveryCopies.h"
 #include "platform/testing/LeftRecoveryCopies.h"
 #include "platform/testing/PrivateXServer.h"
+#include "platform/testing/Processes.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/Waiting.h"
 
@@ -319,32 +320,36 @@ TEST_F(RecoveryProgram, EveryEndingThatCanBeCaughtLeavesTheEditorsCopy)
     }
 }
 
-// A key a second: each comes before the pause after the one before, yet a copy comes at the
-// latest a while after the first key not in a copy (half a minute; a quarter of a minute here,
-// on a clock twice as fast as the real one).
+// Four keys a second, each well before the pause after the one before, for twenty seconds:
+// a copy comes all the same, at the latest a while after the first key not in a copy (half a
+// minute; a tenth of it here, on a clock three times as fast as the real one, its pause one
+// second), while the typist types on.
 TEST_F(RecoveryProgram, ASteadyTypistIsNeverWithoutACopy)
 {
     SKIP_WITHOUT_DISPLAY_TOOLS();
     const QString editor = Install(QStringLiteral("editor/frame/editor"));
     drive.write(QStringLiteral("notes.txt"), "first line\r\n");
-    programEnvironment.insert(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("2"));
+    programEnvironment.insert(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("3"));
     ASSERT_NO_FATAL_FAILURE(Start(editor, {QStringLiteral("C:\\notes.txt")}));
     const QString frame = Window(QStringLiteral("notes\\.txt"));
     ASSERT_FALSE(frame.isEmpty());
-    const QString typed = QStringLiteral("abcdefghijklmnopqrst");
+    const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxyz").repeated(3);
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), frame});
     QProcess typist;
     typist.setProcessEnvironment(server->Environment());
-    typist.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1000"), typed});
+    // xdotool waits half the delay after each key's press and half after its release.
+    typist.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("500"), typed});
     ASSERT_TRUE(typist.waitForStarted(kWaitLimitMs));
     ASSERT_TRUE(WaitUntil([&] { return !CopyTexts().isEmpty(); })) << "no copy came";
-    EXPECT_EQ(typist.state(), QProcess::Running) << "the copy came only once the typing stopped";
+    // Asked of the system: the process object learns of the typist's end only in an event loop.
+    EXPECT_TRUE(ProcessRuns(typist.processId())) << "the copy came only once the typing stopped";
     const QString copied = CopyTexts().value(0);
     End(SIGKILL);
     StopProcess(typist);
     ASSERT_TRUE(copied.endsWith(QStringLiteral("first line\n"))) << copied.toStdString();
     const QString words = copied.chopped(int(QStringLiteral("first line\n").size()));
     EXPECT_FALSE(words.isEmpty());
+    EXPECT_LT(words.size(), typed.size()) << "every key was in the first copy";
     EXPECT_TRUE(typed.startsWith(words)) << words.toStdString();
 }
 
