@@ -99,7 +99,7 @@ TEST(DesktopProgram, TenThousandObjects)
     drive.mkdir(QStringLiteral("qor/root/Home")); // where the quick notes go, as installed
     // Its start-up has run to its end: the start-up folder's program was started.
     RunningDesktop desktop(drive);
-    EXPECT_EQ(desktop.wex.state(), QProcess::Running);
+    EXPECT_TRUE(qor::testing::ProcessRuns(desktop.wex.processId()));
     EXPECT_TRUE(desktop.Terminate());
     EXPECT_EQ(drive.read(QStringLiteral("qor/QORConf/desktop.progs")), progs);
 }

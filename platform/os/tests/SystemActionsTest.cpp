@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 using namespace os2;
+using qor::testing::ProcessRuns;
 using qor::testing::ReadSmallFile;
 using qor::testing::WaitForEnd;
 using qor::testing::WaitUntil;
@@ -134,14 +135,14 @@ TEST(SystemActions, PowerOffAndRebootAreHandedToTheSession)
             ASSERT_TRUE(PerformSystemAction(c.action, QStringLiteral("test")));
         if (c.turnOff && !handed) {
             EXPECT_FALSE(QFile::exists(log)) << "a turn-off not handed is the caller's";
-            EXPECT_EQ(process.state(), QProcess::Running);
+            EXPECT_TRUE(ProcessRuns(process.processId()));
         } else if (handed) {
             ASSERT_TRUE(WaitForEnd(process)) << "the session got no request";
             EXPECT_EQ(ReadSmallFile(note).trimmed(), QLatin1String(c.handed));
             EXPECT_FALSE(QFile::exists(log)) << "recorded before the session ended";
         } else {
             EXPECT_TRUE(ReadSmallFile(log).contains(QStringLiteral(", %1, test").arg(SystemActionName(c.action))));
-            EXPECT_EQ(process.state(), QProcess::Running);
+            EXPECT_TRUE(ProcessRuns(process.processId()));
         }
         process.kill();
         process.waitForFinished();
