@@ -158,19 +158,30 @@ function(qor_selection_by_name selectionOut exclusionOut)
   set(${exclusionOut} "${exclusion}" PARENT_SCOPE)
 endfunction()
 
-# One CTest test: the program run with a GoogleTest filter. Uses the caller's A_ values.
+# One CTest test: the program run with a GoogleTest filter. Uses the caller's A_ values and
+# `program`. A name another program's test has taken already (two programs built from one
+# source for two screens, a suite's name in two programs) is followed by "@PROGRAM", so that
+# no two tests, nor their records of cases, share a name.
 macro(qor_add_one_test name filter cost)
-  add_test("${name}" "${A_RUNNER}" "${A_PROGRAM}" "--gtest_filter=${filter}")
+  string(MAKE_C_IDENTIFIER "${name}" results)
+  get_property(taken GLOBAL PROPERTY QOR_TEST_NAMED_${results})
+  if(taken)
+    set(testName "${name}@${program}")
+    string(MAKE_C_IDENTIFIER "${testName}" results)
+  else()
+    set(testName "${name}")
+  endif()
+  set_property(GLOBAL PROPERTY QOR_TEST_NAMED_${results} ON)
+  add_test("${testName}" "${A_RUNNER}" "${A_PROGRAM}" "--gtest_filter=${filter}")
   set(environment ${A_ENVIRONMENT})
   if(A_RESULTS)
-    string(MAKE_C_IDENTIFIER "${name}" results)
     list(APPEND environment "QOR_TEST_RESULTS=${A_RESULTS}/${results}.cases")
   endif()
-  set_tests_properties("${name}" PROPERTIES
+  set_tests_properties("${testName}" PROPERTIES
     WORKING_DIRECTORY "${A_WORKING_DIRECTORY}"
     ENVIRONMENT "${environment}"
     SKIP_RETURN_CODE 77)
   if(NOT "${cost}" STREQUAL "")
-    set_tests_properties("${name}" PROPERTIES COST ${cost})
+    set_tests_properties("${testName}" PROPERTIES COST ${cost})
   endif()
 endmacro()

@@ -63,6 +63,21 @@ out=$(cd "$tmp" && ctest -E '^Crashing' 2>&1) || fail "the suites after an exclu
 has "$out" "2/2 Test #"
 grep -qF "Crashing" <<<"$out" && fail "an excluded suite ran: $out"
 
+# Two programs with suites of one name: no two tests share a name, the second program's is
+# named for it.
+mkdir "$tmp/twin"
+ln -s "$probe" "$tmp/twin/qor_twin_probe"
+cat >"$tmp/twin/CTestTestfile.cmake" <<EOF
+include([==[$src/cmake/AddTestGroups.cmake]==])
+foreach(program IN ITEMS [==[$probe]==] [==[$tmp/twin/qor_twin_probe]==])
+  qor_add_test_groups(RUNNER [==[$runner]==] PROGRAM \${program} LIST [==[$list]==] WORKING_DIRECTORY [==[$tmp]==])
+endforeach()
+EOF
+out=$(cd "$tmp/twin" && ctest -N -E '^Crashing' 2>&1) || fail "the twins' tests could not be listed: $out"
+has "$out" "Skipping.*"
+has "$out" "Skipping.*@qor_twin_probe"
+[ -z "$(grep -oE 'Test +#[0-9]+: .*' <<<"$out" | cut -d' ' -f3- | sort | uniq -d)" ] || fail "two tests of one name: $out"
+
 # A filter that selects no case fails and names it, through CTest and for the program alone.
 out=$(cd "$tmp" && QOR_TEST_FILTER=Crashing.Typo ctest --output-on-failure -R '^Crashing' 2>&1) &&
   fail "a QOR_TEST_FILTER of no case passed: $out"

@@ -63,7 +63,7 @@ QStringList Captions(const QList<QAction*>& items)
 // Every move by the rule of its row: back and forward through two folders each way, up
 // recording the folder it leaves as the next forward step, opening a folder item as a step
 // forward that forgets the way forward, the others leaving the history.
-TEST(Navigation, TheHistoryByMove)
+TEST(FolderNavigation, TheHistoryByMove)
 {
     CommandDrive drive;
     CommandWindow w;
@@ -110,7 +110,7 @@ TEST(Navigation, TheHistoryByMove)
 
 // Up takes the parent; from a drive's root it goes to the drives folder, which shows a
 // shortcut for each drive in use, and from there to the drives folder's parent.
-TEST(Navigation, UpFromFoldersRootsAndTheDrivesFolder)
+TEST(FolderNavigation, UpFromFoldersRootsAndTheDrivesFolder)
 {
     CommandDrive drive;
     CommandWindow w(QStringLiteral("C:\\Work\\Sub"));
@@ -151,7 +151,7 @@ TEST(Navigation, UpFromFoldersRootsAndTheDrivesFolder)
 
 // The drive steps move the drive box (and with it the tree) to the next or previous drive
 // that exists, without wrapping; the list and the history stay.
-TEST(Navigation, DriveSteps)
+TEST(FolderNavigation, DriveSteps)
 {
     CommandDrive drive;
     drive.mkdir(QStringLiteral("d-drive/inside"));

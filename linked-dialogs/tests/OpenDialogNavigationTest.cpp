@@ -50,9 +50,9 @@ QStringList ItemFolders(const TQOROpenDialog& dlg)
     return out;
 }
 
-class Navigation : public ::testing::Test {
+class OpenDialogNavigation : public ::testing::Test {
 protected:
-    Navigation()
+    OpenDialogNavigation()
     {
         drive().mkdir(QStringLiteral("WORK/DATA"));
         drive().mkdir(QStringLiteral("qor/root/Home"));
@@ -79,7 +79,7 @@ protected:
 
 } // namespace
 
-TEST_F(Navigation, HomeAndDocumentsButtonsReadGeneralCfg)
+TEST_F(OpenDialogNavigation, HomeAndDocumentsButtonsReadGeneralCfg)
 {
     const struct {
         QStringList config;
@@ -102,7 +102,7 @@ TEST_F(Navigation, HomeAndDocumentsButtonsReadGeneralCfg)
     }
 }
 
-TEST_F(Navigation, UpRefreshFolderFieldAndDriveBox)
+TEST_F(OpenDialogNavigation, UpRefreshFolderFieldAndDriveBox)
 {
     auto dlg = Show(QStringLiteral("C:\\WORK\\DATA\\"));
     Click(dlg->XBUP);
@@ -122,7 +122,7 @@ TEST_F(Navigation, UpRefreshFolderFieldAndDriveBox)
     EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("Z:\\"));
 }
 
-TEST_F(Navigation, CdromButtonTakesTheFirstShortcutOfTypeCdrom)
+TEST_F(OpenDialogNavigation, CdromButtonTakesTheFirstShortcutOfTypeCdrom)
 {
     home.Config({QStringLiteral("userdrives=\\drv")});
     auto shortcut = [&](const char* name, const char* type, const char* object) {
@@ -149,7 +149,7 @@ TEST_F(Navigation, CdromButtonTakesTheFirstShortcutOfTypeCdrom)
     EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\WORK\\"));
 }
 
-TEST_F(Navigation, FloppyButtonMovesTheDriveBoxToA)
+TEST_F(OpenDialogNavigation, FloppyButtonMovesTheDriveBoxToA)
 {
     // An empty root lists nothing, and the listing ignores a folder that yields nothing.
     drive().write(QStringLiteral("floppy/disk.txt"), "f");
@@ -170,7 +170,7 @@ TEST_F(Navigation, FloppyButtonMovesTheDriveBoxToA)
     EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("a:\\"));
 }
 
-TEST_F(Navigation, NewFolderIsCreatedInTheFolderShown)
+TEST_F(OpenDialogNavigation, NewFolderIsCreatedInTheFolderShown)
 {
     const struct {
         const char* folder; // the listing's Path
@@ -207,7 +207,7 @@ TEST_F(Navigation, NewFolderIsCreatedInTheFolderShown)
     }
 }
 
-TEST_F(Navigation, NewFolderThatExistsShowsTheErrorBoxAndEmptyNameDoesNothing)
+TEST_F(OpenDialogNavigation, NewFolderThatExistsShowsTheErrorBoxAndEmptyNameDoesNothing)
 {
     auto dlg = Show(QStringLiteral("C:\\WORK\\"));
     ModalScript script;
@@ -248,7 +248,7 @@ TEST_F(Navigation, NewFolderThatExistsShowsTheErrorBoxAndEmptyNameDoesNothing)
     }
 }
 
-TEST_F(Navigation, AddBookmarkWritesTheShortcutFileAndTheNextDialogListsIt)
+TEST_F(OpenDialogNavigation, AddBookmarkWritesTheShortcutFileAndTheNextDialogListsIt)
 {
     drive().write(QStringLiteral("qor/root/Bookmarks/[OLD]"), BookmarkBytes("C:\\WORK\\"));
     auto dlg = Show(QStringLiteral("C:\\WORK\\DATA\\"));
@@ -267,7 +267,7 @@ TEST_F(Navigation, AddBookmarkWritesTheShortcutFileAndTheNextDialogListsIt)
     EXPECT_EQ(next->EDPATH->text(), QStringLiteral("C:\\WORK\\DATA\\"));
 }
 
-TEST_F(Navigation, BookmarkFilesBecomeItemsWhateverTheyHold)
+TEST_F(OpenDialogNavigation, BookmarkFilesBecomeItemsWhateverTheyHold)
 {
     drive().write(QStringLiteral("qor/root/Bookmarks/[GONE]"), BookmarkBytes("C:\\NO\\LONGER\\"));
     drive().write(QStringLiteral("qor/root/Bookmarks/short"), "[SHORTCUT]\r\n");
@@ -287,7 +287,7 @@ TEST_F(Navigation, BookmarkFilesBecomeItemsWhateverTheyHold)
     dlg->BMMENU->hide();
 }
 
-TEST_F(Navigation, AddBookmarkKeepsAnotherFoldersBookmarkAndListsOnlyWhatItWrote)
+TEST_F(OpenDialogNavigation, AddBookmarkKeepsAnotherFoldersBookmarkAndListsOnlyWhatItWrote)
 {
     drive().mkdir(QStringLiteral("OTHER/DATA"));
     drive().write(QStringLiteral("qor/root/Bookmarks/[DATA]"), BookmarkBytes("C:\\OTHER\\DATA\\"));
@@ -316,7 +316,7 @@ TEST_F(Navigation, AddBookmarkKeepsAnotherFoldersBookmarkAndListsOnlyWhatItWrote
     EXPECT_FALSE(drive().exists(QStringLiteral("qor/missing")));
 }
 
-TEST_F(Navigation, FifosDevicesAndFoldersAmongBookmarksAndDrivesAreNeverRead)
+TEST_F(OpenDialogNavigation, FifosDevicesAndFoldersAmongBookmarksAndDrivesAreNeverRead)
 {
     home.Config({QStringLiteral("userdrives=\\drv")});
     drive().write(QStringLiteral("qor/root/Bookmarks/[REAL]"), BookmarkBytes("C:\\WORK\\"));

@@ -21,7 +21,7 @@ using namespace tolvane::testing;
 
 namespace {
 
-class RunDialog : public PanelMenuTest {
+class PanelRunDialog : public PanelMenuTest {
 protected:
     // Shown as the panel menu's run button shows it.
     TRunForm& showRun()
@@ -58,7 +58,7 @@ protected:
 
 } // namespace
 
-TEST_F(RunDialog, TextsAreTranslatedAtEveryShowing)
+TEST_F(PanelRunDialog, TextsAreTranslatedAtEveryShowing)
 {
     TRunForm& run = showRun();
     // No language file: the built-in texts; the OK button loses the form's "~".
@@ -78,7 +78,7 @@ TEST_F(RunDialog, TextsAreTranslatedAtEveryShowing)
     EXPECT_EQ(run.BitBtn2->text(), QStringLiteral("Cancel"));
 }
 
-TEST_F(RunDialog, EveryShowingPutsItInTheLowerRightCorner)
+TEST_F(PanelRunDialog, EveryShowingPutsItInTheLowerRightCorner)
 {
     TRunForm& run = showRun();
     EXPECT_EQ(run.pos(), lowerRightCorner(run));
@@ -92,7 +92,7 @@ TEST_F(RunDialog, EveryShowingPutsItInTheLowerRightCorner)
     EXPECT_EQ(run.pos(), lowerRightCorner(run));
 }
 
-TEST_F(RunDialog, OkStartsTheWholeTextInTheFolderItNamesAndKeepsIt)
+TEST_F(PanelRunDialog, OkStartsTheWholeTextInTheFolderItNamesAndKeepsIt)
 {
     drive.mkdir(QStringLiteral("tools"));
     struct Case {
@@ -121,7 +121,7 @@ TEST_F(RunDialog, OkStartsTheWholeTextInTheFolderItNamesAndKeepsIt)
     EXPECT_EQ(history(*form->RunForm), (QStringList{"c:\\tools\\x.exe", "cmd.exe", "prog arg"}));
 }
 
-TEST_F(RunDialog, OkTwiceKeepsTheTextTwiceAndAnEmptyTextOnlyHides)
+TEST_F(PanelRunDialog, OkTwiceKeepsTheTextTwiceAndAnEmptyTextOnlyHides)
 {
     TRunForm& run = showRun();
     ok(run, QStringLiteral("e.exe"));
@@ -137,7 +137,7 @@ TEST_F(RunDialog, OkTwiceKeepsTheTextTwiceAndAnEmptyTextOnlyHides)
     EXPECT_TRUE(takeStarts().isEmpty());
 }
 
-TEST_F(RunDialog, BrowsingReplacesTheTextAndCancelKeepsIt)
+TEST_F(PanelRunDialog, BrowsingReplacesTheTextAndCancelKeepsIt)
 {
     TRunForm& run = showRun();
     run.cbFName->setEditText(QStringLiteral("typed"));
@@ -157,7 +157,7 @@ TEST_F(RunDialog, BrowsingReplacesTheTextAndCancelKeepsIt)
 
 // A program chosen by browsing shows as names are shown (a character that turns the text
 // around spelt out) and runs by its very name, from the list of what ran too.
-TEST_F(RunDialog, AChosenProgramShowsAsNamesAreShownAndRunsByItsName)
+TEST_F(PanelRunDialog, AChosenProgramShowsAsNamesAreShownAndRunsByItsName)
 {
     const QString program = QStringLiteral("C:\\apps\\in\u202Efdp.exe");
     const QString shown = QStringLiteral("C:\\apps\\in\\u202Efdp.exe");
@@ -184,7 +184,7 @@ TEST_F(RunDialog, AChosenProgramShowsAsNamesAreShownAndRunsByItsName)
 
 // What is typed goes to the command line and Enter runs it (OK is the default button); at
 // the next showing the last command is selected, so that the next one typed takes its place.
-TEST_F(RunDialog, EnterRunsTheTypedCommand)
+TEST_F(PanelRunDialog, EnterRunsTheTypedCommand)
 {
     for (const char* command : {"first.exe", "second.exe"}) {
         TRunForm& run = showRun();
@@ -203,7 +203,7 @@ TEST_F(RunDialog, EnterRunsTheTypedCommand)
     EXPECT_EQ(history(*form->RunForm), (QStringList{"first.exe", "second.exe"}));
 }
 
-TEST_F(RunDialog, CancelAndEscHideItAndKeepTheText)
+TEST_F(PanelRunDialog, CancelAndEscHideItAndKeepTheText)
 {
     TRunForm& run = showRun();
     ok(run, QStringLiteral("first.exe"));

@@ -51,7 +51,7 @@ TEST(Geometry, PointsAndRectanglesBothWays)
     EXPECT_EQ(r.Intersected({25, 0, 100, 25}), (TRect{25, 20, 30, 25}));
 }
 
-TEST(Mouse, ButtonsAndShiftStates)
+TEST(MouseMessages, ButtonsAndShiftStates)
 {
     EXPECT_EQ(MouseButtonOf(Qt::RightButton), mbRight);
     EXPECT_EQ(MouseButtonOf(Qt::LeftButton), mbLeft);
@@ -85,7 +85,7 @@ protected:
 
 } // namespace
 
-TEST(Mouse, PositionsComeBottomUp)
+TEST(MouseMessages, PositionsComeBottomUp)
 {
     ClickTarget w;
     w.resize(100, 50);

@@ -8,11 +8,20 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-TEST(TestScreen, AFullScreenWindowIsLaidOutOnTheProgramsScreen)
+#include <string>
+
+namespace {
+
+// Named by the program's screen: each screen's program has a test of its own.
+class TestScreen : public ::testing::TestWithParam<QSize> {};
+
+} // namespace
+
+TEST_P(TestScreen, AFullScreenWindowIsLaidOutOnTheProgramsScreen)
 {
     if (QGuiApplication::platformName() != u"offscreen")
         GTEST_SKIP() << "the screen is the X server's";
-    const QSize size = qor::testing::TestScreenSize();
+    const QSize size = GetParam();
     ASSERT_NE(size, QSize(800, 800)) << "the platform's own screen proves nothing";
     EXPECT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(QPoint(0, 0), size));
     EXPECT_EQ(pm::WinQuerySysValue(pm::SV_CXSCREEN), size.width());
@@ -39,3 +48,8 @@ TEST(TestScreen, AFullScreenWindowIsLaidOutOnTheProgramsScreen)
     pm::SetWindowPos(&panel, 10, 0, 300, 40);
     EXPECT_EQ(panel.geometry(), QRect(10, size.height() - 40, 300, 40));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sized, TestScreen, ::testing::Values(qor::testing::TestScreenSize()),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
