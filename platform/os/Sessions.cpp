@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -18,13 +19,16 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -441,25 +445,44 @@ bool WaitForSession(ULONG processId, int timeoutMs, int* exitCode)
     const pid_t pid = pid_t(processId);
     if (pid <= 0)
         return false;
-    const QDateTime until = QDateTime::currentDateTime().addMSecs(timeoutMs);
+    // The process's end is waited for on its descriptor (through the system call: glibc's
+    // header declares its wrapper without C linkage); where the system has none, the state is
+    // asked again every few milliseconds.
+    const int ending = int(::syscall(SYS_pidfd_open, pid, 0));
+    const auto closeEnding = qScopeGuard([ending] {
+        if (ending >= 0)
+            ::close(ending);
+    });
+    int status = 0;
+    // It has ended: its exit code when it was a child of ours and is collected now.
+    const auto ended = [&](bool collected) {
+        if (exitCode)
+            *exitCode = collected && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    };
+    QElapsedTimer waited;
+    waited.start();
     for (;;) {
-        int status = 0;
         const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            if (exitCode)
-                *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return true;
-        }
+        if (r == pid)
+            return ended(true);
         // Not a child of ours: it can only be watched until it is gone (or a zombie that a
         // container's first process may never collect).
-        if (r < 0 && errno == ECHILD && (kill(pid, 0) != 0 || isZombie(pid))) {
-            if (exitCode)
-                *exitCode = -1;
-            return true;
-        }
-        if (QDateTime::currentDateTime() >= until)
+        if (r < 0 && errno == ECHILD && (kill(pid, 0) != 0 || isZombie(pid)))
+            return ended(false);
+        const qint64 left = timeoutMs - waited.elapsed();
+        if (left <= 0)
             return false;
-        QThread::msleep(10);
+        if (ending < 0) {
+            QThread::msleep(10);
+            continue;
+        }
+        pollfd end{ending, POLLIN, 0};
+        const int ready = ::poll(&end, 1, int(left));
+        if (ready > 0)
+            return ended(waitpid(pid, &status, WNOHANG) == pid);
+        if (ready < 0 && errno != EINTR)
+            QThread::msleep(10);
     }
 }
 
