@@ -4,6 +4,7 @@
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileStat.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/LargeMemory.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace os2 {
@@ -62,8 +64,8 @@ struct FolderHandle {
 };
 
 struct Search {
-    QVector<FileFindBuf> entries;
-    int next = 0;
+    LargeVector<FileFindBuf> entries;
+    size_t next = 0;
     std::shared_ptr<const FolderHandle> folder;
 };
 
@@ -103,7 +105,7 @@ bool admitted(ULONG attributes, ULONG mask)
 // so that comparing the bytes of two keys compares the folded texts unit by unit: each UTF-16
 // unit as UTF-8 writes a character of that value (a surrogate too, as three bytes of its
 // own), which keeps the units' order; an ASCII name is one byte a character.
-void appendOrderKey(std::string* keys, const QString& name)
+void appendOrderKey(LargeVector<char>* keys, const QString& name)
 {
     const char16_t* units = QStringView(name).utf16();
     const size_t length = size_t(name.size());
@@ -130,39 +132,62 @@ void appendOrderKey(std::string* keys, const QString& name)
     }
 }
 
+// Eight bytes of a key as one number, the first in the highest place.
+uint64_t keyChunk(const unsigned char* bytes)
+{
+    uint64_t chunk = 0;
+    for (int i = 0; i < 8; ++i)
+        chunk = (chunk << 8) | bytes[i];
+    return chunk;
+}
+
 // Case-insensitive order, ties broken by the names themselves so that results are
-// repeatable. Each name is folded once, into one buffer of keys for all.
-void sortByName(QVector<FileFindBuf>& entries, int from)
+// repeatable: the order in which to take names(0) .. names(count - 1). Each name is folded
+// once, into one buffer of keys for all, each filled up with zeros to whole eight-byte
+// chunks; keys are compared a chunk at a time, the first kept with the key itself. No key
+// holds a zero byte, so a key that begins another, filled up, comes first.
+template <typename NameAt>
+LargeVector<int> orderByName(int count, const NameAt& nameAt)
 {
     struct Key {
-        size_t offset;
-        size_t length;
+        uint64_t head; // the first chunk
+        uint32_t offset;
+        uint32_t length; // without the filling
         int index;
     };
-    std::string folded;
-    std::vector<Key> keys;
-    keys.reserve(size_t(entries.size() - from));
-    folded.reserve(size_t(entries.size() - from) * 24);
-    for (int i = from; i < entries.size(); ++i) {
+    LargeVector<char> folded;
+    LargeVector<Key> keys;
+    keys.reserve(size_t(count));
+    folded.reserve(size_t(count) * 24);
+    for (int i = 0; i < count; ++i) {
         const size_t offset = folded.size();
-        appendOrderKey(&folded, entries.at(i).name);
-        keys.push_back({offset, folded.size() - offset, i});
+        appendOrderKey(&folded, nameAt(i));
+        const size_t length = folded.size() - offset;
+        folded.resize(offset + std::max<size_t>(8, (length + 7) / 8 * 8), 0);
+        keys.push_back({0, uint32_t(offset), uint32_t(length), i});
     }
-    const char* text = folded.data();
+    const auto* text = reinterpret_cast<const unsigned char*>(folded.data());
+    for (Key& k : keys)
+        k.head = keyChunk(text + k.offset);
     std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (const int c = std::memcmp(text + a.offset, text + b.offset, std::min(a.length, b.length)))
-            return c < 0;
+        if (a.head != b.head)
+            return a.head < b.head;
+        const uint32_t both = std::min(a.length, b.length);
+        for (uint32_t at = 8; at < both; at += 8) {
+            const uint64_t ca = keyChunk(text + a.offset + at);
+            const uint64_t cb = keyChunk(text + b.offset + at);
+            if (ca != cb)
+                return ca < cb;
+        }
         if (a.length != b.length)
             return a.length < b.length;
-        return entries.at(a.index).name < entries.at(b.index).name;
+        return nameAt(a.index) < nameAt(b.index);
     });
-    QVector<FileFindBuf> sorted;
-    sorted.reserve(entries.size());
-    for (int i = 0; i < from; ++i)
-        sorted.append(std::move(entries[i]));
+    LargeVector<int> order;
+    order.reserve(keys.size());
     for (const Key& k : keys)
-        sorted.append(std::move(entries[k.index]));
-    entries = std::move(sorted);
+        order.push_back(k.index);
+    return order;
 }
 
 } // namespace
@@ -222,7 +247,7 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
         const FileFindBuf e = entryOf(name, st);
         if (!admitted(e.attributes, attributeMask))
             return ERROR_FILE_NOT_FOUND;
-        search.entries.append(e);
+        search.entries.push_back(e);
     } else {
         if (!atRoot && (attributeMask & FILE_DIRECTORY)) {
             for (const char* dot : {".", ".."}) {
@@ -235,10 +260,10 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
                 e.attributes = FILE_DIRECTORY;
                 e.lastWriteTime = st.lastWriteTime;
                 e.kind = e.targetKind = FileKind::Folder;
-                search.entries.append(e);
+                search.entries.push_back(e);
             }
         }
-        const int dots = search.entries.size();
+        const size_t dots = search.entries.size();
         const Identity who = Identity::current();
         const int listFd = dup(folderFd);
         DIR* dir = listFd < 0 ? nullptr : fdopendir(listFd);
@@ -255,8 +280,8 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
             FileStat st;
             bool present = false;
         };
-        std::vector<Found> found;
-        std::string rawNames;
+        LargeVector<Found> found;
+        LargeVector<char> rawNames;
         const bool everyName = mask == QLatin1String("*.*") || mask == QLatin1String("*");
         while (const dirent* d = readdir(dir)) {
             const char* raw = d->d_name;
@@ -267,25 +292,31 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
             if (!everyName && !MatchWildcard(mask, name))
                 continue;
             found.push_back({rawNames.size(), std::move(name), {}, false});
-            rawNames.append(raw, length + 1);
+            rawNames.insert(rawNames.end(), raw, raw + length + 1);
         }
         const int listed = dirfd(dir);
         ForEachAtOnce(int(found.size()), [&](int i) {
             Found& f = found[size_t(i)];
             f.present = StatEntry(listed, rawNames.data() + f.raw, &f.st, who);
         }, StatAtOnceFrom);
-        search.entries.reserve(dots + qsizetype(found.size()));
+        closedir(dir);
+        LargeVector<Found*> shown;
+        shown.reserve(found.size());
         for (Found& f : found) {
             if (f.present && admitted(f.st.attributes, attributeMask))
-                search.entries.append(entryOf(std::move(f.name), f.st));
+                shown.push_back(&f);
         }
-        closedir(dir);
-        sortByName(search.entries, dots);
+        const LargeVector<int> order = orderByName(int(shown.size()), [&](int i) -> const QString& {
+            return shown[size_t(i)]->name;
+        });
+        search.entries.reserve(dots + shown.size());
+        for (const int i : order)
+            search.entries.push_back(entryOf(std::move(shown[size_t(i)]->name), shown[size_t(i)]->st));
     }
-    if (search.entries.isEmpty())
+    if (search.entries.empty())
         return ERROR_NO_MORE_FILES;
 
-    *found = search.entries.at(0);
+    *found = search.entries.front();
     search.next = 1;
     QMutexLocker lock(&searchMutex());
     static HDIR nextHandle = 1;
@@ -305,7 +336,7 @@ APIRET DosFindNext(HDIR handle, FileFindBuf* found)
         return ERROR_INVALID_HANDLE;
     if (it->next >= it->entries.size())
         return ERROR_NO_MORE_FILES;
-    *found = it->entries.at(it->next++);
+    *found = it->entries[it->next++];
     return NO_ERROR;
 }
 
@@ -356,10 +387,11 @@ APIRET readAt(const FolderHandle& folder, const FileFindBuf& entry, qint64 maxBy
     if (name.isEmpty() || name.contains('/'))
         return ERROR_FILE_NOT_FOUND;
     APIRET rc = NO_ERROR;
-    const int fd = OpenRegularFileAt(folder.fd, name.constData(), seen, &rc);
+    struct stat opened;
+    const int fd = OpenRegularFileAt(folder.fd, name.constData(), seen, &rc, &opened);
     if (fd < 0)
         return rc;
-    rc = ReadOpenFile(fd, maxBytes, data);
+    rc = ReadOpenFile(fd, maxBytes, data, &opened);
     ::close(fd);
     return rc;
 }
