@@ -9,6 +9,7 @@
 #include "platform/os/RegularFile.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QMap>
 #include <QMutex>
 #include <QVector>
@@ -104,18 +105,21 @@ bool admitted(ULONG attributes, ULONG mask)
 // The key of a name's place in a listing: the name folded (without regard to case), written
 // so that comparing the bytes of two keys compares the folded texts unit by unit: each UTF-16
 // unit as UTF-8 writes a character of that value (a surrogate too, as three bytes of its
-// own), which keeps the units' order; an ASCII name is one byte a character.
-void appendOrderKey(LargeVector<char>* keys, const QString& name)
+// own), which keeps the units' order; an ASCII name is one byte a character. The key is
+// filled up with zeros to whole eight-byte chunks (at least two); its length without them
+// is returned.
+size_t appendOrderKey(LargeVector<char>* keys, const QString& name)
 {
+    const auto padded = [](size_t length) { return std::max<size_t>(16, (length + 7) / 8 * 8); };
     const char16_t* units = QStringView(name).utf16();
     const size_t length = size_t(name.size());
+    const size_t at = keys->size();
     if (std::all_of(units, units + length, [](char16_t u) { return u < 0x80; })) {
-        const size_t at = keys->size();
-        keys->resize(at + length);
+        keys->resize(at + padded(length));
         char* key = keys->data() + at;
         for (size_t i = 0; i < length; ++i)
             key[i] = char(units[i] >= u'A' && units[i] <= u'Z' ? units[i] + (u'a' - u'A') : units[i]);
-        return;
+        return length;
     }
     for (const QChar c : name.toCaseFolded()) {
         const char16_t u = c.unicode();
@@ -130,27 +134,27 @@ void appendOrderKey(LargeVector<char>* keys, const QString& name)
             keys->push_back(char(0x80 | (u & 0x3F)));
         }
     }
+    const size_t written = keys->size() - at;
+    keys->resize(at + padded(written));
+    return written;
 }
 
 // Eight bytes of a key as one number, the first in the highest place.
-uint64_t keyChunk(const unsigned char* bytes)
+uint64_t keyChunk(const char* bytes)
 {
-    uint64_t chunk = 0;
-    for (int i = 0; i < 8; ++i)
-        chunk = (chunk << 8) | bytes[i];
-    return chunk;
+    return qFromBigEndian<quint64>(bytes);
 }
 
 // Case-insensitive order, ties broken by the names themselves so that results are
 // repeatable: the order in which to take names(0) .. names(count - 1). Each name is folded
-// once, into one buffer of keys for all, each filled up with zeros to whole eight-byte
-// chunks; keys are compared a chunk at a time, the first kept with the key itself. No key
-// holds a zero byte, so a key that begins another, filled up, comes first.
+// once, into one buffer of keys for all; keys are compared eight bytes at a time, the first
+// sixteen kept with the key itself. No key holds a zero byte, so a key that begins another,
+// filled up, comes first.
 template <typename NameAt>
 LargeVector<int> orderByName(int count, const NameAt& nameAt)
 {
     struct Key {
-        uint64_t head; // the first chunk
+        uint64_t head[2]; // the first two chunks
         uint32_t offset;
         uint32_t length; // without the filling
         int index;
@@ -158,22 +162,24 @@ LargeVector<int> orderByName(int count, const NameAt& nameAt)
     LargeVector<char> folded;
     LargeVector<Key> keys;
     keys.reserve(size_t(count));
-    folded.reserve(size_t(count) * 24);
+    folded.reserve(size_t(count) * 32);
     for (int i = 0; i < count; ++i) {
         const size_t offset = folded.size();
-        appendOrderKey(&folded, nameAt(i));
-        const size_t length = folded.size() - offset;
-        folded.resize(offset + std::max<size_t>(8, (length + 7) / 8 * 8), 0);
-        keys.push_back({0, uint32_t(offset), uint32_t(length), i});
+        const size_t length = appendOrderKey(&folded, nameAt(i));
+        keys.push_back({{0, 0}, uint32_t(offset), uint32_t(length), i});
     }
-    const auto* text = reinterpret_cast<const unsigned char*>(folded.data());
-    for (Key& k : keys)
-        k.head = keyChunk(text + k.offset);
+    const char* text = folded.data();
+    for (Key& k : keys) {
+        k.head[0] = keyChunk(text + k.offset);
+        k.head[1] = keyChunk(text + k.offset + 8);
+    }
     std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (a.head != b.head)
-            return a.head < b.head;
+        if (a.head[0] != b.head[0])
+            return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1])
+            return a.head[1] < b.head[1];
         const uint32_t both = std::min(a.length, b.length);
-        for (uint32_t at = 8; at < both; at += 8) {
+        for (uint32_t at = 16; at < both; at += 8) {
             const uint64_t ca = keyChunk(text + a.offset + at);
             const uint64_t cb = keyChunk(text + b.offset + at);
             if (ca != cb)
