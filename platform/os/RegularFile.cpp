@@ -64,8 +64,9 @@ APIRET ReadInto(int fd, qint64 maxBytes, Buffer* data, const struct stat* opened
     struct stat st;
     const qint64 size = opened ? qint64(opened->st_size) : fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
     // The size is a hint: a file that grows meanwhile is read on, up to the bound. One byte
-    // more than the size lets the first read find the end.
-    if (!data->resize(qsizetype(std::min(bound, std::max<qint64>(size + 1, 4096))))) {
+    // more than the size lets the first read find the end; a file whose size says nothing
+    // starts with a page.
+    if (!data->resize(qsizetype(std::min(bound, size > 0 ? size + 1 : 4096)))) {
         data->clear();
         return ERROR_NOT_ENOUGH_MEMORY;
     }
