@@ -1,8 +1,8 @@
 #include "controls/ContainerList.h"
 
+#include "platform/os/LargeMemory.h"
 #include "platform/pm/Canvas.h"
 #include "platform/pm/SysColors.h"
-#include "platform/os/LargeMemory.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "platform/pm/ContainerModel.h"
 
-#include "platform/pm/IconHandles.h"
 #include "platform/os/LargeMemory.h"
+#include "platform/pm/IconHandles.h"
 #include "platform/pm/SysColors.h"
 
 #include <QPainter>
