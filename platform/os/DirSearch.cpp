@@ -12,14 +12,12 @@
 #include <QtEndian>
 #include <QMap>
 #include <QMutex>
-#include <QVector>
 
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
