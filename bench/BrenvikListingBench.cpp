@@ -4,7 +4,7 @@
 // associations and settings (the folder's description file is looked for), up to the first
 // full paint. Against the floor of the same run: reading the folder and asking for each
 // entry's state (readdir, fstatat), nothing else.
-// Goals: at most 2 times the floor, and at most 0.34 s.
+// Goal: at most 1.5 times the floor, run on two processors (taskset -c 0,1).
 //
 // The shipped files are read from the source tree named by QOR_SOURCE_DIR (./qor bench
 // sets it).

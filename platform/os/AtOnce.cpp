@@ -5,21 +5,35 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace os2 {
 
 namespace {
 
-// The threads of a run. Measured with 100,000 entries of a folder on a loaded machine, each
-// state asked with fstatat (medians of alternated runs): on two processors one thread took
-// 656 ms, two 562 ms, four 439 ms; on one processor one thread 571 ms, four 409 ms. The
-// answers wait more than they compute, so the count does not follow the processors.
-constexpr int Threads = 4;
+// Measured with 100,000 entries of a folder, each state asked with fstatat (medians of
+// alternated runs on a loaded machine): on one processor one thread took 384 ms, two
+// 406 ms, four 401 ms; on two one thread 328 ms, two 205 ms, four 205 ms; on four one
+// thread 371 ms, four 125 ms, eight 130 ms. A thread pays for a processor it may run on,
+// no more.
+constexpr int MostThreads = 4;
+
+// The processors this process may run on (taskset, a container's share), not the
+// machine's.
+int usableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 } // namespace
 
 void ForEachAtOnce(int count, const std::function<void(int)>& work, int fewest)
 {
-    const int threads = count < fewest ? 1 : Threads;
+    const int threads = count < fewest ? 1 : std::min({MostThreads, usableProcessors(), count});
     if (threads == 1) {
         for (int i = 0; i < count; ++i)
             work(i);

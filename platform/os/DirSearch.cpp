@@ -4,20 +4,21 @@
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileStat.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/LargeMemory.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QMap>
 #include <QMutex>
-#include <QVector>
 
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace os2 {
@@ -62,8 +63,8 @@ struct FolderHandle {
 };
 
 struct Search {
-    QVector<FileFindBuf> entries;
-    int next = 0;
+    LargeVector<FileFindBuf> entries;
+    size_t next = 0;
     std::shared_ptr<const FolderHandle> folder;
 };
 
@@ -102,18 +103,21 @@ bool admitted(ULONG attributes, ULONG mask)
 // The key of a name's place in a listing: the name folded (without regard to case), written
 // so that comparing the bytes of two keys compares the folded texts unit by unit: each UTF-16
 // unit as UTF-8 writes a character of that value (a surrogate too, as three bytes of its
-// own), which keeps the units' order; an ASCII name is one byte a character.
-void appendOrderKey(std::string* keys, const QString& name)
+// own), which keeps the units' order; an ASCII name is one byte a character. The key is
+// filled up with zeros to whole eight-byte chunks (at least two); its length without them
+// is returned.
+size_t appendOrderKey(LargeVector<char>* keys, const QString& name)
 {
+    const auto padded = [](size_t length) { return std::max<size_t>(16, (length + 7) / 8 * 8); };
     const char16_t* units = QStringView(name).utf16();
     const size_t length = size_t(name.size());
+    const size_t at = keys->size();
     if (std::all_of(units, units + length, [](char16_t u) { return u < 0x80; })) {
-        const size_t at = keys->size();
-        keys->resize(at + length);
+        keys->resize(at + padded(length));
         char* key = keys->data() + at;
         for (size_t i = 0; i < length; ++i)
             key[i] = char(units[i] >= u'A' && units[i] <= u'Z' ? units[i] + (u'a' - u'A') : units[i]);
-        return;
+        return length;
     }
     for (const QChar c : name.toCaseFolded()) {
         const char16_t u = c.unicode();
@@ -128,41 +132,66 @@ void appendOrderKey(std::string* keys, const QString& name)
             keys->push_back(char(0x80 | (u & 0x3F)));
         }
     }
+    const size_t written = keys->size() - at;
+    keys->resize(at + padded(written));
+    return written;
+}
+
+// Eight bytes of a key as one number, the first in the highest place.
+uint64_t keyChunk(const char* bytes)
+{
+    return qFromBigEndian<quint64>(bytes);
 }
 
 // Case-insensitive order, ties broken by the names themselves so that results are
-// repeatable. Each name is folded once, into one buffer of keys for all.
-void sortByName(QVector<FileFindBuf>& entries, int from)
+// repeatable: the order in which to take names(0) .. names(count - 1). Each name is folded
+// once, into one buffer of keys for all; keys are compared eight bytes at a time, the first
+// sixteen kept with the key itself. No key holds a zero byte, so a key that begins another,
+// filled up, comes first.
+template <typename NameAt>
+LargeVector<int> orderByName(int count, const NameAt& nameAt)
 {
     struct Key {
-        size_t offset;
-        size_t length;
+        uint64_t head[2]; // the first two chunks
+        uint32_t offset;
+        uint32_t length; // without the filling
         int index;
     };
-    std::string folded;
-    std::vector<Key> keys;
-    keys.reserve(size_t(entries.size() - from));
-    folded.reserve(size_t(entries.size() - from) * 24);
-    for (int i = from; i < entries.size(); ++i) {
+    LargeVector<char> folded;
+    LargeVector<Key> keys;
+    keys.reserve(size_t(count));
+    folded.reserve(size_t(count) * 32);
+    for (int i = 0; i < count; ++i) {
         const size_t offset = folded.size();
-        appendOrderKey(&folded, entries.at(i).name);
-        keys.push_back({offset, folded.size() - offset, i});
+        const size_t length = appendOrderKey(&folded, nameAt(i));
+        keys.push_back({{0, 0}, uint32_t(offset), uint32_t(length), i});
     }
     const char* text = folded.data();
+    for (Key& k : keys) {
+        k.head[0] = keyChunk(text + k.offset);
+        k.head[1] = keyChunk(text + k.offset + 8);
+    }
     std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (const int c = std::memcmp(text + a.offset, text + b.offset, std::min(a.length, b.length)))
-            return c < 0;
+        if (a.head[0] != b.head[0])
+            return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1])
+            return a.head[1] < b.head[1];
+        const uint32_t both = std::min(a.length, b.length);
+        for (uint32_t at = 16; at < both; at += 8) {
+            const uint64_t ca = keyChunk(text + a.offset + at);
+            const uint64_t cb = keyChunk(text + b.offset + at);
+            if (ca != cb)
+                return ca < cb;
+        }
         if (a.length != b.length)
             return a.length < b.length;
-        return entries.at(a.index).name < entries.at(b.index).name;
+        return nameAt(a.index) < nameAt(b.index);
     });
-    QVector<FileFindBuf> sorted;
-    sorted.reserve(entries.size());
-    for (int i = 0; i < from; ++i)
-        sorted.append(std::move(entries[i]));
+    LargeVector<int> order;
+    order.reserve(keys.size());
     for (const Key& k : keys)
-        sorted.append(std::move(entries[k.index]));
-    entries = std::move(sorted);
+        order.push_back(k.index);
+    return order;
 }
 
 } // namespace
@@ -222,7 +251,7 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
         const FileFindBuf e = entryOf(name, st);
         if (!admitted(e.attributes, attributeMask))
             return ERROR_FILE_NOT_FOUND;
-        search.entries.append(e);
+        search.entries.push_back(e);
     } else {
         if (!atRoot && (attributeMask & FILE_DIRECTORY)) {
             for (const char* dot : {".", ".."}) {
@@ -235,10 +264,10 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
                 e.attributes = FILE_DIRECTORY;
                 e.lastWriteTime = st.lastWriteTime;
                 e.kind = e.targetKind = FileKind::Folder;
-                search.entries.append(e);
+                search.entries.push_back(e);
             }
         }
-        const int dots = search.entries.size();
+        const size_t dots = search.entries.size();
         const Identity who = Identity::current();
         const int listFd = dup(folderFd);
         DIR* dir = listFd < 0 ? nullptr : fdopendir(listFd);
@@ -255,8 +284,8 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
             FileStat st;
             bool present = false;
         };
-        std::vector<Found> found;
-        std::string rawNames;
+        LargeVector<Found> found;
+        LargeVector<char> rawNames;
         const bool everyName = mask == QLatin1String("*.*") || mask == QLatin1String("*");
         while (const dirent* d = readdir(dir)) {
             const char* raw = d->d_name;
@@ -267,25 +296,31 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
             if (!everyName && !MatchWildcard(mask, name))
                 continue;
             found.push_back({rawNames.size(), std::move(name), {}, false});
-            rawNames.append(raw, length + 1);
+            rawNames.insert(rawNames.end(), raw, raw + length + 1);
         }
         const int listed = dirfd(dir);
         ForEachAtOnce(int(found.size()), [&](int i) {
             Found& f = found[size_t(i)];
             f.present = StatEntry(listed, rawNames.data() + f.raw, &f.st, who);
         }, StatAtOnceFrom);
-        search.entries.reserve(dots + qsizetype(found.size()));
+        closedir(dir);
+        LargeVector<Found*> shown;
+        shown.reserve(found.size());
         for (Found& f : found) {
             if (f.present && admitted(f.st.attributes, attributeMask))
-                search.entries.append(entryOf(std::move(f.name), f.st));
+                shown.push_back(&f);
         }
-        closedir(dir);
-        sortByName(search.entries, dots);
+        const LargeVector<int> order = orderByName(int(shown.size()), [&](int i) -> const QString& {
+            return shown[size_t(i)]->name;
+        });
+        search.entries.reserve(dots + shown.size());
+        for (const int i : order)
+            search.entries.push_back(entryOf(std::move(shown[size_t(i)]->name), shown[size_t(i)]->st));
     }
-    if (search.entries.isEmpty())
+    if (search.entries.empty())
         return ERROR_NO_MORE_FILES;
 
-    *found = search.entries.at(0);
+    *found = search.entries.front();
     search.next = 1;
     QMutexLocker lock(&searchMutex());
     static HDIR nextHandle = 1;
@@ -305,7 +340,7 @@ APIRET DosFindNext(HDIR handle, FileFindBuf* found)
         return ERROR_INVALID_HANDLE;
     if (it->next >= it->entries.size())
         return ERROR_NO_MORE_FILES;
-    *found = it->entries.at(it->next++);
+    *found = it->entries[it->next++];
     return NO_ERROR;
 }
 
@@ -356,10 +391,11 @@ APIRET readAt(const FolderHandle& folder, const FileFindBuf& entry, qint64 maxBy
     if (name.isEmpty() || name.contains('/'))
         return ERROR_FILE_NOT_FOUND;
     APIRET rc = NO_ERROR;
-    const int fd = OpenRegularFileAt(folder.fd, name.constData(), seen, &rc);
+    struct stat opened;
+    const int fd = OpenRegularFileAt(folder.fd, name.constData(), seen, &rc, &opened);
     if (fd < 0)
         return rc;
-    rc = ReadOpenFile(fd, maxBytes, data);
+    rc = ReadOpenFile(fd, maxBytes, data, &opened);
     ::close(fd);
     return rc;
 }

@@ -188,11 +188,16 @@ QString shownText(const QString& text, bool keepLineBreaks)
             return false;
         return (c <= 0xFFFF && isRaw(char16_t(c))) || hiddenWhenDrawn(c) || drawsNothing(c);
     };
+    // Most names are printable ASCII throughout, shown as they are.
+    const char16_t* chars = QStringView(text).utf16();
+    const qsizetype size = text.size();
     qsizetype first = 0;
+    while (first < size && chars[first] >= 0x20 && chars[first] < 0x7F)
+        ++first;
     int units = 1;
-    for (; first < text.size(); first += units) {
-        // Most names are of these, shown as they are.
-        const char16_t u = text.at(first).unicode();
+    for (; first < size; first += units) {
+        // And most others of these.
+        const char16_t u = chars[first];
         units = 1;
         if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x0600 && u != 0xAD && u != 0x034F))
             continue;

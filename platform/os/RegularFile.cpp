@@ -2,6 +2,7 @@
 
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/LargeMemory.h"
 #include "platform/os/Paths.h"
 
 #include <QFile>
@@ -57,14 +58,15 @@ namespace {
 
 // The read of an open file into a buffer that grows (QByteArray, TFileBytes).
 template <typename Buffer>
-APIRET ReadInto(int fd, qint64 maxBytes, Buffer* data)
+APIRET ReadInto(int fd, qint64 maxBytes, Buffer* data, const struct stat* opened = nullptr)
 {
     const qint64 bound = maxBytes == WholeFile ? std::numeric_limits<qsizetype>::max() : std::max<qint64>(0, maxBytes);
     struct stat st;
-    const qint64 size = fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
+    const qint64 size = opened ? qint64(opened->st_size) : fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
     // The size is a hint: a file that grows meanwhile is read on, up to the bound. One byte
-    // more than the size lets the first read find the end.
-    if (!data->resize(qsizetype(std::min(bound, std::max<qint64>(size + 1, 4096))))) {
+    // more than the size lets the first read find the end; a file whose size says nothing
+    // starts with a page.
+    if (!data->resize(qsizetype(std::min(bound, size > 0 ? size + 1 : 4096)))) {
         data->clear();
         return ERROR_NOT_ENOUGH_MEMORY;
     }
@@ -74,7 +76,8 @@ APIRET ReadInto(int fd, qint64 maxBytes, Buffer* data)
             data->clear();
             return ERROR_NOT_ENOUGH_MEMORY;
         }
-        const ssize_t n = read(fd, data->data() + used, size_t(data->size() - used));
+        const qint64 asked = data->size() - used;
+        const ssize_t n = read(fd, data->data() + used, size_t(asked));
         if (n == 0)
             break;
         if (n < 0) {
@@ -84,6 +87,11 @@ APIRET ReadInto(int fd, qint64 maxBytes, Buffer* data)
             return ERROR_READ_FAULT;
         }
         used += n;
+        // A read that came short with all the file had is at its end: no read more to learn
+        // that. A file whose size says nothing (0, as the kernel's own files give) is read
+        // until a read finds nothing.
+        if (n < asked && size > 0 && used >= size)
+            break;
     }
     data->resize(qsizetype(used));
     return NO_ERROR;
@@ -128,15 +136,15 @@ APIRET ReadRegularFileInto(const QString& os2Path, qint64 maxBytes, Buffer* data
     return ReadRegularHostFileInto(host, maxBytes, data);
 }
 
-// Huge pages are 2 MiB on the machines the suite runs on; memory of less gets none.
-constexpr size_t hugePage = size_t(2) << 20;
+// Memory of less than a huge page gets none.
+constexpr size_t hugePage = HugePageBytes;
 
 } // namespace
 
-APIRET ReadOpenFile(int fd, qint64 maxBytes, QByteArray* data)
+APIRET ReadOpenFile(int fd, qint64 maxBytes, QByteArray* data, const struct stat* opened)
 {
     ByteArrayBuffer buffer{data};
-    return ReadInto(fd, maxBytes, &buffer);
+    return ReadInto(fd, maxBytes, &buffer, opened);
 }
 
 TFileBytes::~TFileBytes()
@@ -183,24 +191,13 @@ bool TFileBytes::resize(qsizetype size)
         void* memory = MAP_FAILED;
         if (m_data) {
             memory = mremap(m_data, m_mapped, length, MREMAP_MAYMOVE);
-        } else {
-            // Huge pages need memory that begins at a multiple of their size.
-            const size_t slack = unit == hugePage ? hugePage : 0;
-            memory = mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (memory != MAP_FAILED && slack) {
-                const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
-                const size_t head = ((start + hugePage - 1) & ~(hugePage - 1)) - start;
-                if (head)
-                    munmap(memory, head);
-                if (slack > head)
-                    munmap(reinterpret_cast<void*>(start + head + length), slack - head);
-                memory = reinterpret_cast<void*>(start + head);
-            }
+            if (memory != MAP_FAILED && unit == hugePage)
+                madvise(memory, length, MADV_HUGEPAGE);
+        } else if (void* mapped = MapMemory(length, unit == hugePage)) {
+            memory = mapped;
         }
         if (memory == MAP_FAILED)
             return false;
-        if (unit == hugePage)
-            madvise(memory, length, MADV_HUGEPAGE);
         m_data = static_cast<char*>(memory);
         m_mapped = length;
     }

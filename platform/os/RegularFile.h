@@ -72,7 +72,8 @@ APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, TFileBytes* data
 // code in `rc`; `opened`, when asked, gets the open file's state.
 enum class SeenKind { Nothing, RegularFile, LinkToRegularFile };
 int OpenRegularFileAt(int folderFd, const char* name, SeenKind seen, APIRET* rc, struct stat* opened = nullptr);
-// Reads at most `maxBytes` (WholeFile: to the end) from an open file.
-APIRET ReadOpenFile(int fd, qint64 maxBytes, QByteArray* data);
+// Reads at most `maxBytes` (WholeFile: to the end) from an open file; `opened`, when given,
+// is its state as OpenRegularFileAt gave it (not asked for again).
+APIRET ReadOpenFile(int fd, qint64 maxBytes, QByteArray* data, const struct stat* opened = nullptr);
 
 } // namespace os2

@@ -131,20 +131,35 @@ void TContainer::measure(ContainerRecord* r) const
     int lines = 1;
     const QString& text = r->caption;
     const char16_t* units = QStringView(text).utf16();
+    const qsizetype size = text.size();
+    // The first block (Latin) at hand: most names are of nothing else.
+    auto& latinMade = m_advances[0];
+    if (!latinMade) {
+        latinMade = std::make_unique<std::array<int16_t, 256>>();
+        latinMade->fill(-1);
+    }
+    int16_t* latin = latinMade->data();
     // The block of the character before, most often the next one's too.
     std::array<int16_t, 256>* block = nullptr;
     unsigned blockOf = 0x100;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = units[i];
+        if (c < 0x100 && c != u'\n' && c != u'\r') {
+            int16_t a = latin[c];
+            if (a < 0)
+                a = latin[c] = int16_t(metrics().horizontalAdvance(QChar(c)));
+            width += a;
+            continue;
+        }
         if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < text.size() && units[i + 1] == u'\n')
+            if (c == u'\r' && i + 1 < size && units[i + 1] == u'\n')
                 ++i;
             widest = std::max(widest, width);
             width = 0;
             ++lines;
             continue;
         }
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size()) {
+        if (QChar::isHighSurrogate(c) && i + 1 < size) {
             width += metrics().horizontalAdvance(text.mid(i, 2));
             ++i;
             continue;

@@ -302,3 +302,30 @@ TEST(DirSearch, OrderWithoutCaseInEveryScript)
     });
     EXPECT_EQ(list(QStringLiteral("C:\\o\\*"), FILE_NORMAL), expected);
 }
+
+// Names that share a long beginning, differ only far beyond it, begin one another or
+// differ only in case list in the same order as names that differ at once; also beside a
+// name that shares little of it.
+TEST(DirSearch, OrderBeyondASharedBeginning)
+{
+    TempDrive drive;
+    const QString shared = QStringLiteral("photo_2024_holiday_");
+    QStringList names;
+    for (const char* tail : {"0001", "0001_a", "0001_A", "0001_b", "0001_aaaaaaaaaaaaZ", "0001_aaaaaaaaaaaay",
+                             "0001_aaaaaaaaaaaa", "00010", "0002", "000", "0001_\xC3\x84", "0001_\xC3\xA4x"})
+        names << shared + QString::fromUtf8(tail);
+    names << shared.toUpper() + QStringLiteral("0001_a");
+    for (const QString& folder : {QStringLiteral("s"), QStringLiteral("t")}) {
+        if (folder == u"t")
+            names << shared.left(5);
+        for (const QString& name : names)
+            drive.write(folder + u'/' + name, "x");
+        QStringList expected = names;
+        std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+            const QString fa = a.toCaseFolded();
+            const QString fb = b.toCaseFolded();
+            return fa != fb ? fa < fb : a < b;
+        });
+        EXPECT_EQ(list(QStringLiteral("C:\\") + folder + QStringLiteral("\\*"), FILE_NORMAL), expected) << folder.toStdString();
+    }
+}

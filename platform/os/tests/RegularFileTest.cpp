@@ -60,6 +60,21 @@ TEST(RegularFile, ReadsRegularFilesOnlyAndNoMoreThanAsked)
     }
 }
 
+// The kernel's own files give no size: they are read until a read finds nothing, however
+// short the reads before it came.
+TEST(RegularFile, AFileWhoseSizeSaysNothingIsReadToItsEnd)
+{
+    QByteArray status;
+    ASSERT_EQ(ReadRegularFile(QStringLiteral("Z:\\proc\\self\\status"), WholeFile, &status), NO_ERROR);
+    EXPECT_TRUE(status.startsWith("Name:")) << status.constData();
+    EXPECT_TRUE(status.contains("\nnonvoluntary_ctxt_switches:") && status.endsWith('\n')) << status.constData();
+    // Given a page a read: this program's many libraries fill several.
+    QByteArray maps;
+    ASSERT_EQ(ReadRegularFile(QStringLiteral("Z:\\proc\\self\\maps"), WholeFile, &maps), NO_ERROR);
+    EXPECT_GT(maps.size(), 4096);
+    EXPECT_TRUE(maps.endsWith('\n'));
+}
+
 TEST(RegularFile, AFileTheUserMayNotReadIsRefused)
 {
     if (geteuid() != 0)
