@@ -14,14 +14,15 @@ namespace bench_probes {
 
 // Nanoseconds from starting the program to its "shown"; -1 when it did not say so within
 // `limitMs`.
-inline qint64 StartNanoseconds(const QString& program, const QProcessEnvironment& environment, int limitMs = 20000)
+inline qint64 StartNanoseconds(const QString& program, const QProcessEnvironment& environment, int limitMs = 20000,
+                               const QStringList& arguments = {})
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
-    process.start(program, {});
+    process.start(program, arguments);
     const bool shown = process.waitForReadyRead(limitMs);
     const qint64 ns = timer.nsecsElapsed();
     if (!process.waitForFinished(20000))

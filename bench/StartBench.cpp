@@ -3,8 +3,11 @@
 // benchmark), timed from its start to the line it prints once painted, a program and the
 // bare window alternately so that both meet the same load of the machine. Goal: at most 1.3
 // times the bare window (counter ratio_to_bare, of the medians; ratio_of_best from the best
-// runs). The home folder is the shipped one (from the source tree when QOR_SOURCE_DIR names
-// it), so that the programs read the settings and language files they read at a user's.
+// runs). The bare window paints no text, and so loads no font before its first paint (the
+// font configuration's start is most of what a program with text adds to it); beside it, in
+// the same alternation, the same window with one line of text (ratio_to_text_window).
+// The home folder is the shipped one (from the source tree when QOR_SOURCE_DIR names it), so
+// that the programs read the settings and language files they read at a user's.
 #include "bench/ProbeStart.h"
 
 #include <QDir>
@@ -52,11 +55,15 @@ void StartToFirstWindow(benchmark::State& state, const QString& name)
     // What the desktop starts is recorded, not started.
     environment.insert(QStringLiteral("QOR_SESSION_LOG"), home.filePath(QStringLiteral("sessions.log")));
     TProbeTimes times;
+    std::vector<double> textWindow;
+    const QString bareWindow = QCoreApplication::applicationDirPath() + QStringLiteral("/start_probe_bare");
     for (auto _ : state) {
-        if (!TimeBesideBare(state, QStringLiteral("start_probe_") + name, environment, &times)) {
+        const qint64 text = bench_probes::StartNanoseconds(bareWindow, environment, 20000, {QStringLiteral("--text")});
+        if (text < 0 || !TimeBesideBare(state, QStringLiteral("start_probe_") + name, environment, &times)) {
             state.SkipWithError("a probe did not show its window");
             break;
         }
+        textWindow.push_back(double(text) / 1e6);
     }
     const std::vector<double>& bare = times.bare;
     const std::vector<double>& program = times.program;
@@ -65,6 +72,7 @@ void StartToFirstWindow(benchmark::State& state, const QString& name)
     state.counters["median_bare_ms"] = Median(bare);
     state.counters["median_program_ms"] = Median(program);
     state.counters["ratio_to_bare"] = Median(program) / Median(bare);
+    state.counters["ratio_to_text_window"] = Median(program) / Median(textWindow);
     state.counters["ratio_of_best"] = *std::min_element(program.begin(), program.end())
                                     / *std::min_element(bare.begin(), bare.end());
 }
