@@ -1,6 +1,7 @@
 #include "platform/os/LargeMemory.h"
 
 #include <cstdint>
+#include <new>
 #include <sys/mman.h>
 
 namespace os2 {
@@ -33,7 +34,12 @@ void UnmapMemory(void* memory, size_t length)
 
 namespace {
 
+// Under the address sanitizer every array comes from the heap, where it can watch it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t MappedFrom = SIZE_MAX;
+#else
 constexpr size_t MappedFrom = HugePageBytes / 2;
+#endif
 
 size_t mappedLength(size_t bytes)
 {

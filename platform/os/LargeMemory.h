@@ -21,8 +21,8 @@ inline constexpr size_t HugePageBytes = size_t(2) << 20;
 void* MapMemory(size_t length, bool hugePages);
 void UnmapMemory(void* memory, size_t length);
 
-// From HugePageBytes / 2 on, memory is mapped (rounded up to whole huge pages); below that
-// it comes from the heap.
+// From HugePageBytes / 2 on, memory is mapped (rounded up to whole huge pages); below that,
+// and in a build with the address sanitizer, it comes from the heap.
 void* AllocateLarge(size_t bytes);
 void FreeLarge(void* memory, size_t bytes);
 
