@@ -126,7 +126,7 @@ DriveTable DriveTable::parse(const QString& text)
         if (letter < u'A' || letter > u'Z')
             continue;
         QString path = entry.mid(2);
-        DriveType type;
+        DriveType type{};
         bool typed = false;
         const int colon = path.lastIndexOf(QLatin1Char(':'));
         if (colon > 0 && parseType(path.mid(colon + 1), &type)) {
