@@ -118,6 +118,8 @@ void ConfigEntries::addLine(qsizetype from, qsizetype to)
 {
     const char* const line = m_bytes.constData() + from;
     const qsizetype length = to - from;
+    if (length < 0)
+        return;
     if (length > kLineLimit || from >= qsizetype(kDecoded)) {
         // Only the first 255 characters count, which only the text can tell (and a place
         // beyond 2 GiB is not kept).
