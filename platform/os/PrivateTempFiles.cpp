@@ -149,7 +149,7 @@ APIRET ClaimPrivateTempFile(const QString& name, QString* claimedName, QByteArra
             close(fd);
         return ERROR_ACCESS_DENIED;
     }
-    rc = ReadOpenFile(fd, WholeFile, data);
+    rc = ReadOpenFile(fd, WholeFile, data, &taken);
     close(fd);
     return rc;
 }

@@ -373,8 +373,9 @@ APIRET ClaimLeftRecoveryCopies(const QString& folder, const QString& program, qi
         }
         const QByteArray oldName = HostNameToBytes(f.name);
         APIRET openRc = NO_ERROR;
+        struct stat opened;
         const int fd = f.st.st_uid == geteuid()
-            ? OpenRegularFileAt(folderFd, oldName.constData(), SeenKind::RegularFile, &openRc)
+            ? OpenRegularFileAt(folderFd, oldName.constData(), SeenKind::RegularFile, &openRc, &opened)
             : -1;
         if (fd < 0) {
             copy.state = LeftRecoveryCopy::State::Unreadable;
@@ -390,7 +391,7 @@ APIRET ClaimLeftRecoveryCopies(const QString& folder, const QString& program, qi
         }
         copy.name = claimed;
         copy.path = folderPath + claimed;
-        copy.rc = ReadOpenFile(fd, maxBytes, &copy.data);
+        copy.rc = ReadOpenFile(fd, maxBytes, &copy.data, &opened);
         close(fd);
         copy.state = copy.rc == NO_ERROR ? LeftRecoveryCopy::State::Claimed : LeftRecoveryCopy::State::Unreadable;
         copies->append(copy);

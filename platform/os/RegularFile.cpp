@@ -117,10 +117,11 @@ APIRET ReadRegularHostFileInto(const QString& hostPath, qint64 maxBytes, Buffer*
     if (hostPath.isEmpty())
         return ERROR_FILE_NOT_FOUND;
     APIRET rc = NO_ERROR;
-    const int fd = OpenRegularFileAt(AT_FDCWD, HostNameToBytes(hostPath).constData(), SeenKind::Nothing, &rc);
+    struct stat opened;
+    const int fd = OpenRegularFileAt(AT_FDCWD, HostNameToBytes(hostPath).constData(), SeenKind::Nothing, &rc, &opened);
     if (fd < 0)
         return rc;
-    rc = ReadInto(fd, maxBytes, data);
+    rc = ReadInto(fd, maxBytes, data, &opened);
     close(fd);
     return rc;
 }
@@ -135,9 +136,6 @@ APIRET ReadRegularFileInto(const QString& os2Path, qint64 maxBytes, Buffer* data
     }
     return ReadRegularHostFileInto(host, maxBytes, data);
 }
-
-// Memory of less than a huge page gets none.
-constexpr size_t hugePage = HugePageBytes;
 
 } // namespace
 
@@ -186,14 +184,14 @@ bool TFileBytes::resize(qsizetype size)
 {
     if (size_t(size) > m_mapped) {
         const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        const size_t unit = size_t(size) >= hugePage ? hugePage : page;
+        const size_t unit = size_t(size) >= HugePageBytes ? HugePageBytes : page;
         const size_t length = (size_t(size) + unit - 1) / unit * unit;
         void* memory = MAP_FAILED;
         if (m_data) {
             memory = mremap(m_data, m_mapped, length, MREMAP_MAYMOVE);
-            if (memory != MAP_FAILED && unit == hugePage)
+            if (memory != MAP_FAILED && unit == HugePageBytes)
                 madvise(memory, length, MADV_HUGEPAGE);
-        } else if (void* mapped = MapMemory(length, unit == hugePage)) {
+        } else if (void* mapped = MapMemory(length, unit == HugePageBytes)) {
             memory = mapped;
         }
         if (memory == MAP_FAILED)
