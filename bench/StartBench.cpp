@@ -5,7 +5,8 @@
 // times the bare window (counter ratio_to_bare, of the medians; ratio_of_best from the best
 // runs). The bare window paints no text, and so loads no font before its first paint (the
 // font configuration's start is most of what a program with text adds to it); beside it, in
-// the same alternation, the same window with one line of text (ratio_to_text_window).
+// the same alternation, the same window with one line of text (ratio_to_text_window), and
+// what that one line costs the bare window (text_window_to_bare).
 // The home folder is the shipped one (from the source tree when QOR_SOURCE_DIR names it), so
 // that the programs read the settings and language files they read at a user's.
 #include "bench/ProbeStart.h"
@@ -73,6 +74,7 @@ void StartToFirstWindow(benchmark::State& state, const QString& name)
     state.counters["median_program_ms"] = Median(program);
     state.counters["ratio_to_bare"] = Median(program) / Median(bare);
     state.counters["ratio_to_text_window"] = Median(program) / Median(textWindow);
+    state.counters["text_window_to_bare"] = Median(textWindow) / Median(bare);
     state.counters["ratio_of_best"] = *std::min_element(program.begin(), program.end())
                                     / *std::min_element(bare.begin(), bare.end());
 }
