@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -48,6 +49,22 @@ QStringList textLines(const QString& text)
     return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
+// The notes' text area. A paste (Ctrl+V, Shift+Insert, the middle button, the context menu)
+// from a clipboard that offers no format at all, as when nobody owns it or its owner did
+// not answer in time, is nothing to insert: the text area of this Qt would read the first of
+// no formats and end the desktop.
+class TNotesEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (source && !source->formats().isEmpty())
+            QPlainTextEdit::insertFromMimeData(source);
+    }
+};
+
 } // namespace
 
 void TMainForm::EnsureNotesPanel()
@@ -69,7 +86,7 @@ void TMainForm::EnsureNotesPanel()
     imgNotes->setMouseTracking(true);
     imgNotes->installEventFilter(this);
 
-    memoNotes = new QPlainTextEdit(pnlNotes);
+    memoNotes = new TNotesEdit(pnlNotes);
     memoNotes->setObjectName(QStringLiteral("memoNotes"));
     memoNotes->setFrameShape(QFrame::NoFrame);
     memoNotes->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -202,6 +203,24 @@ int main(int argc, char** argv)
     const int n = StackingIndex(normal.winId());
     check("below a normal window", ran && d >= 0 && n >= 0 && d < n,
           QStringLiteral("timer run %1, desktop %2, normal %3").arg(ran).arg(d).arg(n));
+
+    // Pasting into the notes while nobody owns the clipboard or the selection, as in a fresh
+    // session: Ctrl+V and the middle button insert nothing and the desktop goes on; the key
+    // typed after them shows that they have been handled.
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        desktop.mNotes->trigger();
+        desktop.memoNotes->setPlainText(QStringLiteral("kept"));
+        const QPoint below = desktop.memoNotes->mapToGlobal(desktop.memoNotes->rect().center());
+        const bool typed = xdotool({QStringLiteral("mousemove"), QString::number(below.x()), QString::number(below.y()),
+                                    QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
+                                    QStringLiteral("ctrl+v"), QStringLiteral("click"), QStringLiteral("2"),
+                                    QStringLiteral("key"), QStringLiteral("x")});
+        QString notes;
+        const bool handled = waitFor([&] { return (notes = desktop.memoNotes->toPlainText()).endsWith(u'x'); });
+        check("an empty clipboard pastes nothing into the notes", typed && handled && notes == QStringLiteral("keptx"),
+              QStringLiteral("xdotool %1, the notes hold \"%2\"").arg(typed).arg(notes));
+        desktop.mNotes->trigger();
+    }
 
     // A press on an icon, held, through the X server: the desktop stays below the normal
     // window. (Which window has the keyboard is the window manager's choice on a click.)

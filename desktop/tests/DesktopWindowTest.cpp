@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDirIterator>
@@ -23,6 +24,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -503,6 +505,27 @@ TEST_F(Desktop, TheNotesPanelTogglesAndMovesByItsFrame)
     EXPECT_EQ(f.pnlNotes->pos(), moved);
     send(QEvent::MouseMove, 15, 115, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
     EXPECT_EQ(f.pnlNotes->pos(), moved + QPoint(10, 0));
+}
+
+// Ctrl+V in the notes pastes the clipboard's text; a clipboard that offers nothing (its owner
+// gone, or silent past the wait) leaves the notes as they are and the desktop running.
+TEST_F(Desktop, PastingIntoTheNotesTakesOnlyWhatTheClipboardOffers)
+{
+    TMainForm& f = start();
+    item("mNotes")->trigger();
+    f.memoNotes->setPlainText(QStringLiteral("kept"));
+    f.memoNotes->moveCursor(QTextCursor::End);
+    f.memoNotes->setFocus();
+    QClipboard* clipboard = QApplication::clipboard();
+
+    clipboard->setMimeData(new QMimeData);
+    QTest::keyClick(f.memoNotes, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.memoNotes->toPlainText(), QStringLiteral("kept"));
+
+    clipboard->setText(QStringLiteral(" and pasted"));
+    QTest::keyClick(f.memoNotes, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.memoNotes->toPlainText(), QStringLiteral("kept and pasted"));
+    clipboard->clear();
 }
 
 // The DOS and Windows items, which need an emulator here, say so when none is set, whatever

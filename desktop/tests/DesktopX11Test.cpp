@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 // Under a private X server with a small window manager the desktop window is of the desktop
-// type, fills the screen and stays below a normal window, also when an icon is pressed; an
-// icon dragged with the mouse moves, a folder dragged from another program becomes an
-// object; the settings dialog and the new-object dialog stand above the desktop, and the
-// wallpaper's file dialog above the settings dialog, whatever is clicked in it; Enter on an
-// empty new-object form makes nothing and says so.
+// type, fills the screen and stays below a normal window, also when an icon is pressed; a
+// paste from an empty clipboard into the notes inserts nothing; an icon dragged with the
+// mouse moves, a folder dragged from another program becomes an object; the settings dialog
+// and the new-object dialog stand above the desktop, and the wallpaper's file dialog above
+// the settings dialog, whatever is clicked in it; Enter on an empty new-object form makes
+// nothing and says so.
 TEST(DesktopX11, TheDesktopWindowUnderAWindowManager)
 {
     // As in the session: the window clicked takes the keyboard and is raised.
@@ -21,7 +22,8 @@ TEST(DesktopX11, TheDesktopWindowUnderAWindowManager)
                                           "settings dialog can be minimised", "settings dialog above the desktop"});
     // The press goes through the X server with xdotool, when it is installed.
     if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        qor::testing::ExpectProbePassed(run, {"an icon press does not raise the desktop",
+        qor::testing::ExpectProbePassed(run, {"an empty clipboard pastes nothing into the notes",
+                                              "an icon press does not raise the desktop",
                                               "an icon dragged with the mouse moves",
                                               "a folder dropped from another program", "wallpaper dialog shown",
                                               "wallpaper dialog above the settings dialog",
