@@ -10,6 +10,8 @@ set -uo pipefail
 src=$1 runner=$2 probe=$3 list=$4
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The probe's crashes end it before it takes its runtime folder away: it goes with $tmp.
+export TMPDIR=$tmp
 unset QOR_TEST_FILTER QOR_TEST_RESULTS
 fail() { echo "FAIL: $*" >&2; exit 1; }
 has() { grep -qF -- "$2" <<<"$1" || fail "no \"$2\" in:

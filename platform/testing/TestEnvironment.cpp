@@ -1,6 +1,8 @@
 #include "platform/testing/TestEnvironment.h"
 
 #include <QDir>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -43,6 +45,11 @@ void prepareTestEnvironment(bool gui)
     if (noTemp)
         temp = "/tmp";
     std::string runtime = (temp / "qor-test-runtime-XXXXXX").string();
+    // A death test's child ends without its destructors: it works in its parent's folder,
+    // which the parent takes away.
+    const bool deathTestChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    if (deathTestChild && getenv("XDG_RUNTIME_DIR"))
+        return;
     if (runtimeFolder.path.empty() && mkdtemp(runtime.data())) {
         runtimeFolder.path = runtime;
         runtimeFolder.owner = getpid();

@@ -333,7 +333,9 @@ TEST(TitleBar, WidthFollowsTheApplicationFont)
 // two such screens.
 TEST(TitleBar, WidthFollowsTheResolutionOfTheWindowsScreen)
 {
-    QTemporaryDir folder;
+    // In the process's runtime folder: the child, which ends without its destructors, runs
+    // these lines again, and its folder goes with the parent's.
+    QTemporaryDir folder(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/screens-XXXXXX"));
     ASSERT_TRUE(folder.isValid());
     const QString configuration = folder.filePath(QStringLiteral("screens.json"));
     {

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <linux/securebits.h>
 #include <sys/prctl.h>
@@ -27,21 +29,33 @@ TEST(TestEnvironment, EachProcessHasARuntimeFolderOfItsOwn)
     EXPECT_EQ(own.absolutePath(), QDir(QDir::tempPath()).absolutePath());
 }
 
+// A death test's child, started anew and ended without its destructors, works in its
+// parent's runtime folder instead of leaving one of its own behind.
+TEST(TestEnvironment, ADeathTestsChildWorksInItsParentsFolder)
+{
+    const QByteArray parents = qgetenv("XDG_RUNTIME_DIR");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(qgetenv("XDG_RUNTIME_DIR") == parents ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(TestEnvironment, PrivateRuntimeFolderGoesWithTheProcess)
 {
-    QTemporaryDir temp;
-    ASSERT_TRUE(temp.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), temp.path());
-    // The same program again, running the case above in that temporary folder.
-    QProcess again;
-    again.setProcessEnvironment(env);
-    again.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=TestEnvironment.EachProcessHasARuntimeFolderOfItsOwn")});
-    ASSERT_TRUE(again.waitForFinished(60000));
-    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(again.exitCode(), 0);
-    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // The same program again, running one of the cases above in a temporary folder of its own.
+    for (const char* filter : {"TestEnvironment.EachProcessHasARuntimeFolderOfItsOwn",
+                               "TestEnvironment.ADeathTestsChildWorksInItsParentsFolder"}) {
+        SCOPED_TRACE(filter);
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        QProcess again;
+        again.setProcessEnvironment(env);
+        again.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(filter)});
+        ASSERT_TRUE(again.waitForFinished(60000));
+        EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(again.exitCode(), 0);
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
 }
 
 // As root, a block that runs as an unprivileged user meets permissions as that user does, also
