@@ -60,14 +60,16 @@ os2::APIRET CheckReplaceable(const QString& os2Path)
     return os2::NO_ERROR;
 }
 
-os2::APIRET ReplaceKeptFile(const QString& os2Path, const QByteArray& contents, int mode)
+os2::APIRET ReplaceKeptFile(const QString& os2Path, const QByteArray& contents, int mode, os2::FileStamp* written)
 {
+    if (written)
+        *written = os2::FileStamp();
     if (const os2::APIRET rc = CheckReplaceable(os2Path); rc != os2::NO_ERROR)
         return rc;
     const QString host = os2::ToHostPath(os2Path);
     if (host.isEmpty())
         return os2::ERROR_INVALID_DRIVE;
-    return os2::ReplaceFileAtomically(host, contents, mode);
+    return os2::ReplaceFileAtomically(host, contents, mode, written);
 }
 
 os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines)

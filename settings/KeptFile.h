@@ -9,6 +9,7 @@
 // the write the file is looked at once more, so a file that turned unreadable (or into a
 // folder or a FIFO) meanwhile is refused as well.
 
+#include "platform/os/FileStamp.h"
 #include "platform/os/Os2Types.h"
 
 #include <QByteArray>
@@ -25,8 +26,10 @@ void NoteUnreadable(const QString& os2Path);
 // and never noted unreadable. Else ERROR_ACCESS_DENIED.
 os2::APIRET CheckReplaceable(const QString& os2Path);
 
-// os2::ReplaceFileAtomically (with its `mode`) and os2::WriteTextLines, after the check.
-os2::APIRET ReplaceKeptFile(const QString& os2Path, const QByteArray& contents, int mode = -1);
+// os2::ReplaceFileAtomically (with its `mode`, and the state of the file written in
+// `written` when asked) and os2::WriteTextLines, after the check.
+os2::APIRET ReplaceKeptFile(const QString& os2Path, const QByteArray& contents, int mode = -1,
+                            os2::FileStamp* written = nullptr);
 os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines);
 
 } // namespace qor

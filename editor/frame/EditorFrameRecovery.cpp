@@ -4,10 +4,7 @@
 #include "editor/frame/EditorFrame.h"
 
 #include "linked-dialogs/RecoveryOffer.h"
-#include "platform/os/FileOps.h"
-#include "platform/os/FileStamp.h"
 #include "platform/os/HostNames.h"
-#include "platform/os/Paths.h"
 #include "platform/pm/AfterFirstPaint.h"
 #include "settings/DocumentRecovery.h"
 #include "settings/FailedSaves.h"
@@ -64,30 +61,6 @@ QString RecoveryQuestion(const os2::RecoveryCopy& copy, const QDateTime& written
                           QStringLiteral("Changes to %1 were not saved when the editor ended. A copy of the text "
                                          "was kept on %2. Restore it?"))
         .arg(os2::ShownName(copy.document), when);
-}
-
-// The document's file as the ended run last read or wrote it: a save of the restored text
-// asks first when the file has changed since, as it would have in that run.
-os2::FileStamp StampTheCopyKnew(const os2::RecoveryCopy& copy)
-{
-    const QString host = os2::ToHostPath(copy.document);
-    const os2::FileStamp now = host.isEmpty() ? os2::FileStamp() : os2::StampOfHostPath(host);
-    if (!now.known)
-        return now;
-    bool unchanged = !now.exists && copy.fileSize < 0;
-    if (now.exists && copy.fileSize >= 0) {
-        os2::FileStatus status;
-        unchanged = os2::DosQueryPathInfo(copy.document, &status) == os2::NO_ERROR && os2::FileAsRecorded(copy, status);
-    }
-    if (unchanged)
-        return now;
-    os2::FileStamp knew;
-    knew.known = true;
-    knew.exists = copy.fileSize >= 0;
-    knew.size = copy.fileSize;
-    knew.modifiedSeconds = copy.fileTime / 1000;
-    knew.modifiedNanoseconds = copy.fileTime % 1000 * 1000000;
-    return knew;
 }
 
 } // namespace
@@ -160,7 +133,7 @@ TEditor2* TForm1::RestoreDocument(const qor::TRecoveredDocument& recovered)
     editor->Encoding = copy.encoding;
     editor->LineEnd = LineEndOf(copy.lineEnd);
     if (!copy.untitled)
-        editor->DiskStamp = StampTheCopyKnew(copy);
+        editor->DiskStamp = os2::StampTheCopyKnew(copy);
     editor->SetModified(true);
     editor->setWindowTitle(os2::ShownName(copy.document));
     FinishSetUp(editor, true);

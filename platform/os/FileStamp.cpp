@@ -1,6 +1,7 @@
 #include "platform/os/FileStamp.h"
 
 #include "platform/os/HostNames.h"
+#include "platform/os/Paths.h"
 
 #include <cerrno>
 
@@ -8,9 +9,7 @@
 
 namespace os2 {
 
-namespace {
-
-FileStamp StampOf(const struct stat& st)
+FileStamp StampOfState(const struct stat& st)
 {
     FileStamp stamp;
     stamp.known = true;
@@ -23,22 +22,26 @@ FileStamp StampOf(const struct stat& st)
     return stamp;
 }
 
-} // namespace
-
 FileStamp StampOfHostPath(const QString& hostPath)
 {
     struct stat st;
     if (stat(HostNameToBytes(hostPath).constData(), &st) == 0)
-        return StampOf(st);
+        return StampOfState(st);
     FileStamp stamp;
     stamp.known = errno == ENOENT || errno == ENOTDIR;
     return stamp;
 }
 
+FileStamp StampOfPath(const QString& os2Path)
+{
+    const QString host = ToHostPath(os2Path);
+    return host.isEmpty() ? FileStamp() : StampOfHostPath(host);
+}
+
 FileStamp StampOfDescriptor(int fd)
 {
     struct stat st;
-    return fstat(fd, &st) == 0 ? StampOf(st) : FileStamp();
+    return fstat(fd, &st) == 0 ? StampOfState(st) : FileStamp();
 }
 
 } // namespace os2

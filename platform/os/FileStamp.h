@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct stat;
+
 namespace os2 {
 
 struct FileStamp {
@@ -26,7 +28,11 @@ struct FileStamp {
 // and `exists` unless nothing is there. Unknown when the path cannot be looked at (a folder
 // on the way that may not be searched).
 FileStamp StampOfHostPath(const QString& hostPath);
+// The same for an OS/2 path; unknown when it names no host path.
+FileStamp StampOfPath(const QString& os2Path);
 // The state of an open file.
 FileStamp StampOfDescriptor(int fd);
+// The state a stat of a file gave.
+FileStamp StampOfState(const struct stat& state);
 
 } // namespace os2

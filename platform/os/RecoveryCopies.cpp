@@ -27,6 +27,27 @@ bool FileAsRecorded(const RecoveryCopy& copy, const FileStatus& file)
     return file.size == copy.fileSize && file.lastWrite.toMSecsSinceEpoch() == copy.fileTime;
 }
 
+FileStamp StampTheCopyKnew(const RecoveryCopy& copy)
+{
+    const FileStamp now = StampOfPath(copy.document);
+    if (!now.known)
+        return now;
+    bool unchanged = !now.exists && copy.fileSize < 0;
+    if (now.exists && copy.fileSize >= 0) {
+        FileStatus status;
+        unchanged = DosQueryPathInfo(copy.document, &status) == NO_ERROR && FileAsRecorded(copy, status);
+    }
+    if (unchanged)
+        return now;
+    FileStamp knew;
+    knew.known = true;
+    knew.exists = copy.fileSize >= 0;
+    knew.size = copy.fileSize;
+    knew.modifiedSeconds = copy.fileTime / 1000;
+    knew.modifiedNanoseconds = copy.fileTime % 1000 * 1000000;
+    return knew;
+}
+
 namespace {
 
 const char* const folderWhat = "The folder of the recovery copies";

@@ -13,6 +13,7 @@
 // where the file system refuses a rename that never replaces), so that two instances starting
 // at once never take the same copy.
 
+#include "platform/os/FileStamp.h"
 #include "platform/os/Os2Types.h"
 #include "platform/os/TextCodec.h"
 
@@ -43,6 +44,10 @@ struct FileStatus;
 // Whether a file, as DosQueryPathInfo reports it, is the one the copy recorded of its
 // document: its size and time.
 bool FileAsRecorded(const RecoveryCopy& copy, const FileStatus& file);
+// The document's file as the ended run last read or wrote it: its state now when the copy
+// recorded that one, else the size and time the copy recorded. A save of the restored text
+// asks first when the file has changed since, as it would have in that run.
+FileStamp StampTheCopyKnew(const RecoveryCopy& copy);
 
 // The text of a copy as it is written: taken as it stood, written in pieces, so that a large
 // text is neither held twice nor encoded by the thread that edits it.

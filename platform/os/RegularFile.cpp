@@ -111,30 +111,39 @@ struct ByteArrayBuffer {
 };
 
 template <typename Buffer>
-APIRET ReadRegularHostFileInto(const QString& hostPath, qint64 maxBytes, Buffer* data)
+APIRET ReadRegularHostFileInto(const QString& hostPath, qint64 maxBytes, Buffer* data, FileStamp* stamp = nullptr)
 {
     data->clear();
+    if (stamp)
+        *stamp = FileStamp();
     if (hostPath.isEmpty())
         return ERROR_FILE_NOT_FOUND;
     APIRET rc = NO_ERROR;
     struct stat opened;
     const int fd = OpenRegularFileAt(AT_FDCWD, HostNameToBytes(hostPath).constData(), SeenKind::Nothing, &rc, &opened);
-    if (fd < 0)
+    if (fd < 0) {
+        if (stamp && (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND))
+            stamp->known = true;
         return rc;
+    }
+    if (stamp)
+        *stamp = StampOfState(opened);
     rc = ReadInto(fd, maxBytes, data, &opened);
     close(fd);
     return rc;
 }
 
 template <typename Buffer>
-APIRET ReadRegularFileInto(const QString& os2Path, qint64 maxBytes, Buffer* data)
+APIRET ReadRegularFileInto(const QString& os2Path, qint64 maxBytes, Buffer* data, FileStamp* stamp = nullptr)
 {
     const QString host = ToHostPath(os2Path);
     if (host.isEmpty()) {
         data->clear();
+        if (stamp)
+            *stamp = FileStamp();
         return ERROR_INVALID_DRIVE;
     }
-    return ReadRegularHostFileInto(host, maxBytes, data);
+    return ReadRegularHostFileInto(host, maxBytes, data, stamp);
 }
 
 } // namespace
@@ -216,9 +225,9 @@ APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, QByteArray* data
     return ReadRegularFileInto(os2Path, maxBytes, &buffer);
 }
 
-APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, TFileBytes* data)
+APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, TFileBytes* data, FileStamp* stamp)
 {
-    return ReadRegularFileInto(os2Path, maxBytes, data);
+    return ReadRegularFileInto(os2Path, maxBytes, data, stamp);
 }
 
 } // namespace os2

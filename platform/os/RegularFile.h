@@ -4,6 +4,7 @@
 // symbolic link only when it leads to one), never in a way that can wait (a FIFO, a device),
 // and never more than the caller's bound is read.
 
+#include "platform/os/FileStamp.h"
 #include "platform/os/Os2Types.h"
 
 #include <QByteArray>
@@ -62,7 +63,9 @@ private:
 };
 
 // ReadRegularFile into bytes of their own; ERROR_NOT_ENOUGH_MEMORY when no memory is left.
-APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, TFileBytes* data);
+// `stamp`, when asked, gets the file's state as it was opened: known and absent when nothing
+// is at the path, unknown when it could not be opened for another reason.
+APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, TFileBytes* data, FileStamp* stamp = nullptr);
 
 // The pieces the readers above and the directory search share (inside the platform layer).
 // `name` is relative to `folderFd` (AT_FDCWD: the working folder). A listing that has just

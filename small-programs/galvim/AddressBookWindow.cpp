@@ -11,6 +11,7 @@
 #include "controls/XplorBtn.h"
 #include "linked-dialogs/RecoveryOffer.h"
 #include "platform/os/Paths.h"
+#include "platform/os/RecoveryCopies.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
@@ -271,7 +272,7 @@ int TForm1::PhoneColumnNeeds() const
 bool TForm1::LoadRecords()
 {
     os2::TFileBytes text;
-    if (ReadProgramFile(DataFileName(), &text, &m_dataEncoding)) {
+    if (ReadProgramFile(DataFileName(), &text, &m_dataEncoding, &m_recordsStamp)) {
         // A session's end that came meanwhile closes the window before the records are shown.
         if (pm::SessionEnding())
             return false;
@@ -351,6 +352,7 @@ void TForm1::OfferRecoveredRecords()
         grid1->SetRow(1);
         PhoneColumnChanged();
         m_recovery->Adopt(recovered.copyName, recovered.copy);
+        m_recordsStamp = os2::StampTheCopyKnew(recovered.copy);
     }
 }
 
@@ -382,8 +384,15 @@ void TForm1::bDelOnClick()
 bool TForm1::bSaveOnClick()
 {
     grid1->EndEdit();
+    // Another address book or program may have written (or deleted) the file since these
+    // records were read from it or written to it: that work is not written over unasked.
+    const os2::FileStamp now = os2::StampOfPath(DataFileName());
+    if (m_recordsStamp.known && now.known && now != m_recordsStamp && !OverwriteChangedFile(!now.exists))
+        return false;
     const TRecordList records = grid1->Records();
-    const os2::APIRET rc = WriteTextLines(DataFileName(), AddressBookLines(records.Records()), &m_dataEncoding);
+    os2::FileStamp written;
+    const os2::APIRET rc =
+        WriteTextLines(DataFileName(), AddressBookLines(records.Records()), &m_dataEncoding, &written);
     if (rc == os2::ERROR_BUFFER_OVERFLOW) {
         pm::MessageBox(qor::Translate(QStringLiteral("GalvimTooLarge"),
                                       QStringLiteral("The records were not saved: their file would be larger than "
@@ -397,6 +406,7 @@ bool TForm1::bSaveOnClick()
         return false;
     }
     m_savedRecords = records;
+    m_recordsStamp = written;
     if (m_recovery)
         m_recovery->Saved(DataFileName());
     return true;
@@ -494,6 +504,24 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             lAboutOnClick();
     }
     return pm::TForm::eventFilter(watched, event);
+}
+
+bool TForm1::OverwriteChangedFile(bool deleted)
+{
+    const QString text =
+        deleted ? qor::Translate(QStringLiteral("GalvimFileDeleted"),
+                                 QStringLiteral("%1 was deleted since the address book read or last saved it. Save "
+                                                "the records under its name again?"))
+                : qor::Translate(QStringLiteral("GalvimFileChanged"),
+                                 QStringLiteral("%1 was changed on disk since the address book read or last saved "
+                                                "it: another program or address book wrote it. Overwrite it with "
+                                                "these records?"));
+    const QString yes = deleted ? qor::Translate(QStringLiteral("GalvimBtnSave"), QStringLiteral("~Save"))
+                                : qor::Translate(QStringLiteral("GalvimBtnOverwrite"), QStringLiteral("~Overwrite"));
+    const pm::TMsgDlgBtn answer =
+        pm::MessageBox(text.arg(DataFileName()), pm::mtWarning, pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbCancel),
+                       this, {{yes, QString()}, pm::mbCancel});
+    return !pm::SessionEnding() && answer == pm::mbYes;
 }
 
 void TForm1::ShowWriteError(const QString& fileName)

@@ -9,6 +9,7 @@
 #include "small-programs/galvim/InterfaceTexts.h"
 #include "small-programs/galvim/RecordList.h"
 
+#include "platform/os/FileStamp.h"
 #include "platform/os/TextCodec.h"
 #include "platform/pm/Form.h"
 
@@ -121,11 +122,15 @@ private:
     void PhoneColumnInView();
     void LoadTexts();
     void ShowWriteError(const QString& fileName);
+    // Whether the records go over a file that another address book or program wrote (or
+    // deleted) since they were read or saved: the user's answer.
+    bool OverwriteChangedFile(bool deleted);
 
     QString m_programFolder;
     os2::TextEncoding m_dataEncoding = os2::TextEncoding::Utf8;
     os2::TextEncoding m_textsEncoding = os2::TextEncoding::Utf8;
     TRecordList m_savedRecords; // as last read or written
+    os2::FileStamp m_recordsStamp; // galvim.txt as the records were last read from or written to it
     int m_phoneNeeds = 0;       // PhoneColumnNeeds() as last measured
     bool m_shown = false;
     bool m_started = false; // both files read

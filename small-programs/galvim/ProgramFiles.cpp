@@ -6,10 +6,11 @@
 
 namespace galvim {
 
-bool ReadProgramFile(const QString& os2Path, os2::TFileBytes* text, os2::TextEncoding* encoding)
+bool ReadProgramFile(const QString& os2Path, os2::TFileBytes* text, os2::TextEncoding* encoding,
+                     os2::FileStamp* stamp)
 {
     // One byte more than the largest file tells a file that is too large.
-    if (os2::ReadRegularFile(os2Path, MaxProgramFileSize + 1, text) != os2::NO_ERROR
+    if (os2::ReadRegularFile(os2Path, MaxProgramFileSize + 1, text, stamp) != os2::NO_ERROR
         || text->size() > MaxProgramFileSize) {
         text->clear();
         // The program goes on without the file's contents: they must never be written over.
@@ -44,8 +45,11 @@ bool ReadTextLines(const QString& os2Path, qsizetype maxLines, QStringList* line
     return true;
 }
 
-os2::APIRET WriteTextLines(const QString& os2Path, const QStringList& lines, os2::TextEncoding* encoding)
+os2::APIRET WriteTextLines(const QString& os2Path, const QStringList& lines, os2::TextEncoding* encoding,
+                           os2::FileStamp* written)
 {
+    if (written)
+        *written = os2::FileStamp();
     // Every character takes a byte at least: more characters than a file may hold bytes are
     // too many without a look at their encoding.
     qint64 characters = 0;
@@ -69,7 +73,7 @@ os2::APIRET WriteTextLines(const QString& os2Path, const QStringList& lines, os2
     }
     if (bytes.size() > MaxProgramFileSize)
         return os2::ERROR_BUFFER_OVERFLOW;
-    const os2::APIRET rc = qor::ReplaceKeptFile(os2Path, bytes);
+    const os2::APIRET rc = qor::ReplaceKeptFile(os2Path, bytes, -1, written);
     if (rc == os2::NO_ERROR)
         *encoding = used;
     return rc;

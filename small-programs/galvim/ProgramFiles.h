@@ -18,8 +18,9 @@ inline constexpr qint64 MaxProgramFileSize = 64 * 1024 * 1024;
 // encoding they are in: UTF-8 when they are valid UTF-8, else the old code page. Nothing
 // is decoded: a reader decodes the lines it looks at (os2::DecodeTextAs). False when the
 // file is missing, is not a regular file, is larger than MaxProgramFileSize, or cannot be
-// read.
-bool ReadProgramFile(const QString& os2Path, os2::TFileBytes* text, os2::TextEncoding* encoding);
+// read. `stamp`, when asked, gets the file's state as it was read (os2::ReadRegularFile).
+bool ReadProgramFile(const QString& os2Path, os2::TFileBytes* text, os2::TextEncoding* encoding,
+                     os2::FileStamp* stamp = nullptr);
 
 // The first maxLines lines of a file: a hostile file of millions of short lines costs no
 // more than the lines the program looks at. CR, LF and CR LF end a line; a line end at the
@@ -31,8 +32,10 @@ bool ReadTextLines(const QString& os2Path, qsizetype maxLines, QStringList* line
 // file that was there but could not be read is never written over (settings/KeptFile.h).
 // The text goes in *encoding; when that code page lacks a character, in UTF-8, and
 // *encoding then says so. A text larger than MaxProgramFileSize, which could not be read
-// again, is not written: ERROR_BUFFER_OVERFLOW. NO_ERROR or the failure's result code.
-os2::APIRET WriteTextLines(const QString& os2Path, const QStringList& lines, os2::TextEncoding* encoding);
+// again, is not written: ERROR_BUFFER_OVERFLOW. NO_ERROR or the failure's result code;
+// `written`, when asked, gets the state of the file written.
+os2::APIRET WriteTextLines(const QString& os2Path, const QStringList& lines, os2::TextEncoding* encoding,
+                           os2::FileStamp* written = nullptr);
 
 // A text as one line of such a file: every CR LF, CR or LF becomes one blank, since a line
 // break inside a field would shift every line after it.

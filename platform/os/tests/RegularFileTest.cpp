@@ -53,8 +53,15 @@ TEST(RegularFile, ReadsRegularFilesOnlyAndNoMoreThanAsked)
         // The same into bytes of their own, read over what an earlier read left.
         TFileBytes bytes;
         ASSERT_EQ(ReadRegularFile(QStringLiteral("C:\\d\\small"), 100, &bytes), NO_ERROR);
-        EXPECT_EQ(ReadRegularFile(QString::fromUtf8(c.path), c.bound, &bytes), c.rc) << c.path;
+        FileStamp stamp;
+        EXPECT_EQ(ReadRegularFile(QString::fromUtf8(c.path), c.bound, &bytes, &stamp), c.rc) << c.path;
         EXPECT_TRUE(bytes.View() == c.data) << c.path;
+        // The file's state as it was read, as a look at it finds while nobody writes it; nothing
+        // there is a state too.
+        if (c.rc == NO_ERROR || c.rc == ERROR_FILE_NOT_FOUND)
+            EXPECT_TRUE(stamp == StampOfPath(QString::fromUtf8(c.path)) && stamp.exists == (c.rc == NO_ERROR)) << c.path;
+        else
+            EXPECT_FALSE(stamp.known) << c.path;
         bytes.DropFront(1);
         EXPECT_TRUE(bytes.View() == c.data.mid(1)) << c.path;
     }

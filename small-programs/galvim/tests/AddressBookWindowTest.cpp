@@ -454,6 +454,86 @@ TEST_F(AddressBook, ClosingWithChangedRecordsAsksWhetherToSaveThem)
     }
 }
 
+// Two address books on one file, or the file changed by another program: a save does not
+// write over what another wrote (or deleted) since the records were read or saved, unasked.
+// Cancel leaves that file as it is and the records unsaved; the other answer writes them.
+TEST_F(AddressBook, ASaveAsksBeforeWritingOverAFileChangedSinceItWasRead)
+{
+    const QByteArray others = "1\r\nCarl\r\n    carl@example.org\r\n    789\r\n    \r\n";
+    const QByteArray ours = "2\r\nChanged\r\n    ann@example.org\r\n    123\r\n    friend\r\n"
+                            "Bob\r\n    bob@example.org\r\n    456\r\n    \r\n";
+    const struct {
+        const char* what;
+        bool deleted;
+        const char* button; // Button0: write; Button3: Cancel
+    } cases[] = {
+        {"written by another, cancelled", false, "Button3"},
+        {"written by another, overwritten", false, "Button0"},
+        {"deleted, cancelled", true, "Button3"},
+        {"deleted, saved again", true, "Button0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+        TForm1& f = start();
+        // Another address book on the same file saves first, or the file is deleted.
+        if (c.deleted) {
+            ASSERT_TRUE(QFile::remove(drive.host(QStringLiteral("prog/galvim.txt"))));
+        } else {
+            TForm1 other(QStringLiteral("C:\\prog\\"));
+            other.show();
+            const TRecord carl{"Carl", "carl@example.org", "789", ""};
+            other.grid1->SetRowCount(2);
+            for (int col = 1; col <= 4; ++col)
+                other.grid1->SetCells(col, 1, carl[col - 1]);
+            WithoutModal([&] { ASSERT_TRUE(other.bSaveOnClick()); });
+            ASSERT_EQ(file("galvim.txt"), others);
+        }
+        f.grid1->SetCells(1, 1, QStringLiteral("Changed"));
+        QString question;
+        bool saved = false;
+        WhileModal([&] { saved = f.bSaveOnClick(); },
+                   [&](QWidget* box) {
+                       question = ShownText(box);
+                       auto* button = box->findChild<QPushButton*>(QLatin1String(c.button));
+                       ASSERT_NE(button, nullptr);
+                       QTest::mouseClick(button, Qt::LeftButton);
+                   });
+        EXPECT_TRUE(question.contains(c.deleted ? QStringLiteral("was deleted") : QStringLiteral("was changed on disk")))
+            << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("galvim.txt"))) << question.toStdString();
+        const bool written = QLatin1String(c.button) == QLatin1String("Button0");
+        EXPECT_EQ(saved, written);
+        EXPECT_EQ(f.RecordsChanged(), !written);
+        if (written)
+            EXPECT_EQ(file("galvim.txt"), ours);
+        else if (c.deleted)
+            EXPECT_FALSE(drive.exists(QStringLiteral("prog/galvim.txt")));
+        else
+            EXPECT_EQ(file("galvim.txt"), others);
+        // Once written, the file is the records' own again: the next save asks nothing.
+        if (written) {
+            f.grid1->SetCells(1, 2, QStringLiteral("Bea"));
+            WithoutModal([&] { EXPECT_TRUE(f.bSaveOnClick()); });
+        }
+        WithoutModal([&] { form.reset(); });
+    }
+
+    // A file made by another where there was none when the book started is asked about too.
+    QFile::remove(drive.host(QStringLiteral("prog/galvim.txt")));
+    TForm1& f = start();
+    drive.write(QStringLiteral("prog/galvim.txt"), others);
+    f.grid1->SetCells(1, 1, QStringLiteral("Changed"));
+    bool asked = false;
+    WhileModal([&] { EXPECT_FALSE(f.bSaveOnClick()); },
+               [&](QWidget* box) {
+                   asked = ShownText(box).contains(QStringLiteral("was changed on disk"));
+                   QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
+               });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(file("galvim.txt"), others);
+}
+
 TEST_F(AddressBook, AFolderThatCannotBeWrittenShowsTheFileAndKeepsTheOldOne)
 {
     drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);

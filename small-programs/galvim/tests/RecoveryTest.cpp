@@ -174,6 +174,35 @@ TEST_F(AddressBookRecovery, TheNextStartOffersTheRecordsAndRestoresThemUnsaved)
     EXPECT_EQ(copyNames().size(), 1);
 }
 
+// Records restored from a copy are saved over the file only as that ended run would have: a
+// file another address book wrote after the copy was made is asked about first.
+TEST_F(AddressBookRecovery, ASaveOfRestoredRecordsAsksWhenTheFileChangedSinceTheCopy)
+{
+    os2::RecoveryCopy copy;
+    copy.document = QStringLiteral("C:\\prog\\galvim.txt");
+    os2::FileStatus file;
+    ASSERT_EQ(os2::DosQueryPathInfo(copy.document, &file), os2::NO_ERROR);
+    // The run that left the copy knew a shorter file, older by a minute.
+    copy.fileSize = file.size - 1;
+    copy.fileTime = file.lastWrite.toMSecsSinceEpoch() - 60000;
+    const QVector<TRecord> kept = {{"Carol", "carol@example.org", "789", "new"}};
+    copy.text = AddressBookLines(kept).join(u'\n').toUtf8();
+    ASSERT_FALSE(qor::testing::LeaveRecoveryCopy(Folder, QStringLiteral("galvim"), 1, copy).isEmpty());
+
+    TForm1& f = start();
+    ForEachModal([&] { f.OfferRecoveredRecords(); }, [&](QWidget* box, int) { Press(box, 0); });
+    ASSERT_EQ(f.grid1->Cells(1, 1), QStringLiteral("Carol"));
+    QString question;
+    WhileModal([&] { EXPECT_FALSE(f.bSaveOnClick()); },
+               [&](QWidget* box) {
+                   question = box->findChild<QLabel*>(QStringLiteral("MessageText"))->text();
+                   Press(box, 3);
+               });
+    EXPECT_TRUE(question.contains(QStringLiteral("was changed on disk"))) << question.toStdString();
+    EXPECT_EQ(drive.read(QStringLiteral("prog/galvim.txt")), twoRecords);
+    EXPECT_TRUE(f.RecordsChanged());
+}
+
 TEST_F(AddressBookRecovery, DiscardingAnOfferedCopyRemovesIt)
 {
     os2::RecoveryCopy copy;
