@@ -38,6 +38,7 @@
 using namespace galvim;
 using galvim_testing::twoRecords;
 using qor::testing::AsUnprivilegedUser;
+using qor::testing::ForEachModal;
 using qor::testing::PrivateXServer;
 using qor::testing::TempDrive;
 using qor::testing::WhileModal;
@@ -531,6 +532,20 @@ TEST_F(AddressBook, ASaveAsksBeforeWritingOverAFileChangedSinceItWasRead)
                    QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
                });
     EXPECT_TRUE(asked);
+    EXPECT_EQ(file("galvim.txt"), others);
+
+    // Closing, "Save changes?" answered Yes asks the same; Cancel there keeps the window open.
+    QStringList questions;
+    EXPECT_EQ(ForEachModal([&] { f.close(); },
+                           [&](QWidget* box, int index) {
+                               questions << ShownText(box);
+                               QTest::mouseClick(box->findChild<QPushButton*>(index == 0 ? QStringLiteral("Button0")
+                                                                                         : QStringLiteral("Button3")),
+                                                 Qt::LeftButton);
+                           }),
+              2);
+    EXPECT_TRUE(questions.value(1).contains(QStringLiteral("was changed on disk"))) << questions.join(u'|').toStdString();
+    EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(file("galvim.txt"), others);
 }
 
