@@ -140,8 +140,7 @@ void TEditorModel::MakeBackup(const QString& name, const QString& hostName)
 
 bool TEditorModel::FileChangedOnDisk(os2::FileStamp* now) const
 {
-    const QString host = DiskStamp.known ? os2::ToHostPath(FileName) : QString();
-    const os2::FileStamp state = host.isEmpty() ? os2::FileStamp() : os2::StampOfHostPath(host);
+    const os2::FileStamp state = DiskStamp.known ? os2::StampOfPath(FileName) : os2::FileStamp();
     if (now)
         *now = state;
     return state.known && state != DiskStamp;

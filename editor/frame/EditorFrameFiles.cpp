@@ -102,8 +102,7 @@ void TForm1::LoadFileBytes(const QString& FileName, TEditor2* Editor)
         Editor->Encoding = file.encoding;
         Editor->LineEnd = file.lineEnd;
     }
-    const QString host = os2::ToHostPath(Editor->FileName);
-    Editor->DiskStamp = read ? file.stamp : host.isEmpty() ? os2::FileStamp() : os2::StampOfHostPath(host);
+    Editor->DiskStamp = read ? file.stamp : os2::StampOfPath(Editor->FileName);
     Editor->LoadChanges = file.changes;
     Editor->SetModified(file.changes != 0);
 }
