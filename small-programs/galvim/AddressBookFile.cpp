@@ -49,6 +49,9 @@ void TAddressBook::FindRecords()
     qsizetype at = 0;
     const qsizetype countEnd = os2::TextLineReader::LineAt(data, length, 0, lineEnds, &at);
     const int counted = RecordCount(os2::DecodeTextAs(QByteArrayView(data, countEnd), m_encoding));
+    // A record takes four bytes at least, and the index is made once: fresh memory is paid
+    // for as it is touched, and a growing index would be copied, and paid for, again.
+    m_starts.reserve(size_t((length - at) / 4 + 1));
     while (at < length) {
         m_starts.push_back(at);
         for (int line = 0; line < 4 && at < length; ++line)

@@ -5,6 +5,7 @@
 // name as it is, then the e-mail, the telephone and the additional information, each with
 // four blanks in front. Lines end with CR LF.
 
+#include "platform/os/LargeMemory.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextCodec.h"
 
@@ -62,7 +63,7 @@ private:
     std::shared_ptr<const void> m_owner; // what holds the text
     QByteArrayView m_text;
     os2::TextEncoding m_encoding = os2::TextEncoding::Utf8;
-    std::vector<qsizetype> m_starts; // where each record's first line begins
+    os2::LargeVector<qsizetype> m_starts; // where each record's first line begins
     qsizetype m_rows = 0;
 };
 

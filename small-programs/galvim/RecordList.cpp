@@ -2,16 +2,33 @@
 
 namespace galvim {
 
-TRecordList::TRecordList(TAddressBook book) : m_book(std::make_shared<const TAddressBook>(std::move(book)))
+TRecordList::TRecordList(TAddressBook book)
+    : m_book(std::make_shared<const TAddressBook>(std::move(book)))
+    , m_asRead(true)
 {
+}
+
+qsizetype TRecordList::At(qsizetype row) const
+{
+    if (!m_asRead)
+        return m_rows.at(row);
+    Q_ASSERT(row >= 0 && row < size());
+    return row < m_book->size() ? row : emptyRecord;
+}
+
+void TRecordList::ListRows()
+{
+    if (!m_asRead)
+        return;
     m_rows.resize(m_book->Rows(), emptyRecord);
     for (qsizetype record = 0; record < m_book->size(); ++record)
         m_rows[record] = record;
+    m_asRead = false;
 }
 
 QString TRecordList::Field(qsizetype row, int field) const
 {
-    const qsizetype at = m_rows.at(row);
+    const qsizetype at = At(row);
     if (at >= 0)
         return m_book->Field(at, field);
     return at <= ownRow ? m_own.at(ownRow - at)[field] : QString();
@@ -19,7 +36,7 @@ QString TRecordList::Field(qsizetype row, int field) const
 
 TRecord TRecordList::Record(qsizetype row) const
 {
-    const qsizetype at = m_rows.at(row);
+    const qsizetype at = At(row);
     if (at >= 0)
         return m_book->Record(at);
     return at <= ownRow ? m_own.at(ownRow - at) : TRecord();
@@ -27,8 +44,9 @@ TRecord TRecordList::Record(qsizetype row) const
 
 bool TRecordList::SetField(qsizetype row, int field, const QString& text)
 {
-    if (m_rows.at(row) == blankRow ? text.isEmpty() : Field(row, field) == text)
+    if (At(row) == blankRow ? text.isEmpty() : Field(row, field) == text)
         return false;
+    ListRows();
     qsizetype& at = m_rows[row];
     if (at > ownRow) {
         m_own.append(Record(row));
@@ -40,16 +58,19 @@ bool TRecordList::SetField(qsizetype row, int field, const QString& text)
 
 void TRecordList::Insert(qsizetype row)
 {
+    ListRows();
     m_rows.insert(row, emptyRecord);
 }
 
 void TRecordList::Remove(qsizetype row)
 {
+    ListRows();
     m_rows.remove(row);
 }
 
 void TRecordList::Resize(qsizetype rows)
 {
+    ListRows();
     m_rows.resize(rows, blankRow);
 }
 
@@ -58,7 +79,7 @@ QVector<TRecord> TRecordList::Records() const
     QVector<TRecord> records;
     records.reserve(size());
     for (qsizetype row = 0; row < size(); ++row)
-        if (m_rows.at(row) != blankRow)
+        if (At(row) != blankRow)
             records.append(Record(row));
     return records;
 }
@@ -68,9 +89,11 @@ bool operator==(const TRecordList& a, const TRecordList& b)
     if (a.size() != b.size())
         return false;
     const bool sameBook = a.m_book == b.m_book;
+    if (sameBook && a.m_asRead && b.m_asRead)
+        return true;
     for (qsizetype row = 0; row < a.size(); ++row) {
-        const qsizetype x = a.m_rows.at(row);
-        const qsizetype y = b.m_rows.at(row);
+        const qsizetype x = a.At(row);
+        const qsizetype y = b.At(row);
         // A record of one book, a blank row and an empty record are what they are; only the
         // rows that differ are read.
         if (x == y && (x == TRecordList::blankRow || x == TRecordList::emptyRecord || (x >= 0 && sameBook)))

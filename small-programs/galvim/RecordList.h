@@ -19,7 +19,7 @@ public:
     // The book's rows: its records, then empty records up to its count.
     explicit TRecordList(TAddressBook book);
 
-    qsizetype size() const { return m_rows.size(); }
+    qsizetype size() const { return m_asRead ? m_book->Rows() : m_rows.size(); }
     // Field 0 to 3 of a row (0 to size() - 1).
     QString Field(qsizetype row, int field) const;
     TRecord Record(qsizetype row) const;
@@ -44,7 +44,16 @@ private:
     static constexpr qsizetype emptyRecord = -2;
     static constexpr qsizetype ownRow = -3;
 
+    // What row `row` is.
+    qsizetype At(qsizetype row) const;
+    // The rows are listed one by one from their first change on.
+    void ListRows();
+
     std::shared_ptr<const TAddressBook> m_book;
+    // Until a row is changed, added or removed the rows are the book's, as it was read: its
+    // records, then empty records up to its count. A book of many records is shown without
+    // a list of them.
+    bool m_asRead = false;
     QVector<qsizetype> m_rows;
     QVector<TRecord> m_own; // a removed row's stays here, unused
 };

@@ -98,11 +98,18 @@ TEST(RecordList, ChangesAreToldByWhatTheRowsHold)
 {
     const TRecord ann{"Ann", "ann@example.org", "123", "friend"};
     const TRecord bob{"Bob", "", "456", ""};
-    TRecordList list(
-        Book(Lines({"3", "Ann", "    ann@example.org", "    123", "    friend", "Bob", "    ", "    456", "    "})));
+    const QStringList lines =
+        Lines({"3", "Ann", "    ann@example.org", "    123", "    friend", "Bob", "    ", "    456", "    "});
+    TRecordList list(Book(lines));
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list.Records(), (QVector<TRecord>{ann, bob, {}}));
     const TRecordList saved = list;
+    // The same text read again is the same rows; a row fewer is not.
+    TRecordList again(Book(lines));
+    EXPECT_EQ(again, saved);
+    again.Remove(2);
+    EXPECT_NE(again, saved);
+    EXPECT_EQ(again.Records(), (QVector<TRecord>{ann, bob}));
 
     EXPECT_FALSE(list.SetField(1, 0, QStringLiteral("Bob")));
     EXPECT_TRUE(list.SetField(1, 0, QStringLiteral("Bobby")));
