@@ -148,7 +148,7 @@ void TMainForm::LoadPanel()
     if (m_menu)
         applyMenuLook();
 
-    const QVector<TPanelProgram> records = ReadProgramList(ProgramListPath());
+    const QVector<TPanelProgram> records = ReadProgramList(ProgramListPath(), &m_listStamp);
     m_beyondTable = records.mid(MaxPanelPrograms);
     QHash<QString, pm::HPOINTER> iconsLoaded;
     for (qsizetype i = 0; i < records.size() && i < MaxPanelPrograms; ++i) {

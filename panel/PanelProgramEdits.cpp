@@ -7,6 +7,7 @@
 
 #include "platform/pm/IconHandles.h"
 #include "platform/pm/MessageBox.h"
+#include "platform/pm/SessionEnd.h"
 #include "settings/Translate.h"
 
 namespace tolvane {
@@ -38,10 +39,30 @@ void TMainForm::SaveProgramList()
         records.append(Program(i));
     // The records beyond the table go back as they were read.
     records += m_beyondTable;
+    // A list written by hand or by another program since the bar read or wrote it is not
+    // written over unasked; left as it is, it is what the bar shows from now on.
+    const os2::FileStamp now = os2::StampOfPath(ProgramListPath());
+    if (m_listStamp.known && now.known && now != m_listStamp && !OverwriteChangedProgramList()) {
+        mReloadOnClick();
+        return;
+    }
     // A list that cannot be written stays as it was, and the user is told: the bar shows
     // what the file does not hold.
-    if (const os2::APIRET rc = SaveProgramListFile(records); rc != os2::NO_ERROR)
+    if (const os2::APIRET rc = SaveProgramListFile(records, &m_listStamp); rc != os2::NO_ERROR)
         ShowProgramListError(rc);
+}
+
+bool TMainForm::OverwriteChangedProgramList()
+{
+    const QString text = qor::Translate(QStringLiteral("qpListChanged"),
+                                        QStringLiteral("Файл %1 изменён или удалён после того, как панель прочла или "
+                                                       "записала его: его изменил пользователь или другая программа. "
+                                                       "Заменить его списком программ панели?"));
+    const QString overwrite = qor::Translate(QStringLiteral("qpBtnOverwrite"), QStringLiteral("~Заменить"));
+    const pm::TMsgDlgButtons buttons = pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbCancel);
+    const pm::TMsgDlgBtn answer = pm::MessageBox(text.arg(ProgramListPath()), pm::mtWarning, buttons, this,
+                                                 {{overwrite, QString()}, pm::mbCancel});
+    return !pm::SessionEnding() && answer == pm::mbYes;
 }
 
 void TMainForm::ShowProgramListError(os2::APIRET rc)

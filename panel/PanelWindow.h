@@ -180,6 +180,8 @@ public:
     // that could not be written is shown in an error box (ShowProgramListError).
     void SaveProgramList();
     void ShowProgramListError(os2::APIRET rc);
+    // Whether a list changed on disk since the bar read or wrote it is to be written over.
+    bool OverwriteChangedProgramList();
     // Exchange entry i with its neighbour: the records and the icons move, the buttons stay.
     void MoveEntryLeft(int i);
     void MoveEntryRight(int i);
@@ -227,6 +229,8 @@ private:
     const TQordlgsImports m_imports;
     QVector<TProgramEntry> m_programs;
     QVector<TPanelProgram> m_beyondTable;
+    // The program list's state as the bar last read or wrote it.
+    os2::FileStamp m_listStamp;
     bool m_shown = false;
     pm::TIncomingDrag m_incoming;
 

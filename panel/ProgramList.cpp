@@ -35,14 +35,17 @@ QString ProgramListPath()
     return qor::SettingsFolder() + ProgramListFile;
 }
 
-QVector<TPanelProgram> ReadProgramList(const QString& os2Path)
+QVector<TPanelProgram> ReadProgramList(const QString& os2Path, os2::FileStamp* stamp)
 {
     QVector<TPanelProgram> programs;
     os2::TextLineReader::Options lines;
     lines.limit = MaxProgramLine;
     os2::TextLineReader reader(lines);
     QString comment;
-    if (!reader.open(os2Path)) {
+    const bool opened = reader.open(os2Path);
+    if (stamp)
+        *stamp = reader.stamp();
+    if (!opened) {
         // The bar goes on without the list: it must never be written over.
         qor::NoteUnreadable(os2Path);
         return programs;

@@ -10,6 +10,7 @@
 // The panel shows at most MaxPanelPrograms buttons. Records after those are kept as they
 // were read, so that the writer puts them back unchanged.
 
+#include "platform/os/FileStamp.h"
 #include "platform/os/Paths.h"
 
 #include <QString>
@@ -39,7 +40,8 @@ struct TPanelProgram {
 QString ProgramListPath();
 
 // Every record of the file, numbered from 1; none when the file is missing or unreadable.
-QVector<TPanelProgram> ReadProgramList(const QString& os2Path);
+// `stamp`, when asked, gets the state of the file as it was read.
+QVector<TPanelProgram> ReadProgramList(const QString& os2Path, os2::FileStamp* stamp = nullptr);
 
 // A stored path is absolute when its second character is ":".
 using os2::IsAbsolutePath;

@@ -25,9 +25,14 @@ QStringList ProgramListLines(const QVector<TPanelProgram>& programs)
     return lines;
 }
 
-os2::APIRET SaveProgramListFile(const QVector<TPanelProgram>& programs)
+os2::APIRET SaveProgramListFile(const QVector<TPanelProgram>& programs, os2::FileStamp* written)
 {
-    return qor::SaveConfigFile(ProgramListFile, ProgramListLines(programs));
+    if (written)
+        *written = os2::FileStamp();
+    const QString path = ProgramListPath();
+    if (!qor::FitsPathLimit(path))
+        return os2::ERROR_FILENAME_EXCED_RANGE;
+    return qor::ReplaceKeptFile(path, os2::JoinLinesCrLf(ProgramListLines(programs)), -1, written);
 }
 
 TPanelProgram DroppedProgram(const QString& path, bool isFolder)

@@ -5,6 +5,7 @@
 
 #include "panel/ProgramList.h"
 
+#include "platform/os/FileStamp.h"
 #include "platform/os/Os2Types.h"
 
 #include <QStringList>
@@ -16,8 +17,8 @@ namespace tolvane {
 // parameters) as they are held, empty ones as empty lines.
 QStringList ProgramListLines(const QVector<TPanelProgram>& programs);
 
-// Replaces the list with those lines.
-os2::APIRET SaveProgramListFile(const QVector<TPanelProgram>& programs);
+// Replaces the list with those lines; `written`, when asked, gets the state the write left.
+os2::APIRET SaveProgramListFile(const QVector<TPanelProgram>& programs, os2::FileStamp* written = nullptr);
 
 // The record a drop adds: a folder as FOLDER with Folder.ico, its path with a final "\"
 // as path and working folder; anything else as APP with its own icon, working in the

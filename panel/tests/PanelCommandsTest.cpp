@@ -264,14 +264,18 @@ TEST_F(PanelCommands, MovesExchangeRecordsAndIconsAndWriteTheList)
     expected.replace("X", "i2.ico\r\nC:\\apps\\p2");
     EXPECT_EQ(listFile(), text(expected));
 
-    // Right moves the other way; at either end nothing moves, but the list is written.
+    // Right moves the other way; at either end nothing moves, but the list is written (over
+    // one changed since, when the user says so).
     f.SelectedProgram = 1;
     f.mMoveRight->trigger();
     EXPECT_EQ(listFile(), text(iconRecords(3)));
     for (auto [selected, item] : {std::pair{1, f.mMoveLeft}, std::pair{3, f.mMoveRight}}) {
         programs("changed");
         f.SelectedProgram = selected;
-        item->trigger();
+        qor::testing::WhileModal([&] { item->trigger(); },
+                                 [](QWidget* box) {
+                                     QTest::mouseClick(box->findChild<QPushButton*>("Button0"), Qt::LeftButton);
+                                 });
         EXPECT_EQ(listFile(), text(iconRecords(3))) << selected;
     }
 
@@ -451,6 +455,63 @@ TEST_F(PanelCommands, DropsThatAddNothing)
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(listFile(), text(ProgramRecords(200)));
     EXPECT_EQ(f.ProgramCount(), 200);
+}
+
+// A list written by hand or by another program since the bar read or wrote it is not written
+// over unasked: the user is asked, and Cancel leaves the file as it is and shows its list. A
+// list read again, or written by the bar, is the bar's own again.
+TEST_F(PanelCommands, AListChangedSinceItWasReadIsWrittenOverOnlyWhenTheUserSaysSo)
+{
+    const QByteArray byHand = ProgramListHead + ProgramRecord(7);
+    const struct {
+        const char* what;
+        bool removed;
+        bool overwrite;
+        int buttonsAfter;
+        QByteArray listAfterNext; // after the next command, a move of button 1 to the right
+    } cases[] = {
+        {"changed, cancelled", false, false, 1, byHand},
+        {"changed, overwritten", false, true, 3, ProgramRecords(3)},
+        {"removed, cancelled", true, false, 0, ProgramListHead},
+        {"removed, written again", true, true, 3, ProgramRecords(3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        programs(ProgramRecords(3));
+        TMainForm& f = start();
+        ASSERT_EQ(f.ProgramCount(), 3);
+        const QString list = drive.host(QStringLiteral("qor/QORConf/qpanel.progs"));
+        if (c.removed)
+            ASSERT_TRUE(QFile::remove(list));
+        else
+            programs(byHand);
+
+        f.SelectedProgram = 2;
+        QString question;
+        qor::testing::WhileModal([&] { f.mMoveLeft->trigger(); },
+                                 [&](QWidget* box) {
+                                     for (const QLabel* label : box->findChildren<QLabel*>())
+                                         question += label->text();
+                                     auto* button = box->findChild<QPushButton*>(c.overwrite ? "Button0" : "Button3");
+                                     ASSERT_NE(button, nullptr);
+                                     QTest::mouseClick(button, Qt::LeftButton);
+                                 });
+        EXPECT_TRUE(question.contains(QStringLiteral("C:\\qor\\QORConf\\qpanel.progs"))) << question.toStdString();
+        QByteArray moved = ProgramRecords(3);
+        moved.replace(ProgramRecord(1) + ProgramRecord(2), ProgramRecord(2) + ProgramRecord(1));
+        if (c.overwrite)
+            EXPECT_EQ(listFile(), text(moved));
+        else if (c.removed)
+            EXPECT_FALSE(QFile::exists(list));
+        else
+            EXPECT_EQ(listFile(), text(byHand));
+        EXPECT_EQ(f.ProgramCount(), c.buttonsAfter);
+
+        // What the bar now shows is what the file holds: the next command asks nothing.
+        f.SelectedProgram = 1;
+        qor::testing::WithoutModal([&] { f.mMoveRight->trigger(); });
+        EXPECT_EQ(listFile(), text(c.listAfterNext));
+    }
 }
 
 // A list that cannot be written after a move, a delete or a drop is shown in an error box

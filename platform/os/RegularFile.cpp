@@ -213,10 +213,10 @@ bool TFileBytes::resize(qsizetype size)
     return true;
 }
 
-APIRET ReadRegularHostFile(const QString& hostPath, qint64 maxBytes, QByteArray* data)
+APIRET ReadRegularHostFile(const QString& hostPath, qint64 maxBytes, QByteArray* data, FileStamp* stamp)
 {
     ByteArrayBuffer buffer{data};
-    return ReadRegularHostFileInto(hostPath, maxBytes, &buffer);
+    return ReadRegularHostFileInto(hostPath, maxBytes, &buffer, stamp);
 }
 
 APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, QByteArray* data)

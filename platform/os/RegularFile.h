@@ -27,8 +27,8 @@ inline constexpr qint64 WholeFile = -1;
 // ERROR_ACCESS_DENIED for a folder, a FIFO, a device, a socket (none of them is opened) or a
 // file the user may not read; ERROR_READ_FAULT when reading fails. On failure `data` is empty.
 APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, QByteArray* data);
-// The same for a host path (inside the platform layer).
-APIRET ReadRegularHostFile(const QString& hostPath, qint64 maxBytes, QByteArray* data);
+// The same for a host path (inside the platform layer); `stamp`, when asked, as below.
+APIRET ReadRegularHostFile(const QString& hostPath, qint64 maxBytes, QByteArray* data, FileStamp* stamp = nullptr);
 
 // A file's bytes in memory of their own, for a reader that keeps a large file whole. The
 // memory of a large file is asked to be backed by huge pages: reading it then costs a few

@@ -43,6 +43,7 @@ bool TextLineReader::open(const QString& os2Path)
     if (host.isEmpty()) {
         m_failed = true;
         m_eof = true;
+        m_stamp = FileStamp();
         return false;
     }
     return openHost(host);
@@ -51,7 +52,7 @@ bool TextLineReader::open(const QString& os2Path)
 bool TextLineReader::openHost(const QString& hostPath)
 {
     // Whole, but only a regular file: a FIFO or a device in a file's place fails at once.
-    m_failed = ReadRegularHostFile(hostPath, WholeFile, &m_buffer) != NO_ERROR;
+    m_failed = ReadRegularHostFile(hostPath, WholeFile, &m_buffer, &m_stamp) != NO_ERROR;
     m_pos = 0;
     m_eof = m_failed;
     m_hasPending = false;
@@ -62,6 +63,7 @@ bool TextLineReader::openHost(const QString& hostPath)
 void TextLineReader::setData(const QByteArray& data)
 {
     m_buffer = data;
+    m_stamp = FileStamp();
     m_pos = 0;
     m_eof = false;
     m_failed = false;

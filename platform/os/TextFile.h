@@ -62,6 +62,9 @@ public:
     bool failed() const { return m_failed; }
     // The bytes read: the whole file, or the data given.
     const QByteArray& data() const { return m_buffer; }
+    // The state of the file as it was opened (absent when nothing was there); unknown for
+    // data given.
+    const FileStamp& stamp() const { return m_stamp; }
 
     // All lines at once.
     static bool readAll(const QString& os2Path, QStringList* lines, Options options);
@@ -71,6 +74,7 @@ private:
 
     Options m_options;
     QByteArray m_buffer;
+    FileStamp m_stamp;
     qsizetype m_pos = 0;
     bool m_eof = true;
     bool m_failed = false;
