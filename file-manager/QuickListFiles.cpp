@@ -77,7 +77,7 @@ os2::APIRET AppendMenuPair(const QString& os2Path, const TMenuPair& pair)
         added.prepend(ReadMenuPairs(bytes).constLast().Command + QStringLiteral("\r\n"));
     // A last line without its end would take the caption into it, and every pair after
     // would shift by one line.
-    if (!old.isEmpty() && !old.endsWith(u'\n') && !old.endsWith(u'\r'))
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
         added.prepend(QStringLiteral("\r\n"));
     bool lossless = true;
     const QByteArray tail = os2::EncodeText(added, encoding, &lossless);

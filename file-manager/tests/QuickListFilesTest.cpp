@@ -51,6 +51,8 @@ TEST(QuickListFiles, AppendingKeepsThePairs)
         {"the old code page stays", "\x8f\r\nx\r\n", "\x8f\r\nx\r\nMy tool\r\nC:\\APPS\\PROG.EXE\r\n"},
         {"an odd last line", "a\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\nc\r\nMy tool\r\nC:\\APPS\\PROG.EXE\r\n"},
         {"an odd last line without its end", "c", "c\r\nc\r\nMy tool\r\nC:\\APPS\\PROG.EXE\r\n"},
+        {"a byte-order mark alone reads as an empty line", "\xEF\xBB\xBF",
+         "\xEF\xBB\xBF\r\n\r\nMy tool\r\nC:\\APPS\\PROG.EXE\r\n"},
     };
     for (const auto& c : cases) {
         QFile::remove(drive.host(QStringLiteral("quickrun.cfg")));
