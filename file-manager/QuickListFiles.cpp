@@ -68,9 +68,16 @@ os2::APIRET AppendMenuPair(const QString& os2Path, const TMenuPair& pair)
     os2::TextEncoding encoding = os2::TextEncoding::Utf8;
     const QString old = os2::DecodeText(bytes, &encoding);
     QString added = pair.Caption + QStringLiteral("\r\n") + pair.Command + QStringLiteral("\r\n");
+    // An odd last line reads as a pair whose command repeats its caption: that command is
+    // written, or the new caption would become it and every pair after would shift by one.
+    qsizetype lines = 0;
+    for (qsizetype at = 0, next = 0; at < bytes.size(); at = next, ++lines)
+        os2::TextLineReader::LineAt(bytes.constData(), bytes.size(), at, os2::TextLineReader::Options(), &next);
+    if (lines % 2 != 0)
+        added.prepend(ReadMenuPairs(bytes).constLast().Command + QStringLiteral("\r\n"));
     // A last line without its end would take the caption into it, and every pair after
     // would shift by one line.
-    if (!old.isEmpty() && !old.endsWith(u'\n') && !old.endsWith(u'\r'))
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
         added.prepend(QStringLiteral("\r\n"));
     bool lossless = true;
     const QByteArray tail = os2::EncodeText(added, encoding, &lossless);

@@ -64,7 +64,15 @@ os2::APIRET AppendProgramRecord(const QString& os2Path, const TPanelProgram& pro
     // The reader ends a line at CR, LF or CR LF.
     if (!text.isEmpty() && !text.endsWith('\n') && !text.endsWith('\r'))
         text += "\r\n";
-    text += os2::JoinLinesCrLf(recordLines(program));
+    // A last record cut short reads its missing lines as empty: they are written, or the new
+    // record would fill them and every line of it would shift into another field.
+    const QStringList record = recordLines(program);
+    qsizetype lines = 0;
+    for (qsizetype at = 0, next = 0; at < text.size(); at = next, ++lines)
+        os2::TextLineReader::LineAt(text.constData(), text.size(), at, os2::TextLineReader::Options(), &next);
+    for (qsizetype cut = (lines - 1) % record.size(); cut != 0 && cut < record.size(); ++cut)
+        text += "\r\n";
+    text += os2::JoinLinesCrLf(record);
     return qor::ReplaceKeptFile(os2Path, text);
 }
 

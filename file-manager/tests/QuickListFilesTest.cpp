@@ -49,6 +49,10 @@ TEST(QuickListFiles, AppendingKeepsThePairs)
         {"a last line without its end", "a\r\nb", "a\r\nb\r\nMy tool\r\nC:\\APPS\\PROG.EXE\r\n"},
         {"a hand edit with LF only", "a\nb\n", "a\nb\nMy tool\r\nC:\\APPS\\PROG.EXE\r\n"},
         {"the old code page stays", "\x8f\r\nx\r\n", "\x8f\r\nx\r\nMy tool\r\nC:\\APPS\\PROG.EXE\r\n"},
+        {"an odd last line", "a\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\nc\r\nMy tool\r\nC:\\APPS\\PROG.EXE\r\n"},
+        {"an odd last line without its end", "c", "c\r\nc\r\nMy tool\r\nC:\\APPS\\PROG.EXE\r\n"},
+        {"a byte-order mark alone reads as an empty line", "\xEF\xBB\xBF",
+         "\xEF\xBB\xBF\r\n\r\nMy tool\r\nC:\\APPS\\PROG.EXE\r\n"},
     };
     for (const auto& c : cases) {
         QFile::remove(drive.host(QStringLiteral("quickrun.cfg")));
@@ -56,7 +60,8 @@ TEST(QuickListFiles, AppendingKeepsThePairs)
             drive.write(QStringLiteral("quickrun.cfg"), c.before);
         EXPECT_EQ(AppendMenuPair(path, mine), os2::NO_ERROR) << c.what;
         EXPECT_EQ(drive.read(QStringLiteral("quickrun.cfg")), c.after) << c.what;
-        EXPECT_EQ(ReadMenuPairsFile(path).last(), mine) << c.what;
+        const QVector<TMenuPair> before = ReadMenuPairs(c.before);
+        EXPECT_EQ(ReadMenuPairsFile(path), before + QVector<TMenuPair>{mine}) << c.what;
     }
 
     // A character the old code page lacks makes the whole file UTF-8.

@@ -148,6 +148,9 @@ TEST(PanelProgramListWriter, DroppedRecordsAppended)
         // No final line end: one is added, and the last record keeps its parameters.
         {"D:\\Apps\\ed.exe", false, "//c\r\nAPP\r\n\r\nC:\\a.exe\r\nC:\\\r\n-p", "//c\r\n" + one + "\r\n" + file},
         {"D:\\Apps\\ed.exe", false, "//c\n", "//c\n" + file},
+        // A last record cut short gets its missing lines first, so that the new one is whole.
+        {"D:\\Apps\\ed.exe", false, "//c\r\nAPP\r\n\r\nC:\\a.exe\r\nC:\\\r\n", "//c\r\nAPP\r\n\r\nC:\\a.exe\r\nC:\\\r\n\r\n" + file},
+        {"D:\\Apps\\ed.exe", false, "//c\rAPP\r\n\nC:\\a.exe", "//c\rAPP\r\n\nC:\\a.exe\r\n\r\n\r\n" + file},
         {"D:ed.exe", false, "//c\r\n", "//c\r\nAPP\r\n\r\nD:ed.exe\r\nD:\r\n\r\n"},
     };
     for (const auto& c : cases) {

@@ -37,6 +37,9 @@ int Ibm866FromUnicode(char16_t c)
     return -1;
 }
 
+// A decoder that keeps a U+FEFF after the byte-order mark, or in front of a part of a file.
+constexpr auto keepEveryCharacter = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
 } // namespace
 
 char16_t Ibm866ToUnicode(uint8_t byte)
@@ -52,8 +55,13 @@ bool IsValidUtf8(QByteArrayView bytes)
 
 QString DecodeTextAs(QByteArrayView bytes, TextEncoding encoding)
 {
-    if (encoding != TextEncoding::Ibm866)
-        return QString::fromUtf8(bytes);
+    if (encoding != TextEncoding::Ibm866) {
+        // QString::fromUtf8 drops a U+FEFF in front; here it is a character of the text.
+        if (!bytes.startsWith("\xEF\xBB\xBF"))
+            return QString::fromUtf8(bytes);
+        QStringDecoder decoder(QStringDecoder::Utf8, keepEveryCharacter);
+        return decoder.decode(bytes);
+    }
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -65,7 +73,7 @@ QString DecodeText(QByteArrayView bytes, TextEncoding* encoding)
 {
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     TextEncoding used = bom ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
-    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, keepEveryCharacter);
     QString text = decoder.decode(bom ? bytes.sliced(3) : bytes);
     if (decoder.hasError()) {
         used = TextEncoding::Ibm866;

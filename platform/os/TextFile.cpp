@@ -112,10 +112,12 @@ QString TextLineReader::decode(qsizetype from, qsizetype to)
     if (m_options.encoding == Encoding::Utf8OrIbm866 && !m_encodingChosen) {
         m_encodingChosen = true;
         m_ibm866 = !IsValidUtf8(m_buffer);
-        if (!m_ibm866 && from == 0 && m_buffer.startsWith("\xEF\xBB\xBF"))
-            from = qMin(to, qsizetype(3));
     }
     const bool ibm866 = m_options.encoding == Encoding::Utf8OrIbm866 && m_ibm866;
+    // A byte-order mark in front of a UTF-8 line is left out, the file's own and any other
+    // (the settings' entries read their lines the same way).
+    if (!ibm866 && QByteArrayView(m_buffer).sliced(from, to - from).startsWith("\xEF\xBB\xBF"))
+        from += 3;
     return DecodeTextAs(QByteArrayView(m_buffer).sliced(from, to - from),
                         ibm866 ? TextEncoding::Ibm866 : TextEncoding::Utf8);
 }
