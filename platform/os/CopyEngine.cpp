@@ -232,7 +232,9 @@ APIRET copyFile(int fromFolder, const char* from, int toFolder, const QByteArray
     rc = copyContent(in, out, source, progress);
     unsigned notKept = 0;
     if (rc == NO_ERROR && asSource) {
-        notKept = KeepAsSource(out, source, ReadExtendedAttributes(in));
+        bool whole = true;
+        const ExtendedAttributes attributes = ReadExtendedAttributes(in, &whole);
+        notKept = KeepAsSource(out, source, attributes) | (whole ? 0 : NOT_KEPT_ATTRIBUTES);
     } else if (rc == NO_ERROR) {
         if (replacingFile) {
             if (fchown(out, existing->st_uid, existing->st_gid) != 0)
@@ -349,34 +351,59 @@ APIRET WriteAll(int fd, const char* data, size_t size)
     return NO_ERROR;
 }
 
-ExtendedAttributes ReadExtendedAttributes(int fd)
+namespace {
+
+// The bytes `get` gives into a buffer of a size it named first: asked again when they grew in
+// between (ERANGE), as another program may change them at any time. False, with errno, when
+// they could not be read.
+template <typename Get>
+bool readSized(const Get& get, QByteArray* bytes)
+{
+    for (int tries = 0; tries < 16; ++tries) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return false;
+        bytes->resize(size);
+        const ssize_t got = size ? get(bytes->data(), size_t(size)) : 0;
+        if (got >= 0) {
+            bytes->truncate(got);
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole)
 {
     ExtendedAttributes attributes;
+    if (whole)
+        *whole = true;
     char small[1024];
     QByteArray names;
-    ssize_t n = flistxattr(fd, small, sizeof small);
-    if (n < 0 && errno == ERANGE) {
-        n = flistxattr(fd, nullptr, 0);
-        names.resize(std::max<ssize_t>(n, 0));
-        n = n > 0 ? flistxattr(fd, names.data(), size_t(names.size())) : n;
-    } else if (n > 0) {
+    const ssize_t n = flistxattr(fd, small, sizeof small);
+    if (n >= 0) {
         names = QByteArray(small, int(n));
-    }
-    if (n <= 0)
+    } else if (errno != ERANGE
+               || !readSized([fd](char* to, size_t size) { return flistxattr(fd, to, size); }, &names)) {
+        // A file system without them has none; otherwise what there is went unread.
+        if (whole && errno != ENOTSUP)
+            *whole = false;
         return attributes;
-    names.truncate(int(n));
+    }
     for (const QByteArray& name : names.split('\0')) {
         if (name.isEmpty())
             continue;
-        const ssize_t size = fgetxattr(fd, name.constData(), nullptr, 0);
-        if (size < 0)
-            continue;
-        QByteArray value(int(size), '\0');
-        const ssize_t got = size ? fgetxattr(fd, name.constData(), value.data(), size_t(size)) : 0;
-        if (got < 0)
-            continue;
-        value.truncate(int(got));
-        attributes.append({name, value});
+        QByteArray value;
+        if (readSized([fd, &name](char* to, size_t size) { return fgetxattr(fd, name.constData(), to, size); },
+                      &value)) {
+            attributes.append({name, value});
+        } else if (whole && errno != ENODATA) {
+            *whole = false; // one removed meanwhile is not missed
+        }
     }
     return attributes;
 }

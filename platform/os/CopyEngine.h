@@ -52,9 +52,11 @@ APIRET LinkEntryAt(int fromFolder, const QByteArray& from, uint64_t device, uint
 // Whether two looks at a file saw one file (device and inode).
 bool SameFile(const struct stat& a, const struct stat& b);
 
-// The extended attributes of an open file or folder, names with values.
+// The extended attributes of an open file or folder, names with values. `whole`, when asked,
+// is false when some could not be read (the user may not, or they changed too often while
+// being read); one removed meanwhile is not missed.
 using ExtendedAttributes = QList<QPair<QByteArray, QByteArray>>;
-ExtendedAttributes ReadExtendedAttributes(int fd);
+ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole = nullptr);
 // What `cp -a` keeps of `source` on the open copy `fd`: owner and group where allowed,
 // `attributes`, every permission bit (set-user-ID and set-group-ID only where owner and
 // group are kept) and the times. CopyNotKept bits of what could not be kept.

@@ -50,6 +50,7 @@ HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept
         m_made = std::exchange(other.m_made, false);
         m_like = std::move(other.m_like);
         m_likeAttributes = std::move(other.m_likeAttributes);
+        m_likeAttributesWhole = std::exchange(other.m_likeAttributesWhole, true);
     }
     return *this;
 }
@@ -142,7 +143,7 @@ APIRET HeldFolder::MakeFolder(const QString& name, const HeldEntry& like, HeldFo
     made->m_made = true;
     made->m_like = like;
     if (likeFolder && likeFolder->m_fd >= 0)
-        made->m_likeAttributes = ReadExtendedAttributes(likeFolder->m_fd);
+        made->m_likeAttributes = ReadExtendedAttributes(likeFolder->m_fd, &made->m_likeAttributesWhole);
     return NO_ERROR;
 }
 
@@ -157,8 +158,10 @@ unsigned HeldFolder::Finish()
     like.st_gid = m_like.group;
     like.st_atim = {time_t(m_like.accessed[0]), long(m_like.accessed[1])};
     like.st_mtim = {time_t(m_like.modified[0]), long(m_like.modified[1])};
-    const unsigned notKept = KeepAsSource(m_fd, like, m_likeAttributes);
+    const unsigned notKept =
+        KeepAsSource(m_fd, like, m_likeAttributes) | (m_likeAttributesWhole ? 0 : NOT_KEPT_ATTRIBUTES);
     m_likeAttributes.clear();
+    m_likeAttributesWhole = true;
     return notKept;
 }
 

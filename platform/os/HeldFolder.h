@@ -155,6 +155,7 @@ private:
     bool m_made = false;
     HeldEntry m_like;
     QList<QPair<QByteArray, QByteArray>> m_likeAttributes;
+    bool m_likeAttributesWhole = true; // all of them could be read
 };
 
 } // namespace os2

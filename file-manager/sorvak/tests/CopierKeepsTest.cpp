@@ -331,3 +331,38 @@ TEST(CopierKeeps, WhatWasNotKeptIsAWarningNeverALoss)
                                      FailureReasonTexts());
     EXPECT_TRUE(told.contains(QStringLiteral("C:"))) << told.toStdString();
 }
+
+// Extended attributes are read whole: names past the first read's 1 KiB and values of some
+// size come with every value. (A list or a value that grows between its size and its read,
+// as another program may make it, is read again.)
+TEST(CopierKeeps, ManyAttributesAndLargeValuesAreReadWhole)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("S/a.txt"), "a");
+    const QByteArray path = QFile::encodeName(drive.host(QStringLiteral("S/a.txt")));
+    // 25 names of 43 bytes make a list of 1,075 bytes; all of them fit an ext4 file's 4 KiB.
+    QMap<QByteArray, QByteArray> planted{{"user.large", QByteArray(1000, 'l')}};
+    for (int i = 10; i < 35; ++i)
+        planted["user.a-rather-long-name-of-an-attribute-" + QByteArray::number(i)] = QByteArray::number(i);
+    for (auto it = planted.cbegin(); it != planted.cend(); ++it) {
+        if (setxattr(path.constData(), it.key().constData(), it.value().constData(), size_t(it.value().size()), 0) == 0)
+            continue;
+        if (errno == ENOTSUP)
+            GTEST_SKIP() << "the test drive keeps no extended attributes";
+        FAIL() << it.key().toStdString() << ": " << strerror(errno);
+    }
+    const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    bool whole = false;
+    const os2::ExtendedAttributes attributes = os2::ReadExtendedAttributes(fd, &whole);
+    close(fd);
+    EXPECT_TRUE(whole);
+    QMap<QByteArray, QByteArray> got;
+    for (const auto& [name, value] : attributes)
+        got[name] = value;
+    for (const auto& name : got.keys()) {
+        if (!name.startsWith("user."))
+            got.remove(name); // what the system adds (an ACL, a security label)
+    }
+    EXPECT_EQ(got, planted);
+}
