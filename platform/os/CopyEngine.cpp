@@ -385,7 +385,9 @@ ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole)
     char small[1024];
     QByteArray names;
     const ssize_t n = flistxattr(fd, small, sizeof small);
-    if (n >= 0) {
+    if (n == 0)
+        return attributes; // most files have none
+    if (n > 0) {
         names = QByteArray(small, int(n));
     } else if (errno != ERANGE
                || !readSized([fd](char* to, size_t size) { return flistxattr(fd, to, size); }, &names)) {
