@@ -70,10 +70,7 @@ os2::APIRET AppendMenuPair(const QString& os2Path, const TMenuPair& pair)
     QString added = pair.Caption + QStringLiteral("\r\n") + pair.Command + QStringLiteral("\r\n");
     // An odd last line reads as a pair whose command repeats its caption: that command is
     // written, or the new caption would become it and every pair after would shift by one.
-    qsizetype lines = 0;
-    for (qsizetype at = 0, next = 0; at < bytes.size(); at = next, ++lines)
-        os2::TextLineReader::LineAt(bytes.constData(), bytes.size(), at, os2::TextLineReader::Options(), &next);
-    if (lines % 2 != 0)
+    if (os2::TextLineReader::LineCount(bytes, os2::TextLineReader::Options()) % 2 != 0)
         added.prepend(ReadMenuPairs(bytes).constLast().Command + QStringLiteral("\r\n"));
     // A last line without its end would take the caption into it, and every pair after
     // would shift by one line.

@@ -41,8 +41,7 @@ void TMainForm::SaveProgramList()
     records += m_beyondTable;
     // A list written by hand or by another program since the bar read or wrote it is not
     // written over unasked; left as it is, it is what the bar shows from now on.
-    const os2::FileStamp now = os2::StampOfPath(ProgramListPath());
-    if (m_listStamp.known && now.known && now != m_listStamp && !OverwriteChangedProgramList()) {
+    if (os2::ChangedSince(m_listStamp, os2::StampOfPath(ProgramListPath())) && !OverwriteChangedProgramList()) {
         mReloadOnClick();
         return;
     }

@@ -27,12 +27,7 @@ QStringList ProgramListLines(const QVector<TPanelProgram>& programs)
 
 os2::APIRET SaveProgramListFile(const QVector<TPanelProgram>& programs, os2::FileStamp* written)
 {
-    if (written)
-        *written = os2::FileStamp();
-    const QString path = ProgramListPath();
-    if (!qor::FitsPathLimit(path))
-        return os2::ERROR_FILENAME_EXCED_RANGE;
-    return qor::ReplaceKeptFile(path, os2::JoinLinesCrLf(ProgramListLines(programs)), -1, written);
+    return qor::SaveConfigFile(ProgramListFile, ProgramListLines(programs), written);
 }
 
 TPanelProgram DroppedProgram(const QString& path, bool isFolder)
@@ -67,9 +62,7 @@ os2::APIRET AppendProgramRecord(const QString& os2Path, const TPanelProgram& pro
     // A last record cut short reads its missing lines as empty: they are written, or the new
     // record would fill them and every line of it would shift into another field.
     const QStringList record = recordLines(program);
-    qsizetype lines = 0;
-    for (qsizetype at = 0, next = 0; at < text.size(); at = next, ++lines)
-        os2::TextLineReader::LineAt(text.constData(), text.size(), at, os2::TextLineReader::Options(), &next);
+    const qsizetype lines = os2::TextLineReader::LineCount(text, os2::TextLineReader::Options());
     for (qsizetype cut = (lines - 1) % record.size(); cut != 0 && cut < record.size(); ++cut)
         text += "\r\n";
     text += os2::JoinLinesCrLf(record);

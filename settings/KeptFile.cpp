@@ -72,11 +72,9 @@ os2::APIRET ReplaceKeptFile(const QString& os2Path, const QByteArray& contents, 
     return os2::ReplaceFileAtomically(host, contents, mode, written);
 }
 
-os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines)
+os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines, os2::FileStamp* written)
 {
-    if (const os2::APIRET rc = CheckReplaceable(os2Path); rc != os2::NO_ERROR)
-        return rc;
-    return os2::WriteTextLines(os2Path, lines);
+    return ReplaceKeptFile(os2Path, os2::JoinLinesCrLf(lines), -1, written);
 }
 
 } // namespace qor

@@ -27,9 +27,9 @@ void NoteUnreadable(const QString& os2Path);
 os2::APIRET CheckReplaceable(const QString& os2Path);
 
 // os2::ReplaceFileAtomically (with its `mode`, and the state of the file written in
-// `written` when asked) and os2::WriteTextLines, after the check.
+// `written` when asked), after the check; the lines each followed by CR LF.
 os2::APIRET ReplaceKeptFile(const QString& os2Path, const QByteArray& contents, int mode = -1,
                             os2::FileStamp* written = nullptr);
-os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines);
+os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines, os2::FileStamp* written = nullptr);
 
 } // namespace qor

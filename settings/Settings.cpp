@@ -138,8 +138,10 @@ int32_t ConfigFileValues::Long(const QString& Key) const
     return m_numbers ? m_entries->number(Key) : 0;
 }
 
-os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines)
+os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines, os2::FileStamp* written)
 {
+    if (written)
+        *written = os2::FileStamp();
     if (!Lines)
         return os2::NO_ERROR;
     if (!IsPlainFileName(FileName))
@@ -147,12 +149,12 @@ os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines)
     const QString path = settingsPath(FileName);
     if (path.isEmpty())
         return os2::ERROR_FILENAME_EXCED_RANGE;
-    return WriteKeptLines(path, *Lines);
+    return WriteKeptLines(path, *Lines, written);
 }
 
-os2::APIRET SaveConfigFile(const QString& FileName, const QStringList& Lines)
+os2::APIRET SaveConfigFile(const QString& FileName, const QStringList& Lines, os2::FileStamp* written)
 {
-    return SaveConfigFile(FileName, &Lines);
+    return SaveConfigFile(FileName, &Lines, written);
 }
 
 } // namespace qor

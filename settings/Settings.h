@@ -7,6 +7,7 @@
 // number gives "" or 0. A file that is there but could not be read is never replaced by
 // SaveConfigFile (settings/KeptFile.h).
 
+#include "platform/os/FileStamp.h"
 #include "platform/os/Os2Types.h"
 
 #include <QHash>
@@ -68,8 +69,9 @@ private:
 
 // Replaces SettingsFolder() + FileName whole with the lines, each followed by CR LF;
 // without a list (nullptr) nothing is written. The settings folder is never created.
-// Returns NO_ERROR, or the failure's result code with the old file left intact.
-os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines);
-os2::APIRET SaveConfigFile(const QString& FileName, const QStringList& Lines);
+// Returns NO_ERROR, or the failure's result code with the old file left intact; `written`,
+// when asked, gets the state the write left (unknown when nothing was written).
+os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines, os2::FileStamp* written = nullptr);
+os2::APIRET SaveConfigFile(const QString& FileName, const QStringList& Lines, os2::FileStamp* written = nullptr);
 
 } // namespace qor

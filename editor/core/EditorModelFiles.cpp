@@ -143,7 +143,7 @@ bool TEditorModel::FileChangedOnDisk(os2::FileStamp* now) const
     const os2::FileStamp state = DiskStamp.known ? os2::StampOfPath(FileName) : os2::FileStamp();
     if (now)
         *now = state;
-    return state.known && state != DiskStamp;
+    return os2::ChangedSince(DiskStamp, state);
 }
 
 bool TEditorModel::FindUnencodable(os2::TextEncoding encoding, TTextPos& pos, char32_t& character) const

@@ -35,4 +35,11 @@ FileStamp StampOfDescriptor(int fd);
 // The state a stat of a file gave.
 FileStamp StampOfState(const struct stat& state);
 
+// Whether the file someone read or wrote in state `known` is another one `now`: someone else
+// wrote, replaced, removed or made it since. Nothing is told when either state is unknown.
+inline bool ChangedSince(const FileStamp& known, const FileStamp& now)
+{
+    return known.known && now.known && now != known;
+}
+
 } // namespace os2

@@ -71,6 +71,14 @@ void TextLineReader::setData(const QByteArray& data)
     m_encodingChosen = false;
 }
 
+qsizetype TextLineReader::LineCount(QByteArrayView data, const Options& options)
+{
+    qsizetype lines = 0;
+    for (qsizetype at = 0, next = 0; at < data.size(); at = next, ++lines)
+        LineAt(data.data(), data.size(), at, options, &next);
+    return lines;
+}
+
 qsizetype TextLineReader::LineAt(const char* data, qsizetype size, qsizetype from, const Options& options,
                                  qsizetype* next)
 {

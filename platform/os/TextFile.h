@@ -9,6 +9,7 @@
 #include "platform/os/Os2Types.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,8 @@ public:
     // settings' entries) split their lines by it.
     static qsizetype LineAt(const char* data, qsizetype size, qsizetype from, const Options& options,
                             qsizetype* next);
+    // How many lines LineAt finds in `data`; a final line end adds no empty line.
+    static qsizetype LineCount(QByteArrayView data, const Options& options);
     bool failed() const { return m_failed; }
     // The bytes read: the whole file, or the data given.
     const QByteArray& data() const { return m_buffer; }

@@ -387,7 +387,7 @@ bool TForm1::bSaveOnClick()
     // Another address book or program may have written (or deleted) the file since these
     // records were read from it or written to it: that work is not written over unasked.
     const os2::FileStamp now = os2::StampOfPath(DataFileName());
-    if (m_recordsStamp.known && now.known && now != m_recordsStamp && !OverwriteChangedFile(!now.exists))
+    if (os2::ChangedSince(m_recordsStamp, now) && !OverwriteChangedFile(!now.exists))
         return false;
     const TRecordList records = grid1->Records();
     os2::FileStamp written;
