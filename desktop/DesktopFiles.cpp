@@ -1,5 +1,6 @@
 #include "desktop/DesktopFiles.h"
 
+#include "platform/os/FileOps.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
@@ -53,10 +54,10 @@ QString QuickNotesPath(const QString& programFolder)
            + QStringLiteral("\\quicknotes.txt");
 }
 
-ReadResult ReadDesktopFile(const QString& os2Path, QByteArray* bytes)
+ReadResult ReadDesktopFile(const QString& os2Path, QByteArray* bytes, os2::FileStamp* stamp)
 {
     // One byte more than the bound tells a file that is too large from one that just fits.
-    switch (os2::ReadRegularFile(os2Path, MaxDesktopFileBytes + 1, bytes)) {
+    switch (os2::ReadRegularFile(os2Path, MaxDesktopFileBytes + 1, bytes, stamp)) {
     case os2::NO_ERROR:
         if (bytes->size() <= MaxDesktopFileBytes)
             return ReadResult::Read;
@@ -94,9 +95,42 @@ QByteArray EncodeDesktopText(const QString& text, os2::TextEncoding* encoding)
     return os2::EncodingPreamble(*encoding) + bytes;
 }
 
-os2::APIRET ReplaceDesktopFile(const QString& os2Path, const QByteArray& bytes)
+os2::APIRET ReplaceDesktopFile(const QString& os2Path, const QByteArray& bytes, os2::FileStamp* written)
 {
-    return qor::ReplaceKeptFile(os2Path, bytes);
+    return qor::ReplaceKeptFile(os2Path, bytes, -1, written);
+}
+
+os2::APIRET WriteAtClose(const QString& os2Path, const QByteArray& bytes, bool ownChanges, os2::FileStamp* known,
+                         QString* beside)
+{
+    beside->clear();
+    const os2::FileStamp now = os2::StampOfPath(os2Path);
+    if (!os2::ChangedSince(*known, now))
+        return ReplaceDesktopFile(os2Path, bytes, known);
+    if (!ownChanges)
+        return os2::NO_ERROR;
+    if (!now.exists)
+        return ReplaceDesktopFile(os2Path, bytes, known);
+    // Beside it, under the first free name; a name taken meanwhile is passed by.
+    constexpr int Tries = 1000;
+    os2::APIRET rc = os2::ERROR_ALREADY_EXISTS;
+    for (int n = 1; n <= Tries && rc == os2::ERROR_ALREADY_EXISTS; ++n) {
+        *beside = BesideName(os2Path, n);
+        rc = os2::CreateNewFile(*beside, bytes);
+    }
+    if (rc != os2::NO_ERROR)
+        beside->clear();
+    return rc;
+}
+
+QString BesideName(const QString& os2Path, int n)
+{
+    const QString name = NamePartOf(os2Path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString number = u'.' + QString::number(n);
+    if (dot <= 0)
+        return os2Path + number;
+    return FolderPartOf(os2Path) + name.left(dot) + number + name.mid(dot);
 }
 
 QString OneLineValue(QString value)

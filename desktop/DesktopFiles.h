@@ -6,6 +6,7 @@
 // They are read as text in the encoding they were written in (UTF-8, else IBM866) and
 // written back whole, atomically, in that encoding.
 
+#include "platform/os/FileStamp.h"
 #include "platform/os/Os2Types.h"
 #include "platform/os/Paths.h"
 #include "platform/os/TextCodec.h"
@@ -57,8 +58,9 @@ QString OneLineValue(QString value);
 // The largest desktop file the desktop reads.
 inline constexpr qint64 MaxDesktopFileBytes = 16 * 1024 * 1024;
 
-// Reads a whole regular file (never opening a FIFO or a device).
-ReadResult ReadDesktopFile(const QString& os2Path, QByteArray* bytes);
+// Reads a whole regular file (never opening a FIFO or a device); `stamp`, when asked, gets
+// the state of the file read (known and absent when it is missing).
+ReadResult ReadDesktopFile(const QString& os2Path, QByteArray* bytes, os2::FileStamp* stamp = nullptr);
 
 // The lines of a text: CR LF, CR or LF end a line, a line end at the very end makes no
 // empty line after it; each line cut to `limit` characters (0: whole).
@@ -68,7 +70,21 @@ QStringList SplitTextLines(const QString& text, int limit);
 // character, else in UTF-8 (and *encoding says so).
 QByteArray EncodeDesktopText(const QString& text, os2::TextEncoding* encoding);
 
-// Replaces a file whole, atomically; NO_ERROR or the failure's result code.
-os2::APIRET ReplaceDesktopFile(const QString& os2Path, const QByteArray& bytes);
+// Replaces a file whole, atomically; NO_ERROR or the failure's result code. `written`, when
+// asked, gets the state of the file written.
+os2::APIRET ReplaceDesktopFile(const QString& os2Path, const QByteArray& bytes, os2::FileStamp* written = nullptr);
+
+// Writes a file the desktop keeps (the object table, the quick notes) at its close, when
+// nobody can be asked. `known` is the file as the desktop read or last wrote it; a write
+// there updates it. When someone else wrote or replaced the file since, it is left as they
+// made it, and the desktop's bytes, if `ownChanges` says it changed what it read, go to a new
+// file beside it (BesideName, never replacing anything), named in `beside`. A file removed
+// since is made again only when the desktop has changes of its own. NO_ERROR or the failure's
+// result code.
+os2::APIRET WriteAtClose(const QString& os2Path, const QByteArray& bytes, bool ownChanges, os2::FileStamp* known,
+                         QString* beside);
+// "quicknotes.txt" beside itself as "quicknotes.<n>.txt"; a name without an extension gets
+// ".<n>" at its end.
+QString BesideName(const QString& os2Path, int n);
 
 } // namespace wex

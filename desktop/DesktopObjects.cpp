@@ -73,6 +73,7 @@ void TMainForm::LoadDesktopObjects(TIconReader reader)
     const ReadResult result = ReadDesktopObjects(DesktopObjectsPath(m_programFolder), &file);
     m_objectsUnreadable = result == ReadResult::Unreadable;
     m_objectsEncoding = file.encoding;
+    m_objectsStamp = file.stamp;
     // The icon size once for the whole table: each look-up reads wex.cfg.
     const int side = IconSide(DesktopIconSize());
     // Each icon file is read once: a large table names the same few files again and again.
@@ -85,6 +86,8 @@ void TMainForm::LoadDesktopObjects(TIconReader reader)
             known = pictures.insert(record.IconPath, LoadIconPicture(record.IconPath, reader));
         AddObject(record, *known, side);
     }
+    // As the file holds them: a table the desktop wrote reads back the same.
+    m_objectsFiled = std::move(file.objects);
     update();
 }
 
@@ -130,11 +133,10 @@ void TMainForm::PlaceCaption(TDesktopObject& object)
                                      CaptionTop(icon.top(), icon.height())));
 }
 
-os2::APIRET TMainForm::SaveDesktopObjects()
+QVector<TDesktopObjectLines> TMainForm::ObjectsTable() const
 {
-    if (m_objectsUnreadable)
-        return os2::ERROR_ACCESS_DENIED;
     QVector<TDesktopObjectLines> table;
+    table.reserve(Objects.size());
     for (const TDesktopObject& object : Objects) {
         TDesktopObjectRecord r;
         r.ObjectType = object.ObjectType;
@@ -148,7 +150,22 @@ os2::APIRET TMainForm::SaveDesktopObjects()
         r.SessionType = object.SessionType;
         table << LinesOfRecord(r);
     }
-    return WriteDesktopObjects(DesktopObjectsPath(m_programFolder), table, m_objectsEncoding);
+    return table;
+}
+
+os2::APIRET TMainForm::SaveDesktopObjects(QString* beside)
+{
+    if (m_objectsUnreadable)
+        return os2::ERROR_ACCESS_DENIED;
+    QString besideName;
+    const QVector<TDesktopObjectLines> table = ObjectsTable();
+    const os2::APIRET rc = WriteAtClose(DesktopObjectsPath(m_programFolder), DesktopObjectsBytes(table, m_objectsEncoding),
+                                        table != m_objectsFiled, &m_objectsStamp, &besideName);
+    if (rc == os2::NO_ERROR && besideName.isEmpty())
+        m_objectsFiled = table;
+    if (beside)
+        *beside = besideName;
+    return rc;
 }
 
 bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* messageOwner)
@@ -162,12 +179,23 @@ bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* m
         return false;
     }
     const QString path = DesktopObjectsPath(m_programFolder);
-    const os2::APIRET rc = m_objectsUnreadable ? os2::ERROR_ACCESS_DENIED : AppendDesktopObject(path, lines);
+    os2::FileStamp found;
+    os2::FileStamp written;
+    const os2::APIRET rc =
+        m_objectsUnreadable ? os2::ERROR_ACCESS_DENIED : AppendDesktopObject(path, lines, &found, &written);
     if (rc != os2::NO_ERROR)
         pm::MessageBox(qor::Translate("wexObjectNotWritten", "Объект не записан в файл") + u'\n' + path + u'\n'
                            + qor::Translate("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
                        pm::mtError, pm::mbOkButton, owner);
     AddDesktopObject(RecordFromLines(lines), TIconReader::IconImage, IconSide(DesktopIconSize()));
+    if (rc == os2::NO_ERROR) {
+        // The file holds the new object now. Had someone else changed it before, the state
+        // the desktop knew stays: its table lacks their change, and the close must not write
+        // over it.
+        m_objectsFiled << lines;
+        if (!os2::ChangedSince(m_objectsStamp, found))
+            m_objectsStamp = written;
+    }
     return true;
 }
 

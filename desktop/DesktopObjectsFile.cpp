@@ -61,8 +61,10 @@ TDesktopObjectsFile ParseDesktopObjects(const QByteArray& bytes)
 ReadResult ReadDesktopObjects(const QString& os2Path, TDesktopObjectsFile* file)
 {
     QByteArray bytes;
-    const ReadResult result = ReadDesktopFile(os2Path, &bytes);
+    os2::FileStamp stamp;
+    const ReadResult result = ReadDesktopFile(os2Path, &bytes, &stamp);
     *file = result == ReadResult::Read ? ParseDesktopObjects(bytes) : TDesktopObjectsFile();
+    file->stamp = stamp;
     return result;
 }
 
@@ -74,18 +76,24 @@ QString DesktopObjectsText(const QVector<TDesktopObjectLines>& objects)
     return text;
 }
 
+QByteArray DesktopObjectsBytes(const QVector<TDesktopObjectLines>& objects, os2::TextEncoding encoding)
+{
+    return EncodeDesktopText(DesktopObjectsText(objects), &encoding);
+}
+
 os2::APIRET WriteDesktopObjects(const QString& os2Path, const QVector<TDesktopObjectLines>& objects,
                                 os2::TextEncoding encoding)
 {
-    return ReplaceDesktopFile(os2Path, EncodeDesktopText(DesktopObjectsText(objects), &encoding));
+    return ReplaceDesktopFile(os2Path, DesktopObjectsBytes(objects, encoding));
 }
 
-os2::APIRET AppendDesktopObject(const QString& os2Path, const TDesktopObjectLines& object)
+os2::APIRET AppendDesktopObject(const QString& os2Path, const TDesktopObjectLines& object, os2::FileStamp* read,
+                                os2::FileStamp* written)
 {
     if (LineWithLineBreak(object) >= 0)
         return os2::ERROR_INVALID_PARAMETER;
     QByteArray bytes;
-    switch (ReadDesktopFile(os2Path, &bytes)) {
+    switch (ReadDesktopFile(os2Path, &bytes, read)) {
     case ReadResult::Unreadable:
         return os2::ERROR_ACCESS_DENIED;
     case ReadResult::Missing:
@@ -94,7 +102,7 @@ os2::APIRET AppendDesktopObject(const QString& os2Path, const TDesktopObjectLine
     }
     if (bytes.isEmpty()) {
         os2::TextEncoding encoding = os2::TextEncoding::Utf8;
-        return ReplaceDesktopFile(os2Path, EncodeDesktopText(DesktopObjectsText({object}), &encoding));
+        return ReplaceDesktopFile(os2Path, EncodeDesktopText(DesktopObjectsText({object}), &encoding), written);
     }
     os2::TextEncoding encoding = os2::TextEncoding::Utf8;
     const QString old = os2::DecodeText(bytes, &encoding);
@@ -105,11 +113,11 @@ os2::APIRET AppendDesktopObject(const QString& os2Path, const TDesktopObjectLine
     bool lossless = true;
     const QByteArray tail = os2::EncodeText(added, encoding, &lossless);
     if (lossless)
-        return ReplaceDesktopFile(os2Path, bytes + tail);
+        return ReplaceDesktopFile(os2Path, bytes + tail, written);
     // The file's code page lacks a character of the object: the whole file goes to UTF-8,
     // rather than one file in two encodings.
     os2::TextEncoding utf8 = os2::TextEncoding::Utf8;
-    return ReplaceDesktopFile(os2Path, EncodeDesktopText(old + added, &utf8));
+    return ReplaceDesktopFile(os2Path, EncodeDesktopText(old + added, &utf8), written);
 }
 
 } // namespace wex

@@ -25,6 +25,7 @@ QString DesktopObjectsHeader2(); // "//type, caption, icon (...), X, Y, filename
 struct TDesktopObjectsFile {
     QVector<TDesktopObjectLines> objects;
     os2::TextEncoding encoding = os2::TextEncoding::Utf8; // as read; the writer keeps it
+    os2::FileStamp stamp; // the file read
 };
 
 // Reads the objects after the two comment lines. A last object whose lines are all empty
@@ -37,8 +38,10 @@ TDesktopObjectsFile ParseDesktopObjects(const QByteArray& bytes);
 // field can shift the lines after it.
 QString DesktopObjectsText(const QVector<TDesktopObjectLines>& objects);
 
-// Replaces the file whole, atomically, in `encoding` (UTF-8 when that lacks a character).
-// NO_ERROR or the failure's result code, with the old file intact.
+// The file's bytes in `encoding` (UTF-8 when that lacks a character).
+QByteArray DesktopObjectsBytes(const QVector<TDesktopObjectLines>& objects, os2::TextEncoding encoding);
+// Replaces the file whole, atomically, with those bytes. NO_ERROR or the failure's result
+// code, with the old file intact.
 os2::APIRET WriteDesktopObjects(const QString& os2Path, const QVector<TDesktopObjectLines>& objects,
                                 os2::TextEncoding encoding);
 
@@ -48,6 +51,9 @@ os2::APIRET WriteDesktopObjects(const QString& os2Path, const QVector<TDesktopOb
 // made with the two comment lines first. The object is written whole or not at all.
 // ERROR_INVALID_PARAMETER, and nothing written, when a line holds a line break
 // (LineWithLineBreak); ERROR_ACCESS_DENIED for something there that is no readable file.
-os2::APIRET AppendDesktopObject(const QString& os2Path, const TDesktopObjectLines& object);
+// `read` and `written`, when asked, get the state of the file as the append found it and as
+// it left it.
+os2::APIRET AppendDesktopObject(const QString& os2Path, const TDesktopObjectLines& object,
+                                os2::FileStamp* read = nullptr, os2::FileStamp* written = nullptr);
 
 } // namespace wex

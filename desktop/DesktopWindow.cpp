@@ -281,10 +281,20 @@ bool TMainForm::MainFormOnCloseQuery()
             if (rc != os2::NO_ERROR)
                 qor::LogFailedSave(path, rc);
         };
-        logFailure(DesktopObjectsPath(m_programFolder), SaveDesktopObjects());
+        // A file someone else changed since the desktop read it keeps their change; the
+        // desktop's own changes go beside it, and the log says where.
+        const auto logSave = [&](const QString& path, os2::APIRET rc, const QString& beside) {
+            logFailure(path, rc);
+            if (rc == os2::NO_ERROR && !beside.isEmpty())
+                qor::LogSavedBeside(path, beside);
+        };
+        QString beside;
+        os2::APIRET rc = SaveDesktopObjects(&beside);
+        logSave(DesktopObjectsPath(m_programFolder), rc, beside);
         logFailure(qor::SettingsFolder() + WexCfgName(),
                    SaveWexSettings({Color(), SecondColor, Wallpaper, WallpaperStyle, ScreenSaver}));
-        logFailure(QuickNotesPath(m_programFolder), SaveQuickNotes());
+        rc = SaveQuickNotes(&beside);
+        logSave(QuickNotesPath(m_programFolder), rc, beside);
     }
     return true;
 }

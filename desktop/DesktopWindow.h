@@ -184,8 +184,12 @@ public:
 
     // The object table (DesktopObjects.cpp).
     void LoadDesktopObjects(TIconReader reader);
-    // Rewrites desktop.progs from the table; the result of the write.
-    os2::APIRET SaveDesktopObjects();
+    // Rewrites desktop.progs from the table at the close (WriteAtClose: a file someone else
+    // changed since is left, and the table goes beside it, named in `beside`); the result
+    // of the write.
+    os2::APIRET SaveDesktopObjects(QString* beside = nullptr);
+    // The table's lines, as desktop.progs holds them.
+    QVector<TDesktopObjectLines> ObjectsTable() const;
     // Builds object ObjectCount() + 1 from a record: icon (`side` pixels square), picture,
     // caption under it; and shows it.
     TDesktopObject& AddDesktopObject(const TDesktopObjectRecord& record, TIconReader reader, int side);
@@ -310,7 +314,8 @@ private:
     void StartLogoProgram();
     void StartStartupFolder();
     void LoadQuickNotes();
-    os2::APIRET SaveQuickNotes();
+    // Writes quicknotes.txt at the close, as SaveDesktopObjects does desktop.progs.
+    os2::APIRET SaveQuickNotes(QString* beside = nullptr);
     void LoadPlaceholderPicture();
     pm::TPicture LoadIconPicture(const QString& iconPath, TIconReader reader);
     // Builds object ObjectCount() + 1 with a picture already read; paints nothing.
@@ -356,6 +361,12 @@ private:
     bool m_notesUnreadable = false;
     os2::TextEncoding m_objectsEncoding = os2::TextEncoding::Utf8;
     os2::TextEncoding m_notesEncoding = os2::TextEncoding::Utf8;
+    // The files as the desktop read or last wrote them, and what they then held for it: the
+    // close writes over neither a file changed since nor one of the user's edits.
+    os2::FileStamp m_objectsStamp;
+    os2::FileStamp m_notesStamp;
+    QVector<TDesktopObjectLines> m_objectsFiled;
+    QStringList m_notesFiled;
     // Where the notes panel is placed, and its text while the panel is not made yet.
     QPoint m_notesPlace;
     QString m_notesText;

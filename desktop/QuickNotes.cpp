@@ -153,10 +153,12 @@ void TMainForm::LoadQuickNotes()
     case ReadResult::Missing:
         break;
     }
+    m_notesStamp = notes.stamp;
     QStringList lines = textLines(text);
     const bool shown = TakeNotesMarker(&lines);
     if (shown)
         text = lines.join(u'\n');
+    m_notesFiled = QuickNotesFileLines(lines, shown);
     if (pnlNotes) {
         memoNotes->setPlainText(text);
     } else {
@@ -168,14 +170,22 @@ void TMainForm::LoadQuickNotes()
         pnlNotes->show();
 }
 
-os2::APIRET TMainForm::SaveQuickNotes()
+os2::APIRET TMainForm::SaveQuickNotes(QString* beside)
 {
     if (m_notesUnreadable)
         return os2::ERROR_ACCESS_DENIED;
     // A panel not made yet is hidden.
-    const QString text = notesText();
+    const QStringList lines = textLines(notesText());
     const bool shown = pnlNotes && !pnlNotes->isHidden();
-    return WriteQuickNotes(QuickNotesPath(m_programFolder), textLines(text), shown, m_notesEncoding);
+    const QStringList filed = QuickNotesFileLines(lines, shown);
+    QString besideName;
+    const os2::APIRET rc = WriteAtClose(QuickNotesPath(m_programFolder), QuickNotesBytes(lines, shown, m_notesEncoding),
+                                        filed != m_notesFiled, &m_notesStamp, &besideName);
+    if (rc == os2::NO_ERROR && besideName.isEmpty())
+        m_notesFiled = filed;
+    if (beside)
+        *beside = besideName;
+    return rc;
 }
 
 } // namespace wex

@@ -10,8 +10,8 @@ QString NotesMarkerLine()
 ReadResult ReadQuickNotes(const QString& os2Path, TQuickNotes* notes)
 {
     QByteArray bytes;
-    const ReadResult result = ReadDesktopFile(os2Path, &bytes);
     *notes = TQuickNotes();
+    const ReadResult result = ReadDesktopFile(os2Path, &bytes, &notes->stamp);
     if (result == ReadResult::Read)
         notes->lines = SplitTextLines(os2::DecodeText(bytes, &notes->encoding), 0);
     return result;
@@ -34,13 +34,18 @@ QStringList QuickNotesFileLines(const QStringList& lines, bool panelVisible)
     return out;
 }
 
-os2::APIRET WriteQuickNotes(const QString& os2Path, const QStringList& lines, bool panelVisible,
-                            os2::TextEncoding encoding)
+QByteArray QuickNotesBytes(const QStringList& lines, bool panelVisible, os2::TextEncoding encoding)
 {
     QString text;
     for (const QString& line : QuickNotesFileLines(lines, panelVisible))
         text += line + QStringLiteral("\r\n");
-    return ReplaceDesktopFile(os2Path, EncodeDesktopText(text, &encoding));
+    return EncodeDesktopText(text, &encoding);
+}
+
+os2::APIRET WriteQuickNotes(const QString& os2Path, const QStringList& lines, bool panelVisible,
+                            os2::TextEncoding encoding)
+{
+    return ReplaceDesktopFile(os2Path, QuickNotesBytes(lines, panelVisible, encoding));
 }
 
 } // namespace wex

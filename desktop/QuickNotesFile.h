@@ -17,6 +17,7 @@ QString NotesMarkerLine(); // ";-)"
 struct TQuickNotes {
     QStringList lines;
     os2::TextEncoding encoding = os2::TextEncoding::Utf8; // as read; the writer keeps it
+    os2::FileStamp stamp; // the file read
 };
 
 // Reads the notes' lines (whole, however long).
@@ -29,7 +30,9 @@ bool TakeNotesMarker(QStringList* lines);
 // The file's lines: the notes, then the marker when the panel is showing.
 QStringList QuickNotesFileLines(const QStringList& lines, bool panelVisible);
 
-// Replaces the file whole, atomically, each line followed by CR LF.
+// The file's bytes, each line followed by CR LF.
+QByteArray QuickNotesBytes(const QStringList& lines, bool panelVisible, os2::TextEncoding encoding);
+// Replaces the file whole, atomically, with those bytes.
 os2::APIRET WriteQuickNotes(const QString& os2Path, const QStringList& lines, bool panelVisible,
                             os2::TextEncoding encoding);
 

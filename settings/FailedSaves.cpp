@@ -37,14 +37,33 @@ QString FailedSaveLine(const QString& program, const QString& os2Path, os2::APIR
     return QStringLiteral("%1: %2 was not saved: %3 (%4)").arg(program, os2Path, ResultText(rc)).arg(rc);
 }
 
-void LogFailedSave(const QString& os2Path, os2::APIRET rc)
+namespace {
+
+QString programName()
 {
-    saveFailed = true;
-    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationName() : QStringLiteral("qor");
-    const QByteArray line = FailedSaveLine(program, os2Path, rc).toUtf8() + '\n';
+    return QCoreApplication::instance() ? QCoreApplication::applicationName() : QStringLiteral("qor");
+}
+
+void logLine(const QString& text)
+{
+    const QByteArray line = text.toUtf8() + '\n';
     // One write, so that lines of programs ending together do not mix in the log.
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
+}
+
+} // namespace
+
+void LogFailedSave(const QString& os2Path, os2::APIRET rc)
+{
+    saveFailed = true;
+    logLine(FailedSaveLine(programName(), os2Path, rc));
+}
+
+void LogSavedBeside(const QString& os2Path, const QString& beside)
+{
+    logLine(QStringLiteral("%1: %2 was changed since it was read and is left as it is; %1's version was saved as %3")
+                .arg(programName(), os2Path, beside));
 }
 
 bool AnySaveFailed()

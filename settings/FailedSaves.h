@@ -17,6 +17,9 @@ namespace qor {
 void LogFailedSave(const QString& os2Path, os2::APIRET rc);
 // The line LogFailedSave writes, without the line end.
 QString FailedSaveLine(const QString& program, const QString& os2Path, os2::APIRET rc);
+// Writes "<program>: <path> was changed since it was read and is left as it is; <program>'s
+// version was saved as <beside>" and a line end to the standard error.
+void LogSavedBeside(const QString& os2Path, const QString& beside);
 // Whether LogFailedSave was called in this process.
 bool AnySaveFailed();
 // `status`, or 1 when that is 0 and a save failed.

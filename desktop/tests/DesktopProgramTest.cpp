@@ -5,6 +5,7 @@
 #include "settings/PasswordFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -76,6 +77,31 @@ TEST(DesktopProgram, SigtermSavesTheDesktop)
     const QVector<os2::SessionStart> starts = desktop.Starts();
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0].data.PgmName, QStringLiteral("ready.exe"));
+}
+
+// Notes edited in another program while the desktop runs, and an object table written by
+// another program, stay as they were made: the logout does not write the desktop's copies,
+// read at its start, over them.
+TEST(DesktopProgram, SigtermKeepsFilesChangedWhileItRan)
+{
+    TempDrive drive;
+    const QByteArray progs = "//Objects on the Desktop, format of record is:\r\n"
+                             "//type, caption, icon (full path or path from \\..\\qor\\), X, Y, filename, path, "
+                             "parameters\r\nAPP\r\nEditor\r\ne.ico\r\n7\r\n8\r\ne.exe\r\n\r\n\r\n0";
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), progs);
+    drive.write(QStringLiteral("qor/root/Home/quicknotes.txt"), "remember\r\n");
+    RunningDesktop desktop(drive);
+    const QByteArray edited = "remember\r\nand this, typed in the editor\r\n";
+    drive.write(QStringLiteral("qor/root/Home/quicknotes.txt"), edited);
+    const QByteArray rewritten = progs + "\r\nAPP\r\nAdded elsewhere\r\na.ico\r\n1\r\n2\r\na.exe\r\n\r\n\r\n0";
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), rewritten);
+    EXPECT_TRUE(desktop.Terminate());
+
+    EXPECT_EQ(drive.read(QStringLiteral("qor/root/Home/quicknotes.txt")), edited);
+    EXPECT_EQ(drive.read(QStringLiteral("qor/QORConf/desktop.progs")), rewritten);
+    EXPECT_EQ(QDir(drive.host(QStringLiteral("qor/root/Home"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("quicknotes.txt")});
+    EXPECT_FALSE(drive.exists(QStringLiteral("qor/QORConf/desktop.1.progs")));
 }
 
 // However many objects a user's file holds, the desktop starts, keeps running and writes

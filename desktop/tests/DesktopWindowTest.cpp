@@ -453,6 +453,101 @@ TEST_F(Desktop, FilesThatCouldNotBeReadAreKept)
     EXPECT_TRUE(drive.exists(QStringLiteral("qor/QORConf/wex.cfg")));
 }
 
+// A file someone else changed or removed while the desktop ran keeps their change at the
+// close. The desktop's own changes go beside a changed file, under a name nothing has; a
+// removed one is made again only when the desktop has changes of its own.
+TEST_F(Desktop, TheCloseKeepsFilesChangedSinceTheyWereRead)
+{
+    const QByteArray theirObjects = DesktopProgsHeader + "\r\nAPP\r\nTheirs\r\nt.ico\r\n1\r\n2\r\nt.exe\r\n\r\n\r\n0";
+    const QByteArray ourObjects =
+        DesktopProgsHeader
+        + "\r\nAPP\r\nEditor\r\nbitmaps\\wex\\Exec.ico\r\n10\r\n20\r\nd:\\apps\\ed.exe\r\nd:\\apps\\\r\n\r\n0"
+          "\r\nFOLDER\r\nA long folder caption\r\nC:\\nowhere.ico\r\n200\r\n300\r\nC:\\Games\\\r\n"
+          "C:\\Games\\\r\n\r\n2";
+    const struct {
+        const char* name;
+        bool removed;        // else written by someone else
+        bool desktopChanged; // an icon moved, the notes typed
+    } cases[] = {
+        {"changed elsewhere, not here", false, false},
+        {"changed elsewhere and here", false, true},
+        {"removed, not changed here", true, false},
+        {"removed, changed here", true, true},
+    };
+    const QString progs = QStringLiteral("qor/QORConf/desktop.progs");
+    const QString notes = QStringLiteral("qor/root/Home/quicknotes.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive.write(progs, twoObjects);
+        drive.write(notes, "read at the start\r\n");
+        drive.write(QStringLiteral("qor/root/Home/quicknotes.1.txt"), "an older copy\r\n");
+        TMainForm& f = start();
+        if (c.removed) {
+            ASSERT_TRUE(QFile::remove(drive.host(progs)));
+            ASSERT_TRUE(QFile::remove(drive.host(notes)));
+        } else {
+            drive.write(progs, theirObjects);
+            drive.write(notes, "written somewhere else\r\n");
+        }
+        if (c.desktopChanged) {
+            f.Objects[0].Icon->move(10, 20);
+            f.memoNotes->setPlainText(QStringLiteral("typed here"));
+        }
+        EXPECT_TRUE(f.close());
+
+        if (c.removed) {
+            EXPECT_EQ(drive.exists(progs), c.desktopChanged);
+            EXPECT_EQ(drive.exists(notes), c.desktopChanged);
+            if (c.desktopChanged) {
+                EXPECT_EQ(file("qor/QORConf/desktop.progs"), ourObjects);
+                EXPECT_EQ(file("qor/root/Home/quicknotes.txt"), "typed here\r\n");
+            }
+        } else {
+            EXPECT_EQ(file("qor/QORConf/desktop.progs"), theirObjects);
+            EXPECT_EQ(file("qor/root/Home/quicknotes.txt"), "written somewhere else\r\n");
+        }
+        const bool beside = c.desktopChanged && !c.removed;
+        EXPECT_EQ(drive.exists(QStringLiteral("qor/QORConf/desktop.1.progs")), beside);
+        EXPECT_EQ(drive.exists(QStringLiteral("qor/root/Home/quicknotes.2.txt")), beside);
+        if (beside) {
+            EXPECT_EQ(file("qor/QORConf/desktop.1.progs"), ourObjects);
+            EXPECT_EQ(file("qor/root/Home/quicknotes.2.txt"), "typed here\r\n");
+        }
+        EXPECT_EQ(file("qor/root/Home/quicknotes.1.txt"), "an older copy\r\n");
+        form.reset();
+        QFile::remove(drive.host(QStringLiteral("qor/QORConf/desktop.1.progs")));
+        QFile::remove(drive.host(QStringLiteral("qor/root/Home/quicknotes.2.txt")));
+    }
+}
+
+// An object the desktop adds goes into the file as it stands, and leaves the file the
+// desktop's own: the close writes the table, with an icon moved since, over it. Had someone else changed the file
+// before, the close keeps their change and the added object, and writes nothing over them.
+TEST_F(Desktop, AnObjectTheDesktopAddsKeepsWhatTheFileHolds)
+{
+    const TDesktopObjectLines added = LinesOfRecord({"APP", "Added", "a.ico", 5, 6, "a.exe", "", "", 0});
+    const QByteArray addedText = "\r\nAPP\r\nAdded\r\na.ico\r\n5\r\n6\r\na.exe\r\n\r\n\r\n0";
+    const QByteArray theirObjects = DesktopProgsHeader + "\r\nAPP\r\nTheirs\r\nt.ico\r\n1\r\n2\r\nt.exe\r\n\r\n\r\n0";
+    const QString progs = QStringLiteral("qor/QORConf/desktop.progs");
+    for (const bool theyChangedIt : {false, true}) {
+        SCOPED_TRACE(theyChangedIt ? "changed elsewhere first" : "the desktop's own");
+        drive.write(progs, twoObjects);
+        TMainForm& f = start();
+        if (theyChangedIt)
+            drive.write(progs, theirObjects);
+        ASSERT_TRUE(f.AddNewDesktopObject(added));
+        EXPECT_EQ(file("qor/QORConf/desktop.progs"), (theyChangedIt ? theirObjects : twoObjects) + addedText);
+        if (!theyChangedIt)
+            f.Objects[0].Icon->move(10, 20);
+        EXPECT_TRUE(f.close());
+        EXPECT_EQ(file("qor/QORConf/desktop.progs"),
+                  (theyChangedIt ? theirObjects : QByteArray(twoObjects).replace("\r\n100\r\n50\r\n", "\r\n10\r\n20\r\n"))
+                      + addedText);
+        EXPECT_FALSE(drive.exists(QStringLiteral("qor/QORConf/desktop.1.progs")));
+        form.reset();
+    }
+}
+
 TEST_F(Desktop, TheNotesMarkerIsReadAndWritten)
 {
     drive.write(QStringLiteral("qor/root/Home/quicknotes.txt"), "a\r\nb\r\n;-)\r\n");

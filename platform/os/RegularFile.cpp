@@ -219,10 +219,10 @@ APIRET ReadRegularHostFile(const QString& hostPath, qint64 maxBytes, QByteArray*
     return ReadRegularHostFileInto(hostPath, maxBytes, &buffer, stamp);
 }
 
-APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, QByteArray* data)
+APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, QByteArray* data, FileStamp* stamp)
 {
     ByteArrayBuffer buffer{data};
-    return ReadRegularFileInto(os2Path, maxBytes, &buffer);
+    return ReadRegularFileInto(os2Path, maxBytes, &buffer, stamp);
 }
 
 APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, TFileBytes* data, FileStamp* stamp)

@@ -26,7 +26,8 @@ inline constexpr qint64 WholeFile = -1;
 // ERROR_INVALID_DRIVE for a drive that is not mapped;
 // ERROR_ACCESS_DENIED for a folder, a FIFO, a device, a socket (none of them is opened) or a
 // file the user may not read; ERROR_READ_FAULT when reading fails. On failure `data` is empty.
-APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, QByteArray* data);
+// `stamp`, when asked, as for TFileBytes below.
+APIRET ReadRegularFile(const QString& os2Path, qint64 maxBytes, QByteArray* data, FileStamp* stamp = nullptr);
 // The same for a host path (inside the platform layer); `stamp`, when asked, as below.
 APIRET ReadRegularHostFile(const QString& hostPath, qint64 maxBytes, QByteArray* data, FileStamp* stamp = nullptr);
 
