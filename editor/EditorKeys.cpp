@@ -51,6 +51,10 @@ bool TEditor2::KeyPressed(const QKeyEvent* event)
     // Shift+Space is a key of the maps; every other typed character goes to CharKey only.
     if (!stroke.character.isNull() && stroke.code != pm::kbSpace + pm::kbShift) {
         CharKey(stroke.character, stroke.repeat);
+        // A character outside the Basic Multilingual Plane comes in two halves: both go in.
+        const QString text = event->text();
+        if (stroke.character.isHighSurrogate() && text.size() >= 2 && text.at(1).isLowSurrogate())
+            CharKey(text.at(1), stroke.repeat);
         return true;
     }
     if (stroke.code == 0)
@@ -148,6 +152,7 @@ void TEditor2::CharKey(QChar key, int repeat)
     bool whole = false;
     if (EditOptions & eoOverwriteBlock)
         whole = DeleteBlockText();
+    KeepCaretOffPairMiddle();
     LoadLineBuffer();
 
     // Word wrap: due when the line would reach past the wrap column. Without a column of its
@@ -185,7 +190,7 @@ void TEditor2::CharKey(QChar key, int repeat)
             ClampBlockColumns();
         }
     } else {
-        fits = OverwriteText(CaretPos.Column, text);
+        fits = OverwriteTyped(CaretPos.Column, c);
     }
     if (!fits)
         Beep(1000, 10);

@@ -310,6 +310,20 @@ bool TEditorModel::OverwriteText(int column, QStringView s)
     return fits;
 }
 
+bool TEditorModel::OverwriteTyped(int column, char16_t c)
+{
+    LoadLineBuffer();
+    const LineView line = LineBuffer.View();
+    const QChar typed(c);
+    if (typed.isLowSurrogate() && QChar::isHighSurrogate(line.Column(column - 1)))
+        return InsertText(column, QStringView(&typed, 1));
+    if (PairStartsAt(line, column)) {
+        DeleteText(column + 1, 1);
+        ShiftBlockEnds(CaretLine, column + 1, -1);
+    }
+    return OverwriteText(column, QStringView(&typed, 1));
+}
+
 bool TEditorModel::InsertText(int column, QStringView s)
 {
     LoadLineBuffer();

@@ -213,6 +213,13 @@ public:
     // Copies S over the caret line from Column (blanks fill a gap behind the end); S is cut
     // to what fits before column 256 and the result is then False.
     bool OverwriteText(int column, QStringView s);
+    // A typed character over the caret line at Column: one of two halves (an emoji's) over a
+    // character of two takes both its halves' place, and a second half typed right after its
+    // first goes in beside it; as OverwriteText.
+    bool OverwriteTyped(int column, char16_t c);
+    // A caret between the two halves of a character goes to its first half, so that no
+    // edit splits it.
+    void KeepCaretOffPairMiddle();
     // Inserts S at Column (a column past the end pads with blanks first). When the line
     // would exceed 255 characters nothing changes and the result is False.
     bool InsertText(int column, QStringView s);

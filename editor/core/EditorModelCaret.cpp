@@ -52,7 +52,9 @@ bool TEditorModel::StepLeft()
 {
     if (CaretPos.Column <= 1)
         return false;
-    const int n = std::min({std::max(CaretStep, 1), VisibleColumns / 2 + 1, CaretPos.Column - 1});
+    int n = std::min({std::max(CaretStep, 1), VisibleColumns / 2 + 1, CaretPos.Column - 1});
+    if (InsidePair(TextOf(CaretLine), CaretPos.Column - n))
+        ++n;
     CaretPos.Column -= n;
     CaretScreenPos.Column -= n;
     if (CaretScreenPos.Column < 1) {
@@ -66,7 +68,9 @@ bool TEditorModel::StepRight()
 {
     if (CaretPos.Column >= MaxLineLength)
         return false;
-    const int n = std::min({std::max(CaretStep, 1), VisibleColumns / 2 + 1, MaxLineLength - CaretPos.Column});
+    int n = std::min({std::max(CaretStep, 1), VisibleColumns / 2 + 1, MaxLineLength - CaretPos.Column});
+    if (CaretPos.Column + n < MaxLineLength && InsidePair(TextOf(CaretLine), CaretPos.Column + n))
+        ++n;
     CaretPos.Column += n;
     CaretScreenPos.Column += n;
     if (CaretScreenPos.Column > VisibleColumnsAtLeast1()) {

@@ -28,7 +28,19 @@ bool TEditorModel::StartEdit()
     if (GetReadOnly())
         return false;
     BeforeEdit();
+    KeepCaretOffPairMiddle();
     return true;
+}
+
+void TEditorModel::KeepCaretOffPairMiddle()
+{
+    if (!CaretLine || !InsidePair(TextOf(CaretLine), CaretPos.Column))
+        return;
+    --CaretPos.Column;
+    if (CaretScreenPos.Column > 1)
+        --CaretScreenPos.Column;
+    if (UpdateLeftColumn())
+        RedrawRows(0, 0);
 }
 
 void TEditorModel::ShiftBlockEnds(const LineNode* line, int column, int delta)
@@ -270,8 +282,9 @@ void TEditorModel::DeleteChar()
     if (LastAction() != uaDeleteChar)
         SaveLines(CaretLine, CaretLine);
     SetAction(uaDeleteChar);
-    DeleteText(c, 1);
-    ShiftBlockEnds(CaretLine, c, -1);
+    const int count = PairStartsAt(TextOf(CaretLine), c) ? 2 : 1;
+    DeleteText(c, count);
+    ShiftBlockEnds(CaretLine, c, -count);
     ClampBlockColumns();
     RedoList.Clear();
     RedrawCaretRow();
@@ -337,7 +350,7 @@ void TEditorModel::Backspace()
         return;
     }
 
-    int count = 1;
+    int count = PairStartsAt(TextOf(CaretLine), c - 2) ? 2 : 1;
     if (EditOptions & eoUnindent) {
         const int first = FirstNonBlank(TextOf(CaretLine));
         if (first == 0 || first >= c)

@@ -129,4 +129,17 @@ private:
     LineText::Kind m_kind = LineText::Latin1;
 };
 
+// A character outside the Basic Multilingual Plane (an emoji, say) takes two columns, its two
+// halves. Whether `column` (from 1) holds the first half, and whether it holds the second: a
+// caret there would split the character.
+inline bool PairStartsAt(LineView line, int column)
+{
+    return column >= 1 && column < line.Size() && QChar::isHighSurrogate(line.At(column - 1))
+        && QChar::isLowSurrogate(line.At(column));
+}
+inline bool InsidePair(LineView line, int column)
+{
+    return PairStartsAt(line, column - 1);
+}
+
 } // namespace editor

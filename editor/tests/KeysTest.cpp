@@ -346,6 +346,74 @@ TEST(Keys, TypingInsertsOverwritesAndRefusesInAReadOnlyWindow)
     EXPECT_EQ(found.editor->Text(), QStringList{"find me!"});
 }
 
+// A character outside the Basic Multilingual Plane (an emoji) is two UTF-16 units in two
+// columns. It is typed, stepped over, deleted and typed over whole: no edit leaves half of it,
+// which no file could hold.
+TEST(Keys, ACharacterOfTwoHalvesStaysWhole)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString wink = QString::fromUtf8("\xF0\x9F\x98\x89");
+    KeyWindow w({"ab"});
+    w.Caret(1, 2);
+    QTest::sendKeyEvent(QTest::Click, w.editor, Qt::Key_unknown, smile, Qt::NoModifier);
+    EXPECT_EQ(w.editor->Text(), QStringList{u"a"_qs + smile + u"b"_qs});
+    EXPECT_EQ(w.editor->CaretPos, (TTextPos{1, 4}));
+    EXPECT_EQ(w.editor->UndoList.Count(), 1);
+
+    // The arrows step over it.
+    w.Key(Qt::Key_Left);
+    EXPECT_EQ(w.editor->CaretPos, (TTextPos{1, 2}));
+    w.Key(Qt::Key_Right);
+    EXPECT_EQ(w.editor->CaretPos, (TTextPos{1, 4}));
+
+    // A caret put on its second half (a click, a line above or below) edits it as a whole.
+    const struct {
+        const char* name;
+        Qt::Key key; // Qt::Key_unknown: type "x"
+        bool overwrite;
+        QString after;
+        int column;
+    } cases[] = {
+        {"typed before it", Qt::Key_unknown, false, u"ax"_qs + smile + u"b"_qs, 3},
+        {"typed over it", Qt::Key_unknown, true, u"axb"_qs, 3},
+        {"Delete", Qt::Key_Delete, false, u"ab"_qs, 2},
+        {"Backspace", Qt::Key_Backspace, false, smile + u"b"_qs, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyWindow k({u"a"_qs + smile + u"b"_qs});
+        k.editor->InsertMode = !c.overwrite;
+        k.Caret(1, 3);
+        if (c.key == Qt::Key_unknown)
+            k.Type("x");
+        else
+            k.Key(c.key);
+        EXPECT_EQ(k.editor->Text(), QStringList{c.after});
+        EXPECT_EQ(k.editor->CaretPos.Column, c.column);
+    }
+
+    // Backspace behind it and Delete in front of it take both halves.
+    KeyWindow d({u"a"_qs + smile + smile + u"b"_qs});
+    d.Caret(1, 4);
+    d.Key(Qt::Key_Backspace);
+    EXPECT_EQ(d.editor->Text(), QStringList{u"a"_qs + smile + u"b"_qs});
+    EXPECT_EQ(d.editor->CaretPos, (TTextPos{1, 2}));
+    d.Key(Qt::Key_Delete);
+    EXPECT_EQ(d.editor->Text(), QStringList{u"ab"_qs});
+
+    // Typed over: one character over one of two halves, and one of two over a plain one.
+    KeyWindow o({u"a"_qs + smile + u"bc"_qs});
+    o.editor->InsertMode = false;
+    o.Caret(1, 2);
+    QTest::sendKeyEvent(QTest::Click, o.editor, Qt::Key_unknown, wink, Qt::NoModifier);
+    EXPECT_EQ(o.editor->Text(), QStringList{u"a"_qs + wink + u"bc"_qs});
+    QTest::sendKeyEvent(QTest::Click, o.editor, Qt::Key_unknown, smile, Qt::NoModifier);
+    EXPECT_EQ(o.editor->Text(), QStringList{u"a"_qs + wink + smile + u"c"_qs});
+    bool lossless = false;
+    o.editor->DocumentBytes(os2::TextEncoding::Utf8, &lossless, TLineEnd::CrLf);
+    EXPECT_TRUE(lossless);
+}
+
 TEST(Keys, WordWrapWhileTyping)
 {
     struct Case {

@@ -88,8 +88,12 @@ QByteArray EncodeText(QStringView text, TextEncoding encoding, bool* lossless)
 {
     if (lossless)
         *lossless = true;
-    if (encoding != TextEncoding::Ibm866)
+    if (encoding != TextEncoding::Ibm866) {
+        // Half of a character outside the Basic Multilingual Plane, alone, has no UTF-8.
+        if (lossless)
+            *lossless = UnencodableAt(text, encoding) < 0;
         return text.toUtf8();
+    }
     QByteArray out(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
         int b = Ibm866FromUnicode(text[i].unicode());
@@ -105,8 +109,17 @@ QByteArray EncodeText(QStringView text, TextEncoding encoding, bool* lossless)
 
 qsizetype UnencodableAt(QStringView text, TextEncoding encoding)
 {
-    if (encoding != TextEncoding::Ibm866)
+    if (encoding != TextEncoding::Ibm866) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!text[i].isSurrogate())
+                continue;
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            else
+                return i;
+        }
         return -1;
+    }
     for (qsizetype i = 0; i < text.size(); ++i)
         if (Ibm866FromUnicode(text[i].unicode()) < 0)
             return i;

@@ -31,10 +31,12 @@ QString DecodeTextAs(QByteArrayView bytes, TextEncoding encoding);
 char16_t Ibm866ToUnicode(uint8_t byte);
 
 // The bytes of a text in an encoding (a UTF-8 byte-order mark is not added). Characters
-// the code page lacks become "?" and clear *lossless.
+// the code page lacks become "?" and clear *lossless; so does, in UTF-8, half of a
+// character of two UTF-16 units standing alone.
 QByteArray EncodeText(QStringView text, TextEncoding encoding, bool* lossless = nullptr);
 
-// The position of the first character of the text the encoding lacks; -1 when it holds them all.
+// The position of the first character of the text the encoding lacks (in UTF-8: a lone half
+// of a two-unit character); -1 when it holds them all.
 qsizetype UnencodableAt(QStringView text, TextEncoding encoding);
 
 // The encoding's name as users know it ("UTF-8", "IBM866").

@@ -55,4 +55,33 @@ TEST(TextCodec, DecodeTextAsKeepsEveryCharacterOfThePart)
     }
 }
 
+// A character of two UTF-16 units (an emoji) is whole in UTF-8 and missing from the code
+// page; half of one, alone, has no UTF-8 either, and the encoder says so.
+TEST(TextCodec, HalfACharacterIsReportedAsLost)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        QString text;
+        os2::TextEncoding encoding;
+        qsizetype lostAt; // -1: lossless
+    };
+    const Case cases[] = {
+        {u"a"_qs + smile + u"b"_qs, os2::TextEncoding::Utf8, -1},
+        {u"a"_qs + smile + u"b"_qs, os2::TextEncoding::Ibm866, 1},
+        {u"a"_qs + smile.at(0) + u"b"_qs, os2::TextEncoding::Utf8, 1},
+        {u"ab"_qs + smile.at(1), os2::TextEncoding::Utf8, 2},
+        {smile + smile.at(1) + smile, os2::TextEncoding::Utf8Bom, 2},
+        {QString(smile.at(0)) + smile, os2::TextEncoding::Utf8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdU16String().size());
+        bool lossless = false;
+        const QByteArray bytes = os2::EncodeText(c.text, c.encoding, &lossless);
+        EXPECT_EQ(lossless, c.lostAt < 0) << c.lostAt;
+        EXPECT_EQ(os2::UnencodableAt(c.text, c.encoding), c.lostAt);
+        if (c.lostAt < 0)
+            EXPECT_EQ(QString::fromUtf8(bytes), c.text);
+    }
+}
+
 } // namespace
