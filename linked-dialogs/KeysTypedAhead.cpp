@@ -58,6 +58,11 @@ bool TKeysTypedAhead::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<const QKeyEvent*>(event);
     if (!question || widget->window() != question || !TypingKey(key))
         return false;
+    // Once per press: where it arrives, not again as it goes up to the parents of a control
+    // that left it alone.
+    QWidget* const focus = question->focusWidget();
+    if (widget != (focus ? focus : question))
+        return false;
     const auto time = uint32_t(key->timestamp());
     if (GoesOn(time, question)) {
         Drop(time, question);
@@ -90,6 +95,16 @@ void TKeysTypedAhead::Drop(uint32_t time, QWidget* question)
                                QStringLiteral("%1 keys typed as this question came up were dropped: they answer "
                                               "nothing and went into no text."))
                          .arg(m_dropped));
+    // The question keeps its size once shown: it grows by what the note adds, so that its text
+    // shows whole rather than cut at the top and the bottom.
+    const int missing = label->heightForWidth(label->width()) - label->height();
+    if (missing > 0 && question->isWindow()) {
+        const QSize size(question->width(), question->height() + missing);
+        if (question->minimumSize() == question->maximumSize())
+            question->setFixedSize(size);
+        else
+            question->resize(size);
+    }
 }
 
 } // namespace qor

@@ -46,10 +46,17 @@ TEST(KeysTypedAhead, TypingThatGoesOnAnswersNothingAndTheQuestionSaysSo)
             Press(question, Qt::Key_N, QStringLiteral("n"), 1100);
             Press(question, Qt::Key_Space, QStringLiteral(" "), 1200);
             ASSERT_TRUE(question->isVisible()) << "the Space typed on answered the question";
-            // Tab is no typing: it moves to No. After a pause of a second, Space presses No.
+            // Tab is no typing: it moves to No. After a pause of a second, a letter no control
+            // takes answers nothing and is no key typed ahead; Space then presses No.
             Press(question, Qt::Key_Tab, QStringLiteral("\t"), 1300);
-            text = question->findChild<QLabel*>(QStringLiteral("MessageText"))->text();
-            Press(question, Qt::Key_Space, QStringLiteral(" "), 2400);
+            Press(question, Qt::Key_X, QStringLiteral("x"), 2400);
+            const QLabel* label = question->findChild<QLabel*>(QStringLiteral("MessageText"));
+            text = label->text();
+            // The question grew with its note: every line of it shows.
+            QCoreApplication::processEvents();
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            EXPECT_GE(question->height(), question->sizeHint().height());
+            Press(question, Qt::Key_Space, QStringLiteral(" "), 3500);
         });
     EXPECT_EQ(answer, pm::mbNo);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Restore it?\n\n"))) << text.toStdString();

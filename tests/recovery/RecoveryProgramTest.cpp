@@ -394,18 +394,25 @@ TEST_F(RecoveryProgram, KeysTypedAsTheOfferComesUpNeverAnswerIt)
     const QString offer = Window(QStringLiteral("^Information$"));
     ASSERT_FALSE(offer.isEmpty());
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), offer});
-    // Typed on as it came up: all of it reaches the offer before the editor looks at any.
-    kill(pid_t(program.processId()), SIGSTOP);
-    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("one two three")});
-    kill(pid_t(program.processId()), SIGCONT);
-    // No, the second of the buttons Yes, No and Cancel (80 pixels wide each) at its lower right.
-    const QStringList geometry = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), offer}).split(u'\n');
+    QStringList geometry;
     const auto value = [&](const QString& name) {
         for (const QString& line : geometry)
             if (line.startsWith(name + u'='))
                 return line.mid(name.size() + 1).toInt();
         return 0;
     };
+    const auto measure = [&] {
+        geometry = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), offer}).split(u'\n');
+        return value(QStringLiteral("HEIGHT"));
+    };
+    const int height = measure();
+    // Typed on as it came up: all of it reaches the offer before the editor looks at any.
+    kill(pid_t(program.processId()), SIGSTOP);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("one two three")});
+    kill(pid_t(program.processId()), SIGCONT);
+    // The offer grows by its note of the keys it dropped.
+    ASSERT_TRUE(WaitUntil([&] { return measure() > height; })) << "the offer did not tell the dropped keys";
+    // No, the second of the buttons Yes, No and Cancel (80 pixels wide each) at its lower right.
     Click(offer, value(QStringLiteral("WIDTH")) - 136, value(QStringLiteral("HEIGHT")) - 24);
     // Saved: the text it shows then is what the file gets.
     Keys(Window(QStringLiteral("notes\\.txt")), {QStringLiteral("ctrl+s")});
