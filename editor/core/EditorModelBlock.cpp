@@ -134,8 +134,12 @@ void TEditorModel::CaretAnchorPos(TNodePos& pos)
 {
     pos.Line = CaretLine;
     int column = CaretPos.Column;
-    if (BlockMode != bmColumn)
+    if (BlockMode != bmColumn) {
         column = std::min(column, TextOf(CaretLine).TrimmedSize() + 1);
+        // A block never ends between the two halves of a character.
+        if (InsidePair(TextOf(CaretLine), column))
+            --column;
+    }
     pos.Column = std::min(column, MaxLineLength);
 }
 

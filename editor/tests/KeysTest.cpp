@@ -392,6 +392,13 @@ TEST(Keys, ACharacterOfTwoHalvesStaysWhole)
         EXPECT_EQ(k.editor->CaretPos.Column, c.column);
     }
 
+    // A block marked from its second half holds it whole.
+    KeyWindow b({u"a"_qs + smile + u"b"_qs});
+    b.Caret(1, 3);
+    b.Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(b.BlockBeginPos(), (TTextPos{1, 2}));
+    EXPECT_EQ(b.BlockEndPos(), (TTextPos{1, 4}));
+
     // Backspace behind it and Delete in front of it take both halves.
     KeyWindow d({u"a"_qs + smile + smile + u"b"_qs});
     d.Caret(1, 4);
