@@ -154,6 +154,23 @@ void TEditor2::CharKey(QChar key, int repeat)
         whole = DeleteBlockText();
     KeepCaretOffPairMiddle();
     LoadLineBuffer();
+    // A character of two halves goes in whole or not at all: its first half only where the
+    // line has room for both, its second only right behind its first.
+    if (QChar::isSurrogate(c)) {
+        const LineView line = LineBuffer.View();
+        const int column = CaretPos.Column;
+        bool whole;
+        if (QChar::isLowSurrogate(c))
+            whole = QChar::isHighSurrogate(line.Column(column - 1));
+        else if (InsertMode)
+            whole = std::max(LineBuffer.Length, column - 1) + 2 <= MaxLineLength;
+        else
+            whole = PairStartsAt(line, column) || std::max(LineBuffer.Length, column) + 1 <= MaxLineLength;
+        if (!whole) {
+            Beep(1000, 10);
+            return;
+        }
+    }
 
     // Word wrap: due when the line would reach past the wrap column. Without a column of its
     // own it is the window's width counted from column 1: a column that moved with the

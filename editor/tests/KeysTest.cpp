@@ -392,6 +392,16 @@ TEST(Keys, ACharacterOfTwoHalvesStaysWhole)
         EXPECT_EQ(k.editor->CaretPos.Column, c.column);
     }
 
+    // A line with room for one half only takes neither, with a beep, typed in or over.
+    for (const bool overwrite : {false, true}) {
+        KeyWindow full({QString(254, u'x')});
+        full.editor->InsertMode = !overwrite;
+        full.Caret(1, 255);
+        QTest::sendKeyEvent(QTest::Click, full.editor, Qt::Key_unknown, smile, Qt::NoModifier);
+        EXPECT_EQ(full.editor->Text(), QStringList{QString(254, u'x')}) << overwrite;
+        EXPECT_GE(full.editor->beeps, 1) << overwrite;
+    }
+
     // A block marked from its second half holds it whole.
     KeyWindow b({u"a"_qs + smile + u"b"_qs});
     b.Caret(1, 3);
