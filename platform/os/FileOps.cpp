@@ -169,11 +169,26 @@ APIRET CreateNewFile(const QString& path, const QByteArray& contents)
     if (fd < 0)
         return errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno);
     APIRET rc = WriteAll(fd, contents.constData(), size_t(contents.size()));
+    if (rc == NO_ERROR && fsync(fd) != 0)
+        rc = ERROR_WRITE_FAULT;
     if (close(fd) != 0 && rc == NO_ERROR)
         rc = ERROR_WRITE_FAULT;
+    if (rc == NO_ERROR) {
+        const int folder = open(HostNameToBytes(QFileInfo(host).absolutePath()).constData(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        rc = folder >= 0 ? SyncFolder(folder) : ResultFromErrno(errno);
+        if (folder >= 0)
+            close(folder);
+    }
     if (rc != NO_ERROR)
         unlink(name.constData());
     return rc;
+}
+
+APIRET SyncFolder(int folderFd)
+{
+    // Some file systems cannot flush a folder; that loses nothing.
+    return fsync(folderFd) == 0 || errno == EINVAL || errno == EROFS ? NO_ERROR : ERROR_WRITE_FAULT;
 }
 
 APIRET DosCopy(const QString& from, const QString& to, ULONG options)

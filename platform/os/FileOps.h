@@ -29,7 +29,11 @@ APIRET DosMove(const QString& from, const QString& to);
 // follows anything of that name (ERROR_ALREADY_EXISTS, whatever it is), so two programs
 // that pick the same new name never write one file. A file that cannot be written whole
 // is removed again and the write's result code returned.
+// The file is on the disk, under its name, before this returns.
 APIRET CreateNewFile(const QString& path, const QByteArray& contents);
+// Puts a folder's entries on the disk (inside the platform layer): NO_ERROR also on a file
+// system that cannot flush a folder, ERROR_WRITE_FAULT when the flush fails.
+APIRET SyncFolder(int folderFd);
 
 enum : ULONG {
     DCPY_EXISTING = 0x01,

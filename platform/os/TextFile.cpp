@@ -388,12 +388,6 @@ private:
     QByteArray m_name;
 };
 
-APIRET syncFolder(int dirFd)
-{
-    // Some file systems cannot flush a folder; that loses nothing.
-    return fsync(dirFd) == 0 || errno == EINVAL || errno == EROFS ? NO_ERROR : ERROR_WRITE_FAULT;
-}
-
 // Copies a file's text to a new, complete file beside it: "name.qor-old-XXXXXX".
 APIRET copyBeside(int dirFd, const QByteArray& stem, int source, const struct stat& st, QByteArray* copyName)
 {
@@ -417,7 +411,7 @@ APIRET copyBeside(int dirFd, const QByteArray& stem, int source, const struct st
         return ERROR_WRITE_FAULT;
     if (const APIRET rc = copy.linkUnique(stem + kOldMark, copyName); rc != NO_ERROR)
         return rc;
-    return syncFolder(dirFd);
+    return SyncFolder(dirFd);
 }
 
 // A file with several names is rewritten where it is, so that every name shows the new text.
@@ -447,7 +441,7 @@ APIRET rewriteInPlace(int dirFd, const QByteArray& name, const struct stat& st, 
     if (rc != NO_ERROR)
         return rc;
     unlinkat(dirFd, copyName.constData(), 0);
-    return syncFolder(dirFd);
+    return SyncFolder(dirFd);
 }
 
 // Where a link that leads nowhere points, as an absolute host path.
@@ -525,7 +519,7 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
     if (rc == NO_ERROR && written)
         *written = stamp;
     if (rc == NO_ERROR)
-        rc = syncFolder(dir.get());
+        rc = SyncFolder(dir.get());
     return rc;
 }
 
@@ -556,7 +550,7 @@ APIRET CreateFileAtomically(const QString& hostPath, const QByteArray& contents)
     // A link, unlike a rename, never takes the place of what appeared meanwhile.
     if (!temp.link(name))
         return errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno);
-    return syncFolder(dir.get());
+    return SyncFolder(dir.get());
 }
 
 APIRET WriteTextLines(const QString& os2Path, const QStringList& lines)
