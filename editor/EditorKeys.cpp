@@ -236,8 +236,12 @@ void TEditor2::CharKey(QChar key, int repeat)
             for (int k = wrapColumn + 1; k <= length && !breakAt; ++k)
                 if (LineBuffer.At(k) == u' ')
                     breakAt = k;
-            if (!breakAt)
+            if (!breakAt) {
                 breakAt = wrapColumn;
+                // Never between the two halves of a character.
+                if (PairStartsAt(LineBuffer.View(), breakAt))
+                    breakAt += breakAt > 1 ? -1 : 1;
+            }
             int carry = CaretPos.Column - breakAt;
             QString wrapped = LineBuffer.View().Mid(breakAt, length - breakAt);
             while (!wrapped.isEmpty() && wrapped.front() == u' ') {

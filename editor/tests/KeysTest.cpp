@@ -444,6 +444,8 @@ TEST(Keys, WordWrapWhileTyping)
         {"in front of a short next line", {"aaaa bbbb cccc ddddd", "xy"}, "e", {"aaaa bbbb cccc", "ddddde xy"}, {2, 7}},
         {"a long word breaks at the column", {"abcdefghijklmnopqrst"}, "u", {"abcdefghijklmnopqrst", "u"}, {2, 2}},
         {"no wrap within the column", {"short"}, "!", {"short!"}, {1, 7}},
+        {"a character of two halves stays whole", {"abcdefghijklmnopqrs"}, "\xF0\x9F\x98\x80",
+         {"abcdefghijklmnopqrs", "\xF0\x9F\x98\x80"}, {2, 3}},
     };
     for (const Case& c : cases) {
         KeyWindow w(c.lines);
