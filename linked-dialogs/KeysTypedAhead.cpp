@@ -92,7 +92,7 @@ void TKeysTypedAhead::Drop(uint32_t time, QWidget* question)
         label->setProperty(plain, label->text());
     label->setText(label->property(plain).toString() + QStringLiteral("\n\n")
                    + Translate(QStringLiteral("RecoveryKeysDropped"),
-                               QStringLiteral("%1 keys typed as this question came up were dropped: they answer "
+                               QStringLiteral("Keys typed as this question came up were dropped (%1): they answer "
                                               "nothing and went into no text."))
                          .arg(m_dropped));
     // The question keeps its size once shown: it grows by what the note adds, so that its text

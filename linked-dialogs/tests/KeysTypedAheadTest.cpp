@@ -60,7 +60,7 @@ TEST(KeysTypedAhead, TypingThatGoesOnAnswersNothingAndTheQuestionSaysSo)
         });
     EXPECT_EQ(answer, pm::mbNo);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Restore it?\n\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("2 keys typed as this question came up were dropped")))
+    EXPECT_TRUE(text.contains(QStringLiteral("Keys typed as this question came up were dropped (2)")))
         << text.toStdString();
 }
 
