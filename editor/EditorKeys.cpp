@@ -159,15 +159,17 @@ void TEditor2::CharKey(QChar key, int repeat)
     if (QChar::isSurrogate(c)) {
         const LineView line = LineBuffer.View();
         const int column = CaretPos.Column;
-        bool whole;
+        bool goesInWhole;
         if (QChar::isLowSurrogate(c))
-            whole = QChar::isHighSurrogate(line.Column(column - 1));
+            goesInWhole = QChar::isHighSurrogate(line.Column(column - 1));
         else if (InsertMode)
-            whole = std::max(LineBuffer.Length, column - 1) + 2 <= MaxLineLength;
+            goesInWhole = std::max(LineBuffer.Length, column - 1) + 2 <= MaxLineLength;
         else
-            whole = PairStartsAt(line, column) || std::max(LineBuffer.Length, column) + 1 <= MaxLineLength;
-        if (!whole) {
+            goesInWhole = PairStartsAt(line, column) || std::max(LineBuffer.Length, column) + 1 <= MaxLineLength;
+        if (!goesInWhole) {
             Beep(1000, 10);
+            if (whole) // the block it was typed over is gone
+                RedrawRows(0, 0);
             return;
         }
     }
