@@ -177,9 +177,11 @@ void TEditor2::CharKey(QChar key, int repeat)
     // Word wrap: due when the line would reach past the wrap column. Without a column of its
     // own it is the window's width counted from column 1: a column that moved with the
     // horizontal scroll would move on ahead of the caret and never be reached.
+    // A character of two halves wraps once, with its second half, and its two halves are one
+    // step of undo: no undo takes back the second without the first.
     const int wrapColumn = WrapWidth();
     bool wrapDue = false;
-    if (WordWrap && wrapColumn >= 1) {
+    if (WordWrap && wrapColumn >= 1 && !QChar::isHighSurrogate(c)) {
         LineBuffer.SetLength(LineBuffer.TrimmedLength());
         const int length = LineBuffer.Length;
         int end = length;
@@ -191,7 +193,7 @@ void TEditor2::CharKey(QChar key, int repeat)
     }
 
     const int action = InsertMode ? uaInsertChar : uaOverwriteChar;
-    if (LastAction() != action || wrapDue) {
+    if (LastAction() != action || (wrapDue && !QChar::isLowSurrogate(c))) {
         SaveLines(CaretLine, CaretLine);
         SetAction(action);
     }

@@ -265,6 +265,9 @@ public:
     void ClampBlockColumns();
     bool OrderBlockColumns();
     bool OrderBlockEnds();
+    // A stream block's end between the two halves of a character moves so that the block
+    // holds the character whole (the text may have changed under it since it was marked).
+    void KeepBlockOffPairMiddle();
     bool BlockValid() const;
     bool ClearBlock();
     virtual void SetBlockMode(int mode);

@@ -60,6 +60,16 @@ bool TEditorModel::OrderBlockEnds()
     return false;
 }
 
+void TEditorModel::KeepBlockOffPairMiddle()
+{
+    if (BlockMode != bmStream)
+        return;
+    if (BlockBegin.Line && InsidePair(TextOf(BlockBegin.Line), BlockBegin.Column))
+        --BlockBegin.Column;
+    if (BlockEnd.Line && InsidePair(TextOf(BlockEnd.Line), BlockEnd.Column))
+        ++BlockEnd.Column;
+}
+
 bool TEditorModel::BlockValid() const
 {
     return BlockVisible && BlockBegin.Line && BlockEnd.Line && !(BlockBegin == BlockEnd)

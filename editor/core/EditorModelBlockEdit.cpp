@@ -133,8 +133,10 @@ void TEditorModel::MoveBlock()
     }
     if (!BlockValid() || BlockMode != bmStream)
         return;
+    KeepCaretOffPairMiddle();
     Flush();
     OrderBlockEnds();
+    KeepBlockOffPairMiddle();
     LineNode* const b = BlockBegin.Line;
     LineNode* const e = BlockEnd.Line;
     LineNode* const c = CaretLine;

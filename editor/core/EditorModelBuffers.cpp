@@ -19,6 +19,7 @@ bool TEditorModel::BlockBuffer(QString& buffer, int& size)
         return false;
     }
     OrderBlockColumns();
+    KeepBlockOffPairMiddle();
     const TNodePos begin = BlockBegin;
     const TNodePos end = BlockEnd;
 

@@ -79,7 +79,10 @@ void TEditorModel::InsertPieces(std::vector<LineText>& pieces, bool select, TNod
     {
         const LineView first = pieces.front().View();
         const int room = MaxLineLength - LineBuffer.Length;
-        const int take = std::min(first.Size(), room);
+        int take = std::min(first.Size(), room);
+        // A character of two halves goes to the new line whole.
+        if (take > 0 && take < first.Size() && QChar::isHighSurrogate(first.At(take - 1)))
+            --take;
         for (int i = 0; i < take; ++i)
             LineBuffer.Chars[LineBuffer.Length + i] = first.At(i);
         LineBuffer.Length += take;
@@ -133,6 +136,7 @@ bool TEditorModel::DeleteBlockText()
         return false;
     Flush();
     OrderBlockEnds();
+    KeepBlockOffPairMiddle();
     const TNodePos begin = BlockBegin;
     const TNodePos end = BlockEnd;
     StepToPos({NumberOf(begin.Line), begin.Column});

@@ -52,6 +52,9 @@ void TEditorModel::MouseDragTo(TScreenPos cell)
 {
     if (MouseState != 2)
         return;
+    // The caret may leave the line typed on since the button went down: a caret movement.
+    SaveCaretOnce();
+    SetAction(uaCaret);
     TNodePos old;
     CaretAnchorPos(old);
     const int oldRow = CaretScreenPos.Row;

@@ -16,6 +16,7 @@ namespace editor {
 template <typename Insert>
 void TEditorModel::InsertAtCaretWith(Insert insert)
 {
+    KeepCaretOffPairMiddle();
     SaveLines(CaretLine, CaretLine);
     LineNode* const after = NextLine(CaretLine);
     const bool select = EditOptions & eoPersistentBlock;
@@ -129,7 +130,7 @@ void TEditorModel::DeleteWordRight()
     while (c + n <= length && IsWordChar(LineBuffer.At(c + n)))
         ++n;
     if (n == 0)
-        n = 1;
+        n = PairStartsAt(LineBuffer.View(), c) ? 2 : 1; // a character of two halves goes whole
     while (c + n <= length && LineBuffer.At(c + n) == u' ')
         ++n;
     DeleteText(c, n);

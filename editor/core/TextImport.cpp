@@ -78,8 +78,8 @@ void LineSplitter::Put(char16_t c)
         return;
     }
     // A full piece ends before any character but a line end; a character pair is never
-    // parted.
-    if (m_length >= m_capacity || (QChar::isHighSurrogate(c) && m_length + 2 > m_capacity && m_length > 0)) {
+    // parted, also not by a first piece with room for one character (the next has room).
+    if (m_length >= m_capacity || (QChar::isHighSurrogate(c) && m_length + 2 > m_capacity)) {
         m_changes |= lcLongLinesSplit;
         EndPiece();
     }

@@ -97,6 +97,50 @@ TEST(BlockEdit, CopyAHiddenBlockShowsItFirst)
     EXPECT_EQ(TextOf(*c), (QStringList{"bc", "fgabcd", "efgh"}));
 }
 
+// A character outside the Basic Multilingual Plane (an emoji) takes two columns, its two
+// halves. Text goes in beside it, and a block that ends between its halves takes it whole,
+// whichever command; undo gives the text back.
+TEST(BlockEdit, ACharacterOfTwoHalvesStaysWhole)
+{
+    const QString smile = u"\U0001F600"_qs;
+    const QString line = u"a"_qs + smile + u"b"_qs; // the halves in columns 2 and 3
+    const struct {
+        const char* name;
+        QStringList lines;
+        TTextPos caret;
+        BlockPos block;
+        QString clipboard;
+        void (*command)(EditModel&);
+        QStringList expected;
+        QString clipboardAfter;
+    } cases[] = {
+        {"pasted with the caret on its second half", {line}, {1, 3}, {}, "X",
+         [](EditModel& m) { m.PasteFromClipboard(); }, {u"aX"_qs + smile + u"b"_qs}, "X"},
+        {"a block copied to the caret on its second half", {line, "cd"}, {1, 3}, {2, 1, 2, 3}, "",
+         [](EditModel& m) { m.CopyBlock(); }, {u"acd"_qs + smile + u"b"_qs, "cd"}, ""},
+        {"a block moved to the caret on its second half", {line, "cd"}, {1, 3}, {2, 1, 2, 3}, "",
+         [](EditModel& m) { m.MoveBlock(); }, {u"acd"_qs + smile + u"b"_qs, ""}, ""},
+        {"a block ending on its second half deleted", {line}, {1, 1}, {1, 1, 1, 3}, "",
+         [](EditModel& m) { m.DeleteBlock(); }, {"b"}, ""},
+        {"a block beginning on its second half cut", {line}, {1, 1}, {1, 3, 1, 4}, "",
+         [](EditModel& m) { m.CutToClipboard(); }, {"ab"}, smile},
+        {"pasted where the line has room for one half", {Xs(254)}, {1, 255}, {}, smile,
+         [](EditModel& m) { m.PasteFromClipboard(); }, {Xs(254), smile}, smile},
+        {"a word deleted right", {line}, {1, 2}, {}, "", [](EditModel& m) { m.DeleteWordRight(); }, {"ab"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = MakeModel(c.lines, c.caret, c.block);
+        m->clipboard = c.clipboard;
+        c.command(*m);
+        EXPECT_EQ(TextOf(*m), c.expected);
+        EXPECT_EQ(m->clipboard, c.clipboardAfter);
+        while (!m->UndoList.IsEmpty())
+            m->Undo();
+        EXPECT_EQ(TextOf(*m), c.lines);
+    }
+}
+
 TEST(BlockEdit, MoveInItsFourPlacements)
 {
     RunBlockCases({

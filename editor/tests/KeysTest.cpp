@@ -433,6 +433,7 @@ TEST(Keys, ACharacterOfTwoHalvesStaysWhole)
 
 TEST(Keys, WordWrapWhileTyping)
 {
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
     struct Case {
         const char* name;
         QStringList lines;
@@ -446,6 +447,8 @@ TEST(Keys, WordWrapWhileTyping)
         {"no wrap within the column", {"short"}, "!", {"short!"}, {1, 7}},
         {"a character of two halves stays whole", {"abcdefghijklmnopqrs"}, "\xF0\x9F\x98\x80",
          {"abcdefghijklmnopqrs", "\xF0\x9F\x98\x80"}, {2, 3}},
+        {"a character of two halves at the column stays whole", {QString(19, u'x') + smile}, "e",
+         {QString(19, u'x'), smile + u"e"_qs}, {2, 4}},
     };
     for (const Case& c : cases) {
         KeyWindow w(c.lines);
@@ -464,6 +467,18 @@ TEST(Keys, WordWrapWhileTyping)
     w.Type("e");
     // The typed character, the new line and the caret's move form one wrap group.
     EXPECT_EQ(w.editor->Actions(), (std::vector<int>{uaWrap, uaWrap, uaWrap}));
+
+    // A character of two halves typed where the line wraps goes down whole, and one undo
+    // takes both halves back, also without grouping.
+    KeyWindow p({QString(20, u'x')});
+    p.editor->WrapColumn = 20;
+    p.editor->SetWordWrap(true);
+    p.editor->EditOptions &= ~eoGroupUndo;
+    p.Caret(1, 21);
+    QTest::sendKeyEvent(QTest::Click, p.editor, Qt::Key_unknown, smile, Qt::NoModifier);
+    EXPECT_EQ(p.editor->Text(), (QStringList{QString(20, u'x'), smile}));
+    p.editor->Undo();
+    EXPECT_EQ(p.editor->Text(), QStringList{QString(20, u'x')});
 }
 
 TEST(Keys, TypingPastTheRightEdgeWrapsAtTheWindowsWidth)

@@ -154,6 +154,19 @@ TEST(UndoRedo, ACaretMovementGoesBackFirst)
     EXPECT_EQ(m->GetLineText(2), "line 3");
     m->Undo();
     EXPECT_EQ(TextOf(*m), Numbered(5));
+
+    // A drag with the button held moves the caret as well: a run of deletes on one line
+    // ends there, and undo takes back the deletes on both lines.
+    auto d = MakeModel(Numbered(3), {1, 1});
+    d->MouseState = 1;
+    d->MouseDownAt({1, 1});
+    d->DeleteChar();
+    d->MouseDragTo({2, 1});
+    d->DeleteChar();
+    EXPECT_EQ(TextOf(*d), (QStringList{"ine 1", "ine 2", "line 3"}));
+    while (!d->UndoList.IsEmpty())
+        d->Undo();
+    EXPECT_EQ(TextOf(*d), Numbered(3));
 }
 
 TEST(UndoRedo, ANewChangeEndsRedo)
