@@ -105,11 +105,10 @@ os2::APIRET WriteAtClose(const QString& os2Path, const QByteArray& bytes, bool o
 {
     beside->clear();
     const os2::FileStamp now = os2::StampOfPath(os2Path);
-    if (!os2::ChangedSince(*known, now))
-        return ReplaceDesktopFile(os2Path, bytes, known);
-    if (!ownChanges)
+    const bool changed = os2::ChangedSince(*known, now);
+    if (changed && !ownChanges)
         return os2::NO_ERROR;
-    if (!now.exists)
+    if (!changed || !now.exists)
         return ReplaceDesktopFile(os2Path, bytes, known);
     // Beside it, under the first free name; a name taken meanwhile is passed by.
     constexpr int Tries = 1000;

@@ -83,6 +83,27 @@ os2::APIRET ReplaceDesktopFile(const QString& os2Path, const QByteArray& bytes, 
 // result code.
 os2::APIRET WriteAtClose(const QString& os2Path, const QByteArray& bytes, bool ownChanges, os2::FileStamp* known,
                          QString* beside);
+// A file the desktop writes at its close: its state as the desktop read or last wrote it, and
+// what it then held for the desktop (`Content`, compared with what the desktop holds now).
+template <typename Content>
+struct TFiledAtClose {
+    os2::FileStamp stamp;
+    Content content;
+
+    // WriteAtClose of `bytes`, the file's form of `now`; what is written in the file's place
+    // is what it holds from then on.
+    os2::APIRET Write(const QString& os2Path, const QByteArray& bytes, const Content& now, QString* beside)
+    {
+        QString besideName;
+        const os2::APIRET rc = WriteAtClose(os2Path, bytes, now != content, &stamp, &besideName);
+        if (rc == os2::NO_ERROR && besideName.isEmpty())
+            content = now;
+        if (beside)
+            *beside = besideName;
+        return rc;
+    }
+};
+
 // "quicknotes.txt" beside itself as "quicknotes.<n>.txt"; a name without an extension gets
 // ".<n>" at its end.
 QString BesideName(const QString& os2Path, int n);

@@ -73,7 +73,6 @@ void TMainForm::LoadDesktopObjects(TIconReader reader)
     const ReadResult result = ReadDesktopObjects(DesktopObjectsPath(m_programFolder), &file);
     m_objectsUnreadable = result == ReadResult::Unreadable;
     m_objectsEncoding = file.encoding;
-    m_objectsStamp = file.stamp;
     // The icon size once for the whole table: each look-up reads wex.cfg.
     const int side = IconSide(DesktopIconSize());
     // Each icon file is read once: a large table names the same few files again and again.
@@ -87,7 +86,7 @@ void TMainForm::LoadDesktopObjects(TIconReader reader)
         AddObject(record, *known, side);
     }
     // As the file holds them: a table the desktop wrote reads back the same.
-    m_objectsFiled = std::move(file.objects);
+    m_objectsFiled = {file.stamp, std::move(file.objects)};
     update();
 }
 
@@ -157,15 +156,9 @@ os2::APIRET TMainForm::SaveDesktopObjects(QString* beside)
 {
     if (m_objectsUnreadable)
         return os2::ERROR_ACCESS_DENIED;
-    QString besideName;
     const QVector<TDesktopObjectLines> table = ObjectsTable();
-    const os2::APIRET rc = WriteAtClose(DesktopObjectsPath(m_programFolder), DesktopObjectsBytes(table, m_objectsEncoding),
-                                        table != m_objectsFiled, &m_objectsStamp, &besideName);
-    if (rc == os2::NO_ERROR && besideName.isEmpty())
-        m_objectsFiled = table;
-    if (beside)
-        *beside = besideName;
-    return rc;
+    return m_objectsFiled.Write(DesktopObjectsPath(m_programFolder), DesktopObjectsBytes(table, m_objectsEncoding),
+                                table, beside);
 }
 
 bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* messageOwner)
@@ -192,9 +185,9 @@ bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* m
         // The file holds the new object now. Had someone else changed it before, the state
         // the desktop knew stays: its table lacks their change, and the close must not write
         // over it.
-        m_objectsFiled << lines;
-        if (!os2::ChangedSince(m_objectsStamp, found))
-            m_objectsStamp = written;
+        m_objectsFiled.content << lines;
+        if (!os2::ChangedSince(m_objectsFiled.stamp, found))
+            m_objectsFiled.stamp = written;
     }
     return true;
 }

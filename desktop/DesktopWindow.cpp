@@ -277,24 +277,21 @@ bool TMainForm::MainFormOnCloseQuery()
     // Closing never waits on the user (the session may be ending): what could not be saved
     // is told in the log, and the program's end status says so.
     if (LoggedIn) {
-        const auto logFailure = [](const QString& path, os2::APIRET rc) {
-            if (rc != os2::NO_ERROR)
-                qor::LogFailedSave(path, rc);
-        };
         // A file someone else changed since the desktop read it keeps their change; the
         // desktop's own changes go beside it, and the log says where.
-        const auto logSave = [&](const QString& path, os2::APIRET rc, const QString& beside) {
-            logFailure(path, rc);
-            if (rc == os2::NO_ERROR && !beside.isEmpty())
+        const auto log = [](const QString& path, os2::APIRET rc, const QString& beside = QString()) {
+            if (rc != os2::NO_ERROR)
+                qor::LogFailedSave(path, rc);
+            else if (!beside.isEmpty())
                 qor::LogSavedBeside(path, beside);
         };
         QString beside;
         os2::APIRET rc = SaveDesktopObjects(&beside);
-        logSave(DesktopObjectsPath(m_programFolder), rc, beside);
-        logFailure(qor::SettingsFolder() + WexCfgName(),
-                   SaveWexSettings({Color(), SecondColor, Wallpaper, WallpaperStyle, ScreenSaver}));
+        log(DesktopObjectsPath(m_programFolder), rc, beside);
+        log(qor::SettingsFolder() + WexCfgName(),
+            SaveWexSettings({Color(), SecondColor, Wallpaper, WallpaperStyle, ScreenSaver}));
         rc = SaveQuickNotes(&beside);
-        logSave(QuickNotesPath(m_programFolder), rc, beside);
+        log(QuickNotesPath(m_programFolder), rc, beside);
     }
     return true;
 }

@@ -361,12 +361,10 @@ private:
     bool m_notesUnreadable = false;
     os2::TextEncoding m_objectsEncoding = os2::TextEncoding::Utf8;
     os2::TextEncoding m_notesEncoding = os2::TextEncoding::Utf8;
-    // The files as the desktop read or last wrote them, and what they then held for it: the
-    // close writes over neither a file changed since nor one of the user's edits.
-    os2::FileStamp m_objectsStamp;
-    os2::FileStamp m_notesStamp;
-    QVector<TDesktopObjectLines> m_objectsFiled;
-    QStringList m_notesFiled;
+    // The files as the desktop read or last wrote them: the close writes over neither a file
+    // changed since nor one of the user's edits.
+    TFiledAtClose<QVector<TDesktopObjectLines>> m_objectsFiled;
+    TFiledAtClose<QStringList> m_notesFiled;
     // Where the notes panel is placed, and its text while the panel is not made yet.
     QPoint m_notesPlace;
     QString m_notesText;

@@ -153,12 +153,11 @@ void TMainForm::LoadQuickNotes()
     case ReadResult::Missing:
         break;
     }
-    m_notesStamp = notes.stamp;
     QStringList lines = textLines(text);
     const bool shown = TakeNotesMarker(&lines);
     if (shown)
         text = lines.join(u'\n');
-    m_notesFiled = QuickNotesFileLines(lines, shown);
+    m_notesFiled = {notes.stamp, QuickNotesFileLines(lines, shown)};
     if (pnlNotes) {
         memoNotes->setPlainText(text);
     } else {
@@ -177,15 +176,8 @@ os2::APIRET TMainForm::SaveQuickNotes(QString* beside)
     // A panel not made yet is hidden.
     const QStringList lines = textLines(notesText());
     const bool shown = pnlNotes && !pnlNotes->isHidden();
-    const QStringList filed = QuickNotesFileLines(lines, shown);
-    QString besideName;
-    const os2::APIRET rc = WriteAtClose(QuickNotesPath(m_programFolder), QuickNotesBytes(lines, shown, m_notesEncoding),
-                                        filed != m_notesFiled, &m_notesStamp, &besideName);
-    if (rc == os2::NO_ERROR && besideName.isEmpty())
-        m_notesFiled = filed;
-    if (beside)
-        *beside = besideName;
-    return rc;
+    return m_notesFiled.Write(QuickNotesPath(m_programFolder), QuickNotesBytes(lines, shown, m_notesEncoding),
+                              QuickNotesFileLines(lines, shown), beside);
 }
 
 } // namespace wex
