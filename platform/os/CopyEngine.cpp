@@ -234,7 +234,7 @@ APIRET copyFile(int fromFolder, const char* from, int toFolder, const QByteArray
     if (rc == NO_ERROR && asSource) {
         bool whole = true;
         const ExtendedAttributes attributes = ReadExtendedAttributes(in, &whole);
-        notKept = KeepAsSource(out, source, attributes) | (whole ? 0 : NOT_KEPT_ATTRIBUTES);
+        notKept = KeepAsSource(out, source, attributes) | (whole ? 0u : unsigned(NOT_KEPT_ATTRIBUTES));
     } else if (rc == NO_ERROR) {
         if (replacingFile) {
             if (fchown(out, existing->st_uid, existing->st_gid) != 0)

@@ -159,7 +159,7 @@ unsigned HeldFolder::Finish()
     like.st_atim = {time_t(m_like.accessed[0]), long(m_like.accessed[1])};
     like.st_mtim = {time_t(m_like.modified[0]), long(m_like.modified[1])};
     const unsigned notKept =
-        KeepAsSource(m_fd, like, m_likeAttributes) | (m_likeAttributesWhole ? 0 : NOT_KEPT_ATTRIBUTES);
+        KeepAsSource(m_fd, like, m_likeAttributes) | (m_likeAttributesWhole ? 0u : unsigned(NOT_KEPT_ATTRIBUTES));
     m_likeAttributes.clear();
     m_likeAttributesWhole = true;
     return notKept;
