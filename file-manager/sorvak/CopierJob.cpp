@@ -126,6 +126,7 @@ TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
         return from.CopyEntry(source, to, target, options, progress);
     })
     , FlushDrive([](const os2::HeldFolder& folder) { return folder.FlushFileSystem(); })
+    , OnOneDrive([](const os2::HeldFolder& from, const os2::HeldFolder& into) { return from.Id().device == into.Id().device; })
     , m_op(op)
     , m_overwrite(overwrite)
     , m_list(list)
@@ -262,7 +263,13 @@ void TCopier::Measure()
                 m_measureParentPath = parent;
                 m_measureParent.Open(parent, true, os2::HeldFolder::Spelling::Listed);
             }
-            if (!entry.Folder) {
+            // A move on one drive is a rename, of the entry or of each file in it: no bytes
+            // to count, and the progress goes by the lines alone.
+            m_measureRenames = m_op == TOperation::Move && m_measureParent.IsOpen()
+                               && OnOneDrive(m_measureParent, m_into.folder);
+            if (m_measureRenames) {
+                m_measureFolders.Clear(false);
+            } else if (!entry.Folder) {
                 size = m_measureParent.Look(NameOf(entry.Path)).size;
             } else {
                 os2::HeldFolder root;
@@ -271,7 +278,7 @@ void TCopier::Measure()
                 else
                     m_measureFolders.Clear(false);
             }
-        } else if (const brenvik::TJobContent& line = entry.Content.at(m_measureContent); !line.Folder) {
+        } else if (const brenvik::TJobContent& line = entry.Content.at(m_measureContent); !line.Folder && !m_measureRenames) {
             QString failed;
             os2::APIRET rc = os2::NO_ERROR;
             if (THeld* held = m_measureFolders.Open(FolderOfRelative(line.Relative), &failed, &rc))

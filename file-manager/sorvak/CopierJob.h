@@ -149,6 +149,9 @@ public:
     // The file system a move's copies went onto flushed, through one of its folders
     // (os2::HeldFolder::FlushFileSystem), before a batch of their sources goes.
     std::function<os2::APIRET(const os2::HeldFolder& folder)> FlushDrive;
+    // Whether a move from the held folder `from` into `into` renames, on one file system:
+    // such an entry is not measured, as no byte of it is copied.
+    std::function<bool(const os2::HeldFolder& from, const os2::HeldFolder& into)> OnOneDrive;
     // A batch of a move's sources whose copies are made: deleted at once after one flush.
     int BatchFiles = 4096;
     int BatchFolders = 64;
@@ -228,6 +231,7 @@ private:
     std::vector<int64_t> m_lineBytes;
     QString m_measureParentPath;
     os2::HeldFolder m_measureParent;
+    bool m_measureRenames = false; // the entry in hand moves by a rename
     TFolderChain m_measureFolders;
     int64_t m_bytesTotal = 0;
     int64_t m_bytesDone = 0;

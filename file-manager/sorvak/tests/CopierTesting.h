@@ -84,6 +84,7 @@ inline void BetweenDrives(TCopier& copier)
     copier.RenameOver = [](const os2::HeldFolder&, const QString&, const os2::HeldFolder&, const os2::HeldEntry&) {
         return os2::APIRET(os2::ERROR_NOT_SAME_DEVICE);
     };
+    copier.OnOneDrive = [](const os2::HeldFolder&, const os2::HeldFolder&) { return false; };
 }
 
 // Everything below a host folder by the names' bytes ("sub/x"), each file with what it
