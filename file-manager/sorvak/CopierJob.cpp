@@ -125,6 +125,10 @@ TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
               const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress) {
         return from.CopyEntry(source, to, target, options, progress);
     })
+    , Link([](const os2::HeldFolder& folder, const QString& from, uint64_t device, uint64_t inode,
+              const os2::HeldFolder& to, const os2::HeldEntry& target, os2::ULONG options) {
+        return folder.LinkEntry(from, device, inode, to, target, options);
+    })
     , FlushDrive([](const os2::HeldFolder& folder) { return folder.FlushFileSystem(); })
     , m_op(op)
     , m_overwrite(overwrite)
@@ -483,12 +487,15 @@ bool TCopier::TargetThere(THeld& into, const os2::HeldEntry& source, const QStri
 bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
                        const os2::HeldEntry& there, const QString& to, bool moving)
 {
-    if (LinkToCopy(source, into, there, to)) {
+    const os2::APIRET linked = LinkToCopy(source, into, there, to);
+    if (linked == os2::NO_ERROR) {
         NoteWritten(into, source.name);
         if (moving)
             MarkDirty(into);
         return true;
     }
+    if (linked == os2::ERROR_ALREADY_EXISTS)
+        return false; // reported; a move keeps its source
     m_progress.partBytes = PartBytes;
     m_notKept = 0;
     const os2::ULONG options = os2::DCPY_AS_SOURCE | (there.present ? os2::ULONG(os2::DCPY_EXISTING) : 0);
@@ -514,13 +521,13 @@ bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& sour
     return true;
 }
 
-bool TCopier::LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::HeldEntry& there, const QString& to)
+os2::APIRET TCopier::LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::HeldEntry& there, const QString& to)
 {
     if (source.kind != os2::FileKind::Regular || source.links < 2)
-        return false;
+        return os2::ERROR_FILE_NOT_FOUND;
     const auto found = m_linkedCopies.constFind({source.device, source.inode});
     if (found == m_linkedCopies.constEnd())
-        return false;
+        return os2::ERROR_FILE_NOT_FOUND;
     // The folder of the first copy, from the destination down, never through a link.
     const QStringList names = found->relative.split(u'\\');
     os2::HeldFolder folder = m_into.folder.Duplicate();
@@ -530,15 +537,13 @@ bool TCopier::LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::H
         folder = std::move(child);
     }
     if (!folder.IsOpen())
-        return false;
+        return os2::ERROR_PATH_NOT_FOUND;
     const os2::ULONG options = there.present ? os2::ULONG(os2::DCPY_EXISTING) : 0;
-    const os2::APIRET rc = folder.LinkEntry(names.last(), found->device, found->inode, into.folder, there, options);
-    if (rc == os2::ERROR_ALREADY_EXISTS) {
-        // Reported as a copy would be: the name was taken meanwhile.
+    const os2::APIRET rc = Link(folder, names.last(), found->device, found->inode, into.folder, there, options);
+    // Reported as a copy would be: the name was taken meanwhile.
+    if (rc == os2::ERROR_ALREADY_EXISTS)
         Fail(to, TFailure::Exists);
-        return true;
-    }
-    return rc == os2::NO_ERROR;
+    return rc;
 }
 
 void TCopier::NoteCopy(const os2::HeldEntry& source, THeld& into, const QString& to)

@@ -17,7 +17,8 @@
 // system without extended attributes told once), never the loss of the copy. A move renames
 // where it can, over an existing file too; between drives it copies, and deletes its
 // sources a batch at a time, each batch only once everything copied is on the disk (one
-// flush of the target's file system). A full disk stops the job, told once with the file
+// flush of the target's file system), and a source only once its own copy stands. A full
+// disk stops the job, told once with the file
 // that did not fit. What cannot be done is reported and the rest goes on: nothing the list
 // does not name is touched.
 //
@@ -146,6 +147,11 @@ public:
     std::function<os2::APIRET(const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
                               const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress)>
         Copy;
+    // A second name, in `to` as `target`, for the entry `from` of a held folder, a file the
+    // job copied already (os2::HeldFolder::LinkEntry).
+    std::function<os2::APIRET(const os2::HeldFolder& folder, const QString& from, uint64_t device, uint64_t inode,
+                              const os2::HeldFolder& to, const os2::HeldEntry& target, os2::ULONG options)>
+        Link;
     // The file system a move's copies went onto flushed, through one of its folders
     // (os2::HeldFolder::FlushFileSystem), before a batch of their sources goes.
     std::function<os2::APIRET(const os2::HeldFolder& folder)> FlushDrive;
@@ -187,9 +193,11 @@ private:
     void NoteWritten(const THeld& into, const QString& name);
     // A move's copies' file system, flushed before the sources go.
     void MarkDirty(const THeld& into);
-    // A second name of a file the job copied already under another name, instead of a copy;
-    // false when there is none to link to (or the link failed: a copy is made then).
-    bool LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::HeldEntry& there, const QString& to);
+    // A second name of a file the job copied already under another name, instead of a copy:
+    // NO_ERROR when it is made, ERROR_ALREADY_EXISTS (reported) when someone took the name
+    // meanwhile, another code when there is no copy to link to (or the link failed: a copy
+    // is made then).
+    os2::APIRET LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::HeldEntry& there, const QString& to);
     // After a copy of a file of several names: where its copy is.
     void NoteCopy(const os2::HeldEntry& source, THeld& into, const QString& to);
     // What a copy at `path` could not keep, as warnings.
