@@ -38,7 +38,7 @@ constexpr os2::APIRET ResultCodes[] = {
     os2::ERROR_INVALID_PARAMETER, os2::ERROR_DISK_FULL, os2::ERROR_INVALID_NAME, os2::ERROR_ALREADY_EXISTS,
     os2::ERROR_FILENAME_EXCED_RANGE,
 };
-constexpr int ReasonCount = TFailure::NameWithBackslash + 1;
+constexpr int ReasonCount = TFailure::SpecialNotCopied + 1;
 
 // The drive of an OS/2 path ("D:").
 QString DriveOf(const QString& path)
@@ -77,6 +77,9 @@ QStringList FailureReasonTexts()
         {QStringLiteral("sorvakDiskFull"), QStringLiteral("не поместился: диск %1 заполнен; задание остановлено")},
         {QStringLiteral("sorvakNameWithBackslash"),
          QStringLiteral("не скопировано: имя содержит \\, которое путь не может передать")},
+        {QStringLiteral("sorvakDeviceNotCopied"), QStringLiteral("файл устройства; не скопирован")},
+        {QStringLiteral("sorvakSpecialNotCopied"),
+         QStringLiteral("канал или сокет, которые этот диск не может хранить; не скопирован")},
         // The words of the result codes, in ResultCodes' order, then of any other.
         {QStringLiteral("sorvakCode2"), QStringLiteral("файл не найден")},
         {QStringLiteral("sorvakCode3"), QStringLiteral("папка не найдена")},
@@ -507,6 +510,10 @@ bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& sour
     if (rc == os2::ERROR_DISK_FULL) {
         Fail(from, TFailure::DiskFull, rc, DriveOf(to));
         m_diskFull = true;
+        return false;
+    }
+    if (rc == os2::ERROR_NOT_SUPPORTED && source.kind == os2::FileKind::Other) {
+        Fail(from, source.deviceFile ? TFailure::DeviceNotCopied : TFailure::SpecialNotCopied);
         return false;
     }
     if (rc != os2::NO_ERROR) {

@@ -5,7 +5,9 @@
 // below it; delete removes the files the list names, then the folders it names, each only
 // once it is empty. Every name of the list is the name of exactly that entry, as the listing
 // gave it: two entries whose names differ only in case are two entries, and each goes to the
-// target of its own name. Links are copied, moved and deleted as links, never followed. An
+// target of its own name. Links are copied, moved and deleted as links, never followed; a
+// FIFO, a socket or a device is made anew as `cp -a` makes it, never opened (one that cannot
+// be made there, as a device by a user who may not make one, is told as such). An
 // existing file is replaced only when the overwrite flag is "1", and never a file the job
 // itself wrote; otherwise it is kept and reported, as is a file someone put there while the
 // job ran; a link that stands where a file goes is replaced, never written through. A file
@@ -77,6 +79,8 @@ struct TFailure {
         NoAttributesThere, // the drive Where keeps no extended attributes (told once a job)
         DiskFull,          // the file did not fit on the drive Where: the job stopped there
         NameWithBackslash, // left out: no path of the suite can name it
+        DeviceNotCopied,   // a device the user may not make, or the drive cannot hold
+        SpecialNotCopied,  // a FIFO or a socket the drive cannot hold
     };
     QString Path;
     TReason Reason = Failed;
