@@ -16,7 +16,8 @@
 // bit (set-user-ID and set-group-ID only where owner and group are kept), extended
 // attributes and ACLs, times (of links too) and holes, and the names of one file within the
 // job stay names of one copy; what it could not keep is a warning in the report (a file
-// system without extended attributes told once), never the loss of the copy. A move renames
+// system without extended attributes told once; a group not kept, where its bits gave it
+// more than everyone), never the loss of the copy. A move renames
 // where it can, over an existing file too; between drives it copies, and deletes its
 // sources a batch at a time, each batch only once everything copied is on the disk (one
 // flush of the target's file system), and a source only once its own copy stands. A full

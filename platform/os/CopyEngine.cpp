@@ -462,6 +462,11 @@ unsigned keepAsSource(const MadeCopy& copy, const struct stat& source, const Ext
     } else {
         const bool groupKept = sameGroup || copy.setOwner(uid_t(-1), source.st_gid);
         ownerKept = groupKept && source.st_uid == made.st_uid;
+        // The bits stay as `cp -a` keeps them; what the source's group alone might do, the
+        // user's own group may do now: told.
+        const mode_t groupAlone = source.st_mode & S_IRWXG & ~((source.st_mode & S_IRWXO) << 3);
+        if (!groupKept && groupAlone)
+            notKept |= NOT_KEPT_OWNER_OR_MODE;
     }
     // After the owner: a change of owner takes file capabilities away.
     for (const auto& [name, value] : attributes) {
@@ -470,11 +475,12 @@ unsigned keepAsSource(const MadeCopy& copy, const struct stat& source, const Ext
         notKept |= errno == ENOTSUP ? NO_ATTRIBUTES_THERE : NOT_KEPT_ATTRIBUTES;
     }
     // The bits as they are, not less the umask; the sticky bit too. Set-user-ID and
-    // set-group-ID would run with rights the source's owner never gave. An ACL set just now
-    // may have changed the group's bits.
+    // set-group-ID would run with rights the source's owner never gave; a file's sticky bit
+    // goes with them, as `cp -a` drops it, a folder's stays. An ACL set just now may have
+    // changed the group's bits.
     mode_t mode = source.st_mode & 07777;
     if (!ownerKept)
-        mode &= ~mode_t(S_ISUID | S_ISGID);
+        mode &= ~mode_t(S_ISUID | S_ISGID | (S_ISDIR(source.st_mode) ? 0 : S_ISVTX));
     if (((made.st_mode & 07777) != mode || !attributes.isEmpty()) && !copy.setMode(mode))
         notKept |= NOT_KEPT_OWNER_OR_MODE;
     if (!copy.setTimes(source))

@@ -61,8 +61,10 @@ bool SameFile(const struct stat& a, const struct stat& b);
 using ExtendedAttributes = QList<QPair<QByteArray, QByteArray>>;
 ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole = nullptr);
 // What `cp -a` keeps of `source` on the open copy `fd`: owner and group where allowed,
-// `attributes`, every permission bit (set-user-ID and set-group-ID only where owner and
-// group are kept) and the times. CopyNotKept bits of what could not be kept.
+// `attributes`, every permission bit (set-user-ID, set-group-ID and a file's sticky bit only
+// where owner and group are kept) and the times. CopyNotKept bits of what could not be kept;
+// a group not kept is told where its bits gave it more than everyone (the user's own group
+// has those rights now).
 unsigned KeepAsSource(int fd, const struct stat& source, const ExtendedAttributes& attributes);
 
 } // namespace os2

@@ -249,8 +249,10 @@ QStringList Kept(const QByteArray& folder)
 // of the same tree by the same user: names of one file stay names of one copy, a sticky
 // folder open to all, a set-group-ID folder, a file with an ACL and another extended
 // attribute, a set-user-ID program, a file the group may write, a link with an old time of
-// its own, a FIFO and a socket with old times (made anew, never opened), and a device (as
-// root: another user may make none).
+// its own, a FIFO and a socket with old times (made anew, never opened), a device (as root:
+// another user may make none), and a sticky file of a group the other user is not in, whose
+// group cannot be kept: its bits are as `cp -a` leaves them, and the report says so, as the
+// user's own group may now read it.
 TEST(CopierKeeps, WhatCpAKeeps)
 {
     for (const bool root : {true, false}) {
@@ -288,6 +290,9 @@ TEST(CopierKeeps, WhatCpAKeeps)
         if (root) {
             ASSERT_EQ(mknod(HostPath(drive, QStringLiteral("S/null")), S_IFCHR | 0644, makedev(1, 3)), 0);
         }
+        drive.write(QStringLiteral("S/group.txt"), "group");
+        ASSERT_EQ(chown(HostPath(drive, QStringLiteral("S/group.txt")), 65534, 1), 0);
+        SetMode(drive, "S/group.txt", 01640);
         for (const char* entry : {"S/pipe", "S/socket", "S/links/sub", "S/links", "S/sticky", "S/sgid", "S"})
             SetModified(drive, entry, 1000000500);
         drive.mkdir(QStringLiteral("Dest"));
@@ -308,7 +313,15 @@ TEST(CopierKeeps, WhatCpAKeeps)
             failures = RunAll(TOperation::Copy, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")}));
         }
         umask(mask);
-        EXPECT_EQ(failures, std::vector<Failed>{});
+        // The group's write bit on the root's folder, where the other user is not in the root's
+        // group, and the group's read bit on the file.
+        std::vector<Failed> told;
+        if (!root) {
+            told.push_back({QStringLiteral("C:\\Dest\\S\\group.txt"), TFailure::NotKeptOwnerOrMode});
+            if (StatOf(drive, QStringLiteral("Dest/S/sgid")).st_gid != 0)
+                told.push_back({QStringLiteral("C:\\Dest\\S\\sgid"), TFailure::NotKeptOwnerOrMode});
+        }
+        EXPECT_EQ(failures, told);
         const QStringList copied = Kept(HostPath(drive, QStringLiteral("Dest/S")));
         EXPECT_EQ(copied, Kept(HostPath(drive, QStringLiteral("ByCp/S"))));
         // What the table is about is there to be compared.
@@ -318,8 +331,9 @@ TEST(CopierKeeps, WhatCpAKeeps)
         EXPECT_TRUE(copied.filter(QStringLiteral("old-link l 0777 %1:%1 1000000000.2").arg(root ? 65534 : 65534)).size() == 1)
             << copied.join(u'\n').toStdString();
         const QString kinds = QStringLiteral("pipe p 0644 .* 1000000500\\.123456789|socket s 0600 .* 1000000500\\.123456789"
-                                             "|null c 0644 0:0 .* device 1,3");
-        EXPECT_EQ(copied.filter(QRegularExpression(QStringLiteral("^(%1)").arg(kinds))).size(), root ? 3 : 2)
+                                             "|null c 0644 0:0 .* device 1,3|group\\.txt f %1")
+                                  .arg(root ? QStringLiteral("1640 65534:1") : QStringLiteral("0640 65534:65534"));
+        EXPECT_EQ(copied.filter(QRegularExpression(QStringLiteral("^(%1)").arg(kinds))).size(), root ? 4 : 3)
             << copied.join(u'\n').toStdString();
     }
 }
