@@ -38,7 +38,7 @@ constexpr os2::APIRET ResultCodes[] = {
     os2::ERROR_INVALID_PARAMETER, os2::ERROR_DISK_FULL, os2::ERROR_INVALID_NAME, os2::ERROR_ALREADY_EXISTS,
     os2::ERROR_FILENAME_EXCED_RANGE,
 };
-constexpr int ReasonCount = TFailure::NameWithBackslash + 1;
+constexpr int ReasonCount = TFailure::SpecialNotCopied + 1;
 
 // The drive of an OS/2 path ("D:").
 QString DriveOf(const QString& path)
@@ -77,6 +77,9 @@ QStringList FailureReasonTexts()
         {QStringLiteral("sorvakDiskFull"), QStringLiteral("не поместился: диск %1 заполнен; задание остановлено")},
         {QStringLiteral("sorvakNameWithBackslash"),
          QStringLiteral("не скопировано: имя содержит \\, которое путь не может передать")},
+        {QStringLiteral("sorvakDeviceNotCopied"), QStringLiteral("файл устройства; не скопирован")},
+        {QStringLiteral("sorvakSpecialNotCopied"),
+         QStringLiteral("канал или сокет, которые этот диск не может хранить; не скопирован")},
         // The words of the result codes, in ResultCodes' order, then of any other.
         {QStringLiteral("sorvakCode2"), QStringLiteral("файл не найден")},
         {QStringLiteral("sorvakCode3"), QStringLiteral("папка не найдена")},
@@ -124,6 +127,10 @@ TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
     , Copy([](const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
               const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress) {
         return from.CopyEntry(source, to, target, options, progress);
+    })
+    , Link([](const os2::HeldFolder& folder, const QString& from, uint64_t device, uint64_t inode,
+              const os2::HeldFolder& to, const os2::HeldEntry& target, os2::ULONG options) {
+        return folder.LinkEntry(from, device, inode, to, target, options);
     })
     , FlushDrive([](const os2::HeldFolder& folder) { return folder.FlushFileSystem(); })
     , OnOneDrive([](const os2::HeldFolder& from, const os2::HeldFolder& into) { return from.Id().device == into.Id().device; })
@@ -490,12 +497,15 @@ bool TCopier::TargetThere(THeld& into, const os2::HeldEntry& source, const QStri
 bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
                        const os2::HeldEntry& there, const QString& to, bool moving)
 {
-    if (LinkToCopy(source, into, there, to)) {
+    const os2::APIRET linked = LinkToCopy(source, into, there, to);
+    if (linked == os2::NO_ERROR) {
         NoteWritten(into, source.name);
         if (moving)
             MarkDirty(into);
         return true;
     }
+    if (linked == os2::ERROR_ALREADY_EXISTS)
+        return false; // reported; a move keeps its source
     m_progress.partBytes = PartBytes;
     m_notKept = 0;
     const os2::ULONG options = os2::DCPY_AS_SOURCE | (there.present ? os2::ULONG(os2::DCPY_EXISTING) : 0);
@@ -507,6 +517,10 @@ bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& sour
     if (rc == os2::ERROR_DISK_FULL) {
         Fail(from, TFailure::DiskFull, rc, DriveOf(to));
         m_diskFull = true;
+        return false;
+    }
+    if (rc == os2::ERROR_NOT_SUPPORTED && source.kind == os2::FileKind::Other) {
+        Fail(from, source.deviceFile ? TFailure::DeviceNotCopied : TFailure::SpecialNotCopied);
         return false;
     }
     if (rc != os2::NO_ERROR) {
@@ -521,13 +535,13 @@ bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& sour
     return true;
 }
 
-bool TCopier::LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::HeldEntry& there, const QString& to)
+os2::APIRET TCopier::LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::HeldEntry& there, const QString& to)
 {
     if (source.kind != os2::FileKind::Regular || source.links < 2)
-        return false;
+        return os2::ERROR_FILE_NOT_FOUND;
     const auto found = m_linkedCopies.constFind({source.device, source.inode});
     if (found == m_linkedCopies.constEnd())
-        return false;
+        return os2::ERROR_FILE_NOT_FOUND;
     // The folder of the first copy, from the destination down, never through a link.
     const QStringList names = found->relative.split(u'\\');
     os2::HeldFolder folder = m_into.folder.Duplicate();
@@ -537,15 +551,13 @@ bool TCopier::LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::H
         folder = std::move(child);
     }
     if (!folder.IsOpen())
-        return false;
+        return os2::ERROR_PATH_NOT_FOUND;
     const os2::ULONG options = there.present ? os2::ULONG(os2::DCPY_EXISTING) : 0;
-    const os2::APIRET rc = folder.LinkEntry(names.last(), found->device, found->inode, into.folder, there, options);
-    if (rc == os2::ERROR_ALREADY_EXISTS) {
-        // Reported as a copy would be: the name was taken meanwhile.
+    const os2::APIRET rc = Link(folder, names.last(), found->device, found->inode, into.folder, there, options);
+    // Reported as a copy would be: the name was taken meanwhile.
+    if (rc == os2::ERROR_ALREADY_EXISTS)
         Fail(to, TFailure::Exists);
-        return true;
-    }
-    return rc == os2::NO_ERROR;
+    return rc;
 }
 
 void TCopier::NoteCopy(const os2::HeldEntry& source, THeld& into, const QString& to)

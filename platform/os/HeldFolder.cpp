@@ -242,6 +242,7 @@ HeldEntry HeldFolder::Look(const QString& name) const
     }
     entry.present = true;
     entry.kind = KindOfMode(st.st_mode);
+    entry.deviceFile = S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
     entry.size = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
     entry.mode = st.st_mode & 07777;
     entry.owner = st.st_uid;

@@ -579,12 +579,7 @@ TEST(Copier, AMoveSaysWhyItKeptASource)
         EXPECT_EQ(drive.read(QStringLiteral("Dest/n.txt")), "n");
         ASSERT_EQ(failures.size(), 1);
         for (const char* language : {"en_en", "ru_ru"}) {
-            const QString file = QString::fromLatin1(language) + QStringLiteral(".nls");
-            QFile shipped(qor::testing::sourceDir() + QStringLiteral("/home/Languages/") + file);
-            ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << shipped.fileName().toStdString();
-            drive.write(QStringLiteral("qor/Languages/") + file, shipped.readAll());
-            drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=" + QByteArray(language) + "\r\n");
-            const QString said = FailureText(failures.at(0), FailureReasonTexts());
+            const QString said = ToldIn(drive, QString::fromLatin1(language), failures.at(0));
             EXPECT_TRUE(said.startsWith(QStringLiteral("C:\\S\\n.txt: ")
                                         + QString::fromUtf8(QByteArray(language) == "en_en" ? c.english : c.russian)))
                 << said.toStdString();

@@ -119,6 +119,18 @@ inline QMap<QByteArray, QByteArray> Tree(const QByteArray& hostFolder, const QBy
     return tree;
 }
 
+// The failure as the report shows it in `language` ("en_en", "ru_ru"): the shipped language
+// file put where the drive's settings are read.
+inline QString ToldIn(const qor::testing::TempDrive& drive, const QString& language, const TFailure& failure)
+{
+    const QString file = language + QStringLiteral(".nls");
+    QFile shipped(qor::testing::sourceDir() + QStringLiteral("/home/Languages/") + file);
+    EXPECT_TRUE(shipped.open(QIODevice::ReadOnly)) << shipped.fileName().toStdString();
+    drive.write(QStringLiteral("qor/Languages/") + file, shipped.readAll());
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=" + language.toUtf8() + "\r\n");
+    return FailureText(failure, FailureReasonTexts());
+}
+
 inline struct stat StatOf(const qor::testing::TempDrive& drive, const QString& relative)
 {
     struct stat st {};
