@@ -33,8 +33,9 @@ bool parentIsFolder(const QString& hostPath)
     return stat(HostNameToBytes(parent).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The folder an OS/2 path's last name is in, held, and that name as the host spells it.
-APIRET holdParent(const QString& path, const QString& host, HeldFolder* folder, QString* name)
+// The entry an OS/2 path (`host` on the host) names, looked at in its folder, which is held:
+// ERROR_PATH_NOT_FOUND when there is no such folder.
+APIRET lookAt(const QString& path, const QString& host, HeldFolder* folder, HeldEntry* entry)
 {
     QString full = FullPath(path);
     if (full.size() > 3 && full.endsWith(u'\\'))
@@ -45,8 +46,10 @@ APIRET holdParent(const QString& path, const QString& host, HeldFolder* folder, 
     const qsizetype slash = full.lastIndexOf(u'\\');
     if (full.size() <= 3 || slash < 2)
         return ERROR_ACCESS_DENIED; // a drive's root has no folder of its own to be copied in
-    *name = spelt.mid(spelt.lastIndexOf(u'/') + 1);
-    return folder->Open(full.left(std::max<qsizetype>(slash, 3)), true) == NO_ERROR ? NO_ERROR : ERROR_PATH_NOT_FOUND;
+    if (folder->Open(full.left(std::max<qsizetype>(slash, 3)), true) != NO_ERROR)
+        return ERROR_PATH_NOT_FOUND;
+    *entry = folder->Look(spelt.mid(spelt.lastIndexOf(u'/') + 1));
+    return NO_ERROR;
 }
 
 } // namespace
@@ -180,17 +183,15 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
     if (src.isEmpty() || dst.isEmpty())
         return ERROR_INVALID_DRIVE;
     HeldFolder fromFolder;
-    QString fromName;
-    if (const APIRET rc = holdParent(from, src, &fromFolder, &fromName))
+    HeldEntry source;
+    if (const APIRET rc = lookAt(from, src, &fromFolder, &source))
         return rc;
-    const HeldEntry source = fromFolder.Look(fromName);
     if (!source.present)
         return ERROR_FILE_NOT_FOUND;
     HeldFolder toFolder;
-    QString toName;
-    if (const APIRET rc = holdParent(to, dst, &toFolder, &toName))
+    HeldEntry target;
+    if (const APIRET rc = lookAt(to, dst, &toFolder, &target))
         return rc;
-    const HeldEntry target = toFolder.Look(toName);
     if (target.present) {
         if (!(options & DCPY_EXISTING) || target.IsFolder() != source.IsFolder())
             return ERROR_ACCESS_DENIED;
