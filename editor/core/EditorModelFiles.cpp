@@ -131,15 +131,16 @@ QString TEditorModel::BackupName(const QString& name) const
 bool TEditorModel::MakeBackup(const QString& name, const QString& hostName)
 {
     // Copied, not renamed: until the new text is safely in place the file stays where it is.
-    // A file named like its own backup has none. An older backup is replaced whole; a link
-    // at the backup's name is replaced itself, never followed.
+    // A file named like its own backup has none. An older backup is replaced whole, with the
+    // file's permissions (a private file's backup is no one else's to read); a link at the
+    // backup's name is replaced itself, never followed.
     const QString backup = BackupName(name);
     if (hostName.isEmpty() || os2::ToHostPath(backup) == hostName)
         return true;
     os2::APIRET rc;
     {
         WaitPointer wait(*this);
-        rc = os2::DosCopy(name, backup, os2::DCPY_EXISTING);
+        rc = os2::DosCopy(name, backup, os2::DCPY_EXISTING | os2::DCPY_AS_SOURCE);
     }
     return rc == os2::NO_ERROR || AskBackupFailed(name, backup, rc) == anYes;
 }

@@ -211,13 +211,16 @@ TEST(Files, BackupNamesAndCopies)
     TempDrive drive;
     drive.write("X/A.TXT", "old");
     drive.write("X/A.BAK", "older");
+    // A file made private since its last backup: the backup that replaces the older one is
+    // as private as the file.
+    SetMode(drive.host("X/A.TXT"), 0600);
+    SetMode(drive.host("X/A.BAK"), 0644);
     AskingModel m;
-    m.EditOptions |= eoBackup;
-    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\X\\A.TXT")));
-    m.SetLineText(m.FirstLine(), u"new");
+    ASSERT_NO_FATAL_FAILURE(ChangeWithBackups(m, QStringLiteral("C:\\X\\A.TXT"), u"new"));
     ASSERT_TRUE(m.SaveToFile(m.FileName));
     EXPECT_EQ(drive.read("X/A.TXT"), QByteArray("new"));
     EXPECT_EQ(drive.read("X/A.BAK"), QByteArray("old"));
+    EXPECT_EQ(ModeOf(drive.host("X/A.BAK")), 0600u);
 
     m.EditOptions |= eoBackupAppendsExtension;
     ASSERT_TRUE(m.SaveToFile(m.FileName));

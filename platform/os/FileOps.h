@@ -58,9 +58,10 @@ enum : ULONG {
 // `cp -a` keeps (permission bits, owner and group where allowed, extended attributes and
 // ACLs, times, names of one file as names of one copy, holes). A file is replaced through a
 // new copy beside it that takes its name, so that a failed copy leaves the old file whole;
-// the replaced file keeps its permissions, a file the user may not write is not replaced,
-// and a link there is replaced itself, never followed (os2::CopyEntryAt, CopyEngine.h). With
-// DCPY_EXISTING a folder there (not a link to one) gets the source's entries by these rules.
+// the replaced file keeps its permissions (with DCPY_AS_SOURCE it gets the source's, as a
+// new copy does), a file the user may not write is not replaced, and a link there is
+// replaced itself, never followed (os2::CopyEntryAt, CopyEngine.h). With DCPY_EXISTING a
+// folder there (not a link to one) gets the source's entries by these rules.
 APIRET DosCopy(const QString& from, const QString& to, ULONG options = DCPY_EXISTING);
 
 // Whether `path` is the folder `folder` or lies below it, however either is spelt (links,

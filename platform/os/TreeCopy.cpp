@@ -40,8 +40,10 @@ private:
     {
         if (target.present && !(m_options & DCPY_EXISTING))
             return ERROR_ALREADY_EXISTS;
-        // What is new is kept as `cp -a` keeps it; a file replaced keeps its own permissions.
-        const ULONG options = (m_options & DCPY_DURABLE) | (target.present ? ULONG(DCPY_EXISTING) : ULONG(DCPY_AS_SOURCE));
+        // What is new is kept as `cp -a` keeps it; a file replaced keeps its own permissions
+        // unless the source's are asked for.
+        const ULONG options = (m_options & (DCPY_DURABLE | DCPY_AS_SOURCE))
+                              | (target.present ? ULONG(DCPY_EXISTING) : ULONG(DCPY_AS_SOURCE));
         const bool severalNames = source.present && source.kind == FileKind::Regular && source.links > 1;
         const FileKey key{source.device, source.inode};
         if (severalNames) {

@@ -14,7 +14,8 @@ namespace os2 {
 // them a moment ago. Where `target` was missing, the copy takes a new name that nothing took
 // meanwhile: a folder someone made there since is never entered (ERROR_ALREADY_EXISTS), as
 // a file is never replaced. What was there is replaced only with DCPY_EXISTING: a file by
-// the rules of CopyEngine (a replaced file keeps its own permission bits), and a folder, the
+// the rules of CopyEngine (a replaced file keeps its own permission bits, or with
+// DCPY_AS_SOURCE gets what `cp -a` keeps), and a folder, the
 // very one looked at, gets the source's entries, by the same rules, one by one. A folder is
 // never copied into a folder this copy made (ERROR_ACCESS_DENIED). Inside a folder the rest
 // is copied when one entry fails, and the result is the first failure; a name that no name
