@@ -302,7 +302,7 @@ bool HeldFolder::ReadOnly(const QString& name) const
            && (st.attributes & FILE_READONLY) && !(st.attributes & FILE_DIRECTORY);
 }
 
-QList<QByteArray> HeldFolder::UnnamedEntries() const
+QList<QByteArray> HeldFolder::hostNames() const
 {
     QList<QByteArray> names;
     const int fd = m_fd < 0 ? -1 : openat(m_fd, ".", FolderFlags);
@@ -313,10 +313,27 @@ QList<QByteArray> HeldFolder::UnnamedEntries() const
         return names;
     }
     while (const dirent* d = readdir(dir)) {
-        if (std::strchr(d->d_name, '\\'))
+        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
             names.append(QByteArray(d->d_name));
     }
     closedir(dir);
+    return names;
+}
+
+QList<QByteArray> HeldFolder::UnnamedEntries() const
+{
+    QList<QByteArray> names = hostNames();
+    names.removeIf([](const QByteArray& name) { return !name.contains('\\'); });
+    return names;
+}
+
+QList<QString> HeldFolder::Names() const
+{
+    QList<QString> names;
+    for (const QByteArray& host : hostNames()) {
+        if (!host.contains('\\'))
+            names.append(HostNameFromBytes(host));
+    }
     return names;
 }
 

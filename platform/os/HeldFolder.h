@@ -122,6 +122,9 @@ public:
     bool ReadOnly(const QString& name) const;
     // The host names of the entries no name of the suite can stand for (a "\" in the name).
     QList<QByteArray> UnnamedEntries() const;
+    // The names of all its entries but "." and "..", as a listing gives them (each names
+    // exactly its entry); those UnnamedEntries lists are not among them.
+    QList<QString> Names() const;
 
     // What DosDelete does, for an entry of this folder: a file or a link (never what the
     // link leads to); ERROR_ACCESS_DENIED for a folder or a file the user may not write.
@@ -147,6 +150,8 @@ public:
 private:
     // The entry's host name, or an empty array when `name` is no single entry's name.
     static QByteArray hostName(const QString& name);
+    // The host names of its entries but "." and ".." (none when it cannot be read).
+    QList<QByteArray> hostNames() const;
     // Makes *child the hold of the open folder `fd`, its entry `name` (host name `host`).
     void adopt(int fd, const QString& name, const QByteArray& host, HeldFolder* child) const;
 

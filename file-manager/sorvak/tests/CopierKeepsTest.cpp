@@ -4,6 +4,7 @@
 #include "file-manager/sorvak/CopierJob.h"
 #include "file-manager/sorvak/tests/CopierTesting.h"
 #include "platform/os/CopyEngine.h"
+#include "platform/os/FileOps.h"
 
 #include "platform/testing/TempDrive.h"
 
@@ -245,8 +246,8 @@ QStringList Kept(const QByteArray& folder)
 
 } // namespace
 
-// What `cp -a` keeps, the copier keeps, as root and as another user, compared with `cp -a`
-// of the same tree by the same user: names of one file stay names of one copy, a sticky
+// What `cp -a` keeps, the copier and Duplicate's copy keep, as root and as another user,
+// compared with `cp -a` of the same tree by the same user: names of one file stay names of one copy, a sticky
 // folder open to all, a set-group-ID folder, a file with an ACL and another extended
 // attribute, a set-user-ID program, a file the group may write, a link with an old time of
 // its own, a FIFO and a socket with old times (made anew, never opened), a device (as root:
@@ -297,10 +298,13 @@ TEST(CopierKeeps, WhatCpAKeeps)
             SetModified(drive, entry, 1000000500);
         drive.mkdir(QStringLiteral("Dest"));
         drive.mkdir(QStringLiteral("ByCp"));
+        drive.mkdir(QStringLiteral("Duplicated"));
         SetMode(drive, "Dest", 0777);
         SetMode(drive, "ByCp", 0777);
+        SetMode(drive, "Duplicated", 0777);
 
         std::vector<Failed> failures;
+        os2::APIRET duplicated = os2::NO_ERROR;
         {
             const qor::testing::FailIfStuck guard(60);
             std::optional<AsUnprivilegedUser> user;
@@ -311,6 +315,8 @@ TEST(CopierKeeps, WhatCpAKeeps)
             ASSERT_TRUE(cp.waitForFinished(30000));
             ASSERT_EQ(cp.exitCode(), 0) << cp.readAllStandardError().toStdString();
             failures = RunAll(TOperation::Copy, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")}));
+            // The file manager's Duplicate copies a tree through the same engine.
+            duplicated = os2::DosCopy(QStringLiteral("C:\\S"), QStringLiteral("C:\\Duplicated\\S"), 0);
         }
         umask(mask);
         // The group's write bit on the root's folder, where the other user is not in the root's
@@ -322,8 +328,10 @@ TEST(CopierKeeps, WhatCpAKeeps)
                 told.push_back({QStringLiteral("C:\\Dest\\S\\sgid"), TFailure::NotKeptOwnerOrMode});
         }
         EXPECT_EQ(failures, told);
+        EXPECT_EQ(duplicated, os2::NO_ERROR);
         const QStringList copied = Kept(HostPath(drive, QStringLiteral("Dest/S")));
         EXPECT_EQ(copied, Kept(HostPath(drive, QStringLiteral("ByCp/S"))));
+        EXPECT_EQ(Kept(HostPath(drive, QStringLiteral("Duplicated/S"))), Kept(HostPath(drive, QStringLiteral("ByCp/S"))));
         // What the table is about is there to be compared.
         EXPECT_TRUE(copied.filter(QStringLiteral("one file with links/one")).size() == 3) << copied.join(u'\n').toStdString();
         EXPECT_TRUE(copied.filter(QStringLiteral("system.posix_acl_access")).size() == 1) << copied.join(u'\n').toStdString();
