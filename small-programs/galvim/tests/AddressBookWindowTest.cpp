@@ -384,6 +384,47 @@ TEST_F(AddressBook, SettingsOkWithoutTypingSwitchesToTheEnglishTexts)
     EXPECT_EQ(form->Texts(), SettingsDefaults());
 }
 
+// The texts the user has not chosen follow the session's language; `vemlo.cfg` keeps them as
+// the built-in ones, so that another language shows its own at the next start. A text the
+// user chose stays as chosen.
+TEST_F(AddressBook, UnchosenTextsFollowTheSessionsLanguage)
+{
+    drive.mkdir(QStringLiteral("qor/QORConf"));
+    drive.mkdir(QStringLiteral("qor/Languages"));
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=en_en\r\n");
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"),
+                "GalvimCaption=Address Book\r\nGalvimHintSave=Save the changed people\r\nGalvimHeaderName=Full name\r\n"
+                "GalvimMenuSave=Save\r\n");
+    const QByteArray builtIn = InterfaceTextLines(DesignTexts()).join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+
+    TForm1& f = start();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Address Book"));
+    EXPECT_EQ(f.bSave->toolTip(), QStringLiteral("Save the changed people"));
+    EXPECT_EQ(f.grid1->Cells(1, 0), QStringLiteral("Full name"));
+    EXPECT_EQ(f.mSave->text().section(u'\t', 0, 0), QStringLiteral("Save"));
+    // A key the language file lacks: the built-in text.
+    EXPECT_EQ(f.bDel->toolTip(), QStringLiteral("Удалить запись"));
+    WithoutModal([&] { EXPECT_TRUE(f.close()); });
+    EXPECT_EQ(file("vemlo.cfg"), builtIn);
+
+    // A Russian session reads the same file in Russian.
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=ru_ru\r\n");
+    start();
+    EXPECT_EQ(form->Texts(), DesignTexts());
+    WithoutModal([&] { EXPECT_TRUE(form->close()); });
+
+    // The caption the user chose, in a file of his, wins over the language's.
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=en_en\r\n");
+    QByteArray chosen = builtIn;
+    chosen.replace(QStringLiteral("Адресная Книга").toUtf8(), "My people");
+    drive.write(QStringLiteral("prog/vemlo.cfg"), chosen);
+    start();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("My people"));
+    EXPECT_EQ(form->bSave->toolTip(), QStringLiteral("Save the changed people"));
+    WithoutModal([&] { EXPECT_TRUE(form->close()); });
+    EXPECT_EQ(file("vemlo.cfg"), chosen);
+}
+
 TEST_F(AddressBook, SettingsCancelChangesNothingAndKeepsWhatWasTyped)
 {
     TForm1& f = start();
