@@ -435,6 +435,12 @@ public:
     {
         return anCancel;
     }
+    // Before a save whose backup copy `backup` (eoBackup) could not be made, for the result
+    // code `rc`: anYes saves without it, anything else writes nothing.
+    virtual int AskBackupFailed(const QString& /*name*/, const QString& /*backup*/, os2::APIRET /*rc*/)
+    {
+        return anCancel;
+    }
     // Whether to read again the file of a text that holds no change: anYes reads it.
     virtual int AskReload(const QString& /*name*/) { return anNo; }
     // The hourglass pointer during loading and saving.
@@ -594,7 +600,9 @@ private:
     bool StepRightOrWrap(bool wrap);
     bool StepSmartHome();
     bool CaretBeyondLineEnd();
-    void MakeBackup(const QString& name, const QString& hostName);
+    // Copies the file to its backup name; false when it could not and the user chose not to
+    // save without it.
+    bool MakeBackup(const QString& name, const QString& hostName);
 
     // With `read`, the file as it was read already.
     bool LoadText(const QString& name, bool breakLongLines, ImportedText* read = nullptr);

@@ -128,14 +128,21 @@ QString TEditorModel::BackupName(const QString& name) const
     return name + QStringLiteral(".BAK");
 }
 
-void TEditorModel::MakeBackup(const QString& name, const QString& hostName)
+bool TEditorModel::MakeBackup(const QString& name, const QString& hostName)
 {
     // Copied, not renamed: until the new text is safely in place the file stays where it is.
-    // The backup of a file named like its own backup (or a link to it) would be the file
-    // itself: DosCopy never copies a file onto itself, and an older backup is replaced whole.
-    if (hostName.isEmpty())
-        return;
-    os2::DosCopy(name, BackupName(name), os2::DCPY_EXISTING);
+    // A file named like its own backup has none. An older backup is replaced whole, with the
+    // file's permissions (a private file's backup is no one else's to read); a link at the
+    // backup's name is replaced itself, never followed.
+    const QString backup = BackupName(name);
+    if (hostName.isEmpty() || os2::ToHostPath(backup) == hostName)
+        return true;
+    os2::APIRET rc;
+    {
+        WaitPointer wait(*this);
+        rc = os2::DosCopy(name, backup, os2::DCPY_EXISTING | os2::DCPY_AS_SOURCE);
+    }
+    return rc == os2::NO_ERROR || AskBackupFailed(name, backup, rc) == anYes;
 }
 
 bool TEditorModel::FileChangedOnDisk(os2::FileStamp* now) const
@@ -201,10 +208,11 @@ bool TEditorModel::SaveToFile(const QString& name)
     }
     bytes.prepend(os2::EncodingPreamble(encoding));
 
+    // A backup that cannot be made is told before anything is written.
+    if ((EditOptions & eoBackup) && !MakeBackup(name, host))
+        return false;
     ShowStatus(QStringLiteral("Saving...") + name);
     WaitPointer wait(*this);
-    if (EditOptions & eoBackup)
-        MakeBackup(name, host);
     os2::FileStamp written;
     const os2::APIRET rc = host.isEmpty() ? os2::APIRET(os2::ERROR_INVALID_DRIVE)
                                           : os2::ReplaceFileAtomically(host, bytes, -1, &written);

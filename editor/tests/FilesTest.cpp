@@ -37,6 +37,14 @@ void SetMode(const QString& hostPath, mode_t mode)
     chmod(QFile::encodeName(hostPath).constData(), mode);
 }
 
+// Backups on, the file read and its first line changed.
+void ChangeWithBackups(AskingModel& m, const QString& path, QStringView line)
+{
+    m.EditOptions |= eoBackup;
+    ASSERT_TRUE(m.LoadFromFile(path));
+    m.SetLineText(m.FirstLine(), line);
+}
+
 } // namespace
 
 TEST(Files, LoadAndSaveRoundTripsAreByteExact)
@@ -203,13 +211,16 @@ TEST(Files, BackupNamesAndCopies)
     TempDrive drive;
     drive.write("X/A.TXT", "old");
     drive.write("X/A.BAK", "older");
+    // A file made private since its last backup: the backup that replaces the older one is
+    // as private as the file.
+    SetMode(drive.host("X/A.TXT"), 0600);
+    SetMode(drive.host("X/A.BAK"), 0644);
     AskingModel m;
-    m.EditOptions |= eoBackup;
-    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\X\\A.TXT")));
-    m.SetLineText(m.FirstLine(), u"new");
+    ASSERT_NO_FATAL_FAILURE(ChangeWithBackups(m, QStringLiteral("C:\\X\\A.TXT"), u"new"));
     ASSERT_TRUE(m.SaveToFile(m.FileName));
     EXPECT_EQ(drive.read("X/A.TXT"), QByteArray("new"));
     EXPECT_EQ(drive.read("X/A.BAK"), QByteArray("old"));
+    EXPECT_EQ(ModeOf(drive.host("X/A.BAK")), 0600u);
 
     m.EditOptions |= eoBackupAppendsExtension;
     ASSERT_TRUE(m.SaveToFile(m.FileName));
@@ -229,6 +240,47 @@ TEST(Files, BackupNamesAndCopies)
     EXPECT_FALSE(drive.exists("Y/C.BAK"));
 }
 
+// A backup that cannot be made (its name is a folder; an older backup the user may not
+// replace) is told before anything is written: the text is saved without it only when the
+// user says so, and the backup's name is left as it was either way.
+TEST(Files, AFailedBackupIsToldBeforeTheSave)
+{
+    const struct {
+        const char* what;
+        bool backupIsFolder;
+    } obstacles[] = {{"the backup's name is a folder", true}, {"a read-only older backup", false}};
+    for (const auto& o : obstacles) {
+        for (const int answer : {int(anYes), int(anCancel)}) {
+            SCOPED_TRACE(std::string(o.what) + (answer == anYes ? ", saved anyway" : ", not saved"));
+            TempDrive drive;
+            drive.write("X/A.TXT", "old");
+            if (o.backupIsFolder) {
+                drive.write("X/A.BAK/inside", "kept");
+            } else {
+                drive.write("X/A.BAK", "older");
+                SetMode(drive.host("X/A.BAK"), 0444);
+            }
+            SetMode(drive.host("X/A.TXT"), 0666);
+            SetMode(drive.host("X"), 0777);
+            {
+                AsUnprivilegedUser user;
+                AskingModel m;
+                ASSERT_NO_FATAL_FAILURE(ChangeWithBackups(m, QStringLiteral("C:\\X\\A.TXT"), u"new"));
+                m.answers = {answer};
+                EXPECT_EQ(m.SaveToFile(m.FileName), answer == anYes);
+                EXPECT_EQ(m.Asked(), QStringList{QStringLiteral("no backup C:\\X\\A.BAK (5) of C:\\X\\A.TXT")});
+                EXPECT_EQ(m.Modified, answer != anYes);
+                EXPECT_TRUE(m.errors.empty());
+            }
+            EXPECT_EQ(drive.read("X/A.TXT"), QByteArray(answer == anYes ? "new" : "old"));
+            if (o.backupIsFolder)
+                EXPECT_EQ(drive.read("X/A.BAK/inside"), QByteArray("kept"));
+            else
+                EXPECT_EQ(drive.read("X/A.BAK"), QByteArray("older"));
+        }
+    }
+}
+
 TEST(Files, AFailedSaveLeavesTheOriginalIntact)
 {
     TempDrive drive;
@@ -236,12 +288,13 @@ TEST(Files, AFailedSaveLeavesTheOriginalIntact)
     SetMode(drive.host("RO"), 0555);
     AsUnprivilegedUser user;
     AskingModel m;
-    m.EditOptions |= eoBackup;
-    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\RO\\A.TXT")));
-    m.SetLineText(m.FirstLine(), u"changed");
+    ASSERT_NO_FATAL_FAILURE(ChangeWithBackups(m, QStringLiteral("C:\\RO\\A.TXT"), u"changed"));
     ASSERT_TRUE(m.Modified);
 
+    // Its backup cannot be made there either: told first, then the save fails all the same.
+    m.answers = {anYes};
     EXPECT_FALSE(m.SaveToFile(m.FileName));
+    EXPECT_EQ(m.Asked(), QStringList{QStringLiteral("no backup C:\\RO\\A.BAK (5) of C:\\RO\\A.TXT")});
     EXPECT_EQ(m.errors, std::vector<QString>{"Error writing: C:\\RO\\A.TXT"});
     EXPECT_EQ(drive.read("RO/A.TXT"), QByteArray("original\r\ntext"));
     EXPECT_EQ(QDir(drive.host("RO")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -246,7 +246,7 @@ APIRET copyFile(int fromFolder, const char* from, int toFolder, const QByteArray
     if (rc == NO_ERROR && asSource) {
         bool whole = true;
         const ExtendedAttributes attributes = ReadExtendedAttributes(in, &whole);
-        notKept = KeepAsSource(out, source, attributes) | (whole ? 0 : NOT_KEPT_ATTRIBUTES);
+        notKept = KeepAsSource(out, source, attributes) | (whole ? 0u : unsigned(NOT_KEPT_ATTRIBUTES));
     } else if (rc == NO_ERROR) {
         if (replacingFile) {
             if (fchown(out, existing->st_uid, existing->st_gid) != 0)
@@ -392,22 +392,22 @@ bool readSized(const Get& get, QByteArray* bytes)
     return false;
 }
 
-} // namespace
-
-ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole)
+// The names (`list`) and values (`get`) of a file's extended attributes; see
+// ReadExtendedAttributes.
+template <typename List, typename Get>
+ExtendedAttributes readAttributes(const List& list, const Get& get, bool* whole)
 {
     ExtendedAttributes attributes;
     if (whole)
         *whole = true;
     char small[1024];
     QByteArray names;
-    const ssize_t n = flistxattr(fd, small, sizeof small);
+    const ssize_t n = list(small, sizeof small);
     if (n == 0)
         return attributes; // most files have none
     if (n > 0) {
         names = QByteArray(small, int(n));
-    } else if (errno != ERANGE
-               || !readSized([fd](char* to, size_t size) { return flistxattr(fd, to, size); }, &names)) {
+    } else if (errno != ERANGE || !readSized(list, &names)) {
         // A file system without them has none; otherwise what there is went unread.
         if (whole && errno != ENOTSUP)
             *whole = false;
@@ -417,8 +417,7 @@ ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole)
         if (name.isEmpty())
             continue;
         QByteArray value;
-        if (readSized([fd, &name](char* to, size_t size) { return fgetxattr(fd, name.constData(), to, size); },
-                      &value)) {
+        if (readSized([&](char* to, size_t size) { return get(name.constData(), to, size); }, &value)) {
             attributes.append({name, value});
         } else if (whole && errno != ENODATA) {
             *whole = false; // one removed meanwhile is not missed
@@ -427,43 +426,179 @@ ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole)
     return attributes;
 }
 
-unsigned KeepAsSource(int fd, const struct stat& source, const ExtendedAttributes& attributes)
+// A copy that KeepAsSource gives what it keeps: through its descriptor, open for writing,
+// or, for a FIFO, a socket or a device (never opened: a read of a FIFO waits for a writer, a
+// device may act on being opened), through the /proc name of its O_PATH descriptor, which
+// is that very file whatever takes its name.
+struct MadeCopy {
+    int fd;
+    QByteArray byName; // empty: fd is open for writing
+    bool setOwner(uid_t owner, gid_t group) const
+    {
+        return (byName.isEmpty() ? fchown(fd, owner, group) : chown(byName.constData(), owner, group)) == 0;
+    }
+    bool setAttribute(const QByteArray& name, const QByteArray& value) const
+    {
+        const size_t size = size_t(value.size());
+        return (byName.isEmpty() ? fsetxattr(fd, name.constData(), value.constData(), size, 0)
+                                 : setxattr(byName.constData(), name.constData(), value.constData(), size, 0))
+               == 0;
+    }
+    bool setMode(mode_t mode) const
+    {
+        return (byName.isEmpty() ? fchmod(fd, mode) : chmod(byName.constData(), mode)) == 0;
+    }
+    bool setTimes(const struct stat& source) const
+    {
+        const timespec times[2] = {source.st_atim, source.st_mtim};
+        return (byName.isEmpty() ? futimens(fd, times) : utimensat(AT_FDCWD, byName.constData(), times, 0)) == 0;
+    }
+};
+
+QByteArray procName(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+unsigned keepAsSource(const MadeCopy& copy, const struct stat& source, const ExtendedAttributes& attributes)
 {
     unsigned notKept = 0;
     // What the copy has already is not set again: most copies are made with the owner, the
     // group and the bits they keep.
     struct stat made;
-    if (fstat(fd, &made) != 0)
+    if (fstat(copy.fd, &made) != 0)
         made.st_mode = made.st_uid = made.st_gid = ~0u;
     // As root, owner and group; as another user, the owner is the user's own, and the group
     // is set where the user belongs to it.
     const bool sameGroup = made.st_gid == source.st_gid;
     bool ownerKept;
     if (geteuid() == 0) {
-        ownerKept = (made.st_uid == source.st_uid && sameGroup) || fchown(fd, source.st_uid, source.st_gid) == 0;
+        ownerKept = (made.st_uid == source.st_uid && sameGroup) || copy.setOwner(source.st_uid, source.st_gid);
         if (!ownerKept)
             notKept |= NOT_KEPT_OWNER_OR_MODE;
     } else {
-        const bool groupKept = sameGroup || fchown(fd, uid_t(-1), source.st_gid) == 0;
+        const bool groupKept = sameGroup || copy.setOwner(uid_t(-1), source.st_gid);
         ownerKept = groupKept && source.st_uid == made.st_uid;
+        // The bits stay as `cp -a` keeps them; what the source's group alone might do, the
+        // user's own group may do now: told.
+        const mode_t groupAlone = source.st_mode & S_IRWXG & ~((source.st_mode & S_IRWXO) << 3);
+        if (!groupKept && groupAlone)
+            notKept |= NOT_KEPT_OWNER_OR_MODE;
     }
     // After the owner: a change of owner takes file capabilities away.
     for (const auto& [name, value] : attributes) {
-        if (fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) == 0)
+        if (copy.setAttribute(name, value))
             continue;
         notKept |= errno == ENOTSUP ? NO_ATTRIBUTES_THERE : NOT_KEPT_ATTRIBUTES;
     }
     // The bits as they are, not less the umask; the sticky bit too. Set-user-ID and
-    // set-group-ID would run with rights the source's owner never gave. An ACL set just now
-    // may have changed the group's bits.
+    // set-group-ID would run with rights the source's owner never gave; a file's sticky bit
+    // goes with them, as `cp -a` drops it, a folder's stays. An ACL set just now may have
+    // changed the group's bits.
     mode_t mode = source.st_mode & 07777;
     if (!ownerKept)
-        mode &= ~mode_t(S_ISUID | S_ISGID);
-    if (((made.st_mode & 07777) != mode || !attributes.isEmpty()) && fchmod(fd, mode) != 0)
+        mode &= ~mode_t(S_ISUID | S_ISGID | (S_ISDIR(source.st_mode) ? 0 : S_ISVTX));
+    if (((made.st_mode & 07777) != mode || !attributes.isEmpty()) && !copy.setMode(mode))
         notKept |= NOT_KEPT_OWNER_OR_MODE;
-    if (!keepTimes(fd, source))
+    if (!copy.setTimes(source))
         notKept |= NOT_KEPT_TIMES;
     return notKept;
+}
+
+
+// What stops a FIFO, a socket or a device from being made: a device by a user who may not
+// make one, or a kind the file system cannot hold, is not supported.
+APIRET specialFailure(int error)
+{
+    switch (error) {
+    case EEXIST: return ERROR_ALREADY_EXISTS;
+    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
+    case EPERM: case EINVAL: case ENOSYS: case EOPNOTSUPP: return ERROR_NOT_SUPPORTED;
+    default: return ResultFromErrno(error);
+    }
+}
+
+// A FIFO, a socket or a device is made anew as `cp -a` makes it (mknod), the user's alone
+// until it has what it keeps of its source; neither it nor its source is ever opened.
+APIRET copySpecial(int fromFolder, const char* from, int toFolder, const QByteArray& to, const struct stat* existing,
+                   ULONG options, const CopyProgress* progress)
+{
+    const int in = openat(fromFolder, from, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return ResultFromErrno(errno);
+    struct stat source;
+    const bool special = fstat(in, &source) == 0
+                         && (S_ISFIFO(source.st_mode) || S_ISSOCK(source.st_mode) || S_ISCHR(source.st_mode)
+                             || S_ISBLK(source.st_mode));
+    const bool asSource = options & DCPY_AS_SOURCE;
+    bool whole = true;
+    ExtendedAttributes attributes;
+    if (special && asSource) {
+        const QByteArray name = procName(in);
+        attributes = readAttributes([&](char* to, size_t size) { return listxattr(name.constData(), to, size); },
+                                    [&](const char* attribute, char* to, size_t size) {
+                                        return getxattr(name.constData(), attribute, to, size);
+                                    },
+                                    &whole);
+    }
+    close(in);
+    if (!special)
+        return ERROR_ACCESS_DENIED;
+    if (existing) {
+        if (const APIRET refused = mayReplace(toFolder, to, *existing, &source))
+            return refused;
+    }
+    const mode_t type = source.st_mode & S_IFMT;
+    int makeError = 0;
+    const auto make = [&](const QByteArray& name) {
+        const mode_t mode = asSource ? 0600 : source.st_mode & 0777;
+        makeError = mknodat(toFolder, name.constData(), type | mode, source.st_rdev) == 0 ? 0 : errno;
+        return makeError;
+    };
+    unsigned notKept = 0;
+    // Through the entry just made, as long as it is that one: never what someone put in its
+    // place, nor a link's target.
+    const auto keep = [&](const QByteArray& name) {
+        const int fd = openat(toFolder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat made;
+        if (fd < 0 || fstat(fd, &made) != 0 || (made.st_mode & S_IFMT) != type || made.st_uid != geteuid()) {
+            notKept |= NOT_KEPT_OWNER_OR_MODE | NOT_KEPT_TIMES;
+        } else {
+            const MadeCopy copy{fd, procName(fd)};
+            if (asSource)
+                notKept |= keepAsSource(copy, source, attributes) | (whole ? 0u : unsigned(NOT_KEPT_ATTRIBUTES));
+            else if (!copy.setTimes(source))
+                notKept |= NOT_KEPT_TIMES;
+        }
+        if (fd >= 0)
+            close(fd);
+    };
+    APIRET rc = NO_ERROR;
+    if (!existing) {
+        if (make(to) != 0)
+            return specialFailure(makeError);
+        keep(to);
+    } else {
+        rc = makeBesideAndReplace(toFolder, to, make, keep);
+        if (rc != NO_ERROR && makeError != 0)
+            rc = specialFailure(makeError);
+    }
+    if (rc == NO_ERROR)
+        tell(progress, notKept);
+    return rc;
+}
+} // namespace
+
+ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole)
+{
+    return readAttributes([fd](char* to, size_t size) { return flistxattr(fd, to, size); },
+                          [fd](const char* name, char* to, size_t size) { return fgetxattr(fd, name, to, size); },
+                          whole);
+}
+
+unsigned KeepAsSource(int fd, const struct stat& source, const ExtendedAttributes& attributes)
+{
+    return keepAsSource(MadeCopy{fd, {}}, source, attributes);
 }
 
 APIRET CopyEntryAt(int fromFolder, const QByteArray& from, FileKind kind, int toFolder, const QByteArray& to,
@@ -473,6 +608,8 @@ APIRET CopyEntryAt(int fromFolder, const QByteArray& from, FileKind kind, int to
         return ERROR_ALREADY_EXISTS;
     if (kind == FileKind::Link)
         return copyLink(fromFolder, from.constData(), toFolder, to, existing, options, progress);
+    if (kind == FileKind::Other)
+        return copySpecial(fromFolder, from.constData(), toFolder, to, existing, options, progress);
     if (kind != FileKind::Regular)
         return ERROR_ACCESS_DENIED;
     const APIRET rc = copyFile(fromFolder, from.constData(), toFolder, to, existing, options, progress);

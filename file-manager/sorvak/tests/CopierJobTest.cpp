@@ -581,12 +581,7 @@ TEST(Copier, AMoveSaysWhyItKeptASource)
         EXPECT_EQ(drive.read(QStringLiteral("Dest/n.txt")), "n");
         ASSERT_EQ(failures.size(), 1);
         for (const char* language : {"en_en", "ru_ru"}) {
-            const QString file = QString::fromLatin1(language) + QStringLiteral(".nls");
-            QFile shipped(qor::testing::sourceDir() + QStringLiteral("/home/Languages/") + file);
-            ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << shipped.fileName().toStdString();
-            drive.write(QStringLiteral("qor/Languages/") + file, shipped.readAll());
-            drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=" + QByteArray(language) + "\r\n");
-            const QString said = FailureText(failures.at(0), FailureReasonTexts());
+            const QString said = ToldIn(drive, QString::fromLatin1(language), failures.at(0));
             EXPECT_TRUE(said.startsWith(QStringLiteral("C:\\S\\n.txt: ")
                                         + QString::fromUtf8(QByteArray(language) == "en_en" ? c.english : c.russian)))
                 << said.toStdString();
@@ -670,6 +665,29 @@ TEST(Copier, ProgressByBytes)
     while (copier.Step()) {
     }
     EXPECT_EQ(copier.PerMille(), 1000);
+}
+
+// A move on one drive is a rename: nothing is measured, no file below a moved folder is
+// looked at before the job, and the bar goes by the lines to the end.
+TEST(Copier, AMoveOnOneDriveMeasuresNothing)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("large.bin"), QByteArray(1 << 20, 'L'));
+    for (int i = 0; i < 50; ++i)
+        drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+    drive.mkdir(QStringLiteral("Dest"));
+    TCopier copier(TOperation::Move, false,
+                   ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\large.bin"), QStringLiteral("C:\\S")}));
+    while (copier.LinesDone() == 0 && copier.Step()) {
+    }
+    EXPECT_EQ(copier.BytesTotal(), 0);
+    while (copier.Step()) {
+    }
+    EXPECT_EQ(copier.PerMille(), 1000);
+    EXPECT_EQ(FailuresOf(copier), std::vector<Failed>{});
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/large.bin")).size(), 1 << 20);
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/S/f49.txt")), "x");
+    EXPECT_FALSE(drive.exists(QStringLiteral("S")));
 }
 
 // One large file moves the bar while it is being copied, a part at a time; stopped inside

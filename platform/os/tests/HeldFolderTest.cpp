@@ -140,9 +140,11 @@ TEST(HeldFolder, OpensAListedPathByItsExactNames)
 
 // An entry is looked at once and copied as it was seen: a new copy takes its name only
 // once it is whole, never over a name someone took meanwhile; a file is replaced only when
-// asked to; a link is copied as a link; a FIFO and the source's own hard link are refused.
+// asked to; a link is copied as a link; a FIFO is made anew, never opened, and never over a
+// name that is taken; the source's own hard link is refused.
 TEST(HeldFolder, CopiesEntriesAsLookedAt)
 {
+    const qor::testing::FailIfStuck guard(60);
     TempDrive drive;
     drive.write(QStringLiteral("S/a.txt"), "a");
     drive.write(QStringLiteral("S/Case.TXT"), "c");
@@ -182,19 +184,25 @@ TEST(HeldFolder, CopiesEntriesAsLookedAt)
         const char* to;
         ULONG options;
         APIRET rc;
-        QByteArray there; // what the target holds then
+        QByteArray there; // what the target holds then ("|" for a FIFO)
     } copies[] = {
         {"a new file", "a.txt", "new.txt", 0, NO_ERROR, "a"},
         {"onto a file, not asked to replace", "a.txt", "old.txt", 0, ERROR_ALREADY_EXISTS, "old"},
         {"onto a file, asked to", "Case.TXT", "old.txt", DCPY_EXISTING, NO_ERROR, "c"},
         {"onto its own hard link", "a.txt", "same.txt", DCPY_EXISTING, ERROR_ACCESS_DENIED, "a"},
-        {"a FIFO", "fifo", "fifo", 0, ERROR_ACCESS_DENIED, ""},
+        {"a FIFO", "fifo", "fifo", 0, NO_ERROR, "|"},
+        {"a FIFO onto a file, not asked to replace", "fifo", "old.txt", 0, ERROR_ALREADY_EXISTS, "c"},
     };
     for (const auto& c : copies) {
         EXPECT_EQ(from.CopyEntry(from.Look(QString::fromUtf8(c.from)), to, to.Look(QString::fromUtf8(c.to)), c.options),
                   c.rc)
             << c.what;
-        EXPECT_EQ(drive.read(QStringLiteral("D/") + QString::fromUtf8(c.to)), c.there) << c.what;
+        const QString there = QStringLiteral("D/") + QString::fromUtf8(c.to);
+        if (c.there == "|") {
+            EXPECT_TRUE(S_ISFIFO(HostFileStatus(drive.host(there)).st_mode)) << c.what;
+        } else {
+            EXPECT_EQ(drive.read(there), c.there) << c.what;
+        }
     }
     EXPECT_EQ(from.CopyEntry(from.Look(QStringLiteral("to-a")), to, to.Look(QStringLiteral("to-a")), 0), NO_ERROR);
     EXPECT_EQ(QFile::symLinkTarget(drive.host(QStringLiteral("D/to-a"))), drive.host(QStringLiteral("D/a.txt")));
@@ -205,8 +213,8 @@ TEST(HeldFolder, CopiesEntriesAsLookedAt)
     EXPECT_EQ(drive.read(QStringLiteral("D/late.txt")), "theirs");
     // Nothing else is left in the folder: no part of a copy under any name.
     EXPECT_EQ(QDir(drive.host(QStringLiteral("D"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              (QStringList{QStringLiteral("late.txt"), QStringLiteral("new.txt"), QStringLiteral("old.txt"),
-                           QStringLiteral("same.txt"), QStringLiteral("to-a")}));
+              (QStringList{QStringLiteral("fifo"), QStringLiteral("late.txt"), QStringLiteral("new.txt"),
+                           QStringLiteral("old.txt"), QStringLiteral("same.txt"), QStringLiteral("to-a")}));
 }
 
 // A folder made like another is the user's alone while it is filled, and then has every
