@@ -36,7 +36,7 @@ constexpr os2::APIRET ResultCodes[] = {
     os2::ERROR_FILE_NOT_FOUND, os2::ERROR_PATH_NOT_FOUND, os2::ERROR_ACCESS_DENIED, os2::ERROR_NOT_ENOUGH_MEMORY,
     os2::ERROR_INVALID_DRIVE, os2::ERROR_NOT_SAME_DEVICE, os2::ERROR_WRITE_FAULT, os2::ERROR_READ_FAULT,
     os2::ERROR_INVALID_PARAMETER, os2::ERROR_DISK_FULL, os2::ERROR_INVALID_NAME, os2::ERROR_ALREADY_EXISTS,
-    os2::ERROR_FILENAME_EXCED_RANGE,
+    os2::ERROR_FILENAME_EXCED_RANGE, os2::ERROR_NOT_SUPPORTED, os2::ERROR_DEV_NOT_EXIST,
 };
 constexpr int ReasonCount = TFailure::SpecialNotCopied + 1;
 
@@ -94,6 +94,8 @@ QStringList FailureReasonTexts()
         {QStringLiteral("sorvakCode123"), QStringLiteral("недопустимое имя")},
         {QStringLiteral("sorvakCode183"), QStringLiteral("уже существует")},
         {QStringLiteral("sorvakCode206"), QStringLiteral("слишком длинное имя")},
+        {QStringLiteral("sorvakCode50"), QStringLiteral("не поддерживается этим диском")},
+        {QStringLiteral("sorvakCode55"), QStringLiteral("диска больше нет: он извлечён или отключён")},
         {QStringLiteral("sorvakCodeOther"), QStringLiteral("ошибка")},
     });
 }
@@ -359,7 +361,8 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
             NoteWritten(m_into, name);
             return;
         }
-        if (rc != os2::ERROR_ALREADY_EXISTS && rc != os2::ERROR_NOT_SAME_DEVICE) {
+        // A drive that cannot rename the folder (a FAT stick through FUSE) gets it by copies.
+        if (rc != os2::ERROR_ALREADY_EXISTS && rc != os2::ERROR_NOT_SAME_DEVICE && rc != os2::ERROR_NOT_SUPPORTED) {
             Fail(entry.Path, TFailure::Failed, rc);
             return;
         }

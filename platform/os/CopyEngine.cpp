@@ -19,7 +19,13 @@ namespace {
 
 APIRET writeFailure(int error)
 {
-    return error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+    const APIRET rc = ResultFromErrno(error);
+    return rc == ERROR_DISK_FULL || rc == ERROR_DEV_NOT_EXIST ? rc : ERROR_WRITE_FAULT;
+}
+
+APIRET readFailure(int error)
+{
+    return ResultFromErrno(error) == ERROR_DEV_NOT_EXIST ? ERROR_DEV_NOT_EXIST : ERROR_READ_FAULT;
 }
 
 // A new file beside `target` (a name relative to `folderFd`), never one that exists
@@ -119,7 +125,7 @@ APIRET copyRange(int in, int out, int64_t start, int64_t end, const CopyProgress
         if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL || errno == EBADF
             || errno == EPERM)
             break;
-        return errno == EIO ? ERROR_READ_FAULT : ERROR_WRITE_FAULT;
+        return errno == EIO ? ERROR_READ_FAULT : writeFailure(errno);
     }
     char buffer[1 << 16];
     while (end < 0 || inAt < end) {
@@ -130,7 +136,7 @@ APIRET copyRange(int in, int out, int64_t start, int64_t end, const CopyProgress
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return ERROR_READ_FAULT;
+            return readFailure(errno);
         }
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = pwrite(out, buffer + done, size_t(n - done), outAt);
@@ -194,7 +200,9 @@ void tell(const CopyProgress* progress, unsigned notKept)
 // file beside it, made in the target's own folder, which then takes its name, so that a
 // failed copy leaves the old target whole; where nothing stands, a small file is made
 // without a name where the file system can. A replacing copy, and a durable one, is on the
-// disk before it takes the name.
+// disk before it takes the name. Where the file system cannot name a whole copy without
+// replacing (a FAT stick through FUSE), a new copy is made at its name (O_EXCL) and written
+// there; one that fails is removed.
 APIRET copyFile(int fromFolder, const char* from, int toFolder, const QByteArray& to, const struct stat* existing,
                 ULONG options, const CopyProgress* progress)
 {
@@ -224,11 +232,15 @@ APIRET copyFile(int fromFolder, const char* from, int toFolder, const QByteArray
     const mode_t mode = replacingFile && !asSource ? 0600 : source.st_mode & 0777;
     // A file without a name writes slower on some file systems (ext4): only for small files,
     // whose cost is in naming them.
-    const int unnamed = existing || source.st_size > UnnamedBytes ? -1 : createUnnamed(toFolder, to, mode);
+    const bool inPlace = !existing && !NamingOffered(toFolder);
+    const int unnamed = existing || inPlace || source.st_size > UnnamedBytes ? -1 : createUnnamed(toFolder, to, mode);
     QByteArray temp;
-    const int out = unnamed >= 0 ? unnamed : createBeside(toFolder, to, mode, &temp);
+    struct stat made {};
+    const int out = unnamed >= 0 ? unnamed
+        : inPlace                ? CreateInPlace(toFolder, to.constData(), mode, &made)
+                                 : createBeside(toFolder, to, mode, &temp);
     if (out < 0)
-        return fail(errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ResultFromErrno(errno));
+        return fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno));
     rc = copyContent(in, out, source, progress);
     unsigned notKept = 0;
     if (rc == NO_ERROR && asSource) {
@@ -257,6 +269,11 @@ APIRET copyFile(int fromFolder, const char* from, int toFolder, const QByteArray
             if (whole)
                 unlinkat(toFolder, to.constData(), 0);
         }
+    } else if (inPlace) {
+        if (close(out) != 0 && rc == NO_ERROR)
+            rc = writeFailure(errno);
+        if (rc != NO_ERROR)
+            RemoveMadeInPlace(toFolder, to.constData(), made);
     } else {
         if (close(out) != 0 && rc == NO_ERROR)
             rc = writeFailure(errno);
@@ -595,7 +612,11 @@ APIRET CopyEntryAt(int fromFolder, const QByteArray& from, FileKind kind, int to
         return copySpecial(fromFolder, from.constData(), toFolder, to, existing, options, progress);
     if (kind != FileKind::Regular)
         return ERROR_ACCESS_DENIED;
-    return copyFile(fromFolder, from.constData(), toFolder, to, existing, options, progress);
+    const APIRET rc = copyFile(fromFolder, from.constData(), toFolder, to, existing, options, progress);
+    // The first copy onto a file system that cannot name it learnt so: made again, in place.
+    if (rc == ERROR_NOT_SUPPORTED && !existing && !NamingOffered(toFolder))
+        return copyFile(fromFolder, from.constData(), toFolder, to, existing, options, progress);
+    return rc;
 }
 
 APIRET LinkEntryAt(int fromFolder, const QByteArray& from, uint64_t device, uint64_t inode, int toFolder,
@@ -617,7 +638,10 @@ APIRET LinkEntryAt(int fromFolder, const QByteArray& from, uint64_t device, uint
     APIRET rc = NO_ERROR;
     if (!existing) {
         const int error = link(to);
-        rc = error == 0 ? NO_ERROR : error == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(error);
+        rc = error == 0 ? NO_ERROR
+            : error == EEXIST ? ERROR_ALREADY_EXISTS
+            : LinkRefused(error) ? ERROR_NOT_SUPPORTED
+                                 : ResultFromErrno(error);
     } else if (SameFile(*existing, st)) {
         rc = NO_ERROR; // already a name of it
     } else if ((rc = mayReplace(toFolder, to, *existing, nullptr)) == NO_ERROR) {

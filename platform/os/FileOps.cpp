@@ -67,6 +67,9 @@ APIRET ResultFromErrno(int error)
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case EINVAL: return ERROR_INVALID_PARAMETER;
+    case EOPNOTSUPP: case ENOSYS: return ERROR_NOT_SUPPORTED;
+    // A stick pulled out, a FUSE file system or a network drive gone.
+    case ENODEV: case ENOTCONN: return ERROR_DEV_NOT_EXIST;
     default: return ERROR_ACCESS_DENIED;
     }
 }
@@ -138,7 +141,7 @@ APIRET DosMove(const QString& from, const QString& to)
         return NO_ERROR;
     // Never replacing, even in a race (a rename that changes only the case of a name too:
     // a name of another case may be another file).
-    const int error = NameWithoutReplacing(AT_FDCWD, HostNameToBytes(src).constData(), AT_FDCWD, HostNameToBytes(dst).constData());
+    const int error = RenameWithoutReplacing(AT_FDCWD, HostNameToBytes(src).constData(), AT_FDCWD, HostNameToBytes(dst).constData());
     return error == 0 ? NO_ERROR : ResultFromErrno(error);
 }
 

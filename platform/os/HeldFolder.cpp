@@ -370,7 +370,7 @@ APIRET HeldFolder::MoveTo(const QString& name, const HeldFolder& into, const QSt
     const auto failed = [](int error) {
         return error == EEXIST || error == ENOTEMPTY ? ERROR_ALREADY_EXISTS : ResultFromErrno(error);
     };
-    const int error = NameWithoutReplacing(m_fd, from.constData(), into.m_fd, to.constData());
+    const int error = RenameWithoutReplacing(m_fd, from.constData(), into.m_fd, to.constData());
     return error == 0 ? NO_ERROR : failed(error);
 }
 

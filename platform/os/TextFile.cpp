@@ -3,6 +3,7 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/FileStat.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/TextCodec.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
@@ -523,6 +524,26 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
     return rc;
 }
 
+namespace {
+
+// A new file written at its name, made with O_EXCL, for a file system that cannot name a
+// whole file without replacing: one that fails is removed.
+APIRET createInPlace(int dirFd, const QByteArray& name, const QByteArray& contents)
+{
+    struct stat made;
+    const Descriptor fd(CreateInPlace(dirFd, name.constData(), 0666, &made));
+    if (!fd.valid())
+        return errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno);
+    APIRET rc = writeAt(fd.get(), contents.constData(), contents.size(), 0);
+    if (rc == NO_ERROR && fsync(fd.get()) != 0)
+        rc = ERROR_WRITE_FAULT;
+    if (rc != NO_ERROR)
+        RemoveMadeInPlace(dirFd, name.constData(), made);
+    return rc;
+}
+
+} // namespace
+
 APIRET CreateFileAtomically(const QString& hostPath, const QByteArray& contents)
 {
     const qsizetype slash = hostPath.lastIndexOf(QLatin1Char('/'));
@@ -548,8 +569,14 @@ APIRET CreateFileAtomically(const QString& hostPath, const QByteArray& contents)
     if (rc != NO_ERROR)
         return rc;
     // A link, unlike a rename, never takes the place of what appeared meanwhile.
-    if (!temp.link(name))
-        return errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno);
+    if (!temp.link(name)) {
+        if (errno == EEXIST)
+            return ERROR_ALREADY_EXISTS;
+        if (!LinkRefused(errno))
+            return ResultFromErrno(errno);
+        if ((rc = createInPlace(dir.get(), name, contents)) != NO_ERROR)
+            return rc;
+    }
     return SyncFolder(dir.get());
 }
 
