@@ -30,6 +30,7 @@ QString ResultText(os2::APIRET rc)
     case os2::ERROR_BUFFER_OVERFLOW: return QStringLiteral("too large");
     case os2::ERROR_NOT_SUPPORTED: return QStringLiteral("not supported by this drive");
     case os2::ERROR_DEV_NOT_EXIST: return QStringLiteral("the drive is gone");
+    case os2::ERROR_SHARING_VIOLATION: return QStringLiteral("changed by another program");
     default: return QStringLiteral("error");
     }
 }

@@ -1,6 +1,7 @@
 // Loading and saving the editor's text, the backup copy, the overwrite question and the
 // close query.
 #include "editor/tests/EditorFilesTestSupport.h"
+#include "platform/testing/OtherWriter.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -444,6 +446,8 @@ TEST(Files, ASaveNeverWritesOverAFileChangedOnDiskUnasked)
              ASSERT_EQ(futimens(file.handle(), times), 0);
          },
          false},
+        {"rewritten in place, same size, its times put back",
+         [&] { ASSERT_TRUE(qor::testing::RewriteKeepingTimes(host, "FIRST")); }, false},
         {"deleted", [&] { ASSERT_TRUE(QFile::remove(host)); }, true},
         {"made where there was none", [&] { drive.write(QStringLiteral("D/A.TXT"), "made"); }, false, true},
     };
@@ -488,6 +492,71 @@ TEST(Files, ASaveNeverWritesOverAFileChangedOnDiskUnasked)
                 EXPECT_EQ(m.FileName, mine);
                 EXPECT_EQ(drive.read(QStringLiteral("D/MINE.TXT")), QByteArray("mine"));
             }
+        }
+    }
+}
+
+namespace {
+
+// Another program writes the file while the save asks about the encoding, or at the moment
+// the new text is about to take the file's place; each once.
+class InterruptedModel : public AskingModel {
+public:
+    int AskEncodingLoss(const QString& name, os2::TextEncoding encoding, int line, int column,
+                        char32_t character) override
+    {
+        if (whileEncodingAsked)
+            std::exchange(whileEncodingAsked, nullptr)();
+        return AskingModel::AskEncodingLoss(name, encoding, line, column, character);
+    }
+    void LastMomentOfSave() override
+    {
+        if (atLastMoment)
+            std::exchange(atLastMoment, nullptr)();
+    }
+
+    std::function<void()> whileEncodingAsked;
+    std::function<void()> atLastMoment;
+};
+
+} // namespace
+
+// A file written by another program while the save is under way (while the user answers the
+// question about the encoding, or at the very moment the text takes its place) is asked about
+// as one written before: Cancel leaves theirs as they wrote it, Yes writes over it.
+TEST(Files, AFileWrittenWhileASaveIsUnderWayIsAskedAbout)
+{
+    TempDrive drive;
+    const QString name = QStringLiteral("C:\\E\\A.TXT");
+    const QString host = drive.host(QStringLiteral("E/A.TXT"));
+    const struct {
+        const char* when;
+        bool whileEncodingAsked;
+        const char16_t* line;
+        QByteArray mine;
+        QStringList asked;
+    } cases[] = {
+        {"while the encoding is asked about", true, u"\u20ac", "\xe2\x82\xac",
+         {QStringLiteral("IBM866 lacks U+20ac at 1:1: ") + name, QStringLiteral("changed: ") + name}},
+        {"at the last moment", false, u"mine", "mine", {QStringLiteral("changed: ") + name}},
+    };
+    for (const auto& c : cases) {
+        for (const int answer : {anCancel, anYes}) {
+            SCOPED_TRACE(std::string(c.when) + ", answer " + std::to_string(answer));
+            drive.write(QStringLiteral("E/A.TXT"), "\x8e\xa4\xa8\xad"); // IBM866
+            InterruptedModel m;
+            ASSERT_TRUE(m.LoadFromFile(name));
+            m.ReplaceLine(1, QString::fromUtf16(c.line));
+            const auto theirs = [&] { ASSERT_TRUE(qor::testing::ReplaceByRename(host, "theirs")); };
+            (c.whileEncodingAsked ? m.whileEncodingAsked : m.atLastMoment) = theirs;
+            m.answers = c.whileEncodingAsked ? std::deque<int>{anYes, answer} : std::deque<int>{answer};
+
+            EXPECT_EQ(m.Save(), answer == anYes);
+            EXPECT_EQ(m.Asked(), c.asked);
+            EXPECT_EQ(drive.read(QStringLiteral("E/A.TXT")), answer == anYes ? c.mine : QByteArray("theirs"));
+            EXPECT_EQ(m.Modified, answer != anYes);
+            EXPECT_EQ(QDir(drive.host(QStringLiteral("E"))).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("A.TXT")});
         }
     }
 }

@@ -394,14 +394,23 @@ bool TForm1::bSaveOnClick()
 {
     grid1->EndEdit();
     // Another address book or program may have written (or deleted) the file since these
-    // records were read from it or written to it: that work is not written over unasked.
-    const os2::FileStamp now = os2::StampOfPath(DataFileName());
-    if (os2::ChangedSince(m_recordsStamp, now) && !OverwriteChangedFile(!now.exists))
-        return false;
+    // records were read from it or written to it: that work is not written over unasked, up
+    // to the moment the records take its place. "Yes" agrees to replace the file as it is
+    // while asked, not what someone writes after.
     const TRecordList records = grid1->Records();
+    os2::FileStamp expected = m_recordsStamp;
     os2::FileStamp written;
-    const os2::APIRET rc =
-        WriteTextLines(DataFileName(), AddressBookLines(records.Records()), &m_dataEncoding, &written);
+    os2::APIRET rc = os2::ERROR_SHARING_VIOLATION;
+    while (rc == os2::ERROR_SHARING_VIOLATION) {
+        const os2::FileStamp now = os2::StampOfPath(DataFileName());
+        if (os2::ChangedSince(expected, now)) {
+            if (!OverwriteChangedFile(!now.exists))
+                return false;
+            expected = now;
+        }
+        rc = WriteTextLines(DataFileName(), AddressBookLines(records.Records()), &m_dataEncoding, &written,
+                            {expected, LastMomentOfSave});
+    }
     if (rc == os2::ERROR_BUFFER_OVERFLOW) {
         pm::MessageBox(qor::Translate(QStringLiteral("GalvimTooLarge"),
                                       QStringLiteral("The records were not saved: their file would be larger than "

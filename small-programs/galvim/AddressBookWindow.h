@@ -13,6 +13,8 @@
 #include "platform/os/TextCodec.h"
 #include "platform/pm/Form.h"
 
+#include <functional>
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -105,6 +107,9 @@ public:
     void KeepRecoveryCopyAtEnd();
     // The records' recovery copy; nil while none are kept.
     qor::TDocumentRecovery* Recovery() const { return m_recovery; }
+    // Runs when a save has taken its last look at galvim.txt and the records are about to take
+    // its place (a test writes the file there, as another program could).
+    std::function<void()> LastMomentOfSave;
 
 protected:
     void showEvent(QShowEvent* event) override;
