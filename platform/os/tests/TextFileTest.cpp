@@ -424,10 +424,11 @@ TEST(AtomicReplace, NeverWritesOverAFileChangedSinceItWasRead)
                 const QString host = drive.host(folder + QStringLiteral("/file.txt"));
                 if (c.existsAtFirst)
                     drive.write(folder + QStringLiteral("/file.txt"), read);
-                if (linked)
+                if (linked) {
                     ASSERT_EQ(link(QFile::encodeName(host).constData(),
                                    QFile::encodeName(drive.host(folder + QStringLiteral("/other name.txt"))).constData()),
                               0);
+                }
                 ExpectedFile expected{StampOfHostPath(host), {}};
                 ASSERT_TRUE(expected.stamp.known);
                 QByteArray theirs;

@@ -651,8 +651,9 @@ TEST_F(AddressBook, AFileWrittenWhileASaveIsUnderWayIsAskedAbout)
         bool replaced = false;
         if (c.atLastMoment) {
             f.LastMomentOfSave = [&] {
-                if (!std::exchange(replaced, true))
+                if (!std::exchange(replaced, true)) {
                     ASSERT_TRUE(qor::testing::ReplaceByRename(host, second));
+                }
             };
         } else {
             drive.write(QStringLiteral("prog/galvim.txt"), first);
@@ -662,8 +663,9 @@ TEST_F(AddressBook, AFileWrittenWhileASaveIsUnderWayIsAskedAbout)
                                        [&](QWidget* box, int index) {
                                            EXPECT_TRUE(ShownText(box).contains(QStringLiteral("was changed on disk")));
                                            const bool last = index + 1 == c.questions;
-                                           if (!last && !std::exchange(replaced, true))
+                                           if (!last && !std::exchange(replaced, true)) {
                                                ASSERT_TRUE(qor::testing::ReplaceByRename(host, second));
+                                           }
                                            auto* button = box->findChild<QPushButton*>(
                                                QLatin1String(last ? c.lastButton : "Button0"));
                                            ASSERT_NE(button, nullptr);
