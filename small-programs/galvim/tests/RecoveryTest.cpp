@@ -138,6 +138,27 @@ TEST_F(AddressBookRecovery, AtTheSessionsEndChangedRecordsStayWithoutAQuestion)
     EXPECT_EQ(drive.read(QStringLiteral("prog/galvim.txt")), twoRecords);
 }
 
+// The session's end ("End now") while the close's own question is up: the window's close is
+// under way, so a second close returns at once; the records stay in their copy all the same,
+// and the window closes.
+TEST_F(AddressBookRecovery, TheSessionsEndWhileTheCloseAsksKeepsTheCopy)
+{
+    TForm1& f = start();
+    f.bAddOnClick();
+    f.grid1->SetCells(1, 1, QStringLiteral("Carol"));
+    pm::CloseOnSessionEnd closeOnSessionEnd(&f);
+    ASSERT_TRUE(closeOnSessionEnd.isActive());
+    bool closed = false;
+    WhileModal([&] { closed = f.close(); }, [](QWidget*) { raise(SIGTERM); });
+    EXPECT_TRUE(closed) << "the window stays after the session's end";
+    form.reset();
+    const QStringList lines = copyLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("3"));
+    EXPECT_EQ(lines[1], QStringLiteral("Carol"));
+    EXPECT_EQ(drive.read(QStringLiteral("prog/galvim.txt")), twoRecords);
+}
+
 TEST_F(AddressBookRecovery, TheNextStartOffersTheRecordsAndRestoresThemUnsaved)
 {
     os2::RecoveryCopy copy;
