@@ -123,6 +123,26 @@ public:
 
     QString notes() const { return session.Root() + QStringLiteral("/notes.txt"); }
 
+    // The address book in the running session with a new record added and not saved; its
+    // window, its process id in *galvim.
+    QString startAddressBookWithANewRecord(qint64* galvim)
+    {
+        *galvim = session.StartProgram(QStringLiteral("galvim"));
+        if (*galvim <= 0) {
+            ADD_FAILURE() << "the address book did not start";
+            return QString();
+        }
+        programs << *galvim;
+        const QString window = session.WaitForWindowOf(QStringLiteral("galvim"));
+        if (window.isEmpty()) {
+            ADD_FAILURE() << "the address book did not come up";
+            return QString();
+        }
+        session.Activate(window);
+        session.Keys({QStringLiteral("ctrl+a")});
+        return window;
+    }
+
     // The texts of the recovery copies the session's programs left.
     QStringList recoveredTexts() const
     {
@@ -164,13 +184,9 @@ TEST_F(LeavingTheSession, AsksEachProgramFirstAndACancelKeepsTheSession)
     ASSERT_FALSE(sarnel.isEmpty()) << "Sarnel's window did not come up";
 
     // The address book with a new record, not saved; then the editor, on top, a line typed.
-    const qint64 galvim = session.StartProgram(QStringLiteral("galvim"));
-    ASSERT_GT(galvim, 0);
-    programs << galvim;
-    const QString galvimWindow = session.WaitForWindowOf(QStringLiteral("galvim"));
-    ASSERT_FALSE(galvimWindow.isEmpty()) << "the address book did not come up";
-    session.Activate(galvimWindow);
-    session.Keys({QStringLiteral("ctrl+a")});
+    qint64 galvim = 0;
+    const QString galvimWindow = startAddressBookWithANewRecord(&galvim);
+    ASSERT_FALSE(galvimWindow.isEmpty());
     const qint64 editor = session.StartProgram(QStringLiteral("editor"), {QStringLiteral("C:\\notes.txt")});
     ASSERT_GT(editor, 0);
     programs << editor;
@@ -272,13 +288,9 @@ TEST_F(LeavingTheSession, TwoStoppedProgramsAreEndedAfterOneSilence)
     qint64 editor = 0;
     const QString frame = startWithTypedText(&editor);
     ASSERT_FALSE(frame.isEmpty());
-    const qint64 galvim = session.StartProgram(QStringLiteral("galvim"));
-    ASSERT_GT(galvim, 0);
-    programs << galvim;
-    const QString galvimWindow = session.WaitForWindowOf(QStringLiteral("galvim"));
-    ASSERT_FALSE(galvimWindow.isEmpty()) << "the address book did not come up";
-    session.Activate(galvimWindow);
-    session.Keys({QStringLiteral("ctrl+a")});
+    qint64 galvim = 0;
+    const QString galvimWindow = startAddressBookWithANewRecord(&galvim);
+    ASSERT_FALSE(galvimWindow.isEmpty());
 
     for (qint64 pid : {editor, galvim})
         ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
@@ -307,13 +319,9 @@ TEST_F(LeavingTheSession, EndNowWhileTheAddressBookAsksKeepsItsRecordsForTheNext
     const QString addressesBefore = ReadSmallFile(addresses);
     ASSERT_TRUE(session.Start()) << session.Error().toStdString();
     ASSERT_FALSE(session.WaitForWindow(QStringLiteral("^Wellcome!$")).isEmpty()) << "Sarnel's window did not come up";
-    const qint64 galvim = session.StartProgram(QStringLiteral("galvim"));
-    ASSERT_GT(galvim, 0);
-    programs << galvim;
-    const QString galvimWindow = session.WaitForWindowOf(QStringLiteral("galvim"));
-    ASSERT_FALSE(galvimWindow.isEmpty()) << "the address book did not come up";
-    session.Activate(galvimWindow);
-    session.Keys({QStringLiteral("ctrl+a")});
+    qint64 galvim = 0;
+    const QString galvimWindow = startAddressBookWithANewRecord(&galvim);
+    ASSERT_FALSE(galvimWindow.isEmpty());
 
     session.Signal(SIGUSR1);
     const QString saveChanges = session.WaitForWindowOf(QStringLiteral("galvim"), {galvimWindow});
