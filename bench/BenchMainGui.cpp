@@ -7,6 +7,35 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The reporter the flags choose, and the names of the benchmarks that reported an error:
+// Google Benchmark prints "ERROR OCCURRED" for them and still ends with 0.
+class ErrorsKept : public benchmark::BenchmarkReporter {
+public:
+    ErrorsKept() : m_shown(benchmark::CreateDefaultDisplayReporter()) {}
+    bool ReportContext(const Context& context) override { return m_shown->ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.error_occurred)
+                failed.push_back(run.benchmark_name() + ": " + run.error_message);
+        m_shown->ReportRuns(runs);
+    }
+    void Finalize() override { m_shown->Finalize(); }
+
+    std::vector<std::string> failed;
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> m_shown;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,7 +48,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    ErrorsKept reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     // Windows a benchmark kept shown for the next go, before the application (a window with
     // a parent goes with it; hidden ones, such as a window's own dialogs, go with the window
@@ -31,5 +61,7 @@ int main(int argc, char** argv)
             left.append(window);
     for (const QPointer<QWidget>& window : left)
         delete window.data();
-    return 0;
+    for (const std::string& failure : reporter.failed)
+        std::cerr << "benchmark failed: " << failure << '\n';
+    return reporter.failed.empty() ? 0 : 1;
 }

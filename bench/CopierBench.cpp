@@ -13,6 +13,8 @@
 // take the writing of other programs): 2,000 small files and /usr/share/doc, from the
 // temporary folder onto an ext4 of its own (a file mounted as a loop device, as root; skipped
 // otherwise). Goal: at most 1.2 times `mv` + `sync -f`.
+//
+// A move within one drive (a rename) against the copier's bare start; see BM_MoveOnOneDrive.
 #include "file-manager/JobList.h"
 #include "platform/os/PrivateTempFiles.h"
 
@@ -333,8 +335,69 @@ void BM_MoveAgainstMv(benchmark::State& state)
     state.counters["times_mv"] = median(mv) > 0 ? median(copier) / median(mv) : 0;
 }
 
+// A move within one drive is a rename: a folder of 20,000 files moved by the copier against
+// the copier moving one file on the same drive, its bare start (a process, a list of one line,
+// one rename), in turn. Goal: `extra_ms`, the difference of the medians, at most 10 ms.
+void BM_MoveOnOneDrive(benchmark::State& state)
+{
+    const QTemporaryDir drive(QDir::tempPath() + QStringLiteral("/qor-rename-bench-XXXXXX"));
+    const QString root = drive.path();
+    const QString sorvak = QCoreApplication::applicationDirPath() + QStringLiteral("/../file-manager/sorvak/sorvak");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString drives = QStringLiteral("C=%1;Z=/").arg(root);
+    qputenv("QOR_DRIVES", drives.toUtf8());
+    env.insert(QStringLiteral("QOR_DRIVES"), drives);
+    const auto plant = [&] {
+        removeTree(root + QStringLiteral("/src"));
+        removeTree(root + QStringLiteral("/moved"));
+        bool ok = QDir().mkpath(root + QStringLiteral("/src/small"));
+        for (int i = 0; ok && i < SmallFiles; ++i) {
+            QFile f(root + QStringLiteral("/src/small/file_%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+            ok = f.open(QIODevice::WriteOnly) && f.write("a small file of text\n") == 21;
+        }
+        QFile one(root + QStringLiteral("/src/one.txt"));
+        return ok && one.open(QIODevice::WriteOnly) && one.write("one\n") == 4;
+    };
+    const auto move = [&](const QString& entry, bool* ok) {
+        const brenvik::TJobLines lines = brenvik::GatherJobLines({QStringLiteral("C:\\src\\") + entry});
+        const QByteArray list = brenvik::JobListBytes(QStringLiteral("C:\\moved\\"), lines.Lines);
+        os2::PrivateTempFile file;
+        *ok = lines.Complete() && os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &file) == os2::NO_ERROR
+              && file.file.write(list) == list.size();
+        file.file.close();
+        env.insert(QLatin1String(brenvik::JobListVariable), file.hostPath.mid(file.hostPath.lastIndexOf(u'/') + 1));
+        bool done = false;
+        const double seconds = timed(sorvak, {brenvik::JobMove, QStringLiteral("0"), QStringLiteral("Moving")}, env, &done);
+        *ok = *ok && done && QFileInfo::exists(root + QStringLiteral("/moved/") + entry);
+        return seconds;
+    };
+    std::vector<double> folder, bare;
+    int round = 0;
+    for (auto _ : state) {
+        bool ok = drive.isValid() && plant();
+        bool folderOk = false, bareOk = false;
+        if (round++ % 2 == 0) {
+            folder.push_back(move(QStringLiteral("small"), &folderOk));
+            bare.push_back(move(QStringLiteral("one.txt"), &bareOk));
+        } else {
+            bare.push_back(move(QStringLiteral("one.txt"), &bareOk));
+            folder.push_back(move(QStringLiteral("small"), &folderOk));
+        }
+        state.SetIterationTime(folder.back());
+        if (!ok || !folderOk || !bareOk || filesBelow(root + QStringLiteral("/moved/small")) != SmallFiles) {
+            state.SkipWithError("a move did not finish whole");
+            break;
+        }
+    }
+    state.counters["folder_ms"] = median(folder) * 1000;
+    state.counters["bare_ms"] = median(bare) * 1000;
+    state.counters["extra_ms"] = (median(folder) - median(bare)) * 1000;
+}
+
 } // namespace
 
+BENCHMARK(BM_MoveOnOneDrive)->Iterations(7)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_MoveAgainstMv)
     ->ArgName("shape")
     ->Arg(SmallFilesMoved)

@@ -4,6 +4,7 @@
 #include "platform/pm/SysColors.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -180,6 +181,12 @@ void TSpeedButton::paintEvent(QPaintEvent*)
     m_glyphPos = {glyphAt.x() + shift, h - (glyphAt.y() + shift) - glyph.height()};
     if (!m_glyph.isNull())
         DrawButtonGlyph(canvas, m_glyph, pressed);
+    if (hasFocus()) {
+        painter.setClipping(false);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(pm::ToQColor(pm::PenColorOf(this)), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
 }
 
 void TSpeedButton::measureCaption(const QString& caption)
@@ -217,6 +224,17 @@ void TSpeedButton::mouseReleaseEvent(QMouseEvent* event)
     QAbstractButton::mouseReleaseEvent(event);
     const pm::TMouseInfo info = pm::MouseInfoOf(event, this);
     MouseUp(info.button, info.shift, info.pos.x, info.pos.y);
+}
+
+void TSpeedButton::keyPressEvent(QKeyEvent* event)
+{
+    // Space is the platform's own (pressed while down, clicked as it comes up).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void TSpeedButton::mouseMoveEvent(QMouseEvent* event)

@@ -9,6 +9,9 @@
 // `Glyph` is not empty. Pictures are drawn with their lower-left pixel's colour
 // transparent. Mouse handlers receive the class library's button, shift state and a
 // position from the button's lower-left corner.
+//
+// The button takes no keyboard focus unless its owner gives it a focus policy. With the
+// focus it shows a dotted frame inside its edge, and Space, Enter and Return press it.
 
 #include "controls/FormResources.h"
 
@@ -86,6 +89,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void clickedInGroup();

@@ -95,21 +95,32 @@ QByteArray EncodeDesktopText(const QString& text, os2::TextEncoding* encoding)
     return os2::EncodingPreamble(*encoding) + bytes;
 }
 
-os2::APIRET ReplaceDesktopFile(const QString& os2Path, const QByteArray& bytes, os2::FileStamp* written)
+os2::APIRET ReplaceDesktopFile(const QString& os2Path, const QByteArray& bytes, os2::FileStamp* written,
+                               const os2::ExpectedFile& expected)
 {
-    return qor::ReplaceKeptFile(os2Path, bytes, -1, written);
+    return qor::ReplaceKeptFile(os2Path, bytes, -1, written, expected);
 }
 
 os2::APIRET WriteAtClose(const QString& os2Path, const QByteArray& bytes, bool ownChanges, os2::FileStamp* known,
-                         QString* beside)
+                         QString* beside, const std::function<void()>& lastMoment)
 {
     beside->clear();
     const os2::FileStamp now = os2::StampOfPath(os2Path);
     const bool changed = os2::ChangedSince(*known, now);
     if (changed && !ownChanges)
         return os2::NO_ERROR;
-    if (!changed || !now.exists)
-        return ReplaceDesktopFile(os2Path, bytes, known);
+    if (!changed || !now.exists) {
+        os2::FileStamp written;
+        const os2::APIRET rc = ReplaceDesktopFile(os2Path, bytes, &written, {changed ? now : *known, lastMoment});
+        if (rc != os2::ERROR_SHARING_VIOLATION) {
+            if (rc == os2::NO_ERROR)
+                *known = written;
+            return rc;
+        }
+        // Someone else wrote it at that very moment: theirs stays, as above.
+        if (!ownChanges)
+            return os2::NO_ERROR;
+    }
     // Beside it, under the first free name; a name taken meanwhile is passed by.
     constexpr int Tries = 1000;
     os2::APIRET rc = os2::ERROR_ALREADY_EXISTS;

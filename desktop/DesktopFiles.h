@@ -10,10 +10,13 @@
 #include "platform/os/Os2Types.h"
 #include "platform/os/Paths.h"
 #include "platform/os/TextCodec.h"
+#include "platform/os/TextFile.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace wex {
 
@@ -71,18 +74,21 @@ QStringList SplitTextLines(const QString& text, int limit);
 QByteArray EncodeDesktopText(const QString& text, os2::TextEncoding* encoding);
 
 // Replaces a file whole, atomically; NO_ERROR or the failure's result code. `written`, when
-// asked, gets the state of the file written.
-os2::APIRET ReplaceDesktopFile(const QString& os2Path, const QByteArray& bytes, os2::FileStamp* written = nullptr);
+// asked, gets the state of the file written; a file changed since `expected` is left as it is
+// (ERROR_SHARING_VIOLATION).
+os2::APIRET ReplaceDesktopFile(const QString& os2Path, const QByteArray& bytes, os2::FileStamp* written = nullptr,
+                               const os2::ExpectedFile& expected = {});
 
 // Writes a file the desktop keeps (the object table, the quick notes) at its close, when
 // nobody can be asked. `known` is the file as the desktop read or last wrote it; a write
 // there updates it. When someone else wrote or replaced the file since, it is left as they
 // made it, and the desktop's bytes, if `ownChanges` says it changed what it read, go to a new
 // file beside it (BesideName, never replacing anything), named in `beside`. A file removed
-// since is made again only when the desktop has changes of its own. NO_ERROR or the failure's
-// result code.
+// since is made again only when the desktop has changes of its own. This holds up to the moment
+// the file is replaced, where `lastMoment` runs (for tests). NO_ERROR or the failure's result
+// code.
 os2::APIRET WriteAtClose(const QString& os2Path, const QByteArray& bytes, bool ownChanges, os2::FileStamp* known,
-                         QString* beside);
+                         QString* beside, const std::function<void()>& lastMoment = {});
 // A file the desktop writes at its close: its state as the desktop read or last wrote it, and
 // what it then held for the desktop (`Content`, compared with what the desktop holds now).
 template <typename Content>

@@ -77,7 +77,8 @@ TAboutDlg::TAboutDlg() : pm::TForm(nullptr)
     tsTabs->setShape(QTabBar::RoundedNorth);
     tsTabs->setDrawBase(false);
     tsTabs->setExpanding(false);
-    tsTabs->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the page tabs; the arrows then turn the pages.
+    tsTabs->setFocusPolicy(Qt::TabFocus);
     pm::SetWindowPos(tsTabs, 4, 262, 430, 25);
 
     qPanel = new QFrame(this);

@@ -83,6 +83,24 @@ int TEditor2::AskEncodingLoss(const QString& name, os2::TextEncoding encoding, i
                      {{Tr("Vx3BtnUtf8", "Save in ~UTF-8"), Tr("Vx3BtnBack", "~Back to the text")}, pm::mbCancel});
 }
 
+int TEditor2::AskBackupFailed(const QString& name, const QString& backup, os2::APIRET rc)
+{
+    QString reason;
+    switch (rc) {
+    case os2::ERROR_ACCESS_DENIED: reason = Tr("Vx3WhyDenied", "access denied"); break;
+    case os2::ERROR_HANDLE_DISK_FULL:
+    case os2::ERROR_DISK_FULL: reason = Tr("Vx3WhyDiskFull", "the disk is full"); break;
+    case os2::ERROR_FILE_NOT_FOUND:
+    case os2::ERROR_PATH_NOT_FOUND: reason = Tr("Vx3WhyNotFound", "not found"); break;
+    default: reason = Tr("Vx3WhyWriteFault", "it could not be written"); break;
+    }
+    const QString text =
+        Tr("Vx3BackupFailed", "The backup copy %1 could not be made: %2 (%3 %4). Save %5 anyway, without a backup?")
+            .arg(backup, reason, Tr("dlgErrorCode", "Код ошибки:"), QString::number(rc), name);
+    return AskChoice(text, (1u << anYes) | (1u << anCancel),
+                     {{Tr("Vx3BtnSaveAnyway", "~Save anyway"), Tr("Vx3BtnBack", "~Back to the text")}, pm::mbCancel});
+}
+
 int TEditor2::AskReload(const QString& name)
 {
     return AskUser(Tr("Vx3Reload", "%1 was changed on disk by another program or editor window. This window holds "

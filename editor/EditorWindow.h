@@ -140,6 +140,7 @@ public:
     int AskFileChanged(const QString& name, bool deleted) override;
     int AskEncodingLoss(const QString& name, os2::TextEncoding encoding, int line, int column,
                         char32_t character) override;
+    int AskBackupFailed(const QString& name, const QString& backup, os2::APIRET rc) override;
     int AskReload(const QString& name) override;
     bool ExecuteSaveDialog(TSaveDialog& dialog) override;
     bool ExecuteOpenDialog(TSaveDialog& dialog) override;

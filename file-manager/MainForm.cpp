@@ -129,9 +129,9 @@ void TMainForm::Form1OnShow()
 {
     FileMask = QStringLiteral("*.*");
     CurrentFolder = StartFolder(m_arguments);
+    // The window is not active yet: the list becomes its focus child and has the keyboard
+    // from the moment the window does.
     vFiles->setFocus();
-    if (!vFiles->hasFocus())
-        setFocus();
     // The saved view is chosen before the folder is first listed, so that it is listed
     // once; the icon view, checked from the start, is the one the list shows otherwise.
     switch (qor::ReadConfigInt(BrenvikCfgName(), QStringLiteral("ViewType"))) {

@@ -57,13 +57,15 @@ TAboutDlg::TAboutDlg(QWidget* Owner) : pm::TForm(Owner)
     pm::SetBoundsLeftTop(BCLOSE, 334, 290, 100, 26);
     SetButtonModalResult(BCLOSE, pm::cmClose);
     SetDefaultButton(BCLOSE);
+    SetCancelButton(BCLOSE);
 
     TSTABS = new QTabBar(this);
     TSTABS->setObjectName(QStringLiteral("TSTABS"));
     TSTABS->setShape(QTabBar::RoundedNorth);
     TSTABS->setDrawBase(false);
     TSTABS->setExpanding(false);
-    TSTABS->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the page tabs; the arrows then turn the pages.
+    TSTABS->setFocusPolicy(Qt::TabFocus);
     pm::SetBoundsLeftTop(TSTABS, 4, 40, 430, 25);
     for (const Tab& tab : tabs)
         TSTABS->addTab(Translate(QLatin1String(tab.key), QString::fromUtf16(tab.text)));

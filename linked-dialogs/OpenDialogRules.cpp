@@ -39,6 +39,57 @@ QString JoinResultPath(const QString& Folder, const QString& Name)
     return Folder + QLatin1Char('\\') + Name;
 }
 
+namespace {
+
+bool HasDrive(const QString& Path)
+{
+    return Path.size() >= 2 && Path.at(1) == u':' && Path.at(0).unicode() < 128 && Path.at(0).isLetter();
+}
+
+bool IsDotPart(QStringView Part)
+{
+    return Part == u"." || Part == u"..";
+}
+
+} // namespace
+
+bool IsPathName(const QString& Name)
+{
+    if (HasDrive(Name) || Name.startsWith(u'\\'))
+        return true;
+    for (const QStringView part : QStringView(Name).split(u'\\'))
+        if (IsDotPart(part))
+            return true;
+    return false;
+}
+
+bool NamesFolderOnly(const QString& Name)
+{
+    if (Name.endsWith(u'\\') || (HasDrive(Name) && Name.size() == 2))
+        return true;
+    return IsDotPart(QStringView(Name).mid(Name.lastIndexOf(u'\\') + 1));
+}
+
+QString TypedPath(const QString& Folder, const QString& Name)
+{
+    if (!IsPathName(Name))
+        return JoinResultPath(Folder, Name);
+    const bool drive = HasDrive(Name);
+    const bool rooted = QStringView(Name).mid(drive ? 2 : 0).startsWith(u'\\');
+    const bool folderDrive = HasDrive(Folder);
+    QString path;
+    if (drive && !rooted && folderDrive && Folder.at(0).toUpper() == Name.at(0).toUpper())
+        path = JoinResultPath(Folder, Name.mid(2));
+    else if (!drive && rooted && folderDrive)
+        path = Folder.left(2) + Name;
+    else if (!drive && !rooted)
+        path = JoinResultPath(Folder, Name);
+    else
+        path = Name;
+    const QString full = os2::FullPath(path);
+    return full.isEmpty() ? JoinResultPath(Folder, Name) : full;
+}
+
 QString ParentFolder(const QString& Path)
 {
     if (Path.size() <= 3)

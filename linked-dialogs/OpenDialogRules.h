@@ -23,6 +23,21 @@ QString FilterEntryMask(const QString& Entry);
 // Name is empty.
 QString JoinResultPath(const QString& Folder, const QString& Name);
 
+// The path a name typed into the name field names, seen from Folder. A name with a drive
+// ("C:\x\y.txt") is that path; one with a leading "\" is that path on Folder's drive; "c:x"
+// is x in Folder when c is Folder's drive, else in that drive's current folder. "." and ".."
+// step through the folders. These come back in full form (os2::FullPath). Any other name is
+// joined to Folder as JoinResultPath joins it.
+QString TypedPath(const QString& Folder, const QString& Name);
+
+// Whether a typed name can only name a folder: a drive alone ("D:"), a name ending in "\",
+// or one whose last part is "." or "..".
+bool NamesFolderOnly(const QString& Name);
+
+// Whether TypedPath takes the name as written rather than joining it to the folder: it has a
+// drive, a leading "\", or a part "." or "..".
+bool IsPathName(const QString& Name);
+
 // One folder up: C:\WORK\SUB\ and C:\WORK\SUB give C:\WORK\ . A path of 3 characters or
 // fewer (a drive root), or one without a "\", stays as it is.
 QString ParentFolder(const QString& Path);

@@ -6,6 +6,7 @@
 #include "controls/CustomFileControls.h"
 #include "controls/DirectoryEdit.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/Paths.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/ShownPath.h"
@@ -253,7 +254,7 @@ QString TQOROpenDialog::ResultPath() const
 {
     // Both fields show names as names are shown: the folder behind the path field, and the
     // name with the bytes shown as "\xFF" that the user left.
-    return JoinResultPath(pm::ShownFieldPath(EDPATH), pm::ShownFieldName(EDNAME));
+    return TypedPath(pm::ShownFieldPath(EDPATH), pm::ShownFieldName(EDNAME));
 }
 
 bool TQOROpenDialog::ResultFits(const QString& Path) const
@@ -304,10 +305,31 @@ bool TQOROpenDialog::OpenFolderNamed(const QString& Name)
     return false;
 }
 
+bool TQOROpenDialog::OpenTypedFolder(const QString& Name)
+{
+    if (!IsPathName(Name))
+        return false;
+    const QString path = TypedPath(pm::ShownFieldPath(EDPATH), Name);
+    // The listing takes only a folder it can list (a drive's root too), and none too long
+    // for the suite.
+    PLIST->SetPath(WithFinalBackslash(path));
+    if (os2::FullPath(PLIST->Path()).compare(path, Qt::CaseInsensitive) != 0)
+        return false;
+    ShowDriveOfPath(PLIST->Path());
+    EDNAME->clear();
+    return true;
+}
+
 void TQOROpenDialog::bOkOnClick()
 {
-    if (OpenFolderNamed(pm::ShownFieldName(EDNAME)))
+    const QString name = pm::ShownFieldName(EDNAME);
+    if (OpenFolderNamed(name) || OpenTypedFolder(name))
         return;
+    // A drive or a folder that is not there names no file to open.
+    if (NamesFolderOnly(name)) {
+        os2::DosBeep(1000, 50);
+        return;
+    }
     // A path cut to fit would name another file: a longer one is refused and the dialog
     // stays open.
     if (!ResultFits(ResultPath())) {

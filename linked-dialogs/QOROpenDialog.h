@@ -117,6 +117,8 @@ private:
     // the file's.
     void bOkOnClick();
     bool OpenFolderNamed(const QString& Name);
+    // A typed path that names a folder ("..", "D:", "C:\WORK\") opens it.
+    bool OpenTypedFolder(const QString& Name);
     // The name field followed the listing's selection (`Before` is what it held): the name of
     // a folder entry only stands there while the entry is highlighted, in front of the name
     // it held.

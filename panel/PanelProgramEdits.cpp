@@ -40,15 +40,31 @@ void TMainForm::SaveProgramList()
     // The records beyond the table go back as they were read.
     records += m_beyondTable;
     // A list written by hand or by another program since the bar read or wrote it is not
-    // written over unasked; left as it is, it is what the bar shows from now on.
-    if (os2::ChangedSince(m_listStamp, os2::StampOfPath(ProgramListPath())) && !OverwriteChangedProgramList()) {
-        mReloadOnClick();
-        return;
+    // written over unasked, also when that happens while the question is up or as the list is
+    // written; left as it is, it is what the bar shows from now on.
+    os2::FileStamp expected = m_listStamp;
+    for (;;) {
+        const os2::FileStamp now = os2::StampOfPath(ProgramListPath());
+        if (os2::ChangedSince(expected, now)) {
+            if (!OverwriteChangedProgramList()) {
+                mReloadOnClick();
+                return;
+            }
+            expected = now; // the list the user agreed to replace
+        }
+        os2::FileStamp written;
+        const os2::APIRET rc = SaveProgramListFile(records, &written, {expected, {}});
+        if (rc == os2::NO_ERROR) {
+            m_listStamp = written;
+            return;
+        }
+        // A list that cannot be written stays as it was, and the user is told: the bar shows
+        // what the file does not hold.
+        if (rc != os2::ERROR_SHARING_VIOLATION) {
+            ShowProgramListError(rc);
+            return;
+        }
     }
-    // A list that cannot be written stays as it was, and the user is told: the bar shows
-    // what the file does not hold.
-    if (const os2::APIRET rc = SaveProgramListFile(records, &m_listStamp); rc != os2::NO_ERROR)
-        ShowProgramListError(rc);
 }
 
 bool TMainForm::OverwriteChangedProgramList()

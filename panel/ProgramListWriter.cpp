@@ -25,9 +25,10 @@ QStringList ProgramListLines(const QVector<TPanelProgram>& programs)
     return lines;
 }
 
-os2::APIRET SaveProgramListFile(const QVector<TPanelProgram>& programs, os2::FileStamp* written)
+os2::APIRET SaveProgramListFile(const QVector<TPanelProgram>& programs, os2::FileStamp* written,
+                                const os2::ExpectedFile& expected)
 {
-    return qor::SaveConfigFile(ProgramListFile, ProgramListLines(programs), written);
+    return qor::SaveConfigFile(ProgramListFile, ProgramListLines(programs), written, expected);
 }
 
 TPanelProgram DroppedProgram(const QString& path, bool isFolder)

@@ -7,6 +7,7 @@
 
 #include "platform/os/FileStamp.h"
 #include "platform/os/Os2Types.h"
+#include "platform/os/TextFile.h"
 
 #include <QStringList>
 #include <QVector>
@@ -17,8 +18,10 @@ namespace tolvane {
 // parameters) as they are held, empty ones as empty lines.
 QStringList ProgramListLines(const QVector<TPanelProgram>& programs);
 
-// Replaces the list with those lines; `written`, when asked, gets the state the write left.
-os2::APIRET SaveProgramListFile(const QVector<TPanelProgram>& programs, os2::FileStamp* written = nullptr);
+// Replaces the list with those lines; `written`, when asked, gets the state the write left. A
+// list changed since the state `expected` is left as it is: ERROR_SHARING_VIOLATION.
+os2::APIRET SaveProgramListFile(const QVector<TPanelProgram>& programs, os2::FileStamp* written = nullptr,
+                                const os2::ExpectedFile& expected = {});
 
 // The record a drop adds: a folder as FOLDER with Folder.ico, its path with a final "\"
 // as path and working folder; anything else as APP with its own icon, working in the

@@ -28,6 +28,9 @@ QString ResultText(os2::APIRET rc)
     case os2::ERROR_FILENAME_EXCED_RANGE: return QStringLiteral("name too long");
     case os2::ERROR_NOT_ENOUGH_MEMORY: return QStringLiteral("not enough memory");
     case os2::ERROR_BUFFER_OVERFLOW: return QStringLiteral("too large");
+    case os2::ERROR_NOT_SUPPORTED: return QStringLiteral("not supported by this drive");
+    case os2::ERROR_DEV_NOT_EXIST: return QStringLiteral("the drive is gone");
+    case os2::ERROR_SHARING_VIOLATION: return QStringLiteral("changed by another program");
     default: return QStringLiteral("error");
     }
 }

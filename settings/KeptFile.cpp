@@ -60,7 +60,8 @@ os2::APIRET CheckReplaceable(const QString& os2Path)
     return os2::NO_ERROR;
 }
 
-os2::APIRET ReplaceKeptFile(const QString& os2Path, const QByteArray& contents, int mode, os2::FileStamp* written)
+os2::APIRET ReplaceKeptFile(const QString& os2Path, const QByteArray& contents, int mode, os2::FileStamp* written,
+                            const os2::ExpectedFile& expected)
 {
     if (written)
         *written = os2::FileStamp();
@@ -69,12 +70,13 @@ os2::APIRET ReplaceKeptFile(const QString& os2Path, const QByteArray& contents, 
     const QString host = os2::ToHostPath(os2Path);
     if (host.isEmpty())
         return os2::ERROR_INVALID_DRIVE;
-    return os2::ReplaceFileAtomically(host, contents, mode, written);
+    return os2::ReplaceFileAtomically(host, contents, mode, written, expected);
 }
 
-os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines, os2::FileStamp* written)
+os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines, os2::FileStamp* written,
+                           const os2::ExpectedFile& expected)
 {
-    return ReplaceKeptFile(os2Path, os2::JoinLinesCrLf(lines), -1, written);
+    return ReplaceKeptFile(os2Path, os2::JoinLinesCrLf(lines), -1, written, expected);
 }
 
 } // namespace qor

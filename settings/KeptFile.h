@@ -11,6 +11,7 @@
 
 #include "platform/os/FileStamp.h"
 #include "platform/os/Os2Types.h"
+#include "platform/os/TextFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,10 +27,12 @@ void NoteUnreadable(const QString& os2Path);
 // and never noted unreadable. Else ERROR_ACCESS_DENIED.
 os2::APIRET CheckReplaceable(const QString& os2Path);
 
-// os2::ReplaceFileAtomically (with its `mode`, and the state of the file written in
-// `written` when asked), after the check; the lines each followed by CR LF.
+// os2::ReplaceFileAtomically (with its `mode`, the state of the file written in `written` when
+// asked, and the state the program read it in, `expected`), after the check; the lines each
+// followed by CR LF.
 os2::APIRET ReplaceKeptFile(const QString& os2Path, const QByteArray& contents, int mode = -1,
-                            os2::FileStamp* written = nullptr);
-os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines, os2::FileStamp* written = nullptr);
+                            os2::FileStamp* written = nullptr, const os2::ExpectedFile& expected = {});
+os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines, os2::FileStamp* written = nullptr,
+                           const os2::ExpectedFile& expected = {});
 
 } // namespace qor

@@ -138,7 +138,8 @@ int32_t ConfigFileValues::Long(const QString& Key) const
     return m_numbers ? m_entries->number(Key) : 0;
 }
 
-os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines, os2::FileStamp* written)
+os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines, os2::FileStamp* written,
+                           const os2::ExpectedFile& expected)
 {
     if (written)
         *written = os2::FileStamp();
@@ -149,12 +150,13 @@ os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines, os
     const QString path = settingsPath(FileName);
     if (path.isEmpty())
         return os2::ERROR_FILENAME_EXCED_RANGE;
-    return WriteKeptLines(path, *Lines, written);
+    return WriteKeptLines(path, *Lines, written, expected);
 }
 
-os2::APIRET SaveConfigFile(const QString& FileName, const QStringList& Lines, os2::FileStamp* written)
+os2::APIRET SaveConfigFile(const QString& FileName, const QStringList& Lines, os2::FileStamp* written,
+                           const os2::ExpectedFile& expected)
 {
-    return SaveConfigFile(FileName, &Lines, written);
+    return SaveConfigFile(FileName, &Lines, written, expected);
 }
 
 } // namespace qor

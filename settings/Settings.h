@@ -9,6 +9,7 @@
 
 #include "platform/os/FileStamp.h"
 #include "platform/os/Os2Types.h"
+#include "platform/os/TextFile.h"
 
 #include <QHash>
 #include <QString>
@@ -70,8 +71,12 @@ private:
 // Replaces SettingsFolder() + FileName whole with the lines, each followed by CR LF;
 // without a list (nullptr) nothing is written. The settings folder is never created.
 // Returns NO_ERROR, or the failure's result code with the old file left intact; `written`,
-// when asked, gets the state the write left (unknown when nothing was written).
-os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines, os2::FileStamp* written = nullptr);
-os2::APIRET SaveConfigFile(const QString& FileName, const QStringList& Lines, os2::FileStamp* written = nullptr);
+// when asked, gets the state the write left (unknown when nothing was written). With the
+// state the program read the file in (`expected`), a file changed since is left as it is:
+// ERROR_SHARING_VIOLATION (os2::ReplaceFileAtomically).
+os2::APIRET SaveConfigFile(const QString& FileName, const QStringList* Lines, os2::FileStamp* written = nullptr,
+                           const os2::ExpectedFile& expected = {});
+os2::APIRET SaveConfigFile(const QString& FileName, const QStringList& Lines, os2::FileStamp* written = nullptr,
+                           const os2::ExpectedFile& expected = {});
 
 } // namespace qor

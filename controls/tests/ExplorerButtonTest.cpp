@@ -3,6 +3,8 @@
 #include "controls/XplorBtn.h"
 
 #include <QApplication>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -155,6 +157,49 @@ TEST_F(ExplorerButtonTest, ClickFiresOnRelease)
     QTest::mouseClick(button, Qt::LeftButton, {}, centre);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_FALSE(button->Held());
+}
+
+// As made, Tab passes the button by. Given a focus policy, Tab reaches it, it shows that it has
+// the focus, and Space, Enter and Return press it.
+TEST_F(ExplorerButtonTest, WithAFocusPolicyTabReachesItAndKeysPressIt)
+{
+    auto* field = new QLineEdit(&form);
+    field->setGeometry(60, 10, 50, 20);
+    field->show();
+    const QImage resting = Grab(*button);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+
+    button->setFocusPolicy(Qt::TabFocus);
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    const QImage focused = Grab(*button);
+    EXPECT_NE(focused, resting);
+    EXPECT_EQ(GlyphPixel(focused), red);
+    ExpectRing(focused, 0, parentColour, parentColour, "focused, still flat");
+
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int clicks;
+    } cases[] = {
+        {Qt::Key_Space, {}, 1},
+        {Qt::Key_Return, {}, 1},
+        {Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {Qt::Key_Return, Qt::ControlModifier, 0},
+        {Qt::Key_A, {}, 0},
+    };
+    for (const auto& c : cases) {
+        const int before = int(clicks.count());
+        QTest::keyClick(button, c.key, c.modifiers);
+        EXPECT_EQ(clicks.count() - before, c.clicks) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
+    EXPECT_EQ(button->focusPolicy(), Qt::TabFocus);
+
+    field->setFocus();
+    EXPECT_EQ(Grab(*button), resting);
 }
 
 TEST_F(ExplorerButtonTest, PictureChoiceFallsBackToGlyph)

@@ -4,6 +4,7 @@
 
 #include "platform/testing/TempDrive.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -86,6 +87,33 @@ TEST(LibraryAboutBox, TabsLoadTheirFilesWithAndWithoutBorder)
         PressKey(form, Qt::Key_Return);
     });
     EXPECT_EQ(result, 0);
+}
+
+// By keys alone: Tab goes from Close to the tabs, which then show that they have the focus and
+// whose pages the arrows turn; Escape closes the box.
+TEST(LibraryAboutBox, TabReachesTheTabsTheArrowsTurnThePagesAndEscapeCloses)
+{
+    qor::testing::TempDrive drive;
+    drive.write(QStringLiteral("docs/about.txt"), "Brenvik\r\n");
+    drive.write(QStringLiteral("docs/authors.txt"), "A. Author\r\n");
+    bool closed = false;
+    runAbout(AboutFiles{}, [&](TAboutDlg* form) {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        const QImage unfocused = form->tsTabs->grab().toImage();
+        for (int i = 0; i < 4 && QApplication::focusWidget() != form->tsTabs; ++i)
+            PressKey(form, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), form->tsTabs);
+        EXPECT_NE(form->tsTabs->grab().toImage(), unfocused);
+        PressKey(form, Qt::Key_Right);
+        EXPECT_EQ(form->tsTabs->currentIndex(), 1);
+        EXPECT_EQ(form->mInfo->toPlainText(), QStringLiteral("A. Author"));
+        PressKey(form, Qt::Key_Left);
+        EXPECT_EQ(form->mInfo->toPlainText(), QStringLiteral("Brenvik"));
+        PressKey(form, Qt::Key_Escape);
+        closed = !form->isVisible();
+    });
+    EXPECT_TRUE(closed);
 }
 
 TEST(LibraryAboutBox, BuiltInCaptionsWithoutALanguageFile)

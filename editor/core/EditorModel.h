@@ -380,6 +380,8 @@ public:
     // " and the name are shown. The lines end as LineEnd says, in the file's Encoding.
     // Nothing is written unasked over a file that is no longer the one the text was read from
     // or written to (AskFileChanged), nor in another encoding than the file's (AskEncodingLoss).
+    // That holds up to the moment the new text takes the file's place: a file written by
+    // someone else while a question is up, or as the text is written, is asked about again.
     virtual bool SaveToFile(const QString& name);
     // Under FileName, or under a name asked for first while Untitled. True only when written.
     virtual bool Save();
@@ -390,6 +392,10 @@ public:
     // Whether the file on disk is no longer the one the text was read from or last written to
     // (false when that is not known); `now` receives its state.
     bool FileChangedOnDisk(os2::FileStamp* now = nullptr) const;
+    // anYes when the file `name` is still in state `expected` (or that is not known); else
+    // the answer to AskFileChanged, where anYes takes the file's state now as the one to
+    // replace.
+    int AskIfChangedSince(const QString& name, os2::FileStamp* expected);
     // Reads the file again in place of the text, as one load: the caret stays on its line
     // where it can. False, and nothing changes, in a read-only window and when the file
     // cannot be read.
@@ -435,8 +441,17 @@ public:
     {
         return anCancel;
     }
+    // Before a save whose backup copy `backup` (eoBackup) could not be made, for the result
+    // code `rc`: anYes saves without it, anything else writes nothing.
+    virtual int AskBackupFailed(const QString& /*name*/, const QString& /*backup*/, os2::APIRET /*rc*/)
+    {
+        return anCancel;
+    }
     // Whether to read again the file of a text that holds no change: anYes reads it.
     virtual int AskReload(const QString& /*name*/) { return anNo; }
+    // Runs when a save has taken its last look at the file and the new text is about to take
+    // its place (a test writes the file there, as another program could).
+    virtual void LastMomentOfSave() {}
     // The hourglass pointer during loading and saving.
     virtual void SetWaitPointer(bool /*wait*/) {}
 
@@ -594,7 +609,9 @@ private:
     bool StepRightOrWrap(bool wrap);
     bool StepSmartHome();
     bool CaretBeyondLineEnd();
-    void MakeBackup(const QString& name, const QString& hostName);
+    // Copies the file to its backup name; false when it could not and the user chose not to
+    // save without it.
+    bool MakeBackup(const QString& name, const QString& hostName);
 
     // With `read`, the file as it was read already.
     bool LoadText(const QString& name, bool breakLongLines, ImportedText* read = nullptr);

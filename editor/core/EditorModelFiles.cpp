@@ -10,6 +10,7 @@
 #include "editor/core/TextImport.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -128,14 +129,21 @@ QString TEditorModel::BackupName(const QString& name) const
     return name + QStringLiteral(".BAK");
 }
 
-void TEditorModel::MakeBackup(const QString& name, const QString& hostName)
+bool TEditorModel::MakeBackup(const QString& name, const QString& hostName)
 {
     // Copied, not renamed: until the new text is safely in place the file stays where it is.
-    // The backup of a file named like its own backup (or a link to it) would be the file
-    // itself: DosCopy never copies a file onto itself, and an older backup is replaced whole.
-    if (hostName.isEmpty())
-        return;
-    os2::DosCopy(name, BackupName(name), os2::DCPY_EXISTING);
+    // A file named like its own backup has none. An older backup is replaced whole, with the
+    // file's permissions (a private file's backup is no one else's to read); a link at the
+    // backup's name is replaced itself, never followed.
+    const QString backup = BackupName(name);
+    if (hostName.isEmpty() || os2::ToHostPath(backup) == hostName)
+        return true;
+    os2::APIRET rc;
+    {
+        WaitPointer wait(*this);
+        rc = os2::DosCopy(name, backup, os2::DCPY_EXISTING | os2::DCPY_AS_SOURCE);
+    }
+    return rc == os2::NO_ERROR || AskBackupFailed(name, backup, rc) == anYes;
 }
 
 bool TEditorModel::FileChangedOnDisk(os2::FileStamp* now) const
@@ -166,22 +174,28 @@ bool TEditorModel::FindUnencodable(os2::TextEncoding encoding, TTextPos& pos, ch
     return false;
 }
 
+int TEditorModel::AskIfChangedSince(const QString& name, os2::FileStamp* expected)
+{
+    if (!expected->known)
+        return anYes;
+    const os2::FileStamp now = os2::StampOfPath(name);
+    if (!os2::ChangedSince(*expected, now))
+        return anYes;
+    const int answer = AskFileChanged(name, !now.exists);
+    if (answer == anYes)
+        *expected = now;
+    return answer;
+}
+
 bool TEditorModel::SaveToFile(const QString& name)
 {
     const QString host = os2::ToHostPath(name);
     // Another program or window may have written (or deleted) the file since this text was
-    // read from it or written to it: that work is not written over unasked.
-    os2::FileStamp now;
-    if (name == FileName && FileChangedOnDisk(&now)) {
-        switch (AskFileChanged(name, !now.exists)) {
-        case anYes:
-            break;
-        case anNo:
-            return SaveUnderAnotherName();
-        default:
-            return false;
-        }
-    }
+    // read from it or written to it: that work is not written over unasked. "Yes" agrees to
+    // replace the file as it is while asked, not what someone writes after.
+    os2::FileStamp expected = name == FileName ? DiskStamp : os2::FileStamp();
+    if (const int answer = AskIfChangedSince(name, &expected); answer != anYes)
+        return answer == anNo && SaveUnderAnotherName();
     // A file keeps its encoding: every line the user did not touch keeps its bytes. A text
     // the encoding cannot hold is saved in another one only when the user says so.
     os2::TextEncoding encoding = Encoding;
@@ -201,21 +215,35 @@ bool TEditorModel::SaveToFile(const QString& name)
     }
     bytes.prepend(os2::EncodingPreamble(encoding));
 
-    ShowStatus(QStringLiteral("Saving...") + name);
-    WaitPointer wait(*this);
-    if (EditOptions & eoBackup)
-        MakeBackup(name, host);
     os2::FileStamp written;
-    const os2::APIRET rc = host.isEmpty() ? os2::APIRET(os2::ERROR_INVALID_DRIVE)
-                                          : os2::ReplaceFileAtomically(host, bytes, -1, &written);
+    os2::APIRET rc = os2::ERROR_SHARING_VIOLATION;
+    std::optional<WaitPointer> wait;
+    while (rc == os2::ERROR_SHARING_VIOLATION) {
+        if (wait) {
+            wait.reset();
+            ShowStatus(QString());
+        }
+        // Written meanwhile (while a question was up, or as the text took its place): asked
+        // again.
+        if (const int answer = AskIfChangedSince(name, &expected); answer != anYes)
+            return answer == anNo && SaveUnderAnotherName();
+        // A backup that cannot be made is told before anything is written.
+        if ((EditOptions & eoBackup) && !MakeBackup(name, host))
+            return false;
+        ShowStatus(QStringLiteral("Saving...") + name);
+        wait.emplace(*this);
+        rc = host.isEmpty() ? os2::APIRET(os2::ERROR_INVALID_DRIVE)
+                            : os2::ReplaceFileAtomically(host, bytes, -1, &written,
+                                                         {expected, [this] { LastMomentOfSave(); }});
+    }
     bytes = QByteArray();
     if (rc != os2::NO_ERROR) {
         ShowStatus(QString());
-        wait.Release();
+        wait.reset();
         ShowError(QStringLiteral("Error writing: ") + name);
         return false;
     }
-    wait.Release();
+    wait.reset();
     Encoding = encoding;
     DiskStamp = written;
     m_reloadOffered = os2::FileStamp();

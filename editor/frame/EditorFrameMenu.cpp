@@ -287,32 +287,39 @@ void TForm1::BuildButtonBar()
         const char* name;
         int left;
         int width;
+        const char* hintKey;
         const char* hint;
         std::optional<TFramePicture> picture; // none: a short text instead
         const char* text;
         void (TForm1::*handler)();
     };
     const TButton buttons[] = {
-        {&NewButton1, "NewButton1", 3, 24, "Новый", TFramePicture::New, "", &TForm1::NEWONCLICK},
-        {&OpenButton1, "OpenButton1", 27, 24, "Открыть", TFramePicture::Open, "", &TForm1::OPENONCLICK},
-        {&SaveButton1, "SaveButton1", 52, 24, "Сохранить", TFramePicture::Save, "", &TForm1::SAVEONCLICK},
-        {&CutButton1, "CutButton1", 83, 24, "Вырезать", std::nullopt, "X", &TForm1::CUTONCLICK},
-        {&CopyButton1, "CopyButton1", 108, 24, "Копировать", std::nullopt, "C", &TForm1::COPYONCLICK},
-        {&PasteButton1, "PasteButton1", 132, 24, "Вставить", std::nullopt, "V", &TForm1::PASTEONCLICK},
-        {&UndoButton1, "UndoButton1", 164, 24, "Отменить", TFramePicture::Undo, "", &TForm1::UNDOONCLICK},
-        {&RedoButton1, "RedoButton1", 188, 24, "Вернуть", TFramePicture::Redo, "", &TForm1::REDOONCLICK},
-        {&TileButton1, "TileButton1", 220, 24, "Окна плиткой", TFramePicture::Tile, "",
-         &TForm1::TILEONCLICK},
-        {&CascadeButton1, "CascadeButton1", 246, 24, "Окна каскадом", TFramePicture::Cascade, "",
-         &TForm1::CASCADEONCLICK},
-        {&HelpButton1, "HelpButton1", 280, 24, "Помощь", TFramePicture::Help, "",
-         &TForm1::HELPBUTTON1ONCLICK},
+        {&NewButton1, "NewButton1", 3, 24, "Vx3HintNew", "Новый", TFramePicture::New, "", &TForm1::NEWONCLICK},
+        {&OpenButton1, "OpenButton1", 27, 24, "Vx3HintOpen", "Открыть", TFramePicture::Open, "", &TForm1::OPENONCLICK},
+        {&SaveButton1, "SaveButton1", 52, 24, "Vx3HintSave", "Сохранить", TFramePicture::Save, "",
+            &TForm1::SAVEONCLICK},
+        {&CutButton1, "CutButton1", 83, 24, "Vx3HintCut", "Вырезать", std::nullopt, "X", &TForm1::CUTONCLICK},
+        {&CopyButton1, "CopyButton1", 108, 24, "Vx3HintCopy", "Копировать", std::nullopt, "C", &TForm1::COPYONCLICK},
+        {&PasteButton1, "PasteButton1", 132, 24, "Vx3HintPaste", "Вставить", std::nullopt, "V", &TForm1::PASTEONCLICK},
+        {&UndoButton1, "UndoButton1", 164, 24, "Vx3HintUndo", "Отменить", TFramePicture::Undo, "",
+            &TForm1::UNDOONCLICK},
+        {&RedoButton1, "RedoButton1", 188, 24, "Vx3HintRedo", "Вернуть", TFramePicture::Redo, "", &TForm1::REDOONCLICK},
+        {&TileButton1, "TileButton1", 220, 24, "Vx3HintTile", "Окна плиткой", TFramePicture::Tile, "",
+            &TForm1::TILEONCLICK},
+        {&CascadeButton1, "CascadeButton1", 246, 24, "Vx3HintCascade", "Окна каскадом", TFramePicture::Cascade, "",
+            &TForm1::CASCADEONCLICK},
+        {&HelpButton1, "HelpButton1", 280, 24, "Vx3HintHelp", "Помощь", TFramePicture::Help, "",
+            &TForm1::HELPBUTTON1ONCLICK},
     };
+    QList<std::pair<QString, QString>> hintKeys;
+    for (const TButton& b : buttons)
+        hintKeys.push_back({QLatin1String(b.hintKey), QString::fromUtf8(b.hint)});
+    const QStringList hints = qor::TranslateAll(hintKeys);
     for (const TButton& b : buttons) {
         auto* button = new QToolButton(panel);
         button->setObjectName(QLatin1String(b.name));
         button->setGeometry(b.left, 2, b.width, 24);
-        button->setToolTip(QString::fromUtf8(b.hint));
+        button->setToolTip(hints.at(&b - buttons));
         button->setAutoRaise(true);
         if (b.picture)
             button->setIcon(FramePicture(*b.picture));

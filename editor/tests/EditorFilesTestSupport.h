@@ -30,7 +30,7 @@ public:
         answers.pop_front();
         return answer;
     }
-    // The three questions about the file on disk, recorded as one line each and answered
+    // The questions about the file on disk, recorded as one line each and answered
     // from the same queue.
     int AskFileChanged(const QString& name, bool deleted) override
     {
@@ -45,6 +45,10 @@ public:
                        .arg(line)
                        .arg(column)
                        .arg(name));
+    }
+    int AskBackupFailed(const QString& name, const QString& backup, os2::APIRET rc) override
+    {
+        return Ask(QStringLiteral("no backup %1 (%2) of %3").arg(backup).arg(rc).arg(name));
     }
     int AskReload(const QString& name) override { return Ask(QStringLiteral("reload: ") + name); }
     int Ask(const QString& text) { return AskUser(text, -1, 0); }

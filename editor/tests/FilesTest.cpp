@@ -1,6 +1,7 @@
 // Loading and saving the editor's text, the backup copy, the overwrite question and the
 // close query.
 #include "editor/tests/EditorFilesTestSupport.h"
+#include "platform/testing/OtherWriter.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -35,6 +37,14 @@ mode_t ModeOf(const QString& hostPath)
 void SetMode(const QString& hostPath, mode_t mode)
 {
     chmod(QFile::encodeName(hostPath).constData(), mode);
+}
+
+// Backups on, the file read and its first line changed.
+void ChangeWithBackups(AskingModel& m, const QString& path, QStringView line)
+{
+    m.EditOptions |= eoBackup;
+    ASSERT_TRUE(m.LoadFromFile(path));
+    m.SetLineText(m.FirstLine(), line);
 }
 
 } // namespace
@@ -203,13 +213,16 @@ TEST(Files, BackupNamesAndCopies)
     TempDrive drive;
     drive.write("X/A.TXT", "old");
     drive.write("X/A.BAK", "older");
+    // A file made private since its last backup: the backup that replaces the older one is
+    // as private as the file.
+    SetMode(drive.host("X/A.TXT"), 0600);
+    SetMode(drive.host("X/A.BAK"), 0644);
     AskingModel m;
-    m.EditOptions |= eoBackup;
-    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\X\\A.TXT")));
-    m.SetLineText(m.FirstLine(), u"new");
+    ASSERT_NO_FATAL_FAILURE(ChangeWithBackups(m, QStringLiteral("C:\\X\\A.TXT"), u"new"));
     ASSERT_TRUE(m.SaveToFile(m.FileName));
     EXPECT_EQ(drive.read("X/A.TXT"), QByteArray("new"));
     EXPECT_EQ(drive.read("X/A.BAK"), QByteArray("old"));
+    EXPECT_EQ(ModeOf(drive.host("X/A.BAK")), 0600u);
 
     m.EditOptions |= eoBackupAppendsExtension;
     ASSERT_TRUE(m.SaveToFile(m.FileName));
@@ -229,6 +242,47 @@ TEST(Files, BackupNamesAndCopies)
     EXPECT_FALSE(drive.exists("Y/C.BAK"));
 }
 
+// A backup that cannot be made (its name is a folder; an older backup the user may not
+// replace) is told before anything is written: the text is saved without it only when the
+// user says so, and the backup's name is left as it was either way.
+TEST(Files, AFailedBackupIsToldBeforeTheSave)
+{
+    const struct {
+        const char* what;
+        bool backupIsFolder;
+    } obstacles[] = {{"the backup's name is a folder", true}, {"a read-only older backup", false}};
+    for (const auto& o : obstacles) {
+        for (const int answer : {int(anYes), int(anCancel)}) {
+            SCOPED_TRACE(std::string(o.what) + (answer == anYes ? ", saved anyway" : ", not saved"));
+            TempDrive drive;
+            drive.write("X/A.TXT", "old");
+            if (o.backupIsFolder) {
+                drive.write("X/A.BAK/inside", "kept");
+            } else {
+                drive.write("X/A.BAK", "older");
+                SetMode(drive.host("X/A.BAK"), 0444);
+            }
+            SetMode(drive.host("X/A.TXT"), 0666);
+            SetMode(drive.host("X"), 0777);
+            {
+                AsUnprivilegedUser user;
+                AskingModel m;
+                ASSERT_NO_FATAL_FAILURE(ChangeWithBackups(m, QStringLiteral("C:\\X\\A.TXT"), u"new"));
+                m.answers = {answer};
+                EXPECT_EQ(m.SaveToFile(m.FileName), answer == anYes);
+                EXPECT_EQ(m.Asked(), QStringList{QStringLiteral("no backup C:\\X\\A.BAK (5) of C:\\X\\A.TXT")});
+                EXPECT_EQ(m.Modified, answer != anYes);
+                EXPECT_TRUE(m.errors.empty());
+            }
+            EXPECT_EQ(drive.read("X/A.TXT"), QByteArray(answer == anYes ? "new" : "old"));
+            if (o.backupIsFolder)
+                EXPECT_EQ(drive.read("X/A.BAK/inside"), QByteArray("kept"));
+            else
+                EXPECT_EQ(drive.read("X/A.BAK"), QByteArray("older"));
+        }
+    }
+}
+
 TEST(Files, AFailedSaveLeavesTheOriginalIntact)
 {
     TempDrive drive;
@@ -236,12 +290,13 @@ TEST(Files, AFailedSaveLeavesTheOriginalIntact)
     SetMode(drive.host("RO"), 0555);
     AsUnprivilegedUser user;
     AskingModel m;
-    m.EditOptions |= eoBackup;
-    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\RO\\A.TXT")));
-    m.SetLineText(m.FirstLine(), u"changed");
+    ASSERT_NO_FATAL_FAILURE(ChangeWithBackups(m, QStringLiteral("C:\\RO\\A.TXT"), u"changed"));
     ASSERT_TRUE(m.Modified);
 
+    // Its backup cannot be made there either: told first, then the save fails all the same.
+    m.answers = {anYes};
     EXPECT_FALSE(m.SaveToFile(m.FileName));
+    EXPECT_EQ(m.Asked(), QStringList{QStringLiteral("no backup C:\\RO\\A.BAK (5) of C:\\RO\\A.TXT")});
     EXPECT_EQ(m.errors, std::vector<QString>{"Error writing: C:\\RO\\A.TXT"});
     EXPECT_EQ(drive.read("RO/A.TXT"), QByteArray("original\r\ntext"));
     EXPECT_EQ(QDir(drive.host("RO")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -391,6 +446,8 @@ TEST(Files, ASaveNeverWritesOverAFileChangedOnDiskUnasked)
              ASSERT_EQ(futimens(file.handle(), times), 0);
          },
          false},
+        {"rewritten in place, same size, its times put back",
+         [&] { ASSERT_TRUE(qor::testing::RewriteKeepingTimes(host, "FIRST")); }, false},
         {"deleted", [&] { ASSERT_TRUE(QFile::remove(host)); }, true},
         {"made where there was none", [&] { drive.write(QStringLiteral("D/A.TXT"), "made"); }, false, true},
     };
@@ -435,6 +492,71 @@ TEST(Files, ASaveNeverWritesOverAFileChangedOnDiskUnasked)
                 EXPECT_EQ(m.FileName, mine);
                 EXPECT_EQ(drive.read(QStringLiteral("D/MINE.TXT")), QByteArray("mine"));
             }
+        }
+    }
+}
+
+namespace {
+
+// Another program writes the file while the save asks about the encoding, or at the moment
+// the new text is about to take the file's place; each once.
+class InterruptedModel : public AskingModel {
+public:
+    int AskEncodingLoss(const QString& name, os2::TextEncoding encoding, int line, int column,
+                        char32_t character) override
+    {
+        if (whileEncodingAsked)
+            std::exchange(whileEncodingAsked, nullptr)();
+        return AskingModel::AskEncodingLoss(name, encoding, line, column, character);
+    }
+    void LastMomentOfSave() override
+    {
+        if (atLastMoment)
+            std::exchange(atLastMoment, nullptr)();
+    }
+
+    std::function<void()> whileEncodingAsked;
+    std::function<void()> atLastMoment;
+};
+
+} // namespace
+
+// A file written by another program while the save is under way (while the user answers the
+// question about the encoding, or at the very moment the text takes its place) is asked about
+// as one written before: Cancel leaves theirs as they wrote it, Yes writes over it.
+TEST(Files, AFileWrittenWhileASaveIsUnderWayIsAskedAbout)
+{
+    TempDrive drive;
+    const QString name = QStringLiteral("C:\\E\\A.TXT");
+    const QString host = drive.host(QStringLiteral("E/A.TXT"));
+    const struct {
+        const char* when;
+        bool whileEncodingAsked;
+        const char16_t* line;
+        QByteArray mine;
+        QStringList asked;
+    } cases[] = {
+        {"while the encoding is asked about", true, u"\u20ac", "\xe2\x82\xac",
+         {QStringLiteral("IBM866 lacks U+20ac at 1:1: ") + name, QStringLiteral("changed: ") + name}},
+        {"at the last moment", false, u"mine", "mine", {QStringLiteral("changed: ") + name}},
+    };
+    for (const auto& c : cases) {
+        for (const int answer : {anCancel, anYes}) {
+            SCOPED_TRACE(std::string(c.when) + ", answer " + std::to_string(answer));
+            drive.write(QStringLiteral("E/A.TXT"), "\x8e\xa4\xa8\xad"); // IBM866
+            InterruptedModel m;
+            ASSERT_TRUE(m.LoadFromFile(name));
+            m.ReplaceLine(1, QString::fromUtf16(c.line));
+            const auto theirs = [&] { ASSERT_TRUE(qor::testing::ReplaceByRename(host, "theirs")); };
+            (c.whileEncodingAsked ? m.whileEncodingAsked : m.atLastMoment) = theirs;
+            m.answers = c.whileEncodingAsked ? std::deque<int>{anYes, answer} : std::deque<int>{answer};
+
+            EXPECT_EQ(m.Save(), answer == anYes);
+            EXPECT_EQ(m.Asked(), c.asked);
+            EXPECT_EQ(drive.read(QStringLiteral("E/A.TXT")), answer == anYes ? c.mine : QByteArray("theirs"));
+            EXPECT_EQ(m.Modified, answer != anYes);
+            EXPECT_EQ(QDir(drive.host(QStringLiteral("E"))).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("A.TXT")});
         }
     }
 }

@@ -36,9 +36,9 @@ constexpr os2::APIRET ResultCodes[] = {
     os2::ERROR_FILE_NOT_FOUND, os2::ERROR_PATH_NOT_FOUND, os2::ERROR_ACCESS_DENIED, os2::ERROR_NOT_ENOUGH_MEMORY,
     os2::ERROR_INVALID_DRIVE, os2::ERROR_NOT_SAME_DEVICE, os2::ERROR_WRITE_FAULT, os2::ERROR_READ_FAULT,
     os2::ERROR_INVALID_PARAMETER, os2::ERROR_DISK_FULL, os2::ERROR_INVALID_NAME, os2::ERROR_ALREADY_EXISTS,
-    os2::ERROR_FILENAME_EXCED_RANGE,
+    os2::ERROR_FILENAME_EXCED_RANGE, os2::ERROR_NOT_SUPPORTED, os2::ERROR_DEV_NOT_EXIST,
 };
-constexpr int ReasonCount = TFailure::NameWithBackslash + 1;
+constexpr int ReasonCount = TFailure::SpecialNotCopied + 1;
 
 // The drive of an OS/2 path ("D:").
 QString DriveOf(const QString& path)
@@ -77,6 +77,9 @@ QStringList FailureReasonTexts()
         {QStringLiteral("sorvakDiskFull"), QStringLiteral("не поместился: диск %1 заполнен; задание остановлено")},
         {QStringLiteral("sorvakNameWithBackslash"),
          QStringLiteral("не скопировано: имя содержит \\, которое путь не может передать")},
+        {QStringLiteral("sorvakDeviceNotCopied"), QStringLiteral("файл устройства; не скопирован")},
+        {QStringLiteral("sorvakSpecialNotCopied"),
+         QStringLiteral("канал или сокет, которые этот диск не может хранить; не скопирован")},
         // The words of the result codes, in ResultCodes' order, then of any other.
         {QStringLiteral("sorvakCode2"), QStringLiteral("файл не найден")},
         {QStringLiteral("sorvakCode3"), QStringLiteral("папка не найдена")},
@@ -91,6 +94,8 @@ QStringList FailureReasonTexts()
         {QStringLiteral("sorvakCode123"), QStringLiteral("недопустимое имя")},
         {QStringLiteral("sorvakCode183"), QStringLiteral("уже существует")},
         {QStringLiteral("sorvakCode206"), QStringLiteral("слишком длинное имя")},
+        {QStringLiteral("sorvakCode50"), QStringLiteral("не поддерживается этим диском")},
+        {QStringLiteral("sorvakCode55"), QStringLiteral("диска больше нет: он извлечён или отключён")},
         {QStringLiteral("sorvakCodeOther"), QStringLiteral("ошибка")},
     });
 }
@@ -125,7 +130,12 @@ TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
               const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress) {
         return from.CopyEntry(source, to, target, options, progress);
     })
+    , Link([](const os2::HeldFolder& folder, const QString& from, uint64_t device, uint64_t inode,
+              const os2::HeldFolder& to, const os2::HeldEntry& target, os2::ULONG options) {
+        return folder.LinkEntry(from, device, inode, to, target, options);
+    })
     , FlushDrive([](const os2::HeldFolder& folder) { return folder.FlushFileSystem(); })
+    , OnOneDrive([](const os2::HeldFolder& from, const os2::HeldFolder& into) { return from.Id().device == into.Id().device; })
     , m_op(op)
     , m_overwrite(overwrite)
     , m_list(list)
@@ -262,7 +272,13 @@ void TCopier::Measure()
                 m_measureParentPath = parent;
                 m_measureParent.Open(parent, true, os2::HeldFolder::Spelling::Listed);
             }
-            if (!entry.Folder) {
+            // A move on one drive is a rename, of the entry or of each file in it: no bytes
+            // to count, and the progress goes by the lines alone.
+            m_measureRenames = m_op == TOperation::Move && m_measureParent.IsOpen()
+                               && OnOneDrive(m_measureParent, m_into.folder);
+            if (m_measureRenames) {
+                m_measureFolders.Clear(false);
+            } else if (!entry.Folder) {
                 size = m_measureParent.Look(NameOf(entry.Path)).size;
             } else {
                 os2::HeldFolder root;
@@ -271,7 +287,7 @@ void TCopier::Measure()
                 else
                     m_measureFolders.Clear(false);
             }
-        } else if (const brenvik::TJobContent& line = entry.Content.at(m_measureContent); !line.Folder) {
+        } else if (const brenvik::TJobContent& line = entry.Content.at(m_measureContent); !line.Folder && !m_measureRenames) {
             QString failed;
             os2::APIRET rc = os2::NO_ERROR;
             if (THeld* held = m_measureFolders.Open(FolderOfRelative(line.Relative), &failed, &rc))
@@ -345,7 +361,8 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
             NoteWritten(m_into, name);
             return;
         }
-        if (rc != os2::ERROR_ALREADY_EXISTS && rc != os2::ERROR_NOT_SAME_DEVICE) {
+        // A drive that cannot rename the folder (a FAT stick through FUSE) gets it by copies.
+        if (rc != os2::ERROR_ALREADY_EXISTS && rc != os2::ERROR_NOT_SAME_DEVICE && rc != os2::ERROR_NOT_SUPPORTED) {
             Fail(entry.Path, TFailure::Failed, rc);
             return;
         }
@@ -483,12 +500,15 @@ bool TCopier::TargetThere(THeld& into, const os2::HeldEntry& source, const QStri
 bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
                        const os2::HeldEntry& there, const QString& to, bool moving)
 {
-    if (LinkToCopy(source, into, there, to)) {
+    const os2::APIRET linked = LinkToCopy(source, into, there, to);
+    if (linked == os2::NO_ERROR) {
         NoteWritten(into, source.name);
         if (moving)
             MarkDirty(into);
         return true;
     }
+    if (linked == os2::ERROR_ALREADY_EXISTS)
+        return false; // reported; a move keeps its source
     m_progress.partBytes = PartBytes;
     m_notKept = 0;
     const os2::ULONG options = os2::DCPY_AS_SOURCE | (there.present ? os2::ULONG(os2::DCPY_EXISTING) : 0);
@@ -500,6 +520,10 @@ bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& sour
     if (rc == os2::ERROR_DISK_FULL) {
         Fail(from, TFailure::DiskFull, rc, DriveOf(to));
         m_diskFull = true;
+        return false;
+    }
+    if (rc == os2::ERROR_NOT_SUPPORTED && source.kind == os2::FileKind::Other) {
+        Fail(from, source.deviceFile ? TFailure::DeviceNotCopied : TFailure::SpecialNotCopied);
         return false;
     }
     if (rc != os2::NO_ERROR) {
@@ -514,13 +538,13 @@ bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& sour
     return true;
 }
 
-bool TCopier::LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::HeldEntry& there, const QString& to)
+os2::APIRET TCopier::LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::HeldEntry& there, const QString& to)
 {
     if (source.kind != os2::FileKind::Regular || source.links < 2)
-        return false;
+        return os2::ERROR_FILE_NOT_FOUND;
     const auto found = m_linkedCopies.constFind({source.device, source.inode});
     if (found == m_linkedCopies.constEnd())
-        return false;
+        return os2::ERROR_FILE_NOT_FOUND;
     // The folder of the first copy, from the destination down, never through a link.
     const QStringList names = found->relative.split(u'\\');
     os2::HeldFolder folder = m_into.folder.Duplicate();
@@ -530,15 +554,13 @@ bool TCopier::LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::H
         folder = std::move(child);
     }
     if (!folder.IsOpen())
-        return false;
+        return os2::ERROR_PATH_NOT_FOUND;
     const os2::ULONG options = there.present ? os2::ULONG(os2::DCPY_EXISTING) : 0;
-    const os2::APIRET rc = folder.LinkEntry(names.last(), found->device, found->inode, into.folder, there, options);
-    if (rc == os2::ERROR_ALREADY_EXISTS) {
-        // Reported as a copy would be: the name was taken meanwhile.
+    const os2::APIRET rc = Link(folder, names.last(), found->device, found->inode, into.folder, there, options);
+    // Reported as a copy would be: the name was taken meanwhile.
+    if (rc == os2::ERROR_ALREADY_EXISTS)
         Fail(to, TFailure::Exists);
-        return true;
-    }
-    return rc == os2::NO_ERROR;
+    return rc;
 }
 
 void TCopier::NoteCopy(const os2::HeldEntry& source, THeld& into, const QString& to)

@@ -5,7 +5,9 @@
 // below it; delete removes the files the list names, then the folders it names, each only
 // once it is empty. Every name of the list is the name of exactly that entry, as the listing
 // gave it: two entries whose names differ only in case are two entries, and each goes to the
-// target of its own name. Links are copied, moved and deleted as links, never followed. An
+// target of its own name. Links are copied, moved and deleted as links, never followed; a
+// FIFO, a socket or a device is made anew as `cp -a` makes it, never opened (one that cannot
+// be made there, as a device by a user who may not make one, is told as such). An
 // existing file is replaced only when the overwrite flag is "1", and never a file the job
 // itself wrote; otherwise it is kept and reported, as is a file someone put there while the
 // job ran; a link that stands where a file goes is replaced, never written through. A file
@@ -14,10 +16,12 @@
 // bit (set-user-ID and set-group-ID only where owner and group are kept), extended
 // attributes and ACLs, times (of links too) and holes, and the names of one file within the
 // job stay names of one copy; what it could not keep is a warning in the report (a file
-// system without extended attributes told once), never the loss of the copy. A move renames
+// system without extended attributes told once; a group not kept, where its bits gave it
+// more than everyone), never the loss of the copy. A move renames
 // where it can, over an existing file too; between drives it copies, and deletes its
 // sources a batch at a time, each batch only once everything copied is on the disk (one
-// flush of the target's file system). A full disk stops the job, told once with the file
+// flush of the target's file system), and a source only once its own copy stands. A full
+// disk stops the job, told once with the file
 // that did not fit. What cannot be done is reported and the rest goes on: nothing the list
 // does not name is touched.
 //
@@ -76,6 +80,8 @@ struct TFailure {
         NoAttributesThere, // the drive Where keeps no extended attributes (told once a job)
         DiskFull,          // the file did not fit on the drive Where: the job stopped there
         NameWithBackslash, // left out: no path of the suite can name it
+        DeviceNotCopied,   // a device the user may not make, or the drive cannot hold
+        SpecialNotCopied,  // a FIFO or a socket the drive cannot hold
     };
     QString Path;
     TReason Reason = Failed;
@@ -146,9 +152,17 @@ public:
     std::function<os2::APIRET(const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
                               const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress)>
         Copy;
+    // A second name, in `to` as `target`, for the entry `from` of a held folder, a file the
+    // job copied already (os2::HeldFolder::LinkEntry).
+    std::function<os2::APIRET(const os2::HeldFolder& folder, const QString& from, uint64_t device, uint64_t inode,
+                              const os2::HeldFolder& to, const os2::HeldEntry& target, os2::ULONG options)>
+        Link;
     // The file system a move's copies went onto flushed, through one of its folders
     // (os2::HeldFolder::FlushFileSystem), before a batch of their sources goes.
     std::function<os2::APIRET(const os2::HeldFolder& folder)> FlushDrive;
+    // Whether a move from the held folder `from` into `into` renames, on one file system:
+    // such an entry is not measured, as no byte of it is copied.
+    std::function<bool(const os2::HeldFolder& from, const os2::HeldFolder& into)> OnOneDrive;
     // A batch of a move's sources whose copies are made: deleted at once after one flush.
     int BatchFiles = 4096;
     int BatchFolders = 64;
@@ -187,9 +201,11 @@ private:
     void NoteWritten(const THeld& into, const QString& name);
     // A move's copies' file system, flushed before the sources go.
     void MarkDirty(const THeld& into);
-    // A second name of a file the job copied already under another name, instead of a copy;
-    // false when there is none to link to (or the link failed: a copy is made then).
-    bool LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::HeldEntry& there, const QString& to);
+    // A second name of a file the job copied already under another name, instead of a copy:
+    // NO_ERROR when it is made, ERROR_ALREADY_EXISTS (reported) when someone took the name
+    // meanwhile, another code when there is no copy to link to (or the link failed: a copy
+    // is made then).
+    os2::APIRET LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::HeldEntry& there, const QString& to);
     // After a copy of a file of several names: where its copy is.
     void NoteCopy(const os2::HeldEntry& source, THeld& into, const QString& to);
     // What a copy at `path` could not keep, as warnings.
@@ -228,6 +244,7 @@ private:
     std::vector<int64_t> m_lineBytes;
     QString m_measureParentPath;
     os2::HeldFolder m_measureParent;
+    bool m_measureRenames = false; // the entry in hand moves by a rename
     TFolderChain m_measureFolders;
     int64_t m_bytesTotal = 0;
     int64_t m_bytesDone = 0;

@@ -1,8 +1,9 @@
-// The linked about box: the caller's lists by tab, the licence from its file.
+// The linked about box: the caller's lists by tab, the licence from its file, and its keys.
 #include "linked-dialogs/AboutDlg.h"
 
 #include "linked-dialogs/tests/LinkedDialogsTesting.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,14 +98,53 @@ TEST(LinkedAboutDlg, MissingListsAndLicenceLeaveTheirPagesEmpty)
                 QTest::mouseClick(dlg->TSTABS, Qt::LeftButton, {}, dlg->TSTABS->tabRect(tab).center());
                 EXPECT_TRUE(dlg->MINFO->toPlainText().isEmpty()) << tab;
             }
-            // Esc does not close it (Close is no cancel button); the frame does.
+            // Esc closes it, as Close does.
             PressKey(form, Qt::Key_Escape);
-            EXPECT_TRUE(dlg->isVisible());
-            form->close();
+            EXPECT_FALSE(dlg->isVisible());
         });
         EXPECT_EQ(ExecAboutDlg(&about, nullptr, nullptr, QStringLiteral("Caption"), QStringLiteral("Name"),
                                QString::fromUtf8(licence), &logo),
                   0);
         EXPECT_EQ(script.pending(), 0);
     }
+}
+
+// By keys alone: Tab goes from Close to the tabs, which then show that they have the focus and
+// whose pages the arrows turn; Escape closes the box as Close does.
+TEST(LinkedAboutDlg, TabReachesTheTabsTheArrowsTurnThePagesAndEscapeCloses)
+{
+    linked_testing::HomeDrive home;
+    const QStringList about{QStringLiteral("Editor 1.0")};
+    const QStringList authors{QStringLiteral("Ann")};
+    const QStringList thanks{QStringLiteral("Bob")};
+    ModalScript script;
+    script.on(QStringLiteral("AboutDlg"), [&](pm::TForm* form) {
+        auto* dlg = qobject_cast<TAboutDlg*>(form);
+        ASSERT_NE(dlg, nullptr);
+        const QImage unfocused = dlg->TSTABS->grab().toImage();
+        for (int i = 0; i < 4 && QApplication::focusWidget() != dlg->TSTABS; ++i)
+            PressKey(form, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), dlg->TSTABS);
+        EXPECT_NE(dlg->TSTABS->grab().toImage(), unfocused);
+        const struct {
+            Qt::Key key;
+            int tab;
+            const char* text;
+        } steps[] = {
+            {Qt::Key_Right, 1, "Ann"},
+            {Qt::Key_Right, 2, "Bob"},
+            {Qt::Key_Left, 1, "Ann"},
+        };
+        for (const auto& step : steps) {
+            PressKey(form, step.key);
+            EXPECT_EQ(dlg->TSTABS->currentIndex(), step.tab);
+            EXPECT_EQ(dlg->MINFO->toPlainText(), QString::fromUtf8(step.text));
+        }
+        PressKey(form, Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible());
+    });
+    EXPECT_EQ(ExecAboutDlg(&about, &authors, &thanks, QStringLiteral("About"), QStringLiteral("Name"), QString(),
+                           nullptr),
+              0);
+    EXPECT_EQ(script.pending(), 0);
 }

@@ -189,6 +189,56 @@ TEST_F(OpenDialog, OkJoinsTheFolderFieldAndTheName)
     }
 }
 
+// A typed name with a drive or a leading "\" is that path, not a name in the folder shown;
+// one that names a folder opens it, and the dialog stays open.
+TEST_F(OpenDialog, ATypedPathIsThatPath)
+{
+    drive().mkdir(QStringLiteral("d/DATA"));
+    const qor::testing::ScopedEnv drives(
+        "QOR_DRIVES", QStringLiteral("C=%1;D=%2;Z=/").arg(drive().root(), drive().host(QStringLiteral("d"))).toUtf8());
+    const struct {
+        const char* typed;
+        const char* opened; // the folder the dialog shows after OK, or null when OK chose
+        const char* result;
+    } cases[] = {
+        {"a.txt", nullptr, "C:\\WORK\\a.txt"},
+        {"SUB\\new.txt", nullptr, "C:\\WORK\\SUB\\new.txt"},
+        {"\\WORK\\SUB\\x.txt", nullptr, "C:\\WORK\\SUB\\x.txt"},
+        {"C:\\fixtures\\latin1.txt", nullptr, "C:\\fixtures\\latin1.txt"},
+        {"c:\\Work\\b.txt", nullptr, "C:\\Work\\b.txt"},
+        // The drive of the folder shown: the name is in that folder.
+        {"c:x.txt", nullptr, "C:\\WORK\\x.txt"},
+        // Another drive: in its current folder, its root here.
+        {"D:DATA\\y.txt", nullptr, "D:\\DATA\\y.txt"},
+        {"SUB\\..\\b.txt", nullptr, "C:\\WORK\\b.txt"},
+        {"..\\z.txt", nullptr, "C:\\z.txt"},
+        {"D:", "D:\\", "D:\\x.txt"},
+        {"d:\\data", "D:\\data\\", "D:\\data\\x.txt"},
+        {"..", "C:\\", "C:\\x.txt"},
+        {"\\WORK\\SUB\\", "C:\\WORK\\SUB\\", "C:\\WORK\\SUB\\x.txt"},
+        {"C:\\WORK\\SUB\\DEEP", "C:\\WORK\\SUB\\DEEP\\", "C:\\WORK\\SUB\\DEEP\\x.txt"},
+        // A drive or a folder that is not there: nothing to open, the dialog stays where it is.
+        {"Q:", "C:\\WORK\\", "C:\\WORK\\x.txt"},
+        {"C:\\NOPE\\", "C:\\WORK\\", "C:\\WORK\\x.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString result = Run(QStringLiteral("C:\\WORK\\"), QStringLiteral("All (*.*)|"), [&](TQOROpenDialog* dlg) {
+            dlg->EDNAME->setText(QString::fromUtf8(c.typed));
+            Click(dlg->BOK);
+            if (!c.opened)
+                return;
+            ASSERT_TRUE(dlg->isVisible());
+            EXPECT_EQ(dlg->PLIST->Path(), QString::fromUtf8(c.opened));
+            EXPECT_EQ(dlg->EDPATH->text(), QString::fromUtf8(c.opened));
+            EXPECT_EQ(dlg->DRBOX->Drive().toUpper(), QChar::fromLatin1(c.opened[0]));
+            dlg->EDNAME->setText(QStringLiteral("x.txt"));
+            Click(dlg->BOK);
+        });
+        EXPECT_EQ(result, QString::fromUtf8(c.result));
+    }
+}
+
 TEST_F(OpenDialog, PickingAnEntryAndEnterInTheNameField)
 {
     const QString result = Run(QStringLiteral("C:\\WORK\\"), QStringLiteral("All (*.*)|"), [&](TQOROpenDialog* dlg) {

@@ -514,6 +514,29 @@ TEST_F(PanelCommands, AListChangedSinceItWasReadIsWrittenOverOnlyWhenTheUserSays
     }
 }
 
+// The user agrees to replace the list as it was when asked: one written again while the
+// question is up is asked about again, and Cancel then leaves that one.
+TEST_F(PanelCommands, AListChangedWhileTheQuestionIsUpIsAskedAboutAgain)
+{
+    programs(ProgramRecords(3));
+    TMainForm& f = start();
+    programs(ProgramListHead + ProgramRecord(7));
+    const QByteArray meanwhile = ProgramListHead + ProgramRecord(8) + ProgramRecord(9);
+    f.SelectedProgram = 2;
+    const int asked = qor::testing::ForEachModal([&] { f.mMoveLeft->trigger(); },
+                                                 [&](QWidget* box, int index) {
+                                                     if (index == 0)
+                                                         programs(meanwhile);
+                                                     auto* button = box->findChild<QPushButton*>(
+                                                         index == 0 ? "Button0" : "Button3");
+                                                     ASSERT_NE(button, nullptr);
+                                                     QTest::mouseClick(button, Qt::LeftButton);
+                                                 });
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(listFile(), text(meanwhile));
+    EXPECT_EQ(f.ProgramCount(), 2);
+}
+
 // A list that cannot be written after a move, a delete or a drop is shown in an error box
 // naming the file; the file keeps the old list. Unreadable at the start, it is never
 // written over at all.

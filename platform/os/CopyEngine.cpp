@@ -19,7 +19,13 @@ namespace {
 
 APIRET writeFailure(int error)
 {
-    return error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+    const APIRET rc = ResultFromErrno(error);
+    return rc == ERROR_DISK_FULL || rc == ERROR_DEV_NOT_EXIST ? rc : ERROR_WRITE_FAULT;
+}
+
+APIRET readFailure(int error)
+{
+    return ResultFromErrno(error) == ERROR_DEV_NOT_EXIST ? ERROR_DEV_NOT_EXIST : ERROR_READ_FAULT;
 }
 
 // A new file beside `target` (a name relative to `folderFd`), never one that exists
@@ -119,7 +125,7 @@ APIRET copyRange(int in, int out, int64_t start, int64_t end, const CopyProgress
         if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL || errno == EBADF
             || errno == EPERM)
             break;
-        return errno == EIO ? ERROR_READ_FAULT : ERROR_WRITE_FAULT;
+        return errno == EIO ? ERROR_READ_FAULT : writeFailure(errno);
     }
     char buffer[1 << 16];
     while (end < 0 || inAt < end) {
@@ -130,7 +136,7 @@ APIRET copyRange(int in, int out, int64_t start, int64_t end, const CopyProgress
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return ERROR_READ_FAULT;
+            return readFailure(errno);
         }
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = pwrite(out, buffer + done, size_t(n - done), outAt);
@@ -194,7 +200,9 @@ void tell(const CopyProgress* progress, unsigned notKept)
 // file beside it, made in the target's own folder, which then takes its name, so that a
 // failed copy leaves the old target whole; where nothing stands, a small file is made
 // without a name where the file system can. A replacing copy, and a durable one, is on the
-// disk before it takes the name.
+// disk before it takes the name. Where the file system cannot name a whole copy without
+// replacing (a FAT stick through FUSE), a new copy is made at its name (O_EXCL) and written
+// there; one that fails is removed.
 APIRET copyFile(int fromFolder, const char* from, int toFolder, const QByteArray& to, const struct stat* existing,
                 ULONG options, const CopyProgress* progress)
 {
@@ -224,17 +232,21 @@ APIRET copyFile(int fromFolder, const char* from, int toFolder, const QByteArray
     const mode_t mode = replacingFile && !asSource ? 0600 : source.st_mode & 0777;
     // A file without a name writes slower on some file systems (ext4): only for small files,
     // whose cost is in naming them.
-    const int unnamed = existing || source.st_size > UnnamedBytes ? -1 : createUnnamed(toFolder, to, mode);
+    const bool inPlace = !existing && !NamingOffered(toFolder);
+    const int unnamed = existing || inPlace || source.st_size > UnnamedBytes ? -1 : createUnnamed(toFolder, to, mode);
     QByteArray temp;
-    const int out = unnamed >= 0 ? unnamed : createBeside(toFolder, to, mode, &temp);
+    struct stat made {};
+    const int out = unnamed >= 0 ? unnamed
+        : inPlace                ? CreateInPlace(toFolder, to.constData(), mode, &made)
+                                 : createBeside(toFolder, to, mode, &temp);
     if (out < 0)
-        return fail(errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ResultFromErrno(errno));
+        return fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno));
     rc = copyContent(in, out, source, progress);
     unsigned notKept = 0;
     if (rc == NO_ERROR && asSource) {
         bool whole = true;
         const ExtendedAttributes attributes = ReadExtendedAttributes(in, &whole);
-        notKept = KeepAsSource(out, source, attributes) | (whole ? 0 : NOT_KEPT_ATTRIBUTES);
+        notKept = KeepAsSource(out, source, attributes) | (whole ? 0u : unsigned(NOT_KEPT_ATTRIBUTES));
     } else if (rc == NO_ERROR) {
         if (replacingFile) {
             if (fchown(out, existing->st_uid, existing->st_gid) != 0)
@@ -257,6 +269,11 @@ APIRET copyFile(int fromFolder, const char* from, int toFolder, const QByteArray
             if (whole)
                 unlinkat(toFolder, to.constData(), 0);
         }
+    } else if (inPlace) {
+        if (close(out) != 0 && rc == NO_ERROR)
+            rc = writeFailure(errno);
+        if (rc != NO_ERROR)
+            RemoveMadeInPlace(toFolder, to.constData(), made);
     } else {
         if (close(out) != 0 && rc == NO_ERROR)
             rc = writeFailure(errno);
@@ -375,22 +392,22 @@ bool readSized(const Get& get, QByteArray* bytes)
     return false;
 }
 
-} // namespace
-
-ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole)
+// The names (`list`) and values (`get`) of a file's extended attributes; see
+// ReadExtendedAttributes.
+template <typename List, typename Get>
+ExtendedAttributes readAttributes(const List& list, const Get& get, bool* whole)
 {
     ExtendedAttributes attributes;
     if (whole)
         *whole = true;
     char small[1024];
     QByteArray names;
-    const ssize_t n = flistxattr(fd, small, sizeof small);
+    const ssize_t n = list(small, sizeof small);
     if (n == 0)
         return attributes; // most files have none
     if (n > 0) {
         names = QByteArray(small, int(n));
-    } else if (errno != ERANGE
-               || !readSized([fd](char* to, size_t size) { return flistxattr(fd, to, size); }, &names)) {
+    } else if (errno != ERANGE || !readSized(list, &names)) {
         // A file system without them has none; otherwise what there is went unread.
         if (whole && errno != ENOTSUP)
             *whole = false;
@@ -400,8 +417,7 @@ ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole)
         if (name.isEmpty())
             continue;
         QByteArray value;
-        if (readSized([fd, &name](char* to, size_t size) { return fgetxattr(fd, name.constData(), to, size); },
-                      &value)) {
+        if (readSized([&](char* to, size_t size) { return get(name.constData(), to, size); }, &value)) {
             attributes.append({name, value});
         } else if (whole && errno != ENODATA) {
             *whole = false; // one removed meanwhile is not missed
@@ -410,43 +426,179 @@ ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole)
     return attributes;
 }
 
-unsigned KeepAsSource(int fd, const struct stat& source, const ExtendedAttributes& attributes)
+// A copy that KeepAsSource gives what it keeps: through its descriptor, open for writing,
+// or, for a FIFO, a socket or a device (never opened: a read of a FIFO waits for a writer, a
+// device may act on being opened), through the /proc name of its O_PATH descriptor, which
+// is that very file whatever takes its name.
+struct MadeCopy {
+    int fd;
+    QByteArray byName; // empty: fd is open for writing
+    bool setOwner(uid_t owner, gid_t group) const
+    {
+        return (byName.isEmpty() ? fchown(fd, owner, group) : chown(byName.constData(), owner, group)) == 0;
+    }
+    bool setAttribute(const QByteArray& name, const QByteArray& value) const
+    {
+        const size_t size = size_t(value.size());
+        return (byName.isEmpty() ? fsetxattr(fd, name.constData(), value.constData(), size, 0)
+                                 : setxattr(byName.constData(), name.constData(), value.constData(), size, 0))
+               == 0;
+    }
+    bool setMode(mode_t mode) const
+    {
+        return (byName.isEmpty() ? fchmod(fd, mode) : chmod(byName.constData(), mode)) == 0;
+    }
+    bool setTimes(const struct stat& source) const
+    {
+        const timespec times[2] = {source.st_atim, source.st_mtim};
+        return (byName.isEmpty() ? futimens(fd, times) : utimensat(AT_FDCWD, byName.constData(), times, 0)) == 0;
+    }
+};
+
+QByteArray procName(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+unsigned keepAsSource(const MadeCopy& copy, const struct stat& source, const ExtendedAttributes& attributes)
 {
     unsigned notKept = 0;
     // What the copy has already is not set again: most copies are made with the owner, the
     // group and the bits they keep.
     struct stat made;
-    if (fstat(fd, &made) != 0)
+    if (fstat(copy.fd, &made) != 0)
         made.st_mode = made.st_uid = made.st_gid = ~0u;
     // As root, owner and group; as another user, the owner is the user's own, and the group
     // is set where the user belongs to it.
     const bool sameGroup = made.st_gid == source.st_gid;
     bool ownerKept;
     if (geteuid() == 0) {
-        ownerKept = (made.st_uid == source.st_uid && sameGroup) || fchown(fd, source.st_uid, source.st_gid) == 0;
+        ownerKept = (made.st_uid == source.st_uid && sameGroup) || copy.setOwner(source.st_uid, source.st_gid);
         if (!ownerKept)
             notKept |= NOT_KEPT_OWNER_OR_MODE;
     } else {
-        const bool groupKept = sameGroup || fchown(fd, uid_t(-1), source.st_gid) == 0;
+        const bool groupKept = sameGroup || copy.setOwner(uid_t(-1), source.st_gid);
         ownerKept = groupKept && source.st_uid == made.st_uid;
+        // The bits stay as `cp -a` keeps them; what the source's group alone might do, the
+        // user's own group may do now: told.
+        const mode_t groupAlone = source.st_mode & S_IRWXG & ~((source.st_mode & S_IRWXO) << 3);
+        if (!groupKept && groupAlone)
+            notKept |= NOT_KEPT_OWNER_OR_MODE;
     }
     // After the owner: a change of owner takes file capabilities away.
     for (const auto& [name, value] : attributes) {
-        if (fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) == 0)
+        if (copy.setAttribute(name, value))
             continue;
         notKept |= errno == ENOTSUP ? NO_ATTRIBUTES_THERE : NOT_KEPT_ATTRIBUTES;
     }
     // The bits as they are, not less the umask; the sticky bit too. Set-user-ID and
-    // set-group-ID would run with rights the source's owner never gave. An ACL set just now
-    // may have changed the group's bits.
+    // set-group-ID would run with rights the source's owner never gave; a file's sticky bit
+    // goes with them, as `cp -a` drops it, a folder's stays. An ACL set just now may have
+    // changed the group's bits.
     mode_t mode = source.st_mode & 07777;
     if (!ownerKept)
-        mode &= ~mode_t(S_ISUID | S_ISGID);
-    if (((made.st_mode & 07777) != mode || !attributes.isEmpty()) && fchmod(fd, mode) != 0)
+        mode &= ~mode_t(S_ISUID | S_ISGID | (S_ISDIR(source.st_mode) ? 0 : S_ISVTX));
+    if (((made.st_mode & 07777) != mode || !attributes.isEmpty()) && !copy.setMode(mode))
         notKept |= NOT_KEPT_OWNER_OR_MODE;
-    if (!keepTimes(fd, source))
+    if (!copy.setTimes(source))
         notKept |= NOT_KEPT_TIMES;
     return notKept;
+}
+
+
+// What stops a FIFO, a socket or a device from being made: a device by a user who may not
+// make one, or a kind the file system cannot hold, is not supported.
+APIRET specialFailure(int error)
+{
+    switch (error) {
+    case EEXIST: return ERROR_ALREADY_EXISTS;
+    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
+    case EPERM: case EINVAL: case ENOSYS: case EOPNOTSUPP: return ERROR_NOT_SUPPORTED;
+    default: return ResultFromErrno(error);
+    }
+}
+
+// A FIFO, a socket or a device is made anew as `cp -a` makes it (mknod), the user's alone
+// until it has what it keeps of its source; neither it nor its source is ever opened.
+APIRET copySpecial(int fromFolder, const char* from, int toFolder, const QByteArray& to, const struct stat* existing,
+                   ULONG options, const CopyProgress* progress)
+{
+    const int in = openat(fromFolder, from, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return ResultFromErrno(errno);
+    struct stat source;
+    const bool special = fstat(in, &source) == 0
+                         && (S_ISFIFO(source.st_mode) || S_ISSOCK(source.st_mode) || S_ISCHR(source.st_mode)
+                             || S_ISBLK(source.st_mode));
+    const bool asSource = options & DCPY_AS_SOURCE;
+    bool whole = true;
+    ExtendedAttributes attributes;
+    if (special && asSource) {
+        const QByteArray name = procName(in);
+        attributes = readAttributes([&](char* to, size_t size) { return listxattr(name.constData(), to, size); },
+                                    [&](const char* attribute, char* to, size_t size) {
+                                        return getxattr(name.constData(), attribute, to, size);
+                                    },
+                                    &whole);
+    }
+    close(in);
+    if (!special)
+        return ERROR_ACCESS_DENIED;
+    if (existing) {
+        if (const APIRET refused = mayReplace(toFolder, to, *existing, &source))
+            return refused;
+    }
+    const mode_t type = source.st_mode & S_IFMT;
+    int makeError = 0;
+    const auto make = [&](const QByteArray& name) {
+        const mode_t mode = asSource ? 0600 : source.st_mode & 0777;
+        makeError = mknodat(toFolder, name.constData(), type | mode, source.st_rdev) == 0 ? 0 : errno;
+        return makeError;
+    };
+    unsigned notKept = 0;
+    // Through the entry just made, as long as it is that one: never what someone put in its
+    // place, nor a link's target.
+    const auto keep = [&](const QByteArray& name) {
+        const int fd = openat(toFolder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat made;
+        if (fd < 0 || fstat(fd, &made) != 0 || (made.st_mode & S_IFMT) != type || made.st_uid != geteuid()) {
+            notKept |= NOT_KEPT_OWNER_OR_MODE | NOT_KEPT_TIMES;
+        } else {
+            const MadeCopy copy{fd, procName(fd)};
+            if (asSource)
+                notKept |= keepAsSource(copy, source, attributes) | (whole ? 0u : unsigned(NOT_KEPT_ATTRIBUTES));
+            else if (!copy.setTimes(source))
+                notKept |= NOT_KEPT_TIMES;
+        }
+        if (fd >= 0)
+            close(fd);
+    };
+    APIRET rc = NO_ERROR;
+    if (!existing) {
+        if (make(to) != 0)
+            return specialFailure(makeError);
+        keep(to);
+    } else {
+        rc = makeBesideAndReplace(toFolder, to, make, keep);
+        if (rc != NO_ERROR && makeError != 0)
+            rc = specialFailure(makeError);
+    }
+    if (rc == NO_ERROR)
+        tell(progress, notKept);
+    return rc;
+}
+} // namespace
+
+ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole)
+{
+    return readAttributes([fd](char* to, size_t size) { return flistxattr(fd, to, size); },
+                          [fd](const char* name, char* to, size_t size) { return fgetxattr(fd, name, to, size); },
+                          whole);
+}
+
+unsigned KeepAsSource(int fd, const struct stat& source, const ExtendedAttributes& attributes)
+{
+    return keepAsSource(MadeCopy{fd, {}}, source, attributes);
 }
 
 APIRET CopyEntryAt(int fromFolder, const QByteArray& from, FileKind kind, int toFolder, const QByteArray& to,
@@ -456,9 +608,15 @@ APIRET CopyEntryAt(int fromFolder, const QByteArray& from, FileKind kind, int to
         return ERROR_ALREADY_EXISTS;
     if (kind == FileKind::Link)
         return copyLink(fromFolder, from.constData(), toFolder, to, existing, options, progress);
+    if (kind == FileKind::Other)
+        return copySpecial(fromFolder, from.constData(), toFolder, to, existing, options, progress);
     if (kind != FileKind::Regular)
         return ERROR_ACCESS_DENIED;
-    return copyFile(fromFolder, from.constData(), toFolder, to, existing, options, progress);
+    const APIRET rc = copyFile(fromFolder, from.constData(), toFolder, to, existing, options, progress);
+    // The first copy onto a file system that cannot name it learnt so: made again, in place.
+    if (rc == ERROR_NOT_SUPPORTED && !existing && !NamingOffered(toFolder))
+        return copyFile(fromFolder, from.constData(), toFolder, to, existing, options, progress);
+    return rc;
 }
 
 APIRET LinkEntryAt(int fromFolder, const QByteArray& from, uint64_t device, uint64_t inode, int toFolder,
@@ -480,7 +638,10 @@ APIRET LinkEntryAt(int fromFolder, const QByteArray& from, uint64_t device, uint
     APIRET rc = NO_ERROR;
     if (!existing) {
         const int error = link(to);
-        rc = error == 0 ? NO_ERROR : error == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(error);
+        rc = error == 0 ? NO_ERROR
+            : error == EEXIST ? ERROR_ALREADY_EXISTS
+            : LinkRefused(error) ? ERROR_NOT_SUPPORTED
+                                 : ResultFromErrno(error);
     } else if (SameFile(*existing, st)) {
         rc = NO_ERROR; // already a name of it
     } else if ((rc = mayReplace(toFolder, to, *existing, nullptr)) == NO_ERROR) {

@@ -1,6 +1,7 @@
 #pragma once
-// The one copy engine of the platform layer: a regular file's bytes and holes, or a link as
-// a link, into a folder held by its descriptor, with what the copy keeps of its source. The
+// The one copy engine of the platform layer: a regular file's bytes and holes, a link as a
+// link, or a FIFO, a socket or a device made anew as `cp -a` makes them, into a folder held
+// by its descriptor, with what the copy keeps of its source. The
 // one rule for links: nothing at the target is ever followed. What stands there is replaced
 // itself (a link by the copy, never the file it leads to), and only a regular file or a
 // link; a new copy takes its name only once it is whole, and never a name that something
@@ -32,10 +33,12 @@ enum CopyNotKept : unsigned {
 // Writes the whole buffer to an open file: ERROR_DISK_FULL, ERROR_WRITE_FAULT.
 APIRET WriteAll(int fd, const char* data, size_t size);
 
-// The entry `from` of the folder `fromFolder`, seen as `kind` (a regular file or a link),
-// copied into `toFolder` as `to`, where `existing` stands as just looked at without following
-// a link (nullptr: nothing); neither is looked at again (the source is checked as it is
-// opened). `existing` is replaced only with DCPY_EXISTING (ERROR_ALREADY_EXISTS otherwise),
+// The entry `from` of the folder `fromFolder`, seen as `kind` (a regular file, a link, or
+// Other: a FIFO, a socket or a device, never opened, ERROR_NOT_SUPPORTED where it cannot be
+// made: a device by a user who may not make one, a kind the target's file system cannot
+// hold), copied into `toFolder` as `to`, where `existing` stands as just looked at without
+// following a link (nullptr: nothing); neither is looked at again (the source is checked as
+// it is opened). `existing` is replaced only with DCPY_EXISTING (ERROR_ALREADY_EXISTS otherwise),
 // only when it is a regular file the user may write, or a link; never the source itself
 // under another name (ERROR_ACCESS_DENIED). A new copy never takes a name someone took
 // meanwhile (ERROR_ALREADY_EXISTS). `progress` (may be nullptr) learns how far a file is,
@@ -58,8 +61,10 @@ bool SameFile(const struct stat& a, const struct stat& b);
 using ExtendedAttributes = QList<QPair<QByteArray, QByteArray>>;
 ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole = nullptr);
 // What `cp -a` keeps of `source` on the open copy `fd`: owner and group where allowed,
-// `attributes`, every permission bit (set-user-ID and set-group-ID only where owner and
-// group are kept) and the times. CopyNotKept bits of what could not be kept.
+// `attributes`, every permission bit (set-user-ID, set-group-ID and a file's sticky bit only
+// where owner and group are kept) and the times. CopyNotKept bits of what could not be kept;
+// a group not kept is told where its bits gave it more than everyone (the user's own group
+// has those rights now).
 unsigned KeepAsSource(int fd, const struct stat& source, const ExtendedAttributes& attributes);
 
 } // namespace os2

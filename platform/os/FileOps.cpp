@@ -3,9 +3,11 @@
 #include "platform/os/CopyEngine.h"
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileStat.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/Paths.h"
+#include "platform/os/TreeCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +17,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -32,39 +33,23 @@ bool parentIsFolder(const QString& hostPath)
     return stat(HostNameToBytes(parent).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Regular files, folders and links; a FIFO, a device or a socket is refused (reading a FIFO
-// waits for a writer, a device may never end).
-APIRET copyTree(const QByteArray& from, const QByteArray& to, bool durable)
+// The entry an OS/2 path (`host` on the host) names, looked at in its folder, which is held:
+// ERROR_PATH_NOT_FOUND when there is no such folder.
+APIRET lookAt(const QString& path, const QString& host, HeldFolder* folder, HeldEntry* entry)
 {
-    struct stat st;
-    if (lstat(from.constData(), &st) != 0)
-        return ResultFromErrno(errno);
-    if (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) {
-        // Nothing there, a copy's usual case, is one look; the source was looked at just now.
-        // What stands there is replaced itself: a link there is never followed.
-        struct stat there;
-        const bool present = lstat(to.constData(), &there) == 0;
-        return CopyEntryAt(AT_FDCWD, from, S_ISLNK(st.st_mode) ? FileKind::Link : FileKind::Regular, AT_FDCWD, to,
-                           present ? &there : nullptr, DCPY_EXISTING | (durable ? ULONG(DCPY_DURABLE) : ULONG(0)), nullptr);
-    }
-    if (!S_ISDIR(st.st_mode))
-        return ERROR_ACCESS_DENIED;
-    if (mkdir(to.constData(), (st.st_mode & 07777) | S_IRWXU) != 0 && errno != EEXIST)
-        return ResultFromErrno(errno);
-    DIR* dir = opendir(from.constData());
-    if (!dir)
-        return ResultFromErrno(errno);
-    APIRET rc = NO_ERROR;
-    while (dirent* e = readdir(dir)) {
-        const QByteArray name(e->d_name);
-        if (name == "." || name == "..")
-            continue;
-        const APIRET one = copyTree(from + '/' + name, to + '/' + name, durable);
-        if (one != NO_ERROR && rc == NO_ERROR)
-            rc = one;
-    }
-    closedir(dir);
-    return rc;
+    QString full = FullPath(path);
+    if (full.size() > 3 && full.endsWith(u'\\'))
+        full.chop(1);
+    QString spelt = host;
+    while (spelt.size() > 1 && spelt.endsWith(u'/'))
+        spelt.chop(1);
+    const qsizetype slash = full.lastIndexOf(u'\\');
+    if (full.size() <= 3 || slash < 2)
+        return ERROR_ACCESS_DENIED; // a drive's root has no folder of its own to be copied in
+    if (folder->Open(full.left(std::max<qsizetype>(slash, 3)), true) != NO_ERROR)
+        return ERROR_PATH_NOT_FOUND;
+    *entry = folder->Look(spelt.mid(spelt.lastIndexOf(u'/') + 1));
+    return NO_ERROR;
 }
 
 } // namespace
@@ -82,6 +67,9 @@ APIRET ResultFromErrno(int error)
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case EINVAL: return ERROR_INVALID_PARAMETER;
+    case EOPNOTSUPP: case ENOSYS: return ERROR_NOT_SUPPORTED;
+    // A stick pulled out, a FUSE file system or a network drive gone.
+    case ENODEV: case ENOTCONN: return ERROR_DEV_NOT_EXIST;
     default: return ERROR_ACCESS_DENIED;
     }
 }
@@ -153,7 +141,7 @@ APIRET DosMove(const QString& from, const QString& to)
         return NO_ERROR;
     // Never replacing, even in a race (a rename that changes only the case of a name too:
     // a name of another case may be another file).
-    const int error = NameWithoutReplacing(AT_FDCWD, HostNameToBytes(src).constData(), AT_FDCWD, HostNameToBytes(dst).constData());
+    const int error = RenameWithoutReplacing(AT_FDCWD, HostNameToBytes(src).constData(), AT_FDCWD, HostNameToBytes(dst).constData());
     return error == 0 ? NO_ERROR : ResultFromErrno(error);
 }
 
@@ -197,35 +185,33 @@ APIRET DosCopy(const QString& from, const QString& to, ULONG options)
     const QString dst = ToHostPath(to);
     if (src.isEmpty() || dst.isEmpty())
         return ERROR_INVALID_DRIVE;
-    FileStat st;
-    if (!StatHostPath(src, &st))
-        return parentIsFolder(src) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
-    if (st.kind == FileKind::Other)
-        return ERROR_ACCESS_DENIED;
-    if (!parentIsFolder(dst))
-        return ERROR_PATH_NOT_FOUND;
-    FileStat target;
-    const bool targetThere = StatHostPath(dst, &target);
-    if (targetThere) {
-        if (!(options & DCPY_EXISTING))
+    HeldFolder fromFolder;
+    HeldEntry source;
+    if (const APIRET rc = lookAt(from, src, &fromFolder, &source))
+        return rc;
+    if (!source.present)
+        return ERROR_FILE_NOT_FOUND;
+    HeldFolder toFolder;
+    HeldEntry target;
+    if (const APIRET rc = lookAt(to, dst, &toFolder, &target))
+        return rc;
+    if (target.present) {
+        if (!(options & DCPY_EXISTING) || target.IsFolder() != source.IsFolder())
             return ERROR_ACCESS_DENIED;
-        if ((target.attributes & FILE_DIRECTORY) != (st.attributes & FILE_DIRECTORY))
+        // The source itself, under this name or another (a hard link, a link to it).
+        struct stat a, b;
+        if (toFolder.Id() == fromFolder.Id() && target.host == source.host)
             return ERROR_ACCESS_DENIED;
-    }
-    if (QDir::cleanPath(src) == QDir::cleanPath(dst))
-        return ERROR_ACCESS_DENIED;
-    struct stat a, b;
-    if (targetThere && stat(HostNameToBytes(dst).constData(), &b) == 0 && stat(HostNameToBytes(src).constData(), &a) == 0
-        && SameFile(a, b))
-        return ERROR_ACCESS_DENIED; // the source under another name
-    if (st.kind == FileKind::Folder) {
-        // A folder into itself, however either path is spelt.
-        const QString inside = CanonicalHostPath(src) + QLatin1Char('/');
-        const QString there = dst.left(std::max<qsizetype>(1, dst.lastIndexOf(QLatin1Char('/'))));
-        if ((CanonicalHostPath(there) + QLatin1Char('/')).startsWith(inside))
+        if (stat(HostNameToBytes(dst).constData(), &b) == 0 && stat(HostNameToBytes(src).constData(), &a) == 0
+            && SameFile(a, b))
             return ERROR_ACCESS_DENIED;
     }
-    return copyTree(HostNameToBytes(src), HostNameToBytes(dst), (options & DCPY_DURABLE) != 0);
+    // A folder into itself, however either path is spelt.
+    if (source.IsFolder() && toFolder.LiesWithin({source.device, source.inode}))
+        return ERROR_ACCESS_DENIED;
+    const APIRET rc = CopyTree(fromFolder, source, toFolder, target, options);
+    // Taken since it was looked at: as a name taken before.
+    return rc == ERROR_ALREADY_EXISTS ? ERROR_ACCESS_DENIED : rc;
 }
 
 bool IsWithinFolder(const QString& path, const QString& folder)

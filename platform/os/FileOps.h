@@ -46,16 +46,22 @@ enum : ULONG {
     // replaced file keeps its own.
     DCPY_AS_SOURCE = 0x200,
 };
-// Copies a file, or a folder with everything in it, replacing files of the same name.
-// Symbolic links are copied as links (a link loop is never followed). Only regular files,
-// folders and links are copied: a FIFO, a device or a socket gives ERROR_ACCESS_DENIED (in
-// a folder: the rest is copied, and the result is the first failure). A file is never
-// copied onto itself under another name (a hard link, a link to it): ERROR_ACCESS_DENIED,
-// as for a folder into itself. A file is replaced through a new copy beside it that takes
-// its name, so that a failed copy leaves the old file whole; the replaced file keeps its
-// permissions, a file the user may not write is not replaced, and a link there is replaced
-// itself, never followed (os2::CopyEntryAt, CopyEngine.h). A file's copy keeps its times
-// and its holes.
+// Copies a file, or a folder with everything in it, replacing files of the same name with
+// DCPY_EXISTING (without it, a target that exists gives ERROR_ACCESS_DENIED, as does one
+// that something took while the copy was under way: a folder made there meanwhile is never
+// entered). Symbolic links are copied as links, never followed; folders are entered by
+// descriptor (os2::CopyTree, TreeCopy.h), so that a folder swapped for a link during the
+// copy leads nowhere. Only regular files, folders and links are copied: a FIFO, a device or
+// a socket gives ERROR_ACCESS_DENIED (in a folder: the rest is copied, and the result is the
+// first failure). A file is never copied onto itself under another name (a hard link, a
+// link to it): ERROR_ACCESS_DENIED, as for a folder into itself. What is new keeps what
+// `cp -a` keeps (permission bits, owner and group where allowed, extended attributes and
+// ACLs, times, names of one file as names of one copy, holes). A file is replaced through a
+// new copy beside it that takes its name, so that a failed copy leaves the old file whole;
+// the replaced file keeps its permissions (with DCPY_AS_SOURCE it gets the source's, as a
+// new copy does), a file the user may not write is not replaced, and a link there is
+// replaced itself, never followed (os2::CopyEntryAt, CopyEngine.h). With DCPY_EXISTING a
+// folder there (not a link to one) gets the source's entries by these rules.
 APIRET DosCopy(const QString& from, const QString& to, ULONG options = DCPY_EXISTING);
 
 // Whether `path` is the folder `folder` or lies below it, however either is spelt (links,
@@ -89,7 +95,8 @@ struct FsInfo {
 // ERROR_INVALID_DRIVE for an unmapped drive, ERROR_PATH_NOT_FOUND when its folder is gone.
 APIRET DosQueryFSInfo(ULONG driveNumber, FsInfo* info);
 
-// Maps a host errno onto the nearest system result code.
+// Maps a host errno onto the nearest system result code: what the file system does not offer
+// is ERROR_NOT_SUPPORTED, a drive gone (a stick pulled out) ERROR_DEV_NOT_EXIST.
 APIRET ResultFromErrno(int error);
 
 } // namespace os2

@@ -19,6 +19,8 @@ FileStamp StampOfState(const struct stat& st)
     stamp.size = int64_t(st.st_size);
     stamp.modifiedSeconds = int64_t(st.st_mtim.tv_sec);
     stamp.modifiedNanoseconds = int64_t(st.st_mtim.tv_nsec);
+    stamp.changedSeconds = int64_t(st.st_ctim.tv_sec);
+    stamp.changedNanoseconds = int64_t(st.st_ctim.tv_nsec);
     return stamp;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // What tells one state of a file on the disk from another, as a program that read or wrote it
-// remembers it: the device and inode its name led to, its size and its modification time to
-// the nanosecond. A write by anyone else changes one of them: a replace by rename gives the
-// name another inode, a rewrite in place another time or size.
+// remembers it: the device and inode its name led to, its size, and its modification and
+// change times to the nanosecond. A write by anyone else changes one of them: a replace by
+// rename gives the name another inode, a rewrite in place another time or size. The change
+// time is the one no program can set: a rewrite of the same size that puts the modification
+// time back (cp -p, tar, rsync -t) still moves it.
 
 #include <QString>
 
@@ -20,6 +22,8 @@ struct FileStamp {
     int64_t size = 0;
     int64_t modifiedSeconds = 0;
     int64_t modifiedNanoseconds = 0;
+    int64_t changedSeconds = 0;
+    int64_t changedNanoseconds = 0;
 
     bool operator==(const FileStamp&) const = default;
 };

@@ -159,7 +159,7 @@ unsigned HeldFolder::Finish()
     like.st_atim = {time_t(m_like.accessed[0]), long(m_like.accessed[1])};
     like.st_mtim = {time_t(m_like.modified[0]), long(m_like.modified[1])};
     const unsigned notKept =
-        KeepAsSource(m_fd, like, m_likeAttributes) | (m_likeAttributesWhole ? 0 : NOT_KEPT_ATTRIBUTES);
+        KeepAsSource(m_fd, like, m_likeAttributes) | (m_likeAttributesWhole ? 0u : unsigned(NOT_KEPT_ATTRIBUTES));
     m_likeAttributes.clear();
     m_likeAttributesWhole = true;
     return notKept;
@@ -242,6 +242,7 @@ HeldEntry HeldFolder::Look(const QString& name) const
     }
     entry.present = true;
     entry.kind = KindOfMode(st.st_mode);
+    entry.deviceFile = S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
     entry.size = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
     entry.mode = st.st_mode & 07777;
     entry.owner = st.st_uid;
@@ -301,7 +302,7 @@ bool HeldFolder::ReadOnly(const QString& name) const
            && (st.attributes & FILE_READONLY) && !(st.attributes & FILE_DIRECTORY);
 }
 
-QList<QByteArray> HeldFolder::UnnamedEntries() const
+QList<QByteArray> HeldFolder::hostNames() const
 {
     QList<QByteArray> names;
     const int fd = m_fd < 0 ? -1 : openat(m_fd, ".", FolderFlags);
@@ -312,10 +313,27 @@ QList<QByteArray> HeldFolder::UnnamedEntries() const
         return names;
     }
     while (const dirent* d = readdir(dir)) {
-        if (std::strchr(d->d_name, '\\'))
+        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
             names.append(QByteArray(d->d_name));
     }
     closedir(dir);
+    return names;
+}
+
+QList<QByteArray> HeldFolder::UnnamedEntries() const
+{
+    QList<QByteArray> names = hostNames();
+    names.removeIf([](const QByteArray& name) { return !name.contains('\\'); });
+    return names;
+}
+
+QList<QString> HeldFolder::Names() const
+{
+    QList<QString> names;
+    for (const QByteArray& host : hostNames()) {
+        if (!host.contains('\\'))
+            names.append(HostNameFromBytes(host));
+    }
     return names;
 }
 
@@ -352,7 +370,7 @@ APIRET HeldFolder::MoveTo(const QString& name, const HeldFolder& into, const QSt
     const auto failed = [](int error) {
         return error == EEXIST || error == ENOTEMPTY ? ERROR_ALREADY_EXISTS : ResultFromErrno(error);
     };
-    const int error = NameWithoutReplacing(m_fd, from.constData(), into.m_fd, to.constData());
+    const int error = RenameWithoutReplacing(m_fd, from.constData(), into.m_fd, to.constData());
     return error == 0 ? NO_ERROR : failed(error);
 }
 

@@ -29,6 +29,7 @@ struct HeldEntry {
     bool present = false;
     bool readable = true;              // false: the folder lets no one look at its entries
     FileKind kind = FileKind::Regular; // the entry itself: a link is a link
+    bool deviceFile = false;           // of kind Other: a block or character device
     int64_t size = 0;                  // a regular file's bytes
     // What a copy keeps of it (its permission bits, times), and which file it is.
     uint32_t mode = 0;
@@ -97,13 +98,14 @@ public:
     // The entry `name` as missing, not looked at: of a folder whose every entry the caller
     // knows (one it made). What is made under that name never replaces anything all the same.
     HeldEntry Free(const QString& name) const;
-    // What DosCopy does for a file or a link: this folder's entry `from` copied into the
-    // folder `to` as its entry `target`, both as Look (or Free) gave them a moment ago;
-    // neither is looked up again (the source is checked as it is opened). What stands at
-    // the target is replaced only with DCPY_EXISTING, and only a regular file or a link,
-    // never followed; a new copy never takes a name someone took meanwhile
-    // (ERROR_ALREADY_EXISTS). `progress` (may be nullptr) learns how far a file is and may
-    // stop it (ERROR_INTERRUPT, nothing of the copy left).
+    // What DosCopy does for a file or a link (a FIFO, a socket or a device is made anew:
+    // os2::CopyEntryAt): this folder's entry `from` copied into the folder `to` as its
+    // entry `target`, both as Look (or Free) gave them a moment ago; neither is looked up
+    // again (the source is checked as it is opened). What stands at the target is replaced
+    // only with DCPY_EXISTING, and only a regular file or a link, never followed; a new
+    // copy never takes a name someone took meanwhile (ERROR_ALREADY_EXISTS). `progress` (may
+    // be nullptr) learns how far a file is and may stop it (ERROR_INTERRUPT, nothing of the
+    // copy left).
     APIRET CopyEntry(const HeldEntry& from, const HeldFolder& to, const HeldEntry& target, ULONG options,
                      const CopyProgress* progress = nullptr) const;
     // A second name for this folder's entry `from`, a file of `device`/`inode` (one a job
@@ -120,6 +122,9 @@ public:
     bool ReadOnly(const QString& name) const;
     // The host names of the entries no name of the suite can stand for (a "\" in the name).
     QList<QByteArray> UnnamedEntries() const;
+    // The names of all its entries but "." and "..", as a listing gives them (each names
+    // exactly its entry); those UnnamedEntries lists are not among them.
+    QList<QString> Names() const;
 
     // What DosDelete does, for an entry of this folder: a file or a link (never what the
     // link leads to); ERROR_ACCESS_DENIED for a folder or a file the user may not write.
@@ -145,6 +150,8 @@ public:
 private:
     // The entry's host name, or an empty array when `name` is no single entry's name.
     static QByteArray hostName(const QString& name);
+    // The host names of its entries but "." and ".." (none when it cannot be read).
+    QList<QByteArray> hostNames() const;
     // Makes *child the hold of the open folder `fd`, its entry `name` (host name `host`).
     void adopt(int fd, const QString& name, const QByteArray& host, HeldFolder* child) const;
 

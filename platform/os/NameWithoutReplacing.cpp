@@ -1,43 +1,78 @@
 #include "platform/os/NameWithoutReplacing.h"
 
-#include <atomic>
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <mutex>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace os2 {
 
 namespace {
 
-std::atomic<bool> noReplaceRefused{false};
+// The file systems met in this process that name nothing without replacing. A device
+// number another file system takes later only makes its new files be written in place,
+// which never replaces either.
+std::mutex notOfferedLock;
+std::vector<dev_t> notOfferedOn;
 
-int noReplaceRename(int fromFolder, const char* from, int toFolder, const char* to)
+void noteNotOffered(dev_t device)
 {
-    if (noReplaceRefused.load(std::memory_order_relaxed)) {
-        errno = EINVAL;
-        return -1;
-    }
-    return renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE);
+    const std::lock_guard lock(notOfferedLock);
+    if (std::find(notOfferedOn.begin(), notOfferedOn.end(), device) == notOfferedOn.end())
+        notOfferedOn.push_back(device);
 }
 
-} // namespace
-
-int NameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to)
+// Whether the folder that would hold `to` is the folder `folder` or lies inside it, walked
+// up by "..": the rename's EINVAL then means "into itself", not "not offered".
+bool liesInside(int toFolder, const char* to, const struct stat& folder)
 {
-    if (noReplaceRename(fromFolder, from, toFolder, to) == 0)
+    const char* slash = std::strrchr(to, '/');
+    const std::string parent = !slash ? std::string(".") : slash == to ? std::string("/") : std::string(to, slash);
+    int fd = openat(toFolder, parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    bool inside = false;
+    for (int depth = 0; fd >= 0 && depth < 4096; ++depth) {
+        struct stat here;
+        if (fstat(fd, &here) != 0 || here.st_dev != folder.st_dev)
+            break;
+        if (here.st_ino == folder.st_ino) {
+            inside = true;
+            break;
+        }
+        const int up = openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = up;
+        struct stat above;
+        if (fd >= 0 && fstat(fd, &above) == 0 && above.st_dev == here.st_dev && above.st_ino == here.st_ino)
+            break; // the root
+    }
+    if (fd >= 0)
+        close(fd);
+    return inside;
+}
+
+// NameWithoutReplacing, with *entry describing `from` where it answers NamingNotOffered.
+int nameEntry(int fromFolder, const char* from, int toFolder, const char* to, struct stat* entry)
+{
+    if (renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    struct stat st;
-    if (fstatat(fromFolder, from, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(fromFolder, from, entry, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
-    if (S_ISDIR(st.st_mode))
-        return EEXIST;
+    if (S_ISDIR(entry->st_mode))
+        return liesInside(toFolder, to, *entry) ? EINVAL : NamingNotOffered;
     // The link itself, never what a link leads to.
-    if (linkat(fromFolder, from, toFolder, to, 0) != 0)
-        return errno;
+    if (linkat(fromFolder, from, toFolder, to, 0) != 0) {
+        if (!LinkRefused(errno))
+            return errno;
+        noteNotOffered(entry->st_dev);
+        return NamingNotOffered;
+    }
     if (unlinkat(fromFolder, from, 0) != 0) {
         const int error = errno;
         unlinkat(toFolder, to, 0);
@@ -46,9 +81,86 @@ int NameWithoutReplacing(int fromFolder, const char* from, int toFolder, const c
     return 0;
 }
 
-void RefuseNoReplaceRenameForTests(bool refused)
+// Whether the folder `name` holds no entry.
+bool emptyFolder(int folderFd, const char* name)
 {
-    noReplaceRefused = refused;
+    const int fd = openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    bool empty = true;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    }
+    closedir(dir);
+    return empty;
+}
+
+} // namespace
+
+int NameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    struct stat entry;
+    return nameEntry(fromFolder, from, toFolder, to, &entry);
+}
+
+int RenameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    struct stat entry;
+    const int error = nameEntry(fromFolder, from, toFolder, to, &entry);
+    if (error != NamingNotOffered)
+        return error;
+    // A FAT stick through FUSE (fusefat) loses the entries of a folder it renames: a folder
+    // that holds any is moved by copies (NamingNotOffered) instead.
+    if (S_ISDIR(entry.st_mode) && !emptyFolder(fromFolder, from))
+        return NamingNotOffered;
+    struct stat there;
+    if (fstatat(toFolder, to, &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return renameat(fromFolder, from, toFolder, to) == 0 ? 0 : errno;
+}
+
+bool LinkRefused(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+bool NamingOffered(int folderFd)
+{
+    struct stat folder;
+    if (fstat(folderFd, &folder) != 0)
+        return true;
+    const std::lock_guard lock(notOfferedLock);
+    return std::find(notOfferedOn.begin(), notOfferedOn.end(), folder.st_dev) == notOfferedOn.end();
+}
+
+int CreateInPlace(int folderFd, const char* name, mode_t mode, struct stat* made)
+{
+    const int fd = openat(folderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 && fstat(fd, made) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+void RemoveMadeInPlace(int folderFd, const char* name, const struct stat& made)
+{
+    // Someone may have put another file there since; that one stays.
+    struct stat there;
+    if (fstatat(folderFd, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == made.st_dev
+        && there.st_ino == made.st_ino)
+        unlinkat(folderFd, name, 0);
 }
 
 } // namespace os2

@@ -3,20 +3,46 @@
 // system (inside the platform layer). Where the file system has the no-replace rename, that
 // is one step; where it refuses it (NFS, some FUSE file systems: EINVAL), a file or a link
 // gets the new name as a second link, which fails when the name is taken, and then loses
-// its old one. A folder cannot be linked: there the name counts as taken, so a folder is
-// never put in place of one made meanwhile. Of two processes naming one entry at once by
-// links, the one whose removal of the old name succeeds has it; the other takes its own new
-// name back.
+// its old one. Of two processes naming one entry at once by links, the one whose removal of
+// the old name succeeds has it; the other takes its own new name back.
+//
+// Some file systems offer neither (a FAT stick through FUSE refuses the no-replace rename
+// and links). There a new file is better made at its final name with O_EXCL and written in
+// place (CreateInPlace); an entry that exists already is renamed after a look that the name
+// is free (RenameWithoutReplacing).
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace os2 {
 
+// NameWithoutReplacing's answer where the file system offers neither way.
+constexpr int NamingNotOffered = EOPNOTSUPP;
+
 // Names the entry `from` of the folder `fromFolder` as `to` in `toFolder` (AT_FDCWD: paths).
-// 0, or errno: EEXIST when something has the name `to` (or, without the no-replace rename,
-// when `from` is a folder), EXDEV between file systems.
+// 0, or errno: EEXIST when something has the name `to`, EXDEV between file systems, EINVAL
+// for a folder put inside itself, NamingNotOffered where the file system can name nothing
+// without replacing (a folder: where it lacks the no-replace rename).
 int NameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to);
 
-// For tests: while `refused`, every file system of this process refuses the no-replace
-// rename, as NFS does.
-void RefuseNoReplaceRenameForTests(bool refused);
+// The same for an entry that exists already (a rename, a move): where the file system offers
+// neither way, it is renamed once a look found the name `to` free. Between that look and the
+// rename lies a short window in which an entry made by someone else would be replaced: the
+// best such a file system allows. A folder that holds entries is not renamed there
+// (NamingNotOffered): one such file system loses them; the caller moves it by copies.
+int RenameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to);
+
+// Whether new files in the folder `folderFd` can be named once whole: false once naming on
+// its file system answered NamingNotOffered in this process.
+bool NamingOffered(int folderFd);
+
+// Whether a link's failure says the file system makes no links (a FAT stick: EPERM).
+bool LinkRefused(int error);
+
+// A new file at its final name `name` in `folderFd`, never in place of an entry there
+// (O_EXCL, EEXIST), for writing; *made describes it. -1 and errno on failure.
+int CreateInPlace(int folderFd, const char* name, mode_t mode, struct stat* made);
+// Removes what CreateInPlace made and could not finish, while the name still names it.
+void RemoveMadeInPlace(int folderFd, const char* name, const struct stat& made);
 
 } // namespace os2

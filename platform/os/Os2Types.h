@@ -26,8 +26,11 @@ enum : APIRET {
     ERROR_NO_MORE_FILES = 18,
     ERROR_WRITE_FAULT = 29,
     ERROR_READ_FAULT = 30,
+    // Another program changed (replaced, removed, made) a file since it was read.
+    ERROR_SHARING_VIOLATION = 32,
     ERROR_HANDLE_DISK_FULL = 39,
     ERROR_NOT_SUPPORTED = 50,
+    ERROR_DEV_NOT_EXIST = 55,
     ERROR_INVALID_PARAMETER = 87,
     ERROR_INTERRUPT = 95,
     ERROR_BUFFER_OVERFLOW = 111,

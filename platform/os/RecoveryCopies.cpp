@@ -413,7 +413,7 @@ APIRET ClaimLeftRecoveryCopies(const QString& folder, const QString& program, qi
         }
         // Taken by a new name: of two instances starting at once, one gets it.
         const QString claimed = NewRecoveryCopyName(program);
-        if (NameWithoutReplacing(folderFd, oldName.constData(), folderFd, HostNameToBytes(claimed).constData()) != 0) {
+        if (RenameWithoutReplacing(folderFd, oldName.constData(), folderFd, HostNameToBytes(claimed).constData()) != 0) {
             close(fd);
             continue;
         }

@@ -3,6 +3,7 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/FileStat.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/TextCodec.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
@@ -13,6 +14,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -310,6 +312,15 @@ void removeLeftovers(int dirFd, const QByteArray& stem)
     closedir(dir);
 }
 
+// Whether two states of a file differ in more than the change time, which a rename of the
+// file itself moves.
+bool changedBeyondChangeTime(const FileStamp& known, FileStamp now)
+{
+    now.changedSeconds = known.changedSeconds;
+    now.changedNanoseconds = known.changedNanoseconds;
+    return ChangedSince(known, now);
+}
+
 // A file being written beside the target. Unnamed where the file system allows, so that no
 // crash can leave it behind; else under a name with the save mark. Locked while it is held,
 // which tells a save in progress from a leftover. A name it still has goes with it.
@@ -370,19 +381,108 @@ public:
     // Moves the file over `target`.
     APIRET renameOver(const QByteArray& target, const QByteArray& stem)
     {
-        if (m_name.isEmpty()) {
-            QByteArray name;
-            if (const APIRET rc = linkUnique(savePrefix(stem), &name); rc != NO_ERROR)
-                return rc;
-            m_name = name;
-        }
+        if (const APIRET rc = named(stem); rc != NO_ERROR)
+            return rc;
         if (renameat(m_dirFd, m_name.constData(), m_dirFd, target.constData()) != 0)
             return ResultFromErrno(errno);
         m_name.clear();
         return NO_ERROR;
     }
 
+    // Gives the file the name `target` only while what bears that name is the file `expected`
+    // tells of, up to the very step that puts it there.
+    APIRET replaceExpected(const QByteArray& target, const QByteArray& stem, const ExpectedFile& expected)
+    {
+        if (!expected.stamp.exists) {
+            runLastMoment(expected);
+            // A link, unlike a rename, never takes the place of a file made meanwhile.
+            if (!link(target))
+                return errno == EEXIST ? ERROR_SHARING_VIOLATION : ResultFromErrno(errno);
+            dropName();
+            return NO_ERROR;
+        }
+        if (const APIRET rc = named(stem); rc != NO_ERROR)
+            return rc;
+        if (ChangedSince(expected.stamp, stampAt(target)))
+            return ERROR_SHARING_VIOLATION;
+        runLastMoment(expected);
+        if (renameat2(m_dirFd, m_name.constData(), m_dirFd, target.constData(), RENAME_EXCHANGE) != 0) {
+            if (errno == ENOENT)
+                return ERROR_SHARING_VIOLATION; // removed meanwhile
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                return ResultFromErrno(errno);
+            // This file system cannot exchange two names: the look just before was the last.
+            if (ChangedSince(expected.stamp, stampAt(target)))
+                return ERROR_SHARING_VIOLATION;
+            return renameOver(target, stem);
+        }
+        // What was displaced now bears the save's name. The exchange moved its change time;
+        // all else must be as the writer read it.
+        if (!changedBeyondChangeTime(expected.stamp, stampAt(m_name))) {
+            dropName();
+            return NO_ERROR;
+        }
+        // Someone else's file goes back to its name; should it not (or should that name
+        // have changed hands again meanwhile), what bears the save's name is kept beside.
+        const bool back = renameat2(m_dirFd, m_name.constData(), m_dirFd, target.constData(), RENAME_EXCHANGE) == 0;
+        struct stat mine;
+        struct stat there;
+        if (!back || fstat(m_fd.get(), &mine) != 0 || fstatat(m_dirFd, m_name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0
+            || there.st_ino != mine.st_ino || there.st_dev != mine.st_dev)
+            keepAside(stem);
+        return ERROR_SHARING_VIOLATION;
+    }
+
+    // The file's own name (if any) goes, the file stays: what a name of its own costs the
+    // file's change time is spent before its state is taken.
+    void dropName()
+    {
+        if (!m_name.isEmpty())
+            unlinkat(m_dirFd, m_name.constData(), 0);
+        m_name.clear();
+    }
+
 private:
+    // A name of its own, where it has none yet.
+    APIRET named(const QByteArray& stem)
+    {
+        if (!m_name.isEmpty())
+            return NO_ERROR;
+        QByteArray name;
+        if (const APIRET rc = linkUnique(savePrefix(stem), &name); rc != NO_ERROR)
+            return rc;
+        m_name = name;
+        return NO_ERROR;
+    }
+
+    FileStamp stampAt(const QByteArray& name) const
+    {
+        struct stat st;
+        if (fstatat(m_dirFd, name.constData(), &st, 0) == 0)
+            return StampOfState(st);
+        FileStamp stamp;
+        stamp.known = errno == ENOENT;
+        return stamp;
+    }
+
+    static void runLastMoment(const ExpectedFile& expected)
+    {
+        if (expected.lastMoment)
+            expected.lastMoment();
+    }
+
+    // What bears the save's name is someone else's file: it is kept as an old text is.
+    void keepAside(const QByteArray& stem)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray aside = stem + kOldMark + randomLetters();
+            if (renameat2(m_dirFd, m_name.constData(), m_dirFd, aside.constData(), RENAME_NOREPLACE) == 0
+                || errno != EEXIST)
+                break;
+        }
+        m_name.clear(); // never removed as this save's own
+    }
+
     int m_dirFd;
     Descriptor m_fd;
     QByteArray m_name;
@@ -418,7 +518,7 @@ APIRET copyBeside(int dirFd, const QByteArray& stem, int source, const struct st
 // Its old text first goes to a complete copy beside it, removed once the new text is complete
 // and kept when the rewrite fails.
 APIRET rewriteInPlace(int dirFd, const QByteArray& name, const struct stat& st, const QByteArray& contents, int mode,
-                      FileStamp* written)
+                      FileStamp* written, const ExpectedFile& expected)
 {
     Descriptor file(openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     if (!file.valid())
@@ -427,6 +527,18 @@ APIRET rewriteInPlace(int dirFd, const QByteArray& name, const struct stat& st, 
     APIRET rc = copyBeside(dirFd, nameStem(name), file.get(), st, &copyName);
     if (rc != NO_ERROR)
         return rc; // the file is untouched
+    if (expected.stamp.known) {
+        // The last look before the rewrite: the file opened, still under its name, as read.
+        if (expected.lastMoment)
+            expected.lastMoment();
+        struct stat there;
+        const FileStamp now = StampOfDescriptor(file.get());
+        if (ChangedSince(expected.stamp, now) || fstatat(dirFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0
+            || uint64_t(there.st_ino) != now.inode || uint64_t(there.st_dev) != now.device) {
+            unlinkat(dirFd, copyName.constData(), 0);
+            return ERROR_SHARING_VIOLATION;
+        }
+    }
     rc = writeAt(file.get(), contents.constData(), contents.size(), 0);
     if (rc == NO_ERROR && ftruncate(file.get(), off_t(contents.size())) != 0)
         rc = ResultFromErrno(errno);
@@ -459,7 +571,8 @@ QString linkTarget(const QString& link)
 
 } // namespace
 
-APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode, FileStamp* written)
+APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode, FileStamp* written,
+                             const ExpectedFile& expected)
 {
     if (written)
         *written = FileStamp();
@@ -481,6 +594,11 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
     const bool exists = fstatat(dir.get(), name.constData(), &st, 0) == 0;
     if (!exists && errno != ENOENT)
         return ResultFromErrno(errno);
+    // A file changed already is not worth writing the text for.
+    FileStamp absent;
+    absent.known = true;
+    if (ChangedSince(expected.stamp, exists ? StampOfState(st) : absent))
+        return ERROR_SHARING_VIOLATION;
     if (exists) {
         // A rename would get past a file the user may not write: the file's own permission
         // decides, and a file that no one may write keeps its read-only mark even against
@@ -489,7 +607,7 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
             || faccessat(dir.get(), name.constData(), W_OK, AT_EACCESS) != 0)
             return ERROR_ACCESS_DENIED;
         if (st.st_nlink > 1)
-            return rewriteInPlace(dir.get(), name, st, contents, mode, written);
+            return rewriteInPlace(dir.get(), name, st, contents, mode, written, expected);
     }
 
     const QByteArray stem = nameStem(name);
@@ -510,18 +628,41 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
     }
     if (rc == NO_ERROR && fsync(temp.fd()) != 0)
         rc = ERROR_WRITE_FAULT;
-    // The rename gives the name this very file: its inode, size and time.
-    FileStamp stamp;
-    if (rc == NO_ERROR && written)
-        stamp = StampOfDescriptor(temp.fd());
-    if (rc == NO_ERROR)
-        rc = temp.renameOver(name, stem);
-    if (rc == NO_ERROR && written)
-        *written = stamp;
-    if (rc == NO_ERROR)
-        rc = SyncFolder(dir.get());
+    if (rc != NO_ERROR)
+        return rc;
+    const FileStamp complete = StampOfDescriptor(temp.fd());
+    rc = expected.stamp.known ? temp.replaceExpected(name, stem, expected) : temp.renameOver(name, stem);
+    if (rc != NO_ERROR)
+        return rc;
+    // The rename gives the name this very file, and moves its change time: its state is taken
+    // after it. Should anyone have written it meanwhile, the state before stays, so that their
+    // write is never taken for this one.
+    if (written) {
+        const FileStamp named = StampOfDescriptor(temp.fd());
+        *written = changedBeyondChangeTime(complete, named) ? complete : named;
+    }
+    return SyncFolder(dir.get());
+}
+
+namespace {
+
+// A new file written at its name, made with O_EXCL, for a file system that cannot name a
+// whole file without replacing: one that fails is removed.
+APIRET createInPlace(int dirFd, const QByteArray& name, const QByteArray& contents)
+{
+    struct stat made;
+    const Descriptor fd(CreateInPlace(dirFd, name.constData(), 0666, &made));
+    if (!fd.valid())
+        return errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno);
+    APIRET rc = writeAt(fd.get(), contents.constData(), contents.size(), 0);
+    if (rc == NO_ERROR && fsync(fd.get()) != 0)
+        rc = ERROR_WRITE_FAULT;
+    if (rc != NO_ERROR)
+        RemoveMadeInPlace(dirFd, name.constData(), made);
     return rc;
 }
+
+} // namespace
 
 APIRET CreateFileAtomically(const QString& hostPath, const QByteArray& contents)
 {
@@ -548,8 +689,14 @@ APIRET CreateFileAtomically(const QString& hostPath, const QByteArray& contents)
     if (rc != NO_ERROR)
         return rc;
     // A link, unlike a rename, never takes the place of what appeared meanwhile.
-    if (!temp.link(name))
-        return errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno);
+    if (!temp.link(name)) {
+        if (errno == EEXIST)
+            return ERROR_ALREADY_EXISTS;
+        if (!LinkRefused(errno))
+            return ResultFromErrno(errno);
+        if ((rc = createInPlace(dir.get(), name, contents)) != NO_ERROR)
+            return rc;
+    }
     return SyncFolder(dir.get());
 }
 

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace os2 {
 
 // A line of at most `limit` characters: cut at a character boundary, never inside one.
@@ -101,12 +103,28 @@ private:
 // - A file with more than one name (hard links) is rewritten in place, so every name shows
 //   the new text: its old text first goes to a complete copy beside it,
 //   "name.qor-old-XXXXXX", removed once the new text is complete and kept when it fails.
+// - With the state the writer read the file in (`expected`), nothing is replaced unless the
+//   file is still in that state at the moment the new text takes its place: the new file is
+//   exchanged with the old one, and exchanged back when what it displaced is not the file
+//   read. A file that was absent must still be absent: the new one never takes the place of
+//   one made meanwhile. Where the file system cannot exchange two names, the file is looked at
+//   just before the rename. A file rewritten in place is looked at just before the rewrite.
+//   Someone else's change is told as ERROR_SHARING_VIOLATION, and their file stays.
 // A symbolic link is followed and its target replaced. Returns NO_ERROR or the failure's
 // result code; on failure the old text is intact (in the copy for a file rewritten in place).
 // `written`, when given, receives the state of the file as this write left it, taken from the
-// file itself: a write by anyone else after it is never taken for this one.
+// file itself after its last change by this write: a write by anyone else after it is never
+// taken for this one.
+struct ExpectedFile {
+    // The file as the writer read or last wrote it (absent: nothing was there). Unknown, the
+    // default: whatever is there is replaced.
+    FileStamp stamp;
+    // Runs at that last moment: after the last look at the file, before the new text takes its
+    // place (tests change the file there).
+    std::function<void()> lastMoment;
+};
 APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode = -1,
-                             FileStamp* written = nullptr);
+                             FileStamp* written = nullptr, const ExpectedFile& expected = {});
 
 // Writes a new file whole, never replacing anything: the text goes to a file beside the
 // target that takes the name only once it is complete, so no one ever sees half a file. An

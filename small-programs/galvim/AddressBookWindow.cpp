@@ -84,7 +84,8 @@ TForm1::TForm1(const QString& programFolder)
     buildToolBars();
     setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     buildGrid();
-    SetTexts(DesignTexts());
+    m_languageTexts = LanguageTexts();
+    SetTexts(m_languageTexts);
 }
 
 TForm1::~TForm1()
@@ -161,11 +162,15 @@ void TForm1::buildGrid()
 
     pMenu = new QMenu(this);
     pMenu->setObjectName(QStringLiteral("pMenu"));
-    mAdd = menuItem(this, pMenu, "mAdd", QStringLiteral("Добавить"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    mDel = menuItem(this, pMenu, "mDel", QStringLiteral("Удалить"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    mAdd = menuItem(
+        this, pMenu, "mAdd", qor::Translate("GalvimMenuAdd", "Добавить"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    mDel = menuItem(
+        this, pMenu, "mDel", qor::Translate("GalvimMenuDelete", "Удалить"), QKeySequence(Qt::CTRL | Qt::Key_D));
     pMenu->addSeparator();
-    mSave = menuItem(this, pMenu, "mSave", QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    mDiscard = menuItem(this, pMenu, "mDiscard", QStringLiteral("Отбросить"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mSave = menuItem(
+        this, pMenu, "mSave", qor::Translate("GalvimMenuSave", "Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mDiscard = menuItem(
+        this, pMenu, "mDiscard", qor::Translate("GalvimMenuDiscard", "Отбросить"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(mAdd, &QAction::triggered, this, &TForm1::bAddOnClick);
     connect(mDel, &QAction::triggered, this, &TForm1::bDelOnClick);
     connect(mSave, &QAction::triggered, this, &TForm1::bSaveOnClick);
@@ -190,6 +195,11 @@ TInterfaceTexts TForm1::Texts() const
             grid1->Cells(2, 0),
             grid1->Cells(3, 0),
             grid1->Cells(4, 0)};
+}
+
+TInterfaceTexts TForm1::TextsToKeep() const
+{
+    return ReplaceTexts(Texts(), m_languageTexts, DesignTexts());
 }
 
 void TForm1::SetTexts(const TInterfaceTexts& texts)
@@ -220,9 +230,8 @@ void TForm1::Form1OnShow()
 {
     grid1->SetColWidths(0, ColumnWidths(grid1->width())[0]);
     Form1OnResize();
-    const TInterfaceTexts design = DesignTexts();
     for (int col = 1; col <= 4; ++col)
-        grid1->SetCells(col, 0, design[tlNameHeader + col - 1]);
+        grid1->SetCells(col, 0, m_languageTexts[tlNameHeader + col - 1]);
     if (!LoadRecords())
         return;
     grid1->SetRow(1);
@@ -360,7 +369,7 @@ void TForm1::LoadTexts()
 {
     QStringList lines;
     if (ReadTextLines(TextsFileName(), TextLineCount, &lines, &m_textsEncoding))
-        SetTexts(ParseInterfaceTexts(lines));
+        SetTexts(ReplaceTexts(ParseInterfaceTexts(lines), DesignTexts(), m_languageTexts));
 }
 
 void TForm1::bAddOnClick()
@@ -385,14 +394,23 @@ bool TForm1::bSaveOnClick()
 {
     grid1->EndEdit();
     // Another address book or program may have written (or deleted) the file since these
-    // records were read from it or written to it: that work is not written over unasked.
-    const os2::FileStamp now = os2::StampOfPath(DataFileName());
-    if (os2::ChangedSince(m_recordsStamp, now) && !OverwriteChangedFile(!now.exists))
-        return false;
+    // records were read from it or written to it: that work is not written over unasked, up
+    // to the moment the records take its place. "Yes" agrees to replace the file as it is
+    // while asked, not what someone writes after.
     const TRecordList records = grid1->Records();
+    os2::FileStamp expected = m_recordsStamp;
     os2::FileStamp written;
-    const os2::APIRET rc =
-        WriteTextLines(DataFileName(), AddressBookLines(records.Records()), &m_dataEncoding, &written);
+    os2::APIRET rc = os2::ERROR_SHARING_VIOLATION;
+    while (rc == os2::ERROR_SHARING_VIOLATION) {
+        const os2::FileStamp now = os2::StampOfPath(DataFileName());
+        if (os2::ChangedSince(expected, now)) {
+            if (!OverwriteChangedFile(!now.exists))
+                return false;
+            expected = now;
+        }
+        rc = WriteTextLines(DataFileName(), AddressBookLines(records.Records()), &m_dataEncoding, &written,
+                            {expected, LastMomentOfSave});
+    }
     if (rc == os2::ERROR_BUFFER_OVERFLOW) {
         pm::MessageBox(qor::Translate(QStringLiteral("GalvimTooLarge"),
                                       QStringLiteral("The records were not saved: their file would be larger than "
@@ -473,7 +491,7 @@ bool TForm1::Form1OnCloseQuery()
     // for the next start.
     if (pm::SessionEnding())
         KeepRecoveryCopyAtEnd();
-    const os2::APIRET rc = WriteTextLines(TextsFileName(), InterfaceTextLines(Texts()), &m_textsEncoding);
+    const os2::APIRET rc = WriteTextLines(TextsFileName(), InterfaceTextLines(TextsToKeep()), &m_textsEncoding);
     if (rc != os2::NO_ERROR) {
         // At the session's end nobody is left to click a box away.
         if (pm::SessionEnding())

@@ -13,6 +13,8 @@
 #include "platform/os/TextCodec.h"
 #include "platform/pm/Form.h"
 
+#include <functional>
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -63,6 +65,8 @@ public:
     // The thirteen replaceable texts as the window shows them.
     TInterfaceTexts Texts() const;
     void SetTexts(const TInterfaceTexts& texts);
+    // The texts as `vemlo.cfg` keeps them: the ones of the suite's language as design texts.
+    TInterfaceTexts TextsToKeep() const;
 
     // Reads the records, then the texts. The session's end stops it while the records are
     // read; the window then closes without writing anything.
@@ -103,6 +107,9 @@ public:
     void KeepRecoveryCopyAtEnd();
     // The records' recovery copy; nil while none are kept.
     qor::TDocumentRecovery* Recovery() const { return m_recovery; }
+    // Runs when a save has taken its last look at galvim.txt and the records are about to take
+    // its place (a test writes the file there, as another program could).
+    std::function<void()> LastMomentOfSave;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -129,6 +136,7 @@ private:
     QString m_programFolder;
     os2::TextEncoding m_dataEncoding = os2::TextEncoding::Utf8;
     os2::TextEncoding m_textsEncoding = os2::TextEncoding::Utf8;
+    TInterfaceTexts m_languageTexts; // the built-in texts in the suite's language
     TRecordList m_savedRecords; // as last read or written
     os2::FileStamp m_recordsStamp; // galvim.txt as the records were last read from or written to it
     int m_phoneNeeds = 0;       // PhoneColumnNeeds() as last measured

@@ -2,6 +2,8 @@
 
 #include "small-programs/galvim/ProgramFiles.h"
 
+#include "settings/Translate.h"
+
 namespace galvim {
 
 TInterfaceTexts DesignTexts()
@@ -40,6 +42,34 @@ TInterfaceTexts SettingsDefaults()
         QStringLiteral("Telephone"),
         QStringLiteral("Additional Info"),
     };
+}
+
+TInterfaceTexts LanguageTexts()
+{
+    static const char* const keys[TextLineCount] = {
+        "GalvimCaption",    "GalvimHintAdd",    "GalvimHintDelete", "GalvimHintSave",
+        "GalvimHintDiscard", "GalvimHintSettings", "GalvimHintExit", "GalvimListCaption",
+        "GalvimAboutCaption", "GalvimHeaderName", "GalvimHeaderMail", "GalvimHeaderPhone",
+        "GalvimHeaderInfo",
+    };
+    const TInterfaceTexts design = DesignTexts();
+    QList<std::pair<QString, QString>> wanted;
+    for (int i = 0; i < TextLineCount; ++i)
+        wanted.append({QLatin1String(keys[i]), design[i]});
+    const QStringList found = qor::TranslateAll(wanted);
+    TInterfaceTexts texts;
+    for (int i = 0; i < TextLineCount; ++i)
+        texts[i] = found.at(i);
+    return texts;
+}
+
+TInterfaceTexts ReplaceTexts(const TInterfaceTexts& texts, const TInterfaceTexts& from, const TInterfaceTexts& to)
+{
+    TInterfaceTexts result = texts;
+    for (int i = 0; i < TextLineCount; ++i)
+        if (texts[i] == from[i])
+            result[i] = to[i];
+    return result;
 }
 
 TInterfaceTexts ParseInterfaceTexts(const QStringList& lines)

@@ -32,6 +32,16 @@ using TInterfaceTexts = std::array<QString, TextLineCount>;
 TInterfaceTexts DesignTexts();
 TInterfaceTexts SettingsDefaults();
 
+// The window's texts in the suite's language: each design text looked up in the language
+// file under its key ("GalvimCaption", "GalvimHintAdd" ... "GalvimHeaderInfo").
+TInterfaceTexts LanguageTexts();
+
+// Texts with each one that equals its text in `from` replaced by its text in `to`, the others
+// as they are. `vemlo.cfg` keeps a text the user has not chosen as its design text, whatever
+// language showed it: shown texts become lines with (shown, language, design) and lines
+// become shown texts with (lines, design, language), so the next session's language shows.
+TInterfaceTexts ReplaceTexts(const TInterfaceTexts& texts, const TInterfaceTexts& from, const TInterfaceTexts& to);
+
 // The file's lines as texts: lines missing at the end give empty texts, lines after the
 // thirteenth are not read.
 TInterfaceTexts ParseInterfaceTexts(const QStringList& lines);

@@ -46,7 +46,7 @@ bool ReadTextLines(const QString& os2Path, qsizetype maxLines, QStringList* line
 }
 
 os2::APIRET WriteTextLines(const QString& os2Path, const QStringList& lines, os2::TextEncoding* encoding,
-                           os2::FileStamp* written)
+                           os2::FileStamp* written, const os2::ExpectedFile& expected)
 {
     if (written)
         *written = os2::FileStamp();
@@ -73,7 +73,7 @@ os2::APIRET WriteTextLines(const QString& os2Path, const QStringList& lines, os2
     }
     if (bytes.size() > MaxProgramFileSize)
         return os2::ERROR_BUFFER_OVERFLOW;
-    const os2::APIRET rc = qor::ReplaceKeptFile(os2Path, bytes, -1, written);
+    const os2::APIRET rc = qor::ReplaceKeptFile(os2Path, bytes, -1, written, expected);
     if (rc == os2::NO_ERROR)
         *encoding = used;
     return rc;

@@ -5,6 +5,7 @@
 #include "platform/os/Os2Types.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextCodec.h"
+#include "platform/os/TextFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,9 +34,10 @@ bool ReadTextLines(const QString& os2Path, qsizetype maxLines, QStringList* line
 // The text goes in *encoding; when that code page lacks a character, in UTF-8, and
 // *encoding then says so. A text larger than MaxProgramFileSize, which could not be read
 // again, is not written: ERROR_BUFFER_OVERFLOW. NO_ERROR or the failure's result code;
-// `written`, when asked, gets the state of the file written.
+// `written`, when asked, gets the state of the file written. A file changed since `expected`
+// is left as it is: ERROR_SHARING_VIOLATION.
 os2::APIRET WriteTextLines(const QString& os2Path, const QStringList& lines, os2::TextEncoding* encoding,
-                           os2::FileStamp* written = nullptr);
+                           os2::FileStamp* written = nullptr, const os2::ExpectedFile& expected = {});
 
 // A text as one line of such a file: every CR LF, CR or LF becomes one blank, since a line
 // break inside a field would shift every line after it.

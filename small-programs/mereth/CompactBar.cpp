@@ -7,6 +7,7 @@
 #include "controls/XplorBtn.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/SysColors.h"
+#include "settings/Translate.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -44,15 +45,15 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
 TShortForm::TShortForm(TFullForm& fullForm) : m_full(fullForm)
 {
     setObjectName(QStringLiteral("ShortForm"));
-    setWindowTitle(QStringLiteral("Англо-Русский словарь КОР"));
+    setWindowTitle(qor::Translate("MerethShortCaption", "Англо-Русский словарь КОР"));
     SetClientSize(BarWidth, BarHeight);
     pm::SetColor(this, 15391166);
 
     edEng = NewField(this, "edEng", 5);
-    edEng->setToolTip(QStringLiteral("Английское слово"));
+    edEng->setToolTip(qor::Translate("MerethEnglishWord", "Английское слово"));
     edEng->installEventFilter(this);
     pMenuEng = new QMenu(this);
-    mPaste1 = AddMenuItem(pMenuEng, "mPaste1", QStringLiteral("Вставить"));
+    mPaste1 = AddMenuItem(pMenuEng, "mPaste1", qor::Translate("MerethPaste", "Вставить"));
     connect(edEng, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pMenuEng->popup(edEng->mapToGlobal(at)); });
 
@@ -74,8 +75,8 @@ TShortForm::TShortForm(TFullForm& fullForm) : m_full(fullForm)
     edRu = NewField(this, "edRu", 49);
     edRu->setReadOnly(true);
     pMenuRu = new QMenu(this);
-    mCopy1 = AddMenuItem(pMenuRu, "mCopy1", QStringLiteral("Копировать"));
-    mOpenIn = AddMenuItem(pMenuRu, "mOpenIn", QStringLiteral("Просмотр"));
+    mCopy1 = AddMenuItem(pMenuRu, "mCopy1", qor::Translate("MerethCopy", "Копировать"));
+    mOpenIn = AddMenuItem(pMenuRu, "mOpenIn", qor::Translate("MerethView", "Просмотр"));
     connect(edRu, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pMenuRu->popup(edRu->mapToGlobal(at)); });
 
@@ -85,9 +86,9 @@ TShortForm::TShortForm(TFullForm& fullForm) : m_full(fullForm)
         QString hint;
         TPicture picture;
     } buttons[] = {
-        {&bClose, "bClose", QStringLiteral("Выход"), TPicture::Close},
-        {&bMenu, "bMenu", QStringLiteral("Меню программы"), TPicture::SmallMenu},
-        {&bFullSize, "bFullSize", QStringLiteral("Полный режим"), TPicture::FullSize},
+        {&bClose, "bClose", qor::Translate("MerethExit", "Выход"), TPicture::Close},
+        {&bMenu, "bMenu", qor::Translate("MerethHintMenu", "Меню программы"), TPicture::SmallMenu},
+        {&bFullSize, "bFullSize", qor::Translate("MerethFullMode", "Полный режим"), TPicture::FullSize},
     };
     int top = 4;
     for (const auto& b : buttons) {
@@ -100,12 +101,12 @@ TShortForm::TShortForm(TFullForm& fullForm) : m_full(fullForm)
 
     pMenu = new QMenu(this);
     pMenu->setObjectName(QStringLiteral("pMenu"));
-    mAutoSearch = AddMenuItem(pMenu, "mAutoSearch", QStringLiteral("Авто поиск"), true);
-    mOnTop = AddMenuItem(pMenu, "mOnTop", QStringLiteral("Поверх других окон"), true);
-    mAddWord = AddMenuItem(pMenu, "mAddWord", QStringLiteral("Добавить слово"));
-    mFullMode = AddMenuItem(pMenu, "mFullMode", QStringLiteral("Полный режим"));
-    mAbout = AddMenuItem(pMenu, "mAbout", QStringLiteral("Информация о продукте"));
-    mExit1 = AddMenuItem(pMenu, "mExit1", QStringLiteral("Выход"));
+    mAutoSearch = AddMenuItem(pMenu, "mAutoSearch", qor::Translate("MerethAutoSearch", "Авто поиск"), true);
+    mOnTop = AddMenuItem(pMenu, "mOnTop", qor::Translate("MerethOnTop", "Поверх других окон"), true);
+    mAddWord = AddMenuItem(pMenu, "mAddWord", qor::Translate("MerethAddWord", "Добавить слово"));
+    mFullMode = AddMenuItem(pMenu, "mFullMode", qor::Translate("MerethFullMode", "Полный режим"));
+    mAbout = AddMenuItem(pMenu, "mAbout", qor::Translate("menuAbout", "Информация о продукте"));
+    mExit1 = AddMenuItem(pMenu, "mExit1", qor::Translate("MerethExit", "Выход"));
 
     connect(Label1, &TClickLabel::OnClick, this, &TShortForm::bGoOnClick);
     connect(bGo, &QAbstractButton::clicked, this, &TShortForm::bGoOnClick);

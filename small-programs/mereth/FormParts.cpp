@@ -29,6 +29,8 @@ qor::TExplorerButton* NewExplorerButton(QWidget* parent, const char* name, const
     pm::SetBoundsLeftTop(button, bounds.left(), bounds.top(), bounds.width(), bounds.height());
     button->setToolTip(hint);
     button->SetGlyph(Picture(picture));
+    // Reached by Tab as the window's other controls are; a click leaves the focus where it is.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

@@ -21,7 +21,7 @@ namespace mereth {
 // Appends an item, with a separator line after the menu's last item.
 QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, bool checkable = false);
 
-// A flat button placed by its left and top edges, with its picture and hint.
+// A flat button placed by its left and top edges, with its picture and hint; Tab reaches it.
 qor::TExplorerButton* NewExplorerButton(QWidget* parent, const char* name, const QRect& bounds, const QString& hint,
                                         TPicture picture);
 

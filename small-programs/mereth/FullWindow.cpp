@@ -18,6 +18,7 @@
 #include "platform/pm/TitleBar.h"
 #include "platform/x11/DesktopWindows.h"
 #include "settings/FailedSaves.h"
+#include "settings/Translate.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -53,7 +54,7 @@ TFullForm::TFullForm(const QString& programFolder)
     , m_dictionariesRead(this, [this] { ReadDictionaries(); })
 {
     setObjectName(QStringLiteral("FullForm"));
-    setWindowTitle(QStringLiteral("Англо-Русский словарь КОР \"Mereth\""));
+    setWindowTitle(qor::Translate("MerethCaption", "Англо-Русский словарь КОР \"Mereth\""));
     SetBorderIcons(pm::biSystemMenu | pm::biMinimize);
     pm::SetColor(this, 15391166);
 
@@ -64,12 +65,16 @@ TFullForm::TFullForm(const QString& programFolder)
         QString hint;
         TPicture picture;
     } buttons[] = {
-        {&xbTranslate, "xbTranslate", QStringLiteral("Перевести"), QStringLiteral("Перевести слово"), TPicture::Translate},
-        {&xbView, "xbView", QStringLiteral("Просмотр"), QStringLiteral("Открыть окошко с переводом"), TPicture::View},
-        {&xbMenu, "xbMenu", QStringLiteral("Меню"), QStringLiteral("Меню программы"), TPicture::Menu},
-        {&xbShortMode, "xbShortMode", QStringLiteral("Краткий"), QStringLiteral("Перейти в сокращенный режим"),
-         TPicture::ShortMode},
-        {&xbExit, "xbExit", QStringLiteral("Выход"), QStringLiteral("Закрыть \"Mereth\""), TPicture::Exit},
+        {&xbTranslate, "xbTranslate", qor::Translate("MerethTranslate", "Перевести"),
+            qor::Translate("MerethHintTranslate", "Перевести слово"), TPicture::Translate},
+        {&xbView, "xbView", qor::Translate("MerethView", "Просмотр"),
+            qor::Translate("MerethHintView", "Открыть окошко с переводом"), TPicture::View},
+        {&xbMenu, "xbMenu", qor::Translate("MerethMenu", "Меню"), qor::Translate("MerethHintMenu", "Меню программы"),
+            TPicture::Menu},
+        {&xbShortMode, "xbShortMode", qor::Translate("MerethShort", "Краткий"),
+            qor::Translate("MerethHintShort", "Перейти в сокращенный режим"), TPicture::ShortMode},
+        {&xbExit, "xbExit", qor::Translate("MerethExit", "Выход"),
+            qor::Translate("MerethHintExit", "Закрыть \"Mereth\""), TPicture::Exit},
     };
     int left = 3;
     for (const auto& b : buttons) {
@@ -86,10 +91,10 @@ TFullForm::TFullForm(const QString& programFolder)
     Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     pm::SetBoundsLeftTop(Bevel1, 0, 56, 370, 2);
 
-    LabEng1 = new QLabel(QStringLiteral("Английское слово"), this);
+    LabEng1 = new QLabel(qor::Translate("MerethEnglishWord", "Английское слово"), this);
     LabEng1->setObjectName(QStringLiteral("LabEng1"));
     pm::SetBoundsLeftTop(LabEng1, 8, 60, 170, 16);
-    LabRu1 = new QLabel(QStringLiteral("Русский перевод"), this);
+    LabRu1 = new QLabel(qor::Translate("MerethRussianWord", "Русский перевод"), this);
     LabRu1->setObjectName(QStringLiteral("LabRu1"));
     pm::SetBoundsLeftTop(LabRu1, 186, 60, 180, 16);
 
@@ -103,12 +108,12 @@ TFullForm::TFullForm(const QString& programFolder)
 
     pMenu1 = new QMenu(this);
     pMenu1->setObjectName(QStringLiteral("pMenu1"));
-    mAutoSearch1 = AddMenuItem(pMenu1, "mAutoSearch1", QStringLiteral("Авто поиск"), true);
-    mOnTop1 = AddMenuItem(pMenu1, "mOnTop1", QStringLiteral("Поверх других окон"), true);
-    mAddWord1 = AddMenuItem(pMenu1, "mAddWord1", QStringLiteral("Добавить слово"));
-    mShortMode = AddMenuItem(pMenu1, "mShortMode", QStringLiteral("Сокращенный режим"));
-    mAbout1 = AddMenuItem(pMenu1, "mAbout1", QStringLiteral("Информация о продукте"));
-    mExit1 = AddMenuItem(pMenu1, "mExit1", QStringLiteral("Выход"));
+    mAutoSearch1 = AddMenuItem(pMenu1, "mAutoSearch1", qor::Translate("MerethAutoSearch", "Авто поиск"), true);
+    mOnTop1 = AddMenuItem(pMenu1, "mOnTop1", qor::Translate("MerethOnTop", "Поверх других окон"), true);
+    mAddWord1 = AddMenuItem(pMenu1, "mAddWord1", qor::Translate("MerethAddWord", "Добавить слово"));
+    mShortMode = AddMenuItem(pMenu1, "mShortMode", qor::Translate("MerethShortMode", "Сокращенный режим"));
+    mAbout1 = AddMenuItem(pMenu1, "mAbout1", qor::Translate("menuAbout", "Информация о продукте"));
+    mExit1 = AddMenuItem(pMenu1, "mExit1", qor::Translate("MerethExit", "Выход"));
 
     cbEng = new TSimpleComboBox(this);
     cbEng->setObjectName(QStringLiteral("cbEng"));
@@ -132,8 +137,8 @@ TFullForm::TFullForm(const QString& programFolder)
     mRu->setFont(memoFont);
     pMenu2 = new QMenu(this);
     pMenu2->setObjectName(QStringLiteral("pMenu2"));
-    mCopy2 = AddMenuItem(pMenu2, "mCopy2", QStringLiteral("Копировать"));
-    mViewIt2 = AddMenuItem(pMenu2, "mViewIt2", QStringLiteral("Просмотр"));
+    mCopy2 = AddMenuItem(pMenu2, "mCopy2", qor::Translate("MerethCopy", "Копировать"));
+    mViewIt2 = AddMenuItem(pMenu2, "mViewIt2", qor::Translate("MerethView", "Просмотр"));
     mRu->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(mRu, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pMenu2->popup(mRu->viewport()->mapToGlobal(at)); });
@@ -194,9 +199,10 @@ void TFullForm::ReadDictionaries()
 
 void TFullForm::ReportUnreadableFiles(const QStringList& names)
 {
-    pm::MessageBox(QStringLiteral("Не удалось прочитать файл словаря %1. Словарь работает без него.")
-                       .arg(names.join(QStringLiteral(", "))),
-                   pm::mtError, pm::mbOkButton);
+    pm::MessageBox(
+        qor::Translate("MerethFileNotRead", "Не удалось прочитать файл словаря %1. Словарь работает без него.")
+            .arg(names.join(QStringLiteral(", "))),
+        pm::mtError, pm::mbOkButton);
 }
 
 // ---- Settings and places ------------------------------------------------------------------
@@ -465,9 +471,9 @@ void TFullForm::AddWord()
     if (rc == os2::NO_ERROR)
         return;
     const QString text = rc == os2::ERROR_INVALID_DATA
-        ? QStringLiteral("Слово не добавлено: в кодировке файла %1 нет некоторых его букв.")
+        ? qor::Translate("MerethWordNotEncoded", "Слово не добавлено: в кодировке файла %1 нет некоторых его букв.")
               .arg(TDictionaries::UserFileName)
-        : QStringLiteral("Слово не добавлено: не удалось записать файл %1 (ошибка %2).")
+        : qor::Translate("MerethWordNotWritten", "Слово не добавлено: не удалось записать файл %1 (ошибка %2).")
               .arg(TDictionaries::UserFileName)
               .arg(rc);
     pm::MessageBox(text, pm::mtError, pm::mbOkButton);

@@ -3,6 +3,7 @@
 #include "small-programs/mereth/FormParts.h"
 
 #include "platform/pm/SysColors.h"
+#include "settings/Translate.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,7 +15,7 @@ TViewForm::TViewForm(const QString& word, const QStringList& senses)
 {
     setObjectName(QStringLiteral("ViewForm"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Просмотр: ") + word);
+    setWindowTitle(qor::Translate("MerethViewCaption", "Просмотр: ") + word);
     SetClientSize(284, 155);
 
     LabWord = new QLabel(word, this);

@@ -23,8 +23,10 @@ QRect LogoWindowPlace(QSize screen)
 void TLogoWindow::Setup()
 {
     Frame()->setGeometry(LogoWindowPlace(TPmApplication::ScreenSize()));
+    // A greeting over the desktop, not a window to type into: the keyboard stays where it
+    // was, with the desktop the user is about to use.
+    Frame()->setFlag(Qt::WindowDoesNotAcceptFocus);
     Frame()->show();
-    Frame()->requestActivate();
     const os2::ULONG style = os2::WinQueryWindowULong(Frame(), os2::QWL_STYLE);
     os2::WinSetWindowULong(Frame(), os2::QWL_STYLE, style | os2::WS_TOPMOST);
 }
@@ -45,6 +47,9 @@ MRESULT TLogoWindow::WndProc(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
             Paint(*window->PaintPainter);
         return 0;
     case WM_BUTTON1UP:
+    case WM_CHAR:
+        // Should it have the keyboard after all (given by the window manager or the user),
+        // any key ends it as a click does.
         return WinDefWindowProc(window, WM_CLOSE, nullptr, nullptr);
     default:
         return WinDefWindowProc(window, msg, mp1, mp2);

@@ -1,7 +1,8 @@
 #pragma once
 // The start-up logo: the suite's picture with one line of text in a borderless, top-most
-// window in the middle of the screen, until the left button is released over it. The
-// desktop starts it after logon with a greeting as its one argument.
+// window in the middle of the screen, until the left button is released over it or a key
+// is pressed in it. It takes no keyboard focus. The desktop starts it after logon with a
+// greeting as its one argument.
 
 #include "small-programs/qorlogo/PmFramework.h"
 

@@ -4,6 +4,7 @@
 #include "platform/x11/DesktopWindows.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -57,6 +58,11 @@ void TPmFrame::mouseReleaseEvent(QMouseEvent* event)
         PmWindowProc(this, WM_BUTTON1UP, event, nullptr);
     else if (event->button() == Qt::RightButton)
         PmWindowProc(this, WM_BUTTON2UP, event, nullptr);
+}
+
+void TPmFrame::keyPressEvent(QKeyEvent* event)
+{
+    PmWindowProc(this, WM_CHAR, event, nullptr);
 }
 
 void TPmFrame::closeEvent(QCloseEvent* event)

@@ -30,6 +30,7 @@ enum : ULONG {
     WM_SIZE = 0x0007,
     WM_PAINT = 0x0023,
     WM_CLOSE = 0x0029,
+    WM_CHAR = 0x007A,
     WM_BUTTON1UP = 0x0072,
     WM_BUTTON2UP = 0x0075,
 };
@@ -59,6 +60,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A key going down, as WM_CHAR with the key event.
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 };
 

@@ -131,6 +131,21 @@ SuitePrograms::SuitePrograms(const QString& language)
 
 SuitePrograms::~SuitePrograms() = default;
 
+galvim::TForm1& SuitePrograms::AddressBook()
+{
+    return m_programs->AddressBook();
+}
+
+mereth::TFullForm& SuitePrograms::Dictionary()
+{
+    return m_programs->Dictionary();
+}
+
+tolvane::TMainForm& SuitePrograms::Panel()
+{
+    return m_programs->Panel();
+}
+
 const std::vector<SuiteForm>& SuiteForms()
 {
     using P = SuitePrograms;

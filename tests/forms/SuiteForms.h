@@ -14,6 +14,16 @@
 
 class QWidget;
 
+namespace galvim {
+class TForm1;
+}
+namespace mereth {
+class TFullForm;
+}
+namespace tolvane {
+class TMainForm;
+}
+
 namespace qor::testing {
 
 class SuitePrograms;
@@ -42,6 +52,10 @@ public:
 
     struct Programs;
     Programs& programs() { return *m_programs; }
+    // Main windows, each shown on first use.
+    galvim::TForm1& AddressBook();
+    mereth::TFullForm& Dictionary();
+    tolvane::TMainForm& Panel();
 
 private:
     TempDrive m_drive;

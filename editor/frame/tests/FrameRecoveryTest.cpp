@@ -5,9 +5,9 @@
 #include "editor/frame/tests/FrameTestSupport.h"
 
 #include "platform/os/FileOps.h"
-#include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/RecoveryCopies.h"
 #include "platform/pm/SessionEnd.h"
+#include "platform/testing/FatStick.h"
 #include "platform/testing/LeftRecoveryCopies.h"
 #include "settings/DocumentRecovery.h"
 
@@ -256,14 +256,14 @@ TEST_F(FrameRecovery, ASaveOfARestoredTextAsksWhenItsFileChangedSinceTheCopy)
     EXPECT_TRUE(Windows()[0]->Modified);
 }
 
-// A home on NFS refuses the rename that never replaces: the start claims each copy all the
-// same, by a link under its new name, and offers it once.
+// A home on a FAT stick through FUSE refuses the rename that never replaces, and links: the
+// start claims each copy all the same, by a rename once its new name is found free, and
+// offers it once.
 TEST_F(FrameRecovery, WhereARenameThatNeverReplacesIsRefusedEachCopyIsOfferedOnce)
 {
-    struct Refused {
-        Refused() { os2::RefuseNoReplaceRenameForTests(true); }
-        ~Refused() { os2::RefuseNoReplaceRenameForTests(false); }
-    } refused;
+    const qor::testing::FatStick stick(drive.host(QStringLiteral("qor/QORConf/Recovery")));
+    if (!stick.unavailable().isEmpty())
+        GTEST_SKIP() << stick.unavailable().toStdString();
     os2::RecoveryCopy copy;
     copy.document = QStringLiteral("Untitled.txt");
     copy.untitled = true;

@@ -35,6 +35,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstring>
+
 using namespace editor;
 using namespace frame_testing;
 
@@ -231,6 +233,37 @@ TEST_F(FrameTest, AFreshInstallSavesAnOpenedScriptUnchanged)
         EXPECT_TRUE(question.contains(QStringLiteral("was changed on disk"))) << question.toStdString();
         EXPECT_EQ(drive.read(QStringLiteral("bin/say.sh")), script);
     }
+}
+
+// With backups on, a backup that cannot be made (a folder holds its name) is told in a box
+// before anything is written; going back to the text leaves the file as it was, saving
+// anyway writes it.
+TEST_F(FrameTest, AFailedBackupIsAskedAboutBeforeTheSave)
+{
+    drive.write(QStringLiteral("docs/a.txt"), "old\r\n");
+    drive.write(QStringLiteral("docs/a.BAK/inside"), "kept");
+    TForm1& f = Frame({QStringLiteral("C:\\docs\\a.txt")});
+    TEditor2* editor = f.ActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->EditOptions |= eoBackup;
+    QTest::keyClicks(editor, QStringLiteral("new "));
+    for (const char* button : {"Button3", "Button0"}) {
+        SCOPED_TRACE(button);
+        QString question;
+        QString answer;
+        WhileModal([&] { f.mSave->trigger(); }, [&](QWidget* box) {
+            question = Child<QLabel>(box, "MessageText")->text();
+            auto* chosen = Child<QPushButton>(box, button);
+            answer = chosen->text();
+            Click(chosen);
+        });
+        EXPECT_TRUE(question.contains(QStringLiteral("C:\\docs\\a.BAK could not be made: access denied")))
+            << question.toStdString();
+        EXPECT_EQ(answer, QString::fromUtf8(std::strcmp(button, "Button0") ? "&Back to the text" : "&Save anyway"));
+        EXPECT_EQ(FileText(drive, "docs/a.txt").startsWith(QStringLiteral("new old")), !std::strcmp(button, "Button0"));
+    }
+    EXPECT_FALSE(editor->Modified);
+    EXPECT_EQ(drive.read(QStringLiteral("docs/a.BAK/inside")), "kept");
 }
 
 TEST_F(FrameTest, NewThenSaveAsksForANameOnceAndSaveAsAsksBeforeOverwriting)

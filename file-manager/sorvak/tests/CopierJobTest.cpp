@@ -6,6 +6,7 @@
 #include "platform/os/CopyInProgress.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
+#include "platform/testing/FatStick.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -36,6 +37,7 @@
 using namespace sorvak;
 using namespace sorvak::testing;
 using qor::testing::AsUnprivilegedUser;
+using qor::testing::FatStick;
 using qor::testing::TempDrive;
 
 namespace {
@@ -579,12 +581,7 @@ TEST(Copier, AMoveSaysWhyItKeptASource)
         EXPECT_EQ(drive.read(QStringLiteral("Dest/n.txt")), "n");
         ASSERT_EQ(failures.size(), 1);
         for (const char* language : {"en_en", "ru_ru"}) {
-            const QString file = QString::fromLatin1(language) + QStringLiteral(".nls");
-            QFile shipped(qor::testing::sourceDir() + QStringLiteral("/home/Languages/") + file);
-            ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << shipped.fileName().toStdString();
-            drive.write(QStringLiteral("qor/Languages/") + file, shipped.readAll());
-            drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=" + QByteArray(language) + "\r\n");
-            const QString said = FailureText(failures.at(0), FailureReasonTexts());
+            const QString said = ToldIn(drive, QString::fromLatin1(language), failures.at(0));
             EXPECT_TRUE(said.startsWith(QStringLiteral("C:\\S\\n.txt: ")
                                         + QString::fromUtf8(QByteArray(language) == "en_en" ? c.english : c.russian)))
                 << said.toStdString();
@@ -668,6 +665,29 @@ TEST(Copier, ProgressByBytes)
     while (copier.Step()) {
     }
     EXPECT_EQ(copier.PerMille(), 1000);
+}
+
+// A move on one drive is a rename: nothing is measured, no file below a moved folder is
+// looked at before the job, and the bar goes by the lines to the end.
+TEST(Copier, AMoveOnOneDriveMeasuresNothing)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("large.bin"), QByteArray(1 << 20, 'L'));
+    for (int i = 0; i < 50; ++i)
+        drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+    drive.mkdir(QStringLiteral("Dest"));
+    TCopier copier(TOperation::Move, false,
+                   ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\large.bin"), QStringLiteral("C:\\S")}));
+    while (copier.LinesDone() == 0 && copier.Step()) {
+    }
+    EXPECT_EQ(copier.BytesTotal(), 0);
+    while (copier.Step()) {
+    }
+    EXPECT_EQ(copier.PerMille(), 1000);
+    EXPECT_EQ(FailuresOf(copier), std::vector<Failed>{});
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/large.bin")).size(), 1 << 20);
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/S/f49.txt")), "x");
+    EXPECT_FALSE(drive.exists(QStringLiteral("S")));
 }
 
 // One large file moves the bar while it is being copied, a part at a time; stopped inside
@@ -793,4 +813,116 @@ TEST(Copier, AFullDiskStopsTheJobOnce)
                 << names.at(i).toStdString();
         }
     }
+}
+
+// A FAT stick through FUSE refuses the rename that never replaces and links: copies and moves
+// onto it arrive all the same, folders on it are moved (by copies where they hold entries) and
+// renamed, a taken name is left as it is, and a folder is never put into itself. The owner and mode such a stick cannot keep are
+// the only warnings.
+TEST(Copier, OnAFatStickEverythingArrivesAndNothingIsReplaced)
+{
+    TempDrive drive;
+    const FatStick stick(drive.host(QStringLiteral("stick")));
+    if (!stick.unavailable().isEmpty())
+        GTEST_SKIP() << stick.unavailable().toStdString();
+    QStringList files = {QStringLiteral("top.txt"), QStringLiteral("one/a.txt"), QStringLiteral("one/two/b.txt")};
+    for (int i = 0; i < 18; ++i)
+        files << QStringLiteral("many/f%1.txt").arg(i);
+    for (const QString& file : files)
+        drive.write(QStringLiteral("T/") + file, file.toUtf8());
+    drive.write(QStringLiteral("T/large.bin"), QByteArray(300 << 10, 'L'));
+    drive.mkdir(QStringLiteral("T/empty"));
+    drive.write(QStringLiteral("M/moved.txt"), "moved");
+    drive.write(QStringLiteral("stick/Taken/top.txt"), "theirs");
+    const auto failures = [](TCopier& copier) {
+        std::vector<Failed> failed;
+        for (const Failed& f : FailuresOf(copier)) {
+            if (f.reason != TFailure::NotKeptOwnerOrMode)
+                failed.push_back(f);
+        }
+        return failed;
+    };
+    const struct {
+        TOperation op;
+        QString destination;
+        QStringList entries;
+        std::vector<Failed> failed;
+    } jobs[] = {
+        {TOperation::Copy, QStringLiteral("C:\\stick\\"), {QStringLiteral("C:\\T"), QStringLiteral("C:\\M")}, {}},
+        {TOperation::Copy, QStringLiteral("C:\\stick\\Taken\\"), {QStringLiteral("C:\\T\\top.txt")},
+         {{QStringLiteral("C:\\stick\\Taken\\top.txt"), TFailure::Exists}}},
+        {TOperation::Move, QStringLiteral("C:\\stick\\T\\one\\"), {QStringLiteral("C:\\stick\\T")},
+         {{QStringLiteral("C:\\stick\\T"), TFailure::IntoItself}}},
+        {TOperation::Move, QStringLiteral("C:\\stick\\Taken\\"), {QStringLiteral("C:\\stick\\T")}, {}},
+        {TOperation::Move, QStringLiteral("C:\\stick\\Taken\\"), {QStringLiteral("C:\\M")}, {}},
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.destination.toStdString() + " " + job.entries.join(u' ').toStdString());
+        TCopier copier(job.op, false, ListOf(job.destination, job.entries));
+        while (copier.Step()) {
+        }
+        EXPECT_EQ(failures(copier), job.failed);
+    }
+    for (const QString& file : files)
+        EXPECT_EQ(drive.read(QStringLiteral("stick/Taken/T/") + file), file.toUtf8());
+    EXPECT_EQ(drive.read(QStringLiteral("stick/Taken/T/large.bin")), QByteArray(300 << 10, 'L'));
+    EXPECT_EQ(drive.read(QStringLiteral("stick/Taken/top.txt")), "theirs");
+    EXPECT_EQ(drive.read(QStringLiteral("stick/M/moved.txt")), "moved");
+    EXPECT_EQ(drive.read(QStringLiteral("stick/Taken/M/moved.txt")), "moved");
+    EXPECT_FALSE(drive.exists(QStringLiteral("stick/T")));
+    EXPECT_FALSE(drive.exists(QStringLiteral("M")));
+    EXPECT_EQ(drive.read(QStringLiteral("T/top.txt")), "top.txt");
+
+    // The file manager's rename of a folder there: an empty one to a free name, not to a taken
+    // one; one that holds entries not at all (the stick would lose them).
+    EXPECT_EQ(os2::DosMove(QStringLiteral("C:\\stick\\Taken\\T"), QStringLiteral("C:\\stick\\Taken\\M")),
+              os2::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(os2::DosMove(QStringLiteral("C:\\stick\\Taken\\T"), QStringLiteral("C:\\stick\\Renamed")),
+              os2::ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(os2::DosMove(QStringLiteral("C:\\stick\\Taken\\T\\empty"), QStringLiteral("C:\\stick\\Renamed")),
+              os2::NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("stick/Taken/T/one/two/b.txt")), "one/two/b.txt");
+    EXPECT_EQ(drive.read(QStringLiteral("stick/Taken/M/moved.txt")), "moved");
+    // Nothing else was left there, under any name.
+    EXPECT_EQ(QDir(drive.host(QStringLiteral("stick"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("M"), QStringLiteral("Renamed"), QStringLiteral("Taken")}));
+}
+
+// A stick pulled out in the middle of a copy: the report says the drive is gone, in words of
+// their own, not that access was denied.
+TEST(Copier, AStickPulledOutIsToldAsGone)
+{
+    TempDrive drive;
+    FatStick stick(drive.host(QStringLiteral("stick")));
+    if (!stick.unavailable().isEmpty())
+        GTEST_SKIP() << stick.unavailable().toStdString();
+    drive.write(QStringLiteral("large.bin"), QByteArray(4 << 20, 'L'));
+    TCopier copier(TOperation::Copy, false, ListOf(QStringLiteral("C:\\stick\\"), {QStringLiteral("C:\\large.bin")}));
+    copier.PartBytes = 1 << 20;
+    copier.OnPart = [&](int64_t) { stick.pull(); };
+    while (copier.Step()) {
+    }
+    ASSERT_EQ(copier.Failures().size(), 1);
+    const TFailure& gone = copier.Failures().at(0);
+    EXPECT_EQ(gone.Path, QStringLiteral("C:\\large.bin"));
+    EXPECT_EQ(gone.Code, os2::ERROR_DEV_NOT_EXIST);
+    const QStringList texts = FailureReasonTexts();
+    EXPECT_EQ(FailureText(gone, texts), QStringLiteral("C:\\large.bin: ") + CodeText(os2::ERROR_DEV_NOT_EXIST, texts));
+}
+
+// Every result code a job can meet on a stick or a network drive is told in words of its own.
+TEST(Copier, ResultCodesOfDrivesAreToldInWords)
+{
+    const QStringList texts = FailureReasonTexts();
+    const QString other = CodeText(9999, texts);
+    const os2::APIRET codes[] = {os2::ERROR_ACCESS_DENIED, os2::ERROR_NOT_SUPPORTED, os2::ERROR_DEV_NOT_EXIST};
+    QStringList words;
+    for (const os2::APIRET code : codes) {
+        const QString text = CodeText(code, texts);
+        EXPECT_TRUE(text.endsWith(QString::number(code) + u')')) << text.toStdString();
+        words << text.left(text.indexOf(QStringLiteral(" (")));
+        EXPECT_NE(words.last(), other.left(other.indexOf(QStringLiteral(" (")))) << code;
+    }
+    words.removeDuplicates();
+    EXPECT_EQ(words.size(), qsizetype(std::size(codes)));
 }

@@ -4,12 +4,14 @@
 #include "file-manager/sorvak/CopierJob.h"
 #include "file-manager/sorvak/tests/CopierTesting.h"
 #include "platform/os/CopyEngine.h"
+#include "platform/os/FileOps.h"
 
 #include "platform/testing/TempDrive.h"
 
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -160,8 +163,22 @@ QByteArray AclGivingNobodyRead()
 }
 
 // What `cp -a` keeps of each entry below a host folder, one line an entry: its kind, every
-// permission bit, owner, group, modification time, content or link, extended attributes,
-// and which names are names of one file (by the first of them).
+// permission bit, owner, group, modification time, content, link or device number, extended
+// attributes, and which names are names of one file (by the first of them). A FIFO or a
+// device is never opened.
+QChar KindLetter(mode_t mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFDIR: return u'd';
+    case S_IFLNK: return u'l';
+    case S_IFIFO: return u'p';
+    case S_IFSOCK: return u's';
+    case S_IFCHR: return u'c';
+    case S_IFBLK: return u'b';
+    default: return u'f';
+    }
+}
+
 QStringList Kept(const QByteArray& folder)
 {
     QStringList lines;
@@ -184,7 +201,7 @@ QStringList Kept(const QByteArray& folder)
             lstat(full.constData(), &st);
             QString line = QString::fromUtf8(relative)
                            + QStringLiteral(" %1 %2 %3:%4 %5.%6")
-                                 .arg(S_ISDIR(st.st_mode) ? 'd' : S_ISLNK(st.st_mode) ? 'l' : 'f')
+                                 .arg(KindLetter(st.st_mode))
                                  .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
                                  .arg(st.st_uid)
                                  .arg(st.st_gid)
@@ -194,6 +211,8 @@ QStringList Kept(const QByteArray& folder)
                 char target[256] = {};
                 readlink(full.constData(), target, sizeof target - 1);
                 line += QStringLiteral(" -> ") + QString::fromUtf8(target);
+            } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+                line += QStringLiteral(" device %1,%2").arg(major(st.st_rdev)).arg(minor(st.st_rdev));
             } else if (S_ISREG(st.st_mode)) {
                 QFile file(QString::fromUtf8(full));
                 file.open(QIODevice::ReadOnly);
@@ -227,11 +246,14 @@ QStringList Kept(const QByteArray& folder)
 
 } // namespace
 
-// What `cp -a` keeps, the copier keeps, as root and as another user, compared with `cp -a`
-// of the same tree by the same user: names of one file stay names of one copy, a sticky
+// What `cp -a` keeps, the copier and Duplicate's copy keep, as root and as another user,
+// compared with `cp -a` of the same tree by the same user: names of one file stay names of one copy, a sticky
 // folder open to all, a set-group-ID folder, a file with an ACL and another extended
-// attribute, a set-user-ID program, a file the group may write, and a link with an old time
-// of its own.
+// attribute, a set-user-ID program, a file the group may write, a link with an old time of
+// its own, a FIFO and a socket with old times (made anew, never opened), a device (as root:
+// another user may make none), and a sticky file of a group the other user is not in, whose
+// group cannot be kept: its bits are as `cp -a` leaves them, and the report says so, as the
+// user's own group may now read it.
 TEST(CopierKeeps, WhatCpAKeeps)
 {
     for (const bool root : {true, false}) {
@@ -264,15 +286,27 @@ TEST(CopierKeeps, WhatCpAKeeps)
         ASSERT_EQ(lchown(HostPath(drive, QStringLiteral("S/old-link")), 65534, 65534), 0);
         const timespec old[2] = {{1000000000, 1}, {1000000000, 2}};
         ASSERT_EQ(utimensat(AT_FDCWD, HostPath(drive, QStringLiteral("S/old-link")), old, AT_SYMLINK_NOFOLLOW), 0);
-        for (const char* folder : {"S/links/sub", "S/links", "S/sticky", "S/sgid", "S"})
-            SetModified(drive, folder, 1000000500);
+        ASSERT_EQ(mkfifo(HostPath(drive, QStringLiteral("S/pipe")), 0644), 0);
+        ASSERT_EQ(mknod(HostPath(drive, QStringLiteral("S/socket")), S_IFSOCK | 0600, 0), 0);
+        if (root) {
+            ASSERT_EQ(mknod(HostPath(drive, QStringLiteral("S/null")), S_IFCHR | 0644, makedev(1, 3)), 0);
+        }
+        drive.write(QStringLiteral("S/group.txt"), "group");
+        ASSERT_EQ(chown(HostPath(drive, QStringLiteral("S/group.txt")), 65534, 1), 0);
+        SetMode(drive, "S/group.txt", 01640);
+        for (const char* entry : {"S/pipe", "S/socket", "S/links/sub", "S/links", "S/sticky", "S/sgid", "S"})
+            SetModified(drive, entry, 1000000500);
         drive.mkdir(QStringLiteral("Dest"));
         drive.mkdir(QStringLiteral("ByCp"));
+        drive.mkdir(QStringLiteral("Duplicated"));
         SetMode(drive, "Dest", 0777);
         SetMode(drive, "ByCp", 0777);
+        SetMode(drive, "Duplicated", 0777);
 
         std::vector<Failed> failures;
+        os2::APIRET duplicated = os2::NO_ERROR;
         {
+            const qor::testing::FailIfStuck guard(60);
             std::optional<AsUnprivilegedUser> user;
             if (!root)
                 user.emplace();
@@ -281,17 +315,85 @@ TEST(CopierKeeps, WhatCpAKeeps)
             ASSERT_TRUE(cp.waitForFinished(30000));
             ASSERT_EQ(cp.exitCode(), 0) << cp.readAllStandardError().toStdString();
             failures = RunAll(TOperation::Copy, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")}));
+            // The file manager's Duplicate copies a tree through the same engine.
+            duplicated = os2::DosCopy(QStringLiteral("C:\\S"), QStringLiteral("C:\\Duplicated\\S"), 0);
         }
         umask(mask);
-        EXPECT_EQ(failures, std::vector<Failed>{});
+        // The group's write bit on the root's folder, where the other user is not in the root's
+        // group, and the group's read bit on the file.
+        std::vector<Failed> told;
+        if (!root) {
+            told.push_back({QStringLiteral("C:\\Dest\\S\\group.txt"), TFailure::NotKeptOwnerOrMode});
+            if (StatOf(drive, QStringLiteral("Dest/S/sgid")).st_gid != 0)
+                told.push_back({QStringLiteral("C:\\Dest\\S\\sgid"), TFailure::NotKeptOwnerOrMode});
+        }
+        EXPECT_EQ(failures, told);
+        EXPECT_EQ(duplicated, os2::NO_ERROR);
         const QStringList copied = Kept(HostPath(drive, QStringLiteral("Dest/S")));
         EXPECT_EQ(copied, Kept(HostPath(drive, QStringLiteral("ByCp/S"))));
+        EXPECT_EQ(Kept(HostPath(drive, QStringLiteral("Duplicated/S"))), Kept(HostPath(drive, QStringLiteral("ByCp/S"))));
         // What the table is about is there to be compared.
         EXPECT_TRUE(copied.filter(QStringLiteral("one file with links/one")).size() == 3) << copied.join(u'\n').toStdString();
         EXPECT_TRUE(copied.filter(QStringLiteral("system.posix_acl_access")).size() == 1) << copied.join(u'\n').toStdString();
         EXPECT_TRUE(copied.filter(QStringLiteral("sticky d 1777")).size() == 1) << copied.join(u'\n').toStdString();
         EXPECT_TRUE(copied.filter(QStringLiteral("old-link l 0777 %1:%1 1000000000.2").arg(root ? 65534 : 65534)).size() == 1)
             << copied.join(u'\n').toStdString();
+        const QString kinds = QStringLiteral("pipe p 0644 .* 1000000500\\.123456789|socket s 0600 .* 1000000500\\.123456789"
+                                             "|null c 0644 0:0 .* device 1,3|group\\.txt f %1")
+                                  .arg(root ? QStringLiteral("1640 65534:1") : QStringLiteral("0640 65534:65534"));
+        EXPECT_EQ(copied.filter(QRegularExpression(QStringLiteral("^(%1)").arg(kinds))).size(), root ? 4 : 3)
+            << copied.join(u'\n').toStdString();
+    }
+}
+
+// A device another user may not make is told as such, in either language, never as access
+// denied; the rest of its folder is copied, a FIFO too, and a move between drives keeps the
+// device alone, in the folder it could not empty.
+TEST(CopierKeeps, ADeviceTheUserMayNotMakeIsToldAndKept)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can plant a device for another user to copy";
+    const struct {
+        TOperation op;
+        std::vector<Failed> told;
+    } cases[] = {
+        {TOperation::Copy, {{QStringLiteral("C:\\S\\null"), TFailure::DeviceNotCopied}}},
+        {TOperation::Move,
+         {{QStringLiteral("C:\\S\\null"), TFailure::DeviceNotCopied}, {QStringLiteral("C:\\S"), TFailure::NotEmptied}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.op));
+        TempDrive drive;
+        drive.write(QStringLiteral("S/a.txt"), "a");
+        ASSERT_EQ(mkfifo(HostPath(drive, QStringLiteral("S/pipe")), 0644), 0);
+        ASSERT_EQ(mknod(HostPath(drive, QStringLiteral("S/null")), S_IFCHR | 0666, makedev(1, 3)), 0);
+        for (const char* mine : {"S/a.txt", "S/pipe"})
+            ASSERT_EQ(chown(HostPath(drive, QString::fromLatin1(mine)), 65534, 65534), 0);
+        drive.mkdir(QStringLiteral("Dest"));
+        SetMode(drive, "S", 0777);
+        SetMode(drive, "Dest", 0777);
+        QVector<TFailure> failures;
+        {
+            const qor::testing::FailIfStuck guard(60);
+            AsUnprivilegedUser user;
+            if (mknod(HostPath(drive, QStringLiteral("Dest/probe")), S_IFCHR | 0600, makedev(1, 3)) == 0)
+                GTEST_SKIP() << "the test's other user may make devices here";
+            TCopier copier(c.op, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S")}));
+            BetweenDrives(copier);
+            EXPECT_EQ(RunAll(copier), c.told);
+            failures = copier.Failures();
+        }
+        const bool move = c.op == TOperation::Move;
+        EXPECT_EQ(drive.read(QStringLiteral("Dest/S/a.txt")), "a");
+        EXPECT_TRUE(S_ISFIFO(StatOf(drive, QStringLiteral("Dest/S/pipe")).st_mode));
+        EXPECT_FALSE(drive.exists(QStringLiteral("Dest/S/null")));
+        EXPECT_TRUE(S_ISCHR(StatOf(drive, QStringLiteral("S/null")).st_mode));
+        EXPECT_EQ(drive.exists(QStringLiteral("S/a.txt")), !move);
+        EXPECT_EQ(drive.exists(QStringLiteral("S/pipe")), !move);
+        ASSERT_FALSE(failures.isEmpty());
+        EXPECT_EQ(ToldIn(drive, QStringLiteral("en_en"), failures.at(0)), QStringLiteral("C:\\S\\null: a device file; not copied"));
+        EXPECT_EQ(ToldIn(drive, QStringLiteral("ru_ru"), failures.at(0)),
+                  QStringLiteral("C:\\S\\null: файл устройства; не скопирован"));
     }
 }
 

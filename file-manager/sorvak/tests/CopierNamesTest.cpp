@@ -132,13 +132,16 @@ TEST(CopierNames, AListedFolderIsNeverAnotherSpelling)
 // never replaced: between two files of the job with overwrite off, or between the job's look
 // and its write whatever the flag says (in a folder the job made, or one that was there;
 // a small file, one large enough to be named by a rename; copied, moved by a rename,
-// moved between drives). It is reported as existing, and a move keeps its source.
+// moved between drives; a second name of the file before it, which the job links to that
+// file's copy). It is reported as existing, and a move keeps its source.
 TEST(CopierNames, AFileThatAppearsIsNeverReplaced)
 {
     enum When { BetweenFiles, AfterTheLook };
-    enum How { Copy, MoveByRename, MoveBetweenDrives };
+    enum How { Copy, MoveByRename, MoveBetweenDrives, CopyASecondName, MoveASecondNameBetweenDrives };
     for (const When when : {BetweenFiles, AfterTheLook}) {
-        for (const How how : {Copy, MoveByRename, MoveBetweenDrives}) {
+        for (const How how : {Copy, MoveByRename, MoveBetweenDrives, CopyASecondName, MoveASecondNameBetweenDrives}) {
+            const bool copy = how == Copy || how == CopyASecondName;
+            const bool secondName = how == CopyASecondName || how == MoveASecondNameBetweenDrives;
             for (const bool folder : {false, true}) {
                 for (const int size : {10, 100 << 10}) {
                     for (const bool overwrite : {false, true}) {
@@ -149,7 +152,13 @@ TEST(CopierNames, AFileThatAppearsIsNeverReplaced)
                         SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 %5").arg(when).arg(how).arg(folder).arg(size).arg(overwrite).toStdString());
                         TempDrive drive;
                         drive.write(QStringLiteral("S/a.bin"), QByteArray(size, 'a'));
-                        drive.write(QStringLiteral("S/readme.txt"), QByteArray(size, 'r'));
+                        if (secondName) {
+                            ASSERT_EQ(link(HostOf(drive.host(QStringLiteral("S/a.bin"))).constData(),
+                                           HostOf(drive.host(QStringLiteral("S/readme.txt"))).constData()),
+                                      0);
+                        } else {
+                            drive.write(QStringLiteral("S/readme.txt"), QByteArray(size, 'r'));
+                        }
                         drive.mkdir(QStringLiteral("Dest"));
                         const QString there = folder ? QStringLiteral("Dest/S/readme.txt") : QStringLiteral("Dest/readme.txt");
                         bool planted = false;
@@ -157,8 +166,8 @@ TEST(CopierNames, AFileThatAppearsIsNeverReplaced)
                             drive.write(there, "theirs");
                             planted = true;
                         };
-                        TCopier copier(how == Copy ? TOperation::Copy : TOperation::Move, overwrite, AThenReadme(folder));
-                        if (how == MoveBetweenDrives)
+                        TCopier copier(copy ? TOperation::Copy : TOperation::Move, overwrite, AThenReadme(folder));
+                        if (how == MoveBetweenDrives || how == MoveASecondNameBetweenDrives)
                             BetweenDrives(copier);
                         if (when == AfterTheLook) {
                             const auto real = copier.Copy;
@@ -176,6 +185,14 @@ TEST(CopierNames, AFileThatAppearsIsNeverReplaced)
                                     plant();
                                 return rename(from, name, into, newName);
                             };
+                            const auto link = copier.Link;
+                            copier.Link = [&, link](const os2::HeldFolder& folder, const QString& from, uint64_t device,
+                                                    uint64_t inode, const os2::HeldFolder& to, const os2::HeldEntry& target,
+                                                    os2::ULONG options) {
+                                if (target.name == u"readme.txt")
+                                    plant();
+                                return link(folder, from, device, inode, to, target, options);
+                            };
                         }
                         while (copier.Step()) {
                             if (when == BetweenFiles && !planted && copier.Current().endsWith(QStringLiteral("a.bin")))
@@ -183,13 +200,13 @@ TEST(CopierNames, AFileThatAppearsIsNeverReplaced)
                         }
                         ASSERT_TRUE(planted);
                         std::vector<Failed> expected{{QStringLiteral("C:\\") + QString(there).replace(u'/', u'\\'), TFailure::Exists}};
-                        if (how != Copy && folder)
+                        if (!copy && folder)
                             expected.push_back({QStringLiteral("C:\\S"), TFailure::NotEmptied});
                         EXPECT_EQ(FailuresOf(copier), expected);
                         EXPECT_EQ(drive.read(there), "theirs");
                         EXPECT_EQ(drive.read(QString(there).replace(QStringLiteral("readme.txt"), QStringLiteral("a.bin"))),
                                   QByteArray(size, 'a'));
-                        EXPECT_EQ(drive.read(QStringLiteral("S/readme.txt")), QByteArray(size, 'r'));
+                        EXPECT_EQ(drive.read(QStringLiteral("S/readme.txt")), QByteArray(size, secondName ? 'a' : 'r'));
                         // Nothing of the copy is left beside it.
                         EXPECT_EQ(Tree(HostOf(drive.host(QStringLiteral("Dest")))).size(), folder ? 3 : 2);
                     }

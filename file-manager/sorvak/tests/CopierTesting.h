@@ -84,6 +84,7 @@ inline void BetweenDrives(TCopier& copier)
     copier.RenameOver = [](const os2::HeldFolder&, const QString&, const os2::HeldFolder&, const os2::HeldEntry&) {
         return os2::APIRET(os2::ERROR_NOT_SAME_DEVICE);
     };
+    copier.OnOneDrive = [](const os2::HeldFolder&, const os2::HeldFolder&) { return false; };
 }
 
 // Everything below a host folder by the names' bytes ("sub/x"), each file with what it
@@ -116,6 +117,18 @@ inline QMap<QByteArray, QByteArray> Tree(const QByteArray& hostFolder, const QBy
     if (dir)
         closedir(dir);
     return tree;
+}
+
+// The failure as the report shows it in `language` ("en_en", "ru_ru"): the shipped language
+// file put where the drive's settings are read.
+inline QString ToldIn(const qor::testing::TempDrive& drive, const QString& language, const TFailure& failure)
+{
+    const QString file = language + QStringLiteral(".nls");
+    QFile shipped(qor::testing::sourceDir() + QStringLiteral("/home/Languages/") + file);
+    EXPECT_TRUE(shipped.open(QIODevice::ReadOnly)) << shipped.fileName().toStdString();
+    drive.write(QStringLiteral("qor/Languages/") + file, shipped.readAll());
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=" + language.toUtf8() + "\r\n");
+    return FailureText(failure, FailureReasonTexts());
 }
 
 inline struct stat StatOf(const qor::testing::TempDrive& drive, const QString& relative)

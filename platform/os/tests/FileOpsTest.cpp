@@ -181,23 +181,40 @@ TEST(FileOps, PermissionsApplyToUnprivilegedUsers)
     EXPECT_EQ(DosCreateDir(QStringLiteral("C:\\locked\\x")), ERROR_ACCESS_DENIED);
 }
 
-TEST(FileOps, CopyTakesOnlyFilesFoldersAndLinks)
+// A FIFO or a device is made anew, as `cp -a` makes it, and never opened: a read of a FIFO
+// would wait for a writer, one of /dev/zero would never end.
+TEST(FileOps, CopyMakesSpecialFilesAnewAndNeverOpensThem)
 {
     TempDrive drive;
     drive.write(QStringLiteral("src/a.txt"), "a");
     drive.plantSpecialFiles(QStringLiteral("src"));
     qor::testing::FailIfStuck guard;
+    const auto kindOf = [&](const char* name) {
+        struct stat st;
+        return lstat(QFile::encodeName(drive.host(QString::fromLatin1(name))).constData(), &st) == 0 ? st.st_mode & S_IFMT
+                                                                                                     : mode_t(0);
+    };
 
-    EXPECT_EQ(DosCopy(QStringLiteral("C:\\src\\fifo"), QStringLiteral("C:\\x")), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(DosCopy(QStringLiteral("Z:\\dev\\zero"), QStringLiteral("C:\\z")), ERROR_ACCESS_DENIED);
-    EXPECT_FALSE(drive.exists(QStringLiteral("x")));
-    EXPECT_FALSE(drive.exists(QStringLiteral("z")));
+    EXPECT_EQ(DosCopy(QStringLiteral("C:\\src\\fifo"), QStringLiteral("C:\\x")), NO_ERROR);
+    EXPECT_EQ(kindOf("x"), mode_t(S_IFIFO));
+    if (geteuid() == 0) {
+        EXPECT_EQ(DosCopy(QStringLiteral("Z:\\dev\\zero"), QStringLiteral("C:\\z")), NO_ERROR);
+        EXPECT_EQ(kindOf("z"), mode_t(S_IFCHR));
+    }
+    // Another user may make no device: told as not supported, nothing left.
+    drive.mkdir(QStringLiteral("open"));
+    ASSERT_TRUE(QFile::setPermissions(drive.host(QStringLiteral("open")), QFileDevice::Permissions(0x7777)));
+    {
+        AsUnprivilegedUser user;
+        EXPECT_EQ(DosCopy(QStringLiteral("Z:\\dev\\zero"), QStringLiteral("C:\\open\\z")), ERROR_NOT_SUPPORTED);
+    }
+    EXPECT_FALSE(drive.exists(QStringLiteral("open/z")));
 
-    // In a folder the rest is copied, and the refusal is reported.
-    EXPECT_EQ(DosCopy(QStringLiteral("C:\\src"), QStringLiteral("C:\\copy")), ERROR_ACCESS_DENIED);
+    // In a folder everything is copied, links as links.
+    EXPECT_EQ(DosCopy(QStringLiteral("C:\\src"), QStringLiteral("C:\\copy")), NO_ERROR);
     EXPECT_EQ(drive.read(QStringLiteral("copy/a.txt")), QByteArray("a"));
     EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("copy/folder"))).isDir());
-    EXPECT_FALSE(drive.exists(QStringLiteral("copy/fifo")));
+    EXPECT_EQ(kindOf("copy/fifo"), mode_t(S_IFIFO));
     for (const char* link : {"copy/to-fifo", "copy/to-folder", "copy/to-zero"})
         EXPECT_TRUE(QFileInfo(drive.host(QString::fromLatin1(link))).isSymLink()) << link;
     EXPECT_EQ(QFileInfo(drive.host(QStringLiteral("copy/to-zero"))).symLinkTarget(), QStringLiteral("/dev/zero"));

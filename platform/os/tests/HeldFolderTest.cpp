@@ -1,7 +1,7 @@
 #include "platform/os/HeldFolder.h"
 #include "platform/os/CopyInProgress.h"
 #include "platform/os/FileOps.h"
-#include "platform/os/NameWithoutReplacing.h"
+#include "platform/testing/FatStick.h"
 #include "platform/testing/HostFileStatus.h"
 #include "platform/testing/TempDrive.h"
 
@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 using namespace os2;
+using qor::testing::FatStick;
 using qor::testing::HostFileStatus;
 using qor::testing::TempDrive;
 
@@ -139,9 +140,11 @@ TEST(HeldFolder, OpensAListedPathByItsExactNames)
 
 // An entry is looked at once and copied as it was seen: a new copy takes its name only
 // once it is whole, never over a name someone took meanwhile; a file is replaced only when
-// asked to; a link is copied as a link; a FIFO and the source's own hard link are refused.
+// asked to; a link is copied as a link; a FIFO is made anew, never opened, and never over a
+// name that is taken; the source's own hard link is refused.
 TEST(HeldFolder, CopiesEntriesAsLookedAt)
 {
+    const qor::testing::FailIfStuck guard(60);
     TempDrive drive;
     drive.write(QStringLiteral("S/a.txt"), "a");
     drive.write(QStringLiteral("S/Case.TXT"), "c");
@@ -181,19 +184,25 @@ TEST(HeldFolder, CopiesEntriesAsLookedAt)
         const char* to;
         ULONG options;
         APIRET rc;
-        QByteArray there; // what the target holds then
+        QByteArray there; // what the target holds then ("|" for a FIFO)
     } copies[] = {
         {"a new file", "a.txt", "new.txt", 0, NO_ERROR, "a"},
         {"onto a file, not asked to replace", "a.txt", "old.txt", 0, ERROR_ALREADY_EXISTS, "old"},
         {"onto a file, asked to", "Case.TXT", "old.txt", DCPY_EXISTING, NO_ERROR, "c"},
         {"onto its own hard link", "a.txt", "same.txt", DCPY_EXISTING, ERROR_ACCESS_DENIED, "a"},
-        {"a FIFO", "fifo", "fifo", 0, ERROR_ACCESS_DENIED, ""},
+        {"a FIFO", "fifo", "fifo", 0, NO_ERROR, "|"},
+        {"a FIFO onto a file, not asked to replace", "fifo", "old.txt", 0, ERROR_ALREADY_EXISTS, "c"},
     };
     for (const auto& c : copies) {
         EXPECT_EQ(from.CopyEntry(from.Look(QString::fromUtf8(c.from)), to, to.Look(QString::fromUtf8(c.to)), c.options),
                   c.rc)
             << c.what;
-        EXPECT_EQ(drive.read(QStringLiteral("D/") + QString::fromUtf8(c.to)), c.there) << c.what;
+        const QString there = QStringLiteral("D/") + QString::fromUtf8(c.to);
+        if (c.there == "|") {
+            EXPECT_TRUE(S_ISFIFO(HostFileStatus(drive.host(there)).st_mode)) << c.what;
+        } else {
+            EXPECT_EQ(drive.read(there), c.there) << c.what;
+        }
     }
     EXPECT_EQ(from.CopyEntry(from.Look(QStringLiteral("to-a")), to, to.Look(QStringLiteral("to-a")), 0), NO_ERROR);
     EXPECT_EQ(QFile::symLinkTarget(drive.host(QStringLiteral("D/to-a"))), drive.host(QStringLiteral("D/a.txt")));
@@ -204,8 +213,8 @@ TEST(HeldFolder, CopiesEntriesAsLookedAt)
     EXPECT_EQ(drive.read(QStringLiteral("D/late.txt")), "theirs");
     // Nothing else is left in the folder: no part of a copy under any name.
     EXPECT_EQ(QDir(drive.host(QStringLiteral("D"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              (QStringList{QStringLiteral("late.txt"), QStringLiteral("new.txt"), QStringLiteral("old.txt"),
-                           QStringLiteral("same.txt"), QStringLiteral("to-a")}));
+              (QStringList{QStringLiteral("fifo"), QStringLiteral("late.txt"), QStringLiteral("new.txt"),
+                           QStringLiteral("old.txt"), QStringLiteral("same.txt"), QStringLiteral("to-a")}));
 }
 
 // A folder made like another is the user's alone while it is filled, and then has every
@@ -281,59 +290,76 @@ TEST(HeldFolder, LeavesTheCopiesOfCopiersItCannotSee)
     EXPECT_FALSE(drive.exists(QString::fromLatin1("D/" + dead)));
 }
 
-// On a file system that refuses the no-replace rename (NFS), a file or a link still gets a
-// new name only where none is, by a second link; a folder's name counts as taken; a copy
-// named once whole never takes a name someone took meanwhile either.
+// On a FAT stick through FUSE, which refuses the no-replace rename and links, an entry still
+// gets a new name only where none is (an empty folder too), after a look; a folder that
+// holds entries is not renamed (that file system loses them); none is put into itself; a new copy, named once whole or, once the stick is known, made at its name,
+// never takes a name someone took meanwhile.
 TEST(HeldFolder, WithoutTheNoReplaceRenameNothingIsReplaced)
 {
-    struct Refused {
-        Refused() { RefuseNoReplaceRenameForTests(true); }
-        ~Refused() { RefuseNoReplaceRenameForTests(false); }
-    } refused;
     TempDrive drive;
-    drive.write(QStringLiteral("S/a.txt"), "a");
-    drive.write(QStringLiteral("S/b.txt"), "b");
-    drive.write(QStringLiteral("S/large.bin"), QByteArray(200 << 10, 'L'));
-    drive.write(QStringLiteral("S/sub/x"), "x");
-    Link(drive, "a.txt", QStringLiteral("S/to-a"));
-    drive.write(QStringLiteral("D/taken.txt"), "theirs");
-    drive.mkdir(QStringLiteral("D/empty"));
+    const FatStick stick(drive.host(QStringLiteral("stick")));
+    if (!stick.unavailable().isEmpty())
+        GTEST_SKIP() << stick.unavailable().toStdString();
+    drive.write(QStringLiteral("stick/S/a.txt"), "a");
+    drive.write(QStringLiteral("stick/S/b.txt"), "b");
+    drive.write(QStringLiteral("stick/S/large.bin"), QByteArray(200 << 10, 'L'));
+    drive.write(QStringLiteral("stick/S/sub/x"), "x");
+    drive.mkdir(QStringLiteral("stick/S/none"));
+    drive.write(QStringLiteral("stick/S/taken/y"), "y");
+    drive.mkdir(QStringLiteral("stick/S/outer/inner"));
+    drive.write(QStringLiteral("stick/D/taken.txt"), "theirs");
+    drive.mkdir(QStringLiteral("stick/D/empty"));
+    drive.mkdir(QStringLiteral("stick/D/taken"));
     HeldFolder from;
     HeldFolder to;
-    ASSERT_EQ(from.Open(QStringLiteral("C:\\S"), false), NO_ERROR);
-    ASSERT_EQ(to.Open(QStringLiteral("C:\\D"), false), NO_ERROR);
+    HeldFolder inner;
+    ASSERT_EQ(from.Open(QStringLiteral("C:\\stick\\S"), false), NO_ERROR);
+    ASSERT_EQ(to.Open(QStringLiteral("C:\\stick\\D"), false), NO_ERROR);
+    ASSERT_EQ(inner.Open(QStringLiteral("C:\\stick\\S\\outer\\inner"), false), NO_ERROR);
 
     const struct {
         const char* name;
+        const HeldFolder* into;
         const char* newName;
         APIRET rc;
     } moves[] = {
-        {"a.txt", "taken.txt", ERROR_ALREADY_EXISTS},
-        {"a.txt", "empty", ERROR_ALREADY_EXISTS},
-        {"sub", "sub", ERROR_ALREADY_EXISTS},
-        {"a.txt", "a.txt", NO_ERROR},
-        {"to-a", "to-a", NO_ERROR},
+        {"a.txt", &to, "taken.txt", ERROR_ALREADY_EXISTS},
+        {"a.txt", &to, "empty", ERROR_ALREADY_EXISTS},
+        {"taken", &to, "taken", ERROR_ALREADY_EXISTS},
+        {"outer", &inner, "outer", ERROR_INVALID_PARAMETER},
+        {"a.txt", &to, "a.txt", NO_ERROR},
+        {"sub", &to, "sub", ERROR_NOT_SUPPORTED},
+        {"none", &to, "none", NO_ERROR},
     };
     for (const auto& m : moves)
-        EXPECT_EQ(from.MoveTo(QString::fromUtf8(m.name), to, QString::fromUtf8(m.newName)), m.rc) << m.name << " " << m.newName;
-    EXPECT_EQ(drive.read(QStringLiteral("D/taken.txt")), "theirs");
-    EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("D/empty"))).isDir());
-    EXPECT_EQ(drive.read(QStringLiteral("S/sub/x")), "x");
-    EXPECT_EQ(drive.read(QStringLiteral("D/a.txt")), "a");
-    EXPECT_FALSE(drive.exists(QStringLiteral("S/a.txt")));
-    EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("D/to-a"))).isSymLink());
+        EXPECT_EQ(from.MoveTo(QString::fromUtf8(m.name), *m.into, QString::fromUtf8(m.newName)), m.rc) << m.name << " " << m.newName;
+    EXPECT_EQ(drive.read(QStringLiteral("stick/D/taken.txt")), "theirs");
+    EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("stick/D/empty"))).isDir());
+    EXPECT_EQ(drive.read(QStringLiteral("stick/S/taken/y")), "y");
+    EXPECT_FALSE(drive.exists(QStringLiteral("stick/D/taken/y")));
+    EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("stick/S/outer/inner"))).isDir());
+    EXPECT_EQ(drive.read(QStringLiteral("stick/S/sub/x")), "x");
+    EXPECT_FALSE(drive.exists(QStringLiteral("stick/S/none")));
+    EXPECT_TRUE(QFileInfo(drive.host(QStringLiteral("stick/D/none"))).isDir());
+    EXPECT_EQ(drive.read(QStringLiteral("stick/D/a.txt")), "a");
+    EXPECT_FALSE(drive.exists(QStringLiteral("stick/S/a.txt")));
 
-    // A copy large enough to be named from a file beside the target, and a name taken
-    // between the look and the naming.
-    const HeldEntry late = to.Look(QStringLiteral("late.bin"));
-    drive.write(QStringLiteral("D/late.bin"), "theirs");
-    EXPECT_EQ(from.CopyEntry(from.Look(QStringLiteral("large.bin")), to, late, 0), ERROR_ALREADY_EXISTS);
-    EXPECT_EQ(drive.read(QStringLiteral("D/late.bin")), "theirs");
-    EXPECT_EQ(from.CopyEntry(from.Look(QStringLiteral("large.bin")), to, to.Look(QStringLiteral("large.bin")), 0), NO_ERROR);
-    EXPECT_EQ(drive.read(QStringLiteral("D/large.bin")), QByteArray(200 << 10, 'L'));
-    EXPECT_EQ(DosMove(QStringLiteral("C:\\S\\b.txt"), QStringLiteral("C:\\D\\b.txt")), NO_ERROR);
-    EXPECT_EQ(drive.read(QStringLiteral("D/b.txt")), "b");
-    EXPECT_EQ(QDir(drive.host(QStringLiteral("D"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("empty"), QStringLiteral("large.bin"),
-                           QStringLiteral("late.bin"), QStringLiteral("taken.txt"), QStringLiteral("to-a")}));
+    // Copies: a name taken between the look and the naming, before the stick is known (the
+    // copy made beside it) and after (made at its name); each leaves the taken name alone.
+    for (const char* name : {"late.bin", "large.bin", "later.bin", "again.bin"}) {
+        SCOPED_TRACE(name);
+        const QString target = QStringLiteral("stick/D/") + QLatin1String(name);
+        const HeldEntry there = to.Look(QLatin1String(name));
+        const bool taken = QByteArray(name).startsWith("late");
+        if (taken)
+            drive.write(target, "theirs");
+        EXPECT_EQ(from.CopyEntry(from.Look(QStringLiteral("large.bin")), to, there, 0), taken ? ERROR_ALREADY_EXISTS : NO_ERROR);
+        EXPECT_EQ(drive.read(target), taken ? QByteArray("theirs") : QByteArray(200 << 10, 'L'));
+    }
+    EXPECT_EQ(DosMove(QStringLiteral("C:\\stick\\S\\b.txt"), QStringLiteral("C:\\stick\\D\\b.txt")), NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("stick/D/b.txt")), "b");
+    EXPECT_EQ(QDir(drive.host(QStringLiteral("stick/D"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("a.txt"), QStringLiteral("again.bin"), QStringLiteral("b.txt"), QStringLiteral("empty"), QStringLiteral("large.bin"),
+                           QStringLiteral("late.bin"), QStringLiteral("later.bin"),
+                           QStringLiteral("none"), QStringLiteral("taken"), QStringLiteral("taken.txt")}));
 }

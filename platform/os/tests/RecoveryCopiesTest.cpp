@@ -2,9 +2,9 @@
 // full disk leaves as they were, and the claim of the copies an ended process left.
 #include "platform/os/RecoveryCopies.h"
 #include "platform/os/HostNames.h"
-#include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/RegularFile.h"
 #include "platform/testing/LeftRecoveryCopies.h"
+#include "platform/testing/FatStick.h"
 #include "platform/testing/HostFileStatus.h"
 #include "platform/testing/TempDrive.h"
 
@@ -22,6 +22,7 @@ using namespace os2;
 using qor::testing::AsUnprivilegedUser;
 using qor::testing::EndedProcessCopyName;
 using qor::testing::FailIfStuck;
+using qor::testing::FatStick;
 using qor::testing::HostFileStatus;
 using qor::testing::TempDrive;
 
@@ -231,14 +232,13 @@ TEST_F(RecoveryCopies, WhatCannotBeReadIsToldAndLeftAsItIs)
     EXPECT_EQ(entries(drive), before);
 }
 
-// A home on NFS (and some FUSE file systems) refuses a rename that never replaces: the claim
-// then links each copy under its new name and removes the old one, so that it is taken once.
+// A home on a FAT stick through FUSE refuses a rename that never replaces, and links: the
+// claim then renames each copy once its new name is found free, so that it is taken once.
 TEST_F(RecoveryCopies, WhereARenameThatNeverReplacesIsRefusedEachCopyIsClaimedOnce)
 {
-    struct Refused {
-        Refused() { RefuseNoReplaceRenameForTests(true); }
-        ~Refused() { RefuseNoReplaceRenameForTests(false); }
-    } refused;
+    const FatStick stick(host(QString()));
+    if (!stick.unavailable().isEmpty())
+        GTEST_SKIP() << stick.unavailable().toStdString();
     const QString first = EndedProcessCopyName(QStringLiteral("editor"), 1);
     const QString second = EndedProcessCopyName(QStringLiteral("editor"), 2);
     ASSERT_EQ(WriteRecoveryCopy(folder, first, "first"), NO_ERROR);

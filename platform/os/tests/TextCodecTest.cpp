@@ -79,8 +79,9 @@ TEST(TextCodec, HalfACharacterIsReportedAsLost)
         const QByteArray bytes = os2::EncodeText(c.text, c.encoding, &lossless);
         EXPECT_EQ(lossless, c.lostAt < 0) << c.lostAt;
         EXPECT_EQ(os2::UnencodableAt(c.text, c.encoding), c.lostAt);
-        if (c.lostAt < 0)
+        if (c.lostAt < 0) {
             EXPECT_EQ(QString::fromUtf8(bytes), c.text);
+        }
     }
 }
 

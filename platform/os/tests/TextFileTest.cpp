@@ -1,6 +1,7 @@
 #include "platform/os/TextFile.h"
 #include "platform/os/FileStamp.h"
 #include "platform/testing/HostFileStatus.h"
+#include "platform/testing/OtherWriter.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@
 using namespace os2;
 using qor::testing::AsUnprivilegedUser;
 using qor::testing::HostFileStatus;
+using qor::testing::ReplaceByRename;
+using qor::testing::RewriteKeepingTimes;
 using qor::testing::TempDrive;
 
 namespace {
@@ -373,6 +376,93 @@ TEST(AtomicReplace, TellsTheStateItLeftTheFileIn)
         EXPECT_FALSE(StampOfHostPath(drive.host(QStringLiteral("closed/inside.txt"))).known);
     }
     chmod(QFile::encodeName(drive.host(QStringLiteral("closed"))).constData(), 0755);
+}
+
+// A replace told the state its writer read goes ahead only while the file is in that state, up
+// to the moment the new text takes its place. Whatever another program did before the call or
+// at that last moment (a file moved into its place, a removal, a rewrite, a file made where
+// there was none) stays as that program left it, is told as a sharing violation, and nothing
+// is left beside it: for a plain file and for one of several names (rewritten in place).
+TEST(AtomicReplace, NeverWritesOverAFileChangedSinceItWasRead)
+{
+    const QByteArray read = "the text as read";
+    const struct {
+        const char* how;
+        bool existsAtFirst;
+        std::function<bool(const QString&)> change;
+        // The exchange that puts a plain file in place moves the change time of what it
+        // displaces: a rewrite that keeps the other times in the instant between the last
+        // look and the exchange is seen only before it.
+        bool seenAtLastMomentOfAPlainFile = true;
+    } changes[] = {
+        {"moved into its place", true, [](const QString& host) { return ReplaceByRename(host, "theirs"); }},
+        {"removed", true, [](const QString& host) { return QFile::remove(host); }},
+        {"rewritten in place, another size", true,
+         [](const QString& host) {
+             QFile file(host);
+             return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write("+theirs") == 7;
+         }},
+        {"rewritten in place, same size, its times put back", true,
+         [&](const QString& host) { return RewriteKeepingTimes(host, QByteArray(read).replace("text", "TEXT")); },
+         false},
+        {"made where there was none", false, [](const QString& host) { return ReplaceByRename(host, "theirs"); }},
+    };
+    enum When { BeforeTheCall, AtTheLastMoment };
+    TempDrive drive;
+    int n = 0;
+    for (const auto& c : changes) {
+        for (const bool linked : {false, true}) {
+            for (const When when : {BeforeTheCall, AtTheLastMoment}) {
+                if (linked && !c.existsAtFirst)
+                    continue;
+                if (when == AtTheLastMoment && !linked && !c.seenAtLastMomentOfAPlainFile)
+                    continue;
+                SCOPED_TRACE(std::string(c.how) + (linked ? ", several names" : ", one name")
+                             + (when == BeforeTheCall ? ", before the call" : ", at the last moment"));
+                const QString folder = QStringLiteral("case%1").arg(++n);
+                drive.mkdir(folder);
+                const QString host = drive.host(folder + QStringLiteral("/file.txt"));
+                if (c.existsAtFirst)
+                    drive.write(folder + QStringLiteral("/file.txt"), read);
+                if (linked)
+                    ASSERT_EQ(link(QFile::encodeName(host).constData(),
+                                   QFile::encodeName(drive.host(folder + QStringLiteral("/other name.txt"))).constData()),
+                              0);
+                ExpectedFile expected{StampOfHostPath(host), {}};
+                ASSERT_TRUE(expected.stamp.known);
+                QByteArray theirs;
+                QStringList names;
+                bool changed = false;
+                const auto change = [&] {
+                    changed = true;
+                    ASSERT_TRUE(c.change(host));
+                    theirs = QFile::exists(host) ? drive.read(folder + QStringLiteral("/file.txt")) : QByteArray();
+                    // Theirs; the save's own files are there only while it runs.
+                    names = namesIn(drive.host(folder));
+                    names.removeIf([](const QString& name) { return name.contains(QStringLiteral(".qor-")); });
+                };
+                if (when == BeforeTheCall)
+                    change();
+                else
+                    expected.lastMoment = change;
+                FileStamp written;
+                EXPECT_EQ(ReplaceFileAtomically(host, "my text", -1, &written, expected), ERROR_SHARING_VIOLATION);
+                EXPECT_FALSE(written.known);
+                ASSERT_TRUE(changed);
+                EXPECT_EQ(QFile::exists(host) ? drive.read(folder + QStringLiteral("/file.txt")) : QByteArray(), theirs);
+                EXPECT_EQ(namesIn(drive.host(folder)), names);
+            }
+        }
+    }
+
+    // Unchanged, it is replaced, and the state it tells is the one the next replace finds.
+    const QString host = drive.host(QStringLiteral("kept.txt"));
+    FileStamp written = StampOfHostPath(host);
+    for (const QByteArray text : {"made", "replaced"}) {
+        ASSERT_EQ(ReplaceFileAtomically(host, text, -1, &written, {written, {}}), NO_ERROR);
+        EXPECT_EQ(drive.read(QStringLiteral("kept.txt")), text);
+    }
+    EXPECT_EQ(namesIn(drive.root()).filter(QStringLiteral("kept")), QStringList{QStringLiteral("kept.txt")});
 }
 
 TEST(AtomicReplace, SaveThatFailsMidwayLeavesNoTemporaryFile)

@@ -9,6 +9,7 @@
 #include "platform/os/TextCodec.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/testing/ModalWindows.h"
+#include "platform/testing/OtherWriter.h"
 #include "platform/testing/PrivateXServer.h"
 #include "platform/testing/Processes.h"
 #include "platform/testing/TempDrive.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -384,6 +386,47 @@ TEST_F(AddressBook, SettingsOkWithoutTypingSwitchesToTheEnglishTexts)
     EXPECT_EQ(form->Texts(), SettingsDefaults());
 }
 
+// The texts the user has not chosen follow the session's language; `vemlo.cfg` keeps them as
+// the built-in ones, so that another language shows its own at the next start. A text the
+// user chose stays as chosen.
+TEST_F(AddressBook, UnchosenTextsFollowTheSessionsLanguage)
+{
+    drive.mkdir(QStringLiteral("qor/QORConf"));
+    drive.mkdir(QStringLiteral("qor/Languages"));
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=en_en\r\n");
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"),
+                "GalvimCaption=Address Book\r\nGalvimHintSave=Save the changed people\r\nGalvimHeaderName=Full name\r\n"
+                "GalvimMenuSave=Save\r\n");
+    const QByteArray builtIn = InterfaceTextLines(DesignTexts()).join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+
+    TForm1& f = start();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Address Book"));
+    EXPECT_EQ(f.bSave->toolTip(), QStringLiteral("Save the changed people"));
+    EXPECT_EQ(f.grid1->Cells(1, 0), QStringLiteral("Full name"));
+    EXPECT_EQ(f.mSave->text().section(u'\t', 0, 0), QStringLiteral("Save"));
+    // A key the language file lacks: the built-in text.
+    EXPECT_EQ(f.bDel->toolTip(), QStringLiteral("Удалить запись"));
+    WithoutModal([&] { EXPECT_TRUE(f.close()); });
+    EXPECT_EQ(file("vemlo.cfg"), builtIn);
+
+    // A Russian session reads the same file in Russian.
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=ru_ru\r\n");
+    start();
+    EXPECT_EQ(form->Texts(), DesignTexts());
+    WithoutModal([&] { EXPECT_TRUE(form->close()); });
+
+    // The caption the user chose, in a file of his, wins over the language's.
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=en_en\r\n");
+    QByteArray chosen = builtIn;
+    chosen.replace(QStringLiteral("Адресная Книга").toUtf8(), "My people");
+    drive.write(QStringLiteral("prog/vemlo.cfg"), chosen);
+    start();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("My people"));
+    EXPECT_EQ(form->bSave->toolTip(), QStringLiteral("Save the changed people"));
+    WithoutModal([&] { EXPECT_TRUE(form->close()); });
+    EXPECT_EQ(file("vemlo.cfg"), chosen);
+}
+
 TEST_F(AddressBook, SettingsCancelChangesNothingAndKeepsWhatWasTyped)
 {
     TForm1& f = start();
@@ -577,6 +620,62 @@ TEST_F(AddressBook, AFolderThatCannotBeWrittenShowsTheFileAndKeepsTheOldOne)
                });
     EXPECT_TRUE(message.contains(QStringLiteral("C:\\prog\\vemlo.cfg"))) << message.toStdString();
     EXPECT_FALSE(f.isVisible());
+}
+
+// What another program writes while a save is under way, at the very moment the records take
+// the file's place or while the user is asked about an earlier change, is asked about in turn:
+// Cancel leaves it as they wrote it, the other answer writes the records.
+TEST_F(AddressBook, AFileWrittenWhileASaveIsUnderWayIsAskedAbout)
+{
+    const QByteArray first = "1\r\nCarl\r\n    carl@example.org\r\n    789\r\n    \r\n";
+    const QByteArray second = "1\r\nDora\r\n    dora@example.org\r\n    012\r\n    \r\n";
+    const QByteArray ours = "2\r\nChanged\r\n    ann@example.org\r\n    123\r\n    friend\r\n"
+                            "Bob\r\n    bob@example.org\r\n    456\r\n    \r\n";
+    const struct {
+        const char* when;
+        bool atLastMoment; // else while the question about an earlier change is up
+        const char* lastButton; // Button0: write; Button3: Cancel
+        int questions;
+    } cases[] = {
+        {"at the last moment, cancelled", true, "Button3", 1},
+        {"at the last moment, overwritten", true, "Button0", 1},
+        {"while the question is up, cancelled", false, "Button3", 2},
+        {"while the question is up, overwritten", false, "Button0", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
+        TForm1& f = start();
+        f.grid1->SetCells(1, 1, QStringLiteral("Changed"));
+        const QString host = drive.host(QStringLiteral("prog/galvim.txt"));
+        bool replaced = false;
+        if (c.atLastMoment) {
+            f.LastMomentOfSave = [&] {
+                if (!std::exchange(replaced, true))
+                    ASSERT_TRUE(qor::testing::ReplaceByRename(host, second));
+            };
+        } else {
+            drive.write(QStringLiteral("prog/galvim.txt"), first);
+        }
+        bool saved = false;
+        const int asked = ForEachModal([&] { saved = f.bSaveOnClick(); },
+                                       [&](QWidget* box, int index) {
+                                           EXPECT_TRUE(ShownText(box).contains(QStringLiteral("was changed on disk")));
+                                           const bool last = index + 1 == c.questions;
+                                           if (!last && !std::exchange(replaced, true))
+                                               ASSERT_TRUE(qor::testing::ReplaceByRename(host, second));
+                                           auto* button = box->findChild<QPushButton*>(
+                                               QLatin1String(last ? c.lastButton : "Button0"));
+                                           ASSERT_NE(button, nullptr);
+                                           QTest::mouseClick(button, Qt::LeftButton);
+                                       });
+        EXPECT_EQ(asked, c.questions);
+        const bool written = QLatin1String(c.lastButton) == QLatin1String("Button0");
+        EXPECT_EQ(saved, written);
+        EXPECT_EQ(f.RecordsChanged(), !written);
+        EXPECT_EQ(file("galvim.txt"), written ? ours : second);
+        WithoutModal([&] { form.reset(); });
+    }
 }
 
 // The program built beside the tests, copied into C:\prog, its program folder.

@@ -333,6 +333,51 @@ TEST_F(WindowsTest, EnterAndTranslateLookUpTheWordBox)
     EXPECT_EQ(full.mRu->toPlainText(), QString());
 }
 
+// Tab alone reaches each button of both windows; on a button Return and Space press it.
+TEST_F(WindowsTest, TabReachesEachButtonAndReturnOrSpacePressesIt)
+{
+    TFullForm& full = Start();
+    full.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&full));
+    QLineEdit* field = full.cbEng->Edit();
+    field->setFocus();
+    // Where Tab goes from each control in turn, once round the window and back.
+    const auto tabRound = [](QWidget* from) {
+        QList<QWidget*> reached;
+        QWidget* at = from;
+        for (int i = 0; i < 30; ++i) {
+            QTest::keyClick(at, Qt::Key_Tab);
+            at = QApplication::focusWidget();
+            if (!at || at == from || reached.contains(at))
+                break;
+            reached << at;
+        }
+        return reached;
+    };
+    const QList<QWidget*> fullRound = tabRound(field);
+    for (qor::TExplorerButton* button : {full.xbTranslate, full.xbView, full.xbMenu, full.xbShortMode, full.xbExit})
+        EXPECT_TRUE(fullRound.contains(button)) << button->objectName().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), field) << "the round ends where it began";
+
+    Type(field, QStringLiteral("catc"));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        full.mRu->clear();
+        full.xbTranslate->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(full.xbTranslate->hasFocus());
+        QTest::keyClick(full.xbTranslate, key);
+        EXPECT_EQ(MemoLines(), (QStringList{Utf8("ловить "), Utf8("поймать "), Utf8("улов")})) << key;
+    }
+
+    full.xbShortMode->click();
+    TShortForm& bar = full.CompactBar();
+    bar.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+    bar.edEng->setFocus();
+    const QList<QWidget*> barRound = tabRound(bar.edEng);
+    for (qor::TExplorerButton* button : {bar.bClose, bar.bMenu, bar.bFullSize})
+        EXPECT_TRUE(barRound.contains(button)) << button->objectName().toStdString();
+}
+
 // The word files are read after the window's first paint: a look-up made before that reads
 // them first, and they are not read again (the main list gone since is still searched).
 TEST_F(WindowsTest, ALookUpMadeAtOnceFindsTheWords)

@@ -1,10 +1,12 @@
-// The logo window's text, painting and end, and the program without a display.
+// The logo window's text, painting and end (by the mouse or a key), and the program without a
+// display.
 #include "small-programs/qorlogo/LogoWindow.h"
 
 #include "platform/os/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -108,6 +110,35 @@ TEST(LogoWindow, EndsWhenTheLeftButtonIsReleasedOverIt)
     EXPECT_EQ(app.Run(), 0);
     EXPECT_TRUE(shownAfterRightButton);
     EXPECT_TRUE(leftButtonReleased);
+}
+
+// Should the window have the keyboard after all, any key ends it as the left button does.
+TEST(LogoWindow, EndsOnAnyKeyPressedInIt)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {Qt::Key_Escape, {}},
+        {Qt::Key_Return, {}},
+        {Qt::Key_Space, {}},
+        {Qt::Key_Q, {}},
+        {Qt::Key_F4, Qt::AltModifier},
+        {Qt::Key_Shift, Qt::ShiftModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        CommandLine line({});
+        TLogoApp app(line.argc, line.argv.data());
+        const HWND frame = app.LogoWindow()->Frame();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        QTimer::singleShot(0, [&] { QTest::keyClick(frame, c.key, c.modifiers); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        EXPECT_EQ(app.Run(), 0);
+    }
 }
 
 TEST(LogoWindow, EndsWith254WithoutADisplay)
