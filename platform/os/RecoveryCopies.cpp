@@ -8,6 +8,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/PrivateFolder.h"
 #include "platform/os/RegularFile.h"
+#include "platform/os/SessionEndProgress.h"
 
 #include <QFile>
 
@@ -297,7 +298,13 @@ APIRET WriteRecoveryCopy(const QString& folder, const QString& name, const QByte
                 rc = ERROR_INTERRUPT;
                 return false;
             }
-            rc = WriteAll(fd, data, size_t(size));
+            // A large copy written as the session ends is work the end waits for: told as it
+            // goes, a few MiB at a time.
+            constexpr qsizetype step = qsizetype(4) << 20;
+            for (qsizetype at = 0; at < size && rc == NO_ERROR; at += step) {
+                rc = WriteAll(fd, data + at, size_t(std::min(step, size - at)));
+                TellSessionEndOfProgress();
+            }
             return rc == NO_ERROR;
         });
         if (!whole && rc == NO_ERROR)

@@ -478,19 +478,19 @@ bool TForm1::Form1OnCloseQuery()
     // Stopped before the texts were read, it would write the built-in ones over them.
     if (!m_started)
         return true;
+    if (!pm::SessionEnding() && RecordsChanged()) {
+        const pm::TMsgDlgBtn answer = pm::MessageBox(QStringLiteral("Сохранить изменения? / Save changes?"),
+                                                     pm::mtWarning, pm::mbYesNoCancel, this);
+        // The session's end came while the question was open: its close is this one, already
+        // under way (a second close of the window returns at once), so the records are kept
+        // below and the window closes.
+        if (!pm::SessionEnding() && (answer == pm::mbCancel || (answer == pm::mbYes && !bSaveOnClick())))
+            return false;
+    }
     // At the session's end nobody can be asked: changed records stay in their recovery copy
     // for the next start.
     if (pm::SessionEnding())
         KeepRecoveryCopyAtEnd();
-    if (!pm::SessionEnding() && RecordsChanged()) {
-        const pm::TMsgDlgBtn answer = pm::MessageBox(QStringLiteral("Сохранить изменения? / Save changes?"),
-                                                     pm::mtWarning, pm::mbYesNoCancel, this);
-        // The session's end may have closed the window while the question was open.
-        if (pm::SessionEnding())
-            return false;
-        if (answer == pm::mbCancel || (answer == pm::mbYes && !bSaveOnClick()))
-            return false;
-    }
     const os2::APIRET rc = WriteTextLines(TextsFileName(), InterfaceTextLines(TextsToKeep()), &m_textsEncoding);
     if (rc != os2::NO_ERROR) {
         // At the session's end nobody is left to click a box away.

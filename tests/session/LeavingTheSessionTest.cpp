@@ -6,10 +6,12 @@
 // nothing left running and the one power-off recorded.
 //
 // The end is bounded and told: an editor that stops answering while its question is up is
-// ended at the session's limit, its typed text kept in its recovery copy; another close of the
-// session window ends the session at once, after one question; programs that ignore SIGTERM
-// are killed each at its own limit, together; and Turn off asks about unsaved work before the
-// power tool counts down. The limits are set short through QOR_SESSION_END_LIMIT.
+// ended at the session's limit, its typed text kept in its recovery copy; two stopped programs
+// are ended after one silence, not one after the other; another close of the session window
+// ends the session at once, after one question, and the address book whose question was up
+// keeps its records for the next start; programs that ignore SIGTERM are killed each at its
+// own limit, together; and Turn off asks about unsaved work before the power tool counts down.
+// The limits are set short through QOR_SESSION_END_LIMIT.
 #include "tests/session/SessionDriver.h"
 
 #include "platform/testing/LeftRecoveryCopies.h"
@@ -121,6 +123,26 @@ public:
 
     QString notes() const { return session.Root() + QStringLiteral("/notes.txt"); }
 
+    // The address book in the running session with a new record added and not saved; its
+    // window, its process id in *galvim.
+    QString startAddressBookWithANewRecord(qint64* galvim)
+    {
+        *galvim = session.StartProgram(QStringLiteral("galvim"));
+        if (*galvim <= 0) {
+            ADD_FAILURE() << "the address book did not start";
+            return QString();
+        }
+        programs << *galvim;
+        const QString window = session.WaitForWindowOf(QStringLiteral("galvim"));
+        if (window.isEmpty()) {
+            ADD_FAILURE() << "the address book did not come up";
+            return QString();
+        }
+        session.Activate(window);
+        session.Keys({QStringLiteral("ctrl+a")});
+        return window;
+    }
+
     // The texts of the recovery copies the session's programs left.
     QStringList recoveredTexts() const
     {
@@ -162,13 +184,9 @@ TEST_F(LeavingTheSession, AsksEachProgramFirstAndACancelKeepsTheSession)
     ASSERT_FALSE(sarnel.isEmpty()) << "Sarnel's window did not come up";
 
     // The address book with a new record, not saved; then the editor, on top, a line typed.
-    const qint64 galvim = session.StartProgram(QStringLiteral("galvim"));
-    ASSERT_GT(galvim, 0);
-    programs << galvim;
-    const QString galvimWindow = session.WaitForWindowOf(QStringLiteral("galvim"));
-    ASSERT_FALSE(galvimWindow.isEmpty()) << "the address book did not come up";
-    session.Activate(galvimWindow);
-    session.Keys({QStringLiteral("ctrl+a")});
+    qint64 galvim = 0;
+    const QString galvimWindow = startAddressBookWithANewRecord(&galvim);
+    ASSERT_FALSE(galvimWindow.isEmpty());
     const qint64 editor = session.StartProgram(QStringLiteral("editor"), {QStringLiteral("C:\\notes.txt")});
     ASSERT_GT(editor, 0);
     programs << editor;
@@ -257,6 +275,82 @@ TEST_F(LeavingTheSession, AnEditorThatStopsAnsweringIsEndedAtTheLimitAndKeepsIts
     EXPECT_TRUE(recoveredTexts().join(u'|').contains(QStringLiteral("typed line"))) << recoveredTexts().join(u'|').toStdString();
     EXPECT_EQ(ReadSmallFile(notes()), QStringLiteral("first line\r\n"));
     EXPECT_EQ(actions(), QString());
+}
+
+// Both stopped before the end asks: their silences run side by side, so the second is not
+// waited for once more at its turn. Asked one after the other, each waiting out its own
+// silence, the end would take two limits before both were ended.
+TEST_F(LeavingTheSession, TwoStoppedProgramsAreEndedAfterOneSilence)
+{
+    SKIP_WITHOUT_THE_SESSION();
+    const int limitMs = 6000;
+    session.SetVariable(QStringLiteral("QOR_SESSION_END_LIMIT"), QString::number(limitMs / 1000));
+    qint64 editor = 0;
+    const QString frame = startWithTypedText(&editor);
+    ASSERT_FALSE(frame.isEmpty());
+    qint64 galvim = 0;
+    const QString galvimWindow = startAddressBookWithANewRecord(&galvim);
+    ASSERT_FALSE(galvimWindow.isEmpty());
+
+    for (qint64 pid : {editor, galvim})
+        ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    QElapsedTimer asked;
+    asked.start();
+    session.Signal(SIGUSR1);
+    ASSERT_TRUE(session.WaitUntil([&] { return !ProcessRuns(editor) && !ProcessRuns(galvim); }))
+        << "the stopped programs were not ended";
+    EXPECT_LT(asked.elapsed(), 2 * limitMs) << "each stopped program was waited for in turn";
+    int exitCode = -1;
+    ASSERT_TRUE(session.WaitForSessionEnd(&exitCode)) << "the session did not end";
+    EXPECT_EQ(exitCode, 0);
+    const QString kept = recoveredTexts().join(u'|');
+    EXPECT_TRUE(kept.contains(QStringLiteral("typed line"))) << kept.toStdString();
+    EXPECT_EQ(actions(), QString());
+}
+
+// "End now" while the address book asks "Save changes?": the records stay in their recovery
+// copy, the book's file as it was, and the address book's next start offers them.
+TEST_F(LeavingTheSession, EndNowWhileTheAddressBookAsksKeepsItsRecordsForTheNextStart)
+{
+    SKIP_WITHOUT_THE_SESSION();
+    session.SetVariable(QStringLiteral("QOR_SESSION_END_LIMIT"), QStringLiteral("600"));
+    ASSERT_TRUE(session.InstallHome()) << session.Error().toStdString();
+    const QString addresses = session.Home() + QStringLiteral("/galvim.txt");
+    const QString addressesBefore = ReadSmallFile(addresses);
+    ASSERT_TRUE(session.Start()) << session.Error().toStdString();
+    ASSERT_FALSE(session.WaitForWindow(QStringLiteral("^Wellcome!$")).isEmpty()) << "Sarnel's window did not come up";
+    qint64 galvim = 0;
+    const QString galvimWindow = startAddressBookWithANewRecord(&galvim);
+    ASSERT_FALSE(galvimWindow.isEmpty());
+
+    session.Signal(SIGUSR1);
+    const QString saveChanges = session.WaitForWindowOf(QStringLiteral("galvim"), {galvimWindow});
+    ASSERT_FALSE(saveChanges.isEmpty()) << "the address book did not ask";
+    session.Signal(SIGUSR1);
+    const QString leaving = leavingWindow();
+    ASSERT_FALSE(leaving.isEmpty()) << "the session does not say what it waits for";
+    ASSERT_TRUE(session.WaitUntil([&] { return session.Geometry(leaving).height() > 80; }))
+        << "no question in the session's window";
+    session.Activate(leaving);
+    session.Keys({QStringLiteral("Return")});
+    int exitCode = -1;
+    ASSERT_TRUE(session.WaitForSessionEnd(&exitCode)) << "the session did not end";
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(ProcessRuns(galvim)) << "the address book goes on";
+    EXPECT_EQ(ReadSmallFile(addresses), addressesBefore) << "the address book saved unasked";
+    ASSERT_EQ(recoveredTexts().size(), 1) << "no recovery copy of the records";
+
+    // The next session: the address book offers the records as it starts.
+    ASSERT_TRUE(session.Start()) << session.Error().toStdString();
+    ASSERT_FALSE(session.WaitForWindow(QStringLiteral("^Wellcome!$")).isEmpty()) << "Sarnel's window did not come up";
+    const qint64 again = session.StartProgram(QStringLiteral("galvim"));
+    ASSERT_GT(again, 0);
+    programs << again;
+    const QString first = session.WaitForWindowOf(QStringLiteral("galvim"));
+    ASSERT_FALSE(first.isEmpty()) << "the address book did not come up";
+    EXPECT_FALSE(session.WaitForWindowOf(QStringLiteral("galvim"), {first}).isEmpty())
+        << "the address book did not offer the records";
+    session.Screenshot(QStringLiteral("address-book-offers"));
 }
 
 TEST_F(LeavingTheSession, AnotherCloseWhileItWaitsEndsTheSessionAfterOneQuestion)

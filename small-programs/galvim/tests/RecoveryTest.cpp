@@ -119,17 +119,28 @@ TEST_F(AddressBookRecovery, CancelAtTheCloseKeepsTheCopyAndNoGivesItUp)
     EXPECT_EQ(drive.read(QStringLiteral("prog/galvim.txt")), twoRecords);
 }
 
-TEST_F(AddressBookRecovery, AtTheSessionsEndChangedRecordsStayWithoutAQuestion)
+// The session's end with changed records, with no question open, or while the close's own
+// question is up ("End now": the window's close is under way, so the end's second close
+// returns at once). Either way the records stay in their copy, and the window closes.
+class AddressBookRecoveryAtTheEnd : public AddressBookRecovery, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AddressBookRecoveryAtTheEnd, ChangedRecordsStayWithoutAQuestion)
 {
     TForm1& f = start();
     f.bAddOnClick();
     f.grid1->SetCells(1, 1, QStringLiteral("Carol"));
     pm::CloseOnSessionEnd closeOnSessionEnd(&f);
     ASSERT_TRUE(closeOnSessionEnd.isActive());
-    WithoutModal([&] {
-        raise(SIGTERM);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 20000)) << "the window did not close";
-    });
+    if (GetParam()) {
+        bool closed = false;
+        WhileModal([&] { closed = f.close(); }, [](QWidget*) { raise(SIGTERM); });
+        EXPECT_TRUE(closed) << "the window stays after the session's end";
+    } else {
+        WithoutModal([&] {
+            raise(SIGTERM);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 20000)) << "the window did not close";
+        });
+    }
     form.reset();
     const QStringList lines = copyLines();
     ASSERT_GE(lines.size(), 2);
@@ -137,6 +148,11 @@ TEST_F(AddressBookRecovery, AtTheSessionsEndChangedRecordsStayWithoutAQuestion)
     EXPECT_EQ(lines[1], QStringLiteral("Carol"));
     EXPECT_EQ(drive.read(QStringLiteral("prog/galvim.txt")), twoRecords);
 }
+
+INSTANTIATE_TEST_SUITE_P(AddressBook, AddressBookRecoveryAtTheEnd, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WhileTheCloseAsks" : "WithNoQuestionOpen";
+                         });
 
 TEST_F(AddressBookRecovery, TheNextStartOffersTheRecordsAndRestoresThemUnsaved)
 {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 namespace sarnel {
 
@@ -325,6 +326,18 @@ std::vector<TopWindow> WindowsOf(const std::vector<TopWindow>& all, pid_t pid)
     return mine;
 }
 
+// The window a program is pinged on: one that takes close requests, one that takes the
+// window manager's ping where there is one. XCB_NONE when none takes close requests.
+std::pair<xcb_window_t, bool> PingWindowOf(const std::vector<TopWindow>& windows)
+{
+    std::pair<xcb_window_t, bool> chosen{XCB_NONE, false};
+    for (const TopWindow& w : windows) {
+        if (!w.transient && w.closable && (!chosen.first || (w.pingable && !chosen.second)))
+            chosen = {w.id, w.pingable};
+    }
+    return chosen;
+}
+
 void Log(const char* what, pid_t pid)
 {
     std::fprintf(stderr, "sessionend: %s %s\n", qPrintable(LoggedName(pid)), what);
@@ -368,6 +381,13 @@ bool TCloseRequests::Start()
                 m_order.push_back(w.pid);
         }
     }
+    // Each is pinged from now on: a silence runs from here, not from its turn.
+    const auto now = SessionClock::now();
+    for (pid_t pid : m_order) {
+        Liveness& l = m_liveness[pid];
+        std::tie(l.window, l.netWmPing) = PingWindowOf(WindowsOf(all, pid));
+        l.lastAnswer = now;
+    }
     QTimer::singleShot(0, this, &TCloseRequests::askNext);
     return true;
 }
@@ -406,7 +426,6 @@ void TCloseRequests::askNext()
     // The watch of the last one may be what calls: it goes once it has told.
     if (m_end)
         m_end.release()->deleteLater();
-    m_pinger.stop();
     while (m_next < m_order.size()) {
         m_pid = m_order[m_next++];
         const std::vector<TopWindow> windows = WindowsOf(m_display->windows(), m_pid);
@@ -430,11 +449,19 @@ void TCloseRequests::askNext()
         m_shownName = m_display->title(*m_asked.begin());
         if (m_shownName.isEmpty())
             m_shownName = ProgramName(m_pid);
-        m_answers = m_question = m_busy = m_everAnswered = false;
-        m_barrierSerial = 0;
         m_told.clear();
-        m_lastAnswer = SessionClock::now();
-        m_end = std::make_unique<TProcessEnd>(m_pid, nullptr);
+        Liveness& liveness = m_liveness[m_pid];
+        liveness.window = m_pingWindow;
+        liveness.netWmPing = m_netWmPing;
+        // Stopped all the while another program was asked: not waited for a second time.
+        if (ProcessStopped(m_pid) && hung(m_pid)) {
+            endHung(m_pid);
+            continue;
+        }
+        m_answers = m_question = m_busy = false;
+        m_barrierSerial = 0;
+        m_askedAt = SessionClock::now();
+        m_end = std::make_unique<TProcessEnd>(m_pid, nullptr, m_limits.pidfds);
         connect(m_end.get(), &TProcessEnd::ended, this, [this] { evaluate(); });
         for (xcb_window_t w : m_asked)
             m_display->requestClose(w);
@@ -443,7 +470,8 @@ void TCloseRequests::askNext()
         if (m_stopped || m_pid != asked)
             return; // it closed at once: the next one is asked already
         ping();
-        m_pinger.start();
+        if (!m_pinger.isActive())
+            m_pinger.start();
         return;
     }
     done(CloseOutcome::Closed);
@@ -455,12 +483,15 @@ void TCloseRequests::readEvents()
         return;
     const Arrived arrived = m_display->read();
     std::vector<uint32_t> alive; // serials of the pings answered
+    const auto now = SessionClock::now();
     for (const auto& [pid, answer, serial] : arrived.answers) {
+        if (const auto l = m_liveness.find(pid); l != m_liveness.end()) {
+            l->second.lastAnswer = now;
+            l->second.everAnswered = true;
+        }
         if (pid != m_pid || m_times->count(pid))
             continue;
         m_answers = true;
-        m_lastAnswer = SessionClock::now();
-        m_everAnswered = true;
         switch (answer) {
         case os2::x11::SessionEndAnswer::Refused:
             Log("stays: its user cancelled the end", pid);
@@ -477,11 +508,14 @@ void TCloseRequests::readEvents()
         }
     }
     for (const auto& [window, serial] : arrived.pongs) {
-        if (window == m_pingWindow) {
-            m_lastAnswer = SessionClock::now();
-            m_everAnswered = true;
-            alive.push_back(serial);
+        for (auto& [pid, l] : m_liveness) {
+            if (l.window == window) {
+                l.lastAnswer = now;
+                l.everAnswered = true;
+            }
         }
+        if (window == m_pingWindow)
+            alive.push_back(serial);
     }
     for (uint32_t serial : alive) {
         if (m_barrierSerial && serial >= m_barrierSerial) {
@@ -538,22 +572,46 @@ void TCloseRequests::evaluate()
         QTimer::singleShot(0, this, &TCloseRequests::readEvents);
 }
 
+bool TCloseRequests::hung(pid_t pid) const
+{
+    const auto l = m_liveness.find(pid);
+    if (l == m_liveness.end())
+        return false;
+    const auto now = SessionClock::now();
+    if (l->second.everAnswered || ProcessStopped(pid))
+        return now - l->second.lastAnswer > m_limits.silence;
+    // A program that never answered may be one that cannot, its question up: its windows
+    // tell, up to the longer limit.
+    return pid == m_pid && now - m_askedAt > std::max(m_limits.silence, m_limits.end);
+}
+
+void TCloseRequests::endHung(pid_t pid)
+{
+    const auto l = m_liveness.find(pid);
+    const bool answered = l != m_liveness.end() && l->second.everAnswered;
+    const auto limit = answered || ProcessStopped(pid) ? m_limits.silence : std::max(m_limits.silence, m_limits.end);
+    std::fprintf(stderr, "sessionend: %s did not answer for %llds: it is ended\n", qPrintable(LoggedName(pid)),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+    tell(QStringLiteral("sessionEndHung"), QStringLiteral("\"%1\" does not answer: it is ended."));
+    AskToEnd(pid, m_times);
+}
+
 void TCloseRequests::ping()
 {
-    if (m_stopped || !m_pid)
+    if (m_stopped)
         return;
-    // Silence counts once the program has shown that it answers, or when it is stopped: a
-    // program that never answered may be one that cannot, and its windows alone tell.
-    if ((m_everAnswered || ProcessStopped(m_pid)) && SessionClock::now() - m_lastAnswer > m_limits.silence) {
-        std::fprintf(stderr, "sessionend: %s did not answer for %llds: it is ended\n", qPrintable(LoggedName(m_pid)),
-                     static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(m_limits.silence).count()));
-        tell(QStringLiteral("sessionEndHung"), QStringLiteral("\"%1\" does not answer: it is ended."));
-        AskToEnd(m_pid, m_times);
+    if (m_pid && hung(m_pid)) {
+        endHung(m_pid);
         m_pid = 0;
         askNext();
         return;
     }
-    m_display->ping(m_pingWindow, ++m_pingSerial, m_netWmPing);
+    // The one asked and those still to ask, so that each one's silence is known at its turn.
+    for (size_t i = m_next == 0 ? 0 : m_next - 1; i < m_order.size(); ++i) {
+        const auto l = m_liveness.find(m_order[i]);
+        if (l != m_liveness.end() && l->second.window && !m_times->count(m_order[i]))
+            m_display->ping(l->second.window, ++m_pingSerial, l->second.netWmPing);
+    }
 }
 
 } // namespace sarnel

@@ -12,7 +12,10 @@
 // ("File ... was changed, save?") or busy in a window of its own; one that has answered and
 // then leaves the ping unanswered for the silence limit, or that is stopped, has hung, and is
 // ended (SIGTERM, then SIGCONT: a stopped program takes it too), which keeps its typed work in
-// its recovery copies. The suite's programs also say what they do. A refusal, or, from a
+// its recovery copies. Every program is pinged from the start, not only the one asked, so
+// that their silences run side by side: a program found hung while another was asked is
+// ended at its turn without a wait of its own. One that never answered any ping, which may be
+// one that cannot, is given the longer of the silence and end limits from its close request. The suite's programs also say what they do. A refusal, or, from a
 // program that says nothing, its question gone with its window still there once it has
 // answered a ping sent after that, cancels the end: the programs not asked yet are not
 // touched. No fixed guess decides: only answers, windows and the silence limit.
@@ -23,6 +26,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -65,6 +69,9 @@ private:
     void readEvents();
     void evaluate();
     void ping();
+    // The program has hung: silent past its limit (see above).
+    bool hung(pid_t pid) const;
+    void endHung(pid_t pid);
     void done(CloseOutcome outcome);
     void tell(const QString& key, const QString& text);
 
@@ -85,9 +92,17 @@ private:
     bool m_netWmPing = false; // the window takes the window manager's ping too
     uint32_t m_pingSerial = 0;
     uint32_t m_barrierSerial = 0; // the ping that decides, after its question went
-    SessionClock::time_point m_lastAnswer;
+    SessionClock::time_point m_askedAt;
     bool m_answers = false; // it sends the suite's answers
-    bool m_everAnswered = false; // a ping of either kind came back
+
+    // What each program to ask, or asked now, has shown of its event loop.
+    struct Liveness {
+        uint32_t window = 0; // pinged
+        bool netWmPing = false;
+        SessionClock::time_point lastAnswer; // or the start of the pinging
+        bool everAnswered = false; // a ping of either kind came back
+    };
+    std::map<pid_t, Liveness> m_liveness;
     bool m_question = false;
     bool m_busy = false;
     QString m_told;

@@ -12,7 +12,8 @@
 // While it runs, its window on the session's screen tells what it does and waits for. SIGUSR1
 // (another request to end) while it asks makes that window ask whether to end at once;
 // SIGTERM, SIGHUP or SIGINT (a logout) stops the asking: the programs are ended, and no power
-// action follows.
+// action follows. QOR_SESSION_END_PIDFDS=no makes it see the programs' ends as it does where
+// the system has no pidfds.
 #include "small-programs/sarnel/session/CloseRequests.h"
 #include "small-programs/sarnel/session/LeavingWindow.h"
 #include "small-programs/sarnel/session/PowerAction.h"
@@ -94,6 +95,8 @@ public:
     void Start()
     {
         limits = sarnel::LeaveLimitsFromEnvironment();
+        // For the tests of a system without pidfds, this program's alone.
+        limits.pidfds = qgetenv("QOR_SESSION_END_PIDFDS") != "no";
         tell(qor::Translate(QStringLiteral("sessionEndStarting"), QStringLiteral("The session ends.")));
         if (action.isEmpty()) {
             endPrograms(QString());

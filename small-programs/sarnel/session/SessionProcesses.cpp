@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -127,20 +128,39 @@ void AskToEnd(pid_t pid, SignalTimes* times)
     ::kill(pid, SIGCONT);
 }
 
-TProcessEnd::TProcessEnd(pid_t pid, QObject* parent) : QObject(parent), m_pid(pid)
+TProcessEnd::TProcessEnd(pid_t pid, QObject* parent, bool pidfd) : QObject(parent), m_pid(pid)
 {
     // Through the system call: glibc's header declares its wrapper without C linkage.
-    m_fd = int(::syscall(SYS_pidfd_open, pid, 0));
-    if (m_fd < 0) {
-        // Gone already (or never ours to watch): told from the event loop, as any end is.
+    m_fd = pidfd ? int(::syscall(SYS_pidfd_open, pid, 0)) : -1;
+    const int error = errno;
+    if (m_fd >= 0) {
+        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+            m_notifier->setEnabled(false);
+            emit ended(m_pid);
+        });
+        return;
+    }
+    if (pidfd && error == ESRCH) {
+        // Gone already: told from the event loop, as any end is.
         QTimer::singleShot(0, this, [this] { emit ended(m_pid); });
         return;
     }
-    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-        m_notifier->setEnabled(false);
-        emit ended(m_pid);
-    });
+    // Its start time tells it from a process that took its number after it.
+    m_start = os2::ProcessStart(pid);
+    m_look = new QTimer(this);
+    m_look->setInterval(LookInterval);
+    connect(m_look, &QTimer::timeout, this, &TProcessEnd::look);
+    m_look->start();
+    QTimer::singleShot(0, this, &TProcessEnd::look);
+}
+
+void TProcessEnd::look()
+{
+    if (!m_look->isActive() || (m_start != 0 && os2::ProcessStart(m_pid) == m_start))
+        return;
+    m_look->stop();
+    emit ended(m_pid);
 }
 
 TProcessEnd::~TProcessEnd()

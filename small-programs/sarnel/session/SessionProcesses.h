@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <sys/types.h>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace sarnel {
 
@@ -22,10 +24,16 @@ using SessionClock = std::chrono::steady_clock;
 
 // How long a program asked to close may go without answering the window manager's ping before
 // it counts as hung and is ended (silence), and how long a program that got SIGTERM may take to
-// end before it is killed (end). QOR_SESSION_END_LIMIT (whole seconds, 1 to 3600) sets both.
+// end before it is killed (end). A program that never answered a ping is given the longer of
+// the two from its close request. One that tells the end it is at work
+// (platform/os/SessionEndProgress.h) is killed only once it has been silent for `silence`
+// past its end limit. QOR_SESSION_END_LIMIT (whole seconds, 1 to 3600) sets both limits.
 struct TLeaveLimits {
     std::chrono::milliseconds silence{10000};
     std::chrono::milliseconds end{30000};
+    // Ends seen through pidfds; without them (a kernel before 5.3, a container that refuses
+    // the call) through a look now and then.
+    bool pidfds = true;
 };
 TLeaveLimits LeaveLimitsFromEnvironment();
 
@@ -46,12 +54,16 @@ using SignalTimes = std::map<pid_t, SessionClock::time_point>;
 // SIGTERM, then SIGCONT, so that a stopped process takes it too; noted in `times` once.
 void AskToEnd(pid_t pid, SignalTimes* times);
 
-// Tells when a process has ended, by a pidfd: `ended` is emitted once, at once when it is gone
-// already.
+// Tells when a process has ended: `ended` is emitted once, at once when it is gone already.
+// Through a pidfd where the system gives one (the end is told as it comes); else, as the
+// processes of a session are no children of the end, by a look at the process every
+// LookInterval, which costs next to nothing while the end waits.
 class TProcessEnd : public QObject {
     Q_OBJECT
 public:
-    TProcessEnd(pid_t pid, QObject* parent);
+    static constexpr int LookInterval = 200; // milliseconds
+    // pidfd: false to look without trying a pidfd.
+    TProcessEnd(pid_t pid, QObject* parent, bool pidfd = true);
     ~TProcessEnd() override;
     TProcessEnd(const TProcessEnd&) = delete;
     TProcessEnd& operator=(const TProcessEnd&) = delete;
@@ -62,8 +74,12 @@ signals:
 
 private:
     pid_t m_pid;
+    void look();
+
     int m_fd = -1;
     QSocketNotifier* m_notifier = nullptr;
+    QTimer* m_look = nullptr;
+    uint64_t m_start = 0;
 };
 
 } // namespace sarnel

@@ -1,6 +1,7 @@
 // The parts of the session's end that need no display: the limits it reads, the processes of a
-// session found by their mark, the end of programs that ignore SIGTERM, and the seconds the
-// power tool's countdowns have left.
+// session found by their mark, the end of programs that ignore SIGTERM, with pidfds and without,
+// the time given to a program that tells of its work, and the seconds the power tool's
+// countdowns have left.
 #include "small-programs/sarnel/session/PowerAction.h"
 #include "small-programs/sarnel/session/ProgramsEnd.h"
 #include "small-programs/sarnel/session/SessionProcesses.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace sarnel;
 using namespace qor::testing;
@@ -79,50 +83,115 @@ QProcess* StartMarked(const QByteArray& mark, const QString& log, bool ignores, 
 
 } // namespace
 
+namespace {
+
+// The processor time this process has used, user and system, in milliseconds.
+qint64 ProcessorTimeMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+} // namespace
+
+// With pidfds, and without them as on an older kernel or in a container that refuses them:
+// the same ends, and a wait that costs next to no processor time.
 TEST(SessionEndParts, EachProgramEndsAtItsOwnLimitAndTheMarkFindsThem)
+{
+    for (const bool pidfds : {true, false}) {
+        SCOPED_TRACE(pidfds ? "pidfds" : "no pidfds");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray mark = QByteArrayLiteral("test-mark-") + QByteArray::number(QCoreApplication::applicationPid());
+        QObject owner;
+        struct Program {
+            bool ignores;
+            QString log;
+            QProcess* process = nullptr;
+        } programs[] = {{true, dir.filePath(QStringLiteral("a"))}, {true, dir.filePath(QStringLiteral("b"))},
+                        {false, dir.filePath(QStringLiteral("c"))}};
+        for (Program& p : programs) {
+            p.process = StartMarked(mark, p.log, p.ignores, &owner);
+            ASSERT_TRUE(p.process->waitForStarted());
+            ASSERT_TRUE(WaitUntil([&] { return ReadSmallFile(p.log).contains(QStringLiteral("up")); }));
+        }
+        std::vector<pid_t> expected;
+        for (const Program& p : programs)
+            expected.push_back(pid_t(p.process->processId()));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(MarkedProcesses(mark, {}), expected);
+        const pid_t left = pid_t(programs[2].process->processId());
+        std::vector<pid_t> without = expected;
+        without.erase(std::find(without.begin(), without.end(), left));
+        EXPECT_EQ(MarkedProcesses(mark, {left}), without);
+
+        // Two that ignore SIGTERM: both killed at the one limit they share from their signals.
+        TLeaveLimits limits;
+        limits.end = std::chrono::milliseconds(1500);
+        limits.pidfds = pidfds;
+        SignalTimes times;
+        TProgramsEnd end(mark, {}, limits, &times);
+        QSignalSpy finished(&end, &TProgramsEnd::finished);
+        QElapsedTimer ending;
+        ending.start();
+        const qint64 processorBefore = ProcessorTimeMs();
+        end.Start();
+        ASSERT_TRUE(finished.wait(kWaitLimitMs));
+        const qint64 took = ending.elapsed();
+        const qint64 processor = ProcessorTimeMs() - processorBefore;
+        for (const Program& p : programs) {
+            EXPECT_TRUE(ReadSmallFile(p.log).contains(QStringLiteral("TERM"))) << p.log.toStdString();
+            EXPECT_TRUE(p.process->state() == QProcess::NotRunning || p.process->waitForFinished(kWaitLimitMs));
+            EXPECT_EQ(p.process->exitStatus(), p.ignores ? QProcess::CrashExit : QProcess::NormalExit);
+        }
+        EXPECT_EQ(times.size(), 3u);
+        EXPECT_GE(took, 1400);
+        EXPECT_LT(took, 2 * 1500);
+        // It slept while it waited: a wait that spins takes the processor all the while.
+        EXPECT_LT(processor, took / 4) << processor << " ms of processor time in " << took << " ms";
+    }
+}
+
+// A program that tells the end of its work (here for 40 seconds of the platform's clock, which
+// runs ten times faster) is given the time, far past its limit, and ends of itself; a silent
+// one beside it is killed at its own limit, while the other still works.
+TEST(SessionEndParts, AProgramThatTellsOfItsWorkIsGivenTheTime)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray mark = QByteArrayLiteral("test-mark-") + QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray mark = QByteArrayLiteral("test-work-") + QByteArray::number(QCoreApplication::applicationPid());
     QObject owner;
-    struct Program {
-        bool ignores;
-        QString log;
-        QProcess* process = nullptr;
-    } programs[] = {{true, dir.filePath(QStringLiteral("a"))}, {true, dir.filePath(QStringLiteral("b"))},
-                    {false, dir.filePath(QStringLiteral("c"))}};
-    for (Program& p : programs) {
-        p.process = StartMarked(mark, p.log, p.ignores, &owner);
-        ASSERT_TRUE(p.process->waitForStarted());
-        ASSERT_TRUE(WaitUntil([&] { return ReadSmallFile(p.log).contains(QStringLiteral("up")); }));
-    }
-    std::vector<pid_t> expected;
-    for (const Program& p : programs)
-        expected.push_back(pid_t(p.process->processId()));
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(MarkedProcesses(mark, {}), expected);
-    const pid_t left = pid_t(programs[2].process->processId());
-    std::vector<pid_t> without = expected;
-    without.erase(std::find(without.begin(), without.end(), left));
-    EXPECT_EQ(MarkedProcesses(mark, {left}), without);
+    QProcess* silent = StartMarked(mark, dir.filePath(QStringLiteral("silent")), true, &owner);
+    auto* worker = new QProcess(&owner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOR_SESSION_ID"), QString::fromLatin1(mark));
+    env.insert(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("10"));
+    env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS"), QStringLiteral("record"));
+    worker->setProcessEnvironment(env);
+    worker->setProcessChannelMode(QProcess::ForwardedChannels);
+    worker->start(QCoreApplication::applicationDirPath() + QStringLiteral("/session-end-worker"), {QStringLiteral("40")});
+    ASSERT_TRUE(silent->waitForStarted());
+    ASSERT_TRUE(worker->waitForStarted()) << worker->errorString().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return ReadSmallFile(dir.filePath(QStringLiteral("silent"))).contains(QStringLiteral("up")); }));
+    ASSERT_TRUE(WaitUntil([&] { return CatchesSignal(worker->processId(), SIGTERM); }));
+    QStringList ends; // in the order they came
+    QObject::connect(silent, &QProcess::finished, [&] { ends << QStringLiteral("silent"); });
+    QObject::connect(worker, &QProcess::finished, [&] { ends << QStringLiteral("worker"); });
 
-    // Two that ignore SIGTERM: both killed at the one limit they share from their signals.
     TLeaveLimits limits;
     limits.end = std::chrono::milliseconds(1500);
+    limits.silence = std::chrono::milliseconds(2000);
     SignalTimes times;
     TProgramsEnd end(mark, {}, limits, &times);
     QSignalSpy finished(&end, &TProgramsEnd::finished);
-    QElapsedTimer ending;
-    ending.start();
     end.Start();
     ASSERT_TRUE(finished.wait(kWaitLimitMs));
-    const qint64 took = ending.elapsed();
-    for (const Program& p : programs) {
-        EXPECT_TRUE(ReadSmallFile(p.log).contains(QStringLiteral("TERM"))) << p.log.toStdString();
-        EXPECT_TRUE(p.process->state() == QProcess::NotRunning || p.process->waitForFinished(kWaitLimitMs));
-        EXPECT_EQ(p.process->exitStatus(), p.ignores ? QProcess::CrashExit : QProcess::NormalExit);
-    }
-    EXPECT_EQ(times.size(), 3u);
-    EXPECT_GE(took, 1400);
-    EXPECT_LT(took, 2 * 1500);
+    EXPECT_TRUE(WaitUntil([&] { return ends.size() == 2; })) << ends.join(u' ').toStdString();
+    EXPECT_EQ(worker->exitStatus(), QProcess::NormalExit) << "the program at work was killed";
+    EXPECT_EQ(worker->exitCode(), 0);
+    EXPECT_EQ(silent->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(ends, QStringList({QStringLiteral("silent"), QStringLiteral("worker")}))
+        << "the silent program was not killed at its own limit";
 }
