@@ -14,6 +14,24 @@ namespace {
 const QString fieldIndent = QStringLiteral("    ");
 const os2::TextLineReader::Options lineEnds{.longLine = os2::TextLineReader::LongLine::Keep};
 
+// A field's line in the file.
+QString FieldLine(const QString& text, int field)
+{
+    return field == 0 ? OneLine(text) : fieldIndent + OneLine(text);
+}
+
+void AppendEncoded(QStringView text, os2::TextEncoding encoding, QByteArray* bytes, bool* lossless)
+{
+    bool kept = true;
+    *bytes += os2::EncodeText(text, encoding, &kept);
+    *lossless = *lossless && kept;
+}
+
+bool SameBytes(os2::TextEncoding a, os2::TextEncoding b)
+{
+    return (a == os2::TextEncoding::Ibm866) == (b == os2::TextEncoding::Ibm866);
+}
+
 } // namespace
 
 int RecordCount(const QString& countLine)
@@ -60,16 +78,26 @@ void TAddressBook::FindRecords()
     m_rows = std::max<qsizetype>(counted, size());
 }
 
-QString TAddressBook::Decode(QByteArrayView line, int field) const
+bool TAddressBook::FieldBytes(QByteArrayView line, int field, QByteArrayView* bytes) const
 {
+    *bytes = line;
     if (field == 0)
-        return os2::DecodeTextAs(line, m_encoding);
+        return true;
     // The first four characters go, whatever they are: in the code page, and where they are
     // plain ASCII, those are the first four bytes.
     const QByteArrayView head = line.first(std::min<qsizetype>(4, line.size()));
     const bool ascii = std::all_of(head.begin(), head.end(), [](char c) { return uchar(c) < 0x80; });
-    if (ascii || m_encoding == os2::TextEncoding::Ibm866)
-        return os2::DecodeTextAs(line.sliced(head.size()), m_encoding);
+    if (!ascii && m_encoding != os2::TextEncoding::Ibm866)
+        return false;
+    *bytes = line.sliced(head.size());
+    return true;
+}
+
+QString TAddressBook::Decode(QByteArrayView line, int field) const
+{
+    QByteArrayView bytes;
+    if (FieldBytes(line, field, &bytes))
+        return os2::DecodeTextAs(bytes, m_encoding);
     return os2::DecodeTextAs(line, m_encoding).mid(4);
 }
 
@@ -101,15 +129,48 @@ QVector<TRecord> TAddressBook::Records() const
     return records;
 }
 
+void TAddressBook::AppendRecordText(qsizetype record, os2::TextEncoding encoding, QByteArray* bytes,
+                                    bool* lossless) const
+{
+    const char* data = m_text.data();
+    const qsizetype length = m_text.size();
+    const bool sameBytes = SameBytes(encoding, m_encoding);
+    qsizetype at = m_starts[size_t(record)];
+    for (int field = 0; field < 4; ++field) {
+        if (field > 0)
+            bytes->append("    ");
+        if (at < length) {
+            qsizetype next = 0;
+            const qsizetype end = os2::TextLineReader::LineAt(data, length, at, lineEnds, &next);
+            const QByteArrayView line(data + at, end - at);
+            at = next;
+            // A byte of the code page is one character and back; UTF-8 is, where it is valid.
+            QByteArrayView kept;
+            if (sameBytes && FieldBytes(line, field, &kept)
+                && (m_encoding == os2::TextEncoding::Ibm866 || kept.isValidUtf8()))
+                bytes->append(kept);
+            else
+                AppendEncoded(Decode(line, field), encoding, bytes, lossless);
+        }
+        bytes->append("\r\n");
+    }
+}
+
 QStringList AddressBookLines(const QVector<TRecord>& records)
 {
     QStringList lines{QString::number(records.size())};
-    for (const TRecord& record : records) {
-        lines << OneLine(record[0]);
-        for (int field = 1; field < 4; ++field)
-            lines << fieldIndent + OneLine(record[field]);
-    }
+    for (const TRecord& record : records)
+        for (int field = 0; field < 4; ++field)
+            lines << FieldLine(record[field], field);
     return lines;
+}
+
+void AppendRecordText(const TRecord& record, os2::TextEncoding encoding, QByteArray* bytes, bool* lossless)
+{
+    for (int field = 0; field < 4; ++field) {
+        AppendEncoded(FieldLine(record[field], field), encoding, bytes, lossless);
+        bytes->append("\r\n");
+    }
 }
 
 } // namespace galvim

@@ -55,9 +55,17 @@ public:
     TRecord Record(qsizetype record) const;
     // Every record, in order.
     QVector<TRecord> Records() const;
+    // AppendRecordText for a record of the book. A line whose text is written as the bytes it
+    // was read from is copied: a large book is saved without decoding it.
+    void AppendRecordText(qsizetype record, os2::TextEncoding encoding, QByteArray* bytes, bool* lossless) const;
+    // The bytes of the text the book was made of.
+    qsizetype TextSize() const { return m_text.size(); }
 
 private:
     void FindRecords();
+    // The bytes of a field's line that hold its text, when they are whole characters; false
+    // when the line is decoded whole and its first four characters dropped.
+    bool FieldBytes(QByteArrayView line, int field, QByteArrayView* bytes) const;
     QString Decode(QByteArrayView line, int field) const;
 
     std::shared_ptr<const void> m_owner; // what holds the text
@@ -69,5 +77,9 @@ private:
 
 // The file's lines for the records in order (line breaks inside a field become blanks).
 QStringList AddressBookLines(const QVector<TRecord>& records);
+
+// A record's four lines of the file, each followed by CR LF, appended to *bytes in an
+// encoding; a character the encoding lacks becomes "?" and clears *lossless.
+void AppendRecordText(const TRecord& record, os2::TextEncoding encoding, QByteArray* bytes, bool* lossless);
 
 } // namespace galvim

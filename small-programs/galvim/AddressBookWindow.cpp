@@ -408,8 +408,7 @@ bool TForm1::bSaveOnClick()
                 return false;
             expected = now;
         }
-        rc = WriteTextLines(DataFileName(), AddressBookLines(records.Records()), &m_dataEncoding, &written,
-                            {expected, LastMomentOfSave});
+        rc = WriteRecords(DataFileName(), records, &m_dataEncoding, &written, {expected, LastMomentOfSave});
     }
     if (rc == os2::ERROR_BUFFER_OVERFLOW) {
         pm::MessageBox(qor::Translate(QStringLiteral("GalvimTooLarge"),

@@ -63,13 +63,26 @@ os2::APIRET WriteTextLines(const QString& os2Path, const QStringList& lines, os2
         text += line;
         text += u"\r\n";
     }
+    const auto encoded = [&text](os2::TextEncoding in, QByteArray* bytes, bool* lossless) {
+        *bytes += os2::EncodeText(text, in, lossless);
+    };
+    return WriteProgramText(os2Path, encoded, encoding, written, expected);
+}
+
+os2::APIRET WriteProgramText(const QString& os2Path, const TEncodedText& text, os2::TextEncoding* encoding,
+                             os2::FileStamp* written, const os2::ExpectedFile& expected)
+{
+    if (written)
+        *written = os2::FileStamp();
     os2::TextEncoding used = *encoding;
     bool lossless = true;
-    QByteArray bytes = os2::EncodingPreamble(used) + os2::EncodeText(text, used, &lossless);
+    QByteArray bytes = os2::EncodingPreamble(used);
+    text(used, &bytes, &lossless);
     if (!lossless) {
         // The code page lacks a character typed in: UTF-8 keeps them all.
         used = os2::TextEncoding::Utf8;
-        bytes = os2::EncodeText(text, used);
+        bytes.clear();
+        text(used, &bytes, &lossless);
     }
     if (bytes.size() > MaxProgramFileSize)
         return os2::ERROR_BUFFER_OVERFLOW;

@@ -7,8 +7,11 @@
 #include "platform/os/TextCodec.h"
 #include "platform/os/TextFile.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace galvim {
 
@@ -38,6 +41,15 @@ bool ReadTextLines(const QString& os2Path, qsizetype maxLines, QStringList* line
 // is left as it is: ERROR_SHARING_VIOLATION.
 os2::APIRET WriteTextLines(const QString& os2Path, const QStringList& lines, os2::TextEncoding* encoding,
                            os2::FileStamp* written = nullptr, const os2::ExpectedFile& expected = {});
+
+// Appends a file's text in an encoding to *bytes (without a byte-order mark); a character the
+// encoding lacks becomes "?" and clears *lossless, which is true when called.
+using TEncodedText = std::function<void(os2::TextEncoding encoding, QByteArray* bytes, bool* lossless)>;
+
+// WriteTextLines for a text made in the encoding by `text`, asked again for UTF-8 when it
+// loses a character.
+os2::APIRET WriteProgramText(const QString& os2Path, const TEncodedText& text, os2::TextEncoding* encoding,
+                             os2::FileStamp* written = nullptr, const os2::ExpectedFile& expected = {});
 
 // A text as one line of such a file: every CR LF, CR or LF becomes one blank, since a line
 // break inside a field would shift every line after it.

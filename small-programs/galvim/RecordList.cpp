@@ -1,5 +1,7 @@
 #include "small-programs/galvim/RecordList.h"
 
+#include "small-programs/galvim/ProgramFiles.h"
+
 namespace galvim {
 
 TRecordList::TRecordList(TAddressBook book)
@@ -82,6 +84,34 @@ QVector<TRecord> TRecordList::Records() const
         if (At(row) != blankRow)
             records.append(Record(row));
     return records;
+}
+
+void TRecordList::AppendFileText(os2::TextEncoding encoding, QByteArray* bytes, bool* lossless) const
+{
+    qsizetype records = 0;
+    for (qsizetype row = 0; row < size(); ++row)
+        records += At(row) != blankRow;
+    // The book's records take about the bytes they were read from.
+    bytes->reserve(bytes->size() + (m_book ? m_book->TextSize() : 0) + 64 * m_own.size() + 16);
+    *bytes += QByteArray::number(records) + "\r\n";
+    for (qsizetype row = 0; row < size(); ++row) {
+        const qsizetype at = At(row);
+        if (at >= 0)
+            m_book->AppendRecordText(at, encoding, bytes, lossless);
+        else if (at == emptyRecord)
+            bytes->append("\r\n    \r\n    \r\n    \r\n");
+        else if (at <= ownRow)
+            AppendRecordText(m_own.at(ownRow - at), encoding, bytes, lossless);
+    }
+}
+
+os2::APIRET WriteRecords(const QString& os2Path, const TRecordList& records, os2::TextEncoding* encoding,
+                         os2::FileStamp* written, const os2::ExpectedFile& expected)
+{
+    const auto text = [&records](os2::TextEncoding in, QByteArray* bytes, bool* lossless) {
+        records.AppendFileText(in, bytes, lossless);
+    };
+    return WriteProgramText(os2Path, text, encoding, written, expected);
 }
 
 bool operator==(const TRecordList& a, const TRecordList& b)

@@ -7,6 +7,10 @@
 
 #include "small-programs/galvim/AddressBookFile.h"
 
+#include "platform/os/FileStamp.h"
+#include "platform/os/Os2Types.h"
+#include "platform/os/TextFile.h"
+
 #include <QVector>
 
 #include <memory>
@@ -33,6 +37,10 @@ public:
     void Resize(qsizetype rows);
     // The records in order; blank rows are left out.
     QVector<TRecord> Records() const;
+    // The text of the file for Records() (AddressBookLines, each line followed by CR LF),
+    // appended to *bytes in an encoding; a character the encoding lacks becomes "?" and
+    // clears *lossless.
+    void AppendFileText(os2::TextEncoding encoding, QByteArray* bytes, bool* lossless) const;
 
     // The same rows: the same records, and blank where the other is blank.
     friend bool operator==(const TRecordList& a, const TRecordList& b);
@@ -57,5 +65,9 @@ private:
     QVector<qsizetype> m_rows;
     QVector<TRecord> m_own; // a removed row's stays here, unused
 };
+
+// Writes the records to a file as WriteTextLines writes their lines.
+os2::APIRET WriteRecords(const QString& os2Path, const TRecordList& records, os2::TextEncoding* encoding,
+                         os2::FileStamp* written = nullptr, const os2::ExpectedFile& expected = {});
 
 } // namespace galvim

@@ -165,6 +165,52 @@ TEST_F(AddressBook, AnOldCodePageFileSurvivesItsFirstSave)
     EXPECT_EQ(file("galvim.txt"), ibm866);
 }
 
+// A save writes every record as it would write it typed in again: the lines of the file it
+// read come out as they were only where that is the same thing.
+TEST_F(AddressBook, ASaveWritesTheRecordsReadAsTheyWouldBeTypedIn)
+{
+    const QByteArray ibm866Book = "2\r\n\x88\xa2\xa0\xad\r\n\xa4\xe0\xe3\xa3ivan@example.org\r\n    \r\n"
+                                  "    \xa4\xe0\xe3\xa3\r\nBob\r\n    \r\n    \r\n    \r\n";
+    const QByteArray bomBook = "\xef\xbb\xbf" "3\r\n\xef\xbb\xbf" "Ann\r\n    a@example.org\r\n    1\r\n    \r\n";
+    const struct {
+        const char* what;
+        QByteArray file;
+        int col, row;
+        QString typed;
+        QByteArray saved;
+    } cases[] = {
+        {"UTF-8: other line ends, short lines, heads that are not blanks, a record cut short",
+         QStringLiteral("3\nИван Петров\n\tx\tivan@example.org\rab\r\n    друг\r\nЁлка\r\nЁЁЁЁtext\r\nЁab\r\n    ёлка\r\n"
+                        "Боб\n    b@example.org")
+             .toUtf8(),
+         4, 2, QStringLiteral("new\nline"),
+         QStringLiteral("3\r\nИван Петров\r\n    van@example.org\r\n    \r\n    друг\r\nЁлка\r\n    text\r\n    \r\n"
+                        "    new line\r\nБоб\r\n    b@example.org\r\n    \r\n    \r\n")
+             .toUtf8()},
+        {"IBM866 stays IBM866", ibm866Book, 3, 2, QStringLiteral("555"),
+         "2\r\n\x88\xa2\xa0\xad\r\n    ivan@example.org\r\n    \r\n    \xa4\xe0\xe3\xa3\r\nBob\r\n    \r\n    555\r\n"
+         "    \r\n"},
+        {"IBM866 turns to UTF-8 for a character it lacks", ibm866Book, 3, 2, QStringLiteral("5 €"),
+         QStringLiteral("2\r\nИван\r\n    ivan@example.org\r\n    \r\n    друг\r\nBob\r\n    \r\n    5 €\r\n    \r\n")
+             .toUtf8()},
+        {"a byte-order mark, a U+FEFF at a line's start, counted empty records", bomBook, 1, 3,
+         QStringLiteral("Zoe"),
+         "\xef\xbb\xbf" "3\r\n\xef\xbb\xbf" "Ann\r\n    a@example.org\r\n    1\r\n    \r\n\r\n    \r\n    \r\n    \r\n"
+         "Zoe\r\n    \r\n    \r\n    \r\n"},
+        {"half a character drops the byte-order mark", bomBook, 1, 3, QString(QChar(0xD800)),
+         "3\r\n\xef\xbb\xbf" "Ann\r\n    a@example.org\r\n    1\r\n    \r\n\r\n    \r\n    \r\n    \r\n"
+         "?\r\n    \r\n    \r\n    \r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.write(QStringLiteral("prog/galvim.txt"), c.file);
+        TForm1& f = start();
+        f.grid1->SetCells(c.col, c.row, c.typed);
+        WithoutModal([&] { ASSERT_TRUE(f.bSaveOnClick()); });
+        EXPECT_EQ(file("galvim.txt"), c.saved);
+    }
+}
+
 TEST_F(AddressBook, AddTwiceThenDeleteOnRowOne)
 {
     drive.write(QStringLiteral("prog/galvim.txt"), twoRecords);
