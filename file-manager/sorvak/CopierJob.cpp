@@ -218,10 +218,19 @@ bool TCopier::Step()
         ShowProgress();
         return false;
     }
-    if (m_linesDone < int(m_lineBytes.size()))
-        m_bytesDone += m_lineBytes[size_t(m_linesDone)];
-    m_fileBytesDone = 0;
-    ++m_linesDone;
+    const auto lineDone = [this] {
+        if (m_linesDone < int(m_lineBytes.size()))
+            m_bytesDone += m_lineBytes[size_t(m_linesDone)];
+        m_fileBytesDone = 0;
+        ++m_linesDone;
+    };
+    lineDone();
+    // An entry moved whole (or one that failed) leaves its lines nothing to do: they are
+    // done at once, not a step each.
+    if (m_content == 0 && m_skipContent) {
+        for (; m_content < entry.Content.size(); ++m_content)
+            lineDone();
+    }
     if (m_content >= entry.Content.size()) {
         EndEntry();
         ++m_entry;
