@@ -271,6 +271,13 @@ APIRET writeAt(int fd, const char* data, qsizetype size, off_t offset)
 // Gives a new file the owner and group of the file it stands for where the process may (the
 // group alone where only that is allowed), and returns the part of `mode` that stays safe:
 // no set-user or set-group bit on a file that did not keep that owner or group.
+// Gives an open file its mode bits. A file system that keeps none (a FAT stick through FUSE:
+// ENOSYS) has nothing to keep them in: the text is written all the same, as `cp` does.
+bool setMode(int fd, mode_t mode)
+{
+    return fchmod(fd, mode) == 0 || errno == ENOSYS || errno == EOPNOTSUPP;
+}
+
 mode_t keepOwner(int fd, const struct stat& old, mode_t mode)
 {
     if (fchown(fd, old.st_uid, old.st_gid) != 0)
@@ -396,9 +403,20 @@ public:
         if (!expected.stamp.exists) {
             runLastMoment(expected);
             // A link, unlike a rename, never takes the place of a file made meanwhile.
-            if (!link(target))
-                return errno == EEXIST ? ERROR_SHARING_VIOLATION : ResultFromErrno(errno);
-            dropName();
+            if (link(target)) {
+                dropName();
+                return NO_ERROR;
+            }
+            if (errno == EEXIST)
+                return ERROR_SHARING_VIOLATION;
+            if (!LinkRefused(errno))
+                return ResultFromErrno(errno);
+            // A file system without links (a FAT stick): named once a look found the name free.
+            if (const APIRET rc = named(stem); rc != NO_ERROR)
+                return rc;
+            if (const int error = RenameWithoutReplacing(m_dirFd, m_name.constData(), m_dirFd, target.constData()))
+                return error == EEXIST ? ERROR_SHARING_VIOLATION : ResultFromErrno(error);
+            m_name.clear();
             return NO_ERROR;
         }
         if (const APIRET rc = named(stem); rc != NO_ERROR)
@@ -507,7 +525,7 @@ APIRET copyBeside(int dirFd, const QByteArray& stem, int source, const struct st
             return rc;
         at += n;
     }
-    if (fchmod(copy.fd(), keepOwner(copy.fd(), st, st.st_mode & 0777)) != 0 || fsync(copy.fd()) != 0)
+    if (!setMode(copy.fd(), keepOwner(copy.fd(), st, st.st_mode & 0777)) || fsync(copy.fd()) != 0)
         return ERROR_WRITE_FAULT;
     if (const APIRET rc = copy.linkUnique(stem + kOldMark, copyName); rc != NO_ERROR)
         return rc;
@@ -542,7 +560,7 @@ APIRET rewriteInPlace(int dirFd, const QByteArray& name, const struct stat& st, 
     rc = writeAt(file.get(), contents.constData(), contents.size(), 0);
     if (rc == NO_ERROR && ftruncate(file.get(), off_t(contents.size())) != 0)
         rc = ResultFromErrno(errno);
-    if (rc == NO_ERROR && mode >= 0 && fchmod(file.get(), mode_t(mode)) != 0)
+    if (rc == NO_ERROR && mode >= 0 && !setMode(file.get(), mode_t(mode)))
         rc = ResultFromErrno(errno);
     if (rc == NO_ERROR && fsync(file.get()) != 0)
         rc = ERROR_WRITE_FAULT;
@@ -623,7 +641,7 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
         mode_t finalMode = mode >= 0 ? mode_t(mode) : st.st_mode & 07777;
         if (exists)
             finalMode = keepOwner(temp.fd(), st, finalMode);
-        if (fchmod(temp.fd(), finalMode) != 0)
+        if (!setMode(temp.fd(), finalMode))
             rc = ResultFromErrno(errno);
     }
     if (rc == NO_ERROR && fsync(temp.fd()) != 0)

@@ -1,5 +1,6 @@
 #include "platform/os/TextFile.h"
 #include "platform/os/FileStamp.h"
+#include "platform/testing/FatStick.h"
 #include "platform/testing/HostFileStatus.h"
 #include "platform/testing/OtherWriter.h"
 #include "platform/testing/TempDrive.h"
@@ -571,4 +572,42 @@ TEST(SplitLines, EveryLineEndCountsOnce)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SplitLines(QString::fromLatin1(c.text), c.maxLines), c.lines) << c.text << " " << c.maxLines;
+}
+
+// On a stick without links (FAT through FUSE) a save that was told what it read still works,
+// and still never takes the place of a file made at the last moment: a new file, a file read
+// before, and a new file whose name someone took meanwhile.
+TEST(AtomicReplace, OnAStickWithoutLinksASaveStillNeverReplaces)
+{
+    TempDrive drive;
+    const qor::testing::FatStick stick(drive.host(QStringLiteral("stick")));
+    if (!stick.unavailable().isEmpty())
+        GTEST_SKIP() << stick.unavailable().toStdString();
+    struct Case {
+        const char* name;
+        bool existsAtFirst;
+        bool takenAtLastMoment;
+        APIRET result;
+        QByteArray after;
+    } cases[] = {
+        {"new.txt", false, false, NO_ERROR, "mine"},
+        {"read.txt", true, false, NO_ERROR, "mine"},
+        {"taken.txt", false, true, ERROR_SHARING_VIOLATION, "theirs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString relative = QStringLiteral("stick/") + QLatin1String(c.name);
+        const QString host = drive.host(relative);
+        if (c.existsAtFirst)
+            drive.write(relative, "read");
+        ExpectedFile expected{StampOfHostPath(host), {}};
+        ASSERT_TRUE(expected.stamp.known);
+        if (c.takenAtLastMoment)
+            expected.lastMoment = [&] { drive.write(relative, "theirs"); };
+        EXPECT_EQ(ReplaceFileAtomically(host, "mine", -1, nullptr, expected), c.result);
+        EXPECT_EQ(drive.read(relative), c.after);
+    }
+    // Nothing is left beside them.
+    EXPECT_EQ(QDir(drive.host(QStringLiteral("stick"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("new.txt"), QStringLiteral("read.txt"), QStringLiteral("taken.txt")}));
 }
