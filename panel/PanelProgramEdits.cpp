@@ -8,6 +8,7 @@
 #include "platform/pm/IconHandles.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/SessionEnd.h"
+#include "settings/KeptFile.h"
 #include "settings/Translate.h"
 
 namespace tolvane {
@@ -42,28 +43,18 @@ void TMainForm::SaveProgramList()
     // A list written by hand or by another program since the bar read or wrote it is not
     // written over unasked, also when that happens while the question is up or as the list is
     // written; left as it is, it is what the bar shows from now on.
-    os2::FileStamp expected = m_listStamp;
-    for (;;) {
-        const os2::FileStamp now = os2::StampOfPath(ProgramListPath());
-        if (os2::ChangedSince(expected, now)) {
-            if (!OverwriteChangedProgramList()) {
-                mReloadOnClick();
-                return;
-            }
-            expected = now; // the list the user agreed to replace
-        }
-        os2::FileStamp written;
-        const os2::APIRET rc = SaveProgramListFile(records, &written, {expected, {}});
-        if (rc == os2::NO_ERROR) {
-            m_listStamp = written;
-            return;
-        }
+    os2::FileStamp written;
+    const os2::APIRET rc = qor::SaveAskingAboutChanges(
+        ProgramListPath(), m_listStamp, [this](bool) { return OverwriteChangedProgramList(); },
+        [&](const os2::FileStamp& state) { return SaveProgramListFile(records, &written, {state, {}}); });
+    if (rc == os2::ERROR_INTERRUPT) {
+        mReloadOnClick();
+    } else if (rc != os2::NO_ERROR) {
         // A list that cannot be written stays as it was, and the user is told: the bar shows
         // what the file does not hold.
-        if (rc != os2::ERROR_SHARING_VIOLATION) {
-            ShowProgramListError(rc);
-            return;
-        }
+        ShowProgramListError(rc);
+    } else {
+        m_listStamp = written;
     }
 }
 

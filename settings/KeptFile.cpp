@@ -79,4 +79,20 @@ os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines, os2
     return ReplaceKeptFile(os2Path, os2::JoinLinesCrLf(lines), -1, written, expected);
 }
 
+os2::APIRET SaveAskingAboutChanges(const QString& os2Path, os2::FileStamp expected,
+                                   const std::function<bool(bool deleted)>& ask,
+                                   const std::function<os2::APIRET(const os2::FileStamp& state)>& write)
+{
+    for (;;) {
+        const os2::FileStamp now = os2::StampOfPath(os2Path);
+        if (os2::ChangedSince(expected, now)) {
+            if (!ask(!now.exists))
+                return os2::ERROR_INTERRUPT;
+            expected = now; // the file the user agreed to replace
+        }
+        if (const os2::APIRET rc = write(expected); rc != os2::ERROR_SHARING_VIOLATION)
+            return rc;
+    }
+}
+
 } // namespace qor

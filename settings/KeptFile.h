@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace qor {
 
 // Notes, after a read of an OS/2 path failed, that the program goes on without the file's
@@ -34,5 +36,16 @@ os2::APIRET ReplaceKeptFile(const QString& os2Path, const QByteArray& contents, 
                             os2::FileStamp* written = nullptr, const os2::ExpectedFile& expected = {});
 os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines, os2::FileStamp* written = nullptr,
                            const os2::ExpectedFile& expected = {});
+
+// A program's save of a file it keeps, which never writes over a file another program wrote
+// since the program read it (`expected`), also while the question is up or as the new text
+// takes its place, unless the user says so. Before each try a file changed since the state
+// agreed to is asked about: `ask(deleted)` says whether to replace it as it is now (false:
+// ERROR_INTERRUPT, nothing written). `write(state)` writes, refused with
+// ERROR_SHARING_VIOLATION where the file is no longer in that state; its other results are
+// returned.
+os2::APIRET SaveAskingAboutChanges(const QString& os2Path, os2::FileStamp expected,
+                                   const std::function<bool(bool deleted)>& ask,
+                                   const std::function<os2::APIRET(const os2::FileStamp& state)>& write);
 
 } // namespace qor

@@ -32,10 +32,14 @@ QByteArray kernelFile(const QString& path)
     return ReadRegularHostFile(path, MostKernelFileBytes, &data) == NO_ERROR ? data : QByteArray();
 }
 
-// A quota of `quota` microseconds in every `period`, as processors; 0 for none.
-int processorsOf(double quota, double period)
+// A quota of `quota` microseconds in every `period`, as processors; 0 for none ("max" or
+// -1, which read as no number or as none).
+int processorsOf(const QByteArray& quotaText, const QByteArray& periodText)
 {
-    if (quota <= 0 || period <= 0)
+    bool quotaOk = false, periodOk = false;
+    const double quota = quotaText.trimmed().toDouble(&quotaOk);
+    const double period = periodText.trimmed().toDouble(&periodOk);
+    if (!quotaOk || !periodOk || quota <= 0 || period <= 0)
         return 0;
     return std::max(1, int(std::ceil(quota / period)));
 }
@@ -44,21 +48,7 @@ int processorsOf(double quota, double period)
 int processorsOfCpuMax(const QByteArray& text)
 {
     const QList<QByteArray> fields = text.simplified().split(' ');
-    if (fields.size() < 2 || fields[0] == "max")
-        return 0;
-    bool quotaOk = false, periodOk = false;
-    const double quota = fields[0].toDouble(&quotaOk);
-    const double period = fields[1].toDouble(&periodOk);
-    return quotaOk && periodOk ? processorsOf(quota, period) : 0;
-}
-
-// cgroup v1: a quota of -1 is none.
-int processorsOfCfs(const QByteArray& quotaText, const QByteArray& periodText)
-{
-    bool quotaOk = false, periodOk = false;
-    const double quota = quotaText.trimmed().toDouble(&quotaOk);
-    const double period = periodText.trimmed().toDouble(&periodOk);
-    return quotaOk && periodOk ? processorsOf(quota, period) : 0;
+    return fields.size() < 2 ? 0 : processorsOf(fields[0], fields[1]);
 }
 
 struct Hierarchy {
@@ -99,8 +89,8 @@ int leastQuotaAbove(const QString& root, const Hierarchy& h, QByteArray path)
     for (;;) {
         const QString folder = root + QString::fromUtf8(h.mountPoint + path);
         const int processors = h.v2 ? processorsOfCpuMax(kernelFile(folder + QStringLiteral("/cpu.max")))
-                                    : processorsOfCfs(kernelFile(folder + QStringLiteral("/cpu.cfs_quota_us")),
-                                                      kernelFile(folder + QStringLiteral("/cpu.cfs_period_us")));
+                                    : processorsOf(kernelFile(folder + QStringLiteral("/cpu.cfs_quota_us")),
+                                                   kernelFile(folder + QStringLiteral("/cpu.cfs_period_us")));
         if (processors > 0)
             least = least > 0 ? std::min(least, processors) : processors;
         if (path.isEmpty() || path == "/")

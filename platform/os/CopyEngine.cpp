@@ -451,7 +451,7 @@ struct MadeCopy {
     bool setTimes(const struct stat& source) const
     {
         const timespec times[2] = {source.st_atim, source.st_mtim};
-        return (byName.isEmpty() ? futimens(fd, times) : utimensat(AT_FDCWD, byName.constData(), times, 0)) == 0;
+        return byName.isEmpty() ? keepTimes(fd, source) : utimensat(AT_FDCWD, byName.constData(), times, 0) == 0;
     }
 };
 
@@ -512,8 +512,7 @@ APIRET specialFailure(int error)
 {
     switch (error) {
     case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
-    case EPERM: case EINVAL: case ENOSYS: case EOPNOTSUPP: return ERROR_NOT_SUPPORTED;
+    case EPERM: case EINVAL: return ERROR_NOT_SUPPORTED;
     default: return ResultFromErrno(error);
     }
 }

@@ -331,6 +331,13 @@ bool changedBeyondChangeTime(const FileStamp& known, FileStamp now)
 // A file being written beside the target. Unnamed where the file system allows, so that no
 // crash can leave it behind; else under a name with the save mark. Locked while it is held,
 // which tells a save in progress from a leftover. A name it still has goes with it.
+// The writer's last moment before a text takes a file's place (tests change the file there).
+void runLastMoment(const ExpectedFile& expected)
+{
+    if (expected.lastMoment)
+        expected.lastMoment();
+}
+
 class TempFile {
 public:
     explicit TempFile(int dirFd) : m_dirFd(dirFd) {}
@@ -483,12 +490,6 @@ private:
         return stamp;
     }
 
-    static void runLastMoment(const ExpectedFile& expected)
-    {
-        if (expected.lastMoment)
-            expected.lastMoment();
-    }
-
     // What bears the save's name is someone else's file: it is kept as an old text is.
     void keepAside(const QByteArray& stem)
     {
@@ -547,8 +548,7 @@ APIRET rewriteInPlace(int dirFd, const QByteArray& name, const struct stat& st, 
         return rc; // the file is untouched
     if (expected.stamp.known) {
         // The last look before the rewrite: the file opened, still under its name, as read.
-        if (expected.lastMoment)
-            expected.lastMoment();
+        runLastMoment(expected);
         struct stat there;
         const FileStamp now = StampOfDescriptor(file.get());
         if (ChangedSince(expected.stamp, now) || fstatat(dirFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0

@@ -19,6 +19,7 @@
 #include "platform/pm/SysColors.h"
 #include "settings/DocumentRecovery.h"
 #include "settings/FailedSaves.h"
+#include "settings/KeptFile.h"
 #include "settings/RecoveryCopyWriter.h"
 #include "settings/Translate.h"
 
@@ -398,18 +399,14 @@ bool TForm1::bSaveOnClick()
     // to the moment the records take its place. "Yes" agrees to replace the file as it is
     // while asked, not what someone writes after.
     const TRecordList records = grid1->Records();
-    os2::FileStamp expected = m_recordsStamp;
     os2::FileStamp written;
-    os2::APIRET rc = os2::ERROR_SHARING_VIOLATION;
-    while (rc == os2::ERROR_SHARING_VIOLATION) {
-        const os2::FileStamp now = os2::StampOfPath(DataFileName());
-        if (os2::ChangedSince(expected, now)) {
-            if (!OverwriteChangedFile(!now.exists))
-                return false;
-            expected = now;
-        }
-        rc = WriteRecords(DataFileName(), records, &m_dataEncoding, &written, {expected, LastMomentOfSave});
-    }
+    const os2::APIRET rc = qor::SaveAskingAboutChanges(
+        DataFileName(), m_recordsStamp, [this](bool deleted) { return OverwriteChangedFile(deleted); },
+        [&](const os2::FileStamp& state) {
+            return WriteRecords(DataFileName(), records, &m_dataEncoding, &written, {state, LastMomentOfSave});
+        });
+    if (rc == os2::ERROR_INTERRUPT)
+        return false;
     if (rc == os2::ERROR_BUFFER_OVERFLOW) {
         pm::MessageBox(qor::Translate(QStringLiteral("GalvimTooLarge"),
                                       QStringLiteral("The records were not saved: their file would be larger than "
