@@ -34,7 +34,11 @@ public:
     const QImage& Glyph() const { return m_glyph; }
     void SetGlyph(const QImage& glyph);
     QString Caption() const { return text(); }
-    void SetCaption(const QString& caption) { setText(caption); }
+    void SetCaption(const QString& caption)
+    {
+        setText(caption);
+        setAccessibleName(caption.isEmpty() ? toolTip() : QString());
+    }
     TButtonLayout Layout() const { return m_layout; }
     void SetLayout(TButtonLayout layout);
     // Distance of picture and caption from the edge they are laid out from; -1 centres them.
@@ -86,6 +90,7 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

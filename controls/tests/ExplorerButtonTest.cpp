@@ -2,6 +2,7 @@
 
 #include "controls/XplorBtn.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -391,5 +392,34 @@ TEST(SpeedButtonCaption, StaysCentredAfterEachChangeOfCaptionOrFont)
         EXPECT_LT(box.height(), s.pixelSize + 4);
         EXPECT_NE(box.width(), lastWidth);
         lastWidth = box.width();
+    }
+}
+
+// A screen reader reads a button by what a sighted user reads on it: its caption, or, where
+// it shows a picture alone, its hint.
+TEST(SpeedButtonName, ThePictureAloneIsNamedByItsHint)
+{
+    struct Case {
+        const char* caption;
+        const char* hint;
+        const char* name;
+    } cases[] = {
+        {"", "Copy the marked files", "Copy the marked files"},
+        {"Go", "Look the word up", "Go"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        TSpeedButton button;
+        button.setToolTip(QString::fromUtf8(c.hint));
+        button.SetCaption(QString::fromUtf8(c.caption));
+        QAccessibleInterface* readers = QAccessible::queryAccessibleInterface(&button);
+        ASSERT_NE(readers, nullptr);
+        EXPECT_EQ(readers->text(QAccessible::Name), QString::fromUtf8(c.name));
+        // A hint given after the caption-less picture names it too.
+        if (!*c.caption) {
+            button.setToolTip(QStringLiteral("Another hint"));
+            EXPECT_EQ(readers->text(QAccessible::Name), QStringLiteral("Another hint"));
+        }
     }
 }
