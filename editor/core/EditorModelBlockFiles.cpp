@@ -1,6 +1,7 @@
 // Reading a file into the text at the caret, and writing the marked block into a file.
 #include "editor/core/EditorModel.h"
 
+#include "platform/os/FileStamp.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/TextFile.h"
@@ -59,8 +60,24 @@ void TEditorModel::WriteBlock()
     if (!lossless)
         bytes = os2::EncodeText(buffer, os2::TextEncoding::Utf8);
     const QString host = os2::ToHostPath(name);
-    const os2::APIRET rc = host.isEmpty() ? os2::APIRET(os2::ERROR_INVALID_DRIVE)
-                                          : os2::ReplaceFileAtomically(host, bytes);
+    if (host.isEmpty()) {
+        ShowError(QStringLiteral("Error writing: ") + name);
+        return;
+    }
+    // The file as the user agreed to replace it in the dialog: one written after that, up to
+    // the moment the block takes its place, is asked about first.
+    os2::FileStamp expected = os2::StampOfHostPath(host);
+    os2::APIRET rc;
+    while ((rc = os2::ReplaceFileAtomically(host, bytes, -1, nullptr, {expected, [this] { LastMomentOfSave(); }}))
+           == os2::ERROR_SHARING_VIOLATION) {
+        const os2::FileStamp now = os2::StampOfHostPath(host);
+        const int answer = AskFileChanged(name, !now.exists);
+        if (answer == anNo)
+            WriteBlock();
+        if (answer != anYes)
+            return;
+        expected = now;
+    }
     if (rc != os2::NO_ERROR)
         ShowError(QStringLiteral("Error writing: ") + name);
 }

@@ -1,10 +1,14 @@
 // Block commands on stream and column blocks: indent and unindent, copy, move, delete,
 // letter case, the clipboard, and reading and writing block files.
 #include "editor/tests/EditTestSupport.h"
+#include "platform/testing/OtherWriter.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -304,6 +308,45 @@ TEST(BlockEdit, WriteBlockWritesExactlyTheBlock)
     none->WriteBlock();
     EXPECT_FALSE(drive.exists("none.txt"));
     EXPECT_TRUE(none->errors.empty());
+}
+
+namespace {
+
+// Another program writes the file at the moment the block is about to take its place.
+class InterruptedBlockWriter : public EditModel {
+public:
+    using EditModel::EditModel;
+    void LastMomentOfSave() override
+    {
+        if (atLastMoment)
+            std::exchange(atLastMoment, nullptr)();
+    }
+    std::function<void()> atLastMoment;
+};
+
+} // namespace
+
+// The file the user agreed to replace in the dialog, written by another program before the
+// block takes its place, is asked about: Cancel leaves theirs, Yes writes the block.
+TEST(BlockEdit, AFileWrittenAsTheBlockTakesItsPlaceIsAskedAbout)
+{
+    TempDrive drive;
+    const QString host = drive.host("block.txt");
+    for (const int answer : {anCancel, anYes}) {
+        SCOPED_TRACE(answer);
+        drive.write("block.txt", "old");
+        InterruptedBlockWriter m({"abc"}, 20, 80);
+        m.BlockBegin = {m.LineNodeOf(1), 1};
+        m.BlockEnd = {m.LineNodeOf(1), 3};
+        m.MarkBlockLines();
+        m.dialogAnswer = "C:\\block.txt";
+        m.atLastMoment = [&] { ASSERT_TRUE(qor::testing::ReplaceByRename(host, "theirs")); };
+        m.answers = {answer};
+        m.WriteBlock();
+        EXPECT_EQ(m.Asked(), QStringList{"changed: C:\\block.txt"});
+        EXPECT_EQ(drive.read("block.txt"), answer == anYes ? QByteArray("ab") : QByteArray("theirs"));
+        EXPECT_TRUE(m.errors.empty());
+    }
 }
 
 TEST(BlockEdit, ReadBlockInsertsAFileAsOneStep)
