@@ -87,11 +87,13 @@ os2::APIRET WriteDesktopObjects(const QString& os2Path, const QVector<TDesktopOb
     return ReplaceDesktopFile(os2Path, DesktopObjectsBytes(objects, encoding));
 }
 
-os2::APIRET AppendDesktopObject(const QString& os2Path, const TDesktopObjectLines& object, os2::FileStamp* read,
-                                os2::FileStamp* written)
+namespace {
+
+// One append on the file as it is now; ERROR_SHARING_VIOLATION when someone wrote it
+// between the read and the moment the longer file takes its place.
+os2::APIRET appendOnce(const QString& os2Path, const TDesktopObjectLines& object, os2::FileStamp* read,
+                       os2::FileStamp* written, const std::function<void()>& lastMoment)
 {
-    if (LineWithLineBreak(object) >= 0)
-        return os2::ERROR_INVALID_PARAMETER;
     QByteArray bytes;
     switch (ReadDesktopFile(os2Path, &bytes, read)) {
     case ReadResult::Unreadable:
@@ -100,9 +102,11 @@ os2::APIRET AppendDesktopObject(const QString& os2Path, const TDesktopObjectLine
     case ReadResult::Read:
         break;
     }
+    const os2::ExpectedFile expected{*read, lastMoment};
     if (bytes.isEmpty()) {
         os2::TextEncoding encoding = os2::TextEncoding::Utf8;
-        return ReplaceDesktopFile(os2Path, EncodeDesktopText(DesktopObjectsText({object}), &encoding), written);
+        return ReplaceDesktopFile(os2Path, EncodeDesktopText(DesktopObjectsText({object}), &encoding), written,
+                                  expected);
     }
     os2::TextEncoding encoding = os2::TextEncoding::Utf8;
     const QString old = os2::DecodeText(bytes, &encoding);
@@ -113,11 +117,30 @@ os2::APIRET AppendDesktopObject(const QString& os2Path, const TDesktopObjectLine
     bool lossless = true;
     const QByteArray tail = os2::EncodeText(added, encoding, &lossless);
     if (lossless)
-        return ReplaceDesktopFile(os2Path, bytes + tail, written);
+        return ReplaceDesktopFile(os2Path, bytes + tail, written, expected);
     // The file's code page lacks a character of the object: the whole file goes to UTF-8,
     // rather than one file in two encodings.
     os2::TextEncoding utf8 = os2::TextEncoding::Utf8;
-    return ReplaceDesktopFile(os2Path, EncodeDesktopText(old + added, &utf8), written);
+    return ReplaceDesktopFile(os2Path, EncodeDesktopText(old + added, &utf8), written, expected);
+}
+
+} // namespace
+
+os2::APIRET AppendDesktopObject(const QString& os2Path, const TDesktopObjectLines& object, os2::FileStamp* read,
+                                os2::FileStamp* written, const std::function<void()>& lastMoment)
+{
+    if (LineWithLineBreak(object) >= 0)
+        return os2::ERROR_INVALID_PARAMETER;
+    // A file another program writes meanwhile is read again and the object appended to what
+    // it wrote: nothing of theirs is written over.
+    os2::FileStamp found;
+    constexpr int Tries = 100;
+    os2::APIRET rc = os2::ERROR_SHARING_VIOLATION;
+    for (int n = 0; n < Tries && rc == os2::ERROR_SHARING_VIOLATION; ++n)
+        rc = appendOnce(os2Path, object, &found, written, lastMoment);
+    if (read)
+        *read = found;
+    return rc;
 }
 
 } // namespace wex

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 namespace wex {
 
 QString DesktopObjectsHeader1(); // "//Objects on the Desktop, format of record is:"
@@ -52,8 +54,11 @@ os2::APIRET WriteDesktopObjects(const QString& os2Path, const QVector<TDesktopOb
 // ERROR_INVALID_PARAMETER, and nothing written, when a line holds a line break
 // (LineWithLineBreak); ERROR_ACCESS_DENIED for something there that is no readable file.
 // `read` and `written`, when asked, get the state of the file as the append found it and as
-// it left it.
+// it left it. A file written by someone else between the read and the moment the longer file
+// takes its place is read again and the object appended to theirs; `lastMoment` runs at that
+// moment (tests write the file there).
 os2::APIRET AppendDesktopObject(const QString& os2Path, const TDesktopObjectLines& object,
-                                os2::FileStamp* read = nullptr, os2::FileStamp* written = nullptr);
+                                os2::FileStamp* read = nullptr, os2::FileStamp* written = nullptr,
+                                const std::function<void()>& lastMoment = {});
 
 } // namespace wex

@@ -3,6 +3,8 @@
 #include "desktop/tests/DesktopProgsHeader.h"
 
 #include "platform/os/TextCodec.h"
+#include "platform/os/FileStamp.h"
+#include "platform/testing/OtherWriter.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QByteArray>
@@ -161,6 +163,34 @@ TEST(DesktopObjectsFile, AppendPutsExactlyOneLineEndBetweenObjects)
         TDesktopObjectsFile file;
         ReadDesktopObjects(progs, &file);
         EXPECT_EQ(RecordFromLines(file.objects.last()), editor) << c.name;
+    }
+}
+
+// Another program writes the file (or makes it) between the append's read and the moment the
+// longer file takes its place: the object is appended to what they wrote.
+TEST(DesktopObjectsFile, AnAppendKeepsWhatAnotherProgramWroteMeanwhile)
+{
+    const QByteArray added = "APP\r\nEditor\r\nbitmaps\\wex\\Exec.ico\r\n100\r\n50\r\nd:\\apps\\ed.exe\r\nd:\\apps\\\r\n\r\n0";
+    const QByteArray theirs = DesktopProgsHeader + "\r\nFOLDER\r\nT\r\nt.ico\r\n1\r\n2\r\nC:\\T\\\r\nC:\\T\\\r\n\r\n0";
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "file there" : "no file");
+        TempDrive drive;
+        drive.mkdir(QStringLiteral("qor/QORConf"));
+        const QString host = drive.host(QString::fromLatin1(progsHost));
+        if (existed)
+            drive.write(QString::fromLatin1(progsHost), DesktopProgsHeader);
+        int moments = 0;
+        os2::FileStamp read;
+        os2::FileStamp written;
+        ASSERT_EQ(AppendDesktopObject(progs, LinesOfRecord(editor), &read, &written,
+                                      [&] {
+                                          if (moments++ == 0)
+                                              ASSERT_TRUE(qor::testing::ReplaceByRename(host, theirs));
+                                      }),
+                  os2::NO_ERROR);
+        EXPECT_EQ(moments, 2);
+        EXPECT_EQ(drive.read(QString::fromLatin1(progsHost)), theirs + "\r\n" + added);
+        EXPECT_FALSE(os2::ChangedSince(written, os2::StampOfHostPath(host)));
     }
 }
 
