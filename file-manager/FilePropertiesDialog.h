@@ -3,8 +3,11 @@
 // file or folder, and its attributes. Made once with the main window and shown without
 // blocking it; the properties command fills it anew each time.
 //
-// Only read-only can be changed here: hidden follows the name, system is never set and
-// every file is archived, so those three boxes show what they read, disabled. A double
+// Of the attributes only read-only can be changed here: hidden follows the name, system is
+// never set and every file is archived, so those three boxes show what they read, disabled.
+// Below them the host's owner and group, and the read, write and execute permissions of the
+// owner, the group and the others, which the owner may change; the read-only box and the
+// write boxes follow each other. A double
 // click on a folder's size line counts the folder (the main window's GetFolderSize); the
 // window stays usable meanwhile, a second double click does nothing, and hiding the dialog
 // ends the count.
@@ -42,6 +45,12 @@ public:
     QCheckBox* chReadOnly;
     QCheckBox* chHidden;
     QCheckBox* chArchiv;
+    qor::TBevel* Bevel4;
+    QLabel* LOwner;
+    QLabel* LPermissionColumns[3];
+    QLabel* LPermissionRows[3];
+    // [who][what]: who 0 owner, 1 group, 2 others; what 0 read, 1 write, 2 execute.
+    QCheckBox* chPermission[3][3];
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
@@ -56,6 +65,8 @@ public:
     void LSizeOnDblClick();
     void OkOnClick();
     void CancelOnClick();
+    void ReadOnlyOnClick();
+    void PermissionOnClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,8 +74,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    unsigned PermissionBitsShown() const;
+
     QString m_path;
     bool m_readOnlyShown = false;
+    // The bits as read; none shown when they could not be read.
+    bool m_permissionsShown = false;
+    unsigned m_modeShown = 0;
 };
 
 } // namespace brenvik

@@ -300,6 +300,8 @@ public:
     void OpenDataFile(const QString& Path);
     // A data file that no entry and no shortcut line opens (UnassociatedStart).
     void OpenUnassociatedFile(const QString& Path);
+    // Asks whether a script the user may run is run or opened in the editor, and does that.
+    void RunOrOpenScript(const QString& Path);
     void mOpenOnClick();
     void vFilesOnItemSelect(int32_t Index);
     void mOpenAsTextOnClick();

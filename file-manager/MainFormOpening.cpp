@@ -12,6 +12,7 @@
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
+#include "platform/pm/MessageBox.h"
 #include "settings/SearchTools.h"
 #include "settings/ShortcutFile.h"
 #include "settings/Translate.h"
@@ -90,7 +91,11 @@ void TMainForm::OpenItem()
     // Programs here carry no extension but an execute permission; a shortcut file is
     // still followed as one.
     if (ExtensionOf(name).isEmpty() && os2::IsExecutableFile(Path) && !qor::IsShortcutFile(Path)) {
-        RunIndependent(Path, CurrentFolder, QString(), true);
+        const TUnassociatedStart start = UnassociatedStart(Path, m_programFolder);
+        if (start.Start == TUnassociatedStart::Itself && start.Script)
+            RunOrOpenScript(Path);
+        else
+            RunIndependent(Path, CurrentFolder, QString(), true);
         return;
     }
     OpenDataFile(Path);
@@ -134,7 +139,10 @@ void TMainForm::OpenUnassociatedFile(const QString& Path)
     const TUnassociatedStart start = UnassociatedStart(Path, m_programFolder);
     switch (start.Start) {
     case TUnassociatedStart::Itself:
-        RunIndependent(start.Program, CurrentFolder, QString(), true);
+        if (start.Script)
+            RunOrOpenScript(start.Program);
+        else
+            RunIndependent(start.Program, CurrentFolder, QString(), true);
         break;
     case TUnassociatedStart::Editor:
         if (const std::optional<QString> params = StartParameters(start.Program, start.Arguments))
@@ -145,6 +153,30 @@ void TMainForm::OpenUnassociatedFile(const QString& Path)
         break;
     case TUnassociatedStart::Unreadable:
         break;
+    }
+}
+
+void TMainForm::RunOrOpenScript(const QString& Path)
+{
+    // A script may be a program to run or a text to work on: the user says which, as
+    // double-clicking one does elsewhere. Run, the default, starts it in its own folder.
+    const QString name = os2::ShownName(NameOf(Path));
+    const pm::TMsgDlgBtn answer =
+        pm::MessageBox(qor::Translate(QStringLiteral("bkRunOrOpen"),
+                                      QStringLiteral("%1 — сценарий, который можно запустить. Запустить его или "
+                                                     "открыть в редакторе?"))
+                           .arg(name),
+                       pm::mtApplication, pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo) | pm::ButtonSet(pm::mbCancel),
+                       this,
+                       {{qor::Translate(QStringLiteral("bkRunScript"), QStringLiteral("~Запустить")),
+                         qor::Translate(QStringLiteral("bkOpenScript"), QStringLiteral("~Открыть")),
+                         qor::Translate(QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена"))}});
+    if (answer == pm::mbYes) {
+        RunIndependent(Path, CurrentFolder, QString(), true);
+    } else if (answer == pm::mbNo) {
+        const QString editor = m_programFolder + QStringLiteral("editor.exe");
+        if (const std::optional<QString> params = StartParameters(editor, {Path}))
+            RunIndependent(editor, CurrentFolder, *params, true);
     }
 }
 

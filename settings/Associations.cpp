@@ -189,6 +189,7 @@ TUnassociatedStart UnassociatedStart(const QString& path, const QString& program
     // (every file of a FAT drive has one).
     if (os2::IsExecutableFile(path) && (head.startsWith("#!") || head.startsWith("\x7f" "ELF"))) {
         start.Start = TUnassociatedStart::Itself;
+        start.Script = head.startsWith("#!");
         start.Program = path;
         return start;
     }

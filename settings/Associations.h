@@ -109,6 +109,7 @@ TAssociatedStart StartWith(const QString& program, const QString& path);
 struct TUnassociatedStart {
     enum Kind { Itself, Editor, NoProgram, Unreadable };
     Kind Start = Unreadable;
+    bool Script = false; // Itself: a text beginning with "#!", which the editor can open too
     QString Program; // Itself: the file; Editor: the editor
     QStringList Arguments;
 };

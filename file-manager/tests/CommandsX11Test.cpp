@@ -242,7 +242,8 @@ TEST_F(CommandsX11, AFolderNamedWithALineFeed)
         << "Up from the folder of the path field did not lead to C:\\Work";
 }
 
-// A script the user may run, opened with Enter in the list, runs in the listed folder; the
+// A script the user may run, opened with Enter in the list and run by Enter at the question,
+// runs in the listed folder; the
 // Delete key then asks before it deletes, though general.cfg says not to ask, and Esc keeps
 // the file.
 TEST_F(CommandsX11, AScriptRunsAndTheDeleteKeyAlwaysAsks)
@@ -256,6 +257,11 @@ TEST_F(CommandsX11, AScriptRunsAndTheDeleteKeyAlwaysAsks)
     ASSERT_FALSE(window.isEmpty());
     user.clickList(window);
     user.key(QStringLiteral("Home"));
+    user.key(QStringLiteral("Return"));
+    // A script asks whether to run it or open it; Run is the default.
+    const QString runOrOpen = x.WaitForWindow(Title(QStringLiteral("brenvik")), 15000);
+    ASSERT_FALSE(runOrOpen.isEmpty()) << "opening the script asked nothing";
+    user.activate(runOrOpen);
     user.key(QStringLiteral("Return"));
     EXPECT_TRUE(drive.becomes(QStringLiteral("Work/ran.txt"), true)) << "run.sh did not run in C:\\Work";
 

@@ -3,9 +3,12 @@
 
 #include "controls/CustomFileControls.h"
 #include "controls/XplorBtn.h"
+#include "platform/testing/ModalWindows.h"
 #include "settings/Translate.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -13,6 +16,24 @@
 
 using namespace brenvik;
 using namespace brenvik::testing;
+using qor::testing::WhileModal;
+using qor::testing::WithoutModal;
+
+namespace {
+
+// Presses the button of a box that bears the caption.
+void PressButton(QWidget* box, const QString& caption)
+{
+    for (QPushButton* button : box->findChildren<QPushButton*>()) {
+        if (button->text() == caption) {
+            button->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}
+
+} // namespace
 
 namespace {
 
@@ -198,25 +219,80 @@ TEST(Opening, FilesOfNoTypeByWhatTheyHold)
     StartLog log;
 
     w.select(QStringLiteral("run.sh"));
-    f.mOpen2->trigger();
+    WhileModal([&] { f.mOpen2->trigger(); }, [](QWidget* box) { PressButton(box, QStringLiteral("&Запустить")); });
     ASSERT_EQ(log.count(), 1);
     EXPECT_EQ(log.last().PgmName, QStringLiteral("C:\\Work\\run.sh"));
     EXPECT_EQ(log.last().PgmInputs, QString());
     EXPECT_EQ(log.folders.last().toUpper(), QStringLiteral("C:\\WORK"));
+    log.requests.clear();
 
     w.select(QStringLiteral("draft.sh"));
     f.mOpen2->trigger();
-    ASSERT_EQ(log.count(), 2);
+    ASSERT_EQ(log.count(), 1);
     EXPECT_EQ(log.last().PgmName, QStringLiteral("C:\\prog\\editor.exe"));
     EXPECT_EQ(log.arguments(), QStringList{QStringLiteral("C:\\Work\\draft.sh")});
 
     w.select(QStringLiteral("photo.png"));
     const ShownBox box = BoxShownBy([&] { f.mOpen2->trigger(); });
-    EXPECT_EQ(log.count(), 2);
+    EXPECT_EQ(log.count(), 1);
     EXPECT_TRUE(box.shown);
     EXPECT_EQ(box.caption, QStringLiteral("photo.png"));
     EXPECT_EQ(box.text, QStringLiteral("Для файлов .png не задана программа. Задайте её в Бренвике: выделите такой "
                                        "файл, Открыть c > Выбрать программу."));
+}
+
+// A script the user may run, with or without an extension, asks whether to run it or open
+// it: Run starts it in its folder, Open starts the editor on it, Cancel starts nothing. A
+// program that is no script runs at once.
+TEST(Opening, AScriptThatMayRunAsksToRunOrOpen)
+{
+    ProgramDrive drive;
+    drive.associations({});
+    drive.write(QStringLiteral("Work/build.sh"), "#!/bin/sh\necho build\n");
+    drive.write(QStringLiteral("Work/tidy"), "#!/bin/sh\necho tidy\n");
+    drive.write(QStringLiteral("Work/tool"), QByteArray("\x7f" "ELF\x02\x01\x01", 7));
+    for (const char* name : {"Work/build.sh", "Work/tidy", "Work/tool"})
+        MakeExecutable(drive.host(QLatin1String(name)));
+    TestWindow w({QStringLiteral("C:\\Work")});
+    TMainForm& f = w.show();
+    const struct {
+        const char* item;
+        const char* button;
+        const char* program;
+        QStringList arguments;
+    } cases[] = {
+        {"build.sh", "&Запустить", "C:\\Work\\build.sh", {}},
+        {"build.sh", "&Открыть", "C:\\prog\\editor.exe", {QStringLiteral("C:\\Work\\build.sh")}},
+        {"build.sh", "Отмена", nullptr, {}},
+        {"tidy", "&Запустить", "C:\\Work\\tidy", {}},
+        {"tidy", "&Открыть", "C:\\prog\\editor.exe", {QStringLiteral("C:\\Work\\tidy")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.button);
+        StartLog log;
+        w.select(QLatin1String(c.item));
+        QString text;
+        WhileModal([&] { f.mOpen2->trigger(); },
+                   [&](QWidget* box) {
+                       text = box->findChild<QLabel*>(QStringLiteral("MessageText"))->text();
+                       PressButton(box, QString::fromUtf8(c.button));
+                   });
+        EXPECT_TRUE(text.startsWith(QLatin1String(c.item))) << text.toStdString();
+        if (!c.program) {
+            EXPECT_EQ(log.count(), 0);
+            continue;
+        }
+        ASSERT_EQ(log.count(), 1);
+        EXPECT_EQ(log.last().PgmName, QLatin1String(c.program));
+        if (!c.arguments.isEmpty())
+            EXPECT_EQ(log.arguments(), c.arguments);
+        EXPECT_EQ(log.folders.last().toUpper(), QStringLiteral("C:\\WORK"));
+    }
+    StartLog log;
+    w.select(QStringLiteral("tool"));
+    WithoutModal([&] { f.mOpen2->trigger(); });
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.last().PgmName, QStringLiteral("C:\\Work\\tool"));
 }
 
 // Shortcut files: a program with its folder and its own parameter text, a folder (with or

@@ -23,6 +23,7 @@
 
 using namespace brenvik;
 using namespace brenvik::testing;
+using qor::testing::AsUnprivilegedUser;
 using qor::testing::WhileModal;
 using qor::testing::WithoutModal;
 
@@ -119,6 +120,58 @@ TEST(PropertiesWindow, OkOnAReadOnlyFile)
     struct stat st;
     ASSERT_EQ(stat(host.constData(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IWUSR);
+}
+
+// The owner sees the owner, the group and the nine permissions and may change them: the
+// execute permission set here makes a script runnable; the read-only box and the write boxes
+// follow each other. Another user sees them, disabled.
+TEST(PropertiesWindow, TheOwnerSetsThePermissions)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("Work/run.sh"), "#!/bin/sh\n");
+    const QByteArray host = QFile::encodeName(drive.host(QStringLiteral("Work/run.sh")));
+    ASSERT_EQ(chmod(host.constData(), 0644), 0);
+    ItemWindow w;
+    w.select(QStringLiteral("run.sh"));
+    w->bPropertiesOnClick();
+    TPropForm* p = w->PropForm;
+    const auto shown = [&] {
+        QString boxes;
+        for (int who = 0; who < 3; ++who) {
+            for (int what = 0; what < 3; ++what)
+                boxes += QLatin1Char(p->chPermission[who][what]->isChecked() ? "rwx"[what] : '-');
+        }
+        return boxes;
+    };
+    EXPECT_EQ(shown(), QStringLiteral("rw-r--r--"));
+    EXPECT_TRUE(p->LOwner->text().startsWith(QStringLiteral("Владелец: ")));
+    EXPECT_TRUE(p->LOwner->text().contains(QStringLiteral("Группа: ")));
+    EXPECT_EQ(p->chPermission[2][2]->accessibleName(), QStringLiteral("Остальные Запуск"));
+
+    p->chPermission[0][2]->click();
+    p->chReadOnly->click();
+    EXPECT_EQ(shown(), QStringLiteral("r-xr--r--"));
+    p->chReadOnly->click();
+    EXPECT_EQ(shown(), QStringLiteral("rwxr--r--"));
+    p->chPermission[0][1]->click();
+    EXPECT_TRUE(p->chReadOnly->isChecked());
+    p->chPermission[0][1]->click();
+    EXPECT_FALSE(p->chReadOnly->isChecked());
+    p->chPermission[2][0]->click();
+    p->btnOK->click();
+    struct stat st;
+    ASSERT_EQ(stat(host.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0740u);
+
+    {
+        AsUnprivilegedUser user;
+        w->bPropertiesOnClick();
+        EXPECT_EQ(shown(), QStringLiteral("rwxr-----"));
+        for (QCheckBox* const* row : p->chPermission)
+            for (int what = 0; what < 3; ++what)
+                EXPECT_FALSE(row[what]->isEnabled());
+        p->btnCancel->click();
+    }
 }
 
 // A double click on the size line counts: a folder with three files, an empty folder, a

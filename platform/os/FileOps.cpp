@@ -17,7 +17,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -263,6 +266,28 @@ bool IsExecutableFile(const QString& path)
         && access(name.constData(), X_OK) == 0;
 }
 
+namespace {
+
+// The process's umask, read without setting it: setting it, even for a moment, would give a
+// file another thread makes meanwhile the wrong permissions.
+mode_t CurrentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const mode_t mask = mode_t(line.mid(6).trimmed().toUInt(&ok, 8));
+                if (ok)
+                    return mask & 0777;
+            }
+        }
+    }
+    return 022;
+}
+
+} // namespace
+
 APIRET DosSetReadOnly(const QString& path, bool readOnly)
 {
     const QString host = ToHostPath(path);
@@ -276,11 +301,83 @@ APIRET DosSetReadOnly(const QString& path, bool readOnly)
         mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
     } else {
         // Give back the write bits the umask allows.
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode |= (S_IWUSR | S_IWGRP | S_IWOTH) & ~mask;
+        mode |= (S_IWUSR | S_IWGRP | S_IWOTH) & ~CurrentUmask();
     }
     return chmod(HostNameToBytes(host).constData(), mode) == 0 ? NO_ERROR : ResultFromErrno(errno);
+}
+
+namespace {
+
+QString userName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
+
+QString groupName(gid_t gid)
+{
+    std::vector<char> buffer(16384);
+    struct group entry;
+    struct group* found = nullptr;
+    if (getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->gr_name);
+    return QString::number(gid);
+}
+
+} // namespace
+
+APIRET QueryPermissions(const QString& path, FilePermissions* permissions)
+{
+    const QString host = ToHostPath(path);
+    if (host.isEmpty())
+        return ERROR_INVALID_DRIVE;
+    struct stat st;
+    if (lstat(HostNameToBytes(host).constData(), &st) != 0)
+        return ResultFromErrno(errno);
+    FilePermissions result;
+    result.owner = userName(st.st_uid);
+    result.group = groupName(st.st_gid);
+    result.mode = st.st_mode & 07777;
+    result.isFolder = S_ISDIR(st.st_mode);
+    result.mayChange = !S_ISLNK(st.st_mode) && (geteuid() == 0 || geteuid() == st.st_uid);
+    *permissions = result;
+    return NO_ERROR;
+}
+
+APIRET SetPermissionBits(const QString& path, unsigned bits)
+{
+    const QString host = ToHostPath(path);
+    if (host.isEmpty())
+        return ERROR_INVALID_DRIVE;
+    // Held by a descriptor of the entry itself, never of what a link leads to, from the look
+    // to the change.
+    const int fd = open(HostNameToBytes(host).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return ResultFromErrno(errno);
+    struct stat st;
+    APIRET rc = NO_ERROR;
+    if (fstat(fd, &st) != 0) {
+        rc = ResultFromErrno(errno);
+    } else if (S_ISLNK(st.st_mode)) {
+        rc = ERROR_ACCESS_DENIED;
+    } else {
+        const mode_t wanted = (st.st_mode & 07000) | (bits & 0777);
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        const bool owner = geteuid() == 0 || geteuid() == st.st_uid;
+        if (chmod(self.constData(), wanted) != 0)
+            // Refused to the owner: the drive keeps no permissions.
+            rc = errno == EPERM && owner ? ERROR_NOT_SUPPORTED : ResultFromErrno(errno);
+        else if (fstat(fd, &st) != 0)
+            rc = ResultFromErrno(errno);
+        else if ((st.st_mode & 0777) != (bits & 0777))
+            rc = ERROR_NOT_SUPPORTED;
+    }
+    close(fd);
+    return rc;
 }
 
 APIRET DosQueryFSInfo(ULONG driveNumber, FsInfo* info)

@@ -79,6 +79,22 @@ APIRET DosQueryPathInfo(const QString& path, FileStatus* status);
 // name and cannot be set.
 APIRET DosSetReadOnly(const QString& path, bool readOnly);
 
+// The host's owner, group and permission bits of an entry, the entry itself when it is a
+// link. Owner and group are the names the system knows, else their numbers; `mayChange`
+// says whether the running user may change the bits (the owner, or the administrator).
+struct FilePermissions {
+    QString owner;
+    QString group;
+    unsigned mode = 0; // the 07777 bits
+    bool isFolder = false;
+    bool mayChange = false;
+};
+APIRET QueryPermissions(const QString& path, FilePermissions* permissions);
+// Sets the read, write and execute bits (0777) of the entry, keeping its set-user, set-group
+// and sticky bits; a link is never followed. A drive that does not keep the bits asked for
+// (a FAT stick, say) answers ERROR_NOT_SUPPORTED.
+APIRET SetPermissionBits(const QString& path, unsigned bits);
+
 // Whether the path names a regular file, or a link to one, that the user may run. The
 // system knew a program by its name's extension; a host program carries a permission.
 bool IsExecutableFile(const QString& path);

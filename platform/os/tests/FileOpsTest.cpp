@@ -1,5 +1,6 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/Paths.h"
+#include "platform/testing/FatStick.h"
 #include "platform/testing/HostFileStatus.h"
 #include "platform/testing/TempDrive.h"
 
@@ -58,6 +59,75 @@ TEST(FileOps, DeleteFiles)
         EXPECT_EQ(DosDelete(QString::fromUtf8(c.path)), c.rc) << c.path;
     ASSERT_EQ(DosSetReadOnly(QStringLiteral("C:\\ro.txt"), false), NO_ERROR);
     EXPECT_EQ(DosDelete(QStringLiteral("C:\\ro.txt")), NO_ERROR);
+}
+
+// The owner sets the nine permission bits of a file or a folder; the set-user, set-group and
+// sticky bits stay; a link is never followed; another user may not change them; a FAT stick,
+// which keeps no such bits, says so.
+TEST(FileOps, PermissionBitsAreSetOnTheEntryItself)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("run.sh"), "#!/bin/sh\n");
+    drive.write(QStringLiteral("setuid"), "");
+    drive.mkdir(QStringLiteral("shared"));
+    drive.write(QStringLiteral("target"), "t");
+    const auto host = [&](const char* name) { return QFile::encodeName(drive.host(QLatin1String(name))); };
+    ASSERT_EQ(chmod(host("run.sh").constData(), 0644), 0);
+    ASSERT_EQ(chmod(host("setuid").constData(), 04755), 0);
+    ASSERT_EQ(chmod(host("shared").constData(), 01777), 0);
+    ASSERT_EQ(chmod(host("target").constData(), 0600), 0);
+    ASSERT_EQ(symlink("target", host("link").constData()), 0);
+    const struct {
+        const char* name;
+        unsigned bits;
+        APIRET rc;
+        unsigned after;
+    } cases[] = {
+        {"run.sh", 0755, NO_ERROR, 0755},
+        {"setuid", 0700, NO_ERROR, 04700},
+        {"shared", 0755, NO_ERROR, 01755},
+        {"link", 0777, ERROR_ACCESS_DENIED, 0600},
+        {"missing", 0644, ERROR_FILE_NOT_FOUND, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("C:\\") + QLatin1String(c.name);
+        EXPECT_EQ(SetPermissionBits(path, c.bits), c.rc);
+        struct stat st;
+        if (stat(host(c.name).constData(), &st) == 0)
+            EXPECT_EQ(st.st_mode & 07777, c.after);
+    }
+
+    FilePermissions permissions;
+    ASSERT_EQ(QueryPermissions(QStringLiteral("C:\\setuid"), &permissions), NO_ERROR);
+    EXPECT_EQ(permissions.mode, 04700u);
+    EXPECT_FALSE(permissions.owner.isEmpty());
+    EXPECT_FALSE(permissions.group.isEmpty());
+    EXPECT_TRUE(permissions.mayChange);
+    ASSERT_EQ(QueryPermissions(QStringLiteral("C:\\link"), &permissions), NO_ERROR);
+    EXPECT_FALSE(permissions.mayChange);
+    {
+        AsUnprivilegedUser user;
+        ASSERT_EQ(QueryPermissions(QStringLiteral("C:\\run.sh"), &permissions), NO_ERROR);
+        EXPECT_FALSE(permissions.mayChange);
+        EXPECT_EQ(SetPermissionBits(QStringLiteral("C:\\run.sh"), 0777), ERROR_ACCESS_DENIED);
+    }
+    struct stat st;
+    ASSERT_EQ(stat(host("run.sh").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+}
+
+TEST(FileOps, AStickThatKeepsNoPermissionsSaysSo)
+{
+    TempDrive drive;
+    const qor::testing::FatStick stick(drive.host(QStringLiteral("stick")));
+    if (!stick.unavailable().isEmpty())
+        GTEST_SKIP() << stick.unavailable().toStdString();
+    drive.write(QStringLiteral("stick/run.sh"), "#!/bin/sh\n");
+    struct stat before;
+    ASSERT_EQ(stat(QFile::encodeName(drive.host(QStringLiteral("stick/run.sh"))).constData(), &before), 0);
+    const unsigned other = (before.st_mode & 0777) ^ 0111;
+    EXPECT_EQ(SetPermissionBits(QStringLiteral("C:\\stick\\run.sh"), other), ERROR_NOT_SUPPORTED);
 }
 
 TEST(FileOps, MoveNeverReplaces)
