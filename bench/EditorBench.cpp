@@ -306,6 +306,62 @@ static void BM_OpenLfAndTabs(benchmark::State& state)
 }
 BENCHMARK(BM_OpenLfAndTabs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
+// Opened as the open command opens a file (the lines kept whole), then saved unchanged: the
+// time of each and the memory the text takes. The text with tabs is shown otherwise than its
+// file on most of its lines.
+void OpenAndSave(benchmark::State& state, const QString& hostPath)
+{
+    static QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("saved.txt"));
+    const qint64 fileBytes = QFile(hostPath).size();
+    qint64 bestOpen = -1;
+    qint64 bestSave = -1;
+    double memory = 0;
+    bool same = true;
+    for (auto _ : state) {
+        QFile::remove(copy);
+        QFile::copy(hostPath, copy);
+        malloc_trim(0);
+        const qint64 before = ResidentBytes();
+        QElapsedTimer timer;
+        timer.start();
+        auto model = std::make_unique<TEditorModel>();
+        model->LoadFromFile(os2::FromHostPath(copy));
+        const qint64 open = timer.nsecsElapsed();
+        malloc_trim(0);
+        memory = std::max(memory, double(ResidentBytes() - before) / double(fileBytes));
+        timer.start();
+        if (!model->SaveToFile(model->FileName))
+            state.SkipWithError("not saved");
+        const qint64 save = timer.nsecsElapsed();
+        state.SetIterationTime(double(open + save) / 1e9);
+        bestOpen = bestOpen < 0 ? open : std::min(bestOpen, open);
+        bestSave = bestSave < 0 ? save : std::min(bestSave, save);
+        model.reset();
+        QFile a(hostPath), b(copy);
+        a.open(QIODevice::ReadOnly);
+        b.open(QIODevice::ReadOnly);
+        same = same && a.readAll() == b.readAll();
+        malloc_trim(0);
+    }
+    state.counters["best_open_ms"] = double(bestOpen) / 1e6;
+    state.counters["best_save_ms"] = double(bestSave) / 1e6;
+    state.counters["memory_per_file_byte"] = memory;
+    state.counters["saved_file_identical"] = same ? 1 : 0;
+}
+
+static void BM_OpenAndSave(benchmark::State& state)
+{
+    OpenAndSave(state, TestFile());
+}
+BENCHMARK(BM_OpenAndSave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+static void BM_OpenAndSaveLfAndTabs(benchmark::State& state)
+{
+    OpenAndSave(state, LfAndTabsFile());
+}
+BENCHMARK(BM_OpenAndSaveLfAndTabs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
 static void BM_CaretSteps(benchmark::State& state)
 {
     TEditor2& e = LoadedEditor();

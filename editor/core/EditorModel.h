@@ -349,6 +349,14 @@ public:
     // (no preamble). Characters the encoding lacks clear *lossless.
     QByteArray DocumentBytes(os2::TextEncoding encoding, bool* lossless = nullptr,
                              TLineEnd lineEnd = TLineEnd::CrLf) const;
+    // The whole text as a save writes it in an encoding: as DocumentBytes with LineEnd, but
+    // where the text was read from a file in that very encoding, every line the user did not
+    // change (or changed back) goes as it was read, with its own line end, and a line shown
+    // in pieces goes whole while none of them changed.
+    QByteArray FileBytes(os2::TextEncoding encoding, bool* lossless = nullptr) const;
+    // Whether a save in `encoding` may write lines as they were read: the text was read from
+    // its file in that encoding. Another encoding converts every line as the window holds it.
+    bool KeepsLinesAsRead(os2::TextEncoding encoding) const;
     // The whole text as it stands, to be read on another thread while editing goes on: what
     // DocumentBytes gives in UTF-8 with LF. Taken in one walk over the lines, without copying
     // the text read from a file (TextSnapshot.h).
@@ -369,9 +377,11 @@ public:
     // forgets the undo history; a missing file leaves an empty titled window, a file that
     // exists but cannot be read is reported and leaves the window untitled, so that saving
     // never overwrites it unasked.
-    // When reading changed the text (tabs, long or broken lines, control characters, mixed
-    // line ends: LoadChanges), the window counts as modified, so that it is not written back
-    // unasked.
+    // What the window shows otherwise than the file (tabs, long lines, control characters,
+    // mixed line ends, blanks at the end) is noted in LoadChanges; read into an empty window
+    // the text still counts as the file (a save writes such lines as they were read: FileBytes),
+    // read into a text that was there it counts as modified. Lines broken as they are read
+    // (LoadBreakingLongLines) are a change.
     virtual bool LoadFromFile(const QString& name);
     // The same, breaking the lines longer than 80 characters as they are read (BreakLongLines).
     bool LoadBreakingLongLines(const QString& name);
@@ -643,6 +653,17 @@ private:
     void RestoreNewest(TUndoList& from, TUndoList& to);
     void KeepCaretInText();
 
+    // What the lines were in the file read, where their text shows them otherwise; null
+    // when the text was not read into an empty window, or was saved in another encoding since.
+    std::unique_ptr<TLinesAsRead> m_asRead;
+    // Notes the lines of a file just read into an empty window (`pieces` of them).
+    void AttachLinesAsRead(std::unique_ptr<TLinesAsRead> asRead, size_t pieces);
+    const TLineAsRead* AsReadOf(const LineNode* node) const;
+    // Whether a line noted holds the text it was read with.
+    bool UnchangedSinceRead(const LineNode* node, const TLineAsRead& read) const;
+    // The last piece of a line shown in pieces, from its first, when they all follow one
+    // another unchanged; nullptr otherwise.
+    const LineNode* WholeLineAsRead(const LineNode* first, const TLineAsRead& read) const;
     // Lines read in bulk live here; a text snapshot keeps them too.
     std::vector<std::shared_ptr<TextArena>> m_arenas;
     // Text snapshots made before, filled again once nobody reads them; and those readied by

@@ -74,18 +74,26 @@ bool TEditorModel::LoadText(const QString& name, bool breakLongLines, ImportedTe
         imported = std::move(*read);
     const bool ok = read
         || (!host.isEmpty()
-            && ImportTextFile(host, TabSize, MaxLineLength - (CaretPos.Column - 1), &imported, breakWhileReading));
+            && ImportTextFile(host, TabSize, MaxLineLength - (CaretPos.Column - 1), &imported, breakWhileReading,
+                              empty));
     const bool unreadable = !ok && ExistsOnHost(host);
     uint32_t changes = 0;
     // The file as it was read, or that none was there: a save makes sure it still is.
     DiskStamp = ok ? imported.stamp : unreadable ? os2::FileStamp() : os2::StampOfHostPath(host);
     m_reloadOffered = os2::FileStamp();
+    m_asRead.reset();
     if (ok) {
         if (imported.size > 0) {
             if (EditOptions & eoOverwriteBlock)
                 DeleteBlockText();
             TNodePos end;
+            const size_t pieces = imported.pieces.size();
             InsertImported(imported, false, end);
+            // Into an empty window the file's lines keep what they were in it.
+            if (empty)
+                AttachLinesAsRead(std::move(imported.asRead), pieces);
+        } else if (empty) {
+            m_asRead = std::move(imported.asRead);
         }
         Encoding = imported.encoding;
         LineEnd = imported.lineEnd;
@@ -98,9 +106,10 @@ bool TEditorModel::LoadText(const QString& name, bool breakLongLines, ImportedTe
     RedoList.Clear();
     // A file that is there but could not be read must not be overwritten by the next Save.
     Untitled = unreadable;
-    // A text that differs from its file is not written back without a question.
+    // A save writes the lines as they were read: the text is the file. Read into a text that
+    // was there, it differs from the file: it is not written back without a question.
     LoadChanges = changes & ~lcLinesBroken;
-    SetModified(LoadChanges != 0);
+    SetModified(!m_asRead && LoadChanges != 0);
     if (breakWhileReading && !imported.breaks.IsEmpty()) {
         auto record = NewRecord(ukJoinLines);
         record->Breaks = std::move(imported.breaks);
@@ -200,7 +209,7 @@ bool TEditorModel::SaveToFile(const QString& name)
     // the encoding cannot hold is saved in another one only when the user says so.
     os2::TextEncoding encoding = Encoding;
     bool lossless = true;
-    QByteArray bytes = DocumentBytes(encoding, &lossless, LineEnd);
+    QByteArray bytes = FileBytes(encoding, &lossless);
     TTextPos lost;
     char32_t character = 0;
     if (!lossless) {
@@ -211,7 +220,7 @@ bool TEditorModel::SaveToFile(const QString& name)
             return false;
         }
         encoding = os2::TextEncoding::Utf8;
-        bytes = DocumentBytes(encoding, nullptr, LineEnd);
+        bytes = FileBytes(encoding);
     }
     bytes.prepend(os2::EncodingPreamble(encoding));
 
@@ -245,6 +254,9 @@ bool TEditorModel::SaveToFile(const QString& name)
     }
     wait.reset();
     Encoding = encoding;
+    // The file is in another encoding now: the bytes read are no longer its lines'.
+    if (!KeepsLinesAsRead(encoding))
+        m_asRead.reset();
     DiskStamp = written;
     m_reloadOffered = os2::FileStamp();
     Untitled = false;
@@ -288,7 +300,7 @@ bool TEditorModel::ReloadFromFile()
     // Read first: a file that cannot be read now leaves the text as it is.
     const QString host = os2::ToHostPath(FileName);
     ImportedText read;
-    if (GetReadOnly() || host.isEmpty() || !ImportTextFile(host, TabSize, MaxLineLength, &read))
+    if (GetReadOnly() || host.isEmpty() || !ImportTextFile(host, TabSize, MaxLineLength, &read, false, true))
         return false;
     const TTextPos caret = CaretPos;
     const TScreenPos screen = CaretScreenPos;

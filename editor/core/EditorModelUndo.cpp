@@ -43,7 +43,13 @@ int TEditorModel::SaveLines(LineNode* from, LineNode* to)
     record->LineAfter = NumberOf(to) + 1;
     record->Saved.Reserve(count);
     for (LineNode* node = from;; node = NextLine(node)) {
-        record->Saved.Append(new LineNode(node->CopyText()));
+        auto* copy = new LineNode(node->CopyText());
+        // Undone, the copy stands for the line as it was read, as the line did.
+        if (AsReadOf(node)) {
+            copy->m_flags |= LineNode::AsRead;
+            m_asRead->Copy(node, copy);
+        }
+        record->Saved.Append(copy);
         if (node == to)
             break;
     }

@@ -61,7 +61,8 @@ private:
     friend class LineIndex;
     friend class TEditorModel;
     friend class TTextSnapshot;
-    enum Flag : uint8_t { InArena = 1, Inline = 2 };
+    // AsRead: the model notes what the line was in its file (LinesAsRead.h).
+    enum Flag : uint8_t { InArena = 1, Inline = 2, AsRead = 4 };
     struct InFront {};
     explicit LineNode(InFront) : m_flags(InArena | Inline) {}
 

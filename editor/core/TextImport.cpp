@@ -39,6 +39,7 @@ void LineSplitter::AddLine(LineView line)
             m_breaks->Add(m_lines, lengths, count);
             CutLine(line, lengths, count, m_pieces, m_arena);
             m_changes |= lcLinesBroken;
+            m_lineBroken = true;
             return;
         }
     }
@@ -57,6 +58,67 @@ void LineSplitter::LineEndSeen(char16_t first, bool pair)
     }
     if (first == u'\n' && pair)
         m_changes |= lcLineEndsUnified;
+    if (m_pending)
+        LineDone(first == u'\r' ? (pair ? TReadLineEnd::CrLf : TReadLineEnd::Cr)
+                                 : (pair ? TReadLineEnd::LfCr : TReadLineEnd::Lf));
+}
+
+void LineSplitter::ContentEnds(qint64 at)
+{
+    m_pending = true;
+    m_pendingEnd = at;
+    m_pendingPiece = m_linePiece;
+    m_pendingLine = TLineAsRead();
+    m_pendingLine.pieces = int(m_pieces.size()) - m_linePiece;
+    if (!m_lineBroken && (m_lineOdd || m_pendingLine.pieces > 1)) {
+        // Its bytes: those of blocks before, then those of this one.
+        const qint64 from = std::max(m_lineStart, m_fed);
+        m_pendingLine.bytes = m_asRead->Keep(reinterpret_cast<const uint8_t*>(m_lineHead.constData()),
+                                             m_lineHead.size());
+        if (at > from)
+            m_asRead->KeepMore(m_block + (from - m_fed), at - from);
+        m_pendingLine.size = int32_t(m_asRead->BytesKept() - m_pendingLine.bytes);
+    }
+    m_pendingBroken = m_lineBroken;
+    m_lineHead.truncate(0);
+    m_linePiece = int(m_pieces.size());
+    m_lineOdd = false;
+    m_lineBroken = false;
+}
+
+void LineSplitter::LineDone(TReadLineEnd end)
+{
+    m_pending = false;
+    m_lineStart = m_pendingEnd + qint64(std::strlen(ReadLineEndBytes(end)));
+    TLineAsRead line = m_pendingLine;
+    if (m_pendingBroken)
+        return; // broken into lines of its own: what the user asked for, written as shown
+    const TReadLineEnd textEnd = m_lineEnd == TLineEnd::Lf ? TReadLineEnd::Lf
+        : m_lineEnd == TLineEnd::Cr                        ? TReadLineEnd::Cr
+                                                           : TReadLineEnd::CrLf;
+    if (end == textEnd)
+        end = TReadLineEnd::Text;
+    line.end = end;
+    const int first = m_pendingPiece;
+    if (line.bytes < 0) {
+        // Its text gives its bytes back, but for the blanks at its end, which the window drops
+        // once it stores the line, or for its line end.
+        const LineView text = m_pieces[size_t(first)].View();
+        line.blanks = uint8_t(text.Size() - text.TrimmedSize());
+        if (line.blanks == 0 && end == TReadLineEnd::Text)
+            return;
+        line.print = LinePrint(text);
+        m_asRead->Note(first, line);
+        return;
+    }
+    for (int k = 0; k < line.pieces; ++k) {
+        TLineAsRead piece = line;
+        piece.piece = k;
+        piece.print = LinePrint(m_pieces[size_t(first + k)].View());
+        if (k + 1 < line.pieces)
+            piece.end = TReadLineEnd::Text;
+        m_asRead->Note(first + k, piece);
+    }
 }
 
 bool LineSplitter::LineEndPartner(char16_t c)
@@ -75,16 +137,20 @@ void LineSplitter::Put(char16_t c)
     if (c == u'\r' || c == u'\n') {
         m_skipNext = c == u'\r' ? u'\n' : u'\r';
         EndPiece();
+        if (m_asRead)
+            ContentEnds(Offset(m_at));
         return;
     }
     // A full piece ends before any character but a line end; a character pair is never
     // parted, also not by a first piece with room for one character (the next has room).
     if (m_length >= m_capacity || (QChar::isHighSurrogate(c) && m_length + 2 > m_capacity)) {
         m_changes |= lcLongLinesSplit;
+        m_lineOdd = true;
         EndPiece();
     }
     if (c == u'\t') {
         m_changes |= lcTabsExpanded;
+        m_lineOdd = true;
         const int blanks = (m_length / m_tabSize + 1) * m_tabSize - m_length;
         if (m_length + blanks > m_capacity) {
             m_changes |= lcLongLinesSplit;
@@ -97,6 +163,7 @@ void LineSplitter::Put(char16_t c)
     }
     if (c < 32) {
         m_changes |= lcControlsReplaced;
+        m_lineOdd = true;
         c = u' ';
     }
     m_piece[m_length++] = c;
@@ -190,12 +257,14 @@ const uint8_t* LineSplitter::TakeRun(const uint8_t* p, const uint8_t* end, os2::
             std::memset(m_run + count, ' ', size_t(blanks));
             count += blanks;
             m_changes |= lcTabsExpanded;
+            m_lineOdd = true;
             ++p;
             continue;
         }
         if (b < 0x20 && b != '\r' && b != '\n') {
             m_run[count++] = ' ';
             m_changes |= lcControlsReplaced;
+            m_lineOdd = true;
             ++p;
             continue;
         }
@@ -224,6 +293,8 @@ const uint8_t* LineSplitter::TakeRun(const uint8_t* p, const uint8_t* end, os2::
     if (m_length == 0 && p < end && (*p == '\r' || *p == '\n')) {
         // A whole line in one run: stored as it stands.
         AddLine(run);
+        if (m_asRead)
+            ContentEnds(Offset(p));
         m_skipNext = *p == '\r' ? u'\n' : u'\r';
         return p + 1;
     }
@@ -236,6 +307,7 @@ bool LineSplitter::FeedBytes(const char* data, qsizetype size, os2::TextEncoding
 {
     const auto* p = reinterpret_cast<const uint8_t*>(data);
     const uint8_t* const end = p + size;
+    m_block = p;
     while (p < end) {
         if (m_need == 0) {
             // The byte after a line end: the end's partner, or the next line's first, which
@@ -251,12 +323,19 @@ bool LineSplitter::FeedBytes(const char* data, qsizetype size, os2::TextEncoding
                 continue;
             }
         }
+        m_at = p;
         const uint8_t b = *p++;
         if (encoding == os2::TextEncoding::Ibm866)
             Put(os2::Ibm866ToUnicode(b));
         else if (!PutUtf8(b))
             return false;
     }
+    if (m_asRead && !m_pending) {
+        // The line goes on in the next bytes: what it has here is kept until it ends.
+        const qint64 from = std::max(m_lineStart, m_fed);
+        m_lineHead.append(reinterpret_cast<const char*>(m_block + (from - m_fed)), qsizetype(m_fed + size - from));
+    }
+    m_fed += size;
     return true;
 }
 
@@ -271,11 +350,15 @@ bool LineSplitter::Finish()
     if (m_length > 0 && m_piece[m_length - 1] == u' ')
         m_changes |= lcBlanksDropped;
     EndPiece(true);
+    if (m_asRead) {
+        ContentEnds(m_fed);
+        LineDone(TReadLineEnd::Text);
+    }
     return true;
 }
 
 bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, ImportedText* result,
-                    bool breakLongLines)
+                    bool breakLongLines, bool keepLinesAsRead)
 {
     // Opened by the name's bytes, whatever they are; only a regular file.
     os2::APIRET rc = os2::NO_ERROR;
@@ -300,6 +383,11 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
         LineSplitter splitter(tabSize, firstCapacity, arena.get());
         if (breakLongLines)
             splitter.BreakLongLines(&breaks);
+        std::unique_ptr<TLinesAsRead> asRead;
+        if (keepLinesAsRead) {
+            asRead = std::make_unique<TLinesAsRead>(encoding);
+            splitter.KeepLinesAsRead(asRead.get());
+        }
         bool valid = true;
         bool first = true;
         os2::TextEncoding found = encoding;
@@ -328,6 +416,9 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
             result->lineEnd = splitter.LineEnd();
             result->changes = splitter.Changes();
             result->breaks = std::move(breaks);
+            if (asRead)
+                asRead->SetEncoding(found);
+            result->asRead = std::move(asRead);
             return true;
         }
     }

@@ -12,6 +12,7 @@
 
 #include "editor/core/EditorTypes.h"
 #include "editor/core/LineText.h"
+#include "editor/core/LinesAsRead.h"
 #include "editor/core/LongLines.h"
 #include "platform/os/FileStamp.h"
 #include "platform/os/TextCodec.h"
@@ -39,6 +40,9 @@ public:
     // From now on each piece longer than 80 characters is broken as LongLinePieces says,
     // and the breaks are added to `breaks` (numbered as the pieces would have been).
     void BreakLongLines(TLineBreaks* breaks) { m_breaks = breaks; }
+    // Notes what the lines were in the bytes fed (FeedBytes), where their pieces show them
+    // otherwise; a line broken as above is noted not at all.
+    void KeepLinesAsRead(TLinesAsRead* asRead) { m_asRead = asRead; }
 
     // After Finish: the pieces. The first continues the line at the insertion point; each
     // further one is a new line. There is one more piece than there were line ends.
@@ -63,6 +67,11 @@ private:
     // A line end is complete: `first` is CR or LF, `pair` whether its partner followed.
     void LineEndSeen(char16_t first, bool pair);
     bool PutUtf8(uint8_t byte);
+    // For KeepLinesAsRead: the line's characters end at the line end at byte `at`; the line
+    // is done once its line end is known.
+    void ContentEnds(qint64 at);
+    void LineDone(TReadLineEnd end);
+    qint64 Offset(const uint8_t* p) const { return m_fed + (p - m_block); }
 
     int m_tabSize;
     int m_capacity;
@@ -77,6 +86,21 @@ private:
     uint32_t m_changes = 0;
     TLineBreaks* m_breaks = nullptr;
     int m_lines = 0; // pieces ended so far, before breaking
+    // Lines as read (KeepLinesAsRead)
+    TLinesAsRead* m_asRead = nullptr;
+    const uint8_t* m_block = nullptr; // the bytes being fed
+    const uint8_t* m_at = nullptr;    // the byte being put
+    qint64 m_fed = 0;                 // bytes fed before m_block
+    qint64 m_lineStart = 0;
+    int m_linePiece = 0;              // the line's first piece
+    bool m_lineOdd = false;           // its text cannot give its bytes back
+    bool m_lineBroken = false;
+    QByteArray m_lineHead;            // its bytes fed before m_block
+    bool m_pending = false;           // a line waits for its line end to be known
+    qint64 m_pendingEnd = 0;          // where its line end starts
+    TLineAsRead m_pendingLine;
+    int m_pendingPiece = 0;
+    bool m_pendingBroken = false;
     // UTF-8 decoding state
     uint32_t m_code = 0;
     uint32_t m_min = 0;
@@ -92,11 +116,13 @@ struct ImportedText {
     TLineBreaks breaks;   // with breakLongLines: where lines were broken
     qint64 size = 0;      // bytes of the file
     os2::FileStamp stamp; // the file's state as it was opened for reading
+    // With keepLinesAsRead: what lines were in the file where their text shows them otherwise.
+    std::unique_ptr<TLinesAsRead> asRead;
 };
 
 // Reads a file (host path) and splits it as above, deciding its encoding: UTF-8 when the
 // whole file is valid UTF-8, IBM866 otherwise. False when it cannot be opened or read.
 bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, ImportedText* result,
-                    bool breakLongLines = false);
+                    bool breakLongLines = false, bool keepLinesAsRead = false);
 
 } // namespace editor

@@ -52,32 +52,30 @@ void ChangeWithBackups(AskingModel& m, const QString& path, QStringView line)
 TEST(Files, LoadAndSaveRoundTripsAreByteExact)
 {
     TempDrive drive;
-    // What reading changes of a text makes the window modified, so that it is not written
-    // back unasked; the lines end as the file's first line end.
+    // What the window shows otherwise than the file is noted, but the text is the file: it is
+    // not modified, and saved it gives the file's bytes back.
     struct Case {
         const char* name;
         QByteArray bytes;
         QStringList lines;
-        QByteArray saved;
         uint32_t changes = 0;
         int tabSize = 8;
     } cases[] = {
-        {"two lines", "a\r\nb", {"a", "b"}, "a\r\nb"},
-        {"LF", "a\nb\n", {"a", "b", ""}, "a\nb\n"},
-        {"CR", "a\rb", {"a", "b"}, "a\rb"},
-        {"every kind of line end", "a\rb\n\rc", {"a", "b", "c"}, "a\rb\rc", lcLineEndsUnified},
-        {"LF CR LF", "\n\r\n", {"", "", ""}, "\n\n", lcLineEndsUnified},
-        {"a final line end", "a\r\n", {"a", ""}, "a\r\n"},
-        {"tabs", "ab\tc\r\n\tx", {"ab      c", "        x"}, "ab      c\r\n        x", lcTabsExpanded},
-        {"tab size 4", "ab\tc", {"ab  c"}, "ab  c", lcTabsExpanded, 4},
-        {"300 characters", XBytes(300), {QString(XBytes(255)), QString(XBytes(45))}, XBytes(255) + "\r\n" + XBytes(45),
-         lcLongLinesSplit},
-        {"control characters", QByteArray("a\x1A" "b\0c", 5), {"a b c"}, "a b c", lcControlsReplaced},
-        {"trailing blanks", "x  \r\ny", {"x  ", "y"}, "x  \r\ny"},
-        {"blanks at the end", "x\ny  ", {"x", "y"}, "x\ny", lcBlanksDropped},
-        {"empty", "", {""}, ""},
-        {"IBM866", "\x8F\xE0\xA8\xA2\xA5\xE2", {u"Привет"_qs}, "\x8F\xE0\xA8\xA2\xA5\xE2"},
-        {"UTF-8 with its mark", "\xEF\xBB\xBF\xD0\xB6\r\n", {u"ж"_qs, ""}, "\xEF\xBB\xBF\xD0\xB6\r\n"},
+        {"two lines", "a\r\nb", {"a", "b"}},
+        {"LF", "a\nb\n", {"a", "b", ""}},
+        {"CR", "a\rb", {"a", "b"}},
+        {"every kind of line end", "a\rb\n\rc", {"a", "b", "c"}, lcLineEndsUnified},
+        {"LF CR LF", "\n\r\n", {"", "", ""}, lcLineEndsUnified},
+        {"a final line end", "a\r\n", {"a", ""}},
+        {"tabs", "ab\tc\r\n\tx", {"ab      c", "        x"}, lcTabsExpanded},
+        {"tab size 4", "ab\tc", {"ab  c"}, lcTabsExpanded, 4},
+        {"300 characters", XBytes(300), {QString(XBytes(255)), QString(XBytes(45))}, lcLongLinesSplit},
+        {"control characters", QByteArray("a\x1A" "b\0c", 5), {"a b c"}, lcControlsReplaced},
+        {"trailing blanks", "x  \r\ny", {"x  ", "y"}},
+        {"blanks at the end", "x\ny  ", {"x", "y"}, lcBlanksDropped},
+        {"empty", "", {""}},
+        {"IBM866", "\x8F\xE0\xA8\xA2\xA5\xE2", {u"Привет"_qs}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF\xD0\xB6\r\n", {u"ж"_qs, ""}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -97,14 +95,14 @@ TEST(Files, LoadAndSaveRoundTripsAreByteExact)
         EXPECT_EQ(m.FileName, name);
         EXPECT_FALSE(m.Untitled);
         EXPECT_EQ(m.LoadChanges, c.changes) << c.name;
-        EXPECT_EQ(m.Modified, c.changes != 0) << c.name;
+        EXPECT_FALSE(m.Modified) << c.name;
         EXPECT_TRUE(m.UndoList.IsEmpty());
         EXPECT_EQ(m.waitDepth, 0);
         EXPECT_EQ(m.statuses, (std::vector<QString>{"Loading..." + name, ""}));
 
         const QString outName = QStringLiteral("C:\\") + QString(out).replace(u'/', u'\\');
         ASSERT_TRUE(m.SaveToFile(outName)) << c.name;
-        EXPECT_EQ(drive.read(out), c.saved) << c.name;
+        EXPECT_EQ(drive.read(out), c.bytes) << c.name;
         EXPECT_EQ(m.FileName, outName);
         EXPECT_FALSE(m.Modified);
         EXPECT_EQ(m.LoadChanges, 0u);
@@ -115,7 +113,8 @@ TEST(Files, LoadAndSaveRoundTripsAreByteExact)
 TEST(Files, EditedLinesKeepTheLineEndOfTheirFile)
 {
     TempDrive drive;
-    // One line inserted after the first, then saved: every line ends as the file's first one.
+    // One line inserted after the first, then saved: the new line ends as the file's first one,
+    // the others as they did.
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -124,7 +123,7 @@ TEST(Files, EditedLinesKeepTheLineEndOfTheirFile)
         {"LF", "#!/bin/sh\necho hi\n", "#!/bin/sh\nnew\necho hi\n"},
         {"CR LF", "one\r\ntwo\r\n", "one\r\nnew\r\ntwo\r\n"},
         {"CR", "one\rtwo", "one\rnew\rtwo"},
-        {"mixed: the first one wins", "one\ntwo\r\nthree\r", "one\nnew\ntwo\nthree\n"},
+        {"mixed: the first one wins", "one\ntwo\r\nthree\r", "one\nnew\ntwo\r\nthree\r"},
         {"no line end: CR LF", "one", "one\r\nnew"},
     };
     for (const Case& c : cases) {

@@ -386,10 +386,12 @@ TEST_F(FrameTest, OpeningSaysWhatItChangedAndClosingWithNoKeepsTheFile)
         bool option; // "Перенос строк > 80 символов"
         QStringList lines;
         QString note;
+        bool modified; // only breaking lines changes the text: the rest is the file's
     } cases[] = {
-        {false, {"a       b", x255, x45, y100 + u' ' + z19, ""}, tabsAndSplit},
+        {false, {"a       b", x255, x45, y100 + u' ' + z19, ""}, tabsAndSplit, false},
         // The 255 x have no break character and stay whole.
-        {true, {"a       b", x255, x45, y100, z19, ""}, tabsAndSplit + QStringLiteral(", строки длиннее 80 символов перенесены")},
+        {true, {"a       b", x255, x45, y100, z19, ""}, tabsAndSplit + QStringLiteral(", строки длиннее 80 символов перенесены"),
+         true},
     };
     for (const Case& c : cases) {
         TForm1& f = EmptyFrame();
@@ -400,8 +402,8 @@ TEST_F(FrameTest, OpeningSaysWhatItChangedAndClosingWithNoKeepsTheFile)
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(Lines(editor), c.lines);
         f.TIMER1ONTIMER();
-        EXPECT_TRUE(editor->Modified);
-        EXPECT_EQ(f.tMod->text(), QStringLiteral("[*]"));
+        EXPECT_EQ(editor->Modified, c.modified);
+        EXPECT_EQ(f.tMod->text(), c.modified ? QStringLiteral("[*]") : QStringLiteral("[ ]"));
         EXPECT_EQ(f.tNote->text(), c.note);
         EXPECT_EQ(f.tEnd->text(), QStringLiteral("LF"));
 
@@ -411,7 +413,7 @@ TEST_F(FrameTest, OpeningSaysWhatItChangedAndClosingWithNoKeepsTheFile)
             EXPECT_EQ(Lines(editor), cases[0].lines);
             f.TIMER1ONTIMER();
             EXPECT_EQ(f.tNote->text(), tabsAndSplit);
-            EXPECT_TRUE(editor->Modified); // the tabs are still blanks
+            EXPECT_FALSE(editor->Modified); // the text is the file's again
         }
 
         QString question;
@@ -422,7 +424,8 @@ TEST_F(FrameTest, OpeningSaysWhatItChangedAndClosingWithNoKeepsTheFile)
                 QTest::qWait(10);
         }
         EXPECT_TRUE(Windows().isEmpty());
-        EXPECT_TRUE(question.endsWith(QStringLiteral("MIX.TXT was changed, save?"))) << question.toStdString();
+        // Nothing changed asks nothing.
+        EXPECT_TRUE(question.isEmpty()) << question.toStdString();
         EXPECT_EQ(drive.read(QStringLiteral("T/MIX.TXT")), bytes);
     }
 }

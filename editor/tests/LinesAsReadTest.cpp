@@ -1,0 +1,77 @@
+// What a save writes of the lines read from a file: as they were read in the encoding they
+// were read in, converted as the window shows them in any other.
+#include "editor/tests/EditorFilesTestSupport.h"
+#include "editor/tests/OneLineChanged.h"
+#include "platform/testing/TempDrive.h"
+
+#include <QDirIterator>
+#include <gtest/gtest.h>
+
+using namespace editor;
+using editor::testing::AskingModel;
+using editor::testing::ChangeOneLine;
+using editor::testing::TOneLineChanged;
+using qor::testing::TempDrive;
+
+TEST(LinesAsRead, SavedInAnotherEncodingEveryLineIsConvertedAsShown)
+{
+    TempDrive drive;
+    // Latin-1, read as IBM866: "é" shows as "щ".
+    drive.write(QStringLiteral("L1.TXT"), "Caf\xe9\n\tx  \n");
+    AskingModel m;
+    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\L1.TXT")));
+    ASSERT_EQ(m.Encoding, os2::TextEncoding::Ibm866);
+    // A character IBM866 lacks: saved in UTF-8 when the user agrees.
+    m.ReplaceLine(1, m.GetLineText(1) + QStringLiteral("\u20AC"));
+    m.answers = {anYes};
+    ASSERT_TRUE(m.Save());
+    EXPECT_EQ(drive.read(QStringLiteral("L1.TXT")), "Caf\xd1\x89\xe2\x82\xac\n        x  \n");
+
+    // From now on the file is UTF-8, and its lines are what was written.
+    m.ReplaceLine(1, QStringLiteral("one"));
+    ASSERT_TRUE(m.Save());
+    EXPECT_EQ(drive.read(QStringLiteral("L1.TXT")), "one\n        x  \n");
+}
+
+TEST(LinesAsRead, ReadIntoATextThatWasThereTheFileIsAChange)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("T.TXT"), "\tx\n");
+    AskingModel m;
+    m.SetLineText(m.FirstLine(), QStringLiteral("before"));
+    m.GotoPos({1, 7});
+    m.Modified = false;
+    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\T.TXT")));
+    EXPECT_TRUE(m.Modified);
+    ASSERT_TRUE(m.Save());
+    EXPECT_EQ(drive.read(QStringLiteral("T.TXT")), "before        x\n");
+}
+
+TEST(LinesAsRead, EveryFileOfASampleKeepsTheLinesNotChanged)
+{
+    // The suite's own sources, build files, scripts and language files (CR LF, code pages).
+    const QByteArray source = qgetenv("QOR_SOURCE_DIR");
+    if (source.isEmpty())
+        GTEST_SKIP() << "QOR_SOURCE_DIR names no source folder";
+    TempDrive drive;
+    int kept = 0;
+    int measured = 0;
+    QStringList changed;
+    for (const char* folder : {"editor", "home/Languages", "cmake", "settings"}) {
+        QDirIterator it(QString::fromLocal8Bit(source) + u'/' + QLatin1String(folder), QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext() && measured < 150) {
+            const QString path = it.next();
+            const TOneLineChanged result = ChangeOneLine(path, drive.root());
+            if (result == TOneLineChanged::Skipped)
+                continue;
+            ++measured;
+            if (result == TOneLineChanged::Kept)
+                ++kept;
+            else
+                changed << path;
+        }
+    }
+    EXPECT_GT(measured, 60);
+    EXPECT_EQ(kept, measured) << changed.join(u'\n').toStdString();
+}

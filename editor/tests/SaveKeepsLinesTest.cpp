@@ -1,0 +1,126 @@
+// A save writes the lines the user did not change as they were read, whatever the window
+// shows of them: files opened, typed into with real keys and saved with Ctrl+S.
+#include "editor/tests/EditorWindowTestSupport.h"
+#include "platform/testing/TempDrive.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace editor;
+using editor::testing::EditorWindow;
+using qor::testing::TempDrive;
+
+namespace {
+
+const QString Name = QStringLiteral("C:\\FILE.TXT");
+
+struct Opened {
+    TempDrive drive;
+    EditorWindow window;
+
+    explicit Opened(const QByteArray& bytes)
+    {
+        drive.write(QStringLiteral("FILE.TXT"), bytes);
+        EXPECT_TRUE(window.editor->LoadFromFile(Name));
+    }
+    QByteArray File() const { return drive.read(QStringLiteral("FILE.TXT")); }
+    void Save() { window.Key(Qt::Key_S, Qt::ControlModifier); }
+    // A letter typed at the end of a line.
+    void TypeAtEnd(int line, const QString& text)
+    {
+        window.editor->GotoPos({line, 1});
+        window.Key(Qt::Key_End);
+        window.Type(text);
+    }
+};
+
+// Line 2 of 100,000 characters with a tab in its middle, and CR LF.
+QByteArray HundredThousandCharacters()
+{
+    return "one\r\n" + QByteArray(50000, 'y') + '\t' + QByteArray(49999, 'z') + "\r\nend";
+}
+
+} // namespace
+
+TEST(SaveKeepsLines, EveryLineTheUserDidNotChangeKeepsItsBytes)
+{
+    // Each file opened, a letter typed at the end of line 1, saved: line 1 as the window
+    // shows it, every other line as it was.
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QByteArray saved;
+    } cases[] = {
+        {"Makefile with tabs", "CC = cc\nall:\tprog\nprog: main.o\n\t$(CC) -o prog main.o\n",
+         "CC = ccZ\nall:\tprog\nprog: main.o\n\t$(CC) -o prog main.o\n"},
+        {"the changed line as the window shows it", "\tx\n\ty\n", "        xZ\n\ty\n"},
+        {"JSON line of 300 characters", "{\n  \"k\": \"" + QByteArray(300, 'v') + "\"\n}\n",
+         "{Z\n  \"k\": \"" + QByteArray(300, 'v') + "\"\n}\n"},
+        {"coloured log", "build log\n\x1b[31merror\x1b[0m: failed\n\x1b[32mok\x1b[0m\n",
+         "build logZ\n\x1b[31merror\x1b[0m: failed\n\x1b[32mok\x1b[0m\n"},
+        {"ISO-2022-JP", "Subject: test\r\n\x1b$B$3$s$K$A$O\x1b(B\r\n\x1b$BF|K\\8l\x1b(B\r\n",
+         "Subject: testZ\r\n\x1b$B$3$s$K$A$O\x1b(B\r\n\x1b$BF|K\\8l\x1b(B\r\n"},
+        {"trailing blanks", "a  \nb \t \nc   ", "a  Z\nb \t \nc   "},
+        {"Latin-1", "Caf\xe9\nna\xefve r\xe9sum\xe9\n", "Caf\xe9Z\nna\xefve r\xe9sum\xe9\n"},
+        {"CP1251", "\xcf\xf0\xe8\xe2\xe5\xf2\r\n\xec\xe8\xf0\r\n", "\xcf\xf0\xe8\xe2\xe5\xf2Z\r\n\xec\xe8\xf0\r\n"},
+        {"CR LF", "one\r\ntwo\r\n", "oneZ\r\ntwo\r\n"},
+        {"mixed line ends", "one\r\ntwo\nthree\rfour\n\rfive", "oneZ\r\ntwo\nthree\rfour\n\rfive"},
+        {"byte-order mark", "\xef\xbb\xbfone\r\n\ttwo\r\n", "\xef\xbb\xbfoneZ\r\n\ttwo\r\n"},
+        {"NUL", QByteArray("one\nt\0wo\n", 9), QByteArray("oneZ\nt\0wo\n", 10)},
+        {"100,000 characters", HundredThousandCharacters(), "oneZ" + HundredThousandCharacters().mid(3)},
+        {"no last line end", "one\ntwo", "oneZ\ntwo"},
+    };
+    for (const Case& c : cases) {
+        Opened file(c.bytes);
+        EXPECT_FALSE(file.window.editor->Modified) << c.name;
+        file.TypeAtEnd(1, QStringLiteral("Z"));
+        file.Save();
+        EXPECT_FALSE(file.window.editor->Modified) << c.name;
+        EXPECT_EQ(file.File(), c.saved) << c.name;
+    }
+}
+
+TEST(SaveKeepsLines, ASplitLineGoesWholeUntilOneOfItsPiecesChanges)
+{
+    const QByteArray bytes = "head\n" + QByteArray(300, 'x') + "\ttail\n";
+    Opened file(bytes);
+    ASSERT_EQ(file.window.editor->LineCount(), 4); // head, 255 + 45 characters, ""
+    file.TypeAtEnd(1, QStringLiteral("Z"));
+    file.Save();
+    EXPECT_EQ(file.File(), "headZ\n" + QByteArray(300, 'x') + "\ttail\n");
+
+    // Its second piece changed: both are written as the window shows them.
+    file.TypeAtEnd(3, QStringLiteral("!"));
+    file.Save();
+    EXPECT_EQ(file.File(), "headZ\n" + QByteArray(255, 'x') + "\n" + QByteArray(45, 'x') + "   tail!\n");
+}
+
+TEST(SaveKeepsLines, UndoingEveryChangeSavesTheFileAsItWas)
+{
+    const QByteArray bytes = "\tfirst  \r\n" + QByteArray(300, 'x') + "\x1b[0m\r\nmiddle\nlast \t";
+    Opened file(bytes);
+    EditorWindow& w = file.window;
+    file.TypeAtEnd(1, QStringLiteral("one"));
+    file.TypeAtEnd(3, QStringLiteral("two"));
+    file.TypeAtEnd(5, QStringLiteral("three"));
+    w.editor->GotoPos({4, 1});
+    w.Key(Qt::Key_Y, Qt::ControlModifier); // the line "middle" deleted
+    file.Save();
+    ASSERT_NE(file.File(), bytes);
+
+    while (!w.editor->UndoList.IsEmpty())
+        w.Key(Qt::Key_Z, Qt::ControlModifier);
+    file.Save();
+    EXPECT_EQ(file.File(), bytes);
+}
+
+TEST(SaveKeepsLines, OpeningAndSavingAtOnceLeavesTheFileAlone)
+{
+    const QByteArray bytes = "all:\tprog\r\nx \x1b[1m  \n" + QByteArray(400, 'w') + "\r\n  ";
+    Opened file(bytes);
+    EXPECT_FALSE(file.window.editor->Modified);
+    file.Save();
+    EXPECT_EQ(file.File(), bytes);
+}
