@@ -110,20 +110,14 @@ bool readCoreHeader(const Bytes& bytes, int64_t offset, int64_t pixels, InfoHead
     header->entrySize = 3;
     if (bytes.u16(offset + 8) != 1 /* planes */)
         return false;
-    switch (header->bits) {
-    case 1:
-    case 4:
-    case 8: {
-        const int64_t full = int64_t(1) << header->bits;
-        header->colors = std::min(full, (pixels - offset - CoreHeaderSize) / 3);
-        header->tableSize = full;
-        return header->colors > 0;
-    }
-    case 24:
+    if (header->bits == 24)
         return true;
-    default:
+    if (header->bits != 1 && header->bits != 4 && header->bits != 8)
         return false;
-    }
+    const int64_t full = int64_t(1) << header->bits;
+    header->colors = std::min(full, (pixels - offset - CoreHeaderSize) / 3);
+    header->tableSize = full;
+    return header->colors > 0;
 }
 
 int64_t strideOf(int64_t width, uint32_t bits)

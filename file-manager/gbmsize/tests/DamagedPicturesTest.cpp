@@ -300,7 +300,9 @@ TEST(DamagedPictures, EndInTheirPixelsOrARefusal)
         const TPictureCase& c = cases[i];
         const TRun& run = results[size_t(i)];
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(run.exited) << run.errors.toStdString();
+        EXPECT_TRUE(run.exited) << run.errors.left(300).toStdString();
+        if (!run.exited)
+            continue;
         const QString target = QLatin1String(c.name) + u'.' + QLatin1String(c.target);
         if (!c.pixels) {
             EXPECT_EQ(run.code, crBadPicture);
@@ -311,7 +313,9 @@ TEST(DamagedPictures, EndInTheirPixelsOrARefusal)
             EXPECT_FALSE(drive.exists(QStringLiteral("pics/") + target));
             continue;
         }
-        ASSERT_EQ(run.code, crOk) << run.errors.toStdString();
+        EXPECT_EQ(run.code, crOk) << run.errors.toStdString();
+        if (run.code != crOk)
+            continue;
         const QImage back = ReadBack(drive, target, c.target).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(back.size(), QSize(W, H));
         for (int y = 0; y < H; ++y)
@@ -357,7 +361,7 @@ TEST(DamagedPictures, RandomCutsNeverEndTheConverterBySignal)
     for (qsizetype i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(runs[i][0].toStdString());
         const TRun& run = results[size_t(i)];
-        EXPECT_TRUE(run.exited) << run.errors.toStdString();
+        EXPECT_TRUE(run.exited) << run.errors.left(300).toStdString();
         EXPECT_TRUE(run.code == crOk || run.code == crBadPicture) << run.code << " " << run.errors.toStdString();
     }
 }
