@@ -517,6 +517,8 @@ private:
     // The selected item's full path, "" when none is selected.
     QString SelectedItemPath() const;
     void ShowPreviewPicture(const QImage& picture);
+    // The picture read for the preview, or, when none could be read, the words that say so.
+    void ShowReadPreview(const QImage& picture);
     // The logo (or the description) in the preview's place; a converter at work is no
     // longer waited for.
     void HidePreview();

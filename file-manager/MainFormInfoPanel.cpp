@@ -120,6 +120,19 @@ void TMainForm::ShowPreviewPicture(const QImage& picture)
     InfoImage->setGeometry(FitPreview(picture.size()));
 }
 
+void TMainForm::ShowReadPreview(const QImage& picture)
+{
+    if (!picture.isNull()) {
+        ShowPreviewPicture(picture);
+        return;
+    }
+    ShowPreviewPicture(QImage());
+    InfoImage->setText(qor::Translate(QStringLiteral("bkNoPreview"), QStringLiteral("Этот рисунок не может быть показан")));
+    InfoImage->setAlignment(Qt::AlignCenter);
+    InfoImage->setWordWrap(true);
+    InfoImage->setGeometry(FitPreview(QSize(InfoPanelWidth, InfoPanelWidth)));
+}
+
 void TMainForm::ShowFolderDescription(const TFolderListing* listing)
 {
     MakeInfoBoxes();
@@ -189,7 +202,7 @@ void TMainForm::ShowPreview()
         PreviewShown = true;
         ++m_previewSerial;
         if (kind == pkBitmap) {
-            ShowPreviewPicture(ReadBitmap(path));
+            ShowReadPreview(ReadBitmap(path));
         } else {
             // An empty picture until the converter's is there.
             ShowPreviewPicture(QImage());
@@ -231,8 +244,9 @@ void TMainForm::ConvertForPreview(const QString& source)
     m_sessionWaits->Start(
         processId, PreviewWait() + PreviewGraceMs, files,
         [this, serial, source, target](bool ok) {
-            if (ok && serial == m_previewSerial && PreviewShown && SelectedItemPath() == source)
-                ShowPreviewPicture(ReadBitmap(target));
+            // A converter that refused the picture, or did not end in time, shows none.
+            if (serial == m_previewSerial && PreviewShown && SelectedItemPath() == source)
+                ShowReadPreview(ok ? ReadBitmap(target) : QImage());
         },
         TSessionWaits::TOutlived::Ended);
 }

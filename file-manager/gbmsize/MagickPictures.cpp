@@ -3,6 +3,7 @@
 #include "file-manager/gbmsize/PictureConverter.h"
 
 #include <Magick++.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <mutex>
@@ -37,6 +38,22 @@ Magick::Quantum FromByte(int value)
 {
     using Magick::Quantum; // for GraphicsMagick's own scaling
     return ScaleCharToQuantum(value);
+}
+
+// Whether the first picture of a TIFF states its alpha multiplied into its colours.
+bool AssociatedAlpha(const Magick::Blob& blob)
+{
+    Magick::Image header;
+    try {
+        header.subRange(1);
+        header.magick("TIFF");
+        header.ping(blob);
+    } catch (const Magick::Warning&) {
+        // What it read stays.
+    } catch (const Magick::Exception&) {
+        return false; // a header it cannot read: the picture is refused as it is read
+    }
+    return header.matte() && header.attribute("alpha") == "Associated";
 }
 
 int LittleEndian16(const QByteArray& data, int at)
@@ -112,21 +129,6 @@ QSize MagickStatedSize(const QByteArray& data, const char* magick)
     return QSize();
 }
 
-bool MagickHoldsAlpha(const QByteArray& data, const char* magick)
-{
-    InitializeOnce();
-    try {
-        Magick::Image picture;
-        picture.subRange(1);
-        picture.magick(magick);
-        picture.ping(Magick::Blob(data.constData(), size_t(data.size())));
-        return picture.magick() == magick && picture.matte();
-    } catch (const Magick::Exception&) {
-        // A header it cannot read: Qt's reader tells.
-    }
-    return false;
-}
-
 QImage MagickDecode(const QByteArray& data, const char* magick, QString* error)
 {
     if (qstrcmp(magick, "PCX") == 0 && (data.isEmpty() || data.at(0) != '\x0a')) {
@@ -139,6 +141,12 @@ QImage MagickDecode(const QByteArray& data, const char* magick, QString* error)
         Magick::Image picture;
         // The first picture alone, of a file that holds several.
         picture.subRange(1);
+        // GraphicsMagick divides the colours of some TIFF layouts by their associated alpha
+        // (RGB) and leaves others (grey) as they are: it is told to divide none, and what its
+        // header says decides here, for every layout alike.
+        const bool associated = qstrcmp(magick, "TIFF") == 0 && AssociatedAlpha(blob);
+        if (associated)
+            picture.defineValue("tiff", "alpha", "unassociated");
         try {
             picture.read(blob, Magick::Geometry(), magick);
         } catch (const Magick::Warning&) {
@@ -165,9 +173,8 @@ QImage MagickDecode(const QByteArray& data, const char* magick, QString* error)
             throw std::bad_alloc();
         for (unsigned y = 0; y < h; ++y)
             picture.write(0, int(y), w, 1, alpha ? "RGBA" : "RGB", Magick::CharPixel, image.scanLine(int(y)));
-        // Colours stored multiplied by their alpha (a TIFF's associated alpha) are taken
-        // back to the colours themselves.
-        if (alpha && picture.attribute("alpha") == "Associated") {
+        // Colours stored multiplied by their alpha are taken back to the colours themselves.
+        if (alpha && associated) {
             for (unsigned y = 0; y < h; ++y) {
                 uchar* p = image.scanLine(int(y));
                 for (unsigned x = 0; x < w; ++x, p += 4) {
@@ -185,6 +192,17 @@ QImage MagickDecode(const QByteArray& data, const char* magick, QString* error)
         *error = QString::fromUtf8(e.what());
     }
     return QImage();
+}
+
+TiffReportsSetAside::TiffReportsSetAside()
+    : m_errors(TIFFSetErrorHandler(nullptr)), m_warnings(TIFFSetWarningHandler(nullptr))
+{
+}
+
+TiffReportsSetAside::~TiffReportsSetAside()
+{
+    TIFFSetErrorHandler(m_errors);
+    TIFFSetWarningHandler(m_warnings);
 }
 
 } // namespace gbmsize

@@ -1,6 +1,7 @@
 #pragma once
 // The picture kinds that Qt's readers and writers lack, through GraphicsMagick: GIF
-// written, TGA and PCX read and written, TIFF with transparency read. Only the coder of the
+// written, TGA and PCX read and written, TIFF read (Qt's reader gets some layouts wrong,
+// and one TIFF reader a process keeps libtiff's reports with the reader that caused them). Only the coder of the
 // kind named is used; a PCX file must begin as one (its maker byte 10) before any decoder
 // sees it. GraphicsMagick is held to
 // the converter's limits (MaxEdge, MaxPixels) and to memory alone, never a disk cache; what
@@ -10,6 +11,8 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+
+#include <cstdarg>
 
 namespace gbmsize {
 
@@ -22,13 +25,25 @@ bool MagickEncode(QImage image, const char* magick, QByteArray* out, QString* er
 // invalid size when it states none.
 QSize MagickStatedSize(const QByteArray& data, const char* magick);
 
-// Whether the header of a picture of that kind says it has an alpha channel, without
-// decoding it.
-bool MagickHoldsAlpha(const QByteArray& data, const char* magick);
-
 // The picture in `data` of that kind (its first, where it holds several), in RGB with its
 // transparency, no larger than the converter takes; a null image and *error when it holds
 // none.
 QImage MagickDecode(const QByteArray& data, const char* magick, QString* error);
+
+// While it lives, libtiff tells its errors and warnings to nobody. GraphicsMagick, once
+// used, has libtiff tell them to it for the whole process, and it ends the program on one
+// that none of its own reads caused: Qt's TIFF writer works inside one of these.
+class TiffReportsSetAside {
+public:
+    TiffReportsSetAside();
+    ~TiffReportsSetAside();
+    TiffReportsSetAside(const TiffReportsSetAside&) = delete;
+    TiffReportsSetAside& operator=(const TiffReportsSetAside&) = delete;
+
+private:
+    using Handler = void (*)(const char*, const char*, va_list); // libtiff's TIFFErrorHandler
+    Handler m_errors;
+    Handler m_warnings;
+};
 
 } // namespace gbmsize

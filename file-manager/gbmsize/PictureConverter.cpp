@@ -6,6 +6,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
+#include "platform/pm/PlainPictures.h"
 #include "settings/Translate.h"
 
 #include <QBuffer>
@@ -37,21 +38,22 @@ struct TKind {
     bool transparent;       // keeps transparent parts when written
     bool plainPalettes;     // its writer's palettes hold no transparency, and two colours only
                             // as black and white
-    bool alphaByMagick;     // a picture with transparency is read by GraphicsMagick: Qt's
-                            // reader drops it from some layouts (TIFF's grey and CMYK)
 };
 
 constexpr TKind kinds[] = {
-    {"BMP DIB", "bmp", TCoder::Qt, TCoder::Qt, false, false, false},
-    {"RLE", "bmp", TCoder::Qt, TCoder::None, false, false, false},
-    {"JPG JPEG JPE", "jpeg", TCoder::Qt, TCoder::Qt, false, false, false},
-    {"TIF TIFF", "tiff", TCoder::Qt, TCoder::Qt, true, true, true},
-    {"XBM", "xbm", TCoder::Qt, TCoder::Qt, false, false, false},
-    {"PNG", "png", TCoder::Qt, TCoder::Qt, true, false, false},
-    {"GIF", "gif", TCoder::Qt, TCoder::Magick, false, false, false},
+    {"BMP DIB", "bmp", TCoder::Qt, TCoder::Qt, false, false},
+    {"RLE", "bmp", TCoder::Qt, TCoder::None, false, false},
+    {"JPG JPEG JPE", "jpeg", TCoder::Qt, TCoder::Qt, false, false},
+    // Qt reads 16-bit planes as noise, 12 bits a sample not at all, and grey and CMYK
+    // without their transparency; and libtiff has one place for its complaints, which
+    // GraphicsMagick takes: one reader for every TIFF.
+    {"TIF TIFF", "tiff", TCoder::Magick, TCoder::Qt, true, true},
+    {"XBM", "xbm", TCoder::Qt, TCoder::Qt, false, false},
+    {"PNG", "png", TCoder::Qt, TCoder::Qt, true, false},
+    {"GIF", "gif", TCoder::Qt, TCoder::Magick, false, false},
     // Qt reads only TrueVision 2.0 files without run-length compression.
-    {"TGA", "tga", TCoder::Magick, TCoder::Magick, false, false, false},
-    {"PCX", "pcx", TCoder::Magick, TCoder::Magick, false, false, false},
+    {"TGA", "tga", TCoder::Magick, TCoder::Magick, false, false},
+    {"PCX", "pcx", TCoder::Magick, TCoder::Magick, false, false},
 };
 
 // Whether the coder is there: Qt's plugins may be missing, GraphicsMagick is linked in.
@@ -119,6 +121,15 @@ QString TooLargeText(const QString& what, const QSize& size)
         .arg(size.height())
         .arg(MaxPixels)
         .arg(MaxEdge);
+}
+
+// A source that holds no picture of its kind: damaged, cut short, or of a layout no reader
+// knows. The readers' own words are no help to the user.
+QString UnreadableText(const QString& source)
+{
+    return qor::Translate(QStringLiteral("bkPictureUnreadable"),
+                          QStringLiteral("%1 не содержит рисунка %2, который можно прочесть"))
+        .arg(source, KindName(source));
 }
 
 QString NoMemoryText(const QString& source)
@@ -278,21 +289,21 @@ TConvertResult Convert(const TConvertRequest& request, QString* message)
         return crBadPicture;
     }
     QImage image;
-    if (from->read == TCoder::Magick || (from->alphaByMagick && MagickHoldsAlpha(data, magick.constData()))) {
+    if (from->read == TCoder::Magick) {
         QString why;
         image = MagickDecode(data, magick.constData(), &why);
-        if (image.isNull()) {
-            *message = QStringLiteral("%1 holds no %2 picture that can be read (%3)")
-                           .arg(request.Source, KindName(request.Source), why);
-            return crBadPicture;
-        }
     } else {
-        image = reader.read();
-        if (image.isNull() || TooLarge(image.width(), image.height())) {
-            *message =
-                QStringLiteral("%1 holds no %2 picture that can be read").arg(request.Source, KindName(request.Source));
-            return crBadPicture;
-        }
+        // A bitmap through the suite's own reader first, which reads what Qt's gets wrong (an
+        // OS/2 bitmap's short colour table) and refuses what Qt's would read in part.
+        const bool bitmap = qstrcmp(from->format, "bmp") == 0;
+        if (bitmap)
+            image = pm::ReadPlainBitmap(data);
+        if (image.isNull() && !(bitmap && pm::BitmapCutShort(data)))
+            image = reader.read();
+    }
+    if (image.isNull() || TooLarge(image.width(), image.height())) {
+        *message = UnreadableText(request.Source);
+        return crBadPicture;
     }
     buffer.close();
     data = QByteArray(); // what the picture was read from is not needed any more
@@ -346,6 +357,7 @@ TConvertResult Convert(const TConvertRequest& request, QString* message)
         QBuffer out(&written);
         out.open(QIODevice::WriteOnly);
         QImageWriter writer(&out, to->format);
+        const TiffReportsSetAside quiet;
         if (!writer.write(image)) {
             *message =
                 QStringLiteral("cannot make the %1 picture: %2").arg(KindName(request.Target), writer.errorString());
@@ -379,7 +391,7 @@ TConvertResult ConvertPicture(const TConvertRequest& request, QString* message)
     }
 }
 
-int RunConverter(const QStringList& arguments)
+int RunConverter(const QStringList& arguments, int words)
 {
     TConvertRequest request;
     QString message;
@@ -388,7 +400,7 @@ int RunConverter(const QStringList& arguments)
         result = ConvertPicture(request, &message);
     // A refusal, or what the target could not keep.
     if (!message.isEmpty())
-        std::fprintf(stderr, "gbmsize: %s\n", os2::HostNameToBytes(message).constData());
+        dprintf(words, "gbmsize: %s\n", os2::HostNameToBytes(message).constData());
     return result;
 }
 

@@ -27,7 +27,8 @@
 // it is decoded: GraphicsMagick and Qt's readers are held to the same limits.
 //
 // The target is written whole through a temporary file beside it and never replaces what
-// bears its name. Every refusal writes nothing, says why on the error output and ends the
+// bears its name. Every refusal writes nothing, says why in the file its starter named
+// (QOR_ERROR_OUTPUT, platform/os/ErrorOutput.h) or else on the error output, and ends the
 // program with its exit code (TConvertResult).
 
 #include <QImage>
@@ -78,7 +79,8 @@ QSize ConvertedSize(const QSize& size, const TConvertRequest& request);
 // that the user should know (transparent parts put on a white background), or is empty.
 TConvertResult ConvertPicture(const TConvertRequest& request, QString* message);
 
-// The program: parses, converts, prints a refusal on the error output; the exit code.
-int RunConverter(const QStringList& arguments);
+// The program: parses, converts, writes a refusal to `words` (the error output, or the file
+// its starter shows); the exit code.
+int RunConverter(const QStringList& arguments, int words);
 
 } // namespace gbmsize

@@ -493,22 +493,50 @@ TEST(InfoPanel, SavingThePreview)
     LibraryImports() = saved;
 }
 
+namespace {
+
+// The real converter in the program folder, started for real. Installed, the program folder
+// is the home folder, whose tools take the suite's paths. The converter's own start (a
+// sanitized build, a busy machine) must not outlast the wait.
+struct RealConverter {
+    explicit RealConverter(const PanelDrive& drive) : home("QOR_HOME", "C:\\prog")
+    {
+        const QString converter = QCoreApplication::applicationDirPath() + QStringLiteral("/../gbmsize/gbmsize");
+        EXPECT_TRUE(QFile::link(converter, drive.host(QStringLiteral("prog/Utils/gbmsize"))));
+        drive.write(QStringLiteral("prog/QORConf/brenvik.cfg"),
+                    drive.read(QStringLiteral("qor/QORConf/brenvik.cfg")).replace("WaitForPreview=1000", "WaitForPreview=15000"));
+    }
+    qor::testing::ScopedEnv home;
+    os2::ScopedRealSessions real;
+};
+
+} // namespace
+
+// A picture the real converter refuses (a TIFF whose directory is cut off) shows, in the
+// preview's place, that it cannot be shown.
+TEST(InfoPanel, APictureTheConverterRefusesSaysSo)
+{
+    PanelDrive drive;
+    const RealConverter converter(drive);
+    drive.write(QStringLiteral("Work/cut.tif"), QByteArray("II*\0\x08\0\0\0", 8));
+    PanelWindow w;
+    TMainForm& f = w.show();
+    w.choose(QStringLiteral("cut.tif"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return f.InfoImage->text() == QStringLiteral("Этот рисунок не может быть показан"); }, 30000))
+        << f.InfoImage->text().toStdString();
+    EXPECT_TRUE(f.InfoScroll->isVisible());
+}
+
 // With the real converter: the preview appears once it has ended, without the window
 // sleeping, and a conversion's picture appears in the list.
 TEST(InfoPanel, WithTheRealConverter)
 {
     PanelDrive drive;
-    const QString converter = QCoreApplication::applicationDirPath() + QStringLiteral("/../gbmsize/gbmsize");
-    ASSERT_TRUE(QFile::link(converter, drive.host(QStringLiteral("prog/Utils/gbmsize"))));
-    // Installed, the program folder is the home folder, whose tools take the suite's paths.
-    // The converter's own start (a sanitized build, a busy machine) must not outlast the wait.
-    drive.write(QStringLiteral("prog/QORConf/brenvik.cfg"),
-                drive.read(QStringLiteral("qor/QORConf/brenvik.cfg")).replace("WaitForPreview=1000", "WaitForPreview=15000"));
-    qor::testing::ScopedEnv home("QOR_HOME", "C:\\prog");
+    const RealConverter converter(drive);
     QFile sample(qor::testing::sourceDir() + QStringLiteral("/file-manager/gbmsize/tests/data/sample.gif"));
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
     drive.write(QStringLiteral("Work/sample.gif"), sample.readAll());
-    os2::ScopedRealSessions real;
     PanelWindow w;
     TMainForm& f = w.show();
     w.choose(QStringLiteral("sample.gif"));

@@ -84,19 +84,13 @@ QString SessionErrorOutput::text() const
     return HostNameFromBytes(data).trimmed();
 }
 
-void TakeErrorOutputFromStarter()
+int OpenErrorOutputFromStarter()
 {
     const QString name = qEnvironmentVariable(ErrorOutputVariable);
     // Not handed on to programs this one starts.
     qunsetenv(ErrorOutputVariable);
     const QString path = PrivateFilePath(name);
-    if (path.isEmpty())
-        return;
-    const int fd = OpenOwnRegularFile(path, O_WRONLY | O_APPEND);
-    if (fd < 0)
-        return;
-    dup2(fd, STDERR_FILENO);
-    close(fd);
+    return path.isEmpty() ? -1 : OpenOwnRegularFile(path, O_WRONLY | O_APPEND);
 }
 
 } // namespace os2

@@ -61,11 +61,12 @@ QByteArray fileBytes(const QString& host)
     return bytes;
 }
 
-// A bitmap from the plain reader, or else from Qt's reader of the format.
+// A bitmap from the plain reader, or else from Qt's reader of the format; none when its
+// rows are cut short.
 QImage readBitmap(const QByteArray& data)
 {
     QImage image = ReadPlainBitmap(data);
-    if (!image.isNull())
+    if (!image.isNull() || BitmapCutShort(data))
         return image;
     QBuffer buffer;
     buffer.setData(data);

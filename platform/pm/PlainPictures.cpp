@@ -1,5 +1,6 @@
 #include "platform/pm/PlainPictures.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -16,6 +17,8 @@ constexpr int64_t MaxIconPictures = 256;
 
 constexpr int64_t FileHeaderSize = 14;
 constexpr int64_t InfoHeaderSize = 40;
+// The header of an OS/2 1.x bitmap, whose colour table holds three bytes an entry.
+constexpr int64_t CoreHeaderSize = 12;
 
 // Little-endian fields of the data, each read only inside it.
 class Bytes {
@@ -48,6 +51,10 @@ struct InfoHeader {
     int32_t xPelsPerMeter = 0;
     int32_t yPelsPerMeter = 0;
     int64_t colors = 0; // colour table entries that follow the header
+    int64_t entrySize = 4; // bytes a colour table entry
+    // Colour table entries the picture holds: more than the file gives where an OS/2
+    // bitmap's table is shorter than its pixels can index; those are black.
+    int64_t tableSize = 0;
 };
 
 // The header at `offset`, when it is one of a plain picture.
@@ -75,6 +82,7 @@ bool readInfoHeader(const Bytes& bytes, int64_t offset, InfoHeader* header)
         // not a plain one.
         if (header->colors > full || (header->bits == 1 && header->colors != 2))
             return false;
+        header->tableSize = header->colors;
         break;
     }
     case 24:
@@ -87,6 +95,29 @@ bool readInfoHeader(const Bytes& bytes, int64_t offset, InfoHeader* header)
         return false;
     }
     return true;
+}
+
+// The 12-byte header of an OS/2 1.x bitmap at `offset`, its pixels at `pixels`: it states
+// no length of its colour table, which fills the space up to the pixels and may hold fewer
+// entries than the pixels can index.
+bool readCoreHeader(const Bytes& bytes, int64_t offset, int64_t pixels, InfoHeader* header)
+{
+    if (!bytes.holds(offset, CoreHeaderSize) || bytes.u32(offset) != CoreHeaderSize)
+        return false;
+    header->width = bytes.u16(offset + 4);
+    header->height = bytes.u16(offset + 6);
+    header->bits = bytes.u16(offset + 10);
+    header->entrySize = 3;
+    if (bytes.u16(offset + 8) != 1 /* planes */)
+        return false;
+    if (header->bits == 24)
+        return true;
+    if (header->bits != 1 && header->bits != 4 && header->bits != 8)
+        return false;
+    const int64_t full = int64_t(1) << header->bits;
+    header->colors = std::min(full, (pixels - offset - CoreHeaderSize) / 3);
+    header->tableSize = full;
+    return header->colors > 0;
 }
 
 int64_t strideOf(int64_t width, uint32_t bits)
@@ -107,10 +138,10 @@ QImage readPixels(const Bytes& bytes, const InfoHeader& header, int64_t colorTab
     QImage image(int(width), int(rows), format);
     if (image.isNull())
         return QImage();
-    if (header.colors > 0) {
-        QList<QRgb> table(qsizetype(header.colors));
-        for (qsizetype i = 0; i < table.size(); ++i) {
-            const uint8_t* entry = bytes.at(colorTable + 4 * i);
+    if (header.tableSize > 0) {
+        QList<QRgb> table(qsizetype(header.tableSize), qRgb(0, 0, 0));
+        for (qsizetype i = 0; i < header.colors; ++i) {
+            const uint8_t* entry = bytes.at(colorTable + header.entrySize * i);
             table[i] = qRgb(entry[2], entry[1], entry[0]);
         }
         image.setColorTable(table);
@@ -170,16 +201,17 @@ QImage ReadPlainBitmap(QByteArrayView data)
         return QImage();
     const int64_t pixels = bytes.u32(10);
     InfoHeader header;
-    if (!readInfoHeader(bytes, FileHeaderSize, &header))
+    if (!readInfoHeader(bytes, FileHeaderSize, &header) && !readCoreHeader(bytes, FileHeaderSize, pixels, &header))
         return QImage();
     const bool topDown = header.height < 0;
     const int64_t rows = topDown ? -header.height : header.height;
     if (header.width <= 0 || header.width > MaxSide || rows <= 0 || rows > MaxSide
         || header.width * rows * 4 > MaxImageBytes)
         return QImage();
-    const int64_t colorTable = FileHeaderSize + InfoHeaderSize;
+    const int64_t colorTable = FileHeaderSize + bytes.u32(FileHeaderSize);
     // The colour table lies between the header and the pixels, which end inside the data.
-    if (!bytes.holds(colorTable, header.colors * 4) || pixels < colorTable + header.colors * 4
+    if (!bytes.holds(colorTable, header.colors * header.entrySize)
+        || pixels < colorTable + header.colors * header.entrySize
         || !bytes.holds(pixels, strideOf(header.width, header.bits) * rows))
         return QImage();
     QImage image = readPixels(bytes, header, colorTable, pixels, rows, topDown, QImage::Format_RGB32);
@@ -188,6 +220,44 @@ QImage ReadPlainBitmap(QByteArrayView data)
         image.setDotsPerMeterY(header.yPelsPerMeter);
     }
     return image;
+}
+
+bool BitmapCutShort(QByteArrayView data)
+{
+    const Bytes bytes(data);
+    if (!bytes.holds(0, FileHeaderSize) || bytes.at(0)[0] != 'B' || bytes.at(0)[1] != 'M')
+        return false;
+    if (!bytes.holds(FileHeaderSize, 4))
+        return true;
+    const int64_t headerSize = bytes.u32(FileHeaderSize);
+    int64_t width = 0;
+    int64_t rows = 0;
+    int64_t bits = 0;
+    if (headerSize == CoreHeaderSize) {
+        if (!bytes.holds(FileHeaderSize, CoreHeaderSize))
+            return true;
+        width = bytes.u16(FileHeaderSize + 4);
+        rows = bytes.u16(FileHeaderSize + 6);
+        bits = bytes.u16(FileHeaderSize + 10);
+    } else if (headerSize >= InfoHeaderSize) {
+        if (!bytes.holds(FileHeaderSize, InfoHeaderSize))
+            return true;
+        width = bytes.i32(FileHeaderSize + 4);
+        rows = bytes.i32(FileHeaderSize + 8);
+        rows = rows < 0 ? -rows : rows;
+        bits = bytes.u16(FileHeaderSize + 14);
+        const uint32_t compression = bytes.u32(FileHeaderSize + 16);
+        // Rows of a fixed length: plain (BI_RGB), or of bit fields (BI_BITFIELDS,
+        // BI_ALPHABITFIELDS).
+        if (compression != 0 && compression != 3 && compression != 6)
+            return false;
+    } else {
+        return false;
+    }
+    if (width <= 0 || rows <= 0 || bits <= 0)
+        return false; // no picture Qt's reader makes anything of
+    const int64_t stride = strideOf(width, uint32_t(bits));
+    return stride > bytes.size() || rows > bytes.size() || !bytes.holds(bytes.u32(10), stride * rows);
 }
 
 QList<QImage> ReadPlainIcon(QByteArrayView data)

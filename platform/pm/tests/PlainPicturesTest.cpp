@@ -392,3 +392,164 @@ TEST(PlainPictures, LoadersUseThePlainReaderAndFallBack)
     ASSERT_EQ(coded.size(), QSize(2, 1));
     EXPECT_EQ(coded.pixel(1, 0), coded.color(1));
 }
+
+namespace {
+
+// An OS/2 1.x bitmap file (12-byte header, three bytes a colour table entry) of `width` x
+// `rows` pixels, `index(x, y)` each (y from the top; for 24 bits the colour's index in
+// `table`, whose colours are then written as they are), with `table` as its colour table,
+// however short.
+QByteArray os2Bitmap(int width, int rows, int bits, const QList<QRgb>& table, const std::function<int(int, int)>& index)
+{
+    QByteArray file(14 + 12, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(file, 14, 12);
+    put16(file, 18, uint32_t(width));
+    put16(file, 20, uint32_t(rows));
+    put16(file, 22, 1);
+    put16(file, 24, uint32_t(bits));
+    if (bits <= 8)
+        for (const QRgb c : table)
+            file.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
+    put32(file, 10, uint32_t(file.size()));
+    for (int y = rows - 1; y >= 0; --y) {
+        QByteArray row(strideOf(width, bits), '\0');
+        for (int x = 0; x < width; ++x) {
+            const int i = index(x, y);
+            if (bits == 24) {
+                row[3 * x] = char(qBlue(table[i]));
+                row[3 * x + 1] = char(qGreen(table[i]));
+                row[3 * x + 2] = char(qRed(table[i]));
+            } else {
+                const int bit = x * bits;
+                row[bit / 8] = char(uchar(row[bit / 8]) | i << (8 - bits - bit % 8));
+            }
+        }
+        file += row;
+    }
+    put32(file, 2, uint32_t(file.size()));
+    return file;
+}
+
+} // namespace
+
+// OS/2 1.x bitmaps read with the colours they hold, a colour table shorter than the pixels
+// can index too (its length is what lies before the pixels); an index past its end is black.
+TEST(PlainPictures, Os2BitmapsShowTheirColours)
+{
+    const QList<QRgb> colours = {qRgb(200, 0, 0), qRgb(0, 160, 0), qRgb(0, 0, 200), qRgb(250, 250, 0),
+                                 qRgb(10, 20, 30)};
+    // Of every picture: a diagonal of colours, the last row the colour past the table.
+    const auto diagonal = [](int count) { return [count](int x, int y) { return (x + y) % count; }; };
+    const struct {
+        const char* name;
+        int bits;
+        QList<QRgb> table;
+        std::function<int(int, int)> index;
+        bool pastTheTable;
+    } cases[] = {
+        {"8 bits, a table of five of 256", 8, colours, diagonal(5), false},
+        {"8 bits, a pixel past the table", 8, colours.mid(0, 3), [](int x, int y) { return y == 3 ? 4 : (x + y) % 3; }, true},
+        {"4 bits, a table of three of 16", 4, colours.mid(0, 3), diagonal(3), false},
+        {"4 bits, a full table", 4, colours + QList<QRgb>(11, qRgb(1, 2, 3)), diagonal(5), false},
+        {"1 bit", 1, colours.mid(1, 2), diagonal(2), false},
+        {"24 bits", 24, colours, diagonal(5), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray data = os2Bitmap(7, 4, c.bits, c.table, c.index);
+        QImage image;
+        try {
+            image = LoadBitmapData(data, QStringLiteral("OS2"));
+        } catch (const Exception& e) {
+            FAIL() << e.Message().toStdString();
+        }
+        ASSERT_EQ(image.size(), QSize(7, 4));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const int i = c.index(x, y);
+                const QRgb expected = c.pastTheTable && y == 3 ? qRgb(0, 0, 0) : c.table[i];
+                EXPECT_EQ(image.pixel(x, y), expected) << x << "," << y;
+            }
+    }
+}
+
+// A bitmap whose rows the file does not hold whole is no picture (Qt's reader reads it as
+// far as it goes and leaves the rest as the memory was), for every header and row form; a
+// run-length coded one is Qt's to read as before.
+TEST(PlainPictures, BitmapsCutShortAreNoPictures)
+{
+    const QByteArray os2 = os2Bitmap(16, 16, 8, {qRgb(1, 2, 3), qRgb(4, 5, 6)}, [](int x, int y) { return (x ^ y) & 1; });
+    QByteArray fields = bitmapFile({16, 16, 32, 0, 3 /* BI_BITFIELDS */});
+    const struct {
+        const char* name;
+        QByteArray data;
+    } cases[] = {
+        {"24 bits cut in half", bitmapFile({16, 16, 24}).left(54 + 16 * 48 / 2)},
+        {"8 bits, a row short", bitmapFile({16, 16, 8}).chopped(16)},
+        {"16 bits cut in half", bitmapFile({16, 16, 16}).left(54 + 16 * 32 / 2)},
+        {"bit fields cut in half", fields.left(fields.size() / 2 + 20)},
+        {"OS/2 cut in half", os2.left(os2.size() / 2)},
+        {"more rows stated than held", [] {
+             QByteArray d = bitmapFile({16, 16, 24});
+             put32(d, 22, 64);
+             return d;
+         }()},
+        {"wider rows stated than held", [] {
+             QByteArray d = bitmapFile({16, 16, 24});
+             put32(d, 18, 4000);
+             return d;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(BitmapCutShort(c.data));
+        EXPECT_THROW(LoadBitmapData(c.data, QStringLiteral("CUT")), EInvalidGraphic);
+    }
+    for (const QByteArray& whole : {bitmapFile({16, 16, 24}), bitmapFile({16, 16, 8, 0, 1 /* RLE8 */}), os2})
+        EXPECT_FALSE(BitmapCutShort(whole));
+}
+
+// Random cuts and changed bytes of every form the readers take: each is a picture or
+// EInvalidGraphic, never a fault (the sanitizers watch every read).
+TEST(PlainPictures, DamagedFilesEndInAPictureOrARefusal)
+{
+    const struct {
+        QByteArray data;
+        bool icon;
+    } wholes[] = {
+        {bitmapFile({9, 7, 24}), false},
+        {bitmapFile({9, 7, 8, 20}), false},
+        {bitmapFile({9, -7, 4}), false},
+        {bitmapFile({9, 7, 32, 0, 3 /* BI_BITFIELDS */}), false},
+        {bitmapFile({9, 7, 8, 0, 1 /* RLE8 */}), false},
+        {os2Bitmap(9, 7, 8, {qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)}, [](int x, int y) { return (x + y) % 3; }),
+         false},
+        {iconFile({{16, 32}, {8, 32}}), true},
+        {iconFile({{16, 8}}), true},
+    };
+    uint32_t state = 20240601u;
+    const auto next = [&state](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    TempDrive drive;
+    for (const auto& w : wholes) {
+        for (int round = 0; round < 40; ++round) {
+            QByteArray data = w.data.left(qsizetype(next(uint32_t(w.data.size()))));
+            if (round % 2 == 1 && !data.isEmpty())
+                data[next(uint32_t(data.size()))] = char(next(256));
+            SCOPED_TRACE(data.toHex().toStdString());
+            try {
+                if (w.icon) {
+                    drive.write(QStringLiteral("damaged.ico"), data);
+                    EXPECT_FALSE(LoadIconFile(QStringLiteral("C:\\damaged.ico")).image.isNull());
+                } else {
+                    EXPECT_FALSE(LoadBitmapData(data, QStringLiteral("DAMAGED")).isNull());
+                }
+            } catch (const EInvalidGraphic&) {
+            }
+        }
+    }
+}
