@@ -1,6 +1,6 @@
 #pragma once
-// The shutdown dialog: turn off, restart or put the machine to sleep, each by starting an
-// outside program.
+// The shutdown dialog: leave the session, turn off, restart or put the machine to sleep (the
+// last three by starting an outside program).
 
 #include "platform/pm/Form.h"
 
@@ -31,6 +31,7 @@ public:
     QLabel* qor1;
     QLabel* version1;
     QGroupBox* gBox;
+    QRadioButton* rbLogout;
     QRadioButton* rbShutdown;
     QRadioButton* rbRestart;
     QRadioButton* rbSuspend;

@@ -17,7 +17,7 @@ using namespace qordlgs;
 
 namespace {
 
-enum class Choice { EnterRightAway, Restart, Suspend, Cancel, Esc };
+enum class Choice { EnterRightAway, LogOut, Restart, Suspend, Cancel, Esc };
 
 class ShutdownDialog : public ServicesTest {
 protected:
@@ -31,6 +31,13 @@ protected:
             switch (choice) {
             case Choice::EnterRightAway:
                 QTest::keyClick(f->rbShutdown, Qt::Key_Return);
+                break;
+            case Choice::LogOut:
+                // By keys alone: up from the default choice, then Return.
+                f->rbShutdown->setFocus();
+                QTest::keyClick(f->rbShutdown, Qt::Key_Up);
+                EXPECT_TRUE(f->rbLogout->isChecked());
+                QTest::keyClick(f->rbLogout, Qt::Key_Return);
                 break;
             case Choice::Restart:
                 QTest::mouseClick(f->rbRestart, Qt::LeftButton, {}, QPoint(5, 10));
@@ -69,6 +76,7 @@ TEST_F(ShutdownDialog, WithoutThePowerToolTheChoicesReachTheSystemActions)
         bool error;
     } cases[] = {
         {"turn off", Choice::EnterRightAway, {"poweroff"}, 20000, false},
+        {"log out", Choice::LogOut, {"logout"}, 0, false},
         {"restart", Choice::Restart, {"reboot"}, 0, false},
         // Sleep cannot be had without the tool, and is never a power-off.
         {"suspend", Choice::Suspend, {}, 0, true},
@@ -127,6 +135,7 @@ TEST_F(ShutdownDialog, TextsWithoutALanguageFile)
         EXPECT_EQ(f->qor1->text(), QStringLiteral("К О Р"));
         EXPECT_EQ(f->version1->text(), QStringLiteral("версия x.xx"));
         EXPECT_EQ(f->gBox->title(), QStringLiteral("What do you want to do?"));
+        EXPECT_EQ(f->rbLogout->text(), QStringLiteral("Log out"));
         EXPECT_EQ(f->rbShutdown->text(), QStringLiteral("Turn off"));
         EXPECT_EQ(f->rbRestart->text(), QStringLiteral("Reboot"));
         EXPECT_EQ(f->rbSuspend->text(), QStringLiteral("Suspend"));
@@ -147,7 +156,7 @@ TEST_F(ShutdownDialog, TheChoicesAreDrawnAsTheLiveControlsTheyAre)
     ModalScript script({QStringLiteral("ShutdownForm")});
     script.on(QStringLiteral("ShutdownForm"), [](QWidget*) {
         TShutdownForm* f = qordlgs::ShutdownForm;
-        for (QRadioButton* choice : {f->rbShutdown, f->rbRestart, f->rbSuspend}) {
+        for (QRadioButton* choice : {f->rbLogout, f->rbShutdown, f->rbRestart, f->rbSuspend}) {
             SCOPED_TRACE(choice->objectName().toStdString());
             EXPECT_TRUE(choice->isEnabled());
             const QPalette& p = choice->palette();

@@ -43,7 +43,8 @@ QString LogindSystemActions::methodFor(SystemAction action)
     // logind knows one sleep state that keeps memory powered.
     case SystemAction::Suspend:
     case SystemAction::Standby: return QStringLiteral("Suspend");
-    case SystemAction::FileSystemShutdown: return QString();
+    case SystemAction::FileSystemShutdown:
+    case SystemAction::LogOut: return QString();
     }
     return QString();
 }
@@ -53,6 +54,10 @@ bool LogindSystemActions::perform(SystemAction action, const QString& origin, QS
     Q_UNUSED(origin);
     if (underTest() && (!m_connection || !m_connection->baseService().isEmpty()))
         return fail(error, QStringLiteral("the machine is never acted on under test"));
+    // Ending a login session from outside would end its programs unasked: only the suite's
+    // own session is left, and it takes the request itself.
+    if (action == SystemAction::LogOut)
+        return fail(error, QStringLiteral("not in a session of the suite: there is no session to leave"));
     if (action == SystemAction::FileSystemShutdown) {
         // The system keeps its file systems consistent; all that is left is to flush them.
         sync();

@@ -48,15 +48,21 @@ pid_t SessionProcess()
     return 0;
 }
 
-// In a session, a power-off or a reboot ends the session first, as a logout does: the
+// In a session, a power-off or a reboot ends the session first, as a logout does (and a logout
+// is the session's own): the
 // session asks each program to close, and performs the action once everything has closed,
 // or drops it when a user cancels. The signals are qor-session's.
 bool HandToSession(SystemAction action)
 {
-    if (action != SystemAction::PowerOff && action != SystemAction::Reboot)
-        return false;
+    int signal = 0;
+    switch (action) {
+    case SystemAction::PowerOff: signal = SIGUSR2; break;
+    case SystemAction::Reboot: signal = SIGRTMIN + 1; break;
+    case SystemAction::LogOut: signal = SIGUSR1; break;
+    default: return false;
+    }
     const pid_t session = SessionProcess();
-    return session != 0 && ::kill(session, action == SystemAction::PowerOff ? SIGUSR2 : SIGRTMIN + 1) == 0;
+    return session != 0 && ::kill(session, signal) == 0;
 }
 
 } // namespace
@@ -75,6 +81,7 @@ QString SystemActionName(SystemAction action)
     case SystemAction::Suspend: return QStringLiteral("suspend");
     case SystemAction::Standby: return QStringLiteral("standby");
     case SystemAction::FileSystemShutdown: return QStringLiteral("fsshutdown");
+    case SystemAction::LogOut: return QStringLiteral("logout");
     }
     return QString();
 }

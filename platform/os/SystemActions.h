@@ -16,6 +16,7 @@ enum class SystemAction {
     Suspend,
     Standby,
     FileSystemShutdown, // flush and lock the file systems (DosShutdown)
+    LogOut,             // leave the session: its programs are asked to close, the machine stays on
 };
 
 QString SystemActionName(SystemAction action); // "poweroff", "reboot", ...
@@ -36,9 +37,10 @@ void SetSystemActionsBackend(SystemActionsBackend* backend);
 
 // Performs an action through the backend in force. `origin` names the caller
 // ("nuvap /Poweroff-", "QORSHUTDOWNDLG"). In a session (QOR_SESSION_PID names a qor-session)
-// a power-off or a reboot is handed to the session instead, and true returned: the session
-// asks each program to close and performs the action (through this service) once everything
-// has closed; a user's Cancel in a program drops it.
+// a power-off, a reboot or a logout is handed to the session instead, and true returned: the
+// session asks each program to close and performs the action (through this service) once
+// everything has closed, or ends; a user's Cancel in a program drops it. Outside a session a
+// logout is only recorded, or refused by the real backend: there is no session to leave.
 bool PerformSystemAction(SystemAction action, const QString& origin, QString* error = nullptr);
 
 // In a session, a turn-off that the power tool carries out (its countdowns, the system's

@@ -81,7 +81,7 @@ TEST(SystemActions, TestsRecordByDefault)
     EXPECT_TRUE(lines[1].endsWith(", standby, QORSHUTDOWNDLG"));
 }
 
-TEST(SystemActions, PowerOffAndRebootAreHandedToTheSession)
+TEST(SystemActions, PowerOffRebootAndLogoutAreHandedToTheSession)
 {
     // A stand-in qor-session that notes the request it got, and another program that must be
     // left alone.
@@ -93,6 +93,7 @@ TEST(SystemActions, PowerOffAndRebootAreHandedToTheSession)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("#!/bin/bash\ntrap 'echo poweroff > \"$1\"; exit 0' USR2\n"
                    "trap 'echo reboot > \"$1\"; exit 0' RTMIN+1\n"
+                   "trap 'echo logout > \"$1\"; exit 0' USR1\n"
                    "trap 'echo turnoff > \"$1\"; exit 0' RTMIN+2\necho up > \"$1\"\n"
                    "i=0; while [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n");
         file.close();
@@ -106,6 +107,8 @@ TEST(SystemActions, PowerOffAndRebootAreHandedToTheSession)
     } cases[] = {
         {SystemAction::PowerOff, "qor-session", "poweroff"},
         {SystemAction::Reboot, "qor-session", "reboot"},
+        {SystemAction::LogOut, "qor-session", "logout"},
+        {SystemAction::LogOut, "other", ""},
         {SystemAction::Suspend, "qor-session", ""},
         {SystemAction::FileSystemShutdown, "qor-session", ""},
         {SystemAction::PowerOff, "other", ""},
