@@ -87,7 +87,7 @@ bool TEditorModel::LoadText(const QString& name, bool breakLongLines, ImportedTe
             TNodePos end;
             InsertImported(imported, false, end);
         }
-        Encoding = imported.encoding;
+        Encoding = ReadEncoding = imported.encoding;
         LineEnd = imported.lineEnd;
         changes = imported.changes;
     }
@@ -244,7 +244,7 @@ bool TEditorModel::SaveToFile(const QString& name)
         return false;
     }
     wait.reset();
-    Encoding = encoding;
+    Encoding = ReadEncoding = encoding;
     DiskStamp = written;
     m_reloadOffered = os2::FileStamp();
     Untitled = false;
@@ -283,12 +283,12 @@ bool TEditorModel::SaveUnderAnotherName()
     return SaveToFile(dialog.FileName);
 }
 
-bool TEditorModel::ReloadFromFile()
+bool TEditorModel::ReloadFromFile(std::optional<os2::TextEncoding> encoding)
 {
     // Read first: a file that cannot be read now leaves the text as it is.
     const QString host = os2::ToHostPath(FileName);
     ImportedText read;
-    if (GetReadOnly() || host.isEmpty() || !ImportTextFile(host, TabSize, MaxLineLength, &read))
+    if (GetReadOnly() || host.isEmpty() || !ImportTextFile(host, TabSize, MaxLineLength, &read, false, encoding))
         return false;
     const TTextPos caret = CaretPos;
     const TScreenPos screen = CaretScreenPos;
@@ -320,6 +320,15 @@ bool TEditorModel::ReloadFromFile()
     UpdateScrollBars();
     RedrawRows(0, 0);
     return true;
+}
+
+bool TEditorModel::ReopenWithEncoding(os2::TextEncoding encoding)
+{
+    if (Untitled || FileName.isEmpty())
+        return false;
+    if (Modified && AskReopenChanged(FileName, encoding) != anYes)
+        return false;
+    return ReloadFromFile(encoding);
 }
 
 bool TEditorModel::OfferReload()

@@ -99,7 +99,7 @@ void TForm1::LoadFileBytes(const QString& FileName, TEditor2* Editor)
     Editor->SetFileName(full.isEmpty() ? FileName : full);
     Editor->Untitled = false;
     if (read) {
-        Editor->Encoding = file.encoding;
+        Editor->Encoding = Editor->ReadEncoding = file.encoding;
         Editor->LineEnd = file.lineEnd;
     }
     Editor->DiskStamp = read ? file.stamp : os2::StampOfPath(Editor->FileName);
