@@ -109,6 +109,15 @@ int TEditor2::AskReload(const QString& name)
                    mkInformation, (1u << anYes) | (1u << anNo));
 }
 
+int TEditor2::AskReopenChanged(const QString& name, os2::TextEncoding encoding)
+{
+    const QString text = Tr("Vx3ReopenChanged", "%1 holds changes that are not saved. Read the file again in %2 and "
+                                                "drop them?")
+                             .arg(name, os2::EncodingName(encoding));
+    return AskChoice(text, (1u << anYes) | (1u << anCancel),
+                     {{Tr("Vx3BtnReopen", "~Reopen"), Tr("Vx3BtnBack", "~Back to the text")}, pm::mbCancel});
+}
+
 namespace {
 
 // The dialog's filter: what a mask given for the name lists, then every file.

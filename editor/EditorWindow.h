@@ -142,6 +142,7 @@ public:
                         char32_t character) override;
     int AskBackupFailed(const QString& name, const QString& backup, os2::APIRET rc) override;
     int AskReload(const QString& name) override;
+    int AskReopenChanged(const QString& name, os2::TextEncoding encoding) override;
     bool ExecuteSaveDialog(TSaveDialog& dialog) override;
     bool ExecuteOpenDialog(TSaveDialog& dialog) override;
     void SetWaitPointer(bool wait) override;

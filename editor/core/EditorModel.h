@@ -118,7 +118,12 @@ public:
     TUndoList UndoList;
     TUndoList RedoList;
     QString DragFileName;
-    os2::TextEncoding Encoding = os2::TextEncoding::Utf8; // the encoding the text is saved in
+    // The encoding the text is saved in, and the one its file holds (it was read in, or last
+    // written in); they differ only while a save in another encoding is under way. The bytes
+    // of the file read count for the text only while WritesEncodingRead().
+    os2::TextEncoding Encoding = os2::TextEncoding::Utf8;
+    os2::TextEncoding ReadEncoding = os2::TextEncoding::Utf8;
+    bool WritesEncodingRead() const { return Encoding == ReadEncoding; }
     // The line end it is saved with: a file's own, LF for a new text.
     TLineEnd LineEnd = TLineEnd::Lf;
     // The file as the text was read from it or last written to it (not known: nothing to
@@ -409,7 +414,12 @@ public:
     // Reads the file again in place of the text, as one load: the caret stays on its line
     // where it can. False, and nothing changes, in a read-only window and when the file
     // cannot be read.
-    bool ReloadFromFile();
+    // In an encoding chosen, when one is given, else in the one it is found to be in.
+    bool ReloadFromFile(std::optional<os2::TextEncoding> encoding = std::nullopt);
+    // Reads the file again in an encoding the user chose: a text that holds changes asks
+    // first (AskReopenChanged). False when nothing was read (an untitled text, the answer,
+    // a file that cannot be read).
+    bool ReopenWithEncoding(os2::TextEncoding encoding);
     // For a window the user comes back to: when the text holds no change and its file was
     // written since (not deleted), offers once per state of the file to read it again.
     // True when the text was read again.
@@ -457,6 +467,9 @@ public:
     {
         return anCancel;
     }
+    // Before a text that holds changes is read again from its file in another encoding:
+    // anYes drops the changes and reads it.
+    virtual int AskReopenChanged(const QString& /*name*/, os2::TextEncoding /*encoding*/) { return anCancel; }
     // Whether to read again the file of a text that holds no change: anYes reads it.
     virtual int AskReload(const QString& /*name*/) { return anNo; }
     // Runs when a save has taken its last look at the file and the new text is about to take

@@ -95,7 +95,7 @@ bool TEditorModel::LoadText(const QString& name, bool breakLongLines, ImportedTe
         } else if (empty) {
             m_asRead = std::move(imported.asRead);
         }
-        Encoding = imported.encoding;
+        Encoding = ReadEncoding = imported.encoding;
         LineEnd = imported.lineEnd;
         changes = imported.changes;
     }
@@ -253,7 +253,7 @@ bool TEditorModel::SaveToFile(const QString& name)
         return false;
     }
     wait.reset();
-    Encoding = encoding;
+    Encoding = ReadEncoding = encoding;
     // The file is in another encoding now: the bytes read are no longer its lines'.
     if (!KeepsLinesAsRead(encoding))
         m_asRead.reset();
@@ -295,12 +295,13 @@ bool TEditorModel::SaveUnderAnotherName()
     return SaveToFile(dialog.FileName);
 }
 
-bool TEditorModel::ReloadFromFile()
+bool TEditorModel::ReloadFromFile(std::optional<os2::TextEncoding> encoding)
 {
     // Read first: a file that cannot be read now leaves the text as it is.
     const QString host = os2::ToHostPath(FileName);
     ImportedText read;
-    if (GetReadOnly() || host.isEmpty() || !ImportTextFile(host, TabSize, MaxLineLength, &read, false, true))
+    if (GetReadOnly() || host.isEmpty()
+        || !ImportTextFile(host, TabSize, MaxLineLength, &read, false, true, encoding))
         return false;
     const TTextPos caret = CaretPos;
     const TScreenPos screen = CaretScreenPos;
@@ -332,6 +333,15 @@ bool TEditorModel::ReloadFromFile()
     UpdateScrollBars();
     RedrawRows(0, 0);
     return true;
+}
+
+bool TEditorModel::ReopenWithEncoding(os2::TextEncoding encoding)
+{
+    if (Untitled || FileName.isEmpty())
+        return false;
+    if (Modified && AskReopenChanged(FileName, encoding) != anYes)
+        return false;
+    return ReloadFromFile(encoding);
 }
 
 bool TEditorModel::OfferReload()

@@ -1,5 +1,6 @@
 #include "editor/core/TextImport.h"
 
+#include "platform/os/EncodingDetection.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/RegularFile.h"
 
@@ -9,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace editor {
@@ -358,7 +360,7 @@ bool LineSplitter::Finish()
 }
 
 bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, ImportedText* result,
-                    bool breakLongLines, bool keepLinesAsRead)
+                    bool breakLongLines, bool keepLinesAsRead, std::optional<os2::TextEncoding> chosen)
 {
     // Opened by the name's bytes, whatever they are; only a regular file.
     os2::APIRET rc = os2::NO_ERROR;
@@ -375,40 +377,69 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
     result->stamp = os2::StampOfDescriptor(fd);
     constexpr qsizetype BlockSize = 4 << 20;
     QByteArray block(BlockSize, Qt::Uninitialized);
-    for (os2::TextEncoding encoding : {os2::TextEncoding::Utf8, os2::TextEncoding::Ibm866}) {
+    // The encoding chosen; else UTF-8 while the bytes are, else the likeliest other one.
+    std::optional<os2::TextEncoding> encoding = chosen;
+    for (;;) {
         if (!file.seek(0))
             return false;
+        const bool tryingUtf8 = !encoding;
+        const os2::TextEncoding reading = encoding.value_or(os2::TextEncoding::Utf8);
+        // UTF-8 tried and IBM866 go through the splitter's own fast decoding; the rest, and
+        // UTF-8 chosen for bytes that are not (they show as U+FFFD), through a decoder.
+        std::optional<os2::TextDecoder> decoder;
+        if (!tryingUtf8 && reading != os2::TextEncoding::Ibm866)
+            decoder.emplace(reading);
         auto arena = std::make_unique<TextArena>();
         TLineBreaks breaks;
         LineSplitter splitter(tabSize, firstCapacity, arena.get());
         if (breakLongLines)
             splitter.BreakLongLines(&breaks);
+        // Lines are kept as read where the splitter sees the file's own bytes.
         std::unique_ptr<TLinesAsRead> asRead;
-        if (keepLinesAsRead) {
-            asRead = std::make_unique<TLinesAsRead>(encoding);
+        if (keepLinesAsRead && !decoder) {
+            asRead = std::make_unique<TLinesAsRead>(reading);
             splitter.KeepLinesAsRead(asRead.get());
         }
         bool valid = true;
         bool first = true;
-        os2::TextEncoding found = encoding;
+        os2::TextEncoding found = reading;
         for (;;) {
             const qint64 n = file.read(block.data(), BlockSize);
             if (n < 0)
                 return false;
             if (n == 0)
                 break;
+            const QByteArrayView bytes(block.constData(), n);
             qsizetype skip = 0;
-            if (first && encoding == os2::TextEncoding::Utf8 && n >= 3 && block.startsWith("\xEF\xBB\xBF")) {
+            if (first && tryingUtf8 && bytes.startsWith("\xEF\xBB\xBF")) {
                 skip = 3;
                 found = os2::TextEncoding::Utf8Bom;
+            } else if (first && !tryingUtf8) {
+                const QByteArray mark = os2::EncodingPreamble(reading);
+                if (!mark.isEmpty() && bytes.startsWith(mark))
+                    skip = mark.size();
             }
             first = false;
-            if (!splitter.FeedBytes(block.constData() + skip, n - skip, encoding)) {
+            if (decoder) {
+                splitter.Feed(decoder->Decode(bytes.sliced(skip)));
+            } else if (!splitter.FeedBytes(bytes.constData() + skip, n - skip, reading)) {
                 valid = false;
                 break;
             }
         }
+        if (decoder)
+            splitter.Feed(decoder->Finish());
         if (valid && splitter.Finish()) {
+            // Escapes (read as control characters) in seven-bit text: ISO-2022-JP is read in it.
+            if (tryingUtf8 && found == os2::TextEncoding::Utf8 && (splitter.Changes() & lcControlsReplaced)
+                && file.seek(0)) {
+                const qint64 n = file.read(block.data(), BlockSize);
+                if (n > 0
+                    && os2::DetectEncoding(QByteArrayView(block.constData(), n)) == os2::TextEncoding::Iso2022Jp) {
+                    encoding = os2::TextEncoding::Iso2022Jp;
+                    continue;
+                }
+            }
             result->pieces.clear();
             result->arena = std::move(arena);
             result->pieces = std::move(splitter.Pieces());
@@ -421,8 +452,16 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
             result->asRead = std::move(asRead);
             return true;
         }
+        if (!tryingUtf8)
+            return false;
+        // Not UTF-8: what the start of the file most likely is.
+        if (!file.seek(0))
+            return false;
+        const qint64 n = file.read(block.data(), BlockSize);
+        if (n < 0)
+            return false;
+        encoding = os2::DetectNonUtf8Encoding(QByteArrayView(block.constData(), n));
     }
-    return false;
 }
 
 } // namespace editor

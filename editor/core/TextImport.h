@@ -21,6 +21,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace editor {
@@ -32,8 +33,9 @@ public:
 
     // Characters.
     void Feed(QStringView text);
-    // Bytes in an encoding, in pieces of any size. False when they are not valid UTF-8
-    // (the splitter must then be started afresh).
+    // Bytes in UTF-8 or IBM866 (other encodings are decoded first and fed as characters), in
+    // pieces of any size. False when they are not valid UTF-8 (the splitter must then be
+    // started afresh).
     bool FeedBytes(const char* data, qsizetype size, os2::TextEncoding encoding);
     // Ends the input; false when a UTF-8 sequence is left unfinished.
     bool Finish();
@@ -120,9 +122,12 @@ struct ImportedText {
     std::unique_ptr<TLinesAsRead> asRead;
 };
 
-// Reads a file (host path) and splits it as above, deciding its encoding: UTF-8 when the
-// whole file is valid UTF-8, IBM866 otherwise. False when it cannot be opened or read.
+// Reads a file (host path) and splits it as above, in the encoding chosen, or else deciding
+// its encoding: UTF-8 when the whole file is valid UTF-8, otherwise the likeliest found at
+// its start (os2::DetectNonUtf8Encoding). A byte-order mark of the encoding is dropped. False
+// when it cannot be opened or read.
 bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, ImportedText* result,
-                    bool breakLongLines = false, bool keepLinesAsRead = false);
+                    bool breakLongLines = false, bool keepLinesAsRead = false,
+                    std::optional<os2::TextEncoding> chosen = std::nullopt);
 
 } // namespace editor

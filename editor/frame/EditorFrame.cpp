@@ -346,7 +346,9 @@ void TForm1::TIMER1ONTIMER()
                   + QString::number(editor->CaretPos.Line));
     fSize->setText(QString::number(editor->LineCount()) + StatusLinesText);
     tMod->setText(editor->Modified ? QStringLiteral("[*]") : QStringLiteral("[ ]"));
-    tEnd->setText(LineEndText(editor->LineEnd));
+    // As the text was read: its line ends may differ, and the first is written for them all.
+    tEnd->setText((editor->LoadChanges & lcLineEndsUnified) ? m_mixedEndsText : LineEndText(editor->LineEnd));
+    tEnc->setText(os2::EncodingName(editor->ReadEncoding));
     // Read afresh only when it changed: Translate reads the language file at every call.
     if (editor->LoadChanges != m_shownChanges) {
         m_shownChanges = editor->LoadChanges;

@@ -58,6 +58,7 @@ public:
     QLabel* tMod = nullptr;
     QLabel* tEnd = nullptr;  // the line end the active window's text is saved with
     QLabel* tNote = nullptr; // what opening changed of the active window's text
+    QLabel* tEnc = nullptr;  // the encoding the active window's text was read in
     QTimer* Timer1 = nullptr;
     // The font dialog and the completion popup are made when first needed: the program
     // starts faster without them.
@@ -85,6 +86,8 @@ public:
     QAction* mOpen = nullptr;
     QAction* mSave = nullptr;
     QAction* mSaveas = nullptr;
+    QMenu* mReopenEncoding = nullptr; // an item for each encoding
+    QMenu* mSaveEncoding = nullptr;
     QAction* mExit = nullptr;
     QMenu* mEdit = nullptr;
     QAction* mUndo = nullptr;
@@ -164,6 +167,10 @@ public:
     // text, when it holds no change and its file was written since, is offered to be read
     // again (once the events of the activation are handled).
     void OfferReloadOfActive();
+    // The active window's file read again in an encoding (asked first when its text holds
+    // changes), and its whole text saved in one (asked for a name first when it has none).
+    void MREOPENENCODINGONCLICK(os2::TextEncoding encoding);
+    void MSAVEENCODINGONCLICK(os2::TextEncoding encoding);
 
     // ---- Edit, search, window and option commands ---------------------------------------
     void UNDOONCLICK();
@@ -258,7 +265,10 @@ private:
     uint32_t m_shownChanges = 0; // the load changes tNote says
     bool m_reloadPending = false; // an offer to read a file again waits for its turn
     QSize m_outerSize;           // the outer size to fit once framed; invalid: none
-    QStringList m_translated; // the frame's caption, the menu table's, then the status line's
+    // The frame's caption, the menu table's, the status line's, then the encoding submenus'
+    // and the line end of a text with mixed ones.
+    QStringList m_translated;
+    QString m_mixedEndsText;
     QString m_recoveryFolder; // "" while no recovery copies are kept
     std::shared_ptr<qor::TRecoveryNotice> m_recoveryNotice;
     std::shared_ptr<qor::TRecoveryCopyWriter> m_recoveryWriter;

@@ -99,7 +99,7 @@ void TForm1::LoadFileBytes(const QString& FileName, TEditor2* Editor)
     Editor->SetFileName(full.isEmpty() ? FileName : full);
     Editor->Untitled = false;
     if (read) {
-        Editor->Encoding = file.encoding;
+        Editor->Encoding = Editor->ReadEncoding = file.encoding;
         Editor->LineEnd = file.lineEnd;
     }
     Editor->DiskStamp = read ? file.stamp : os2::StampOfPath(Editor->FileName);
@@ -146,6 +146,33 @@ void TForm1::SAVEASONCLICK()
     }
     LastFolder = FolderPart(name);
     editor->setWindowTitle(os2::ShownName(editor->FileName));
+}
+
+void TForm1::MREOPENENCODINGONCLICK(os2::TextEncoding encoding)
+{
+    TEditor2* editor = ActiveEditor();
+    if (!editor || !editor->ReopenWithEncoding(encoding))
+        return;
+    // The text is its file's again: no recovery copy of it is kept.
+    if (qor::TDocumentRecovery* recovery = RecoveryOf(editor))
+        recovery->Saved(editor->FileName);
+    ShowLineCount(editor);
+    TIMER1ONTIMER();
+}
+
+void TForm1::MSAVEENCODINGONCLICK(os2::TextEncoding encoding)
+{
+    TEditor2* editor = ActiveEditor();
+    if (!editor)
+        return;
+    // Saved as Save saves; a save that wrote nothing leaves the encoding as it was. A written
+    // file is in the encoding written (the text's loss question may have chosen UTF-8).
+    const os2::TextEncoding before = editor->Encoding;
+    editor->Encoding = encoding;
+    SAVEONCLICK();
+    if (editor->Encoding != editor->ReadEncoding)
+        editor->Encoding = before;
+    TIMER1ONTIMER();
 }
 
 void TForm1::OfferReloadOfActive()

@@ -5,6 +5,7 @@
 #include "editor/frame/FramePictures.h"
 #include "editor/tools/RusDecoder.h"
 
+#include "platform/os/TextCodec.h"
 #include "platform/pm/MessageBox.h"
 #include "settings/Translate.h"
 
@@ -67,6 +68,9 @@ struct TCaptionText {
 const TCaptionText FrameCaption = {"Vx3Str1", "Редактор/2"};
 const TCaptionText PositionText = {"Vx3Str30", "Позиция "};
 const TCaptionText LinesText = {"Vx3Str31", " строк"};
+const TCaptionText ReopenEncodingText = {"Vx3ReopenEncoding", "Открыть в ~другой кодировке"};
+const TCaptionText SaveEncodingText = {"Vx3SaveEncoding", "Сохранить в коди~ровке"};
+const TCaptionText MixedEndsText = {"Vx3EndMixed", "разные концы строк"};
 
 // The menu table's keys and design captions, in the order they are translated.
 const TCaptionText MenuCaptions[] = {
@@ -111,6 +115,13 @@ const TCaptionText MenuCaptions[] = {
     {"menuAbout", "~Иформация о продукте\\tShift+F1"},
 };
 
+// Where the texts after the menu table's stand in m_translated.
+constexpr qsizetype PositionAt = 1 + qsizetype(std::size(MenuCaptions));
+constexpr qsizetype LinesAt = PositionAt + 1;
+constexpr qsizetype ReopenEncodingAt = LinesAt + 1;
+constexpr qsizetype SaveEncodingAt = ReopenEncodingAt + 1;
+constexpr qsizetype MixedEndsAt = SaveEncodingAt + 1;
+
 } // namespace
 
 void TForm1::BuildMenu()
@@ -126,6 +137,18 @@ void TForm1::BuildMenu()
     Separator(mFile, "MenuItem11");
     mSave = Item(mFile, "mSave", QKeySequence(Qt::CTRL | Qt::Key_S));
     mSaveas = Item(mFile, "mSaveas");
+    mReopenEncoding = Submenu(this, "mReopenEncoding");
+    mSaveEncoding = Submenu(this, "mSaveEncoding");
+    for (QMenu* menu : {mReopenEncoding, mSaveEncoding}) {
+        mFile->addMenu(menu);
+        const auto handler = menu == mReopenEncoding ? &TForm1::MREOPENENCODINGONCLICK : &TForm1::MSAVEENCODINGONCLICK;
+        for (const os2::TextEncoding encoding : os2::KnownEncodings()) {
+            QAction* item = menu->addAction(os2::EncodingName(encoding));
+            connect(item, &QAction::triggered, this, [this, handler, encoding] { (this->*handler)(encoding); });
+        }
+    }
+    pm::SetMenuCaption(mReopenEncoding->menuAction(), m_translated[ReopenEncodingAt]);
+    pm::SetMenuCaption(mSaveEncoding->menuAction(), m_translated[SaveEncodingAt]);
     Separator(mFile, nullptr);
     mExit = Item(mFile, "mExit", QKeySequence(Qt::ALT | Qt::Key_X));
     on(mNew, &TForm1::NEWONCLICK);
@@ -258,14 +281,18 @@ void TForm1::ReadCaptions()
         ask(c);
     ask(PositionText);
     ask(LinesText);
+    ask(ReopenEncodingText);
+    ask(SaveEncodingText);
+    ask(MixedEndsText);
     m_translated = qor::TranslateAll(keys);
+    m_mixedEndsText = m_translated[MixedEndsAt];
 }
 
 void TForm1::ShowTranslatedCaptions()
 {
     setWindowTitle(m_translated.front());
-    StatusPosText = m_translated[m_translated.size() - 2];
-    StatusLinesText = m_translated.back();
+    StatusPosText = m_translated[PositionAt];
+    StatusLinesText = m_translated[LinesAt];
 }
 
 void TForm1::BuildButtonBar()
@@ -397,25 +424,28 @@ void TForm1::BuildStatusLine()
     tMod = label("tMod");
     tEnd = label("tEnd");
     tNote = label("tNote");
+    tEnc = label("tEnc");
 }
 
 void TForm1::PlaceStatusLabels()
 {
     if (!fSize)
         return;
-    for (QLabel* l : {fSize, tPos, tMod, tEnd, tNote})
+    for (QLabel* l : {fSize, tPos, tMod, tEnd, tNote, tEnc})
         l->adjustSize();
     const int y = (21 - fSize->height()) / 2;
     fSize->move(10, y);
     tPos->move(120, y);
     const QWidget* panel = tMod->parentWidget();
-    // The line end beside the modified mark, what opening changed between them and the
-    // position.
+    // The line end beside the modified mark and the encoding beside it, what opening changed
+    // between them and the position.
     tMod->move(std::max(panel->width() - tMod->width() - 6, 300), y);
     tEnd->move(tMod->x() - tEnd->width() - 8, y);
+    tEnc->move(tEnd->x() - tEnc->width() - 8, y);
     tNote->move(230, y);
     tNote->setVisible(!tNote->text().isEmpty());
     tEnd->setVisible(!tEnd->text().isEmpty());
+    tEnc->setVisible(!tEnc->text().isEmpty());
 }
 
 } // namespace editor

@@ -130,7 +130,7 @@ TEditor2* TForm1::RestoreDocument(const qor::TRecoveredDocument& recovered)
     // Named as before and changed: the file stays as it is until the user saves.
     editor->SetFileName(copy.document);
     editor->Untitled = copy.untitled;
-    editor->Encoding = copy.encoding;
+    editor->Encoding = editor->ReadEncoding = copy.encoding;
     editor->LineEnd = LineEndOf(copy.lineEnd);
     if (!copy.untitled)
         editor->DiskStamp = os2::StampTheCopyKnew(copy);

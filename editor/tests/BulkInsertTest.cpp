@@ -111,7 +111,9 @@ TEST(BulkInsert, SelectMakesTheInsertedTextTheBlock)
     EXPECT_TRUE(m.Modified);
 }
 
-TEST(BulkInsert, FilesAreReadAsUtf8WhenValidOtherwiseAsIbm866)
+// Bytes that are not UTF-8 throughout (an overlong form, a character cut at the end) are read
+// in the code page the detector finds, here Windows-1252.
+TEST(BulkInsert, FilesAreReadAsUtf8WhenValidOtherwiseInTheEncodingFound)
 {
     QTemporaryDir dir;
     struct Case {
@@ -123,8 +125,8 @@ TEST(BulkInsert, FilesAreReadAsUtf8WhenValidOtherwiseAsIbm866)
         {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\nok", os2::TextEncoding::Utf8, {u"привет"_qs, "ok"}},
         {"\xEF\xBB\xBFwith mark", os2::TextEncoding::Utf8Bom, {"with mark"}},
         {"\x8F\xE0\xA8\xA2\xA5\xE2 \xF0\xB0", os2::TextEncoding::Ibm866, {u"Привет Ё░"_qs}},
-        {"\xC0\xAF overlong", os2::TextEncoding::Ibm866, {u"└п overlong"_qs}},
-        {"cut \xE2\x82", os2::TextEncoding::Ibm866, {u"cut тВ"_qs}},
+        {"\xC0\xAF overlong", os2::TextEncoding::Cp1252, {u"À¯ overlong"_qs}},
+        {"cut \xE2\x82", os2::TextEncoding::Cp1252, {u"cut â‚"_qs}},
         {"", os2::TextEncoding::Utf8, {""}},
     };
     int n = 0;

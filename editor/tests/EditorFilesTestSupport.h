@@ -51,6 +51,10 @@ public:
         return Ask(QStringLiteral("no backup %1 (%2) of %3").arg(backup).arg(rc).arg(name));
     }
     int AskReload(const QString& name) override { return Ask(QStringLiteral("reload: ") + name); }
+    int AskReopenChanged(const QString& name, os2::TextEncoding encoding) override
+    {
+        return Ask(QStringLiteral("reopen in %1: %2").arg(os2::EncodingName(encoding), name));
+    }
     int Ask(const QString& text) { return AskUser(text, -1, 0); }
     QStringList Asked() const
     {

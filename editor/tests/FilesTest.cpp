@@ -358,9 +358,10 @@ TEST(Files, PathsLongerThan255CharactersStayWhole)
     EXPECT_EQ(QDir(drive.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{a});
 }
 
-// A file that is not UTF-8 is read, and written back, in the code page: a Latin-1 text too.
-// A line edited, every other byte stays; a character the code page lacks is asked about,
-// with its line and column, and is never the reason for another encoding unasked.
+// A file that is not UTF-8 is read, and written back, in its code page: a Latin-1 text in
+// Latin-1. A line edited, every other byte stays; a character the code page lacks is asked
+// about, with the code page, line and column, and is never the reason for another encoding
+// unasked.
 TEST(Files, AFileKeepsItsOwnEncoding)
 {
     TempDrive drive;
@@ -368,11 +369,12 @@ TEST(Files, AFileKeepsItsOwnEncoding)
         const char* name;
         QByteArray bytes;
         QByteArray edited; // line 2 replaced by "plain"
+        os2::TextEncoding encoding;
     } files[] = {
         {"LATIN1", "caf\xE9 cr\xE8me\r\nline two\r\nna\xEFve \xFC\xDF\xA9!\r\n",
-         "caf\xE9 cr\xE8me\r\nplain\r\nna\xEFve \xFC\xDF\xA9!\r\n"},
+         "caf\xE9 cr\xE8me\r\nplain\r\nna\xEFve \xFC\xDF\xA9!\r\n", os2::TextEncoding::Iso8859_1},
         {"IBM866", "\x8F\xE0\xA8\xA2\xA5\xE2 \xC9\xCD\xBB\nline two\n\xE1\xAB\xAE\xA2\xAE \xF0!\n",
-         "\x8F\xE0\xA8\xA2\xA5\xE2 \xC9\xCD\xBB\nplain\n\xE1\xAB\xAE\xA2\xAE \xF0!\n"},
+         "\x8F\xE0\xA8\xA2\xA5\xE2 \xC9\xCD\xBB\nplain\n\xE1\xAB\xAE\xA2\xAE \xF0!\n", os2::TextEncoding::Ibm866},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
@@ -381,7 +383,7 @@ TEST(Files, AFileKeepsItsOwnEncoding)
         drive.write(path, f.bytes);
         AskingModel m;
         ASSERT_TRUE(m.LoadFromFile(name));
-        EXPECT_EQ(m.Encoding, os2::TextEncoding::Ibm866);
+        EXPECT_EQ(m.Encoding, f.encoding);
         m.ReplaceLine(2, u"plain");
         ASSERT_TRUE(m.Save());
         EXPECT_EQ(drive.read(path), f.edited);
@@ -392,11 +394,11 @@ TEST(Files, AFileKeepsItsOwnEncoding)
         m.GotoPos({1, 1});
         m.answers = {anCancel};
         EXPECT_FALSE(m.Save());
-        EXPECT_EQ(m.Asked(), QStringList{QStringLiteral("IBM866 lacks U+20ac at 3:2: ") + name});
+        EXPECT_EQ(m.Asked(), QStringList{os2::EncodingName(f.encoding) + QStringLiteral(" lacks U+20ac at 3:2: ") + name});
         EXPECT_EQ(drive.read(path), f.edited);
         EXPECT_TRUE(m.Modified);
         EXPECT_EQ(m.CaretPos, (TTextPos{3, 2}));
-        EXPECT_EQ(m.Encoding, os2::TextEncoding::Ibm866);
+        EXPECT_EQ(m.Encoding, f.encoding);
 
         // Saved in UTF-8 when the user says so, and from then on.
         m.answers = {anYes};
@@ -542,7 +544,9 @@ TEST(Files, AFileWrittenWhileASaveIsUnderWayIsAskedAbout)
     for (const auto& c : cases) {
         for (const int answer : {anCancel, anYes}) {
             SCOPED_TRACE(std::string(c.when) + ", answer " + std::to_string(answer));
-            drive.write(QStringLiteral("E/A.TXT"), "\x8e\xa4\xa8\xad"); // IBM866
+            // A Russian text in IBM866.
+            drive.write(QStringLiteral("E/A.TXT"), os2::EncodeText(u"Один, два, три, четыре, пять: вышел зайчик погулять."_qs,
+                                                               os2::TextEncoding::Ibm866));
             InterruptedModel m;
             ASSERT_TRUE(m.LoadFromFile(name));
             m.ReplaceLine(1, QString::fromUtf16(c.line));

@@ -195,7 +195,7 @@ void DECODERUSCHAR(const TEditorModel& active, const QString& activeCaption, int
     target.ReplaceLine(1, lines.value(0));
     for (int i = 1; i < lines.size(); ++i)
         target.InsertLine(i + 1, lines.at(i));
-    target.Encoding = os2::TextEncoding::Ibm866;
+    target.Encoding = target.ReadEncoding = os2::TextEncoding::Ibm866;
     // The copy beside the file ends its lines as the file does, and is no file yet: one of its
     // name that is there is not written over unasked.
     target.LineEnd = active.LineEnd;

@@ -56,22 +56,15 @@ const QByteArray magic = "QOR recovery copy\n";
 // What a copy is written under until it is complete: no copy's name starts with it.
 const QString writingMark = QStringLiteral("~");
 
+// "utf-8", "utf-8-bom", "ibm866", "windows-1251" ...
 QByteArray encodingName(TextEncoding encoding)
 {
-    switch (encoding) {
-    case TextEncoding::Utf8Bom: return "utf-8-bom";
-    case TextEncoding::Ibm866: return "ibm866";
-    default: return "utf-8";
-    }
+    return EncodingName(encoding).toLower().replace(u' ', u'-').toLatin1();
 }
 
 TextEncoding encodingOfName(const QByteArray& name)
 {
-    if (name == "utf-8-bom")
-        return TextEncoding::Utf8Bom;
-    if (name == "ibm866")
-        return TextEncoding::Ibm866;
-    return TextEncoding::Utf8;
+    return EncodingOfName(name).value_or(TextEncoding::Utf8);
 }
 
 QByteArray lineEndName(const QByteArray& lineEnd)

@@ -1117,3 +1117,76 @@ TEST(FramePictures, ReadFromTheirFiles)
         }
     }
 }
+
+// The status line says what a text was read in and how its lines end, in the user's
+// language; the File menu reads a file again in an encoding and saves a text in one, beside
+// every item it had.
+TEST_F(FrameTest, TheStatusLineShowsTheEncodingAndTheFileMenuChoosesIt)
+{
+    drive.mkdir(QStringLiteral("qor/QORConf"));
+    drive.mkdir(QStringLiteral("qor/Languages"));
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=en_en\r\n");
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"),
+                "Vx3ReopenEncoding=Reopen with ~encoding\r\nVx3SaveEncoding=Save ~with encoding\r\n"
+                "Vx3EndMixed=mixed line ends\r\n");
+    const QString german = u"Grüße aus München! Der Bär läuft über die Straße und frißt Äpfel."_qs;
+    drive.write(QStringLiteral("T/DOS.TXT"), os2::EncodeText(german, os2::TextEncoding::Cp437) + "\r\nend\nlast\r\n");
+    drive.write(QStringLiteral("T/CAFE.TXT"), "Caf\xE9\r\nna\xEFve\r\n");
+    TForm1& f = Frame({QStringLiteral("C:\\T\\CAFE.TXT")});
+    EXPECT_EQ(f.mReopenEncoding->title(), QStringLiteral("Reopen with &encoding"));
+    EXPECT_EQ(f.mSaveEncoding->title(), QStringLiteral("Save &with encoding"));
+    const QList<QAction*> file = f.mFile->actions();
+    EXPECT_EQ(file.mid(0, 7), (QList<QAction*>{f.mNew, file[1], f.mOpen, file[3], f.mSave, f.mSaveas,
+                                                f.mReopenEncoding->menuAction()}));
+    EXPECT_EQ(file.mid(7), (QList<QAction*>{f.mSaveEncoding->menuAction(), file[8], f.mExit}));
+    QStringList offered;
+    for (const os2::TextEncoding e : os2::KnownEncodings())
+        offered << os2::EncodingName(e);
+    for (QMenu* menu : {f.mReopenEncoding, f.mSaveEncoding}) {
+        QStringList items;
+        for (QAction* item : menu->actions())
+            items << item->text();
+        EXPECT_EQ(items, offered);
+    }
+    const auto item = [](QMenu* menu, const char* name) {
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String(name))
+                return a;
+        ADD_FAILURE() << name;
+        return menu->actions().front();
+    };
+
+    f.TIMER1ONTIMER();
+    EXPECT_EQ(f.tEnc->text(), QStringLiteral("ISO-8859-1"));
+    EXPECT_EQ(f.tEnd->text(), QStringLiteral("CR LF"));
+    EXPECT_EQ(Lines(f.ActiveEditor()), (QStringList{u"Café"_qs, u"naïve"_qs, QString()}));
+
+    // Saved in UTF-16 with its mark: every line anew.
+    item(f.mSaveEncoding, "UTF-16LE BOM")->trigger();
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : u"Café\r\nnaïve\r\n"_qs)
+        utf16 += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+    EXPECT_EQ(drive.read(QStringLiteral("T/CAFE.TXT")), utf16);
+    f.TIMER1ONTIMER();
+    EXPECT_EQ(f.tEnc->text(), QStringLiteral("UTF-16LE BOM"));
+
+    // A DOS text with mixed line ends, misread, then reopened in its code page.
+    WhileModal([&] { f.mOpen->trigger(); }, ChooseFile(QStringLiteral("C:\\T\\DOS.TXT")));
+    TEditor2* dos = f.ActiveEditor();
+    ASSERT_NE(dos, nullptr);
+    EXPECT_NE(Lines(dos).front(), german);
+    f.TIMER1ONTIMER();
+    EXPECT_EQ(f.tEnd->text(), QStringLiteral("mixed line ends"));
+    // Its line ends made one differ from the file: asked first.
+    EXPECT_TRUE(dos->Modified);
+    QString question;
+    {
+        const BoxAnswer reopen("Button0", &question);
+        item(f.mReopenEncoding, "CP437")->trigger();
+    }
+    EXPECT_TRUE(question.contains(QStringLiteral("DOS.TXT"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("CP437"))) << question.toStdString();
+    EXPECT_EQ(Lines(dos), (QStringList{german, u"end"_qs, u"last"_qs, QString()}));
+    f.TIMER1ONTIMER();
+    EXPECT_EQ(f.tEnc->text(), QStringLiteral("CP437"));
+}
