@@ -16,21 +16,24 @@ using qor::testing::TempDrive;
 TEST(LinesAsRead, SavedInAnotherEncodingEveryLineIsConvertedAsShown)
 {
     TempDrive drive;
-    // Latin-1, read as IBM866: "é" shows as "щ".
-    drive.write(QStringLiteral("L1.TXT"), "Caf\xe9\n\tx  \n");
+    // A text in IBM866 (chosen: the start is too short to tell), a tab and trailing blanks in it.
+    drive.write(QStringLiteral("R.TXT"), "\xa8\xa3\xe0\xa0\n\tx  \n");
     AskingModel m;
-    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\L1.TXT")));
+    ASSERT_TRUE(m.LoadFromFile(QStringLiteral("C:\\R.TXT")));
+    ASSERT_TRUE(m.ReopenWithEncoding(os2::TextEncoding::Ibm866));
     ASSERT_EQ(m.Encoding, os2::TextEncoding::Ibm866);
-    // A character IBM866 lacks: saved in UTF-8 when the user agrees.
+    ASSERT_EQ(m.GetLineText(1), QStringLiteral("\u0438\u0433\u0440\u0430"));
+    // A character IBM866 lacks: saved in UTF-8 when the user agrees, every line as shown.
     m.ReplaceLine(1, m.GetLineText(1) + QStringLiteral("\u20AC"));
     m.answers = {anYes};
     ASSERT_TRUE(m.Save());
-    EXPECT_EQ(drive.read(QStringLiteral("L1.TXT")), "Caf\xd1\x89\xe2\x82\xac\n        x  \n");
+    EXPECT_EQ(drive.read(QStringLiteral("R.TXT")),
+              "\xd0\xb8\xd0\xb3\xd1\x80\xd0\xb0\xe2\x82\xac\n        x  \n");
 
     // From now on the file is UTF-8, and its lines are what was written.
     m.ReplaceLine(1, QStringLiteral("one"));
     ASSERT_TRUE(m.Save());
-    EXPECT_EQ(drive.read(QStringLiteral("L1.TXT")), "one\n        x  \n");
+    EXPECT_EQ(drive.read(QStringLiteral("R.TXT")), "one\n        x  \n");
 }
 
 TEST(LinesAsRead, ReadIntoATextThatWasThereTheFileIsAChange)

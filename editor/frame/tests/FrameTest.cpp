@@ -1177,7 +1177,10 @@ TEST_F(FrameTest, TheStatusLineShowsTheEncodingAndTheFileMenuChoosesIt)
     EXPECT_NE(Lines(dos).front(), german);
     f.TIMER1ONTIMER();
     EXPECT_EQ(f.tEnd->text(), QStringLiteral("mixed line ends"));
-    // Its line ends made one differ from the file: asked first.
+    // Opening changed nothing (every line keeps its own line end); a change typed since is
+    // asked about first, and the reopened text is the file's.
+    EXPECT_FALSE(dos->Modified);
+    QTest::keyClicks(dos, QStringLiteral("x"));
     EXPECT_TRUE(dos->Modified);
     QString question;
     {
