@@ -5,9 +5,13 @@
 #include "desktop/DesktopFiles.h"
 #include "desktop/DesktopIcons.h"
 #include "desktop/DesktopObjectsFile.h"
+#include "desktop/DroppedObject.h"
+#include "desktop/IconArrangement.h"
 #include "desktop/WexSettings.h"
 
+#include "platform/os/FileOps.h"
 #include "platform/pm/MessageBox.h"
+#include "platform/pm/SysValues.h"
 #include "settings/Translate.h"
 
 #include <QHash>
@@ -171,21 +175,49 @@ bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* m
                        pm::mtError, pm::mbOkButton, owner);
         return false;
     }
+    // An object that names no icon shows the one its program gives; one that names no place
+    // goes to the next free place in view, as one whose icon would lie off the desktop.
+    TDesktopObjectLines placed = lines;
+    if (placed[dolIconPath].trimmed().isEmpty())
+        placed[dolIconPath] = NewObjectIcon(placed, m_programFolder, [this](const QString& relative) {
+            os2::FileStatus status;
+            return os2::DosQueryPathInfo(ProgramFolderFile(m_programFolder, relative), &status) == os2::NO_ERROR;
+        });
+    const int s = DesktopIconSize();
+    TDesktopObject& object = AddObject(RecordFromLines(placed),
+                                       LoadIconPicture(placed[dolIconPath], TIconReader::IconImage), IconSide(s));
+    // The desktop covers the screen, also before it is first shown.
+    const QRect screen(0, 0, pm::WinQuerySysValue(pm::SV_CXSCREEN), pm::WinQuerySysValue(pm::SV_CYSCREEN));
+    if ((placed[dolX].trimmed().isEmpty() && placed[dolY].trimmed().isEmpty())
+        || !screen.contains(object.Icon->geometry())) {
+        QVector<QRect> taken;
+        for (const TDesktopObject& other : std::as_const(Objects)) {
+            if (other.Icon != object.Icon)
+                taken << (other.Icon->geometry() | other.CaptionLabel->geometry());
+        }
+        const QPoint at = FreePlace(taken, s, screen);
+        object.Icon->move(at);
+        PlaceCaption(object);
+        placed[dolX] = QString::number(at.x());
+        placed[dolY] = QString::number(at.y());
+    }
+    object.Icon->repaint();
+    object.CaptionLabel->repaint();
+
     const QString path = DesktopObjectsPath(m_programFolder);
     os2::FileStamp found;
     os2::FileStamp written;
     const os2::APIRET rc =
-        m_objectsUnreadable ? os2::ERROR_ACCESS_DENIED : AppendDesktopObject(path, lines, &found, &written);
+        m_objectsUnreadable ? os2::ERROR_ACCESS_DENIED : AppendDesktopObject(path, placed, &found, &written);
     if (rc != os2::NO_ERROR)
         pm::MessageBox(qor::Translate("wexObjectNotWritten", "Объект не записан в файл") + u'\n' + path + u'\n'
                            + qor::Translate("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
                        pm::mtError, pm::mbOkButton, owner);
-    AddDesktopObject(RecordFromLines(lines), TIconReader::IconImage, IconSide(DesktopIconSize()));
     if (rc == os2::NO_ERROR) {
         // The file holds the new object now. Had someone else changed it before, the state
         // the desktop knew stays: its table lacks their change, and the close must not write
         // over it.
-        m_objectsFiled.content << lines;
+        m_objectsFiled.content << placed;
         if (!os2::ChangedSince(m_objectsFiled.stamp, found))
             m_objectsFiled.stamp = written;
     }

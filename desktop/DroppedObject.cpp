@@ -43,4 +43,22 @@ TDesktopObjectLines DroppedObjectLines(const QString& path, bool isFolder, int l
     return lines;
 }
 
+QString NewObjectIcon(const TDesktopObjectLines& lines, const QString& programFolder,
+                      const std::function<bool(const QString& relative)>& shipped)
+{
+    if (lines[dolType].trimmed().compare(QLatin1String("FOLDER"), Qt::CaseInsensitive) == 0)
+        return DroppedFolderIcon();
+    const QString program = lines[dolFileName].trimmed();
+    const QString folder = FolderPartOf(program);
+    QString name = NamePartOf(program).toLower();
+    if (name.endsWith(QLatin1String(".exe")))
+        name.chop(4);
+    if (!name.isEmpty() && (folder.isEmpty() || folder.compare(programFolder, Qt::CaseInsensitive) == 0)) {
+        const QString picture = QStringLiteral("Bitmaps\\Programs\\") + name + QStringLiteral(".ico");
+        if (shipped(picture))
+            return picture;
+    }
+    return DroppedFileIcon();
+}
+
 } // namespace wex

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace wex {
 
 // The icon files of dropped objects, below the program folder.
@@ -20,5 +22,12 @@ bool IsDroppedPicture(const QString& path);
 // (left, top) from the desktop's top-left corner. The caption is the path's last part. A
 // folder opens itself, with a trailing "\"; a file ("APP") runs in its own folder.
 TDesktopObjectLines DroppedObjectLines(const QString& path, bool isFolder, int left, int top);
+
+// The icon of a new object that names none: a folder's for a "FOLDER"; for a program, the
+// picture its program gives, when it is one of the suite's programs of the program folder
+// ("editor", "C:\qor\Editor.exe") and `shipped` finds that picture below the program folder
+// ("Bitmaps\Programs\editor.ico"); else a program's.
+QString NewObjectIcon(const TDesktopObjectLines& lines, const QString& programFolder,
+                      const std::function<bool(const QString& relative)>& shipped);
 
 } // namespace wex

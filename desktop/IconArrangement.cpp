@@ -35,4 +35,19 @@ QVector<QPoint> GroupedPositions(int count, int iconSize, int screenHeight)
     return positions;
 }
 
+QPoint FreePlace(const QVector<QRect>& taken, int iconSize, const QRect& area)
+{
+    const int s = std::max(std::abs(iconSize), 1);
+    // Every place the layout has on the screen, and a column more.
+    const int count = (area.width() / (2 * s) + 2) * (area.height() / (2 * s) + 1);
+    const QVector<QPoint> places = GroupedPositions(count, s, area.height());
+    for (const QPoint& place : places) {
+        const QRect room(area.left() + place.x() - s / 2, area.top() + place.y(), 2 * s, 2 * s);
+        if (area.contains(room)
+            && std::none_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(room); }))
+            return room.topLeft() + QPoint(s / 2, 0);
+    }
+    return area.topLeft() + (places.isEmpty() ? QPoint(s, 2 * s) : places.first());
+}
+
 } // namespace wex

@@ -5,6 +5,7 @@
 // icon size of wex.cfg (the icons are s + 2 pixels square).
 
 #include <QPoint>
+#include <QRect>
 #include <QVector>
 
 namespace wex {
@@ -19,5 +20,11 @@ int AlignedCoordinate(int coordinate, int iconSize);
 // left s on, icons 2·s apart; the column height c = H - 2·(H mod s) (a 16-bit value), and
 // a new column starts when 2·s·i - k·c reaches c, at whatever top that gives.
 QVector<QPoint> GroupedPositions(int count, int iconSize, int screenHeight);
+
+// The place of a new icon on a desktop `area` where the icons and captions `taken` stand:
+// the first place of the grouped layout (on a screen as high as `area`) whose room, 2·s
+// square with the icon s/2 from its left edge, lies in `area` and meets none of `taken`;
+// the first place of the layout when none is free.
+QPoint FreePlace(const QVector<QRect>& taken, int iconSize, const QRect& area);
 
 } // namespace wex

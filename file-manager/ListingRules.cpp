@@ -56,9 +56,9 @@ bool FolderNameLess(const QString& a, const QString& b)
     return a < b;
 }
 
-QString TileCaption(const QString& Name, bool tileView)
+QString TileCaption(const QString& Name, bool tileView, bool hasTwin)
 {
-    const QString shown = os2::ShownName(Name);
+    const QString shown = hasTwin ? os2::ShownTwinName(Name) : os2::ShownName(Name);
     if (!tileView)
         return shown;
     if (shown.size() <= TileWidth)

@@ -14,13 +14,15 @@ namespace brenvik {
 bool FolderNameLess(const QString& a, const QString& b);
 
 // The caption an item shows for a name (os2::ShownName: bytes that are not UTF-8 as
-// "\xFF", control characters as "\n", "\x07"). Outside the tile view the name itself; in
+// "\xFF", control characters as "\n", "\x07"; with `hasTwin`, a name that draws like another
+// of its folder, os2::ShownTwinName: its letters that pass for Latin ones as "\u0435").
+// Outside the tile view the name itself; in
 // the tile view names of up to 18 characters are centred in 18 (the odd blank on the
 // right), longer ones take two lines (CR LF): the first, centred in 18, ends at the last
 // blank or dash, or before the last dot, within the first 18 characters (after the 18th
 // where there is none), and a second line longer than 18 shows its first 15 characters
 // and "...".
-QString TileCaption(const QString& Name, bool tileView);
+QString TileCaption(const QString& Name, bool tileView, bool hasTwin = false);
 
 // The status texts. Sizes and counts are 64-bit: folders of 100,000 objects, files and
 // drives of many GiB.

@@ -25,6 +25,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -245,7 +246,12 @@ public:
     void mAsTextOnClick();
     void mZoomPlusOnClick();
     void mZoomMinusOnClick();
-    QString TileCaption(const QString& Name) const;
+    // An item's caption; `hasTwin`: its name draws like another of the folder's.
+    QString TileCaption(const QString& Name, bool hasTwin = false) const;
+    // The items' names that draw like another item's (os2::NamesWithTwins).
+    QSet<QString> TwinItems() const;
+    // Every item's caption again, the names that draw like another told apart.
+    void CaptionTwins();
     void UpdateItemStatus();
     // The status bar's size of the selected item; empty while none is selected.
     void ShowSelectedSize();

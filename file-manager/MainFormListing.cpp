@@ -8,6 +8,7 @@
 
 #include "controls/CustomFileControls.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/NameSkeleton.h"
 #include "platform/os/Paths.h"
 
 #include "settings/Settings.h"
@@ -101,11 +102,16 @@ void TMainForm::ListOnce()
             },
             DescriptionFileName());
         auto icon = [this](int association) { return AssocIcons.value(association, pm::NULLHANDLE); };
+        // Names that draw alike, side by side in the list, are told apart.
+        QStringList names = listing.Folders;
+        for (const TListedFile& f : listing.Files)
+            names.append(f.Name);
+        const QSet<QString> twins = os2::NamesWithTwins(names);
         for (const QString& name : listing.Folders)
-            vFiles->AddItem(TileCaption(name), name, 0, nullptr, icon(assocFolder));
+            vFiles->AddItem(TileCaption(name, twins.contains(name)), name, 0, nullptr, icon(assocFolder));
         LoadListProgress->setValue(60);
         for (const TListedFile& f : listing.Files)
-            vFiles->AddItem(TileCaption(f.Name), f.Name, f.Size, nullptr, icon(f.Association));
+            vFiles->AddItem(TileCaption(f.Name, twins.contains(f.Name)), f.Name, f.Size, nullptr, icon(f.Association));
         LoadListProgress->setFormat(QString::number(listing.ListedCount));
         LoadListProgress->setValue(80);
         ListedCount = listing.ListedCount;

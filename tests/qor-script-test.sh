@@ -49,6 +49,54 @@ for c in "${!refusals[@]}"; do
   [ ! -e "$tmp/qor" ] && [ ! -e "$tmp/build" ] || fail "${args[*]} built or installed"
 done
 
+# An install that fails half-way (a build folder that holds no build) leaves no home folder
+# behind, nor its half-made copy beside it.
+mkdir -p "$tmp/nobuild" "$tmp/first"
+set +e
+out=$(DISPLAY=:99999 HOME="$tmp/first" QOR_HOME= QOR_DRIVES="C=$tmp" QOR_RUN_BUILD="$tmp/nobuild" \
+      "$src/qor" run Utils/gbmsize 2>&1)
+rc=$?
+set -e
+[ "$rc" -ne 0 ] || fail "an install from no build succeeded: $out"
+grep -q "nothing was installed into $tmp/first/qor" <<<"$out" || fail "no word of the failed install: $out"
+[ -z "$(ls -A "$tmp/first")" ] || fail "a failed install left $(ls -A "$tmp/first")"
+
+# A build folder of another user: one line says what to do, before anything is built or
+# installed. Root may write anywhere: the check runs as an unprivileged user.
+mkdir -p "$tmp/theirs/release" "$tmp/own"
+: > "$tmp/theirs/release/build.ninja"
+as_other=()
+if [ "$(id -u)" -eq 0 ]; then
+  if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+    chmod 755 "$tmp"
+    chown nobody "$tmp/own"
+    as_other=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
+  fi
+else
+  chmod a-w "$tmp/theirs" "$tmp/theirs/release"
+fi
+if [ "$(id -u)" -eq 0 ] && [ ${#as_other[@]} -eq 0 ]; then
+  echo "SKIP: a build folder of another user: no setpriv or no user nobody to run as"
+else
+  for how in build run; do
+    set +e
+    if [ "$how" = run ]; then
+      out=$("${as_other[@]}" env DISPLAY=:99999 HOME="$tmp/own" QOR_HOME= QOR_DRIVES="C=$tmp" \
+            QOR_BUILD_DIR="$tmp/theirs" "$src/qor" run Utils/gbmsize 2>&1)
+    else
+      out=$("${as_other[@]}" env DISPLAY=:99999 HOME="$tmp/own" QOR_HOME= QOR_DRIVES="C=$tmp" \
+            QOR_RUN_BUILD="$tmp/theirs/release" "$src/qor" run Utils/gbmsize 2>&1)
+    fi
+    rc=$?
+    set -e
+    [ "$rc" -eq 1 ] || fail "$how: a build folder of another user ended with $rc: $out"
+    [ "$(wc -l <<<"$out")" -eq 1 ] || fail "$how: more than one line: $out"
+    grep -q "QOR_BUILD_DIR=" <<<"$out" && grep -qF "$tmp/theirs" <<<"$out" || fail "$how: no word of what to do: $out"
+    [ -z "$(ls -A "$tmp/own")" ] || fail "$how: installed into $tmp/own: $(ls -A "$tmp/own")"
+  done
+  chmod -R u+w "$tmp/theirs"
+fi
+
 # help prints the commands, one a line.
 out=$("$src/qor" help)
 grep -q '^\./qor run PROGRAM ' <<<"$out" && grep -q '^\./qor install-session ' <<<"$out" || fail "help: $out"

@@ -48,3 +48,34 @@ TEST(IconArrangement, AligningRoundsToTheGrid)
         }
     }
 }
+
+// A new icon takes the first place of the grouped layout whose room no icon or caption
+// takes and that lies on the desktop.
+TEST(IconArrangement, ANewIconTakesTheFirstFreePlace)
+{
+    const QRect screen(0, 0, 1024, 768);
+    const auto at = [](int x, int y) { return QRect(x, y, 34, 34); };
+    const struct {
+        const char* what;
+        QVector<QRect> taken;
+        QRect area;
+        QPoint place;
+    } cases[] = {
+        {"an empty desktop", {}, screen, {32, 64}},
+        {"the first place taken", {at(32, 64)}, screen, {32, 128}},
+        {"an icon off the grid within the first room", {at(10, 70)}, screen, {32, 128}},
+        {"a long caption into the second room", {at(32, 64), QRect(0, 103, 90, 70)}, screen, {32, 192}},
+        {"icons far away", {at(500, 500), at(900, 10)}, screen, {32, 64}},
+        // The first column full: the second column's first place (c = 768, tops 2s·i - c).
+        {"a full first column",
+         {at(32, 64), at(32, 128), at(32, 192), at(32, 256), at(32, 320), at(32, 384), at(32, 448), at(32, 512),
+          at(32, 576), at(32, 640), at(32, 704)},
+         screen, {96, 0}},
+        // A desktop that does not begin at the screen's corner.
+        {"a desktop further right", {}, QRect(100, 0, 924, 768), {132, 64}},
+        // No room free: the layout's first place.
+        {"everything taken", {screen}, screen, {32, 64}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FreePlace(c.taken, 32, c.area), c.place) << c.what;
+}

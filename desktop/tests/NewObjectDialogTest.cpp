@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -153,6 +154,54 @@ TEST_F(NewObjectDialog, OkAppendsTheObjectAndPutsItOnTheDesktop)
     EXPECT_EQ(object.FileName, QStringLiteral("d:\\apps\\ed.exe"));
     EXPECT_EQ(object.WorkFolder, QStringLiteral("d:\\apps\\"));
     EXPECT_EQ(object.ObjectType, QStringLiteral("APP"));
+}
+
+// An object given no place and no icon lands at the next free place in view, with the
+// picture its program gives; one whose icon would lie off the desktop lands there too. The
+// file keeps the place and the icon it got, and the next start shows them again.
+TEST_F(NewObjectDialog, ANewObjectWithoutPlaceOrIconLandsInViewWithItsProgramsIcon)
+{
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
+                progsWithOneFolder + "\r\nAPP\r\nFirst\r\nbitmaps\\wex\\Exec.ico\r\n32\r\n64\r\nfirst.exe\r\n\r\n\r\n0");
+    writeIcon(QStringLiteral("qor/Bitmaps/Programs/mereth.ico"), Qt::blue);
+    writeIcon(QStringLiteral("qor/Bitmaps/wex/Exec.ico"), Qt::red);
+    TMainForm& f = start();
+    const QRect desktop(QPoint(0, 0), f.screen()->size());
+    const struct {
+        const char* x;
+        const char* y;
+        const char* program;
+        QPoint at;
+        QByteArray icon;
+        QColor colour;
+    } cases[] = {
+        {"", "", "mereth", {32, 128}, "Bitmaps\\Programs\\mereth.ico", Qt::blue},
+        {"", "", "d:\\apps\\ed.exe", {32, 192}, "bitmaps\\wex\\Exec.ico", Qt::red},
+        {"5000", "40", "mereth", {32, 256}, "Bitmaps\\Programs\\mereth.ico", Qt::blue},
+        {"-20", "-20", "mereth", {32, 320}, "Bitmaps\\Programs\\mereth.ico", Qt::blue},
+    };
+    int count = f.ObjectCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        TNewForm& dialog = open();
+        fill(dialog, {"APP", "Dictionary", "", QString::fromLatin1(c.x), QString::fromLatin1(c.y),
+                      QString::fromLatin1(c.program), "", "", "0"});
+        WithoutModal([&] { QTest::mouseClick(dialog.bOk, Qt::LeftButton); });
+        ASSERT_EQ(f.ObjectCount(), ++count);
+        const TDesktopObject& object = f.Objects.last();
+        EXPECT_EQ(object.Icon->pos(), c.at);
+        EXPECT_TRUE(desktop.contains(object.Icon->geometry() | object.CaptionLabel->geometry()));
+        EXPECT_EQ(object.Icon->Picture.image.pixelColor(16, 16), c.colour);
+        EXPECT_TRUE(progs().endsWith("\r\nAPP\r\nDictionary\r\n" + c.icon + "\r\n" + QByteArray::number(c.at.x()) + "\r\n"
+                                     + QByteArray::number(c.at.y()) + "\r\n" + c.program + "\r\n\r\n\r\n0"))
+            << progs().toStdString();
+    }
+
+    form.reset();
+    TMainForm& again = start();
+    ASSERT_EQ(again.ObjectCount(), count);
+    EXPECT_EQ(again.Objects[2].Icon->pos(), QPoint(32, 128));
+    EXPECT_EQ(again.Objects[2].Icon->Picture.image.pixelColor(16, 16), QColor(Qt::blue));
 }
 
 // The file keeps what was typed; the desktop reads it by its number rule, now and at the

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -159,4 +160,36 @@ TEST(DroppedPicture, PicturesByTheirLastExtensionInAnyCase)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsDroppedPicture(QString::fromLatin1(c.path)), c.picture) << c.path;
+}
+
+// A new object that names no icon: a folder's for a folder, the picture of the suite's
+// program it starts where one is shipped, a program's for any other.
+TEST(DroppedObjects, TheIconOfANewObjectIsTheOneItsProgramGives)
+{
+    const QSet<QString> shipped = {QStringLiteral("Bitmaps\\Programs\\editor.ico"),
+                                   QStringLiteral("Bitmaps\\Programs\\mereth.ico")};
+    const struct {
+        const char* type;
+        const char* program;
+        const char* icon;
+    } cases[] = {
+        {"APP", "editor", "Bitmaps\\Programs\\editor.ico"},
+        {"APP", " Mereth.EXE ", "Bitmaps\\Programs\\mereth.ico"},
+        {"APP", "C:\\QOR\\editor.exe", "Bitmaps\\Programs\\editor.ico"},
+        {"APP", "D:\\apps\\editor.exe", "bitmaps\\wex\\Exec.ico"}, // another program of that name
+        {"APP", "galvim", "bitmaps\\wex\\Exec.ico"},               // no picture shipped
+        {"APP", "", "bitmaps\\wex\\Exec.ico"},
+        {"FOLDER", "C:\\Games\\", "bitmaps\\wex\\Folder.ico"},
+        {"folder", "editor", "bitmaps\\wex\\Folder.ico"},
+        {"SHORTCUT", "C:\\a.lnk", "bitmaps\\wex\\Exec.ico"},
+    };
+    for (const auto& c : cases) {
+        TDesktopObjectLines lines;
+        lines[dolType] = QString::fromLatin1(c.type);
+        lines[dolFileName] = QString::fromLatin1(c.program);
+        EXPECT_EQ(NewObjectIcon(lines, QStringLiteral("c:\\qor\\"),
+                                [&](const QString& relative) { return shipped.contains(relative); }),
+                  QString::fromLatin1(c.icon))
+            << c.type << " " << c.program;
+    }
 }

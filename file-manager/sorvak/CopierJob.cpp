@@ -3,6 +3,7 @@
 #include "platform/os/CopyEngine.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/NameSkeleton.h"
 #include "platform/os/Paths.h"
 #include "settings/Translate.h"
 
@@ -107,7 +108,7 @@ QString CodeText(os2::APIRET code, const QStringList& reasons)
     return words + QStringLiteral(" (") + reasons.at(TFailure::Failed) + u' ' + QString::number(code) + u')';
 }
 
-QString FailureText(const TFailure& failure, const QStringList& reasons)
+QString FailureText(const TFailure& failure, const QStringList& reasons, const QSet<QString>& twins)
 {
     QString why;
     if (failure.Reason == TFailure::Failed)
@@ -118,7 +119,11 @@ QString FailureText(const TFailure& failure, const QStringList& reasons)
         why = reasons.at(failure.Reason).arg(failure.Where);
     else
         why = reasons.at(failure.Reason);
-    return os2::ShownName(failure.Path) + QStringLiteral(": ") + why;
+    const qsizetype name = failure.Path.lastIndexOf(u'\\') + 1;
+    const QString shown = twins.contains(failure.Path.mid(name))
+        ? os2::ShownName(failure.Path.left(name)) + os2::ShownTwinName(failure.Path.mid(name))
+        : os2::ShownName(failure.Path);
+    return shown + QStringLiteral(": ") + why;
 }
 
 TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
@@ -162,6 +167,16 @@ TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
         held.id = held.folder.Id();
         held.made = m_madeFolders.contains(Key(held.id));
     };
+
+    // The names of each folder of the list that draw alike.
+    QHash<QString, QStringList> namesOfFolders;
+    for (const brenvik::TJobEntry& entry : m_list.Entries) {
+        namesOfFolders[FolderOfRelative(entry.Path)].append(NameOf(entry.Path));
+        for (const brenvik::TJobContent& line : entry.Content)
+            namesOfFolders[entry.Path + u'\\' + FolderOfRelative(line.Relative)].append(NameOf(line.Relative));
+    }
+    for (const QStringList& names : std::as_const(namesOfFolders))
+        m_twinNames.unite(os2::NamesWithTwins(names));
 
     m_finished = m_list.Entries.isEmpty();
     // Delete moves no bytes: its lines alone say how far it is.

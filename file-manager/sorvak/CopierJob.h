@@ -93,8 +93,10 @@ struct TFailure {
 // the result codes' words, from one reading of the language files.
 QStringList FailureReasonTexts();
 // The failure as the report shows it: the path, then why, in words (a result code too),
-// from `reasons` as FailureReasonTexts gives them.
-QString FailureText(const TFailure& failure, const QStringList& reasons);
+// from `reasons` as FailureReasonTexts gives them. A path whose name is one of `twins` (names
+// of the job that draw like another of their folder) shows that name as
+// os2::ShownTwinName spells it, so that the report tells the two apart.
+QString FailureText(const TFailure& failure, const QStringList& reasons, const QSet<QString>& twins = {});
 // A result code in words, with its number: "access denied (Error code: 5)".
 QString CodeText(os2::APIRET code, const QStringList& reasons);
 
@@ -122,6 +124,8 @@ public:
     // The source of the line in hand (any thread).
     QString Current() const;
     const QVector<TFailure>& Failures() const { return m_failures; }
+    // The names of the list that draw like another name of their folder in the list.
+    const QSet<QString>& TwinNames() const { return m_twinNames; }
     // How far the job is, in thousandths (any thread): the bytes of the files and the lines
     // done, a line weighing as much as ItemBytes of a file (making, opening and naming a
     // file cost too).
@@ -235,6 +239,7 @@ private:
     mutable QMutex m_currentMutex;
     QString m_current;
     QVector<TFailure> m_failures;
+    QSet<QString> m_twinNames;
     os2::CopyProgress m_progress;
 
     // The sizes of the file lines, measured before the first line is done.

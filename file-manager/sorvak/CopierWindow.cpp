@@ -186,7 +186,7 @@ QStringList ReportLines(const TCopier& copier, bool stopped)
     if (!copier.Failures().isEmpty()) {
         const QStringList reasons = FailureReasonTexts();
         for (const TFailure& failure : copier.Failures())
-            lines.append(FailureText(failure, reasons));
+            lines.append(FailureText(failure, reasons, copier.TwinNames()));
     }
     if (stopped)
         lines.append(Tr("sorvakStopped", "Остановлено: остальное не выполнено"));

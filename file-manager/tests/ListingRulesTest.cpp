@@ -47,6 +47,12 @@ TEST(ListingRules, TileCaptions)
     EXPECT_EQ(TileCaption(QStringLiteral("new\nline"), false), QStringLiteral("new\\nline"));
     EXPECT_EQ(TileCaption(QStringLiteral("new\nline"), true),
               QString(4, u' ') + QStringLiteral("new\\nline") + QString(5, u' '));
+    // A name that draws like another of its folder spells its look-alike letters; without a
+    // twin it shows them.
+    const QString twin = QStringLiteral("invoic\u0435.pdf");
+    EXPECT_EQ(TileCaption(twin, false, true), QStringLiteral("invoic\\u0435.pdf"));
+    EXPECT_EQ(TileCaption(twin, true, true), QStringLiteral(" invoic\\u0435.pdf "));
+    EXPECT_EQ(TileCaption(twin, false), twin);
 }
 
 // A long name breaks where its words meet: after a blank or a dash, or before a dot (the
@@ -67,7 +73,8 @@ TEST(ListingRules, TilesBreakBetweenWords)
         {"a-very-long-name-without-any-blanks-in-it.txt",
          QStringLiteral("a-very-long-name- ") + crlf + QStringLiteral("without-any-bla...")},
         {"abcdefghijklmnopqrstuvwxyz.txt", QStringLiteral("abcdefghijklmnopqr") + crlf + QStringLiteral("stuvwxyz.txt")},
-        {" leading blank then words", QStringLiteral("   leading blank  ") + crlf + QStringLiteral("then words")},
+        // A blank at the name's start is spelt: it would draw as nothing.
+        {" leading blank then words", QStringLiteral("  \\u0020leading   ") + crlf + QStringLiteral("blank then words")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TileCaption(QString::fromUtf8(c.name), true), c.caption) << c.name;

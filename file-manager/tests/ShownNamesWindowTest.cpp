@@ -252,3 +252,34 @@ TEST(ShownNamesWindow, NamesThatCouldPoseAsOthersShowTheirCharacters)
     w.select(QStringLiteral("zero\u200Bwidth.txt"));
     EXPECT_EQ(AskedBeforeDelete(f), QStringLiteral("\r\nУдалить: C:\\Work\\rtl\\u2067dir\\zero\\u200Bwidth.txt?"));
 }
+
+// Names that draw as another name would: blanks at a name's end, look-alikes of "/", and two
+// names of the folder that draw alike (a Latin and a Cyrillic "e"), whose captions differ by
+// the look-alike letter spelt. A Russian name alone shows its letters; a rename that leaves
+// one of the twins alone shows it as it draws again.
+TEST(ShownNamesWindow, NamesThatDrawAlikeAreToldApart)
+{
+    ItemDrive drive;
+    const QString cyrillic = QStringLiteral("invoic\u0435.pdf");
+    const QString russian = QStringLiteral("\u0441\u0447\u0451\u0442.pdf");
+    for (const QString& name : {QStringLiteral("invoice.pdf"), cyrillic, russian, QStringLiteral("notes.txt"),
+                                QStringLiteral("notes.txt "), QStringLiteral("etc\u2215passwd")})
+        drive.write(QStringLiteral("Work/") + name, "x");
+    ItemWindow w;
+    TMainForm& f = *w.form;
+    const auto captions = [&] {
+        QStringList out = Captions(f);
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(captions(), (QStringList{"etc\\u2215passwd", "invoic\\u0435.pdf", "invoice.pdf", "notes.txt",
+                                       "notes.txt\\u0020", russian}));
+
+    w.select(cyrillic);
+    PromptAnswer answer(QStringLiteral("bill.pdf"));
+    qor::testing::WithoutModal([&] { f.mRename2->trigger(); });
+    EXPECT_EQ(PromptAnswer::asked.value(2), QStringLiteral("invoic\\u0435.pdf"));
+    ASSERT_TRUE(drive.exists(QStringLiteral("Work/bill.pdf")));
+    EXPECT_EQ(captions(), (QStringList{"bill.pdf", "etc\\u2215passwd", "invoice.pdf", "notes.txt", "notes.txt\\u0020",
+                                       russian}));
+}

@@ -1,5 +1,7 @@
 #include "platform/os/HostNames.h"
 
+#include "platform/os/NameSkeleton.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -177,31 +179,53 @@ char32_t codePointAt(const QString& text, qsizetype i, int* units)
     return ch.unicode();
 }
 
-// The text with each raw byte, each character hidden when drawn and each one that draws
-// nothing spelt out; CR and LF kept as they are when `keepLineBreaks`.
-QString shownText(const QString& text, bool keepLineBreaks)
+// A blank at a name's start or end, which would draw as nothing there: one of a run of
+// blanks that reaches the text's start or end, or a "\" (a folder's name in a path).
+bool edgeBlank(const QString& text, qsizetype i)
 {
-    const auto escaped = [keepLineBreaks](char32_t c) {
-        if (c >= 0x20 && c < 0x7F)
+    qsizetype start = i;
+    while (start > 0 && text.at(start - 1) == u' ')
+        --start;
+    if (start == 0 || text.at(start - 1) == u'\\')
+        return true;
+    qsizetype end = i + 1;
+    while (end < text.size() && text.at(end) == u' ')
+        ++end;
+    return end == text.size() || text.at(end) == u'\\';
+}
+
+enum class Shown { Name, TwinName, Text };
+
+// The text with each raw byte, each character hidden when drawn, each one that draws nothing
+// and each look-alike of "/", "\", "." and the blank spelt out; for a name, its blanks at
+// its start and end too, and for a name with a twin its letters that pass for Latin ones;
+// for a text, CR and LF kept as they are.
+QString shownText(const QString& text, Shown as)
+{
+    const bool keepLineBreaks = as == Shown::Text;
+    const auto escaped = [&](char32_t c, qsizetype i) {
+        if (c == u' ')
+            return as != Shown::Text && edgeBlank(text, i);
+        if (c > 0x20 && c < 0x7F)
             return false;
         if (keepLineBreaks && (c == u'\r' || c == u'\n'))
             return false;
+        if (const LookAlikeKind like = LookAlikeOf(c); like != LookAlikeKind::None)
+            return like == LookAlikeKind::Punctuation || as == Shown::TwinName;
         return (c <= 0xFFFF && isRaw(char16_t(c))) || hiddenWhenDrawn(c) || drawsNothing(c);
     };
     // Most names are printable ASCII throughout, shown as they are.
     const char16_t* chars = QStringView(text).utf16();
     const qsizetype size = text.size();
     qsizetype first = 0;
-    while (first < size && chars[first] >= 0x20 && chars[first] < 0x7F)
-        ++first;
     int units = 1;
     for (; first < size; first += units) {
-        // And most others of these.
+        // And most others of these: Latin letters, the space between words.
         const char16_t u = chars[first];
         units = 1;
-        if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x0600 && u != 0xAD && u != 0x034F))
+        if ((u > 0x20 && u < 0x7F) || (u > 0xA0 && u < 0x0370 && u != 0xAD && u != 0x034F))
             continue;
-        if (escaped(codePointAt(text, first, &units)))
+        if (escaped(codePointAt(text, first, &units), first))
             break;
     }
     if (first == text.size())
@@ -211,7 +235,7 @@ QString shownText(const QString& text, bool keepLineBreaks)
     shown += QStringView(text).left(first);
     for (qsizetype i = first; i < text.size(); i += units) {
         const char32_t c = codePointAt(text, i, &units);
-        if (!escaped(c)) {
+        if (!escaped(c, i)) {
             shown += QStringView(text).mid(i, units);
         } else if (c <= 0xFFFF && isRaw(char16_t(c))) {
             appendByte(shown, int(c - RawFirst + 0x80));
@@ -232,16 +256,27 @@ QString shownText(const QString& text, bool keepLineBreaks)
     return shown;
 }
 
+// Whether "\u" and the digits of `c` are ever shown for it.
+bool spelt(char32_t c)
+{
+    return c == u' ' || drawsNothing(c) || LookAlikeOf(c) != LookAlikeKind::None;
+}
+
 } // namespace
 
 QString ShownName(const QString& name)
 {
-    return shownText(name, false);
+    return shownText(name, Shown::Name);
+}
+
+QString ShownTwinName(const QString& name)
+{
+    return shownText(name, Shown::TwinName);
 }
 
 QString ShownText(const QString& text)
 {
-    return shownText(text, true);
+    return shownText(text, Shown::Text);
 }
 
 QString NameFromShown(const QString& shown, ShownEscapes read)
@@ -265,12 +300,12 @@ QString NameFromShown(const QString& shown, ShownEscapes read)
             name += next == u'n' ? u'\n' : next == u't' ? u'\t' : u'\r';
             ++i;
         } else if (const int digits = next == u'u' ? 4 : next == u'U' ? 8 : 0; digits > 0) {
-            // Only a character that draws nothing is ever shown so: "\u0041" is the text typed.
+            // Only a character ShownName spells is ever shown so: "\u0041" is the text typed.
             char32_t c = 0;
             qsizetype d = 0;
             for (; d < digits && i + 2 + d < shown.size() && hexDigit(shown.at(i + 2 + d)) >= 0; ++d)
                 c = c * 16 + char32_t(hexDigit(shown.at(i + 2 + d)));
-            if (d == digits && c <= 0x10FFFF && drawsNothing(c)) {
+            if (d == digits && c <= 0x10FFFF && spelt(c)) {
                 if (c > 0xFFFF) {
                     name += QChar(QChar::highSurrogate(c));
                     name += QChar(QChar::lowSurrogate(c));

@@ -33,21 +33,31 @@ bool HoldsRawBytes(const QString& name);
 // that draws nothing or turns the text around it (the format characters: bidirectional
 // overrides, embeddings, isolates and marks, zero-width spaces and joiners, the byte order
 // mark; and the others renderers leave out, such as variation selectors) as "\u" and four
-// hexadecimal digits ("invoice\u202Efdp.sh"), beyond the basic plane "\U" and eight. So no
-// name looks like another, nor turns its own end around. No listed name holds "\", so no
-// other entry's name shows the same.
+// hexadecimal digits ("invoice\u202Efdp.sh"), beyond the basic plane "\U" and eight; so
+// too each character that passes for "/", "\", "." or a blank (os2::LookAlikeOf:
+// "etc\u2215passwd", "setup\u2024exe", "a\u00A0b"), and the blanks at a name's start and
+// end, where they would draw as nothing ("notes.txt\u0020"; in a path, those of each
+// folder's name too). So no name looks like another, nor turns its own end around, nor
+// shows as an empty caption. No listed name holds "\", so no other entry's name shows the
+// same.
 QString ShownName(const QString& name);
+// A name that draws like another beside it (os2::NamesWithTwins): shown as ShownName shows
+// it, with its letters that pass for Latin ones spelt too ("invoic\u0435.pdf" beside
+// "invoice.pdf"). A name without a twin shows its letters: a Russian name stays Russian.
+QString ShownTwinName(const QString& name);
 // A text that may hold names (a message): shown as names are, except that its own line
-// breaks (CR, LF) stay line breaks. A name put into it is shown with ShownName first.
+// breaks (CR, LF) stay line breaks, and its blanks all stay. A name put into it is shown
+// with ShownName first.
 QString ShownText(const QString& text);
 // The name a shown name stands for, after the user may have edited it: each "\x" and two
 // hexadecimal digits of a control character (01 to 1F, 7F) or of 80 to FF is that byte
 // again, "\n", "\t" and "\r" are those characters, each "\u" and four digits (or "\U" and
-// eight) of a character ShownName spells so is that character, everything else is taken
-// as typed ("\x41" and "\u0041" stay as they are). A shown name left as it was gives its
-// name back; the bytes and characters the user did not touch stay. With `ExceptControls`
-// the control characters are not read back: in a field that also takes a path the user
-// types, "\n" and "\t" are a folder's backslash and a name's first letter.
+// eight) of a character ShownName or ShownTwinName spells so is that character (a blank
+// too, wherever it stands), everything else is taken as typed ("\x41" and "\u0041" stay as
+// they are). A shown name left as it was gives its name back; the bytes and characters the
+// user did not touch stay. With `ExceptControls` the control characters are not read back:
+// in a field that also takes a path the user types, "\n" and "\t" are a folder's backslash
+// and a name's first letter.
 enum class ShownEscapes { All, ExceptControls };
 QString NameFromShown(const QString& shown, ShownEscapes read = ShownEscapes::All);
 // The path behind a field that showed `path` and now holds `text`: the path itself while

@@ -143,6 +143,13 @@ public:
         return window;
     }
 
+    // The same, with a limit no wait reaches: only the user's answer ends a wait.
+    QString startWaitingOnlyForTheUser(qint64* editor)
+    {
+        session.SetVariable(QStringLiteral("QOR_SESSION_END_LIMIT"), QStringLiteral("600"));
+        return startWithTypedText(editor);
+    }
+
     // The texts of the recovery copies the session's programs left.
     QStringList recoveredTexts() const
     {
@@ -277,6 +284,34 @@ TEST_F(LeavingTheSession, AnEditorThatStopsAnsweringIsEndedAtTheLimitAndKeepsIts
     EXPECT_EQ(actions(), QString());
 }
 
+// A program stopped before the end asks it: the line that waits for it offers to end it now,
+// and that ends it at once, long before its silence limit, its typed text kept.
+TEST_F(LeavingTheSession, EndNowOnTheWaitingLineEndsAStoppedProgramAtOnce)
+{
+    SKIP_WITHOUT_THE_SESSION();
+    qint64 editor = 0;
+    ASSERT_FALSE(startWaitingOnlyForTheUser(&editor).isEmpty());
+    ASSERT_EQ(::kill(pid_t(editor), SIGSTOP), 0);
+
+    session.Signal(SIGUSR1);
+    const QString leaving = leavingWindow();
+    ASSERT_FALSE(leaving.isEmpty()) << "the session does not say what it waits for";
+    // The offer comes with the waiting line and holds the window's keyboard focus: Space in
+    // the window ends the program once it is offered.
+    EXPECT_TRUE(session.WaitUntil([&] {
+        session.Activate(leaving);
+        session.Keys({QStringLiteral("space")});
+        return !ProcessRuns(editor);
+    })) << "the stopped editor was not ended";
+    session.Screenshot(QStringLiteral("ended-now"));
+
+    int exitCode = -1;
+    ASSERT_TRUE(session.WaitForSessionEnd(&exitCode)) << "the session did not end";
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(recoveredTexts().join(u'|').contains(QStringLiteral("typed line"))) << recoveredTexts().join(u'|').toStdString();
+    EXPECT_EQ(ReadSmallFile(notes()), QStringLiteral("first line\r\n"));
+}
+
 // Both stopped before the end asks: their silences run side by side, so the second is not
 // waited for once more at its turn. Asked one after the other, each waiting out its own
 // silence, the end would take two limits before both were ended.
@@ -356,10 +391,8 @@ TEST_F(LeavingTheSession, EndNowWhileTheAddressBookAsksKeepsItsRecordsForTheNext
 TEST_F(LeavingTheSession, AnotherCloseWhileItWaitsEndsTheSessionAfterOneQuestion)
 {
     SKIP_WITHOUT_THE_SESSION();
-    // A limit no wait here reaches: only the user's answer ends the wait.
-    session.SetVariable(QStringLiteral("QOR_SESSION_END_LIMIT"), QStringLiteral("600"));
     qint64 editor = 0;
-    const QString frame = startWithTypedText(&editor);
+    const QString frame = startWaitingOnlyForTheUser(&editor);
     ASSERT_FALSE(frame.isEmpty());
 
     session.Signal(SIGUSR1);

@@ -2,6 +2,7 @@
 // other programs and users work in the same folders: every file arrives under its own
 // name, and nothing outside the job is replaced or written through.
 #include "file-manager/sorvak/CopierJob.h"
+#include "file-manager/sorvak/CopierWindow.h"
 #include "file-manager/sorvak/tests/CopierTesting.h"
 
 #include "platform/os/HostNames.h"
@@ -285,4 +286,35 @@ TEST(CopierNames, ALinkSwappedInIsNeverWrittenThrough)
             }
         }
     }
+}
+
+// Two names of one folder that draw alike (a Latin and a Cyrillic "e"), both kept at the
+// target: the report names each so that the two lines differ, the look-alike letter spelt.
+// A Russian name without a twin is told in its own letters.
+TEST(CopierNames, TheReportTellsNamesThatDrawAlikeApart)
+{
+    TempDrive drive;
+    const QString latin = QStringLiteral("invoice.pdf");
+    const QString cyrillic = QStringLiteral("invoic\u0435.pdf");
+    const QString russian = QStringLiteral("\u0441\u0447\u0451\u0442.pdf");
+    for (const QString& name : {latin, cyrillic, russian}) {
+        drive.write(QStringLiteral("S/") + name, "new");
+        drive.write(QStringLiteral("Dest/S/") + name, "old");
+        drive.write(QStringLiteral("Dest/") + name, "old");
+    }
+    const QStringList entries = {QStringLiteral("C:\\S"), QStringLiteral("C:\\S\\") + latin,
+                                 QStringLiteral("C:\\S\\") + cyrillic, QStringLiteral("C:\\S\\") + russian};
+    TCopier copier(TOperation::Copy, false, ListOf(QStringLiteral("C:\\Dest\\"), entries));
+    EXPECT_EQ(RunAll(copier).size(), 6u);
+    QStringList report = ReportLines(copier, false);
+    for (QString& line : report)
+        line = line.left(line.indexOf(QStringLiteral(": ")));
+    report.sort();
+    EXPECT_EQ(report, (QStringList{QStringLiteral("C:\\Dest\\S\\invoic\\u0435.pdf"),
+                                   QStringLiteral("C:\\Dest\\S\\invoice.pdf"),
+                                   QStringLiteral("C:\\Dest\\S\\") + russian,
+                                   QStringLiteral("C:\\Dest\\invoic\\u0435.pdf"),
+                                   QStringLiteral("C:\\Dest\\invoice.pdf"),
+                                   QStringLiteral("C:\\Dest\\") + russian}));
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/") + cyrillic), "old");
 }

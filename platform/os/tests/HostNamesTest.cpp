@@ -1,5 +1,7 @@
 #include "platform/os/HostNames.h"
 
+#include "platform/os/NameSkeleton.h"
+
 #include "platform/os/DriveTable.h"
 #include "platform/os/Paths.h"
 #include "platform/os/PrivateTempFiles.h"
@@ -68,7 +70,7 @@ TEST(HostNames, ShownNames)
         {"\x01\x1f\x7f", QStringLiteral("\\x01\\x1F\\x7F")},
         {"c1\xc2\x85", QStringLiteral("c1\\xC2\\x85")},          // NEL, a control character
         {"ls\xe2\x80\xa8ps\xe2\x80\xa9", QStringLiteral("ls\\xE2\\x80\\xA8ps\\xE2\\x80\\xA9")},
-        {"\xc2\xa0nbsp", QStringLiteral("\u00A0nbsp")},           // no control character
+        {"\xc2\xa0nbsp", QStringLiteral("\\u00A0nbsp")},          // a blank that is no space
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ShownName(HostNameFromBytes(c.bytes)), c.shown) << c.bytes.toHex().constData();
@@ -154,6 +156,128 @@ TEST(HostNames, NamesThatCouldPoseAsOthers)
         shownTexts.insert(c.shown);
     }
     EXPECT_EQ(shownTexts.size(), qsizetype(std::size(cases)));
+}
+
+// A name cannot pass for another name, nor for a path, nor for an empty caption: the blanks
+// at its start and end, the blanks that are no space, and the look-alikes of "/", "\" and
+// "." are spelt, and the shown name reads back to the name. Characters that only resemble
+// them in some fonts, and the letters of any script, stay.
+TEST(HostNames, NamesThatCouldPassForOthers)
+{
+    const struct {
+        QString name;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("notes.txt "), QStringLiteral("notes.txt\\u0020")},
+        {QStringLiteral("notes.txt  "), QStringLiteral("notes.txt\\u0020\\u0020")},
+        {QStringLiteral(" notes.txt"), QStringLiteral("\\u0020notes.txt")},
+        {QStringLiteral(" "), QStringLiteral("\\u0020")},
+        {QStringLiteral("   "), QStringLiteral("\\u0020\\u0020\\u0020")},
+        {QStringLiteral("two words.txt"), QStringLiteral("two words.txt")},
+        {QStringLiteral("two  words.txt"), QStringLiteral("two  words.txt")},
+        // In a path, each folder's name has its own start and end.
+        {QStringLiteral("C:\\Work \\ a\\b.txt"), QStringLiteral("C:\\Work\\u0020\\\\u0020a\\b.txt")},
+        {QStringLiteral("C:\\Program Files\\"), QStringLiteral("C:\\Program Files\\")},
+        // Blanks that are no space.
+        {QStringLiteral("a\u00A0b"), QStringLiteral("a\\u00A0b")},
+        {QStringLiteral("\u00A0"), QStringLiteral("\\u00A0")},
+        {QStringLiteral("a\u2000b\u2007c\u200Ad"), QStringLiteral("a\\u2000b\\u2007c\\u200Ad")},
+        {QStringLiteral("a\u202Fb\u205Fc\u3000d"), QStringLiteral("a\\u202Fb\\u205Fc\\u3000d")},
+        {QStringLiteral("a\u1680b\u2800c"), QStringLiteral("a\\u1680b\\u2800c")},
+        // What reads as a folder's slash.
+        {QStringLiteral("etc\u2215passwd"), QStringLiteral("etc\\u2215passwd")},
+        {QStringLiteral("etc\u2044passwd"), QStringLiteral("etc\\u2044passwd")},
+        {QStringLiteral("a\u29F8b\uFF0Fc\u2571d"), QStringLiteral("a\\u29F8b\\uFF0Fc\\u2571d")},
+        {QStringLiteral("a\u2216b\uFF3Cc\u29F5d\uFE68e"), QStringLiteral("a\\u2216b\\uFF3Cc\\u29F5d\\uFE68e")},
+        // What reads as an extension's dot.
+        {QStringLiteral("setup\u2024exe"), QStringLiteral("setup\\u2024exe")},
+        {QStringLiteral("setup\uFF0Eexe"), QStringLiteral("setup\\uFF0Eexe")},
+        {QStringLiteral("setup\uFE52exe"), QStringLiteral("setup\\uFE52exe")},
+        {QStringLiteral("a\U00010A50b"), QStringLiteral("a\\U00010A50b")},
+        // Beside the other escapes.
+        {QStringLiteral("bad\u2215\u202E "), QStringLiteral("bad\\u2215\\u202E\\u0020")},
+        // These draw as themselves: the middle dot of Catalan, the ellipsis, the letters of
+        // Japanese and Arabic that the confusables also list, Cyrillic and Greek without a twin.
+        {QStringLiteral("l\u00B7l.txt"), QStringLiteral("l\u00B7l.txt")},
+        {QStringLiteral("wait\u2026"), QStringLiteral("wait\u2026")},
+        {QStringLiteral("\u30CE\u30FC\u30C8.txt"), QStringLiteral("\u30CE\u30FC\u30C8.txt")},
+        {QStringLiteral("\u0661\u0660.txt"), QStringLiteral("\u0661\u0660.txt")},
+        {QStringLiteral("\u041E\u0442\u0447\u0451\u0442.txt"), QStringLiteral("\u041E\u0442\u0447\u0451\u0442.txt")},
+        {QStringLiteral("invoic\u0435.pdf"), QStringLiteral("invoic\u0435.pdf")},
+        {QStringLiteral("\u0391\u03B8\u03AE\u03BD\u03B1"), QStringLiteral("\u0391\u03B8\u03AE\u03BD\u03B1")},
+    };
+    QSet<QString> shownTexts;
+    for (const auto& c : cases) {
+        const QByteArray bytes = HostNameToBytes(c.name);
+        EXPECT_EQ(ShownName(c.name), c.shown) << bytes.toHex().constData();
+        EXPECT_EQ(NameFromShown(c.shown), c.name) << bytes.toHex().constData();
+        EXPECT_EQ(NameFromShown(c.shown, ShownEscapes::ExceptControls), c.name) << bytes.toHex().constData();
+        EXPECT_EQ(ShownName(c.shown), c.shown) << bytes.toHex().constData();
+        EXPECT_FALSE(ShownName(c.name).trimmed().isEmpty()) << bytes.toHex().constData();
+        shownTexts.insert(c.shown);
+    }
+    EXPECT_EQ(shownTexts.size(), qsizetype(std::size(cases)));
+    // A message keeps its own blanks; the look-alikes in it are spelt as in names.
+    EXPECT_EQ(ShownText(QStringLiteral("  Copy: etc\u2215passwd ")), QStringLiteral("  Copy: etc\\u2215passwd "));
+}
+
+// Names that draw alike have one skeleton; names that draw differently have their own.
+TEST(HostNames, SkeletonsOfNamesThatDrawAlike)
+{
+    const struct {
+        QString a, b;
+        bool alike;
+    } cases[] = {
+        {QStringLiteral("invoice.pdf"), QStringLiteral("invoic\u0435.pdf"), true},     // Cyrillic e
+        {QStringLiteral("\u0420\u0410\u0421\u0421"), QStringLiteral("PACC"), true}, // Cyrillic capitals
+        {QStringLiteral("ok\u03BF"), QStringLiteral("ok\u043E"), true},               // Greek and Cyrillic o
+        {QStringLiteral("KEY"), QStringLiteral("\u039A\u0395\u03A5"), true},          // Greek capitals
+        {QStringLiteral("setup.exe"), QStringLiteral("setup\u2024exe"), true},
+        {QStringLiteral("a/b"), QStringLiteral("a\u2215b"), true},
+        {QStringLiteral("a b"), QStringLiteral("a\u00A0b"), true},
+        {QStringLiteral("star\U0001F31F"), QStringLiteral("star\U0001F31F"), true},
+        {QStringLiteral("invoice.pdf"), QStringLiteral("Invoice.pdf"), false},          // case draws
+        {QStringLiteral("\u043F\u0438\u0441\u044C\u043C\u043E"), QStringLiteral("pismo"), false},
+        {QStringLiteral("\u0451"), QStringLiteral("e"), false},                        // the diaeresis draws
+        {QStringLiteral("caf\u00E9"), QStringLiteral("cafe"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NameSkeleton(c.a) == NameSkeleton(c.b), c.alike) << qPrintable(c.a) << " " << qPrintable(c.b);
+    EXPECT_EQ(NameSkeleton(QStringLiteral("\u0445\u0443\u0440")), QStringLiteral("xyp"));
+    EXPECT_EQ(LookAlikeOf(U'\u0435'), LookAlikeKind::Letter);
+    EXPECT_EQ(LookAlikeOf(U'\u2215'), LookAlikeKind::Punctuation);
+    EXPECT_EQ(LookAlikeOf(U'\u0436'), LookAlikeKind::None);
+}
+
+// Of the entries of one folder, those that draw like another are told apart: their letters
+// that pass for Latin ones spelt, and read back. A name alone keeps its letters.
+TEST(HostNames, TwinsSideBySide)
+{
+    const QString latin = QStringLiteral("invoice.pdf");
+    const QString cyrillic = QStringLiteral("invoic\u0435.pdf");
+    const QString greek = QStringLiteral("inv\u03BFice.pdf");
+    const QString russian = QStringLiteral("\u0441\u0447\u0451\u0442.pdf");
+    const QSet<QString> twins = NamesWithTwins({latin, russian, cyrillic, QStringLiteral("other.pdf"), greek});
+    EXPECT_EQ(twins, (QSet<QString>{latin, cyrillic, greek}));
+    EXPECT_TRUE(NamesWithTwins({latin, russian}).isEmpty());
+    EXPECT_TRUE(NamesWithTwins({cyrillic}).isEmpty());
+
+    const struct {
+        QString name, shown;
+    } shown[] = {
+        {latin, latin},
+        {cyrillic, QStringLiteral("invoic\\u0435.pdf")},
+        {greek, QStringLiteral("inv\\u03BFice.pdf")},
+        {QStringLiteral("\u0421\u043E\u0441 "), QStringLiteral("\\u0421\\u043E\\u0441\\u0020")},
+        {russian, QStringLiteral("\\u0441\u0447\u0451\u0442.pdf")},
+    };
+    QSet<QString> texts;
+    for (const auto& c : shown) {
+        EXPECT_EQ(ShownTwinName(c.name), c.shown) << qPrintable(c.shown);
+        EXPECT_EQ(NameFromShown(c.shown), c.name) << qPrintable(c.shown);
+        texts.insert(ShownTwinName(c.name));
+    }
+    EXPECT_EQ(texts.size(), qsizetype(std::size(shown)));
 }
 
 // Only what ShownName spells as "\u" reads back as a character; other texts that look

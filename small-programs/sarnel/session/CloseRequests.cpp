@@ -395,6 +395,10 @@ bool TCloseRequests::Start()
 void TCloseRequests::Stop()
 {
     m_stopped = true;
+    if (m_endable) {
+        m_endable = false;
+        emit waiting(false);
+    }
     m_pinger.stop();
     if (m_end)
         m_end.release()->deleteLater();
@@ -410,13 +414,28 @@ void TCloseRequests::done(CloseOutcome outcome)
     emit finished(outcome);
 }
 
-void TCloseRequests::tell(const QString& key, const QString& text)
+void TCloseRequests::tell(const QString& key, const QString& text, bool endable)
 {
     const QString told = qor::Translate(key, text).arg(m_shownName);
     if (told != m_told) {
         m_told = told;
         emit status(told);
     }
+    if (endable != m_endable) {
+        m_endable = endable;
+        emit waiting(endable);
+    }
+}
+
+void TCloseRequests::EndAsked()
+{
+    if (m_stopped || !m_pid || m_next == 0 || m_times->count(m_pid))
+        return;
+    std::fprintf(stderr, "sessionend: %s is ended at the user's word\n", qPrintable(LoggedName(m_pid)));
+    tell(QStringLiteral("sessionEndEndedNow"), QStringLiteral("\"%1\" is ended."));
+    AskToEnd(m_pid, m_times);
+    m_pid = 0;
+    askNext();
 }
 
 void TCloseRequests::askNext()
@@ -567,7 +586,7 @@ void TCloseRequests::evaluate()
     else if (m_busy)
         tell(QStringLiteral("sessionEndBusy"), QStringLiteral("\"%1\" has a window open: the session waits until it is closed."));
     else
-        tell(QStringLiteral("sessionEndAsking"), QStringLiteral("Waiting for \"%1\" to close..."));
+        tell(QStringLiteral("sessionEndAsking"), QStringLiteral("Waiting for \"%1\" to close..."), true);
     if (m_display->eventsWaiting())
         QTimer::singleShot(0, this, &TCloseRequests::readEvents);
 }

@@ -58,10 +58,16 @@ public:
     void Stop();
     // The program asked now, as the user knows it (its window's title), "" when none.
     QString Asked() const { return m_shownName; }
+    // Ends the program waited for now, as a hung one is ended (the user's "End now"), and
+    // asks the next.
+    void EndAsked();
 
 signals:
     // What the end does or waits for, for the user.
     void status(const QString& text);
+    // Whether the end waits for the program asked, with no question of its up: the user may
+    // end it now (EndAsked).
+    void waiting(bool endable);
     void finished(sarnel::CloseOutcome outcome);
 
 private:
@@ -73,7 +79,7 @@ private:
     bool hung(pid_t pid) const;
     void endHung(pid_t pid);
     void done(CloseOutcome outcome);
-    void tell(const QString& key, const QString& text);
+    void tell(const QString& key, const QString& text, bool endable = false);
 
     std::unique_ptr<TSessionDisplay> m_display;
     QSocketNotifier* m_displayEvents = nullptr;
@@ -106,6 +112,7 @@ private:
     bool m_question = false;
     bool m_busy = false;
     QString m_told;
+    bool m_endable = false;
     std::unique_ptr<TProcessEnd> m_end;
 };
 

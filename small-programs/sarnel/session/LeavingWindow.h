@@ -4,7 +4,9 @@
 // question is up, the programs that save and end, the power tool's countdown. It stays above
 // the programs without taking the keyboard from their questions. Another request to end while
 // the programs are asked (the session window closed again) makes it ask, once, whether to end
-// the session at once.
+// the session at once. While it waits for a program to close, it offers to end that program
+// now; while the power tool counts down, it offers to cancel the countdown (Cancel, or
+// Escape), until the countdown has ended.
 
 #include <QWidget>
 
@@ -12,6 +14,9 @@ class QLabel;
 class QPushButton;
 
 namespace sarnel {
+
+class TCloseRequests;
+class TPowerAction;
 
 class TLeavingWindow : public QWidget {
     Q_OBJECT
@@ -23,12 +28,26 @@ public:
     // Asks whether to end the session now, naming what it waits for; `answered` tells.
     void AskEndNow(const QString& waitingFor);
     bool Asking() const;
+    // Offers, beside the text, to end the program waited for now; `endProgram` tells.
+    void OfferEndProgram(bool offered);
+    // Offers to cancel the countdown told; `cancelled` tells.
+    void OfferCancel(bool offered);
+    // Offers what the asking of the programs and the power action allow, and passes the
+    // user's word on to them.
+    void Follow(TCloseRequests* asker);
+    void Follow(TPowerAction* power);
+
+    QPushButton* EndProgramButton() const { return m_endProgram; }
+    QPushButton* CancelButton() const { return m_cancel; }
 
 signals:
     void answered(bool endNow);
+    void endProgram();
+    void cancelled();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void answer(bool endNow);
@@ -37,6 +56,8 @@ private:
     QLabel* m_question;
     QPushButton* m_endNow;
     QPushButton* m_wait;
+    QPushButton* m_endProgram;
+    QPushButton* m_cancel;
 };
 
 } // namespace sarnel

@@ -26,19 +26,31 @@ TPowerAction::TPowerAction(QString action, QString powerTool, QObject* parent)
     m_tool.setStandardErrorFile(QProcess::nullDevice());
     connect(&m_tool, &QProcess::readyReadStandardOutput, this, [this] {
         m_written += m_tool.readAllStandardOutput();
+        if (m_cancelled)
+            return;
+        const int left = SecondsLeft(m_written);
         emit status(qor::Translate(QStringLiteral("sessionEndTurningOff"),
                                    QStringLiteral("The computer is turned off in %1 s."))
-                        .arg(SecondsLeft(m_written)));
+                        .arg(left));
+        // Counted out, the tool turns the computer off: nothing is left to cancel.
+        if (left == 0)
+            emit cancellable(false);
     });
     connect(&m_tool, &QProcess::finished, this, [this](int code, QProcess::ExitStatus how) {
-        if (how != QProcess::NormalExit || code != 0)
+        emit cancellable(false);
+        if (m_cancelled) {
+            emit status(qor::Translate(QStringLiteral("sessionEndTurnOffCancelled"),
+                                       QStringLiteral("Cancelled: the computer is not turned off.")));
+        } else if (how != QProcess::NormalExit || code != 0) {
             std::fprintf(stderr, "sessionend: the power tool ended with %d\n", how == QProcess::NormalExit ? code : -1);
+        }
         emit finished();
     });
     connect(&m_tool, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
         std::fprintf(stderr, "sessionend: %s could not be started\n", qPrintable(m_powerTool));
+        emit cancellable(false);
         perform(true, QStringLiteral("shutdown.exe"));
     });
 }
@@ -69,6 +81,7 @@ void TPowerAction::Start()
             env.remove(QStringLiteral("QOR_SESSION_ID"));
             m_tool.setProcessEnvironment(env);
             m_tool.start(m_powerTool, {QStringLiteral("/Poweroff-")});
+            emit cancellable(true);
             return;
         }
         perform(true, QStringLiteral("shutdown.exe"));
@@ -79,6 +92,16 @@ void TPowerAction::Start()
         return;
     }
     QTimer::singleShot(0, this, &TPowerAction::finished);
+}
+
+void TPowerAction::Cancel()
+{
+    if (m_cancelled || m_tool.state() == QProcess::NotRunning || SecondsLeft(m_written) == 0)
+        return;
+    m_cancelled = true;
+    std::fprintf(stderr, "sessionend: the user cancelled the turn-off\n");
+    // At once, before its next step: a tool asked to end might still take it.
+    m_tool.kill();
 }
 
 void TPowerAction::perform(bool powerOff, const QString& origin)

@@ -113,11 +113,13 @@ public:
             }
             endPrograms(outcome == sarnel::CloseOutcome::Cancelled ? QString() : action);
         });
-        if (window)
+        if (window) {
             connect(window.get(), &sarnel::TLeavingWindow::answered, this, [this](bool endNow) {
                 if (endNow && asker)
                     stopAsking(action);
             });
+            window->Follow(asker.get());
+        }
         if (!asker->Start())
             endPrograms(action); // no display: nobody can be asked
     }
@@ -166,6 +168,8 @@ private:
     {
         power = std::make_unique<sarnel::TPowerAction>(performed.isEmpty() ? QStringLiteral("logout") : performed, powerTool);
         connect(power.get(), &sarnel::TPowerAction::status, this, &Leaving::tell);
+        if (window)
+            window->Follow(power.get());
         connect(power.get(), &sarnel::TPowerAction::finished, this, [] { QCoreApplication::exit(0); });
         power->Start();
     }

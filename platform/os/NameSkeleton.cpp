@@ -1,0 +1,117 @@
+#include "platform/os/NameSkeleton.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <iterator>
+
+namespace os2 {
+
+namespace {
+
+struct Pair {
+    char32_t from;
+    char16_t to;
+};
+
+// Unicode's confusables of the Latin letters among the Cyrillic and Greek letters, and of
+// "/", "\" and "." among punctuation and symbols, in the order of their code points. The
+// letters and digits of other scripts that the confusables also list ("ノ" for "/", the
+// Arabic zero for ".") are words of those scripts: they stay as they are.
+constexpr Pair Table[] = {
+    {0x00A0, u' '},  // no-break space
+    {0x037F, u'J'},  {0x0391, u'A'}, {0x0392, u'B'}, {0x0395, u'E'}, {0x0396, u'Z'}, {0x0397, u'H'},
+    {0x0399, u'I'},  {0x039A, u'K'}, {0x039C, u'M'}, {0x039D, u'N'}, {0x039F, u'O'}, {0x03A1, u'P'},
+    {0x03A4, u'T'},  {0x03A5, u'Y'}, {0x03A7, u'X'}, {0x03B1, u'a'}, {0x03B3, u'y'}, {0x03B9, u'i'},
+    {0x03BD, u'v'},  {0x03BF, u'o'}, {0x03C1, u'p'}, {0x03F2, u'c'}, {0x03F3, u'j'}, {0x03F9, u'C'},
+    {0x0405, u'S'},  {0x0406, u'I'}, {0x0408, u'J'}, {0x0410, u'A'}, {0x0412, u'B'}, {0x0415, u'E'},
+    {0x041A, u'K'},  {0x041C, u'M'}, {0x041D, u'H'}, {0x041E, u'O'}, {0x0420, u'P'}, {0x0421, u'C'},
+    {0x0422, u'T'},  {0x0423, u'Y'}, {0x0425, u'X'}, {0x0430, u'a'}, {0x0435, u'e'}, {0x043E, u'o'},
+    {0x0440, u'p'},  {0x0441, u'c'}, {0x0443, u'y'}, {0x0445, u'x'}, {0x0455, u's'}, {0x0456, u'i'},
+    {0x0458, u'j'},  {0x0474, u'V'}, {0x0475, u'v'}, {0x04AE, u'Y'}, {0x04AF, u'y'}, {0x04BB, u'h'},
+    {0x04C0, u'I'},  {0x04CF, u'l'}, {0x0501, u'd'}, {0x051A, u'Q'}, {0x051B, u'q'}, {0x051C, u'W'},
+    {0x051D, u'w'},
+    {0x0701, u'.'},  {0x0702, u'.'},               // Syriac full stops
+    {0x1680, u' '},                                 // Ogham space mark
+    {0x1735, u'/'},                                 // Philippine single punctuation
+    {0x2000, u' '},  {0x2001, u' '}, {0x2002, u' '}, {0x2003, u' '}, {0x2004, u' '}, {0x2005, u' '},
+    {0x2006, u' '},  {0x2007, u' '}, {0x2008, u' '}, {0x2009, u' '}, {0x200A, u' '},
+    {0x2024, u'.'},                                 // one dot leader
+    {0x202F, u' '},                                 // narrow no-break space
+    {0x2044, u'/'},                                 // fraction slash
+    {0x205F, u' '},                                 // medium mathematical space
+    {0x2215, u'/'},  {0x2216, u'\\'},               // division slash, set minus
+    {0x2571, u'/'},  {0x2572, u'\\'},               // box drawing diagonals
+    {0x2800, u' '},                                 // braille blank
+    {0x29F5, u'\\'}, {0x29F8, u'/'}, {0x29F9, u'\\'}, // reverse solidus operator, big solidi
+    {0x2F02, u'\\'}, {0x2F03, u'/'},                // Kangxi radicals dot and slash
+    {0x3000, u' '},                                 // ideographic space
+    {0x31D3, u'/'},  {0x31D4, u'\\'},               // CJK strokes
+    {0xA60E, u'.'},                                 // Vai full stop
+    {0xFE52, u'.'},  {0xFE68, u'\\'},               // small full stop, small reverse solidus
+    {0xFF0E, u'.'},  {0xFF0F, u'/'}, {0xFF3C, u'\\'}, // full-width forms
+    {0x10A50, u'.'},                                // Kharoshthi punctuation dot
+};
+
+static_assert(std::is_sorted(std::begin(Table), std::end(Table),
+                             [](const Pair& a, const Pair& b) { return a.from < b.from; }));
+
+} // namespace
+
+LookAlikeKind LookAlikeOf(char32_t c, char16_t* like)
+{
+    // Most characters of most names: below the table.
+    if (c < Table[0].from)
+        return LookAlikeKind::None;
+    const auto* found = std::lower_bound(std::begin(Table), std::end(Table), c,
+                                         [](const Pair& p, char32_t code) { return p.from < code; });
+    if (found == std::end(Table) || found->from != c)
+        return LookAlikeKind::None;
+    if (like)
+        *like = found->to;
+    return (found->to >= u'A' && found->to <= u'Z') || (found->to >= u'a' && found->to <= u'z') ? LookAlikeKind::Letter
+                                                                                                 : LookAlikeKind::Punctuation;
+}
+
+QString NameSkeleton(const QString& name)
+{
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < Table[0].from; }))
+        return name;
+    QString skeleton;
+    skeleton.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar ch = name.at(i);
+        char32_t c = ch.unicode();
+        qsizetype units = 1;
+        if (ch.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(ch, name.at(i + 1));
+            units = 2;
+        }
+        char16_t like = 0;
+        if (LookAlikeOf(c, &like) != LookAlikeKind::None)
+            skeleton += QChar(like);
+        else
+            skeleton += QStringView(name).mid(i, units);
+        i += units - 1;
+    }
+    return skeleton;
+}
+
+QSet<QString> NamesWithTwins(const QStringList& names)
+{
+    QSet<QString> twins;
+    QHash<QString, QString> first; // a skeleton, the first name of it
+    for (const QString& name : names) {
+        const QString skeleton = NameSkeleton(name);
+        const auto seen = first.constFind(skeleton);
+        if (seen == first.constEnd()) {
+            first.insert(skeleton, name);
+        } else if (*seen != name) {
+            twins.insert(*seen);
+            twins.insert(name);
+        }
+    }
+    return twins;
+}
+
+} // namespace os2

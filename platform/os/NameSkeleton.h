@@ -1,0 +1,32 @@
+#pragma once
+// Names that draw alike. A name's skeleton puts each character that draws like another in
+// common fonts in the place of that other: the Cyrillic and Greek letters that look like
+// Latin ones ("invoicе.pdf" with a Cyrillic "е" is "invoice.pdf"), the look-alikes of "/",
+// "\" and "." (the division and fraction slashes, the one dot leader, the full-width forms)
+// and the blanks other than the space (the no-break space, the fixed-width spaces). Two names
+// of one skeleton draw as one name; names of different skeletons may still look alike in a
+// given font ("l" and "I"), which no table of a few scripts can know.
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace os2 {
+
+enum class LookAlikeKind {
+    None,        // the character draws as itself
+    Letter,      // a letter of another script that draws like a Latin letter
+    Punctuation, // a look-alike of "/", "\", "." or of the space
+};
+
+// What the character at code point `c` draws like: `*like` the character it passes for.
+LookAlikeKind LookAlikeOf(char32_t c, char16_t* like = nullptr);
+
+// The name with each look-alike in the place of the character it draws like.
+QString NameSkeleton(const QString& name);
+
+// Of names that stand side by side (the entries of one folder), those that draw like
+// another of them.
+QSet<QString> NamesWithTwins(const QStringList& names);
+
+} // namespace os2
