@@ -1,6 +1,7 @@
 #include "controls/ColorWheel.h"
 
 #include "controls/ColorHelpers.h"
+#include "controls/ColorWheelAccessible.h"
 #include "platform/pm/Mouse.h"
 
 #include <QGuiApplication>
@@ -74,6 +75,7 @@ TColorWheel::TColorWheel(QWidget* owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("ColorWheel"));
     resize(100, 100);
+    RegisterColorWheelAccessible();
 }
 
 TColorWheel::~TColorWheel() = default;
@@ -206,6 +208,7 @@ void TColorWheel::WheelChanged()
     RGBToHSV(HSVToRGB(m_hue, m_saturation, 1.0), H2, S2);
     if (m_valueBar)
         m_valueBar->SetHueSaturation(H2, S2);
+    NotifyColorValueChanged(this);
     if (OnChange)
         OnChange(this);
 }
@@ -242,6 +245,7 @@ TValueBar::TValueBar(QWidget* owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("ValueBar"));
     resize(100, 100);
+    RegisterColorWheelAccessible();
 }
 
 TValueBar::~TValueBar() = default;
@@ -334,6 +338,7 @@ void TValueBar::DrawBarCursor()
 void TValueBar::BarChanged()
 {
     DrawBarCursor();
+    NotifyColorValueChanged(this);
     if (OnChange)
         OnChange(this);
 }

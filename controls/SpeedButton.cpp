@@ -212,15 +212,6 @@ void TSpeedButton::changeEvent(QEvent* event)
         m_captionMeasured = false;
 }
 
-bool TSpeedButton::event(QEvent* event)
-{
-    // A button that shows a picture alone is named for a screen reader by its hint, as a
-    // sighted user reads it; one with a caption by its caption.
-    if (event->type() == QEvent::ToolTipChange)
-        setAccessibleName(text().isEmpty() ? toolTip() : QString());
-    return QAbstractButton::event(event);
-}
-
 void TSpeedButton::mousePressEvent(QMouseEvent* event)
 {
     QAbstractButton::mousePressEvent(event);

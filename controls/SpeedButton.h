@@ -15,6 +15,7 @@
 
 #include "controls/FormResources.h"
 
+#include "platform/pm/Accessibility.h"
 #include "platform/pm/Canvas.h"
 #include "platform/pm/Mouse.h"
 
@@ -37,7 +38,7 @@ public:
     void SetCaption(const QString& caption)
     {
         setText(caption);
-        setAccessibleName(caption.isEmpty() ? toolTip() : QString());
+        pm::NameByHint(this);
     }
     TButtonLayout Layout() const { return m_layout; }
     void SetLayout(TButtonLayout layout);
@@ -90,7 +91,6 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

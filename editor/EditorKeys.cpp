@@ -47,6 +47,14 @@ bool TEditor2::event(QEvent* event)
 
 bool TEditor2::KeyPressed(const QKeyEvent* event)
 {
+    // A key that only types changes the lines around the caret alone, which a screen
+    // reader is told exactly.
+    struct TypingKey {
+        TEditorTextEvents& events;
+        ~TypingKey() { events.KeyEnds(); }
+    } typing{m_textEvents};
+    m_textEvents.KeyBegins(!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                           && !BlockValid() && PendingPrefix == 0);
     const pm::TKeyStroke stroke = pm::TranslateKey(event);
     // Shift+Space is a key of the maps; every other typed character goes to CharKey only.
     if (!stroke.character.isNull() && stroke.code != pm::kbSpace + pm::kbShift) {

@@ -204,6 +204,7 @@ void TEditor2::SetCaretStyle(int style)
 
 void TEditor2::UpdateCaret()
 {
+    m_textEvents.CaretMoved();
     const pm::TPoint point = CaretPoint();
     if (!(point == Caret.Pos)) {
         update(CaretRect());
@@ -305,6 +306,8 @@ void TEditor2::Beep(int frequency, int milliseconds)
 
 void TEditor2::SetModified(bool value)
 {
+    if (value)
+        m_textEvents.TextChanged();
     TEditorModel::SetModified(value);
     if (TextChanged)
         TextChanged();

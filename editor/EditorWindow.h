@@ -7,6 +7,7 @@
 // the colours. Coordinates in the interface are the system's: pixels from the lower-left
 // corner of the window, y upwards.
 
+#include "editor/EditorAccessible.h"
 #include "editor/EditorKeyMaps.h"
 #include "editor/core/EditorModel.h"
 
@@ -169,6 +170,9 @@ public:
     // For tests and benchmarks: how many times rows were drawn since the window was made.
     int RowsPainted() const { return m_rowsPainted; }
 
+    // What a screen reader is told of the text, the caret and the block (EditorAccessible.h).
+    TEditorTextEvents& TextEvents() { return m_textEvents; }
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -212,6 +216,7 @@ private:
     bool m_caretBlinkOn = true;
     QTimer m_caretTimer;
     int m_rowsPainted = 0;
+    TEditorTextEvents m_textEvents{this};
     // A replace-all lets the message loop run between its passes: a close asked for
     // meanwhile waits until it has ended.
     void RunReplace(int origin);

@@ -499,6 +499,8 @@ void TMainForm::BuildStatusStrip()
     edPath->setObjectName(QStringLiteral("edPath"));
     edPath->setFrame(false);
     edPath->setGeometry(2, 2, 285, 16);
+    // It stands without a label: a screen reader reads it by a name of its own.
+    edPath->setAccessibleName(qor::Translate(QStringLiteral("accPathField"), QStringLiteral("Путь к папке")));
     edPath->installEventFilter(this);
     LoadListProgress = new QProgressBar(pathPanel);
     LoadListProgress->setObjectName(QStringLiteral("LoadListProgress"));

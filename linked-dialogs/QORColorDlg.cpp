@@ -86,6 +86,11 @@ void TQORColorDlg::CreateComponents()
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditOnChange(edit); });
         *edits[i] = edit;
     }
+    // Each field is read by the label beside it.
+    LRED->setBuddy(EDRED);
+    LGREEN->setBuddy(EDGREEN);
+    LBLUE->setBuddy(EDBLUE);
+    SHAPE->setAccessibleName(Translate(QStringLiteral("accColorPreview"), QStringLiteral("Выбранный цвет")));
 
     BEVEL = new TBevel(this);
     BEVEL->setObjectName(QStringLiteral("BEVEL"));

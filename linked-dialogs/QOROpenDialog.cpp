@@ -158,6 +158,13 @@ void TQOROpenDialog::BuildDialog(TDialogBuild Build)
     CBMASK->setObjectName(QStringLiteral("CBMASK"));
     pm::SetBoundsLeftTop(CBMASK, 170, top + 310, 220, CBMASK->sizeHint().height());
 
+    // Each field is read by the label beside it; those of the tool bar, which have none, by
+    // their hint or what they hold.
+    LABEL1->setBuddy(EDNAME);
+    LABEL2->setBuddy(CBMASK);
+    EDPATH->setAccessibleName(EDPATH->toolTip());
+    DRBOX->setAccessibleName(Tr("qorDlgDriveBox", u"Диск"));
+
     XBUP = NewToolButton(TBAR, "XBUP", 2, Tr("qorDlgHint3", u"Перейти на уровень вверх"));
     XBREFRESH = NewToolButton(TBAR, "XBREFRESH", 32, Tr("qorDlgHint4", u"Обновить"));
     XBNEW = NewToolButton(TBAR, "XBNEW", 62, Tr("qorDlgHint5", u"Создать папку"));

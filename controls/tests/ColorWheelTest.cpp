@@ -1,9 +1,13 @@
 #include "controls/ColorHelpers.h"
 #include "controls/ColorWheel.h"
+#include "platform/pm/Accessibility.h"
+
+#include <QAccessible>
 
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -293,4 +297,45 @@ TEST(ValueBar, PaintsGradientAndBand)
     EXPECT_EQ(p.bar->CursorRow(), 94);
     EXPECT_EQ(pixel(p.bar, {1, 92}), 0x0000FFu);
     EXPECT_EQ(pixel(p.bar, {50, 7}), uint32_t(HSVToRGB(1024, 1.0, 2.0 / 89.0)));
+}
+
+// A screen reader reads the wheel as a named colour chooser with its hue and saturation, and
+// the bar as a named slider with its value in percent, told as it changes.
+TEST(ColorWheelReader, TheWheelAndTheBarReadTheirValues)
+{
+    Pickers p;
+    QAccessibleInterface* wheel = QAccessible::queryAccessibleInterface(p.wheel);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(p.bar);
+    ASSERT_NE(wheel, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(wheel->role(), QAccessible::ColorChooser);
+    EXPECT_EQ(bar->role(), QAccessible::Slider);
+    EXPECT_FALSE(wheel->text(QAccessible::Name).isEmpty());
+    EXPECT_FALSE(bar->text(QAccessible::Name).isEmpty());
+    EXPECT_NE(bar->text(QAccessible::Name), wheel->text(QAccessible::Name));
+
+    std::vector<std::pair<QObject*, QAccessible::Event>> told;
+    pm::ListenForTests([&told](QAccessibleEvent* event) { told.emplace_back(event->object(), event->type()); });
+    // Straight up from the centre to the rim: a quarter turn, full saturation.
+    press(p.wheel, {50, 95});
+    release(p.wheel, {50, 95});
+    p.bar->SetValue(0.5);
+    pm::ListenForTests({});
+    for (QAccessible::Text read : {QAccessible::Value, QAccessible::Description}) {
+        const QString value = wheel->text(read);
+        EXPECT_TRUE(value.contains(QStringLiteral("90"))) << value.toStdString();
+        EXPECT_TRUE(value.contains(QStringLiteral("100"))) << value.toStdString();
+    }
+    ASSERT_NE(bar->valueInterface(), nullptr);
+    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 50);
+    EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 100);
+    const auto toldOf = [&told](QObject* about, QAccessible::Event type) {
+        return std::count(told.begin(), told.end(), std::make_pair(about, type));
+    };
+    EXPECT_GE(toldOf(p.wheel, QAccessible::DescriptionChanged), 1);
+    EXPECT_GE(toldOf(p.bar, QAccessible::ValueChanged), 1);
+
+    // A reader may set the bar's value.
+    bar->valueInterface()->setCurrentValue(25);
+    EXPECT_DOUBLE_EQ(p.bar->Value(), 0.25);
 }

@@ -10,6 +10,7 @@
 #include "platform/pm/DragData.h"
 #include "platform/testing/ModalWindows.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -91,6 +92,29 @@ TEST(CaseList, SpaceAndAdd)
     QTest::keyClick(f.vFiles, Qt::Key_Space);
     EXPECT_TRUE(f.l_case->isVisible());
     EXPECT_EQ(f.CaseEntries(), (QStringList{"C:\\Work\\Sub"}));
+}
+
+// A mark shows, and a screen reader reads it as selected, as Space sets it: not only once
+// the list is painted again.
+TEST(CaseList, AMarkReadsAsSelectedAtOnce)
+{
+    CommandDrive drive;
+    CommandWindow w;
+    TMainForm& f = *w;
+    f.vFiles->setFocus();
+    w.select(QStringLiteral("a.txt"));
+    int index = -1;
+    for (int i = 0; i < f.vFiles->GetCount(); ++i) {
+        if (f.vFiles->GetItem(i)->Text == QStringLiteral("a.txt"))
+            index = i;
+    }
+    ASSERT_GE(index, 0);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.vFiles);
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(f.vFiles, Qt::Key_Space);
+    EXPECT_TRUE(list->child(index)->state().selected);
+    QTest::keyClick(f.vFiles, Qt::Key_Space);
+    EXPECT_FALSE(list->child(index)->state().selected);
 }
 
 // Add All appends only the paths not yet there, in list order; each listing marks the

@@ -6,6 +6,7 @@
 #include "controls/ColorWheel.h"
 #include "platform/pm/Geometry.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,4 +137,16 @@ TEST(LinkedColorDlg, TheSwatchAndReadOutsAlwaysShowWhatOkWouldReturn)
         Click(dlg->BOK);
     }));
     EXPECT_EQ(color, expected);
+}
+
+// A screen reader reads the R, G and B fields by their labels, and names the preview.
+TEST(LinkedColorDlg, FieldsAreReadByTheirLabels)
+{
+    TQORColorDlg dlg(nullptr);
+    const std::pair<QWidget*, QLabel*> fields[] = {{dlg.EDRED, dlg.LRED}, {dlg.EDGREEN, dlg.LGREEN}, {dlg.EDBLUE, dlg.LBLUE}};
+    for (const auto& [field, label] : fields) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), label->text());
+    }
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(dlg.SHAPE)->text(QAccessible::Name).isEmpty());
 }

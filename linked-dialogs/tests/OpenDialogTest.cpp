@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QAccessible>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -483,4 +484,26 @@ TEST_F(OpenDialog, F5RereadsAndF7AsksOnceWhateverHasTheFocus)
     });
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(script.pending(), 0);
+}
+
+// A screen reader reads every field of the dialog by the label beside it, or, in the tool bar
+// where none stands, by its hint or what it holds; the tool buttons by their hints.
+TEST_F(OpenDialog, EveryFieldAndButtonIsNamedForAScreenReader)
+{
+    TQOROpenDialog dlg(nullptr);
+    const std::pair<QWidget*, QString> named[] = {
+        {dlg.EDNAME, dlg.LABEL1->text()},
+        {dlg.CBMASK, dlg.LABEL2->text()},
+        {dlg.EDPATH, dlg.EDPATH->toolTip()},
+        {dlg.XBUP, dlg.XBUP->toolTip()},
+        {dlg.XBADDBOOKMARK, dlg.XBADDBOOKMARK->toolTip()},
+    };
+    for (const auto& [control, name] : named) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_EQ(reader->text(QAccessible::Name), name);
+    }
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(dlg.DRBOX)->text(QAccessible::Name).isEmpty());
 }

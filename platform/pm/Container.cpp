@@ -1,5 +1,7 @@
 #include "platform/pm/Container.h"
 
+#include "platform/pm/Accessibility.h"
+#include "platform/pm/ContainerAccessible.h"
 #include "platform/pm/ContainerModel.h"
 #include "platform/pm/SysColors.h"
 #include "platform/pm/SysValues.h"
@@ -31,6 +33,7 @@ TContainer::TContainer(QWidget* parent, uint32_t style)
     : QListView(parent), m_style(style), m_model(std::make_unique<ContainerModel>()),
       m_delegate(std::make_unique<ContainerDelegate>(this))
 {
+    RegisterAccessibleOnce<TContainer, &TContainerAccessible::Make>();
     setModel(m_model.get());
     setItemDelegate(m_delegate.get());
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -465,6 +468,7 @@ void TContainer::setEmphasisBits(ContainerRecord* record, uint32_t bits, bool on
         if (row >= 0)
             viewport()->update(visualRect(m_model->index(row)));
     }
+    NotifyRecordEmphasis(this, record, old);
     emit emphasisChanged(record, bits);
 }
 

@@ -191,6 +191,14 @@ bool TForm::ShowsInWindowList() const
     return m_borderStyle == bsSizeable || m_borderStyle == bsDialog || m_borderStyle == bsNone;
 }
 
+bool TForm::IsMainWindow() const
+{
+    const bool minimizable = hasTitleBar(m_borderStyle) && (m_borderIcons & biMinimize);
+    if (isFixedStyle(m_borderStyle) && !minimizable)
+        return false;
+    return !ownerWindow(this) && !property(openedProperty).toBool() && !m_inModal && !isModal();
+}
+
 void TForm::SetFormStyle(TFormStyle style)
 {
     if (style == m_formStyle)

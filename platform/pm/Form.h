@@ -95,6 +95,9 @@ public:
     unsigned BorderIcons() const { return m_borderIcons; }
     // Whether the form has an entry in the system's window list.
     bool ShowsInWindowList() const;
+    // Whether the form is a program's window rather than a dialog: it has no owner, runs
+    // modally for no one, and has no dialog's fixed frame without a minimise button.
+    bool IsMainWindow() const;
     void SetFormStyle(TFormStyle style);
     TFormStyle FormStyle() const { return m_formStyle; }
 

@@ -51,6 +51,8 @@ TShortForm::TShortForm(TFullForm& fullForm) : m_full(fullForm)
 
     edEng = NewField(this, "edEng", 5);
     edEng->setToolTip(qor::Translate("MerethEnglishWord", "Английское слово"));
+    // The bar has no labels: its fields are named as the full window labels them.
+    edEng->setAccessibleName(edEng->toolTip());
     edEng->installEventFilter(this);
     pMenuEng = new QMenu(this);
     mPaste1 = AddMenuItem(pMenuEng, "mPaste1", qor::Translate("MerethPaste", "Вставить"));
@@ -74,6 +76,7 @@ TShortForm::TShortForm(TFullForm& fullForm) : m_full(fullForm)
 
     edRu = NewField(this, "edRu", 49);
     edRu->setReadOnly(true);
+    edRu->setAccessibleName(qor::Translate("MerethRussianWord", "Русский перевод"));
     pMenuRu = new QMenu(this);
     mCopy1 = AddMenuItem(pMenuRu, "mCopy1", qor::Translate("MerethCopy", "Копировать"));
     mOpenIn = AddMenuItem(pMenuRu, "mOpenIn", qor::Translate("MerethView", "Просмотр"));

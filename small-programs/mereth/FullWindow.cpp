@@ -122,11 +122,15 @@ TFullForm::TFullForm(const QString& programFolder)
         pm::SetColor(part, pm::clWhite);
     cbEng->Edit()->setFrame(false);
     cbEng->List()->setFrameShape(QFrame::NoFrame);
+    // The word box is read by the label above it, which stands outside the box and so
+    // cannot be its buddy.
+    cbEng->Edit()->setAccessibleName(LabEng1->text());
 
     mRu = new QPlainTextEdit(this);
     mRu->setObjectName(QStringLiteral("mRu"));
     pm::SetBoundsLeftTop(mRu, 187, 79, 178, 116);
     mRu->setReadOnly(true);
+    LabRu1->setBuddy(mRu);
     mRu->setFrameShape(QFrame::NoFrame);
     mRu->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pm::SetColor(mRu, pm::clWhite);
