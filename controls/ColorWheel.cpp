@@ -42,11 +42,11 @@ int32_t RoundEven(double x)
 // Offset of a point from a centre, in units of the half axis. A half axis of 0 (an inner
 // area under 2 pixels) leaves nothing to divide by: its centre line is 0 and anything
 // beside it lies beyond the rim.
-double AxisOffset(int32_t at, int32_t centre)
+double AxisOffset(double at, int32_t centre)
 {
     if (centre <= 0)
         return at == centre ? 0.0 : (at > centre ? 1.0 : -1.0);
-    return double(at - centre) / centre;
+    return (at - centre) / centre;
 }
 
 } // namespace
@@ -112,6 +112,11 @@ bool TColorWheel::sizeTest() const
 
 void TColorWheel::PointToHueSaturation(int32_t X, int32_t Y, int32_t& Hue, double& Saturation) const
 {
+    hueSaturationAt(X, Y, Hue, Saturation);
+}
+
+void TColorWheel::hueSaturationAt(double X, double Y, int32_t& Hue, double& Saturation) const
+{
     const int32_t CX = WheelWidth() / 2;
     const int32_t CY = WheelHeight() / 2;
     const double DX = AxisOffset(X, CX);
@@ -122,20 +127,26 @@ void TColorWheel::PointToHueSaturation(int32_t X, int32_t Y, int32_t& Hue, doubl
     Saturation = std::max(0.0, R * (1 + A) - A);
 }
 
+// Computed at the pixel ratio of the window's screen: each pixel of the screen gets the
+// colour of its own place on the disc, not that of the unit it lies in.
 const QImage& TColorWheel::disc()
 {
     const int w = WheelWidth();
     const int h = WheelHeight();
-    if (m_disc.isNull() || m_disc.width() != w || m_disc.height() != h) {
-        m_disc = QImage(std::max(w, 0), std::max(h, 0), QImage::Format_ARGB32);
+    const qreal ratio = devicePixelRatioF();
+    const int pw = std::max(qRound(w * ratio), 0);
+    const int ph = std::max(qRound(h * ratio), 0);
+    if (m_disc.isNull() || m_disc.width() != pw || m_disc.height() != ph || m_disc.devicePixelRatio() != ratio) {
+        m_disc = QImage(pw, ph, QImage::Format_ARGB32);
+        m_disc.setDevicePixelRatio(ratio);
         m_disc.fill(Qt::transparent);
-        for (int X = 0; X < w; ++X) {
-            for (int Y = 0; Y < h; ++Y) {
+        for (int X = 0; X < pw; ++X) {
+            for (int Y = 0; Y < ph; ++Y) {
                 int32_t H = 0;
                 double S = 0;
-                PointToHueSaturation(X, Y, H, S);
+                hueSaturationAt(X / ratio, Y / ratio, H, S);
                 if (S <= 1)
-                    m_disc.setPixel(X, h - 1 - Y, 0xFF000000u | uint32_t(HSVToRGB(H, S, 1.0)));
+                    m_disc.setPixel(X, ph - 1 - Y, 0xFF000000u | uint32_t(HSVToRGB(H, S, 1.0)));
             }
         }
     }

@@ -77,6 +77,8 @@ private:
     void WheelChanged();
     void placeCursor();
     QRect cursorArea() const;
+    // PointToHueSaturation at a point between pixels (a screen's finer pixel).
+    void hueSaturationAt(double X, double Y, int32_t& Hue, double& Saturation) const;
     const QImage& disc();
 
     QPointer<TValueBar> m_valueBar;
@@ -90,7 +92,7 @@ private:
     int32_t m_cursorSize = 5;
     int32_t m_whiteAreaPercent = 10;
     bool m_captured = false;
-    QImage m_disc; // the inner area, transparent outside the disc; null when stale
+    QImage m_disc; // the inner area at the screen's pixel ratio, transparent outside the disc; null when stale
 };
 
 class TValueBar : public QWidget {

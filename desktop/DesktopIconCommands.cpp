@@ -113,7 +113,7 @@ void TMainForm::DIONDBLCLICK(TDImage* Sender)
 
 void TMainForm::MoveIcon(TDesktopObject& object, QPoint position)
 {
-    const QRect before = object.Icon->geometry() | object.CaptionLabel->geometry();
+    const QRect before = object.Icon->geometry() | object.CaptionLabel->PaintedArea();
     object.Icon->move(position);
     PlaceCaption(object);
     repaint(before);

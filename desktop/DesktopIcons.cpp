@@ -117,17 +117,27 @@ void TDLabel::adjustSize()
 
 void TDLabel::repaint()
 {
-    m_desktop->repaint(m_geometry);
+    m_desktop->repaint(PaintedArea());
 }
 
-void TDLabel::Draw(QPainter& painter) const
+void TDLabel::Draw(QPainter& painter, bool overPicture) const
 {
     if (m_text.isEmpty())
         return;
     // The pen is the caption's own: the icons drawn after it keep the window's.
     painter.save();
-    painter.setPen(pm::ToQColor(m_penColor));
-    painter.drawText(m_geometry, captionFlags | Qt::TextForceLeftToRight, ShownText());
+    const QColor ink = pm::ToQColor(m_penColor);
+    const int flags = captionFlags | Qt::TextForceLeftToRight;
+    const QString shown = ShownText();
+    if (overPicture) {
+        painter.setPen(pm::ContrastingInk(ink));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx != 0 || dy != 0)
+                    painter.drawText(m_geometry.translated(dx, dy), flags, shown);
+    }
+    painter.setPen(ink);
+    painter.drawText(m_geometry, flags, shown);
     painter.restore();
 }
 

@@ -107,8 +107,14 @@ public:
     // Paints the caption's place at once.
     void repaint();
 
-    // Draws the text at the caption's place, in the desktop window's coordinates.
-    void Draw(QPainter& painter) const;
+    // What its drawing may cover: its place and the outline around it.
+    QRect PaintedArea() const { return m_geometry.adjusted(-1, -1, 1, 1); }
+
+    // Draws the text at the caption's place, in the desktop window's coordinates; over a
+    // picture, outlined (a pixel all round) in black or white, whichever stands out more
+    // from the text's colour, so that it reads on any picture. Over a plain colour the
+    // text stands alone, as the user chose it for that colour.
+    void Draw(QPainter& painter, bool overPicture) const;
 
 private:
     TMainForm* m_desktop;

@@ -53,7 +53,7 @@ void TMainForm::PaintObjects(QPainter& painter, const QRect& area)
     // The mask needs to hold no more than the objects' part of the area.
     QRect objects;
     for (const TDesktopObject& object : Objects)
-        objects |= object.Icon->geometry() | object.CaptionLabel->geometry();
+        objects |= object.Icon->geometry() | object.CaptionLabel->PaintedArea();
     const QRect shown = area & rect() & objects;
     if (shown.isEmpty())
         return;
@@ -66,7 +66,7 @@ void TMainForm::PaintObjects(QPainter& painter, const QRect& area)
     TCoverMask covered(shown);
     for (qsizetype i = Objects.size() - 1; i >= 0; --i) {
         const TDesktopObject& object = Objects[i];
-        if (!covered.Hides(object.CaptionLabel->geometry()))
+        if (!covered.Hides(object.CaptionLabel->PaintedArea()))
             parts[size_t(i)] |= paintCaption;
         const QRect place = object.Icon->geometry();
         if (!covered.Hides(place)) {
@@ -75,6 +75,7 @@ void TMainForm::PaintObjects(QPainter& painter, const QRect& area)
         }
     }
     painter.setFont(font());
+    const bool overPicture = WallpaperLoaded && WallpaperPicture;
     for (qsizetype i = 0; i < Objects.size(); ++i) {
         const TDesktopObject& object = Objects[i];
         if (parts[size_t(i)] & paintIcon) {
@@ -88,7 +89,7 @@ void TMainForm::PaintObjects(QPainter& painter, const QRect& area)
             painter.restore();
         }
         if (parts[size_t(i)] & paintCaption)
-            object.CaptionLabel->Draw(painter);
+            object.CaptionLabel->Draw(painter, overPicture);
     }
 }
 
@@ -96,7 +97,7 @@ void TMainForm::RepaintObjects()
 {
     QRect covered;
     for (const TDesktopObject& object : Objects)
-        covered |= object.Icon->geometry() | object.CaptionLabel->geometry();
+        covered |= object.Icon->geometry() | object.CaptionLabel->PaintedArea();
     if (!covered.isEmpty())
         repaint(covered);
 }
@@ -144,8 +145,9 @@ void TMainForm::PaintDesktopUnder(QPainter& painter, const TDImage* icon)
 void TMainForm::PaintWallpaper(QPainter& painter, const QRect& area, const QImage& picture, bool tilesOneByOne)
 {
     const TWallpaperStyle style = WallpaperStyleOf(WallpaperStyle);
-    // An empty picture draws nothing: the plain colour shows, in every style.
-    if (picture.width() <= 0 || picture.height() <= 0 || FillsBeforeWallpaper(style))
+    // An empty picture draws nothing: the plain colour shows, in every style; so it does
+    // through a picture's transparent parts.
+    if (picture.width() <= 0 || picture.height() <= 0 || FillsBeforeWallpaper(style) || picture.hasAlphaChannel())
         painter.fillRect(area, pm::ToQColor(Color()));
     if (picture.width() <= 0 || picture.height() <= 0)
         return;

@@ -148,7 +148,8 @@ uint16_t ExecAboutDlg(const QStringList* AboutLines, const QStringList* AuthorLi
     dialog->setWindowTitle(caption);
     dialog->LNAME->setText(programName);
     if (Logo && !Logo->isNull())
-        dialog->IMGLOGO->SetPicture(Logo->pixmap(32, 32).toImage());
+        // The icon's own picture for the screen's pixels where it has one, not a small one enlarged.
+        dialog->IMGLOGO->SetPicture(Logo->pixmap(QSize(32, 32), dialog->devicePixelRatioF()).toImage());
     dialog->LICENSEFILE = licenceFile;
     dialog->ABOUT = AboutLines;
     dialog->AUTHORS = AuthorLines;

@@ -131,8 +131,9 @@ void TImage::SetProportional(bool value)
 void TImage::SetPicture(const QImage& picture)
 {
     m_picture = picture;
+    // A picture for a screen of fine pixels covers its size in units.
     if (m_autoSize && !picture.isNull())
-        resize(picture.size());
+        resize(picture.deviceIndependentSize().toSize());
     showPicture();
 }
 
@@ -150,11 +151,14 @@ void TImage::showPicture()
         return;
     }
     const QSize area = contentsRect().size();
-    if (!m_proportional || area.isEmpty() || m_picture.size() == area) {
+    if (!m_proportional || area.isEmpty() || m_picture.deviceIndependentSize().toSize() == area) {
         setPixmap(QPixmap::fromImage(m_picture));
         return;
     }
-    setPixmap(QPixmap::fromImage(m_picture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    const qreal ratio = m_picture.devicePixelRatio();
+    QImage scaled = m_picture.scaled(area * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    setPixmap(QPixmap::fromImage(scaled));
 }
 
 } // namespace qor

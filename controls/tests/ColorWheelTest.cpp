@@ -1,6 +1,8 @@
 #include "controls/ColorHelpers.h"
 #include "controls/ColorWheel.h"
 #include "platform/pm/Accessibility.h"
+#include "platform/testing/TestEnvironment.h"
+#include "platform/testing/TestScreen.h"
 
 #include <QAccessible>
 
@@ -224,6 +226,28 @@ TEST(ColorWheel, CrossHairInvertsWithoutSpoilingTheDisc)
     double saturation = 0;
     p.wheel->PointToHueSaturation(53 - 5, 90 - 5, hue, saturation);
     EXPECT_EQ(pixel(p.wheel, {53, 90}), uint32_t(~HSVToRGB(hue, saturation, 1.0)) & 0xFFFFFFu);
+}
+
+// On a screen of twice the pixels (a scale of 2) the disc is computed for the screen's pixels:
+// its colour changes from one pixel to the next, not only every second pixel, as a disc of
+// the size in units enlarged would.
+TEST(ColorWheel, DiscAtTheScreensPixelRatio)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const qor::testing::ScopedEnv platform("QT_QPA_PLATFORM", qor::testing::TestScreenPlatform(QSize(800, 600), 2));
+    EXPECT_EXIT(
+        {
+            Pickers p;
+            const QImage shown = p.wheel->grab().toImage();
+            if (shown.devicePixelRatio() != 2 || shown.size() != QSize(200, 200))
+                std::_Exit(2);
+            int differing = 0;
+            for (int y = 10; y < 190; ++y)
+                for (int x = 10; x < 190; x += 2)
+                    differing += shown.pixel(x, y) != shown.pixel(x + 1, y) ? 1 : 0;
+            std::_Exit(differing > 2000 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ValueBar, RowToValue)

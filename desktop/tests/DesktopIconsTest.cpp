@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -288,6 +289,105 @@ TEST_F(DesktopIcons, TheFirstFrameOnTheScreenIsTheWholeDesktop)
         TMainForm& f = start(object("APP", 40, 40) + object("FOLDER", 600, 500));
         const QImage shown = f.screen()->grabWindow(f.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown, f.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        form.reset();
+    }
+}
+
+// A picture with transparent parts shows the desktop's colour through them, in every style,
+// on the desktop and under its icons alike.
+TEST_F(DesktopIcons, ATransparentWallpaperShowsTheDesktopColour)
+{
+    // A bitmap of 32 bits a pixel with an alpha mask (a version 4 header): the left half
+    // clear, the right half opaque white.
+    const int w = 40;
+    const int h = 20;
+    QByteArray bmp;
+    const auto put = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp.append(char((value >> (8 * i)) & 0xFF));
+    };
+    bmp.append("BM");
+    put(14 + 108 + w * h * 4, 4);
+    put(0, 4);
+    put(14 + 108, 4);
+    put(108, 4);
+    put(w, 4);
+    put(h, 4);
+    put(1, 2);
+    put(32, 2);
+    put(3, 4); // bit fields
+    put(w * h * 4, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    for (const uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+        put(mask, 4);
+    put(0x73524742, 4); // sRGB
+    for (int i = 0; i < 12; ++i)
+        put(0, 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            put(x < w / 2 ? 0u : 0xFFFFFFFFu, 4);
+    drive.write(QStringLiteral("qor/clear.bmp"), bmp);
+    for (const char* style : {"tile", "stretch", "center"}) {
+        SCOPED_TRACE(style);
+        drive.write(QStringLiteral("qor/QORConf/wex.cfg"),
+                    QByteArray("desktopcolor=255\r\nwallpaper=clear.bmp\r\nwallpaperstyle=") + style + "\r\n");
+        TMainForm& f = start(object("APP", 40, 40));
+        ASSERT_TRUE(f.WallpaperLoaded);
+        ASSERT_TRUE(f.WallpaperPicture->hasAlphaChannel());
+        const QRgb colour = pm::ToQColor(f.Color()).rgb();
+        const QImage desktop = renderDesktop(f);
+        QSet<QRgb> seen;
+        for (int y = 0; y < desktop.height(); ++y)
+            for (int x = 0; x < desktop.width(); ++x)
+                seen.insert(desktop.pixel(x, y));
+        // Nothing of what lay under the desktop shows (magenta in renderDesktop).
+        EXPECT_FALSE(seen.contains(QColor(Qt::magenta).rgb()));
+        EXPECT_TRUE(seen.contains(colour));
+        const TDesktopObject& o = f.Objects.front();
+        o.Icon->Picture = {};
+        EXPECT_EQ(renderIcon(o.Icon), desktop.copy(o.Icon->geometry()));
+        form.reset();
+    }
+}
+
+// A caption reads on any picture: on a white one its white text is outlined in black. On a
+// plain colour it stays as it was, the text alone.
+TEST_F(DesktopIcons, CaptionsReadOnAPicture)
+{
+    QImage white(40, 20, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(drive.host(QStringLiteral("qor/white.bmp")), "BMP"));
+    struct Case {
+        const char* wexCfg;
+        bool outlined;
+    };
+    const Case cases[] = {
+        {"desktopcolor=255\r\nwallpaper=white.bmp\r\nwallpaperstyle=stretch\r\n", true},
+        {"desktopcolor=255\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wexCfg);
+        drive.write(QStringLiteral("qor/QORConf/wex.cfg"), c.wexCfg);
+        TMainForm& f = start(object("APP", 40, 40));
+        const TDLabel& caption = *f.Objects.front().CaptionLabel;
+        ASSERT_EQ(pm::ToQColor(caption.PenColor()), QColor(Qt::white));
+        const QImage shown = f.grab(caption.PaintedArea()).toImage().convertToFormat(QImage::Format_RGB32);
+        int outline = 0;
+        int strange = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor p(shown.pixel(x, y));
+                outline += pm::ContrastRatio(p, Qt::white) >= pm::ReadableContrast ? 1 : 0;
+                // On blue, white text blends only towards white: blue stays full.
+                strange += p.blue() != 255 ? 1 : 0;
+            }
+        if (c.outlined)
+            EXPECT_GT(outline, 10);
+        else
+            EXPECT_EQ(strange, 0);
         form.reset();
     }
 }

@@ -2,6 +2,8 @@
 #include "linked-dialogs/AboutDlg.h"
 
 #include "linked-dialogs/tests/LinkedDialogsTesting.h"
+#include "platform/testing/TestEnvironment.h"
+#include "platform/testing/TestScreen.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -107,6 +109,41 @@ TEST(LinkedAboutDlg, MissingListsAndLicenceLeaveTheirPagesEmpty)
                   0);
         EXPECT_EQ(script.pending(), 0);
     }
+}
+
+// On a screen of twice the pixels (a scale of 2) the logo is the icon's picture of 64 pixels,
+// not its 32-pixel one enlarged.
+TEST(LinkedAboutDlg, TheLogoFitsTheScreensPixels)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const qor::testing::ScopedEnv platform("QT_QPA_PLATFORM", qor::testing::TestScreenPlatform(QSize(1024, 768), 2));
+    EXPECT_EXIT(
+        {
+            linked_testing::HomeDrive home;
+            const auto plain = [](int size, Qt::GlobalColor colour) {
+                QPixmap p(size, size);
+                p.fill(colour);
+                return p;
+            };
+            QIcon logo;
+            logo.addPixmap(plain(32, Qt::red));
+            logo.addPixmap(plain(64, Qt::blue));
+            const QStringList about{QStringLiteral("About")};
+            int result = 1;
+            ModalScript script;
+            script.on(QStringLiteral("AboutDlg"), [&](pm::TForm* form) {
+                auto* dlg = qobject_cast<TAboutDlg*>(form);
+                const QImage shown = dlg->IMGLOGO->grab().toImage();
+                if (shown.devicePixelRatio() != 2)
+                    result = 2;
+                else if (QColor(shown.pixel(20, 20)) == QColor(Qt::blue) && dlg->IMGLOGO->Picture().width() == 64)
+                    result = 0;
+                PressKey(form, Qt::Key_Escape);
+            });
+            ExecAboutDlg(&about, nullptr, nullptr, QStringLiteral("Caption"), QStringLiteral("Name"), QString(), &logo);
+            std::_Exit(result);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // By keys alone: Tab goes from Close to the tabs, which then show that they have the focus and

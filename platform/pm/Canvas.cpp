@@ -366,7 +366,8 @@ void TCanvas::Draw(int x, int y, const QImage& image)
 {
     m_p.save();
     m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_p.drawImage(QPoint(x, m_height - y - image.height()), image);
+    // A picture of a finer pixel ratio than 1 covers its size in units, not in pixels.
+    m_p.drawImage(QPoint(x, m_height - y - qRound(image.deviceIndependentSize().height())), image);
     m_p.restore();
 }
 
@@ -374,7 +375,7 @@ void TCanvas::Draw(int x, int y, const QPixmap& pixmap)
 {
     m_p.save();
     m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_p.drawPixmap(QPoint(x, m_height - y - pixmap.height()), pixmap);
+    m_p.drawPixmap(QPoint(x, m_height - y - qRound(pixmap.deviceIndependentSize().height())), pixmap);
     m_p.restore();
 }
 

@@ -30,16 +30,23 @@ TArrowStyle::~TArrowStyle()
 
 QIcon TArrowStyle::standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const
 {
+    // Qt asks for some without an option or a control: the application's palette then.
+    const QPalette palette = option ? option->palette : widget ? widget->palette() : QApplication::palette();
     if (which == SP_ToolBarHorizontalExtensionButton)
-        return ExtensionArrow(false);
+        return ExtensionArrow(false, palette);
     if (which == SP_ToolBarVerticalExtensionButton)
-        return ExtensionArrow(true);
-    if (QIcon drawn = TitleBarButtonPicture(which); !drawn.isNull())
+        return ExtensionArrow(true, palette);
+    if (QIcon drawn = TitleBarButtonPicture(which, palette); !drawn.isNull())
         return drawn;
     return QProxyStyle::standardIcon(which, option, widget);
 }
 
 QIcon ExtensionArrow(bool down)
+{
+    return ExtensionArrow(down, QApplication::palette());
+}
+
+QIcon ExtensionArrow(bool down, const QPalette& palette)
 {
     constexpr int size = 16;
     QPixmap pixmap(size, size);
@@ -50,7 +57,7 @@ QIcon ExtensionArrow(bool down)
         p.translate(size, 0);
         p.rotate(90);
     }
-    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.5));
+    p.setPen(QPen(ButtonGlyphInk(palette), 1.5));
     for (const qreal x : {4.5, 8.5})
         p.drawPolyline(QPolygonF({QPointF(x, 4.5), QPointF(x + 3, 8), QPointF(x, 11.5)}));
     p.end();

@@ -18,8 +18,10 @@ public:
 };
 
 // The arrow pointing right (a menu bar's, a horizontal tool bar's) or down (a vertical tool
-// bar's), two dark chevrons on 16 by 16 pixels.
+// bar's), two chevrons on 16 by 16 pixels in the ink of glyphs on the palette's buttons
+// (TitleBar.h), the application's palette unless one is given.
 QIcon ExtensionArrow(bool down);
+QIcon ExtensionArrow(bool down, const QPalette& palette);
 
 // Gives the application a TArrowStyle unless its style already is one. Call it before the
 // windows are made: a style set later is taken again by every control.

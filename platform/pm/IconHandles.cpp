@@ -24,7 +24,7 @@ namespace {
 
 struct Entry {
     QIcon icon;
-    QHash<int, QPixmap> pixmaps;
+    QHash<std::pair<int, qreal>, QPixmap> pixmaps; // by size and pixel ratio
 };
 
 struct Table {
@@ -161,17 +161,18 @@ QIcon IconOf(HPOINTER icon)
     return it == table().entries.end() ? QIcon() : it->second.icon;
 }
 
-QPixmap IconPixmap(HPOINTER icon, int size)
+QPixmap IconPixmap(HPOINTER icon, int size, qreal pixelRatio)
 {
     const auto it = table().entries.find(icon);
     if (it == table().entries.end() || size <= 0)
         return QPixmap();
     Entry& e = it->second;
-    auto cached = e.pixmaps.constFind(size);
+    const std::pair key{size, pixelRatio};
+    auto cached = e.pixmaps.constFind(key);
     if (cached != e.pixmaps.constEnd())
         return cached.value();
-    QPixmap p = e.icon.pixmap(QSize(size, size), 1.0);
-    e.pixmaps.insert(size, p);
+    QPixmap p = e.icon.pixmap(QSize(size, size), pixelRatio);
+    e.pixmaps.insert(key, p);
     return p;
 }
 
@@ -182,7 +183,9 @@ bool WinDrawPointer(TCanvas& canvas, int x, int y, HPOINTER icon, uint32_t flags
     int size = WinQuerySysValue(SV_CXICON);
     if (flags & DP_MINI)
         size /= 2;
-    const QPixmap p = IconPixmap(icon, size);
+    // The icon's own picture for the pixels it is drawn on (a fine screen's), not a small one enlarged.
+    const QPaintDevice* device = canvas.Painter().device();
+    const QPixmap p = IconPixmap(icon, size, device ? device->devicePixelRatioF() : 1.0);
     if (flags & DP_HALFTONED) {
         QPainter& painter = canvas.Painter();
         const qreal old = painter.opacity();

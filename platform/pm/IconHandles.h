@@ -49,9 +49,10 @@ HPOINTER LoadThemeIconHandle(const QString& iconName);
 // size (`SV_CXICON`), or at half of it with DP_MINI. False for a handle that is not loaded.
 bool WinDrawPointer(TCanvas& canvas, int x, int y, HPOINTER icon, uint32_t flags = DP_NORMAL);
 
-// The picture of a handle at a size in pixels (null for 0 or an unknown handle); the
+// The picture of a handle at a size in units (null for 0 or an unknown handle), for a device
+// of that pixel ratio (the icon's picture of the size times the ratio, where it has one); the
 // container and the icon buttons draw with it.
-QPixmap IconPixmap(HPOINTER icon, int size);
+QPixmap IconPixmap(HPOINTER icon, int size, qreal pixelRatio = 1.0);
 QIcon IconOf(HPOINTER icon);
 bool IsIconHandle(HPOINTER icon);
 

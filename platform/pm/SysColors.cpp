@@ -3,7 +3,9 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace pm {
 
@@ -80,6 +82,11 @@ void SetColor(QWidget* control, TColor color)
     p.setColor(QPalette::Window, c);
     p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Button, c);
+    if (!control->property(penColorProperty).isValid()) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                p.setColor(group, role, ReadableInk(c, p.color(group, role)));
+    }
     control->setPalette(p);
     control->setAutoFillBackground(true);
     control->setProperty(colorProperty, color);
@@ -106,6 +113,38 @@ TColor PenColorOf(const QWidget* control)
 {
     const QVariant v = control->property(penColorProperty);
     return v.isValid() ? v.toInt() : FromQColor(control->palette().color(QPalette::WindowText));
+}
+
+namespace {
+
+// The relative luminance of WCAG 2 (sRGB channels made linear, weighted by the eye).
+double luminance(const QColor& c)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+} // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ContrastingInk(const QColor& background)
+{
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return ContrastRatio(background, black) >= ContrastRatio(background, white) ? black : white;
+}
+
+QColor ReadableInk(const QColor& background, const QColor& ink)
+{
+    return ContrastRatio(background, ink) >= ReadableContrast ? ink : ContrastingInk(background);
 }
 
 } // namespace pm

@@ -95,9 +95,21 @@ TColor FromQColor(const QColor& color);
 void SetSystemColorValue(TColor systemColor, uint32_t rgb);
 
 // The colour of a control (`Color`: its background) and its text colour (`PenColor`).
+// A control given a background of its own and no text colour of its own keeps the
+// palette's text colour where it is readable there, else takes a readable one (ReadableInk):
+// the palette may be dark, the background the program's light one.
 void SetColor(QWidget* control, TColor color);
 void SetPenColor(QWidget* control, TColor color);
 TColor ColorOf(const QWidget* control);
 TColor PenColorOf(const QWidget* control);
+
+// The contrast of two colours as WCAG 2 measures it: from 1 (none) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+// The least contrast at which text and glyphs read well.
+inline constexpr double ReadableContrast = 4.5;
+// Black or white, whichever contrasts more with `background`.
+QColor ContrastingInk(const QColor& background);
+// `ink` where it reaches ReadableContrast on `background`, else ContrastingInk.
+QColor ReadableInk(const QColor& background, const QColor& ink);
 
 } // namespace pm

@@ -1,8 +1,11 @@
 #include "platform/pm/TitleBar.h"
 
+#include "platform/pm/SysColors.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QWidget>
 
@@ -56,28 +59,12 @@ int scaled(qreal length)
     return qRound(length * TitleScale);
 }
 
-} // namespace
-
-int TitleBarWidth(const QWidget* window)
-{
-    const Qt::WindowFlags f = window->windowFlags();
-    const bool titleBar = !(f & Qt::FramelessWindowHint) && (!(f & Qt::CustomizeWindowHint) || (f & Qt::WindowTitleHint));
-    if (!titleBar || window->windowTitle().isEmpty())
-        return 0;
-    const QFontMetricsF& fm = titleMeasure(window).metrics;
-    // The frame's picture and each of its buttons take a square of the bar's height.
-    const int square = scaled(fm.height()) + 6;
-    int squares = 1;
-    for (const Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
-        squares += (f & button) ? 1 : 0;
-    return scaled(fm.horizontalAdvance(window->windowTitle())) + squares * square + 2 * scaled(fm.averageCharWidth());
-}
-
-QIcon TitleBarButtonPicture(QStyle::StandardPixmap which)
+// One title-bar button's picture on 16 by 16 units, at `ratio` pixels a unit.
+QPixmap drawnButton(QStyle::StandardPixmap which, const QColor& ink, qreal ratio)
 {
     constexpr int size = 16;
-    const QColor ink(0x30, 0x30, 0x30);
-    QPixmap pixmap(size, size);
+    QPixmap pixmap(qRound(size * ratio), qRound(size * ratio));
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setPen(Qt::NoPen);
@@ -110,15 +97,54 @@ QIcon TitleBarButtonPicture(QStyle::StandardPixmap which)
         p.drawLine(QPointF(4, 4), QPointF(12, 12));
         p.drawLine(QPointF(12, 4), QPointF(4, 12));
         break;
-    case QStyle::SP_TitleBarMenuButton:
+    default:
         window(QRect(2, 3, 12, 10));
         p.drawRect(4, 7, 8, 1);
+        break;
+    }
+    return pixmap;
+}
+
+} // namespace
+
+int TitleBarWidth(const QWidget* window)
+{
+    const Qt::WindowFlags f = window->windowFlags();
+    const bool titleBar = !(f & Qt::FramelessWindowHint) && (!(f & Qt::CustomizeWindowHint) || (f & Qt::WindowTitleHint));
+    if (!titleBar || window->windowTitle().isEmpty())
+        return 0;
+    const QFontMetricsF& fm = titleMeasure(window).metrics;
+    // The frame's picture and each of its buttons take a square of the bar's height.
+    const int square = scaled(fm.height()) + 6;
+    int squares = 1;
+    for (const Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+        squares += (f & button) ? 1 : 0;
+    return scaled(fm.horizontalAdvance(window->windowTitle())) + squares * square + 2 * scaled(fm.averageCharWidth());
+}
+
+QIcon TitleBarButtonPicture(QStyle::StandardPixmap which, const QPalette& palette)
+{
+    switch (which) {
+    case QStyle::SP_TitleBarMinButton:
+    case QStyle::SP_TitleBarMaxButton:
+    case QStyle::SP_TitleBarNormalButton:
+    case QStyle::SP_TitleBarCloseButton:
+    case QStyle::SP_TitleBarMenuButton:
         break;
     default:
         return QIcon();
     }
-    p.end();
-    return QIcon(pixmap);
+    const QColor ink = ButtonGlyphInk(palette);
+    QIcon icon;
+    // Drawn again for each pixel ratio a screen may have, so that none shows it blurred.
+    for (const qreal ratio : {1.0, 2.0})
+        icon.addPixmap(drawnButton(which, ink, ratio));
+    return icon;
+}
+
+QColor ButtonGlyphInk(const QPalette& palette)
+{
+    return ReadableInk(palette.color(QPalette::Button), QColor(0x30, 0x30, 0x30));
 }
 
 } // namespace pm

@@ -3,6 +3,7 @@
 // its buttons where the suite draws a title bar itself (a document window inside a frame).
 
 #include <QIcon>
+#include <QPalette>
 #include <QStyle>
 
 class QWidget;
@@ -16,9 +17,14 @@ namespace pm {
 int TitleBarWidth(const QWidget* window);
 
 // The picture of a title-bar button (QStyle::SP_TitleBarMinButton, ...MaxButton,
-// ...NormalButton, ...CloseButton, ...MenuButton), drawn in dark strokes on 16 by 16 pixels:
-// the style's own are picture files, and the first picture file a program reads costs it the
-// scan of every picture plugin. A null icon for any other picture.
-QIcon TitleBarButtonPicture(QStyle::StandardPixmap which);
+// ...NormalButton, ...CloseButton, ...MenuButton), drawn in strokes of ButtonGlyphInk on 16
+// by 16 pixels, and on 32 by 32 for screens of twice the density: the style's own are
+// picture files, and the first picture file a program reads costs it the scan of every
+// picture plugin. A null icon for any other picture.
+QIcon TitleBarButtonPicture(QStyle::StandardPixmap which, const QPalette& palette);
+
+// The ink of glyphs drawn on the palette's buttons: dark grey, or where that does not read
+// on them (a dark palette), black or white.
+QColor ButtonGlyphInk(const QPalette& palette);
 
 } // namespace pm

@@ -15,10 +15,24 @@ bool UseTestScreen(QSize size)
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && platform != u"offscreen")
         return true;
+    const QByteArray chosen = TestScreenPlatform(size);
+    if (chosen.isEmpty())
+        return false;
+    qputenv("QT_QPA_PLATFORM", chosen);
+    return true;
+}
+
+QByteArray TestScreenPlatform(QSize size, qreal pixelRatio)
+{
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    const QString path = QStringLiteral("%1/qor-test-screen-%2.json").arg(folder).arg(getpid());
+    const QString path = QStringLiteral("%1/qor-test-screen-%2-%3x%4-%5.json")
+                             .arg(folder)
+                             .arg(getpid())
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(pixelRatio);
     // The platform's own defaults, but for the screen's size.
     const QJsonObject screen{
         {QStringLiteral("name"), QStringLiteral("OffscreenScreen")},
@@ -28,7 +42,7 @@ bool UseTestScreen(QSize size)
         {QStringLiteral("height"), size.height()},
         {QStringLiteral("logicalDpi"), 96},
         {QStringLiteral("logicalBaseDpi"), 96},
-        {QStringLiteral("dpr"), 1},
+        {QStringLiteral("dpr"), pixelRatio},
     };
     const QJsonObject configuration{
         {QStringLiteral("synchronousWindowSystemEvents"), false},
@@ -38,9 +52,8 @@ bool UseTestScreen(QSize size)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(QJsonDocument(configuration).toJson()) < 0 || !file.flush())
-        return false;
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
-    return true;
+        return {};
+    return "offscreen:configfile=" + QFile::encodeName(path);
 }
 
 } // namespace qor::testing

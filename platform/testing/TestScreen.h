@@ -7,6 +7,7 @@
 //     qor_add_test(qor_desktop_tests_800x600 SOURCES ... SCREEN 800x600)
 // A program with its own main calls UseTestScreen before creating the QApplication.
 
+#include <QByteArray>
 #include <QSize>
 
 namespace qor::testing {
@@ -16,6 +17,12 @@ namespace qor::testing {
 // outside, such as xcb under Xvfb, is left alone: its screen is the server's. False when
 // the configuration could not be written.
 bool UseTestScreen(QSize size);
+
+// The value of QT_QPA_PLATFORM for an offscreen screen of `size` pixels, each `pixelRatio`
+// of the screen's pixels to a unit (a screen of fine pixels, or QT_SCALE_FACTOR's part of
+// one); empty when the configuration could not be written. For a test's child process: a
+// death test, whose child starts the test program again, with a new application.
+QByteArray TestScreenPlatform(QSize size, qreal pixelRatio = 1);
 
 // The screen a test program built with SCREEN asked for (defined by the build).
 QSize TestScreenSize();

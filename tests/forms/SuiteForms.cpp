@@ -136,6 +136,16 @@ galvim::TForm1& SuitePrograms::AddressBook()
     return m_programs->AddressBook();
 }
 
+brenvik::TMainForm& SuitePrograms::FileManager()
+{
+    return m_programs->FileManager();
+}
+
+wex::TMainForm& SuitePrograms::Desktop()
+{
+    return m_programs->Desktop();
+}
+
 mereth::TFullForm& SuitePrograms::Dictionary()
 {
     return m_programs->Dictionary();

@@ -14,6 +14,9 @@
 
 class QWidget;
 
+namespace brenvik {
+class TMainForm;
+}
 namespace galvim {
 class TForm1;
 }
@@ -21,6 +24,9 @@ namespace mereth {
 class TFullForm;
 }
 namespace tolvane {
+class TMainForm;
+}
+namespace wex {
 class TMainForm;
 }
 
@@ -54,6 +60,10 @@ public:
     Programs& programs() { return *m_programs; }
     // Main windows, each shown on first use.
     galvim::TForm1& AddressBook();
+    brenvik::TMainForm& FileManager();
+    wex::TMainForm& Desktop();
+    // The drive C: the programs run on.
+    TempDrive& Drive() { return m_drive; }
     mereth::TFullForm& Dictionary();
     tolvane::TMainForm& Panel();
 

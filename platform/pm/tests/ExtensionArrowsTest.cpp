@@ -119,7 +119,7 @@ TEST(ExtensionArrow, TitleBarButtonsAreDrawn)
     const auto close = std::find_if(actions.begin(), actions.end(),
                                     [](const QAction* a) { return a->shortcut() == QKeySequence::Close; });
     ASSERT_NE(close, actions.end());
-    EXPECT_EQ(Pixels((*close)->icon()), Pixels(TitleBarButtonPicture(QStyle::SP_TitleBarCloseButton)));
+    EXPECT_EQ(Pixels((*close)->icon()), Pixels(TitleBarButtonPicture(QStyle::SP_TitleBarCloseButton, QApplication::palette())));
 }
 
 } // namespace

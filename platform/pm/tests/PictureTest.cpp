@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <QPainter>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 using namespace pm;
@@ -245,6 +247,40 @@ TEST(IconHandles, FileIconsDrawnAndAllFreed)
     EXPECT_FALSE(WinFreeFileIcon(own));
     EXPECT_FALSE(WinFreeFileIcon(NULLHANDLE));
     EXPECT_EQ(LiveIconHandles(), before);
+}
+
+// On a device of twice the pixels (a fine screen's) an icon is drawn from its picture of that
+// many pixels, not enlarged from the smaller one, and covers the same units.
+TEST(IconHandles, DrawnFromThePictureForTheDevicesPixels)
+{
+    const int size = WinQuerySysValue(SV_CXICON);
+    const auto plain = [](int pixels, Qt::GlobalColor colour) {
+        QPixmap p(pixels, pixels);
+        p.fill(colour);
+        return p;
+    };
+    QIcon icon;
+    icon.addPixmap(plain(size, Qt::red));
+    icon.addPixmap(plain(2 * size, Qt::blue));
+    const HPOINTER handle = LoadIconHandle(icon);
+    for (const int ratio : {1, 2}) {
+        SCOPED_TRACE(ratio);
+        QImage target(QSize(2 * size, 2 * size) * ratio, QImage::Format_RGB32);
+        target.setDevicePixelRatio(ratio);
+        target.fill(Qt::white);
+        {
+            QPainter painter(&target);
+            TCanvas canvas(painter, 2 * size);
+            ASSERT_TRUE(WinDrawPointer(canvas, 0, 0, handle));
+        }
+        // Units (x, y from the top): inside the icon at the lower left, then beside it.
+        const auto at = [&](int x, int y) { return QColor(target.pixel(x * ratio, y * ratio)); };
+        EXPECT_EQ(at(1, 2 * size - 1), QColor(ratio == 1 ? Qt::red : Qt::blue));
+        EXPECT_EQ(at(size - 1, size), QColor(ratio == 1 ? Qt::red : Qt::blue));
+        EXPECT_EQ(at(size + 1, 2 * size - 1), QColor(Qt::white));
+        EXPECT_EQ(at(1, size - 1), QColor(Qt::white));
+    }
+    WinFreeFileIcon(handle);
 }
 
 TEST(SysValues, IconSizeAndOverrides)

@@ -1,0 +1,160 @@
+// Text and glyphs read on what they are drawn on, under a light palette and a dark one.
+#include "platform/pm/ExtensionArrows.h"
+#include "platform/pm/SysColors.h"
+#include "platform/pm/TitleBar.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStyleOption>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace pm;
+
+namespace {
+
+// The contrast figures WCAG 2 gives for these pairs.
+TEST(Contrast, RatiosAsWcagGivesThem)
+{
+    struct Case {
+        QRgb a;
+        QRgb b;
+        double ratio;
+    };
+    const Case cases[] = {
+        {0x000000, 0xFFFFFF, 21.0},
+        {0xFFFFFF, 0x000000, 21.0},
+        {0x777777, 0x777777, 1.0},
+        {0x767676, 0xFFFFFF, 4.54}, // the lightest grey that still reads on white
+        {0x777777, 0xFFFFFF, 4.48},
+        {0x303030, 0x353535, 1.08}, // dark grey glyphs on a dark button
+        {0xFF0000, 0xFFFFFF, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::number(c.a, 16).toStdString() + " on " + QString::number(c.b, 16).toStdString());
+        EXPECT_NEAR(ContrastRatio(QColor(c.a), QColor(c.b)), c.ratio, 0.01);
+    }
+}
+
+QPalette LightPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Button, QColor(0xEFEFEF));
+    p.setColor(QPalette::ButtonText, Qt::black);
+    p.setColor(QPalette::Window, QColor(0xEFEFEF));
+    p.setColor(QPalette::WindowText, Qt::black);
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    return p;
+}
+
+QPalette DarkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Button, QColor(0x353535));
+    p.setColor(QPalette::ButtonText, QColor(0xF0F0F0));
+    p.setColor(QPalette::Window, QColor(0x2A2A2A));
+    p.setColor(QPalette::WindowText, QColor(0xF0F0F0));
+    p.setColor(QPalette::Base, QColor(0x1E1E1E));
+    p.setColor(QPalette::Text, QColor(0xF0F0F0));
+    return p;
+}
+
+// The colour of the picture's opaque pixels that contrasts least with `background`, and
+// how many there are.
+std::pair<QColor, int> WeakestInk(const QIcon& icon, const QColor& background)
+{
+    const QImage image = icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor weakest;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) < 255)
+                continue;
+            ++count;
+            if (!weakest.isValid() || ContrastRatio(QColor(p), background) < ContrastRatio(weakest, background))
+                weakest = QColor(p);
+        }
+    return {weakest, count};
+}
+
+struct PaletteCase {
+    const char* name;
+    QPalette (*palette)();
+};
+
+class GlyphContrast : public ::testing::TestWithParam<PaletteCase> {};
+
+// Every title-bar button and extension arrow the style draws reads on the palette's buttons,
+// whether the style is handed the palette (a control's option) or takes the application's
+// (the buttons of a maximised document window in the menu bar are asked for without one).
+TEST_P(GlyphContrast, TitleBarGlyphsReadOnTheirButtons)
+{
+    const QPalette palette = GetParam().palette();
+    const QColor button = palette.color(QPalette::Button);
+    const TArrowStyle style;
+    QStyleOption option;
+    option.palette = palette;
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(palette);
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton, QStyle::SP_TitleBarNormalButton,
+          QStyle::SP_TitleBarCloseButton, QStyle::SP_TitleBarMenuButton, QStyle::SP_ToolBarHorizontalExtensionButton,
+          QStyle::SP_ToolBarVerticalExtensionButton}) {
+        for (const QStyleOption* given : {static_cast<const QStyleOption*>(&option), static_cast<const QStyleOption*>(nullptr)}) {
+            SCOPED_TRACE(std::to_string(int(which)) + (given ? " with the palette" : " with the application's"));
+            const auto [ink, count] = WeakestInk(style.standardIcon(which, given, nullptr), button);
+            ASSERT_GT(count, 0);
+            EXPECT_GE(ContrastRatio(ink, button), ReadableContrast) << ink.name().toStdString();
+        }
+    }
+    QApplication::setPalette(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, GlyphContrast,
+                         ::testing::Values(PaletteCase{"light", &LightPalette}, PaletteCase{"dark", &DarkPalette}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under a light palette the glyphs keep their dark grey.
+TEST(Contrast, LightPaletteKeepsTheDarkGreyInk)
+{
+    EXPECT_EQ(ButtonGlyphInk(LightPalette()), QColor(0x30, 0x30, 0x30));
+}
+
+// A control given a light background of its own reads under a dark palette: its text colour
+// follows the background unless the control has a text colour of its own.
+TEST(Contrast, ControlOfItsOwnColourKeepsItsTextReadable)
+{
+    struct Case {
+        const char* name;
+        QPalette (*palette)();
+        TColor background;
+        std::optional<TColor> pen;
+        bool penFirst;
+        QColor text;
+    };
+    const Case cases[] = {
+        {"light palette on white", &LightPalette, clWhite, {}, false, Qt::black},
+        {"dark palette on white", &DarkPalette, clWhite, {}, false, Qt::black},
+        {"dark palette on navy", &DarkPalette, clNavy, {}, false, QColor(0xF0F0F0)},
+        {"own pen after", &DarkPalette, clNavy, clYellow, false, Qt::yellow},
+        {"own pen before", &DarkPalette, clWhite, clRed, true, Qt::red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLabel label;
+        label.setPalette(c.palette());
+        if (c.pen && c.penFirst)
+            SetPenColor(&label, *c.pen);
+        SetColor(&label, c.background);
+        if (c.pen && !c.penFirst)
+            SetPenColor(&label, *c.pen);
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            EXPECT_EQ(label.palette().color(role), c.text) << role;
+        EXPECT_EQ(ColorOf(&label), c.background);
+    }
+}
+
+} // namespace
