@@ -5,6 +5,7 @@
 #include "platform/pm/Mouse.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,6 +20,23 @@ namespace qor {
 namespace {
 
 constexpr double pi = std::numbers::pi;
+// What one key press changes: a 96th of the hue circle, a 20th of saturation or value.
+constexpr int32_t HueKeyStep = HueSteps / 96;
+constexpr double KeyStep = 0.05;
+
+// The focus frame of a picker: a dotted line along its edge, in its margin.
+void paintFocusFrame(QPainter& painter, const QWidget* picker)
+{
+    if (!picker->hasFocus())
+        return;
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(pm::ToQColor(pm::PenColorOf(picker)), 1, Qt::DotLine));
+    painter.drawRect(picker->rect().adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
 // 768 / pi: radians to hue steps.
 constexpr double HuePerRadian = 244.46199258915124;
 
@@ -74,6 +92,7 @@ pm::TColor NearestDisplayColor(pm::TColor color)
 TColorWheel::TColorWheel(QWidget* owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("ColorWheel"));
+    setFocusPolicy(Qt::TabFocus);
     resize(100, 100);
     RegisterColorWheelAccessible();
 }
@@ -202,6 +221,7 @@ void TColorWheel::paintEvent(QPaintEvent* event)
     canvas.Line(m_cursorX, m_cursorY - m_cursorArm, m_cursorX, m_cursorY + m_cursorArm);
     canvas.SetPenMode(pm::pmCopy);
     m_cursorShown = true;
+    paintFocusFrame(painter, this);
 }
 
 void TColorWheel::resizeEvent(QResizeEvent*)
@@ -255,6 +275,7 @@ void TColorWheel::mouseReleaseEvent(QMouseEvent*)
 TValueBar::TValueBar(QWidget* owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("ValueBar"));
+    setFocusPolicy(Qt::TabFocus);
     resize(100, 100);
     RegisterColorWheelAccessible();
 }
@@ -383,6 +404,7 @@ void TValueBar::paintEvent(QPaintEvent* event)
     const pm::TRect band{0, m_cursorRow - H, w - 1, m_cursorRow + H};
     canvas.FillRect(band, SelectedColor());
     canvas.ShadowedFrame(band, pm::clBtnHighlight, pm::clBtnShadow);
+    paintFocusFrame(painter, this);
 }
 
 void TValueBar::resizeEvent(QResizeEvent*)
@@ -411,6 +433,94 @@ void TValueBar::mouseMoveEvent(QMouseEvent* event)
 void TValueBar::mouseReleaseEvent(QMouseEvent*)
 {
     m_captured = false;
+}
+
+void TColorWheel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int32_t step = event->key() == Qt::Key_Right ? HueKeyStep : -HueKeyStep;
+        m_hue = (m_hue + step + HueSteps) % HueSteps;
+        break;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        m_saturation = std::clamp(m_saturation + (event->key() == Qt::Key_Up ? KeyStep : -KeyStep), 0.0, 1.0);
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (m_valueBar) {
+            double value = 0;
+            ValueByKey(event->key(), m_valueBar->Value(), &value);
+            m_valueBar->SetValue(value);
+        }
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    WheelChanged();
+}
+
+void TColorWheel::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TColorWheel::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool ValueByKey(int key, double value, double* changed)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        *changed = std::min(1.0, value + KeyStep);
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        *changed = std::max(0.0, value - KeyStep);
+        return true;
+    case Qt::Key_Home:
+        *changed = 1.0;
+        return true;
+    case Qt::Key_End:
+        *changed = 0.0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TValueBar::keyPressEvent(QKeyEvent* event)
+{
+    double value = 0;
+    if ((event->modifiers() & ~Qt::KeypadModifier) || !ValueByKey(event->key(), m_value, &value)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    SetValue(value);
+}
+
+void TValueBar::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TValueBar::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 } // namespace qor

@@ -8,6 +8,11 @@
 // Coordinates are the platform's: origin at the control's lower-left pixel, y upwards.
 // The disc is computed once per size into an image; the cross-hair and the bar's band
 // move without the disc or the gradient being computed again.
+//
+// Both take the focus by Tab and show it by a dotted frame in their margin. On the wheel
+// Left and Right turn the hue (a 96th of the circle a press), Up and Down change the
+// saturation (a 20th), Page Up and Page Down the linked bar's value (a 20th); on the bar
+// Up, Down, Page Up and Page Down change the value, Home and End take it to 1 and 0.
 
 #include "platform/pm/Canvas.h"
 #include "platform/pm/SysColors.h"
@@ -69,6 +74,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool sizeTest() const;
@@ -136,6 +144,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool sizeTest() const;
@@ -156,6 +167,9 @@ private:
     bool m_dither = false;
     bool m_captured = false;
 };
+
+// The value a key gives the bar: a 20th up or down, or an end; false for another key.
+bool ValueByKey(int key, double value, double* changed);
 
 // The colour nearest to `color` that the screen shows (GpiQueryNearestColor): the colour
 // itself on a true-colour screen, its channels cut to the screen's bits otherwise.

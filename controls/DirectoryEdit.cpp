@@ -25,6 +25,7 @@ bool isFolderEntry(const os2::FileFindBuf& e)
 TDirectoryEdit::TDirectoryEdit(QWidget* parent) : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("DirectoryEdit"));
+    connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
 }
 
 TDirectoryEdit::~TDirectoryEdit() = default;
@@ -48,25 +49,36 @@ bool TDirectoryEdit::IsExistingDirectory(const QString& path)
     return os2::IsExistingFolder(p);
 }
 
-void TDirectoryEdit::completeFolder()
+bool TDirectoryEdit::firstFolder()
 {
-    bool found;
-    if (m_searchCount == 0) {
-        const QString t = pm::ShownFieldPath(this);
-        const qsizetype cut = std::max(t.lastIndexOf(QLatin1Char('\\')), t.lastIndexOf(QLatin1Char(':')));
-        m_searchFolder = t.left(cut + 1);
-        found = m_folderSearch.first(t + QLatin1Char('*'), os2::FILE_DIRECTORY) == os2::NO_ERROR;
-    } else {
-        // A first search that found nothing left no search to continue.
-        found = m_folderSearch.isOpen() && m_folderSearch.next() == os2::NO_ERROR;
-    }
+    const QString t = pm::ShownFieldPath(this);
+    const qsizetype cut = std::max(t.lastIndexOf(QLatin1Char('\\')), t.lastIndexOf(QLatin1Char(':')));
+    m_searchFolder = t.left(cut + 1);
+    const bool found = onFolder(m_folderSearch.first(t + QLatin1Char('*'), os2::FILE_DIRECTORY) == os2::NO_ERROR);
+    if (!found && m_folderSearch.isOpen())
+        m_folderSearch.close();
+    return found;
+}
+
+bool TDirectoryEdit::onFolder(bool found)
+{
     while (found && !isFolderEntry(m_folderSearch.entry()))
         found = m_folderSearch.next() == os2::NO_ERROR;
-    if (found)
-        pm::SetShownPath(this, m_searchFolder + m_folderSearch.entry().name + QLatin1Char('\\'));
+    return found;
+}
+
+void TDirectoryEdit::completeFolder()
+{
+    if (onFolder(m_folderSearch.isOpen() && m_folderSearch.next() == os2::NO_ERROR))
+        showFolderFound();
     else
         beep();
     ++m_searchCount;
+}
+
+void TDirectoryEdit::showFolderFound()
+{
+    pm::SetShownPath(this, m_searchFolder + m_folderSearch.entry().name + QLatin1Char('\\'));
 }
 
 void TDirectoryEdit::endCompletion()
@@ -79,8 +91,18 @@ void TDirectoryEdit::endCompletion()
 void TDirectoryEdit::ScanKey(pm::TKeyCode& KeyCode, int)
 {
     if (KeyCode == pm::kbTab) {
+        if (m_searchCount > 0) {
+            KeyCode = 0;
+            completeFolder();
+            return;
+        }
+        // A path the user has not typed at, or one no folder completes, leaves Tab to move
+        // the focus on: a field reached by Tab is left by Tab.
+        if (!m_typed || !firstFolder())
+            return;
         KeyCode = 0;
-        completeFolder();
+        showFolderFound();
+        m_searchCount = 1;
         return;
     }
     endCompletion();
@@ -117,6 +139,12 @@ bool TDirectoryEdit::event(QEvent* event)
         }
     }
     return QLineEdit::event(event);
+}
+
+void TDirectoryEdit::focusInEvent(QFocusEvent* event)
+{
+    m_typed = false;
+    QLineEdit::focusInEvent(event);
 }
 
 void TDirectoryEdit::keyPressEvent(QKeyEvent* event)

@@ -3,7 +3,9 @@
 //
 // Tab completes the last component of the path with the next folder whose name begins
 // with what was typed, cycling through all of them on repeated presses (a beep when none
-// is left); any other key or typed character ends the cycle. Enter hands the text to the
+// is left); any other key or typed character ends the cycle. Tab completes only what the
+// user typed since the field took the focus, and only when a folder completes it: else
+// it moves the focus on, as in every other field, so a field reached by Tab is left by it. Enter hands the text to the
 // owner through `OnChangeDirectory` when it names an existing folder, else beeps.
 // Ctrl+Tab moves the focus on as Tab does elsewhere. The field shows a path as names are
 // shown and keeps the path behind the text (`pm::SetShownPath`, `pm::ShownFieldPath`).
@@ -40,12 +42,19 @@ protected:
 
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // Starts the search for the text's last component; true when a folder was found.
+    bool firstFolder();
+    // From the entry the search stands on (when `found`), the first folder; false for none.
+    bool onFolder(bool found);
     void completeFolder();
+    void showFolderFound();
     void endCompletion();
 
     int m_searchCount = 0;
+    bool m_typed = false; // the user typed in the field since it took the focus
     QString m_searchFolder;
     os2::DirSearch m_folderSearch;
 };

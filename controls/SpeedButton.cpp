@@ -181,7 +181,7 @@ void TSpeedButton::paintEvent(QPaintEvent*)
     m_glyphPos = {glyphAt.x() + shift, h - (glyphAt.y() + shift) - glyph.height()};
     if (!m_glyph.isNull())
         DrawButtonGlyph(canvas, m_glyph, pressed);
-    if (hasFocus()) {
+    if (ShowsFocus()) {
         painter.setClipping(false);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(pm::ToQColor(pm::PenColorOf(this)), 1, Qt::DotLine));
@@ -212,8 +212,23 @@ void TSpeedButton::changeEvent(QEvent* event)
         m_captionMeasured = false;
 }
 
+void TSpeedButton::TakeKeyFocus()
+{
+    m_focusShown = true;
+    setFocus(Qt::TabFocusReason);
+    update();
+}
+
+void TSpeedButton::focusInEvent(QFocusEvent* event)
+{
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_focusShown = event->reason() != Qt::MouseFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
 void TSpeedButton::mousePressEvent(QMouseEvent* event)
 {
+    m_focusShown = false;
     QAbstractButton::mousePressEvent(event);
     const pm::TMouseInfo info = pm::MouseInfoOf(event, this);
     MouseDown(info.button, info.shift, info.pos.x, info.pos.y);

@@ -11,7 +11,10 @@
 // position from the button's lower-left corner.
 //
 // The button takes no keyboard focus unless its owner gives it a focus policy. With the
-// focus it shows a dotted frame inside its edge, and Space, Enter and Return press it.
+// focus it shows a dotted frame inside its edge, and Space, Enter and Return press it. The
+// frame shows once keys brought the focus: the focus a window hands its first button as it
+// becomes active shows none until a key moves it (a menu of buttons opened by the mouse
+// looks as it always did), and a press of the mouse hides it.
 
 #include "controls/FormResources.h"
 
@@ -70,6 +73,12 @@ public:
 
     QSize sizeHint() const override;
 
+    // Gives the button the focus as a key does: its frame shows, also where the window
+    // becomes active only now.
+    void TakeKeyFocus();
+    // Whether the focus frame shows now.
+    bool ShowsFocus() const { return hasFocus() && m_focusShown; }
+
 signals:
     void OnMouseDown(pm::TMouseButton Button, pm::TShiftState Shift, int X, int Y);
     void OnMouseUp(pm::TMouseButton Button, pm::TShiftState Shift, int X, int Y);
@@ -95,6 +104,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void clickedInGroup();
@@ -110,6 +120,7 @@ private:
     bool m_down = false;
     bool m_allowAllUp = false;
     bool m_internalPart = false;
+    bool m_focusShown = false;
     pm::TPoint m_glyphPos;  // lower-left corner of the glyph in this painting
     bool m_captionMeasured = false;
     QString m_measuredCaption;

@@ -35,6 +35,8 @@ void TMainForm::TakeMouse(QPoint at)
 // window under the mouse would.
 void TMainForm::mousePressEvent(QMouseEvent* event)
 {
+    if (m_currentShown)
+        SetCurrentObject(m_current, false);
     if (event->buttons() == event->button())
         TakeMouse(event->position().toPoint());
     if (m_mouseIcon)
@@ -90,6 +92,7 @@ void TMainForm::DIONCLICK(TDImage* Sender)
         return;
     Objects[n - 1].Icon->Selected = true;
     Objects[n - 1].Icon->repaint();
+    SetCurrentObject(n, false);
 }
 
 void TMainForm::DIONDBLCLICK(TDImage* Sender)

@@ -44,6 +44,7 @@ void TMainForm::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     MainFormOnPaint(painter, event->rect());
     PaintObjects(painter, event->rect());
+    PaintCurrentFrame(painter, event->rect());
 }
 
 void TMainForm::PaintObjects(QPainter& painter, const QRect& area)

@@ -1,5 +1,6 @@
 #include "desktop/DesktopWindow.h"
 
+#include "desktop/DesktopAccessible.h"
 #include "desktop/DesktopFiles.h"
 #include "desktop/DesktopIcons.h"
 #include "desktop/GoodbyeForm.h"
@@ -167,6 +168,9 @@ void TMainForm::MainFormOnCreate()
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
+    // The icons are walked by keys; a screen reader reads them as a list.
+    setFocusPolicy(Qt::StrongFocus);
+    InstallDesktopAccessible();
     // The icons' pictures are drawn at 32 x 32 whatever the system's icon size.
     pm::WinSetSysValue(pm::SV_CXICON, 32);
     pm::WinSetSysValue(pm::SV_CYICON, 32);
@@ -238,13 +242,6 @@ void TMainForm::BareDesktopPress(QMouseEvent* event)
     // A click on the bare desktop never raises it.
     os2::SendWindowToBottom(windowHandle());
     m_leftPressed = event->button() == Qt::LeftButton;
-}
-
-void TMainForm::contextMenuEvent(QContextMenuEvent* event)
-{
-    // The menu opened before the first frame was followed up gets its captions first.
-    EnsureCaptions();
-    PopupMenu1->popup(event->globalPos());
 }
 
 void TMainForm::MainFormOnClick()

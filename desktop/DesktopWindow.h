@@ -255,6 +255,18 @@ public:
     void mAlignIconsOnClick();
     void mGroupIconsOnClick();
 
+    // Keys (DesktopKeys.cpp). The current icon's object (0: none), which the arrows,
+    // the letters and Return act on; a click makes its icon current without the frame.
+    int CurrentObject() const { return m_current; }
+    void SetCurrentObject(int n, bool byKeys);
+    // Whether the current icon shows its focus frame.
+    bool CurrentShown() const { return m_currentShown; }
+    // The desktop menu at the current icon, its first item chosen.
+    void OpenMenuByKeys();
+    // The focus frame: the current object's caption; empty for none.
+    QRect CurrentFrame(int n) const;
+    void PaintCurrentFrame(QPainter& painter, const QRect& area);
+
     // The about box (DesktopAbout.cpp).
     void MenuItem5OnClick();
 
@@ -288,6 +300,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -352,6 +365,8 @@ private:
     bool m_captionsSet = false;
     bool m_programsStarted = false;
     bool m_leftPressed = false;
+    int m_current = 0;
+    bool m_currentShown = false;
     // Where the mouse went down, which keeps the mouse until the buttons are up: an icon,
     // a caption, or else the bare desktop.
     TObjectHit m_mouseHit;

@@ -39,6 +39,7 @@ TExplorerButton* NewToolButton(QWidget* bar, const char* name, int left, const Q
 {
     auto* button = new TExplorerButton(bar);
     button->setObjectName(QLatin1String(name));
+    button->setFocusPolicy(Qt::TabFocus);
     pm::SetBoundsLeftTop(button, left, 2, 28, 28);
     button->setToolTip(hint);
     return button;
@@ -48,6 +49,7 @@ TExplorerButton* NewPanelButton(QWidget* panel, const char* name, int top, const
 {
     auto* button = new TExplorerButton(panel);
     button->setObjectName(QLatin1String(name));
+    button->setFocusPolicy(Qt::TabFocus);
     pm::SetBoundsLeftTop(button, 10, top, 80, 60);
     button->SetLayout(blGlyphTop);
     button->SetCaption(caption);
@@ -217,6 +219,12 @@ void TQOROpenDialog::BuildDialog(TDialogBuild Build)
         connect(button, &QAbstractButton::clicked, this, [this, button = button, handler = handler] {
             (this->*handler)(button);
         });
+    // Tab goes as the form is read: the tool bar left to right, the places from the top,
+    // then the listing, the fields below it and the buttons.
+    QWidget* const order[] = {XBUP,   XBREFRESH, XBNEW,  XBBOOKMARKS, XBADDBOOKMARK, DRBOX,   EDPATH, XBHOME,
+                              XBDOCS, XBCDROM,   XBFLOPPY, PLIST,     EDNAME,        CBMASK,  BOK,    BCANCEL};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TQOROpenDialog::LoadPictures()

@@ -157,6 +157,7 @@ void TMainForm::LoadPanel()
         m_programs.append(entry);
         createProgramButton(int(i) + 1, iconsLoaded);
     }
+    OrderKeyFocus();
 }
 
 QList<QAction*> TMainForm::translatedItems() const

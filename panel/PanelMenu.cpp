@@ -119,6 +119,7 @@ TMMenu::~TMMenu() = default;
 qor::TExplorerButton* TMMenu::captionButton(int bottom, const QString& caption)
 {
     auto* button = new qor::TExplorerButton(this);
+    button->setFocusPolicy(Qt::TabFocus);
     button->SetCaption(caption);
     button->setFont(pm::PmFont(QStringLiteral("System Proportional Non-ISO"), 10));
     pm::SetPenColor(button, pm::clWhite);
@@ -129,6 +130,7 @@ qor::TExplorerButton* TMMenu::captionButton(int bottom, const QString& caption)
 qor::TExplorerButton* TMMenu::pictureButton(int left, const QString& hint)
 {
     auto* button = new qor::TExplorerButton(this);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setToolTip(hint);
     pm::SetWindowPos(button, left, -6, 34, 34);
     return button;
@@ -172,8 +174,14 @@ void TMMenu::MainMenuOnDeactivate()
 
 void TMMenu::MainMenuOnTranslateShortCut(pm::TKeyCode& KeyCode)
 {
-    if (KeyCode == pm::kbEsc)
-        hide();
+    if (KeyCode != pm::kbEsc)
+        return;
+    // Left by keys, the keyboard goes back to the button that opened the menu.
+    const auto* focused = qobject_cast<const qor::TSpeedButton*>(focusWidget());
+    const bool byKeys = focused && focused->ShowsFocus();
+    hide();
+    if (byKeys)
+        MainForm->ActivateByKey();
 }
 
 void TMMenu::MainMenuOnKeyPress(QChar&)

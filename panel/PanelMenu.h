@@ -99,6 +99,9 @@ public:
     void bRebootOnClick();
     void bRefreshOnDblClick();
 
+    // The menu opened by keys: active, its top button focused (PanelKeys.cpp).
+    void FocusFirstButton();
+
     // Builds the three folder menus (MainMenuOnCreate) the first time it is called; later
     // calls do nothing. Reading the folders and the suite's program icons is left out of
     // the bar's start: the bar asks for this once it has been painted.
@@ -121,6 +124,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

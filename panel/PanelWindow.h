@@ -41,6 +41,7 @@ class QTimer;
 
 namespace qor {
 class TExplorerButton;
+class TSpeedButton;
 }
 
 namespace tolvane {
@@ -196,7 +197,19 @@ public:
 
     const TQordlgsImports& Imports() const { return m_imports; }
 
+    // Keys (PanelKeys.cpp). The buttons that take the focus, in the order they stand.
+    QList<qor::TSpeedButton*> KeyOrder() const;
+    // Gives those buttons the focus policy and the tab order; after each rebuild.
+    void OrderKeyFocus();
+    // The session's key: the bar active, the main button focused.
+    void ActivateByKey();
+    void OpenMainMenuByKeys();
+    // pmGo for the main button, pmApps for a program button, under the button.
+    void OpenButtonMenuByKeys(qor::TSpeedButton* button);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
+#include "platform/x11/GlobalKey.h"
 #include "settings/FailedSaves.h"
 #include "settings/TranslateMessageBox.h"
 
@@ -25,6 +26,12 @@ int main(int argc, char** argv)
     // Logout and power-off close the bar through its close query.
     pm::CloseOnSessionEnd closeOnSessionEnd(&MainForm);
     MainForm.show();
+    // Alt+F1, the session's key for the panel (as peers open their program menu), brings the
+    // keyboard to the main button from whatever window has it. Ctrl+Esc is the window list's.
+    os2::x11::TGlobalKey panelKey(Qt::Key_F1, Qt::AltModifier, [&MainForm](uint32_t time) {
+        MainForm.ActivateByKey();
+        os2::x11::TakeKeyboardFocus(MainForm.windowHandle(), time);
+    });
     // A save that failed as the program ended was logged; the status tells it too.
     return qor::ExitStatusAfterSaves(app.exec());
 }

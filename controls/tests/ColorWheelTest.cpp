@@ -362,4 +362,58 @@ TEST(ColorWheelReader, TheWheelAndTheBarReadTheirValues)
     // A reader may set the bar's value.
     bar->valueInterface()->setCurrentValue(25);
     EXPECT_DOUBLE_EQ(p.bar->Value(), 0.25);
+
+// Tab reaches the wheel and then the bar, each framing itself while it has the focus; the
+// wheel's arrows turn the hue and change the saturation, Page Up and Page Down the bar's
+// value, and the bar follows every change. No mouse event.
+TEST(ColorWheel, KeysPickAColour)
+{
+    Pickers p;
+    auto* before = new QWidget(&p.form);
+    before->setFocusPolicy(Qt::TabFocus);
+    before->show();
+    p.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.form));
+    before->setFocus();
+    const QImage resting = p.wheel->grab().toImage();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(p.wheel->hasFocus());
+    EXPECT_NE(p.wheel->grab().toImage(), resting) << "the focus shows";
+
+    int changes = 0;
+    p.wheel->OnChange = [&](QObject*) { ++changes; };
+    const struct {
+        Qt::Key key;
+        int hue;
+        double saturation;
+        double value;
+    } steps[] = {
+        {Qt::Key_Up, 0, 0.05, 0.0},        {Qt::Key_Up, 0, 0.10, 0.0},     {Qt::Key_Right, 16, 0.10, 0.0},
+        {Qt::Key_Left, 0, 0.10, 0.0},      {Qt::Key_Left, 1520, 0.10, 0.0}, {Qt::Key_Down, 1520, 0.05, 0.0},
+        {Qt::Key_Down, 1520, 0.0, 0.0},    {Qt::Key_Down, 1520, 0.0, 0.0},  {Qt::Key_PageUp, 1520, 0.0, 0.05},
+        {Qt::Key_PageDown, 1520, 0.0, 0.0}, {Qt::Key_PageDown, 1520, 0.0, 0.0},
+    };
+    for (const auto& s : steps) {
+        QTest::keyClick(p.wheel, s.key);
+        EXPECT_EQ(p.wheel->Hue(), s.hue) << "key " << s.key;
+        EXPECT_NEAR(p.wheel->Saturation(), s.saturation, 1e-9) << "key " << s.key;
+        EXPECT_NEAR(p.bar->Value(), s.value, 1e-9) << "key " << s.key;
+    }
+    EXPECT_EQ(changes, 8) << "every change of hue or saturation is told";
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(p.wheel, Qt::Key_Up);
+    EXPECT_EQ(p.wheel->Saturation(), 1.0);
+    EXPECT_EQ(p.bar->Saturation(), 1.0);
+
+    QTest::keyClick(p.wheel, Qt::Key_Tab);
+    ASSERT_TRUE(p.bar->hasFocus());
+    const struct {
+        Qt::Key key;
+        double value;
+    } barSteps[] = {{Qt::Key_Up, 0.05}, {Qt::Key_PageUp, 0.10}, {Qt::Key_Home, 1.0}, {Qt::Key_Up, 1.0},
+                    {Qt::Key_Down, 0.95}, {Qt::Key_End, 0.0}, {Qt::Key_PageDown, 0.0}};
+    for (const auto& s : barSteps) {
+        QTest::keyClick(p.bar, s.key);
+        EXPECT_NEAR(p.bar->Value(), s.value, 1e-9) << "key " << s.key;
+    }
 }

@@ -93,7 +93,7 @@ TEST_F(DirectoryEditTest, CompletionFormsForEmptyTextDriveAndLeafFolder)
     ASSERT_EQ(os2::DosSetCurrentDir(QStringLiteral("C:\\Work")), os2::NO_ERROR);
     struct Case {
         const char* typed;
-        const char* completed;   // nullptr: a beep
+        const char* completed;   // nullptr: nothing completes it, and Tab leaves the field
     } cases[] = {
         {"", "Only\\"},
         {"C:", "C:Only\\"},
@@ -102,32 +102,55 @@ TEST_F(DirectoryEditTest, CompletionFormsForEmptyTextDriveAndLeafFolder)
         {"C:\\Profile", nullptr},        // a file is no folder
     };
     for (const Case& c : cases) {
-        const int beepsBefore = beeps.count();
-        Type(QString::fromUtf8(c.typed));
+        edit->setFocus();
+        // Typed, also the empty text: a letter typed and taken back.
+        Type(QString::fromUtf8(c.typed) + u'x');
+        QTest::keyClick(edit, Qt::Key_Backspace);
         Tab();
         if (c.completed) {
             EXPECT_EQ(edit->text(), QString::fromUtf8(c.completed)) << c.typed;
+            EXPECT_TRUE(edit->hasFocus()) << c.typed;
         } else {
             EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed)) << c.typed;
-            EXPECT_EQ(beeps.count(), beepsBefore + 1) << c.typed;
+            EXPECT_TRUE(after->hasFocus()) << c.typed;
         }
+        EXPECT_EQ(beeps.count(), 0) << c.typed;
     }
 }
 
 TEST_F(DirectoryEditTest, FailedSearchIsNeitherContinuedNorClosed)
 {
-    // Somebody else's search stays intact while the field's cycle runs dry and ends.
+    // Somebody else's search stays intact while the field finds nothing and lets Tab go on.
     os2::DirSearch other;
     ASSERT_EQ(other.first(QStringLiteral("C:\\*"), os2::FILE_DIRECTORY), os2::NO_ERROR);
     Type(QStringLiteral("C:\\Nothing"));
     Tab();
-    Tab();
-    Tab();
-    EXPECT_EQ(beeps.count(), 3);
+    EXPECT_EQ(beeps.count(), 0);
     EXPECT_EQ(edit->text(), QStringLiteral("C:\\Nothing"));
-    QTest::keyClick(edit, Qt::Key_X);
+    EXPECT_TRUE(after->hasFocus());
     EXPECT_EQ(edit->SearchCount(), 0);
     EXPECT_EQ(other.next(), os2::NO_ERROR);
+}
+
+// Reached by Tab, the field is left by Tab whatever path it holds; once the user types in
+// it, Tab completes again.
+TEST_F(DirectoryEditTest, AFieldReachedByTabIsLeftByTab)
+{
+    edit->setText(QStringLiteral("C:\\Programs\\"));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(edit->text(), QStringLiteral("C:\\Programs\\"));
+
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral("S"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(edit->text(), QStringLiteral("C:\\Programs\\Sub\\"));
+    EXPECT_TRUE(edit->hasFocus());
 }
 
 TEST_F(DirectoryEditTest, EnterFiresForExistingFoldersOnlyAndKeepsTheKey)
@@ -177,6 +200,7 @@ TEST_F(DirectoryEditTest, ShiftTabAndCtrlTabEndTheCycleAndMoveTheFocus)
     EXPECT_TRUE(before->hasFocus());
 
     edit->setFocus();
+    Type(QStringLiteral("C:\\Pro"));
     Tab();
     ASSERT_EQ(edit->SearchCount(), 1);
     QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);

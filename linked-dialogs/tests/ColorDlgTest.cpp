@@ -149,4 +149,33 @@ TEST(LinkedColorDlg, FieldsAreReadByTheirLabels)
         EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), label->text());
     }
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(dlg.SHAPE)->text(QAccessible::Name).isEmpty());
+
+// By keys alone: Tab reaches the wheel, the bar, the three read-outs and both buttons in
+// that order; Up on the wheel gives full saturation at hue 0, Page Up the full value, and
+// Space on OK hands the colour back. No mouse event.
+TEST(LinkedColorDlg, KeysAlonePickAColourAndPressOk)
+{
+    linked_testing::HomeDrive home;
+    pm::TColor color = 0;
+    EXPECT_TRUE(RunColorDialog(color, [](TQORColorDlg* dlg) {
+        const QList<QWidget*> order = {dlg->COLORWHEEL, dlg->VALUEBAR, dlg->EDRED, dlg->EDGREEN,
+                                       dlg->EDBLUE,     dlg->BOK,      dlg->BCANCEL};
+        for (int i = 0; i < 10 && dlg->focusWidget() != dlg->COLORWHEEL; ++i)
+            PressKey(dlg, Qt::Key_Tab);
+        for (QWidget* stop : order) {
+            ASSERT_EQ(dlg->focusWidget(), stop) << stop->objectName().toStdString();
+            PressKey(dlg, Qt::Key_Tab);
+        }
+        ASSERT_EQ(dlg->focusWidget(), dlg->COLORWHEEL) << "the round closes";
+        for (int i = 0; i < 20; ++i) {
+            PressKey(dlg, Qt::Key_Up);
+            PressKey(dlg, Qt::Key_PageUp);
+        }
+        EXPECT_EQ(ReadOuts(dlg), (QStringList{"255", "0", "0"}));
+        for (int i = 0; i < 5; ++i)
+            PressKey(dlg, Qt::Key_Tab);
+        ASSERT_EQ(dlg->focusWidget(), dlg->BOK);
+        PressKey(dlg, Qt::Key_Space);
+    }));
+    EXPECT_EQ(color, 0xFF0000);
 }

@@ -506,4 +506,57 @@ TEST_F(OpenDialog, EveryFieldAndButtonIsNamedForAScreenReader)
         EXPECT_EQ(reader->text(QAccessible::Name), name);
     }
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(dlg.DRBOX)->text(QAccessible::Name).isEmpty());
+
+namespace {
+
+// Presses Tab until `target` has the focus; false when a whole round passes without it.
+bool TabTo(TQOROpenDialog* dlg, QWidget* target)
+{
+    for (int i = 0; i < 20 && dlg->focusWidget() != target; ++i)
+        PressKey(dlg, Qt::Key_Tab);
+    return dlg->focusWidget() == target;
+}
+
+} // namespace
+
+// Tab reaches every control as the form is read, each tool and place button showing its
+// focus; Space and Return press a button, Return on OK gives the path and Space on Cancel
+// gives nothing. No mouse event.
+TEST_F(OpenDialog, KeysAloneReachAndPressEveryControl)
+{
+    QString result = Run(QStringLiteral("C:\\WORK\\SUB\\"), kPrograms, [&](TQOROpenDialog* dlg) {
+        const QList<QWidget*> order = {dlg->XBUP,    dlg->XBREFRESH, dlg->XBNEW,    dlg->XBBOOKMARKS,
+                                       dlg->XBADDBOOKMARK, dlg->DRBOX, dlg->EDPATH, dlg->XBHOME,
+                                       dlg->XBDOCS,  dlg->XBCDROM,   dlg->XBFLOPPY, dlg->PLIST,
+                                       dlg->EDNAME,  dlg->CBMASK,    dlg->BOK,      dlg->BCANCEL};
+        ASSERT_TRUE(TabTo(dlg, dlg->XBUP));
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            ASSERT_EQ(dlg->focusWidget(), order[i]) << "stop " << i << ": " << dlg->focusWidget()->objectName().toStdString();
+            if (auto* button = qobject_cast<TExplorerButton*>(order[i])) {
+                EXPECT_TRUE(button->ShowsFocus()) << button->objectName().toStdString();
+            }
+            PressKey(dlg, Qt::Key_Tab);
+        }
+        EXPECT_EQ(dlg->focusWidget(), dlg->XBUP) << "the round closes";
+
+        PressKey(dlg, Qt::Key_Space);
+        EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\WORK\\"));
+        PressKey(dlg, Qt::Key_Return);
+        EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\"));
+        // Reached by Tab, the name field's text is selected: typing replaces it.
+        ASSERT_TRUE(TabTo(dlg, dlg->EDNAME));
+        QTest::keyClicks(dlg->EDNAME, QStringLiteral("new.txt"));
+        ASSERT_TRUE(TabTo(dlg, dlg->BOK));
+        PressKey(dlg, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QStringLiteral("C:\\new.txt"));
+
+    result = Run(QStringLiteral("C:\\WORK\\"), kPrograms, [&](TQOROpenDialog* dlg) {
+        ASSERT_TRUE(TabTo(dlg, dlg->EDNAME));
+        QTest::keyClicks(dlg->EDNAME, QStringLiteral("a.txt"));
+        ASSERT_TRUE(TabTo(dlg, dlg->BCANCEL));
+        PressKey(dlg, Qt::Key_Space);
+        EXPECT_FALSE(dlg->isVisible());
+    });
+    EXPECT_EQ(result, QString());
 }

@@ -62,13 +62,8 @@ TEST_F(PanelX11, ToolTipsShowWhileAnotherWindowIsActive)
     ASSERT_FALSE(run.Start(x, &failure).isEmpty()) << failure.toStdString();
 
     QProcess other;
-    other.setProcessEnvironment(x.Environment());
-    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+300+200"),
-                                             QStringLiteral("another window")});
-    const QString active = x.WaitForWindow(QStringLiteral("^xmessage$"));
+    const QString active = ActivateAnotherWindow(x, other);
     ASSERT_FALSE(active.isEmpty());
-    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), active});
-    ASSERT_TRUE(WaitForFocus(x, active));
 
     // The folder's button, the first after the main button: 56 from the bar's left edge,
     // 36 square, 2 below its upper edge.
@@ -85,6 +80,32 @@ TEST_F(PanelX11, ToolTipsShowWhileAnotherWindowIsActive)
     }
     EXPECT_TRUE(tipShown) << "no tip over the button";
     EXPECT_TRUE(WaitForFocus(x, active)) << "the other window stays the active one";
+
+    StopProcess(other);
+}
+
+// By keys alone under the window manager: with another window active, Alt+F1 brings the
+// keyboard to the bar's main button; Tab goes on to the program's button and Return starts
+// the program.
+TEST_F(PanelX11, AltF1ThenTabAndReturnStartAProgram)
+{
+    ASSERT_TRUE(run.Write(QStringLiteral("Utils/calc.exe"), "x"));
+    ASSERT_TRUE(run.Write(QStringLiteral("QORConf/qpanel.progs"),
+                          "//Programs on Panel\r\nAPP\r\n\r\nUtils\\calc.exe\r\nUtils\\\r\n-k\r\n"));
+    QString failure;
+    const QString bar = run.Start(x, &failure);
+    ASSERT_FALSE(bar.isEmpty()) << failure.toStdString();
+
+    QProcess other;
+    const QString active = ActivateAnotherWindow(x, other);
+    ASSERT_FALSE(active.isEmpty());
+
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F1")});
+    ASSERT_TRUE(WaitForFocus(x, bar)) << run.Report();
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return")});
+    EXPECT_TRUE(run.WaitForStart([](const os2::SessionStart& start) {
+        return start.data.PgmName.endsWith(QStringLiteral("Utils\\calc.exe")) && start.data.PgmInputs.contains(QStringLiteral("-k"));
+    })) << run.Report();
 
     StopProcess(other);
 }

@@ -73,6 +73,20 @@ inline QString WaitForNewPanelWindow(const qor::testing::PrivateXServer& x, cons
     return found;
 }
 
+// Starts xmessage beside the bar and makes it the active window: its id, or "" when it did
+// not come up with the keyboard.
+inline QString ActivateAnotherWindow(const qor::testing::PrivateXServer& x, QProcess& other)
+{
+    other.setProcessEnvironment(x.Environment());
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+300+200"),
+                                             QStringLiteral("another window")});
+    const QString active = x.WaitForWindow(QStringLiteral("^xmessage$"));
+    if (active.isEmpty())
+        return QString();
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), active});
+    return WaitForFocus(x, active) ? active : QString();
+}
+
 struct TolvaneUnderX {
     QTemporaryDir home;
     QTemporaryDir logFolder;

@@ -29,6 +29,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -44,6 +45,7 @@ qor::TExplorerButton* toolButton(QWidget* bar, const char* name, TButtonPicture 
 {
     auto* button = new qor::TExplorerButton(bar);
     button->setObjectName(QLatin1String(name));
+    button->setFocusPolicy(Qt::TabFocus);
     button->SetFrameInset(1);
     button->SetGlyph(ButtonPicture(picture));
     pm::SetBoundsLeftTop(button, left, 2, width, 58);
@@ -136,6 +138,9 @@ void TForm1::buildToolBars()
     pm::SetColor(lAbout, barColor);
     pm::SetPenColor(lAbout, aboutColor);
     lAbout->setCursor(Qt::WhatsThisCursor);
+    // Reached by Tab, it shows a frame while it has the focus, and Return or Space opens
+    // what a click opens.
+    lAbout->setFocusPolicy(Qt::TabFocus);
     pm::SetBoundsLeftTop(lAbout, ToolBar2->width() - 116, 0, 110, 32);
     pm::SetAlign(lAbout, pm::alFixedRightTop);
     lAbout->installEventFilter(this);
@@ -516,6 +521,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && lAbout->rect().contains(mouse->position().toPoint()))
             lAboutOnClick();
+    } else if (watched == lAbout && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        lAbout->setFrameStyle(event->type() == QEvent::FocusIn ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    } else if (watched == lAbout && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool press = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (press && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            lAboutOnClick();
+            return true;
+        }
     }
     return pm::TForm::eventFilter(watched, event);
 }

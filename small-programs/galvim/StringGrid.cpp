@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionHeader>
@@ -279,6 +280,17 @@ std::pair<int, int> TStringGrid::RowsInView() const
     const int first = std::max(0, rowAt(0));
     const int last = rowAt(std::max(0, viewport()->height() - 1));
     return {first + 1, (last < 0 ? rows - 1 : last) + 1};
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(!back);
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 } // namespace galvim

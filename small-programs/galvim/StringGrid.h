@@ -55,6 +55,11 @@ signals:
     void CellChanged(int col, int row);
     // What the editor of a cell holds was changed by typing (the cell itself is not yet).
     void CellTextEdited();
+
+protected:
+    // Tab and Shift+Tab move between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid for
+    // the window's next or previous control, as in the suite's other fields.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace galvim

@@ -900,3 +900,75 @@ TEST_F(AddressBook, TheSessionsEndWhileAnErrorBoxWaitsClosesTheWindow)
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(file("galvim.txt"), twoRecords);
 }
+
+// By keys alone: Ctrl+Tab leaves the grid for the tool bar, Tab walks its buttons and the
+// about text; Return on the settings button opens the settings, whose every field and
+// button Tab reaches and which Escape closes; Return on the about text opens the about
+// box, which Escape closes. No mouse event.
+TEST_F(AddressBook, KeysAloneReachTheSettingsAndTheAbout)
+{
+    TForm1& f = start();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.grid1->setFocus();
+    // A key to the focused control of a window.
+    const auto pressIn = [](QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key, modifiers);
+    };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        pressIn(&f, key, modifiers);
+    };
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    const QList<QWidget*> bar = {f.bAdd, f.bDel, f.bSave, f.bDiscard, f.bSettings, f.bExit, f.lAbout, f.grid1};
+    for (QWidget* stop : bar) {
+        ASSERT_EQ(f.focusWidget(), stop)
+            << "expected " << stop->objectName().toStdString() << ", focus on "
+            << f.focusWidget()->objectName().toStdString();
+        if (auto* button = qobject_cast<qor::TSpeedButton*>(stop)) {
+            EXPECT_TRUE(button->ShowsFocus()) << stop->objectName().toStdString();
+        }
+        EXPECT_EQ(f.lAbout->frameShape(), stop == f.lAbout ? QFrame::Box : QFrame::NoFrame)
+            << "the about text shows the focus while it has it";
+        if (stop != f.grid1)
+            press(Qt::Key_Tab);
+    }
+
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(f.focusWidget(), f.bSettings);
+    WhileModal([&] { press(Qt::Key_Return); },
+               [&](QWidget* modal) {
+                   ASSERT_EQ(modal, f.SettForm);
+                   ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+                   QList<QWidget*> reached;
+                   pressIn(modal, Qt::Key_Tab);
+                   for (int i = 0; i < 15; ++i) {
+                       reached << modal->focusWidget();
+                       pressIn(modal, Qt::Key_Tab);
+                   }
+                   QList<QWidget*> expected;
+                   for (QLineEdit* field : f.SettForm->Fields())
+                       expected << field;
+                   expected << f.SettForm->bOK << f.SettForm->bCancel;
+                   std::sort(reached.begin(), reached.end());
+                   std::sort(expected.begin(), expected.end());
+                   EXPECT_EQ(reached, expected);
+                   pressIn(modal, Qt::Key_Escape);
+                   EXPECT_FALSE(f.SettForm->isVisible());
+               });
+
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(f.focusWidget(), f.lAbout);
+    bool aboutShown = false;
+    WhileModal([&] { press(Qt::Key_Return); },
+               [&](QWidget* modal) {
+                   aboutShown = true;
+                   ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+                   EXPECT_TRUE(ShownText(modal).contains(QStringLiteral("Address book")));
+                   QTest::keyClick(modal, Qt::Key_Escape);
+                   EXPECT_FALSE(modal->isVisible());
+               });
+    EXPECT_TRUE(aboutShown);
+}

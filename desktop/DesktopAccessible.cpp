@@ -1,0 +1,173 @@
+#include "desktop/DesktopAccessible.h"
+
+#include "desktop/DesktopIcons.h"
+#include "desktop/DesktopWindow.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+
+namespace wex {
+
+namespace {
+
+class TDesktopItemAccessible : public QAccessibleInterface {
+public:
+    TDesktopItemAccessible(TMainForm* desktop, int n) : m_desktop(desktop), m_n(n) {}
+
+    bool isValid() const override { return m_desktop && m_n >= 1 && m_n <= m_desktop->ObjectCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_desktop ? m_desktop->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_desktop.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        return m_desktop->Objects[m_n - 1].CaptionLabel->ShownText();
+    }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const TDesktopObject& object = m_desktop->Objects[m_n - 1];
+        const QRect place = object.Icon->geometry() | object.CaptionLabel->geometry();
+        return QRect(m_desktop->mapToGlobal(place.topLeft()), place.size());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = m_desktop->Objects[m_n - 1].Icon->Selected;
+        s.focused = m_desktop->CurrentObject() == m_n && m_desktop->hasFocus();
+        return s;
+    }
+
+private:
+    QPointer<TMainForm> m_desktop;
+    const int m_n;
+};
+
+class TDesktopAccessible : public QAccessibleWidget {
+public:
+    explicit TDesktopAccessible(TMainForm* desktop) : QAccessibleWidget(desktop, QAccessible::List) {}
+
+    ~TDesktopAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_items))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return objects() + QAccessibleWidget::childCount(); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0)
+            return nullptr;
+        if (index < objects())
+            return item(index + 1);
+        return QAccessibleWidget::child(index - objects());
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key() <= objects() ? it.key() - 1 : -1;
+        }
+        const int widget = QAccessibleWidget::indexOfChild(child);
+        return widget < 0 ? -1 : objects() + widget;
+    }
+
+    QAccessibleInterface* focusChild() const override
+    {
+        const int n = desktop()->CurrentObject();
+        if (n >= 1 && n <= objects() && desktop()->hasFocus())
+            return item(n);
+        return QAccessibleWidget::focusChild();
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const TMainForm::TObjectHit hit = desktop()->ObjectAt(desktop()->mapFromGlobal(QPoint(x, y)));
+        if (hit.Index > 0)
+            return item(hit.Index);
+        return QAccessibleWidget::childAt(x, y);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty())
+            return desktop()->windowTitle();
+        return own;
+    }
+
+    // The item of object n, made once and kept while the desktop lives; it reads the
+    // object each time, so a reloaded table is read as it is now.
+    QAccessibleInterface* item(int n) const
+    {
+        auto it = m_items.constFind(n);
+        if (it == m_items.cend())
+            it = m_items.insert(n, QAccessible::registerAccessibleInterface(new TDesktopItemAccessible(desktop(), n)));
+        return QAccessible::accessibleInterface(it.value());
+    }
+
+private:
+    TMainForm* desktop() const { return static_cast<TMainForm*>(widget()); }
+    int objects() const { return desktop()->ObjectCount(); }
+
+    mutable QHash<int, QAccessible::Id> m_items;
+};
+
+QAccessibleInterface* desktopFactory(const QString&, QObject* object)
+{
+    if (auto* desktop = qobject_cast<TMainForm*>(object))
+        return new TDesktopAccessible(desktop);
+    return nullptr;
+}
+
+} // namespace
+
+void InstallDesktopAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(desktopFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+void TellCurrentObject(TMainForm* desktop)
+{
+    if (!QAccessible::isActive())
+        return;
+    const int n = desktop->CurrentObject();
+    auto* list = dynamic_cast<TDesktopAccessible*>(QAccessible::queryAccessibleInterface(desktop));
+    if (!list || n < 1 || n > desktop->ObjectCount())
+        return;
+    QAccessibleInterface* item = list->item(n);
+    QAccessibleEvent selection(item, QAccessible::SelectionAdd);
+    QAccessible::updateAccessibility(&selection);
+    if (desktop->hasFocus()) {
+        QAccessibleEvent focus(item, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+} // namespace wex
