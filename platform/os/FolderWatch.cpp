@@ -140,7 +140,10 @@ void FolderWatch::Gather()
 {
     if (m_timer->isActive() || m_reporting)
         return;
-    m_timer->start(int(std::max<qint64>(m_gatherMs, 3 * m_lastHandlingMs)));
+    // Three times the last handling, counted from its end: a window that has been idle since
+    // gets the report after the gathering alone.
+    const qint64 sinceHandled = m_sinceHandled.isValid() ? m_sinceHandled.elapsed() : 0;
+    m_timer->start(int(std::max<qint64>(m_gatherMs, 3 * m_lastHandlingMs - sinceHandled)));
 }
 
 void FolderWatch::Report()
@@ -158,6 +161,7 @@ void FolderWatch::Report()
     handling.start();
     emit Changed(changes);
     m_lastHandlingMs = handling.elapsed();
+    m_sinceHandled.start();
     m_reporting = false;
     if (m_everything || !m_names.isEmpty())
         Gather();

@@ -5,8 +5,9 @@
 // The system reports each change as it happens (inotify); nothing is polled. Names that
 // change are gathered for a short while after the first change and reported together, so
 // that a burst of thousands of new files costs the window a few updates, not one each.
-// The next report also waits at least three times as long as the window took over the
-// last one: a folder being filled never takes more than a quarter of the window's thread.
+// The next report also comes no sooner than three times as long as the window took over the
+// last one, counted from its end: a folder being filled never takes more than a quarter of
+// the window's thread.
 //
 // Paths are the suite's own (OS/2 form), as everywhere above the platform.
 
@@ -72,8 +73,9 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     QTimer* m_timer = nullptr;
     int m_gatherMs = 50;
-    // The window's time over the last report.
+    // The window's time over the last report, and the time since it ended.
     qint64 m_lastHandlingMs = 0;
+    QElapsedTimer m_sinceHandled;
     bool m_reporting = false;
     bool m_gone = false;
     QSet<QString> m_names;
