@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace qor::testing {
@@ -33,13 +34,16 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kW
 inline bool RunEventsUntil(const std::function<bool()>& condition, int timeoutMs = kWaitLimitMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    // Wakes the loop at the deadline when nothing else does.
+    // Wakes the loop at the deadline when nothing else does (armed again should it have
+    // fired a little early).
     QTimer wake;
     wake.setSingleShot(true);
-    wake.start(timeoutMs);
+    wake.setTimerType(Qt::PreciseTimer);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
+        if (!wake.isActive())
+            wake.start(int(std::max<qint64>(1, deadline.remainingTime())));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
