@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -294,6 +295,33 @@ void TContainerList::SelectItem(int32_t Index)
     if (!m_windowCreated || Index < 0 || Index >= GetCount())
         return;
     SetRecordEmphasis(m_nodes[size_t(Index)]->m_record, true, pm::CRA_SELECTED);
+}
+
+TContainerList::TView TContainerList::SaveView() const
+{
+    TView view;
+    view.Index = GetCount() > 0 ? GetItemIndex() : -1;
+    if (view.Index >= 0)
+        view.Text = GetItem(view.Index)->Text;
+    view.Scrolled = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return view;
+}
+
+void TContainerList::RestoreView(const TView& View)
+{
+    if (View.Index >= 0 && GetCount() > 0) {
+        int32_t select = std::min(View.Index, GetCount() - 1);
+        for (int32_t i = 0; i < GetCount(); ++i) {
+            if (m_nodes[size_t(i)]->Text == View.Text) {
+                select = i;
+                break;
+            }
+        }
+        SelectItem(select);
+    }
+    // Selecting scrolls to the entry; the list stays where the user left it.
+    horizontalScrollBar()->setValue(View.Scrolled.x());
+    verticalScrollBar()->setValue(View.Scrolled.y());
 }
 
 TContainerListNode* TContainerList::ItemAtPos(pm::TPoint Point) const

@@ -134,6 +134,17 @@ public:
     virtual int32_t GetItemIndex() const;
     // Nothing without a window or outside 0..Count-1.
     void SelectItem(int32_t Index);
+    // What the user sees of the list beyond its entries: the current entry and how far the
+    // list is scrolled. A list read again gets them back by RestoreView: the same entry (by
+    // its hidden text) while it is there, else the entry now in its place, and the list
+    // where it was scrolled to.
+    struct TView {
+        int32_t Index = -1;
+        QString Text;
+        QPoint Scrolled;
+    };
+    TView SaveView() const;
+    void RestoreView(const TView& View);
     // The first entry, in index order, whose record rectangle holds the point.
     TContainerListNode* ItemAtPos(pm::TPoint Point) const;
 

@@ -2,9 +2,11 @@
 
 #include "platform/pm/Canvas.h"
 #include "platform/os/DirSearch.h"
+#include "platform/os/FolderWatch.h"
 #include "platform/os/HostNames.h"
 #include "platform/pm/ShownPath.h"
 #include "settings/Settings.h"
+#include "settings/Translate.h"
 
 #include <QApplication>
 
@@ -33,8 +35,10 @@ TQORListBoxNode::TQORListBoxNode(TContainerList* Owner) : TContainerListNode(Own
         throw EListViewError(QStringLiteral("Invalid listview item owner"));
 }
 
-TQORListBox::TQORListBox(QWidget* owner) : TContainerList(owner)
+TQORListBox::TQORListBox(QWidget* owner) : TContainerList(owner), m_watch(new os2::FolderWatch(this))
 {
+    connect(m_watch, &os2::FolderWatch::Changed, this, [this] { ReadAgain(); });
+    connect(m_watch, &os2::FolderWatch::Gone, this, [this](const QString& folder) { FolderGone(folder); });
     BitmapSize = QSize(16, 18);
     OnMouseDown = [this](QObject* sender, pm::TMouseButton button, pm::TShiftState shift, int32_t x, int32_t y) {
         ListMouseDown(sender, button, shift, x, y);
@@ -112,6 +116,9 @@ void TQORListBox::AddEntries(os2::DirSearch& search, os2::APIRET rc)
 
 void TQORListBox::ReadDirectory()
 {
+    // Followed from before it is read, so that no change made meanwhile is missed.
+    if (!m_watch->Watch(m_path))
+        m_watch->Stop();
     WaitPointer wait;
     BeginUpdate();
     os2::DirSearch search;
@@ -130,6 +137,8 @@ void TQORListBox::SetPath(const QString& NewPath)
         return;
     WaitPointer wait;
     m_path = NewPath;
+    if (!m_watch->Watch(m_path))
+        m_watch->Stop();
     if (m_selectedPath)
         pm::SetShownPath(m_selectedPath, m_path);
     Clear();
@@ -146,6 +155,27 @@ void TQORListBox::SetMask(const QString& NewMask)
     m_mask = NewMask;
     Clear();
     ReadDirectory();
+}
+
+void TQORListBox::ReadAgain()
+{
+    const TView view = SaveView();
+    Clear();
+    ReadDirectory();
+    RestoreView(view);
+}
+
+void TQORListBox::FolderGone(const QString& Folder)
+{
+    const QString nearest = os2::NearestExistingFolder(Folder);
+    if (nearest.isEmpty()) {
+        // Nothing of the drive is left to show.
+        Clear();
+    } else {
+        SetPath(nearest);
+    }
+    if (OnFolderGone)
+        OnFolderGone(Folder);
 }
 
 bool TQORListBox::OpenFolderItem(int32_t Index)
@@ -245,6 +275,12 @@ void TQORListBox::SetSelectedPath(QLineEdit* Value)
 {
     if (Value)
         m_selectedPath = Value;
+}
+
+QString FolderGoneNote(const QString& Gone, const QString& Shown)
+{
+    return Translate(QStringLiteral("qorFolderGone"), QStringLiteral("The folder %1 is no longer there; %2 is shown instead."))
+        .arg(os2::ShownName(Gone), os2::ShownName(Shown));
 }
 
 } // namespace qor

@@ -14,6 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <functional>
+
+namespace os2 {
+class FolderWatch;
+}
+
 namespace qor {
 
 class TQORListBox;
@@ -62,6 +68,13 @@ public:
     QLineEdit* SelectedName() const { return m_selectedName; }
     QLineEdit* SelectedPath() const { return m_selectedPath; }
 
+    // The listed folder is followed on the disk: what other programs make, delete, rename
+    // or write there shows within half a second, the current entry and the scroll position
+    // kept. When the folder goes, the listing moves to the nearest folder that is still
+    // there and `OnFolderGone` is told which folder went.
+    std::function<void(const QString& Gone)> OnFolderGone;
+    os2::FolderWatch* FolderWatch() const { return m_watch; }
+
     // The default `OnMouseDown`: selects the entry under the pointer and names it in
     // `SelectedName`.
     void ListMouseDown(QObject* Sender, pm::TMouseButton Button, pm::TShiftState Shift, int32_t X, int32_t Y);
@@ -74,6 +87,8 @@ protected:
 private:
     bool FitsMask(const QString& name) const;
     void AddEntries(os2::DirSearch& search, os2::APIRET rc);
+    void ReadAgain();
+    void FolderGone(const QString& Folder);
 
     QString m_path;
     QString m_mask = QStringLiteral("*.*");
@@ -85,6 +100,10 @@ private:
     QPointer<QLineEdit> m_selectedName;
     QPointer<QLineEdit> m_selectedPath;
     uint32_t m_searchAttributes = 0x37;
+    os2::FolderWatch* m_watch;
 };
+
+// The note of every window whose folder went: which folder, and which it shows instead.
+QString FolderGoneNote(const QString& Gone, const QString& Shown);
 
 } // namespace qor

@@ -1,5 +1,5 @@
-// The desktop object table: loading it from desktop.progs, saving it, and building one
-// object on the desktop.
+// The desktop object table: loading it from desktop.progs, following the file as other
+// programs write it, saving it, and building one object on the desktop.
 #include "desktop/DesktopWindow.h"
 
 #include "desktop/DesktopFiles.h"
@@ -10,12 +10,16 @@
 #include "desktop/WexSettings.h"
 
 #include "platform/os/FileOps.h"
+#include "platform/os/FileStamp.h"
+#include "platform/os/FolderWatch.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/SysValues.h"
 #include "settings/Translate.h"
 
 #include <QHash>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace wex {
 
@@ -91,7 +95,30 @@ void TMainForm::LoadDesktopObjects(TIconReader reader)
     }
     // As the file holds them: a table the desktop wrote reads back the same.
     m_objectsFiled = {file.stamp, std::move(file.objects)};
+    if (!m_objectsWatch) {
+        m_objectsWatch = new os2::FolderWatch(this);
+        connect(m_objectsWatch, &os2::FolderWatch::Changed, this, &TMainForm::FollowObjectsFile);
+    }
+    m_objectsWatch->Watch(os2::FolderPartOf(DesktopObjectsPath(m_programFolder)));
     update();
+}
+
+void TMainForm::FollowObjectsFile(const os2::FolderChanges& changes)
+{
+    const QString path = DesktopObjectsPath(m_programFolder);
+    const QString name = os2::NamePartOf(path);
+    const bool touched = changes.Everything || std::any_of(changes.Names.cbegin(), changes.Names.cend(), [&](const QString& n) {
+        return n.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    // The desktop's own writes leave the state it knows.
+    if (!touched || !os2::ChangedSince(m_objectsFiled.stamp, os2::StampOfPath(path)))
+        return;
+    if (!m_objectsUnreadable && ObjectsTable() != m_objectsFiled.content)
+        return;
+    m_mouseIcon.reset();
+    m_mouseHit = {};
+    Objects.clear();
+    LoadDesktopObjects(TIconReader::IconImage);
 }
 
 TDesktopObject& TMainForm::AddDesktopObject(const TDesktopObjectRecord& record, TIconReader reader, int side)

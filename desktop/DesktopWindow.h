@@ -47,6 +47,11 @@ class QPainter;
 class QPlainTextEdit;
 class QTimer;
 
+namespace os2 {
+class FolderWatch;
+struct FolderChanges;
+} // namespace os2
+
 namespace wex {
 
 class TDImage;
@@ -184,6 +189,10 @@ public:
 
     // The object table (DesktopObjects.cpp).
     void LoadDesktopObjects(TIconReader reader);
+    // desktop.progs is followed on the disk: a table another program writes shows within
+    // half a second, unless the user has moved an icon since the desktop read or wrote the
+    // file (the close then keeps both, as it does for any change made meanwhile).
+    void FollowObjectsFile(const os2::FolderChanges& changes);
     // Rewrites desktop.progs from the table at the close (WriteAtClose: a file someone else
     // changed since is left, and the table goes beside it, named in `beside`); the result
     // of the write.
@@ -379,6 +388,7 @@ private:
     // The files as the desktop read or last wrote them: the close writes over neither a file
     // changed since nor one of the user's edits.
     TFiledAtClose<QVector<TDesktopObjectLines>> m_objectsFiled;
+    os2::FolderWatch* m_objectsWatch = nullptr;
     TFiledAtClose<QStringList> m_notesFiled;
     // Where the notes panel is placed, and its text while the panel is not made yet.
     QPoint m_notesPlace;

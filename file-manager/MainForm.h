@@ -54,6 +54,11 @@ class TExplorerButton;
 class TListBox;
 } // namespace qor
 
+namespace os2 {
+class FolderWatch;
+struct FolderChanges;
+} // namespace os2
+
 namespace brenvik {
 
 class TSessionWaits;
@@ -237,6 +242,14 @@ public:
     // How often a running listing lets the window repaint, in milliseconds (0: after every
     // entry).
     void SetListingPauseInterval(int ms) { m_pauseEveryMs = ms; }
+    // The listed folder is followed on the disk: what another program makes, deletes,
+    // renames or writes there shows within half a second (the list read again, the current
+    // item, the marks and the scroll position kept); a folder that goes moves the window to
+    // the nearest folder that is still there, with a note.
+    os2::FolderWatch* FolderWatch() const { return m_folderWatch; }
+    // Off: the folder is read only when the window lists it (a command, Refresh), as where
+    // the file system tells no changes. On again from the next listing.
+    void SetFollowingDisk(bool on);
 
     // --- views and the selected item (MainFormView.cpp) ------------------------------------
     void mIconsOnClick();
@@ -506,6 +519,9 @@ private:
 
     // One listing of CurrentFolder (MainFormListing.cpp).
     void ListOnce();
+    // The listed folder changed on the disk, or went (MainFormListing.cpp).
+    void FollowDisk(const os2::FolderChanges& changes);
+    void ListedFolderGone(const QString& folder);
     // The window caption for a listed folder.
     void ShowFolderCaption(const QString& folder);
     // The path field shows a folder as names are shown and keeps the folder itself, which
@@ -560,6 +576,8 @@ private:
     bool m_listAgain = false;
     bool m_closeAfterListing = false;
     int m_pauseEveryMs = 50;
+    os2::FolderWatch* m_folderWatch = nullptr;
+    bool m_followingDisk = true;
     // The converters the preview and the conversion command wait for, the preview that is
     // awaited (a later one makes earlier ones stale), and the picture shown.
     TSessionWaits* m_sessionWaits = nullptr;
@@ -587,7 +605,7 @@ private:
     // The started copier's process goes to *processId (0 when there is none to wait for).
     bool StartCopier(const PendingJob& job, const QString& listName, os2::ULONG* processId);
     // Lists the folder again; the selected item stays selected, or the one in its place
-    // when it is gone.
+    // when it is gone, and the list keeps its scroll position.
     void ListKeepingSelection();
     void ReportJobFailure(const QString& Op, const QString& Text);
     QVector<PendingJob> m_pendingJobs;

@@ -238,22 +238,12 @@ void TMainForm::RunOneJob(const PendingJob& job)
 
 void TMainForm::ListKeepingSelection()
 {
-    const int32_t index = vFiles->GetCount() > 0 ? vFiles->GetItemIndex() : -1;
-    const QString name = index >= 0 ? vFiles->GetItem(index)->Text : QString();
+    const qor::TContainerList::TView view = vFiles->SaveView();
     LoadList();
-    if (index < 0 || vFiles->GetCount() == 0)
-        return;
-    // The same item while it is there; otherwise the item now in its place.
-    int32_t select = std::min(index, vFiles->GetCount() - 1);
-    for (int32_t i = 0; i < vFiles->GetCount(); ++i) {
-        if (vFiles->GetItem(i)->Text == name) {
-            select = i;
-            break;
-        }
-    }
-    vFiles->SelectItem(select);
+    vFiles->RestoreView(view);
     // The status bar and the preview follow the item now selected.
-    UpdateItemStatus();
+    if (view.Index >= 0 && vFiles->GetCount() > 0)
+        UpdateItemStatus();
 }
 
 // The copier is started here and not by RunIndependent: it must learn its list from its

@@ -7,9 +7,12 @@
 #include "file-manager/StatusBar.h"
 
 #include "controls/CustomFileControls.h"
+#include "controls/qorFileBox.h"
+#include "platform/os/FolderWatch.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/NameSkeleton.h"
 #include "platform/os/Paths.h"
+#include "platform/pm/MessageBox.h"
 
 #include "settings/Settings.h"
 
@@ -75,6 +78,15 @@ void TMainForm::ListOnce()
     ListedCount = 0;
     TFolderListing listing;
 
+    if (!m_folderWatch) {
+        m_folderWatch = new os2::FolderWatch(this);
+        connect(m_folderWatch, &os2::FolderWatch::Changed, this, &TMainForm::FollowDisk);
+        connect(m_folderWatch, &os2::FolderWatch::Gone, this, &TMainForm::ListedFolderGone);
+    }
+    // Followed from before it is read, so that no change made meanwhile is missed.
+    if (folder.isEmpty() || !m_followingDisk || !m_folderWatch->Watch(folder))
+        m_folderWatch->Stop();
+
     if (!folder.isEmpty()) {
         // The program's current drive and folder are the listed folder: the dialogs that
         // choose a folder, and the programs started without a folder of their own, begin
@@ -91,27 +103,35 @@ void TMainForm::ListOnce()
         // waits until the listing is done.
         QElapsedTimer sincePause;
         sincePause.start();
-        listing = ListFolder(
-            folder, FileMask, mShowHidden->isChecked(), AssocLookup,
-            [&](int64_t count) {
-                if (sincePause.elapsed() < m_pauseEveryMs)
-                    return;
-                LoadListProgress->setFormat(QString::number(count));
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                sincePause.restart();
-            },
-            DescriptionFileName());
+        auto pause = [&](int64_t count) {
+            if (sincePause.elapsed() < m_pauseEveryMs)
+                return;
+            LoadListProgress->setFormat(QString::number(count));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePause.restart();
+        };
+        listing = ListFolder(folder, FileMask, mShowHidden->isChecked(), AssocLookup, pause, DescriptionFileName());
         auto icon = [this](int association) { return AssocIcons.value(association, pm::NULLHANDLE); };
         // Names that draw alike, side by side in the list, are told apart.
         QStringList names = listing.Folders;
         for (const TListedFile& f : listing.Files)
             names.append(f.Name);
         const QSet<QString> twins = os2::NamesWithTwins(names);
-        for (const QString& name : listing.Folders)
+        // The items are added with pauses too: a folder of many changes while it is shown,
+        // and is listed again then.
+        int64_t added = 0;
+        for (const QString& name : listing.Folders) {
             vFiles->AddItem(TileCaption(name, twins.contains(name)), name, 0, nullptr, icon(assocFolder));
+            if (++added % 1024 == 0)
+                pause(added);
+        }
         LoadListProgress->setValue(60);
-        for (const TListedFile& f : listing.Files)
-            vFiles->AddItem(TileCaption(f.Name, twins.contains(f.Name)), f.Name, f.Size, nullptr, icon(f.Association));
+        for (const TListedFile& f : listing.Files) {
+            vFiles->AddItem(TileCaption(f.Name, twins.contains(f.Name)), f.Name, f.Size, nullptr,
+                            icon(f.Association));
+            if (++added % 1024 == 0)
+                pause(added);
+        }
         LoadListProgress->setFormat(QString::number(listing.ListedCount));
         LoadListProgress->setValue(80);
         ListedCount = listing.ListedCount;
@@ -133,6 +153,43 @@ void TMainForm::ListOnce()
     MarkCaseItems();
     LeaveStalePreview();
     ShowFolderDescription(folder.isEmpty() ? nullptr : &listing);
+}
+
+void TMainForm::SetFollowingDisk(bool on)
+{
+    m_followingDisk = on;
+    if (!on && m_folderWatch)
+        m_folderWatch->Stop();
+}
+
+void TMainForm::FollowDisk(const os2::FolderChanges&)
+{
+    // The first listing reads the folder as it will be; a running one reads it again.
+    if (m_firstListingWaits)
+        return;
+    if (m_listing) {
+        m_listAgain = true;
+        return;
+    }
+    ListKeepingSelection();
+}
+
+void TMainForm::ListedFolderGone(const QString& folder)
+{
+    if (m_firstListingWaits || folder.compare(CurrentFolder, Qt::CaseInsensitive) != 0)
+        return;
+    const QString nearest = os2::NearestExistingFolder(folder);
+    if (nearest.isEmpty())
+        GoToDrivesFolder();
+    else
+        GoTo(nearest);
+    // Told once the window shows where it went, outside the watch's report.
+    QMetaObject::invokeMethod(
+        this,
+        [this, folder] {
+            pm::MessageBox(qor::FolderGoneNote(folder, CurrentFolder), pm::mtInformation, pm::mbOkButton, this);
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainForm::bRefreshOnClick()

@@ -1,5 +1,6 @@
 #include "linked-dialogs/QOROpenDialog.h"
 
+#include "linked-dialogs/MsgDlg.h"
 #include "linked-dialogs/OpenDialogRules.h"
 
 #include "platform/x11/Beep.h"
@@ -204,6 +205,13 @@ void TQOROpenDialog::BuildDialog(TDialogBuild Build)
             [this](const QString& dir) { edPathOnChangeDirectory(dir); });
     connect(DRBOX, &TCustomDriveComboBox::OnChange, this, [this] { drBoxOnChange(DRBOX); });
     PLIST->OnItemSelect = [this](QObject*, int32_t index) { pListOnItemSelect(index); };
+    PLIST->OnFolderGone = [this](const QString& gone) {
+        ShowDriveOfPath(PLIST->Path());
+        // Told outside the watch's report, once the listing shows where it went.
+        QMetaObject::invokeMethod(
+            this, [this, gone] { ExecMsgDlg(FolderGoneNote(gone, PLIST->Path()), windowTitle(), nullptr); },
+            Qt::QueuedConnection);
+    };
     const std::pair<TExplorerButton*, void (TQOROpenDialog::*)(QObject*)> clicks[] = {
         {XBUP, &TQOROpenDialog::xbUpOnClick},
         {XBREFRESH, &TQOROpenDialog::xbRefreshOnClick},

@@ -3,13 +3,16 @@
 #include "desktop/tests/DesktopProgsHeader.h"
 #include "desktop/tests/IconImages.h"
 
+#include "platform/os/FolderWatch.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Sessions.h"
 #include "platform/pm/Geometry.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/testing/ModalWindows.h"
+#include "platform/testing/OtherWriter.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
+#include "platform/testing/Waiting.h"
 #include "settings/PasswordFile.h"
 #include "settings/PasswordHash.h"
 
@@ -29,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -38,6 +42,7 @@
 #include <sys/stat.h>
 
 using namespace wex;
+using qor::testing::RunEventsUntil;
 using qor::testing::TempDrive;
 using wex::testing::DesktopProgsHeader;
 using qor::testing::WhileModal;
@@ -546,6 +551,39 @@ TEST_F(Desktop, AnObjectTheDesktopAddsKeepsWhatTheFileHolds)
         EXPECT_FALSE(drive.exists(QStringLiteral("qor/QORConf/desktop.1.progs")));
         form.reset();
     }
+}
+
+// desktop.progs written by another program shows within half a second; while the user has
+// moved an icon since, the desktop's own table stays, and the close keeps both.
+TEST_F(Desktop, FollowsDesktopProgsWrittenElsewhere)
+{
+    const QByteArray theirObjects = DesktopProgsHeader + "\r\nAPP\r\nTheirs\r\nt.ico\r\n1\r\n2\r\nt.exe\r\n\r\n\r\n0";
+    const QString progs = QStringLiteral("qor/QORConf/desktop.progs");
+    drive.write(progs, twoObjects);
+    TMainForm& f = start();
+    ASSERT_EQ(f.ObjectCount(), 2);
+    auto captions = [&] {
+        QStringList out;
+        for (const TDesktopObject& object : f.Objects)
+            out << object.CaptionLabel->text();
+        return out;
+    };
+
+    ASSERT_TRUE(qor::testing::ReplaceByRename(drive.host(progs), theirObjects));
+    EXPECT_TRUE(RunEventsUntil([&] { return captions() == QStringList{QStringLiteral("Theirs")}; }, 500))
+        << captions().join(u',').toStdString();
+
+    // Moved here, then written elsewhere: the report comes and changes nothing.
+    f.Objects[0].Icon->move(30, 40);
+    auto* watch = f.findChild<os2::FolderWatch*>();
+    ASSERT_NE(watch, nullptr);
+    QSignalSpy reports(watch, &os2::FolderWatch::Changed);
+    ASSERT_TRUE(qor::testing::ReplaceByRename(drive.host(progs), twoObjects));
+    ASSERT_TRUE(reports.wait(qor::testing::kWaitLimitMs));
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("Theirs")});
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(file("qor/QORConf/desktop.progs"), twoObjects);
+    EXPECT_EQ(file("qor/QORConf/desktop.1.progs"), QByteArray(theirObjects).replace("\r\n1\r\n2\r\n", "\r\n30\r\n40\r\n"));
 }
 
 TEST_F(Desktop, TheNotesMarkerIsReadAndWritten)

@@ -377,6 +377,8 @@ TEST(FileJobs, TheFolderIsListedAgainWhenTheJobEnds)
     drive.write(QStringLiteral("Work/d.txt"), "d");
     CommandWindow w;
     TMainForm& f = *w;
+    // The listing the job's end asks for, apart from the disk's changes followed as they come.
+    f.SetFollowingDisk(false);
     const struct {
         const char* deleted;
         const char* selectedMeanwhile; // by the user while the job runs

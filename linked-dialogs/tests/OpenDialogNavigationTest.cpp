@@ -9,15 +9,20 @@
 #include "linked-dialogs/MsgDlg.h"
 #include "controls/XplorBtn.h"
 #include "controls/qorFileBox.h"
+#include "platform/testing/Waiting.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -339,4 +344,78 @@ TEST_F(OpenDialogNavigation, FifosDevicesAndFoldersAmongBookmarksAndDrivesAreNev
 
     Click(dlg->XBCDROM);
     EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\CD1\\"));
+}
+
+namespace {
+
+QStringList Listed(const TQOROpenDialog& dlg)
+{
+    QStringList out;
+    for (int i = 0; i < dlg.PLIST->GetCount(); ++i)
+        out << dlg.PLIST->GetItem(i)->Text;
+    return out;
+}
+
+QString CurrentEntry(const TQOROpenDialog& dlg)
+{
+    const int i = dlg.PLIST->GetCount() > 0 ? dlg.PLIST->GetItemIndex() : -1;
+    return i >= 0 ? dlg.PLIST->GetItem(i)->Text : QString();
+}
+
+QByteArray HostBytes(const qor::testing::TempDrive& drive, const char* relative)
+{
+    return QFile::encodeName(drive.host(QLatin1String(relative)));
+}
+
+} // namespace
+
+// What another program makes, renames and deletes in the listed folder shows within half a
+// second, the current entry kept.
+TEST_F(OpenDialogNavigation, TheListingFollowsTheDisk)
+{
+    drive().write(QStringLiteral("WORK/a.txt"), "a");
+    drive().write(QStringLiteral("WORK/b.txt"), "b");
+    auto dlg = Show(QStringLiteral("C:\\WORK\\"));
+    dlg->PLIST->SelectItem(int(Listed(*dlg).indexOf(QStringLiteral("b.txt"))));
+    ASSERT_EQ(CurrentEntry(*dlg), QStringLiteral("b.txt"));
+
+    const struct {
+        const char* change;
+        std::function<bool()> act;
+        QStringList listed;
+    } steps[] = {
+        {"a new file", [&] { return ::close(::creat(HostBytes(drive(), "WORK/new.txt"), 0644)) == 0; },
+         {"DATA", "a.txt", "b.txt", "new.txt"}},
+        {"renamed", [&] { return ::rename(HostBytes(drive(), "WORK/new.txt"), HostBytes(drive(), "WORK/c.txt")) == 0; },
+         {"DATA", "a.txt", "b.txt", "c.txt"}},
+        {"deleted", [&] { return ::unlink(HostBytes(drive(), "WORK/a.txt")) == 0; }, {"DATA", "b.txt", "c.txt"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.change);
+        ASSERT_TRUE(s.act());
+        EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return Listed(*dlg) == QStringList(s.listed); }, 500))
+            << Listed(*dlg).join(u' ').toStdString();
+        EXPECT_EQ(CurrentEntry(*dlg), QStringLiteral("b.txt"));
+    }
+}
+
+// The listed folder deleted: the dialog shows the nearest folder that is still there, and
+// says so.
+TEST_F(OpenDialogNavigation, AFolderGoneMovesTheListingUp)
+{
+    drive().mkdir(QStringLiteral("WORK/DATA/deeper"));
+    auto dlg = Show(QStringLiteral("C:\\WORK\\DATA\\deeper\\"));
+    QString note;
+    ModalScript script;
+    script.on(QStringLiteral("MsgDlg"), [&](pm::TForm* box) {
+        auto* msg = qobject_cast<TMsgDlg*>(box);
+        ASSERT_NE(msg, nullptr);
+        note = msg->LABEL1->text();
+        PressKey(box, Qt::Key_Return);
+    });
+    ASSERT_TRUE(QDir(drive().host(QStringLiteral("WORK/DATA"))).removeRecursively());
+    EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return !note.isEmpty(); }, 500));
+    EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\WORK\\"));
+    EXPECT_EQ(note, QStringLiteral("The folder C:\\WORK\\DATA\\deeper\\ is no longer there; C:\\WORK\\ is shown instead."));
+    EXPECT_EQ(dlg->DRBOX->Drive(), QLatin1Char('C'));
 }

@@ -3,9 +3,12 @@
 // the state they ask for, up to one limit, long enough for a sanitizer build on two busy
 // cores. A state that has not come by then will not come.
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace qor::testing {
@@ -22,6 +25,26 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kW
         if (deadline.hasExpired())
             return false;
         QThread::msleep(100);
+    }
+    return true;
+}
+
+// Runs this thread's event loop until the condition holds (true) or the time has run out
+// (false): for states the program under test reaches by itself, from its own event loop.
+inline bool RunEventsUntil(const std::function<bool()>& condition, int timeoutMs = kWaitLimitMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    // Wakes the loop at the deadline when nothing else does (armed again should it have
+    // fired a little early).
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        if (!wake.isActive())
+            wake.start(int(std::max<qint64>(1, deadline.remainingTime())));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -1,0 +1,145 @@
+// The listed folder follows what other programs do on the disk.
+#include "file-manager/tests/CommandWindow.h"
+
+#include "controls/ListBox.h"
+#include "platform/os/FolderWatch.h"
+#include "platform/testing/Waiting.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QScrollBar>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace brenvik;
+using namespace brenvik::testing;
+using qor::testing::RunEventsUntil;
+
+namespace {
+
+QString CurrentText(const TMainForm& f)
+{
+    const int index = f.vFiles->GetCount() > 0 ? f.vFiles->GetItemIndex() : -1;
+    return index >= 0 ? f.vFiles->GetItem(index)->Text : QString();
+}
+
+int64_t SizeShown(const CommandWindow& w, const QString& text)
+{
+    const int i = w.texts().indexOf(text);
+    return i < 0 ? -1 : w.form->vFiles->GetItem(i)->Value;
+}
+
+// What another program does: a file written by a program of its own (its argument list,
+// no shell).
+bool WriteByAnotherProgram(const QString& hostPath, const QByteArray& text)
+{
+    QProcess other;
+    other.start(QStringLiteral("/usr/bin/tee"), {hostPath});
+    if (!other.waitForStarted())
+        return false;
+    other.write(text);
+    other.closeWriteChannel();
+    return other.waitForFinished() && other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0;
+}
+
+QByteArray Host(const CommandDrive& drive, const char* relative)
+{
+    return QFile::encodeName(drive.host(QLatin1String(relative)));
+}
+
+} // namespace
+
+// Each change another program makes shows within half a second, the current item and the
+// marks kept.
+TEST(FollowDisk, ChangesShowWithinHalfASecond)
+{
+    CommandDrive drive;
+    CommandWindow w;
+    TMainForm& f = *w;
+    w.select(QStringLiteral("b.txt"));
+    f.mVCaseAdd->trigger();
+    w.select(QStringLiteral("a.txt"));
+    ASSERT_EQ(w.marked(), QStringList{QStringLiteral("b.txt")});
+
+    const struct {
+        const char* change;
+        std::function<bool()> act;
+        QStringList texts;
+    } steps[] = {
+        {"a file written by another program",
+         [&] { return WriteByAnotherProgram(drive.host(QStringLiteral("Work/new.txt")), "new"); },
+         {"Sub", "a.txt", "b.txt", "new.txt"}},
+        {"renamed", [&] { return ::rename(Host(drive, "Work/new.txt"), Host(drive, "Work/c.txt")) == 0; },
+         {"Sub", "a.txt", "b.txt", "c.txt"}},
+        {"deleted", [&] { return ::unlink(Host(drive, "Work/c.txt")) == 0; }, {"Sub", "a.txt", "b.txt"}},
+        {"a new folder", [&] { return ::mkdir(Host(drive, "Work/New"), 0755) == 0; }, {"New", "Sub", "a.txt", "b.txt"}},
+        {"a folder removed", [&] { return ::rmdir(Host(drive, "Work/New")) == 0; }, {"Sub", "a.txt", "b.txt"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.change);
+        ASSERT_TRUE(s.act());
+        EXPECT_TRUE(RunEventsUntil([&] { return w.texts() == QStringList(s.texts); }, 500))
+            << w.texts().join(u' ').toStdString();
+        EXPECT_EQ(CurrentText(f), QStringLiteral("a.txt"));
+        EXPECT_EQ(w.marked(), QStringList{QStringLiteral("b.txt")});
+    }
+
+    // A file written again shows its new size.
+    ASSERT_TRUE(WriteByAnotherProgram(drive.host(QStringLiteral("Work/b.txt")), QByteArray(5000, 'x')));
+    EXPECT_TRUE(RunEventsUntil([&] { return SizeShown(w, QStringLiteral("b.txt")) == 5000; }, 500));
+    EXPECT_EQ(w.marked(), QStringList{QStringLiteral("b.txt")});
+}
+
+// The list stays where the user scrolled it to while the folder changes.
+TEST(FollowDisk, KeepsTheScrollPosition)
+{
+    CommandDrive drive;
+    for (int i = 0; i < 400; ++i)
+        drive.write(QStringLiteral("Many/file%1.txt").arg(i, 3, 10, QLatin1Char('0')), "x");
+    CommandWindow w(QStringLiteral("C:\\Many"));
+    TMainForm& f = *w;
+    w.select(QStringLiteral("file000.txt"));
+    QScrollBar* bar = f.vFiles->horizontalScrollBar()->maximum() > 0 ? f.vFiles->horizontalScrollBar()
+                                                                      : f.vFiles->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the list does not scroll";
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+
+    drive.write(QStringLiteral("Many/file200a.txt"), "new");
+    ASSERT_TRUE(RunEventsUntil([&] { return w.texts().contains(QStringLiteral("file200a.txt")); }, 500));
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(CurrentText(f), QStringLiteral("file000.txt"));
+}
+
+// A folder deleted under the window moves it to the nearest folder that is still there,
+// and a note tells so.
+TEST(FollowDisk, AFolderGoneMovesTheWindowUp)
+{
+    CommandDrive drive;
+    drive.mkdir(QStringLiteral("Work/Sub/Deeper"));
+    CommandWindow w(QStringLiteral("C:\\Work\\Sub\\Deeper"));
+    TMainForm& f = *w;
+    ASSERT_EQ(f.CurrentFolder, QStringLiteral("C:\\Work\\Sub\\Deeper\\"));
+
+    QString note;
+    const int notes = qor::testing::ForEachModal(
+        [&] {
+            ASSERT_TRUE(QDir(drive.host(QStringLiteral("Work/Sub"))).removeRecursively());
+            EXPECT_TRUE(RunEventsUntil([&] { return !note.isEmpty(); }, 500));
+        },
+        [&](QWidget* modal, int) {
+            if (auto* label = modal->findChild<QLabel*>(QStringLiteral("MessageText")))
+                note = label->text();
+        });
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(f.CurrentFolder, QStringLiteral("C:\\Work\\"));
+    EXPECT_EQ(w.texts(), (QStringList{"a.txt", "b.txt"}));
+    EXPECT_EQ(note, QStringLiteral("The folder C:\\Work\\Sub\\Deeper\\ is no longer there; C:\\Work\\ is shown instead."));
+    // The folder now listed is followed in its turn.
+    ASSERT_TRUE(WriteByAnotherProgram(drive.host(QStringLiteral("Work/later.txt")), "x"));
+    EXPECT_TRUE(RunEventsUntil([&] { return w.texts().contains(QStringLiteral("later.txt")); }, 500));
+}
