@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <unistd.h>
 #include <xcb/xcb_icccm.h>
 
@@ -58,6 +60,18 @@ void changeState(xcb_ewmh_connection_t* ewmh, QWindow* window, bool add, xcb_ato
         xcb_ewmh_set_wm_state(ewmh, w, uint32_t(atoms.size()), atoms.data());
     }
     xcb_flush(ewmh->connection);
+}
+
+bool hasType(xcb_ewmh_connection_t* ewmh, xcb_window_t w, std::initializer_list<xcb_atom_t> types)
+{
+    bool found = false;
+    xcb_ewmh_get_atoms_reply_t reply;
+    if (xcb_ewmh_get_wm_window_type_reply(ewmh, xcb_ewmh_get_wm_window_type(ewmh, w), &reply, nullptr)) {
+        for (uint32_t i = 0; i < reply.atoms_len; ++i)
+            found = found || std::find(types.begin(), types.end(), reply.atoms[i]) != types.end();
+        xcb_ewmh_get_atoms_reply_wipe(&reply);
+    }
+    return found;
 }
 
 void setType(xcb_ewmh_connection_t* ewmh, QWindow* window, xcb_atom_t type)
@@ -206,15 +220,16 @@ bool WinSetWindowULong(QWindow* window, LONG index, ULONG value)
     return true;
 }
 
-QVector<TopLevelWindow> ListTopLevelWindows()
+QVector<TopLevelWindow> ListTopLevelWindows(WindowOrder order)
 {
     QVector<TopLevelWindow> list;
     xcb_ewmh_connection_t* ewmh = usable();
     if (!ewmh)
         return list;
     xcb_ewmh_get_windows_reply_t clients;
-    if (!xcb_ewmh_get_client_list_stacking_reply(ewmh, xcb_ewmh_get_client_list_stacking(ewmh, 0), &clients, nullptr)
-        && !xcb_ewmh_get_client_list_reply(ewmh, xcb_ewmh_get_client_list(ewmh, 0), &clients, nullptr))
+    const bool stacking = order == WindowOrder::Stacking
+        && xcb_ewmh_get_client_list_stacking_reply(ewmh, xcb_ewmh_get_client_list_stacking(ewmh, 0), &clients, nullptr);
+    if (!stacking && !xcb_ewmh_get_client_list_reply(ewmh, xcb_ewmh_get_client_list(ewmh, 0), &clients, nullptr))
         return list;
     for (uint32_t i = 0; i < clients.windows_len; ++i) {
         TopLevelWindow t;
@@ -235,7 +250,9 @@ QVector<TopLevelWindow> ListTopLevelWindows()
         if (xcb_ewmh_get_wm_pid_reply(ewmh, xcb_ewmh_get_wm_pid(ewmh, w), &pid, nullptr))
             t.processId = pid;
         t.ownProcess = t.processId == getpid();
-        t.minimized = stateOf(ewmh, w).contains(ewmh->_NET_WM_STATE_HIDDEN);
+        const QVector<xcb_atom_t> state = stateOf(ewmh, w);
+        t.minimized = state.contains(ewmh->_NET_WM_STATE_HIDDEN);
+        t.taskListed = !state.contains(ewmh->_NET_WM_STATE_SKIP_TASKBAR) && !hasType(ewmh, w, {ewmh->_NET_WM_WINDOW_TYPE_DOCK, ewmh->_NET_WM_WINDOW_TYPE_DESKTOP});
         list << t;
     }
     xcb_ewmh_get_windows_reply_wipe(&clients);

@@ -58,15 +58,19 @@ enum : ULONG { WS_TOPMOST = 0x00200000 };
 ULONG WinQueryWindowULong(QWindow* window, LONG index);
 bool WinSetWindowULong(QWindow* window, LONG index, ULONG value);
 
-// The top-level windows the window manager lists (_NET_CLIENT_LIST), bottom first.
+// The top-level windows the window manager lists (_NET_CLIENT_LIST), bottom first, or in the
+// order they were first mapped.
 struct TopLevelWindow {
     WId id = 0;
     QString title;
     qint64 processId = 0;   // 0 when the program does not say
     bool minimized = false; // _NET_WM_STATE_HIDDEN
     bool ownProcess = false;
+    // A window a task list shows: not a dock or the desktop, not asking to be left out.
+    bool taskListed = true;
 };
-QVector<TopLevelWindow> ListTopLevelWindows();
+enum class WindowOrder { Stacking, Mapping };
+QVector<TopLevelWindow> ListTopLevelWindows(WindowOrder order = WindowOrder::Stacking);
 // Hides a window of any program. A minimised window is already off the screen (the window
 // manager's task list still reaches it); any other is minimised, so that it stays reachable.
 bool HideTopLevelWindow(WId id);

@@ -1,5 +1,6 @@
 #include "platform/x11/DesktopWindows.h"
 #include "platform/x11/Beep.h"
+#include "platform/x11/TaskWindows.h"
 #include "platform/testing/TestEnvironment.h"
 
 #include <QGuiApplication>
@@ -26,6 +27,11 @@ TEST(X11Offscreen, WindowCallsSayTheyDoNothing)
     EXPECT_TRUE(ListTopLevelWindows().isEmpty());
     EXPECT_FALSE(HideTopLevelWindow(1234));
     EXPECT_FALSE(ShowTopLevelWindow(1234));
+    EXPECT_TRUE(ListTaskWindows().windows.isEmpty());
+    EXPECT_EQ(ActiveWindow(), WId(0));
+    EXPECT_FALSE(ActivateTaskWindow(1234));
+    EXPECT_FALSE(MinimizeTaskWindow(1234));
+    EXPECT_TRUE(TaskWindowsWatch().Current().windows.isEmpty());
     EXPECT_EQ(WorkArea(), QGuiApplication::primaryScreen()->availableGeometry());
     EXPECT_FALSE(MakeDesktopWindow(nullptr));
 

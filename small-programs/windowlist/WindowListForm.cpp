@@ -1,0 +1,75 @@
+#include "small-programs/windowlist/WindowListForm.h"
+
+#include "platform/os/HostNames.h"
+#include "settings/Translate.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace windowlist {
+
+namespace {
+
+constexpr int kWindowRole = Qt::UserRole;
+
+} // namespace
+
+QString WindowLine(const os2::TaskWindow& window)
+{
+    // A title is a program's to set: shown on one line, nothing in it hidden or turned around.
+    const QString title = window.title.trimmed().isEmpty() ? qor::Translate("wlUntitled", "(untitled)")
+                                                           : os2::ShownName(window.title);
+    return window.minimized ? qor::Translate("wlMinimized", "%1 (minimised)").arg(title) : title;
+}
+
+TWindowListForm::TWindowListForm(RaiseWindow raise, QWidget* parent)
+    : QWidget(parent)
+    , m_raise(std::move(raise))
+{
+    setWindowTitle(qor::Translate("wlCaption", "Window List"));
+    setAccessibleName(windowTitle());
+    lbWindows = new QListWidget(this);
+    lbWindows->setAccessibleName(qor::Translate("wlWindows", "Windows of the session"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(lbWindows);
+    connect(lbWindows, &QListWidget::itemActivated, this, &TWindowListForm::lbWindowsOnChoose);
+    resize(360, 280);
+}
+
+void TWindowListForm::ShowWindows(const os2::TaskWindows& windows)
+{
+    const QListWidgetItem* current = lbWindows->currentItem();
+    const WId chosen = current ? current->data(kWindowRole).value<WId>() : 0;
+    lbWindows->clear();
+    for (const os2::TaskWindow& window : windows.windows) {
+        if (window.ownProcess)
+            continue;
+        auto* item = new QListWidgetItem(WindowLine(window), lbWindows);
+        item->setData(kWindowRole, QVariant::fromValue(window.id));
+        if (window.id == chosen)
+            lbWindows->setCurrentItem(item);
+    }
+    if (!lbWindows->currentItem() && lbWindows->count() > 0)
+        lbWindows->setCurrentRow(0);
+}
+
+void TWindowListForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TWindowListForm::lbWindowsOnChoose(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    m_raise(item->data(kWindowRole).value<WId>());
+    close();
+}
+
+} // namespace windowlist
