@@ -71,6 +71,8 @@ TEST(SaveKeepsLines, EveryLineTheUserDidNotChangeKeepsItsBytes)
         {"NUL", QByteArray("one\nt\0wo\n", 9), QByteArray("oneZ\nt\0wo\n", 10)},
         {"100,000 characters", HundredThousandCharacters(), "oneZ" + HundredThousandCharacters().mid(3)},
         {"no last line end", "one\ntwo", "oneZ\ntwo"},
+        {"runs of tabs and control characters", "one\nab\t\t\x01\x01\tc\x1b\t\x1b\n\t\t\t\n\x7f\t \t",
+         "oneZ\nab\t\t\x01\x01\tc\x1b\t\x1b\n\t\t\t\n\x7f\t \t"},
     };
     for (const Case& c : cases) {
         Opened file(c.bytes);
