@@ -118,6 +118,30 @@ TEST(SaveKeepsLines, UndoingEveryChangeSavesTheFileAsItWas)
     EXPECT_EQ(file.File(), bytes);
 }
 
+TEST(SaveKeepsLines, CtrlSOnAnUntouchedTextLeavesTheFileAlone)
+{
+    // Just opened, and saved once after a change: Ctrl+S neither writes the file nor puts
+    // another in its place.
+    for (const bool changedBefore : {false, true}) {
+        Opened file("all:\tprog\r\none\r\n");
+        if (changedBefore) {
+            file.TypeAtEnd(2, QStringLiteral("Z"));
+            file.Save();
+            ASSERT_EQ(file.File(), "all:\tprog\r\noneZ\r\n");
+        }
+        const QByteArray host = QFile::encodeName(file.drive.host(QStringLiteral("FILE.TXT")));
+        struct stat before {};
+        ASSERT_EQ(::stat(host.constData(), &before), 0);
+        file.Save();
+        struct stat after {};
+        ASSERT_EQ(::stat(host.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << changedBefore;
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << changedBefore;
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << changedBefore;
+        EXPECT_FALSE(file.window.editor->Modified);
+    }
+}
+
 TEST(SaveKeepsLines, OpeningAndSavingAtOnceLeavesTheFileAlone)
 {
     const QByteArray bytes = "all:\tprog\r\nx \x1b[1m  \n" + QByteArray(400, 'w') + "\r\n  ";
