@@ -52,6 +52,14 @@ qint64 TLinesAsRead::Keep(const uint8_t* data, qsizetype size)
     return at;
 }
 
+void TLinesAsRead::Reserve(qint64 size)
+{
+    // A line of a source text has some 30 bytes or more: shorter ones grow the vectors.
+    const auto notes = size_t(std::min<qint64>(size / 24 + 64, std::numeric_limits<uint32_t>::max()));
+    m_notes.reserve(notes);
+    m_pieceNumbers.reserve(notes);
+}
+
 void TLinesAsRead::NotePiece(int pieceNumber, TLineAsRead line, const TPieceAsRead& piece)
 {
     line.pieces = true;
@@ -77,6 +85,8 @@ void TLinesAsRead::NoteLine(int pieceNumber, TLineAsRead line, const TReadMark* 
 void TLinesAsRead::Attach(const LineNode* node)
 {
     const auto* at = reinterpret_cast<const uint8_t*>(node);
+    if (m_nodes.empty())
+        m_nodes.reserve(m_notes.size());
     const auto index = uint32_t(m_nodes.size());
     // The nodes of a file lie one behind the other in its arena's slabs: a run goes on while
     // they ascend within reach of a 32-bit distance.
@@ -92,9 +102,6 @@ void TLinesAsRead::Attach(const LineNode* node)
 void TLinesAsRead::Attached()
 {
     m_pieceNumbers = {};
-    m_notes.shrink_to_fit();
-    m_marks.shrink_to_fit();
-    m_nodes.shrink_to_fit();
     m_bytes.squeeze();
     std::sort(m_runs.begin(), m_runs.end(), [](const Run& a, const Run& b) { return a.base < b.base; });
 }

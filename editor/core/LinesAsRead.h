@@ -78,6 +78,9 @@ public:
     // The bytes the file had.
     qint64 SizeRead() const { return m_sizeRead; }
     void SetSizeRead(qint64 size) { m_sizeRead = size; }
+    // Room for the notes of a file of `size` bytes, taken once: pages not written to cost
+    // nothing, while a vector grown by copies touches fresh memory again and again.
+    void Reserve(qint64 size);
 
     // While reading: the bytes of a line shown in pieces kept (their place), a piece noted by
     // its number among the pieces read, a line in one piece with its marks.

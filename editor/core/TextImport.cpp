@@ -410,6 +410,7 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
         std::unique_ptr<TLinesAsRead> asRead;
         if (keepLinesAsRead) {
             asRead = std::make_unique<TLinesAsRead>(encoding, std::max(tabSize, 1));
+            asRead->Reserve(result->size);
             splitter.KeepLinesAsRead(asRead.get());
         }
         bool valid = true;
