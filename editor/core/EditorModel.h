@@ -398,7 +398,9 @@ public:
     // That holds up to the moment the new text takes the file's place: a file written by
     // someone else while a question is up, or as the text is written, is asked about again.
     virtual bool SaveToFile(const QString& name);
-    // Under FileName, or under a name asked for first while Untitled. True only when written.
+    // Under FileName, or under a name asked for first while Untitled. True when written, or when
+    // the file already holds the text: not modified since it was read or written, and the file
+    // as it was then (nothing is written).
     virtual bool Save();
     virtual bool SaveAs(const QString& name);
     // Asks for a name ("Save file as"), then before overwriting a file of that name, and saves
@@ -669,6 +671,8 @@ private:
     // What the lines were in the file read, where their text shows them otherwise; null
     // when the text was not read into an empty window, or was saved in another encoding since.
     std::unique_ptr<TLinesAsRead> m_asRead;
+    // The file holds the text: read into an empty window or written, and no change since.
+    bool m_fileHoldsText = false;
     // Notes the lines of a file just read into an empty window (`pieces` of them).
     void AttachLinesAsRead(std::unique_ptr<TLinesAsRead> asRead, size_t pieces);
     const TLineAsRead* AsReadOf(const LineNode* node) const;

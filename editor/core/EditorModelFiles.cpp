@@ -110,6 +110,7 @@ bool TEditorModel::LoadText(const QString& name, bool breakLongLines, ImportedTe
     // was there, it differs from the file: it is not written back without a question.
     LoadChanges = changes & ~lcLinesBroken;
     SetModified(!m_asRead && LoadChanges != 0);
+    m_fileHoldsText = empty;
     if (breakWhileReading && !imported.breaks.IsEmpty()) {
         auto record = NewRecord(ukJoinLines);
         record->Breaks = std::move(imported.breaks);
@@ -262,6 +263,7 @@ bool TEditorModel::SaveToFile(const QString& name)
     Untitled = false;
     LoadChanges = 0;
     SetModified(false);
+    m_fileHoldsText = true;
     ShowStatus(QString());
     StateChanged();
     SetFileName(name);
@@ -278,9 +280,13 @@ QString TEditorModel::DefaultSaveExtension() const
 
 bool TEditorModel::Save()
 {
-    if (!Untitled)
-        return SaveToFile(FileName);
-    return SaveUnderAnotherName();
+    if (Untitled)
+        return SaveUnderAnotherName();
+    // A text not changed since it was read or written, whose file is still as it was then:
+    // the file already holds it, and is not rewritten.
+    if (m_fileHoldsText && !Modified && DiskStamp.known && DiskStamp.exists && !FileChangedOnDisk())
+        return true;
+    return SaveToFile(FileName);
 }
 
 bool TEditorModel::SaveUnderAnotherName()

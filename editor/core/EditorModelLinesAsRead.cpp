@@ -23,17 +23,15 @@ void TEditorModel::AttachLinesAsRead(std::unique_ptr<TLinesAsRead> asRead, size_
     // Piece n of the file is line n + 1 of a text that was empty.
     if (!asRead || size_t(LineCount()) != pieces)
         return;
-    std::vector<LineNode*> nodes;
-    nodes.reserve(asRead->Noted().size());
     LineNode* node = FirstLine();
     int number = 1;
-    for (const auto& [piece, line] : asRead->Noted()) {
+    for (const int piece : asRead->Noted()) {
         node = Advance(node, piece + 1 - number);
         number = piece + 1;
         node->m_flags |= LineNode::AsRead;
-        nodes.push_back(node);
+        asRead->Attach(node);
     }
-    asRead->Attach(nodes);
+    asRead->Attached();
     m_asRead = std::move(asRead);
 }
 
@@ -52,13 +50,15 @@ bool TEditorModel::UnchangedSinceRead(const LineNode* node, const TLineAsRead& r
 
 const LineNode* TEditorModel::WholeLineAsRead(const LineNode* first, const TLineAsRead& read) const
 {
-    if (read.piece != 0 || !UnchangedSinceRead(first, read))
+    const TPieceAsRead& line = m_asRead->Piece(read);
+    if (line.piece != 0 || !UnchangedSinceRead(first, read))
         return nullptr;
     const LineNode* piece = first;
-    for (int k = 1; k < read.pieces; ++k) {
+    for (int k = 1; k < line.pieces; ++k) {
         piece = NextLine(piece);
         const TLineAsRead* next = AsReadOf(piece);
-        if (!next || next->bytes != read.bytes || next->piece != k || !UnchangedSinceRead(piece, *next))
+        if (!next || !next->pieces || m_asRead->Piece(*next).bytes != line.bytes || m_asRead->Piece(*next).piece != k
+            || !UnchangedSinceRead(piece, *next))
             return nullptr;
     }
     return piece;
@@ -71,29 +71,39 @@ QByteArray TEditorModel::FileBytes(os2::TextEncoding encoding, bool* lossless) c
     if (lossless)
         *lossless = true;
     QByteArray bytes;
-    char16_t chars[MaxLineLength];
+    // Mostly the size read: one buffer, not one grown line by line.
+    bytes.reserve(m_asRead->SizeRead() + m_asRead->SizeRead() / 8 + 4096);
+    char16_t chars[2 * MaxLineLength];
     for (const LineNode* node = FirstLine(); node;) {
         const TLineAsRead* read = AsReadOf(node);
-        const LineNode* last = read && read->bytes >= 0 ? WholeLineAsRead(node, *read) : nullptr;
+        const LineNode* last = read && read->pieces ? WholeLineAsRead(node, *read) : nullptr;
         TReadLineEnd end = TReadLineEnd::Text;
         if (last) {
-            bytes.append(reinterpret_cast<const char*>(m_asRead->BytesAt(read->bytes)), read->size);
+            const TPieceAsRead& line = m_asRead->Piece(*read);
+            bytes.append(reinterpret_cast<const char*>(m_asRead->BytesAt(line.bytes)), line.size);
             end = AsReadOf(last)->end;
         } else {
             last = node;
             const LineView line = TextOf(node);
-            // Blanks that ended a line the window stored without them.
-            const bool blanks = read && read->bytes < 0 && read->blanks && UnchangedSinceRead(node, *read);
-            const int size = blanks ? line.TrimmedSize() : line.Size();
-            line.CopyTo(chars);
+            const bool unchanged = read && !read->pieces && UnchangedSinceRead(node, *read);
+            int size = line.Size();
+            if (unchanged && read->marks) {
+                // Tabs and control characters where they stood.
+                size = m_asRead->CharactersAsRead(*read, line, chars);
+            } else {
+                // Blanks that ended a line the window stored without them.
+                if (unchanged && read->blanks)
+                    size = line.TrimmedSize();
+                line.CopyTo(chars);
+            }
             bool whole = true;
             bytes += os2::EncodeText(QStringView(chars, size), encoding, &whole);
             if (!whole && lossless)
                 *lossless = false;
-            if (blanks)
+            if (unchanged && !read->marks)
                 bytes.append(qsizetype(read->blanks), ' ');
             // A line keeps its own line end, also when changed; a piece ends as a line.
-            if (read && read->piece + 1 == read->pieces)
+            if (read && (!read->pieces || m_asRead->Piece(*read).piece + 1 == m_asRead->Piece(*read).pieces))
                 end = read->end;
         }
         node = NextLine(last);

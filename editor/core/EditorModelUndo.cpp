@@ -92,6 +92,10 @@ int TEditorModel::LastAction() const
 
 void TEditorModel::AddRecord(TUndoList& list, std::unique_ptr<TUndoRecord> record)
 {
+    // Every change of the text leaves a record (undone, one in the redo list): the text may
+    // differ from its file now, whatever Modified says after an undo past a save.
+    if (record->Kind != 0)
+        m_fileHoldsText = false;
     list.Add(std::move(record), UndoLimit);
 }
 

@@ -1,8 +1,24 @@
 #include "editor/core/LinesAsRead.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace editor {
+
+namespace {
+
+uint32_t PackMark(const TReadMark& mark)
+{
+    return uint32_t(mark.column) | uint32_t(mark.byte) << 8 | uint32_t(mark.count) << 16;
+}
+
+TReadMark UnpackMark(uint32_t packed)
+{
+    return TReadMark{uint8_t(packed), uint8_t(packed >> 8), uint8_t(packed >> 16)};
+}
+
+} // namespace
 
 const char* ReadLineEndBytes(TReadLineEnd end)
 {
@@ -36,18 +52,58 @@ qint64 TLinesAsRead::Keep(const uint8_t* data, qsizetype size)
     return at;
 }
 
-void TLinesAsRead::Attach(const std::vector<LineNode*>& nodes)
+void TLinesAsRead::Reserve(qint64 size)
 {
-    m_byNode.clear();
-    m_byNode.reserve(std::min(nodes.size(), m_byPiece.size()));
-    for (size_t i = 0; i < nodes.size() && i < m_byPiece.size(); ++i)
-        m_byNode.emplace_back(nodes[i], m_byPiece[i].second);
-    m_byPiece = {};
-    // The nodes of a file lie one behind the other in its arena's slabs: mostly in order.
-    auto byNode = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(m_byNode.begin(), m_byNode.end(), byNode))
-        std::sort(m_byNode.begin(), m_byNode.end(), byNode);
+    // A line of a source text has some 30 bytes or more: shorter ones grow the vectors.
+    const auto notes = size_t(std::min<qint64>(size / 24 + 64, std::numeric_limits<uint32_t>::max()));
+    m_notes.reserve(notes);
+    m_pieceNumbers.reserve(notes);
+}
+
+void TLinesAsRead::NotePiece(int pieceNumber, TLineAsRead line, const TPieceAsRead& piece)
+{
+    line.pieces = true;
+    line.at = uint32_t(m_pieces.size());
+    m_pieces.push_back(piece);
+    m_notes.push_back(line);
+    m_pieceNumbers.push_back(pieceNumber);
+}
+
+void TLinesAsRead::NoteLine(int pieceNumber, TLineAsRead line, const TReadMark* marks, int count)
+{
+    line.marks = uint8_t(count);
+    if (count == 1) {
+        line.at = PackMark(marks[0]);
+    } else if (count > 1) {
+        line.at = uint32_t(m_marks.size());
+        m_marks.insert(m_marks.end(), marks, marks + count);
+    }
+    m_notes.push_back(line);
+    m_pieceNumbers.push_back(pieceNumber);
+}
+
+void TLinesAsRead::Attach(const LineNode* node)
+{
+    const auto* at = reinterpret_cast<const uint8_t*>(node);
+    if (m_nodes.empty())
+        m_nodes.reserve(m_notes.size());
+    const auto index = uint32_t(m_nodes.size());
+    // The nodes of a file lie one behind the other in its arena's slabs: a run goes on while
+    // they ascend within reach of a 32-bit distance.
+    if (m_runs.empty() || at <= m_runs.back().last
+        || uint64_t(at - m_runs.back().base) > std::numeric_limits<uint32_t>::max())
+        m_runs.push_back(Run{at, at, index, index});
+    Run& run = m_runs.back();
+    run.last = at;
+    run.end = index + 1;
+    m_nodes.push_back(uint32_t(at - run.base));
+}
+
+void TLinesAsRead::Attached()
+{
+    m_pieceNumbers = {};
     m_bytes.squeeze();
+    std::sort(m_runs.begin(), m_runs.end(), [](const Run& a, const Run& b) { return a.base < b.base; });
 }
 
 const TLineAsRead* TLinesAsRead::Find(const LineNode* node) const
@@ -55,9 +111,21 @@ const TLineAsRead* TLinesAsRead::Find(const LineNode* node) const
     if (!m_copies.empty())
         if (auto it = m_copies.find(node); it != m_copies.end())
             return &it->second;
-    auto it = std::lower_bound(m_byNode.begin(), m_byNode.end(), node,
-                               [](const auto& entry, const LineNode* n) { return entry.first < n; });
-    return it != m_byNode.end() && it->first == node ? &it->second : nullptr;
+    const auto* at = reinterpret_cast<const uint8_t*>(node);
+    // Runs may overlap (one slab between two of another run): each that spans the node is asked.
+    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), at,
+                                        [](const uint8_t* p, const Run& run) { return p < run.base; });
+    for (auto run = m_runs.begin(); run != after; ++run) {
+        if (at > run->last)
+            continue;
+        const auto distance = uint32_t(at - run->base);
+        const auto begin = m_nodes.begin() + run->first;
+        const auto end = m_nodes.begin() + run->end;
+        const auto it = std::lower_bound(begin, end, distance);
+        if (it != end && *it == distance)
+            return &m_notes[size_t(it - m_nodes.begin())];
+    }
+    return nullptr;
 }
 
 void TLinesAsRead::Copy(const LineNode* from, const LineNode* to)
@@ -66,6 +134,28 @@ void TLinesAsRead::Copy(const LineNode* from, const LineNode* to)
         const TLineAsRead copy = *line; // the map may move its entries as it grows
         m_copies.insert_or_assign(to, copy);
     }
+}
+
+int TLinesAsRead::CharactersAsRead(const TLineAsRead& line, LineView text, char16_t* out) const
+{
+    const TReadMark single = UnpackMark(line.at);
+    const TReadMark* marks = line.marks == 1 ? &single : m_marks.data() + line.at;
+    const int size = text.Size();
+    auto at = [&](int column) { return column < size ? text.At(column) : u' '; };
+    int n = 0;
+    int column = 0;
+    for (int m = 0; m < line.marks; ++m) {
+        const TReadMark& mark = marks[m];
+        for (; column < mark.column; ++column)
+            out[n++] = at(column);
+        for (int k = 0; k < mark.count; ++k) {
+            out[n++] = mark.byte;
+            column = mark.byte == '\t' ? (column / m_tabSize + 1) * m_tabSize : column + 1;
+        }
+    }
+    for (; column < line.length; ++column)
+        out[n++] = at(column);
+    return n;
 }
 
 } // namespace editor

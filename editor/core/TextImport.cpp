@@ -70,9 +70,9 @@ void LineSplitter::ContentEnds(qint64 at)
     m_pending = true;
     m_pendingEnd = at;
     m_pendingPiece = m_linePiece;
-    m_pendingLine = TLineAsRead();
+    m_pendingLine = TPieceAsRead();
     m_pendingLine.pieces = int(m_pieces.size()) - m_linePiece;
-    if (!m_lineBroken && (m_lineOdd || m_pendingLine.pieces > 1)) {
+    if (!m_lineBroken && m_pendingLine.pieces > 1) {
         // Its bytes: those of blocks before, then those of this one.
         const qint64 from = std::max(m_lineStart, m_fed);
         m_pendingLine.bytes = m_asRead->Keep(reinterpret_cast<const uint8_t*>(m_lineHead.constData()),
@@ -82,9 +82,12 @@ void LineSplitter::ContentEnds(qint64 at)
         m_pendingLine.size = int32_t(m_asRead->BytesKept() - m_pendingLine.bytes);
     }
     m_pendingBroken = m_lineBroken;
+    // The marks stay where they are until the line is done, before the next line has any.
+    m_pendingMarks = m_markCount;
     m_lineHead.truncate(0);
     m_linePiece = int(m_pieces.size());
-    m_lineOdd = false;
+    m_markCount = 0;
+    m_markEnd = 0;
     m_lineBroken = false;
 }
 
@@ -92,7 +95,6 @@ void LineSplitter::LineDone(TReadLineEnd end)
 {
     m_pending = false;
     m_lineStart = m_pendingEnd + qint64(std::strlen(ReadLineEndBytes(end)));
-    TLineAsRead line = m_pendingLine;
     if (m_pendingBroken)
         return; // broken into lines of its own: what the user asked for, written as shown
     const TReadLineEnd textEnd = m_lineEnd == TLineEnd::Lf ? TReadLineEnd::Lf
@@ -100,27 +102,50 @@ void LineSplitter::LineDone(TReadLineEnd end)
                                                            : TReadLineEnd::CrLf;
     if (end == textEnd)
         end = TReadLineEnd::Text;
+    TLineAsRead line;
     line.end = end;
     const int first = m_pendingPiece;
-    if (line.bytes < 0) {
-        // Its text gives its bytes back, but for the blanks at its end, which the window drops
-        // once it stores the line, or for its line end.
+    if (m_pendingLine.pieces == 1) {
+        // Its text gives its bytes back but for its marks, the blanks at its end, which the
+        // window drops once it stores the line, and its line end.
         const LineView text = m_pieces[size_t(first)].View();
         line.blanks = uint8_t(text.Size() - text.TrimmedSize());
-        if (line.blanks == 0 && end == TReadLineEnd::Text)
+        if (m_pendingMarks == 0 && line.blanks == 0 && end == TReadLineEnd::Text)
             return;
+        line.length = uint8_t(text.Size());
         line.print = LinePrint(text);
-        m_asRead->Note(first, line);
+        m_asRead->NoteLine(first, line, m_marks, m_pendingMarks);
         return;
     }
-    for (int k = 0; k < line.pieces; ++k) {
-        TLineAsRead piece = line;
+    for (int k = 0; k < m_pendingLine.pieces; ++k) {
+        TPieceAsRead piece = m_pendingLine;
         piece.piece = k;
-        piece.print = LinePrint(m_pieces[size_t(first + k)].View());
-        if (k + 1 < line.pieces)
-            piece.end = TReadLineEnd::Text;
-        m_asRead->Note(first + k, piece);
+        TLineAsRead note = line;
+        note.print = LinePrint(m_pieces[size_t(first + k)].View());
+        if (k + 1 < piece.pieces)
+            note.end = TReadLineEnd::Text;
+        m_asRead->NotePiece(first + k, note, piece);
     }
+}
+
+void LineSplitter::Mark(int column, uint8_t byte)
+{
+    if (!m_asRead)
+        return;
+    // More marks than a piece has columns: the line is in pieces and keeps its bytes.
+    if (m_markCount == MaxLineLength)
+        return;
+    const int end = byte == '\t' ? (column / m_tabSize + 1) * m_tabSize : column + 1;
+    if (m_markCount > 0) {
+        TReadMark& last = m_marks[m_markCount - 1];
+        if (last.byte == byte && m_markEnd == column && last.count < 255) {
+            ++last.count;
+            m_markEnd = end;
+            return;
+        }
+    }
+    m_marks[m_markCount++] = TReadMark{uint8_t(column), byte, 1};
+    m_markEnd = end;
 }
 
 bool LineSplitter::LineEndPartner(char16_t c)
@@ -147,25 +172,24 @@ void LineSplitter::Put(char16_t c)
     // parted, also not by a first piece with room for one character (the next has room).
     if (m_length >= m_capacity || (QChar::isHighSurrogate(c) && m_length + 2 > m_capacity)) {
         m_changes |= lcLongLinesSplit;
-        m_lineOdd = true;
         EndPiece();
     }
     if (c == u'\t') {
         m_changes |= lcTabsExpanded;
-        m_lineOdd = true;
         const int blanks = (m_length / m_tabSize + 1) * m_tabSize - m_length;
         if (m_length + blanks > m_capacity) {
             m_changes |= lcLongLinesSplit;
             EndPiece();
             return;
         }
+        Mark(m_length, '\t');
         std::fill(m_piece + m_length, m_piece + m_length + blanks, u' ');
         m_length += blanks;
         return;
     }
     if (c < 32) {
         m_changes |= lcControlsReplaced;
-        m_lineOdd = true;
+        Mark(m_length, uint8_t(c));
         c = u' ';
     }
     m_piece[m_length++] = c;
@@ -256,17 +280,17 @@ const uint8_t* LineSplitter::TakeRun(const uint8_t* p, const uint8_t* end, os2::
             const int blanks = (at / m_tabSize + 1) * m_tabSize - at;
             if (count + blanks > room)
                 break;
+            Mark(at, '\t');
             std::memset(m_run + count, ' ', size_t(blanks));
             count += blanks;
             m_changes |= lcTabsExpanded;
-            m_lineOdd = true;
             ++p;
             continue;
         }
         if (b < 0x20 && b != '\r' && b != '\n') {
+            Mark(m_length + count, b);
             m_run[count++] = ' ';
             m_changes |= lcControlsReplaced;
-            m_lineOdd = true;
             ++p;
             continue;
         }
@@ -397,7 +421,8 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
         // Lines are kept as read where the splitter sees the file's own bytes.
         std::unique_ptr<TLinesAsRead> asRead;
         if (keepLinesAsRead && !decoder) {
-            asRead = std::make_unique<TLinesAsRead>(reading);
+            asRead = std::make_unique<TLinesAsRead>(reading, std::max(tabSize, 1));
+            asRead->Reserve(result->size);
             splitter.KeepLinesAsRead(asRead.get());
         }
         bool valid = true;
@@ -447,8 +472,10 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
             result->lineEnd = splitter.LineEnd();
             result->changes = splitter.Changes();
             result->breaks = std::move(breaks);
-            if (asRead)
+            if (asRead) {
                 asRead->SetEncoding(found);
+                asRead->SetSizeRead(result->size);
+            }
             result->asRead = std::move(asRead);
             return true;
         }

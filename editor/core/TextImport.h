@@ -73,6 +73,8 @@ private:
     // is done once its line end is known.
     void ContentEnds(qint64 at);
     void LineDone(TReadLineEnd end);
+    // For KeepLinesAsRead: the window shows `byte` at `column` of the piece as blanks.
+    void Mark(int column, uint8_t byte);
     qint64 Offset(const uint8_t* p) const { return m_fed + (p - m_block); }
 
     int m_tabSize;
@@ -95,13 +97,16 @@ private:
     qint64 m_fed = 0;                 // bytes fed before m_block
     qint64 m_lineStart = 0;
     int m_linePiece = 0;              // the line's first piece
-    bool m_lineOdd = false;           // its text cannot give its bytes back
+    TReadMark m_marks[MaxLineLength]; // where its text cannot give its bytes back
+    int m_markCount = 0;
+    int m_markEnd = 0;                // the column behind the last mark
     bool m_lineBroken = false;
     QByteArray m_lineHead;            // its bytes fed before m_block
     bool m_pending = false;           // a line waits for its line end to be known
     qint64 m_pendingEnd = 0;          // where its line end starts
-    TLineAsRead m_pendingLine;
+    TPieceAsRead m_pendingLine;
     int m_pendingPiece = 0;
+    int m_pendingMarks = 0;
     bool m_pendingBroken = false;
     // UTF-8 decoding state
     uint32_t m_code = 0;

@@ -71,6 +71,8 @@ TEST(SaveKeepsLines, EveryLineTheUserDidNotChangeKeepsItsBytes)
         {"NUL", QByteArray("one\nt\0wo\n", 9), QByteArray("oneZ\nt\0wo\n", 10)},
         {"100,000 characters", HundredThousandCharacters(), "oneZ" + HundredThousandCharacters().mid(3)},
         {"no last line end", "one\ntwo", "oneZ\ntwo"},
+        {"runs of tabs and control characters", "one\nab\t\t\x01\x01\tc\x1b\t\x1b\n\t\t\t\n\x7f\t \t",
+         "oneZ\nab\t\t\x01\x01\tc\x1b\t\x1b\n\t\t\t\n\x7f\t \t"},
     };
     for (const Case& c : cases) {
         Opened file(c.bytes);
@@ -114,6 +116,30 @@ TEST(SaveKeepsLines, UndoingEveryChangeSavesTheFileAsItWas)
         w.Key(Qt::Key_Z, Qt::ControlModifier);
     file.Save();
     EXPECT_EQ(file.File(), bytes);
+}
+
+TEST(SaveKeepsLines, CtrlSOnAnUntouchedTextLeavesTheFileAlone)
+{
+    // Just opened, and saved once after a change: Ctrl+S neither writes the file nor puts
+    // another in its place.
+    for (const bool changedBefore : {false, true}) {
+        Opened file("all:\tprog\r\none\r\n");
+        if (changedBefore) {
+            file.TypeAtEnd(2, QStringLiteral("Z"));
+            file.Save();
+            ASSERT_EQ(file.File(), "all:\tprog\r\noneZ\r\n");
+        }
+        const QByteArray host = QFile::encodeName(file.drive.host(QStringLiteral("FILE.TXT")));
+        struct stat before {};
+        ASSERT_EQ(::stat(host.constData(), &before), 0);
+        file.Save();
+        struct stat after {};
+        ASSERT_EQ(::stat(host.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << changedBefore;
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << changedBefore;
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << changedBefore;
+        EXPECT_FALSE(file.window.editor->Modified);
+    }
 }
 
 TEST(SaveKeepsLines, OpeningAndSavingAtOnceLeavesTheFileAlone)
