@@ -3,6 +3,7 @@
 // the state they ask for, up to one limit, long enough for a sanitizer build on two busy
 // cores. A state that has not come by then will not come.
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -22,6 +23,19 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kW
         if (deadline.hasExpired())
             return false;
         QThread::msleep(100);
+    }
+    return true;
+}
+
+// Runs the event loop until the condition holds (true) or the time has run out (false): for
+// what the process itself is told through its event loop (a notifier, a signal).
+inline bool EventsUntil(const std::function<bool()>& condition, int timeoutMs = kWaitLimitMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(deadline.remainingTime()));
     }
     return true;
 }
