@@ -54,6 +54,10 @@ class TExplorerButton;
 class TListBox;
 } // namespace qor
 
+namespace os2 {
+struct Drive;
+} // namespace os2
+
 namespace brenvik {
 
 class TSessionWaits;
@@ -570,6 +574,9 @@ private:
     void GoTo(const QString& Folder);
     void GoToDrivesFolder();
     void StepDrive(int step);
+    // File systems were mounted or unmounted: a folder shown on a drive that went gives way
+    // to the nearest folder that still exists, with a note.
+    void MountedDrivesChanged(const QVector<os2::Drive>& gone);
 
     // File jobs (MainFormJobs.cpp).
     struct PendingJob {
