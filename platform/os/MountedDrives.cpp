@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace os2 {
@@ -185,6 +187,15 @@ QString MountLabel(const MountEntry& mount, const QString& labelFolder)
         }
     }
     return mount.point.mid(mount.point.lastIndexOf(u'/') + 1);
+}
+
+bool BlockDeviceGone(int fd, const QString& sysBlock)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || major(st.st_dev) == 0)
+        return false;
+    const QString name = QStringLiteral("%1/%2:%3").arg(sysBlock).arg(major(st.st_dev)).arg(minor(st.st_dev));
+    return !QFileInfo::exists(name);
 }
 
 } // namespace os2

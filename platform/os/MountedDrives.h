@@ -50,4 +50,9 @@ QVector<Drive> AssignLetters(const QVector<Drive>& fixed, const QVector<MountEnt
 // has a link to its device, else the mount point's last name.
 QString MountLabel(const MountEntry& mount, const QString& labelFolder = QStringLiteral("/dev/disk/by-label"));
 
+// Whether the block device behind an open file has left the system (a stick pulled out while
+// its file system is still mounted: its reads fail with EIO). `sysBlock` lists the block
+// devices present as "major:minor"; a file system of no block device is never gone so.
+bool BlockDeviceGone(int fd, const QString& sysBlock = QStringLiteral("/sys/dev/block"));
+
 } // namespace os2

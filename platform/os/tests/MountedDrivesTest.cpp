@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <gtest/gtest.h>
 
 using namespace os2;
@@ -181,4 +184,25 @@ TEST(MountedDrives, MountedFileSystemComesAndGoes)
     ASSERT_EQ(gone.size(), 1);
     EXPECT_EQ(gone[0].letter, added.letter);
     EXPECT_EQ(DosQueryFSInfo(ULONG(added.letter.unicode() - 'A' + 1), &info), ERROR_INVALID_DRIVE);
+}
+
+// A read failing with EIO tells a stick pulled out only when its block device has gone.
+TEST(MountedDrives, BlockDeviceGoneByTheDeviceList)
+{
+    QTemporaryDir sys;
+    ASSERT_TRUE(sys.isValid());
+    QFile file(sys.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    struct stat st;
+    ASSERT_EQ(fstat(file.handle(), &st), 0);
+    if (major(st.st_dev) == 0)
+        GTEST_SKIP() << "the temporary folder is on a file system of no block device";
+    const QString own = QStringLiteral("%1:%2").arg(major(st.st_dev)).arg(minor(st.st_dev));
+    EXPECT_TRUE(BlockDeviceGone(file.handle(), sys.path())); // not listed
+    ASSERT_TRUE(QDir().mkdir(sys.filePath(own)));
+    EXPECT_FALSE(BlockDeviceGone(file.handle(), sys.path()));
+    // A tmpfs or another file system of no block device.
+    QFile proc(QStringLiteral("/proc/self/mountinfo"));
+    ASSERT_TRUE(proc.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(BlockDeviceGone(proc.handle(), sys.path()));
 }
