@@ -22,9 +22,9 @@ QString userName()
 {
     const char* user = getenv("USER");
     if (user && *user)
-        return QString::fromLocal8Bit(user);
+        return HostNameFromBytes(user);
     const char* logName = getenv("LOGNAME");
-    return logName ? QString::fromLocal8Bit(logName) : QString();
+    return logName ? HostNameFromBytes(logName) : QString();
 }
 
 bool isInside(const QString& path, const QString& root)
