@@ -6,6 +6,7 @@
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/MountWatcher.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/ShownPath.h"
 #include "platform/pm/SysColors.h"
@@ -286,9 +287,28 @@ TCustomDriveComboBox::TCustomDriveComboBox(QWidget* parent) : QComboBox(parent)
     setCurrentIndex(-1);
     SetDrive(firstChar(os2::CurrentFolder()));
     connect(this, &QComboBox::activated, this, [this](int index) { SelectionMade(index); });
+    if (os2::MountWatcher* watcher = os2::MountWatcher::instance())
+        connect(watcher, &os2::MountWatcher::DrivesChanged, this, &TCustomDriveComboBox::RefreshDrives);
 }
 
 TCustomDriveComboBox::~TCustomDriveComboBox() = default;
+
+void TCustomDriveComboBox::RefreshDrives()
+{
+    os2::ULONG current = 0;
+    os2::ULONG map = 0;
+    os2::DosQueryCurrentDisk(&current, &map);
+    for (int i = count() - 1; i >= 0; --i) {
+        const QChar letter = upperAZ(firstChar(itemText(i)));
+        if (letter < u'A' || letter > u'Z' || !(map & (1u << (letter.unicode() - 'A'))))
+            removeItem(i);
+    }
+    addMissingDrives();
+    // The line of the drive still chosen, which removing another may have moved.
+    const int line = lineOfDrive(upperAZ(m_drive));
+    if (line >= 0)
+        setCurrentIndex(line);
+}
 
 int TCustomDriveComboBox::lineOfDrive(QChar letter) const
 {

@@ -11,7 +11,8 @@
 //
 // `TCustomDriveComboBox` lists the drives as "X:", adding " [label]" to a drive's line the
 // first time the drive is chosen. A drive attached after the box was filled is listed when
-// it is asked for (or when the list drops down).
+// it is asked for (or when the list drops down), and a file system mounted or unmounted
+// adds or removes its line at once.
 //
 // `TCustomFilelistBox` lists the entries of `Directory` that match `Mask` and not
 // `ExcludeMask` (";"-separated patterns, taken as written), filtered by `FileType`;
@@ -122,6 +123,8 @@ public:
     // Selects a drive's line (looking for drives attached since the box was filled) and
     // moves the linked folder list there. A letter no drive has keeps the current drive.
     void SetDrive(QChar letter);
+    // Lists the drives of the table in force: new ones added, gone ones removed.
+    void RefreshDrives();
 
     TCustomDirectoryListBox* DirList() const { return m_dirList; }
     void SetDirList(TCustomDirectoryListBox* dirList);

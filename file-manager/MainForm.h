@@ -57,6 +57,7 @@ class TListBox;
 namespace os2 {
 class FolderWatch;
 struct FolderChanges;
+struct Drive;
 } // namespace os2
 
 namespace brenvik {
@@ -588,6 +589,9 @@ private:
     void GoTo(const QString& Folder);
     void GoToDrivesFolder();
     void StepDrive(int step);
+    // File systems were mounted or unmounted: a folder shown on a drive that went gives way
+    // to the nearest folder that still exists, with a note.
+    void MountedDrivesChanged(const QVector<os2::Drive>& gone);
 
     // File jobs (MainFormJobs.cpp).
     struct PendingJob {

@@ -9,12 +9,19 @@
 // first add a shortcut file for each drive that has none.
 #include "file-manager/MainForm.h"
 
+#include "file-manager/ListingRules.h"
+#include "file-manager/StatusBar.h"
+
 #include "controls/CustomFileControls.h"
 #include "platform/os/DriveTable.h"
+#include "platform/os/MountWatcher.h"
+#include "platform/os/Paths.h"
 #include "settings/DriveShortcuts.h"
 #include "settings/Settings.h"
+#include "settings/Translate.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace brenvik {
@@ -29,7 +36,32 @@ QString UserFolder(const char* key)
 
 } // namespace
 
-void TMainForm::PrepareNavigation() {}
+void TMainForm::PrepareNavigation()
+{
+    if (os2::MountWatcher* watcher = os2::MountWatcher::instance())
+        connect(watcher, &os2::MountWatcher::DrivesChanged, this, &TMainForm::MountedDrivesChanged);
+}
+
+void TMainForm::MountedDrivesChanged(const QVector<os2::Drive>& gone)
+{
+    const QChar shown = CurrentFolder.isEmpty() ? QChar() : CurrentFolder.at(0).toUpper();
+    const auto went = std::find_if(gone.begin(), gone.end(), [&](const os2::Drive& d) { return d.letter == shown; });
+    if (went == gone.end())
+        return;
+    // The mount point's folder and those above it are where the drive's files were.
+    QString folder;
+    for (QString host = went->root; folder.isEmpty() && host != u"/";) {
+        host = QFileInfo(host).path();
+        if (QFileInfo(host).isDir())
+            folder = os2::FromHostPath(host);
+    }
+    if (folder.isEmpty())
+        folder = StartFolder({});
+    GoTo(CompleteFolder(folder));
+    Drives->SetDrive(CurrentFolder.at(0));
+    ToolBar1->SetPanelText(0, qor::Translate(QStringLiteral("statusDriveGone"), QStringLiteral("Диск %1: отключён; показана ближайшая оставшаяся папка."))
+                                  .arg(went->letter));
+}
 
 void TMainForm::GoTo(const QString& Folder)
 {

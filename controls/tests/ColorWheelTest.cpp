@@ -362,6 +362,7 @@ TEST(ColorWheelReader, TheWheelAndTheBarReadTheirValues)
     // A reader may set the bar's value.
     bar->valueInterface()->setCurrentValue(25);
     EXPECT_DOUBLE_EQ(p.bar->Value(), 0.25);
+}
 
 // Tab reaches the wheel and then the bar, each framing itself while it has the focus; the
 // wheel's arrows turn the hue and change the saturation, Page Up and Page Down the bar's

@@ -3,12 +3,18 @@
 
 #include "controls/CustomFileControls.h"
 #include "controls/XplorBtn.h"
+#include "file-manager/ListingRules.h"
+#include "file-manager/StatusBar.h"
+#include "platform/os/Paths.h"
+#include "platform/testing/TmpfsMount.h"
+#include "platform/testing/Waiting.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 
 using namespace brenvik;
 using namespace brenvik::testing;
@@ -289,4 +295,42 @@ TEST(Bookmarks, ClearDeletesOnlyBookmarks)
     EXPECT_TRUE(left.contains(QStringLiteral("tool")) && left.contains(QStringLiteral("notes")));
     EXPECT_FALSE(left.contains(QStringLiteral("[B]")));
     EXPECT_EQ(f.mBookmarks->actions().indexOf(f.mBookmarksSeparator), 2);
+}
+
+// A file system mounted under a media folder is listed as a drive with its own free space;
+// unmounted while shown, the window moves to the folder it was mounted in, with a note.
+TEST(MountedDrives, ComeToTheDriveBoxAndGo)
+{
+    CommandDrive drive;
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    ASSERT_TRUE(QDir().mkdir(media.filePath(QStringLiteral("stick"))));
+    ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
+    CommandWindow w;
+    TMainForm& f = *w;
+    const auto lines = [&] {
+        QStringList out;
+        for (int i = 0; i < f.Drives->count(); ++i)
+            out << f.Drives->itemText(i).left(2);
+        return out;
+    };
+    ASSERT_EQ(lines(), (QStringList{"C:", "Z:"}));
+
+    qor::testing::TmpfsMount stick(media.filePath(QStringLiteral("stick")), 4);
+    if (!stick.unavailable().isEmpty())
+        GTEST_SKIP() << stick.unavailable().toStdString();
+    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return lines().size() == 3; })) << lines().join(u' ').toStdString();
+    EXPECT_EQ(lines(), (QStringList{"C:", "D:", "Z:"}));
+
+    ChooseInTree(f, QStringLiteral("D:\\"));
+    f.Drives->SetDrive(u'D');
+    ASSERT_EQ(f.CurrentFolder, QStringLiteral("D:\\"));
+    EXPECT_EQ(f.Drives->currentText(), QStringLiteral("D: [stick]"));
+    EXPECT_EQ(f.ToolBar1->PanelText(3), FreeSpaceText(4096, 4096));
+
+    ASSERT_TRUE(stick.unmount());
+    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return lines().size() == 2; }));
+    EXPECT_EQ(f.CurrentFolder, os2::FromHostPath(media.path()) + u'\\');
+    EXPECT_EQ(f.Drives->Drive(), u'Z');
+    EXPECT_TRUE(f.ToolBar1->PanelText(0).contains(QStringLiteral("D:"))) << f.ToolBar1->PanelText(0).toStdString();
 }

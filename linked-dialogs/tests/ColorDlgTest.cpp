@@ -149,6 +149,7 @@ TEST(LinkedColorDlg, FieldsAreReadByTheirLabels)
         EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), label->text());
     }
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(dlg.SHAPE)->text(QAccessible::Name).isEmpty());
+}
 
 // By keys alone: Tab reaches the wheel, the bar, the three read-outs and both buttons in
 // that order; Up on the wheel gives full saturation at hue 0, Page Up the full value, and

@@ -506,6 +506,7 @@ TEST_F(OpenDialog, EveryFieldAndButtonIsNamedForAScreenReader)
         EXPECT_EQ(reader->text(QAccessible::Name), name);
     }
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(dlg.DRBOX)->text(QAccessible::Name).isEmpty());
+}
 
 namespace {
 

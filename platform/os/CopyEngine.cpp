@@ -2,6 +2,7 @@
 
 #include "platform/os/CopyInProgress.h"
 #include "platform/os/FileOps.h"
+#include "platform/os/MountedDrives.h"
 #include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/UnnamedFile.h"
@@ -23,8 +24,10 @@ APIRET writeFailure(int error)
     return rc == ERROR_DISK_FULL || rc == ERROR_DEV_NOT_EXIST ? rc : ERROR_WRITE_FAULT;
 }
 
-APIRET readFailure(int error)
+APIRET readFailure(int error, int fd)
 {
+    if (error == EIO && BlockDeviceGone(fd))
+        return ERROR_DEV_NOT_EXIST;
     return ResultFromErrno(error) == ERROR_DEV_NOT_EXIST ? ERROR_DEV_NOT_EXIST : ERROR_READ_FAULT;
 }
 
@@ -125,7 +128,7 @@ APIRET copyRange(int in, int out, int64_t start, int64_t end, const CopyProgress
         if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL || errno == EBADF
             || errno == EPERM)
             break;
-        return errno == EIO ? ERROR_READ_FAULT : writeFailure(errno);
+        return errno == EIO ? readFailure(errno, in) : writeFailure(errno);
     }
     char buffer[1 << 16];
     while (end < 0 || inAt < end) {
@@ -136,7 +139,7 @@ APIRET copyRange(int in, int out, int64_t start, int64_t end, const CopyProgress
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return readFailure(errno);
+            return readFailure(errno, in);
         }
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = pwrite(out, buffer + done, size_t(n - done), outAt);

@@ -1,6 +1,7 @@
 #include "platform/os/DriveTable.h"
 
 #include "platform/os/HostNames.h"
+#include "platform/os/MountedDrives.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,25 +37,6 @@ struct MountPoint {
     QByteArray type;
 };
 
-// A field of the mount table with its escapes (three octal digits after "\": the kernel
-// writes a blank, a tab, a line break and "\" so) turned back into the bytes they stand for.
-QByteArray unescaped(QByteArrayView field)
-{
-    QByteArray bytes;
-    bytes.reserve(field.size());
-    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) && octal(field[i + 2])
-            && octal(field[i + 3])) {
-            bytes += char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            bytes += field[i];
-        }
-    }
-    return bytes;
-}
-
 // The lines of a mount table, each cut in place, without a list of its fields.
 QVector<MountPoint> mountPoints(const QByteArray& text)
 {
@@ -72,7 +54,7 @@ QVector<MountPoint> mountPoints(const QByteArray& text)
         qsizetype typeEnd = line.indexOf(' ', typeAt);
         if (typeEnd < 0)
             typeEnd = line.size();
-        const QString point = HostNameFromBytes(unescaped(line.sliced(pointAt, typeAt - 1 - pointAt)));
+        const QString point = HostNameFromBytes(MountFieldBytes(line.sliced(pointAt, typeAt - 1 - pointAt)));
         mounts.append({point, line.sliced(typeAt, typeEnd - typeAt).toByteArray()});
     }
     return mounts;
@@ -96,7 +78,13 @@ DriveType typeFromMounts(const QString& root, const QVector<MountPoint>& mounts)
         if (covers && (!best || m.point.size() >= best->point.size()))
             best = &m;
     }
-    const QByteArrayView type = best ? QByteArrayView(best->type) : QByteArrayView();
+    return DriveTable::typeOfFileSystem(best ? QByteArrayView(best->type) : QByteArrayView());
+}
+
+} // namespace
+
+DriveType DriveTable::typeOfFileSystem(QByteArrayView type)
+{
     if (type == "iso9660" || type == "udf")
         return DriveType::CdRom;
     static const char* remote[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "davfs"};
@@ -105,8 +93,6 @@ DriveType typeFromMounts(const QString& root, const QVector<MountPoint>& mounts)
             return DriveType::Remote;
     return DriveType::HardDisk;
 }
-
-} // namespace
 
 DriveType DriveTable::typeInMountTable(const QString& root, const QByteArray& mounts)
 {
@@ -152,34 +138,108 @@ DriveTable DriveTable::parse(const QString& text)
     return table;
 }
 
+namespace {
+
+// The table in force and what it was made from.
+struct TableInForce {
+    QMutex mutex;
+    QByteArray parsedDrives;
+    QByteArray parsedHome;
+    bool parsed = false;
+    bool mountsRead = false;
+    uint64_t serial = 0;
+    DriveTable fixed;
+    QVector<MountEntry> mounts;
+    QHash<QString, QChar> letters; // of the mounted drives, kept while they stay mounted
+    QVector<Drive> added;
+    DriveTable table;
+};
+
+TableInForce& inForce()
+{
+    static TableInForce state;
+    return state;
+}
+
+} // namespace
+
+DriveTable DriveTable::joined(const DriveTable& fixed, const QVector<Drive>& added, uint64_t serial)
+{
+    DriveTable table = fixed;
+    table.m_drives += added;
+    std::sort(table.m_drives.begin(), table.m_drives.end(),
+              [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+    table.m_serial = serial;
+    return table;
+}
+
+namespace {
+
+// The mounted drives of the fixed table's free letters (the mutex held).
+QVector<Drive> mountedDrives(const DriveTable& fixed, const QVector<MountEntry>& mounts,
+                             QHash<QString, QChar>* letters)
+{
+    return AssignLetters(fixed.drives(), AddedMounts(mounts, MediaRoots(), fixed.drives()), letters);
+}
+
+} // namespace
+
 const DriveTable& DriveTable::current()
 {
-    static QMutex mutex;
-    static QByteArray parsedDrives;
-    static QByteArray parsedHome;
-    static bool parsed = false;
-    static uint64_t serial = 0;
-    static DriveTable table;
-    QMutexLocker lock(&mutex);
+    TableInForce& s = inForce();
+    QMutexLocker lock(&s.mutex);
     // Asked for by every path look-up: the table is made again only when the variables it
     // comes from changed, which is told without copying them.
     const char* drives = getenv("QOR_DRIVES");
     const bool noDrives = !drives || !*drives;
     const char* home = noDrives ? getenv("HOME") : nullptr;
     const auto same = [](const QByteArray& kept, const char* now) { return kept == (now ? now : ""); };
-    if (!parsed || !same(parsedDrives, drives) || !same(parsedHome, home)) {
-        parsedDrives = QByteArray(drives ? drives : "");
-        parsedHome = QByteArray(home ? home : "");
-        QString text = HostNameFromBytes(parsedDrives);
+    if (!s.parsed || !same(s.parsedDrives, drives) || !same(s.parsedHome, home)) {
+        s.parsedDrives = QByteArray(drives ? drives : "");
+        s.parsedHome = QByteArray(home ? home : "");
+        QString text = HostNameFromBytes(s.parsedDrives);
         if (text.isEmpty()) {
-            const QString own = HostNameFromBytes(parsedHome);
+            const QString own = HostNameFromBytes(s.parsedHome);
             text = QStringLiteral("C=%1;Z=/").arg(own.startsWith(u'/') ? own : QDir::homePath());
         }
-        table = parse(text);
-        table.m_serial = ++serial;
-        parsed = true;
+        s.fixed = parse(text);
+        if (!s.mountsRead) {
+            s.mounts = ParseMountInfo(ReadMountInfo());
+            s.mountsRead = true;
+        }
+        s.added = mountedDrives(s.fixed, s.mounts, &s.letters);
+        s.table = joined(s.fixed, s.added, ++s.serial);
+        s.parsed = true;
     }
-    return table;
+    return s.table;
+}
+
+bool DriveTable::RefreshMounts(QVector<Drive>* gone)
+{
+    current();
+    TableInForce& s = inForce();
+    QMutexLocker lock(&s.mutex);
+    s.mounts = ParseMountInfo(ReadMountInfo());
+    s.mountsRead = true;
+    const QVector<Drive> before = s.added;
+    const auto sameDrive = [](const Drive& a, const Drive& b) {
+        return a.letter == b.letter && a.root == b.root && a.label == b.label && a.type == b.type;
+    };
+    QHash<QString, QChar> letters = s.letters;
+    const QVector<Drive> now = mountedDrives(s.fixed, s.mounts, &letters);
+    if (now.size() == before.size() && std::equal(now.begin(), now.end(), before.begin(), sameDrive))
+        return false;
+    if (gone) {
+        gone->clear();
+        for (const Drive& d : before)
+            if (std::none_of(now.begin(), now.end(),
+                             [&](const Drive& n) { return n.letter == d.letter && n.root == d.root; }))
+                gone->append(d);
+    }
+    s.letters = letters;
+    s.added = now;
+    s.table = joined(s.fixed, s.added, ++s.serial);
+    return true;
 }
 
 const Drive* DriveTable::find(QChar letter) const
@@ -213,6 +273,8 @@ const Drive* DriveTable::driveOfHostPath(const QString& hostPath) const
 
 QString DriveTable::label(const Drive& drive)
 {
+    if (drive.added)
+        return drive.label;
     const QStorageInfo info(drive.root);
     if (!info.isValid() || info.rootPath() != drive.root)
         return QString();

@@ -4,6 +4,8 @@
 // The table comes from QOR_DRIVES, "C=/home/ann;Z=/;D=/media/cdrom:cdrom"; without it,
 // C is the user's home folder and Z the host root. Letters ignore case. A drive's type
 // comes from its entry (":hdd", ":cdrom", ":floppy", ":remote") or else from the mount table.
+// File systems the desktop mounts (sticks, added disks) follow as drives of their own, with
+// the next free letters (see MountedDrives.h); they come and go with RefreshMounts.
 
 #include <QString>
 #include <QVector>
@@ -18,6 +20,8 @@ struct Drive {
     QChar letter;       // upper case 'A'..'Z'
     QString root;       // host folder, absolute, without a trailing '/' (except "/")
     DriveType type = DriveType::HardDisk;
+    QString label;      // of a mounted drive, found when it came
+    bool added = false; // mounted by the desktop, not of the fixed table
 };
 
 class DriveTable {
@@ -30,6 +34,12 @@ public:
     // root, by the longest mount point that covers it in a mount table ("/proc/self/mounts"
     // lines, a blank in a mount point written "\040").
     static DriveType typeInMountTable(const QString& root, const QByteArray& mounts);
+    static DriveType typeOfFileSystem(QByteArrayView fsType);
+
+    // Reads the mount table again; the drives mounted since come into the table in force and
+    // those unmounted leave it. Returns whether the table changed; `gone` receives the drives
+    // that left it.
+    static bool RefreshMounts(QVector<Drive>* gone = nullptr);
 
     const QVector<Drive>& drives() const { return m_drives; }
     const Drive* find(QChar letter) const;
@@ -46,6 +56,8 @@ public:
     static QString label(const Drive& drive);
 
 private:
+    static DriveTable joined(const DriveTable& fixed, const QVector<Drive>& added, uint64_t serial);
+
     QVector<Drive> m_drives;
     uint64_t m_serial = 0;
 };

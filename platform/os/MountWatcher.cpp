@@ -1,0 +1,45 @@
+#include "platform/os/MountWatcher.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace os2 {
+
+MountWatcher* MountWatcher::instance()
+{
+    static QPointer<MountWatcher> watcher;
+    if (!watcher && QCoreApplication::instance())
+        watcher = new MountWatcher(QCoreApplication::instance());
+    return watcher;
+}
+
+MountWatcher::MountWatcher(QObject* parent) : QObject(parent)
+{
+    m_fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    // The table as it stands when watching starts: what changes after it is told.
+    DriveTable::RefreshMounts();
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Exception, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &MountWatcher::mountsChanged);
+}
+
+MountWatcher::~MountWatcher()
+{
+    delete m_notifier;
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+void MountWatcher::mountsChanged()
+{
+    QVector<Drive> gone;
+    if (DriveTable::RefreshMounts(&gone))
+        emit DrivesChanged(gone);
+}
+
+} // namespace os2
