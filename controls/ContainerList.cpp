@@ -577,8 +577,11 @@ void TContainerList::BeginDrag(int32_t X, int32_t Y)
     StartDrag(data);
     if (data.IsEmpty())
         return;
+    QStringList files;
+    if (OnDragFiles)
+        OnDragFiles(this, files);
     QPointer<TContainerList> alive(this);
-    const pm::TDragEnd end = pm::ExecDrag(this, data);
+    const pm::TDragEnd end = pm::ExecDrag(this, data, files);
     if (!alive)
         return;
     // The end follows whatever became of the drag (even one that could not start), so that

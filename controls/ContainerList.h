@@ -15,12 +15,13 @@
 //
 // Drags between the suite's windows and programs: with `DragMode` automatic, pressing the
 // left button and moving starts a drag (`BeginDrag`): `OnCanDrag` may refuse it,
-// `OnStartDrag` fills the drag data (left empty, no drag starts), and `OnEndDrag` follows
-// when the drag is over, whatever became of it. A drag that enters the control with the
-// suite's drag data reaches `OnDragOver` and `OnDragDrop` with a pm::TExternalDragObject
-// as its source: the data decoded once, and the keys held (Shift, Ctrl) read from every
-// event, at the drop from the drop itself. Any other drag has its Qt source as source
-// (null when it comes from another program).
+// `OnStartDrag` fills the drag data (left empty, no drag starts), `OnDragFiles` names the
+// files other programs are offered with it, and `OnEndDrag` follows when the drag is over,
+// whatever became of it. A drag that enters the control with the suite's drag data, or
+// with another program's files, reaches `OnDragOver` and `OnDragDrop` with a
+// pm::TExternalDragObject as its source: the data decoded once, and the keys held (Shift,
+// Ctrl) read from every event, at the drop from the drop itself. Any other drag has its
+// Qt source as source (null when it comes from another program).
 
 #include "platform/pm/Container.h"
 #include "platform/pm/DragData.h"
@@ -189,6 +190,8 @@ public:
     // Accept starts true.
     std::function<void(QObject* Sender, int32_t X, int32_t Y, bool& Accept)> OnCanDrag;
     std::function<void(QObject* Sender, pm::TDragData& DragData)> OnStartDrag;
+    // After OnStartDrag: the files (OS/2 paths) the drag offers other programs as well.
+    std::function<void(QObject* Sender, QStringList& Files)> OnDragFiles;
     // Target: the receiving widget when it is in this program, else null; X, Y: where the
     // pointer is at the end.
     std::function<void(QObject* Sender, QObject* Target, int32_t X, int32_t Y)> OnEndDrag;

@@ -115,6 +115,10 @@ public:
     QAction* mVCasePasteInCurrent;
     QAction* mEditAssoc;
     QAction* mConfigQOR;
+    // The files exchanged with other programs through the clipboard.
+    QAction* mCopyToClipboard;
+    QAction* mCutToClipboard;
+    QAction* mPasteFiles;
     QMenu* mView;
     QAction* mRefresh;
     QAction* mButtons;
@@ -428,13 +432,27 @@ public:
                           bool& Accept);
     void vFilesOnDragDrop(QObject* Source, int32_t X, int32_t Y);
     void vFilesOnEndDrag(QObject* Target, int32_t X, int32_t Y);
-    // A drag of another Brenvik's item that this list takes: the suite's file-or-folder drag,
-    // not started from this window.
+    // The files a drag from the list offers other programs: its current item.
+    void vFilesOnDragFiles(QStringList& Files);
+    // A drag that this list takes: another Brenvik's item (the suite's file-or-folder drag,
+    // not started from this window), or another program's files.
     bool AcceptsDrag(QObject* Source) const;
-    // Where a copy or move drop hands its job, the case holding just the dropped path: Op
+    // Copies (or moves) the dropped paths into the listed folder, as one job: refused with
+    // the paste refusal when one of them would land on itself. True when the job was handed
+    // on.
+    bool DropFiles(const QStringList& Paths, bool Move);
+    // Where a copy or move drop hands its job, the case holding just the dropped paths: Op
     // "0" copy or "1" move, Title heading the copier's window, Destination the listed
     // folder. Set up to run the file jobs; tests record it.
     std::function<void(const QString& Op, const QString& Title, const QString& Destination)> RunDropJob;
+
+    // --- files shared with other programs (MainFormClipboard.cpp) ---------------------------
+    // The case, or else the current item, put on the clipboard to be copied or moved.
+    void mCopyToClipboardOnClick();
+    void mCutToClipboardOnClick();
+    // The clipboard's files dropped into the listed folder: moved when they were cut (and
+    // the clipboard then cleared), else copied.
+    void mPasteFilesOnClick();
 
     // --- properties dialogs (MainFormProperties.cpp) ---------------------------------------
     void bPropertiesOnClick();
@@ -601,6 +619,8 @@ private:
         QStringList Entries;
     };
     QString CurrentItemPath() const;
+    // Copy or cut to the clipboard: the case, or else the current item.
+    void PutFilesOnClipboard(bool Cut);
     void CopyOrMove(const QString& Op, const QString& Title);
     // Deletes the case, or the current item; asked as bDeleteOnClick says, or always.
     void DeleteItems(bool AlwaysAsk);

@@ -159,6 +159,10 @@ void TMainForm::BuildMenus()
     mEdit->addSeparator();
     mEditAssoc = Item(mEdit, "menuEditAssoc", "Править ассоциации", "mEditAssoc");
     mConfigQOR = Item(mEdit, "menuConfigQOR", "Настройка", "mConfigQOR");
+    mEdit->addSeparator();
+    mCopyToClipboard = Item(mEdit, "menuCopyToClipboard", "Копировать в буфер обмена\\tCtrl+Shift+C", "mCopyToClipboard");
+    mCutToClipboard = Item(mEdit, "menuCutToClipboard", "Вырезать в буфер обмена\\tCtrl+Shift+X", "mCutToClipboard");
+    mPasteFiles = Item(mEdit, "menuPasteFiles", "Вставить\\tCtrl+Shift+V", "mPasteFiles");
 
     mView = top("menuView", "Вид", "mView");
     mRefresh = Item(mView, "menuRefresh", "Обновить\\F5", "mRefresh");
@@ -253,6 +257,10 @@ void TMainForm::BuildMenus()
         {mGoUp, Qt::Key_Backspace},              {mGoBack, Qt::SHIFT | Qt::Key_Left},
         {mGoForv, Qt::SHIFT | Qt::Key_Right},    {mNextDrive, Qt::CTRL | Qt::Key_Right},
         {mPrevDrive, Qt::CTRL | Qt::Key_Left},   {mAddBookmark, Qt::CTRL | Qt::Key_B},
+        // Ctrl+C, Ctrl+X and Ctrl+V, which other programs give the clipboard, are taken.
+        {mCopyToClipboard, Qt::CTRL | Qt::SHIFT | Qt::Key_C},
+        {mCutToClipboard, Qt::CTRL | Qt::SHIFT | Qt::Key_X},
+        {mPasteFiles, Qt::CTRL | Qt::SHIFT | Qt::Key_V},
     };
     for (const auto& k : keys)
         Accelerate(k.item, k.key);
@@ -284,6 +292,9 @@ void TMainForm::BuildMenus()
     On(mVCasePasteInCurrent, this, &TMainForm::mVCasePasteInCurrentOnClick);
     On(mEditAssoc, this, &TMainForm::mEditAssocOnClick);
     On(mConfigQOR, this, &TMainForm::mConfigQOROnClick);
+    On(mCopyToClipboard, this, &TMainForm::mCopyToClipboardOnClick);
+    On(mCutToClipboard, this, &TMainForm::mCutToClipboardOnClick);
+    On(mPasteFiles, this, &TMainForm::mPasteFilesOnClick);
     On(mRefresh, this, &TMainForm::bRefreshOnClick);
     On(mButtons, this, &TMainForm::mButtonsOnClick);
     On(mStatus, this, &TMainForm::mStatusOnClick);
@@ -387,6 +398,7 @@ void TMainForm::BuildFileList()
     };
     vFiles->OnCanDrag = [this](QObject*, int32_t x, int32_t y, bool& accept) { vFilesOnCanDrag(x, y, accept); };
     vFiles->OnStartDrag = [this](QObject*, pm::TDragData& data) { vFilesOnStartDrag(data); };
+    vFiles->OnDragFiles = [this](QObject*, QStringList& files) { vFilesOnDragFiles(files); };
     vFiles->OnDragOver = [this](QObject*, QObject* source, int32_t x, int32_t y,
                                 qor::TContainerList::TDragState state, bool& accept) {
         vFilesOnDragOver(source, x, y, state, accept);

@@ -1,6 +1,8 @@
 // Drag and drop: the file list drags its current item to other windows and programs of the
-// suite, its path in the drag item block, and takes such drags from other Brenvik windows:
-// a copy into the listed folder, a move with Shift, a shortcut file with Ctrl and Shift.
+// suite, its path in the drag item block (and to other programs as a file URL), and takes
+// such drags from other Brenvik windows, and other programs' drags of files: a copy into
+// the listed folder, a move with Shift, a shortcut file with Ctrl and Shift (of the suite's
+// drags only).
 //
 // A drop never acts on the item in place of itself: an item dropped onto the folder that
 // holds it, or a folder onto itself or a folder below it, gets the paste refusal. A dropped
@@ -82,10 +84,19 @@ void TMainForm::vFilesOnEndDrag(QObject*, int32_t, int32_t)
     os2::ReleaseDragItemsBlock();
 }
 
+void TMainForm::vFilesOnDragFiles(QStringList& Files)
+{
+    const QString path = CurrentItemPath();
+    if (!path.isEmpty())
+        Files.append(path);
+}
+
 bool TMainForm::AcceptsDrag(QObject* Source) const
 {
     const auto* drag = qobject_cast<const pm::TExternalDragObject*>(Source);
-    return drag && !drag->StartedBy(vFiles) && pm::IsFileOrFolderDrag(drag->DragData());
+    if (!drag || drag->StartedBy(vFiles))
+        return false;
+    return pm::IsFileOrFolderDrag(drag->DragData()) || (drag->CarriesFiles() && !drag->Files().Paths.isEmpty());
 }
 
 void TMainForm::vFilesOnDragOver(QObject* Source, int32_t, int32_t, qor::TContainerList::TDragState, bool& Accept)
@@ -98,11 +109,15 @@ void TMainForm::vFilesOnDragDrop(QObject* Source, int32_t, int32_t)
     if (!AcceptsDrag(Source))
         return;
     const auto* drag = static_cast<const pm::TExternalDragObject*>(Source);
+    const bool shift = drag->KeyState() & pm::ssShift;
+    const bool ctrl = drag->KeyState() & pm::ssCtrl;
+    if (drag->CarriesFiles()) {
+        DropFiles(drag->Files().Paths, shift);
+        return;
+    }
     QString path;
     if (drag->DraggedPath(&path) != os2::NO_ERROR || path.isEmpty())
         return;
-    const bool shift = drag->KeyState() & pm::ssShift;
-    const bool ctrl = drag->KeyState() & pm::ssCtrl;
 
     if (shift && ctrl) {
         const TDroppedShortcut d = DroppedShortcut(path, os2::IsExistingFolder(path));
@@ -117,20 +132,30 @@ void TMainForm::vFilesOnDragDrop(QObject* Source, int32_t, int32_t)
         }
         return;
     }
+    DropFiles({path}, shift);
+}
 
-    if (DropsOntoItself(path, CurrentFolder)) {
-        const QString text = qor::Translate("dlgErrorUnknown", "Неизвестная ошибка");
-        const QImage glyph = bMove->Glyph();
-        ExecMsgDlgMainColor(LineBreak + text, text, &glyph);
-        return;
+bool TMainForm::DropFiles(const QStringList& Paths, bool Move)
+{
+    if (Paths.isEmpty())
+        return false;
+    for (const QString& path : Paths) {
+        if (DropsOntoItself(path, CurrentFolder)) {
+            const QString text = qor::Translate("dlgErrorUnknown", "Неизвестная ошибка");
+            const QImage glyph = bMove->Glyph();
+            ExecMsgDlgMainColor(LineBreak + text, text, &glyph);
+            return false;
+        }
     }
-    // Whatever the case held is given up for the dropped item.
+    // Whatever the case held is given up for the dropped items.
     CaseList()->ClearItems();
-    CaseList()->Add(path);
-    if (shift)
+    for (const QString& path : Paths)
+        CaseList()->Add(path);
+    if (Move)
         RunDropJob(QStringLiteral("1"), qor::Translate("dlgMoving", "Перемещение"), CurrentFolder);
     else
         RunDropJob(QStringLiteral("0"), qor::Translate("dlgCopying", "Копирование"), CurrentFolder);
+    return true;
 }
 
 } // namespace brenvik

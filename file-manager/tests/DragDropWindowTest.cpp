@@ -62,20 +62,6 @@ bool DragOnto(TMainForm* form, const QString& path, const pm::TDragData& data, Q
     return move.isAccepted();
 }
 
-// The jobs the drops hand on, each with the case as it was then.
-struct DropJobs {
-    explicit DropJobs(TMainForm* form)
-    {
-        form->RunDropJob = [this, form](const QString& op, const QString& title, const QString& destination) {
-            QStringList inCase;
-            for (int i = 0; i < form->l_case->Count(); ++i)
-                inCase << form->l_case->ItemText(i);
-            jobs << (QStringList{op, title, destination} + inCase);
-        };
-    }
-    QList<QStringList> jobs;
-};
-
 QByteArray ShortcutBytes(const char* type, const QString& object, const QString& work)
 {
     return "[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\n" + QByteArray(type) + "\r\n"

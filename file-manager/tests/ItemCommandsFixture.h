@@ -69,6 +69,17 @@ struct ItemWindow {
     std::unique_ptr<TMainForm> form;
 };
 
+// The jobs the drops hand on, each with the case as it was then.
+struct DropJobs {
+    explicit DropJobs(TMainForm* form)
+    {
+        form->RunDropJob = [this, form](const QString& op, const QString& title, const QString& destination) {
+            jobs << (QStringList{op, title, destination} + form->CaseEntries());
+        };
+    }
+    QList<QStringList> jobs;
+};
+
 // Answers the library's prompt with `answer` and keeps what it was asked; the import table
 // is put back afterwards.
 struct PromptAnswer {

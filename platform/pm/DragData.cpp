@@ -175,18 +175,28 @@ bool IsFileOrFolderDrag(const TDragData& data)
     return data.Kind == dkTypeText && data.Type == os2::DragItemsTypeText();
 }
 
-TDragEnd ExecDrag(QWidget* source, TDragData& data)
+std::unique_ptr<QMimeData> DragMimeData(const TDragData& data, const QStringList& files)
+{
+    const QByteArray bytes = EncodeDragData(data);
+    if (bytes.isEmpty())
+        return nullptr;
+    auto mime = std::make_unique<QMimeData>();
+    mime->setData(DragMimeType(), bytes);
+    if (!files.isEmpty())
+        SetSharedFiles(mime.get(), files, false);
+    return mime;
+}
+
+TDragEnd ExecDrag(QWidget* source, TDragData& data, const QStringList& files)
 {
     data.SourceWindow = WindowOf(source);
     data.SourceProcess = QCoreApplication::applicationPid();
-    const QByteArray bytes = EncodeDragData(data);
-    if (bytes.isEmpty())
+    std::unique_ptr<QMimeData> mime = DragMimeData(data, files);
+    if (!mime)
         return TDragEnd{};
-    auto* mime = new QMimeData;
-    mime->setData(DragMimeType(), bytes);
-    // Qt deletes the drag once it has ended.
+    // Qt deletes the drag once it has ended, and the drag its data.
     QPointer<QDrag> drag = new QDrag(source);
-    drag->setMimeData(mime);
+    drag->setMimeData(mime.release());
     TDragEnd end;
     end.Started = true;
     end.Action = drag->exec(QtActions(data.SupportedOps), QtAction(data.DefaultOp));
@@ -198,9 +208,17 @@ TDragEnd ExecDrag(QWidget* source, TDragData& data)
 std::unique_ptr<TExternalDragObject> TExternalDragObject::Entering(const QMimeData* mime)
 {
     TDragData data;
-    if (!DragDataOf(mime, &data))
-        return nullptr;
-    return std::make_unique<TExternalDragObject>(data);
+    if (DragDataOf(mime, &data))
+        return std::make_unique<TExternalDragObject>(data);
+    TSharedFiles files;
+    if (SharedFilesOf(mime, &files))
+        return std::make_unique<TExternalDragObject>(files);
+    return nullptr;
+}
+
+TExternalDragObject::TExternalDragObject(const TSharedFiles& files, QObject* parent)
+    : QObject(parent), m_carriesFiles(true), m_files(files)
+{
 }
 
 TExternalDragObject::TExternalDragObject(const TDragData& data, QObject* parent) : QObject(parent), m_data(data)

@@ -31,6 +31,7 @@
 
 #include "platform/os/Os2Types.h"
 #include "platform/pm/Mouse.h"
+#include "platform/pm/SharedFiles.h"
 
 #include <QByteArray>
 #include <QList>
@@ -101,9 +102,12 @@ struct TDragEnd {
     Qt::DropAction Action = Qt::IgnoreAction;
     QObject* Target = nullptr;             // the receiving widget when it is in this process
 };
-// Stamps `data` with the window and process of `source`, then runs a drag of it until it
-// ends (offscreen that is at once, with no action).
-TDragEnd ExecDrag(QWidget* source, TDragData& data);
+// What a drag of `data` carries: the drag data, and `files` (OS/2 paths) in the forms other
+// programs take (SharedFiles.h) when there are any. Null when the data cannot be encoded.
+std::unique_ptr<QMimeData> DragMimeData(const TDragData& data, const QStringList& files = {});
+// Stamps `data` with the window and process of `source`, then runs a drag of it, offering
+// `files` to other programs too, until it ends (offscreen that is at once, with no action).
+TDragEnd ExecDrag(QWidget* source, TDragData& data, const QStringList& files = {});
 
 // What a receiving window hands its drag-over and drop handlers as the source of a drag
 // that carries drag data: the class library's object for drags between windows and
@@ -111,10 +115,13 @@ TDragEnd ExecDrag(QWidget* source, TDragData& data);
 class TExternalDragObject : public QObject {
     Q_OBJECT
 public:
-    // The object for a drag that enters a window, null when the drag carries no drag data.
+    // The object for a drag that enters a window: one with the drag data, else one with the
+    // files another program drags (empty drag data); null when the drag carries neither.
     static std::unique_ptr<TExternalDragObject> Entering(const QMimeData* mime);
     // Reads the dragged path of a file-or-folder drag from its block now (see above).
     explicit TExternalDragObject(const TDragData& data, QObject* parent = nullptr);
+    // Another program's drag of files, read as it enters.
+    explicit TExternalDragObject(const TSharedFiles& files, QObject* parent = nullptr);
 
     const TDragData& DragData() const { return m_data; }
     // The dragged path of a file-or-folder drag, read from the block its source name names
@@ -127,9 +134,14 @@ public:
     void SetKeyState(TShiftState keys) { m_keys = keys; }
     // Whether the drag was started from the window that holds `control`, in this process.
     bool StartedBy(const QWidget* control) const;
+    // Another program's files: true only for a drag without the suite's drag data.
+    bool CarriesFiles() const { return m_carriesFiles; }
+    const TSharedFiles& Files() const { return m_files; }
 
 private:
     TDragData m_data;
+    bool m_carriesFiles = false;
+    TSharedFiles m_files;
     TShiftState m_keys = 0;
     os2::APIRET m_pathResult = os2::ERROR_INVALID_DATA;
     QString m_path;

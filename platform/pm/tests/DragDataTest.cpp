@@ -1,6 +1,8 @@
 #include "platform/pm/DragData.h"
 
 #include "platform/os/DragItems.h"
+#include "platform/os/HostNames.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
 #include <QMimeData>
@@ -198,6 +200,37 @@ TEST(DragData, DraggedPathComesFromTheBlockAsTheDragEnters)
     QMimeData plain;
     plain.setText(path);
     EXPECT_EQ(TExternalDragObject::Entering(&plain), nullptr);
+}
+
+// A drag offers its files to other programs as well; another program's drag of files
+// enters as their files, never as the suite's file-or-folder drag, and a drag of the
+// suite that offers files stays the suite's drag.
+TEST(DragData, DragsOfFilesBetweenPrograms)
+{
+    qor::testing::TempDrive drive;
+    drive.write(QStringLiteral("DATA/a b.txt"), "1");
+    const QString path = QStringLiteral("C:\\DATA\\a b.txt");
+    const std::unique_ptr<QMimeData> offered = DragMimeData(FileOrFolderDrag(), {path});
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->data(DragMimeType()), EncodeDragData(FileOrFolderDrag()));
+    EXPECT_EQ(offered->data(UriListMimeType()),
+              "file://" + os2::HostNameToBytes(drive.root()).toPercentEncoding("/") + "/DATA/a%20b.txt\r\n");
+    EXPECT_FALSE(DragMimeData(FileOrFolderDrag())->hasFormat(UriListMimeType()));
+
+    const std::unique_ptr<TExternalDragObject> suite = TExternalDragObject::Entering(offered.get());
+    ASSERT_NE(suite, nullptr);
+    EXPECT_TRUE(IsFileOrFolderDrag(suite->DragData()));
+    EXPECT_FALSE(suite->CarriesFiles());
+
+    QMimeData peer;
+    peer.setData(UriListMimeType(), offered->data(UriListMimeType()));
+    const std::unique_ptr<TExternalDragObject> files = TExternalDragObject::Entering(&peer);
+    ASSERT_NE(files, nullptr);
+    EXPECT_TRUE(files->CarriesFiles());
+    EXPECT_FALSE(IsFileOrFolderDrag(files->DragData()));
+    EXPECT_EQ(files->Files().Paths, QStringList{path});
+    QString read;
+    EXPECT_EQ(files->DraggedPath(&read), os2::ERROR_INVALID_DATA);
 }
 
 // A drag is stamped with its window and process; a receiver tells its own window's drags

@@ -1,0 +1,181 @@
+// Files shared with other programs: what the Edit menu's clipboard commands put on the
+// clipboard, what Paste makes of another file manager's files, and drags of files from
+// other programs. A stand-in peer puts its data on the clipboard of this process.
+#include "file-manager/tests/ItemCommandsFixture.h"
+
+#include "controls/ListBox.h"
+#include "platform/os/HostNames.h"
+#include "platform/pm/SharedFiles.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+
+using namespace brenvik;
+using namespace brenvik::testing;
+
+namespace {
+
+// A file URL of a file below the drive's root, as a peer writes it.
+QByteArray UrlOf(const ItemDrive& drive, const QByteArray& relative)
+{
+    return "file://" + (os2::HostNameToBytes(drive.root()) + '/' + relative).toPercentEncoding("/");
+}
+
+// What a peer file manager puts on the clipboard when it copies or cuts files.
+void PeerPuts(const QByteArray& copiedFiles, const QByteArray& uriList)
+{
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("x-special/gnome-copied-files"), copiedFiles);
+    mime->setData(QStringLiteral("text/uri-list"), uriList);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+}
+
+QByteArray ClipboardData(const QString& format)
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime ? mime->data(format) : QByteArray();
+}
+
+} // namespace
+
+// Files a peer copied or cut are pasted into the listed folder by the copier (a move for
+// "cut", after which the clipboard is emptied, as peers do); names with blanks and bytes
+// that are not UTF-8 arrive as they are.
+TEST(ClipboardWindow, PasteOfAPeersFiles)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("DATA/two words.txt"), "1");
+    drive.writeRaw("DATA/bad\xff", "2");
+    drive.mkdir(QStringLiteral("BACK"));
+    const QString badName = QStringLiteral("C:\\DATA\\bad") + os2::HostNameFromBytes("\xff");
+    const QByteArray urls = UrlOf(drive, "DATA/two words.txt") + '\n' + UrlOf(drive, "DATA/bad\xff");
+    const struct {
+        const char* action;
+        const char* op;
+        const char* title;
+        bool clipboardKept;
+    } cases[] = {
+        {"copy", "0", "Копирование", true},
+        {"cut", "1", "Перемещение", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        ItemWindow w(QStringLiteral("C:\\BACK"));
+        DropJobs recorded(w.form.get());
+        w->l_case->Add(QStringLiteral("C:\\Work\\earlier.txt"));
+        PeerPuts(QByteArray(c.action) + '\n' + urls, "file:///unused\r\n");
+        Press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        const QStringList job{QLatin1String(c.op), QString::fromUtf8(c.title), QStringLiteral("C:\\BACK\\"),
+                              QStringLiteral("C:\\DATA\\two words.txt"), badName};
+        EXPECT_EQ(recorded.jobs, QList<QStringList>{job});
+        EXPECT_EQ(ClipboardData(QStringLiteral("x-special/gnome-copied-files")).isEmpty(), !c.clipboardKept);
+    }
+}
+
+// A peer's uri-list alone is copied; a file no drive can name is reported and the others are
+// pasted; a paste into the folder that holds the files is refused as a drop is; a
+// clipboard without files pastes nothing.
+TEST(ClipboardWindow, WhatPasteTakes)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("DATA/a.txt"), "1");
+    drive.mkdir(QStringLiteral("BACK"));
+    {
+        ItemWindow w(QStringLiteral("C:\\BACK"));
+        DropJobs recorded(w.form.get());
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("text/uri-list"),
+                      "# from a peer\r\n" + UrlOf(drive, "DATA/a.txt") + "\r\nfile:///tmp/back%5Cslash.txt\r\n");
+        QGuiApplication::clipboard()->setMimeData(mime);
+        const Shown box = MessageBoxOf([&] { w->mPasteFiles->trigger(); });
+        EXPECT_EQ(box.caption, QStringLiteral("Ошибка"));
+        EXPECT_TRUE(box.text.endsWith(QStringLiteral("\r\n/tmp/back\\slash.txt"))) << box.text.toStdString();
+        EXPECT_EQ(recorded.jobs, (QList<QStringList>{{QStringLiteral("0"), QStringLiteral("Копирование"),
+                                                      QStringLiteral("C:\\BACK\\"), QStringLiteral("C:\\DATA\\a.txt")}}));
+        EXPECT_FALSE(ClipboardData(QStringLiteral("text/uri-list")).isEmpty());
+    }
+    {
+        ItemWindow w(QStringLiteral("C:\\DATA"));
+        DropJobs recorded(w.form.get());
+        PeerPuts("cut\n" + UrlOf(drive, "DATA/a.txt"), {});
+        const Shown box = MessageBoxOf([&] { w->mPasteFiles->trigger(); });
+        EXPECT_EQ(box.text, QStringLiteral("\r\nНеизвестная ошибка"));
+        EXPECT_TRUE(recorded.jobs.isEmpty());
+        EXPECT_FALSE(ClipboardData(QStringLiteral("x-special/gnome-copied-files")).isEmpty());
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("/home/u/a.txt"));
+        w->mPasteFiles->trigger();
+        EXPECT_TRUE(recorded.jobs.isEmpty());
+    }
+}
+
+// Copy and Cut put the case, or else the current item, on the clipboard in both forms; the
+// case stays.
+TEST(ClipboardWindow, CopyAndCutToClipboard)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("Work/one.txt"), "1");
+    drive.write(QStringLiteral("Work/two words.txt"), "2");
+    const QByteArray one = UrlOf(drive, "Work/one.txt");
+    const QByteArray two = UrlOf(drive, "Work/two words.txt");
+    ItemWindow w;
+
+    w.select(QStringLiteral("one.txt"));
+    Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ClipboardData(QStringLiteral("text/uri-list")), one + "\r\n");
+    EXPECT_EQ(ClipboardData(QStringLiteral("x-special/gnome-copied-files")), "copy\n" + one);
+
+    w->l_case->Add(QStringLiteral("C:\\Work\\one.txt"));
+    w->l_case->Add(QStringLiteral("C:\\Work\\two words.txt"));
+    Press(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ClipboardData(QStringLiteral("text/uri-list")), one + "\r\n" + two + "\r\n");
+    EXPECT_EQ(ClipboardData(QStringLiteral("x-special/gnome-copied-files")), "cut\n" + one + '\n' + two);
+    EXPECT_EQ(w->CaseEntries().size(), 2);
+}
+
+// Another program's drag of files (a uri-list without the suite's data) is dropped as the
+// suite's drags are: copied, moved with Shift; a drag from the list offers its current item
+// to other programs.
+TEST(ClipboardWindow, DragsOfFilesFromOtherPrograms)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("DATA/a.txt"), "1");
+    drive.mkdir(QStringLiteral("BACK"));
+    const struct {
+        Qt::KeyboardModifiers keys;
+        const char* op;
+    } cases[] = {{Qt::NoModifier, "0"}, {Qt::ShiftModifier, "1"}};
+    ItemWindow w(QStringLiteral("C:\\BACK"));
+    DropJobs recorded(w.form.get());
+    for (const auto& c : cases) {
+        recorded.jobs.clear();
+        QMimeData mime;
+        mime.setData(QStringLiteral("text/uri-list"), UrlOf(drive, "DATA/a.txt") + "\r\n");
+        QWidget* target = w->vFiles->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, c.keys);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, c.keys);
+        QApplication::sendEvent(target, &move);
+        EXPECT_TRUE(move.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::NoButton, c.keys);
+        QApplication::sendEvent(target, &drop);
+        ASSERT_EQ(recorded.jobs.size(), 1);
+        EXPECT_EQ(recorded.jobs[0].value(0), QLatin1String(c.op));
+        EXPECT_EQ(recorded.jobs[0].mid(2), (QStringList{QStringLiteral("C:\\BACK\\"), QStringLiteral("C:\\DATA\\a.txt")}));
+    }
+
+    ItemWindow data(QStringLiteral("C:\\DATA"));
+    data.select(QStringLiteral("a.txt"));
+    QStringList offered;
+    data->vFiles->OnDragFiles(data->vFiles, offered);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("C:\\DATA\\a.txt")});
+}
