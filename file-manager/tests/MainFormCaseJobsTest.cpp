@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QLabel>
 #include <QTreeWidget>
@@ -669,3 +671,83 @@ TEST(FileJobs, DropsRunTheCopier)
     }
 }
 
+
+// The Trash from the File menu lists each entry with the place it came from; Return puts
+// the current one back (a name taken meanwhile is told and another one given), and Empty
+// Trash asks before it deletes everything for good.
+TEST(TrashView, ListsRestoresAndEmpties)
+{
+    // A Trash of this test's own: what other tests left in the process's one is not listed.
+    QTemporaryDir data;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const auto restoreData = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldData); });
+    CommandDrive drive;
+    CommandWindow w;
+    TMainForm& f = *w;
+    for (const char* name : {"a.txt", "b.txt"}) {
+        w.select(QLatin1String(name));
+        qor::testing::WithoutModal([&] { f.bDeleteOnClick(); });
+    }
+    drive.write(QStringLiteral("Work/b.txt"), "made meanwhile");
+
+    QStringList places;
+    qor::testing::WhileModal([&] { f.mTrash2->trigger(); }, [&](QWidget* modal) {
+        auto* form = qobject_cast<TTrashForm*>(modal);
+        ASSERT_TRUE(form);
+        for (int i = 0; i < form->lvEntries->topLevelItemCount(); ++i)
+            places << form->lvEntries->topLevelItem(i)->text(1);
+        places.sort();
+        // Return on a.txt restores it.
+        for (int i = 0; i < form->lvEntries->topLevelItemCount(); ++i) {
+            if (form->lvEntries->topLevelItem(i)->text(0) == QStringLiteral("a.txt")) {
+                form->lvEntries->clearSelection();
+                form->lvEntries->setCurrentItem(form->lvEntries->topLevelItem(i), 0, QItemSelectionModel::ClearAndSelect);
+            }
+        }
+        form->lvEntries->setFocus();
+        QTest::keyClick(form->lvEntries, Qt::Key_Return);
+        EXPECT_EQ(drive.read(QStringLiteral("Work/a.txt")), "Work/a.txt");
+        ASSERT_EQ(form->lvEntries->topLevelItemCount(), 1);
+
+        // b.txt's name is taken: another name is offered.
+        form->lvEntries->setCurrentItem(form->lvEntries->topLevelItem(0));
+        QString offered;
+        qor::testing::WhileModal([&] { form->bRestore->click(); }, [&](QWidget* ask) {
+            auto* edit = ask->findChild<QLineEdit*>();
+            ASSERT_TRUE(edit);
+            offered = edit->text();
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        EXPECT_EQ(offered, QStringLiteral("b (2).txt"));
+        EXPECT_EQ(drive.read(QStringLiteral("Work/b (2).txt")), "Work/b.txt");
+        EXPECT_EQ(drive.read(QStringLiteral("Work/b.txt")), "made meanwhile");
+        EXPECT_EQ(form->lvEntries->topLevelItemCount(), 0);
+        EXPECT_FALSE(form->bEmpty->isEnabled());
+        form->close();
+    });
+    EXPECT_EQ(places, (QStringList{"C:\\Work\\a.txt", "C:\\Work\\b.txt"}));
+    EXPECT_TRUE(w.texts().contains(QStringLiteral("b (2).txt")));
+
+    // Empty Trash: No keeps the entry, Yes deletes it for good.
+    w.select(QStringLiteral("a.txt"));
+    qor::testing::WithoutModal([&] { f.bDeleteOnClick(); });
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        qor::testing::WhileModal([&] { f.mTrash2->trigger(); }, [&](QWidget* modal) {
+            auto* form = qobject_cast<TTrashForm*>(modal);
+            ASSERT_TRUE(form);
+            qor::testing::WhileModal([&] { form->bEmpty->click(); }, [&](QWidget* ask) {
+                auto* text = ask->findChild<QLabel*>(QStringLiteral("MessageText"));
+                ASSERT_TRUE(text);
+                EXPECT_TRUE(text->text().contains(QStringLiteral("Удалить навсегда всё"))) << text->text().toStdString();
+                if (yes)
+                    ask->findChild<QPushButton*>(QStringLiteral("Button0"))->click(); // Yes
+                else
+                    QTest::keyClick(ask, Qt::Key_Escape);
+            });
+            form->close();
+        });
+        EXPECT_EQ(InTrash(QStringLiteral("C:\\Work\\a.txt")), yes ? 0 : 1);
+    }
+}
