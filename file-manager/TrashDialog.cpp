@@ -47,16 +47,16 @@ TTrashForm::TTrashForm(QWidget* Owner) : pm::TForm(Owner)
     lvEntries->installEventFilter(this);
     lvEntries->setAccessibleName(windowTitle());
 
-    auto button = [this](const char* name, const char* key, const char* caption) {
+    auto button = [this](const char* key, const char* caption, const char* name) {
         auto* b = new QPushButton(pm::MnemonicText(Tr(key, caption)), this);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         return b;
     };
-    bRestore = button("bRestore", "dlgTrashRestore", "~Восстановить");
-    bDelete = button("bDelete", "dlgTrashDelete", "~Удалить навсегда");
-    bEmpty = button("bEmpty", "dlgTrashEmpty", "~Очистить Корзину");
-    bClose = button("bClose", "dlgTrashClose", "~Закрыть");
+    bRestore = button("dlgTrashRestore", "~Восстановить", "bRestore");
+    bDelete = button("dlgTrashDelete", "~Удалить навсегда", "bDelete");
+    bEmpty = button("dlgTrashEmpty", "~Очистить Корзину", "bEmpty");
+    bClose = button("dlgTrashClose", "~Закрыть", "bClose");
     SetButtonModalResult(bClose, pm::cmClose);
 
     auto* buttons = new QHBoxLayout;

@@ -47,20 +47,28 @@ void AddToCase(TMainForm& f, const QStringList& paths)
         f.l_case->Add(path);
 }
 
-// Answers the message box a command shows with OK (or closes it), and tells its text.
-ShownBox AnswerBox(const std::function<void()>& run, bool ok)
+// Answers the message box a command shows with OK (or closes it, or presses Escape on
+// it), and tells its text.
+enum class Answer { Ok, Close, Escape };
+ShownBox AnswerBox(const std::function<void()>& run, Answer answer)
 {
     ShownBox box;
     qor::testing::WhileModal(run, [&](QWidget* modal) {
         auto* dlg = qobject_cast<qor::TMsgDlg*>(modal);
         ASSERT_TRUE(dlg);
         box = {true, dlg->windowTitle(), dlg->LABEL1->text()};
-        if (ok)
+        if (answer == Answer::Ok)
             dlg->BOK->click();
+        else if (answer == Answer::Escape)
+            QTest::keyClick(dlg, Qt::Key_Escape);
         else
             dlg->close();
     });
     return box;
+}
+ShownBox AnswerBox(const std::function<void()>& run, bool ok)
+{
+    return AnswerBox(run, ok ? Answer::Ok : Answer::Close);
 }
 
 } // namespace
@@ -304,14 +312,7 @@ TEST(FileJobs, ShiftDeleteAsksAndDeletesForGood)
     StartLog log;
     f.vFiles->setFocus();
     w.select(QStringLiteral("a.txt"));
-    ShownBox box;
-    qor::testing::WhileModal([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete, Qt::ShiftModifier); },
-                             [&](QWidget* modal) {
-                                 auto* dlg = qobject_cast<qor::TMsgDlg*>(modal);
-                                 ASSERT_TRUE(dlg);
-                                 box = {true, dlg->windowTitle(), dlg->LABEL1->text()};
-                                 QTest::keyClick(dlg, Qt::Key_Escape);
-                             });
+    ShownBox box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete, Qt::ShiftModifier); }, Answer::Escape);
     EXPECT_EQ(box.text, QStringLiteral("\r\nУдалить навсегда: C:\\Work\\a.txt?"));
     EXPECT_EQ(box.caption, QStringLiteral("Подтвердите Удаление"));
     EXPECT_EQ(log.count(), 0);
