@@ -91,6 +91,8 @@ public:
     QAction* mCopy2;
     QAction* mMove2;
     QAction* mDel2;
+    QAction* mDelForGood2; // Shift+Delete: deleted for good, not moved to the Trash
+    QAction* mTrash2;      // the Trash: its entries listed, restored, deleted for good
     QAction* mShortcut2;
     QAction* mRename2;
     QMenu* mCreateNew2;
@@ -402,6 +404,11 @@ public:
     // The Delete key in the list: a key pressed by habit asks first, whatever askfordelete
     // says.
     void vFilesOnDeleteKey();
+    // Shift+Delete: the case, or the current item, deleted for good by the copier, always
+    // after a question that says so.
+    void mDelForGoodOnClick();
+    // Shows the Trash (TrashDialog.h).
+    void mTrashOnClick();
     void mVCasePasteInCurrentOnClick();
     // Hands the case to the copier: Op "0" copy, "1" move (both into JobDestination), "2"
     // delete; Title heads the copier's window. Writes the job list, starts the copier and
@@ -622,8 +629,17 @@ private:
     // Copy or cut to the clipboard: the case, or else the current item.
     void PutFilesOnClipboard(bool Cut);
     void CopyOrMove(const QString& Op, const QString& Title);
-    // Deletes the case, or the current item; asked as bDeleteOnClick says, or always.
+    // Moves the case, or the current item, to the Trash; asked as bDeleteOnClick says, or
+    // always.
     void DeleteItems(bool AlwaysAsk);
+    // What a delete's question names (the case list made as needed): the current item, the case's one item, or how many
+    // items the case holds; "" when there is nothing to delete.
+    QString DeleteObject();
+    // Asks the delete's question `Question` about `Object`; true for OK.
+    bool AskDelete(const QString& Question, const QString& Object);
+    // Moves each entry to the Trash of its drive; of a drive with no Trash, asks whether to
+    // delete them for good.
+    void MoveEntriesToTrash(const QStringList& Entries, bool FromCase);
     void RunSingleOrCaseJob(const QString& Op, const QString& Title);
     void RunOneJob(const PendingJob& job);
     // The started copier's process goes to *processId (0 when there is none to wait for).

@@ -123,6 +123,8 @@ void TMainForm::BuildMenus()
     mCopy2 = Item(mFile, "menuCopy", "Копиpовать...\\tCtrl+C", "mCopy2");
     mMove2 = Item(mFile, "menuMove", "Пеpеместить...\\tCtrl+X", "mMove2");
     mDel2 = Item(mFile, "menuDelete", "Удалить...\\tF8", "mDel2");
+    mDelForGood2 = Item(mFile, "menuDeleteForGood", "Удалить навсегда...\\tShift+Del", "mDelForGood2");
+    mTrash2 = Item(mFile, "menuTrash", "Корзина...", "mTrash2");
     mFile->addSeparator();
     mShortcut2 = Item(mFile, "menuShortcut", "Создать яpлык", "mShortcut2");
     mRename2 = Item(mFile, "menuRename", "Переименовать\\tF2", "mRename2");
@@ -272,6 +274,8 @@ void TMainForm::BuildMenus()
     On(mCopy2, this, &TMainForm::bCopyOnClick);
     On(mMove2, this, &TMainForm::bMoveOnClick);
     On(mDel2, this, &TMainForm::bDeleteOnClick);
+    On(mDelForGood2, this, &TMainForm::mDelForGoodOnClick);
+    On(mTrash2, this, &TMainForm::mTrashOnClick);
     On(mShortcut2, this, &TMainForm::mShortcut2OnClick);
     On(mRename2, this, &TMainForm::bRenameOnClick);
     On(mFolder2, this, &TMainForm::bNewOnClick);
@@ -408,6 +412,7 @@ void TMainForm::BuildFileList()
     // Delete in the list deletes its item (or the case) as F8 does anywhere in the window,
     // but always asks first; elsewhere the key stays the focused control's.
     Accelerate(mDel2, Qt::Key_Delete, vFiles, [this] { vFilesOnDeleteKey(); });
+    Accelerate(mDelForGood2, Qt::SHIFT | Qt::Key_Delete, vFiles);
 }
 
 void TMainForm::BuildInfoPanel()

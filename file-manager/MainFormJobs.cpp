@@ -11,6 +11,7 @@
 #include "file-manager/JobList.h"
 #include "file-manager/LibraryImports.h"
 #include "file-manager/SessionWaits.h"
+#include "file-manager/TrashDialog.h"
 
 #include "controls/ListBox.h"
 #include "controls/PathTokens.h"
@@ -19,6 +20,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/os/Sessions.h"
+#include "platform/os/Trash.h"
 #include "settings/Settings.h"
 #include "settings/Translate.h"
 
@@ -114,32 +116,114 @@ void TMainForm::vFilesOnDeleteKey()
     DeleteItems(true);
 }
 
-void TMainForm::DeleteItems(bool AlwaysAsk)
+QString TMainForm::DeleteObject()
 {
     if (vFiles->GetCount() == 0 && CaseList()->Count() == 0)
-        return;
+        return {};
     const int inCase = CaseList()->Count();
-    const bool single = inCase == 0;
-    if (single && CurrentItemPath().isEmpty())
+    return inCase == 0 ? (CurrentItemPath().isEmpty() ? QString() : os2::ShownName(CurrentItemPath()))
+        : inCase == 1  ? os2::ShownName(CaseList()->ItemText(0))
+                       : Tr("dlgDeleteCount", "объекты (%1)").arg(inCase);
+}
+
+bool TMainForm::AskDelete(const QString& Question, const QString& Object)
+{
+    const QImage glyph = bDelete->Glyph();
+    return ExecMsgDlgMainColor(QStringLiteral("\r\n") + Question + u' ' + Object + u'?',
+                               Tr("dlgAffirmate", "Подтвердите") + u' ' + DeletingTitle(), &glyph)
+        == 0;
+}
+
+void TMainForm::DeleteItems(bool AlwaysAsk)
+{
+    const QString object = DeleteObject();
+    if (object.isEmpty())
         return;
-    // The question names what goes: the item, or how many items the case holds.
-    const QString object = single ? os2::ShownName(CurrentItemPath())
-        : inCase == 1             ? os2::ShownName(CaseList()->ItemText(0))
-                                  : Tr("dlgDeleteCount", "объекты (%1)").arg(inCase);
+    const bool single = CaseList()->Count() == 0;
     // The deletion of a case is always asked; that of the current item when general.cfg
     // says so, or when the caller asks always.
     const bool ask = AlwaysAsk || !single
         || qor::ReadConfigInt(QStringLiteral("general.cfg"), QStringLiteral("askfordelete")) == 1;
-    const QImage glyph = bDelete->Glyph();
-    const bool go = !ask
-        || ExecMsgDlgMainColor(QStringLiteral("\r\n") + Tr("dlgDelete", "Удалить:") + u' ' + object + u'?',
-                               Tr("dlgAffirmate", "Подтвердите") + u' ' + DeletingTitle(), &glyph)
-            == 0;
-    if (go) {
+    if (!ask || AskDelete(Tr("dlgDeleteToTrash", "Переместить в Корзину:"), object))
+        MoveEntriesToTrash(single ? QStringList{CurrentItemPath()} : CaseEntries(), !single);
+    activateWindow();
+}
+
+void TMainForm::mDelForGoodOnClick()
+{
+    const QString object = DeleteObject();
+    if (object.isEmpty())
+        return;
+    // Nothing goes for good without the user saying so, whatever general.cfg says.
+    if (AskDelete(Tr("dlgDeleteForGood", "Удалить навсегда:"), object)) {
         JobDestination.clear();
         RunSingleOrCaseJob(JobDelete, DeletingTitle());
     }
     activateWindow();
+}
+
+void TMainForm::mTrashOnClick()
+{
+    TTrashForm form(this);
+    form.ShowModal();
+    if (form.Changed())
+        ListKeepingSelection();
+    activateWindow();
+}
+
+void TMainForm::MoveEntriesToTrash(const QStringList& Entries, bool FromCase)
+{
+    QStringList noTrash;
+    QStringList failed;
+    os2::APIRET firstError = os2::NO_ERROR;
+    for (const QString& entry : Entries) {
+        const os2::APIRET rc = os2::MoveToTrash(entry);
+        if (rc == os2::ERROR_NOT_SUPPORTED) {
+            noTrash.append(entry);
+        } else if (rc != os2::NO_ERROR) {
+            failed.append(entry);
+            firstError = firstError == os2::NO_ERROR ? rc : firstError;
+        }
+    }
+    // The case keeps what is still where it was, for another try.
+    if (FromCase) {
+        CaseList()->ClearItems();
+        for (const QString& entry : failed + noTrash)
+            CaseList()->Add(entry);
+    }
+    ListKeepingSelection();
+    if (!failed.isEmpty()) {
+        ReportJobFailure(JobDelete, Tr("dlgTrashFailed", "Не удалось переместить в Корзину:") + QStringLiteral("\r\n")
+                                        + os2::ShownName(failed.first()) + QStringLiteral("\r\n")
+                                        + Tr("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(firstError));
+    }
+    if (noTrash.isEmpty())
+        return;
+    const QString object = noTrash.size() == 1 ? os2::ShownName(noTrash.first())
+                                               : Tr("dlgDeleteCount", "объекты (%1)").arg(noTrash.size());
+    const QImage glyph = bDelete->Glyph();
+    const bool forGood =
+        ExecMsgDlgMainColor(QStringLiteral("\r\n") + object + u' '
+                                + Tr("dlgNoTrash", "нельзя переместить в Корзину: на этом диске её нет. Удалить навсегда?"),
+                            Tr("dlgAffirmate", "Подтвердите") + u' ' + DeletingTitle(), &glyph)
+        == 0;
+    if (!forGood)
+        return;
+    // Deleted by the copier as Shift+Delete does. A current item is never left in the case;
+    // what could not be moved stays in a case used, whether the copier started or not.
+    CaseList()->ClearItems();
+    for (const QString& entry : noTrash)
+        CaseList()->Add(entry);
+    JobDestination.clear();
+    RunFileJob(JobDelete, DeletingTitle());
+    if (m_gatheringJob)
+        return;
+    if (!FromCase) {
+        CaseList()->ClearItems();
+        return;
+    }
+    for (const QString& entry : failed)
+        CaseList()->Add(entry);
 }
 
 void TMainForm::mVCasePasteInCurrentOnClick()

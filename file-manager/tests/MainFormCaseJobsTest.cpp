@@ -4,10 +4,14 @@
 
 #include "file-manager/JobList.h"
 #include "file-manager/StatusBar.h"
+#include "file-manager/TrashDialog.h"
 
 #include "controls/ListBox.h"
 #include "platform/os/DragItems.h"
+#include "platform/os/Paths.h"
+#include "platform/os/Trash.h"
 #include "platform/pm/DragData.h"
+#include "platform/testing/FatStick.h"
 #include "platform/testing/ModalWindows.h"
 
 #include <QAccessible>
@@ -17,7 +21,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QLabel>
+#include <QTreeWidget>
 
 #include <sys/stat.h>
 
@@ -40,20 +48,28 @@ void AddToCase(TMainForm& f, const QStringList& paths)
         f.l_case->Add(path);
 }
 
-// Answers the message box a command shows with OK (or closes it), and tells its text.
-ShownBox AnswerBox(const std::function<void()>& run, bool ok)
+// Answers the message box a command shows with OK (or closes it, or presses Escape on
+// it), and tells its text.
+enum class Answer { Ok, Close, Escape };
+ShownBox AnswerBox(const std::function<void()>& run, Answer answer)
 {
     ShownBox box;
     qor::testing::WhileModal(run, [&](QWidget* modal) {
         auto* dlg = qobject_cast<qor::TMsgDlg*>(modal);
         ASSERT_TRUE(dlg);
         box = {true, dlg->windowTitle(), dlg->LABEL1->text()};
-        if (ok)
+        if (answer == Answer::Ok)
             dlg->BOK->click();
+        else if (answer == Answer::Escape)
+            QTest::keyClick(dlg, Qt::Key_Escape);
         else
             dlg->close();
     });
     return box;
+}
+ShownBox AnswerBox(const std::function<void()>& run, bool ok)
+{
+    return AnswerBox(run, ok ? Answer::Ok : Answer::Close);
 }
 
 } // namespace
@@ -239,9 +255,19 @@ TEST(FileJobs, TheDestinationDialogOpensAtTheListedFolder)
     EXPECT_EQ(log.count(), 1);
 }
 
-// The deletion of the current item is asked when general.cfg says so (by the Delete key
-// always), that of a case always; the list has an empty line 2.
-TEST(FileJobs, DeleteAsksByTheSettingAndTheCase)
+// How many entries of the Trash came from the OS/2 path `original`.
+int InTrash(const QString& original)
+{
+    int count = 0;
+    for (const os2::TrashEntry& entry : os2::TrashEntries())
+        count += entry.original == original ? 1 : 0;
+    return count;
+}
+
+// Delete moves the current item to the Trash after a question when general.cfg asks for
+// one (by the Delete key always), a case always after one; the question says where they
+// go. No copier runs, and nothing is deleted for good.
+TEST(FileJobs, DeleteMovesToTheTrashAskedByTheSettingAndTheCase)
 {
     CommandDrive drive;
     CommandWindow w;
@@ -253,7 +279,7 @@ TEST(FileJobs, DeleteAsksByTheSettingAndTheCase)
         bool useCase;
         bool ok;
         bool asked;
-        bool started;
+        bool moved;
         bool deleteKey = false;
     } cases[] = {
         {"askfordelete=1\r\n", false, true, true, true},
@@ -268,12 +294,16 @@ TEST(FileJobs, DeleteAsksByTheSettingAndTheCase)
         SCOPED_TRACE(std::string(c.general) + (c.useCase ? " case" : " item") + (c.ok ? " OK" : " cancel")
                      + (c.deleteKey ? " Delete" : " F8"));
         drive.general(c.general);
+        drive.write(QStringLiteral("Work/a.txt"), "a");
+        drive.write(QStringLiteral("Work/b.txt"), "b");
+        f.bRefreshOnClick();
         f.l_case->ClearItems();
         if (c.useCase)
             AddToCase(f, {QStringLiteral("C:\\Work\\b.txt")});
         f.vFiles->setFocus();
         w.select(QStringLiteral("a.txt"));
-        const int before = log.count();
+        const QString gone = c.useCase ? QStringLiteral("C:\\Work\\b.txt") : QStringLiteral("C:\\Work\\a.txt");
+        const int before = InTrash(gone);
         ShownBox box;
         if (c.deleteKey)
             box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete); }, c.ok);
@@ -284,23 +314,47 @@ TEST(FileJobs, DeleteAsksByTheSettingAndTheCase)
         EXPECT_EQ(box.shown, c.asked);
         if (c.asked) {
             EXPECT_EQ(box.caption, QStringLiteral("Подтвердите Удаление"));
-            EXPECT_EQ(box.text, c.useCase ? QStringLiteral("\r\nУдалить: C:\\Work\\b.txt?")
-                                          : QStringLiteral("\r\nУдалить: C:\\Work\\a.txt?"));
+            EXPECT_EQ(box.text, QStringLiteral("\r\nПереместить в Корзину: ") + gone + u'?');
         }
-        EXPECT_EQ(log.count(), before + (c.started ? 1 : 0));
-        if (c.started) {
-            EXPECT_EQ(log.last().PgmInputs, QStringLiteral("2 0 Удаление"));
-            EXPECT_EQ(ListOf(drive, log.last()), c.useCase ? QByteArray("1\r\n\r\nf C:\\Work\\b.txt\r\n")
-                                                           : QByteArray("1\r\n\r\nf C:\\Work\\a.txt\r\n"));
-        }
-        // A case kept when nothing ran; the current item never left in it.
-        EXPECT_EQ(f.CaseEntries(), c.useCase && !c.started ? QStringList{"C:\\Work\\b.txt"} : QStringList());
+        EXPECT_EQ(log.count(), 0);
+        EXPECT_EQ(InTrash(gone), before + (c.moved ? 1 : 0));
+        EXPECT_EQ(drive.exists(QStringLiteral("Work/") + os2::NamePartOf(gone)), !c.moved);
+        EXPECT_EQ(w.texts().contains(os2::NamePartOf(gone)), !c.moved);
+        // A case kept when nothing went; the current item never left in it.
+        EXPECT_EQ(f.CaseEntries(), c.useCase && !c.moved ? QStringList{"C:\\Work\\b.txt"} : QStringList());
     }
+}
 
-    // The current folder: its content follows.
-    drive.general("");
+// Shift+Delete deletes for good by the copier, after a question that says so, whatever
+// general.cfg says; Escape keeps everything. A folder's content follows it in the list.
+TEST(FileJobs, ShiftDeleteAsksAndDeletesForGood)
+{
+    CommandDrive drive;
+    drive.general("askfordelete=0\r\n");
+    CommandWindow w;
+    TMainForm& f = *w;
+    StartLog log;
+    f.vFiles->setFocus();
+    w.select(QStringLiteral("a.txt"));
+    ShownBox box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete, Qt::ShiftModifier); }, Answer::Escape);
+    EXPECT_EQ(box.text, QStringLiteral("\r\nУдалить навсегда: C:\\Work\\a.txt?"));
+    EXPECT_EQ(box.caption, QStringLiteral("Подтвердите Удаление"));
+    EXPECT_EQ(log.count(), 0);
+    EXPECT_TRUE(drive.exists(QStringLiteral("Work/a.txt")));
+    EXPECT_EQ(InTrash(QStringLiteral("C:\\Work\\a.txt")), 0);
+
+    w.select(QStringLiteral("a.txt"));
+    box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete, Qt::ShiftModifier); }, true);
+    EXPECT_EQ(box.text, QStringLiteral("\r\nУдалить навсегда: C:\\Work\\a.txt?"));
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.last().PgmInputs, QStringLiteral("2 0 Удаление"));
+    EXPECT_EQ(ListOf(drive, log.last()), QByteArray("1\r\n\r\nf C:\\Work\\a.txt\r\n"));
+    EXPECT_EQ(InTrash(QStringLiteral("C:\\Work\\a.txt")), 0);
+
     w.select(QStringLiteral("Sub"));
-    f.bDeleteOnClick();
+    box = AnswerBox([&] { f.mDelForGood2->trigger(); }, true);
+    EXPECT_EQ(box.text, QStringLiteral("\r\nУдалить навсегда: C:\\Work\\Sub?"));
+    ASSERT_EQ(log.count(), 2);
     EXPECT_EQ(ListOf(drive, log.last()), QByteArray("2\r\n\r\nb C:\\Work\\Sub\r\nf c.txt\r\n"));
 }
 
@@ -317,32 +371,72 @@ TEST(FileJobs, TheDeleteKeyDeletesAndACaseIsCounted)
     f.vFiles->setFocus();
     w.select(QStringLiteral("a.txt"));
     ShownBox box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete); }, true);
-    EXPECT_EQ(box.text, QStringLiteral("\r\nУдалить: C:\\Work\\a.txt?"));
-    ASSERT_EQ(log.count(), 1);
-    EXPECT_EQ(ListOf(drive, log.last()), QByteArray("1\r\n\r\nf C:\\Work\\a.txt\r\n"));
+    EXPECT_EQ(box.text, QStringLiteral("\r\nПереместить в Корзину: C:\\Work\\a.txt?"));
+    EXPECT_EQ(InTrash(QStringLiteral("C:\\Work\\a.txt")), 1);
 
+    drive.write(QStringLiteral("Work/a.txt"), "a");
+    f.bRefreshOnClick();
     f.mVCaseAddAll->trigger();
     f.vFiles->setFocus();
     box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete); }, true);
-    EXPECT_EQ(box.text, QStringLiteral("\r\nУдалить: объекты (3)?"));
-    ASSERT_EQ(log.count(), 2);
-    EXPECT_EQ(ListOf(drive, log.last()),
-              QByteArray("4\r\n\r\nb C:\\Work\\Sub\r\nf c.txt\r\nf C:\\Work\\a.txt\r\nf C:\\Work\\b.txt\r\n"));
+    EXPECT_EQ(box.text, QStringLiteral("\r\nПереместить в Корзину: объекты (3)?"));
+    EXPECT_EQ(InTrash(QStringLiteral("C:\\Work\\a.txt")), 2);
+    EXPECT_EQ(InTrash(QStringLiteral("C:\\Work\\b.txt")), 1);
+    EXPECT_EQ(InTrash(QStringLiteral("C:\\Work\\Sub")), 1);
+    EXPECT_TRUE(w.texts().isEmpty());
+    EXPECT_TRUE(f.CaseEntries().isEmpty());
 
     // The language file's words, the count in them.
-    drive.write(QStringLiteral("qor/Languages/en_en.nls"), "dlgDelete=Delete:\r\ndlgDeleteCount=%1 items\r\n");
-    AddToCase(f, {QStringLiteral("C:\\Work\\a.txt"), QStringLiteral("C:\\Other\\o.txt")});
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"),
+                "dlgDeleteToTrash=Move to the Trash:\r\ndlgDeleteCount=%1 items\r\n");
+    AddToCase(f, {QStringLiteral("C:\\Other\\o.txt"), QStringLiteral("C:\\Other\\p.txt")});
     f.vFiles->setFocus();
     box = AnswerBox([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete); }, false);
-    EXPECT_EQ(box.text, QStringLiteral("\r\nDelete: 2 items?"));
-    EXPECT_EQ(log.count(), 2);
+    EXPECT_EQ(box.text, QStringLiteral("\r\nMove to the Trash: 2 items?"));
+    EXPECT_TRUE(drive.exists(QStringLiteral("Other/o.txt")));
 
     f.edPath->setFocus();
     f.edPath->setText(QStringLiteral("C:\\Work\\"));
     f.edPath->setCursorPosition(0);
     qor::testing::WithoutModal([&] { QTest::keyClick(f.edPath, Qt::Key_Delete); });
     EXPECT_EQ(f.edPath->text(), QStringLiteral(":\\Work\\"));
-    EXPECT_EQ(log.count(), 2);
+    EXPECT_EQ(log.count(), 0);
+}
+
+// A drive with no Trash (a FAT stick) cannot take the item: the user is asked whether to
+// delete it for good, and only a yes hands it to the copier.
+TEST(FileJobs, WithoutATrashTheUserIsAskedBeforeAnyDeleteForGood)
+{
+    CommandDrive drive;
+    qor::testing::FatStick stick(drive.host(QStringLiteral("Fat")));
+    if (!stick.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no FAT stick: " << stick.unavailable().toStdString();
+    }
+    drive.write(QStringLiteral("Fat/f.txt"), "f");
+    CommandWindow w(QStringLiteral("C:\\Fat"));
+    TMainForm& f = *w;
+    StartLog log;
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        w.select(QStringLiteral("f.txt"));
+        QStringList texts;
+        qor::testing::ForEachModal([&] { f.bDeleteOnClick(); }, [&](QWidget* modal, int) {
+            auto* dlg = qobject_cast<qor::TMsgDlg*>(modal);
+            ASSERT_TRUE(dlg);
+            texts << dlg->LABEL1->text();
+            if (yes)
+                dlg->BOK->click();
+            else
+                QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_EQ(texts[0], QStringLiteral("\r\nC:\\Fat\\f.txt нельзя переместить в Корзину: на этом диске её нет. "
+                                           "Удалить навсегда?"));
+        EXPECT_TRUE(drive.exists(QStringLiteral("Fat/f.txt")));
+        ASSERT_EQ(log.count(), yes ? 1 : 0);
+        EXPECT_TRUE(f.CaseEntries().isEmpty());
+    }
+    EXPECT_EQ(ListOf(drive, log.last()), QByteArray("1\r\n\r\nf C:\\Fat\\f.txt\r\n"));
 }
 
 // The copier as the window sees it: started, and running until the test ends it.
@@ -391,7 +485,7 @@ TEST(FileJobs, TheFolderIsListedAgainWhenTheJobEnds)
         SCOPED_TRACE(c.deleted);
         RunningCopier copier;
         w.select(QLatin1String(c.deleted));
-        qor::testing::WithoutModal([&] { f.bDeleteOnClick(); });
+        AnswerBox([&] { f.mDelForGoodOnClick(); }, true);
         ASSERT_EQ(copier.count(), 1);
         // The copier's work, while it runs.
         ASSERT_TRUE(QFile::remove(drive.host(QStringLiteral("Work/") + QLatin1String(c.deleted))));
@@ -428,7 +522,7 @@ TEST(FileJobs, TheSizeShownIsOfAnItemThatIsThere)
         RunningCopier copier;
         w.press(QLatin1String(c.deleted));
         EXPECT_EQ(f.ToolBar1->PanelText(1), QString::fromUtf8(c.sizeBefore));
-        qor::testing::WithoutModal([&] { f.bDeleteOnClick(); });
+        AnswerBox([&] { f.mDelForGoodOnClick(); }, true);
         ASSERT_EQ(copier.count(), 1);
         ASSERT_TRUE(QFile::remove(drive.host(QStringLiteral("Other/") + QLatin1String(c.deleted))));
         copier.running = false;
@@ -486,7 +580,13 @@ TEST(FileJobs, FailuresAreReportedAndTheCaseKept)
 
     f.l_case->ClearItems();
     w.select(QStringLiteral("b.txt"));
-    box = BoxShownBy([&] { f.bDeleteOnClick(); });
+    qor::testing::ForEachModal([&] { f.mDelForGoodOnClick(); }, [&](QWidget* modal, int index) {
+        auto* dlg = qobject_cast<qor::TMsgDlg*>(modal);
+        ASSERT_TRUE(dlg);
+        box.text = dlg->LABEL1->text();
+        if (index == 0)
+            dlg->BOK->click(); // the question
+    });
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("\r\nНе удалось запустить копировщик:")));
     EXPECT_EQ(log.count(), 2);
     EXPECT_TRUE(f.CaseEntries().isEmpty());
@@ -595,5 +695,86 @@ TEST(FileJobs, DropsRunTheCopier)
         EXPECT_EQ(log.last().PgmInputs, QString::fromUtf8(c.inputs));
         EXPECT_EQ(ListOf(drive, log.last()), QByteArray("1\r\nC:\\Other\\\r\nf C:\\Work\\a.txt\r\n"));
         EXPECT_TRUE(f.CaseEntries().isEmpty());
+    }
+}
+
+
+// The Trash from the File menu lists each entry with the place it came from; Return puts
+// the current one back (a name taken meanwhile is told and another one given), and Empty
+// Trash asks before it deletes everything for good.
+TEST(TrashView, ListsRestoresAndEmpties)
+{
+    // A Trash of this test's own: what other tests left in the process's one is not listed.
+    QTemporaryDir data;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const auto restoreData = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldData); });
+    CommandDrive drive;
+    CommandWindow w;
+    TMainForm& f = *w;
+    for (const char* name : {"a.txt", "b.txt"}) {
+        w.select(QLatin1String(name));
+        qor::testing::WithoutModal([&] { f.bDeleteOnClick(); });
+    }
+    drive.write(QStringLiteral("Work/b.txt"), "made meanwhile");
+
+    QStringList places;
+    qor::testing::WhileModal([&] { f.mTrash2->trigger(); }, [&](QWidget* modal) {
+        auto* form = qobject_cast<TTrashForm*>(modal);
+        ASSERT_TRUE(form);
+        for (int i = 0; i < form->lvEntries->topLevelItemCount(); ++i)
+            places << form->lvEntries->topLevelItem(i)->text(1);
+        places.sort();
+        // Return on a.txt restores it.
+        for (int i = 0; i < form->lvEntries->topLevelItemCount(); ++i) {
+            if (form->lvEntries->topLevelItem(i)->text(0) == QStringLiteral("a.txt")) {
+                form->lvEntries->clearSelection();
+                form->lvEntries->setCurrentItem(form->lvEntries->topLevelItem(i), 0, QItemSelectionModel::ClearAndSelect);
+            }
+        }
+        form->lvEntries->setFocus();
+        QTest::keyClick(form->lvEntries, Qt::Key_Return);
+        EXPECT_EQ(drive.read(QStringLiteral("Work/a.txt")), "Work/a.txt");
+        ASSERT_EQ(form->lvEntries->topLevelItemCount(), 1);
+
+        // b.txt's name is taken: another name is offered.
+        form->lvEntries->setCurrentItem(form->lvEntries->topLevelItem(0));
+        QString offered;
+        qor::testing::WhileModal([&] { form->bRestore->click(); }, [&](QWidget* ask) {
+            auto* edit = ask->findChild<QLineEdit*>();
+            ASSERT_TRUE(edit);
+            offered = edit->text();
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        EXPECT_EQ(offered, QStringLiteral("b (2).txt"));
+        EXPECT_EQ(drive.read(QStringLiteral("Work/b (2).txt")), "Work/b.txt");
+        EXPECT_EQ(drive.read(QStringLiteral("Work/b.txt")), "made meanwhile");
+        EXPECT_EQ(form->lvEntries->topLevelItemCount(), 0);
+        EXPECT_FALSE(form->bEmpty->isEnabled());
+        form->close();
+    });
+    EXPECT_EQ(places, (QStringList{"C:\\Work\\a.txt", "C:\\Work\\b.txt"}));
+    EXPECT_TRUE(w.texts().contains(QStringLiteral("b (2).txt")));
+
+    // Empty Trash: No keeps the entry, Yes deletes it for good.
+    w.select(QStringLiteral("a.txt"));
+    qor::testing::WithoutModal([&] { f.bDeleteOnClick(); });
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        qor::testing::WhileModal([&] { f.mTrash2->trigger(); }, [&](QWidget* modal) {
+            auto* form = qobject_cast<TTrashForm*>(modal);
+            ASSERT_TRUE(form);
+            qor::testing::WhileModal([&] { form->bEmpty->click(); }, [&](QWidget* ask) {
+                auto* text = ask->findChild<QLabel*>(QStringLiteral("MessageText"));
+                ASSERT_TRUE(text);
+                EXPECT_TRUE(text->text().contains(QStringLiteral("Удалить навсегда всё"))) << text->text().toStdString();
+                if (yes)
+                    ask->findChild<QPushButton*>(QStringLiteral("Button0"))->click(); // Yes
+                else
+                    QTest::keyClick(ask, Qt::Key_Escape);
+            });
+            form->close();
+        });
+        EXPECT_EQ(InTrash(QStringLiteral("C:\\Work\\a.txt")), yes ? 0 : 1);
     }
 }

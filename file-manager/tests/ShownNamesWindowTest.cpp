@@ -207,7 +207,7 @@ TEST(ShownNamesWindow, ControlCharactersShowEscapedAndStayInTheName)
     ASSERT_EQ(f.CaseEntries(), QStringList{folder + QStringLiteral("bell\x07")});
     const auto* shown = static_cast<const QStyledItemDelegate*>(f.l_case->itemDelegate());
     EXPECT_EQ(shown->displayText(f.l_case->item(0)->text(), QLocale()), shownFolder + QStringLiteral("bell\\x07"));
-    EXPECT_EQ(AskedBeforeDelete(f), QStringLiteral("\r\nУдалить: C:\\Work\\new\\nline\\bell\\x07?"));
+    EXPECT_EQ(AskedBeforeDelete(f), QStringLiteral("\r\nПереместить в Корзину: C:\\Work\\new\\nline\\bell\\x07?"));
 }
 
 // Names that could pose as others show the characters that turn text around or draw
@@ -250,7 +250,7 @@ TEST(ShownNamesWindow, NamesThatCouldPoseAsOthersShowTheirCharacters)
     EXPECT_FALSE(drive.exists(QStringLiteral("Work/rtl\u2067dir/invoice\\u202Efdp.sh.txt")));
 
     w.select(QStringLiteral("zero\u200Bwidth.txt"));
-    EXPECT_EQ(AskedBeforeDelete(f), QStringLiteral("\r\nУдалить: C:\\Work\\rtl\\u2067dir\\zero\\u200Bwidth.txt?"));
+    EXPECT_EQ(AskedBeforeDelete(f), QStringLiteral("\r\nПереместить в Корзину: C:\\Work\\rtl\\u2067dir\\zero\\u200Bwidth.txt?"));
 }
 
 // Names that draw as another name would: blanks at a name's end, look-alikes of "/", and two

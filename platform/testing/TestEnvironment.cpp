@@ -54,6 +54,8 @@ void prepareTestEnvironment(bool gui)
         runtimeFolder.path = runtime;
         runtimeFolder.owner = getpid();
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        // The user's data (the Trash a delete moves into) stays the test's own.
+        setenv("XDG_DATA_HOME", (runtime + "/data").c_str(), 1);
     }
 }
 

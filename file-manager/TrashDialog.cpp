@@ -1,0 +1,195 @@
+#include "file-manager/TrashDialog.h"
+
+#include "platform/os/HostNames.h"
+#include "platform/os/Paths.h"
+#include "platform/pm/MessageBox.h"
+#include "settings/Translate.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace brenvik {
+
+namespace {
+
+QString Tr(const char* key, const char* text)
+{
+    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
+}
+
+// "name (2).txt" for "name.txt": a name to offer where the old one is taken.
+QString OtherName(const QString& name, int n)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString suffix = QStringLiteral(" (%1)").arg(n);
+    return dot > 0 ? name.left(dot) + suffix + name.mid(dot) : name + suffix;
+}
+
+} // namespace
+
+TTrashForm::TTrashForm(QWidget* Owner) : pm::TForm(Owner)
+{
+    setObjectName(QStringLiteral("TrashForm"));
+    setWindowTitle(Tr("dlgTrashTitle", "Корзина"));
+    resize(560, 320);
+
+    lvEntries = new QTreeWidget(this);
+    lvEntries->setObjectName(QStringLiteral("lvEntries"));
+    lvEntries->setRootIsDecorated(false);
+    lvEntries->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvEntries->setHeaderLabels({Tr("dlgTrashName", "Имя"), Tr("dlgTrashPlace", "Откуда"),
+                                Tr("dlgTrashDate", "Удалено")});
+    lvEntries->installEventFilter(this);
+    lvEntries->setAccessibleName(windowTitle());
+
+    auto button = [this](const char* key, const char* caption, const char* name) {
+        auto* b = new QPushButton(pm::MnemonicText(Tr(key, caption)), this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    bRestore = button("dlgTrashRestore", "~Восстановить", "bRestore");
+    bDelete = button("dlgTrashDelete", "~Удалить навсегда", "bDelete");
+    bEmpty = button("dlgTrashEmpty", "~Очистить Корзину", "bEmpty");
+    bClose = button("dlgTrashClose", "~Закрыть", "bClose");
+    SetButtonModalResult(bClose, pm::cmClose);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {bRestore, bDelete, bEmpty})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(bClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lvEntries);
+    layout->addLayout(buttons);
+
+    connect(bRestore, &QPushButton::clicked, this, &TTrashForm::bRestoreOnClick);
+    connect(bDelete, &QPushButton::clicked, this, &TTrashForm::bDeleteOnClick);
+    connect(bEmpty, &QPushButton::clicked, this, &TTrashForm::bEmptyOnClick);
+    connect(lvEntries, &QTreeWidget::itemActivated, this, [this] { bRestoreOnClick(); });
+    LoadEntries();
+}
+
+void TTrashForm::LoadEntries()
+{
+    m_entries = os2::TrashEntries();
+    lvEntries->clear();
+    for (const os2::TrashEntry& entry : m_entries) {
+        const QString place = entry.original.isEmpty() ? entry.originalHost : entry.original;
+        auto* item = new QTreeWidgetItem(lvEntries, {os2::ShownName(os2::NamePartOf(entry.original.isEmpty() ? entry.name : entry.original)),
+                                                      os2::ShownName(place),
+                                                      entry.deleted.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        Q_UNUSED(item);
+    }
+    if (lvEntries->topLevelItemCount() > 0)
+        lvEntries->setCurrentItem(lvEntries->topLevelItem(0));
+    lvEntries->header()->resizeSections(QHeaderView::ResizeToContents);
+    for (QPushButton* b : {bRestore, bDelete, bEmpty})
+        b->setEnabled(!m_entries.isEmpty());
+}
+
+QList<os2::TrashEntry> TTrashForm::marked() const
+{
+    QList<os2::TrashEntry> out;
+    for (int i = 0; i < lvEntries->topLevelItemCount(); ++i) {
+        if (lvEntries->topLevelItem(i)->isSelected())
+            out.append(m_entries.value(i));
+    }
+    // Nothing selected: the current entry.
+    const int current = lvEntries->indexOfTopLevelItem(lvEntries->currentItem());
+    if (out.isEmpty() && current >= 0)
+        out.append(m_entries.value(current));
+    return out;
+}
+
+bool TTrashForm::ask(const QString& text)
+{
+    return pm::MessageBox(text, pm::mtWarning, pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo), this) == pm::mbYes;
+}
+
+void TTrashForm::tell(const QString& text, os2::APIRET rc)
+{
+    pm::MessageBox(text + QStringLiteral("\r\n") + Tr("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
+                   pm::mtError, pm::mbOkButton, this);
+}
+
+bool TTrashForm::restore(const os2::TrashEntry& entry)
+{
+    QString asName;
+    for (int n = 2;; ++n) {
+        const os2::APIRET rc = os2::RestoreFromTrash(entry, asName);
+        if (rc == os2::NO_ERROR)
+            return true;
+        const QString place = entry.original.isEmpty() ? entry.originalHost : entry.original;
+        if (rc != os2::ERROR_ALREADY_EXISTS) {
+            tell(Tr("dlgTrashNotRestored", "Не удалось восстановить:") + QStringLiteral("\r\n") + os2::ShownName(place), rc);
+            return false;
+        }
+        // The name is taken: the user may give it another one in that folder.
+        const QString taken = asName.isEmpty() ? os2::NamePartOf(place) : asName;
+        bool ok = false;
+        const QString shown = QInputDialog::getText(
+            this, windowTitle(),
+            Tr("dlgTrashNameTaken", "Это имя уже занято:") + u' ' + os2::ShownName(taken) + QStringLiteral("\n")
+                + Tr("dlgTrashOtherName", "Восстановить под именем:"),
+            QLineEdit::Normal, os2::ShownName(OtherName(os2::NamePartOf(place), n)), &ok);
+        if (!ok || shown.isEmpty())
+            return false;
+        asName = os2::NameFromShown(shown);
+    }
+}
+
+void TTrashForm::bRestoreOnClick()
+{
+    for (const os2::TrashEntry& entry : marked()) {
+        if (restore(entry))
+            m_changed = true;
+    }
+    LoadEntries();
+}
+
+void TTrashForm::bDeleteOnClick()
+{
+    const QList<os2::TrashEntry> entries = marked();
+    if (entries.isEmpty())
+        return;
+    const QString object = entries.size() == 1 ? os2::ShownName(entries.first().original.isEmpty() ? entries.first().name : entries.first().original)
+                                               : Tr("dlgDeleteCount", "объекты (%1)").arg(entries.size());
+    if (!ask(Tr("dlgDeleteForGood", "Удалить навсегда:") + u' ' + object + u'?'))
+        return;
+    for (const os2::TrashEntry& entry : entries) {
+        if (const os2::APIRET rc = os2::DeleteFromTrash(entry)) {
+            tell(Tr("dlgTrashNotDeleted", "Не удалось удалить:") + QStringLiteral("\r\n") + os2::ShownName(entry.name), rc);
+            break;
+        }
+    }
+    LoadEntries();
+}
+
+void TTrashForm::bEmptyOnClick()
+{
+    if (!ask(Tr("dlgTrashEmptyAsk", "Удалить навсегда всё, что лежит в Корзине?")))
+        return;
+    if (const os2::APIRET rc = os2::EmptyTrash())
+        tell(Tr("dlgTrashNotEmptied", "Не всё в Корзине удалось удалить."), rc);
+    LoadEntries();
+}
+
+bool TTrashForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lvEntries && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            bDeleteOnClick();
+            return true;
+        }
+    }
+    return pm::TForm::eventFilter(watched, event);
+}
+
+} // namespace brenvik

@@ -1,0 +1,56 @@
+#pragma once
+// The Trash as the file manager shows it: every entry of the user's Trash and of the
+// Trashes of other drives, with its name, the folder it came from and when it went.
+// Restore puts the marked entries back (a name taken meanwhile is told, and another name
+// may be given), Delete removes them for good and Empty Trash removes everything, each
+// after a question. Keys: arrows in the list, Return restores, Delete deletes, Escape closes.
+
+#include "platform/os/Trash.h"
+#include "platform/pm/Form.h"
+
+#include <QList>
+
+class QPushButton;
+class QTreeWidget;
+
+namespace brenvik {
+
+class TTrashForm : public pm::TForm {
+    Q_OBJECT
+public:
+    explicit TTrashForm(QWidget* Owner);
+
+    QTreeWidget* lvEntries;
+    QPushButton* bRestore;
+    QPushButton* bDelete;
+    QPushButton* bEmpty;
+    QPushButton* bClose;
+
+    // Reads the Trash again and shows it.
+    void LoadEntries();
+    void bRestoreOnClick();
+    void bDeleteOnClick();
+    void bEmptyOnClick();
+
+    // What the list shows, in its order.
+    const QList<os2::TrashEntry>& Entries() const { return m_entries; }
+
+    // Whether anything went back or away while it was open (the folder to list again).
+    bool Changed() const { return m_changed; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<os2::TrashEntry> marked() const;
+    // Restores one entry, asking for another name while its name is taken; false when the
+    // user gave up or it failed (told).
+    bool restore(const os2::TrashEntry& entry);
+    bool ask(const QString& text);
+    void tell(const QString& text, os2::APIRET rc);
+
+    QList<os2::TrashEntry> m_entries;
+    bool m_changed = false;
+};
+
+} // namespace brenvik

@@ -1,0 +1,482 @@
+#include "platform/os/Trash.h"
+
+#include "platform/os/Clock.h"
+#include "platform/os/FileOps.h"
+#include "platform/os/HostNames.h"
+#include "platform/os/NameWithoutReplacing.h"
+#include "platform/os/Paths.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os2 {
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+const QByteArray kInfoSuffix = QByteArrayLiteral(".trashinfo");
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    int get() const { return m_fd; }
+    bool ok() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// A Trash, held: its folder and its two folders within.
+struct HeldTrash {
+    QByteArray path;   // host path
+    QByteArray topdir; // "" for the user's Trash
+    Fd folder, files, info;
+    bool ok() const { return files.ok() && info.ok(); }
+};
+
+QByteArray ParentOf(const QByteArray& path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray NameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The folder `name` in `parent`, made for this user alone where it is missing; never a link,
+// and only a folder this user owns.
+Fd OwnFolderAt(int parent, const char* name)
+{
+    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
+        return Fd();
+    Fd fd(::openat(parent, name, kFolderFlags));
+    struct stat st;
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid())
+        return Fd();
+    return fd;
+}
+
+// Holds the Trash folder `name` of `parent` (made where missing) with its two folders.
+HeldTrash HoldTrash(int parent, const QByteArray& parentPath, const char* name, const QByteArray& topdir)
+{
+    HeldTrash trash;
+    trash.path = parentPath + (parentPath.endsWith('/') ? "" : "/") + name;
+    trash.topdir = topdir;
+    trash.folder = OwnFolderAt(parent, name);
+    if (trash.folder.ok()) {
+        trash.files = OwnFolderAt(trash.folder.get(), "files");
+        trash.info = OwnFolderAt(trash.folder.get(), "info");
+    }
+    return trash;
+}
+
+QByteArray DataHome()
+{
+    QString home = HostEnvironmentValue("XDG_DATA_HOME");
+    if (!home.startsWith(u'/'))
+        home = HostEnvironmentValue("HOME") + QStringLiteral("/.local/share");
+    return HostNameToBytes(home);
+}
+
+// The nearest folder of `path` or above it that exists: where the user's Trash would be.
+dev_t DeviceOfNearest(QByteArray path)
+{
+    struct stat st;
+    while (::stat(path.constData(), &st) != 0 && path != "/")
+        path = ParentOf(path);
+    return st.st_dev;
+}
+
+// The user's Trash, made where missing (with the folders above it).
+HeldTrash HoldHomeTrash()
+{
+    const QByteArray data = DataHome();
+    Fd at(::open("/", kFolderFlags));
+    QByteArray made;
+    for (const QByteArray& part : data.split('/')) {
+        if (part.isEmpty() || !at.ok())
+            continue;
+        made += '/' + part;
+        // The folders above the Trash are the user's own, as the home is: taken as they lead.
+        if (::mkdirat(at.get(), part.constData(), 0700) != 0 && errno != EEXIST)
+            return {};
+        at = Fd(::openat(at.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    if (!at.ok())
+        return {};
+    return HoldTrash(at.get(), made.isEmpty() ? "/" : made, "Trash", {});
+}
+
+// The top of the file system that holds the folder `folder`: the highest folder above it
+// on the same device.
+QByteArray TopOf(QByteArray folder, dev_t device)
+{
+    struct stat st;
+    while (folder != "/") {
+        const QByteArray up = ParentOf(folder);
+        if (::stat(up.constData(), &st) != 0 || st.st_dev != device)
+            break;
+        folder = up;
+    }
+    return folder;
+}
+
+// The Trash at the top `topdir` of a file system: the administrator's sticky ".Trash" (a
+// folder of this user's within), else this user's own ".Trash-UID". Made where missing
+// and allowed.
+HeldTrash HoldTopTrash(const QByteArray& topdir, bool make)
+{
+    Fd top(::open(topdir.constData(), kFolderFlags));
+    if (!top.ok())
+        return {};
+    const QByteArray uid = QByteArray::number(::geteuid());
+    struct stat st;
+    if (::fstatat(top.get(), ".Trash", &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
+        Fd shared(::openat(top.get(), ".Trash", kFolderFlags));
+        if (shared.ok() && (make || ::fstatat(shared.get(), uid.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)) {
+            HeldTrash trash = HoldTrash(shared.get(), topdir + (topdir == "/" ? "" : "/") + ".Trash", uid.constData(), topdir);
+            if (trash.ok())
+                return trash;
+        }
+    }
+    const QByteArray own = ".Trash-" + uid;
+    if (!make && ::fstatat(top.get(), own.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    return HoldTrash(top.get(), topdir, own.constData(), topdir);
+}
+
+// Writes the whole of `bytes` into `fd`.
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Removes the entry `name` of `folder` and, for a folder, everything in it; no link followed.
+int RemoveTreeAt(int folder, const char* name)
+{
+    if (::unlinkat(folder, name, 0) == 0 || errno == ENOENT)
+        return 0;
+    if (errno != EISDIR && errno != EPERM)
+        return errno;
+    Fd inner(::openat(folder, name, kFolderFlags));
+    if (!inner.ok())
+        return errno;
+    DIR* dir = ::fdopendir(::dup(inner.get()));
+    if (!dir)
+        return errno;
+    int error = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        if (::strcmp(entry->d_name, ".") != 0 && ::strcmp(entry->d_name, "..") != 0)
+            error = error ? error : RemoveTreeAt(inner.get(), entry->d_name);
+    }
+    ::closedir(dir);
+    if (::unlinkat(folder, name, AT_REMOVEDIR) != 0 && errno != ENOENT)
+        return error ? error : errno;
+    return error;
+}
+
+// The bytes of the entry `name` of `folder` and, for a folder, of everything in it.
+int64_t SizeAt(int folder, const char* name, bool* isFolder = nullptr)
+{
+    struct stat st;
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return 0;
+    if (isFolder)
+        *isFolder = S_ISDIR(st.st_mode);
+    if (!S_ISDIR(st.st_mode))
+        return S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+    Fd inner(::openat(folder, name, kFolderFlags));
+    DIR* dir = inner.ok() ? ::fdopendir(::dup(inner.get())) : nullptr;
+    if (!dir)
+        return 0;
+    int64_t total = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        if (::strcmp(entry->d_name, ".") != 0 && ::strcmp(entry->d_name, "..") != 0)
+            total += SizeAt(inner.get(), entry->d_name);
+    }
+    ::closedir(dir);
+    return total;
+}
+
+QList<QByteArray> NamesIn(int folder)
+{
+    QList<QByteArray> names;
+    DIR* dir = ::fdopendir(::dup(folder));
+    if (!dir)
+        return names;
+    while (dirent* entry = ::readdir(dir)) {
+        if (::strcmp(entry->d_name, ".") != 0 && ::strcmp(entry->d_name, "..") != 0)
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// The mount points of the process's file systems, as /proc/self/mountinfo spells them.
+QList<QByteArray> MountPoints()
+{
+    QList<QByteArray> points;
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return points;
+    for (const QByteArray& line : mounts.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 5)
+            continue;
+        // Blanks, tabs, line feeds and backslashes come as octal escapes.
+        QByteArray point;
+        const QByteArray& raw = fields[4];
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 3 < raw.size()) {
+                point += char(raw.mid(i + 1, 3).toInt(nullptr, 8));
+                i += 3;
+            } else {
+                point += raw[i];
+            }
+        }
+        points.append(point);
+    }
+    return points;
+}
+
+// Every Trash there is of this user, each once.
+std::vector<HeldTrash> AllTrashes()
+{
+    std::vector<HeldTrash> trashes;
+    QList<QPair<dev_t, ino_t>> seen;
+    auto add = [&](HeldTrash trash) {
+        struct stat st;
+        if (!trash.ok() || ::fstat(trash.folder.get(), &st) != 0 || seen.contains(qMakePair(st.st_dev, st.st_ino)))
+            return;
+        seen.append(qMakePair(st.st_dev, st.st_ino));
+        trashes.push_back(std::move(trash));
+    };
+    add(HoldHomeTrash());
+    for (const QByteArray& point : MountPoints())
+        add(HoldTopTrash(point, false));
+    return trashes;
+}
+
+// The record's Path and DeletionDate.
+bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteArray* date)
+{
+    Fd fd(::openat(info, recordName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    struct stat st;
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 65536)
+        return false;
+    QByteArray text(qsizetype(st.st_size), '\0');
+    if (::read(fd.get(), text.data(), size_t(text.size())) != ssize_t(text.size()))
+        return false;
+    bool inGroup = false;
+    for (QByteArray line : text.split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('['))
+            inGroup = line == "[Trash Info]";
+        else if (inGroup && line.startsWith("Path="))
+            *path = QByteArray::fromPercentEncoding(line.mid(5));
+        else if (inGroup && line.startsWith("DeletionDate="))
+            *date = line.mid(13);
+    }
+    return !path->isEmpty();
+}
+
+HeldTrash HoldTrashAt(const QString& trashFolder)
+{
+    const QByteArray path = HostNameToBytes(trashFolder);
+    Fd parent(::open(ParentOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    HeldTrash trash;
+    trash.path = path;
+    trash.folder = Fd(parent.ok() ? ::openat(parent.get(), NameOf(path).constData(), kFolderFlags) : -1);
+    if (trash.folder.ok()) {
+        trash.files = Fd(::openat(trash.folder.get(), "files", kFolderFlags));
+        trash.info = Fd(::openat(trash.folder.get(), "info", kFolderFlags));
+    }
+    return trash;
+}
+
+} // namespace
+
+QByteArray TrashInfoText(const QByteArray& path, const QDateTime& when)
+{
+    return "[Trash Info]\nPath=" + path.toPercentEncoding("/") + "\nDeletionDate="
+        + when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
+}
+
+APIRET MoveToTrash(const QString& path)
+{
+    const QByteArray host = HostNameToBytes(ToHostPath(FullPath(path)));
+    const QByteArray name = NameOf(host);
+    if (host.isEmpty() || name.isEmpty() || name == "." || name == "..")
+        return ERROR_FILE_NOT_FOUND;
+    const QByteArray folderPath = ParentOf(host);
+    Fd folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.ok())
+        return ERROR_PATH_NOT_FOUND;
+    struct stat item;
+    if (::fstatat(folder.get(), name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
+        return ResultFromErrno(errno);
+
+    HeldTrash trash;
+    QByteArray recorded = host;
+    if (item.st_dev == DeviceOfNearest(DataHome() + "/Trash")) {
+        trash = HoldHomeTrash();
+    } else {
+        const QByteArray topdir = TopOf(folderPath, item.st_dev);
+        trash = HoldTopTrash(topdir, true);
+        recorded = host.mid(topdir == "/" ? 1 : topdir.size() + 1);
+    }
+    if (!trash.ok())
+        return ERROR_NOT_SUPPORTED;
+    struct stat trashStat;
+    if (::fstat(trash.files.get(), &trashStat) != 0 || trashStat.st_dev != item.st_dev)
+        return ERROR_NOT_SUPPORTED;
+
+    const QByteArray record = TrashInfoText(recorded, CurrentClock().now());
+    for (int n = 1;; ++n) {
+        const QByteArray candidate = n == 1 ? name : name + '.' + QByteArray::number(n);
+        const QByteArray recordName = candidate + kInfoSuffix;
+        Fd info(::openat(trash.info.get(), recordName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         0600));
+        if (!info.ok()) {
+            if (errno == EEXIST)
+                continue;
+            return errno == EROFS || errno == EACCES ? ERROR_NOT_SUPPORTED : ResultFromErrno(errno);
+        }
+        if (!WriteAll(info.get(), record)) {
+            const int error = errno;
+            ::unlinkat(trash.info.get(), recordName.constData(), 0);
+            return ResultFromErrno(error);
+        }
+        const int error = NameWithoutReplacing(folder.get(), name.constData(), trash.files.get(), candidate.constData());
+        if (error == 0)
+            return NO_ERROR;
+        ::unlinkat(trash.info.get(), recordName.constData(), 0);
+        if (error == EEXIST)
+            continue; // an entry left without its record: another name
+        if (error == NamingNotOffered || error == EXDEV)
+            return ERROR_NOT_SUPPORTED;
+        return ResultFromErrno(error);
+    }
+}
+
+QList<TrashEntry> TrashEntries()
+{
+    QList<TrashEntry> entries;
+    for (const HeldTrash& trash : AllTrashes()) {
+        for (const QByteArray& recordName : NamesIn(trash.info.get())) {
+            if (!recordName.endsWith(kInfoSuffix))
+                continue;
+            const QByteArray name = recordName.chopped(kInfoSuffix.size());
+            QByteArray path, date;
+            struct stat st;
+            if (!ReadRecord(trash.info.get(), recordName, &path, &date)
+                || ::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            if (!path.startsWith('/'))
+                path = trash.topdir + (trash.topdir.endsWith('/') ? "" : "/") + path;
+            TrashEntry entry;
+            entry.trashFolder = HostNameFromBytes(trash.path);
+            entry.name = HostNameFromBytes(name);
+            entry.originalHost = HostNameFromBytes(path);
+            entry.original = FromHostPath(entry.originalHost);
+            entry.deleted = QDateTime::fromString(QString::fromLatin1(date), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            entry.size = SizeAt(trash.files.get(), name.constData(), &entry.folder);
+            entries.append(entry);
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TrashEntry& a, const TrashEntry& b) { return a.deleted > b.deleted; });
+    return entries;
+}
+
+APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)
+{
+    const HeldTrash trash = HoldTrashAt(entry.trashFolder);
+    if (!trash.ok())
+        return ERROR_PATH_NOT_FOUND;
+    const QByteArray original = HostNameToBytes(entry.originalHost);
+    const QByteArray target = asName.isEmpty() ? NameOf(original) : HostNameToBytes(asName);
+    if (target.isEmpty() || target.contains('/') || target == "." || target == "..")
+        return ERROR_INVALID_NAME;
+    const QByteArray parentPath = ParentOf(original);
+    Fd up(::open(ParentOf(parentPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd folder(parentPath == "/" ? ::open("/", kFolderFlags)
+                                : up.ok() ? ::openat(up.get(), NameOf(parentPath).constData(), kFolderFlags) : -1);
+    if (!folder.ok())
+        return ERROR_PATH_NOT_FOUND;
+    const QByteArray name = HostNameToBytes(entry.name);
+    const int error = NameWithoutReplacing(trash.files.get(), name.constData(), folder.get(), target.constData());
+    if (error == EEXIST)
+        return ERROR_ALREADY_EXISTS;
+    if (error != 0)
+        return error == EXDEV ? ERROR_NOT_SAME_DEVICE : ResultFromErrno(error);
+    ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
+    return NO_ERROR;
+}
+
+APIRET DeleteFromTrash(const TrashEntry& entry)
+{
+    const HeldTrash trash = HoldTrashAt(entry.trashFolder);
+    if (!trash.ok())
+        return ERROR_PATH_NOT_FOUND;
+    const QByteArray name = HostNameToBytes(entry.name);
+    if (const int error = RemoveTreeAt(trash.files.get(), name.constData()))
+        return ResultFromErrno(error);
+    ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
+    return NO_ERROR;
+}
+
+APIRET EmptyTrash()
+{
+    int error = 0;
+    for (const HeldTrash& trash : AllTrashes()) {
+        // The entries first: a record whose entry stays tells what is left.
+        for (const QByteArray& name : NamesIn(trash.files.get())) {
+            const int failed = RemoveTreeAt(trash.files.get(), name.constData());
+            error = error ? error : failed;
+            if (!failed)
+                ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
+        }
+        for (const QByteArray& recordName : NamesIn(trash.info.get())) {
+            struct stat st;
+            const QByteArray name = recordName.chopped(recordName.endsWith(kInfoSuffix) ? kInfoSuffix.size() : 0);
+            if (::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                ::unlinkat(trash.info.get(), recordName.constData(), 0);
+        }
+    }
+    return error ? ResultFromErrno(error) : NO_ERROR;
+}
+
+} // namespace os2

@@ -1,0 +1,64 @@
+#pragma once
+// The Trash every desktop of the host shares (the freedesktop.org Trash, version 1.0): an
+// entry deleted into it can be restored by this suite or by any other file manager.
+//
+// Each file system has its own Trash, so that moving into it is a rename: the user's
+// ($XDG_DATA_HOME/Trash, by default ~/.local/share/Trash) for the file system of the home;
+// on any other, "$topdir/.Trash/$uid" where the administrator made a sticky ".Trash"
+// folder at its top, else "$topdir/.Trash-$uid". A Trash holds the entries in "files" and,
+// for each, a record "info/NAME.trashinfo" of where it was and when it went.
+//
+// The record is made first, never over another (O_EXCL), under a name free there; the
+// entry is then renamed into "files" under that name, never in place of anything; when it
+// cannot be, the record goes again. No link is followed: a link goes into the Trash as a
+// link, and a Trash folder that is a link is no Trash.
+
+#include "platform/os/Os2Types.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+namespace os2 {
+
+// Moves the entry an OS/2 path names (a file, a folder, a link as itself) into the Trash
+// of its file system. ERROR_NOT_SUPPORTED when that file system has no Trash this user may
+// use or make (read-only, or one that cannot rename without replacing, as a FAT stick):
+// the caller may then offer to delete it for good. ERROR_FILE_NOT_FOUND when it is gone.
+APIRET MoveToTrash(const QString& path);
+
+// An entry in a Trash, as its record tells it.
+struct TrashEntry {
+    QString trashFolder;  // host path of the Trash that holds it
+    QString name;         // host name in its "files" folder (the record: NAME.trashinfo)
+    QString originalHost; // host path it was deleted from
+    QString original;     // the same as an OS/2 path, "" when no drive holds it
+    QDateTime deleted;    // local time; invalid when the record gave none that reads
+    int64_t size = 0;     // bytes, a folder's with everything in it
+    bool folder = false;
+};
+
+// Every entry of the user's Trash and of the Trashes at the top of the mounted file
+// systems, newest first. Records without their entry (left by a program that ended
+// midway) are not listed.
+QList<TrashEntry> TrashEntries();
+
+// Puts the entry back where it was, or under `asName` in that folder, never in place of
+// anything: ERROR_ALREADY_EXISTS when the name is taken (the caller may offer another),
+// ERROR_PATH_NOT_FOUND when the folder is no longer there.
+APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName = {});
+
+// Deletes the entry and its record for good.
+APIRET DeleteFromTrash(const TrashEntry& entry);
+
+// Deletes everything in every Trash TrashEntries reads, for good.
+APIRET EmptyTrash();
+
+// The record of an entry deleted from the host path `path` (absolute for the user's Trash,
+// relative to the top of its file system for the others) at `when`.
+QByteArray TrashInfoText(const QByteArray& path, const QDateTime& when);
+
+} // namespace os2

@@ -1,0 +1,306 @@
+// The Trash: entries moved in with their records, listed, restored to their place without
+// replacing anything, deleted for good; the Trash at the top of another file system; a
+// file system with no Trash said so.
+#include "platform/os/Trash.h"
+
+#include "platform/os/Clock.h"
+#include "platform/os/HostNames.h"
+#include "platform/testing/FatStick.h"
+#include "platform/testing/TempDrive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace os2;
+using qor::testing::FatStick;
+using qor::testing::TempDrive;
+
+namespace {
+
+const QDateTime DeletedAt(QDate(2024, 3, 9), QTime(7, 5, 4));
+
+// A drive, a user's data folder of the test's own (so a user's Trash of its own) and a
+// clock that tells when things were deleted.
+class TrashFixture : public ::testing::Test {
+protected:
+    TrashFixture() : m_oldData(qgetenv("XDG_DATA_HOME")), m_clock(DeletedAt), m_scoped(&m_clock)
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+    }
+    ~TrashFixture() override { qputenv("XDG_DATA_HOME", m_oldData); }
+
+    QByteArray homeTrash() const { return QFile::encodeName(m_data.path()) + "/Trash"; }
+    QByteArray root() const { return QFile::encodeName(drive.root()); }
+
+    TempDrive drive;
+
+private:
+    QTemporaryDir m_data;
+    QByteArray m_oldData;
+    ManualClock m_clock;
+    ScopedClock m_scoped;
+};
+
+bool Exists(const QByteArray& hostPath)
+{
+    struct stat st;
+    return ::lstat(hostPath.constData(), &st) == 0;
+}
+
+// By its bytes: a path that is not UTF-8 names that very file.
+QByteArray ReadBytes(const QByteArray& hostPath)
+{
+    const int fd = ::open(hostPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<none>";
+    QByteArray bytes;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, n);
+    ::close(fd);
+    return bytes;
+}
+
+// A record's lines by key, its first line under "[Trash Info]".
+QMap<QByteArray, QByteArray> Record(const QByteArray& hostPath)
+{
+    QMap<QByteArray, QByteArray> keys;
+    const QList<QByteArray> lines = ReadBytes(hostPath).split('\n');
+    keys["header"] = lines.value(0);
+    for (const QByteArray& line : lines.mid(1)) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            keys[line.left(eq)] = line.mid(eq + 1);
+    }
+    return keys;
+}
+
+const TrashEntry* Find(const QList<TrashEntry>& entries, const QString& name)
+{
+    for (const TrashEntry& entry : entries) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// A tmpfs mounted on a folder for as long as the object lives.
+class TmpfsMount {
+public:
+    explicit TmpfsMount(const QByteArray& point) : m_point(point)
+    {
+        ::mkdir(point.constData(), 0755);
+        if (::mount("none", point.constData(), "tmpfs", 0, "size=1m,mode=0777") != 0)
+            m_unavailable = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~TmpfsMount()
+    {
+        if (m_unavailable.isEmpty())
+            ::umount2(m_point.constData(), MNT_DETACH);
+    }
+    const QString& unavailable() const { return m_unavailable; }
+
+private:
+    QByteArray m_point;
+    QString m_unavailable;
+};
+
+} // namespace
+
+// A file, a folder and a link (as a link) go into the user's Trash with a record whose Path
+// is the whole host path, each byte that is no plain letter, digit or "/" percent-encoded
+// (blanks, "%", non-ASCII, bytes that are not UTF-8), and the deletion date in local time;
+// the listing tells each as it was, and a restore puts each back in its place.
+TEST_F(TrashFixture, EntriesGoInWithTheirRecordsAndComeBack)
+{
+    drive.write(QStringLiteral("Work/plain.txt"), "plain");
+    drive.write(QStringLiteral("Work/two words/inner.txt"), "inner");
+    drive.write(QStringLiteral("Work/target.txt"), "target");
+    ASSERT_EQ(::symlink("target.txt", (root() + "/Work/to-target").constData()), 0);
+    drive.writeRaw("Work/100% \xd0\xb6\xff.txt", "raw");
+    const struct {
+        QByteArray name;
+        QByteArray encoded; // the name in the record's Path
+        bool folder;
+        int64_t size;
+    } cases[] = {
+        {"plain.txt", "plain.txt", false, 5},
+        {"two words", "two%20words", true, 5},
+        {"to-target", "to-target", false, 0},
+        {"100% \xd0\xb6\xff.txt", "100%25%20%D0%B6%FF.txt", false, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoded.toStdString());
+        const QByteArray place = root() + "/Work/" + c.name;
+        struct stat before;
+        ASSERT_EQ(::lstat(place.constData(), &before), 0);
+        ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\") + HostNameFromBytes(c.name)), NO_ERROR);
+        EXPECT_FALSE(Exists(place));
+        struct stat inTrash;
+        ASSERT_EQ(::lstat((homeTrash() + "/files/" + c.name).constData(), &inTrash), 0);
+        EXPECT_EQ(inTrash.st_ino, before.st_ino);
+        const auto record = Record(homeTrash() + "/info/" + c.name + ".trashinfo");
+        EXPECT_EQ(record["header"], "[Trash Info]");
+        EXPECT_EQ(record["Path"], root().toPercentEncoding("/") + "/Work/" + c.encoded);
+        EXPECT_EQ(record["DeletionDate"], "2024-03-09T07:05:04");
+
+        const QList<TrashEntry> entries = TrashEntries();
+        const TrashEntry* entry = Find(entries, HostNameFromBytes(c.name));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->original, QStringLiteral("C:\\Work\\") + HostNameFromBytes(c.name));
+        EXPECT_EQ(HostNameToBytes(entry->originalHost), place);
+        EXPECT_EQ(entry->deleted, DeletedAt);
+        EXPECT_EQ(entry->folder, c.folder);
+        EXPECT_EQ(entry->size, c.size);
+
+        ASSERT_EQ(RestoreFromTrash(*entry), NO_ERROR);
+        struct stat after;
+        ASSERT_EQ(::lstat(place.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(S_ISLNK(after.st_mode), S_ISLNK(before.st_mode));
+        EXPECT_FALSE(Exists(homeTrash() + "/info/" + c.name + ".trashinfo"));
+        EXPECT_EQ(Find(TrashEntries(), HostNameFromBytes(c.name)), nullptr);
+    }
+    EXPECT_EQ(ReadBytes(root() + "/Work/two words/inner.txt"), "inner");
+}
+
+// A second entry of a name already in the Trash gets a free name there, with its own
+// record; a restore onto a name taken meanwhile is refused and replaces nothing, and one
+// under another name the user chose succeeds.
+TEST_F(TrashFixture, SameNamesNeverReplaceAnything)
+{
+    drive.write(QStringLiteral("Work/a.txt"), "first");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\a.txt")), NO_ERROR);
+    drive.write(QStringLiteral("Work/a.txt"), "second");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\a.txt")), NO_ERROR);
+    EXPECT_EQ(ReadBytes(homeTrash() + "/files/a.txt"), "first");
+    EXPECT_EQ(ReadBytes(homeTrash() + "/files/a.txt.2"), "second");
+    EXPECT_EQ(Record(homeTrash() + "/info/a.txt.2.trashinfo")["Path"], root().toPercentEncoding("/") + "/Work/a.txt");
+
+    const QList<TrashEntry> entries = TrashEntries();
+    ASSERT_EQ(entries.size(), 2);
+    for (const TrashEntry& entry : entries)
+        EXPECT_EQ(entry.original, QStringLiteral("C:\\Work\\a.txt"));
+
+    drive.write(QStringLiteral("Work/a.txt"), "made meanwhile");
+    EXPECT_EQ(RestoreFromTrash(*Find(entries, QStringLiteral("a.txt"))), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(drive.read(QStringLiteral("Work/a.txt")), "made meanwhile");
+    EXPECT_EQ(ReadBytes(homeTrash() + "/files/a.txt"), "first");
+    EXPECT_EQ(TrashEntries().size(), 2);
+
+    EXPECT_EQ(RestoreFromTrash(*Find(entries, QStringLiteral("a.txt")), QStringLiteral("a (1).txt")), NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("Work/a (1).txt")), "first");
+    EXPECT_EQ(TrashEntries().size(), 1);
+
+    // The folder it came from is gone: told, and the entry stays in the Trash.
+    TrashEntry elsewhere = *Find(entries, QStringLiteral("a.txt.2"));
+    elsewhere.originalHost = drive.host(QStringLiteral("Gone/a.txt"));
+    EXPECT_EQ(RestoreFromTrash(elsewhere), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(TrashEntries().size(), 1);
+}
+
+// Deleting an entry for good removes it and its record, a folder with everything in it,
+// never what a link in it leads to; emptying removes every entry and every record.
+TEST_F(TrashFixture, DeletedForGoodAndEmptied)
+{
+    drive.write(QStringLiteral("Outside/kept.txt"), "kept");
+    drive.write(QStringLiteral("Work/Tree/deep/x.txt"), "x");
+    ASSERT_EQ(::symlink((root() + "/Outside").constData(), (root() + "/Work/Tree/deep/out").constData()), 0);
+    drive.write(QStringLiteral("Work/b.txt"), "b");
+    drive.write(QStringLiteral("Work/c.txt"), "c");
+    for (const char* name : {"Tree", "b.txt", "c.txt"})
+        ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\") + QLatin1String(name)), NO_ERROR);
+
+    QList<TrashEntry> entries = TrashEntries();
+    ASSERT_EQ(entries.size(), 3);
+    ASSERT_EQ(DeleteFromTrash(*Find(entries, QStringLiteral("Tree"))), NO_ERROR);
+    EXPECT_FALSE(Exists(homeTrash() + "/files/Tree"));
+    EXPECT_FALSE(Exists(homeTrash() + "/info/Tree.trashinfo"));
+    EXPECT_EQ(drive.read(QStringLiteral("Outside/kept.txt")), "kept");
+    EXPECT_EQ(TrashEntries().size(), 2);
+
+    // A record whose entry went (another program ended midway) is not listed.
+    QFile::remove(HostNameFromBytes(homeTrash() + "/files/c.txt"));
+    EXPECT_EQ(TrashEntries().size(), 1);
+
+    ASSERT_EQ(EmptyTrash(), NO_ERROR);
+    EXPECT_TRUE(TrashEntries().isEmpty());
+    EXPECT_TRUE(QDir(HostNameFromBytes(homeTrash() + "/files")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    EXPECT_TRUE(QDir(HostNameFromBytes(homeTrash() + "/info")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+}
+
+// On another file system the entry goes into the Trash at its top, its record's Path
+// relative to that top: the administrator's sticky ".Trash" (this user's folder in it),
+// else the user's own ".Trash-UID" (made for the user alone); a ".Trash" that is not
+// sticky or is a link is not used.
+TEST_F(TrashFixture, AnotherFileSystemHasItsTrashAtItsTop)
+{
+    const QByteArray stick = root() + "/Stick";
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const struct {
+        const char* shared; // what ".Trash" is
+        QByteArray trash;
+    } cases[] = {
+        {"none", "/.Trash-" + uid},
+        {"sticky folder", "/.Trash/" + uid},
+        {"plain folder", "/.Trash-" + uid},
+        {"link to a sticky folder", "/.Trash-" + uid},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shared);
+        TmpfsMount mount(stick);
+        if (!mount.unavailable().isEmpty()) {
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+        }
+        const std::string shared = c.shared;
+        if (shared == "sticky folder" || shared == "plain folder") {
+            ASSERT_EQ(::mkdir((stick + "/.Trash").constData(), 0777), 0);
+            ASSERT_EQ(::chmod((stick + "/.Trash").constData(), shared == "sticky folder" ? 01777 : 0777), 0);
+        } else if (shared == "link to a sticky folder") {
+            ASSERT_EQ(::mkdir((stick + "/sticky").constData(), 01777), 0);
+            ASSERT_EQ(::chmod((stick + "/sticky").constData(), 01777), 0);
+            ASSERT_EQ(::symlink("sticky", (stick + "/.Trash").constData()), 0);
+        }
+        drive.write(QStringLiteral("Stick/in folder/f.txt"), "f");
+        ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Stick\\in folder\\f.txt")), NO_ERROR);
+        EXPECT_EQ(ReadBytes(stick + c.trash + "/files/f.txt"), "f");
+        EXPECT_EQ(Record(stick + c.trash + "/info/f.txt.trashinfo")["Path"], "in%20folder/f.txt");
+        struct stat st;
+        ASSERT_EQ(::lstat((stick + c.trash).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        EXPECT_FALSE(Exists(homeTrash() + "/files/f.txt"));
+
+        const QList<TrashEntry> entries = TrashEntries();
+        const TrashEntry* entry = Find(entries, QStringLiteral("f.txt"));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->original, QStringLiteral("C:\\Stick\\in folder\\f.txt"));
+        ASSERT_EQ(RestoreFromTrash(*entry), NO_ERROR);
+        EXPECT_EQ(drive.read(QStringLiteral("Stick/in folder/f.txt")), "f");
+    }
+}
+
+// A FAT stick cannot rename without replacing: its entry stays where it is, no record is
+// left, and the caller learns that there is no Trash to move it into.
+TEST_F(TrashFixture, AStickWithoutATrashSaysSo)
+{
+    FatStick stick(drive.host(QStringLiteral("Fat")));
+    if (!stick.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no FAT stick: " << stick.unavailable().toStdString();
+    }
+    drive.write(QStringLiteral("Fat/f.txt"), "f");
+    EXPECT_EQ(MoveToTrash(QStringLiteral("C:\\Fat\\f.txt")), ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(drive.read(QStringLiteral("Fat/f.txt")), "f");
+    EXPECT_TRUE(TrashEntries().isEmpty());
+    const QString info = drive.host(QStringLiteral("Fat/.Trash-%1/info").arg(::geteuid()));
+    EXPECT_TRUE(QDir(info).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
