@@ -171,7 +171,16 @@ void TMainForm::FollowDisk(const os2::FolderChanges&)
         m_listAgain = true;
         return;
     }
+    // A path the user is typing stays as typed: only the list follows the disk.
+    const bool typing = edPath->isModified();
+    const QString typed = edPath->text();
+    const int cursor = edPath->cursorPosition();
     ListKeepingSelection();
+    if (typing && edPath->text() != typed) {
+        edPath->setText(typed);
+        edPath->setCursorPosition(cursor);
+        edPath->setModified(true);
+    }
 }
 
 void TMainForm::ListedFolderGone(const QString& folder)

@@ -315,12 +315,13 @@ void WholeSession::shutDownFromTheDesktopMenu()
     const QString dialog = session.ChooseFromDesktopMenu(bareSpot, 4, QStringLiteral("^Shutdown$"));
     ASSERT_FALSE(dialog.isEmpty()) << "the shut-down dialog did not come up";
     session.Screenshot(QStringLiteral("shutdown-dialog"));
-    // "Suspend" (the standby state), the third choice: 220 x 20 at 10, 7 of the group box at
-    // 42, 50 of the dialog's 210 pixels of height, counted from the bottom; its text a little
-    // further right, where the dialog's width, fitted to its texts, keeps it. Turn off ends the
-    // session (the test LeavingTheSession.TurnOff*); the desktop stays through a standby.
+    // "Suspend" (the standby state), the last of four choices: 220 x 20 at 10, 7 of the group
+    // box (125 high) at 42, 50 of the dialog's 235 pixels of height, counted from the bottom;
+    // its text a little further right, where the dialog's width, fitted to its texts, keeps
+    // it. Turn off ends the session (the test LeavingTheSession.TurnOff*); the desktop stays
+    // through a standby.
     session.Activate(dialog);
-    session.Click(session.Geometry(dialog).topLeft() + QPoint(110, 210 - 50 - 100 + (100 - 7 - 20) + 10));
+    session.Click(session.Geometry(dialog).topLeft() + QPoint(110, 235 - 50 - 125 + (125 - 7 - 20) + 10));
     session.Keys({QStringLiteral("Return")});
     const QString progress = session.WaitForWindowOf(QStringLiteral("wex"), {desktopWindow, dialog});
     EXPECT_FALSE(progress.isEmpty()) << "no progress window";
