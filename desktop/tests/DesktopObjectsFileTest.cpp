@@ -184,8 +184,9 @@ TEST(DesktopObjectsFile, AnAppendKeepsWhatAnotherProgramWroteMeanwhile)
         os2::FileStamp written;
         ASSERT_EQ(AppendDesktopObject(progs, LinesOfRecord(editor), &read, &written,
                                       [&] {
-                                          if (moments++ == 0)
+                                          if (moments++ == 0) {
                                               ASSERT_TRUE(qor::testing::ReplaceByRename(host, theirs));
+                                          }
                                       }),
                   os2::NO_ERROR);
         EXPECT_EQ(moments, 2);

@@ -284,8 +284,9 @@ TEST(Opening, AScriptThatMayRunAsksToRunOrOpen)
         }
         ASSERT_EQ(log.count(), 1);
         EXPECT_EQ(log.last().PgmName, QLatin1String(c.program));
-        if (!c.arguments.isEmpty())
+        if (!c.arguments.isEmpty()) {
             EXPECT_EQ(log.arguments(), c.arguments);
+        }
         EXPECT_EQ(log.folders.last().toUpper(), QStringLiteral("C:\\WORK"));
     }
     StartLog log;

@@ -121,7 +121,9 @@ DriveTable DriveTable::parse(const QString& text)
         }
         if (!path.startsWith(QLatin1Char('/')))
             continue;
-        Drive drive{letter, cleanRoot(path)};
+        Drive drive;
+        drive.letter = letter;
+        drive.root = cleanRoot(path);
         if (!typed && !mountsRead) {
             mounts = readMounts();
             mountsRead = true;

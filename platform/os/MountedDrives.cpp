@@ -166,7 +166,9 @@ QVector<Drive> AssignLetters(const QVector<Drive>& fixed, const QVector<MountEnt
                 continue;
             now.insert(m.point, letter);
         }
-        Drive d{letter, m.point};
+        Drive d;
+        d.letter = letter;
+        d.root = m.point;
         d.type = DriveTable::typeOfFileSystem(m.fsType);
         d.label = MountLabel(m);
         d.added = true;

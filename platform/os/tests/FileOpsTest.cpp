@@ -94,8 +94,9 @@ TEST(FileOps, PermissionBitsAreSetOnTheEntryItself)
         const QString path = QStringLiteral("C:\\") + QLatin1String(c.name);
         EXPECT_EQ(SetPermissionBits(path, c.bits), c.rc);
         struct stat st;
-        if (stat(host(c.name).constData(), &st) == 0)
+        if (stat(host(c.name).constData(), &st) == 0) {
             EXPECT_EQ(st.st_mode & 07777, c.after);
+        }
     }
 
     FilePermissions permissions;
