@@ -73,7 +73,6 @@ public:
     // kept. When the folder goes, the listing moves to the nearest folder that is still
     // there and `OnFolderGone` is told which folder went.
     std::function<void(const QString& Gone)> OnFolderGone;
-    os2::FolderWatch* FolderWatch() const { return m_watch; }
 
     // The default `OnMouseDown`: selects the entry under the pointer and names it in
     // `SelectedName`.

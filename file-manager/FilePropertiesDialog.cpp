@@ -140,9 +140,9 @@ void TPropForm::Fill(const QString& folder, const QString& name, const TItemProp
     m_readOnlyShown = properties.ReadOnly;
 
     os2::FilePermissions permissions;
-    m_permissionsShown = os2::QueryPermissions(m_path, &permissions) == os2::NO_ERROR;
-    m_modeShown = m_permissionsShown ? permissions.mode : 0;
-    LOwner->setText(m_permissionsShown ? qor::Translate("dlgPropertiesOwner", "Владелец:") + u' '
+    const bool known = os2::QueryPermissions(m_path, &permissions) == os2::NO_ERROR;
+    m_modeShown = known ? permissions.mode : 0;
+    LOwner->setText(known ? qor::Translate("dlgPropertiesOwner", "Владелец:") + u' '
                                              + os2::ShownName(permissions.owner) + QStringLiteral("   ")
                                              + qor::Translate("dlgPropertiesGroup", "Группа:") + u' '
                                              + os2::ShownName(permissions.group)
@@ -151,7 +151,7 @@ void TPropForm::Fill(const QString& folder, const QString& name, const TItemProp
         for (int what = 0; what < 3; ++what) {
             QCheckBox* box = chPermission[who][what];
             box->setChecked(m_modeShown & PermissionBit(who, what));
-            box->setEnabled(m_permissionsShown && permissions.mayChange);
+            box->setEnabled(known && permissions.mayChange);
         }
     }
     SetDefaultButton(btnCancel);

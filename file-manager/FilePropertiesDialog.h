@@ -78,8 +78,7 @@ private:
 
     QString m_path;
     bool m_readOnlyShown = false;
-    // The bits as read; none shown when they could not be read.
-    bool m_permissionsShown = false;
+    // The bits as read; none when they could not be read.
     unsigned m_modeShown = 0;
 };
 

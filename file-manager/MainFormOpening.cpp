@@ -174,7 +174,7 @@ void TMainForm::RunOrOpenScript(const QString& Path)
     if (answer == pm::mbYes) {
         RunIndependent(Path, CurrentFolder, QString(), true);
     } else if (answer == pm::mbNo) {
-        const QString editor = m_programFolder + QStringLiteral("editor.exe");
+        const QString editor = SuiteEditor(m_programFolder);
         if (const std::optional<QString> params = StartParameters(editor, {Path}))
             RunIndependent(editor, CurrentFolder, *params, true);
     }

@@ -81,10 +81,9 @@ void TTrashForm::LoadEntries()
     lvEntries->clear();
     for (const os2::TrashEntry& entry : m_entries) {
         const QString place = entry.original.isEmpty() ? entry.originalHost : entry.original;
-        auto* item = new QTreeWidgetItem(lvEntries, {os2::ShownName(os2::NamePartOf(entry.original.isEmpty() ? entry.name : entry.original)),
+        new QTreeWidgetItem(lvEntries, {os2::ShownName(os2::NamePartOf(entry.original.isEmpty() ? entry.name : entry.original)),
                                                       os2::ShownName(place),
                                                       entry.deleted.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
-        Q_UNUSED(item);
     }
     if (lvEntries->topLevelItemCount() > 0)
         lvEntries->setCurrentItem(lvEntries->topLevelItem(0));

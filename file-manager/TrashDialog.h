@@ -32,9 +32,6 @@ public:
     void bDeleteOnClick();
     void bEmptyOnClick();
 
-    // What the list shows, in its order.
-    const QList<os2::TrashEntry>& Entries() const { return m_entries; }
-
     // Whether anything went back or away while it was open (the folder to list again).
     bool Changed() const { return m_changed; }
 

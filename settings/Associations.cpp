@@ -195,12 +195,17 @@ TUnassociatedStart UnassociatedStart(const QString& path, const QString& program
     }
     if (LooksLikeText(head)) {
         start.Start = TUnassociatedStart::Editor;
-        start.Program = programFolder + QStringLiteral("editor.exe");
+        start.Program = SuiteEditor(programFolder);
         start.Arguments = {path};
     } else {
         start.Start = TUnassociatedStart::NoProgram;
     }
     return start;
+}
+
+QString SuiteEditor(const QString& programFolder)
+{
+    return programFolder + QStringLiteral("editor.exe");
 }
 
 QString NoProgramText(const QString& path)

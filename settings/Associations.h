@@ -114,6 +114,8 @@ struct TUnassociatedStart {
     QStringList Arguments;
 };
 TUnassociatedStart UnassociatedStart(const QString& path, const QString& programFolder);
+// The suite's editor of the program folder (which ends with "\"), which opens texts.
+QString SuiteEditor(const QString& programFolder);
 
 // Whether bytes from the start of a file are a text by the rule above.
 bool LooksLikeText(const QByteArray& head);

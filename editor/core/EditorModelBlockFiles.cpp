@@ -70,13 +70,11 @@ void TEditorModel::WriteBlock()
     os2::APIRET rc;
     while ((rc = os2::ReplaceFileAtomically(host, bytes, -1, nullptr, {expected, [this] { LastMomentOfSave(); }}))
            == os2::ERROR_SHARING_VIOLATION) {
-        const os2::FileStamp now = os2::StampOfHostPath(host);
-        const int answer = AskFileChanged(name, !now.exists);
+        const int answer = AskIfChangedSince(name, &expected);
         if (answer == anNo)
             WriteBlock();
         if (answer != anYes)
             return;
-        expected = now;
     }
     if (rc != os2::NO_ERROR)
         ShowError(QStringLiteral("Error writing: ") + name);

@@ -78,7 +78,7 @@ QByteArray TEditorModel::DocumentBytes(os2::TextEncoding encoding, bool* lossles
 {
     if (lossless)
         *lossless = true;
-    const char* const endChars = lineEnd == TLineEnd::Lf ? "\n" : lineEnd == TLineEnd::Cr ? "\r" : "\r\n";
+    const char* const endChars = LineEndChars(lineEnd);
     // In UTF-16 a line end is two bytes a character too.
     const QByteArray end = os2::EncodeText(QString::fromLatin1(endChars), encoding);
     QByteArray bytes;

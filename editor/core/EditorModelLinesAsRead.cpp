@@ -3,15 +3,6 @@
 
 namespace editor {
 
-namespace {
-
-const char* LineEndBytes(TLineEnd end)
-{
-    return end == TLineEnd::Lf ? "\n" : end == TLineEnd::Cr ? "\r" : "\r\n";
-}
-
-} // namespace
-
 bool TEditorModel::KeepsLinesAsRead(os2::TextEncoding encoding) const
 {
     return m_asRead && m_asRead->Encoding() == encoding;
@@ -108,7 +99,7 @@ QByteArray TEditorModel::FileBytes(os2::TextEncoding encoding, bool* lossless) c
         }
         node = NextLine(last);
         if (node)
-            bytes += end == TReadLineEnd::Text ? LineEndBytes(LineEnd) : ReadLineEndBytes(end);
+            bytes += end == TReadLineEnd::Text ? LineEndChars(LineEnd) : ReadLineEndBytes(end);
     }
     return bytes;
 }

@@ -90,6 +90,12 @@ enum BlockModeValue : int { bmStream = 0, bmColumn = 1 };
 // a new text and a file without one.
 enum class TLineEnd : uint8_t { CrLf, Lf, Cr };
 
+// The characters of a line end.
+inline const char* LineEndChars(TLineEnd end)
+{
+    return end == TLineEnd::Lf ? "\n" : end == TLineEnd::Cr ? "\r" : "\r\n";
+}
+
 // What reading a file changed of its text (the bits of TEditorModel::LoadChanges).
 enum LoadChange : uint32_t {
     lcTabsExpanded = 0x1,     // tabs became blanks

@@ -89,7 +89,6 @@ public:
     qint64 BytesKept() const { return m_bytes.size(); }
     void NotePiece(int pieceNumber, TLineAsRead line, const TPieceAsRead& piece);
     void NoteLine(int pieceNumber, TLineAsRead line, const TReadMark* marks, int count);
-    bool IsEmpty() const { return m_notes.empty(); }
     // The piece numbers noted, in order: for the caller that gives each its node (Attach).
     const std::vector<int>& Noted() const { return m_pieceNumbers; }
 

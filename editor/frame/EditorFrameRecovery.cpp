@@ -17,15 +17,6 @@ namespace {
 
 const QString ProgramName = QStringLiteral("editor");
 
-QByteArray LineEndBytes(TLineEnd end)
-{
-    switch (end) {
-    case TLineEnd::Lf: return "\n";
-    case TLineEnd::Cr: return "\r";
-    default: return "\r\n";
-    }
-}
-
 TLineEnd LineEndOf(const QByteArray& bytes)
 {
     if (bytes == "\n")
@@ -43,7 +34,7 @@ std::optional<qor::TRecoveryContent> RecoveryContent(const TEditor2* editor)
     content.copy.document = editor->FileName;
     content.copy.untitled = editor->Untitled;
     content.copy.encoding = editor->Encoding;
-    content.copy.lineEnd = LineEndBytes(editor->LineEnd);
+    content.copy.lineEnd = LineEndChars(editor->LineEnd);
     // Taken as it stands in milliseconds; encoded and written on the writer's thread.
     content.text = editor->TextSnapshot();
     return content;

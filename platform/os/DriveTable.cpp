@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 
 #include <cstdlib>
+#include <deque>
 
 namespace os2 {
 
@@ -154,7 +155,9 @@ struct TableInForce {
     QVector<MountEntry> mounts;
     QHash<QString, QChar> letters; // of the mounted drives, kept while they stay mounted
     QVector<Drive> added;
-    DriveTable table;
+    // Every table made, the last in force: a table handed out is never changed or freed,
+    // whichever thread still reads it while mounts come and go (one small table a change).
+    std::deque<DriveTable> tables;
 };
 
 TableInForce& inForce()
@@ -210,10 +213,10 @@ const DriveTable& DriveTable::current()
             s.mountsRead = true;
         }
         s.added = mountedDrives(s.fixed, s.mounts, &s.letters);
-        s.table = joined(s.fixed, s.added, ++s.serial);
+        s.tables.push_back(joined(s.fixed, s.added, ++s.serial));
         s.parsed = true;
     }
-    return s.table;
+    return s.tables.back();
 }
 
 bool DriveTable::RefreshMounts(QVector<Drive>* gone)
@@ -240,7 +243,7 @@ bool DriveTable::RefreshMounts(QVector<Drive>* gone)
     }
     s.letters = letters;
     s.added = now;
-    s.table = joined(s.fixed, s.added, ++s.serial);
+    s.tables.push_back(joined(s.fixed, s.added, ++s.serial));
     return true;
 }
 

@@ -1,12 +1,14 @@
 #include "platform/os/Trash.h"
 
 #include "platform/os/Clock.h"
+#include "platform/os/CopyEngine.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/MountedDrives.h"
 #include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/Paths.h"
+#include "platform/os/RegularFile.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -168,21 +170,6 @@ HeldTrash HoldTopTrash(const QByteArray& topdir, bool make)
     return HoldTrash(top.get(), topdir, own.constData(), topdir);
 }
 
-// Writes the whole of `bytes` into `fd`.
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 // Removes the entry `name` of `folder` and, for a folder, everything in it; no link followed.
 int RemoveTreeAt(int folder, const char* name)
 {
@@ -244,30 +231,12 @@ QList<QByteArray> NamesIn(int folder)
     return names;
 }
 
-// The mount points of the process's file systems, as /proc/self/mountinfo spells them.
+// The mount points of the process's file systems.
 QList<QByteArray> MountPoints()
 {
     QList<QByteArray> points;
-    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-    if (!mounts.open(QIODevice::ReadOnly))
-        return points;
-    for (const QByteArray& line : mounts.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 5)
-            continue;
-        // Blanks, tabs, line feeds and backslashes come as octal escapes.
-        QByteArray point;
-        const QByteArray& raw = fields[4];
-        for (qsizetype i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '\\' && i + 3 < raw.size()) {
-                point += char(raw.mid(i + 1, 3).toInt(nullptr, 8));
-                i += 3;
-            } else {
-                point += raw[i];
-            }
-        }
-        points.append(point);
-    }
+    for (const MountEntry& mount : ParseMountInfo(ReadMountInfo()))
+        points.append(HostNameToBytes(mount.point));
     return points;
 }
 
@@ -292,12 +261,11 @@ std::vector<HeldTrash> AllTrashes()
 // The record's Path and DeletionDate.
 bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteArray* date)
 {
-    Fd fd(::openat(info, recordName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    APIRET rc = NO_ERROR;
     struct stat st;
-    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 65536)
-        return false;
-    QByteArray text(qsizetype(st.st_size), '\0');
-    if (::read(fd.get(), text.data(), size_t(text.size())) != ssize_t(text.size()))
+    Fd fd(OpenRegularFileAt(info, recordName.constData(), SeenKind::Nothing, &rc, &st));
+    QByteArray text;
+    if (!fd.ok() || ReadOpenFile(fd.get(), 65536, &text, &st) != NO_ERROR)
         return false;
     bool inGroup = false;
     for (QByteArray line : text.split('\n')) {
@@ -374,10 +342,9 @@ APIRET MoveToTrash(const QString& path)
                 continue;
             return errno == EROFS || errno == EACCES ? ERROR_NOT_SUPPORTED : ResultFromErrno(errno);
         }
-        if (!WriteAll(info.get(), record)) {
-            const int error = errno;
+        if (const APIRET rc = WriteAll(info.get(), record.constData(), size_t(record.size())); rc != NO_ERROR) {
             ::unlinkat(trash.info.get(), recordName.constData(), 0);
-            return ResultFromErrno(error);
+            return rc;
         }
         const int error = NameWithoutReplacing(folder.get(), name.constData(), trash.files.get(), candidate.constData());
         if (error == 0)

@@ -13,11 +13,6 @@ namespace pm {
 
 namespace {
 
-QByteArray FileUrlBytes(const QString& hostPath)
-{
-    return "file://" + os2::HostNameToBytes(hostPath).toPercentEncoding("/");
-}
-
 // The lines of a record: LF or CR LF separated, a NUL some programs end it with dropped.
 QList<QByteArray> RecordLines(QByteArray bytes)
 {
@@ -89,7 +84,7 @@ QByteArray UriListBytes(const QStringList& hostPaths)
 {
     QByteArray bytes;
     for (const QString& path : hostPaths)
-        bytes += FileUrlBytes(path) + "\r\n";
+        bytes += os2::HostFileUrl(path).toEncoded() + "\r\n";
     return bytes;
 }
 
@@ -97,7 +92,7 @@ QByteArray CopiedFilesBytes(const QStringList& hostPaths, bool cut)
 {
     QByteArray bytes = cut ? "cut" : "copy";
     for (const QString& path : hostPaths)
-        bytes += '\n' + FileUrlBytes(path);
+        bytes += '\n' + os2::HostFileUrl(path).toEncoded();
     return bytes;
 }
 

@@ -1,10 +1,13 @@
 #include "platform/testing/FatStick.h"
 
+#include "platform/os/MountedDrives.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -23,19 +26,6 @@ QString findProgram(const QString& name)
     return found.isEmpty()
         ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
         : found;
-}
-
-// The mount table's field of a mount point: spaces and the like written as octal escapes.
-QByteArray escaped(const QString& path)
-{
-    QByteArray out;
-    for (const char c : QFile::encodeName(path)) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\\')
-            out += '\\' + QByteArray::number(int(uchar(c)), 8).rightJustified(3, '0');
-        else
-            out += c;
-    }
-    return out;
 }
 
 } // namespace
@@ -112,17 +102,8 @@ void FatStick::pull()
 
 bool FatStick::mounted() const
 {
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray point = escaped(m_mountPoint);
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        // The fifth field is the mount point.
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() > 4 && fields.at(4) == point)
-            return true;
-    }
-    return false;
+    const QVector<os2::MountEntry> mounts = os2::ParseMountInfo(os2::ReadMountInfo());
+    return std::any_of(mounts.begin(), mounts.end(), [this](const os2::MountEntry& m) { return m.point == m_mountPoint; });
 }
 
 } // namespace qor::testing

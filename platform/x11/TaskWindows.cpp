@@ -31,17 +31,23 @@ void hearPropertyChanges(xcb_connection_t* c, xcb_window_t w)
     xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
 }
 
-} // namespace
-
-TaskWindows ListTaskWindows()
+// The task list of the clients as read, in their order.
+TaskWindows TaskWindowsOf(const QVector<TopLevelWindow>& clients)
 {
     TaskWindows list;
-    for (const TopLevelWindow& window : ListTopLevelWindows(WindowOrder::Mapping)) {
+    for (const TopLevelWindow& window : clients) {
         if (window.taskListed)
             list.windows << TaskWindow{window.id, window.title, window.minimized, window.ownProcess};
     }
     list.active = ActiveWindow();
     return list;
+}
+
+} // namespace
+
+TaskWindows ListTaskWindows()
+{
+    return TaskWindowsOf(ListTopLevelWindows(WindowOrder::Mapping));
 }
 
 WId ActiveWindow()
@@ -109,13 +115,14 @@ void TaskWindowsWatch::reread()
     m_rereadPending = false;
     // Every client is heard before it is read, listed or not: a window may ask to be listed
     // later. Windows gone are forgotten.
-    QSet<WId> clients;
-    for (const TopLevelWindow& window : ListTopLevelWindows(WindowOrder::Mapping)) {
-        clients.insert(window.id);
+    const QVector<TopLevelWindow> clients = ListTopLevelWindows(WindowOrder::Mapping);
+    QSet<WId> ids;
+    for (const TopLevelWindow& window : clients) {
+        ids.insert(window.id);
         watchWindow(window.id);
     }
-    m_watched.intersect(clients);
-    TaskWindows now = ListTaskWindows();
+    m_watched.intersect(ids);
+    TaskWindows now = TaskWindowsOf(clients);
     if (now == m_current)
         return;
     m_current = std::move(now);
