@@ -9,7 +9,6 @@
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
