@@ -1,15 +1,18 @@
 // The bar as a whole: its width modes, the drawers that slide it almost off the screen, the
-// main button, Esc, the clock, the hidden button that hides minimised windows, and the
-// screen edge it keeps free.
+// main button, Esc, the clock, the hidden button that hides minimised windows, the strip of
+// the session's open windows, and the screen edge it keeps free.
 #include "panel/PanelWindow.h"
 
 #include "panel/PanelGeometry.h"
 #include "panel/PanelMenu.h"
+#include "panel/WindowButtons.h"
 
 #include "platform/os/Clock.h"
 #include "platform/pm/Geometry.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/x11/DesktopWindows.h"
+#include "platform/x11/TaskWindows.h"
+
 
 #include <QDate>
 #include <QFrame>
@@ -88,6 +91,37 @@ void TMainForm::bRollOnClick()
         if (window.minimized)
             os2::HideTopLevelWindow(window.id);
     }
+}
+
+void TMainForm::showWindowStrip()
+{
+    if (!WindowStrip) {
+        WindowStrip = new TWindowButtons({[](WId id) { os2::ActivateTaskWindow(id); },
+                                          [](WId id) { os2::MinimizeTaskWindow(id); }},
+                                         this);
+        m_taskWindows = std::make_unique<os2::TaskWindowsWatch>();
+        const auto follow = [this] {
+            WindowStrip->ShowWindows(m_taskWindows->Current());
+            OrderKeyFocus();
+        };
+        connect(m_taskWindows.get(), &os2::TaskWindowsWatch::Changed, WindowStrip, follow);
+        follow();
+    }
+    placeWindowStrip();
+}
+
+void TMainForm::placeWindowStrip()
+{
+    if (!WindowStrip)
+        return;
+    // From past the last program button to the indicator, a little apart from both.
+    const int side = ButtonSize(IconSize);
+    const int left = ProgramButtonLeft(ProgramCount() + 1, MainButton->width()) + 4;
+    const int right = indPanel2->x() - 6;
+    const bool room = right - left >= 2 * side;
+    if (room)
+        WindowStrip->setGeometry(left, ButtonTop, right - left, side);
+    WindowStrip->setVisible(WindowButtonsShown && room);
 }
 
 } // namespace tolvane

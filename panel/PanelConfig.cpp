@@ -41,6 +41,7 @@ TPanelLook ReadPanelLook()
     look.DynamicWidth = value("DynamicSize") == u"yes";
     look.StayOnTop = value("OnTop") == u"yes";
     look.HideIndicator = value("IndPanel2") == u"no";
+    look.WindowButtons = value("WindowButtons") != u"no";
     look.MainIcon = value("qButton1");
     for (const QString& key : MenuPictureKeys())
         look.MenuPictures.append({key, file.Value(key)});

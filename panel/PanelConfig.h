@@ -43,6 +43,7 @@ struct TPanelLook {
     bool DynamicWidth = false;  // DynamicSize=yes
     bool StayOnTop = false;     // OnTop=yes
     bool HideIndicator = false; // IndPanel2=no
+    bool WindowButtons = true;  // WindowButtons=no hides the open windows' buttons
     QString MainIcon;           // qButton1
     // bDrives, bProgs, bFavor, bDocs, bSearch, bHelp, bRun, bReset, bShutdown, bSmile.
     QVector<TPictureKey> MenuPictures;

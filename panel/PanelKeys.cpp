@@ -7,6 +7,7 @@
 
 #include "panel/PanelGeometry.h"
 #include "panel/PanelMenu.h"
+#include "panel/WindowButtons.h"
 
 #include "controls/XplorBtn.h"
 #include "platform/pm/MessageBox.h"
@@ -14,6 +15,7 @@
 
 #include <QKeyEvent>
 #include <QMenu>
+#include <QToolButton>
 
 namespace tolvane {
 
@@ -61,6 +63,15 @@ void TMainForm::OrderKeyFocus()
         order[i]->installEventFilter(this);
         if (i > 0)
             setTabOrder(order[i - 1], order[i]);
+    }
+    // The window buttons after the program buttons, before [>].
+    if (WindowStrip) {
+        QWidget* previous = order[order.size() - 2];
+        for (int i = 0; QWidget* button = WindowStrip->Button(i); ++i) {
+            setTabOrder(previous, button);
+            previous = button;
+        }
+        setTabOrder(previous, bRight);
     }
 }
 

@@ -132,6 +132,7 @@ void TMainForm::LoadPanel()
         const int bottom = Clock->y() + Clock->height();
         Clock->setGeometry(Clock->x(), bottom - (IconSize + 3), Clock->width(), IconSize + 3);
     }
+    WindowButtonsShown = look.WindowButtons;
     if (look.HideIndicator) {
         indPanel2->resize(0, indPanel2->height());
         placeBarParts();
@@ -158,6 +159,7 @@ void TMainForm::LoadPanel()
         createProgramButton(int(i) + 1, iconsLoaded);
     }
     OrderKeyFocus();
+    placeWindowStrip();
 }
 
 QList<QAction*> TMainForm::translatedItems() const

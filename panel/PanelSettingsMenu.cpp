@@ -26,6 +26,7 @@ os2::APIRET TMainForm::SavePanelSettings()
     s.DynamicWidth = DynamicWidth;
     s.StayOnTop = StayOnTop;
     s.DrawersShown = DrawersShown;
+    s.WindowButtonsShown = WindowButtonsShown;
     s.Finder = FinderProgram;
     // A settings folder that cannot be written keeps the file it has; a menu command shows
     // nothing, closing logs it.
@@ -95,6 +96,20 @@ void TMainForm::mSetDrawers2OnClick()
     DrawersShown = false;
     bLeft->hide();
     bRight->hide();
+    SavePanelSettings();
+}
+
+void TMainForm::mSetWindows1OnClick()
+{
+    WindowButtonsShown = true;
+    showWindowStrip();
+    SavePanelSettings();
+}
+
+void TMainForm::mSetWindows2OnClick()
+{
+    WindowButtonsShown = false;
+    placeWindowStrip();
     SavePanelSettings();
 }
 

@@ -17,7 +17,7 @@ QString yesNo(bool flag)
 
 QStringList PanelSettingsLines(const TPanelSettings& s, const QString& indPanel2)
 {
-    return {
+    QStringList lines{
         QStringLiteral("//Tarnuk Desktop Environment"),
         QStringLiteral("//Tolvane settings file"),
         QStringLiteral("//color1 - color of Tolvane"),
@@ -64,6 +64,9 @@ QStringList PanelSettingsLines(const TPanelSettings& s, const QString& indPanel2
         QStringLiteral("//:-) button <- reload configuration"),
         QStringLiteral("bSmile=_smile.bmp"),
     };
+    if (!s.WindowButtonsShown)
+        lines << QStringLiteral("//open windows as buttons yes/no") << QStringLiteral("WindowButtons=no");
+    return lines;
 }
 
 os2::APIRET SavePanelSettingsFile(const TPanelSettings& settings)

@@ -1,7 +1,8 @@
 #pragma once
-// The panel's settings file tolvane.cfg as the panel writes it: always the same 45 lines,
+// The panel's settings file tolvane.cfg as the panel writes it: the same 45 lines,
 // comments that explain each key, the keys that follow the panel's state, and keys with
-// fixed values. The picture keys are always written with the shipped file names, so a
+// fixed values; two lines more (a comment and WindowButtons=no) only when the open windows'
+// buttons are hidden, so that a file of the bar's own keys stays as other readers know it. The picture keys are always written with the shipped file names, so a
 // picture a user entered is replaced by the next save; IndPanel2 and Finder are carried
 // over; IndPanel1 is always "no".
 
@@ -23,10 +24,11 @@ struct TPanelSettings {
     bool DynamicWidth = false; // DynamicSize
     bool StayOnTop = false;    // OnTop
     bool DrawersShown = true;  // Switches
+    bool WindowButtonsShown = true; // WindowButtons, written only as "no"
     QString Finder;            // as the loader last read it
 };
 
-// The 45 lines. `indPanel2` is what the file holds for IndPanel2 before this write; an
+// The 45 lines, or 47. `indPanel2` is what the file holds for IndPanel2 before this write; an
 // empty value is written as "yes".
 QStringList PanelSettingsLines(const TPanelSettings& settings, const QString& indPanel2);
 

@@ -4,6 +4,7 @@
 #include "panel/PanelGeometry.h"
 #include "panel/PanelMenu.h"
 #include "panel/RunDialog.h"
+#include "panel/WindowButtons.h"
 
 #include "controls/XplorBtn.h"
 #include "platform/os/Paths.h"
@@ -14,8 +15,10 @@
 #include "platform/pm/SysColors.h"
 #include "platform/pm/SysValues.h"
 #include "platform/x11/DesktopWindows.h"
+#include "platform/x11/TaskWindows.h"
 #include "settings/FailedSaves.h"
 #include "settings/Settings.h"
+#include "settings/Translate.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -58,6 +61,8 @@ TMainForm::TMainForm(const TQordlgsImports& imports, const QString& programFolde
     (new pm::TAfterFirstPaint(this, [this] {
         MakeBarMenus();
         MMenu().BuildFolderMenusOnce();
+        if (WindowButtonsShown)
+            showWindowStrip();
     }))->Start();
 }
 
@@ -178,6 +183,11 @@ void TMainForm::createMenus()
     mSetDrawers1 = addItem(mSettings, QStringLiteral("mSetDrawers1"), QStringLiteral("Show drawers"));
     mSetDrawers2 = addItem(mSettings, QStringLiteral("mSetDrawers2"), QStringLiteral("Hide drawers"));
     mSettings->addSeparator();
+    mSetWindows1 = addItem(mSettings, QStringLiteral("mSetWindows1"),
+                           qor::Translate("qpShowWindowButtons", "Show window buttons"));
+    mSetWindows2 = addItem(mSettings, QStringLiteral("mSetWindows2"),
+                           qor::Translate("qpHideWindowButtons", "Hide window buttons"));
+    mSettings->addSeparator();
     mSetColor = addItem(mSettings, QStringLiteral("mSetColor"), QStringLiteral("Panel color"));
     pmGo->addSeparator();
     mReload = addItem(pmGo, QStringLiteral("mReload"), QStringLiteral("(@)  Обновить"));
@@ -206,6 +216,8 @@ void TMainForm::createMenus()
         {mSetHeight2, &TMainForm::mSetHeight2OnClick},
         {mSetDrawers1, &TMainForm::mSetDrawers1OnClick},
         {mSetDrawers2, &TMainForm::mSetDrawers2OnClick},
+        {mSetWindows1, &TMainForm::mSetWindows1OnClick},
+        {mSetWindows2, &TMainForm::mSetWindows2OnClick},
         {mSetColor, &TMainForm::mSetColorOnClick},
         {mAbout, &TMainForm::mAboutOnClick},
         {mClose, &TMainForm::mCloseOnClick},
@@ -279,6 +291,7 @@ void TMainForm::placeBarParts()
     indPanel2->move(w - DrawerMargin - DrawerWidth - 2 - indPanel2->width(), h - 2 - indPanel2->height());
 
     bRoll->setGeometry(w - RollSize, h - RollSize, RollSize, RollSize);
+    placeWindowStrip();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)

@@ -39,6 +39,10 @@ class QMenu;
 class QProgressBar;
 class QTimer;
 
+namespace os2 {
+class TaskWindowsWatch;
+}
+
 namespace qor {
 class TExplorerButton;
 class TSpeedButton;
@@ -48,6 +52,7 @@ namespace tolvane {
 
 class TMMenu;
 class TRunForm;
+class TWindowButtons;
 
 // An entry of the program table: its record and its button, owned by the panel window.
 struct TProgramEntry : TPanelProgram {
@@ -90,6 +95,8 @@ public:
     QAction* mSetHeight2 = nullptr;
     QAction* mSetDrawers1 = nullptr;
     QAction* mSetDrawers2 = nullptr;
+    QAction* mSetWindows1 = nullptr;
+    QAction* mSetWindows2 = nullptr;
     QAction* mSetColor = nullptr;
     QAction* mReload = nullptr;
     QAction* mAbout = nullptr;
@@ -118,6 +125,12 @@ public:
     bool DynamicWidth = false;
     bool StayOnTop = false;
     bool DrawersShown = true;
+    // The open windows of the session as buttons between the program buttons and the
+    // indicator, read from the window manager; made once the bar has been painted, and only
+    // while WindowButtonsShown (tolvane.cfg: WindowButtons=no hides them). A bar too narrow
+    // for them (a dynamic width) leaves them out.
+    bool WindowButtonsShown = true;
+    TWindowButtons* WindowStrip = nullptr;
     TDayNames DayNames;
     QString FinderProgram;
 
@@ -173,6 +186,8 @@ public:
     void mSetHeight2OnClick();
     void mSetDrawers1OnClick();
     void mSetDrawers2OnClick();
+    void mSetWindows1OnClick();
+    void mSetWindows2OnClick();
     void mSetColorOnClick();
     void mAboutOnClick();
     void mCloseOnClick();
@@ -231,6 +246,8 @@ private:
     void layOutDrawers();
     void layOutIndicator();
     void placeBarParts();
+    void showWindowStrip();
+    void placeWindowStrip();
     // `loaded`: the icon files this rebuild has read, with the handle read from each.
     void createProgramButton(int i, QHash<QString, pm::HPOINTER>& loaded);
     void freeProgramButtons();
@@ -259,6 +276,7 @@ private:
     // The suite's program captions, translated by LoadPanel with the bar's other texts.
     QStringList m_suiteCaptions;
     std::unique_ptr<TMMenu> m_menu;
+    std::unique_ptr<os2::TaskWindowsWatch> m_taskWindows;
 };
 
 } // namespace tolvane

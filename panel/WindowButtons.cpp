@@ -4,6 +4,7 @@
 #include "settings/Translate.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QToolButton>
 
 namespace tolvane {
@@ -56,6 +57,7 @@ void TWindowButtons::ShowWindows(const os2::TaskWindows& windows)
         button->setMaximumWidth(180);
         // The press shows what the window manager does, not the click itself.
         connect(button, &QToolButton::clicked, this, [this, index] { buttonOnClick(index); });
+        button->installEventFilter(this);
         m_layout->insertWidget(index, button);
         m_buttons << button;
     }
@@ -68,6 +70,21 @@ void TWindowButtons::ShowWindows(const os2::TaskWindows& windows)
                                                   : state.caption);
         button->setChecked(state.pressed);
     }
+}
+
+bool TWindowButtons::eventFilter(QObject* watched, QEvent* event)
+{
+    // Return presses a focused button as Space does.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TWindowButtons::buttonOnClick(int index)

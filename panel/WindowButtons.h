@@ -45,6 +45,9 @@ public:
     const QVector<WindowButtonState>& States() const { return m_states; }
     QToolButton* Button(int index) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Actions m_actions;
     QVector<WindowButtonState> m_states;

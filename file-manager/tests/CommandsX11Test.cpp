@@ -1,5 +1,5 @@
 // The program itself under a private X server with a window manager, driven with keys and
-// the pointer as a user drives it, its copier really copying and deleting: the destination
+// the pointer as a user drives it (its main job by keys alone), its copier really copying and deleting: the destination
 // dialog opens at the listed folder and takes a folder highlighted in it, the Delete key
 // deletes what the question names and always asks, a script runs, Open with > Choose
 // program opens the file, and a folder whose name holds a line feed shows it escaped and is
@@ -333,4 +333,55 @@ TEST_F(CommandsX11, ChooseProgramOpensTheFile)
     EXPECT_TRUE(drive.becomes(QStringLiteral("prog/shown.txt"), true)) << "the file was not opened";
     EXPECT_TRUE(drive.read(QStringLiteral("prog/shown.txt")).contains("a.pdf")) << drive.read(QStringLiteral("prog/shown.txt")).constData();
     EXPECT_TRUE(drive.read(QStringLiteral("prog/QORConf/Associations.cfg")).contains(".pdf\r\nC:\\prog\\show.sh\r\n"));
+}
+
+// The file manager's main job by keys alone, no pointer event: into a folder, an item marked,
+// copied into another folder chosen in the destination dialog, renamed, and deleted into the
+// Trash after the question.
+TEST_F(CommandsX11, KeysAloneEnterMarkCopyRenameAndDelete)
+{
+    drive.write(QStringLiteral("Work/Sub/c.txt"), "c");
+    drive.write(QStringLiteral("Work/Sub/d.txt"), "d");
+    drive.mkdir(QStringLiteral("Other"));
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=1\r\n");
+
+    const QString window = start(QStringLiteral("C:\\Work"), QStringLiteral("C:\\Work\\"));
+    ASSERT_FALSE(window.isEmpty());
+    // The list has the keyboard from the start: the first arrow takes its one folder.
+    user.key(QStringLiteral("Down"));
+    user.key(QStringLiteral("Return"));
+    ASSERT_EQ(x.WaitForWindow(Title(QStringLiteral("C:\\Work\\Sub\\")), 15000), window) << "Return entered no folder";
+
+    user.key(QStringLiteral("Down"));
+    user.key(QStringLiteral("space"));
+    user.key(QStringLiteral("ctrl+c"));
+    const QString destination = x.WaitForWindow(Title(QStringLiteral("Копирование")), 15000);
+    ASSERT_FALSE(destination.isEmpty()) << "no dialog asked where to copy";
+    user.activate(destination);
+    // From C:\Work\Sub up to C:\ (the first arrow takes the folder shown), opened; its first
+    // folder is Other; Tab to OK.
+    for (const char* key : {"Up", "Up", "Up", "Return", "Down", "Tab", "Return"})
+        user.key(QLatin1String(key));
+    EXPECT_TRUE(drive.becomes(QStringLiteral("Other/c.txt"), true)) << "c.txt was not copied into C:\\Other";
+
+    user.activate(window);
+    user.key(QStringLiteral("F2"));
+    const QString rename = x.WaitForWindow(Title(QStringLiteral("Переименование")), 15000);
+    ASSERT_FALSE(rename.isEmpty()) << "F2 asked for no name";
+    user.activate(rename);
+    user.type(QStringLiteral("e.txt"));
+    user.key(QStringLiteral("Return"));
+    EXPECT_TRUE(drive.becomes(QStringLiteral("Work/Sub/e.txt"), true)) << "c.txt was not renamed";
+    EXPECT_FALSE(drive.exists(QStringLiteral("Work/Sub/c.txt")));
+
+    user.activate(window);
+    user.key(QStringLiteral("Delete"));
+    const QString question = x.WaitForWindow(Title(QStringLiteral("Подтвердите Удаление")), 15000);
+    ASSERT_FALSE(question.isEmpty()) << "Delete asked nothing";
+    user.activate(question);
+    user.key(QStringLiteral("Return"));
+    EXPECT_TRUE(drive.becomes(QStringLiteral("Work/Sub/e.txt"), false)) << "e.txt was not deleted";
+    EXPECT_TRUE(drive.exists(QStringLiteral("Work/Sub/d.txt")));
+    EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files/e.txt")))
+        << "e.txt is not in the Trash";
 }

@@ -4,6 +4,7 @@
 #include "panel/tests/PanelTestSupport.h"
 
 #include "panel/PanelMenu.h"
+#include "panel/WindowButtons.h"
 
 #include "dialogs-library/QorShortString.h"
 #include "platform/os/DragItems.h"
@@ -589,4 +590,36 @@ TEST_F(PanelCommands, AListThatCannotBeWrittenIsShown)
             }
         }
     }
+}
+
+// The open windows' buttons: between the program buttons and the indicator once the bar is
+// painted; hidden and shown from the settings menu, the file saying so only while hidden;
+// and left out where a dynamic width leaves them no room.
+TEST_F(PanelCommands, WindowButtonsStandBetweenTheProgramsAndTheIndicator)
+{
+    programs(ProgramRecords(2));
+    TMainForm& f = start();
+    ASSERT_NE(f.WindowStrip, nullptr);
+    EXPECT_TRUE(f.WindowStrip->isVisible());
+    // Past the third button's place (38 x 3 + 18) to 6 pixels before the indicator.
+    EXPECT_EQ(f.WindowStrip->geometry(), QRect(136, 2, f.indPanel2->x() - 6 - 136, 36));
+
+    f.mSetWindows2->trigger();
+    EXPECT_FALSE(f.WindowStrip->isVisible());
+    EXPECT_EQ(saved("WindowButtons"), "no");
+    EXPECT_EQ(settingsFile().count('\n'), 47);
+
+    TMainForm& g = start();
+    EXPECT_FALSE(g.WindowButtonsShown);
+    EXPECT_EQ(g.WindowStrip, nullptr) << "nothing is read from the window manager for hidden buttons";
+    g.mSetWindows1->trigger();
+    ASSERT_NE(g.WindowStrip, nullptr);
+    EXPECT_TRUE(g.WindowStrip->isVisible());
+    EXPECT_EQ(saved("WindowButtons"), "(missing)");
+    EXPECT_EQ(settingsFile().count('\n'), 45);
+
+    g.mSetWidth2->trigger();
+    EXPECT_FALSE(g.WindowStrip->isVisible()) << "a bar as wide as its buttons has no room for them";
+    g.mSetWidth1->trigger();
+    EXPECT_TRUE(g.WindowStrip->isVisible());
 }

@@ -109,3 +109,31 @@ TEST_F(PanelX11, AltF1ThenTabAndReturnStartAProgram)
 
     StopProcess(other);
 }
+
+// The bar's buttons of the open windows: a minimised window is reached by keys alone (the
+// session's key, then Tab past the main button) and Return brings it back, active.
+TEST_F(PanelX11, AMinimisedWindowComesBackFromItsButtonByKeys)
+{
+    QString failure;
+    const QString bar = run.Start(x, &failure);
+    ASSERT_FALSE(bar.isEmpty()) << failure.toStdString();
+
+    QProcess other;
+    const QString window = ActivateAnotherWindow(x, other);
+    ASSERT_FALSE(window.isEmpty());
+    const auto minimised = [&] {
+        return x.Property(window, QStringLiteral("_NET_WM_STATE")).contains(u"_NET_WM_STATE_HIDDEN");
+    };
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+    ASSERT_TRUE(WaitUntil(minimised));
+
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F1")});
+    ASSERT_TRUE(WaitForFocus(x, bar)) << run.Report();
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return")});
+    // xdotool names windows in decimal, xprop in hexadecimal.
+    const QString active = QStringLiteral(" 0x%1").arg(window.toULongLong(), 0, 16);
+    EXPECT_TRUE(WaitUntil([&] {
+        return !minimised() && x.Property(QString(), QStringLiteral("_NET_ACTIVE_WINDOW")).endsWith(active);
+    })) << x.Property(QString(), QStringLiteral("_NET_ACTIVE_WINDOW")).toStdString() << "; " << run.Report();
+    StopProcess(other);
+}

@@ -79,6 +79,7 @@ TEST(WindowButtons, ClickRaisesOrMinimises)
         {"a click on a minimised window raises it", 1, Qt::Key(0), "raise 22"},
         {"Space on another window raises it", 2, Qt::Key_Space, "raise 24"},
         {"Space on the active window minimises it", 0, Qt::Key_Space, "minimize 21"},
+        {"Return on a minimised window raises it", 1, Qt::Key_Return, "raise 22"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

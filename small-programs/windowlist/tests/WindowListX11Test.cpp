@@ -1,6 +1,8 @@
 // The window list in a session's window manager: jwm with the session's settings, Ctrl+Esc
-// opens the list, and a minimised window chosen by keys comes back raised and active.
+// opens the list, a second start raises that list rather than opening another, and a
+// minimised window chosen by keys comes back raised and active.
 #include "platform/testing/PrivateXServer.h"
+#include "platform/testing/Processes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +46,20 @@ TEST(WindowListX11, MinimisedWindowIsRaisedFromTheList)
     const QString list = server.WaitForWindow(QStringLiteral("^Window List$"));
     ASSERT_FALSE(list.isEmpty()) << "Ctrl+Esc opened no window list";
     ASSERT_TRUE(server.WaitForManaged(list));
+
+    // The key again: the list already open is the one.
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(home.filePath(QStringLiteral("Utils/WindowList/windowlist")), {});
+    ASSERT_TRUE(WaitForEnd(second));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(server.RunTool(env, QStringLiteral("xdotool"),
+                             {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Window List$")})
+                  .trimmed()
+                  .split(u'\n', Qt::SkipEmptyParts)
+                  .size(),
+              1)
+        << "a second list opened";
     // A typed letter chooses the window whose title starts with it, whatever the order.
     server.PressKeys(list, {QStringLiteral("b"), QStringLiteral("Return")});
 
