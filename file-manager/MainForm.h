@@ -474,8 +474,8 @@ public:
     void OfferDriveRemoval();
     void mUnmountOnClick();
     void mEjectOnClick();
-    // The drive the current item names (a drive shortcut), when the desktop mounted it; ""
-    // otherwise.
+    // The letter of the drive the current item names (a drive shortcut) when the desktop
+    // mounted it; a null letter otherwise.
     QChar RemovableDriveOfItem() const;
     void RemoveDrive(bool Eject);
 
