@@ -36,24 +36,24 @@ struct MountedStick {
     std::unique_ptr<qor::testing::TmpfsMount> tmpfs;
 
     QString point() const { return media.filePath(QStringLiteral("stick")); }
-    QString mount()
+    // Mounts the stick and lets the service know it; why it cannot be, for the test's skip.
+    QString mount(StandInDisks& disks)
     {
+        if (!disks.unavailable().isEmpty())
+            return disks.unavailable();
         if (!media.isValid() || !QDir().mkdir(point()))
             return QStringLiteral("no media folder");
         // Watching from before the mount, as a window does.
         os2::MountWatcher::instance();
         tmpfs = std::make_unique<qor::testing::TmpfsMount>(point(), 4);
+        disks.add({kStickFs, os2::HostNameToBytes(point()), kStickDrive, false, true});
+        disks.onCall = [this](const QString& method, const QString&) {
+            if (method == QStringLiteral("Unmount"))
+                tmpfs->unmount();
+        };
         return tmpfs->unavailable();
     }
     static bool isDrive() { return os2::DriveTable::current().find(u'D') != nullptr; }
-    void serve(StandInDisks& disks)
-    {
-        disks.add({kStickFs, os2::HostNameToBytes(point()), kStickDrive, false, true});
-        disks.onCall = [this](const QString& method, const QString&) {
-            if (method == u"Unmount")
-                tmpfs->unmount();
-        };
-    }
 };
 
 // The drives folder listed, its drive shortcut for `letter` current.
@@ -108,12 +108,9 @@ TEST(DriveRemovalWindow, EjectFromTheStickDriveMenu)
     CommandDrive drive;
     MountedStick stick;
     StandInDisks disks;
-    if (!disks.unavailable().isEmpty())
-        GTEST_SKIP() << disks.unavailable().toStdString();
-    if (const QString why = stick.mount(); !why.isEmpty())
+    if (const QString why = stick.mount(disks); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     ASSERT_TRUE(qor::testing::RunEventsUntil(MountedStick::isDrive));
-    stick.serve(disks);
     CommandWindow w;
     TMainForm& f = *w;
 
@@ -157,12 +154,9 @@ TEST(DriveRemovalWindow, RefusalsAreTold)
         CommandDrive drive;
         MountedStick stick;
         StandInDisks disks(c.serve);
-        if (!disks.unavailable().isEmpty())
-            GTEST_SKIP() << disks.unavailable().toStdString();
-        if (const QString why = stick.mount(); !why.isEmpty())
+        if (const QString why = stick.mount(disks); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(qor::testing::RunEventsUntil(MountedStick::isDrive));
-        stick.serve(disks);
         disks.onCall = nullptr;
         disks.failWith(QStringLiteral("Unmount"), QStringLiteral("org.freedesktop.UDisks2.Error.DeviceBusy"),
                        QStringLiteral("Error unmounting /dev/sdb1: target is busy"));
