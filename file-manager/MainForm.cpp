@@ -75,6 +75,8 @@ TMainForm::TMainForm(const QString& programFolder, const QStringList& arguments)
     PrepareNewObjects();
     PrepareDragDrop();
     PrepareInfoPanel();
+    PrepareClipboard();
+    PrepareDriveRemoval();
 
     SetClientSize(DesignClientWidth, DesignClientHeight + MenuHeight());
     SetOuterPos(130, 42);

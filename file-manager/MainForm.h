@@ -174,6 +174,9 @@ public:
     QAction* mHTM2;
     QAction* mIPF2;
     QAction* mProperies;
+    // Shown for a drive the desktop mounted (a stick), not for the fixed drives.
+    QAction* mUnmount;
+    QAction* mEject;
 
     QMenu* PopupPreview;
     QAction* mSavePreview;
@@ -460,6 +463,21 @@ public:
     // The clipboard's files dropped into the listed folder: moved when they were cut (and
     // the clipboard then cleared), else copied.
     void mPasteFilesOnClick();
+    // Paste is offered while the clipboard holds files; its key without them says so.
+    void PrepareClipboard();
+    void OfferPaste();
+
+    // --- drives unmounted and ejected (MainFormDriveRemoval.cpp) ---------------------------
+    void PrepareDriveRemoval();
+    // The pop-up menu offers Unmount and Eject for a drive of the current item that the
+    // desktop mounted.
+    void OfferDriveRemoval();
+    void mUnmountOnClick();
+    void mEjectOnClick();
+    // The letter of the drive the current item names (a drive shortcut) when the desktop
+    // mounted it; a null letter otherwise.
+    QChar RemovableDriveOfItem() const;
+    void RemoveDrive(bool Eject);
 
     // --- properties dialogs (MainFormProperties.cpp) ---------------------------------------
     void bPropertiesOnClick();

@@ -233,6 +233,9 @@ void TMainForm::BuildMenus()
     mHTM2 = Item(mCreateNew, "popupmenuHTM2", "Wеб-страница.htm", "mHTM2");
     mIPF2 = Item(mCreateNew, nullptr, "IPF help", "mIPF2");
     menuFile->addSeparator();
+    mUnmount = Item(menuFile, "popupmenuUnmount", "~Отключить", "mUnmount");
+    mEject = Item(menuFile, "popupmenuEject", "~Извлечь", "mEject");
+    menuFile->addSeparator();
     mProperies = Item(menuFile, "popupmenuProperies", "Свойства", "mProperies");
 
     PopupPreview = Submenu(nullptr, "PopupPreview");
@@ -339,6 +342,8 @@ void TMainForm::BuildMenus()
     On(mHTM2, this, &TMainForm::mHTMOnClick);
     On(mIPF2, this, &TMainForm::mIPFOnClick);
     On(mProperies, this, &TMainForm::bPropertiesOnClick);
+    On(mUnmount, this, &TMainForm::mUnmountOnClick);
+    On(mEject, this, &TMainForm::mEjectOnClick);
     On(mSavePreview, this, &TMainForm::mSavePreviewOnClick);
 }
 

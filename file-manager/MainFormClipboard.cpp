@@ -3,12 +3,40 @@
 // listed folder, as a drop of them would be.
 #include "file-manager/MainForm.h"
 
+#include "file-manager/StatusBar.h"
+
 #include "controls/XplorBtn.h"
 #include "platform/os/HostNames.h"
 #include "platform/pm/SharedFiles.h"
 #include "settings/Translate.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QShortcut>
+
 namespace brenvik {
+
+void TMainForm::PrepareClipboard()
+{
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::OfferPaste);
+    // Paste's own key leaves with its item; while it is away, the key tells why.
+    const auto* pasteKey = findChild<QShortcut*>(QStringLiteral("mPasteFilesKey"), Qt::FindDirectChildrenOnly);
+    auto* noFiles = new QShortcut(pasteKey ? pasteKey->key() : QKeySequence(), this);
+    noFiles->setObjectName(QStringLiteral("mPasteFilesNoFilesKey"));
+    connect(mPasteFiles, &QAction::enabledChanged, noFiles, [noFiles](bool enabled) { noFiles->setEnabled(!enabled); });
+    connect(noFiles, &QShortcut::activated, this, [this] {
+        ToolBar1->SetPanelText(0, qor::Translate("statusNoFilesToPaste", "В буфере обмена нет файлов для вставки."));
+    });
+    OfferPaste();
+    noFiles->setEnabled(!mPasteFiles->isEnabled());
+}
+
+void TMainForm::OfferPaste()
+{
+    pm::TSharedFiles files;
+    mPasteFiles->setEnabled(pm::FilesOnClipboard(&files) && !(files.Paths.isEmpty() && files.Refused.isEmpty()));
+}
 
 void TMainForm::PutFilesOnClipboard(bool Cut)
 {

@@ -4,6 +4,7 @@
 #include "file-manager/tests/ItemCommandsFixture.h"
 
 #include "controls/ListBox.h"
+#include "file-manager/StatusBar.h"
 #include "platform/os/HostNames.h"
 #include "platform/pm/SharedFiles.h"
 
@@ -178,4 +179,44 @@ TEST(ClipboardWindow, DragsOfFilesFromOtherPrograms)
     QStringList offered;
     data->vFiles->OnDragFiles(data->vFiles, offered);
     EXPECT_EQ(offered, QStringList{QStringLiteral("C:\\DATA\\a.txt")});
+}
+
+// Paste is offered while the clipboard holds files, in either form, and follows its changes;
+// its key without files pastes nothing and says why in the status line.
+TEST(ClipboardWindow, PasteOnlyWithFilesOnTheClipboard)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("DATA/a.txt"), "1");
+    ItemWindow w;
+    DropJobs recorded(w.form.get());
+    const QByteArray file = UrlOf(drive, "DATA/a.txt");
+    const struct {
+        const char* name;
+        const char* format;
+        QByteArray data;
+        bool offered;
+    } cases[] = {
+        {"uri-list", "text/uri-list", file + "\r\n", true},
+        {"plain text", "text/plain", "just words", false},
+        {"copied files", "x-special/gnome-copied-files", "copy\n" + file, true},
+        {"uri-list of no file", "text/uri-list", "https://example.org/\r\n", false},
+        {"nothing", nullptr, QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.format) {
+            auto* mime = new QMimeData;
+            mime->setData(QLatin1String(c.format), c.data);
+            QGuiApplication::clipboard()->setMimeData(mime);
+        } else {
+            QGuiApplication::clipboard()->clear();
+        }
+        EXPECT_EQ(w->mPasteFiles->isEnabled(), c.offered);
+        if (c.offered)
+            continue;
+        w->ToolBar1->SetPanelText(0, QString());
+        Press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(w->ToolBar1->PanelText(0), QStringLiteral("В буфере обмена нет файлов для вставки."));
+    }
+    EXPECT_TRUE(recorded.jobs.isEmpty());
 }
