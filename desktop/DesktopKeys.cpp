@@ -60,6 +60,17 @@ void TMainForm::SetCurrentObject(int n, bool byKeys)
     TellCurrentObject(this);
 }
 
+void TMainForm::SelectObjectAlone(int n)
+{
+    // Deselects every icon and repaints them all with their captions, as a click on the
+    // bare desktop does.
+    MainFormOnClick();
+    if (n < 1 || n > ObjectCount())
+        return;
+    Objects[n - 1].Icon->Selected = true;
+    Objects[n - 1].Icon->repaint();
+}
+
 void TMainForm::OpenMenuByKeys()
 {
     EnsureCaptions();
@@ -104,9 +115,10 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    if (next > 0) {
-        // Selected alone, as a click selects it.
-        DIONCLICK(Objects[next - 1].Icon.get());
+    // A key that leaves the current icon where it is changes nothing, and tells nothing.
+    if (next > 0 && !(next == m_current && m_currentShown)) {
+        // Selected alone, as a click selects it; a screen reader hears the move once.
+        SelectObjectAlone(next);
         SetCurrentObject(next, true);
     }
 }
