@@ -8,6 +8,8 @@
 #include "desktop/DesktopIcons.h"
 #include "desktop/IconNavigation.h"
 
+#include "platform/pm/FocusCues.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -85,7 +87,7 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    if ((key == Qt::Key_Menu && mods == Qt::NoModifier) || (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+    if (pm::OpensContextMenu(*event)) {
         OpenMenuByKeys();
         return;
     }
@@ -139,11 +141,7 @@ void TMainForm::PaintCurrentFrame(QPainter& painter, const QRect& area)
     const QRect frame = m_currentShown ? CurrentFrame(m_current) : QRect();
     if (frame.isEmpty() || !frame.intersects(area))
         return;
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(pm::ToQColor(Objects[m_current - 1].CaptionLabel->PenColor()), 1, Qt::DotLine));
-    painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    painter.restore();
+    pm::DrawFocusFrame(painter, frame, pm::ToQColor(Objects[m_current - 1].CaptionLabel->PenColor()));
 }
 
 } // namespace wex
