@@ -2,6 +2,7 @@
 
 #include "controls/ColorHelpers.h"
 #include "controls/ColorWheelAccessible.h"
+#include "platform/pm/FocusCues.h"
 #include "platform/pm/Mouse.h"
 
 #include <QGuiApplication>
@@ -27,14 +28,8 @@ constexpr double KeyStep = 0.05;
 // The focus frame of a picker: a dotted line along its edge, in its margin.
 void paintFocusFrame(QPainter& painter, const QWidget* picker)
 {
-    if (!picker->hasFocus())
-        return;
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(pm::ToQColor(pm::PenColorOf(picker)), 1, Qt::DotLine));
-    painter.drawRect(picker->rect().adjusted(0, 0, -1, -1));
-    painter.restore();
+    if (picker->hasFocus())
+        pm::DrawFocusFrame(painter, picker->rect(), pm::ToQColor(pm::PenColorOf(picker)));
 }
 
 // 768 / pi: radians to hue steps.

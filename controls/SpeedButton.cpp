@@ -1,5 +1,6 @@
 #include "controls/SpeedButton.h"
 
+#include "platform/pm/FocusCues.h"
 #include "platform/pm/Geometry.h"
 #include "platform/pm/SysColors.h"
 
@@ -183,9 +184,7 @@ void TSpeedButton::paintEvent(QPaintEvent*)
         DrawButtonGlyph(canvas, m_glyph, pressed);
     if (ShowsFocus()) {
         painter.setClipping(false);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(pm::ToQColor(pm::PenColorOf(this)), 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+        pm::DrawFocusFrame(painter, rect().adjusted(2, 2, -2, -2), pm::ToQColor(pm::PenColorOf(this)));
     }
 }
 

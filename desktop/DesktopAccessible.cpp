@@ -3,6 +3,8 @@
 #include "desktop/DesktopIcons.h"
 #include "desktop/DesktopWindow.h"
 
+#include "platform/pm/Accessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
@@ -155,7 +157,7 @@ void InstallDesktopAccessible()
 
 void TellCurrentObject(TMainForm* desktop)
 {
-    if (!QAccessible::isActive())
+    if (!pm::ReaderListens())
         return;
     const int n = desktop->CurrentObject();
     auto* list = dynamic_cast<TDesktopAccessible*>(QAccessible::queryAccessibleInterface(desktop));
@@ -163,10 +165,10 @@ void TellCurrentObject(TMainForm* desktop)
         return;
     QAccessibleInterface* item = list->item(n);
     QAccessibleEvent selection(item, QAccessible::SelectionAdd);
-    QAccessible::updateAccessibility(&selection);
+    pm::TellReader(&selection);
     if (desktop->hasFocus()) {
         QAccessibleEvent focus(item, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
+        pm::TellReader(&focus);
     }
 }
 

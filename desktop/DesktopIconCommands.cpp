@@ -84,15 +84,10 @@ void TMainForm::mouseReleaseEvent(QMouseEvent* event)
 
 void TMainForm::DIONCLICK(TDImage* Sender)
 {
-    // Deselects every icon and repaints them all with their captions, as a click on the
-    // bare desktop does.
-    MainFormOnClick();
     const int n = Sender->ObjectIndex;
-    if (n < 1 || n > ObjectCount())
-        return;
-    Objects[n - 1].Icon->Selected = true;
-    Objects[n - 1].Icon->repaint();
-    SetCurrentObject(n, false);
+    SelectObjectAlone(n);
+    if (n >= 1 && n <= ObjectCount())
+        SetCurrentObject(n, false);
 }
 
 void TMainForm::DIONDBLCLICK(TDImage* Sender)

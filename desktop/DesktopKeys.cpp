@@ -8,6 +8,8 @@
 #include "desktop/DesktopIcons.h"
 #include "desktop/IconNavigation.h"
 
+#include "platform/pm/FocusCues.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -60,6 +62,17 @@ void TMainForm::SetCurrentObject(int n, bool byKeys)
     TellCurrentObject(this);
 }
 
+void TMainForm::SelectObjectAlone(int n)
+{
+    // Deselects every icon and repaints them all with their captions, as a click on the
+    // bare desktop does.
+    MainFormOnClick();
+    if (n < 1 || n > ObjectCount())
+        return;
+    Objects[n - 1].Icon->Selected = true;
+    Objects[n - 1].Icon->repaint();
+}
+
 void TMainForm::OpenMenuByKeys()
 {
     EnsureCaptions();
@@ -74,7 +87,7 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    if ((key == Qt::Key_Menu && mods == Qt::NoModifier) || (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+    if (pm::OpensContextMenu(*event)) {
         OpenMenuByKeys();
         return;
     }
@@ -104,9 +117,10 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    if (next > 0) {
-        // Selected alone, as a click selects it.
-        DIONCLICK(Objects[next - 1].Icon.get());
+    // A key that leaves the current icon where it is changes nothing, and tells nothing.
+    if (next > 0 && !(next == m_current && m_currentShown)) {
+        // Selected alone, as a click selects it; a screen reader hears the move once.
+        SelectObjectAlone(next);
         SetCurrentObject(next, true);
     }
 }
@@ -127,11 +141,7 @@ void TMainForm::PaintCurrentFrame(QPainter& painter, const QRect& area)
     const QRect frame = m_currentShown ? CurrentFrame(m_current) : QRect();
     if (frame.isEmpty() || !frame.intersects(area))
         return;
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(pm::ToQColor(Objects[m_current - 1].CaptionLabel->PenColor()), 1, Qt::DotLine));
-    painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    painter.restore();
+    pm::DrawFocusFrame(painter, frame, pm::ToQColor(Objects[m_current - 1].CaptionLabel->PenColor()));
 }
 
 } // namespace wex

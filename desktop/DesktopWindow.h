@@ -268,6 +268,9 @@ public:
     // the letters and Return act on; a click makes its icon current without the frame.
     int CurrentObject() const { return m_current; }
     void SetCurrentObject(int n, bool byKeys);
+    // Selects object n's icon alone and repaints the icons, as a click does, without
+    // making it current.
+    void SelectObjectAlone(int n);
     // Whether the current icon shows its focus frame.
     bool CurrentShown() const { return m_currentShown; }
     // The desktop menu at the current icon, its first item chosen.

@@ -10,8 +10,9 @@
 #include "panel/WindowButtons.h"
 
 #include "controls/XplorBtn.h"
-#include "platform/pm/MessageBox.h"
+#include "platform/pm/FocusCues.h"
 #include "platform/pm/Geometry.h"
+#include "platform/pm/MessageBox.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -20,13 +21,6 @@
 namespace tolvane {
 
 namespace {
-
-bool opensContextMenu(const QKeyEvent* key)
-{
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    return (key->key() == Qt::Key_Menu && mods == Qt::NoModifier)
-           || (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
-}
 
 bool opensMainMenu(const QKeyEvent* key)
 {
@@ -113,7 +107,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* button = qobject_cast<qor::TSpeedButton*>(watched);
         const bool programButton = button && ProgramOfButton(button) != 0;
-        if (opensContextMenu(key) && (button == MainButton || programButton)) {
+        if (pm::OpensContextMenu(*key) && (button == MainButton || programButton)) {
             OpenButtonMenuByKeys(button);
             return true;
         }

@@ -6,6 +6,7 @@
 #include "desktop/tests/DesktopProgsHeader.h"
 
 #include "platform/os/Sessions.h"
+#include "platform/pm/Accessibility.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QAccessible>
@@ -188,4 +189,42 @@ TEST_F(DesktopKeys, AScreenReaderReadsTheIconsAsAList)
     EXPECT_EQ(list->focusChild(), echo);
     EXPECT_FALSE(list->child(0)->state().selected);
     EXPECT_EQ(list->childAt(echo->rect().center().x(), echo->rect().center().y()), echo);
+}
+
+// Each move by keys is heard once: the new current icon is told as selected and focused,
+// one event each, by an arrow as by a letter; a key that moves nothing tells nothing.
+TEST_F(DesktopKeys, AScreenReaderHearsEachMoveOnce)
+{
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form.get());
+    ASSERT_NE(list, nullptr);
+    std::vector<std::pair<QAccessible::Event, QString>> told;
+    pm::ListenForTests([&told](QAccessibleEvent* event) {
+        if (event->type() != QAccessible::SelectionAdd && event->type() != QAccessible::Focus)
+            return;
+        QAccessibleInterface* about = event->accessibleInterface();
+        told.emplace_back(event->type(), about ? about->text(QAccessible::Name) : QString());
+    });
+    const struct {
+        Qt::Key key;
+        char letter;
+        const char* heard; // nullptr: nothing
+    } steps[] = {
+        {Qt::Key_Right, 0, "Alpha"}, {Qt::Key_Right, 0, "Bravo"}, {Qt::Key_Down, 0, "Echo"},
+        {Qt::Key_unknown, 'c', "Charlie"}, {Qt::Key_Up, 0, nullptr},
+    };
+    for (const auto& step : steps) {
+        told.clear();
+        if (step.letter)
+            type(step.letter);
+        else
+            press(step.key);
+        QCoreApplication::processEvents();
+        decltype(told) expected;
+        if (step.heard) {
+            expected.emplace_back(QAccessible::SelectionAdd, QLatin1String(step.heard));
+            expected.emplace_back(QAccessible::Focus, QLatin1String(step.heard));
+        }
+        EXPECT_EQ(told, expected) << "after " << (step.letter ? step.letter : '-') << " key " << step.key;
+    }
+    pm::ListenForTests({});
 }

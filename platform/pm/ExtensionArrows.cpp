@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QStyleOption>
 
 #include <atomic>
 
@@ -39,6 +40,40 @@ QIcon TArrowStyle::standardIcon(StandardPixmap which, const QStyleOption* option
     if (QIcon drawn = TitleBarButtonPicture(which, palette); !drawn.isNull())
         return drawn;
     return QProxyStyle::standardIcon(which, option, widget);
+}
+
+void TArrowStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                     const QWidget* widget) const
+{
+    const auto* bar = qstyleoption_cast<const QStyleOptionTitleBar*>(option);
+    if (control != CC_TitleBar || !bar || (bar->titleBarState & State_Active) || bar->rect.isEmpty()) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // Drawn as the style draws it, into a picture whose glyphs are then inked anew.
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QImage picture((QSizeF(bar->rect.size()) * ratio).toSize(), QImage::Format_ARGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter onPicture(&picture);
+    onPicture.setRenderHints(painter->renderHints());
+    onPicture.setFont(painter->font());
+    onPicture.translate(-bar->rect.topLeft());
+    QProxyStyle::drawComplexControl(control, option, &onPicture, widget);
+    onPicture.end();
+    for (const SubControl button : {SC_TitleBarMinButton, SC_TitleBarMaxButton, SC_TitleBarNormalButton,
+                                    SC_TitleBarCloseButton, SC_TitleBarShadeButton, SC_TitleBarUnshadeButton,
+                                    SC_TitleBarContextHelpButton}) {
+        if (!(bar->subControls & button))
+            continue;
+        const QRect at = subControlRect(control, option, button, widget).translated(-bar->rect.topLeft());
+        if (at.isEmpty())
+            continue;
+        // Inside the button's border, in the picture's pixels.
+        const QRectF face = QRectF(at.adjusted(2, 2, -2, -2));
+        InkReadableGlyph(picture, QRectF(face.topLeft() * ratio, face.size() * ratio).toAlignedRect());
+    }
+    painter->drawImage(bar->rect.topLeft(), picture);
 }
 
 QIcon ExtensionArrow(bool down)

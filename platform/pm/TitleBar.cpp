@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -145,6 +147,32 @@ QIcon TitleBarButtonPicture(QStyle::StandardPixmap which, const QPalette& palett
 QColor ButtonGlyphInk(const QPalette& palette)
 {
     return ReadableInk(palette.color(QPalette::Button), QColor(0x30, 0x30, 0x30));
+}
+
+void InkReadableGlyph(QImage& picture, const QRect& area)
+{
+    const QRect inside = area & picture.rect();
+    if (inside.isEmpty())
+        return;
+    const auto stroke = [](QRgb p) {
+        return p == qRgb(0, 0, 0) || p == qRgb(255, 255, 255);
+    };
+    QHash<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (const QRgb p = picture.pixel(x, y); !stroke(p))
+                ++counts[p];
+    if (counts.isEmpty())
+        return;
+    QRgb face = counts.cbegin().key();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(face))
+            face = it.key();
+    const QColor ink = ContrastingInk(QColor(face));
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (const QRgb p = picture.pixel(x, y); stroke(p) && ContrastRatio(QColor(p), QColor(face)) < ReadableContrast)
+                picture.setPixel(x, y, ink.rgb());
 }
 
 } // namespace pm

@@ -27,4 +27,10 @@ QIcon TitleBarButtonPicture(QStyle::StandardPixmap which, const QPalette& palett
 // on them (a dark palette), black or white.
 QColor ButtonGlyphInk(const QPalette& palette);
 
+// Makes the glyph in `area` of a picture of a title-bar button read: its strokes of pure
+// black or white that do not reach ReadableContrast on the button's face (the colour most
+// of the area shows) take the ink that contrasts with the face. Styles draw the glyphs of an
+// inactive title bar black whatever the palette, which a dark palette's bar hides.
+void InkReadableGlyph(QImage& picture, const QRect& area);
+
 } // namespace pm

@@ -3,6 +3,7 @@
 #include "small-programs/galvim/ButtonPictures.h"
 
 #include "controls/XplorBtn.h"
+#include "settings/Translate.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SysColors.h"
@@ -41,6 +42,9 @@ qor::TExplorerButton* picture(QWidget* parent, const char* name, TButtonPicture 
 {
     auto* button = new qor::TExplorerButton(parent);
     button->setObjectName(QLatin1String(name));
+    // A picture of a button of the main window: a click on it does nothing, so the keys
+    // pass it by.
+    button->setFocusPolicy(Qt::NoFocus);
     button->SetFrameInset(1);
     button->SetGlyph(ButtonPicture(which));
     pm::SetBoundsLeftTop(button, 12, top, 34, 34);
@@ -96,6 +100,8 @@ TSettForm::TSettForm(QWidget* owner) : pm::TForm(owner)
         *others[i].field = field(this, others[i].name, defaults[tlListCaption + i], 230, top + 6, 200);
     }
 
+    NameForReaders();
+
     bOK = new QPushButton(QStringLiteral("OK"), this);
     bOK->setObjectName(QStringLiteral("bOK"));
     pm::SetBoundsLeftTop(bOK, 264, 278, 80, 26);
@@ -115,6 +121,32 @@ TSettForm::TSettForm(QWidget* owner) : pm::TForm(owner)
     }
     setTabOrder(previous, bOK);
     setTabOrder(bOK, bCancel);
+}
+
+void TSettForm::NameForReaders()
+{
+    // Each picture is named as the button it shows is named in the session's language;
+    // each field by the text it sets, which its own contents do not tell.
+    const TInterfaceTexts language = LanguageTexts();
+    const QStringList what = qor::TranslateAll({
+        {QStringLiteral("GalvimFieldCaption"), QStringLiteral("Заголовок окна")},
+        {QStringLiteral("GalvimFieldHint"), QStringLiteral("Подсказка кнопки «%1»")},
+        {QStringLiteral("GalvimFieldListCaption"), QStringLiteral("Надпись над списком")},
+        {QStringLiteral("GalvimFieldAboutCaption"), QStringLiteral("Надпись «О программе»")},
+        {QStringLiteral("GalvimFieldHeader"), QStringLiteral("Заголовок столбца «%1»")},
+    });
+    const std::array<qor::TExplorerButton*, 6> pictures = {ExplorerButton1, ExplorerButton2, ExplorerButton3,
+                                                           ExplorerButton4, ExplorerButton5, ExplorerButton6};
+    const auto fields = Fields();
+    fields[tlCaption]->setAccessibleName(what.at(0));
+    for (int i = 0; i < 6; ++i) {
+        pictures[i]->setAccessibleName(language[tlAddHint + i]);
+        fields[tlAddHint + i]->setAccessibleName(what.at(1).arg(language[tlAddHint + i]));
+    }
+    fields[tlListCaption]->setAccessibleName(what.at(2));
+    fields[tlAboutCaption]->setAccessibleName(what.at(3));
+    for (int i = tlNameHeader; i <= tlInfoHeader; ++i)
+        fields[i]->setAccessibleName(what.at(4).arg(language[i]));
 }
 
 std::array<QLineEdit*, TextLineCount> TSettForm::Fields() const

@@ -53,6 +53,9 @@ public:
     // The thirteen fields in the order of the texts file.
     std::array<QLineEdit*, TextLineCount> Fields() const;
     TInterfaceTexts Texts() const;
+
+private:
+    void NameForReaders();
 };
 
 } // namespace galvim

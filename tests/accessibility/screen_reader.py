@@ -5,7 +5,9 @@ Run inside a D-Bus session of its own, on an X server with a window manager. Sta
 accessibility bus, then the programs of an installed home folder, reads each program's tree
 of accessible objects and checks what a blind user depends on: every control one can act on
 that shows has a name, a program's window is a frame, the editor's text and caret read back
-after typing, the open dialog is a named dialog, and the file list's marks read as selected.
+after typing, the open dialog and the address book's settings name every control, the file
+list's marks read as selected, and the desktop's icons read as a list of named items whose
+selection follows the keys, each move told once.
 
 Prints one "PASS name" or "FAIL name: detail" line per check and ends with 1 when any failed.
 Waits poll the tree until a deadline: the bus gives no event for "the program is ready".
@@ -17,7 +19,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 
 DEADLINE = 20.0
 
@@ -55,6 +57,30 @@ def wait_for(what, deadline=DEADLINE):
         time.sleep(0.05)
 
 
+class Told:
+    """The events of one kind the bus carries, from the moment it is made: (source, detail)."""
+
+    def __init__(self, kind):
+        self.events = []
+        self.listener = Atspi.EventListener.new(lambda event: self.events.append((event.source, event.detail1)))
+        self.kind = kind
+        self.listener.register(kind)
+
+    def wait(self, what, deadline=DEADLINE):
+        """Hands the bus's events over until `what` holds or the deadline passes."""
+        end = time.monotonic() + deadline
+        context = GLib.MainContext.default()
+        while not what():
+            if time.monotonic() > end:
+                return False
+            if not context.iteration(False):
+                time.sleep(0.02)
+        return True
+
+    def end(self):
+        self.listener.deregister(self.kind)
+
+
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
@@ -70,8 +96,8 @@ def application_of(pid):
     return None
 
 
-def shown_windows(app):
-    return [w for w in app if w is not None and w.getRole() in WINDOWS and showing(w)]
+def shown_windows(app, roles=WINDOWS):
+    return [w for w in app if w is not None and w.getRole() in roles and showing(w)]
 
 
 def walk(node, path=()):
@@ -121,13 +147,13 @@ class Program:
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.app = None
 
-    def window(self):
-        """The program's first window, once the reader sees it."""
+    def window(self, role):
+        """The program's first window, read as `role` or as a window, once the reader sees it."""
         if not self.app:
             self.app = wait_for(lambda: application_of(self.process.pid))
         if not self.app:
             return None
-        windows = wait_for(lambda: shown_windows(self.app))
+        windows = wait_for(lambda: shown_windows(self.app, WINDOWS | {role}))
         return windows[0] if windows else None
 
     def end(self):
@@ -141,8 +167,9 @@ class Program:
 
 
 def check_window(program, window, role=pyatspi.ROLE_FRAME):
-    report("%s.WindowIsA%s" % (program.name, "Frame" if role == pyatspi.ROLE_FRAME else "Dialog"),
-           window.getRole() == role, "'%s' reads as %s" % (window.name, window.getRoleName()))
+    kind = {pyatspi.ROLE_FRAME: "Frame", pyatspi.ROLE_DIALOG: "Dialog", pyatspi.ROLE_LIST: "List"}[role]
+    report("%s.WindowIsA%s" % (program.name, kind), window.getRole() == role,
+           "'%s' reads as %s" % (window.name, window.getRoleName()))
     missing = nameless(window)
     report("%s.EveryControlHasAName" % program.name, not missing, "nameless: " + "; ".join(missing))
 
@@ -165,13 +192,18 @@ def check_editor(program, window):
     got = wait_for(lambda: text.caretOffset == 0)
     report("editor.MovedCaretReadsBack", got, "caret %d after Home" % text.caretOffset)
     # The open dialog, as the user opens it.
-    subprocess.run(["xdotool", "key", "ctrl+o"])
+    check_dialog(program, "openDialog", ["ctrl+o"])
+
+
+def check_dialog(program, name, keys):
+    """The dialog the keys open: every control named; Escape closes it."""
+    subprocess.run(["xdotool", "key", *keys])
     dialog = wait_for(lambda: [w for w in shown_windows(program.app) if w.getRole() == pyatspi.ROLE_DIALOG])
     if not dialog:
-        report("editor.OpenDialogShows", False, "no dialog after Ctrl+O")
+        report(name + ".Shows", False, "no dialog after " + " ".join(keys))
         return
     missing = nameless(dialog[0])
-    report("openDialog.EveryControlHasAName", not missing, "nameless: " + "; ".join(missing))
+    report(name + ".EveryControlHasAName", not missing, "nameless: " + "; ".join(missing))
     subprocess.run(["xdotool", "key", "Escape"])
 
 
@@ -199,15 +231,84 @@ def check_file_list(program, window):
     report("brenvik.MarkReadsAsSelected", marked, "'%s' does not read as selected after Space" % item.name)
 
 
-# Each program: its executable, and what is checked beyond its window's role and names. The
-# desktop joins this table with a check of its icons (a list of named items and their
-# selection) once it has one.
+def check_address_book(program, window):
+    """The settings dialog, opened by keys as a keyboard user opens it."""
+    activate(program.process.pid, window.name)
+    # Ctrl+Tab leaves the grid for the first tool button; the fifth is the settings button.
+    check_dialog(program, "galvimSettings", ["ctrl+Tab", "Tab", "Tab", "Tab", "Tab", "Return"])
+
+
+def check_desktop(program, window):
+    """The desktop is the list of its icons: each a named item, none selected before a key;
+    an arrow selects one icon alone and focuses it, and each move is told once."""
+    items = [window[i] for i in range(window.childCount)]
+    items = [item for item in items if item is not None and item.getRole() == pyatspi.ROLE_LIST_ITEM]
+    report("wex.IconsReadAsAList", window.getRole() == pyatspi.ROLE_LIST and len(items) >= 3,
+           "'%s' reads as %s with %d items" % (window.name, window.getRoleName(), len(items)))
+    if len(items) < 3:
+        return
+    report("wex.EveryIconHasAName", all(item.name.strip() for item in items),
+           "names: %s" % [item.name for item in items])
+
+    def selected():
+        return [item.name for item in items if item.getState().contains(pyatspi.STATE_SELECTED)]
+    report("wex.NothingSelectedAtStart", not selected(), "selected: %s" % selected())
+
+    # The desktop takes the keyboard as a click on its bare part gives it: a place that no
+    # icon and no other program's window covers.
+    def box(node):
+        return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+    def inside(x, y, b):
+        return b.x <= x < b.x + b.width and b.y <= y < b.y + b.height
+    covers = [box(item) for item in items]
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app != program.app:
+            covers += [box(w) for w in shown_windows(app)]
+    whole = box(window)
+    bare = next(((x, y) for y in range(whole.y + whole.height - 8, whole.y, -24)
+                 for x in range(whole.x + whole.width - 8, whole.x, -24)
+                 if not any(inside(x, y, b) for b in covers)), None)
+    if not bare:
+        report("wex.TakesTheKeyboard", False, "no bare place on the desktop to click")
+        return
+    xdotool("mousemove", "--sync", str(bare[0]), str(bare[1]), "click", "1")
+    report("wex.TakesTheKeyboard", wait_for(lambda: window.getState().contains(pyatspi.STATE_FOCUSED)),
+           "the desktop is not focused after a click at %s" % (bare,))
+    focused = Told("object:state-changed:focused")
+    try:
+        # The icons stand in a column from the top: Down walks it, Up goes back one.
+        for key in ["Down", "Down", "Down"]:
+            subprocess.run(["xdotool", "key", key])
+        got = wait_for(lambda: selected() == [items[2].name])
+        report("wex.KeysMoveTheSelection", got,
+               "selected %s after three Downs, wanted %s" % (selected(), items[2].name))
+        report("wex.TheCurrentIconIsFocused", items[2].getState().contains(pyatspi.STATE_FOCUSED),
+               "'%s' is not focused" % items[2].name)
+        subprocess.run(["xdotool", "key", "Up"])
+        names = [item.name for item in items]
+
+        def heard():
+            return [source.name for source, detail in focused.events if detail == 1 and source.name in names]
+        # The second icon is told twice when each move is told once: as the second Down
+        # and as the Up go to it.
+        focused.wait(lambda: heard().count(items[1].name) >= 2)
+        wanted = [items[0].name, items[1].name, items[2].name, items[1].name]
+        report("wex.EachMoveIsToldOnce", heard() == wanted,
+               "focus told for %s after Down, Down, Down, Up" % heard())
+    finally:
+        focused.end()
+
+
+# Each program: its executable, what is checked beyond its window's role and names, and the
+# role its window reads as.
 PROGRAMS = [
-    ("brenvik", "brenvik", check_file_list),
-    ("editor", "editor", check_editor),
-    ("tolvane", "tolvane", None),
-    ("mereth", "mereth", None),
-    ("galvim", "galvim", None),
+    ("brenvik", "brenvik", check_file_list, pyatspi.ROLE_FRAME),
+    ("editor", "editor", check_editor, pyatspi.ROLE_FRAME),
+    ("tolvane", "tolvane", None, pyatspi.ROLE_FRAME),
+    ("mereth", "mereth", None, pyatspi.ROLE_FRAME),
+    ("galvim", "galvim", check_address_book, pyatspi.ROLE_FRAME),
+    ("wex", "wex", check_desktop, pyatspi.ROLE_LIST),
 ]
 
 
@@ -219,13 +320,13 @@ def main():
     programs = []
     try:
         table = [p for p in PROGRAMS if not only or p[0] in only]
-        programs = [Program(name, executable) for name, executable, _ in table]
-        for program, (_, _, extra) in zip(programs, table):
-            window = program.window()
+        programs = [Program(name, executable) for name, executable, _, _ in table]
+        for program, (_, _, extra, role) in zip(programs, table):
+            window = program.window(role)
             if not window:
                 report(program.name + ".Starts", False, "no window read within %d s" % DEADLINE)
                 continue
-            check_window(program, window)
+            check_window(program, window, role)
             if extra:
                 extra(program, window)
     finally:

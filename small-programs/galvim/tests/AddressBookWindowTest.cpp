@@ -15,6 +15,7 @@
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/Waiting.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -471,6 +472,53 @@ TEST_F(AddressBook, UnchosenTextsFollowTheSessionsLanguage)
     EXPECT_EQ(form->bSave->toolTip(), QStringLiteral("Save the changed people"));
     WithoutModal([&] { EXPECT_TRUE(form->close()); });
     EXPECT_EQ(file("vemlo.cfg"), chosen);
+}
+
+// The settings read by a screen reader: each picture of a main-window button, which does
+// nothing when clicked, stays out of the Tab order and is named as its button is in the
+// session's language; each field is named by the text it sets, which its contents do not
+// tell. A key the language file lacks gives the built-in text.
+TEST_F(AddressBook, TheSettingsPicturesAndFieldsAreNamedForAScreenReader)
+{
+    drive.mkdir(QStringLiteral("qor/QORConf"));
+    drive.mkdir(QStringLiteral("qor/Languages"));
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=en_en\r\n");
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"),
+                QStringLiteral("GalvimHintAdd=Add a record\r\nGalvimHeaderName=Full name\r\n"
+                               "GalvimFieldHint=Hint of the button “%1”\r\nGalvimFieldHeader=Header of the column “%1”\r\n")
+                    .toUtf8());
+    TForm1& f = start();
+    TSettForm* s = f.SettingsForm();
+    const auto nameOf = [](QWidget* control) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(control);
+        return read ? read->text(QAccessible::Name) : QString();
+    };
+    const struct {
+        QWidget* control;
+        QString name;
+    } named[] = {
+        {s->ExplorerButton1, QStringLiteral("Add a record")},
+        {s->ExplorerButton2, QStringLiteral("Удалить запись")},
+        {s->edAdd, QStringLiteral("Hint of the button “Add a record”")},
+        {s->edDel, QStringLiteral("Hint of the button “Удалить запись”")},
+        {s->edFIO, QStringLiteral("Header of the column “Full name”")},
+        {s->edForm, QStringLiteral("Заголовок окна")},
+    };
+    for (const auto& n : named)
+        EXPECT_EQ(nameOf(n.control), n.name) << n.control->objectName().toStdString();
+
+    QStringList names;
+    for (qor::TExplorerButton* picture : {s->ExplorerButton1, s->ExplorerButton2, s->ExplorerButton3,
+                                          s->ExplorerButton4, s->ExplorerButton5, s->ExplorerButton6}) {
+        EXPECT_EQ(picture->focusPolicy(), Qt::NoFocus) << picture->objectName().toStdString();
+        names << nameOf(picture);
+    }
+    for (QLineEdit* field : s->Fields())
+        names << nameOf(field);
+    for (const QString& name : std::as_const(names))
+        EXPECT_FALSE(name.trimmed().isEmpty());
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 6 + TextLineCount) << "each control has a name of its own";
 }
 
 TEST_F(AddressBook, SettingsCancelChangesNothingAndKeepsWhatWasTyped)
