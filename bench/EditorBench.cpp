@@ -30,9 +30,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <malloc.h>
 #include <memory>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace editor;
 
@@ -544,12 +547,13 @@ BENCHMARK(BM_ReplaceAll100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 
 // Typing into the 100 MiB text, a key every 5 ms for 3 s, while its recovery copies are written:
 // the longest time between two keys handled. The steady typing makes a copy due every second
-// (the clock 30 times as fast: at the latest 30 s after the first change not in a copy). As
-// before, each copy encoded and written on the window's thread; now the text taken as it
-// stands (TextSnapshot, its memory readied by the writer's thread at the first key) and
-// written by the copy writer's thread. Each round opens the text anew, so that its first copy
-// counts; the two alternate, three rounds each; the counters are the worst round of each,
-// and the time of one snapshot.
+// (the clock 30 times as fast: at the latest 30 s after the first change not in a copy). Three
+// ways, in alternating order each round: each copy encoded and written on the window's thread;
+// the text taken as it stands (TextSnapshot) and written by the copy writer's thread, the
+// snapshot's memory readied by that thread at the first key (as the editor does); and the same
+// without readying, so that the first snapshot touches its fresh memory on the window's thread.
+// Each round opens the text anew, so that its first copy counts; five rounds; the counters are
+// the worst and the median round of each way, and the time of one snapshot.
 namespace {
 
 struct TypingRound {
@@ -557,8 +561,10 @@ struct TypingRound {
     int copies = 0;
 };
 
+enum class CopyWay { OnWindowThread, ByWriter, ByWriterUnprepared };
+
 // A window of its own each round, just opened: its first copy is in the round.
-TypingRound TypeWhileCopiesAreWritten(bool byTheWriter)
+TypingRound TypeWhileCopiesAreWritten(CopyWay way)
 {
     auto window = std::make_unique<TEditor2>();
     TEditor2& editor = *window;
@@ -572,7 +578,7 @@ TypingRound TypeWhileCopiesAreWritten(bool byTheWriter)
     QCoreApplication::processEvents();
     malloc_trim(0);
     QTemporaryDir folder;
-    auto writer = byTheWriter ? std::make_shared<qor::TRecoveryCopyWriter>() : nullptr;
+    auto writer = way != CopyWay::OnWindowThread ? std::make_shared<qor::TRecoveryCopyWriter>() : nullptr;
     qor::TDocumentRecovery recovery(
         os2::FromHostPath(folder.path()), QStringLiteral("bench"),
         [&editor]() -> std::optional<qor::TRecoveryContent> {
@@ -583,7 +589,8 @@ TypingRound TypeWhileCopiesAreWritten(bool byTheWriter)
         },
         nullptr, writer);
     // As the editor's frame does.
-    recovery.PrepareWith([&editor] { return editor.SnapshotPreparation(); });
+    if (way != CopyWay::ByWriterUnprepared)
+        recovery.PrepareWith([&editor] { return editor.SnapshotPreparation(); });
     editor.TextChanged = [&recovery] { recovery.Changed(); };
     TypingRound round;
     QElapsedTimer clock;
@@ -619,17 +626,20 @@ TypingRound TypeWhileCopiesAreWritten(bool byTheWriter)
 
 static void BM_TypingWhileRecoveryCopiesAreWritten(benchmark::State& state)
 {
+    constexpr int Rounds = 5;
+    constexpr CopyWay Ways[] = {CopyWay::OnWindowThread, CopyWay::ByWriter, CopyWay::ByWriterUnprepared};
+    constexpr int WayCount = int(std::size(Ways));
     qputenv("QOR_FAST_CLOCK", "30");
-    qint64 windowThread = 0;
-    qint64 byWriter = 0;
+    std::vector<double> longest[WayCount];
     for (auto _ : state) {
-        for (int i = 0; i < 3; ++i) {
-            const TypingRound before = TypeWhileCopiesAreWritten(false);
-            const TypingRound after = TypeWhileCopiesAreWritten(true);
-            if (before.copies != 1 || after.copies != 1)
-                state.SkipWithError("a round wrote no copy");
-            windowThread = std::max(windowThread, before.longestGapMs);
-            byWriter = std::max(byWriter, after.longestGapMs);
+        for (int i = 0; i < Rounds; ++i) {
+            for (int w = 0; w < WayCount; ++w) {
+                const int way = (w + i) % WayCount;
+                const TypingRound round = TypeWhileCopiesAreWritten(Ways[way]);
+                if (round.copies != 1)
+                    state.SkipWithError("a round wrote no copy");
+                longest[way].push_back(double(round.longestGapMs));
+            }
         }
     }
     qunsetenv("QOR_FAST_CLOCK");
@@ -639,8 +649,13 @@ static void BM_TypingWhileRecoveryCopiesAreWritten(benchmark::State& state)
     QElapsedTimer snapshot;
     snapshot.start();
     benchmark::DoNotOptimize(editor.TextSnapshot());
-    state.counters["longest_gap_ms_on_window_thread"] = double(windowThread);
-    state.counters["longest_gap_ms_by_writer"] = double(byWriter);
+    const char* const names[] = {"on_window_thread", "by_writer", "by_writer_unprepared"};
+    for (int way = 0; way < WayCount; ++way) {
+        std::vector<double>& gaps = longest[way];
+        std::sort(gaps.begin(), gaps.end());
+        state.counters[std::string("longest_gap_ms_") + names[way]] = gaps.back();
+        state.counters[std::string("median_longest_gap_ms_") + names[way]] = gaps[gaps.size() / 2];
+    }
     state.counters["snapshot_ms"] = double(snapshot.nsecsElapsed()) / 1e6;
 }
 BENCHMARK(BM_TypingWhileRecoveryCopiesAreWritten)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -1,6 +1,5 @@
 #include "controls/ContainerList.h"
 
-#include "platform/os/LargeMemory.h"
 #include "platform/pm/Canvas.h"
 #include "platform/pm/SysColors.h"
 
@@ -20,11 +19,9 @@ namespace qor {
 
 namespace {
 
-// Free blocks of entry size, filled a slab at a time and never given back. Each slab holds
-// as many entries as all before it, so that a large folder's entries lie in large slabs,
-// which are mapped in huge pages (os2::AllocateLarge). Entries belong to controls, which
-// live on the GUI thread only. Under the address sanitizer entries come from the heap,
-// where it can watch them.
+// Free blocks of entry size, filled a slab at a time and never given back. Entries belong
+// to controls, which live on the GUI thread only. Under the address sanitizer entries
+// come from the heap, where it can watch them.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr size_t EntryBlock = 0;
 #else
@@ -38,15 +35,14 @@ struct FreeBlock {
 
 struct EntryPool {
     FreeBlock* free = nullptr;
-    size_t made = 0; // entries in all slabs
+    std::vector<std::unique_ptr<std::byte[]>> slabs;
 
     void* take()
     {
         if (!free) {
-            const size_t entries = std::max(SlabEntries, made);
-            auto* slab = static_cast<std::byte*>(os2::AllocateLarge(EntryBlock * entries));
-            made += entries;
-            for (size_t i = entries; i-- > 0;)
+            slabs.push_back(std::unique_ptr<std::byte[]>(new std::byte[EntryBlock * SlabEntries]));
+            std::byte* slab = slabs.back().get();
+            for (size_t i = SlabEntries; i-- > 0;)
                 free = new (slab + i * EntryBlock) FreeBlock{free};
         }
         FreeBlock* b = free;

@@ -76,7 +76,25 @@ private:
         std::memcpy(&p, m_store, sizeof p);
         return p;
     }
-    void SetAddress(uint8_t* p) { std::memcpy(m_store, &p, sizeof p); }
+    // The one write into a text behind the node once it is laid: the address of another text,
+    // over the text's first InlineLeast bytes.
+    void SetAddress(uint8_t* p)
+    {
+        static_assert(sizeof p == InlineLeast);
+        std::memcpy(m_store, &p, sizeof p);
+    }
+    // For a reader on another thread, of a line read in bulk and not changed since: the text's
+    // first bytes, copied now (the node writes another text's address over them when the line
+    // changes), and where the rest lies, which nothing writes again: an arena hands out each of
+    // its bytes once and gives its memory back only when it goes itself. Nullptr for any other
+    // line.
+    const uint8_t* TextBehind(uint8_t (&head)[InlineLeast]) const
+    {
+        if (!(m_flags & Inline))
+            return nullptr;
+        std::memcpy(head, m_store, InlineLeast);
+        return m_store + InlineLeast;
+    }
     void SetText(LineText text);
     // The text, handed over; the node keeps `text` in its place.
     LineText ExchangeText(LineText text);

@@ -76,7 +76,7 @@ TTextSnapshot::~TTextSnapshot() = default;
 
 void TTextSnapshot::Reset(const std::vector<std::shared_ptr<TextArena>>& arenas, int lines)
 {
-    m_arenas = arenas;
+    m_arenas.assign(arenas.begin(), arenas.end());
     m_lineCount = 0;
     m_copied.clear();
     Reserve(size_t(std::max(lines, 0)));
@@ -108,11 +108,10 @@ void TTextSnapshot::Reserve(size_t lines)
 void TTextSnapshot::AddLine(const LineNode* node)
 {
     static_assert(HeadBytes == LineNode::InlineLeast, "the head is what a node may write over");
-    if (node->m_flags & LineNode::Inline) {
-        // Read in bulk and not changed since: in an arena, behind the node.
-        Line line;
-        line.rest = node->m_store + HeadBytes;
-        std::memcpy(line.head, node->m_store, HeadBytes);
+    Line line;
+    line.rest = node->TextBehind(line.head);
+    if (line.rest) {
+        // Read in bulk and not changed since: in an arena this snapshot keeps.
         Append(line);
         return;
     }

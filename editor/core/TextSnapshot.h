@@ -7,7 +7,8 @@
 // text itself where it can: a line read from a file in bulk and not changed since lies in the
 // window's arenas, which never change and which the snapshot keeps alive; of such a line only
 // its first bytes are copied, which its node writes the address of another text over when the
-// line changes. Every other line (changed, or the caret line in its buffer) is copied whole.
+// line changes (LineNode::TextBehind, the node being the one that writes there). Every other
+// line (changed, or the caret line in its buffer) is copied whole.
 
 #include "platform/os/RecoveryCopies.h"
 
@@ -69,7 +70,8 @@ private:
     size_t m_lineCount = 0;
     size_t m_lineCapacity = 0;
     std::vector<uint8_t> m_copied;
-    std::vector<std::shared_ptr<TextArena>> m_arenas;
+    // Where the lines not copied lie: kept as long as the snapshot, read only.
+    std::vector<std::shared_ptr<const TextArena>> m_arenas;
 };
 
 } // namespace editor

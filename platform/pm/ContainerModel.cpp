@@ -1,13 +1,11 @@
 #include "platform/pm/ContainerModel.h"
 
-#include "platform/os/LargeMemory.h"
 #include "platform/pm/IconHandles.h"
 #include "platform/pm/SysColors.h"
 
 #include <QPainter>
 #include <QTextLayout>
 
-#include <algorithm>
 #include <new>
 
 namespace pm {
@@ -62,13 +60,6 @@ constexpr size_t RecordBlock = 256;
 
 } // namespace
 
-void ContainerModel::BlockEnd::operator()(ContainerRecord* block) const
-{
-    for (size_t i = 0; i < records; ++i)
-        block[i].~ContainerRecord();
-    os2::FreeLarge(block, records * sizeof(ContainerRecord));
-}
-
 ContainerModel::~ContainerModel() = default;
 
 int ContainerModel::rowCount(const QModelIndex& parent) const
@@ -94,14 +85,9 @@ Qt::ItemFlags ContainerModel::flags(const QModelIndex& index) const
 ContainerRecord* ContainerModel::alloc()
 {
     if (m_unused.empty()) {
-        const size_t records = std::max(RecordBlock, m_made);
-        auto* block = static_cast<ContainerRecord*>(os2::AllocateLarge(records * sizeof(ContainerRecord)));
-        for (size_t i = 0; i < records; ++i)
-            new (block + i) ContainerRecord;
-        m_blocks.push_back(std::unique_ptr<ContainerRecord, BlockEnd>(block, BlockEnd{records}));
-        m_made += records;
-        m_unused.reserve(m_made);
-        for (size_t i = records; i-- > 0;)
+        m_blocks.push_back(std::unique_ptr<ContainerRecord[]>(new ContainerRecord[RecordBlock]));
+        ContainerRecord* block = m_blocks.back().get();
+        for (size_t i = RecordBlock; i-- > 0;)
             m_unused.push_back(block + i);
     }
     ContainerRecord* r = m_unused.back();

@@ -47,15 +47,8 @@ private:
 
     std::vector<ContainerRecord*> m_rows;
     // Records are made a block at a time and taken again once freed: a folder of many
-    // entries lists without asking the heap for each. Each block holds as many as all
-    // before it, so that a large folder's records lie in large blocks, which are mapped in
-    // huge pages (os2::AllocateLarge). The blocks go with the model.
-    struct BlockEnd {
-        size_t records;
-        void operator()(ContainerRecord* block) const;
-    };
-    std::vector<std::unique_ptr<ContainerRecord, BlockEnd>> m_blocks;
-    size_t m_made = 0; // records in all blocks
+    // entries lists without asking the heap for each. The blocks go with the model.
+    std::vector<std::unique_ptr<ContainerRecord[]>> m_blocks;
     std::vector<ContainerRecord*> m_unused;
     mutable int m_validBelow = 0; // rows below this carry their row
     bool m_suspended = false;
