@@ -72,7 +72,10 @@ void TMainForm::DropWallpaper(const QString& path)
     // The dropped picture replaces the wallpaper still being read, not the other way round.
     TakeWallpaper();
     QString said;
-    const QString picture = LowerExtension(path) == u".bmp" ? path : ConvertPicture(m_programFolder, path, &said);
+    // Its transparent parts go on the desktop's colour, which shows around it.
+    const QString picture = LowerExtension(path) == u".bmp"
+        ? path
+        : ConvertPicture(m_programFolder, path, &said, uint32_t(pm::ToQColor(Color()).rgb() & 0xFFFFFFu));
     // The converter refused the picture: the user learns why.
     if (!said.isEmpty())
         qor::ExecMsgDlgOwnerColor(

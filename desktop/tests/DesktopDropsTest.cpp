@@ -457,4 +457,21 @@ TEST_F(DesktopDrops, WithTheRealConverter)
         }
         form.reset();
     }
+
+    // A picture with transparent parts: they show the desktop's colour, as around the
+    // picture, not white.
+    QImage clear(24, 12, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    clear.setPixel(0, 0, qRgb(10, 200, 30));
+    ASSERT_TRUE(clear.save(drive.host(QStringLiteral("My Pics/clear.png")), "PNG"));
+    drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "desktopcolor=8405024\r\nwallpaperstyle=vgradient\r\n");
+    TMainForm& f = start();
+    ASSERT_EQ(f.Color(), 0x804020);
+    WithoutModal([&] { dropFromFileManager(QStringLiteral("C:\\My Pics\\clear.png"), QPoint(600, 600)); });
+    ASSERT_TRUE(f.WallpaperLoaded);
+    const QImage written(drive.host(QStringLiteral("qor/~wex.bmp")), "BMP");
+    ASSERT_EQ(written.size(), QSize(24, 12));
+    EXPECT_EQ(written.pixel(0, 0), qRgb(10, 200, 30));
+    EXPECT_EQ(written.pixel(5, 5), qRgb(0x80, 0x40, 0x20));
+    EXPECT_EQ(f.WallpaperPicture->pixel(5, 5), qRgb(0x80, 0x40, 0x20));
 }
