@@ -3,6 +3,7 @@
 #include "desktop/DesktopWindow.h"
 #include "desktop/tests/ConverterClock.h"
 #include "desktop/tests/DesktopProgsHeader.h"
+#include "desktop/tests/FileManagerDrop.h"
 #include "desktop/tests/IconImages.h"
 
 #include "platform/os/Clock.h"
@@ -66,35 +67,17 @@ protected:
     QByteArray progs() const { return drive.read(QStringLiteral("qor/QORConf/desktop.progs")); }
 
     // A drag from the file manager of `path`, with `data` as drag data, entering the desktop
-    // at `at` and dropped there; the sender gives its block back before the drop, as under
-    // X11. Whether the desktop took the enter and the drop.
-    struct Outcome {
-        bool entered = false;
-        bool dropped = false;
-    };
+    // at `at` and dropped there. Whether the desktop took the enter and the drop.
+    using Outcome = wex::testing::DropOutcome;
     Outcome dropFromFileManager(const QString& path, QPoint at, const pm::TDragData& data = pm::FileOrFolderDrag())
     {
-        EXPECT_EQ(os2::CreateDragItemsBlock(path), os2::NO_ERROR);
-        Outcome outcome = dropWithBlock(at, data);
-        EXPECT_EQ(os2::ReleaseDragItemsBlock(), os2::NO_ERROR);
-        return outcome;
+        return wex::testing::DropFromFileManager(form.get(), path, at, data);
     }
 
     // The same with whatever block there is.
     Outcome dropWithBlock(QPoint at, const pm::TDragData& data = pm::FileOrFolderDrag())
     {
-        QMimeData mime;
-        mime.setData(pm::DragMimeType(), pm::EncodeDragData(data));
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &move);
-        Outcome outcome;
-        outcome.entered = move.isAccepted();
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &drop);
-        outcome.dropped = drop.isAccepted();
-        return outcome;
+        return wex::testing::DropWithBlock(form.get(), at, data);
     }
 
     // Drags the icon of object n with the mouse to a point of the desktop window and
