@@ -1,5 +1,6 @@
 // Drops on the desktop: its own icons moved to another place, and files and folders dragged
-// from the file manager, which become the wallpaper (pictures) or new desktop objects.
+// from the file manager, which become the wallpaper (pictures) or new desktop objects, or go
+// into the Trash when dropped on its object (DesktopTrash.cpp).
 #include "desktop/DesktopWindow.h"
 
 #include "desktop/DesktopIcons.h"
@@ -72,7 +73,10 @@ void TMainForm::DropWallpaper(const QString& path)
     // The dropped picture replaces the wallpaper still being read, not the other way round.
     TakeWallpaper();
     QString said;
-    const QString picture = LowerExtension(path) == u".bmp" ? path : ConvertPicture(m_programFolder, path, &said);
+    // Its transparent parts go on the desktop's colour, which shows around it.
+    const QString picture = LowerExtension(path) == u".bmp"
+        ? path
+        : ConvertPicture(m_programFolder, path, &said, uint32_t(pm::ToQColor(Color()).rgb() & 0xFFFFFFu));
     // The converter refused the picture: the user learns why.
     if (!said.isEmpty())
         qor::ExecMsgDlgOwnerColor(
@@ -124,6 +128,8 @@ bool TMainForm::DragAcceptedAt(QObject* Source, QPoint at, TDragState State, int
     bool accept = false;
     if (BareDesktopPoint(at, X, Y))
         imgOnDragOver(Source, *X, *Y, State, accept);
+    else if (TrashAt(at))
+        accept = TrashTakes(Source);
     return accept;
 }
 
@@ -164,7 +170,10 @@ void TMainForm::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    imgOnDragDrop(source, X, Y);
+    if (TrashAt(event->position().toPoint()))
+        DropOnTrash(source);
+    else
+        imgOnDragDrop(source, X, Y);
 }
 
 } // namespace wex

@@ -95,6 +95,10 @@ void TMainForm::DIONDBLCLICK(TDImage* Sender)
     const int n = Sender->ObjectIndex;
     if (n < 1 || n > ObjectCount())
         return;
+    if (IsTrash(n)) {
+        OpenTrash();
+        return;
+    }
     const TDesktopObject& object = Objects[n - 1];
     TDesktopObjectRecord record;
     record.ObjectType = object.ObjectType;

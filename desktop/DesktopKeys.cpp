@@ -78,6 +78,10 @@ void TMainForm::OpenMenuByKeys()
     EnsureCaptions();
     const QRect at = CurrentFrame(m_current);
     const QPoint place = at.isEmpty() ? QPoint(0, 0) : at.center();
+    if (IsTrash(m_current)) {
+        OpenTrashMenu(mapToGlobal(place), true);
+        return;
+    }
     PopupMenu1->popup(mapToGlobal(place));
     if (!PopupMenu1->actions().isEmpty())
         PopupMenu1->setActiveAction(PopupMenu1->actions().constFirst());
@@ -133,6 +137,12 @@ void TMainForm::contextMenuEvent(QContextMenuEvent* event)
         return;
     // The menu opened before the first frame was followed up gets its captions first.
     EnsureCaptions();
+    // The Trash has a menu of its own, and is selected as a click selects it.
+    if (const int trash = TrashAt(event->pos())) {
+        DIONCLICK(Objects[trash - 1].Icon.get());
+        OpenTrashMenu(event->globalPos(), false);
+        return;
+    }
     PopupMenu1->popup(event->globalPos());
 }
 

@@ -11,7 +11,7 @@ namespace wex {
 
 // The nine lines of an object in desktop.progs, in their order.
 enum TDesktopObjectLine : int {
-    dolType,        // "APP", "FOLDER", "SHORTCUT"; any other text is kept as it is
+    dolType,        // "APP", "FOLDER", "SHORTCUT", "TRASH"; any other text is kept as it is
     dolCaption,
     dolIconPath,    // absolute when its second character is ":", else below the program folder
     dolX,           // left edge of the icon, from the desktop's left edge

@@ -100,6 +100,7 @@ void TMainForm::LoadDesktopObjects(TIconReader reader)
         connect(m_objectsWatch, &os2::FolderWatch::Changed, this, &TMainForm::FollowObjectsFile);
     }
     m_objectsWatch->Watch(os2::FolderPartOf(DesktopObjectsPath(m_programFolder)));
+    ShowTrashState();
     update();
 }
 
@@ -230,6 +231,8 @@ bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* m
     }
     object.Icon->repaint();
     object.CaptionLabel->repaint();
+    if (IsTrash(ObjectCount()))
+        ShowTrashState();
 
     const QString path = DesktopObjectsPath(m_programFolder);
     os2::FileStamp found;

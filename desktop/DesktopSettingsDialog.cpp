@@ -179,7 +179,8 @@ void TWexCfgForm::IWALLPAPEROnClick()
     if (name.isEmpty())
         return;
     if (LowerExtension(name) != u".bmp")
-        name = ConvertPicture(m_programFolder, name); // empty when no conversion could run
+        // Empty when no conversion could run; transparent parts on the desktop colour chosen.
+        name = ConvertPicture(m_programFolder, name, nullptr, uint32_t(pm::ToQColor(FCOLOR1).rgb() & 0xFFFFFFu));
     // A conversion that made nothing leaves the choice as it was.
     if (name.isEmpty() || !os2::IsPresent(name))
         return;

@@ -17,6 +17,7 @@
 //   DesktopAbout.cpp    the about box
 //   NewObjectDialog.cpp the new-object dialog and the menu command that shows it
 //   DesktopDrops.cpp    drops: own icons moved, files, folders and pictures from the file manager
+//   DesktopTrash.cpp    the Trash object: opened, its menu, drops on it, full or empty
 //   DesktopSettingsDialog.cpp  the settings dialog and the menu command that runs it
 
 #include "desktop/DesktopObject.h"
@@ -282,8 +283,9 @@ public:
     // The about box (DesktopAbout.cpp).
     void MenuItem5OnClick();
 
-    // Drops (DesktopDrops.cpp). Only the bare desktop takes drops: a drag over an icon, a
-    // caption or the notes panel is refused before the handlers are asked. X and Y are the
+    // Drops (DesktopDrops.cpp). Only the bare desktop takes drops, and the Trash object
+    // files and folders (DesktopTrash.cpp): a drag over another icon, a caption or the notes
+    // panel is refused before the handlers are asked. X and Y are the
     // drop point as the platform counts it, Y upward from the window's bottom edge.
     enum TDragState { dsDragEnter, dsDragMove, dsDragLeave };
     // Accepts an own icon, and a file or folder dragged from the file manager.
@@ -302,6 +304,29 @@ public:
     // The settings dialog (DesktopSettingsDialog.cpp): runs it with the wallpaper in use and
     // reloads the settings after OK.
     void MenuItem9OnClick();
+
+    // The Trash object (DesktopTrash.cpp, TrashObject.h). Its menu, made when first opened:
+    // Open and Empty Trash.
+    QMenu* TrashMenu = nullptr;
+    QAction* mTrashOpen = nullptr;
+    QAction* mTrashEmpty = nullptr;
+    void EnsureTrashMenu();
+    // Whether object n is a Trash; the Trash object whose icon or caption shows at a point
+    // of the window (0: none).
+    bool IsTrash(int n) const;
+    int TrashAt(QPoint at) const;
+    // Shows the Trash, modal; the Trash objects then show whether it still holds anything.
+    void OpenTrash();
+    // Asks, then empties the Trash.
+    void mTrashEmptyOnClick();
+    // The Trash's menu at a point of the screen, its first item chosen when opened by keys.
+    void OpenTrashMenu(QPoint globalAt, bool byKeys);
+    // Every Trash object shows the full or the empty Trash, as the Trash is now.
+    void ShowTrashState();
+    // A drag over a Trash object: taken when it carries a file or folder from the file
+    // manager, which the drop moves into the Trash (asked first where general.cfg says so).
+    bool TrashTakes(QObject* Source) const;
+    void DropOnTrash(QObject* Source);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "desktop/DesktopFiles.h"
 #include "desktop/PictureConversion.h"
+#include "desktop/TrashObject.h"
 
 namespace wex {
 
@@ -48,6 +49,8 @@ QString NewObjectIcon(const TDesktopObjectLines& lines, const QString& programFo
 {
     if (lines[dolType].trimmed().compare(QLatin1String("FOLDER"), Qt::CaseInsensitive) == 0)
         return DroppedFolderIcon();
+    if (IsTrashObject(lines[dolType]))
+        return EmptyTrashIcon();
     const QString program = lines[dolFileName].trimmed();
     const QString folder = FolderPartOf(program);
     QString name = NamePartOf(program).toLower();

@@ -23,7 +23,8 @@ bool IsDroppedPicture(const QString& path);
 // folder opens itself, with a trailing "\"; a file ("APP") runs in its own folder.
 TDesktopObjectLines DroppedObjectLines(const QString& path, bool isFolder, int left, int top);
 
-// The icon of a new object that names none: a folder's for a "FOLDER"; for a program, the
+// The icon of a new object that names none: a folder's for a "FOLDER", the empty Trash's for
+// a "TRASH"; for a program, the
 // picture its program gives, when it is one of the suite's programs of the program folder
 // ("editor", "C:\qor\Editor.exe") and `shipped` finds that picture below the program folder
 // ("Bitmaps\Programs\editor.ico"); else a program's.

@@ -95,7 +95,8 @@ os2::APIRET StartSession(const QString& PgmName, const QString& WorkDir, const Q
     return os2::DosStartSession(&data, nullptr, ProcessId);
 }
 
-QString ConvertPicture(const QString& programFolder, const QString& source, QString* said)
+QString ConvertPicture(const QString& programFolder, const QString& source, QString* said,
+                       std::optional<uint32_t> background)
 {
     const QString target = ConvertedPicturePath(programFolder);
     os2::DosDelete(target);
@@ -103,7 +104,11 @@ QString ConvertPicture(const QString& programFolder, const QString& source, QStr
     if (os2::IsPresent(target))
         return QString();
     // Two whole arguments: a path with a blank must not fall apart into two.
-    const std::optional<QString> params = os2::QuoteArguments({source, target});
+    QStringList arguments;
+    if (background)
+        arguments << QStringLiteral("-b") << QStringLiteral("%1").arg(*background & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+    arguments << source << target;
+    const std::optional<QString> params = os2::QuoteArguments(arguments);
     if (!params)
         return QString();
     const os2::SessionErrorOutput errors;

@@ -15,6 +15,8 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 namespace wex {
 
@@ -52,7 +54,9 @@ os2::APIRET StartSession(const QString& PgmName, const QString& WorkDir, const Q
 // appeared (the caller tests for the file), or "" when no conversion could run: the old
 // bitmap could not be deleted (it would pass for the new one), or the paths cannot be
 // passed whole. When no bitmap appeared, *said (when given) gets what the converter said on
-// its error output (why it refused), "" when nothing.
-QString ConvertPicture(const QString& programFolder, const QString& source, QString* said = nullptr);
+// its error output (why it refused), "" when nothing. `background`, 0xRRGGBB, is the colour
+// the converter puts transparent parts on (the desktop's colour); without it, white.
+QString ConvertPicture(const QString& programFolder, const QString& source, QString* said = nullptr,
+                       std::optional<uint32_t> background = std::nullopt);
 
 } // namespace wex

@@ -11,7 +11,7 @@
 #include "file-manager/JobList.h"
 #include "file-manager/LibraryImports.h"
 #include "file-manager/SessionWaits.h"
-#include "file-manager/TrashDialog.h"
+#include "linked-dialogs/TrashDialog.h"
 
 #include "controls/ListBox.h"
 #include "controls/PathTokens.h"
@@ -164,7 +164,7 @@ void TMainForm::mDelForGoodOnClick()
 
 void TMainForm::mTrashOnClick()
 {
-    TTrashForm form(this);
+    qor::TTrashForm form(this);
     form.ShowModal();
     if (form.Changed())
         ListKeepingSelection();

@@ -3,6 +3,7 @@
 #include "desktop/DesktopWindow.h"
 #include "desktop/tests/ConverterClock.h"
 #include "desktop/tests/DesktopProgsHeader.h"
+#include "desktop/tests/FileManagerDrop.h"
 #include "desktop/tests/IconImages.h"
 
 #include "platform/os/Clock.h"
@@ -66,35 +67,17 @@ protected:
     QByteArray progs() const { return drive.read(QStringLiteral("qor/QORConf/desktop.progs")); }
 
     // A drag from the file manager of `path`, with `data` as drag data, entering the desktop
-    // at `at` and dropped there; the sender gives its block back before the drop, as under
-    // X11. Whether the desktop took the enter and the drop.
-    struct Outcome {
-        bool entered = false;
-        bool dropped = false;
-    };
+    // at `at` and dropped there. Whether the desktop took the enter and the drop.
+    using Outcome = wex::testing::DropOutcome;
     Outcome dropFromFileManager(const QString& path, QPoint at, const pm::TDragData& data = pm::FileOrFolderDrag())
     {
-        EXPECT_EQ(os2::CreateDragItemsBlock(path), os2::NO_ERROR);
-        Outcome outcome = dropWithBlock(at, data);
-        EXPECT_EQ(os2::ReleaseDragItemsBlock(), os2::NO_ERROR);
-        return outcome;
+        return wex::testing::DropFromFileManager(form.get(), path, at, data);
     }
 
     // The same with whatever block there is.
     Outcome dropWithBlock(QPoint at, const pm::TDragData& data = pm::FileOrFolderDrag())
     {
-        QMimeData mime;
-        mime.setData(pm::DragMimeType(), pm::EncodeDragData(data));
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &move);
-        Outcome outcome;
-        outcome.entered = move.isAccepted();
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &drop);
-        outcome.dropped = drop.isAccepted();
-        return outcome;
+        return wex::testing::DropWithBlock(form.get(), at, data);
     }
 
     // Drags the icon of object n with the mouse to a point of the desktop window and
@@ -457,4 +440,21 @@ TEST_F(DesktopDrops, WithTheRealConverter)
         }
         form.reset();
     }
+
+    // A picture with transparent parts: they show the desktop's colour, as around the
+    // picture, not white.
+    QImage clear(24, 12, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    clear.setPixel(0, 0, qRgb(10, 200, 30));
+    ASSERT_TRUE(clear.save(drive.host(QStringLiteral("My Pics/clear.png")), "PNG"));
+    drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "desktopcolor=8405024\r\nwallpaperstyle=vgradient\r\n");
+    TMainForm& f = start();
+    ASSERT_EQ(f.Color(), 0x804020);
+    WithoutModal([&] { dropFromFileManager(QStringLiteral("C:\\My Pics\\clear.png"), QPoint(600, 600)); });
+    ASSERT_TRUE(f.WallpaperLoaded);
+    const QImage written(drive.host(QStringLiteral("qor/~wex.bmp")), "BMP");
+    ASSERT_EQ(written.size(), QSize(24, 12));
+    EXPECT_EQ(written.pixel(0, 0), qRgb(10, 200, 30));
+    EXPECT_EQ(written.pixel(5, 5), qRgb(0x80, 0x40, 0x20));
+    EXPECT_EQ(f.WallpaperPicture->pixel(5, 5), qRgb(0x80, 0x40, 0x20));
 }

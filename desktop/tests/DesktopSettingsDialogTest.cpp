@@ -282,6 +282,9 @@ TEST_F(DesktopSettingsDialog, ThePictureBrowse)
         EXPECT_EQ(dialog->IWALLPAPER->Picture().pixelColor(0, 0), QColor(Qt::magenta));
         ASSERT_EQ(sessions.starts.size(), 1);
         EXPECT_EQ(sessions.starts[0].data.PgmName, QStringLiteral("C:\\qor\\Utils\\gbmsize.exe"));
+        // Transparent parts go on the desktop's colour, blue here.
+        EXPECT_TRUE(sessions.starts[0].data.PgmInputs.startsWith(QStringLiteral("-b 0000ff ")))
+            << sessions.starts[0].data.PgmInputs.toStdString();
         // Nothing chosen: nothing changes.
         browse(dialog->IWALLPAPER, QString(), QString());
         EXPECT_EQ(dialog->FWALLPAPER, QStringLiteral("C:\\qor\\~wex.bmp"));

@@ -107,6 +107,18 @@ bool ParseEdge(const QString& text, int* value)
     return true;
 }
 
+// "RRGGBB": exactly six hexadecimal digits.
+bool ParseBackground(const QString& text, QColor* colour)
+{
+    bool ok = text.size() == 6;
+    for (const QChar c : text)
+        ok = ok && ((c >= u'0' && c <= u'9') || (c.toLower() >= u'a' && c.toLower() <= u'f'));
+    if (!ok)
+        return false;
+    *colour = QColor::fromRgb(QRgb(text.toUInt(nullptr, 16)));
+    return true;
+}
+
 QString HostPathOf(const QString& os2Path)
 {
     const QString full = os2::FullPath(os2Path);
@@ -193,6 +205,12 @@ TConvertResult ParseConvertArguments(const QStringList& arguments, TConvertReque
             ++i;
         } else if (a == u"-a") {
             request->KeepAspect = true;
+        } else if (a == u"-b") {
+            if (i + 1 >= arguments.size() || !ParseBackground(arguments.at(i + 1), &request->Background)) {
+                *message = QStringLiteral("-b wants a colour as six hexadecimal digits RRGGBB");
+                return crUsage;
+            }
+            ++i;
         } else if (a.startsWith(u'-') && a.size() > 1) {
             *message = QStringLiteral("unknown option %1").arg(a);
             return crUsage;
@@ -201,7 +219,7 @@ TConvertResult ParseConvertArguments(const QStringList& arguments, TConvertReque
         }
     }
     if (paths.size() != 2 || paths[0].isEmpty() || paths[1].isEmpty()) {
-        *message = QStringLiteral("usage: gbmsize [-w width] [-h height] [-a] source target");
+        *message = QStringLiteral("usage: gbmsize [-w width] [-h height] [-a] [-b RRGGBB] source target");
         return crUsage;
     }
     request->Source = paths[0];
@@ -325,12 +343,12 @@ TConvertResult Convert(const TConvertRequest& request, QString* message)
     }
     QString lost;
     if (!image.isNull() && image.hasAlphaChannel() && !to->transparent) {
-        if (HasTransparentPixels(image))
+        if (!request.Background.isValid() && HasTransparentPixels(image))
             lost = request.Target + QStringLiteral(": ")
                 + qor::Translate(QStringLiteral("bkPutOnWhite"), QStringLiteral("прозрачные части положены на белый фон"));
         QImage flat(image.size(), QImage::Format_RGB32);
         if (!flat.isNull()) {
-            flat.fill(Qt::white);
+            flat.fill(request.Background.isValid() ? request.Background : QColor(Qt::white));
             QPainter painter(&flat);
             painter.drawImage(0, 0, image);
         }

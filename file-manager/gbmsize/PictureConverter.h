@@ -2,11 +2,13 @@
 // The picture converter `Utils/gbmsize`, which the file manager (its preview and its
 // conversion command) and the desktop (pictures for its background) start:
 //
-//   gbmsize [-w WIDTH] [-h HEIGHT] [-a] SOURCE TARGET
+//   gbmsize [-w WIDTH] [-h HEIGHT] [-a] [-b RRGGBB] SOURCE TARGET
 //
 // It reads SOURCE by its extension and writes TARGET in the kind its extension names; "-w"
 // and "-h" give the new size in pixels, and "-a" keeps the picture's aspect with them
-// ("-w 230 -a": 230 wide, as high as the aspect wants). Paths are OS/2 paths.
+// ("-w 230 -a": 230 wide, as high as the aspect wants); "-b" gives the colour, in hexadecimal
+// red, green and blue, that transparent parts are put on where the target cannot keep them
+// (the desktop's colour under its wallpaper). Paths are OS/2 paths.
 //
 // Kinds, by extension without regard to case:
 //   read and written: BMP (also .DIB), JPEG (.JPG, .JPEG, .JPE), TIFF (.TIF, .TIFF), XBM, PNG,
@@ -19,7 +21,8 @@
 // compressed or not) and PCX are read, through GraphicsMagick (MagickPictures.h), as is a
 // TIFF picture with transparency, whose grey and CMYK layouts Qt's reader reads without it.
 // A picture with transparent parts keeps them in PNG and TIFF and is put on a white
-// background for the other kinds, which the converter then says; a two-colour picture
+// background for the other kinds, which the converter then says (on the colour "-b" gives,
+// without a word: its starter asked for it); a two-colour picture
 // keeps its two colours (but in XBM, which holds black and white only). A picture made
 // larger or smaller is scaled in full colour, never dithered back to its own palette.
 //
@@ -31,6 +34,7 @@
 // (QOR_ERROR_OUTPUT, platform/os/ErrorOutput.h) or else on the error output, and ends the
 // program with its exit code (TConvertResult).
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -54,6 +58,7 @@ struct TConvertRequest {
     int Width = 0;  // 0: not given
     int Height = 0; // 0: not given
     bool KeepAspect = false;
+    QColor Background; // invalid: not given, white
     QString Source;
     QString Target;
 };

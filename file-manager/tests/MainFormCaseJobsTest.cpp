@@ -4,7 +4,7 @@
 
 #include "file-manager/JobList.h"
 #include "file-manager/StatusBar.h"
-#include "file-manager/TrashDialog.h"
+#include "linked-dialogs/TrashDialog.h"
 
 #include "controls/ListBox.h"
 #include "platform/os/DragItems.h"
@@ -720,7 +720,7 @@ TEST(TrashView, ListsRestoresAndEmpties)
 
     QStringList places;
     qor::testing::WhileModal([&] { f.mTrash2->trigger(); }, [&](QWidget* modal) {
-        auto* form = qobject_cast<TTrashForm*>(modal);
+        auto* form = qobject_cast<qor::TTrashForm*>(modal);
         ASSERT_TRUE(form);
         for (int i = 0; i < form->lvEntries->topLevelItemCount(); ++i)
             places << form->lvEntries->topLevelItem(i)->text(1);
@@ -762,7 +762,7 @@ TEST(TrashView, ListsRestoresAndEmpties)
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "yes" : "no");
         qor::testing::WhileModal([&] { f.mTrash2->trigger(); }, [&](QWidget* modal) {
-            auto* form = qobject_cast<TTrashForm*>(modal);
+            auto* form = qobject_cast<qor::TTrashForm*>(modal);
             ASSERT_TRUE(form);
             qor::testing::WhileModal([&] { form->bEmpty->click(); }, [&](QWidget* ask) {
                 auto* text = ask->findChild<QLabel*>(QStringLiteral("MessageText"));

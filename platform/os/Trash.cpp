@@ -387,6 +387,21 @@ QList<TrashEntry> TrashEntries()
     return entries;
 }
 
+bool TrashHasEntries()
+{
+    for (const HeldTrash& trash : AllTrashes()) {
+        for (const QByteArray& recordName : NamesIn(trash.info.get())) {
+            struct stat st;
+            if (recordName.endsWith(kInfoSuffix)
+                && ::fstatat(trash.files.get(), recordName.chopped(kInfoSuffix.size()).constData(), &st,
+                             AT_SYMLINK_NOFOLLOW)
+                    == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)
 {
     const HeldTrash trash = HoldTrashAt(entry.trashFolder);

@@ -46,6 +46,10 @@ struct TrashEntry {
 // midway) are not listed.
 QList<TrashEntry> TrashEntries();
 
+// Whether TrashEntries would list anything: the desktop's Trash shows full or empty by it,
+// without reading every record.
+bool TrashHasEntries();
+
 // Puts the entry back where it was, or under `asName` in that folder, never in place of
 // anything: ERROR_ALREADY_EXISTS when the name is taken (the caller may offer another),
 // ERROR_PATH_NOT_FOUND when the folder is no longer there.

@@ -131,6 +131,51 @@ TEST(PictureConverter, WritesEveryKindItCan)
     EXPECT_EQ(ReadPicture(drive.host(QStringLiteral("pics/clear.bmp")), "bmp").pixel(1, 1), qRgb(255, 255, 255));
 }
 
+// "-b" puts transparent parts on the colour it gives, half-transparent ones blended with it,
+// and says nothing of it; without it they go on white, as said.
+TEST(PictureConverter, TransparencyOnTheGivenBackground)
+{
+    Drive drive;
+    QImage picture(2, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    picture.setPixel(1, 0, qRgba(255, 255, 255, 128));
+    ASSERT_TRUE(picture.save(drive.host(QStringLiteral("pics/half.png")), "png"));
+    const struct {
+        QStringList background;
+        QRgb clear;
+        QRgb half;
+        bool said;
+    } cases[] = {
+        {{}, qRgb(255, 255, 255), qRgb(255, 255, 255), true},
+        {{"-b", "004080"}, qRgb(0, 0x40, 0x80), qRgb(128, 160, 192), false},
+        {{"-b", "A0b0C0"}, qRgb(0xa0, 0xb0, 0xc0), qRgb(208, 216, 224), false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.background.join(u' ').toStdString());
+        const QString target = QStringLiteral("C:\\pics\\half%1.bmp").arg(++n);
+        TConvertRequest r;
+        QString message;
+        ASSERT_EQ(ParseConvertArguments(c.background + QStringList{"C:\\pics\\half.png", target}, &r, &message), crOk);
+        ASSERT_EQ(ConvertPicture(r, &message), crOk);
+        EXPECT_EQ(!message.isEmpty(), c.said) << message.toStdString();
+        const QImage out = ReadPicture(drive.host(QStringLiteral("pics/half%1.bmp").arg(n)), "bmp");
+        ASSERT_EQ(out.size(), QSize(2, 1));
+        EXPECT_EQ(out.pixel(0, 0), c.clear);
+        for (const auto& [got, want] : {std::pair{qRed(out.pixel(1, 0)), qRed(c.half)},
+                                        std::pair{qGreen(out.pixel(1, 0)), qGreen(c.half)},
+                                        std::pair{qBlue(out.pixel(1, 0)), qBlue(c.half)}})
+            EXPECT_NEAR(got, want, 2);
+    }
+    for (const QStringList& wrong : {QStringList{"-b"}, QStringList{"-b", "12345"}, QStringList{"-b", "1234567"},
+                                     QStringList{"-b", "#12345"}, QStringList{"-b", "12345g"}}) {
+        TConvertRequest r;
+        QString message;
+        EXPECT_EQ(ParseConvertArguments(wrong + QStringList{"a.png", "b.bmp"}, &r, &message), crUsage)
+            << wrong.join(u' ').toStdString();
+    }
+}
+
 // GIF, TGA and PCX, which Qt cannot write, are written through GraphicsMagick and read back
 // as the same picture: GIF and TGA by Qt's readers, PCX by the converter itself.
 TEST(PictureConverter, WritesGifTgaAndPcxThatReadBack)

@@ -218,8 +218,10 @@ TEST_F(TrashFixture, DeletedForGoodAndEmptied)
     ASSERT_EQ(::symlink((root() + "/Outside").constData(), (root() + "/Work/Tree/deep/out").constData()), 0);
     drive.write(QStringLiteral("Work/b.txt"), "b");
     drive.write(QStringLiteral("Work/c.txt"), "c");
+    EXPECT_FALSE(TrashHasEntries());
     for (const char* name : {"Tree", "b.txt", "c.txt"})
         ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\") + QLatin1String(name)), NO_ERROR);
+    EXPECT_TRUE(TrashHasEntries());
 
     QList<TrashEntry> entries = TrashEntries();
     ASSERT_EQ(entries.size(), 3);
@@ -232,9 +234,15 @@ TEST_F(TrashFixture, DeletedForGoodAndEmptied)
     // A record whose entry went (another program ended midway) is not listed.
     QFile::remove(HostNameFromBytes(homeTrash() + "/files/c.txt"));
     EXPECT_EQ(TrashEntries().size(), 1);
+    EXPECT_TRUE(TrashHasEntries());
+    // Nor is it counted when it is all there is.
+    ASSERT_TRUE(QFile::rename(HostNameFromBytes(homeTrash() + "/files/b.txt"), HostNameFromBytes(root() + "/b.txt")));
+    EXPECT_FALSE(TrashHasEntries());
+    ASSERT_TRUE(QFile::rename(HostNameFromBytes(root() + "/b.txt"), HostNameFromBytes(homeTrash() + "/files/b.txt")));
 
     ASSERT_EQ(EmptyTrash(), NO_ERROR);
     EXPECT_TRUE(TrashEntries().isEmpty());
+    EXPECT_FALSE(TrashHasEntries());
     EXPECT_TRUE(QDir(HostNameFromBytes(homeTrash() + "/files")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
     EXPECT_TRUE(QDir(HostNameFromBytes(homeTrash() + "/info")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The Trash as the file manager shows it: every entry of the user's Trash and of the
-// Trashes of other drives, with its name, the folder it came from and when it went.
+// The Trash as the file manager and the desktop show it: every entry of the user's Trash
+// and of the Trashes of other drives, with its name, the folder it came from and when it
+// went.
 // Restore puts the marked entries back (a name taken meanwhile is told, and another name
 // may be given), Delete removes them for good and Empty Trash removes everything, each
 // after a question. Keys: arrows in the list, Return restores, Delete deletes, Escape closes.
@@ -13,7 +14,11 @@
 class QPushButton;
 class QTreeWidget;
 
-namespace brenvik {
+namespace qor {
+
+// Empty Trash: asks first (owned by `owner`), then deletes everything in every Trash for
+// good, telling what could not be deleted. Whether the user said yes.
+bool AskAndEmptyTrash(QWidget* owner);
 
 class TTrashForm : public pm::TForm {
     Q_OBJECT
@@ -50,4 +55,4 @@ private:
     bool m_changed = false;
 };
 
-} // namespace brenvik
+} // namespace qor

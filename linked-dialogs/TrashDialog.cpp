@@ -1,4 +1,4 @@
-#include "file-manager/TrashDialog.h"
+#include "linked-dialogs/TrashDialog.h"
 
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace brenvik {
+namespace qor {
 
 namespace {
 
@@ -28,6 +28,17 @@ QString OtherName(const QString& name, int n)
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString suffix = QStringLiteral(" (%1)").arg(n);
     return dot > 0 ? name.left(dot) + suffix + name.mid(dot) : name + suffix;
+}
+
+bool askYes(const QString& text, QWidget* owner)
+{
+    return pm::MessageBox(text, pm::mtWarning, pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo), owner) == pm::mbYes;
+}
+
+void tellFailure(const QString& text, os2::APIRET rc, QWidget* owner)
+{
+    pm::MessageBox(text + QStringLiteral("\r\n") + Tr("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
+                   pm::mtError, pm::mbOkButton, owner);
 }
 
 } // namespace
@@ -108,13 +119,21 @@ QList<os2::TrashEntry> TTrashForm::marked() const
 
 bool TTrashForm::ask(const QString& text)
 {
-    return pm::MessageBox(text, pm::mtWarning, pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo), this) == pm::mbYes;
+    return askYes(text, this);
 }
 
 void TTrashForm::tell(const QString& text, os2::APIRET rc)
 {
-    pm::MessageBox(text + QStringLiteral("\r\n") + Tr("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
-                   pm::mtError, pm::mbOkButton, this);
+    tellFailure(text, rc, this);
+}
+
+bool AskAndEmptyTrash(QWidget* owner)
+{
+    if (!askYes(Tr("dlgTrashEmptyAsk", "Удалить навсегда всё, что лежит в Корзине?"), owner))
+        return false;
+    if (const os2::APIRET rc = os2::EmptyTrash())
+        tellFailure(Tr("dlgTrashNotEmptied", "Не всё в Корзине удалось удалить."), rc, owner);
+    return true;
 }
 
 bool TTrashForm::restore(const os2::TrashEntry& entry)
@@ -172,11 +191,8 @@ void TTrashForm::bDeleteOnClick()
 
 void TTrashForm::bEmptyOnClick()
 {
-    if (!ask(Tr("dlgTrashEmptyAsk", "Удалить навсегда всё, что лежит в Корзине?")))
-        return;
-    if (const os2::APIRET rc = os2::EmptyTrash())
-        tell(Tr("dlgTrashNotEmptied", "Не всё в Корзине удалось удалить."), rc);
-    LoadEntries();
+    if (AskAndEmptyTrash(this))
+        LoadEntries();
 }
 
 bool TTrashForm::eventFilter(QObject* watched, QEvent* event)
@@ -191,4 +207,4 @@ bool TTrashForm::eventFilter(QObject* watched, QEvent* event)
     return pm::TForm::eventFilter(watched, event);
 }
 
-} // namespace brenvik
+} // namespace qor

@@ -1,0 +1,228 @@
+#include "desktop/DesktopIcons.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/tests/DesktopProgsHeader.h"
+#include "desktop/tests/FileManagerDrop.h"
+
+#include "linked-dialogs/TrashDialog.h"
+#include "platform/os/HostNames.h"
+#include "platform/os/Sessions.h"
+#include "platform/os/Trash.h"
+#include "platform/pm/Picture.h"
+#include "platform/testing/ModalWindows.h"
+#include "platform/testing/TempDrive.h"
+#include "platform/testing/TestEnvironment.h"
+
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace wex;
+using qor::testing::WhileModal;
+using qor::testing::WithoutModal;
+
+namespace {
+
+// A program at (100, 50) and the Trash at (300, 50), both 34 pixels square.
+const QByteArray progsWithTheTrash = wex::testing::DesktopProgsHeader
+    + "\r\nAPP\r\nEditor\r\nnone.ico\r\n100\r\n50\r\nd:\\ed.exe\r\nd:\\\r\n\r\n0"
+      "\r\nTRASH\r\nTrash\r\nbitmaps\\wex\\Trash.ico\r\n300\r\n50\r\n\r\n\r\n\r\n0";
+
+class DesktopTrash : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.mkdir(QStringLiteral("qor/bitmaps/wex"));
+        for (const char* icon : {"Trash.ico", "TrashFull.ico"}) {
+            QFile shipped(qor::testing::sourceDir() + QStringLiteral("/home/Bitmaps/wex/") + QLatin1String(icon));
+            ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << icon;
+            drive.write(QStringLiteral("qor/bitmaps/wex/") + QLatin1String(icon), shipped.readAll());
+        }
+        drive.write(QStringLiteral("qor/QORConf/desktop.progs"), progsWithTheTrash);
+        drive.write(QStringLiteral("Work/a.txt"), "a");
+        drive.write(QStringLiteral("Work/Sub/x.txt"), "x");
+    }
+
+    TMainForm& start()
+    {
+        form = std::make_unique<TMainForm>(TDesktopImports{}, QStringLiteral("C:\\qor\\"));
+        form->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->StartupDone(); }, 5000));
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return *form;
+    }
+
+    TDesktopObject& trash() const { return form->Objects[1]; }
+    QPoint onTrash() const { return trash().Icon->geometry().center(); }
+    // Whether the Trash object shows the shipped picture of the full or the empty Trash.
+    bool showsFull() const { return trash().Icon->Picture.image == shippedIcon("TrashFull.ico"); }
+    bool showsEmpty() const { return trash().Icon->Picture.image == shippedIcon("Trash.ico"); }
+    static QImage shippedIcon(const char* name)
+    {
+        return pm::LoadIconFile(QStringLiteral("C:\\qor\\bitmaps\\wex\\") + QLatin1String(name)).image;
+    }
+
+    // The Trash's entries from `original`, and whether each has its record.
+    int inTrash(const QString& original, bool* recorded = nullptr) const
+    {
+        int n = 0;
+        for (const os2::TrashEntry& entry : os2::TrashEntries()) {
+            if (entry.original != original)
+                continue;
+            ++n;
+            if (recorded) {
+                QFile info(entry.trashFolder + QStringLiteral("/info/") + entry.name + QStringLiteral(".trashinfo"));
+                *recorded = info.open(QIODevice::ReadOnly)
+                    && info.readAll().contains("Path=" + QUrl::toPercentEncoding(entry.originalHost, "/"));
+            }
+        }
+        return n;
+    }
+
+    static void press(Qt::Key key) { QTest::keyClick(static_cast<QWidget*>(nullptr), key); }
+
+    // A Trash of the test's own: what other tests leave in the user's is not seen.
+    QTemporaryDir data;
+    qor::testing::ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(data.path())};
+    qor::testing::TempDrive drive;
+    os2::RecordedSessions sessions;
+    os2::ScopedSessionRecorder recorder{&sessions};
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+// A file or a folder from the file manager dropped on the Trash goes into the Trash with its
+// record, after the file manager's question where general.cfg asks it; it makes no desktop
+// object, and the Trash then shows full.
+TEST_F(DesktopTrash, AFileOrFolderDroppedOnItGoesIntoTheTrash)
+{
+    TMainForm& f = start();
+    ASSERT_TRUE(f.IsTrash(2));
+    EXPECT_TRUE(showsEmpty());
+    const struct {
+        const char* general;
+        const char* path;
+        const char* host;
+        bool asked;
+        bool yes;
+    } cases[] = {
+        {"askfordelete=1\r\n", "C:\\Work\\a.txt", "Work/a.txt", true, false},
+        {"askfordelete=1\r\n", "C:\\Work\\a.txt", "Work/a.txt", true, true},
+        {"askfordelete=0\r\n", "C:\\Work\\Sub", "Work/Sub/x.txt", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.general) + c.path + (c.yes ? " yes" : " no"));
+        drive.write(QStringLiteral("qor/QORConf/general.cfg"), c.general);
+        const QString path = QString::fromLatin1(c.path);
+        wex::testing::DropOutcome outcome;
+        const auto drop = [&] { outcome = wex::testing::DropFromFileManager(&f, path, onTrash()); };
+        if (c.asked) {
+            WhileModal(drop, [&](QWidget* ask) {
+                const auto* text = ask->findChild<QLabel*>(QStringLiteral("MessageText"));
+                ASSERT_TRUE(text);
+                EXPECT_TRUE(text->text().contains(path)) << text->text().toStdString();
+                auto* answer = ask->findChild<QPushButton*>(QString::fromLatin1(c.yes ? "Button0" : "Button1"));
+                ASSERT_TRUE(answer);
+                answer->click();
+            });
+        } else {
+            WithoutModal(drop);
+        }
+        EXPECT_TRUE(outcome.entered);
+        EXPECT_TRUE(outcome.dropped);
+        EXPECT_EQ(drive.exists(QLatin1String(c.host)), !c.yes);
+        bool recorded = false;
+        EXPECT_EQ(inTrash(path, &recorded), c.yes ? 1 : 0);
+        EXPECT_EQ(recorded, c.yes);
+        EXPECT_EQ(showsFull(), c.yes);
+        EXPECT_EQ(f.ObjectCount(), 2);
+        EXPECT_EQ(drive.read(QStringLiteral("qor/QORConf/desktop.progs")), progsWithTheTrash);
+    }
+}
+
+// A double click, and Return on the Trash reached by its letter, show the Trash view with
+// its entries.
+TEST_F(DesktopTrash, OpensTheTrashViewByMouseAndKeys)
+{
+    ASSERT_EQ(os2::MoveToTrash(QStringLiteral("C:\\Work\\a.txt")), os2::NO_ERROR);
+    TMainForm& f = start();
+    EXPECT_TRUE(showsFull());
+    const auto listedBy = [&](const std::function<void()>& open) {
+        QStringList listed;
+        WhileModal(open, [&](QWidget* modal) {
+            auto* view = qobject_cast<qor::TTrashForm*>(modal);
+            ASSERT_TRUE(view);
+            for (int i = 0; i < view->lvEntries->topLevelItemCount(); ++i)
+                listed << view->lvEntries->topLevelItem(i)->text(0);
+        });
+        return listed;
+    };
+    const QStringList entries{QStringLiteral("a.txt")};
+    EXPECT_EQ(listedBy([&] { QTest::mouseDClick(&f, Qt::LeftButton, Qt::NoModifier, onTrash()); }), entries);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::keyClick(&f, 't');
+    ASSERT_EQ(f.CurrentObject(), 2);
+    EXPECT_EQ(listedBy([&] { QTest::keyClick(&f, Qt::Key_Return); }), entries);
+    EXPECT_TRUE(sessions.starts.isEmpty()); // nothing is started for it
+}
+
+// The Trash's own menu, by the mouse and by the menu key: Open and Empty Trash; the empty
+// asks first, and No keeps everything.
+TEST_F(DesktopTrash, ItsMenuOpensAndEmptiesAfterAQuestion)
+{
+    ASSERT_EQ(os2::MoveToTrash(QStringLiteral("C:\\Work\\a.txt")), os2::NO_ERROR);
+    TMainForm& f = start();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, onTrash(), f.mapToGlobal(onTrash()));
+    QApplication::sendEvent(&f, &click);
+    ASSERT_TRUE(f.TrashMenu && f.TrashMenu->isVisible());
+    EXPECT_FALSE(f.PopupMenu1 && f.PopupMenu1->isVisible());
+    EXPECT_EQ(f.TrashMenu->actions(), (QList<QAction*>{f.mTrashOpen, f.mTrashEmpty}));
+    EXPECT_TRUE(trash().Icon->Selected);
+    f.TrashMenu->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.TrashMenu->isVisible(); }, 2000));
+
+    f.SetCurrentObject(2, true);
+    press(Qt::Key_Menu);
+    ASSERT_TRUE(f.TrashMenu->isVisible());
+    EXPECT_EQ(f.TrashMenu->activeAction(), f.mTrashOpen);
+    WhileModal([&] { press(Qt::Key_Return); }, [&](QWidget* modal) { EXPECT_TRUE(qobject_cast<qor::TTrashForm*>(modal)); });
+
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        WhileModal([&] { f.mTrashEmpty->trigger(); }, [&](QWidget* ask) {
+            const auto* text = ask->findChild<QLabel*>(QStringLiteral("MessageText"));
+            ASSERT_TRUE(text);
+            EXPECT_TRUE(text->text().contains(QStringLiteral("Удалить навсегда всё"))) << text->text().toStdString();
+            ask->findChild<QPushButton*>(QString::fromLatin1(yes ? "Button0" : "Button1"))->click();
+        });
+        EXPECT_EQ(inTrash(QStringLiteral("C:\\Work\\a.txt")), yes ? 0 : 1);
+        EXPECT_EQ(showsEmpty(), yes);
+    }
+}
+
+// A screen reader reads the Trash as the other objects: a list item named by its caption.
+TEST_F(DesktopTrash, AScreenReaderReadsItAsANamedListItem)
+{
+    TMainForm& f = start();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&f);
+    ASSERT_NE(list, nullptr);
+    QAccessibleInterface* item = list->child(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->role(), QAccessible::ListItem);
+    EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("Trash"));
+    EXPECT_TRUE(item->rect().contains(f.mapToGlobal(onTrash())));
+}
