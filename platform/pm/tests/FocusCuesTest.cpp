@@ -66,8 +66,9 @@ TEST(FocusCues, TheFocusFrameIsADottedLineAlongTheInsideEdge)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const bool onEdge = frame.contains(x, y) && !frame.adjusted(1, 1, -1, -1).contains(x, y);
-            if (!onEdge)
+            if (!onEdge) {
                 EXPECT_EQ(image.pixel(x, y), QColor(Qt::white).rgba()) << x << "," << y;
+            }
         }
     }
 }
