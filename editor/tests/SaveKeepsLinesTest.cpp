@@ -28,7 +28,10 @@ struct Opened {
     {
         drive.write(QStringLiteral("FILE.TXT"), bytes);
         EXPECT_TRUE(window.editor->LoadFromFile(Name));
-        if (encoding) {
+        // Opening must not mark the text changed (reopening one that is asks first).
+        if (encoding && window.editor->Modified) {
+            ADD_FAILURE() << "opened as changed";
+        } else if (encoding) {
             EXPECT_TRUE(window.editor->ReopenWithEncoding(*encoding));
             EXPECT_EQ(window.editor->Encoding, *encoding);
         }
