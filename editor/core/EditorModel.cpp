@@ -135,6 +135,7 @@ void TEditorModel::SetLineText(LineNode* node, QStringView text, bool trim)
         std::copy_n(text.utf16(), n, LineBuffer.Chars); // an empty view may have no data
         LineBuffer.Length = n;
     } else {
+        KeepPrintAsRead(node);
         node->SetText(LineText::FromChars(text.utf16(), n));
     }
     SetModified(true);
@@ -272,6 +273,7 @@ void TEditorModel::LoadLineBuffer()
     const LineView view = CaretLine->StoredText();
     view.CopyTo(LineBuffer.Chars);
     LineBuffer.Length = view.Size();
+    KeepPrintAsRead(CaretLine);
     CaretLine->SetText(LineText());
     m_bufferNode = CaretLine;
 }

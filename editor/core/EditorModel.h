@@ -677,7 +677,12 @@ private:
     void AttachLinesAsRead(std::unique_ptr<TLinesAsRead> asRead, size_t pieces);
     const TLineAsRead* AsReadOf(const LineNode* node) const;
     // Whether a line noted holds the text it was read with.
-    bool UnchangedSinceRead(const LineNode* node, const TLineAsRead& read) const;
+    bool UnchangedSinceRead(const LineNode* node) const;
+    // The fingerprint of a noted line's text as read; none when it was not taken.
+    std::optional<uint64_t> PrintAsRead(const LineNode* node) const;
+    // A line about to be given another text: when it still has the one it was read with, the
+    // fingerprint of that is taken.
+    void KeepPrintAsRead(const LineNode* node);
     // The last piece of a line shown in pieces, from its first, when they all follow one
     // another unchanged; nullptr otherwise.
     const LineNode* WholeLineAsRead(const LineNode* first, const TLineAsRead& read) const;

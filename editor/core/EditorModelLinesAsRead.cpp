@@ -21,6 +21,10 @@ void TEditorModel::AttachLinesAsRead(std::unique_ptr<TLinesAsRead> asRead, size_
         number = piece + 1;
         node->m_flags |= LineNode::AsRead;
         asRead->Attach(node);
+        // The first line was there before, and is given its text: its fingerprint is taken
+        // now, while it holds the text read.
+        if (!(node->m_flags & LineNode::Inline) || node == m_bufferNode)
+            asRead->NotePrint(node, LinePrint(TextOf(node)));
     }
     asRead->Attached();
     m_asRead = std::move(asRead);
@@ -31,25 +35,39 @@ const TLineAsRead* TEditorModel::AsReadOf(const LineNode* node) const
     return node && m_asRead && (node->m_flags & LineNode::AsRead) ? m_asRead->Find(node) : nullptr;
 }
 
-bool TEditorModel::UnchangedSinceRead(const LineNode* node, const TLineAsRead& read) const
+std::optional<uint64_t> TEditorModel::PrintAsRead(const LineNode* node) const
 {
     // A line that still has its text in the arena it was read into was never given another.
+    if (node->m_flags & LineNode::Inline)
+        return LinePrint(node->StoredText());
+    return m_asRead->Print(node);
+}
+
+void TEditorModel::KeepPrintAsRead(const LineNode* node)
+{
+    if (m_asRead && (node->m_flags & LineNode::Inline) && (node->m_flags & LineNode::AsRead))
+        m_asRead->NotePrint(node, LinePrint(node->StoredText()));
+}
+
+bool TEditorModel::UnchangedSinceRead(const LineNode* node) const
+{
     if ((node->m_flags & LineNode::Inline) && node != m_bufferNode)
         return true;
-    return LinePrint(TextOf(node)) == read.print;
+    const std::optional<uint64_t> print = m_asRead->Print(node);
+    return print && LinePrint(TextOf(node)) == *print;
 }
 
 const LineNode* TEditorModel::WholeLineAsRead(const LineNode* first, const TLineAsRead& read) const
 {
     const TPieceAsRead& line = m_asRead->Piece(read);
-    if (line.piece != 0 || !UnchangedSinceRead(first, read))
+    if (line.piece != 0 || !UnchangedSinceRead(first))
         return nullptr;
     const LineNode* piece = first;
     for (int k = 1; k < line.pieces; ++k) {
         piece = NextLine(piece);
         const TLineAsRead* next = AsReadOf(piece);
         if (!next || !next->pieces || m_asRead->Piece(*next).bytes != line.bytes || m_asRead->Piece(*next).piece != k
-            || !UnchangedSinceRead(piece, *next))
+            || !UnchangedSinceRead(piece))
             return nullptr;
     }
     return piece;
@@ -76,7 +94,7 @@ QByteArray TEditorModel::FileBytes(os2::TextEncoding encoding, bool* lossless) c
         } else {
             last = node;
             const LineView line = TextOf(node);
-            const bool unchanged = read && !read->pieces && UnchangedSinceRead(node, *read);
+            const bool unchanged = read && !read->pieces && UnchangedSinceRead(node);
             int size = line.Size();
             if (unchanged && read->marks) {
                 // Tabs and control characters where they stood.

@@ -24,6 +24,7 @@ bool TEditorModel::BreakLongLines()
         record->Breaks.Add(number, lengths, count);
         pieces.clear();
         CutLine(node->StoredText(), lengths, count, pieces);
+        KeepPrintAsRead(node);
         node->SetText(std::move(pieces.front()));
         for (size_t i = 1; i < pieces.size(); ++i)
             order.push_back(new LineNode(std::move(pieces[i])));
@@ -73,11 +74,13 @@ void TEditorModel::ApplyLineBreaks(const TLineBreaks& breaks, bool join)
                 if (n > 0)
                     gone.push_back(piece);
             }
+            KeepPrintAsRead(node);
             node->SetText(JoinPieces(views, lengths, n));
             node = piece;
         } else {
             pieces.clear();
             CutLine(node->StoredText(), lengths, count, pieces);
+            KeepPrintAsRead(node);
             node->SetText(std::move(pieces.front()));
             for (size_t i = 1; i < pieces.size(); ++i)
                 order.push_back(new LineNode(std::move(pieces[i])));

@@ -47,7 +47,7 @@ int TEditorModel::SaveLines(LineNode* from, LineNode* to)
         // Undone, the copy stands for the line as it was read, as the line did.
         if (AsReadOf(node)) {
             copy->m_flags |= LineNode::AsRead;
-            m_asRead->Copy(node, copy);
+            m_asRead->Copy(node, copy, PrintAsRead(node));
         }
         record->Saved.Append(copy);
         if (node == to)

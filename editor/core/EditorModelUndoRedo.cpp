@@ -74,6 +74,7 @@ void TEditorModel::SwapLineTexts(std::vector<TSavedText>& texts)
         number = saved.Line;
         if (!node || NumberOf(node) != number)
             break;
+        KeepPrintAsRead(node);
         saved.Text = node->ExchangeText(std::move(saved.Text));
     }
     if (!texts.empty())

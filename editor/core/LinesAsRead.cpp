@@ -85,24 +85,38 @@ void TLinesAsRead::NoteLine(int pieceNumber, TLineAsRead line, const TReadMark* 
 void TLinesAsRead::Attach(const LineNode* node)
 {
     const auto* at = reinterpret_cast<const uint8_t*>(node);
-    if (m_nodes.empty())
-        m_nodes.reserve(m_notes.size());
-    const auto index = uint32_t(m_nodes.size());
+    if (m_steps.empty())
+        m_steps.reserve(m_notes.size());
+    const auto index = uint32_t(m_steps.size());
     // The nodes of a file lie one behind the other in its arena's slabs: a run goes on while
-    // they ascend within reach of a 32-bit distance.
-    if (m_runs.empty() || at <= m_runs.back().last
-        || uint64_t(at - m_runs.back().base) > std::numeric_limits<uint32_t>::max())
-        m_runs.push_back(Run{at, at, index, index});
+    // they ascend in whole steps within reach of a 32-bit count of them.
+    const uint64_t distance = m_runs.empty() ? 0 : uint64_t(at - m_runs.back().last);
+    if (m_runs.empty() || at <= m_runs.back().last || distance % 4 != 0
+        || distance / 4 > std::numeric_limits<uint32_t>::max()) {
+        const auto check = uint32_t(m_checks.size());
+        m_runs.push_back(Run{at, at, index, index, check, check});
+    }
     Run& run = m_runs.back();
+    if ((index - run.first) % CheckEvery == 0) {
+        m_checks.push_back(Check{at, uint32_t(m_far.size())});
+        run.endCheck = uint32_t(m_checks.size());
+        m_steps.push_back(0);
+    } else if (const uint64_t step = distance / 4; step < FarStep) {
+        m_steps.push_back(uint8_t(step));
+    } else {
+        m_steps.push_back(FarStep);
+        m_far.push_back(uint32_t(step));
+    }
     run.last = at;
     run.end = index + 1;
-    m_nodes.push_back(uint32_t(at - run.base));
 }
 
 void TLinesAsRead::Attached()
 {
     m_pieceNumbers = {};
     m_bytes.squeeze();
+    m_far.shrink_to_fit();
+    m_checks.shrink_to_fit();
     std::sort(m_runs.begin(), m_runs.end(), [](const Run& a, const Run& b) { return a.base < b.base; });
 }
 
@@ -118,22 +132,45 @@ const TLineAsRead* TLinesAsRead::Find(const LineNode* node) const
     for (auto run = m_runs.begin(); run != after; ++run) {
         if (at > run->last)
             continue;
-        const auto distance = uint32_t(at - run->base);
-        const auto begin = m_nodes.begin() + run->first;
-        const auto end = m_nodes.begin() + run->end;
-        const auto it = std::lower_bound(begin, end, distance);
-        if (it != end && *it == distance)
-            return &m_notes[size_t(it - m_nodes.begin())];
+        // The last checkpoint at or before the node, then the steps from there.
+        const auto begin = m_checks.begin() + run->firstCheck;
+        const auto end = m_checks.begin() + run->endCheck;
+        auto check = std::upper_bound(begin, end, at, [](const uint8_t* p, const Check& c) { return p < c.node; });
+        if (check == begin)
+            continue;
+        --check;
+        uint32_t note = run->first + uint32_t(check - begin) * CheckEvery;
+        const uint32_t stop = std::min(run->end, note + CheckEvery);
+        const uint8_t* p = check->node;
+        uint32_t far = check->far;
+        while (p < at && note + 1 < stop) {
+            ++note;
+            const uint8_t step = m_steps[note];
+            p += size_t(step == FarStep ? m_far[far++] : step) * 4;
+        }
+        if (p == at)
+            return &m_notes[note];
     }
     return nullptr;
 }
 
-void TLinesAsRead::Copy(const LineNode* from, const LineNode* to)
+void TLinesAsRead::Copy(const LineNode* from, const LineNode* to, std::optional<uint64_t> print)
 {
     if (const TLineAsRead* line = Find(from)) {
         const TLineAsRead copy = *line; // the map may move its entries as it grows
         m_copies.insert_or_assign(to, copy);
+        if (print)
+            m_prints.insert_or_assign(to, *print);
+        else
+            m_prints.erase(to);
     }
+}
+
+std::optional<uint64_t> TLinesAsRead::Print(const LineNode* node) const
+{
+    if (const auto it = m_prints.find(node); it != m_prints.end())
+        return it->second;
+    return std::nullopt;
 }
 
 int TLinesAsRead::CharactersAsRead(const TLineAsRead& line, LineView text, char16_t* out) const

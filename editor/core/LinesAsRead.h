@@ -5,13 +5,19 @@
 // most 255 characters a line, its trailing blanks dropped once it is edited. A save writes
 // back every line the user did not change as it was read. Most lines need nothing for that:
 // their text, encoded again, is their bytes. The others are noted here as they are read, with
-// a fingerprint of their text as read, by which a save tells a line changed from one edited
-// back to what it was, and what the text cannot give back: where a tab or a control character
-// stood (a tab's blanks follow from its column), the blanks and line end that ended the line.
-// Only a line shown in pieces keeps its bytes.
+// what the text cannot give back: where a tab or a control character stood (a tab's blanks
+// follow from its column), the blanks and line end that ended the line. A line shown in
+// pieces keeps its bytes, and so does a line of a decoded text whose characters, encoded
+// again, might give other bytes (a shift state, a multi-byte character).
 //
-// A file of a million such lines costs a note of 20 bytes each: the notes lie in one vector
-// in the order read, found by their node through runs of nodes that lie in ascending order.
+// A line still holds the text it was read with while its node has it in the arena it was
+// read into. Once a noted line is given another text, the fingerprint of the text it was read
+// with is taken, by which a save tells a line changed from one edited back to what it was:
+// reading a file costs no fingerprint at all.
+//
+// A file of a million such lines costs a note of some 9 bytes each: the notes lie in one
+// vector in the order read, found by their node through runs of nodes that lie in ascending
+// order, each node told by its distance from the one before.
 
 #include "editor/core/LineText.h"
 #include "platform/os/TextCodec.h"
@@ -19,6 +25,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -48,16 +55,15 @@ struct TReadMark {
 
 // One piece of a line (a line of more than 255 characters is shown in several).
 struct TLineAsRead {
-    uint64_t print = 0;  // fingerprint of the piece's characters as read, trailing blanks left out
     uint32_t at = 0;     // with pieces: its entry among the pieces; with one mark: the mark; else the first mark
     uint8_t length = 0;  // characters the line had as read (with marks)
     uint8_t blanks = 0;  // blanks that ended a line without marks or pieces
     uint8_t marks = 0;   // marks of a line in one piece
     TReadLineEnd end : 4 = TReadLineEnd::Text;
-    bool pieces : 1 = false; // shown in pieces: its bytes are kept
+    bool pieces : 1 = false; // its bytes are kept, for its one piece or its several
 };
 
-// A piece of a line shown in pieces: the line's bytes (without its line end), kept whole.
+// A piece of a line whose bytes are kept: the line's bytes (without its line end), whole.
 struct TPieceAsRead {
     qint64 bytes = 0; // where they start in the bytes kept
     int32_t size = 0;
@@ -82,8 +88,8 @@ public:
     // nothing, while a vector grown by copies touches fresh memory again and again.
     void Reserve(qint64 size);
 
-    // While reading: the bytes of a line shown in pieces kept (their place), a piece noted by
-    // its number among the pieces read, a line in one piece with its marks.
+    // While reading: the bytes of a line kept (their place), a piece noted by its number
+    // among the pieces read, a line in one piece with its marks.
     qint64 Keep(const uint8_t* data, qsizetype size);
     void KeepMore(const uint8_t* data, qsizetype size) { m_bytes.append(reinterpret_cast<const char*>(data), size); }
     qint64 BytesKept() const { return m_bytes.size(); }
@@ -98,8 +104,12 @@ public:
     void Attached();
     // A node noted (or copied from one), nullptr for any other.
     const TLineAsRead* Find(const LineNode* node) const;
-    // A copy of a noted node's text (an undo record's) stands for the same piece.
-    void Copy(const LineNode* from, const LineNode* to);
+    // A copy of a noted node's text (an undo record's) stands for the same piece; `print`
+    // is the fingerprint of its text as read.
+    void Copy(const LineNode* from, const LineNode* to, std::optional<uint64_t> print);
+    // The fingerprint of a noted node's text as read, taken as the node is given another.
+    void NotePrint(const LineNode* node, uint64_t print) { m_prints.insert_or_assign(node, print); }
+    std::optional<uint64_t> Print(const LineNode* node) const;
 
     const TPieceAsRead& Piece(const TLineAsRead& line) const { return m_pieces[line.at]; }
     const uint8_t* BytesAt(qint64 at) const { return reinterpret_cast<const uint8_t*>(m_bytes.constData()) + at; }
@@ -108,12 +118,22 @@ public:
     int CharactersAsRead(const TLineAsRead& line, LineView text, char16_t* out) const;
 
 private:
+    // Nodes noted one behind the other, ascending.
     struct Run {
         const uint8_t* base; // the first node's address
         const uint8_t* last; // the last node's
         uint32_t first;      // its first note
         uint32_t end;
+        uint32_t firstCheck; // its first checkpoint
+        uint32_t endCheck;
     };
+    // Every CheckEvery-th note of a run from its first: its node, and its first far step.
+    struct Check {
+        const uint8_t* node;
+        uint32_t far;
+    };
+    static constexpr uint32_t CheckEvery = 32;
+    static constexpr uint8_t FarStep = 255;
 
     os2::TextEncoding m_encoding;
     int m_tabSize;
@@ -123,10 +143,15 @@ private:
     std::vector<TPieceAsRead> m_pieces;
     QByteArray m_bytes;
     std::vector<int> m_pieceNumbers; // until attached
-    // Each note's node, as its distance from the first node of its run.
-    std::vector<uint32_t> m_nodes;
+    // Each note's node, as its distance from the node of the note before in its run, in
+    // steps of 4 bytes (FarStep: the distance is the next in m_far); from a checkpoint on,
+    // the nodes that follow it are found by adding up the steps.
+    std::vector<uint8_t> m_steps;
+    std::vector<uint32_t> m_far;
+    std::vector<Check> m_checks;
     std::vector<Run> m_runs;
     std::unordered_map<const LineNode*, TLineAsRead> m_copies;
+    std::unordered_map<const LineNode*, uint64_t> m_prints;
 };
 
 } // namespace editor

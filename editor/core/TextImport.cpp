@@ -15,6 +15,86 @@
 
 namespace editor {
 
+DecodedLineBytes::DecodedLineBytes(os2::TextEncoding encoding, int tabSize, TLinesAsRead* keep)
+    : m_singleByte(os2::IsSingleByte(encoding)), m_shifts(encoding == os2::TextEncoding::Iso2022Jp),
+      m_tabSize(std::max(tabSize, 1)), m_keep(keep)
+{
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QByteArrayView one(&byte, 1);
+        m_comesBack[b] = (m_singleByte || b < 0x80) && !(m_shifts && (b == 0x1B || b == 0x0E || b == 0x0F))
+            && os2::EncodeText(os2::DecodeTextAs(one, encoding), encoding) == one;
+    }
+}
+
+void DecodedLineBytes::Feed(const char* data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = uint8_t(data[i]);
+        if (m_lineEnd) {
+            // CR LF and LF CR are one line end each, as the splitter takes them.
+            const uint8_t partner = m_lineEnd == '\r' ? '\n' : '\r';
+            m_lineEnd = 0;
+            if (b == partner)
+                continue;
+        }
+        if (b == '\r' || b == '\n') {
+            LineEnds();
+            m_lineEnd = b;
+            continue;
+        }
+        m_line.append(char(b));
+        m_needed = m_needed || !m_comesBack[b];
+        m_columns = b == '\t' ? (m_columns / m_tabSize + 1) * m_tabSize : m_columns + 1;
+    }
+}
+
+void DecodedLineBytes::Finish()
+{
+    m_lineEnd = 0;
+    LineEnds();
+}
+
+void DecodedLineBytes::LineEnds()
+{
+    const bool shiftedAtStart = m_shifted;
+    if (m_shifts && m_needed) {
+        // The state the line leaves the next in: its last shift's. ESC ( B goes back to ASCII.
+        for (qsizetype i = 0; i < m_line.size(); ++i) {
+            const char c = m_line[i];
+            if (c == '\x0E')
+                m_shifted = true;
+            else if (c == '\x0F')
+                m_shifted = false;
+            else if (c == '\x1B')
+                m_shifted = QByteArrayView(m_line).sliced(i + 1).first(std::min<qsizetype>(2, m_line.size() - i - 1))
+                    != "(B";
+        }
+    }
+    // A column count at least as great as the characters': a line that may be shown in
+    // pieces keeps its bytes.
+    if (m_needed || shiftedAtStart || m_columns > MaxLineLength) {
+        KeptLine kept{m_lines, TPieceAsRead()};
+        kept.bytes.bytes = m_keep->Keep(reinterpret_cast<const uint8_t*>(m_line.constData()), m_line.size());
+        kept.bytes.size = int32_t(m_line.size());
+        m_kept.push_back(kept);
+    }
+    ++m_lines;
+    m_line.truncate(0);
+    m_needed = false;
+    m_columns = 0;
+}
+
+bool DecodedLineBytes::Kept(qint64 number, TPieceAsRead* bytes)
+{
+    while (m_next < m_kept.size() && m_kept[m_next].line < number)
+        ++m_next;
+    if (m_next == m_kept.size() || m_kept[m_next].line != number)
+        return false;
+    *bytes = m_kept[m_next].bytes;
+    return true;
+}
+
 LineSplitter::LineSplitter(int tabSize, int firstCapacity, TextArena* arena)
     : m_tabSize(std::max(tabSize, 1)), m_capacity(std::clamp(firstCapacity, 0, MaxLineLength)), m_arena(arena)
 {
@@ -72,7 +152,7 @@ void LineSplitter::ContentEnds(qint64 at)
     m_pendingPiece = m_linePiece;
     m_pendingLine = TPieceAsRead();
     m_pendingLine.pieces = int(m_pieces.size()) - m_linePiece;
-    if (!m_lineBroken && m_pendingLine.pieces > 1) {
+    if (!m_decoded && !m_lineBroken && m_pendingLine.pieces > 1) {
         // Its bytes: those of blocks before, then those of this one.
         const qint64 from = std::max(m_lineStart, m_fed);
         m_pendingLine.bytes = m_asRead->Keep(reinterpret_cast<const uint8_t*>(m_lineHead.constData()),
@@ -95,6 +175,9 @@ void LineSplitter::LineDone(TReadLineEnd end)
 {
     m_pending = false;
     m_lineStart = m_pendingEnd + qint64(std::strlen(ReadLineEndBytes(end)));
+    TPieceAsRead kept;
+    const bool bytesKept = m_decoded && m_decoded->Kept(m_linesNoted, &kept);
+    ++m_linesNoted;
     if (m_pendingBroken)
         return; // broken into lines of its own: what the user asked for, written as shown
     const TReadLineEnd textEnd = m_lineEnd == TLineEnd::Lf ? TReadLineEnd::Lf
@@ -105,7 +188,10 @@ void LineSplitter::LineDone(TReadLineEnd end)
     TLineAsRead line;
     line.end = end;
     const int first = m_pendingPiece;
-    if (m_pendingLine.pieces == 1) {
+    if (bytesKept) {
+        kept.pieces = m_pendingLine.pieces;
+        m_pendingLine = kept;
+    } else if (m_pendingLine.pieces == 1) {
         // Its text gives its bytes back but for its marks, the blanks at its end, which the
         // window drops once it stores the line, and its line end.
         const LineView text = m_pieces[size_t(first)].View();
@@ -113,15 +199,15 @@ void LineSplitter::LineDone(TReadLineEnd end)
         if (m_pendingMarks == 0 && line.blanks == 0 && end == TReadLineEnd::Text)
             return;
         line.length = uint8_t(text.Size());
-        line.print = LinePrint(text);
         m_asRead->NoteLine(first, line, m_marks, m_pendingMarks);
         return;
+    } else if (m_decoded) {
+        return; // its bytes were not kept: written as shown
     }
     for (int k = 0; k < m_pendingLine.pieces; ++k) {
         TPieceAsRead piece = m_pendingLine;
         piece.piece = k;
         TLineAsRead note = line;
-        note.print = LinePrint(m_pieces[size_t(first + k)].View());
         if (k + 1 < piece.pieces)
             note.end = TReadLineEnd::Text;
         m_asRead->NotePiece(first + k, note, piece);
@@ -418,12 +504,16 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
         LineSplitter splitter(tabSize, firstCapacity, arena.get());
         if (breakLongLines)
             splitter.BreakLongLines(&breaks);
-        // Lines are kept as read where the splitter sees the file's own bytes.
+        // Lines are kept as read where the splitter sees the file's own bytes, or where the
+        // lines of the characters it sees can be found in the bytes.
         std::unique_ptr<TLinesAsRead> asRead;
-        if (keepLinesAsRead && !decoder) {
+        std::optional<DecodedLineBytes> decodedLines;
+        if (keepLinesAsRead && (!decoder || os2::HasByteLineEnds(reading))) {
             asRead = std::make_unique<TLinesAsRead>(reading, std::max(tabSize, 1));
             asRead->Reserve(result->size);
-            splitter.KeepLinesAsRead(asRead.get());
+            if (decoder)
+                decodedLines.emplace(reading, tabSize, asRead.get());
+            splitter.KeepLinesAsRead(asRead.get(), decodedLines ? &*decodedLines : nullptr);
         }
         bool valid = true;
         bool first = true;
@@ -446,6 +536,8 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
             }
             first = false;
             if (decoder) {
+                if (decodedLines)
+                    decodedLines->Feed(bytes.constData() + skip, n - skip);
                 splitter.Feed(decoder->Decode(bytes.sliced(skip)));
             } else if (!splitter.FeedBytes(bytes.constData() + skip, n - skip, reading)) {
                 valid = false;
@@ -454,7 +546,13 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
         }
         if (decoder)
             splitter.Feed(decoder->Finish());
+        if (decodedLines)
+            decodedLines->Finish();
         if (valid && splitter.Finish()) {
+            // The decoder took a line end for part of a character, or made one: the lines
+            // of the bytes are not those of the text.
+            if (decodedLines && decodedLines->Lines() != splitter.LinesNoted())
+                asRead.reset();
             // Escapes (read as control characters) in seven-bit text: ISO-2022-JP is read in it.
             if (tryingUtf8 && found == os2::TextEncoding::Utf8 && (splitter.Changes() & lcControlsReplaced)
                 && file.seek(0)) {

@@ -26,6 +26,46 @@
 
 namespace editor {
 
+// The lines of a text that is decoded before it is split (TextDecoder), found in its bytes:
+// for a splitter that sees only characters, the bytes of each line whose characters, encoded
+// again, might not give them back. Those are kept: in a code page a byte without a character
+// of its own; in another encoding a character of several bytes or a shift (ISO-2022-JP's
+// escapes, SO and SI) and every line that starts shifted; a line that may be shown in pieces.
+// Only for encodings whose line ends are bytes of their own (os2::HasByteLineEnds).
+class DecodedLineBytes {
+public:
+    DecodedLineBytes(os2::TextEncoding encoding, int tabSize, TLinesAsRead* keep);
+    // The bytes, in pieces of any size (after a byte-order mark).
+    void Feed(const char* data, qsizetype size);
+    // The end of the bytes: the last line is complete.
+    void Finish();
+    // The lines found so far.
+    qint64 Lines() const { return m_lines; }
+    // Line `number` (from 0, asked for in ascending order): where its bytes are kept.
+    bool Kept(qint64 number, TPieceAsRead* bytes);
+
+private:
+    void LineEnds();
+
+    bool m_singleByte;
+    bool m_shifts; // ISO-2022-JP
+    int m_tabSize;
+    TLinesAsRead* m_keep;
+    bool m_comesBack[256]; // in a code page: the byte, decoded and encoded again, is itself
+    QByteArray m_line;     // the bytes of the line so far
+    bool m_needed = false; // its bytes must be kept
+    bool m_shifted = false; // the shift state at the start of the line
+    int m_columns = 0;
+    uint8_t m_lineEnd = 0; // a CR or LF whose partner may follow
+    qint64 m_lines = 0;
+    struct KeptLine {
+        qint64 line;
+        TPieceAsRead bytes;
+    };
+    std::vector<KeptLine> m_kept;
+    size_t m_next = 0;
+};
+
 class LineSplitter {
 public:
     // With an arena the pieces live there.
@@ -43,8 +83,15 @@ public:
     // and the breaks are added to `breaks` (numbered as the pieces would have been).
     void BreakLongLines(TLineBreaks* breaks) { m_breaks = breaks; }
     // Notes what the lines were in the bytes fed (FeedBytes), where their pieces show them
-    // otherwise; a line broken as above is noted not at all.
-    void KeepLinesAsRead(TLinesAsRead* asRead) { m_asRead = asRead; }
+    // otherwise; a line broken as above is noted not at all. For characters fed (Feed), their
+    // bytes' lines are `decoded`'s.
+    void KeepLinesAsRead(TLinesAsRead* asRead, DecodedLineBytes* decoded = nullptr)
+    {
+        m_asRead = asRead;
+        m_decoded = decoded;
+    }
+    // The lines noted so far, their last included after Finish.
+    qint64 LinesNoted() const { return m_linesNoted; }
 
     // After Finish: the pieces. The first continues the line at the insertion point; each
     // further one is a new line. There is one more piece than there were line ends.
@@ -92,6 +139,8 @@ private:
     int m_lines = 0; // pieces ended so far, before breaking
     // Lines as read (KeepLinesAsRead)
     TLinesAsRead* m_asRead = nullptr;
+    DecodedLineBytes* m_decoded = nullptr;
+    qint64 m_linesNoted = 0;
     const uint8_t* m_block = nullptr; // the bytes being fed
     const uint8_t* m_at = nullptr;    // the byte being put
     qint64 m_fed = 0;                 // bytes fed before m_block

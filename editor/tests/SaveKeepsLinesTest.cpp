@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include <sys/stat.h>
 
 using namespace editor;
@@ -20,10 +23,18 @@ struct Opened {
     TempDrive drive;
     EditorWindow window;
 
-    explicit Opened(const QByteArray& bytes)
+    // Read in the encoding given (a short sample may be told for another), else as found.
+    explicit Opened(const QByteArray& bytes, std::optional<os2::TextEncoding> encoding = std::nullopt)
     {
         drive.write(QStringLiteral("FILE.TXT"), bytes);
         EXPECT_TRUE(window.editor->LoadFromFile(Name));
+        // Opening must not mark the text changed (reopening one that is asks first).
+        if (encoding && window.editor->Modified) {
+            ADD_FAILURE() << "opened as changed";
+        } else if (encoding) {
+            EXPECT_TRUE(window.editor->ReopenWithEncoding(*encoding));
+            EXPECT_EQ(window.editor->Encoding, *encoding);
+        }
     }
     QByteArray File() const { return drive.read(QStringLiteral("FILE.TXT")); }
     void Save() { window.Key(Qt::Key_S, Qt::ControlModifier); }
@@ -42,7 +53,49 @@ QByteArray HundredThousandCharacters()
     return "one\r\n" + QByteArray(50000, 'y') + '\t' + QByteArray(49999, 'z') + "\r\nend";
 }
 
+// A text in an encoding the editor decodes: a tab, ESC, trailing blanks, a line of 300
+// characters and no last line end, around `word` (some characters in the encoding) and
+// `letter` (one). ISO-2022-JP's `shift` goes in and out of its Japanese characters.
+struct DecodedText {
+    const char* name;
+    os2::TextEncoding encoding;
+    QByteArray word;
+    QByteArray letter;
+    QByteArray shiftIn = "";
+    QByteArray shiftOut = "";
+    QByteArray colourOn = "\x1b[1m"; // ISO-2022-JP: its escape to JIS-Roman and back
+    QByteArray colourOff = "\x1b[0m";
+
+    QByteArray Lines() const
+    {
+        return "\t" + word + "\t1\n" + colourOn + "ok" + word + colourOff + "\n" + word + "   \n" + shiftIn
+            + letter.repeated(300) + shiftOut + "\r\n" + word;
+    }
+};
+
+const DecodedText DecodedTexts[] = {
+    {"CP1251", os2::TextEncoding::Cp1251, "\xcf\xf0\xe8\xe2\xe5\xf2", "\xe0"},
+    {"Latin-1", os2::TextEncoding::Iso8859_1, "Caf\xe9 na\xefve", "\xe9"},
+    {"Shift_JIS", os2::TextEncoding::ShiftJis, "\x93\xfa\x96\x7b\x8c\xea", "\x93\xfa"},
+    {"ISO-2022-JP", os2::TextEncoding::Iso2022Jp, "\x1b$BF|K\\8l\x1b(B", "F|", "\x1b$B", "\x1b(B", "\x1b(J",
+     "\x1b(B"},
+};
+
 } // namespace
+
+TEST(SaveKeepsLines, DecodedTextsKeepTheirLinesBytes)
+{
+    // Read in a code page or through the converter, line 1 changed: every other line as it
+    // was, the tab, ESC, blanks and shifts where they stood, the long line whole.
+    for (const DecodedText& text : DecodedTexts) {
+        Opened file("head\n" + text.Lines(), text.encoding);
+        EXPECT_FALSE(file.window.editor->Modified) << text.name;
+        file.TypeAtEnd(1, QStringLiteral("Z"));
+        file.Save();
+        EXPECT_EQ(file.File(), "headZ\n" + text.Lines()) << text.name;
+        EXPECT_EQ(file.window.editor->Encoding, text.encoding) << text.name;
+    }
+}
 
 TEST(SaveKeepsLines, EveryLineTheUserDidNotChangeKeepsItsBytes)
 {
@@ -101,21 +154,52 @@ TEST(SaveKeepsLines, ASplitLineGoesWholeUntilOneOfItsPiecesChanges)
 
 TEST(SaveKeepsLines, UndoingEveryChangeSavesTheFileAsItWas)
 {
-    const QByteArray bytes = "\tfirst  \r\n" + QByteArray(300, 'x') + "\x1b[0m\r\nmiddle\nlast \t";
-    Opened file(bytes);
-    EditorWindow& w = file.window;
-    file.TypeAtEnd(1, QStringLiteral("one"));
-    file.TypeAtEnd(3, QStringLiteral("two"));
-    file.TypeAtEnd(5, QStringLiteral("three"));
-    w.editor->GotoPos({4, 1});
-    w.Key(Qt::Key_Y, Qt::ControlModifier); // the line "middle" deleted
-    file.Save();
-    ASSERT_NE(file.File(), bytes);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<os2::TextEncoding> encoding;
+    };
+    std::vector<Case> cases = {
+        {"UTF-8", "\tfirst  \r\n" + QByteArray(300, 'x') + "\x1b[0m\r\nmiddle\nlast \t", std::nullopt}};
+    for (const DecodedText& text : DecodedTexts)
+        cases.push_back({text.name, "\tfirst  \r\n" + text.Lines(), text.encoding});
+    for (const Case& c : cases) {
+        Opened file(c.bytes, c.encoding);
+        EditorWindow& w = file.window;
+        file.TypeAtEnd(1, QStringLiteral("one"));
+        file.TypeAtEnd(3, QStringLiteral("two"));
+        file.TypeAtEnd(5, QStringLiteral("three"));
+        w.editor->GotoPos({4, 1});
+        w.Key(Qt::Key_Y, Qt::ControlModifier); // the fourth line deleted
+        file.Save();
+        ASSERT_NE(file.File(), c.bytes) << c.name;
 
-    while (!w.editor->UndoList.IsEmpty())
-        w.Key(Qt::Key_Z, Qt::ControlModifier);
-    file.Save();
-    EXPECT_EQ(file.File(), bytes);
+        while (!w.editor->UndoList.IsEmpty())
+            w.Key(Qt::Key_Z, Qt::ControlModifier);
+        file.Save();
+        EXPECT_EQ(file.File(), c.bytes) << c.name;
+    }
+}
+
+TEST(SaveKeepsLines, ALineTypedIntoAndBackKeepsItsBytes)
+{
+    // A letter typed and taken back by Backspace, not by undo: the line is as it was read.
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<os2::TextEncoding> encoding;
+    } cases[] = {
+        {"UTF-8", "head\n\tx \x1b  \n", std::nullopt},
+        {"Shift_JIS", "head\n\t\x93\xfa  \r\n", os2::TextEncoding::ShiftJis},
+    };
+    for (const Case& c : cases) {
+        Opened file(c.bytes, c.encoding);
+        file.TypeAtEnd(2, QStringLiteral("Q"));
+        file.window.Key(Qt::Key_Backspace);
+        file.TypeAtEnd(1, QStringLiteral("Z"));
+        file.Save();
+        EXPECT_EQ(file.File(), "headZ" + c.bytes.mid(4)) << c.name;
+    }
 }
 
 TEST(SaveKeepsLines, CtrlSOnAnUntouchedTextLeavesTheFileAlone)

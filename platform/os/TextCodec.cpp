@@ -548,6 +548,16 @@ qsizetype UnencodableAt(QStringView text, TextEncoding encoding)
 
 // ---- Names ------------------------------------------------------------------------------------
 
+bool IsSingleByte(TextEncoding encoding)
+{
+    return InfoOf(encoding).kind == Kind::SingleByte;
+}
+
+bool HasByteLineEnds(TextEncoding encoding)
+{
+    return InfoOf(encoding).kind != Kind::Utf16;
+}
+
 QString EncodingName(TextEncoding encoding)
 {
     return QLatin1String(InfoOf(encoding).name);

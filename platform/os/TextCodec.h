@@ -94,6 +94,12 @@ QByteArray EncodeText(QStringView text, TextEncoding encoding, bool* lossless = 
 // of a two-unit character); -1 when it holds them all.
 qsizetype UnencodableAt(QStringView text, TextEncoding encoding);
 
+// Whether each byte of the encoding is a character of its own (the code pages).
+bool IsSingleByte(TextEncoding encoding);
+// Whether a line end of the encoding is the byte CR or LF, which no other character's bytes
+// hold (every encoding but UTF-16).
+bool HasByteLineEnds(TextEncoding encoding);
+
 // The encoding's name as users know it ("UTF-8", "Windows-1251", "Shift_JIS").
 QString EncodingName(TextEncoding encoding);
 // The encoding of a name: the names EncodingName gives and the usual others ("CP1251",
