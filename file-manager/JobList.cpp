@@ -5,6 +5,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace brenvik {
 
 namespace {
@@ -19,13 +21,18 @@ bool HoldsLineBreak(const QString& text)
 }
 
 // A relative path of the list: names joined by "\", none empty, "." or "..".
-bool IsSoundRelative(const QString& relative)
+bool IsSoundRelative(QStringView relative)
 {
     if (relative.isEmpty() || IsDrivePath(relative))
         return false;
-    for (const QString& name : relative.split(u'\\')) {
-        if (name.isEmpty() || os2::IsDotEntry(name))
+    for (qsizetype at = 0; at <= relative.size();) {
+        qsizetype end = relative.indexOf(u'\\', at);
+        if (end < 0)
+            end = relative.size();
+        const QStringView name = relative.mid(at, end - at);
+        if (name.isEmpty() || name == u"." || name == u"..")
             return false;
+        at = end + 1;
     }
     return true;
 }
@@ -37,7 +44,7 @@ QString CopierParameters(const QString& op, const QString& overwrite, const QStr
     return op + u' ' + overwrite + u' ' + title;
 }
 
-bool IsDrivePath(const QString& text)
+bool IsDrivePath(QStringView text)
 {
     if (text.size() < 3 || text.at(1) != u':' || text.at(2) != u'\\')
         return false;
@@ -129,46 +136,62 @@ bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine)
         return false;
     };
     // Every line ends with CR LF, the last one too.
-    QList<QByteArray> raw = bytes.split('\n');
-    if (!raw.last().isEmpty()) {
-        lineNumber = int(raw.size());
+    if (!bytes.isEmpty() && !bytes.endsWith('\n')) {
+        lineNumber = int(bytes.count('\n') + 1);
         return fail();
     }
-    if (raw.size() < 3)
+    const qsizetype lineTotal = bytes.count('\n');
+    if (lineTotal < 2)
         return fail();
-    raw.removeLast();
-    QStringList lines;
-    for (const QByteArray& r : std::as_const(raw)) {
+    // A list of a large folder has a line for each of its files: it is decoded at once, and
+    // only a list that is no UTF-8 is decoded line by line to find the line at fault.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    const bool undecodable = utf8.hasError();
+    for (qsizetype at = 0; at < bytes.size();) {
         ++lineNumber;
-        if (!r.endsWith('\r') || r.count('\r') != 1)
+        const qsizetype end = bytes.indexOf('\n', at);
+        const QByteArrayView line(bytes.constData() + at, end - at);
+        at = end + 1;
+        if (!line.endsWith('\r') || std::count(line.begin(), line.end(), '\r') != 1)
             return fail();
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString line = utf8.decode(r.chopped(1));
-        if (utf8.hasError())
-            return fail();
-        lines.append(line);
+        if (undecodable) {
+            QStringDecoder lineUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString decoded = lineUtf8.decode(line.chopped(1));
+            if (lineUtf8.hasError())
+                return fail();
+        }
     }
 
+    // The lines of the decoded text, without their CR LF.
+    qsizetype at = 0;
+    const auto nextLine = [&] {
+        const qsizetype end = text.indexOf(u'\n', at);
+        const QStringView line = QStringView(text).mid(at, end - 1 - at);
+        at = end + 1;
+        return line;
+    };
     lineNumber = 1;
-    const QString& count = lines.at(0);
+    const QStringView count = nextLine();
     bool number = !count.isEmpty() && count.size() <= 9
         && std::all_of(count.begin(), count.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (!number || count.toInt() != lines.size() - 2)
+    if (!number || count.toInt() != lineTotal - 2)
         return fail();
-    list->Destination = lines.at(1);
-    list->LineCount = int(lines.size() - 2);
+    list->Destination = nextLine().toString();
+    list->LineCount = int(lineTotal - 2);
 
-    for (lineNumber = 3; lineNumber <= lines.size(); ++lineNumber) {
-        const QString& line = lines.at(lineNumber - 1);
-        const QString text = line.mid(2);
-        if (line.startsWith(folderMark) || (line.startsWith(fileMark) && IsDrivePath(text))) {
-            if (!IsDrivePath(text))
+    TJobEntry* entry = nullptr;
+    for (lineNumber = 3; lineNumber <= lineTotal; ++lineNumber) {
+        const QStringView line = nextLine();
+        const QStringView body = line.mid(2);
+        if (line.startsWith(folderMark) || (line.startsWith(fileMark) && IsDrivePath(body))) {
+            if (!IsDrivePath(body))
                 return fail();
-            list->Entries.append({line.startsWith(folderMark), text, {}});
+            entry = &list->Entries.emplaceBack(TJobEntry{line.startsWith(folderMark), body.toString(), {}});
         } else if (line.startsWith(fileMark) || line.startsWith(subfolderMark)) {
-            if (list->Entries.isEmpty() || !list->Entries.last().Folder || !IsSoundRelative(text))
+            if (!entry || !entry->Folder || !IsSoundRelative(body))
                 return fail();
-            list->Entries.last().Content.append({line.startsWith(subfolderMark), text});
+            entry->Content.append({line.startsWith(subfolderMark), body.toString()});
         } else {
             return fail();
         }

@@ -39,7 +39,7 @@ QString CopierParameters(const QString& op, const QString& overwrite, const QStr
 inline constexpr char JobListVariable[] = "QOR_JOB_LIST";
 
 // Whether a text begins like a full path of a drive: a letter, ":" and "\".
-bool IsDrivePath(const QString& text);
+bool IsDrivePath(QStringView text);
 
 struct TJobLines {
     QStringList Lines;
@@ -70,6 +70,11 @@ struct TJobContent {
     bool Folder = false; // a "d" line
     QString Relative;    // names joined by "\"
 };
+} // namespace brenvik
+// A folder's content grows by moving its lines as they are.
+Q_DECLARE_TYPEINFO(brenvik::TJobContent, Q_RELOCATABLE_TYPE);
+namespace brenvik {
+
 struct TJobEntry {
     bool Folder = false; // a "b" line
     QString Path;

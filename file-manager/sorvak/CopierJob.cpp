@@ -168,16 +168,6 @@ TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
         held.made = m_madeFolders.contains(Key(held.id));
     };
 
-    // The names of each folder of the list that draw alike.
-    QHash<QString, QStringList> namesOfFolders;
-    for (const brenvik::TJobEntry& entry : m_list.Entries) {
-        namesOfFolders[FolderOfRelative(entry.Path)].append(NameOf(entry.Path));
-        for (const brenvik::TJobContent& line : entry.Content)
-            namesOfFolders[entry.Path + u'\\' + FolderOfRelative(line.Relative)].append(NameOf(line.Relative));
-    }
-    for (const QStringList& names : std::as_const(namesOfFolders))
-        m_twinNames.unite(os2::NamesWithTwins(names));
-
     m_finished = m_list.Entries.isEmpty();
     // Delete moves no bytes: its lines alone say how far it is.
     m_measured = m_op == TOperation::Delete;
@@ -197,6 +187,23 @@ TCopier::TCopier(TOperation op, bool overwrite, const brenvik::TJobList& list)
 }
 
 TCopier::~TCopier() = default;
+
+const QSet<QString>& TCopier::TwinNames() const
+{
+    // Only a report names the entries: a job that has none does not look at each name.
+    if (m_twinNamesFound)
+        return m_twinNames;
+    m_twinNamesFound = true;
+    QHash<QString, QStringList> namesOfFolders;
+    for (const brenvik::TJobEntry& entry : m_list.Entries) {
+        namesOfFolders[FolderOfRelative(entry.Path)].append(NameOf(entry.Path));
+        for (const brenvik::TJobContent& line : entry.Content)
+            namesOfFolders[entry.Path + u'\\' + FolderOfRelative(line.Relative)].append(NameOf(line.Relative));
+    }
+    for (const QStringList& names : std::as_const(namesOfFolders))
+        m_twinNames.unite(os2::NamesWithTwins(names));
+    return m_twinNames;
+}
 
 QString TCopier::Current() const
 {
@@ -301,7 +308,11 @@ void TCopier::Measure()
             m_measureRenames = m_op == TOperation::Move && m_measureParent.IsOpen()
                                && OnOneDrive(m_measureParent, m_into.folder);
             if (m_measureRenames) {
+                // Nor do its lines: each weighs as much as a line alone.
                 m_measureFolders.Clear(false);
+                m_lineBytes.resize(m_lineBytes.size() + 1 + size_t(entry.Content.size()), 0);
+                ++m_measureEntry;
+                continue;
             } else if (!entry.Folder) {
                 size = m_measureParent.Look(NameOf(entry.Path)).size;
             } else {

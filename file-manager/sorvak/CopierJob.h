@@ -124,8 +124,9 @@ public:
     // The source of the line in hand (any thread).
     QString Current() const;
     const QVector<TFailure>& Failures() const { return m_failures; }
-    // The names of the list that draw like another name of their folder in the list.
-    const QSet<QString>& TwinNames() const { return m_twinNames; }
+    // The names of the list that draw like another name of their folder in the list (on the
+    // job's thread, or once it is done).
+    const QSet<QString>& TwinNames() const;
     // How far the job is, in thousandths (any thread): the bytes of the files and the lines
     // done, a line weighing as much as ItemBytes of a file (making, opening and naming a
     // file cost too).
@@ -239,7 +240,8 @@ private:
     mutable QMutex m_currentMutex;
     QString m_current;
     QVector<TFailure> m_failures;
-    QSet<QString> m_twinNames;
+    mutable QSet<QString> m_twinNames;
+    mutable bool m_twinNamesFound = false;
     os2::CopyProgress m_progress;
 
     // The sizes of the file lines, measured before the first line is done.

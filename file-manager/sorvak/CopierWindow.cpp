@@ -75,18 +75,31 @@ TCopierWindow::~TCopierWindow()
     }
 }
 
-void TCopierWindow::Start(int showAfterMs)
+std::unique_ptr<QThread> StartJob(TCopier* copier)
 {
-    m_running = true;
-    TCopier* copier = m_copier;
-    m_job.reset(QThread::create([copier] {
+    std::unique_ptr<QThread> job(QThread::create([copier] {
         while (!copier->StopRequested() && copier->Step()) {
         }
         if (copier->StopRequested())
             copier->Stop();
     }));
+    job->start();
+    return job;
+}
+
+void TCopierWindow::Start(int showAfterMs)
+{
+    Watch(StartJob(m_copier), showAfterMs);
+}
+
+void TCopierWindow::Watch(std::unique_ptr<QThread> job, int showAfterMs)
+{
+    m_running = true;
+    m_job = std::move(job);
     connect(m_job.get(), &QThread::finished, this, &TCopierWindow::Finish);
-    m_job->start();
+    // A job done before it was watched has told no one.
+    if (m_job->isFinished())
+        QMetaObject::invokeMethod(this, &TCopierWindow::Finish, Qt::QueuedConnection);
     m_progress.start();
     QTimer::singleShot(showAfterMs, this, [this] {
         if (m_running)
@@ -102,6 +115,8 @@ void TCopierWindow::ShowProgress()
 
 void TCopierWindow::Finish()
 {
+    if (!m_running)
+        return; // told twice: by its end and by Watch
     m_job->wait();
     m_running = false;
     m_progress.stop();

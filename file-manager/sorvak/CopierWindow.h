@@ -32,6 +32,8 @@ public:
     // `showAfterMs` (a job done within a moment needs none). `Done` follows once every line
     // is done or the user stopped it.
     void Start(int showAfterMs = 0);
+    // The same for a job StartJob began already (it may even be done).
+    void Watch(std::unique_ptr<QThread> job, int showAfterMs = 0);
     bool Stopped() const { return m_stopped; }
 
     QLabel* ItemLabel;
@@ -67,6 +69,10 @@ public:
     QPlainTextEdit* Lines;
     QPushButton* OkButton;
 };
+
+// Begins the copier's job on a thread of its own, which carries out every line until the job
+// is done or asked to stop (TCopier::RequestStop).
+std::unique_ptr<QThread> StartJob(TCopier* copier);
 
 // What the report lists: the failures, and a last line when the user stopped the job.
 QStringList ReportLines(const TCopier& copier, bool stopped);

@@ -24,8 +24,10 @@
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
+#include <QThread>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -111,15 +113,17 @@ int main(int argc, char** argv)
         os2::DosSetCurrentDir(drive.letter + QStringLiteral(":\\"));
 
     sorvak::TCopier copier(*op, args.at(1) == QLatin1String("1"), list);
-    // The work begins at once on a thread of its own, and the window shows only when the job
-    // lasts: one done within a moment needs none.
+    // The work begins at once on a thread of its own, before the window is made (its fonts
+    // take a while), and the window shows only when the job lasts: one done within a moment
+    // needs none.
+    std::unique_ptr<QThread> job = sorvak::StartJob(&copier);
     sorvak::TCopierWindow window(title, &copier);
     bool sessionEnding = false;
     {
         // The session's end stops the job inside the file in hand, as the window's close does.
         pm::CloseOnSessionEnd closeOnSessionEnd(&window);
         QObject::connect(&window, &sorvak::TCopierWindow::Done, &app, &QCoreApplication::quit);
-        window.Start(WindowAfterMs);
+        window.Watch(std::move(job), WindowAfterMs);
         app.exec();
         sessionEnding = closeOnSessionEnd.received();
     }

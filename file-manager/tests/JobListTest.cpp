@@ -131,6 +131,16 @@ TEST(JobList, TheCopierReadsWhatWasWritten)
     EXPECT_FALSE(list.Entries[1].Content[0].Folder);
     EXPECT_TRUE(list.Entries[1].Content[1].Folder);
     EXPECT_EQ(list.Entries[1].Content[2].Relative, QStringLiteral("sub\\z.txt"));
+    // Names of any script, after and before others.
+    ASSERT_TRUE(ParseJobList("3\r\nD:\\\xD0\xA2\\\r\nb C:\\\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0\r\nf a.txt\r\n"
+                             "d \xE6\x96\x87\\\xF0\x9F\x93\x84\r\n",
+                             &list));
+    EXPECT_EQ(list.Destination, QStringLiteral("D:\\Т\\"));
+    ASSERT_EQ(list.Entries.size(), 1);
+    EXPECT_EQ(list.Entries[0].Path, QStringLiteral("C:\\папка"));
+    ASSERT_EQ(list.Entries[0].Content.size(), 2);
+    EXPECT_EQ(list.Entries[0].Content[0].Relative, QStringLiteral("a.txt"));
+    EXPECT_EQ(list.Entries[0].Content[1].Relative, QString::fromUtf8("\xE6\x96\x87\\\xF0\x9F\x93\x84"));
     ASSERT_TRUE(ParseJobList("0\r\n\r\n", &list));
     EXPECT_TRUE(list.Entries.isEmpty());
 
@@ -152,6 +162,9 @@ TEST(JobList, TheCopierReadsWhatWasWritten)
         {"2\r\n\r\nb C:\\a\r\nd C:\\b\r\n", 4},
         {"1\r\n\r\nb sub\r\n", 3},
         {"1\r\n\r\nf C:\\\xFF\r\n", 3},               // no UTF-8
+        {"2\r\n\r\nf a.txt\r\nf C:\\\xFF\r\n", 4},     // before what the lines say
+        {"3\r\n\r\nb C:\\\xD0\xBF\r\nf \xD0\r\nf b\r\n", 4}, // a name cut inside a character
+        {"2\r\n\r\nb C:\\\xD0\xBF\r\nf a\rb\r\n", 4},
     };
     for (const auto& d : damaged) {
         int badLine = -1;

@@ -352,6 +352,27 @@ TEST(Copier, NoFolderToGoTo)
     EXPECT_EQ(drive.read(QStringLiteral("file")), "f");
 }
 
+// The job begins before its window is made: a window given a job that is done already
+// ends as it would had it seen the end, once.
+TEST(CopierWindow, WatchesAJobDoneBeforeIt)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("a.txt"), "a");
+    drive.mkdir(QStringLiteral("Dest"));
+    TCopier copier(TOperation::Copy, false, ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\a.txt")}));
+    std::unique_ptr<QThread> job = StartJob(&copier);
+    ASSERT_TRUE(job->wait(30000)) << "the job did not end";
+    TCopierWindow window(QStringLiteral("Copying files"), &copier);
+    QSignalSpy done(&window, &TCopierWindow::Done);
+    window.Watch(std::move(job), 0);
+    ASSERT_TRUE(done.wait(30000)) << "the window never learnt that the job ended";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done.size(), 1);
+    EXPECT_TRUE(copier.Finished());
+    EXPECT_EQ(window.Progress->value(), window.Progress->maximum());
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/a.txt")), "a");
+}
+
 // The progress window has the job carried out on the job's thread, titled, to its last
 // line; closed while a file is copied, it stops the job inside that file, and the report
 // says so.
