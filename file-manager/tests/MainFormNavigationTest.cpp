@@ -334,3 +334,40 @@ TEST(MountedDrives, ComeToTheDriveBoxAndGo)
     EXPECT_EQ(f.Drives->Drive(), u'Z');
     EXPECT_TRUE(f.ToolBar1->PanelText(0).contains(QStringLiteral("D:"))) << f.ToolBar1->PanelText(0).toStdString();
 }
+
+// A drive unmounted under the window is one going, whichever tells it first, the shown
+// folder's watch or the mount table: the window moves once, to the folder the drive was
+// mounted in, and the status bar's note is the only one.
+TEST(MountedDrives, AnUnmountedDriveMovesTheWindowOnce)
+{
+    CommandDrive drive;
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    ASSERT_TRUE(QDir().mkdir(media.filePath(QStringLiteral("stick"))));
+    ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
+    CommandWindow w;
+    TMainForm& f = *w;
+    qor::testing::TmpfsMount stick(media.filePath(QStringLiteral("stick")), 4);
+    if (!stick.unavailable().isEmpty())
+        GTEST_SKIP() << stick.unavailable().toStdString();
+    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return f.Drives->count() == 3; }));
+    ChooseInTree(f, QStringLiteral("D:\\"));
+    ASSERT_EQ(f.CurrentFolder, QStringLiteral("D:\\"));
+
+    QStringList shown;
+    QObject::connect(f.edPath, &QLineEdit::textChanged, [&](const QString& text) { shown << text; });
+    const int notes = qor::testing::ForEachModal(
+        [&] {
+            ASSERT_TRUE(stick.unmount());
+            EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return f.Drives->count() == 2 && !shown.isEmpty(); }));
+            // What either report queued has run by the time this does.
+            bool after = false;
+            QMetaObject::invokeMethod(&f, [&] { after = true; }, Qt::QueuedConnection);
+            EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return after; }));
+        },
+        [](QWidget*, int) {});
+    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(f.CurrentFolder, os2::FromHostPath(media.path()) + u'\\');
+    EXPECT_EQ(shown.size(), 1) << shown.join(u' ').toStdString();
+    EXPECT_TRUE(f.ToolBar1->PanelText(0).contains(QStringLiteral("D:"))) << f.ToolBar1->PanelText(0).toStdString();
+}
