@@ -3,6 +3,7 @@
 
 #include "controls/ListBox.h"
 #include "platform/os/FolderWatch.h"
+#include "platform/testing/FolderChangeQueue.h"
 #include "platform/testing/Waiting.h"
 
 #include <QAction>
@@ -156,12 +157,10 @@ TEST(FollowDisk, AppliesEachChangeInPlace)
 // never reset.
 TEST(FollowDisk, ReadsTheFolderWholeWhenChangesWereLost)
 {
-    QFile limitFile(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
-    if (!limitFile.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "the system does not tell its queue's length";
-    const int limit = limitFile.readAll().trimmed().toInt();
-    if (limit <= 0 || limit > 100000)
-        GTEST_SKIP() << "the queue holds " << limit << " changes: too many to overflow in a test";
+    std::string why;
+    const int limit = qor::testing::OverflowableChangeQueue(&why);
+    if (limit == 0)
+        GTEST_SKIP() << why;
     CommandDrive drive;
     CommandWindow w;
     TMainForm& f = *w;

@@ -1,6 +1,7 @@
 #include "platform/os/FolderWatch.h"
 #include "platform/os/HostNames.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/FolderChangeQueue.h"
 #include "platform/testing/Waiting.h"
 
 #include <QFile>
@@ -205,12 +206,10 @@ TEST(FolderWatch, RefusesAMissingFolder)
 // Changes lost by the system (its queue overflowed) ask for the folder to be read whole.
 TEST(FolderWatch, AsksForAWholeReadWhenChangesWereLost)
 {
-    QFile limitFile(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
-    if (!limitFile.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "the system does not tell its queue's length";
-    const int limit = limitFile.readAll().trimmed().toInt();
-    if (limit <= 0 || limit > 100000)
-        GTEST_SKIP() << "the queue holds " << limit << " changes: too many to overflow in a test";
+    std::string why;
+    const int limit = qor::testing::OverflowableChangeQueue(&why);
+    if (limit == 0)
+        GTEST_SKIP() << why;
     TempDrive drive;
     drive.mkdir(QStringLiteral("W"));
     FolderWatch watch;
