@@ -45,19 +45,22 @@ struct TDiskFollow {
     QStringList queue;
     qsizetype queueStart = 0;
     QSet<QString> queued;
-    // What a whole read aside found of names not changed since: applied without looking
-    // again.
-    QHash<QString, TListedFile> knownFiles;
-    QSet<QString> knownFolders;
     // The paths of the case's entries, asked for once a turn when a new item may be one.
     std::optional<QSet<QString>> caseEntries;
 
-    // A whole read of the folder aside (after changes were lost); `reportedMeanwhile`: the
-    // names changed since it began, which it may have seen before they changed.
+    // A whole read of the folder aside (after changes were lost), running or run.
     std::thread reader;
     bool reading = false;
     bool readAgain = false;
-    QSet<QString> reportedMeanwhile;
+    // A read taken, applied a slice at a turn: its entries from `readAt` on, as it found
+    // them, but for the names changed since it began (`changedSinceRead`), which are looked
+    // at; then the items it did not find (`readNames` holds those it did), from `sweepAt`
+    // on, looked at again, so that those gone meanwhile go.
+    std::optional<TFolderListing> read;
+    qsizetype readAt = 0;
+    int32_t sweepAt = 0;
+    QSet<QString> readNames;
+    QSet<QString> changedSinceRead;
     // Counts the listings: a read aside that began before the last one is stale.
     uint64_t listingSerial = 0;
 
@@ -67,8 +70,9 @@ struct TDiskFollow {
         queue.clear();
         queueStart = 0;
         queued.clear();
-        knownFiles.clear();
-        knownFolders.clear();
+        read.reset();
+        readNames.clear();
+        changedSinceRead.clear();
     }
     void Queue(const QString& name)
     {
@@ -77,7 +81,7 @@ struct TDiskFollow {
             queue.append(name);
         }
     }
-    bool Pending() const { return queueStart < queue.size(); }
+    bool Pending() const { return queueStart < queue.size() || read; }
 };
 
 } // namespace brenvik

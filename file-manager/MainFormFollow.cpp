@@ -72,8 +72,8 @@ void TMainForm::FollowDisk(const os2::FolderChanges& changes)
         return;
     }
     TDiskFollow& f = *m_follow;
-    if (f.reading)
-        f.reportedMeanwhile.unite(QSet<QString>(changes.Names.cbegin(), changes.Names.cend()));
+    if (f.reading || f.read)
+        f.changedSinceRead.unite(QSet<QString>(changes.Names.cbegin(), changes.Names.cend()));
     for (const auto& [from, to] : changes.Renamed) {
         // An item renamed keeps its place and its mark, as one renamed here does; the look at
         // its new name below brings its size and picture.
@@ -88,11 +88,8 @@ void TMainForm::FollowDisk(const os2::FolderChanges& changes)
     // end of the list, where they cost nothing to put.
     QStringList names = changes.Names;
     std::sort(names.begin(), names.end(), os2::SearchOrderLess);
-    for (const QString& name : names) {
-        f.knownFiles.remove(name);
-        f.knownFolders.remove(name);
+    for (const QString& name : names)
         f.Queue(name);
-    }
     if (changes.Everything)
         ReadFolderAside();
     if (f.Pending() && !m_followTimer->isActive())
@@ -112,35 +109,58 @@ void TMainForm::FollowStep()
     QElapsedTimer turn;
     turn.start();
     while (f.Pending() && turn.elapsed() < TurnMs) {
-        const qsizetype count = std::min(NamesAtOnce, f.queue.size() - f.queueStart);
-        const QStringList names = f.queue.mid(f.queueStart, count);
-        f.queueStart += count;
-        // What the read aside found is applied as it is; the other names are looked at.
-        TFolderListing known;
-        QStringList look;
-        for (const QString& name : names) {
-            f.queued.remove(name);
-            if (f.knownFolders.remove(name))
-                known.Folders.append(name);
-            else if (const auto file = f.knownFiles.constFind(name); file != f.knownFiles.cend()) {
-                known.Files.append(*file);
-                f.knownFiles.erase(file);
-            } else {
-                look.append(name);
+        if (f.read && f.readAt < f.read->Folders.size() + f.read->Files.size()) {
+            // What the read aside found, as it found it.
+            TFolderListing found;
+            const qsizetype folders = f.read->Folders.size();
+            const qsizetype end = std::min(f.readAt + NamesAtOnce, folders + f.read->Files.size());
+            for (; f.readAt < end; ++f.readAt) {
+                const bool folder = f.readAt < folders;
+                const QString& name = folder ? f.read->Folders[f.readAt] : f.read->Files[f.readAt - folders].Name;
+                f.readNames.insert(name);
+                if (f.changedSinceRead.contains(name))
+                    continue;
+                if (folder) {
+                    found.Folders.append(name);
+                    if (f.read->TreeFolders.contains(name))
+                        found.TreeFolders.append(name);
+                } else {
+                    found.Files.append(f.read->Files[f.readAt - folders]);
+                }
             }
-            describedAgain = describedAgain || (!description.isEmpty() && name.compare(description, Qt::CaseInsensitive) == 0);
+            ApplyFound(found, {});
+        } else if (f.read) {
+            // The items it did not find are looked at again.
+            const int32_t end = std::min(f.sweepAt + int32_t(8 * NamesAtOnce), vFiles->GetCount());
+            for (; f.sweepAt < end; ++f.sweepAt) {
+                const QString& name = vFiles->GetItem(f.sweepAt)->Text;
+                if (!f.readNames.contains(name))
+                    f.Queue(name);
+            }
+            if (f.sweepAt >= vFiles->GetCount()) {
+                for (const QString& name : f.read->Unshown)
+                    f.Queue(name);
+                f.read.reset();
+                f.readNames.clear();
+                f.changedSinceRead.clear();
+            }
+        } else {
+            const qsizetype count = std::min(NamesAtOnce, f.queue.size() - f.queueStart);
+            const QStringList names = f.queue.mid(f.queueStart, count);
+            f.queueStart += count;
+            for (const QString& name : names) {
+                f.queued.remove(name);
+                describedAgain = describedAgain || (!description.isEmpty() && name.compare(description, Qt::CaseInsensitive) == 0);
+            }
+            ApplyFound(ListNames(CurrentFolder, names, FileMask, mShowHidden->isChecked(), AssocLookup), names);
         }
-        if (!known.Folders.isEmpty() || !known.Files.isEmpty())
-            ApplyFound(known, {});
-        if (!look.isEmpty())
-            ApplyFound(ListNames(CurrentFolder, look, FileMask, mShowHidden->isChecked(), AssocLookup), look);
     }
-    if (f.Pending()) {
-        m_followTimer->start();
-    } else {
+    if (f.queueStart >= f.queue.size()) {
         f.queue.clear();
         f.queueStart = 0;
     }
+    if (f.Pending())
+        m_followTimer->start();
 
     // The texts that follow the list.
     ListedCount = vFiles->GetCount() + f.unshown.size();
@@ -283,7 +303,7 @@ void TMainForm::ReadFolderAside()
         f.reader.join();
     f.reading = true;
     f.readAgain = false;
-    f.reportedMeanwhile.clear();
+    f.changedSinceRead.clear();
     const uint64_t serial = f.listingSerial;
     QPointer<TMainForm> self(this);
     // The thread has copies of what it reads with; the window takes the result at a turn of
@@ -306,28 +326,11 @@ void TMainForm::TakeFolderRead(uint64_t serial, const TFolderListing& listing)
     f.reading = false;
     if (serial != f.listingSerial || m_listing)
         return;
-    // Every name read or shown is applied: what the read found as it found it, unless it
-    // changed since; what it did not find is looked at again, and so taken out when gone.
-    QSet<QString> read;
-    for (const QString& name : listing.Folders) {
-        read.insert(name);
-        if (!f.reportedMeanwhile.contains(name))
-            f.knownFolders.insert(name);
-        f.Queue(name);
-    }
-    for (const TListedFile& file : listing.Files) {
-        read.insert(file.Name);
-        if (!f.reportedMeanwhile.contains(file.Name))
-            f.knownFiles.insert(file.Name, file);
-        f.Queue(file.Name);
-    }
-    for (const QString& name : listing.Unshown)
-        f.Queue(name);
-    for (auto it = f.itemOfName.cbegin(); it != f.itemOfName.cend(); ++it) {
-        if (!read.contains(it.key()))
-            f.Queue(it.key());
-    }
-    f.reportedMeanwhile.clear();
+    // Applied a slice at a turn (FollowStep).
+    f.read = listing;
+    f.readAt = 0;
+    f.sweepAt = 0;
+    f.readNames.clear();
     if (f.readAgain) {
         f.readAgain = false;
         ReadFolderAside();
