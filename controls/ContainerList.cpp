@@ -174,6 +174,25 @@ const TListBitmap* TContainerList::AddBitmap(const QImage* Bitmap)
 
 TContainerListNode* TContainerList::NewNode(const QString& Caption, int64_t Value, const QImage* Bitmap)
 {
+    int32_t index = GetCount();
+    if (m_sorted) {
+        // The first entry greater than the new one makes room; equal captions stay in the
+        // order added.
+        for (size_t i = 0; i < m_nodes.size(); ++i) {
+            if (pm::TContainer::CaptionTextLess(Caption, m_nodes[i]->m_caption)) {
+                index = int32_t(i);
+                break;
+            }
+        }
+    }
+    return NewNodeAt(index, Caption, Value, Bitmap);
+}
+
+TContainerListNode* TContainerList::NewNodeAt(int32_t Index, const QString& Caption, int64_t Value,
+                                              const QImage* Bitmap)
+{
+    if (Index < 0 || Index > GetCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
     std::unique_ptr<TContainerListNode> node = CreateNode();
     node->Value = Value;
     node->m_caption = Caption;
@@ -184,24 +203,25 @@ TContainerListNode* TContainerList::NewNode(const QString& Caption, int64_t Valu
         if (BitmapSize.height() == 0)
             BitmapSize.setHeight(Bitmap->height());
     }
-
-    int32_t index = GetCount();
-    if (m_sorted) {
-        // The first entry greater than the new one makes room; equal captions stay in the
-        // order added.
-        for (size_t i = 0; i < m_nodes.size(); ++i) {
-            if (pm::TContainer::CaptionTextLess(Caption, m_nodes[i]->m_caption)) {
-                index = int32_t(i);
-                for (size_t j = i; j < m_nodes.size(); ++j)
-                    ++m_nodes[j]->m_index;
-                break;
-            }
-        }
-    }
-    node->m_index = index;
+    for (size_t j = size_t(Index); j < m_nodes.size(); ++j)
+        ++m_nodes[j]->m_index;
+    node->m_index = Index;
     TContainerListNode* result = node.get();
-    m_nodes.insert(m_nodes.begin() + index, std::move(node));
+    m_nodes.insert(m_nodes.begin() + Index, std::move(node));
     return result;
+}
+
+void TContainerList::DeleteItem(int32_t Index)
+{
+    TContainerListNode* node = GetItem(Index);
+    if (m_dragNode == node)
+        m_dragNode = nullptr;
+    std::unique_ptr<TContainerListNode> gone = std::move(m_nodes[size_t(Index)]);
+    m_nodes.erase(m_nodes.begin() + Index);
+    for (size_t j = size_t(Index); j < m_nodes.size(); ++j)
+        --m_nodes[j]->m_index;
+    // Its record goes with it.
+    gone.reset();
 }
 
 void TContainerList::PlaceNode(TContainerListNode* Node)

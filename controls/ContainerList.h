@@ -125,6 +125,9 @@ public:
     ~TContainerList() override;
 
     TContainerListNode* AddNode(const QString& Caption, int64_t Value, const QImage* Bitmap);
+    // Takes the entry at `Index` out of the list, and its record; the entries after it move
+    // up by one. Raises EListError outside 0..Count-1.
+    void DeleteItem(int32_t Index);
     const TListBitmap* AddBitmap(const QImage* Bitmap);
     int BitmapCount() const { return int(m_bitmaps.size()); }
     void Clear();
@@ -209,6 +212,8 @@ protected:
     virtual uint32_t ViewAttributes() const { return pm::CV_NAME | pm::CV_FLOW | pm::CA_DRAWBITMAP; }
     // A new entry made and placed (with its record when the window exists).
     TContainerListNode* NewNode(const QString& Caption, int64_t Value, const QImage* Bitmap);
+    // The same at `Index` (0..Count), whatever the order: the entries from there move down.
+    TContainerListNode* NewNodeAt(int32_t Index, const QString& Caption, int64_t Value, const QImage* Bitmap);
     void PlaceNode(TContainerListNode* Node);
     // `SetSorted` re-adds each old entry through this.
     virtual TContainerListNode* ReAddNode(const TContainerListNode& Old);

@@ -67,13 +67,13 @@ int64_t KilobytesRounded(uint64_t bytes)
 
 } // namespace
 
-TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool showHidden, const TAssocIndex& index,
-                          const TListingProgress& progress, const QString& name)
+namespace {
+
+// The listing of what an open search finds (rc: its first result).
+TFolderListing ListSearch(os2::DirSearch& search, os2::APIRET rc, const QString& fileMask, bool showHidden,
+                          const TAssocIndex& index, const TListingProgress& progress, const QString& name)
 {
     TFolderListing listing;
-    os2::DirSearch search;
-    // Hidden entries are searched for too, for the name, and left out here when not shown.
-    os2::APIRET rc = search.first(folder + QStringLiteral("*.*"), ListingAttributes);
     listing.Found = rc == os2::NO_ERROR;
     const bool everyFile = fileMask == QLatin1String("*.*");
     std::optional<os2::EntryForName> named;
@@ -121,14 +121,37 @@ TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool s
             file.Association = association;
             dropped = dropped || association < 0;
         }
-        if (dropped)
+        if (dropped) {
+            for (const TListedFile& f : listing.Files)
+                if (f.Association < 0)
+                    listing.Unshown.append(f.Name);
             listing.Files.removeIf([](const TListedFile& f) { return f.Association < 0; });
+        }
     }
     search.close();
     std::sort(listing.Folders.begin(), listing.Folders.end(), FolderNameLess);
     if (named)
         listing.EntryForName = named->Chosen();
     return listing;
+}
+
+} // namespace
+
+TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool showHidden, const TAssocIndex& index,
+                          const TListingProgress& progress, const QString& name)
+{
+    os2::DirSearch search;
+    // Hidden entries are searched for too, for the name, and left out here when not shown.
+    const os2::APIRET rc = search.first(folder + QStringLiteral("*.*"), ListingAttributes);
+    return ListSearch(search, rc, fileMask, showHidden, index, progress, name);
+}
+
+TFolderListing ListNames(const QString& folder, const QStringList& names, const QString& fileMask, bool showHidden,
+                         const TAssocIndex& index)
+{
+    os2::DirSearch search;
+    const os2::APIRET rc = search.firstOf(folder, names, ListingAttributes);
+    return ListSearch(search, rc, fileMask, showHidden, index, {}, {});
 }
 
 int64_t DriveFreeKB(int drive)

@@ -43,6 +43,8 @@ struct TFolderListing {
     QVector<TListedFile> Files; // in the search's order
     // Every folder and every other entry that matched, shown or not.
     int64_t ListedCount = 0;
+    // The entries counted but not shown: shortcuts of a type no picture stands for.
+    QStringList Unshown;
     // The entry a path look-up takes for the name asked for (the folder's description
     // file), hidden or not, whatever the mask; "" when none is there.
     QString EntryForName;
@@ -57,6 +59,12 @@ using TListingProgress = std::function<void(int64_t listedCount)>;
 // finds the entry that name stands for, so that the folder need not be read again for it.
 TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool showHidden, const TAssocIndex& index,
                           const TListingProgress& progress = {}, const QString& name = {});
+
+// The listing of the named entries of a folder alone, each looked at by its exact name
+// (os2::DosFindNames), as ListFolder would list them: a folder's entries that changed are
+// looked at again without reading the folder whole. A name not there is in no part of it.
+TFolderListing ListNames(const QString& folder, const QStringList& names, const QString& fileMask, bool showHidden,
+                         const TAssocIndex& index);
 
 // Free and total space of a drive (1 for A:) in kilobytes, rounded; -1 when the drive
 // cannot be asked.

@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -45,6 +46,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QScrollArea;
 
 namespace qor {
@@ -70,6 +72,8 @@ class TStatusBar;
 class TThemeForm;
 struct TBrenvikCfgState;
 struct TFolderListing;
+struct TListedFile;
+struct TDiskFollow;
 
 class TMainForm : public pm::TForm, public TMainFormState {
     Q_OBJECT
@@ -253,9 +257,10 @@ public:
     // entry).
     void SetListingPauseInterval(int ms) { m_pauseEveryMs = ms; }
     // The listed folder is followed on the disk: what another program makes, deletes,
-    // renames or writes there shows within half a second (the list read again, the current
-    // item, the marks and the scroll position kept); a folder that goes moves the window to
-    // the nearest folder that is still there, with a note.
+    // renames or writes there shows within half a second, each item changed in place (the
+    // current item, the marks and the scroll position kept; a renamed item keeps its place
+    // and its mark, as one renamed here does); a folder that goes moves the window to the
+    // nearest folder that is still there, with a note.
     os2::FolderWatch* FolderWatch() const { return m_folderWatch; }
     // Off: the folder is read only when the window lists it (a command, Refresh), as where
     // the file system tells no changes. On again from the next listing.
@@ -271,10 +276,8 @@ public:
     void mZoomMinusOnClick();
     // An item's caption; `hasTwin`: its name draws like another of the folder's.
     QString TileCaption(const QString& Name, bool hasTwin = false) const;
-    // The items' names that draw like another item's (os2::NamesWithTwins).
-    QSet<QString> TwinItems() const;
-    // Every item's caption again, the names that draw like another told apart.
-    void CaptionTwins();
+    // Whether an item's name draws like another item's (os2::TwinNames).
+    bool HasTwin(const QString& name) const;
     void UpdateItemStatus();
     // The status bar's size of the selected item; empty while none is selected.
     void ShowSelectedSize();
@@ -566,6 +569,24 @@ private:
     // The listed folder changed on the disk, or went (MainFormListing.cpp).
     void FollowDisk(const os2::FolderChanges& changes);
     void ListedFolderGone(const QString& folder);
+    // Following in place (MainFormFollow.cpp): the list's index of a listing made whole; a
+    // few names looked at again and applied, at one turn of the event loop; what a look
+    // found applied to the list (`asked`: the names looked at, those not found are gone); an
+    // item put in its place, or updated where it is; an item taken out; an item named anew
+    // where it stands; captions after the look-alikes changed; the folder read whole aside
+    // (changes were lost) and its result taken.
+    void IndexListing(const TFolderListing& listing);
+    void FollowStep();
+    void ApplyFound(const TFolderListing& found, const QStringList& asked);
+    void PutItem(const QString& name, bool folder, const TListedFile& file);
+    void TakeItem(TListViewNode* item);
+    void NameItem(TListViewNode* item, const QString& name);
+    void CaptionTurnedTwins(const QStringList& names);
+    void ReadFolderAside();
+    void TakeFolderRead(uint64_t serial, const TFolderListing& listing);
+    // The window leaves a folder that went (deleted, or its drive unmounted) for `to`, the
+    // drive box following (MainFormNavigation.cpp).
+    void LeaveGoneFolder(const QString& to);
     // The window caption for a listed folder.
     void ShowFolderCaption(const QString& folder);
     // The path field shows a folder as names are shown and keeps the folder itself, which
@@ -622,6 +643,8 @@ private:
     int m_pauseEveryMs = 50;
     os2::FolderWatch* m_folderWatch = nullptr;
     bool m_followingDisk = true;
+    std::unique_ptr<TDiskFollow> m_follow;
+    QTimer* m_followTimer = nullptr;
     // The converters the preview and the conversion command wait for, the preview that is
     // awaited (a later one makes earlier ones stale), and the picture shown.
     TSessionWaits* m_sessionWaits = nullptr;

@@ -2,6 +2,7 @@
 // sets the window caption, the path field and the status texts.
 #include "file-manager/MainForm.h"
 
+#include "file-manager/DiskFollow.h"
 #include "file-manager/FolderListing.h"
 #include "file-manager/ListingRules.h"
 #include "file-manager/StatusBar.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTimer>
 
 namespace brenvik {
 
@@ -82,7 +84,15 @@ void TMainForm::ListOnce()
         m_folderWatch = new os2::FolderWatch(this);
         connect(m_folderWatch, &os2::FolderWatch::Changed, this, &TMainForm::FollowDisk);
         connect(m_folderWatch, &os2::FolderWatch::Gone, this, &TMainForm::ListedFolderGone);
+        m_follow = std::make_unique<TDiskFollow>();
+        m_followTimer = new QTimer(this);
+        m_followTimer->setSingleShot(true);
+        m_followTimer->setInterval(0);
+        connect(m_followTimer, &QTimer::timeout, this, &TMainForm::FollowStep);
     }
+    // What was still to be applied of the folder is in the listing.
+    m_follow->ClearQueue();
+    ++m_follow->listingSerial;
     // Followed from before it is read, so that no change made meanwhile is missed.
     if (folder.isEmpty() || !m_followingDisk || !m_folderWatch->Watch(folder))
         m_folderWatch->Stop();
@@ -113,25 +123,28 @@ void TMainForm::ListOnce()
         listing = ListFolder(folder, FileMask, mShowHidden->isChecked(), AssocLookup, pause, DescriptionFileName());
         auto icon = [this](int association) { return AssocIcons.value(association, pm::NULLHANDLE); };
         // Names that draw alike, side by side in the list, are told apart.
-        QStringList names = listing.Folders;
+        os2::TwinNames& twins = m_follow->twins;
+        twins.Clear();
+        for (const QString& name : listing.Folders)
+            twins.Add(name);
         for (const TListedFile& f : listing.Files)
-            names.append(f.Name);
-        const QSet<QString> twins = os2::NamesWithTwins(names);
+            twins.Add(f.Name);
         // The items are added with pauses too: a folder of many changes while it is shown,
         // and is listed again then.
         int64_t added = 0;
         for (const QString& name : listing.Folders) {
-            vFiles->AddItem(TileCaption(name, twins.contains(name)), name, 0, nullptr, icon(assocFolder));
+            vFiles->AddItem(TileCaption(name, twins.HasTwin(name)), name, 0, nullptr, icon(assocFolder));
             if (++added % 1024 == 0)
                 pause(added);
         }
         LoadListProgress->setValue(60);
         for (const TListedFile& f : listing.Files) {
-            vFiles->AddItem(TileCaption(f.Name, twins.contains(f.Name)), f.Name, f.Size, nullptr,
+            vFiles->AddItem(TileCaption(f.Name, twins.HasTwin(f.Name)), f.Name, f.Size, nullptr,
                             icon(f.Association));
             if (++added % 1024 == 0)
                 pause(added);
         }
+        IndexListing(listing);
         LoadListProgress->setFormat(QString::number(listing.ListedCount));
         LoadListProgress->setValue(80);
         ListedCount = listing.ListedCount;
@@ -153,52 +166,6 @@ void TMainForm::ListOnce()
     MarkCaseItems();
     LeaveStalePreview();
     ShowFolderDescription(folder.isEmpty() ? nullptr : &listing);
-}
-
-void TMainForm::SetFollowingDisk(bool on)
-{
-    m_followingDisk = on;
-    if (!on && m_folderWatch)
-        m_folderWatch->Stop();
-}
-
-void TMainForm::FollowDisk(const os2::FolderChanges&)
-{
-    // The first listing reads the folder as it will be; a running one reads it again.
-    if (m_firstListingWaits)
-        return;
-    if (m_listing) {
-        m_listAgain = true;
-        return;
-    }
-    // A path the user is typing stays as typed: only the list follows the disk.
-    const bool typing = edPath->isModified();
-    const QString typed = edPath->text();
-    const int cursor = edPath->cursorPosition();
-    ListKeepingSelection();
-    if (typing && edPath->text() != typed) {
-        edPath->setText(typed);
-        edPath->setCursorPosition(cursor);
-        edPath->setModified(true);
-    }
-}
-
-void TMainForm::ListedFolderGone(const QString& folder)
-{
-    if (m_firstListingWaits || folder.compare(CurrentFolder, Qt::CaseInsensitive) != 0)
-        return;
-    const QString nearest = os2::NearestExistingFolder(folder);
-    if (nearest.isEmpty())
-        GoToDrivesFolder();
-    else
-        GoTo(nearest);
-    // Told once the window shows where it went, outside the watch's report.
-    QMetaObject::invokeMethod(
-        this,
-        [this, folder] {
-            pm::MessageBox(qor::FolderGoneNote(folder, CurrentFolder), pm::mtInformation, pm::mbOkButton, this);
-        },
-        Qt::QueuedConnection);
 }
 
 void TMainForm::bRefreshOnClick()

@@ -57,10 +57,16 @@ void TMainForm::MountedDrivesChanged(const QVector<os2::Drive>& gone)
     }
     if (folder.isEmpty())
         folder = StartFolder({});
-    GoTo(CompleteFolder(folder));
-    Drives->SetDrive(CurrentFolder.at(0));
+    LeaveGoneFolder(CompleteFolder(folder));
     ToolBar1->SetPanelText(0, qor::Translate(QStringLiteral("statusDriveGone"), QStringLiteral("Диск %1: отключён; показана ближайшая оставшаяся папка."))
                                   .arg(went->letter));
+}
+
+void TMainForm::LeaveGoneFolder(const QString& to)
+{
+    GoTo(to);
+    if (!CurrentFolder.isEmpty())
+        Drives->SetDrive(CurrentFolder.at(0));
 }
 
 void TMainForm::GoTo(const QString& Folder)

@@ -118,7 +118,7 @@ void TMainForm::bRenameOnClick()
     // stay, and the name left as it was renames nothing. A shown name the prompt cannot
     // hold whole is refused before it could come back cut. A name that draws like another
     // of the folder is edited as the list shows it, its look-alike letters spelt.
-    const QString shown = TwinItems().contains(item->Text) ? os2::ShownTwinName(item->Text) : os2::ShownName(item->Text);
+    const QString shown = HasTwin(item->Text) ? os2::ShownTwinName(item->Text) : os2::ShownName(item->Text);
     if (shown.toUtf8().size() > 255) {
         ReportRenameError(os2::ERROR_FILENAME_EXCED_RANGE);
         return;
@@ -135,9 +135,7 @@ void TMainForm::bRenameOnClick()
         ReportRenameError(os2::ERROR_INVALID_NAME);
     else if (!unchanged && RenameItem(CurrentFolder + item->Text, CurrentFolder + answer) == 0) {
         // Not listed again: the item keeps its place, icon, size and mark.
-        item->Text = answer;
-        // A new name may draw like another of the folder, or no longer.
-        CaptionTwins();
+        NameItem(item, answer);
     }
     activateWindow();
 }

@@ -5,7 +5,6 @@
 #include "file-manager/ListingRules.h"
 #include "file-manager/StatusBar.h"
 
-#include "platform/os/NameSkeleton.h"
 #include "platform/pm/PmFonts.h"
 
 #include <QAction>
@@ -84,24 +83,6 @@ void TMainForm::mZoomMinusOnClick()
 QString TMainForm::TileCaption(const QString& Name, bool hasTwin) const
 {
     return brenvik::TileCaption(Name, mTile->isChecked(), hasTwin);
-}
-
-QSet<QString> TMainForm::TwinItems() const
-{
-    QStringList names;
-    names.reserve(vFiles->GetCount());
-    for (int32_t i = 0; i < vFiles->GetCount(); ++i)
-        names.append(vFiles->GetItem(i)->Text);
-    return os2::NamesWithTwins(names);
-}
-
-void TMainForm::CaptionTwins()
-{
-    const QSet<QString> twins = TwinItems();
-    for (int32_t i = 0; i < vFiles->GetCount(); ++i) {
-        TListViewNode* item = vFiles->GetItem(i);
-        item->SetCaption(TileCaption(item->Text, twins.contains(item->Text)));
-    }
 }
 
 void TMainForm::UpdateItemStatus()

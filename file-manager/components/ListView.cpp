@@ -16,6 +16,17 @@ void TListViewNode::FillRecord()
     Record()->icon = Icon;
 }
 
+void TListViewNode::SetIcon(pm::HPOINTER icon)
+{
+    if (icon == Icon)
+        return;
+    Icon = icon;
+    if (Record()) {
+        Record()->icon = Icon;
+        Owner()->InvalidateRecord(this);
+    }
+}
+
 TListView::TListView(QWidget* owner, TListViewKind kind) : qor::TContainerList(owner), m_kind(kind) {}
 
 TListView::~TListView() = default;
@@ -38,6 +49,16 @@ TListViewNode* TListView::AddItem(const QString& Caption, const QString& Text, i
 {
     TListViewNode* node = AddNode(Caption, Value, Bitmap, Icon);
     node->Text = os2::LimitChars(Text, 255);
+    return node;
+}
+
+TListViewNode* TListView::InsertItem(int32_t Index, const QString& Caption, const QString& Text, int64_t Value,
+                                     const QImage* Bitmap, pm::HPOINTER Icon)
+{
+    auto* node = static_cast<TListViewNode*>(NewNodeAt(Index, Caption, Value, Bitmap));
+    node->Icon = Icon;
+    node->Text = os2::LimitChars(Text, 255);
+    PlaceNode(node);
     return node;
 }
 

@@ -30,6 +30,8 @@ public:
     explicit TListViewNode(qor::TContainerList* Owner);
 
     pm::HPOINTER GetIcon() const { return Icon; }
+    // Another picture, drawn at once.
+    void SetIcon(pm::HPOINTER icon);
 
     // The picture the container draws for the entry; 0 for none. Not owned.
     pm::HPOINTER Icon = pm::NULLHANDLE;
@@ -51,6 +53,9 @@ public:
     // AddNode, then the entry's hidden text (cut to 255 characters).
     TListViewNode* AddItem(const QString& Caption, const QString& Text, int64_t Value, const QImage* Bitmap,
                            pm::HPOINTER Icon = pm::NULLHANDLE);
+    // AddItem at `Index` (0..Count), whatever the order; the entries from there move down.
+    TListViewNode* InsertItem(int32_t Index, const QString& Caption, const QString& Text, int64_t Value,
+                              const QImage* Bitmap, pm::HPOINTER Icon = pm::NULLHANDLE);
     // Raises qor::EListError outside 0..Count-1.
     TListViewNode* GetItem(int32_t Index) const;
     TListViewNode* ItemAtPos(pm::TPoint Point) const;

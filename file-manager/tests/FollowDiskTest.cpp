@@ -3,13 +3,16 @@
 
 #include "controls/ListBox.h"
 #include "platform/os/FolderWatch.h"
+#include "platform/testing/FolderChangeQueue.h"
 #include "platform/testing/Waiting.h"
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPersistentModelIndex>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,6 +95,93 @@ TEST(FollowDisk, ChangesShowWithinHalfASecond)
     ASSERT_TRUE(WriteByAnotherProgram(drive.host(QStringLiteral("Work/b.txt")), QByteArray(5000, 'x')));
     EXPECT_TRUE(RunEventsUntil([&] { return SizeShown(w, QStringLiteral("b.txt")) == 5000; }, 500));
     EXPECT_EQ(w.marked(), QStringList{QStringLiteral("b.txt")});
+}
+
+// What another program makes, renames and deletes is applied to the list in place: the
+// list is not read again (its model is never reset), the current item stays the same item,
+// another item keeps its mark, and the list stays where it was scrolled to. A new item
+// takes its place in the listing's order; a renamed one keeps its place.
+TEST(FollowDisk, AppliesEachChangeInPlace)
+{
+    CommandDrive drive;
+    for (int i = 0; i < 300; ++i)
+        drive.write(QStringLiteral("Work/f%1.txt").arg(i, 3, 10, QLatin1Char('0')), "x");
+    CommandWindow w;
+    TMainForm& f = *w;
+    w.select(QStringLiteral("b.txt"));
+    f.mVCaseAdd->trigger();
+    w.select(QStringLiteral("f150.txt"));
+    ASSERT_EQ(w.marked(), QStringList{QStringLiteral("b.txt")});
+    QScrollBar* bar = f.vFiles->horizontalScrollBar()->maximum() > 0 ? f.vFiles->horizontalScrollBar()
+                                                                      : f.vFiles->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the list does not scroll";
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    QAbstractItemModel* model = f.vFiles->model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelAboutToBeReset);
+    const QPersistentModelIndex current(model->index(f.vFiles->GetItemIndex(), 0));
+    ASSERT_EQ(current.data().toString(), QStringLiteral("f150.txt"));
+
+    QStringList texts = w.texts();
+    const struct {
+        const char* change;
+        std::function<bool()> act;
+        std::function<void()> expect;
+    } steps[] = {
+        {"a file made", [&] { return WriteByAnotherProgram(drive.host(QStringLiteral("Work/f100a.txt")), "new"); },
+         [&] { texts.insert(texts.indexOf(QStringLiteral("f101.txt")), QStringLiteral("f100a.txt")); }},
+        {"a folder made", [&] { return ::mkdir(Host(drive, "Work/Ab"), 0755) == 0; },
+         [&] { texts.insert(0, QStringLiteral("Ab")); }},
+        {"a file renamed", [&] { return ::rename(Host(drive, "Work/a.txt"), Host(drive, "Work/z.txt")) == 0; },
+         [&] { texts[texts.indexOf(QStringLiteral("a.txt"))] = QStringLiteral("z.txt"); }},
+        {"a file deleted", [&] { return ::unlink(Host(drive, "Work/f200.txt")) == 0; },
+         [&] { texts.removeOne(QStringLiteral("f200.txt")); }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.change);
+        ASSERT_TRUE(s.act());
+        s.expect();
+        EXPECT_TRUE(RunEventsUntil([&] { return w.texts() == texts; }, 500)) << w.texts().join(u' ').toStdString();
+        EXPECT_EQ(resets.count(), 0);
+        ASSERT_TRUE(current.isValid());
+        EXPECT_EQ(current.row(), f.vFiles->GetItemIndex());
+        EXPECT_EQ(CurrentText(f), QStringLiteral("f150.txt"));
+        EXPECT_EQ(w.marked(), QStringList{QStringLiteral("b.txt")});
+        EXPECT_EQ(bar->value(), scrolled);
+    }
+    EXPECT_EQ(f.ListedCount, texts.size());
+}
+
+// Where the system lost changes (its queue overflowed), the folder is read whole, aside, and
+// what it holds applied in place: a deletion whose change was lost goes too, and the list is
+// never reset.
+TEST(FollowDisk, ReadsTheFolderWholeWhenChangesWereLost)
+{
+    std::string why;
+    const int limit = qor::testing::OverflowableChangeQueue(&why);
+    if (limit == 0)
+        GTEST_SKIP() << why;
+    CommandDrive drive;
+    CommandWindow w;
+    TMainForm& f = *w;
+    w.select(QStringLiteral("b.txt"));
+    f.mVCaseAdd->trigger();
+    QSignalSpy resets(f.vFiles->model(), &QAbstractItemModel::modelAboutToBeReset);
+
+    // Each new file is two changes (made, closed): more files than half the queue's length
+    // fill it while the event loop does not run; the deletion after them is lost.
+    QStringList texts{QStringLiteral("Sub"), QStringLiteral("b.txt")};
+    for (int i = 0; i < limit / 2 + 100; ++i) {
+        const QString name = QStringLiteral("n%1").arg(i, 5, 10, QLatin1Char('0')) + QStringLiteral(".txt");
+        ASSERT_TRUE(::close(::open(Host(drive, qPrintable(QStringLiteral("Work/") + name)), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) == 0);
+        texts << name;
+    }
+    ASSERT_EQ(::unlink(Host(drive, "Work/a.txt")), 0);
+    EXPECT_TRUE(RunEventsUntil([&] { return w.texts() == texts; }, 10000)) << w.texts().size();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(CurrentText(f), QStringLiteral("b.txt"));
+    EXPECT_EQ(w.marked(), QStringList{QStringLiteral("b.txt")});
+    EXPECT_EQ(f.ListedCount, texts.size());
 }
 
 // The list stays where the user scrolled it to while the folder changes.

@@ -56,6 +56,15 @@ QByteArray FolderShortcut(const QByteArray& folder)
         + "\r\n\r\n";
 }
 
+// A media folder of the automounter's kind, named to the suite, with the empty folder
+// "stick" in it to mount a file system on.
+struct MediaFolder {
+    QTemporaryDir dir;
+    bool made = dir.isValid() && QDir().mkdir(dir.filePath(QStringLiteral("stick")));
+    ScopedEnv roots{"QOR_MEDIA_ROOTS", QFile::encodeName(dir.path())};
+    QString stick() const { return dir.filePath(QStringLiteral("stick")); }
+};
+
 QStringList Captions(const QList<QAction*>& items)
 {
     QStringList out;
@@ -302,10 +311,8 @@ TEST(Bookmarks, ClearDeletesOnlyBookmarks)
 TEST(MountedDrives, ComeToTheDriveBoxAndGo)
 {
     CommandDrive drive;
-    QTemporaryDir media;
-    ASSERT_TRUE(media.isValid());
-    ASSERT_TRUE(QDir().mkdir(media.filePath(QStringLiteral("stick"))));
-    ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
+    MediaFolder media;
+    ASSERT_TRUE(media.made);
     CommandWindow w;
     TMainForm& f = *w;
     const auto lines = [&] {
@@ -316,7 +323,7 @@ TEST(MountedDrives, ComeToTheDriveBoxAndGo)
     };
     ASSERT_EQ(lines(), (QStringList{"C:", "Z:"}));
 
-    qor::testing::TmpfsMount stick(media.filePath(QStringLiteral("stick")), 4);
+    qor::testing::TmpfsMount stick(media.stick(), 4);
     if (!stick.unavailable().isEmpty())
         GTEST_SKIP() << stick.unavailable().toStdString();
     ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return lines().size() == 3; })) << lines().join(u' ').toStdString();
@@ -330,7 +337,42 @@ TEST(MountedDrives, ComeToTheDriveBoxAndGo)
 
     ASSERT_TRUE(stick.unmount());
     ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return lines().size() == 2; }));
-    EXPECT_EQ(f.CurrentFolder, os2::FromHostPath(media.path()) + u'\\');
+    EXPECT_EQ(f.CurrentFolder, os2::FromHostPath(media.dir.path()) + u'\\');
     EXPECT_EQ(f.Drives->Drive(), u'Z');
+    EXPECT_TRUE(f.ToolBar1->PanelText(0).contains(QStringLiteral("D:"))) << f.ToolBar1->PanelText(0).toStdString();
+}
+
+// A drive unmounted under the window is one going, whichever tells it first, the shown
+// folder's watch or the mount table: the window moves once, to the folder the drive was
+// mounted in, and the status bar's note is the only one.
+TEST(MountedDrives, AnUnmountedDriveMovesTheWindowOnce)
+{
+    CommandDrive drive;
+    MediaFolder media;
+    ASSERT_TRUE(media.made);
+    CommandWindow w;
+    TMainForm& f = *w;
+    qor::testing::TmpfsMount stick(media.stick(), 4);
+    if (!stick.unavailable().isEmpty())
+        GTEST_SKIP() << stick.unavailable().toStdString();
+    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return f.Drives->count() == 3; }));
+    ChooseInTree(f, QStringLiteral("D:\\"));
+    ASSERT_EQ(f.CurrentFolder, QStringLiteral("D:\\"));
+
+    QStringList shown;
+    QObject::connect(f.edPath, &QLineEdit::textChanged, [&](const QString& text) { shown << text; });
+    const int notes = qor::testing::ForEachModal(
+        [&] {
+            ASSERT_TRUE(stick.unmount());
+            EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return f.Drives->count() == 2 && !shown.isEmpty(); }));
+            // What either report queued has run by the time this does.
+            bool after = false;
+            QMetaObject::invokeMethod(&f, [&] { after = true; }, Qt::QueuedConnection);
+            EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return after; }));
+        },
+        [](QWidget*, int) {});
+    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(f.CurrentFolder, os2::FromHostPath(media.dir.path()) + u'\\');
+    EXPECT_EQ(shown.size(), 1) << shown.join(u' ').toStdString();
     EXPECT_TRUE(f.ToolBar1->PanelText(0).contains(QStringLiteral("D:"))) << f.ToolBar1->PanelText(0).toStdString();
 }

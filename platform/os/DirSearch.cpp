@@ -194,7 +194,88 @@ LargeVector<int> orderByName(int count, const NameAt& nameAt)
     return order;
 }
 
+// Names of a folder to look at, each with its host bytes, kept in one buffer and each ended
+// by a zero for the questions about them.
+class NamesToLook {
+public:
+    void add(QString name, QByteArrayView raw)
+    {
+        m_found.push_back({m_raw.size(), std::move(name), {}, false});
+        m_raw.insert(m_raw.end(), raw.begin(), raw.end());
+        m_raw.push_back(0);
+    }
+    // Their states, asked for several at once relative to the open folder; those there and
+    // admitted by the mask go into the search in its order.
+    void lookAt(int folderFd, ULONG attributeMask, Search* search)
+    {
+        const Identity who = Identity::current();
+        ForEachAtOnce(int(m_found.size()), [&](int i) {
+            Found& f = m_found[size_t(i)];
+            f.present = StatEntry(folderFd, m_raw.data() + f.raw, &f.st, who);
+        }, StatAtOnceFrom);
+        LargeVector<Found*> shown;
+        shown.reserve(m_found.size());
+        for (Found& f : m_found) {
+            if (f.present && admitted(f.st.attributes, attributeMask))
+                shown.push_back(&f);
+        }
+        const LargeVector<int> order = orderByName(int(shown.size()), [&](int i) -> const QString& {
+            return shown[size_t(i)]->name;
+        });
+        search->entries.reserve(search->entries.size() + shown.size());
+        for (const int i : order)
+            search->entries.push_back(entryOf(std::move(shown[size_t(i)]->name), shown[size_t(i)]->st));
+    }
+
+private:
+    struct Found {
+        size_t raw; // where the name's bytes begin in `m_raw`
+        QString name;
+        FileStat st;
+        bool present = false;
+    };
+    LargeVector<Found> m_found;
+    LargeVector<char> m_raw;
+};
+
+APIRET openSearch(Search&& search, HDIR* handle, FileFindBuf* found)
+{
+    if (search.entries.empty())
+        return ERROR_NO_MORE_FILES;
+
+    *found = search.entries.front();
+    search.next = 1;
+    QMutexLocker lock(&searchMutex());
+    static HDIR nextHandle = 1;
+    const HDIR h = nextHandle++;
+    if (nextHandle == HDIR_CREATE)
+        nextHandle = 1;
+    searches().insert(h, std::move(search));
+    *handle = h;
+    return NO_ERROR;
+}
+
 } // namespace
+
+bool SearchOrderLess(const QString& a, const QString& b)
+{
+    // As orderByName's keys compare: each unit folded, a name before those it begins.
+    const auto ascii = [](const QString& s) {
+        return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    int folded = 0;
+    if (ascii(a) && ascii(b)) {
+        const auto lower = [](char16_t u) { return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u; };
+        const qsizetype n = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < n && folded == 0; ++i)
+            folded = int(lower(a.at(i).unicode())) - int(lower(b.at(i).unicode()));
+        if (folded == 0)
+            folded = a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    } else {
+        folded = a.toCaseFolded().compare(b.toCaseFolded(), Qt::CaseSensitive);
+    }
+    return folded != 0 ? folded < 0 : a < b;
+}
 
 bool MatchWildcard(const QString& pattern, const QString& name)
 {
@@ -267,8 +348,6 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
                 search.entries.push_back(e);
             }
         }
-        const size_t dots = search.entries.size();
-        const Identity who = Identity::current();
         const int listFd = dup(folderFd);
         DIR* dir = listFd < 0 ? nullptr : fdopendir(listFd);
         if (!dir) {
@@ -276,16 +355,8 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
                 ::close(listFd);
             return ERROR_PATH_NOT_FOUND;
         }
-        // The names first, then their states, asked for several at once. The names' bytes
-        // stay in one buffer, each ended by a zero, for the questions about them.
-        struct Found {
-            size_t raw; // where the name's bytes begin in `rawNames`
-            QString name;
-            FileStat st;
-            bool present = false;
-        };
-        LargeVector<Found> found;
-        LargeVector<char> rawNames;
+        // The names first, then their states, asked for several at once.
+        NamesToLook names;
         const bool everyName = mask == QLatin1String("*.*") || mask == QLatin1String("*");
         while (const dirent* d = readdir(dir)) {
             const char* raw = d->d_name;
@@ -295,41 +366,37 @@ APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, F
             QString name = HostNameFromBytes(QByteArrayView(raw, qsizetype(length)));
             if (!everyName && !MatchWildcard(mask, name))
                 continue;
-            found.push_back({rawNames.size(), std::move(name), {}, false});
-            rawNames.insert(rawNames.end(), raw, raw + length + 1);
+            names.add(std::move(name), QByteArrayView(raw, qsizetype(length)));
         }
-        const int listed = dirfd(dir);
-        ForEachAtOnce(int(found.size()), [&](int i) {
-            Found& f = found[size_t(i)];
-            f.present = StatEntry(listed, rawNames.data() + f.raw, &f.st, who);
-        }, StatAtOnceFrom);
+        names.lookAt(dirfd(dir), attributeMask, &search);
         closedir(dir);
-        LargeVector<Found*> shown;
-        shown.reserve(found.size());
-        for (Found& f : found) {
-            if (f.present && admitted(f.st.attributes, attributeMask))
-                shown.push_back(&f);
-        }
-        const LargeVector<int> order = orderByName(int(shown.size()), [&](int i) -> const QString& {
-            return shown[size_t(i)]->name;
-        });
-        search.entries.reserve(dots + shown.size());
-        for (const int i : order)
-            search.entries.push_back(entryOf(std::move(shown[size_t(i)]->name), shown[size_t(i)]->st));
     }
-    if (search.entries.empty())
-        return ERROR_NO_MORE_FILES;
+    return openSearch(std::move(search), handle, found);
+}
 
-    *found = search.entries.front();
-    search.next = 1;
-    QMutexLocker lock(&searchMutex());
-    static HDIR nextHandle = 1;
-    const HDIR h = nextHandle++;
-    if (nextHandle == HDIR_CREATE)
-        nextHandle = 1;
-    searches().insert(h, std::move(search));
-    *handle = h;
-    return NO_ERROR;
+APIRET DosFindNames(const QString& folder, const QStringList& names, HDIR* handle, ULONG attributeMask,
+                    FileFindBuf* found)
+{
+    const QString full = FullPath(folder);
+    if (full.isEmpty() || !DriveTable::current().find(full.at(0)))
+        return ERROR_INVALID_DRIVE;
+    const QString host = ToHostPath(full);
+    const int folderFd =
+        host.isEmpty() ? -1 : open(HostNameToBytes(host).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return ERROR_PATH_NOT_FOUND;
+    Search search;
+    search.folder = std::make_shared<const FolderHandle>(folderFd);
+    NamesToLook look;
+    for (const QString& name : names) {
+        const QByteArray raw = HostNameToBytes(name);
+        // Only a single entry's own name names one.
+        if (raw.isEmpty() || raw.contains('/') || raw.contains('\\') || raw.contains('\0') || raw == "." || raw == "..")
+            continue;
+        look.add(name, raw);
+    }
+    look.lookAt(folderFd, attributeMask, &search);
+    return openSearch(std::move(search), handle, found);
 }
 
 APIRET DosFindNext(HDIR handle, FileFindBuf* found)
@@ -483,6 +550,16 @@ APIRET DirSearch::first(const QString& pattern, ULONG attributeMask)
     close();
     HDIR h = HDIR_CREATE;
     const APIRET rc = DosFindFirst(pattern, &h, attributeMask, &m_entry);
+    if (rc == NO_ERROR)
+        m_handle = h;
+    return rc;
+}
+
+APIRET DirSearch::firstOf(const QString& folder, const QStringList& names, ULONG attributeMask)
+{
+    close();
+    HDIR h = HDIR_CREATE;
+    const APIRET rc = DosFindNames(folder, names, &h, attributeMask, &m_entry);
     if (rc == NO_ERROR)
         m_handle = h;
     return rc;

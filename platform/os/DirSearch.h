@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -48,6 +49,12 @@ bool MatchWildcard(const QString& pattern, const QString& name);
 // (a name without wildcards that is not there); ERROR_NO_MORE_FILES (no entry matches);
 // ERROR_INVALID_DRIVE. On failure no search stays open.
 APIRET DosFindFirst(const QString& pattern, HDIR* handle, ULONG attributeMask, FileFindBuf* found);
+// A search of named entries of a folder ("C:\Work\"): each name is looked at by its exact
+// bytes (never another spelling), relative to the folder opened once; those there and
+// admitted by the mask come back in the order of a search, "." and ".." never.
+// ERROR_NO_MORE_FILES when none of them is there; otherwise as DosFindFirst.
+APIRET DosFindNames(const QString& folder, const QStringList& names, HDIR* handle, ULONG attributeMask,
+                    FileFindBuf* found);
 APIRET DosFindNext(HDIR handle, FileFindBuf* found);
 // Up to *count further entries at once, appended to `found`; *count becomes the number that
 // came. ERROR_NO_MORE_FILES (and 0) when none is left.
@@ -63,6 +70,10 @@ APIRET DosFindReadEntry(HDIR handle, const FileFindBuf& entry, qint64 maxBytes, 
 // nothing read, when the search is not open.
 APIRET DosFindReadEntries(HDIR handle, const std::vector<FileFindBuf>& entries, qint64 maxBytes,
                           std::vector<QByteArray>* data, std::vector<APIRET>* results = nullptr);
+
+// The order in which a search gives its entries: without regard to case, names that differ
+// only in case by their units.
+bool SearchOrderLess(const QString& a, const QString& b);
 
 // The entries "." and ".." that a search lists below a drive root: no item of the folder.
 bool IsDotEntry(const QString& name);
@@ -87,6 +98,8 @@ public:
     DirSearch& operator=(const DirSearch&) = delete;
 
     APIRET first(const QString& pattern, ULONG attributeMask);
+    // DosFindNames.
+    APIRET firstOf(const QString& folder, const QStringList& names, ULONG attributeMask);
     APIRET next();
     void close();
     bool isOpen() const { return m_handle != HDIR_CREATE; }

@@ -96,6 +96,8 @@ void FolderWatch::Stop()
     m_wd = -1;
     m_folder.clear();
     m_names.clear();
+    m_renamed.clear();
+    m_movedFrom.clear();
     m_everything = false;
     m_timer->stop();
 }
@@ -122,8 +124,21 @@ void FolderWatch::ReadEvents()
                 gone = true;
                 break;
             }
-            if (event->len > 0)
-                m_names.insert(HostNameFromBytes(QByteArrayView(event->name, qsizetype(strnlen(event->name, event->len)))));
+            if (event->len == 0)
+                continue;
+            const QString name =
+                HostNameFromBytes(QByteArrayView(event->name, qsizetype(strnlen(event->name, event->len))));
+            m_names.insert(name);
+            if (event->mask & IN_MOVED_FROM) {
+                m_movedFrom.insert(event->cookie, name);
+            } else if (event->mask & IN_MOVED_TO) {
+                // Both halves of a rename within the folder carry one cookie.
+                const auto from = m_movedFrom.constFind(event->cookie);
+                if (from != m_movedFrom.cend()) {
+                    m_renamed.append({*from, name});
+                    m_movedFrom.erase(from);
+                }
+            }
         }
     }
     if (gone) {
@@ -153,6 +168,10 @@ void FolderWatch::Report()
     FolderChanges changes;
     changes.Names = QStringList(m_names.cbegin(), m_names.cend());
     changes.Everything = m_everything;
+    changes.Renamed = std::move(m_renamed);
+    m_renamed.clear();
+    // A name moved away whose new name is yet to come stays gone, as it is.
+    m_movedFrom.clear();
     m_names.clear();
     m_everything = false;
 

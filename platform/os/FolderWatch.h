@@ -12,7 +12,10 @@
 // Paths are the suite's own (OS/2 form), as everywhere above the platform.
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -27,6 +30,10 @@ struct FolderChanges {
     // Each entry made, removed, renamed (its old and its new name), written to or whose
     // attributes changed, once, in no particular order.
     QStringList Names;
+    // Of those, the entries renamed within the folder, (old name, new name), in the order
+    // they were renamed: a window keeps such an item (its place, its mark) under its new
+    // name.
+    QList<QPair<QString, QString>> Renamed;
     // Changes were lost (the system's queue overflowed): the folder must be read again
     // whole.
     bool Everything = false;
@@ -79,6 +86,9 @@ private:
     bool m_reporting = false;
     bool m_gone = false;
     QSet<QString> m_names;
+    QList<QPair<QString, QString>> m_renamed;
+    // The old names of renames whose new name has not come yet, by the system's cookie.
+    QHash<uint32_t, QString> m_movedFrom;
     bool m_everything = false;
 };
 

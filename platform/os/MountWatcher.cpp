@@ -25,7 +25,7 @@ MountWatcher::MountWatcher(QObject* parent) : QObject(parent)
     // The table as it stands when watching starts: what changes after it is told.
     DriveTable::RefreshMounts();
     m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Exception, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &MountWatcher::mountsChanged);
+    connect(m_notifier, &QSocketNotifier::activated, this, &MountWatcher::Check);
 }
 
 MountWatcher::~MountWatcher()
@@ -35,7 +35,7 @@ MountWatcher::~MountWatcher()
         close(m_fd);
 }
 
-void MountWatcher::mountsChanged()
+void MountWatcher::Check()
 {
     QVector<Drive> gone;
     if (DriveTable::RefreshMounts(&gone))

@@ -20,13 +20,17 @@ public:
 
     ~MountWatcher() override;
 
+    // Reads the mount table now, as when it is marked changed: one who learns otherwise that
+    // a file system may have gone (a watched folder's unmounting) has the drives follow
+    // before going on.
+    void Check();
+
 signals:
     // The drive table in force changed; `gone` are the drives that left it.
     void DrivesChanged(const QVector<os2::Drive>& gone);
 
 private:
     explicit MountWatcher(QObject* parent);
-    void mountsChanged();
 
     int m_fd = -1;
     QSocketNotifier* m_notifier = nullptr;

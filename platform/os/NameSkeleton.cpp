@@ -114,4 +114,43 @@ QSet<QString> NamesWithTwins(const QStringList& names)
     return twins;
 }
 
+void TwinNames::Clear()
+{
+    m_skeletonOf.clear();
+    m_named.clear();
+}
+
+QStringList TwinNames::Add(const QString& name)
+{
+    if (m_skeletonOf.contains(name))
+        return {};
+    const QString skeleton = NameSkeleton(name);
+    m_skeletonOf.insert(name, skeleton);
+    QStringList& alike = m_named[skeleton];
+    alike.append(name);
+    // The first other name of the skeleton gets a twin; more had one already.
+    return alike.size() == 2 ? QStringList{alike.front()} : QStringList{};
+}
+
+QStringList TwinNames::Remove(const QString& name)
+{
+    const auto at = m_skeletonOf.constFind(name);
+    if (at == m_skeletonOf.cend())
+        return {};
+    const auto named = m_named.find(*at);
+    m_skeletonOf.erase(at);
+    named->removeOne(name);
+    if (named->isEmpty()) {
+        m_named.erase(named);
+        return {};
+    }
+    return named->size() == 1 ? QStringList{named->front()} : QStringList{};
+}
+
+bool TwinNames::HasTwin(const QString& name) const
+{
+    const auto at = m_skeletonOf.constFind(name);
+    return at != m_skeletonOf.cend() && m_named.value(*at).size() > 1;
+}
+
 } // namespace os2

@@ -7,6 +7,7 @@
 // of one skeleton draw as one name; names of different skeletons may still look alike in a
 // given font ("l" and "I"), which no table of a few scripts can know.
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -28,5 +29,22 @@ QString NameSkeleton(const QString& name);
 // Of names that stand side by side (the entries of one folder), those that draw like
 // another of them.
 QSet<QString> NamesWithTwins(const QStringList& names);
+
+// The names of one folder as they come and go, and which of them draw like another: a
+// folder that changes is not looked at whole again for each name.
+class TwinNames {
+public:
+    void Clear();
+    // Adds a name not held yet, or takes one out (a name not held changes nothing). Each
+    // returns the other names that drew like another before and no longer do, or the
+    // other way round.
+    QStringList Add(const QString& name);
+    QStringList Remove(const QString& name);
+    bool HasTwin(const QString& name) const;
+
+private:
+    QHash<QString, QString> m_skeletonOf;   // each name's skeleton
+    QHash<QString, QStringList> m_named;    // each skeleton's names
+};
 
 } // namespace os2

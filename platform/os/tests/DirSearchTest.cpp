@@ -301,6 +301,11 @@ TEST(DirSearch, OrderWithoutCaseInEveryScript)
         return fa != fb ? fa < fb : a < b;
     });
     EXPECT_EQ(list(QStringLiteral("C:\\o\\*"), FILE_NORMAL), expected);
+    // A name put among listed ones goes where the search lists it.
+    QStringList sorted = expected;
+    std::reverse(sorted.begin(), sorted.end());
+    std::sort(sorted.begin(), sorted.end(), SearchOrderLess);
+    EXPECT_EQ(sorted, expected);
 }
 
 // Names that share a long beginning, differ only far beyond it, begin one another or
@@ -327,5 +332,33 @@ TEST(DirSearch, OrderBeyondASharedBeginning)
             return fa != fb ? fa < fb : a < b;
         });
         EXPECT_EQ(list(QStringLiteral("C:\\") + folder + QStringLiteral("\\*"), FILE_NORMAL), expected) << folder.toStdString();
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(), SearchOrderLess);
+        EXPECT_EQ(sorted, expected) << folder.toStdString();
     }
+}
+
+// A search of named entries finds each by its exact bytes, never another spelling, and
+// gives those there in the search's order, as the mask admits them.
+TEST(DirSearch, NamedEntriesByTheirExactNames)
+{
+    TempDrive drive;
+    for (const char* name : {"b.txt", "A.txt", "Case.txt", ".hidden", "sub/x"})
+        drive.write(QStringLiteral("n/") + QLatin1String(name), "x");
+    drive.writeRaw("n/raw\xff", "x");
+    const QString raw = list(QStringLiteral("C:\\n\\raw*"), FILE_NORMAL).value(0);
+    ASSERT_FALSE(raw.isEmpty());
+    const auto named = [](const QStringList& names, ULONG mask) {
+        QStringList found;
+        DirSearch s;
+        for (APIRET rc = s.firstOf(QStringLiteral("C:\\n\\"), names, mask); rc == NO_ERROR; rc = s.next())
+            found << s.entry().name;
+        return found;
+    };
+    const QStringList asked{"b.txt", "case.txt", "missing", "sub", ".hidden", "A.txt", raw, ".", "..", "sub\\x", "sub/x", ""};
+    EXPECT_EQ(named(asked, FILE_NORMAL), (QStringList{"A.txt", "b.txt", raw}));
+    EXPECT_EQ(named(asked, 0x37), (QStringList{".hidden", "A.txt", "b.txt", raw, "sub"}));
+    DirSearch none;
+    EXPECT_EQ(none.firstOf(QStringLiteral("C:\\n\\"), {QStringLiteral("missing")}, 0x37), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(none.firstOf(QStringLiteral("C:\\gone\\"), {QStringLiteral("b.txt")}, 0x37), ERROR_PATH_NOT_FOUND);
 }

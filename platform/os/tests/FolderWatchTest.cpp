@@ -1,6 +1,7 @@
 #include "platform/os/FolderWatch.h"
 #include "platform/os/HostNames.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/FolderChangeQueue.h"
 #include "platform/testing/Waiting.h"
 
 #include <QFile>
@@ -43,12 +44,14 @@ struct Reports {
             for (const QString& name : c.Names)
                 names.insert(name);
             everything = everything || c.Everything;
+            renamed += c.Renamed;
         });
         QObject::connect(&watch, &FolderWatch::Gone, [this](const QString& folder) { gone = folder; });
     }
     int count = 0;
     QSet<QString> names;
     bool everything = false;
+    QList<QPair<QString, QString>> renamed;
     QString gone;
 };
 
@@ -99,6 +102,31 @@ TEST(FolderWatch, TellsEachChangeByItsNames)
             << QStringList(reports.names.begin(), reports.names.end()).join(u',').toStdString();
         EXPECT_TRUE(reports.gone.isEmpty());
     }
+}
+
+// A rename within the folder is told with both its names, renames in the order made; an
+// entry moved in from elsewhere or out to elsewhere is only a name.
+TEST(FolderWatch, TellsRenamesWithBothNames)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("W/a.txt"), "a");
+    drive.write(QStringLiteral("W/out.txt"), "o");
+    drive.write(QStringLiteral("other/in.txt"), "i");
+    FolderWatch watch;
+    watch.SetGatherInterval(200);
+    Reports reports(watch);
+    ASSERT_TRUE(watch.Watch(QStringLiteral("C:\\W\\")));
+    const auto move = [&](const char* from, const char* to) {
+        return ::rename(HostBytes(drive, QLatin1String(from)), HostBytes(drive, QLatin1String(to))) == 0;
+    };
+    ASSERT_TRUE(move("W/a.txt", "W/b.txt"));
+    ASSERT_TRUE(move("W/b.txt", "W/c.txt"));
+    ASSERT_TRUE(move("W/out.txt", "other/out.txt"));
+    ASSERT_TRUE(move("other/in.txt", "W/in.txt"));
+    const QSet<QString> names{"a.txt", "b.txt", "c.txt", "out.txt", "in.txt"};
+    ASSERT_TRUE(RunEventsUntil([&] { return reports.names == names; }, 1000));
+    const QList<QPair<QString, QString>> renamed{{"a.txt", "b.txt"}, {"b.txt", "c.txt"}};
+    EXPECT_EQ(reports.renamed, renamed);
 }
 
 // Thousands of new files come in a few reports, every name in one of them.
@@ -178,12 +206,10 @@ TEST(FolderWatch, RefusesAMissingFolder)
 // Changes lost by the system (its queue overflowed) ask for the folder to be read whole.
 TEST(FolderWatch, AsksForAWholeReadWhenChangesWereLost)
 {
-    QFile limitFile(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
-    if (!limitFile.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "the system does not tell its queue's length";
-    const int limit = limitFile.readAll().trimmed().toInt();
-    if (limit <= 0 || limit > 100000)
-        GTEST_SKIP() << "the queue holds " << limit << " changes: too many to overflow in a test";
+    std::string why;
+    const int limit = qor::testing::OverflowableChangeQueue(&why);
+    if (limit == 0)
+        GTEST_SKIP() << why;
     TempDrive drive;
     drive.mkdir(QStringLiteral("W"));
     FolderWatch watch;

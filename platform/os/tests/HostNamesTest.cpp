@@ -280,6 +280,38 @@ TEST(HostNames, TwinsSideBySide)
     EXPECT_EQ(texts.size(), qsizetype(std::size(shown)));
 }
 
+// Names kept as they come and go tell the same twins as the whole folder looked at again,
+// and name the others whose twin state each change turned.
+TEST(HostNames, TwinsFollowNamesAsTheyComeAndGo)
+{
+    const QString latin = QStringLiteral("invoice.pdf");
+    const QString cyrillic = QStringLiteral("invoic\u0435.pdf");
+    const QString greek = QStringLiteral("inv\u03BFice.pdf");
+    const QString other = QStringLiteral("other.pdf");
+    const struct {
+        bool add;
+        QString name;
+        QStringList turned;
+    } steps[] = {
+        {true, latin, {}},        {true, other, {}},     {true, cyrillic, {latin}}, {true, greek, {}},
+        {true, greek, {}},        {false, latin, {}},    {false, greek, {cyrillic}}, {false, other, {}},
+        {false, other, {}},       {true, latin, {cyrillic}}, {false, cyrillic, {latin}}, {false, latin, {}},
+    };
+    TwinNames twins;
+    QStringList held;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(qPrintable((step.add ? QStringLiteral("add ") : QStringLiteral("remove ")) + step.name));
+        EXPECT_EQ(step.add ? twins.Add(step.name) : twins.Remove(step.name), step.turned);
+        if (step.add && !held.contains(step.name))
+            held.append(step.name);
+        else if (!step.add)
+            held.removeOne(step.name);
+        const QSet<QString> whole = NamesWithTwins(held);
+        for (const QString& name : {latin, cyrillic, greek, other})
+            EXPECT_EQ(twins.HasTwin(name), whole.contains(name)) << qPrintable(name);
+    }
+}
+
 // Only what ShownName spells as "\u" reads back as a character; other texts that look
 // alike are the text typed, so a typed path's folder whose name begins with "u" stays one.
 TEST(HostNames, EditedCodePointEscapes)

@@ -1,0 +1,87 @@
+#pragma once
+// What the file manager's window keeps to follow its folder on the disk in place: each item
+// by its name, the names still to be looked at, and a whole read of the folder running
+// aside. Changes are applied to the list item by item (inserted where a listing puts them,
+// removed, updated), so that the marks, the current item and the scroll position stay, and
+// a few at a turn of the event loop, so that the window answers while a folder of many
+// entries fills.
+
+#include "file-manager/FolderListing.h"
+#include "platform/os/NameSkeleton.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace brenvik {
+
+class TListViewNode;
+
+struct TDiskFollow {
+    TDiskFollow() = default;
+    ~TDiskFollow()
+    {
+        if (reader.joinable())
+            reader.join();
+    }
+    TDiskFollow(const TDiskFollow&) = delete;
+    TDiskFollow& operator=(const TDiskFollow&) = delete;
+
+    // The list as listed and followed since: each item by its name, how many folders lead
+    // it, the names counted but not shown, the folders the tree shows, the look-alike names.
+    QHash<QString, TListViewNode*> itemOfName;
+    int32_t folders = 0;
+    QSet<QString> unshown;
+    QStringList treeFolders;
+    os2::TwinNames twins;
+
+    // Names to be looked at again, in the order reported, each once.
+    QStringList queue;
+    qsizetype queueStart = 0;
+    QSet<QString> queued;
+    // The paths of the case's entries, asked for once a turn when a new item may be one.
+    std::optional<QSet<QString>> caseEntries;
+
+    // A whole read of the folder aside (after changes were lost), running or run.
+    std::thread reader;
+    bool reading = false;
+    bool readAgain = false;
+    // A read taken, applied a slice at a turn: its entries from `readAt` on, as it found
+    // them, but for the names changed since it began (`changedSinceRead`), which are looked
+    // at; then the items it did not find (`readNames` holds those it did), from `sweepAt`
+    // on, looked at again, so that those gone meanwhile go.
+    std::optional<TFolderListing> read;
+    qsizetype readAt = 0;
+    int32_t sweepAt = 0;
+    QSet<QString> readNames;
+    QSet<QString> changedSinceRead;
+    // Counts the listings: a read aside that began before the last one is stale.
+    uint64_t listingSerial = 0;
+
+    // Forgets every name to be looked at (the folder was listed whole).
+    void ClearQueue()
+    {
+        queue.clear();
+        queueStart = 0;
+        queued.clear();
+        read.reset();
+        readNames.clear();
+        changedSinceRead.clear();
+    }
+    void Queue(const QString& name)
+    {
+        if (!queued.contains(name)) {
+            queued.insert(name);
+            queue.append(name);
+        }
+    }
+    bool Pending() const { return queueStart < queue.size() || read; }
+};
+
+} // namespace brenvik

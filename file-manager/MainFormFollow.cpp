@@ -1,0 +1,363 @@
+// The listed folder followed on the disk, in place: the watch's reports name what changed;
+// only those names are looked at again (by their exact names, relative to the folder) and
+// applied to the list item by item, a few hundred at a turn of the event loop. Where the
+// watch lost changes, the folder is read whole on a thread of its own and the result applied
+// the same way. The list is never read again whole on the window's thread for a change on
+// the disk, so that a folder of many entries being filled leaves the window answering.
+#include "file-manager/MainForm.h"
+
+#include "file-manager/DiskFollow.h"
+#include "file-manager/FolderListing.h"
+#include "file-manager/ListingRules.h"
+#include "file-manager/StatusBar.h"
+
+#include "controls/CustomFileControls.h"
+#include "controls/qorFileBox.h"
+#include "platform/os/DirSearch.h"
+#include "platform/os/FolderWatch.h"
+#include "platform/os/MountWatcher.h"
+#include "platform/pm/MessageBox.h"
+#include "settings/DriveShortcuts.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace brenvik {
+
+namespace {
+
+// Names looked at at once, and the most of the window's time one turn of the event loop
+// gives to following: well within the tenth of a second the window answers in.
+constexpr qsizetype NamesAtOnce = 256;
+constexpr qint64 TurnMs = 25;
+
+} // namespace
+
+void TMainForm::SetFollowingDisk(bool on)
+{
+    m_followingDisk = on;
+    if (!on && m_folderWatch)
+        m_folderWatch->Stop();
+}
+
+bool TMainForm::HasTwin(const QString& name) const
+{
+    return m_follow && m_follow->twins.HasTwin(name);
+}
+
+void TMainForm::IndexListing(const TFolderListing& listing)
+{
+    TDiskFollow& f = *m_follow;
+    f.itemOfName.clear();
+    f.itemOfName.reserve(vFiles->GetCount());
+    for (int32_t i = 0; i < vFiles->GetCount(); ++i) {
+        TListViewNode* item = vFiles->GetItem(i);
+        f.itemOfName.insert(item->Text, item);
+    }
+    f.folders = int32_t(listing.Folders.size());
+    f.unshown = QSet<QString>(listing.Unshown.cbegin(), listing.Unshown.cend());
+    f.treeFolders = listing.TreeFolders;
+}
+
+void TMainForm::FollowDisk(const os2::FolderChanges& changes)
+{
+    // The first listing reads the folder as it will be; a running one reads it again.
+    if (m_firstListingWaits)
+        return;
+    if (m_listing) {
+        m_listAgain = true;
+        return;
+    }
+    TDiskFollow& f = *m_follow;
+    if (f.reading || f.read)
+        f.changedSinceRead.unite(QSet<QString>(changes.Names.cbegin(), changes.Names.cend()));
+    for (const auto& [from, to] : changes.Renamed) {
+        // An item renamed keeps its place and its mark, as one renamed here does; the look at
+        // its new name below brings its size and picture.
+        TListViewNode* item = f.itemOfName.value(from);
+        if (!item)
+            continue;
+        if (TListViewNode* replaced = f.itemOfName.value(to))
+            TakeItem(replaced);
+        NameItem(item, to);
+    }
+    // In the listing's order: a folder being filled in that order gets its new items at the
+    // end of the list, where they cost nothing to put.
+    QStringList names = changes.Names;
+    std::sort(names.begin(), names.end(), os2::SearchOrderLess);
+    for (const QString& name : names)
+        f.Queue(name);
+    if (changes.Everything)
+        ReadFolderAside();
+    if (f.Pending() && !m_followTimer->isActive())
+        m_followTimer->start();
+}
+
+void TMainForm::FollowStep()
+{
+    TDiskFollow& f = *m_follow;
+    if (m_listing || CurrentFolder.isEmpty()) {
+        f.ClearQueue();
+        return;
+    }
+    const QString description = DescriptionFileName();
+    bool describedAgain = false;
+    f.caseEntries.reset();
+    QElapsedTimer turn;
+    turn.start();
+    while (f.Pending() && turn.elapsed() < TurnMs) {
+        if (f.read && f.readAt < f.read->Folders.size() + f.read->Files.size()) {
+            // What the read aside found, as it found it.
+            TFolderListing found;
+            const qsizetype folders = f.read->Folders.size();
+            const qsizetype end = std::min(f.readAt + NamesAtOnce, folders + f.read->Files.size());
+            for (; f.readAt < end; ++f.readAt) {
+                const bool folder = f.readAt < folders;
+                const QString& name = folder ? f.read->Folders[f.readAt] : f.read->Files[f.readAt - folders].Name;
+                f.readNames.insert(name);
+                if (f.changedSinceRead.contains(name))
+                    continue;
+                if (folder) {
+                    found.Folders.append(name);
+                    if (f.read->TreeFolders.contains(name))
+                        found.TreeFolders.append(name);
+                } else {
+                    found.Files.append(f.read->Files[f.readAt - folders]);
+                }
+            }
+            ApplyFound(found, {});
+        } else if (f.read) {
+            // The items it did not find are looked at again.
+            const int32_t end = std::min(f.sweepAt + int32_t(8 * NamesAtOnce), vFiles->GetCount());
+            for (; f.sweepAt < end; ++f.sweepAt) {
+                const QString& name = vFiles->GetItem(f.sweepAt)->Text;
+                if (!f.readNames.contains(name))
+                    f.Queue(name);
+            }
+            if (f.sweepAt >= vFiles->GetCount()) {
+                for (const QString& name : f.read->Unshown)
+                    f.Queue(name);
+                f.read.reset();
+                f.readNames.clear();
+                f.changedSinceRead.clear();
+            }
+        } else {
+            const qsizetype count = std::min(NamesAtOnce, f.queue.size() - f.queueStart);
+            const QStringList names = f.queue.mid(f.queueStart, count);
+            f.queueStart += count;
+            for (const QString& name : names) {
+                f.queued.remove(name);
+                describedAgain = describedAgain || (!description.isEmpty() && name.compare(description, Qt::CaseInsensitive) == 0);
+            }
+            ApplyFound(ListNames(CurrentFolder, names, FileMask, mShowHidden->isChecked(), AssocLookup), names);
+        }
+    }
+    if (f.queueStart >= f.queue.size()) {
+        f.queue.clear();
+        f.queueStart = 0;
+    }
+    if (f.Pending())
+        m_followTimer->start();
+
+    // The texts that follow the list.
+    ListedCount = vFiles->GetCount() + f.unshown.size();
+    const int drive = DriveNumberOf(CurrentFolder);
+    ToolBar1->SetPanelText(2, ObjectCountText(ListedCount));
+    ToolBar1->SetPanelText(3, FreeSpaceText(DriveFreeKB(drive), DriveSizeKB(drive)));
+    ShowSelectedSize();
+    LeaveStalePreview();
+    if (describedAgain)
+        ShowFolderDescription(nullptr);
+}
+
+void TMainForm::ApplyFound(const TFolderListing& found, const QStringList& asked)
+{
+    TDiskFollow& f = *m_follow;
+    QSet<QString> seen;
+    const QStringList treeBefore = f.treeFolders;
+    const QSet<QString> tree(found.TreeFolders.cbegin(), found.TreeFolders.cend());
+    for (const QString& name : found.Folders) {
+        seen.insert(name);
+        PutItem(name, true, TListedFile{name, 0, assocFolder});
+        const bool shownInTree = f.treeFolders.contains(name);
+        if (tree.contains(name) && !shownInTree)
+            f.treeFolders.insert(std::upper_bound(f.treeFolders.begin(), f.treeFolders.end(), name, os2::SearchOrderLess),
+                                 name);
+        else if (!tree.contains(name) && shownInTree)
+            f.treeFolders.removeOne(name);
+    }
+    for (const TListedFile& file : found.Files) {
+        seen.insert(file.Name);
+        PutItem(file.Name, false, file);
+    }
+    for (const QString& name : found.Unshown) {
+        seen.insert(name);
+        if (TListViewNode* item = f.itemOfName.value(name))
+            TakeItem(item);
+        f.unshown.insert(name);
+    }
+    // A name looked at and not found is gone (or no longer shown: a mask, a hidden name).
+    for (const QString& name : asked) {
+        if (seen.contains(name))
+            continue;
+        if (TListViewNode* item = f.itemOfName.value(name))
+            TakeItem(item);
+        f.unshown.remove(name);
+    }
+    if (f.treeFolders != treeBefore)
+        Dirs->SetDirectory(CurrentFolder, f.treeFolders);
+}
+
+void TMainForm::PutItem(const QString& name, bool folder, const TListedFile& file)
+{
+    TDiskFollow& f = *m_follow;
+    f.unshown.remove(name);
+    const pm::HPOINTER icon = AssocIcons.value(file.Association, pm::NULLHANDLE);
+    if (TListViewNode* item = f.itemOfName.value(name)) {
+        if ((item->Index() < f.folders) == folder) {
+            item->Value = file.Size;
+            item->SetIcon(icon);
+            return;
+        }
+        // A file where a folder was, or the other way round: another place in the list.
+        TakeItem(item);
+    }
+    // Folders lead the list in their order, the files follow in the search's.
+    const int32_t first = folder ? 0 : f.folders;
+    int32_t low = first;
+    int32_t high = folder ? f.folders : vFiles->GetCount();
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        const QString& other = vFiles->GetItem(middle)->Text;
+        if (folder ? FolderNameLess(name, other) : os2::SearchOrderLess(name, other))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    CaptionTurnedTwins(f.twins.Add(name));
+    TListViewNode* item = vFiles->InsertItem(low, TileCaption(name, f.twins.HasTwin(name)), name, file.Size, nullptr, icon);
+    if (folder)
+        ++f.folders;
+    f.itemOfName.insert(name, item);
+    // An entry of the case shows its mark, as after a listing.
+    if (l_case && l_case->Count() > 0) {
+        if (!f.caseEntries) {
+            const QStringList entries = CaseEntries();
+            f.caseEntries = QSet<QString>(entries.cbegin(), entries.cend());
+        }
+        item->Marked = f.caseEntries->contains(CurrentFolder + name);
+    }
+}
+
+void TMainForm::TakeItem(TListViewNode* item)
+{
+    TDiskFollow& f = *m_follow;
+    const int32_t index = item->Index();
+    const bool selected = item->Record() && (item->Record()->Emphasis() & pm::CRA_SELECTED);
+    if (index < f.folders)
+        --f.folders;
+    f.itemOfName.remove(item->Text);
+    CaptionTurnedTwins(f.twins.Remove(item->Text));
+    vFiles->DeleteItem(index);
+    // The item now in its place is the current one, as after a listing.
+    if (selected && vFiles->GetCount() > 0)
+        vFiles->SelectItem(std::min(index, vFiles->GetCount() - 1));
+}
+
+void TMainForm::NameItem(TListViewNode* item, const QString& name)
+{
+    if (!m_follow) {
+        item->Text = name;
+        return;
+    }
+    TDiskFollow& f = *m_follow;
+    if (f.itemOfName.value(item->Text) == item)
+        f.itemOfName.remove(item->Text);
+    CaptionTurnedTwins(f.twins.Remove(item->Text));
+    item->Text = name;
+    f.itemOfName.insert(name, item);
+    // A new name may draw like another of the folder, or no longer.
+    CaptionTurnedTwins(f.twins.Add(name));
+    item->SetCaption(TileCaption(name, f.twins.HasTwin(name)));
+}
+
+void TMainForm::CaptionTurnedTwins(const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (TListViewNode* item = m_follow->itemOfName.value(name))
+            item->SetCaption(TileCaption(name, m_follow->twins.HasTwin(name)));
+    }
+}
+
+void TMainForm::ReadFolderAside()
+{
+    TDiskFollow& f = *m_follow;
+    if (f.reading) {
+        f.readAgain = true;
+        return;
+    }
+    if (f.reader.joinable())
+        f.reader.join();
+    f.reading = true;
+    f.readAgain = false;
+    f.changedSinceRead.clear();
+    const uint64_t serial = f.listingSerial;
+    QPointer<TMainForm> self(this);
+    // The thread has copies of what it reads with; the window takes the result at a turn of
+    // its event loop, unless it listed the folder meanwhile or is gone.
+    f.reader = std::thread([self, serial, folder = CurrentFolder, mask = FileMask,
+                            hidden = mShowHidden->isChecked(), index = AssocLookup] {
+        TFolderListing listing = ListFolder(folder, mask, hidden, index);
+        QMetaObject::invokeMethod(
+            self.data(), [self, serial, listing = std::move(listing)] {
+                if (self)
+                    self->TakeFolderRead(serial, listing);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TMainForm::TakeFolderRead(uint64_t serial, const TFolderListing& listing)
+{
+    TDiskFollow& f = *m_follow;
+    f.reading = false;
+    if (serial != f.listingSerial || m_listing)
+        return;
+    // Applied a slice at a turn (FollowStep).
+    f.read = listing;
+    f.readAt = 0;
+    f.sweepAt = 0;
+    f.readNames.clear();
+    if (f.readAgain) {
+        f.readAgain = false;
+        ReadFolderAside();
+    }
+    if (f.Pending() && !m_followTimer->isActive())
+        m_followTimer->start();
+}
+
+void TMainForm::ListedFolderGone(const QString& folder)
+{
+    if (m_firstListingWaits || folder.compare(CurrentFolder, Qt::CaseInsensitive) != 0)
+        return;
+    // A folder goes with its file system too: the drive's going, when it went, moves the
+    // window (MountedDrivesChanged), and this going is that one.
+    if (os2::MountWatcher* mounts = os2::MountWatcher::instance())
+        mounts->Check();
+    if (folder.compare(CurrentFolder, Qt::CaseInsensitive) != 0)
+        return;
+    const QString nearest = os2::NearestExistingFolder(folder);
+    LeaveGoneFolder(nearest.isEmpty() ? qor::PrepareDrivesFolder() : nearest);
+    // Told once the window shows where it went, outside the watch's report.
+    QMetaObject::invokeMethod(
+        this,
+        [this, folder] {
+            pm::MessageBox(qor::FolderGoneNote(folder, CurrentFolder), pm::mtInformation, pm::mbOkButton, this);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace brenvik
