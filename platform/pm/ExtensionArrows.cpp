@@ -46,7 +46,7 @@ void TArrowStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
                                      const QWidget* widget) const
 {
     const auto* bar = qstyleoption_cast<const QStyleOptionTitleBar*>(option);
-    if (control != CC_TitleBar || !bar || (bar->titleBarState & State_Active) || bar->rect.isEmpty()) {
+    if (control != CC_TitleBar || !bar || bar->rect.isEmpty()) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }

@@ -15,7 +15,7 @@ public:
     TArrowStyle();
     ~TArrowStyle() override;
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override;
-    // An inactive title bar's button glyphs in an ink that reads on their faces.
+    // A title bar's button glyphs in an ink that reads on their faces.
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
 };

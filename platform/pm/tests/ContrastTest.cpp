@@ -117,45 +117,48 @@ TEST_P(GlyphContrast, TitleBarGlyphsReadOnTheirButtons)
     QApplication::setPalette(before);
 }
 
-// The glyphs of an inactive document window's own title bar read on their buttons: the style
-// draws them black whatever the palette.
-TEST_P(GlyphContrast, InactiveDocumentTitleBarGlyphsRead)
+// The glyphs of a document window's own title bar read on their buttons, active or not: the
+// style draws them black or white whatever the palette and the highlight behind them.
+TEST_P(GlyphContrast, DocumentTitleBarGlyphsReadActiveOrNot)
 {
     const QPalette palette = GetParam().palette();
     const TArrowStyle style;
-    QStyleOptionTitleBar bar;
-    bar.palette = palette;
-    bar.text = QStringLiteral("Document");
-    bar.titleBarFlags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                        | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
-    bar.subControls = QStyle::SC_All;
-    bar.state = QStyle::State_Enabled;
-    bar.titleBarState = 0;
-    bar.rect = QRect(0, 0, 240, style.pixelMetric(QStyle::PM_TitleBarHeight, &bar, nullptr));
-    QImage image(bar.rect.size(), QImage::Format_ARGB32);
-    image.fill(palette.color(QPalette::Window));
-    QPainter painter(&image);
-    style.drawComplexControl(QStyle::CC_TitleBar, &bar, &painter, nullptr);
-    painter.end();
-    for (const QStyle::SubControl button :
-         {QStyle::SC_TitleBarMinButton, QStyle::SC_TitleBarMaxButton, QStyle::SC_TitleBarCloseButton}) {
-        SCOPED_TRACE("button " + std::to_string(int(button)));
-        const QRect face = style.subControlRect(QStyle::CC_TitleBar, &bar, button, nullptr).adjusted(2, 2, -2, -2);
-        ASSERT_FALSE(face.isEmpty());
-        // The button's face is the colour most of it shows; its glyph is what stands out most.
-        QHash<QRgb, int> counts;
-        for (int y = face.top(); y <= face.bottom(); ++y)
-            for (int x = face.left(); x <= face.right(); ++x)
-                ++counts[image.pixel(x, y)];
-        QRgb background = counts.cbegin().key();
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > counts.value(background))
-                background = it.key();
-        double strongest = 1;
-        for (int y = face.top(); y <= face.bottom(); ++y)
-            for (int x = face.left(); x <= face.right(); ++x)
-                strongest = std::max(strongest, ContrastRatio(QColor(image.pixel(x, y)), QColor(background)));
-        EXPECT_GE(strongest, ReadableContrast) << "on " << QColor(background).name().toStdString();
+    for (const int state : {0, int(QStyle::State_Active)}) {
+        SCOPED_TRACE(state ? "active" : "inactive");
+        QStyleOptionTitleBar bar;
+        bar.palette = palette;
+        bar.text = QStringLiteral("Document");
+        bar.titleBarFlags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+        bar.subControls = QStyle::SC_All;
+        bar.titleBarState = state;
+        bar.state = state ? QStyle::State_Enabled | QStyle::State_Active : QStyle::State_Enabled;
+        bar.rect = QRect(0, 0, 240, style.pixelMetric(QStyle::PM_TitleBarHeight, &bar, nullptr));
+        QImage image(bar.rect.size(), QImage::Format_ARGB32);
+        image.fill(palette.color(QPalette::Window));
+        QPainter painter(&image);
+        style.drawComplexControl(QStyle::CC_TitleBar, &bar, &painter, nullptr);
+        painter.end();
+        for (const QStyle::SubControl button :
+             {QStyle::SC_TitleBarMinButton, QStyle::SC_TitleBarMaxButton, QStyle::SC_TitleBarCloseButton}) {
+            SCOPED_TRACE("button " + std::to_string(int(button)));
+            const QRect face = style.subControlRect(QStyle::CC_TitleBar, &bar, button, nullptr).adjusted(2, 2, -2, -2);
+            ASSERT_FALSE(face.isEmpty());
+            // The button's face is the colour most of it shows; its glyph is what stands out most.
+            QHash<QRgb, int> counts;
+            for (int y = face.top(); y <= face.bottom(); ++y)
+                for (int x = face.left(); x <= face.right(); ++x)
+                    ++counts[image.pixel(x, y)];
+            QRgb background = counts.cbegin().key();
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (it.value() > counts.value(background))
+                    background = it.key();
+            double strongest = 1;
+            for (int y = face.top(); y <= face.bottom(); ++y)
+                for (int x = face.left(); x <= face.right(); ++x)
+                    strongest = std::max(strongest, ContrastRatio(QColor(image.pixel(x, y)), QColor(background)));
+            EXPECT_GE(strongest, ReadableContrast) << "on " << QColor(background).name().toStdString();
+        }
     }
 }
 
