@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -85,6 +86,10 @@ public:
     ~TMainForm() override;
 
     QString ProgramFolder() const { return m_programFolder; }
+    // The items of the menu bar's File, Edit, View, Go to and Help menus, which the window
+    // adds after its first frame or as one of those menus opens; now, for what needs them
+    // before that.
+    void MakeBarMenus();
 
     // --- components ----------------------------------------------------------------------
     QMenuBar* MainMenu1;
@@ -530,6 +535,10 @@ private:
     // name.
     QAction* Item(QMenu* menu, const char* key, const char* caption, const char* name);
     QMenu* Submenu(QMenu* parent, const char* name);
+    // The item into the menu, or, while the bar's fixed menus are built, into the items they
+    // take later.
+    void Add(QMenu* menu, QAction* item);
+    QAction* Separator(QMenu* menu);
     // An accelerator of the item, acting while it is enabled from anywhere in the window, or
     // only in `within` and its children.
     // The key does what the item does, or `act` when one is given.
@@ -629,6 +638,9 @@ private:
         QString text;
     };
     QVector<Caption> m_captions;
+    // The items of the bar's fixed menus, each with its menu, until MakeBarMenus.
+    std::vector<std::pair<QMenu*, QAction*>> m_laterItems;
+    bool m_itemsLater = false;
     // The menu bar's height for its captions in the font it was measured in.
     mutable std::optional<int> m_menuHeight;
     mutable QFont m_menuHeightFont;

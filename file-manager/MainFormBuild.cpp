@@ -23,6 +23,8 @@
 #include <QScrollArea>
 #include <QShortcut>
 
+#include <utility>
+
 namespace brenvik {
 
 namespace {
@@ -44,8 +46,30 @@ QMenu* TMainForm::Submenu(QMenu* parent, const char* name)
     menu->setObjectName(QLatin1String(name));
     menu->menuAction()->setObjectName(QLatin1String(name));
     if (parent)
-        parent->addMenu(menu);
+        Add(parent, menu->menuAction());
     return menu;
+}
+
+void TMainForm::Add(QMenu* menu, QAction* item)
+{
+    if (m_itemsLater)
+        m_laterItems.push_back({menu, item});
+    else
+        menu->addAction(item);
+}
+
+QAction* TMainForm::Separator(QMenu* menu)
+{
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    Add(menu, separator);
+    return separator;
+}
+
+void TMainForm::MakeBarMenus()
+{
+    for (const auto& [menu, item] : std::exchange(m_laterItems, {}))
+        menu->addAction(item);
 }
 
 QAction* TMainForm::Item(QMenu* menu, const char* key, const char* caption, const char* name)
@@ -59,7 +83,7 @@ QAction* TMainForm::Item(QMenu* menu, const char* key, const char* caption, cons
     else
         pm::SetMenuCaption(item, text);
     if (menu)
-        menu->addAction(item);
+        Add(menu, item);
     return item;
 }
 
@@ -114,32 +138,36 @@ void TMainForm::BuildMenus()
         return item;
     };
 
+    // The items of the bar's fixed menus are added to them once the window's first frame is
+    // on the screen, or as one of them is about to show (MakeBarMenus): the frame shows their
+    // titles alone. The menus that files fill are filled at once.
+    m_itemsLater = true;
     mFile = top("menuFile", "Файл", "mFile");
     mNewWindow = Item(mFile, "menunewwindow", "Новое окно\\tCtrl+N", "mNewWindow");
-    mFile->addSeparator();
+    Separator(mFile);
     mOpen2 = Item(mFile, "menuOpen", "Откыть\\tEnter", "mOpen2");
     mFind2 = Item(mFile, "menuFind", "Найти\\tCtrl+F", "mFind2");
-    mFile->addSeparator();
+    Separator(mFile);
     mCopy2 = Item(mFile, "menuCopy", "Копиpовать...\\tCtrl+C", "mCopy2");
     mMove2 = Item(mFile, "menuMove", "Пеpеместить...\\tCtrl+X", "mMove2");
     mDel2 = Item(mFile, "menuDelete", "Удалить...\\tF8", "mDel2");
     mDelForGood2 = Item(mFile, "menuDeleteForGood", "Удалить навсегда...\\tShift+Del", "mDelForGood2");
     mTrash2 = Item(mFile, "menuTrash", "Корзина...", "mTrash2");
-    mFile->addSeparator();
+    Separator(mFile);
     mShortcut2 = Item(mFile, "menuShortcut", "Создать яpлык", "mShortcut2");
     mRename2 = Item(mFile, "menuRename", "Переименовать\\tF2", "mRename2");
     mCreateNew2 = sub(mFile, "menuCreateNew", "Создать новый", "mCreateNew2");
     mFolder2 = Item(mCreateNew2, "menuFolder", "Папка\\tF7", "mFolder2");
-    mCreateNew2->addSeparator();
+    Separator(mCreateNew2);
     mText2 = Item(mCreateNew2, "menuText", "Text.txt", "mText2");
     mHTM = Item(mCreateNew2, "menuHTM", "Www.htm", "mHTM");
     mIPF = Item(mCreateNew2, nullptr, "IPF help", "mIPF");
-    mFile->addSeparator();
+    Separator(mFile);
     mProperties2 = Item(mFile, "menuProperties", "Свойства\\tCtrl+S", "mProperties2");
 
     mEdit = top("menuEdit", "Правка", "mEdit");
     mFilter = checkable(Item(mEdit, "menuFilter", "Фильтр по выделенному", "mFilter"), false);
-    mEdit->addSeparator();
+    Separator(mEdit);
     mViewFile = Item(mEdit, "menuViewFile", "Просмотр файла\\tF3", "mViewFile");
     mArchive = Item(mEdit, "menuArchive", "Добавить в архив", "mArchive");
     mConvertImage = sub(mEdit, "menuConvertImage", "Преобразовать рисунок", "mConvertImage");
@@ -158,31 +186,31 @@ void TMainForm::BuildMenus()
     mVCaseClear = Item(mVCase, "menuVCaseClear", "Очистить содержимое", "mVCaseClear");
     mVCasePasteInCurrent =
         Item(mVCase, "menuVCasePaste", "Вставить содержимое в текущую папку", "mVCasePasteInCurrent");
-    mEdit->addSeparator();
+    Separator(mEdit);
     mEditAssoc = Item(mEdit, "menuEditAssoc", "Править ассоциации", "mEditAssoc");
     mConfigQOR = Item(mEdit, "menuConfigQOR", "Настройка", "mConfigQOR");
-    mEdit->addSeparator();
+    Separator(mEdit);
     mCopyToClipboard = Item(mEdit, "menuCopyToClipboard", "Копировать в буфер обмена\\tCtrl+Shift+C", "mCopyToClipboard");
     mCutToClipboard = Item(mEdit, "menuCutToClipboard", "Вырезать в буфер обмена\\tCtrl+Shift+X", "mCutToClipboard");
     mPasteFiles = Item(mEdit, "menuPasteFiles", "Вставить\\tCtrl+Shift+V", "mPasteFiles");
 
     mView = top("menuView", "Вид", "mView");
     mRefresh = Item(mView, "menuRefresh", "Обновить\\F5", "mRefresh");
-    mView->addSeparator();
+    Separator(mView);
     mButtons = checkable(Item(mView, "menuButtons", "Кнопки", "mButtons"), true);
     mStatus = checkable(Item(mView, "menuStatus", "Строка статуса", "mStatus"), true);
     mInfoPanel = checkable(Item(mView, "menuInfoPanel", "Инфо-панель", "mInfoPanel"), true);
-    mView->addSeparator();
+    Separator(mView);
     mShowHidden = checkable(Item(mView, "menuShowHidden", "Скрытые файлы", "mShowHidden"), false);
     mShowPreview2 = checkable(Item(mView, "menuShowPreview", "Предпросмотр", "mShowPreview2"), true);
-    mView->addSeparator();
+    Separator(mView);
     mPresent = sub(mView, "menuPresent", "Представление", "mPresent");
     mIcons = checkable(Item(mPresent, "menuIcons", "Пиктограммы", "mIcons"), true);
     mFlow = checkable(Item(mPresent, "menuFlow", "Колонки", "mFlow"), false);
     mTile = checkable(Item(mPresent, "menuTile", "Ровная плитка", "mTile"), false);
     mSmallIcons = checkable(Item(mPresent, "menuSmallIcons", "Маленькие значки", "mSmallIcons"), false);
     mAsText = checkable(Item(mPresent, "menuAsDavora", "Только текст", "mAsText"), false);
-    mView->addSeparator();
+    Separator(mView);
     mZoomPlus = Item(mView, "menuZoomPlus", "Масштаб +", "mZoomPlus");
     mZoomMinus = Item(mView, "menuZoomMinus", "Масштаб -", "mZoomMinus");
 
@@ -190,13 +218,14 @@ void TMainForm::BuildMenus()
     mGoUp = Item(mGoto, "menuGoUp", "Вверх\\tBkSp", "mGoUp");
     mGoBack = Item(mGoto, "menuGoBack", "<- Назад\\tShift+Left", "mGoBack");
     mGoForv = Item(mGoto, "menuGoForv", "Вперёд ->\\tShift+Right", "mGoForv");
-    mGoto->addSeparator();
+    Separator(mGoto);
     mNextDrive = Item(mGoto, "menuNextDrive", "Следующий диск\\tCtrl+Right", "mNextDrive");
     mPrevDrive = Item(mGoto, "menuPrevDrive", "Предыдущий диск\\tCtrl+Left", "mPrevDrive");
-    mGoto->addSeparator();
+    Separator(mGoto);
     mGotoDisks = Item(mGoto, "menuGotoDrives", "Диски", "mGotoDisks");
     mGotoHome = Item(mGoto, "menuGotoHome", "Домашняя папка", "mGotoHome");
 
+    m_itemsLater = false;
     mQuickRun = top("menuQuickRun", "Быстрый запуск", "mQuickRun");
     mQuickRunAdd = Item(mQuickRun, "menuQuickRunAdd", "Добавить программу", "mQuickRunAdd");
     mQuickRunClear = Item(mQuickRun, "menuVCaseClear", "Очистить содержимое", "mQuickRunClear");
@@ -207,10 +236,15 @@ void TMainForm::BuildMenus()
     mBookmarksClear = Item(mBookmarks, "menuVCaseClear", "Очистить содержимое", "mBookmarksClear");
     mBookmarksSeparator = mBookmarks->addSeparator();
 
+    m_itemsLater = true;
     mHelp = top("menuHelp", "Справка", "mHelp");
     mShowHelp = Item(mHelp, "menuShowHelp", "Вызов справки", "mShowHelp");
-    mHelp->addSeparator();
+    Separator(mHelp);
     mAbout = Item(mHelp, "menuAbout", "Информация о продукте", "mAbout");
+
+    m_itemsLater = false;
+    for (QMenu* menu : {mFile, mEdit, mView, mGoto, mHelp})
+        connect(menu, &QMenu::aboutToShow, this, &TMainForm::MakeBarMenus);
 
     menuFile = Submenu(nullptr, "menuFile");
     mOpen = Item(menuFile, "popupmenuOpen", "Открыть", "mOpen");

@@ -54,8 +54,10 @@ void TMainForm::ListAfterFirstPaint()
 {
     if (!m_firstListingWaits)
         return;
-    // What the first frame did not show: the buttons' pictures under the pointer, the hidden
-    // boxes and case list, the dialogs, the pictures of the items about to be listed.
+    // What the first frame did not show: the menus' items, the buttons' pictures under the
+    // pointer, the hidden boxes and case list, the dialogs, the pictures of the items about
+    // to be listed.
+    MakeBarMenus();
     LoadHoverPictures();
     MakeInfoBoxes();
     CaseList();

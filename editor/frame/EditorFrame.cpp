@@ -170,7 +170,7 @@ void TForm1::FORM1ONCREATE()
         item->setData(file.FileName);
         item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(file.ShortcutChar)));
         connect(item, &QAction::triggered, this, [this, item] { SHCLICK(item); });
-        mHighlight->addAction(item);
+        m_laterItems.emplace_back(mHighlight, item);
     }
 }
 
@@ -437,6 +437,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         OfferReloadOfActive();
         return false;
     }
+    // A shortcut is looked for once the focus has been asked about the key: the menus' items
+    // that hold the shortcuts are added before.
+    if (event->type() == QEvent::ShortcutOverride && !m_laterItems.empty())
+        MakeMenus();
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     // A key is seen once, by the widget it goes to first (an editor window or the focus),

@@ -15,6 +15,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -48,6 +50,10 @@ public:
     // in "\"; empty: the running program's folder). The parameters are the command line's.
     explicit TForm1(const QString& programFolder = QString(), const QStringList& parameters = {});
     ~TForm1() override;
+
+    // The menus' items, which the frame adds once it has first been painted, as a menu is
+    // about to show or as a key comes, whichever is first; now, for what needs them before.
+    void MakeMenus();
 
     // ---- Components --------------------------------------------------------------------
     QMdiArea* MdiArea = nullptr; // the document area
@@ -262,6 +268,9 @@ private:
     // Started without a file, the frame opens a new empty text once it has first been painted,
     // so that it shows as fast as it paints, or at once when a key comes first.
     pm::TAfterFirstPaint* m_startText = nullptr;
+    // The menus' items, each with its menu, until MakeMenus adds them: the first frame shows
+    // the menu bar's titles alone.
+    std::vector<std::pair<QMenu*, QAction*>> m_laterItems;
     uint32_t m_shownChanges = 0; // the load changes tNote says
     bool m_reloadPending = false; // an offer to read a file again waits for its turn
     QSize m_outerSize;           // the outer size to fit once framed; invalid: none

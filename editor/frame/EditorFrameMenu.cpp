@@ -6,6 +6,7 @@
 #include "editor/tools/RusDecoder.h"
 
 #include "platform/os/TextCodec.h"
+#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/MessageBox.h"
 #include "settings/Translate.h"
 
@@ -23,9 +24,10 @@ namespace editor {
 
 namespace {
 
+// An item of the menu, added to it later (MakeMenus).
 QAction* Item(QMenu* menu, const char* name, const QKeySequence& key = {})
 {
-    auto* item = menu->addAction(QString());
+    auto* item = new QAction(menu);
     item->setObjectName(QLatin1String(name));
     if (!key.isEmpty())
         item->setShortcut(key);
@@ -42,7 +44,8 @@ QMenu* Submenu(QWidget* parent, const char* name)
 
 QAction* Separator(QMenu* menu, const char* name)
 {
-    QAction* item = menu->addSeparator();
+    auto* item = new QAction(menu);
+    item->setSeparator(true);
     if (name)
         item->setObjectName(QLatin1String(name));
     return item;
@@ -126,31 +129,40 @@ constexpr qsizetype MixedEndsAt = SaveEncodingAt + 1;
 
 void TForm1::BuildMenu()
 {
+    // Every item and submenu waits in m_laterItems, in its menu's order.
+    const auto later = [this](QMenu* menu, QAction* item) {
+        m_laterItems.emplace_back(menu, item);
+        return item;
+    };
+    const auto item = [&later](QMenu* menu, const char* name, const QKeySequence& key = {}) {
+        return later(menu, Item(menu, name, key));
+    };
+    const auto separator = [&later](QMenu* menu, const char* name) { return later(menu, Separator(menu, name)); };
     auto on = [this](QAction* item, void (TForm1::*handler)()) {
         connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     };
 
     mFile = Submenu(this, "mFile");
-    mNew = Item(mFile, "mNew", QKeySequence(Qt::CTRL | Qt::Key_N));
-    Separator(mFile, "MenuItem10");
-    mOpen = Item(mFile, "mOpen", QKeySequence(Qt::CTRL | Qt::Key_O));
-    Separator(mFile, "MenuItem11");
-    mSave = Item(mFile, "mSave", QKeySequence(Qt::CTRL | Qt::Key_S));
-    mSaveas = Item(mFile, "mSaveas");
+    mNew = item(mFile, "mNew", QKeySequence(Qt::CTRL | Qt::Key_N));
+    separator(mFile, "MenuItem10");
+    mOpen = item(mFile, "mOpen", QKeySequence(Qt::CTRL | Qt::Key_O));
+    separator(mFile, "MenuItem11");
+    mSave = item(mFile, "mSave", QKeySequence(Qt::CTRL | Qt::Key_S));
+    mSaveas = item(mFile, "mSaveas");
     mReopenEncoding = Submenu(this, "mReopenEncoding");
     mSaveEncoding = Submenu(this, "mSaveEncoding");
     for (QMenu* menu : {mReopenEncoding, mSaveEncoding}) {
-        mFile->addMenu(menu);
+        later(mFile, menu->menuAction());
         const auto handler = menu == mReopenEncoding ? &TForm1::MREOPENENCODINGONCLICK : &TForm1::MSAVEENCODINGONCLICK;
         for (const os2::TextEncoding encoding : os2::KnownEncodings()) {
-            QAction* item = menu->addAction(os2::EncodingName(encoding));
-            connect(item, &QAction::triggered, this, [this, handler, encoding] { (this->*handler)(encoding); });
+            QAction* entry = later(menu, new QAction(os2::EncodingName(encoding), menu));
+            connect(entry, &QAction::triggered, this, [this, handler, encoding] { (this->*handler)(encoding); });
         }
     }
     pm::SetMenuCaption(mReopenEncoding->menuAction(), m_translated[ReopenEncodingAt]);
     pm::SetMenuCaption(mSaveEncoding->menuAction(), m_translated[SaveEncodingAt]);
-    Separator(mFile, nullptr);
-    mExit = Item(mFile, "mExit", QKeySequence(Qt::ALT | Qt::Key_X));
+    separator(mFile, nullptr);
+    mExit = item(mFile, "mExit", QKeySequence(Qt::ALT | Qt::Key_X));
     on(mNew, &TForm1::NEWONCLICK);
     on(mOpen, &TForm1::OPENONCLICK);
     on(mSave, &TForm1::SAVEONCLICK);
@@ -158,27 +170,27 @@ void TForm1::BuildMenu()
     connect(mExit, &QAction::triggered, this, &QWidget::close);
 
     mEdit = Submenu(this, "mEdit");
-    mUndo = Item(mEdit, "mUndo", QKeySequence(Qt::CTRL | Qt::Key_Z));
-    mRedo = Item(mEdit, "mRedo", QKeySequence(Qt::CTRL | Qt::Key_Y));
-    Separator(mEdit, nullptr);
-    mCut = Item(mEdit, "mCut", QKeySequence(Qt::CTRL | Qt::Key_X));
-    mCopy = Item(mEdit, "mCopy", QKeySequence(Qt::CTRL | Qt::Key_C));
-    mPaste = Item(mEdit, "mPaste", QKeySequence(Qt::CTRL | Qt::Key_V));
-    mSelectAll = Item(mEdit, "mSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A));
-    Separator(mEdit, "MenuItem1");
+    mUndo = item(mEdit, "mUndo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mRedo = item(mEdit, "mRedo", QKeySequence(Qt::CTRL | Qt::Key_Y));
+    separator(mEdit, nullptr);
+    mCut = item(mEdit, "mCut", QKeySequence(Qt::CTRL | Qt::Key_X));
+    mCopy = item(mEdit, "mCopy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    mPaste = item(mEdit, "mPaste", QKeySequence(Qt::CTRL | Qt::Key_V));
+    mSelectAll = item(mEdit, "mSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A));
+    separator(mEdit, "MenuItem1");
     mRusChar = Submenu(this, "mRusChar");
-    mEdit->addMenu(mRusChar);
+    later(mEdit, mRusChar->menuAction());
     for (const TRusCharCommand& command : RusCharCommands) {
-        QAction* item = Item(mRusChar, command.MenuItem);
-        item->setText(QString::fromUtf8(command.Caption));
+        QAction* entry = item(mRusChar, command.MenuItem);
+        entry->setText(QString::fromUtf8(command.Caption));
         const int kind = command.Kind;
-        connect(item, &QAction::triggered, this, [this, kind] { DECODERUSCHAR(kind); });
+        connect(entry, &QAction::triggered, this, [this, kind] { DECODERUSCHAR(kind); });
         if (command.SeparatorBelow)
-            Separator(mRusChar, "MenuItem13");
+            separator(mRusChar, "MenuItem13");
     }
-    Separator(mEdit, "MenuItem2");
+    separator(mEdit, "MenuItem2");
     // Ctrl+Space reaches the frame through the editor windows' shortcut event.
-    mCodeIns = Item(mEdit, "mCodeIns");
+    mCodeIns = item(mEdit, "mCodeIns");
     on(mUndo, &TForm1::UNDOONCLICK);
     on(mRedo, &TForm1::REDOONCLICK);
     on(mCut, &TForm1::CUTONCLICK);
@@ -188,20 +200,20 @@ void TForm1::BuildMenu()
     on(mCodeIns, &TForm1::MCODEINSONCLICK);
 
     mOptions = Submenu(this, "mOptions");
-    mBtnBar = Item(mOptions, "mBtnBar");
-    mStatus = Item(mOptions, "mStatus");
-    Separator(mOptions, "MenuItem12");
+    mBtnBar = item(mOptions, "mBtnBar");
+    mStatus = item(mOptions, "mStatus");
+    separator(mOptions, "MenuItem12");
     mHighlight = Submenu(this, "mHighlight");
-    mOptions->addMenu(mHighlight);
-    mSEmpty = Item(mHighlight, "mSEmpty");
-    MenuItem8 = Separator(mHighlight, "MenuItem8");
-    Separator(mOptions, "MenuItem9");
-    mBgColor = Item(mOptions, "mBgColor");
-    mFGColor = Item(mOptions, "mFGColor");
-    mFont = Item(mOptions, "mFont");
-    Separator(mOptions, "MenuItem7");
-    mWordWrap = Item(mOptions, "mWordWrap");
-    mWordWrap2 = Item(mOptions, "mWordWrap2");
+    later(mOptions, mHighlight->menuAction());
+    mSEmpty = item(mHighlight, "mSEmpty");
+    MenuItem8 = separator(mHighlight, "MenuItem8");
+    separator(mOptions, "MenuItem9");
+    mBgColor = item(mOptions, "mBgColor");
+    mFGColor = item(mOptions, "mFGColor");
+    mFont = item(mOptions, "mFont");
+    separator(mOptions, "MenuItem7");
+    mWordWrap = item(mOptions, "mWordWrap");
+    mWordWrap2 = item(mOptions, "mWordWrap2");
     OnToggle(mBtnBar, [this] { MBTNBARONCLICK(); });
     OnToggle(mStatus, [this] { MSTATUSONCLICK(); });
     OnToggle(mWordWrap, [this] { MWORDWRAPONCLICK(); });
@@ -216,13 +228,13 @@ void TForm1::BuildMenu()
     on(mFont, &TForm1::MFONTONCLICK);
 
     mWin = Submenu(this, "mWin");
-    mTile = Item(mWin, "mTile");
-    mCascade = Item(mWin, "mCascade");
-    mCloseall = Item(mWin, "mCloseall");
-    Separator(mWin, nullptr);
-    mNext = Item(mWin, "mNext", QKeySequence(Qt::Key_F6));
-    mPrevious = Item(mWin, "mPrevious", QKeySequence(Qt::SHIFT | Qt::Key_F6));
-    mClose = Item(mWin, "mClose", QKeySequence(Qt::ALT | Qt::Key_F3));
+    mTile = item(mWin, "mTile");
+    mCascade = item(mWin, "mCascade");
+    mCloseall = item(mWin, "mCloseall");
+    separator(mWin, nullptr);
+    mNext = item(mWin, "mNext", QKeySequence(Qt::Key_F6));
+    mPrevious = item(mWin, "mPrevious", QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    mClose = item(mWin, "mClose", QKeySequence(Qt::ALT | Qt::Key_F3));
     on(mTile, &TForm1::TILEONCLICK);
     on(mCascade, &TForm1::CASCADEONCLICK);
     on(mCloseall, &TForm1::CLOSEALLONCLICK);
@@ -231,17 +243,17 @@ void TForm1::BuildMenu()
     on(mClose, &TForm1::CLOSEONCLICK);
 
     mFind = Submenu(this, "mFind");
-    mSearch = Item(mFind, "mSearch", QKeySequence(Qt::CTRL | Qt::Key_F));
-    mSearchAgain = Item(mFind, "mSearchAgain", QKeySequence(Qt::Key_F3));
-    mReplace = Item(mFind, "mReplace", QKeySequence(Qt::CTRL | Qt::Key_R));
+    mSearch = item(mFind, "mSearch", QKeySequence(Qt::CTRL | Qt::Key_F));
+    mSearchAgain = item(mFind, "mSearchAgain", QKeySequence(Qt::Key_F3));
+    mReplace = item(mFind, "mReplace", QKeySequence(Qt::CTRL | Qt::Key_R));
     on(mSearch, &TForm1::MSEARCHONCLICK);
     on(mSearchAgain, &TForm1::MSEARCHAGAINONCLICK);
     on(mReplace, &TForm1::MREPLACEONCLICK);
 
     mSpravka = Submenu(this, "mSpravka");
-    mHelp = Item(mSpravka, "mHelp", QKeySequence(Qt::Key_F1));
-    Separator(mSpravka, "MenuItem5");
-    mAbout = Item(mSpravka, "mAbout", QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    mHelp = item(mSpravka, "mHelp", QKeySequence(Qt::Key_F1));
+    separator(mSpravka, "MenuItem5");
+    mAbout = item(mSpravka, "mAbout", QKeySequence(Qt::SHIFT | Qt::Key_F1));
     on(mHelp, &TForm1::MHELPONCLICK);
     on(mAbout, &TForm1::HELPBUTTON1ONCLICK);
 
@@ -264,8 +276,17 @@ void TForm1::FillMenuBar()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    for (QMenu* menu : {mFile, mEdit, mOptions, mWin, mFind, mSpravka})
+    for (QMenu* menu : {mFile, mEdit, mOptions, mWin, mFind, mSpravka}) {
         bar->addMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, &TForm1::MakeMenus);
+    }
+    (new pm::TAfterFirstPaint(this, [this] { MakeMenus(); }))->Start();
+}
+
+void TForm1::MakeMenus()
+{
+    for (const auto& [menu, item] : std::exchange(m_laterItems, {}))
+        menu->addAction(item);
 }
 
 void TForm1::ReadCaptions()

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace brenvik;
 using qor::testing::TempDrive;
@@ -241,6 +242,41 @@ TEST(MainForm, PartsNotShownAtFirstAreMadeAfterTheFirstPaintOnce)
     EXPECT_LT(place(f.InfoScroll), place(f.Dirs));
     EXPECT_LT(place(f.Drives), place(f.l_case));
     EXPECT_LT(place(f.l_case), place(f.Bevel4));
+}
+
+// The menu bar's menus hold the same items in the same order whether one is opened before the
+// window's first frame or after it.
+TEST(MainForm, MenusOpenedBeforeTheFirstFrameHoldTheirItems)
+{
+    Drive drive;
+    drive.cfg(allShown);
+    const auto names = [](QMenu* menu) {
+        QStringList out;
+        for (const QAction* item : menu->actions())
+            out << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+        return out;
+    };
+    const auto menus = [](const TMainForm& f) {
+        return std::vector<QMenu*>{f.mFile, f.mEdit, f.mView, f.mGoto, f.mQuickRun, f.mBookmarks, f.mHelp};
+    };
+    std::vector<QStringList> opened;
+    {
+        Window early;
+        for (QMenu* menu : menus(*early.form)) {
+            menu->popup(QPoint(0, 0));
+            opened.push_back(names(menu));
+            menu->hide();
+        }
+        // A submenu opened from its menu holds its items too.
+        EXPECT_EQ(names(early.form->mPresent), (QStringList{"mIcons", "mFlow", "mTile", "mSmallIcons", "mAsText"}));
+    }
+    Window shown;
+    TMainForm& f = shown.show();
+    for (size_t i = 0; i < opened.size(); ++i) {
+        SCOPED_TRACE(menus(f)[i]->objectName().toStdString());
+        EXPECT_GE(opened[i].size(), 3);
+        EXPECT_EQ(opened[i], names(menus(f)[i]));
+    }
 }
 
 // The case list is made by the first command that uses it, also before the first paint,

@@ -163,14 +163,16 @@ private:
 TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent)
 {
     setItemDelegate(new CellDelegate(this));
-    auto* cells = new GridCells(this);
-    setModel(cells);
-    connect(cells, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& index) { emit CellChanged(index.column() + 1, index.row() + 1); });
+    // The grid's own headers before its model: the table's built-in ones would take the
+    // model first, and be thrown away.
     auto* headerRow = new GridHeader(Qt::Horizontal, this);
     headerRow->setSectionsClickable(true);
     setHorizontalHeader(headerRow);
     setVerticalHeader(new FixedColumn(this));
+    auto* cells = new GridCells(this);
+    setModel(cells);
+    connect(cells, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& index) { emit CellChanged(index.column() + 1, index.row() + 1); });
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);

@@ -36,6 +36,7 @@
 #include <QToolButton>
 
 #include <cstring>
+#include <vector>
 
 using namespace editor;
 using namespace frame_testing;
@@ -200,6 +201,46 @@ TEST_F(FrameTest, StartedWithoutAFileItShowsANewTextThatTakesWhatIsTyped)
     ASSERT_EQ(Windows().size(), 1);
     EXPECT_EQ(frame->ActiveEditor(), Windows().front());
     EXPECT_EQ(Lines(Windows().front()), QStringList{QStringLiteral("a")});
+}
+
+// The menus are whole whenever they are first wanted: opened before the frame's first paint
+// they hold the items (in the same order) that the frame gives them after it without being
+// opened, and a menu item's shortcut works before the first paint too.
+TEST_F(FrameTest, MenusAndTheirShortcutsBeforeTheFirstPaint)
+{
+    const auto names = [](const QMenu* menu) {
+        QStringList out;
+        for (const QAction* item : menu->actions())
+            out << (item->isSeparator() ? QStringLiteral("-") : item->objectName() + item->text());
+        return out;
+    };
+    const auto menus = [](TForm1& f) {
+        return std::vector<QMenu*>{f.mFile, f.mEdit, f.mOptions, f.mWin, f.mFind, f.mSpravka,
+                                   f.mReopenEncoding, f.mRusChar, f.mHighlight};
+    };
+    drive.write(QStringLiteral("prog/DLL/pascal.dll"), "begin\r\n");
+    std::vector<QStringList> opened;
+    frame = std::make_unique<TForm1>(ProgramFolder, QStringList{});
+    for (QMenu* menu : menus(*frame)) {
+        menu->popup(QPoint(0, 0));
+        opened.push_back(names(menu));
+        menu->hide();
+    }
+
+    TForm1& f = Frame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.mFile->actions().isEmpty(); }));
+    for (size_t i = 0; i < opened.size(); ++i) {
+        SCOPED_TRACE(menus(f)[i]->objectName().toStdString());
+        EXPECT_GE(opened[i].size(), 2);
+        EXPECT_EQ(opened[i], names(menus(f)[i]));
+    }
+
+    frame = std::make_unique<TForm1>(ProgramFolder, QStringList{});
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(frame->isVisible());
+    QTest::keyClick(frame.get(), Qt::Key_X, Qt::AltModifier);
+    EXPECT_FALSE(frame->isVisible());
 }
 
 // With the settings a fresh install has (the files the home folder ships beside the program,
@@ -973,6 +1014,8 @@ TEST_F(FrameTest, AFileNameThatIsNotUtf8ShowsItsBytes)
         << f.windowTitle().toStdString();
     EXPECT_EQ(os2::HostNameToBytes(opened->FileName), QByteArray("C:\\docs\\bad\xff.txt"));
 
+    // The menus' items before the first paint, as a menu's first opening makes them.
+    f.MakeMenus();
     f.mRusChar->actions().front()->trigger();
     TEditor2* converted = f.ActiveEditor();
     ASSERT_NE(converted, opened);
@@ -1002,6 +1045,7 @@ TEST_F(FrameTest, ReEncodingMakesANewWindowBesideTheActiveOne)
     drive.write(QStringLiteral("TEXT/LETTER.TXT"), "abc\r\n");
     TForm1& f = Frame({QStringLiteral("C:\\TEXT\\LETTER.TXT")});
     const int lines = f.ActiveEditor()->LineCount();
+    f.MakeMenus();
     f.mRusChar->actions().front()->trigger();
     ASSERT_EQ(Windows().size(), 2);
     TEditor2* converted = f.ActiveEditor();
@@ -1133,6 +1177,7 @@ TEST_F(FrameTest, TheStatusLineShowsTheEncodingAndTheFileMenuChoosesIt)
     drive.write(QStringLiteral("T/DOS.TXT"), os2::EncodeText(german, os2::TextEncoding::Cp437) + "\r\nend\nlast\r\n");
     drive.write(QStringLiteral("T/CAFE.TXT"), "Caf\xE9\r\nna\xEFve\r\n");
     TForm1& f = Frame({QStringLiteral("C:\\T\\CAFE.TXT")});
+    f.MakeMenus();
     EXPECT_EQ(f.mReopenEncoding->title(), QStringLiteral("Reopen with &encoding"));
     EXPECT_EQ(f.mSaveEncoding->title(), QStringLiteral("Save &with encoding"));
     const QList<QAction*> file = f.mFile->actions();
