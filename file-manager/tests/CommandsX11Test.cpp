@@ -169,6 +169,15 @@ protected:
         return window;
     }
 
+    // A window of that title once it shows, made active ("" when it does not show).
+    QString activeWhenShown(const QString& title) const
+    {
+        const QString window = x.WaitForWindow(Title(title), 15000);
+        if (!window.isEmpty())
+            user.activate(window);
+        return window;
+    }
+
     PrivateXServer x{PrivateXServer::WindowManager::Jwm};
     InstalledDrive drive;
     const User user{x};
@@ -202,9 +211,8 @@ TEST_F(CommandsX11, CopyIntoTheListedFolderAndDeleteWithTheKey)
 
     user.clickList(window);
     user.key(QStringLiteral("ctrl+c"));
-    const QString destination = x.WaitForWindow(Title(QStringLiteral("Копирование")), 15000);
+    const QString destination = activeWhenShown(QStringLiteral("Копирование"));
     ASSERT_FALSE(destination.isEmpty()) << "no dialog asked where to copy";
-    user.activate(destination);
     user.key(QStringLiteral("Return"));
     EXPECT_TRUE(drive.becomes(QStringLiteral("Work/o.txt"), true)) << "o.txt was not copied into C:\\Work";
     EXPECT_FALSE(drive.exists(QStringLiteral("o.txt")));
@@ -214,9 +222,8 @@ TEST_F(CommandsX11, CopyIntoTheListedFolderAndDeleteWithTheKey)
     user.clickList(window);
     user.key(QStringLiteral("ctrl+a"));
     user.key(QStringLiteral("Delete"));
-    const QString question = x.WaitForWindow(Title(QStringLiteral("Подтвердите Удаление")), 15000);
+    const QString question = activeWhenShown(QStringLiteral("Подтвердите Удаление"));
     ASSERT_FALSE(question.isEmpty()) << "Delete asked nothing";
-    user.activate(question);
     user.key(QStringLiteral("Return"));
     for (const char* gone : {"Work/a.txt", "Work/b.txt", "Work/Sub"})
         EXPECT_TRUE(drive.becomes(QLatin1String(gone), false)) << gone << " was not deleted";
@@ -259,17 +266,15 @@ TEST_F(CommandsX11, AScriptRunsAndTheDeleteKeyAlwaysAsks)
     user.key(QStringLiteral("Home"));
     user.key(QStringLiteral("Return"));
     // A script asks whether to run it or open it; Run is the default.
-    const QString runOrOpen = x.WaitForWindow(Title(QStringLiteral("brenvik")), 15000);
+    const QString runOrOpen = activeWhenShown(QStringLiteral("brenvik"));
     ASSERT_FALSE(runOrOpen.isEmpty()) << "opening the script asked nothing";
-    user.activate(runOrOpen);
     user.key(QStringLiteral("Return"));
     EXPECT_TRUE(drive.becomes(QStringLiteral("Work/ran.txt"), true)) << "run.sh did not run in C:\\Work";
 
     user.activate(window);
     user.key(QStringLiteral("Delete"));
-    const QString question = x.WaitForWindow(Title(QStringLiteral("Подтвердите Удаление")), 15000);
+    const QString question = activeWhenShown(QStringLiteral("Подтвердите Удаление"));
     ASSERT_FALSE(question.isEmpty()) << "Delete asked nothing";
-    user.activate(question);
     user.key(QStringLiteral("Escape"));
     user.activate(window);
     EXPECT_TRUE(drive.exists(QStringLiteral("Work/run.sh")));
@@ -287,9 +292,8 @@ TEST_F(CommandsX11, TheCopyDialogTakesTheHighlightedFolder)
     user.clickList(window);
     user.key(QStringLiteral("Home"));
     user.key(QStringLiteral("ctrl+c"));
-    const QString destination = x.WaitForWindow(Title(QStringLiteral("Копирование")), 15000);
+    const QString destination = activeWhenShown(QStringLiteral("Копирование"));
     ASSERT_FALSE(destination.isEmpty()) << "no dialog asked where to copy";
-    user.activate(destination);
     // Its design: 330 by 388; the folder list from 10,58 (310 by 255), its lines C:\ and
     // Work at the top; OK at 10,345 (80 by 28).
     const QSize design(330, 388);
@@ -321,9 +325,8 @@ TEST_F(CommandsX11, ChooseProgramOpensTheFile)
     user.key(QStringLiteral("Right"));
     user.key(QStringLiteral("Down"));
     user.key(QStringLiteral("Return"));
-    const QString dialog = x.WaitForWindow(Title(QStringLiteral("Править ассоциации \".pdf\"")), 15000);
+    const QString dialog = activeWhenShown(QStringLiteral("Править ассоциации \".pdf\""));
     ASSERT_FALSE(dialog.isEmpty()) << "Choose program showed no dialog";
-    user.activate(dialog);
     // Its design: 332 by 351; the list of programs from 77,52 (250 by 213), one entry here;
     // OK at 149,315 (80 by 27).
     const QSize design(332, 351);
@@ -355,9 +358,8 @@ TEST_F(CommandsX11, KeysAloneEnterMarkCopyRenameAndDelete)
     user.key(QStringLiteral("Down"));
     user.key(QStringLiteral("space"));
     user.key(QStringLiteral("ctrl+c"));
-    const QString destination = x.WaitForWindow(Title(QStringLiteral("Копирование")), 15000);
+    const QString destination = activeWhenShown(QStringLiteral("Копирование"));
     ASSERT_FALSE(destination.isEmpty()) << "no dialog asked where to copy";
-    user.activate(destination);
     // From C:\Work\Sub up to C:\ (the first arrow takes the folder shown), opened; its first
     // folder is Other; Tab to OK.
     for (const char* key : {"Up", "Up", "Up", "Return", "Down", "Tab", "Return"})
@@ -366,9 +368,8 @@ TEST_F(CommandsX11, KeysAloneEnterMarkCopyRenameAndDelete)
 
     user.activate(window);
     user.key(QStringLiteral("F2"));
-    const QString rename = x.WaitForWindow(Title(QStringLiteral("Переименование")), 15000);
+    const QString rename = activeWhenShown(QStringLiteral("Переименование"));
     ASSERT_FALSE(rename.isEmpty()) << "F2 asked for no name";
-    user.activate(rename);
     user.type(QStringLiteral("e.txt"));
     user.key(QStringLiteral("Return"));
     EXPECT_TRUE(drive.becomes(QStringLiteral("Work/Sub/e.txt"), true)) << "c.txt was not renamed";
@@ -376,9 +377,8 @@ TEST_F(CommandsX11, KeysAloneEnterMarkCopyRenameAndDelete)
 
     user.activate(window);
     user.key(QStringLiteral("Delete"));
-    const QString question = x.WaitForWindow(Title(QStringLiteral("Подтвердите Удаление")), 15000);
+    const QString question = activeWhenShown(QStringLiteral("Подтвердите Удаление"));
     ASSERT_FALSE(question.isEmpty()) << "Delete asked nothing";
-    user.activate(question);
     user.key(QStringLiteral("Return"));
     EXPECT_TRUE(drive.becomes(QStringLiteral("Work/Sub/e.txt"), false)) << "e.txt was not deleted";
     EXPECT_TRUE(drive.exists(QStringLiteral("Work/Sub/d.txt")));
