@@ -76,7 +76,7 @@ void TMainForm::DropWallpaper(const QString& path)
     // Its transparent parts go on the desktop's colour, which shows around it.
     const QString picture = LowerExtension(path) == u".bmp"
         ? path
-        : ConvertPicture(m_programFolder, path, &said, uint32_t(pm::ToQColor(Color()).rgb() & 0xFFFFFFu));
+        : ConvertPicture(m_programFolder, path, &said, pm::ColorToRGB(Color()));
     // The converter refused the picture: the user learns why.
     if (!said.isEmpty())
         qor::ExecMsgDlgOwnerColor(

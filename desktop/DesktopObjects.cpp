@@ -100,7 +100,9 @@ void TMainForm::LoadDesktopObjects(TIconReader reader)
         connect(m_objectsWatch, &os2::FolderWatch::Changed, this, &TMainForm::FollowObjectsFile);
     }
     m_objectsWatch->Watch(os2::FolderPartOf(DesktopObjectsPath(m_programFolder)));
-    ShowTrashState();
+    // At start the Trash is looked into once the first frame is on the screen.
+    if (m_startupRan)
+        ShowTrashState();
     update();
 }
 

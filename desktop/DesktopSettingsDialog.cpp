@@ -180,7 +180,7 @@ void TWexCfgForm::IWALLPAPEROnClick()
         return;
     if (LowerExtension(name) != u".bmp")
         // Empty when no conversion could run; transparent parts on the desktop colour chosen.
-        name = ConvertPicture(m_programFolder, name, nullptr, uint32_t(pm::ToQColor(FCOLOR1).rgb() & 0xFFFFFFu));
+        name = ConvertPicture(m_programFolder, name, nullptr, pm::ColorToRGB(FCOLOR1));
     // A conversion that made nothing leaves the choice as it was.
     if (name.isEmpty() || !os2::IsPresent(name))
         return;

@@ -77,6 +77,7 @@ void TMainForm::AfterFirstFrame()
 {
     EnsureCaptions();
     EnsureNotesPanel();
+    ShowTrashState();
     // A desktop closed before its first frame starts nothing.
     if (!m_closed) {
         StartLogoProgram();

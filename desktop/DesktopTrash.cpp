@@ -20,15 +20,6 @@
 
 namespace wex {
 
-namespace {
-
-QString TrashText(const char* key, const char* text)
-{
-    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
-}
-
-} // namespace
-
 bool TMainForm::IsTrash(int n) const
 {
     return n >= 1 && n <= ObjectCount() && IsTrashObject(Objects[n - 1].ObjectType);
@@ -54,8 +45,8 @@ void TMainForm::EnsureTrashMenu()
     mTrashOpen->setObjectName(QStringLiteral("mTrashOpen"));
     mTrashEmpty = TrashMenu->addAction(QString());
     mTrashEmpty->setObjectName(QStringLiteral("mTrashEmpty"));
-    pm::SetMenuCaption(mTrashOpen, TrashText("wexTrashOpen", "~Открыть"));
-    pm::SetMenuCaption(mTrashEmpty, TrashText("dlgTrashEmpty", "~Очистить Корзину"));
+    pm::SetMenuCaption(mTrashOpen, qor::Translate("wexTrashOpen", "~Открыть"));
+    pm::SetMenuCaption(mTrashEmpty, qor::Translate("dlgTrashEmpty", "~Очистить Корзину"));
     connect(mTrashOpen, &QAction::triggered, this, &TMainForm::OpenTrash);
     connect(mTrashEmpty, &QAction::triggered, this, &TMainForm::mTrashEmptyOnClick);
 }
@@ -113,18 +104,18 @@ void TMainForm::DropOnTrash(QObject* Source)
     const QString shown = os2::ShownName(path);
     // The file manager's question before Delete, where general.cfg asks it.
     if (qor::ReadConfigInt(QStringLiteral("general.cfg"), QStringLiteral("askfordelete")) == 1
-        && pm::MessageBox(TrashText("dlgDeleteToTrash", "Переместить в Корзину:") + u' ' + shown + u'?', pm::mtWarning,
+        && pm::MessageBox(qor::Translate("dlgDeleteToTrash", "Переместить в Корзину:") + u' ' + shown + u'?', pm::mtWarning,
                           pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo), this)
             != pm::mbYes)
         return;
     const os2::APIRET rc = os2::MoveToTrash(path);
     if (rc == os2::ERROR_NOT_SUPPORTED)
         pm::MessageBox(shown + QStringLiteral("\r\n")
-                           + TrashText("wexNoTrash", "нельзя переместить в Корзину: на этом диске её нет."),
+                           + qor::Translate("wexNoTrash", "нельзя переместить в Корзину: на этом диске её нет."),
                        pm::mtError, pm::mbOkButton, this);
     else if (rc != os2::NO_ERROR)
-        pm::MessageBox(TrashText("dlgTrashFailed", "Не удалось переместить в Корзину:") + QStringLiteral("\r\n") + shown
-                           + QStringLiteral("\r\n") + TrashText("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
+        pm::MessageBox(qor::Translate("dlgTrashFailed", "Не удалось переместить в Корзину:") + QStringLiteral("\r\n") + shown
+                           + QStringLiteral("\r\n") + qor::Translate("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
                        pm::mtError, pm::mbOkButton, this);
     ShowTrashState();
 }

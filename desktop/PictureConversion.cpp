@@ -106,7 +106,7 @@ QString ConvertPicture(const QString& programFolder, const QString& source, QStr
     // Two whole arguments: a path with a blank must not fall apart into two.
     QStringList arguments;
     if (background)
-        arguments << QStringLiteral("-b") << QStringLiteral("%1").arg(*background & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+        arguments << QStringLiteral("-b") << QStringLiteral("%1").arg(*background, 6, 16, QLatin1Char('0'));
     arguments << source << target;
     const std::optional<QString> params = os2::QuoteArguments(arguments);
     if (!params)

@@ -28,7 +28,7 @@ void TMainForm::PrepareClipboard()
     connect(noFiles, &QShortcut::activated, this, [this] {
         ToolBar1->SetPanelText(0, qor::Translate("statusNoFilesToPaste", "В буфере обмена нет файлов для вставки."));
     });
-    OfferPaste();
+    // The clipboard is asked once the first frame is on the screen (ListAfterFirstPaint).
     noFiles->setEnabled(!mPasteFiles->isEnabled());
 }
 

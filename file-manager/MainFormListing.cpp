@@ -54,10 +54,11 @@ void TMainForm::ListAfterFirstPaint()
 {
     if (!m_firstListingWaits)
         return;
-    // What the first frame did not show: the menus' items, the buttons' pictures under the
-    // pointer, the hidden boxes and case list, the dialogs, the pictures of the items about
-    // to be listed.
+    // What the first frame did not show: the menus' items and whether Paste has files, the
+    // buttons' pictures under the pointer, the hidden boxes and case list, the dialogs, the
+    // pictures of the items about to be listed.
     MakeBarMenus();
+    OfferPaste();
     LoadHoverPictures();
     MakeInfoBoxes();
     CaseList();

@@ -17,11 +17,6 @@ namespace qor {
 
 namespace {
 
-QString Tr(const char* key, const char* text)
-{
-    return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
-}
-
 // "name (2).txt" for "name.txt": a name to offer where the old one is taken.
 QString OtherName(const QString& name, int n)
 {
@@ -37,7 +32,7 @@ bool askYes(const QString& text, QWidget* owner)
 
 void tellFailure(const QString& text, os2::APIRET rc, QWidget* owner)
 {
-    pm::MessageBox(text + QStringLiteral("\r\n") + Tr("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
+    pm::MessageBox(text + QStringLiteral("\r\n") + Translate("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
                    pm::mtError, pm::mbOkButton, owner);
 }
 
@@ -46,20 +41,20 @@ void tellFailure(const QString& text, os2::APIRET rc, QWidget* owner)
 TTrashForm::TTrashForm(QWidget* Owner) : pm::TForm(Owner)
 {
     setObjectName(QStringLiteral("TrashForm"));
-    setWindowTitle(Tr("dlgTrashTitle", "Корзина"));
+    setWindowTitle(Translate("dlgTrashTitle", "Корзина"));
     resize(560, 320);
 
     lvEntries = new QTreeWidget(this);
     lvEntries->setObjectName(QStringLiteral("lvEntries"));
     lvEntries->setRootIsDecorated(false);
     lvEntries->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvEntries->setHeaderLabels({Tr("dlgTrashName", "Имя"), Tr("dlgTrashPlace", "Откуда"),
-                                Tr("dlgTrashDate", "Удалено")});
+    lvEntries->setHeaderLabels({Translate("dlgTrashName", "Имя"), Translate("dlgTrashPlace", "Откуда"),
+                                Translate("dlgTrashDate", "Удалено")});
     lvEntries->installEventFilter(this);
     lvEntries->setAccessibleName(windowTitle());
 
     auto button = [this](const char* key, const char* caption, const char* name) {
-        auto* b = new QPushButton(pm::MnemonicText(Tr(key, caption)), this);
+        auto* b = new QPushButton(pm::MnemonicText(Translate(key, caption)), this);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         return b;
@@ -117,22 +112,12 @@ QList<os2::TrashEntry> TTrashForm::marked() const
     return out;
 }
 
-bool TTrashForm::ask(const QString& text)
-{
-    return askYes(text, this);
-}
-
-void TTrashForm::tell(const QString& text, os2::APIRET rc)
-{
-    tellFailure(text, rc, this);
-}
-
 bool AskAndEmptyTrash(QWidget* owner)
 {
-    if (!askYes(Tr("dlgTrashEmptyAsk", "Удалить навсегда всё, что лежит в Корзине?"), owner))
+    if (!askYes(Translate("dlgTrashEmptyAsk", "Удалить навсегда всё, что лежит в Корзине?"), owner))
         return false;
     if (const os2::APIRET rc = os2::EmptyTrash())
-        tellFailure(Tr("dlgTrashNotEmptied", "Не всё в Корзине удалось удалить."), rc, owner);
+        tellFailure(Translate("dlgTrashNotEmptied", "Не всё в Корзине удалось удалить."), rc, owner);
     return true;
 }
 
@@ -145,7 +130,7 @@ bool TTrashForm::restore(const os2::TrashEntry& entry)
             return true;
         const QString place = entry.original.isEmpty() ? entry.originalHost : entry.original;
         if (rc != os2::ERROR_ALREADY_EXISTS) {
-            tell(Tr("dlgTrashNotRestored", "Не удалось восстановить:") + QStringLiteral("\r\n") + os2::ShownName(place), rc);
+            tellFailure(Translate("dlgTrashNotRestored", "Не удалось восстановить:") + QStringLiteral("\r\n") + os2::ShownName(place), rc, this);
             return false;
         }
         // The name is taken: the user may give it another one in that folder.
@@ -153,8 +138,8 @@ bool TTrashForm::restore(const os2::TrashEntry& entry)
         bool ok = false;
         const QString shown = QInputDialog::getText(
             this, windowTitle(),
-            Tr("dlgTrashNameTaken", "Это имя уже занято:") + u' ' + os2::ShownName(taken) + QStringLiteral("\n")
-                + Tr("dlgTrashOtherName", "Восстановить под именем:"),
+            Translate("dlgTrashNameTaken", "Это имя уже занято:") + u' ' + os2::ShownName(taken) + QStringLiteral("\n")
+                + Translate("dlgTrashOtherName", "Восстановить под именем:"),
             QLineEdit::Normal, os2::ShownName(OtherName(os2::NamePartOf(place), n)), &ok);
         if (!ok || shown.isEmpty())
             return false;
@@ -177,12 +162,12 @@ void TTrashForm::bDeleteOnClick()
     if (entries.isEmpty())
         return;
     const QString object = entries.size() == 1 ? os2::ShownName(entries.first().original.isEmpty() ? entries.first().name : entries.first().original)
-                                               : Tr("dlgDeleteCount", "объекты (%1)").arg(entries.size());
-    if (!ask(Tr("dlgDeleteForGood", "Удалить навсегда:") + u' ' + object + u'?'))
+                                               : Translate("dlgDeleteCount", "объекты (%1)").arg(entries.size());
+    if (!askYes(Translate("dlgDeleteForGood", "Удалить навсегда:") + u' ' + object + u'?', this))
         return;
     for (const os2::TrashEntry& entry : entries) {
         if (const os2::APIRET rc = os2::DeleteFromTrash(entry)) {
-            tell(Tr("dlgTrashNotDeleted", "Не удалось удалить:") + QStringLiteral("\r\n") + os2::ShownName(entry.name), rc);
+            tellFailure(Translate("dlgTrashNotDeleted", "Не удалось удалить:") + QStringLiteral("\r\n") + os2::ShownName(entry.name), rc, this);
             break;
         }
     }

@@ -48,8 +48,6 @@ private:
     // Restores one entry, asking for another name while its name is taken; false when the
     // user gave up or it failed (told).
     bool restore(const os2::TrashEntry& entry);
-    bool ask(const QString& text);
-    void tell(const QString& text, os2::APIRET rc);
 
     QList<os2::TrashEntry> m_entries;
     bool m_changed = false;

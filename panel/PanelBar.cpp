@@ -95,14 +95,19 @@ void TMainForm::bRollOnClick()
 
 void TMainForm::showWindowStrip()
 {
-    if (!WindowStrip) {
+    if (!WindowStrip)
         WindowStrip = new TWindowButtons({[](WId id) { os2::ActivateTaskWindow(id); },
                                           [](WId id) { os2::MinimizeTaskWindow(id); }},
                                          this);
+    // Windows are read from the window manager only while their buttons show.
+    if (!m_taskWindows) {
         m_taskWindows = std::make_unique<os2::TaskWindowsWatch>();
         const auto follow = [this] {
+            const qsizetype buttons = WindowStrip->States().size();
             WindowStrip->ShowWindows(m_taskWindows->Current());
-            OrderKeyFocus();
+            // Buttons are kept and relabelled: the key order changes with their number only.
+            if (WindowStrip->States().size() != buttons)
+                OrderKeyFocus();
         };
         connect(m_taskWindows.get(), &os2::TaskWindowsWatch::Changed, WindowStrip, follow);
         follow();

@@ -52,21 +52,17 @@ QList<qor::TSpeedButton*> TMainForm::KeyOrder() const
 void TMainForm::OrderKeyFocus()
 {
     const QList<qor::TSpeedButton*> order = KeyOrder();
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        order[i]->setFocusPolicy(Qt::TabFocus);
-        order[i]->installEventFilter(this);
-        if (i > 0)
-            setTabOrder(order[i - 1], order[i]);
+    for (qor::TSpeedButton* button : order) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
     }
     // The window buttons after the program buttons, before [>].
-    if (WindowStrip) {
-        QWidget* previous = order[order.size() - 2];
-        for (int i = 0; QWidget* button = WindowStrip->Button(i); ++i) {
-            setTabOrder(previous, button);
-            previous = button;
-        }
-        setTabOrder(previous, bRight);
-    }
+    QList<QWidget*> chain(order.cbegin(), order.cend() - 1);
+    for (int i = 0; WindowStrip && WindowStrip->Button(i); ++i)
+        chain << WindowStrip->Button(i);
+    chain << order.constLast();
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TMainForm::ActivateByKey()

@@ -109,6 +109,7 @@ void TMainForm::mSetWindows1OnClick()
 void TMainForm::mSetWindows2OnClick()
 {
     WindowButtonsShown = false;
+    m_taskWindows.reset();
     placeWindowStrip();
     SavePanelSettings();
 }

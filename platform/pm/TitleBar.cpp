@@ -168,11 +168,18 @@ void InkReadableGlyph(QImage& picture, const QRect& area)
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         if (it.value() > counts.value(face))
             face = it.key();
-    const QColor ink = ContrastingInk(QColor(face));
+    // Black and white strokes, each in the ink that reads on the face: nothing to do where
+    // both read already.
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb forBlack = ReadableInk(QColor(face), QColor(black)).rgb();
+    const QRgb forWhite = ReadableInk(QColor(face), QColor(white)).rgb();
+    if (forBlack == black && forWhite == white)
+        return;
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
-            if (const QRgb p = picture.pixel(x, y); stroke(p) && ContrastRatio(QColor(p), QColor(face)) < ReadableContrast)
-                picture.setPixel(x, y, ink.rgb());
+            if (const QRgb p = picture.pixel(x, y); stroke(p))
+                picture.setPixel(x, y, p == black ? forBlack : forWhite);
 }
 
 } // namespace pm
