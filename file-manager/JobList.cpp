@@ -150,8 +150,10 @@ QByteArray JobListBytes(const QString& destination, const QStringList& lines)
 
 TJobContent TJobContentLines::at(qsizetype i) const
 {
-    const TLine& line = m_lines.at(i);
-    return {line.folder, QString::fromUtf8(QByteArrayView(m_bytes.constData() + line.at, line.length))};
+    // The line's mark, its path, and its CR.
+    const char* line = m_bytes.constData() + m_starts.at(m_first + i);
+    const auto* end = static_cast<const char*>(std::memchr(line, '\r', size_t(m_bytes.constData() + m_bytes.size() - line)));
+    return {line[0] == subfolderMark[0], QString::fromUtf8(QByteArrayView(line + 2, end))};
 }
 
 bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine)
@@ -202,6 +204,8 @@ bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine)
     list->LineCount = lineTotal - 2;
 
     TJobEntry* entry = nullptr;
+    QVector<qsizetype> starts;
+    starts.reserve(lineTotal - 2);
     for (lineNumber = 3; lineNumber <= lineTotal; ++lineNumber) {
         const QByteArrayView line = nextBody();
         const QByteArrayView body = line.size() > 2 ? line.sliced(2) : QByteArrayView();
@@ -211,13 +215,20 @@ bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine)
             if (!LikeDrivePath(body))
                 return fail();
             entry = &list->Entries.emplaceBack(TJobEntry{folderLine, QString::fromUtf8(body), {}});
-            entry->Content.m_bytes = bytes;
+            entry->Content.m_first = starts.size();
         } else if (fileLine || StartsWith(line, subfolderMark)) {
             if (!entry || !entry->Folder || !IsSoundRelative(body))
                 return fail();
-            entry->Content.m_lines.append({body.data() - bytes.constData(), int(body.size()), !fileLine});
+            starts.append(line.data() - bytes.constData());
+            ++entry->Content.m_count;
         } else {
             return fail();
+        }
+    }
+    for (TJobEntry& folder : list->Entries) {
+        if (folder.Folder) {
+            folder.Content.m_bytes = bytes;
+            folder.Content.m_starts = starts;
         }
     }
     if (badLine)

@@ -77,8 +77,8 @@ struct TJobList;
 // a move on one drive never looks at them: they stay the list's own bytes until one is asked.
 class TJobContentLines {
 public:
-    qsizetype size() const { return m_lines.size(); }
-    bool isEmpty() const { return m_lines.isEmpty(); }
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
     TJobContent at(qsizetype i) const;
     TJobContent operator[](qsizetype i) const { return at(i); }
 
@@ -108,13 +108,10 @@ public:
 
 private:
     friend bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine);
-    struct TLine {
-        qsizetype at = 0; // of the path, in the list's bytes
-        int length = 0;
-        bool folder = false;
-    };
-    QByteArray m_bytes; // the whole list, shared
-    QVector<TLine> m_lines;
+    QByteArray m_bytes;          // the whole list, shared
+    QVector<qsizetype> m_starts; // where each content line of the list begins, shared
+    qsizetype m_first = 0;       // the entry's first line in m_starts
+    qsizetype m_count = 0;
 };
 
 struct TJobEntry {

@@ -711,6 +711,37 @@ TEST(Copier, AMoveOnOneDriveMeasuresNothing)
     EXPECT_FALSE(drive.exists(QStringLiteral("S")));
 }
 
+// A folder renamed, then a file copied from another drive: the bar counts the folder's lines as
+// items, and the file's bytes only with the file.
+TEST(Copier, AMoveRenamingThenCopyingCountsTheBytesOfTheCopy)
+{
+    TempDrive drive;
+    for (int i = 0; i < 50; ++i)
+        drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+    drive.write(QStringLiteral("B/large.bin"), QByteArray(8 << 20, 'L'));
+    drive.mkdir(QStringLiteral("Dest"));
+    TCopier copier(TOperation::Move, false,
+                   ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S"), QStringLiteral("C:\\B\\large.bin")}));
+    // The file's folder stands for another drive.
+    const auto other = [](const os2::HeldFolder& folder) { return folder.Path().endsWith(QStringLiteral(":\\B"), Qt::CaseInsensitive); };
+    copier.OnOneDrive = [&](const os2::HeldFolder& from, const os2::HeldFolder&) { return !other(from); };
+    copier.Rename = [&](const os2::HeldFolder& folder, const QString& name, const os2::HeldFolder& into,
+                        const QString& newName) {
+        return other(folder) ? os2::APIRET(os2::ERROR_NOT_SAME_DEVICE) : folder.MoveTo(name, into, newName);
+    };
+    while (copier.LinesDone() < 51 && copier.Step()) {
+    }
+    EXPECT_EQ(copier.BytesTotal(), 8 << 20);
+    EXPECT_EQ(copier.PerMille(), int(51 * TCopier::ItemBytes * 1000 / ((8 << 20) + 52 * TCopier::ItemBytes)));
+    while (copier.Step()) {
+    }
+    EXPECT_EQ(copier.PerMille(), 1000);
+    EXPECT_EQ(FailuresOf(copier), std::vector<Failed>{});
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/S/f49.txt")), "x");
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/large.bin")).size(), 8 << 20);
+    EXPECT_FALSE(drive.exists(QStringLiteral("B/large.bin")));
+}
+
 // One large file moves the bar while it is being copied, a part at a time; stopped inside
 // it, a copy or a move leaves no part of it and keeps the source, and says so.
 TEST(Copier, ALargeFileMovesTheBarAndStopsInside)
