@@ -379,8 +379,7 @@ TEST(CopierWindow, WatchesAJobDoneBeforeIt)
 TEST(CopierWindow, WorksToTheEndOrStops)
 {
     TempDrive drive;
-    for (int i = 0; i < 200; ++i)
-        drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+    SmallFilesInS(drive, 200);
     drive.write(QStringLiteral("S/large.bin"), QByteArray(1 << 20, 'L'));
     drive.mkdir(QStringLiteral("Dest"));
     for (const bool stop : {false, true}) {
@@ -670,8 +669,7 @@ TEST(Copier, ProgressByBytes)
 {
     TempDrive drive;
     drive.write(QStringLiteral("large.bin"), QByteArray(8 << 20, 'L'));
-    for (int i = 0; i < 50; ++i)
-        drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+    SmallFilesInS(drive, 50);
     drive.mkdir(QStringLiteral("Dest"));
     TCopier copier(TOperation::Copy, false,
                    ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\large.bin"), QStringLiteral("C:\\S")}));
@@ -694,8 +692,7 @@ TEST(Copier, AMoveOnOneDriveMeasuresNothing)
 {
     TempDrive drive;
     drive.write(QStringLiteral("large.bin"), QByteArray(1 << 20, 'L'));
-    for (int i = 0; i < 50; ++i)
-        drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+    SmallFilesInS(drive, 50);
     drive.mkdir(QStringLiteral("Dest"));
     TCopier copier(TOperation::Move, false,
                    ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\large.bin"), QStringLiteral("C:\\S")}));
@@ -716,8 +713,7 @@ TEST(Copier, AMoveOnOneDriveMeasuresNothing)
 TEST(Copier, AMoveRenamingThenCopyingCountsTheBytesOfTheCopy)
 {
     TempDrive drive;
-    for (int i = 0; i < 50; ++i)
-        drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+    SmallFilesInS(drive, 50);
     drive.write(QStringLiteral("B/large.bin"), QByteArray(8 << 20, 'L'));
     drive.mkdir(QStringLiteral("Dest"));
     TCopier copier(TOperation::Move, false,
