@@ -3,9 +3,8 @@
 #include "platform/os/DirSearch.h"
 #include "platform/os/Paths.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
+#include <cstring>
 
 namespace brenvik {
 
@@ -15,22 +14,48 @@ const QLatin1String fileMark("f ");
 const QLatin1String folderMark("b ");
 const QLatin1String subfolderMark("d ");
 
+char16_t Unit(QChar c)
+{
+    return c.unicode();
+}
+char16_t Unit(char c)
+{
+    return char16_t(uchar(c));
+}
+
+// A letter, ":" and "\": in a text, or in the list's UTF-8 bytes, where no byte of another
+// character is ASCII.
+template <typename View>
+bool LikeDrivePath(View text)
+{
+    if (text.size() < 3 || Unit(text.at(1)) != u':' || Unit(text.at(2)) != u'\\')
+        return false;
+    const char16_t letter = Unit(text.at(0));
+    return (letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z');
+}
+
+// Every mark is two bytes.
+bool StartsWith(QByteArrayView line, QLatin1String mark)
+{
+    return line.size() >= 2 && line[0] == mark[0] && line[1] == mark[1];
+}
+
 bool HoldsLineBreak(const QString& text)
 {
     return text.contains(u'\r') || text.contains(u'\n');
 }
 
-// A relative path of the list: names joined by "\", none empty, "." or "..".
-bool IsSoundRelative(QStringView relative)
+// A relative path of the list, as its UTF-8 bytes: names joined by "\", none empty, "." or
+// "..".
+bool IsSoundRelative(QByteArrayView relative)
 {
-    if (relative.isEmpty() || IsDrivePath(relative))
+    if (relative.isEmpty() || LikeDrivePath(relative))
         return false;
     for (qsizetype at = 0; at <= relative.size();) {
-        qsizetype end = relative.indexOf(u'\\', at);
-        if (end < 0)
-            end = relative.size();
-        const QStringView name = relative.mid(at, end - at);
-        if (name.isEmpty() || name == u"." || name == u"..")
+        const void* slash = std::memchr(relative.data() + at, '\\', size_t(relative.size() - at));
+        const qsizetype end = slash ? static_cast<const char*>(slash) - relative.data() : relative.size();
+        const QByteArrayView name = relative.sliced(at, end - at);
+        if (name.isEmpty() || name == "." || name == "..")
             return false;
         at = end + 1;
     }
@@ -46,10 +71,7 @@ QString CopierParameters(const QString& op, const QString& overwrite, const QStr
 
 bool IsDrivePath(QStringView text)
 {
-    if (text.size() < 3 || text.at(1) != u':' || text.at(2) != u'\\')
-        return false;
-    const char16_t letter = text.at(0).unicode();
-    return (letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z');
+    return LikeDrivePath(text);
 }
 
 bool ListFolderJobs(const QString& Folder, const QString& Relative, TJobLines* job, const TJobGatherCheck& keepGoing)
@@ -126,6 +148,14 @@ QByteArray JobListBytes(const QString& destination, const QStringList& lines)
     return bytes;
 }
 
+TJobContent TJobContentLines::at(qsizetype i) const
+{
+    // The line's mark, its path, and its CR.
+    const char* line = m_bytes.constData() + m_starts.at(m_first + i);
+    const auto* end = static_cast<const char*>(std::memchr(line, '\r', size_t(m_bytes.constData() + m_bytes.size() - line)));
+    return {line[0] == subfolderMark[0], QString::fromUtf8(QByteArrayView(line + 2, end))};
+}
+
 bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine)
 {
     *list = TJobList();
@@ -135,65 +165,70 @@ bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine)
             *badLine = std::max(lineNumber, 1);
         return false;
     };
-    // Every line ends with CR LF, the last one too.
+    // Every line ends with CR LF, the last one too, and holds no other CR.
     if (!bytes.isEmpty() && !bytes.endsWith('\n')) {
         lineNumber = int(bytes.count('\n') + 1);
         return fail();
     }
-    const qsizetype lineTotal = bytes.count('\n');
-    if (lineTotal < 2)
-        return fail();
-    // A list of a large folder has a line for each of its files: it is decoded at once, and
-    // only a list that is no UTF-8 is decoded line by line to find the line at fault.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    const bool undecodable = utf8.hasError();
-    for (qsizetype at = 0; at < bytes.size();) {
-        ++lineNumber;
-        const qsizetype end = bytes.indexOf('\n', at);
-        const QByteArrayView line(bytes.constData() + at, end - at);
-        at = end + 1;
-        if (!line.endsWith('\r') || std::count(line.begin(), line.end(), '\r') != 1)
-            return fail();
-        if (undecodable) {
-            QStringDecoder lineUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString decoded = lineUtf8.decode(line.chopped(1));
-            if (lineUtf8.hasError())
-                return fail();
-        }
-    }
-
-    // The lines of the decoded text, without their CR LF.
+    // A list of a large folder has a line for each of its files: its lines are found with
+    // no copy, and only a list that is no UTF-8 is checked line by line for the line at fault.
+    const bool undecodable = !QByteArrayView(bytes).isValidUtf8();
     qsizetype at = 0;
     const auto nextLine = [&] {
-        const qsizetype end = text.indexOf(u'\n', at);
-        const QStringView line = QStringView(text).mid(at, end - 1 - at);
-        at = end + 1;
-        return line;
+        const char* begin = bytes.constData() + at;
+        const auto* end = static_cast<const char*>(std::memchr(begin, '\n', size_t(bytes.size() - at)));
+        at = end + 1 - bytes.constData();
+        return QByteArrayView(begin, end - begin);
     };
+    while (at < bytes.size()) {
+        ++lineNumber;
+        const QByteArrayView line = nextLine();
+        if (!line.endsWith('\r') || std::memchr(line.data(), '\r', size_t(line.size() - 1))
+            || (undecodable && !line.isValidUtf8()))
+            return fail();
+    }
+    const int lineTotal = lineNumber;
+    if (lineTotal < 2)
+        return fail();
+
+    // The lines without their CR LF.
+    at = 0;
+    const auto nextBody = [&] { return nextLine().chopped(1); };
     lineNumber = 1;
-    const QStringView count = nextLine();
+    const QByteArrayView count = nextBody();
     bool number = !count.isEmpty() && count.size() <= 9
-        && std::all_of(count.begin(), count.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        && std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!number || count.toInt() != lineTotal - 2)
         return fail();
-    list->Destination = nextLine().toString();
-    list->LineCount = int(lineTotal - 2);
+    list->Destination = QString::fromUtf8(nextBody());
+    list->LineCount = lineTotal - 2;
 
     TJobEntry* entry = nullptr;
+    QVector<qsizetype> starts;
+    starts.reserve(lineTotal - 2);
     for (lineNumber = 3; lineNumber <= lineTotal; ++lineNumber) {
-        const QStringView line = nextLine();
-        const QStringView body = line.mid(2);
-        if (line.startsWith(folderMark) || (line.startsWith(fileMark) && IsDrivePath(body))) {
-            if (!IsDrivePath(body))
+        const QByteArrayView line = nextBody();
+        const QByteArrayView body = line.size() > 2 ? line.sliced(2) : QByteArrayView();
+        const bool fileLine = StartsWith(line, fileMark);
+        const bool folderLine = StartsWith(line, folderMark);
+        if (folderLine || (fileLine && LikeDrivePath(body))) {
+            if (!LikeDrivePath(body))
                 return fail();
-            entry = &list->Entries.emplaceBack(TJobEntry{line.startsWith(folderMark), body.toString(), {}});
-        } else if (line.startsWith(fileMark) || line.startsWith(subfolderMark)) {
+            entry = &list->Entries.emplaceBack(TJobEntry{folderLine, QString::fromUtf8(body), {}});
+            entry->Content.m_first = starts.size();
+        } else if (fileLine || StartsWith(line, subfolderMark)) {
             if (!entry || !entry->Folder || !IsSoundRelative(body))
                 return fail();
-            entry->Content.append({line.startsWith(subfolderMark), body.toString()});
+            starts.append(line.data() - bytes.constData());
+            ++entry->Content.m_count;
         } else {
             return fail();
+        }
+    }
+    for (TJobEntry& folder : list->Entries) {
+        if (folder.Folder) {
+            folder.Content.m_bytes = bytes;
+            folder.Content.m_starts = starts;
         }
     }
     if (badLine)

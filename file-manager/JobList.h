@@ -22,6 +22,7 @@
 #include <QVector>
 
 #include <functional>
+#include <iterator>
 
 namespace brenvik {
 
@@ -70,15 +71,53 @@ struct TJobContent {
     bool Folder = false; // a "d" line
     QString Relative;    // names joined by "\"
 };
-} // namespace brenvik
-// A folder's content grows by moving its lines as they are.
-Q_DECLARE_TYPEINFO(brenvik::TJobContent, Q_RELOCATABLE_TYPE);
-namespace brenvik {
+struct TJobList;
+
+// The content lines of a folder entry. A large folder has a line for each of its files, and
+// a move on one drive never looks at them: they stay the list's own bytes until one is asked.
+class TJobContentLines {
+public:
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    TJobContent at(qsizetype i) const;
+    TJobContent operator[](qsizetype i) const { return at(i); }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = TJobContent;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = TJobContent;
+        const_iterator(const TJobContentLines* lines, qsizetype i) : m_of(lines), m_i(i) {}
+        TJobContent operator*() const { return m_of->at(m_i); }
+        const_iterator& operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return m_i == other.m_i; }
+        bool operator!=(const const_iterator& other) const { return m_i != other.m_i; }
+
+    private:
+        const TJobContentLines* m_of;
+        qsizetype m_i;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    friend bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine);
+    QByteArray m_bytes;          // the whole list, shared
+    QVector<qsizetype> m_starts; // where each content line of the list begins, shared
+    qsizetype m_first = 0;       // the entry's first line in m_starts
+    qsizetype m_count = 0;
+};
 
 struct TJobEntry {
     bool Folder = false; // a "b" line
     QString Path;
-    QVector<TJobContent> Content;
+    TJobContentLines Content;
 };
 struct TJobList {
     QString Destination;

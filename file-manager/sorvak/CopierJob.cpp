@@ -308,9 +308,10 @@ void TCopier::Measure()
             m_measureRenames = m_op == TOperation::Move && m_measureParent.IsOpen()
                                && OnOneDrive(m_measureParent, m_into.folder);
             if (m_measureRenames) {
-                // Nor do its lines: each weighs as much as a line alone.
+                // Nor do its lines: each weighs as much as a line alone, and takes its place
+                // among the sizes only when a line measured follows it.
                 m_measureFolders.Clear(false);
-                m_lineBytes.resize(m_lineBytes.size() + 1 + size_t(entry.Content.size()), 0);
+                m_renamedLines += 1 + size_t(entry.Content.size());
                 ++m_measureEntry;
                 continue;
             } else if (!entry.Folder) {
@@ -328,6 +329,8 @@ void TCopier::Measure()
             if (THeld* held = m_measureFolders.Open(FolderOfRelative(line.Relative), &failed, &rc))
                 size = held->folder.Look(NameOf(line.Relative)).size;
         }
+        m_lineBytes.resize(m_lineBytes.size() + m_renamedLines, 0);
+        m_renamedLines = 0;
         m_lineBytes.push_back(size);
         m_bytesTotal += size;
         if (++m_measureContent >= entry.Content.size()) {

@@ -249,6 +249,7 @@ private:
     int m_measureEntry = 0;
     int m_measureContent = -1;
     std::vector<int64_t> m_lineBytes;
+    size_t m_renamedLines = 0; // after the last line measured
     QString m_measureParentPath;
     os2::HeldFolder m_measureParent;
     bool m_measureRenames = false; // the entry in hand moves by a rename

@@ -24,6 +24,7 @@
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <cstdio>
@@ -32,7 +33,8 @@
 
 namespace {
 
-// How long a job runs before its window shows.
+// How long a job runs before its window is made, and before it shows.
+constexpr int WindowMadeAfterMs = 100;
 constexpr int WindowAfterMs = 250;
 
 QString Tr(const char* key, const char* text)
@@ -70,10 +72,19 @@ std::optional<sorvak::TOperation> OperationOf(const QString& code)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    pm::UseSystemFont();
-    qor::InstallTranslateMessageBox();
-    const QStringList args = app.arguments().mid(1);
+    // The job begins before the copier sets up its windows (a screen, its fonts), and a job
+    // done within a moment sets them up only for a report.
+    std::optional<QApplication> app;
+    const auto windows = [&] {
+        if (!app) {
+            app.emplace(argc, argv);
+            pm::UseSystemFont();
+            qor::InstallTranslateMessageBox();
+        }
+    };
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
     const QString title = args.mid(2).join(u' ');
 
     // The list named to the copier is taken before anything else, and deleted once the
@@ -90,11 +101,13 @@ int main(int argc, char** argv)
     const std::optional<sorvak::TOperation> op = OperationOf(args.value(0));
     if (!op || args.size() < 2) {
         deleteList();
+        windows();
         Report(QStringLiteral("Sorvak"),
                {Tr("sorvakBadCommand", "Неверная командная строка:") + u' ' + args.join(u' ')});
         return 2;
     }
     if (rc != os2::NO_ERROR) {
+        windows();
         Report(title, {Tr("sorvakNoList", "Нет списка заданий:") + u' ' + listName + QStringLiteral(": ")
                        + sorvak::CodeText(rc, sorvak::FailureReasonTexts())});
         return 2;
@@ -103,6 +116,7 @@ int main(int argc, char** argv)
     int badLine = 0;
     if (!brenvik::ParseJobList(bytes, &list, &badLine)) {
         deleteList();
+        windows();
         Report(title, {Tr("sorvakDamagedList", "Список заданий повреждён, строка") + u' ' + QString::number(badLine)});
         return 2;
     }
@@ -113,25 +127,30 @@ int main(int argc, char** argv)
         os2::DosSetCurrentDir(drive.letter + QStringLiteral(":\\"));
 
     sorvak::TCopier copier(*op, args.at(1) == QLatin1String("1"), list);
-    // The work begins at once on a thread of its own, before the window is made (its fonts
-    // take a while), and the window shows only when the job lasts: one done within a moment
-    // needs none.
+    // The work begins at once on a thread of its own; the window is made only when the job
+    // lasts, and shows once it has lasted a while longer.
     std::unique_ptr<QThread> job = sorvak::StartJob(&copier);
-    sorvak::TCopierWindow window(title, &copier);
+    bool stopped = false;
     bool sessionEnding = false;
-    {
-        // The session's end stops the job inside the file in hand, as the window's close does.
-        pm::CloseOnSessionEnd closeOnSessionEnd(&window);
-        QObject::connect(&window, &sorvak::TCopierWindow::Done, &app, &QCoreApplication::quit);
-        window.Watch(std::move(job), WindowAfterMs);
-        app.exec();
-        sessionEnding = closeOnSessionEnd.received();
+    if (!job->wait(QDeadlineTimer(WindowMadeAfterMs))) {
+        windows();
+        sorvak::TCopierWindow window(title, &copier);
+        {
+            // The session's end stops the job inside the file in hand, as the window's close does.
+            pm::CloseOnSessionEnd closeOnSessionEnd(&window);
+            QObject::connect(&window, &sorvak::TCopierWindow::Done, &*app, &QCoreApplication::quit);
+            window.Watch(std::move(job), WindowAfterMs - WindowMadeAfterMs);
+            app->exec();
+            sessionEnding = closeOnSessionEnd.received();
+        }
+        stopped = window.Stopped();
+        window.hide();
     }
-    const bool stopped = window.Stopped();
-    window.hide();
     deleteList();
 
     const QStringList lines = sorvak::ReportLines(copier, stopped);
+    if (!lines.isEmpty())
+        windows();
     Report(title, lines, sessionEnding);
     return lines.isEmpty() ? 0 : 1;
 }

@@ -143,6 +143,20 @@ TEST(JobList, TheCopierReadsWhatWasWritten)
     EXPECT_EQ(list.Entries[0].Content[1].Relative, QString::fromUtf8("\xE6\x96\x87\\\xF0\x9F\x93\x84"));
     ASSERT_TRUE(ParseJobList("0\r\n\r\n", &list));
     EXPECT_TRUE(list.Entries.isEmpty());
+    // The content is read when asked, from the list's own bytes, in order, whatever becomes of
+    // the buffer it was read from.
+    {
+        QByteArray bytes = example;
+        ASSERT_TRUE(ParseJobList(bytes, &list));
+        bytes.fill('x');
+        bytes.clear();
+        const TJobList copy = list;
+        list = TJobList();
+        QStringList lines;
+        for (const TJobContent& line : copy.Entries[1].Content)
+            lines.append((line.Folder ? QStringLiteral("d ") : QStringLiteral("f ")) + line.Relative);
+        EXPECT_EQ(lines, QStringList({QStringLiteral("f y.txt"), QStringLiteral("d sub"), QStringLiteral("f sub\\z.txt")}));
+    }
 
     const struct {
         QByteArray bytes;

@@ -379,8 +379,7 @@ TEST(CopierWindow, WatchesAJobDoneBeforeIt)
 TEST(CopierWindow, WorksToTheEndOrStops)
 {
     TempDrive drive;
-    for (int i = 0; i < 200; ++i)
-        drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+    SmallFilesInS(drive, 200);
     drive.write(QStringLiteral("S/large.bin"), QByteArray(1 << 20, 'L'));
     drive.mkdir(QStringLiteral("Dest"));
     for (const bool stop : {false, true}) {
@@ -670,8 +669,7 @@ TEST(Copier, ProgressByBytes)
 {
     TempDrive drive;
     drive.write(QStringLiteral("large.bin"), QByteArray(8 << 20, 'L'));
-    for (int i = 0; i < 50; ++i)
-        drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+    SmallFilesInS(drive, 50);
     drive.mkdir(QStringLiteral("Dest"));
     TCopier copier(TOperation::Copy, false,
                    ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\large.bin"), QStringLiteral("C:\\S")}));
@@ -694,8 +692,7 @@ TEST(Copier, AMoveOnOneDriveMeasuresNothing)
 {
     TempDrive drive;
     drive.write(QStringLiteral("large.bin"), QByteArray(1 << 20, 'L'));
-    for (int i = 0; i < 50; ++i)
-        drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+    SmallFilesInS(drive, 50);
     drive.mkdir(QStringLiteral("Dest"));
     TCopier copier(TOperation::Move, false,
                    ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\large.bin"), QStringLiteral("C:\\S")}));
@@ -709,6 +706,36 @@ TEST(Copier, AMoveOnOneDriveMeasuresNothing)
     EXPECT_EQ(drive.read(QStringLiteral("Dest/large.bin")).size(), 1 << 20);
     EXPECT_EQ(drive.read(QStringLiteral("Dest/S/f49.txt")), "x");
     EXPECT_FALSE(drive.exists(QStringLiteral("S")));
+}
+
+// A folder renamed, then a file copied from another drive: the bar counts the folder's lines as
+// items, and the file's bytes only with the file.
+TEST(Copier, AMoveRenamingThenCopyingCountsTheBytesOfTheCopy)
+{
+    TempDrive drive;
+    SmallFilesInS(drive, 50);
+    drive.write(QStringLiteral("B/large.bin"), QByteArray(8 << 20, 'L'));
+    drive.mkdir(QStringLiteral("Dest"));
+    TCopier copier(TOperation::Move, false,
+                   ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S"), QStringLiteral("C:\\B\\large.bin")}));
+    // The file's folder stands for another drive.
+    const auto other = [](const os2::HeldFolder& folder) { return folder.Path().endsWith(QStringLiteral(":\\B"), Qt::CaseInsensitive); };
+    copier.OnOneDrive = [&](const os2::HeldFolder& from, const os2::HeldFolder&) { return !other(from); };
+    copier.Rename = [&](const os2::HeldFolder& folder, const QString& name, const os2::HeldFolder& into,
+                        const QString& newName) {
+        return other(folder) ? os2::APIRET(os2::ERROR_NOT_SAME_DEVICE) : folder.MoveTo(name, into, newName);
+    };
+    while (copier.LinesDone() < 51 && copier.Step()) {
+    }
+    EXPECT_EQ(copier.BytesTotal(), 8 << 20);
+    EXPECT_EQ(copier.PerMille(), int(51 * TCopier::ItemBytes * 1000 / ((8 << 20) + 52 * TCopier::ItemBytes)));
+    while (copier.Step()) {
+    }
+    EXPECT_EQ(copier.PerMille(), 1000);
+    EXPECT_EQ(FailuresOf(copier), std::vector<Failed>{});
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/S/f49.txt")), "x");
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/large.bin")).size(), 8 << 20);
+    EXPECT_FALSE(drive.exists(QStringLiteral("B/large.bin")));
 }
 
 // One large file moves the bar while it is being copied, a part at a time; stopped inside

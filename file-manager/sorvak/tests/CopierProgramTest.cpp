@@ -25,9 +25,18 @@ struct Outcome {
     QString errors;
 };
 
+// The test's environment, offscreen.
+QProcessEnvironment OffscreenEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 // Writes the list as a new private file (as the file manager does) and starts the copier.
 void StartCopier(QProcess* copier, const QStringList& arguments, const QByteArray& list, QString* listName = nullptr,
-                 QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                 QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+                 QProcessEnvironment env = OffscreenEnvironment())
 {
     os2::PrivateTempFile file;
     EXPECT_EQ(os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &file), os2::NO_ERROR);
@@ -38,8 +47,6 @@ void StartCopier(QProcess* copier, const QStringList& arguments, const QByteArra
     if (listName)
         *listName = name;
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QLatin1String(brenvik::JobListVariable), name);
     copier->setProcessEnvironment(env);
     copier->start(QCoreApplication::applicationDirPath() + QStringLiteral("/../sorvak"), arguments);
@@ -47,10 +54,11 @@ void StartCopier(QProcess* copier, const QStringList& arguments, const QByteArra
 
 // The copier run to its end.
 Outcome RunCopier(const QStringList& arguments, const QByteArray& list, QString* listName = nullptr,
-                  QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                  QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+                  const QProcessEnvironment& env = OffscreenEnvironment())
 {
     QProcess copier;
-    StartCopier(&copier, arguments, list, listName, permissions);
+    StartCopier(&copier, arguments, list, listName, permissions, env);
     EXPECT_TRUE(copier.waitForFinished(30000));
     return {copier.exitStatus() == QProcess::NormalExit ? copier.exitCode() : -1,
             QString::fromLocal8Bit(copier.readAllStandardError())};
@@ -103,6 +111,27 @@ TEST(CopierProgram, ExitStatusReportAndTheListClaimed)
         EXPECT_EQ(outcome.errors.contains(QStringLiteral("sorvak: ")), c.exitCode != 0) << outcome.errors.toStdString();
         EXPECT_EQ(PrivateFiles(), before);
     }
+}
+
+// A job done within a moment makes no window: it needs no screen. Here the only screen the
+// copier could use cannot be reached, which would end it at once.
+TEST(CopierProgram, AJobOfAMomentNeedsNoScreen)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("S/a.txt"), "a");
+    drive.mkdir(QStringLiteral("Dest"));
+    QProcessEnvironment noScreen = OffscreenEnvironment();
+    noScreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    noScreen.remove(QStringLiteral("DISPLAY"));
+    noScreen.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const QStringList before = PrivateFiles();
+    const Outcome outcome = RunCopier({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("Moving")},
+                                      "1\r\nC:\\Dest\\\r\nf C:\\S\\a.txt\r\n", nullptr,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner, noScreen);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/a.txt")), "a");
+    EXPECT_FALSE(drive.exists(QStringLiteral("S/a.txt")));
+    EXPECT_EQ(PrivateFiles(), before);
 }
 
 // Names that are not UTF-8, beside the name their old decoding gave them: a job list as
@@ -173,8 +202,7 @@ TEST(CopierProgram, AListItMayNotTrust)
     EXPECT_TRUE(PrivateFiles().contains(name));
     os2::DeletePrivateTempFile(name);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment env = OffscreenEnvironment();
     env.insert(QLatin1String(brenvik::JobListVariable), QStringLiteral("sorvak-none.lst"));
     QProcess copier;
     copier.setProcessEnvironment(env);

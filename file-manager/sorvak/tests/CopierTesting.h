@@ -87,6 +87,13 @@ inline void BetweenDrives(TCopier& copier)
     copier.OnOneDrive = [](const os2::HeldFolder&, const os2::HeldFolder&) { return false; };
 }
 
+// A folder S of `count` files, f0.txt on, each holding "x".
+inline void SmallFilesInS(const qor::testing::TempDrive& drive, int count)
+{
+    for (int i = 0; i < count; ++i)
+        drive.write(QStringLiteral("S/f%1.txt").arg(i), "x");
+}
+
 // Everything below a host folder by the names' bytes ("sub/x"), each file with what it
 // holds, a folder with "/", a link with "-> " and where it leads.
 inline QMap<QByteArray, QByteArray> Tree(const QByteArray& hostFolder, const QByteArray& below = QByteArray())
