@@ -43,10 +43,14 @@ std::optional<uint64_t> TEditorModel::PrintAsRead(const LineNode* node) const
     return m_asRead->Print(node);
 }
 
-void TEditorModel::KeepPrintAsRead(const LineNode* node)
+void TEditorModel::SetNodeText(LineNode* node, LineText text, LineText* old)
 {
     if (m_asRead && (node->m_flags & LineNode::Inline) && (node->m_flags & LineNode::AsRead))
         m_asRead->NotePrint(node, LinePrint(node->StoredText()));
+    if (old)
+        *old = node->ExchangeText(std::move(text));
+    else
+        node->SetText(std::move(text));
 }
 
 bool TEditorModel::UnchangedSinceRead(const LineNode* node) const
