@@ -127,6 +127,17 @@ TEST(SaveKeepsLines, AUtf16TextReadWithoutItsMarkIsSavedWithout)
     }
 }
 
+TEST(SaveKeepsLines, AUtf16LineWithHalfACharacterPairAloneKeepsItsBytes)
+{
+    // Shown with a replacement character, which the file does not get; nor does a byte left
+    // over at the end.
+    const QByteArray half("\xff\xfeo\0n\0e\0\n\0\0\xd8x\0\n\0y\0\r\0\n\0q", 23);
+    Opened file(half, os2::TextEncoding::Utf16LeBom);
+    file.TypeAtEnd(1, QStringLiteral("Z"));
+    file.Save();
+    EXPECT_EQ(file.File(), QByteArray("\xff\xfeo\0n\0e\0Z\0\n\0\0\xd8x\0\n\0y\0\r\0\n\0q", 25));
+}
+
 TEST(SaveKeepsLines, EveryLineTheUserDidNotChangeKeepsItsBytes)
 {
     // Each file opened, a letter typed at the end of line 1, saved: line 1 as the window
