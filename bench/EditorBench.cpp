@@ -10,10 +10,13 @@
 // memory per byte of the file; a replace-all of 100,000 places in at most 1 s, taken back by
 // one undo step (BM_ReplaceAll100000); typing into the text while its recovery copies are
 // written never leaves more than 50 ms between two keys handled
-// (BM_TypingWhileRecoveryCopiesAreWritten, counter longest_gap_ms_by_writer).
+// (BM_TypingWhileRecoveryCopiesAreWritten, counter longest_gap_ms_by_writer); the
+// half-Russian text in CP1251 and in UTF-16 saved unchanged byte for byte
+// (BM_OpenAndSaveCp1251, BM_OpenAndSaveUtf16, counter saved_file_identical).
 #include "editor/EditorWindow.h"
 
 #include "platform/os/Paths.h"
+#include "platform/os/TextCodec.h"
 #include "settings/DocumentRecovery.h"
 #include "settings/RecoveryCopyWriter.h"
 
@@ -364,6 +367,33 @@ static void BM_OpenAndSaveLfAndTabs(benchmark::State& state)
     OpenAndSave(state, LfAndTabsFile());
 }
 BENCHMARK(BM_OpenAndSaveLfAndTabs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// The half-Russian text in another encoding (with its byte-order mark), opened as found and
+// saved unchanged.
+QString EncodedCopy(const QString& path, os2::TextEncoding encoding)
+{
+    static QTemporaryDir dir;
+    const QString copy = dir.filePath(os2::EncodingName(encoding) + QStringLiteral(".txt"));
+    if (!QFile::exists(copy)) {
+        QFile in(path), out(copy);
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        out.write(os2::EncodingPreamble(encoding) + os2::EncodeText(QString::fromUtf8(in.readAll()), encoding));
+    }
+    return copy;
+}
+
+static void BM_OpenAndSaveCp1251(benchmark::State& state)
+{
+    OpenAndSave(state, EncodedCopy(HalfCyrillicFile(), os2::TextEncoding::Cp1251));
+}
+BENCHMARK(BM_OpenAndSaveCp1251)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+static void BM_OpenAndSaveUtf16(benchmark::State& state)
+{
+    OpenAndSave(state, EncodedCopy(HalfCyrillicFile(), os2::TextEncoding::Utf16LeBom));
+}
+BENCHMARK(BM_OpenAndSaveUtf16)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 static void BM_CaretSteps(benchmark::State& state)
 {

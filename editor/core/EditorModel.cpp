@@ -135,8 +135,7 @@ void TEditorModel::SetLineText(LineNode* node, QStringView text, bool trim)
         std::copy_n(text.utf16(), n, LineBuffer.Chars); // an empty view may have no data
         LineBuffer.Length = n;
     } else {
-        KeepPrintAsRead(node);
-        node->SetText(LineText::FromChars(text.utf16(), n));
+        SetNodeText(node, LineText::FromChars(text.utf16(), n));
     }
     SetModified(true);
 }
@@ -268,13 +267,12 @@ void TEditorModel::LoadLineBuffer()
     if (m_bufferNode == CaretLine)
         return;
     if (m_bufferNode) // the buffer still holds another line: it goes home first
-        m_bufferNode->SetText(LineText::FromChars(LineBuffer.Chars, LineBuffer.TrimmedLength()));
+        SetNodeText(m_bufferNode, LineText::FromChars(LineBuffer.Chars, LineBuffer.TrimmedLength()));
     std::fill(std::begin(LineBuffer.Chars), std::end(LineBuffer.Chars), u' ');
     const LineView view = CaretLine->StoredText();
     view.CopyTo(LineBuffer.Chars);
     LineBuffer.Length = view.Size();
-    KeepPrintAsRead(CaretLine);
-    CaretLine->SetText(LineText());
+    SetNodeText(CaretLine, LineText());
     m_bufferNode = CaretLine;
 }
 
@@ -283,7 +281,7 @@ void TEditorModel::StoreLineBuffer()
     LineBufferLoaded = false;
     if (!m_bufferNode)
         return;
-    m_bufferNode->SetText(LineText::FromChars(LineBuffer.Chars, LineBuffer.TrimmedLength()));
+    SetNodeText(m_bufferNode, LineText::FromChars(LineBuffer.Chars, LineBuffer.TrimmedLength()));
     m_bufferNode = nullptr;
 }
 

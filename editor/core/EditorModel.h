@@ -680,9 +680,9 @@ private:
     bool UnchangedSinceRead(const LineNode* node) const;
     // The fingerprint of a noted line's text as read; none when it was not taken.
     std::optional<uint64_t> PrintAsRead(const LineNode* node) const;
-    // A line about to be given another text: when it still has the one it was read with, the
-    // fingerprint of that is taken.
-    void KeepPrintAsRead(const LineNode* node);
+    // Gives a line another text (`old` gets the one it had): when it still has the one it was
+    // read with, the fingerprint of that is taken first. Every text a line is given goes here.
+    void SetNodeText(LineNode* node, LineText text, LineText* old = nullptr);
     // The last piece of a line shown in pieces, from its first, when they all follow one
     // another unchanged; nullptr otherwise.
     const LineNode* WholeLineAsRead(const LineNode* first, const TLineAsRead& read) const;

@@ -223,7 +223,9 @@ bool TEditorModel::SaveToFile(const QString& name)
         encoding = os2::TextEncoding::Utf8;
         bytes = FileBytes(encoding);
     }
-    bytes.prepend(os2::EncodingPreamble(encoding));
+    // A file read without its encoding's byte-order mark stays without.
+    if (!KeepsLinesAsRead(encoding) || m_asRead->Marked())
+        bytes.prepend(os2::EncodingPreamble(encoding));
 
     os2::FileStamp written;
     os2::APIRET rc = os2::ERROR_SHARING_VIOLATION;

@@ -96,7 +96,7 @@ void TEditorModel::InsertPieces(std::vector<LineText>& pieces, bool select, TNod
     LineNode* last = CaretLine;
     if (!added.IsEmpty()) {
         // Inserted lines keep their trailing blanks.
-        m_bufferNode->SetText(LineText::FromChars(LineBuffer.Chars, LineBuffer.Length));
+        SetNodeText(m_bufferNode, LineText::FromChars(LineBuffer.Chars, LineBuffer.Length));
         m_bufferNode = nullptr;
         LineBufferLoaded = false;
         last = added.Last();

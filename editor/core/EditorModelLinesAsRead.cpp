@@ -43,10 +43,14 @@ std::optional<uint64_t> TEditorModel::PrintAsRead(const LineNode* node) const
     return m_asRead->Print(node);
 }
 
-void TEditorModel::KeepPrintAsRead(const LineNode* node)
+void TEditorModel::SetNodeText(LineNode* node, LineText text, LineText* old)
 {
     if (m_asRead && (node->m_flags & LineNode::Inline) && (node->m_flags & LineNode::AsRead))
         m_asRead->NotePrint(node, LinePrint(node->StoredText()));
+    if (old)
+        *old = node->ExchangeText(std::move(text));
+    else
+        node->SetText(std::move(text));
 }
 
 bool TEditorModel::UnchangedSinceRead(const LineNode* node) const
@@ -83,6 +87,15 @@ QByteArray TEditorModel::FileBytes(os2::TextEncoding encoding, bool* lossless) c
     // Mostly the size read: one buffer, not one grown line by line.
     bytes.reserve(m_asRead->SizeRead() + m_asRead->SizeRead() / 8 + 4096);
     char16_t chars[2 * MaxLineLength];
+    // A blank and the line ends in the encoding (in UTF-16 two bytes a character).
+    const auto encoded = [encoding](const char* latin1) {
+        return os2::EncodeText(QString::fromLatin1(latin1), encoding);
+    };
+    const QByteArray blank = encoded(" ");
+    const QByteArray textEnd = encoded(LineEndChars(LineEnd));
+    QByteArray readEnds[int(TReadLineEnd::LfCr) + 1];
+    for (int e = 0; e <= int(TReadLineEnd::LfCr); ++e)
+        readEnds[e] = encoded(ReadLineEndBytes(TReadLineEnd(e)));
     for (const LineNode* node = FirstLine(); node;) {
         const TLineAsRead* read = AsReadOf(node);
         const LineNode* last = read && read->pieces ? WholeLineAsRead(node, *read) : nullptr;
@@ -110,14 +123,15 @@ QByteArray TEditorModel::FileBytes(os2::TextEncoding encoding, bool* lossless) c
             if (!whole && lossless)
                 *lossless = false;
             if (unchanged && !read->marks)
-                bytes.append(qsizetype(read->blanks), ' ');
+                for (int k = 0; k < read->blanks; ++k)
+                    bytes += blank;
             // A line keeps its own line end, also when changed; a piece ends as a line.
             if (read && (!read->pieces || m_asRead->Piece(*read).piece + 1 == m_asRead->Piece(*read).pieces))
                 end = read->end;
         }
         node = NextLine(last);
         if (node)
-            bytes += end == TReadLineEnd::Text ? LineEndChars(LineEnd) : ReadLineEndBytes(end);
+            bytes += end == TReadLineEnd::Text ? textEnd : readEnds[int(end)];
     }
     return bytes;
 }

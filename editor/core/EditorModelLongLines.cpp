@@ -24,8 +24,7 @@ bool TEditorModel::BreakLongLines()
         record->Breaks.Add(number, lengths, count);
         pieces.clear();
         CutLine(node->StoredText(), lengths, count, pieces);
-        KeepPrintAsRead(node);
-        node->SetText(std::move(pieces.front()));
+        SetNodeText(node, std::move(pieces.front()));
         for (size_t i = 1; i < pieces.size(); ++i)
             order.push_back(new LineNode(std::move(pieces[i])));
     }
@@ -74,14 +73,12 @@ void TEditorModel::ApplyLineBreaks(const TLineBreaks& breaks, bool join)
                 if (n > 0)
                     gone.push_back(piece);
             }
-            KeepPrintAsRead(node);
-            node->SetText(JoinPieces(views, lengths, n));
+            SetNodeText(node, JoinPieces(views, lengths, n));
             node = piece;
         } else {
             pieces.clear();
             CutLine(node->StoredText(), lengths, count, pieces);
-            KeepPrintAsRead(node);
-            node->SetText(std::move(pieces.front()));
+            SetNodeText(node, std::move(pieces.front()));
             for (size_t i = 1; i < pieces.size(); ++i)
                 order.push_back(new LineNode(std::move(pieces[i])));
             node = NextLine(node);

@@ -74,8 +74,8 @@ void TEditorModel::SwapLineTexts(std::vector<TSavedText>& texts)
         number = saved.Line;
         if (!node || NumberOf(node) != number)
             break;
-        KeepPrintAsRead(node);
-        saved.Text = node->ExchangeText(std::move(saved.Text));
+        LineText text = std::move(saved.Text);
+        SetNodeText(node, std::move(text), &saved.Text);
     }
     if (!texts.empty())
         LinesChanged(LineNodeOf(texts.front().Line), LineNodeOf(texts.back().Line));

@@ -7,76 +7,153 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <unistd.h>
 
 namespace editor {
 
-DecodedLineBytes::DecodedLineBytes(os2::TextEncoding encoding, int tabSize, TLinesAsRead* keep)
-    : m_singleByte(os2::IsSingleByte(encoding)), m_shifts(encoding == os2::TextEncoding::Iso2022Jp),
-      m_tabSize(std::max(tabSize, 1)), m_keep(keep)
+namespace {
+
+// Whether each byte of a code page or a multi-byte encoding, decoded and encoded again, is
+// itself: worked out once for each encoding, not for each file read.
+const std::array<bool, 256>& BytesThatComeBack(os2::TextEncoding encoding)
 {
-    for (int b = 0; b < 256; ++b) {
-        const char byte = char(b);
-        const QByteArrayView one(&byte, 1);
-        m_comesBack[b] = (m_singleByte || b < 0x80) && !(m_shifts && (b == 0x1B || b == 0x0E || b == 0x0F))
-            && os2::EncodeText(os2::DecodeTextAs(one, encoding), encoding) == one;
+    static std::mutex mutex;
+    static std::map<os2::TextEncoding, std::array<bool, 256>> tables;
+    const std::lock_guard lock(mutex);
+    const auto [table, fresh] = tables.try_emplace(encoding);
+    if (fresh) {
+        const bool singleByte = os2::IsSingleByte(encoding);
+        const bool shifts = encoding == os2::TextEncoding::Iso2022Jp;
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QByteArrayView one(&byte, 1);
+            table->second[size_t(b)] = (singleByte || b < 0x80) && !(shifts && (b == 0x1B || b == 0x0E || b == 0x0F))
+                && os2::EncodeText(os2::DecodeTextAs(one, encoding), encoding) == one;
+        }
     }
+    return table->second;
+}
+
+} // namespace
+
+DecodedLineBytes::DecodedLineBytes(os2::TextEncoding encoding, int tabSize, TLinesAsRead* keep)
+    : m_units(!os2::HasByteLineEnds(encoding)), m_bigEndian(encoding == os2::TextEncoding::Utf16BeBom),
+      m_shifts(encoding == os2::TextEncoding::Iso2022Jp), m_tabSize(std::max(tabSize, 1)), m_keep(keep),
+      m_comesBack(m_units ? nullptr : BytesThatComeBack(encoding).data())
+{
 }
 
 void DecodedLineBytes::Feed(const char* data, qsizetype size)
 {
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto b = uint8_t(data[i]);
-        if (m_lineEnd) {
-            // CR LF and LF CR are one line end each, as the splitter takes them.
-            const uint8_t partner = m_lineEnd == '\r' ? '\n' : '\r';
-            m_lineEnd = 0;
-            if (b == partner)
-                continue;
+    const auto* p = reinterpret_cast<const uint8_t*>(data);
+    // The line's first byte in this piece; its bytes before it are in m_line.
+    qsizetype start = 0;
+    if (!m_units) {
+        for (qsizetype i = 0; i < size; ++i)
+            Take(p[i], p, i, i + 1, &start);
+    } else {
+        qsizetype i = 0;
+        // A unit cut by the end of the piece before: its first byte is the last of m_line.
+        if (m_half && size > 0) {
+            m_half = false;
+            Take(Unit(uint8_t(m_line.back()), p[0]), p, -1, 1, &start);
+            i = 1;
         }
-        if (b == '\r' || b == '\n') {
-            LineEnds();
-            m_lineEnd = b;
-            continue;
-        }
-        m_line.append(char(b));
-        m_needed = m_needed || !m_comesBack[b];
-        m_columns = b == '\t' ? (m_columns / m_tabSize + 1) * m_tabSize : m_columns + 1;
+        for (; i + 1 < size; i += 2)
+            Take(Unit(p[i], p[i + 1]), p, i, i + 2, &start);
+        m_half = i < size;
     }
+    // The line goes on in the next piece.
+    if (start < size)
+        m_line.append(data + start, size - start);
+}
+
+char16_t DecodedLineBytes::Unit(uint8_t first, uint8_t second) const
+{
+    return m_bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+}
+
+void DecodedLineBytes::Take(char16_t c, const uint8_t* data, qsizetype from, qsizetype to, qsizetype* start)
+{
+    if (m_lineEnd) {
+        // CR LF and LF CR are one line end each, as the splitter takes them.
+        const char16_t partner = m_lineEnd == u'\r' ? u'\n' : u'\r';
+        m_lineEnd = 0;
+        if (c == partner) {
+            *start = to;
+            m_line.truncate(0);
+            return;
+        }
+    }
+    if (c == u'\r' || c == u'\n') {
+        LineEnds(data, *start, from);
+        m_lineEnd = c;
+        *start = to;
+        return;
+    }
+    if (!m_units) {
+        m_needed = m_needed || !m_comesBack[c];
+    } else if (QChar::isLowSurrogate(c) && m_high) {
+        m_high = false;
+    } else {
+        // A half of a character pair alone is decoded as a replacement character.
+        m_needed = m_needed || m_high || QChar::isLowSurrogate(c);
+        m_high = QChar::isHighSurrogate(c);
+    }
+    m_columns = c == u'\t' ? (m_columns / m_tabSize + 1) * m_tabSize : m_columns + 1;
 }
 
 void DecodedLineBytes::Finish()
 {
     m_lineEnd = 0;
-    LineEnds();
+    // A byte left over of a last unit is decoded as a replacement character.
+    m_needed = m_needed || m_half;
+    m_half = false;
+    LineEnds(nullptr, 0, 0);
 }
 
-void DecodedLineBytes::LineEnds()
+void DecodedLineBytes::LineEnds(const uint8_t* data, qsizetype start, qsizetype end)
 {
+    // The line's bytes: in the piece being fed, else those kept of the pieces before (less
+    // the first byte of a line end's unit cut by the piece's start) and those of this one.
+    QByteArrayView line;
+    if (m_line.isEmpty()) {
+        line = QByteArrayView(data + start, end - start);
+    } else {
+        if (end >= start)
+            m_line.append(reinterpret_cast<const char*>(data) + start, end - start);
+        else
+            m_line.chop(start - end);
+        line = m_line;
+    }
+    m_needed = m_needed || m_high;
+    m_high = false;
     const bool shiftedAtStart = m_shifted;
     if (m_shifts && m_needed) {
         // The state the line leaves the next in: its last shift's. ESC ( B goes back to ASCII.
-        for (qsizetype i = 0; i < m_line.size(); ++i) {
-            const char c = m_line[i];
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char c = line[i];
             if (c == '\x0E')
                 m_shifted = true;
             else if (c == '\x0F')
                 m_shifted = false;
             else if (c == '\x1B')
-                m_shifted = QByteArrayView(m_line).sliced(i + 1).first(std::min<qsizetype>(2, m_line.size() - i - 1))
-                    != "(B";
+                m_shifted = line.sliced(i + 1).first(std::min<qsizetype>(2, line.size() - i - 1)) != "(B";
         }
     }
     // A column count at least as great as the characters': a line that may be shown in
     // pieces keeps its bytes.
     if (m_needed || shiftedAtStart || m_columns > MaxLineLength) {
         KeptLine kept{m_lines, TPieceAsRead()};
-        kept.bytes.bytes = m_keep->Keep(reinterpret_cast<const uint8_t*>(m_line.constData()), m_line.size());
-        kept.bytes.size = int32_t(m_line.size());
+        kept.bytes.bytes = m_keep->Keep(reinterpret_cast<const uint8_t*>(line.data()), line.size());
+        kept.bytes.size = int32_t(line.size());
         m_kept.push_back(kept);
     }
     ++m_lines;
@@ -504,11 +581,11 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
         LineSplitter splitter(tabSize, firstCapacity, arena.get());
         if (breakLongLines)
             splitter.BreakLongLines(&breaks);
-        // Lines are kept as read where the splitter sees the file's own bytes, or where the
-        // lines of the characters it sees can be found in the bytes.
+        // Lines are kept as read where the splitter sees the file's own bytes, or else where
+        // the lines of the characters it sees are found in the bytes.
         std::unique_ptr<TLinesAsRead> asRead;
         std::optional<DecodedLineBytes> decodedLines;
-        if (keepLinesAsRead && (!decoder || os2::HasByteLineEnds(reading))) {
+        if (keepLinesAsRead) {
             asRead = std::make_unique<TLinesAsRead>(reading, std::max(tabSize, 1));
             asRead->Reserve(result->size);
             if (decoder)
@@ -518,6 +595,7 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
         bool valid = true;
         bool first = true;
         os2::TextEncoding found = reading;
+        bool marked = false; // the bytes began with the encoding's byte-order mark
         for (;;) {
             const qint64 n = file.read(block.data(), BlockSize);
             if (n < 0)
@@ -534,6 +612,7 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
                 if (!mark.isEmpty() && bytes.startsWith(mark))
                     skip = mark.size();
             }
+            marked = marked || skip > 0;
             first = false;
             if (decoder) {
                 if (decodedLines)
@@ -573,6 +652,7 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
             if (asRead) {
                 asRead->SetEncoding(found);
                 asRead->SetSizeRead(result->size);
+                asRead->SetMarked(marked);
             }
             result->asRead = std::move(asRead);
             return true;

@@ -30,8 +30,9 @@ namespace editor {
 // for a splitter that sees only characters, the bytes of each line whose characters, encoded
 // again, might not give them back. Those are kept: in a code page a byte without a character
 // of its own; in another encoding a character of several bytes or a shift (ISO-2022-JP's
-// escapes, SO and SI) and every line that starts shifted; a line that may be shown in pieces.
-// Only for encodings whose line ends are bytes of their own (os2::HasByteLineEnds).
+// escapes, SO and SI) and every line that starts shifted; in UTF-16 half of a character pair
+// alone or a byte left over; a line that may be shown in pieces. In UTF-16 the line ends are
+// sought in units of two bytes in the text's byte order, elsewhere in bytes.
 class DecodedLineBytes {
 public:
     DecodedLineBytes(os2::TextEncoding encoding, int tabSize, TLinesAsRead* keep);
@@ -45,18 +46,26 @@ public:
     bool Kept(qint64 number, TPieceAsRead* bytes);
 
 private:
-    void LineEnds();
+    char16_t Unit(uint8_t first, uint8_t second) const;
+    // A byte or unit `c` of the piece `data`, at [from, to) (from -1: its first byte was the
+    // piece before's last); *start is where the line began in the piece.
+    void Take(char16_t c, const uint8_t* data, qsizetype from, qsizetype to, qsizetype* start);
+    // A line's characters end at `end` of the piece `data`, begun at `start`.
+    void LineEnds(const uint8_t* data, qsizetype start, qsizetype end);
 
-    bool m_singleByte;
-    bool m_shifts; // ISO-2022-JP
+    bool m_units;     // UTF-16: units of two bytes
+    bool m_bigEndian;
+    bool m_shifts;    // ISO-2022-JP
     int m_tabSize;
     TLinesAsRead* m_keep;
-    bool m_comesBack[256]; // in a code page: the byte, decoded and encoded again, is itself
-    QByteArray m_line;     // the bytes of the line so far
-    bool m_needed = false; // its bytes must be kept
-    bool m_shifted = false; // the shift state at the start of the line
+    const bool* m_comesBack; // for bytes: the byte, decoded and encoded again, is itself
+    QByteArray m_line;       // the line's bytes in the pieces before
+    bool m_half = false;     // the last piece ended in the first byte of a unit
+    bool m_high = false;     // the unit before was the first half of a character pair
+    bool m_needed = false;   // its bytes must be kept
+    bool m_shifted = false;  // the shift state at the start of the line
     int m_columns = 0;
-    uint8_t m_lineEnd = 0; // a CR or LF whose partner may follow
+    char16_t m_lineEnd = 0;  // a CR or LF whose partner may follow
     qint64 m_lines = 0;
     struct KeptLine {
         qint64 line;

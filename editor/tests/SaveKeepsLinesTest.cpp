@@ -4,6 +4,7 @@
 #include "platform/testing/TempDrive.h"
 
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -71,7 +72,21 @@ struct DecodedText {
         return "\t" + word + "\t1\n" + colourOn + "ok" + word + colourOff + "\n" + word + "   \n" + shiftIn
             + letter.repeated(300) + shiftOut + "\r\n" + word;
     }
+    // The file of a text: a UTF-16 row's text is in UTF-8, and its file in UTF-16 after the
+    // byte-order mark; another row's text is its file.
+    QByteArray File(const QByteArray& text) const
+    {
+        const bool little = encoding == os2::TextEncoding::Utf16LeBom;
+        if (!little && encoding != os2::TextEncoding::Utf16BeBom)
+            return text;
+        QStringEncoder encoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return (little ? "\xff\xfe" : "\xfe\xff") + QByteArray(encoder.encode(QString::fromUtf8(text)));
+    }
 };
+
+// U+010A and U+0D0A hold the bytes of LF and of CR LF or LF CR in UTF-16; U+1F600 is a
+// character pair.
+const char Utf16Word[] = "\xc4\x8a\xe0\xb4\x8a \xf0\x9f\x98\x80";
 
 const DecodedText DecodedTexts[] = {
     {"CP1251", os2::TextEncoding::Cp1251, "\xcf\xf0\xe8\xe2\xe5\xf2", "\xe0"},
@@ -79,6 +94,8 @@ const DecodedText DecodedTexts[] = {
     {"Shift_JIS", os2::TextEncoding::ShiftJis, "\x93\xfa\x96\x7b\x8c\xea", "\x93\xfa"},
     {"ISO-2022-JP", os2::TextEncoding::Iso2022Jp, "\x1b$BF|K\\8l\x1b(B", "F|", "\x1b$B", "\x1b(B", "\x1b(J",
      "\x1b(B"},
+    {"UTF-16LE", os2::TextEncoding::Utf16LeBom, Utf16Word, "\xd0\x96"},
+    {"UTF-16BE", os2::TextEncoding::Utf16BeBom, Utf16Word, "\xd0\x96"},
 };
 
 } // namespace
@@ -88,13 +105,37 @@ TEST(SaveKeepsLines, DecodedTextsKeepTheirLinesBytes)
     // Read in a code page or through the converter, line 1 changed: every other line as it
     // was, the tab, ESC, blanks and shifts where they stood, the long line whole.
     for (const DecodedText& text : DecodedTexts) {
-        Opened file("head\n" + text.Lines(), text.encoding);
+        Opened file(text.File("head\n" + text.Lines()), text.encoding);
         EXPECT_FALSE(file.window.editor->Modified) << text.name;
         file.TypeAtEnd(1, QStringLiteral("Z"));
         file.Save();
-        EXPECT_EQ(file.File(), "headZ\n" + text.Lines()) << text.name;
+        EXPECT_EQ(file.File(), text.File("headZ\n" + text.Lines())) << text.name;
         EXPECT_EQ(file.window.editor->Encoding, text.encoding) << text.name;
     }
+}
+
+TEST(SaveKeepsLines, AUtf16TextReadWithoutItsMarkIsSavedWithout)
+{
+    for (const DecodedText& text : DecodedTexts) {
+        const QByteArray mark = os2::EncodingPreamble(text.encoding);
+        if (mark.isEmpty())
+            continue;
+        Opened file(text.File("head\n" + text.Lines()).mid(mark.size()), text.encoding);
+        file.TypeAtEnd(1, QStringLiteral("Z"));
+        file.Save();
+        EXPECT_EQ(file.File(), text.File("headZ\n" + text.Lines()).mid(mark.size())) << text.name;
+    }
+}
+
+TEST(SaveKeepsLines, AUtf16LineWithHalfACharacterPairAloneKeepsItsBytes)
+{
+    // Shown with a replacement character, which the file does not get; nor does a byte left
+    // over at the end.
+    const QByteArray half("\xff\xfeo\0n\0e\0\n\0\0\xd8x\0\n\0y\0\r\0\n\0q", 23);
+    Opened file(half, os2::TextEncoding::Utf16LeBom);
+    file.TypeAtEnd(1, QStringLiteral("Z"));
+    file.Save();
+    EXPECT_EQ(file.File(), QByteArray("\xff\xfeo\0n\0e\0Z\0\n\0\0\xd8x\0\n\0y\0\r\0\n\0q", 25));
 }
 
 TEST(SaveKeepsLines, EveryLineTheUserDidNotChangeKeepsItsBytes)
@@ -162,7 +203,7 @@ TEST(SaveKeepsLines, UndoingEveryChangeSavesTheFileAsItWas)
     std::vector<Case> cases = {
         {"UTF-8", "\tfirst  \r\n" + QByteArray(300, 'x') + "\x1b[0m\r\nmiddle\nlast \t", std::nullopt}};
     for (const DecodedText& text : DecodedTexts)
-        cases.push_back({text.name, "\tfirst  \r\n" + text.Lines(), text.encoding});
+        cases.push_back({text.name, text.File("\tfirst  \r\n" + text.Lines()), text.encoding});
     for (const Case& c : cases) {
         Opened file(c.bytes, c.encoding);
         EditorWindow& w = file.window;
