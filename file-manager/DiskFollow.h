@@ -47,6 +47,8 @@ struct TDiskFollow {
     QSet<QString> queued;
     // The paths of the case's entries, asked for once a turn when a new item may be one.
     std::optional<QSet<QString>> caseEntries;
+    // The name of the folder's description file, read once a report.
+    QString descriptionName;
 
     // A whole read of the folder aside (after changes were lost), running or run.
     std::thread reader;
@@ -61,6 +63,7 @@ struct TDiskFollow {
     int32_t sweepAt = 0;
     QSet<QString> readNames;
     QSet<QString> changedSinceRead;
+    QSet<QString> readTree; // the read's folders that the tree shows
     // Counts the listings: a read aside that began before the last one is stale.
     uint64_t listingSerial = 0;
 
@@ -73,6 +76,7 @@ struct TDiskFollow {
         read.reset();
         readNames.clear();
         changedSinceRead.clear();
+        readTree.clear();
     }
     void Queue(const QString& name)
     {
@@ -82,6 +86,23 @@ struct TDiskFollow {
         }
     }
     bool Pending() const { return queueStart < queue.size() || read; }
+
+    // Whether `coming` new names could make an index of every name grow. Growing copies all
+    // the index holds (tens of milliseconds for a folder of 100,000 entries): a turn of the
+    // event loop that grows one does nothing else, so that no turn grows two or grows on
+    // top of its share of work.
+    bool Outgrown(qsizetype coming) const
+    {
+        return itemOfName.size() + coming > itemOfName.capacity() || twins.Size() + coming > twins.Capacity();
+    }
+    // Grows one index that `coming` new names could outgrow.
+    void GrowOne(qsizetype coming)
+    {
+        if (itemOfName.size() + coming > itemOfName.capacity())
+            itemOfName.reserve(itemOfName.size() + coming);
+        else if (twins.Size() + coming > twins.Capacity())
+            twins.Reserve(twins.Size() + coming);
+    }
 };
 
 } // namespace brenvik

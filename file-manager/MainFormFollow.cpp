@@ -34,6 +34,13 @@ namespace {
 constexpr qsizetype NamesAtOnce = 256;
 constexpr qint64 TurnMs = 25;
 
+// Where a folder the tree shows stands among the others (in the search's order), or -1.
+qsizetype TreeFolderAt(const QStringList& treeFolders, const QString& name)
+{
+    const auto at = std::lower_bound(treeFolders.cbegin(), treeFolders.cend(), name, os2::SearchOrderLess);
+    return at != treeFolders.cend() && *at == name ? at - treeFolders.cbegin() : -1;
+}
+
 } // namespace
 
 void TMainForm::SetFollowingDisk(bool on)
@@ -92,6 +99,10 @@ void TMainForm::FollowDisk(const os2::FolderChanges& changes)
         f.Queue(name);
     if (changes.Everything)
         ReadFolderAside();
+    // What can change with a report, once for it rather than at every turn that applies it.
+    f.descriptionName = DescriptionFileName();
+    const int drive = DriveNumberOf(CurrentFolder);
+    ToolBar1->SetPanelText(3, FreeSpaceText(DriveFreeKB(drive), DriveSizeKB(drive)));
     if (f.Pending() && !m_followTimer->isActive())
         m_followTimer->start();
 }
@@ -103,12 +114,19 @@ void TMainForm::FollowStep()
         f.ClearQueue();
         return;
     }
-    const QString description = DescriptionFileName();
+    const QString& description = f.descriptionName;
     bool describedAgain = false;
     f.caseEntries.reset();
     QElapsedTimer turn;
     turn.start();
+    bool worked = false;
     while (f.Pending() && turn.elapsed() < TurnMs) {
+        if (f.Outgrown(NamesAtOnce)) {
+            if (!worked)
+                f.GrowOne(NamesAtOnce);
+            break;
+        }
+        worked = true;
         if (f.read && f.readAt < f.read->Folders.size() + f.read->Files.size()) {
             // What the read aside found, as it found it.
             TFolderListing found;
@@ -122,7 +140,7 @@ void TMainForm::FollowStep()
                     continue;
                 if (folder) {
                     found.Folders.append(name);
-                    if (f.read->TreeFolders.contains(name))
+                    if (f.readTree.contains(name))
                         found.TreeFolders.append(name);
                 } else {
                     found.Files.append(f.read->Files[f.readAt - folders]);
@@ -143,6 +161,7 @@ void TMainForm::FollowStep()
                 f.read.reset();
                 f.readNames.clear();
                 f.changedSinceRead.clear();
+                f.readTree.clear();
             }
         } else {
             const qsizetype count = std::min(NamesAtOnce, f.queue.size() - f.queueStart);
@@ -164,9 +183,7 @@ void TMainForm::FollowStep()
 
     // The texts that follow the list.
     ListedCount = vFiles->GetCount() + f.unshown.size();
-    const int drive = DriveNumberOf(CurrentFolder);
     ToolBar1->SetPanelText(2, ObjectCountText(ListedCount));
-    ToolBar1->SetPanelText(3, FreeSpaceText(DriveFreeKB(drive), DriveSizeKB(drive)));
     ShowSelectedSize();
     LeaveStalePreview();
     if (describedAgain)
@@ -182,12 +199,12 @@ void TMainForm::ApplyFound(const TFolderListing& found, const QStringList& asked
     for (const QString& name : found.Folders) {
         seen.insert(name);
         PutItem(name, true, TListedFile{name, 0, assocFolder});
-        const bool shownInTree = f.treeFolders.contains(name);
-        if (tree.contains(name) && !shownInTree)
+        const qsizetype shownAt = TreeFolderAt(f.treeFolders, name);
+        if (tree.contains(name) && shownAt < 0)
             f.treeFolders.insert(std::upper_bound(f.treeFolders.begin(), f.treeFolders.end(), name, os2::SearchOrderLess),
                                  name);
-        else if (!tree.contains(name) && shownInTree)
-            f.treeFolders.removeOne(name);
+        else if (!tree.contains(name) && shownAt >= 0)
+            f.treeFolders.removeAt(shownAt);
     }
     for (const TListedFile& file : found.Files) {
         seen.insert(file.Name);
@@ -331,6 +348,8 @@ void TMainForm::TakeFolderRead(uint64_t serial, const TFolderListing& listing)
     f.readAt = 0;
     f.sweepAt = 0;
     f.readNames.clear();
+    f.readNames.reserve(listing.Folders.size() + listing.Files.size());
+    f.readTree = QSet<QString>(listing.TreeFolders.cbegin(), listing.TreeFolders.cend());
     if (f.readAgain) {
         f.readAgain = false;
         ReadFolderAside();

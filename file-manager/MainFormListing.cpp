@@ -128,6 +128,7 @@ void TMainForm::ListOnce()
         // Names that draw alike, side by side in the list, are told apart.
         os2::TwinNames& twins = m_follow->twins;
         twins.Clear();
+        twins.Reserve(listing.Folders.size() + listing.Files.size());
         for (const QString& name : listing.Folders)
             twins.Add(name);
         for (const TListedFile& f : listing.Files)

@@ -2,6 +2,7 @@
 #include "file-manager/tests/CommandWindow.h"
 
 #include "controls/ListBox.h"
+#include "file-manager/DiskFollow.h"
 #include "platform/os/FolderWatch.h"
 #include "platform/testing/FolderChangeQueue.h"
 #include "platform/testing/Waiting.h"
@@ -232,4 +233,38 @@ TEST(FollowDisk, AFolderGoneMovesTheWindowUp)
     // The folder now listed is followed in its turn.
     ASSERT_TRUE(WriteByAnotherProgram(drive.host(QStringLiteral("Work/later.txt")), "x"));
     EXPECT_TRUE(RunEventsUntil([&] { return w.texts().contains(QStringLiteral("later.txt")); }, 500));
+}
+
+// Growing an index of every name copies all it holds: in a folder being filled it is done
+// in a turn of its own, ahead of the names, so that the names a turn applies never grow one
+// (the twins' and the items' indexes would otherwise grow together, on top of the turn's
+// work, each time the folder doubles).
+TEST(FollowDisk, NamesOfATurnNeverGrowAnIndex)
+{
+    constexpr qsizetype batch = 256;
+    TDiskFollow follow;
+    const auto capacities = [&] { return std::pair(follow.itemOfName.capacity(), follow.twins.Capacity()); };
+    int grown = 0;
+    int name = 0;
+    while (name < 70000) {
+        if (follow.Outgrown(batch)) {
+            const auto before = capacities();
+            follow.GrowOne(batch);
+            const auto after = capacities();
+            // One index at a time.
+            ASSERT_EQ((after.first != before.first) + (after.second != before.second), 1) << "at " << name << " names";
+            ++grown;
+            continue;
+        }
+        const auto before = capacities();
+        // A name with a look-alike now and then: its skeleton is another name's.
+        for (qsizetype i = 0; i < batch; ++i, ++name) {
+            const QString text = (name % 97 == 0 ? QStringLiteral("\u0430%1") : QStringLiteral("a%1")).arg(name);
+            follow.itemOfName.insert(text, nullptr);
+            follow.twins.Add(text);
+        }
+        ASSERT_EQ(capacities(), before) << "at " << name << " names";
+    }
+    // Each index doubled its way up from nothing, apart.
+    EXPECT_GE(grown, 2 * 9);
 }

@@ -116,41 +116,60 @@ QSet<QString> NamesWithTwins(const QStringList& names)
 
 void TwinNames::Clear()
 {
-    m_skeletonOf.clear();
-    m_named.clear();
+    m_count.clear();
+    m_others.clear();
+}
+
+bool TwinNames::Held(const QString& name, const QString& skeleton) const
+{
+    const auto others = m_others.constFind(skeleton);
+    if (name != skeleton)
+        return others != m_others.cend() && others->contains(name);
+    return m_count.value(skeleton) > (others != m_others.cend() ? others->size() : 0);
+}
+
+QString TwinNames::OnlyName(const QString& skeleton) const
+{
+    const QStringList others = m_others.value(skeleton);
+    return others.isEmpty() ? skeleton : others.front();
 }
 
 QStringList TwinNames::Add(const QString& name)
 {
-    if (m_skeletonOf.contains(name))
-        return {};
     const QString skeleton = NameSkeleton(name);
-    m_skeletonOf.insert(name, skeleton);
-    QStringList& alike = m_named[skeleton];
-    alike.append(name);
+    if (Held(name, skeleton))
+        return {};
     // The first other name of the skeleton gets a twin; more had one already.
-    return alike.size() == 2 ? QStringList{alike.front()} : QStringList{};
+    const qsizetype count = ++m_count[skeleton];
+    const QStringList turned = count == 2 ? QStringList{OnlyName(skeleton)} : QStringList{};
+    if (name != skeleton)
+        m_others[skeleton].append(name);
+    return turned;
 }
 
 QStringList TwinNames::Remove(const QString& name)
 {
-    const auto at = m_skeletonOf.constFind(name);
-    if (at == m_skeletonOf.cend())
+    const QString skeleton = NameSkeleton(name);
+    if (!Held(name, skeleton))
         return {};
-    const auto named = m_named.find(*at);
-    m_skeletonOf.erase(at);
-    named->removeOne(name);
-    if (named->isEmpty()) {
-        m_named.erase(named);
+    if (name != skeleton) {
+        const auto others = m_others.find(skeleton);
+        others->removeOne(name);
+        if (others->isEmpty())
+            m_others.erase(others);
+    }
+    const auto count = m_count.find(skeleton);
+    if (--*count == 0) {
+        m_count.erase(count);
         return {};
     }
-    return named->size() == 1 ? QStringList{named->front()} : QStringList{};
+    return *count == 1 ? QStringList{OnlyName(skeleton)} : QStringList{};
 }
 
 bool TwinNames::HasTwin(const QString& name) const
 {
-    const auto at = m_skeletonOf.constFind(name);
-    return at != m_skeletonOf.cend() && m_named.value(*at).size() > 1;
+    const QString skeleton = NameSkeleton(name);
+    return m_count.value(skeleton) > 1 && Held(name, skeleton);
 }
 
 } // namespace os2

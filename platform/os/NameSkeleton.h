@@ -42,9 +42,21 @@ public:
     QStringList Remove(const QString& name);
     bool HasTwin(const QString& name) const;
 
+    // Room for `count` skeletons without growing on the way: growing copies every entry
+    // held, which a caller adding names in small steps may want to do at a time of its own.
+    qsizetype Capacity() const { return m_count.capacity(); }
+    qsizetype Size() const { return m_count.size(); }
+    void Reserve(qsizetype count) { m_count.reserve(count); }
+
 private:
-    QHash<QString, QString> m_skeletonOf;   // each name's skeleton
-    QHash<QString, QStringList> m_named;    // each skeleton's names
+    // A skeleton is worked out again when asked for; a name with no look-alike is its own
+    // skeleton and shares its text, so that the many such names cost one small entry each.
+    bool Held(const QString& name, const QString& skeleton) const;
+    // The one name held of a skeleton that has one.
+    QString OnlyName(const QString& skeleton) const;
+
+    QHash<QString, qsizetype> m_count;      // how many names each skeleton has
+    QHash<QString, QStringList> m_others;   // each skeleton's names other than itself
 };
 
 } // namespace os2
