@@ -20,10 +20,19 @@
 # (CTest shows the test as skipped), and writes what became of each case to the file
 # QOR_TEST_RESULTS names, one file per test in RESULTS, which ./qor test sums up at its end.
 #
+# Each test of the program needs the fixtures FIXTURES (qor_test_fixture) and gets the
+# variables FIXTURE_ENVIRONMENT beside ENVIRONMENT.
+#
 #   qor_add_test_groups(RUNNER path PROGRAM path LIST file WORKING_DIRECTORY dir RESULTS dir
-#                       [ENVIRONMENT var=value ...] [COSTS pattern seconds ...])
+#                       [ENVIRONMENT var=value ...] [COSTS pattern seconds ...]
+#                       [FIXTURES name ...] [FIXTURE_ENVIRONMENT var=value ...])
 function(qor_add_test_groups)
-  cmake_parse_arguments(A "" "RUNNER;PROGRAM;LIST;WORKING_DIRECTORY;RESULTS" "ENVIRONMENT;COSTS" ${ARGN})
+  cmake_parse_arguments(A "" "RUNNER;PROGRAM;LIST;WORKING_DIRECTORY;RESULTS"
+                        "ENVIRONMENT;COSTS;FIXTURES;FIXTURE_ENVIRONMENT" ${ARGN})
+  # A program with no fixture has them as empty arguments.
+  list(REMOVE_ITEM A_FIXTURES "")
+  list(REMOVE_ITEM A_FIXTURE_ENVIRONMENT "")
+  list(APPEND A_ENVIRONMENT ${A_FIXTURE_ENVIRONMENT})
   get_filename_component(program ${A_PROGRAM} NAME)
   if(NOT EXISTS ${A_LIST})
     # Not built yet: a test that fails and says so.
@@ -181,5 +190,8 @@ macro(qor_add_one_test name filter cost)
     SKIP_RETURN_CODE 77)
   if(NOT "${cost}" STREQUAL "")
     set_tests_properties("${testName}" PROPERTIES COST ${cost})
+  endif()
+  if(A_FIXTURES)
+    set_tests_properties("${testName}" PROPERTIES FIXTURES_REQUIRED "${A_FIXTURES}")
   endif()
 endmacro()

@@ -17,6 +17,10 @@
 #                                                   the long tests of a test program, by a pattern
 #                                                   of their names, and about how long each takes;
 #                                                   each runs as a test of its own
+# qor_test_fixture(PROGRAM FIXTURE [VAR=VALUE ...])
+#                                                   every test of a test program needs what the
+#                                                   CTest fixture FIXTURE prepares once a run,
+#                                                   and finds it through the variables given
 
 # Installed programs find the suite's shared libraries at the home folder's root: beside
 # themselves, or as many levels up as a tool lies below it (qor_add_program DESTINATION).
@@ -90,7 +94,9 @@ qor_add_test_groups(
   WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
   RESULTS [==[${PROJECT_BINARY_DIR}/Testing/Temporary/CaseResults]==]
   ENVIRONMENT [==[QOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==]
-  COSTS [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_COSTS>,]==] [==[>]==])
+  COSTS [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_COSTS>,]==] [==[>]==]
+  FIXTURES [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_FIXTURES>,]==] [==[>]==]
+  FIXTURE_ENVIRONMENT [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_ENVIRONMENT>,]==] [==[>]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${tests})
 endfunction()
@@ -124,6 +130,17 @@ function(qor_test_costs program)
     message(FATAL_ERROR "qor_test_costs(${program}): PATTERN SECONDS pairs expected")
   endif()
   set_property(TARGET ${program} APPEND PROPERTY QOR_TEST_COSTS ${ARGN})
+endfunction()
+
+# What a CTest fixture prepares once a run, for every test of a test program: the fixture's
+# own test (FIXTURES_SETUP FIXTURE) runs before them, also when a selection names only one of
+# them; the variables tell them where to find what it prepared.
+function(qor_test_fixture program fixture)
+  if(NOT TARGET ${program})
+    return()
+  endif()
+  set_property(TARGET ${program} APPEND PROPERTY QOR_TEST_FIXTURES ${fixture})
+  set_property(TARGET ${program} APPEND PROPERTY QOR_TEST_ENVIRONMENT ${ARGN})
 endfunction()
 
 # Precompiled headers. Nearly every source of the suite includes Qt's headers, and every

@@ -6,11 +6,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace qor::testing {
 
@@ -109,11 +115,68 @@ QString SessionDriver::MissingTool()
     return QString();
 }
 
+namespace {
+
+// Whether an installed file is a program or a shared library: what no session writes.
+bool sharedWithTheInstall(const QFileInfo& file)
+{
+    return file.isExecutable() || file.fileName().endsWith(QLatin1String(".so"));
+}
+
+// A copy of an installed home folder: folders and links as they are, programs and shared
+// libraries linked, every other file copied with its mode and modification time. What failed;
+// "" when all is there.
+QString copyInstall(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return QStringLiteral("cannot make ") + to;
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString target = to + u'/' + QDir(from).relativeFilePath(entry.filePath());
+        const QByteArray source = QFile::encodeName(entry.filePath());
+        const QByteArray made = QFile::encodeName(target);
+        if (entry.isSymLink()) {
+            char link[4096];
+            const ssize_t n = ::readlink(source.constData(), link, sizeof link - 1);
+            if (n < 0 || ::symlink(QByteArray(link, n).constData(), made.constData()) != 0)
+                return QStringLiteral("cannot link ") + target;
+        } else if (entry.isDir()) {
+            if (!QDir().mkpath(target))
+                return QStringLiteral("cannot make ") + target;
+        } else {
+            if (sharedWithTheInstall(entry)) {
+                if (::link(source.constData(), made.constData()) == 0)
+                    continue;
+                // A temporary folder on another file system than the build's takes a copy.
+                if (errno != EXDEV)
+                    return QStringLiteral("cannot link %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+            }
+            QFile copy(target);
+            if (!QFile::copy(entry.filePath(), target) || !copy.open(QIODevice::ReadWrite)
+                || !copy.setFileTime(entry.lastModified(), QFileDevice::FileModificationTime))
+                return QStringLiteral("cannot copy ") + target;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
 bool SessionDriver::InstallHome()
 {
     if (!m_root.isValid()) {
         m_error = QStringLiteral("no temporary folder");
         return false;
+    }
+    const QString installed = qEnvironmentVariable("QOR_SESSION_INSTALLED");
+    if (!installed.isEmpty()) {
+        if (!QFileInfo(installed).isDir()) {
+            m_error = QStringLiteral("the suite was not installed into ") + installed;
+            return false;
+        }
+        m_error = copyInstall(installed, Home());
+        return m_error.isEmpty();
     }
     const QString build = BuildFolder();
     if (build.isEmpty()) {

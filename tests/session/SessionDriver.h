@@ -59,7 +59,10 @@ public:
     // What went wrong in the set-up.
     QString Error() const { return m_error; }
 
-    // Installs the built suite into <root>/qor, which is C:\qor of the session's drive table.
+    // Installs the built suite into <root>/qor, which is C:\qor of the session's drive table:
+    // a copy of the install a test run made once (QOR_SESSION_INSTALLED names it), else an
+    // install of its own. The copy shares the programs and shared libraries with that install
+    // (hard links; nothing writes them) and has its own of every other file.
     bool InstallHome();
     QString Root() const { return m_root.path(); }
     // The private X server's display (":5").
