@@ -142,7 +142,7 @@ TEST(FollowDisk, AppliesEachChangeInPlace)
         SCOPED_TRACE(s.change);
         ASSERT_TRUE(s.act());
         s.expect();
-        EXPECT_TRUE(RunEventsUntil([&] { return w.texts() == texts; }, 500)) << w.texts().join(u' ').toStdString();
+        EXPECT_TRUE(RunEventsUntil([&] { return w.texts() == texts; })) << w.texts().join(u' ').toStdString();
         EXPECT_EQ(resets.count(), 0);
         ASSERT_TRUE(current.isValid());
         EXPECT_EQ(current.row(), f.vFiles->GetItemIndex());
@@ -201,7 +201,7 @@ TEST(FollowDisk, KeepsTheScrollPosition)
     const int scrolled = bar->value();
 
     drive.write(QStringLiteral("Many/file200a.txt"), "new");
-    ASSERT_TRUE(RunEventsUntil([&] { return w.texts().contains(QStringLiteral("file200a.txt")); }, 500));
+    ASSERT_TRUE(RunEventsUntil([&] { return w.texts().contains(QStringLiteral("file200a.txt")); }));
     EXPECT_EQ(bar->value(), scrolled);
     EXPECT_EQ(CurrentText(f), QStringLiteral("file000.txt"));
 }
@@ -220,7 +220,7 @@ TEST(FollowDisk, AFolderGoneMovesTheWindowUp)
     const int notes = qor::testing::ForEachModal(
         [&] {
             ASSERT_TRUE(QDir(drive.host(QStringLiteral("Work/Sub"))).removeRecursively());
-            EXPECT_TRUE(RunEventsUntil([&] { return !note.isEmpty(); }, 500));
+            EXPECT_TRUE(RunEventsUntil([&] { return !note.isEmpty(); }));
         },
         [&](QWidget* modal, int) {
             if (auto* label = modal->findChild<QLabel*>(QStringLiteral("MessageText")))
@@ -232,7 +232,7 @@ TEST(FollowDisk, AFolderGoneMovesTheWindowUp)
     EXPECT_EQ(note, QStringLiteral("The folder C:\\Work\\Sub\\Deeper\\ is no longer there; C:\\Work\\ is shown instead."));
     // The folder now listed is followed in its turn.
     ASSERT_TRUE(WriteByAnotherProgram(drive.host(QStringLiteral("Work/later.txt")), "x"));
-    EXPECT_TRUE(RunEventsUntil([&] { return w.texts().contains(QStringLiteral("later.txt")); }, 500));
+    EXPECT_TRUE(RunEventsUntil([&] { return w.texts().contains(QStringLiteral("later.txt")); }));
 }
 
 // Growing an index of every name copies all it holds: in a folder being filled it is done
