@@ -688,11 +688,11 @@ private:
     // What a delete's question names (the case list made as needed): the current item, the case's one item, or how many
     // items the case holds; "" when there is nothing to delete.
     QString DeleteObject();
-    // Asks the delete's question `Question` about `Object`; true for OK.
-    bool AskDelete(const QString& Question, const QString& Object);
-    // Moves each entry to the Trash of its drive; of a drive with no Trash, asks whether to
-    // delete them for good.
-    void MoveEntriesToTrash(const QStringList& Entries, bool FromCase);
+    // Asks the delete's question; true for OK.
+    bool AskDelete(const QString& Question);
+    // Moves each entry to the Trash of its drive, asked as Delete asks, or always; of a
+    // drive with no Trash, asks whether to delete them for good.
+    void MoveEntriesToTrash(const QStringList& Entries, bool FromCase, bool AlwaysAsk);
     void RunSingleOrCaseJob(const QString& Op, const QString& Title);
     void RunOneJob(const PendingJob& job);
     // The started copier's process goes to *processId (0 when there is none to wait for).
