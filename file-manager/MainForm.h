@@ -485,7 +485,13 @@ public:
     // The letter of the drive the current item names (a drive shortcut) when the desktop
     // mounted it; a null letter otherwise.
     QChar RemovableDriveOfItem() const;
-    void RemoveDrive(bool Eject);
+    void RemoveDrive(QChar letter, bool Eject);
+    // The drive box's menu: Unmount and Eject for its drive when the desktop mounted it
+    // (nothing opens for another), its first item chosen when opened by keys.
+    void OpenDrivesMenu(QPoint globalAt, bool byKeys = false);
+    QMenu* DrivesMenu = nullptr;
+    QAction* mDrivesUnmount = nullptr;
+    QAction* mDrivesEject = nullptr;
 
     // --- properties dialogs (MainFormProperties.cpp) ---------------------------------------
     void bPropertiesOnClick();

@@ -13,6 +13,7 @@
 #include "platform/testing/Waiting.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -135,6 +136,46 @@ TEST(DriveRemovalWindow, EjectFromTheStickDriveMenu)
     ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return f.ToolBar1->PanelText(0).contains(QStringLiteral("D:")); }));
     EXPECT_EQ(disks.calls, (QStringList{QStringLiteral("Unmount ") + kStickFs + QStringLiteral(" auth.no_user_interaction=false"),
                                         QStringLiteral("PowerOff ") + kStickDrive + QStringLiteral(" auth.no_user_interaction=false")}));
+}
+
+// The drive box's own menu, by the mouse and by the keys, offers Unmount and Eject for the
+// stick's drive only; Unmount there unmounts it, and the drive leaves the box.
+TEST(DriveRemovalWindow, UnmountFromTheDriveBox)
+{
+    CommandDrive drive;
+    MountedStick stick;
+    StandInDisks disks;
+    if (const QString why = stick.mount(disks); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(qor::testing::RunEventsUntil(MountedStick::isDrive));
+    CommandWindow w;
+    TMainForm& f = *w;
+    const auto menuShown = [&] { return f.DrivesMenu && f.DrivesMenu->isVisible(); };
+
+    for (const QChar letter : {u'C', u'D'}) {
+        SCOPED_TRACE(QString(letter).toStdString());
+        f.Drives->SetDrive(letter);
+        ASSERT_EQ(f.Drives->Drive(), letter);
+        const QPoint at = f.Drives->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, f.Drives->mapToGlobal(at));
+        QApplication::sendEvent(f.Drives, &click);
+        EXPECT_EQ(menuShown(), letter == u'D');
+    }
+    EXPECT_EQ(f.DrivesMenu->actions(), (QList<QAction*>{f.mDrivesUnmount, f.mDrivesEject}));
+    EXPECT_EQ(f.mDrivesUnmount->text(), f.mUnmount->text());
+    EXPECT_EQ(f.mDrivesEject->text(), f.mEject->text());
+    f.DrivesMenu->close();
+    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return !menuShown(); }));
+
+    f.InfoPanel->show();
+    f.Drives->setFocus();
+    QTest::keyClick(f.Drives, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(menuShown());
+    EXPECT_EQ(f.DrivesMenu->activeAction(), f.mDrivesUnmount);
+    QTest::keyClick(f.DrivesMenu, Qt::Key_Return);
+
+    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return f.Drives->count() == 2; }));
+    EXPECT_EQ(disks.calls, (QStringList{QStringLiteral("Unmount ") + kStickFs + QStringLiteral(" auth.no_user_interaction=false")}));
 }
 
 // A stick still in use, or a machine without the disk service: told in a message that names
