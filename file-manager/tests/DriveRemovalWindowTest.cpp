@@ -57,6 +57,17 @@ struct MountedStick {
     static bool isDrive() { return os2::DriveTable::current().find(u'D') != nullptr; }
 };
 
+// The stick mounted, known to a stand-in service that serves, and a window over it; why the
+// stick cannot be mounted here, for the test's skip.
+struct StickWindow {
+    CommandDrive drive;
+    MountedStick stick;
+    StandInDisks disks;
+    QString unavailable = stick.mount(disks);
+    bool mounted = unavailable.isEmpty() && qor::testing::RunEventsUntil(MountedStick::isDrive);
+    std::unique_ptr<CommandWindow> window = mounted ? std::make_unique<CommandWindow>() : nullptr;
+};
+
 // The drives folder listed, its drive shortcut for `letter` current.
 void ChooseDrive(CommandWindow& w, QChar letter)
 {
@@ -106,14 +117,13 @@ struct ModalTexts {
 // unmounts its file system and powers its drive off, and the drive leaves the drive box.
 TEST(DriveRemovalWindow, EjectFromTheStickDriveMenu)
 {
-    CommandDrive drive;
-    MountedStick stick;
-    StandInDisks disks;
-    if (const QString why = stick.mount(disks); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    ASSERT_TRUE(qor::testing::RunEventsUntil(MountedStick::isDrive));
-    CommandWindow w;
+    StickWindow s;
+    if (!s.unavailable.isEmpty())
+        GTEST_SKIP() << s.unavailable.toStdString();
+    ASSERT_TRUE(s.mounted);
+    CommandWindow& w = *s.window;
     TMainForm& f = *w;
+    StandInDisks& disks = s.disks;
 
     for (const QChar letter : {u'C', u'Z', u'D'}) {
         SCOPED_TRACE(QString(letter).toStdString());
@@ -142,14 +152,13 @@ TEST(DriveRemovalWindow, EjectFromTheStickDriveMenu)
 // stick's drive only; Unmount there unmounts it, and the drive leaves the box.
 TEST(DriveRemovalWindow, UnmountFromTheDriveBox)
 {
-    CommandDrive drive;
-    MountedStick stick;
-    StandInDisks disks;
-    if (const QString why = stick.mount(disks); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    ASSERT_TRUE(qor::testing::RunEventsUntil(MountedStick::isDrive));
-    CommandWindow w;
+    StickWindow s;
+    if (!s.unavailable.isEmpty())
+        GTEST_SKIP() << s.unavailable.toStdString();
+    ASSERT_TRUE(s.mounted);
+    CommandWindow& w = *s.window;
     TMainForm& f = *w;
+    StandInDisks& disks = s.disks;
     const auto menuShown = [&] { return f.DrivesMenu && f.DrivesMenu->isVisible(); };
 
     for (const QChar letter : {u'C', u'D'}) {
