@@ -121,13 +121,11 @@ TEST(DriveRemovalWindow, EjectFromTheStickDriveMenu)
     if (!s.unavailable.isEmpty())
         GTEST_SKIP() << s.unavailable.toStdString();
     ASSERT_TRUE(s.mounted);
-    CommandWindow& w = *s.window;
-    TMainForm& f = *w;
-    StandInDisks& disks = s.disks;
+    TMainForm& f = **s.window;
 
     for (const QChar letter : {u'C', u'Z', u'D'}) {
         SCOPED_TRACE(QString(letter).toStdString());
-        ChooseDrive(w, letter);
+        ChooseDrive(*s.window, letter);
         QMenu* menu = OpenPopUp(f);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(f.mUnmount->isVisible(), letter == u'D');
@@ -144,7 +142,7 @@ TEST(DriveRemovalWindow, EjectFromTheStickDriveMenu)
 
     ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return f.Drives->count() == 2; }));
     ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return f.ToolBar1->PanelText(0).contains(QStringLiteral("D:")); }));
-    EXPECT_EQ(disks.calls, (QStringList{QStringLiteral("Unmount ") + kStickFs + QStringLiteral(" auth.no_user_interaction=false"),
+    EXPECT_EQ(s.disks.calls, (QStringList{QStringLiteral("Unmount ") + kStickFs + QStringLiteral(" auth.no_user_interaction=false"),
                                         QStringLiteral("PowerOff ") + kStickDrive + QStringLiteral(" auth.no_user_interaction=false")}));
 }
 
@@ -156,9 +154,7 @@ TEST(DriveRemovalWindow, UnmountFromTheDriveBox)
     if (!s.unavailable.isEmpty())
         GTEST_SKIP() << s.unavailable.toStdString();
     ASSERT_TRUE(s.mounted);
-    CommandWindow& w = *s.window;
-    TMainForm& f = *w;
-    StandInDisks& disks = s.disks;
+    TMainForm& f = **s.window;
     const auto menuShown = [&] { return f.DrivesMenu && f.DrivesMenu->isVisible(); };
 
     for (const QChar letter : {u'C', u'D'}) {
@@ -184,7 +180,7 @@ TEST(DriveRemovalWindow, UnmountFromTheDriveBox)
     QTest::keyClick(f.DrivesMenu, Qt::Key_Return);
 
     ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return f.Drives->count() == 2; }));
-    EXPECT_EQ(disks.calls, (QStringList{QStringLiteral("Unmount ") + kStickFs + QStringLiteral(" auth.no_user_interaction=false")}));
+    EXPECT_EQ(s.disks.calls, (QStringList{QStringLiteral("Unmount ") + kStickFs + QStringLiteral(" auth.no_user_interaction=false")}));
 }
 
 // A stick still in use, or a machine without the disk service: told in a message that names
