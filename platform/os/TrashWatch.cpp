@@ -13,10 +13,18 @@ namespace os2 {
 
 namespace {
 
+// The Trash and its folders are taken only as themselves, as the Trash takes them; the
+// folders above it as they lead.
 bool IsTrashFolderThere(const QByteArray& path)
 {
     struct stat st;
     return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsFolderAboveThere(const QByteArray& path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace
@@ -45,9 +53,9 @@ void TrashWatch::Arm()
         Follow(files, {});
         Follow(info, {});
     } else {
-        QByteArray awaited = IsTrashFolderThere(home) ? files : home;
+        QByteArray awaited = !IsTrashFolderThere(home) ? home : IsTrashFolderThere(files) ? info : files;
         QByteArray above = awaited.left(awaited.lastIndexOf('/'));
-        while (!above.isEmpty() && !IsTrashFolderThere(above)) {
+        while (!above.isEmpty() && !IsFolderAboveThere(above)) {
             awaited = above;
             above = above.left(above.lastIndexOf('/'));
         }

@@ -10,6 +10,7 @@
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/Waiting.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -411,4 +412,30 @@ TEST_F(TrashFixture, TheWatchFollowsWhatOtherProgramsDo)
         s.done();
         EXPECT_TRUE(RunEventsUntil([&] { return reports > before && seenFull == s.full; }));
     }
+}
+
+// A Trash half made (its "info" folder missing, as a program that ended midway leaves it)
+// is waited on quietly until it is whole, and then followed.
+TEST_F(TrashFixture, AHalfMadeTrashIsAwaitedQuietly)
+{
+    ASSERT_EQ(::mkdir(homeTrash().constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((homeTrash() + "/files").constData(), 0700), 0);
+    int reports = 0;
+    bool seenFull = false;
+    TrashWatch watch;
+    QObject::connect(&watch, &TrashWatch::Changed, [&] {
+        ++reports;
+        seenFull = TrashHasEntries();
+    });
+    // Nothing changed: turns of the event loop bring no report.
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(reports, 0);
+
+    ASSERT_EQ(::mkdir((homeTrash() + "/info").constData(), 0700), 0);
+    EXPECT_TRUE(RunEventsUntil([&] { return reports > 0; }));
+    drive.write(QStringLiteral("Work/a.txt"), "a");
+    WriteBytes(homeTrash() + "/info/a.txt.trashinfo", TrashInfoText(root() + "/Work/a.txt", DeletedAt));
+    ASSERT_EQ(::rename((root() + "/Work/a.txt").constData(), (homeTrash() + "/files/a.txt").constData()), 0);
+    EXPECT_TRUE(RunEventsUntil([&] { return seenFull; }));
 }
