@@ -243,7 +243,7 @@ bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* m
         m_objectsUnreadable ? os2::ERROR_ACCESS_DENIED : AppendDesktopObject(path, placed, &found, &written);
     if (appended)
         *appended = rc;
-    if (rc != os2::NO_ERROR)
+    else if (rc != os2::NO_ERROR)
         pm::MessageBox(qor::Translate("wexObjectNotWritten", "Объект не записан в файл") + u'\n' + path + u'\n'
                            + qor::Translate("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
                        pm::mtError, pm::mbOkButton, owner);

@@ -14,8 +14,6 @@
 #include "platform/os/TrashWatch.h"
 #include "platform/pm/DragData.h"
 #include "platform/pm/MessageBox.h"
-#include "settings/FailedSaves.h"
-#include "settings/Settings.h"
 #include "settings/Translate.h"
 
 #include <QAction>
@@ -110,13 +108,15 @@ void TMainForm::AddTrashObjectOnce()
         lines[dolCaption] = qor::Translate("dlgTrashTitle", "Корзина");
         lines[dolIconPath] = EmptyTrashIcon();
         lines[dolSessionType] = QStringLiteral("0");
+        // Not written: shown all the same, and tried again at the next start. Nothing is told
+        // at the start (a home whose settings cannot be written would ask at every start);
+        // the close tells the table it could not save.
         os2::APIRET rc = os2::NO_ERROR;
-        // Not written (told): tried again at the next start.
         if (!AddNewDesktopObject(lines, nullptr, &rc) || rc != os2::NO_ERROR)
             return;
     }
-    if (const os2::APIRET rc = SaveTrashObjectAdded(); rc != os2::NO_ERROR)
-        qor::LogFailedSave(qor::SettingsFolder() + WexAddedCfgName(), rc);
+    // A mark not written loses nothing: the next start looks again.
+    SaveTrashObjectAdded();
 }
 
 bool TMainForm::TrashTakes(QObject* Source) const

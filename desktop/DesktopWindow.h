@@ -208,7 +208,8 @@ public:
     // desktop.progs and builds it. A line with a line break builds and appends nothing and
     // names the field in a message; a file that cannot be written is reported and the
     // object is built all the same. False when nothing was built. The messages are owned by
-    // `messageOwner` (the desktop when none); `appended`, when asked, gets the append's result.
+    // `messageOwner` (the desktop when none); `appended`, when asked, gets the append's result
+    // instead of a message.
     bool AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* messageOwner = nullptr,
                              os2::APIRET* appended = nullptr);
     // Places an object's caption, sized to its text, centred under its icon.
