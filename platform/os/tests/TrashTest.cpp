@@ -100,6 +100,20 @@ void WriteBytes(const QByteArray& hostPath, const QByteArray& bytes)
     ::close(fd);
 }
 
+// What one who follows the Trash's watch finds at each report.
+struct WatchReports {
+    TrashWatch watch;
+    int count = 0;
+    bool seenFull = false;
+    WatchReports()
+    {
+        QObject::connect(&watch, &TrashWatch::Changed, [this] {
+            ++count;
+            seenFull = TrashHasEntries();
+        });
+    }
+};
+
 const TrashEntry* Find(const QList<TrashEntry>& entries, const QString& name)
 {
     for (const TrashEntry& entry : entries) {
@@ -364,14 +378,9 @@ TEST_F(TrashFixture, WhatIsCountedIsWhatIsListed)
 // nothing itself.
 TEST_F(TrashFixture, TheWatchFollowsWhatOtherProgramsDo)
 {
-    // What one who follows the watch finds at each report.
-    int reports = 0;
-    bool seenFull = false;
-    TrashWatch watch;
-    QObject::connect(&watch, &TrashWatch::Changed, [&] {
-        ++reports;
-        seenFull = TrashHasEntries();
-    });
+    WatchReports watched;
+    const int& reports = watched.count;
+    const bool& seenFull = watched.seenFull;
     EXPECT_FALSE(Exists(homeTrash()));
 
     // What another program does, by plain system calls; each step then waits for a report
@@ -420,13 +429,9 @@ TEST_F(TrashFixture, AHalfMadeTrashIsAwaitedQuietly)
 {
     ASSERT_EQ(::mkdir(homeTrash().constData(), 0700), 0);
     ASSERT_EQ(::mkdir((homeTrash() + "/files").constData(), 0700), 0);
-    int reports = 0;
-    bool seenFull = false;
-    TrashWatch watch;
-    QObject::connect(&watch, &TrashWatch::Changed, [&] {
-        ++reports;
-        seenFull = TrashHasEntries();
-    });
+    WatchReports watched;
+    const int& reports = watched.count;
+    const bool& seenFull = watched.seenFull;
     // Nothing changed: turns of the event loop bring no report.
     for (int turn = 0; turn < 20; ++turn)
         QCoreApplication::processEvents();
