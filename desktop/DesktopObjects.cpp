@@ -195,7 +195,7 @@ os2::APIRET TMainForm::SaveDesktopObjects(QString* beside)
                                 table, beside);
 }
 
-bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* messageOwner)
+bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* messageOwner, os2::APIRET* appended)
 {
     QWidget* const owner = messageOwner ? messageOwner : this;
     const int broken = LineWithLineBreak(lines);
@@ -241,7 +241,9 @@ bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* m
     os2::FileStamp written;
     const os2::APIRET rc =
         m_objectsUnreadable ? os2::ERROR_ACCESS_DENIED : AppendDesktopObject(path, placed, &found, &written);
-    if (rc != os2::NO_ERROR)
+    if (appended)
+        *appended = rc;
+    else if (rc != os2::NO_ERROR)
         pm::MessageBox(qor::Translate("wexObjectNotWritten", "Объект не записан в файл") + u'\n' + path + u'\n'
                            + qor::Translate("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
                        pm::mtError, pm::mbOkButton, owner);

@@ -62,6 +62,7 @@ void TMainForm::MainFormOnShow()
     LoadSettings();
     EnsureDesktopFont();
     LoadDesktopObjects(TIconReader::IconImage);
+    AddTrashObjectOnce();
     LoadQuickNotes();
     TakeWallpaper();
 

@@ -1,18 +1,19 @@
 // The Trash object: a double click or Return shows the Trash (the dialog the file manager
 // shows too), its menu opens it or empties it, and a file or folder from the file manager
 // dropped on it goes into the Trash of its drive. Its icon shows whether the Trash holds
-// anything, as the desktop last saw it.
+// anything, following the Trash as any program changes it.
 #include "desktop/DesktopWindow.h"
 
 #include "desktop/DesktopIcons.h"
 #include "desktop/TrashObject.h"
+#include "desktop/WexSettings.h"
 
 #include "linked-dialogs/TrashDialog.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Trash.h"
+#include "platform/os/TrashWatch.h"
 #include "platform/pm/DragData.h"
 #include "platform/pm/MessageBox.h"
-#include "settings/Settings.h"
 #include "settings/Translate.h"
 
 #include <QAction>
@@ -81,12 +82,41 @@ void TMainForm::ShowTrashState()
         if (!IsTrashObject(object.ObjectType))
             continue;
         if (!asked) {
+            // Followed before it is read: nothing changed between is missed.
+            if (!m_trashWatch) {
+                m_trashWatch = new os2::TrashWatch(this);
+                connect(m_trashWatch, &os2::TrashWatch::Changed, this, &TMainForm::ShowTrashState);
+            }
             full = os2::TrashHasEntries();
             asked = true;
         }
         object.Icon->Picture = LoadIconPicture(TrashIconShown(object.IconPath, full), TIconReader::IconImage);
         object.Icon->repaint();
     }
+}
+
+void TMainForm::AddTrashObjectOnce()
+{
+    if (m_objectsUnreadable || TrashObjectAdded())
+        return;
+    bool has = false;
+    for (const TDesktopObject& object : std::as_const(Objects))
+        has = has || IsTrashObject(object.ObjectType);
+    if (!has) {
+        TDesktopObjectLines lines;
+        lines[dolType] = QStringLiteral("TRASH");
+        lines[dolCaption] = qor::Translate("dlgTrashTitle", "Корзина");
+        lines[dolIconPath] = EmptyTrashIcon();
+        lines[dolSessionType] = QStringLiteral("0");
+        // Not written: shown all the same, and tried again at the next start. Nothing is told
+        // at the start (a home whose settings cannot be written would ask at every start);
+        // the close tells the table it could not save.
+        os2::APIRET rc = os2::NO_ERROR;
+        if (!AddNewDesktopObject(lines, nullptr, &rc) || rc != os2::NO_ERROR)
+            return;
+    }
+    // A mark not written loses nothing: the next start looks again.
+    SaveTrashObjectAdded();
 }
 
 bool TMainForm::TrashTakes(QObject* Source) const
@@ -101,21 +131,11 @@ void TMainForm::DropOnTrash(QObject* Source)
     QString path;
     if (!drag || drag->DraggedPath(&path) != os2::NO_ERROR)
         return;
-    const QString shown = os2::ShownName(path);
-    // The file manager's question before Delete, where general.cfg asks it.
-    if (qor::ReadConfigInt(QStringLiteral("general.cfg"), QStringLiteral("askfordelete")) == 1
-        && pm::MessageBox(qor::Translate("dlgDeleteToTrash", "Переместить в Корзину:") + u' ' + shown + u'?', pm::mtWarning,
-                          pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo), this)
-            != pm::mbYes)
-        return;
-    const os2::APIRET rc = os2::MoveToTrash(path);
-    if (rc == os2::ERROR_NOT_SUPPORTED)
-        pm::MessageBox(shown + QStringLiteral("\r\n")
+    // As the file manager's Delete: asked where general.cfg asks it.
+    const qor::TTrashMoves moves = qor::MoveToTrashAsking({path}, false, qor::MessageBoxTrashDialogs(this));
+    if (!moves.NoTrash.isEmpty())
+        pm::MessageBox(os2::ShownName(path) + QStringLiteral("\r\n")
                            + qor::Translate("wexNoTrash", "нельзя переместить в Корзину: на этом диске её нет."),
-                       pm::mtError, pm::mbOkButton, this);
-    else if (rc != os2::NO_ERROR)
-        pm::MessageBox(qor::Translate("dlgTrashFailed", "Не удалось переместить в Корзину:") + QStringLiteral("\r\n") + shown
-                           + QStringLiteral("\r\n") + qor::Translate("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
                        pm::mtError, pm::mbOkButton, this);
     ShowTrashState();
 }

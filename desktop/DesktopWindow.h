@@ -50,6 +50,7 @@ class QTimer;
 
 namespace os2 {
 class FolderWatch;
+class TrashWatch;
 struct FolderChanges;
 } // namespace os2
 
@@ -207,8 +208,10 @@ public:
     // desktop.progs and builds it. A line with a line break builds and appends nothing and
     // names the field in a message; a file that cannot be written is reported and the
     // object is built all the same. False when nothing was built. The messages are owned by
-    // `messageOwner` (the desktop when none).
-    bool AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* messageOwner = nullptr);
+    // `messageOwner` (the desktop when none); `appended`, when asked, gets the append's result
+    // instead of a message.
+    bool AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* messageOwner = nullptr,
+                             os2::APIRET* appended = nullptr);
     // Places an object's caption, sized to its text, centred under its icon.
     void PlaceCaption(TDesktopObject& object);
     // Repaints every icon and caption.
@@ -321,7 +324,11 @@ public:
     void mTrashEmptyOnClick();
     // The Trash's menu at a point of the screen, its first item chosen when opened by keys.
     void OpenTrashMenu(QPoint globalAt, bool byKeys);
-    // Every Trash object shows the full or the empty Trash, as the Trash is now.
+    // A table made before the desktop had a Trash object gets one, once: at the first start
+    // that finds no mark of it in wexadded.cfg (a table with one only gets the mark).
+    void AddTrashObjectOnce();
+    // Every Trash object shows the full or the empty Trash, as the Trash is now; from then
+    // on as it changes, whoever changes it.
     void ShowTrashState();
     // A drag over a Trash object: taken when it carries a file or folder from the file
     // manager, which the drop moves into the Trash (asked first where general.cfg says so).
@@ -417,6 +424,7 @@ private:
     // changed since nor one of the user's edits.
     TFiledAtClose<QVector<TDesktopObjectLines>> m_objectsFiled;
     os2::FolderWatch* m_objectsWatch = nullptr;
+    os2::TrashWatch* m_trashWatch = nullptr;
     TFiledAtClose<QStringList> m_notesFiled;
     // Where the notes panel is placed, and its text while the panel is not made yet.
     QPoint m_notesPlace;

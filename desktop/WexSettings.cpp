@@ -66,4 +66,20 @@ os2::APIRET SaveWexSettings(const TWexSettings& settings)
     return qor::SaveConfigFile(WexCfgName(), lines);
 }
 
+QString WexAddedCfgName()
+{
+    return QStringLiteral("wexadded.cfg");
+}
+
+bool TrashObjectAdded()
+{
+    return qor::ReadConfigInt(WexAddedCfgName(), QStringLiteral("trash")) == 1;
+}
+
+os2::APIRET SaveTrashObjectAdded()
+{
+    return qor::SaveConfigFile(WexAddedCfgName(), {QStringLiteral("//objects the desktop added once to desktop.progs, never again"),
+                                                  QStringLiteral("trash=1")});
+}
+
 } // namespace wex

@@ -48,4 +48,12 @@ QStringList WexCfgLines(const TWexSettings& settings, const QString& iconSizeTex
 // failure's result code, with the old file intact.
 os2::APIRET SaveWexSettings(const TWexSettings& settings);
 
+// wexadded.cfg beside it: what the desktop has added once to a table made before it had
+// it, never to add again (a user who removed it keeps it removed). A file of its own, as no
+// desktop rebuilds it: an older one, closing, would drop a key of wex.cfg it does not know.
+QString WexAddedCfgName(); // "wexadded.cfg"
+// "trash=1": the Trash object.
+bool TrashObjectAdded();
+os2::APIRET SaveTrashObjectAdded();
+
 } // namespace wex

@@ -40,11 +40,28 @@ QString DateLine(const QDateTime& written)
         + u'/' + QString::number(d.year());
 }
 
+int DriveNumberOf(const qor::ShortcutFile& shortcut)
+{
+    const QChar letter = shortcut.objectName.isEmpty() ? QChar() : shortcut.objectName.at(0).toLower();
+    return letter >= u'a' && letter <= u'z' ? letter.unicode() - 96 : 0;
+}
+
+bool IsDriveShortcut(const qor::ShortcutFile& shortcut)
+{
+    const qor::ShortcutType kind = shortcut.kind();
+    return kind == qor::ShortcutType::HDD || kind == qor::ShortcutType::FDD || kind == qor::ShortcutType::CDROM;
+}
+
 void TakeShortcutKind(const QString& path, TItemProperties* p)
 {
     qor::ShortcutFile shortcut;
     if (!qor::ReadShortcutFile(path, &shortcut, 4) || !shortcut.isShortcut())
         return;
+    if (IsDriveShortcut(shortcut)) {
+        p->Kind = TItemKind::DriveShortcut;
+        p->DriveNumber = DriveNumberOf(shortcut);
+        return;
+    }
     switch (shortcut.kind()) {
     case qor::ShortcutType::APP:
     case qor::ShortcutType::QOR:
@@ -53,15 +70,7 @@ void TakeShortcutKind(const QString& path, TItemProperties* p)
     case qor::ShortcutType::FOLDER:
         p->Kind = TItemKind::FolderShortcut;
         break;
-    case qor::ShortcutType::HDD:
-    case qor::ShortcutType::FDD:
-    case qor::ShortcutType::CDROM: {
-        p->Kind = TItemKind::DriveShortcut;
-        const QChar letter = shortcut.objectName.isEmpty() ? QChar() : shortcut.objectName.at(0).toLower();
-        p->DriveNumber = letter >= u'a' && letter <= u'z' ? letter.unicode() - 96 : 0;
-        break;
-    }
-    case qor::ShortcutType::Unknown:
+    default:
         break;
     }
 }
@@ -93,6 +102,14 @@ TItemProperties GatherItemProperties(const QString& folder, const QString& name,
     }
     TakeShortcutKind(path, &p);
     return p;
+}
+
+int ShortcutDriveNumber(const QString& path)
+{
+    qor::ShortcutFile shortcut;
+    if (!qor::ReadShortcutFile(path, &shortcut, 4) || !shortcut.isShortcut() || !IsDriveShortcut(shortcut))
+        return 0;
+    return DriveNumberOf(shortcut);
 }
 
 bool CountFolder(const QString& path, TFolderCount* count, const std::function<bool()>& keepGoing)

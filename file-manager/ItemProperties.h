@@ -40,6 +40,10 @@ struct TItemProperties {
 TItemProperties GatherItemProperties(const QString& folder, const QString& name, const TAssocTable& table,
                                      const TAssocIndex& index);
 
+// The drive a drive shortcut names, from its first lines alone: 1 for A:; 0 for a file that
+// is no drive shortcut, or whose object names no drive.
+int ShortcutDriveNumber(const QString& path);
+
 // A count of bytes, files and folders; 64-bit, so that trees of 4 GiB and more add up.
 struct TFolderCount {
     uint64_t Bytes = 0;

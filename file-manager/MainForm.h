@@ -485,7 +485,13 @@ public:
     // The letter of the drive the current item names (a drive shortcut) when the desktop
     // mounted it; a null letter otherwise.
     QChar RemovableDriveOfItem() const;
-    void RemoveDrive(bool Eject);
+    void RemoveDrive(QChar letter, bool Eject);
+    // The drive box's menu: Unmount and Eject for its drive when the desktop mounted it
+    // (nothing opens for another), its first item chosen when opened by keys.
+    void OpenDrivesMenu(QPoint globalAt, bool byKeys = false);
+    QMenu* DrivesMenu = nullptr;
+    QAction* mDrivesUnmount = nullptr;
+    QAction* mDrivesEject = nullptr;
 
     // --- properties dialogs (MainFormProperties.cpp) ---------------------------------------
     void bPropertiesOnClick();
@@ -688,11 +694,11 @@ private:
     // What a delete's question names (the case list made as needed): the current item, the case's one item, or how many
     // items the case holds; "" when there is nothing to delete.
     QString DeleteObject();
-    // Asks the delete's question `Question` about `Object`; true for OK.
-    bool AskDelete(const QString& Question, const QString& Object);
-    // Moves each entry to the Trash of its drive; of a drive with no Trash, asks whether to
-    // delete them for good.
-    void MoveEntriesToTrash(const QStringList& Entries, bool FromCase);
+    // Asks the delete's question; true for OK.
+    bool AskDelete(const QString& Question);
+    // Moves each entry to the Trash of its drive, asked as Delete asks, or always; of a
+    // drive with no Trash, asks whether to delete them for good.
+    void MoveEntriesToTrash(const QStringList& Entries, bool FromCase, bool AlwaysAsk);
     void RunSingleOrCaseJob(const QString& Op, const QString& Title);
     void RunOneJob(const PendingJob& job);
     // The started copier's process goes to *processId (0 when there is none to wait for).

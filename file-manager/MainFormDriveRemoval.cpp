@@ -1,36 +1,80 @@
 // Drives the desktop mounted (sticks, added disks) unmounted and ejected from the pop-up
-// menu of their drive shortcut. The drive then leaves the table through the mount watcher,
-// as any drive unmounted elsewhere does.
+// menu of their drive shortcut, and from the drive box's own menu (the mouse's right button,
+// the menu key or Shift+F10). The drive then leaves the table through the mount watcher, as
+// any drive unmounted elsewhere does.
 #include "file-manager/MainForm.h"
 
 #include "file-manager/ItemProperties.h"
 #include "file-manager/StatusBar.h"
 
+#include "controls/CustomFileControls.h"
 #include "platform/os/DriveRemoval.h"
 #include "settings/Translate.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QShortcut>
+
+#include <algorithm>
 
 namespace brenvik {
+
+namespace {
+
+// The letter when the desktop mounted that drive, else a null letter.
+QChar AddedDrive(QChar letter)
+{
+    const os2::Drive* drive = letter.isNull() ? nullptr : os2::DriveTable::current().find(letter);
+    return drive && drive->added ? drive->letter : QChar();
+}
+
+} // namespace
 
 void TMainForm::PrepareDriveRemoval()
 {
     connect(menuFile, &QMenu::aboutToShow, this, &TMainForm::OfferDriveRemoval);
     OfferDriveRemoval();
+    Drives->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Drives, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { OpenDrivesMenu(Drives->mapToGlobal(at)); });
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, Drives, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this] { OpenDrivesMenu(Drives->mapToGlobal(Drives->rect().bottomLeft()), true); });
+    }
 }
 
 QChar TMainForm::RemovableDriveOfItem() const
 {
+    // Asked at every opening of the menu: the drive table alone says, with nothing read, that
+    // there is no such drive at all, as is most often so.
+    const QVector<os2::Drive>& drives = os2::DriveTable::current().drives();
+    if (std::none_of(drives.cbegin(), drives.cend(), [](const os2::Drive& d) { return d.added; }))
+        return {};
     const int32_t index = vFiles->GetCount() > 0 ? vFiles->GetItemIndex() : -1;
     if (index < 0)
         return {};
-    const TItemProperties p =
-        GatherItemProperties(CurrentFolder, vFiles->GetItem(index)->Text, AssocTable, AssocLookup);
-    if (p.Kind != TItemKind::DriveShortcut || p.DriveNumber == 0)
-        return {};
-    const os2::Drive* drive = os2::DriveTable::current().find(QChar(u'A' + p.DriveNumber - 1));
-    return drive && drive->added ? drive->letter : QChar();
+    const int number = ShortcutDriveNumber(CurrentFolder + vFiles->GetItem(index)->Text);
+    return number == 0 ? QChar() : AddedDrive(QChar(u'A' + number - 1));
+}
+
+void TMainForm::OpenDrivesMenu(QPoint globalAt, bool byKeys)
+{
+    if (AddedDrive(Drives->Drive()).isNull())
+        return;
+    if (!DrivesMenu) {
+        DrivesMenu = new QMenu(this);
+        DrivesMenu->setObjectName(QStringLiteral("DrivesMenu"));
+        mDrivesUnmount = DrivesMenu->addAction(mUnmount->text());
+        mDrivesUnmount->setObjectName(QStringLiteral("mDrivesUnmount"));
+        mDrivesEject = DrivesMenu->addAction(mEject->text());
+        mDrivesEject->setObjectName(QStringLiteral("mDrivesEject"));
+        connect(mDrivesUnmount, &QAction::triggered, this, [this] { RemoveDrive(AddedDrive(Drives->Drive()), false); });
+        connect(mDrivesEject, &QAction::triggered, this, [this] { RemoveDrive(AddedDrive(Drives->Drive()), true); });
+    }
+    DrivesMenu->popup(globalAt);
+    if (byKeys)
+        DrivesMenu->setActiveAction(mDrivesUnmount);
 }
 
 void TMainForm::OfferDriveRemoval()
@@ -42,17 +86,16 @@ void TMainForm::OfferDriveRemoval()
 
 void TMainForm::mUnmountOnClick()
 {
-    RemoveDrive(false);
+    RemoveDrive(RemovableDriveOfItem(), false);
 }
 
 void TMainForm::mEjectOnClick()
 {
-    RemoveDrive(true);
+    RemoveDrive(RemovableDriveOfItem(), true);
 }
 
-void TMainForm::RemoveDrive(bool Eject)
+void TMainForm::RemoveDrive(QChar letter, bool Eject)
 {
-    const QChar letter = RemovableDriveOfItem();
     const os2::Drive* drive = letter.isNull() ? nullptr : os2::DriveTable::current().find(letter);
     if (!drive)
         return;

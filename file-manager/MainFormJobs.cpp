@@ -126,26 +126,19 @@ QString TMainForm::DeleteObject()
                        : Tr("dlgDeleteCount", "объекты (%1)").arg(inCase);
 }
 
-bool TMainForm::AskDelete(const QString& Question, const QString& Object)
+bool TMainForm::AskDelete(const QString& Question)
 {
     const QImage glyph = bDelete->Glyph();
-    return ExecMsgDlgMainColor(QStringLiteral("\r\n") + Question + u' ' + Object + u'?',
-                               Tr("dlgAffirmate", "Подтвердите") + u' ' + DeletingTitle(), &glyph)
+    return ExecMsgDlgMainColor(QStringLiteral("\r\n") + Question, Tr("dlgAffirmate", "Подтвердите") + u' ' + DeletingTitle(), &glyph)
         == 0;
 }
 
 void TMainForm::DeleteItems(bool AlwaysAsk)
 {
-    const QString object = DeleteObject();
-    if (object.isEmpty())
+    if (DeleteObject().isEmpty())
         return;
     const bool single = CaseList()->Count() == 0;
-    // The deletion of a case is always asked; that of the current item when general.cfg
-    // says so, or when the caller asks always.
-    const bool ask = AlwaysAsk || !single
-        || qor::ReadConfigInt(QStringLiteral("general.cfg"), QStringLiteral("askfordelete")) == 1;
-    if (!ask || AskDelete(Tr("dlgDeleteToTrash", "Переместить в Корзину:"), object))
-        MoveEntriesToTrash(single ? QStringList{CurrentItemPath()} : CaseEntries(), !single);
+    MoveEntriesToTrash(single ? QStringList{CurrentItemPath()} : CaseEntries(), !single, AlwaysAsk);
     activateWindow();
 }
 
@@ -155,7 +148,7 @@ void TMainForm::mDelForGoodOnClick()
     if (object.isEmpty())
         return;
     // Nothing goes for good without the user saying so, whatever general.cfg says.
-    if (AskDelete(Tr("dlgDeleteForGood", "Удалить навсегда:"), object)) {
+    if (AskDelete(Tr("dlgDeleteForGood", "Удалить навсегда:") + u' ' + object + u'?')) {
         JobDestination.clear();
         RunSingleOrCaseJob(JobDelete, DeletingTitle());
     }
@@ -171,42 +164,28 @@ void TMainForm::mTrashOnClick()
     activateWindow();
 }
 
-void TMainForm::MoveEntriesToTrash(const QStringList& Entries, bool FromCase)
+void TMainForm::MoveEntriesToTrash(const QStringList& Entries, bool FromCase, bool AlwaysAsk)
 {
-    QStringList noTrash;
-    QStringList failed;
-    os2::APIRET firstError = os2::NO_ERROR;
-    for (const QString& entry : Entries) {
-        const os2::APIRET rc = os2::MoveToTrash(entry);
-        if (rc == os2::ERROR_NOT_SUPPORTED) {
-            noTrash.append(entry);
-        } else if (rc != os2::NO_ERROR) {
-            failed.append(entry);
-            firstError = firstError == os2::NO_ERROR ? rc : firstError;
+    qor::TTrashMoveDialogs dialogs;
+    dialogs.Ask = [this](const QString& question) { return AskDelete(question); };
+    dialogs.Tell = [this](const QString& text) { ReportJobFailure(JobDelete, text); };
+    dialogs.Moved = [&](const qor::TTrashMoves& moves) {
+        // The case keeps what is still where it was, for another try.
+        if (FromCase) {
+            CaseList()->ClearItems();
+            for (const QString& entry : moves.Failed + moves.NoTrash)
+                CaseList()->Add(entry);
         }
-    }
-    // The case keeps what is still where it was, for another try.
-    if (FromCase) {
-        CaseList()->ClearItems();
-        for (const QString& entry : failed + noTrash)
-            CaseList()->Add(entry);
-    }
-    ListKeepingSelection();
-    if (!failed.isEmpty()) {
-        ReportJobFailure(JobDelete, Tr("dlgTrashFailed", "Не удалось переместить в Корзину:") + QStringLiteral("\r\n")
-                                        + os2::ShownName(failed.first()) + QStringLiteral("\r\n")
-                                        + Tr("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(firstError));
-    }
+        ListKeepingSelection();
+    };
+    // The deletion of a case is always asked.
+    const qor::TTrashMoves moves = qor::MoveToTrashAsking(Entries, AlwaysAsk || FromCase, dialogs);
+    const QStringList& noTrash = moves.NoTrash;
+    const QStringList& failed = moves.Failed;
     if (noTrash.isEmpty())
         return;
-    const QString object = noTrash.size() == 1 ? os2::ShownName(noTrash.first())
-                                               : Tr("dlgDeleteCount", "объекты (%1)").arg(noTrash.size());
-    const QImage glyph = bDelete->Glyph();
-    const bool forGood =
-        ExecMsgDlgMainColor(QStringLiteral("\r\n") + object + u' '
-                                + Tr("dlgNoTrash", "нельзя переместить в Корзину: на этом диске её нет. Удалить навсегда?"),
-                            Tr("dlgAffirmate", "Подтвердите") + u' ' + DeletingTitle(), &glyph)
-        == 0;
+    const bool forGood = AskDelete(qor::DeletedObjectsText(noTrash) + u' '
+                                   + Tr("dlgNoTrash", "нельзя переместить в Корзину: на этом диске её нет. Удалить навсегда?"));
     if (!forGood)
         return;
     // Deleted by the copier as Shift+Delete does. A current item is never left in the case;

@@ -3,6 +3,7 @@
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/MessageBox.h"
+#include "settings/Settings.h"
 #include "settings/Translate.h"
 
 #include <QHBoxLayout>
@@ -119,6 +120,50 @@ bool AskAndEmptyTrash(QWidget* owner)
     if (const os2::APIRET rc = os2::EmptyTrash())
         tellFailure(Translate("dlgTrashNotEmptied", "Не всё в Корзине удалось удалить."), rc, owner);
     return true;
+}
+
+QString DeletedObjectsText(const QStringList& entries)
+{
+    return entries.size() == 1 ? os2::ShownName(entries.first())
+                               : Translate("dlgDeleteCount", "объекты (%1)").arg(entries.size());
+}
+
+TTrashMoveDialogs MessageBoxTrashDialogs(QWidget* owner)
+{
+    TTrashMoveDialogs dialogs;
+    dialogs.Ask = [owner](const QString& question) { return askYes(question, owner); };
+    dialogs.Tell = [owner](const QString& text) { pm::MessageBox(text, pm::mtError, pm::mbOkButton, owner); };
+    return dialogs;
+}
+
+TTrashMoves MoveToTrashAsking(const QStringList& entries, bool alwaysAsk, const TTrashMoveDialogs& dialogs)
+{
+    TTrashMoves moves;
+    if (entries.isEmpty())
+        return moves;
+    const bool ask = alwaysAsk || entries.size() > 1
+        || ReadConfigInt(QStringLiteral("general.cfg"), QStringLiteral("askfordelete")) == 1;
+    if (ask && !dialogs.Ask(Translate("dlgDeleteToTrash", "Переместить в Корзину:") + u' ' + DeletedObjectsText(entries) + u'?')) {
+        moves.Declined = true;
+        return moves;
+    }
+    os2::APIRET firstError = os2::NO_ERROR;
+    for (const QString& entry : entries) {
+        const os2::APIRET rc = os2::MoveToTrash(entry);
+        if (rc == os2::ERROR_NOT_SUPPORTED) {
+            moves.NoTrash.append(entry);
+        } else if (rc != os2::NO_ERROR) {
+            moves.Failed.append(entry);
+            firstError = firstError == os2::NO_ERROR ? rc : firstError;
+        }
+    }
+    if (dialogs.Moved)
+        dialogs.Moved(moves);
+    if (!moves.Failed.isEmpty())
+        dialogs.Tell(Translate("dlgTrashFailed", "Не удалось переместить в Корзину:") + QStringLiteral("\r\n")
+                     + os2::ShownName(moves.Failed.first()) + QStringLiteral("\r\n") + Translate("dlgErrorCode", "Код ошибки:")
+                     + u' ' + QString::number(firstError));
+    return moves;
 }
 
 bool TTrashForm::restore(const os2::TrashEntry& entry)

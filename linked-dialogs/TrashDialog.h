@@ -10,6 +10,9 @@
 #include "platform/pm/Form.h"
 
 #include <QList>
+#include <QStringList>
+
+#include <functional>
 
 class QPushButton;
 class QTreeWidget;
@@ -19,6 +22,34 @@ namespace qor {
 // Empty Trash: asks first (owned by `owner`), then deletes everything in every Trash for
 // good, telling what could not be deleted. Whether the user said yes.
 bool AskAndEmptyTrash(QWidget* owner);
+
+// What a deletion names in its questions: the entry's shown name, or "objects (N)".
+QString DeletedObjectsText(const QStringList& entries);
+
+// What became of entries moved into the Trash.
+struct TTrashMoves {
+    bool Declined = false; // the user said No: nothing was moved
+    QStringList NoTrash;   // on a drive without a Trash: still where they were
+    QStringList Failed;    // still where they were; the first failure has been told
+};
+
+// How a program asks and tells while it moves entries into the Trash: its own message
+// windows. Moved, when given, learns what became of them before any failure is told (the
+// file manager lists its folder again then).
+struct TTrashMoveDialogs {
+    std::function<bool(const QString& question)> Ask; // Yes: true
+    std::function<void(const QString& text)> Tell;
+    std::function<void(const TTrashMoves& moves)> Moved;
+};
+// The message box, owned by `owner`, with a warning's Yes and No, and an error's OK.
+TTrashMoveDialogs MessageBoxTrashDialogs(QWidget* owner);
+
+// Delete into the Trash, as the file manager's Delete and a drop on the desktop's Trash do
+// it: first the question "Move to the Trash: OBJECT?" when `alwaysAsk`, when there are
+// several entries, or when general.cfg's "askfordelete" is 1; then each entry moved into
+// the Trash of its drive; then the first failure told with its code. The entries on drives
+// without a Trash are only returned: the caller says what becomes of them.
+TTrashMoves MoveToTrashAsking(const QStringList& entries, bool alwaysAsk, const TTrashMoveDialogs& dialogs);
 
 class TTrashForm : public pm::TForm {
     Q_OBJECT

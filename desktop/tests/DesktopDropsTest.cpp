@@ -51,6 +51,7 @@ protected:
     void SetUp() override
     {
         drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.write(wex::testing::TrashAddedFile, wex::testing::TrashAddedMark);
         drive.mkdir(QStringLiteral("qor/Utils"));
         drive.write(QStringLiteral("qor/QORConf/desktop.progs"), progsWithOneProgram);
     }

@@ -70,6 +70,7 @@ protected:
     void SetUp() override
     {
         drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.write(wex::testing::TrashAddedFile, wex::testing::TrashAddedMark);
         aboutCalls.clear();
     }
 

@@ -37,6 +37,7 @@ protected:
     void SetUp() override
     {
         drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.write(wex::testing::TrashAddedFile, wex::testing::TrashAddedMark);
         drive.mkdir(QStringLiteral("apps"));
         drive.write(QStringLiteral("qor/QORConf/desktop.progs"), wex::testing::DesktopProgsHeader + walkedGrid);
         form = std::make_unique<TMainForm>(TDesktopImports{}, QStringLiteral("C:\\qor\\"));

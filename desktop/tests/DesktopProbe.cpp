@@ -5,6 +5,7 @@
 #include "desktop/DesktopSettingsDialog.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/NewObjectDialog.h"
+#include "desktop/tests/DesktopProgsHeader.h"
 
 #include "controls/qorFileBox.h"
 #include "linked-dialogs/QOROpenDialog.h"
@@ -171,6 +172,7 @@ int main(int argc, char** argv)
     }
     TempDrive drive;
     drive.mkdir(QStringLiteral("qor/QORConf"));
+    drive.write(wex::testing::TrashAddedFile, wex::testing::TrashAddedMark);
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
                 "//Objects on the Desktop, format of record is:\r\n//type, caption, icon, X, Y, filename, path, "
                 "parameters\r\nAPP\r\nTool\r\nnone.ico\r\n600\r\n400\r\nx.exe\r\n\r\n\r\n0");

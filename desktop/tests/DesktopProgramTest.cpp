@@ -1,3 +1,5 @@
+#include "desktop/tests/DesktopProgsHeader.h"
+
 #include "platform/os/Sessions.h"
 #include "platform/testing/PrivateXServer.h"
 #include "platform/testing/Processes.h"
@@ -61,6 +63,7 @@ private:
 TEST(DesktopProgram, SigtermSavesTheDesktop)
 {
     TempDrive drive;
+    drive.write(wex::testing::TrashAddedFile, wex::testing::TrashAddedMark);
     const QByteArray handEdited = "// my objects\r\n// as I like them\r\nAPP\r\nEditor\r\ne.ico\r\n7\r\n8\r\ne.exe\r\n\r\n\r\n0\r\n";
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"), handEdited);
     drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "desktopcolor=128\r\n");
@@ -85,6 +88,7 @@ TEST(DesktopProgram, SigtermSavesTheDesktop)
 TEST(DesktopProgram, SigtermKeepsFilesChangedWhileItRan)
 {
     TempDrive drive;
+    drive.write(wex::testing::TrashAddedFile, wex::testing::TrashAddedMark);
     const QByteArray progs = "//Objects on the Desktop, format of record is:\r\n"
                              "//type, caption, icon (full path or path from \\..\\qor\\), X, Y, filename, path, "
                              "parameters\r\nAPP\r\nEditor\r\ne.ico\r\n7\r\n8\r\ne.exe\r\n\r\n\r\n0";
@@ -110,6 +114,7 @@ TEST(DesktopProgram, SigtermKeepsFilesChangedWhileItRan)
 TEST(DesktopProgram, TenThousandObjects)
 {
     TempDrive drive;
+    drive.write(wex::testing::TrashAddedFile, wex::testing::TrashAddedMark);
     QByteArray progs = "//Objects on the Desktop, format of record is:\r\n"
                        "//type, caption, icon (full path or path from \\..\\qor\\), X, Y, filename, path, parameters";
     // Piled up in a few places and spread over the screen and beyond it, under one icon file

@@ -1,6 +1,7 @@
 #include "desktop/DesktopSettingsDialog.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/tests/ConverterClock.h"
+#include "desktop/tests/DesktopProgsHeader.h"
 
 #include "controls/DirectoryEdit.h"
 #include "controls/qorFileBox.h"
@@ -100,6 +101,7 @@ protected:
     void SetUp() override
     {
         drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.write(wex::testing::TrashAddedFile, wex::testing::TrashAddedMark);
         drive.mkdir(QStringLiteral("qor/Utils"));
         drive.mkdir(QStringLiteral("qor/Languages"));
         drive.write(QStringLiteral("qor/QORConf/wex.cfg"), completeWexCfg);

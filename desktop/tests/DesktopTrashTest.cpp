@@ -11,12 +11,14 @@
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
+#include "platform/testing/Waiting.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +153,58 @@ TEST_F(DesktopTrash, AFileOrFolderDroppedOnItGoesIntoTheTrash)
         EXPECT_EQ(f.ObjectCount(), 2);
         EXPECT_EQ(drive.read(QStringLiteral("qor/QORConf/desktop.progs")), progsWithTheTrash);
     }
+}
+
+// The Trash object follows the Trash whoever changes it: a file another program moves into
+// the Trash turns it full, and the Trash emptied by another program turns it empty.
+TEST_F(DesktopTrash, FollowsWhatOtherProgramsDoToTheTrash)
+{
+    TMainForm& f = start();
+    EXPECT_TRUE(showsEmpty());
+    const QString trash = data.path() + QStringLiteral("/Trash");
+    const auto run = [](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished(qor::testing::kWaitLimitMs) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    };
+    ASSERT_TRUE(run(QStringLiteral("mkdir"), {QStringLiteral("-p"), trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}));
+    QFile record(trash + QStringLiteral("/info/a.txt.trashinfo"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(os2::TrashInfoText(QFile::encodeName(drive.host(QStringLiteral("Work/a.txt"))), QDateTime::currentDateTime()));
+    record.close();
+    ASSERT_TRUE(run(QStringLiteral("mv"), {drive.host(QStringLiteral("Work/a.txt")), trash + QStringLiteral("/files/a.txt")}));
+    EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return showsFull(); }));
+
+    ASSERT_TRUE(run(QStringLiteral("rm"), {QStringLiteral("-rf"), trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}));
+    EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return showsEmpty(); }));
+    EXPECT_EQ(f.ObjectCount(), 2);
+}
+
+// A table made before the desktop had a Trash object gets one at the first start, in a free
+// place, appended to the file, and the mark of it, which outlasts the close; a user who
+// then removes it from the table is not given it again.
+TEST_F(DesktopTrash, AnOlderDesktopGetsItOnceAndNeverAgain)
+{
+    const QString progs = QStringLiteral("qor/QORConf/desktop.progs");
+    const QByteArray older = wex::testing::DesktopProgsHeader + "\r\nAPP\r\nEditor\r\nnone.ico\r\n100\r\n50\r\nd:\\ed.exe\r\nd:\\\r\n\r\n0";
+    drive.write(progs, older);
+    TMainForm& f = start();
+    ASSERT_EQ(f.ObjectCount(), 2);
+    EXPECT_TRUE(f.IsTrash(2));
+    EXPECT_FALSE(trash().Icon->geometry().intersects(f.Objects[0].Icon->geometry()));
+    EXPECT_TRUE(showsEmpty());
+    const QByteArray withTrash = drive.read(progs);
+    EXPECT_TRUE(withTrash.startsWith(older + "\r\nTRASH\r\n")) << withTrash.constData();
+    EXPECT_TRUE(drive.read(wex::testing::TrashAddedFile).contains("trash=1"));
+    f.close();
+    form.reset();
+    EXPECT_EQ(drive.read(progs), withTrash);
+    EXPECT_TRUE(drive.read(wex::testing::TrashAddedFile).contains("trash=1"));
+
+    drive.write(progs, older);
+    EXPECT_EQ(start().ObjectCount(), 1);
+    EXPECT_EQ(drive.read(progs), older);
 }
 
 // A double click, and Return on the Trash reached by its letter, show the Trash view with

@@ -94,6 +94,7 @@ protected:
     void SetUp() override
     {
         drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.write(wex::testing::TrashAddedFile, wex::testing::TrashAddedMark);
         drive.mkdir(QStringLiteral("qor/root/Home"));
         logons.clear();
         shutdownDialogs = 0;
@@ -152,6 +153,7 @@ TEST_F(Desktop, StartsInOrderWithAndWithoutAPasswordFile)
         SCOPED_TRACE(withPassword ? "password file" : "no password file");
         TempDrive fresh;
         fresh.mkdir(QStringLiteral("qor/QORConf"));
+        fresh.write(wex::testing::TrashAddedFile, wex::testing::TrashAddedMark);
         logons.clear();
         recorded.starts.clear();
         if (withPassword)

@@ -45,6 +45,7 @@ protected:
     void SetUp() override
     {
         drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.write(wex::testing::TrashAddedFile, wex::testing::TrashAddedMark);
         drive.write(QStringLiteral("qor/QORConf/desktop.progs"), progsWithOneFolder);
     }
 

@@ -13,6 +13,7 @@
 #include "platform/testing/Waiting.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -54,6 +55,17 @@ struct MountedStick {
         return tmpfs->unavailable();
     }
     static bool isDrive() { return os2::DriveTable::current().find(u'D') != nullptr; }
+};
+
+// The stick mounted, known to a stand-in service that serves, and a window over it; why the
+// stick cannot be mounted here, for the test's skip.
+struct StickWindow {
+    CommandDrive drive;
+    MountedStick stick;
+    StandInDisks disks;
+    QString unavailable = stick.mount(disks);
+    bool mounted = unavailable.isEmpty() && qor::testing::RunEventsUntil(MountedStick::isDrive);
+    std::unique_ptr<CommandWindow> window = mounted ? std::make_unique<CommandWindow>() : nullptr;
 };
 
 // The drives folder listed, its drive shortcut for `letter` current.
@@ -105,18 +117,15 @@ struct ModalTexts {
 // unmounts its file system and powers its drive off, and the drive leaves the drive box.
 TEST(DriveRemovalWindow, EjectFromTheStickDriveMenu)
 {
-    CommandDrive drive;
-    MountedStick stick;
-    StandInDisks disks;
-    if (const QString why = stick.mount(disks); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    ASSERT_TRUE(qor::testing::RunEventsUntil(MountedStick::isDrive));
-    CommandWindow w;
-    TMainForm& f = *w;
+    StickWindow s;
+    if (!s.unavailable.isEmpty())
+        GTEST_SKIP() << s.unavailable.toStdString();
+    ASSERT_TRUE(s.mounted);
+    TMainForm& f = **s.window;
 
     for (const QChar letter : {u'C', u'Z', u'D'}) {
         SCOPED_TRACE(QString(letter).toStdString());
-        ChooseDrive(w, letter);
+        ChooseDrive(*s.window, letter);
         QMenu* menu = OpenPopUp(f);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(f.mUnmount->isVisible(), letter == u'D');
@@ -133,8 +142,45 @@ TEST(DriveRemovalWindow, EjectFromTheStickDriveMenu)
 
     ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return f.Drives->count() == 2; }));
     ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return f.ToolBar1->PanelText(0).contains(QStringLiteral("D:")); }));
-    EXPECT_EQ(disks.calls, (QStringList{QStringLiteral("Unmount ") + kStickFs + QStringLiteral(" auth.no_user_interaction=false"),
+    EXPECT_EQ(s.disks.calls, (QStringList{QStringLiteral("Unmount ") + kStickFs + QStringLiteral(" auth.no_user_interaction=false"),
                                         QStringLiteral("PowerOff ") + kStickDrive + QStringLiteral(" auth.no_user_interaction=false")}));
+}
+
+// The drive box's own menu, by the mouse and by the keys, offers Unmount and Eject for the
+// stick's drive only; Unmount there unmounts it, and the drive leaves the box.
+TEST(DriveRemovalWindow, UnmountFromTheDriveBox)
+{
+    StickWindow s;
+    if (!s.unavailable.isEmpty())
+        GTEST_SKIP() << s.unavailable.toStdString();
+    ASSERT_TRUE(s.mounted);
+    TMainForm& f = **s.window;
+    const auto menuShown = [&] { return f.DrivesMenu && f.DrivesMenu->isVisible(); };
+
+    for (const QChar letter : {u'C', u'D'}) {
+        SCOPED_TRACE(QString(letter).toStdString());
+        f.Drives->SetDrive(letter);
+        ASSERT_EQ(f.Drives->Drive(), letter);
+        const QPoint at = f.Drives->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, f.Drives->mapToGlobal(at));
+        QApplication::sendEvent(f.Drives, &click);
+        EXPECT_EQ(menuShown(), letter == u'D');
+    }
+    EXPECT_EQ(f.DrivesMenu->actions(), (QList<QAction*>{f.mDrivesUnmount, f.mDrivesEject}));
+    EXPECT_EQ(f.mDrivesUnmount->text(), f.mUnmount->text());
+    EXPECT_EQ(f.mDrivesEject->text(), f.mEject->text());
+    f.DrivesMenu->close();
+    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return !menuShown(); }));
+
+    f.InfoPanel->show();
+    f.Drives->setFocus();
+    QTest::keyClick(f.Drives, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(menuShown());
+    EXPECT_EQ(f.DrivesMenu->activeAction(), f.mDrivesUnmount);
+    QTest::keyClick(f.DrivesMenu, Qt::Key_Return);
+
+    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return f.Drives->count() == 2; }));
+    EXPECT_EQ(s.disks.calls, (QStringList{QStringLiteral("Unmount ") + kStickFs + QStringLiteral(" auth.no_user_interaction=false")}));
 }
 
 // A stick still in use, or a machine without the disk service: told in a message that names

@@ -71,6 +71,20 @@ bool FolderWatch::Watch(const QString& folder)
     const QString wanted = Normalised(folder);
     if (m_wd >= 0 && wanted == m_folder)
         return true;
+    const QString host = ToHostPath(wanted);
+    return WatchAt(host.isEmpty() ? QByteArray() : HostNameToBytes(host), wanted);
+}
+
+bool FolderWatch::WatchHostFolder(const QByteArray& hostFolder)
+{
+    const QString wanted = HostNameFromBytes(hostFolder);
+    if (m_wd >= 0 && wanted == m_folder)
+        return true;
+    return WatchAt(hostFolder, wanted);
+}
+
+bool FolderWatch::WatchAt(const QByteArray& host, const QString& folder)
+{
     Stop();
     if (m_fd < 0) {
         m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -79,13 +93,12 @@ bool FolderWatch::Watch(const QString& folder)
         m_notifier = new QSocketNotifier(qintptr(m_fd), QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &FolderWatch::ReadEvents);
     }
-    const QString host = ToHostPath(wanted);
     if (host.isEmpty())
         return false;
-    m_wd = inotify_add_watch(m_fd, HostNameToBytes(host).constData(), EntryEvents | SelfEvents | IN_ONLYDIR);
+    m_wd = inotify_add_watch(m_fd, host.constData(), EntryEvents | SelfEvents | IN_ONLYDIR);
     if (m_wd < 0)
         return false;
-    m_folder = wanted;
+    m_folder = folder;
     return true;
 }
 

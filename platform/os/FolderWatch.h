@@ -52,6 +52,9 @@ public:
     // followed (it is not there, or the user's watches are used up): the window then shows
     // what it read, refreshed by hand as before.
     bool Watch(const QString& folder);
+    // The same for a folder the host names, which no drive need reach (the platform's own
+    // folders, as the Trash's); Folder() then gives the host path.
+    bool WatchHostFolder(const QByteArray& hostFolder);
     void Stop();
     // The folder followed, "" for none.
     QString Folder() const { return m_folder; }
@@ -73,6 +76,7 @@ private:
     // Starts the gathering window unless one runs.
     void Gather();
     void Close();
+    bool WatchAt(const QByteArray& host, const QString& folder);
 
     int m_fd = -1;
     int m_wd = -1;

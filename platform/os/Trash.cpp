@@ -67,11 +67,11 @@ QByteArray NameOf(const QByteArray& path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-// The folder `name` in `parent`, made for this user alone where it is missing; never a link,
-// and only a folder this user owns.
-Fd OwnFolderAt(int parent, const char* name)
+// The folder `name` in `parent`, made for this user alone where it is missing and `make`
+// says so; never a link, and only a folder this user owns.
+Fd OwnFolderAt(int parent, const char* name, bool make)
 {
-    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
+    if (make && ::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
         return Fd();
     Fd fd(::openat(parent, name, kFolderFlags));
     struct stat st;
@@ -80,16 +80,17 @@ Fd OwnFolderAt(int parent, const char* name)
     return fd;
 }
 
-// Holds the Trash folder `name` of `parent` (made where missing) with its two folders.
-HeldTrash HoldTrash(int parent, const QByteArray& parentPath, const char* name, const QByteArray& topdir)
+// Holds the Trash folder `name` of `parent` with its two folders, made where missing when
+// `make` says so.
+HeldTrash HoldTrash(int parent, const QByteArray& parentPath, const char* name, const QByteArray& topdir, bool make)
 {
     HeldTrash trash;
     trash.path = parentPath + (parentPath.endsWith('/') ? "" : "/") + name;
     trash.topdir = topdir;
-    trash.folder = OwnFolderAt(parent, name);
+    trash.folder = OwnFolderAt(parent, name, make);
     if (trash.folder.ok()) {
-        trash.files = OwnFolderAt(trash.folder.get(), "files");
-        trash.info = OwnFolderAt(trash.folder.get(), "info");
+        trash.files = OwnFolderAt(trash.folder.get(), "files", make);
+        trash.info = OwnFolderAt(trash.folder.get(), "info", make);
     }
     return trash;
 }
@@ -111,10 +112,14 @@ dev_t DeviceOfNearest(QByteArray path)
     return st.st_dev;
 }
 
-// The user's Trash, made where missing (with the folders above it).
-HeldTrash HoldHomeTrash()
+// The user's Trash, made where missing (with the folders above it) when `make` says so.
+HeldTrash HoldHomeTrash(bool make)
 {
     const QByteArray data = DataHome();
+    if (!make) {
+        Fd at(::open(data.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return at.ok() ? HoldTrash(at.get(), data, "Trash", {}, false) : HeldTrash();
+    }
     Fd at(::open("/", kFolderFlags));
     QByteArray made;
     for (const QByteArray& part : data.split('/')) {
@@ -128,7 +133,7 @@ HeldTrash HoldHomeTrash()
     }
     if (!at.ok())
         return {};
-    return HoldTrash(at.get(), made.isEmpty() ? "/" : made, "Trash", {});
+    return HoldTrash(at.get(), made.isEmpty() ? "/" : made, "Trash", {}, true);
 }
 
 // The top of the file system that holds the folder `folder`: the highest folder above it
@@ -158,7 +163,8 @@ HeldTrash HoldTopTrash(const QByteArray& topdir, bool make)
     if (::fstatat(top.get(), ".Trash", &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
         Fd shared(::openat(top.get(), ".Trash", kFolderFlags));
         if (shared.ok() && (make || ::fstatat(shared.get(), uid.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)) {
-            HeldTrash trash = HoldTrash(shared.get(), topdir + (topdir == "/" ? "" : "/") + ".Trash", uid.constData(), topdir);
+            HeldTrash trash =
+                HoldTrash(shared.get(), topdir + (topdir == "/" ? "" : "/") + ".Trash", uid.constData(), topdir, make);
             if (trash.ok())
                 return trash;
         }
@@ -166,7 +172,7 @@ HeldTrash HoldTopTrash(const QByteArray& topdir, bool make)
     const QByteArray own = ".Trash-" + uid;
     if (!make && ::fstatat(top.get(), own.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return {};
-    return HoldTrash(top.get(), topdir, own.constData(), topdir);
+    return HoldTrash(top.get(), topdir, own.constData(), topdir, make);
 }
 
 // Removes the entry `name` of `folder` and, for a folder, everything in it; no link followed.
@@ -239,7 +245,7 @@ QList<QByteArray> MountPoints()
     return points;
 }
 
-// Every Trash there is of this user, each once.
+// Every Trash there is of this user, each once; none is made.
 std::vector<HeldTrash> AllTrashes()
 {
     std::vector<HeldTrash> trashes;
@@ -251,7 +257,7 @@ std::vector<HeldTrash> AllTrashes()
         seen.append(qMakePair(st.st_dev, st.st_ino));
         trashes.push_back(std::move(trash));
     };
-    add(HoldHomeTrash());
+    add(HoldHomeTrash(false));
     for (const QByteArray& point : MountPoints())
         add(HoldTopTrash(point, false));
     return trashes;
@@ -293,6 +299,31 @@ HeldTrash HoldTrashAt(const QString& trashFolder)
     return trash;
 }
 
+// Whether the record `recordName` of a Trash names an entry the Trash lists: a record that
+// reads, whose entry is there. `entry` (when given) is filled with what the record tells.
+bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntry* entry)
+{
+    if (!recordName.endsWith(kInfoSuffix))
+        return false;
+    const QByteArray name = recordName.chopped(kInfoSuffix.size());
+    QByteArray path, date;
+    struct stat st;
+    if (::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+        || !ReadRecord(trash.info.get(), recordName, &path, &date))
+        return false;
+    if (!entry)
+        return true;
+    if (!path.startsWith('/'))
+        path = trash.topdir + (trash.topdir.endsWith('/') ? "" : "/") + path;
+    entry->trashFolder = HostNameFromBytes(trash.path);
+    entry->name = HostNameFromBytes(name);
+    entry->originalHost = HostNameFromBytes(path);
+    entry->original = FromHostPath(entry->originalHost);
+    entry->deleted = QDateTime::fromString(QString::fromLatin1(date), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    entry->size = SizeAt(trash.files.get(), name.constData(), &entry->folder);
+    return true;
+}
+
 } // namespace
 
 QByteArray TrashInfoText(const QByteArray& path, const QDateTime& when)
@@ -318,7 +349,7 @@ APIRET MoveToTrash(const QString& path)
     HeldTrash trash;
     QByteArray recorded = host;
     if (item.st_dev == DeviceOfNearest(DataHome() + "/Trash")) {
-        trash = HoldHomeTrash();
+        trash = HoldHomeTrash(true);
     } else {
         const QByteArray topdir = TopOf(folderPath, item.st_dev);
         trash = HoldTopTrash(topdir, true);
@@ -362,24 +393,9 @@ QList<TrashEntry> TrashEntries()
     QList<TrashEntry> entries;
     for (const HeldTrash& trash : AllTrashes()) {
         for (const QByteArray& recordName : NamesIn(trash.info.get())) {
-            if (!recordName.endsWith(kInfoSuffix))
-                continue;
-            const QByteArray name = recordName.chopped(kInfoSuffix.size());
-            QByteArray path, date;
-            struct stat st;
-            if (!ReadRecord(trash.info.get(), recordName, &path, &date)
-                || ::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            if (!path.startsWith('/'))
-                path = trash.topdir + (trash.topdir.endsWith('/') ? "" : "/") + path;
             TrashEntry entry;
-            entry.trashFolder = HostNameFromBytes(trash.path);
-            entry.name = HostNameFromBytes(name);
-            entry.originalHost = HostNameFromBytes(path);
-            entry.original = FromHostPath(entry.originalHost);
-            entry.deleted = QDateTime::fromString(QString::fromLatin1(date), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-            entry.size = SizeAt(trash.files.get(), name.constData(), &entry.folder);
-            entries.append(entry);
+            if (ListedEntry(trash, recordName, &entry))
+                entries.append(entry);
         }
     }
     std::stable_sort(entries.begin(), entries.end(),
@@ -391,15 +407,26 @@ bool TrashHasEntries()
 {
     for (const HeldTrash& trash : AllTrashes()) {
         for (const QByteArray& recordName : NamesIn(trash.info.get())) {
-            struct stat st;
-            if (recordName.endsWith(kInfoSuffix)
-                && ::fstatat(trash.files.get(), recordName.chopped(kInfoSuffix.size()).constData(), &st,
-                             AT_SYMLINK_NOFOLLOW)
-                    == 0)
+            if (ListedEntry(trash, recordName, nullptr))
                 return true;
         }
     }
     return false;
+}
+
+QByteArray HomeTrashFolder()
+{
+    return DataHome() + "/Trash";
+}
+
+QList<QByteArray> TopTrashFolders()
+{
+    QList<QByteArray> folders;
+    for (const HeldTrash& trash : AllTrashes()) {
+        if (!trash.topdir.isEmpty())
+            folders.append(trash.path);
+    }
+    return folders;
 }
 
 APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)

@@ -46,9 +46,15 @@ struct TrashEntry {
 // midway) are not listed.
 QList<TrashEntry> TrashEntries();
 
-// Whether TrashEntries would list anything: the desktop's Trash shows full or empty by it,
-// without reading every record.
+// Whether TrashEntries would list anything (by the same rule, entry by entry): the
+// desktop's Trash shows full or empty by it, without reading every record.
 bool TrashHasEntries();
+
+// Where the Trashes are, for the platform's own watch of them (host paths): the user's
+// Trash, whether it is there or not, and the Trashes at the tops of the mounted file
+// systems that are there. Neither makes anything.
+QByteArray HomeTrashFolder();
+QList<QByteArray> TopTrashFolders();
 
 // Puts the entry back where it was, or under `asName` in that folder, never in place of
 // anything: ERROR_ALREADY_EXISTS when the name is taken (the caller may offer another),

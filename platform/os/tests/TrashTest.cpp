@@ -5,15 +5,19 @@
 
 #include "platform/os/Clock.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/TrashWatch.h"
 #include "platform/testing/FatStick.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/Waiting.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -22,6 +26,7 @@
 
 using namespace os2;
 using qor::testing::FatStick;
+using qor::testing::RunEventsUntil;
 using qor::testing::TempDrive;
 
 namespace {
@@ -38,7 +43,8 @@ protected:
     }
     ~TrashFixture() override { qputenv("XDG_DATA_HOME", m_oldData); }
 
-    QByteArray homeTrash() const { return QFile::encodeName(m_data.path()) + "/Trash"; }
+    QByteArray dataHome() const { return QFile::encodeName(m_data.path()); }
+    QByteArray homeTrash() const { return dataHome() + "/Trash"; }
     QByteArray root() const { return QFile::encodeName(drive.root()); }
 
     TempDrive drive;
@@ -84,6 +90,29 @@ QMap<QByteArray, QByteArray> Record(const QByteArray& hostPath)
     }
     return keys;
 }
+
+// As another program writes a file: by its bytes, replacing what is there.
+void WriteBytes(const QByteArray& hostPath, const QByteArray& bytes)
+{
+    const int fd = ::open(hostPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << hostPath.constData();
+    EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+// What one who follows the Trash's watch finds at each report.
+struct WatchReports {
+    TrashWatch watch;
+    int count = 0;
+    bool seenFull = false;
+    WatchReports()
+    {
+        QObject::connect(&watch, &TrashWatch::Changed, [this] {
+            ++count;
+            seenFull = TrashHasEntries();
+        });
+    }
+};
 
 const TrashEntry* Find(const QList<TrashEntry>& entries, const QString& name)
 {
@@ -311,4 +340,107 @@ TEST_F(TrashFixture, AStickWithoutATrashSaysSo)
     EXPECT_TRUE(TrashEntries().isEmpty());
     const QString info = drive.host(QStringLiteral("Fat/.Trash-%1/info").arg(::geteuid()));
     EXPECT_TRUE(QDir(info).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// An entry counts as in the Trash by one rule, whether listed or only asked for: a record
+// that does not read (no Path, not a file, not a record at all) with its entry beside it is
+// neither listed nor counted.
+TEST_F(TrashFixture, WhatIsCountedIsWhatIsListed)
+{
+    drive.write(QStringLiteral("Work/a.txt"), "a");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\a.txt")), NO_ERROR);
+    const QByteArray record = homeTrash() + "/info/a.txt.trashinfo";
+    const QByteArray kept = ReadBytes(record);
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"record without Path", [&] { WriteBytes(record, "[Trash Info]\nDeletionDate=2024-03-09T07:05:04\n"); }},
+        {"Path outside its group", [&] { WriteBytes(record, "[Other]\nPath=/x\n"); }},
+        {"record that is a folder", [&] { ::unlink(record.constData()); ::mkdir(record.constData(), 0700); }},
+        {"entry without the suffix", [&] { ::rename(record.constData(), (homeTrash() + "/info/a.txt").constData()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TrashHasEntries());
+        c.spoil();
+        EXPECT_TRUE(TrashEntries().isEmpty());
+        EXPECT_FALSE(TrashHasEntries());
+        // The record as it was, for the next case.
+        ::rmdir(record.constData());
+        ::unlink((homeTrash() + "/info/a.txt").constData());
+        WriteBytes(record, kept);
+    }
+}
+
+// The watch of the Trash tells of every change another program makes: the user's Trash
+// coming, an entry moved in, deleted, the whole Trash removed and made again. It makes
+// nothing itself.
+TEST_F(TrashFixture, TheWatchFollowsWhatOtherProgramsDo)
+{
+    WatchReports watched;
+    const int& reports = watched.count;
+    const bool& seenFull = watched.seenFull;
+    EXPECT_FALSE(Exists(homeTrash()));
+
+    // What another program does, by plain system calls; each step then waits for a report
+    // that finds the Trash as the step left it (each step that turns it full or empty can
+    // only be seen so through a report of its own).
+    const QByteArray made = dataHome() + "/Trash.new";
+    const auto makeTrash = [&] {
+        for (const char* folder : {"", "/files", "/info"})
+            ASSERT_EQ(::mkdir((made + folder).constData(), 0700), 0);
+        ASSERT_EQ(::rename(made.constData(), homeTrash().constData()), 0);
+    };
+    const auto moveIn = [&] {
+        drive.write(QStringLiteral("Work/a.txt"), "a");
+        WriteBytes(homeTrash() + "/info/a.txt.trashinfo", TrashInfoText(root() + "/Work/a.txt", DeletedAt));
+        ASSERT_EQ(::rename((root() + "/Work/a.txt").constData(), (homeTrash() + "/files/a.txt").constData()), 0);
+    };
+    const auto deleteIt = [&] {
+        ASSERT_EQ(::unlink((homeTrash() + "/files/a.txt").constData()), 0);
+        ASSERT_EQ(::unlink((homeTrash() + "/info/a.txt.trashinfo").constData()), 0);
+    };
+    const auto removeTrash = [&] {
+        ASSERT_EQ(::rename(homeTrash().constData(), made.constData()), 0);
+        ASSERT_EQ(QDir(HostNameFromBytes(made)).removeRecursively(), true);
+    };
+    const struct {
+        const char* step;
+        std::function<void()> done;
+        bool full;
+    } steps[] = {
+        {"the Trash made", makeTrash, false},  {"an entry moved in", moveIn, true},
+        {"the entry deleted", deleteIt, false}, {"an entry moved in again", moveIn, true},
+        {"the Trash removed", removeTrash, false}, {"the Trash made again", makeTrash, false},
+        {"an entry moved into it", moveIn, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        const int before = reports;
+        s.done();
+        EXPECT_TRUE(RunEventsUntil([&] { return reports > before && seenFull == s.full; }));
+    }
+}
+
+// A Trash half made (its "info" folder missing, as a program that ended midway leaves it)
+// is waited on quietly until it is whole, and then followed.
+TEST_F(TrashFixture, AHalfMadeTrashIsAwaitedQuietly)
+{
+    ASSERT_EQ(::mkdir(homeTrash().constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((homeTrash() + "/files").constData(), 0700), 0);
+    WatchReports watched;
+    const int& reports = watched.count;
+    const bool& seenFull = watched.seenFull;
+    // Nothing changed: turns of the event loop bring no report.
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(reports, 0);
+
+    ASSERT_EQ(::mkdir((homeTrash() + "/info").constData(), 0700), 0);
+    EXPECT_TRUE(RunEventsUntil([&] { return reports > 0; }));
+    drive.write(QStringLiteral("Work/a.txt"), "a");
+    WriteBytes(homeTrash() + "/info/a.txt.trashinfo", TrashInfoText(root() + "/Work/a.txt", DeletedAt));
+    ASSERT_EQ(::rename((root() + "/Work/a.txt").constData(), (homeTrash() + "/files/a.txt").constData()), 0);
+    EXPECT_TRUE(RunEventsUntil([&] { return seenFull; }));
 }

@@ -1,0 +1,70 @@
+// Delete into the Trash as the file manager and the desktop share it: the question where it
+// is asked, the moves, the first failure told after the caller has learnt what moved.
+#include "linked-dialogs/TrashDialog.h"
+
+#include "platform/os/Trash.h"
+#include "platform/testing/TempDrive.h"
+#include "platform/testing/TestEnvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using qor::testing::TempDrive;
+
+TEST(TrashMoves, AskedWhereItIsAskedThenMovedThenTold)
+{
+    const struct {
+        const char* name;
+        const char* general;
+        bool alwaysAsk;
+        QStringList entries;
+        bool answer;
+        const char* question; // "" when none is asked
+        int moved;
+        const char* told; // "" when nothing is told
+    } cases[] = {
+        {"not asked", "askfordelete=0\r\n", false, {"C:\\Work\\a.txt"}, true, "", 1, ""},
+        {"asked by the settings, No", "askfordelete=1\r\n", false, {"C:\\Work\\a.txt"}, false,
+         "Переместить в Корзину: C:\\Work\\a.txt?", 0, ""},
+        {"asked by the settings, Yes", "askfordelete=1\r\n", false, {"C:\\Work\\a.txt"}, true,
+         "Переместить в Корзину: C:\\Work\\a.txt?", 1, ""},
+        {"asked always", "", true, {"C:\\Work\\a.txt"}, true, "Переместить в Корзину: C:\\Work\\a.txt?", 1, ""},
+        {"several asked", "askfordelete=0\r\n", false, {"C:\\Work\\a.txt", "C:\\Work\\b.txt"}, true,
+         "Переместить в Корзину: объекты (2)?", 2, ""},
+        {"one gone", "askfordelete=0\r\n", false, {"C:\\Work\\gone.txt", "C:\\Work\\a.txt"}, true,
+         "Переместить в Корзину: объекты (2)?", 1, "Не удалось переместить в Корзину:\r\nC:\\Work\\gone.txt\r\nКод ошибки: 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir data;
+        qor::testing::ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(data.path())};
+        TempDrive drive;
+        drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.write(QStringLiteral("qor/QORConf/general.cfg"), c.general);
+        drive.write(QStringLiteral("Work/a.txt"), "a");
+        drive.write(QStringLiteral("Work/b.txt"), "b");
+
+        QString asked;
+        QString told;
+        bool movedBeforeTold = false;
+        qor::TTrashMoveDialogs dialogs;
+        dialogs.Ask = [&](const QString& question) {
+            asked = question;
+            return c.answer;
+        };
+        dialogs.Tell = [&](const QString& text) { told = text; };
+        dialogs.Moved = [&](const qor::TTrashMoves&) { movedBeforeTold = told.isEmpty(); };
+        const qor::TTrashMoves moves = qor::MoveToTrashAsking(c.entries, c.alwaysAsk, dialogs);
+
+        EXPECT_EQ(asked, QString::fromUtf8(c.question));
+        EXPECT_EQ(moves.Declined, !c.answer);
+        EXPECT_EQ(os2::TrashEntries().size(), c.moved);
+        EXPECT_EQ(told, QString::fromUtf8(c.told));
+        EXPECT_EQ(moves.Failed.size(), *c.told ? 1 : 0);
+        EXPECT_TRUE(moves.NoTrash.isEmpty());
+        if (c.answer) {
+            EXPECT_TRUE(movedBeforeTold);
+        }
+    }
+}
