@@ -28,11 +28,9 @@ LauncherRun runLauncher(const QString& name, bool withLibrary)
     EXPECT_TRUE(dir.isValid());
     const QString program = dir.filePath(name);
     EXPECT_TRUE(QFile::copy(buildDir() + QStringLiteral("/../") + name, program));
-    // The platform's shared libraries lie beside the programs, as in the home folder.
-    for (const char* lib : {"platform/os/libqor_os.so", "platform/pm/libqor_pm.so", "platform/x11/libqor_x11.so"}) {
-        const QString name = QString::fromLatin1(lib).section(QLatin1Char('/'), -1);
-        EXPECT_TRUE(QFile::copy(buildDir() + QStringLiteral("/../../../") + QLatin1String(lib), dir.filePath(name)));
-    }
+    // The platform's shared library lies beside the programs, as in the home folder.
+    EXPECT_TRUE(QFile::copy(buildDir() + QStringLiteral("/../../../platform/libqor_platform.so"),
+                            dir.filePath(QStringLiteral("libqor_platform.so"))));
     if (withLibrary) {
         EXPECT_TRUE(QFile::copy(buildDir() + QStringLiteral("/stub/libqordlgs.so"),
                                 dir.filePath(QStringLiteral("libqordlgs.so"))));
