@@ -223,8 +223,10 @@ bool TEditorModel::SaveToFile(const QString& name)
         encoding = os2::TextEncoding::Utf8;
         bytes = FileBytes(encoding);
     }
-    // A file read without its encoding's byte-order mark stays without.
-    if (!KeepsLinesAsRead(encoding) || m_asRead->Marked())
+    // A UTF-16 file read without its byte-order mark stays without (its encodings all name
+    // one); UTF-8 with a mark is chosen only to have it.
+    const bool utf16 = encoding == os2::TextEncoding::Utf16LeBom || encoding == os2::TextEncoding::Utf16BeBom;
+    if (!utf16 || !KeepsLinesAsRead(encoding) || m_asRead->Marked())
         bytes.prepend(os2::EncodingPreamble(encoding));
 
     os2::FileStamp written;

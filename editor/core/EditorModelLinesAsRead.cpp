@@ -123,8 +123,7 @@ QByteArray TEditorModel::FileBytes(os2::TextEncoding encoding, bool* lossless) c
             if (!whole && lossless)
                 *lossless = false;
             if (unchanged && !read->marks)
-                for (int k = 0; k < read->blanks; ++k)
-                    bytes += blank;
+                bytes += blank.repeated(read->blanks);
             // A line keeps its own line end, also when changed; a piece ends as a line.
             if (read && (!read->pieces || m_asRead->Piece(*read).piece + 1 == m_asRead->Piece(*read).pieces))
                 end = read->end;

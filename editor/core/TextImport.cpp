@@ -652,7 +652,8 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
             if (asRead) {
                 asRead->SetEncoding(found);
                 asRead->SetSizeRead(result->size);
-                asRead->SetMarked(marked);
+                // An empty file has no mark to keep or leave out: it gets its encoding's.
+                asRead->SetMarked(marked || result->size == 0);
             }
             result->asRead = std::move(asRead);
             return true;

@@ -127,6 +127,29 @@ TEST(SaveKeepsLines, AUtf16TextReadWithoutItsMarkIsSavedWithout)
     }
 }
 
+// A mark is left out only where the file had none to keep: an empty file reopened in an
+// encoding with a mark gets it at its first save, and so does a text reopened as UTF-8 with
+// a mark, which is chosen only to have it.
+TEST(SaveKeepsLines, AMarkIsWrittenWhereThereWasNoneToKeep)
+{
+    const struct Case {
+        const char* name;
+        QByteArray bytes;
+        os2::TextEncoding encoding;
+    } cases[] = {
+        {"empty, UTF-16 LE", "", os2::TextEncoding::Utf16LeBom},
+        {"empty, UTF-16 BE", "", os2::TextEncoding::Utf16BeBom},
+        {"empty, UTF-8 with a mark", "", os2::TextEncoding::Utf8Bom},
+        {"UTF-8 without a mark, reopened with one", "one\ntwo\n", os2::TextEncoding::Utf8Bom},
+    };
+    for (const Case& c : cases) {
+        Opened file(c.bytes, c.encoding);
+        file.TypeAtEnd(1, QStringLiteral("Z"));
+        file.Save();
+        EXPECT_TRUE(file.File().startsWith(os2::EncodingPreamble(c.encoding))) << c.name;
+    }
+}
+
 TEST(SaveKeepsLines, AUtf16LineWithHalfACharacterPairAloneKeepsItsBytes)
 {
     // Shown with a replacement character, which the file does not get; nor does a byte left
