@@ -106,6 +106,11 @@ SessionDriver::~SessionDriver()
     }
 }
 
+bool SessionDriver::SharedWithTheInstall(const QFileInfo& file)
+{
+    return file.isExecutable() || file.fileName().endsWith(QLatin1String(".so"));
+}
+
 QString SessionDriver::MissingTool()
 {
     for (const char* name : {"Xvfb", "jwm", "xdotool", "xprop", "xwininfo"}) {
@@ -116,12 +121,6 @@ QString SessionDriver::MissingTool()
 }
 
 namespace {
-
-// Whether an installed file is a program or a shared library: what no session writes.
-bool sharedWithTheInstall(const QFileInfo& file)
-{
-    return file.isExecutable() || file.fileName().endsWith(QLatin1String(".so"));
-}
 
 // A copy of an installed home folder: folders and links as they are, programs and shared
 // libraries linked, every other file copied with its mode and modification time. What failed;
@@ -145,7 +144,7 @@ QString copyInstall(const QString& from, const QString& to)
             if (!QDir().mkpath(target))
                 return QStringLiteral("cannot make ") + target;
         } else {
-            if (sharedWithTheInstall(entry)) {
+            if (SessionDriver::SharedWithTheInstall(entry)) {
                 if (::link(source.constData(), made.constData()) == 0)
                     continue;
                 // A temporary folder on another file system than the build's takes a copy.

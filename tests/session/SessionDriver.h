@@ -9,6 +9,7 @@
 #include "platform/testing/PrivateXServer.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -64,6 +65,9 @@ public:
     // install of its own. The copy shares the programs and shared libraries with that install
     // (hard links; nothing writes them) and has its own of every other file.
     bool InstallHome();
+    // Whether an installed file is one the copy shares with the install (a program or a
+    // shared library): what a test must never change the owner or mode of.
+    static bool SharedWithTheInstall(const QFileInfo& file);
     QString Root() const { return m_root.path(); }
     // The private X server's display (":5").
     QString DisplayName() const { return m_server.Environment().value(QStringLiteral("DISPLAY")); }

@@ -321,7 +321,7 @@ void Soak::Prepare()
     for (const QFileInfo& entry : QDir(home).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
         if (entry.isDir() && (entry.fileName() == u"QORConf" || entry.fileName() == u"root"))
             OwnTree(entry.filePath(), m_uid);
-        else if (entry.isFile() && !entry.isExecutable() && !entry.fileName().endsWith(QLatin1String(".so")))
+        else if (entry.isFile() && !SessionDriver::SharedWithTheInstall(entry))
             Own(entry.filePath(), m_uid, 0644);
     }
 
