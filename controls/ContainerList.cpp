@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QMouseEvent>
@@ -278,6 +279,7 @@ void TContainerList::Clear()
         m_nodes.pop_back();
     }
     m_dragNode = nullptr;
+    m_cursorWaits.reset();
     EndUpdate();
 }
 
@@ -313,31 +315,76 @@ void TContainerList::SelectItem(int32_t Index)
     SetRecordEmphasis(m_nodes[size_t(Index)]->m_record, true, pm::CRA_SELECTED);
 }
 
+int32_t TContainerList::GetCursorIndex() const
+{
+    if (!m_windowCreated)
+        return -1;
+    const TContainerListNode* node = NodeOfRecord(QueryRecordEmphasis(nullptr, pm::CRA_CURSORED));
+    return node ? node->m_index : -1;
+}
+
+int32_t TContainerList::IndexOfText(const QString& Text, int32_t Otherwise) const
+{
+    for (const auto& node : m_nodes)
+        if (node->Text == Text)
+            return node->m_index;
+    return std::clamp(Otherwise, 0, GetCount() - 1);
+}
+
+void TContainerList::PlaceCursor(const QString& Text)
+{
+    if (!m_windowCreated) {
+        m_cursorWaits = Text;
+        return;
+    }
+    m_cursorWaits.reset();
+    if (!m_nodes.empty())
+        SetRecordEmphasis(m_nodes[size_t(Text.isEmpty() ? 0 : IndexOfText(Text, 0))]->m_record, true, pm::CRA_CURSORED);
+}
+
 TContainerList::TView TContainerList::SaveView() const
 {
     TView view;
     view.Index = GetCount() > 0 ? GetItemIndex() : -1;
     if (view.Index >= 0)
         view.Text = GetItem(view.Index)->Text;
+    view.CursorIndex = GetCursorIndex();
+    if (view.CursorIndex >= 0)
+        view.CursorText = GetItem(view.CursorIndex)->Text;
     view.Scrolled = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     return view;
 }
 
 void TContainerList::RestoreView(const TView& View)
 {
-    if (View.Index >= 0 && GetCount() > 0) {
-        int32_t select = std::min(View.Index, GetCount() - 1);
-        for (int32_t i = 0; i < GetCount(); ++i) {
-            if (m_nodes[size_t(i)]->Text == View.Text) {
-                select = i;
-                break;
-            }
-        }
-        SelectItem(select);
-    }
+    if (View.Index >= 0 && GetCount() > 0)
+        SelectItem(IndexOfText(View.Text, View.Index));
+    if (View.CursorIndex >= 0 && GetCount() > 0)
+        SetRecordEmphasis(m_nodes[size_t(IndexOfText(View.CursorText, View.CursorIndex))]->m_record, true,
+                          pm::CRA_CURSORED);
     // Selecting scrolls to the entry; the list stays where the user left it.
     horizontalScrollBar()->setValue(View.Scrolled.x());
     verticalScrollBar()->setValue(View.Scrolled.y());
+}
+
+void TContainerList::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    const bool jump = key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    pm::ContainerRecord* cursored = m_windowCreated ? QueryRecordEmphasis(nullptr, pm::CRA_CURSORED) : nullptr;
+    const bool unselected = !MultipleSel && plain && cursored && !QueryRecordEmphasis(nullptr, pm::CRA_SELECTED);
+    // A listing's cursor stands on an item that nothing has selected yet: the first arrow
+    // selects that item, where the reader said the cursor is, and a jump the one it lands on.
+    if (unselected && arrow) {
+        SetRecordEmphasis(cursored, true, pm::CRA_SELECTED);
+        event->accept();
+        return;
+    }
+    pm::TContainer::keyPressEvent(event);
+    if (unselected && jump && !QueryRecordEmphasis(nullptr, pm::CRA_SELECTED))
+        SetRecordEmphasis(QueryRecordEmphasis(nullptr, pm::CRA_CURSORED), true, pm::CRA_SELECTED);
 }
 
 TContainerListNode* TContainerList::ItemAtPos(pm::TPoint Point) const
@@ -419,6 +466,8 @@ void TContainerList::SetupShow()
     BitmapsChanged();
     InsertPendingRecords();
     m_pending = false;
+    if (m_cursorWaits)
+        PlaceCursor(*m_cursorWaits);
 }
 
 void TContainerList::showEvent(QShowEvent* event)

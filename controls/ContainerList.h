@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -138,13 +139,21 @@ public:
     virtual int32_t GetItemIndex() const;
     // Nothing without a window or outside 0..Count-1.
     void SelectItem(int32_t Index);
-    // What the user sees of the list beyond its entries: the current entry and how far the
-    // list is scrolled. A list read again gets them back by RestoreView: the same entry (by
-    // its hidden text) while it is there, else the entry now in its place, and the list
-    // where it was scrolled to.
+    // The keyboard cursor: the entry a screen reader reads as focused, that Return opens
+    // and the arrow keys move from; -1 when none has it.
+    int32_t GetCursorIndex() const;
+    // After a listing: the cursor on the entry whose hidden text is `Text`, else on the
+    // first entry; nothing is selected by it. A list not yet shown gets it when first shown.
+    void PlaceCursor(const QString& Text = QString());
+    // What the user sees of the list beyond its entries: the selected entry, the cursor's
+    // and how far the list is scrolled. A list read again gets them back by RestoreView: the
+    // same entries (by their hidden texts) while they are there, else the entries now in
+    // their places, and the list where it was scrolled to.
     struct TView {
         int32_t Index = -1;
         QString Text;
+        int32_t CursorIndex = -1;
+        QString CursorText;
         QPoint Scrolled;
     };
     TView SaveView() const;
@@ -237,6 +246,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -249,6 +259,9 @@ private:
     friend class TContainerListNode;
     void SetupShow();
     void InsertRecord(TContainerListNode* Node);
+    // The entry whose hidden text is `Text`, else the one at `Otherwise` (kept within the
+    // list, which must not be empty).
+    int32_t IndexOfText(const QString& Text, int32_t Otherwise) const;
     void DrawDragRect();
     void moveDragRect(TContainerListNode* node);
     void eraseDragRect();
@@ -257,6 +270,8 @@ private:
     std::vector<std::unique_ptr<TListBitmap>> m_bitmaps;
     bool m_pending = false;
     bool m_windowCreated = false;
+    // The text PlaceCursor asked for before the window existed.
+    std::optional<QString> m_cursorWaits;
     bool m_sorted = false;
     TBorderStyle m_borderStyle = bsSingle;
     int32_t m_updateCount = 0;

@@ -14,6 +14,16 @@ QString RemoveBackslash(const QString& path)
     return path.endsWith(QLatin1Char('\\')) ? path.chopped(1) : path;
 }
 
+QString NameTowards(const QString& folder, const QString& below)
+{
+    if (folder.isEmpty())
+        return QString();
+    const QString base = AddBackslash(folder);
+    if (below.size() <= base.size() || !below.startsWith(base))
+        return QString();
+    return below.mid(base.size()).section(QLatin1Char('\\'), 0, 0);
+}
+
 QString CutToken(QString& s, QChar delimiter)
 {
     QString token;

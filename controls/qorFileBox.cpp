@@ -1,5 +1,7 @@
 #include "controls/qorFileBox.h"
 
+#include "controls/PathTokens.h"
+
 #include "platform/pm/Canvas.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/FolderWatch.h"
@@ -123,6 +125,7 @@ void TQORListBox::ReadDirectory()
     BeginUpdate();
     os2::DirSearch search;
     AddEntries(search, search.first(AllEntries(m_path), m_searchAttributes));
+    PlaceCursor();
     EndUpdate();
 }
 
@@ -136,6 +139,7 @@ void TQORListBox::SetPath(const QString& NewPath)
     if (rc != os2::NO_ERROR || NewPath == m_path)
         return;
     WaitPointer wait;
+    const QString left = m_path;
     m_path = NewPath;
     if (!m_watch->Watch(m_path))
         m_watch->Stop();
@@ -145,6 +149,8 @@ void TQORListBox::SetPath(const QString& NewPath)
     // The search that found the folder lists it.
     BeginUpdate();
     AddEntries(search, rc);
+    // Up from a folder, the cursor stands on the folder just left.
+    PlaceCursor(NameTowards(m_path, left));
     EndUpdate();
 }
 

@@ -46,7 +46,8 @@ public:
     TQORListBoxNode* GetItem(int32_t Index) const;
     TQORListBoxNode* ItemAtPos(pm::TPoint Point) const;
 
-    // Adds the folder's entries to the list (it is not emptied first).
+    // Adds the folder's entries to the list (it is not emptied first). After every listing
+    // the cursor stands on the first entry, or, after a move up, on the folder left.
     void ReadDirectory();
 
     QString Path() const { return m_path; }

@@ -658,6 +658,8 @@ private:
     bool m_listing = false;
     bool m_listAgain = false;
     bool m_closeAfterListing = false;
+    // The folder the list showed last: going up from it, the cursor stands on its item.
+    QString m_listedFolder;
     int m_pauseEveryMs = 50;
     os2::FolderWatch* m_folderWatch = nullptr;
     bool m_followingDisk = true;

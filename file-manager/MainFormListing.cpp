@@ -8,6 +8,7 @@
 #include "file-manager/StatusBar.h"
 
 #include "controls/CustomFileControls.h"
+#include "controls/PathTokens.h"
 #include "controls/qorFileBox.h"
 #include "platform/os/FolderWatch.h"
 #include "platform/os/HostNames.h"
@@ -108,6 +109,9 @@ void TMainForm::ListOnce()
         LoadListProgress->setValue(0);
         LoadListProgress->setFormat(QStringLiteral("0"));
         LoadListProgress->show();
+        // Listed again, the list keeps its current item.
+        const int32_t cursor = folder == m_listedFolder ? vFiles->GetCursorIndex() : -1;
+        const QString current = cursor >= 0 ? vFiles->GetItem(cursor)->Text : qor::NameTowards(folder, m_listedFolder);
         vFiles->BeginUpdate();
         vFiles->Clear();
         LoadListProgress->setValue(20);
@@ -149,6 +153,10 @@ void TMainForm::ListOnce()
                 pause(added);
         }
         IndexListing(listing);
+        // The list has a current item from the start, for the keys and a screen reader: the
+        // folder just left when going up, else the first.
+        vFiles->PlaceCursor(current);
+        m_listedFolder = folder;
         LoadListProgress->setFormat(QString::number(listing.ListedCount));
         LoadListProgress->setValue(80);
         ListedCount = listing.ListedCount;

@@ -122,6 +122,29 @@ TEST(PathTokens, BackslashesAndTokens)
     }
 }
 
+// Where a listing of a folder was left for a folder below it.
+TEST(PathTokens, NameTowardsAFolderBelow)
+{
+    struct {
+        const char* folder;
+        const char* below;
+        const char* name;
+    } cases[] = {
+        {"C:\\Work\\", "C:\\Work\\Sub\\", "Sub"},
+        {"C:\\Work", "C:\\Work\\Sub\\Deep", "Sub"},
+        {"C:\\", "C:\\Work\\", "Work"},
+        {"C:", "C:\\Work", "Work"},
+        {"C:\\Work\\", "C:\\Work\\", ""},     // the same folder
+        {"C:\\Work\\Sub\\", "C:\\Work\\", ""}, // a folder above
+        {"C:\\Work", "C:\\Workshop\\", ""},    // beside it, not below
+        {"C:\\Work\\", "C:\\WORK\\Sub\\", ""},  // spelt otherwise: names are exact bytes
+        {"", "C:\\Work\\", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NameTowards(QString::fromUtf8(c.folder), QString::fromUtf8(c.below)), QString::fromUtf8(c.name))
+            << c.folder << " " << c.below;
+}
+
 TEST(MaskedBitmaps, MaskFromTheLowerLeftColourAndMismatchedSizes)
 {
     const QImage source = PictureOnWhite(4, 0x123456);

@@ -2,6 +2,7 @@
 
 #include "platform/pm/SysColors.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/Waiting.h"
 
 #include <QDragEnterEvent>
 #include <QMenu>
@@ -250,6 +251,51 @@ TEST(QORListBox, EnteringEntries)
     EXPECT_EQ(b.list->GetCount(), 0);
 }
 
+// After every listing one entry is current, for the keys and a screen reader, and nothing
+// is selected by it (the name field stays as it was): the first entry, or after a move up
+// the folder left. Read again after a change on the disk, the list keeps its current entry.
+TEST(QORListBox, AfterEveryListingAnEntryIsCurrent)
+{
+    TempDrive drive;
+    MakeWorkTree(drive);
+    drive.mkdir(QStringLiteral("Work/Data/Deep"));
+    Browser b;
+    b.list->setFocus();
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        const char* current;
+        const char* selected = nullptr;
+    } steps[] = {
+        {"listed", [&] { b.list->SetPath(QStringLiteral("C:\\Work")); }, "alpha"},
+        {"entered", [&] { b.list->OpenFolderItem(b.IndexOf(QStringLiteral("Data"))); }, "Deep"},
+        {"up", [&] { b.list->SetPath(QStringLiteral("C:\\Work\\")); }, "Data"},
+        {"another mask", [&] { b.list->SetMask(QStringLiteral("*.bmp")); }, "alpha"},
+        {"up to the root", [&] { b.list->SetPath(QStringLiteral("C:\\")); }, "Work"},
+        {"down again", [&] { b.list->SetPath(QStringLiteral("C:\\Work\\Data")); }, "Deep"},
+        {"read again", [&] {
+             b.list->SetMask(QStringLiteral("*.*"));
+             // The first arrow selects the current entry, the next moves on.
+             QTest::keyClick(b.list, Qt::Key_Down);
+             ASSERT_EQ(b.list->GetItemIndex(), b.IndexOf(QStringLiteral("Deep")));
+             QTest::keyClick(b.list, Qt::Key_Down);
+             ASSERT_EQ(b.list->GetCursorIndex(), b.IndexOf(QStringLiteral("inner.txt")));
+             drive.write(QStringLiteral("Work/Data/later.txt"), "x");
+             ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return b.IndexOf(QStringLiteral("later.txt")) >= 0; }));
+         }, "inner.txt", "inner.txt"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        const int current = b.IndexOf(QLatin1String(s.current));
+        ASSERT_GE(current, 0);
+        EXPECT_EQ(b.list->GetCursorIndex(), current);
+        EXPECT_EQ(b.list->currentIndex().row(), current);
+        EXPECT_EQ(b.list->GetItemIndex(), s.selected ? b.IndexOf(QLatin1String(s.selected)) : -1);
+        EXPECT_EQ(b.name->text(), QString());
+    }
+}
+
 // Either button on an entry selects it and names it; empty space changes nothing.
 TEST(QORListBox, PressingAnEntryNamesIt)
 {
@@ -414,6 +460,9 @@ TEST(QORListBox, EntriesAddedBeforeTheWindowExists)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_FALSE(list->Pending());
     EXPECT_EQ(RecordCaptions(*list), Captions(*list));
+    // The first is current from the start.
+    EXPECT_EQ(list->GetCursorIndex(), 0);
+    EXPECT_EQ(list->currentIndex().row(), 0);
     EXPECT_EQ(list->QueryCnrInfo().flWindowAttr, pm::CV_NAME | pm::CV_FLOW | pm::CA_DRAWBITMAP);
     EXPECT_EQ(list->QueryCnrInfo().slBitmapOrIcon, QSize(16, 18));
     EXPECT_EQ(list->ContainerStyle(), pm::CCS_AUTOPOSITION | pm::CCS_SINGLESEL);

@@ -187,6 +187,36 @@ TEST_F(FolderDialogsTest, ChooseFolderReturnsTheFolderShown)
     EXPECT_EQ(DirDialog, nullptr);
 }
 
+// The folder list has a current line from the start, for the keys and a screen reader: the
+// line of the folder shown, also after another folder is opened.
+TEST_F(FolderDialogsTest, ChooseFolderListHasACurrentLine)
+{
+    const struct {
+        const char* current;
+        const char* open; // a line to open first, or nullptr
+        const char* line;
+    } cases[] = {
+        {"C:\\Work\\Sub", nullptr, "Sub"},
+        {"C:\\", nullptr, "C:\\"},
+        {"C:\\Work", "Sub", "Sub"},
+        {"C:\\Work\\Sub", "Work", "Work"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        setCurrentFolder(QString::fromLatin1(c.current));
+        QString line;
+        whenShown([] { return DirDialog; }, [&] {
+            if (c.open)
+                openLine(DirDialog->dirs, QString::fromLatin1(c.open));
+            const QModelIndex current = DirDialog->dirs->currentIndex();
+            line = current.isValid() ? current.data().toString() : QStringLiteral("(none)");
+            QTest::mouseClick(DirDialog->bCancel, Qt::LeftButton);
+        });
+        callChooseDir(QStringLiteral("Move to"), QStringLiteral("Choose the folder:"));
+        EXPECT_EQ(line, QString::fromLatin1(c.line));
+    }
+}
+
 TEST_F(FolderDialogsTest, ChooseFolderCreatesNewFolders)
 {
     struct Case {

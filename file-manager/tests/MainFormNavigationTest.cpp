@@ -123,6 +123,42 @@ TEST(FolderNavigation, TheHistoryByMove)
     EXPECT_EQ(w.texts(), (QStringList{"Sub", "a.txt", "b.txt"}));
 }
 
+// Every listing has a current item from the start, for the keys and a screen reader: the
+// folder just left after going up (or forward to the parent), the same item when the folder
+// is listed again, else the first item. It is neither selected nor marked: the listing's
+// selection and marks start anew.
+TEST(FolderNavigation, EveryListingHasACurrentItem)
+{
+    CommandDrive drive;
+    drive.mkdir(QStringLiteral("Work/Aaa"));
+    CommandWindow w;
+    TMainForm& f = *w;
+    const struct {
+        const char* move;
+        std::function<void()> run;
+        const char* current;
+    } steps[] = {
+        {"start", [] {}, "Aaa"},
+        {"tree", [&] { ChooseInTree(f, QStringLiteral("C:\\Work\\Sub")); }, "c.txt"},
+        {"up", [&] { f.bUp->click(); }, "Sub"},
+        {"up to the root", [&] { f.bUp->click(); }, "Work"},
+        {"back, down", [&] { f.bBackOnClick(); }, "Aaa"},
+        {"forward, up", [&] { f.bForwardOnClick(); }, "Work"},
+        {"refresh", [&] { f.bRefreshOnClick(); }, "Work"},
+        {"another folder", [&] { ChooseInTree(f, QStringLiteral("C:\\Other")); }, "o.txt"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.move);
+        s.run();
+        const int current = int(w.texts().indexOf(QLatin1String(s.current)));
+        ASSERT_GE(current, 0) << f.CurrentFolder.toStdString();
+        EXPECT_EQ(f.vFiles->GetCursorIndex(), current);
+        EXPECT_EQ(f.vFiles->currentIndex().row(), current);
+        EXPECT_EQ(f.vFiles->GetItemIndex(), -1);
+        EXPECT_EQ(w.marked(), QStringList());
+    }
+}
+
 // Up takes the parent; from a drive's root it goes to the drives folder, which shows a
 // shortcut for each drive in use, and from there to the drives folder's parent.
 TEST(FolderNavigation, UpFromFoldersRootsAndTheDrivesFolder)

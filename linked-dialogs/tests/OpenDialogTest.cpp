@@ -444,6 +444,39 @@ TEST_F(OpenDialog, BackspaceOutsideTheNameFieldGoesUpOneFolderPerPress)
     });
 }
 
+// With keys alone, no arrow pressed: every listing has a current entry, which a screen
+// reader reads and Return opens (the first, or after going up the folder left), and the name
+// field keeps what it held, as nothing is selected by it.
+TEST_F(OpenDialog, EveryListingHasACurrentEntryForTheKeys)
+{
+    Run(QStringLiteral("C:\\WORK\\"), QStringLiteral("All (*.*)|"), [&](TQOROpenDialog* dlg) {
+        dlg->EDNAME->setText(QStringLiteral("note.txt"));
+        Focus(dlg->PLIST);
+        const struct {
+            Qt::Key key; // pressed first, or Qt::Key_unknown for the listing as the dialog opened
+            const char* path;
+            const char* current;
+        } steps[] = {
+            {Qt::Key_unknown, "C:\\WORK\\", "SUB"},
+            {Qt::Key_Return, "C:\\WORK\\SUB\\", "DEEP"},
+            {Qt::Key_Backspace, "C:\\WORK\\", "SUB"},
+            {Qt::Key_Backspace, "C:\\", "WORK"},
+        };
+        for (const auto& s : steps) {
+            if (s.key != Qt::Key_unknown)
+                PressKey(dlg, s.key);
+            const QString path = QString::fromUtf8(s.path);
+            SCOPED_TRACE(s.path);
+            EXPECT_EQ(dlg->PLIST->Path(), path);
+            const int current = int(Captions(dlg->PLIST).indexOf(QString::fromUtf8(s.current)));
+            ASSERT_GE(current, 0);
+            EXPECT_EQ(dlg->PLIST->currentIndex().row(), current);
+            EXPECT_EQ(dlg->PLIST->GetItemIndex(), -1);
+            EXPECT_EQ(dlg->EDNAME->text(), QStringLiteral("note.txt"));
+        }
+    });
+}
+
 TEST_F(OpenDialog, TheNameFieldFollowsTheSelectionButNotWhileTyping)
 {
     Run(QStringLiteral("C:\\WORK\\"), QStringLiteral("All (*.*)|"), [&](TQOROpenDialog* dlg) {

@@ -5,8 +5,9 @@ Run inside a D-Bus session of its own, on an X server with a window manager. Sta
 accessibility bus, then the programs of an installed home folder, reads each program's tree
 of accessible objects and checks what a blind user depends on: every control one can act on
 that shows has a name, a program's window is a frame, the editor's text and caret read back
-after typing, the open dialog and the address book's settings name every control, the file
-list's marks read as selected, and the desktop's icons read as a list of named items whose
+after typing, the open dialog and the address book's settings name every control, the open
+dialog's folder listing has a current item from the start and after a folder is entered, the
+file list's marks read as selected, and the desktop's icons read as a list of named items whose
 selection follows the keys, each move told once.
 
 Prints one "PASS name" or "FAIL name: detail" line per check and ends with 1 when any failed.
@@ -192,11 +193,12 @@ def check_editor(program, window):
     got = wait_for(lambda: text.caretOffset == 0)
     report("editor.MovedCaretReadsBack", got, "caret %d after Home" % text.caretOffset)
     # The open dialog, as the user opens it.
-    check_dialog(program, "openDialog", ["ctrl+o"])
+    check_dialog(program, "openDialog", ["ctrl+o"], check_folder_listing)
 
 
-def check_dialog(program, name, keys):
-    """The dialog the keys open: every control named; Escape closes it."""
+def check_dialog(program, name, keys, extra=None):
+    """The dialog the keys open: every control named, then what `extra` checks; Escape
+    closes it."""
     subprocess.run(["xdotool", "key", *keys])
     dialog = wait_for(lambda: [w for w in shown_windows(program.app) if w.getRole() == pyatspi.ROLE_DIALOG])
     if not dialog:
@@ -204,7 +206,74 @@ def check_dialog(program, name, keys):
         return
     missing = nameless(dialog[0])
     report(name + ".EveryControlHasAName", not missing, "nameless: " + "; ".join(missing))
+    if extra:
+        extra(name, dialog[0])
     subprocess.run(["xdotool", "key", "Escape"])
+
+
+def items_of(node):
+    return [node[i] for i in range(node.childCount) if node[i] is not None]
+
+
+def check_folder_listing(name, dialog):
+    """The folder listing, with keys alone: reached by Tab it reads a current item at once;
+    Return opens that folder (the home folder, moved to with the arrows when another comes
+    first), and the reader is told the current item of the new listing, its first."""
+    listing = wait_for(lambda: find(dialog, pyatspi.ROLE_LIST, lambda n: n.childCount > 0 and showing(n[0])))
+    if not listing:
+        report(name + ".ListingHasACurrentItem", False, "no list with items")
+        return
+
+    def focused_item():
+        return next((item for item in items_of(listing) if item.getState().contains(pyatspi.STATE_FOCUSED)), None)
+    focused = Told("object:state-changed:focused")
+
+    def press(key):
+        """Presses a key and hands the bus's events over until a focus change is told."""
+        told = len(focused.events)
+        subprocess.run(["xdotool", "key", key])
+        focused.wait(lambda: len(focused.events) > told)
+        return told
+    try:
+        # Tab walks the controls, each taking the focus in turn, until the listing has it.
+        for _ in range(30):
+            if listing.getState().contains(pyatspi.STATE_FOCUSED):
+                break
+            press("Tab")
+        item = wait_for(focused_item)
+        report(name + ".ListingHasACurrentItem", item is not None,
+               "no item reads as focused once the listing has the keyboard")
+        if not item:
+            return
+        home = os.path.basename(HOME)
+        for _ in range(10):
+            if item is None or item.name == home:
+                break
+            press("Down")
+            item = focused_item()
+        if item is None or item.name != home:
+            report(name + ".EnteredFolderTellsItsCurrentItem", False, "the arrows do not reach '%s'" % home)
+            return
+        told = press("Return")
+
+        def heard():
+            names = []
+            for source, detail in focused.events[told:]:
+                try:
+                    if detail == 1 and source.getRole() == pyatspi.ROLE_LIST_ITEM:
+                        names.append(source.name)
+                except Exception:  # an item of the old listing, gone
+                    pass
+            return names
+        focused.wait(lambda: heard())
+        current = wait_for(focused_item)
+        first = items_of(listing)[0].name if items_of(listing) else None
+        report(name + ".EnteredFolderTellsItsCurrentItem",
+               heard() and current is not None and current.name == first != home,
+               "after Return on '%s': told %s, focused %s, first %s" % (
+                   home, heard(), current.name if current else None, first))
+    finally:
+        focused.end()
 
 
 def check_file_list(program, window):
