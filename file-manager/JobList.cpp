@@ -4,15 +4,14 @@
 #include "platform/os/Paths.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace brenvik {
 
 namespace {
 
-const QLatin1String fileMark("f ");
-const QLatin1String folderMark("b ");
-const QLatin1String subfolderMark("d ");
+constexpr QByteArrayView fileMark("f ");
+constexpr QByteArrayView folderMark("b ");
+constexpr QByteArrayView subfolderMark("d ");
 
 char16_t Unit(QChar c)
 {
@@ -34,12 +33,6 @@ bool LikeDrivePath(View text)
     return (letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z');
 }
 
-// Every mark is two bytes.
-bool StartsWith(QByteArrayView line, QLatin1String mark)
-{
-    return line.size() >= 2 && line[0] == mark[0] && line[1] == mark[1];
-}
-
 bool HoldsLineBreak(const QString& text)
 {
     return text.contains(u'\r') || text.contains(u'\n');
@@ -52,8 +45,8 @@ bool IsSoundRelative(QByteArrayView relative)
     if (relative.isEmpty() || LikeDrivePath(relative))
         return false;
     for (qsizetype at = 0; at <= relative.size();) {
-        const void* slash = std::memchr(relative.data() + at, '\\', size_t(relative.size() - at));
-        const qsizetype end = slash ? static_cast<const char*>(slash) - relative.data() : relative.size();
+        const qsizetype slash = relative.indexOf('\\', at);
+        const qsizetype end = slash < 0 ? relative.size() : slash;
         const QByteArrayView name = relative.sliced(at, end - at);
         if (name.isEmpty() || name == "." || name == "..")
             return false;
@@ -99,11 +92,11 @@ bool ListFolderJobs(const QString& Folder, const QString& Relative, TJobLines* j
         if (folder)
             subfolders.append(e.name);
         else
-            job->Lines.append(fileMark + relative);
+            job->Lines.append(QLatin1String(fileMark) + relative);
     }
     search.close();
     for (const QString& name : std::as_const(subfolders)) {
-        job->Lines.append(subfolderMark + Relative + name);
+        job->Lines.append(QLatin1String(subfolderMark) + Relative + name);
         if (!ListFolderJobs(Folder, Relative + name + u'\\', job, keepGoing))
             return false;
     }
@@ -130,11 +123,11 @@ TJobLines GatherJobLines(const QStringList& entries, const TJobGatherCheck& keep
         if (present)
             os2::DosFindClose(handle);
         if (present && found.kind == os2::FileKind::Folder) {
-            job.Lines.append(folderMark + path);
+            job.Lines.append(QLatin1String(folderMark) + path);
             if (!ListFolderJobs(path, QString(), &job, keepGoing))
                 return job;
         } else {
-            job.Lines.append(fileMark + path);
+            job.Lines.append(QLatin1String(fileMark) + path);
         }
     }
     return job;
@@ -150,10 +143,10 @@ QByteArray JobListBytes(const QString& destination, const QStringList& lines)
 
 TJobContent TJobContentLines::at(qsizetype i) const
 {
+    Q_ASSERT(i >= 0 && i < m_count);
     // The line's mark, its path, and its CR.
-    const char* line = m_bytes.constData() + m_starts.at(m_first + i);
-    const auto* end = static_cast<const char*>(std::memchr(line, '\r', size_t(m_bytes.constData() + m_bytes.size() - line)));
-    return {line[0] == subfolderMark[0], QString::fromUtf8(QByteArrayView(line + 2, end))};
+    const QByteArrayView rest = QByteArrayView(m_bytes).sliced(m_starts.at(m_first + i));
+    return {rest.startsWith(subfolderMark), QString::fromUtf8(rest.first(rest.indexOf('\r')).sliced(2))};
 }
 
 bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine)
@@ -175,15 +168,14 @@ bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine)
     const bool undecodable = !QByteArrayView(bytes).isValidUtf8();
     qsizetype at = 0;
     const auto nextLine = [&] {
-        const char* begin = bytes.constData() + at;
-        const auto* end = static_cast<const char*>(std::memchr(begin, '\n', size_t(bytes.size() - at)));
-        at = end + 1 - bytes.constData();
-        return QByteArrayView(begin, end - begin);
+        const qsizetype begin = at;
+        at = bytes.indexOf('\n', begin) + 1;
+        return QByteArrayView(bytes).sliced(begin, at - 1 - begin);
     };
     while (at < bytes.size()) {
         ++lineNumber;
         const QByteArrayView line = nextLine();
-        if (!line.endsWith('\r') || std::memchr(line.data(), '\r', size_t(line.size() - 1))
+        if (!line.endsWith('\r') || line.chopped(1).contains('\r')
             || (undecodable && !line.isValidUtf8()))
             return fail();
     }
@@ -209,14 +201,14 @@ bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine)
     for (lineNumber = 3; lineNumber <= lineTotal; ++lineNumber) {
         const QByteArrayView line = nextBody();
         const QByteArrayView body = line.size() > 2 ? line.sliced(2) : QByteArrayView();
-        const bool fileLine = StartsWith(line, fileMark);
-        const bool folderLine = StartsWith(line, folderMark);
+        const bool fileLine = line.startsWith(fileMark);
+        const bool folderLine = line.startsWith(folderMark);
         if (folderLine || (fileLine && LikeDrivePath(body))) {
             if (!LikeDrivePath(body))
                 return fail();
             entry = &list->Entries.emplaceBack(TJobEntry{folderLine, QString::fromUtf8(body), {}});
             entry->Content.m_first = starts.size();
-        } else if (fileLine || StartsWith(line, subfolderMark)) {
+        } else if (fileLine || line.startsWith(subfolderMark)) {
             if (!entry || !entry->Folder || !IsSoundRelative(body))
                 return fail();
             starts.append(line.data() - bytes.constData());
@@ -225,9 +217,14 @@ bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine)
             return fail();
         }
     }
+    // The content lines read the list's bytes later: bytes the caller lent (raw data) are
+    // copied once, owned bytes are shared.
+    QByteArray owned = bytes;
+    if (!owned.data_ptr().isMutable())
+        owned = QByteArray(bytes.constData(), bytes.size());
     for (TJobEntry& folder : list->Entries) {
         if (folder.Folder) {
-            folder.Content.m_bytes = bytes;
+            folder.Content.m_bytes = owned;
             folder.Content.m_starts = starts;
         }
     }

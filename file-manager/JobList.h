@@ -128,6 +128,8 @@ struct TJobList {
 // False when the bytes are no complete job list: the count does not match, a line lacks
 // its end or its mark, content stands outside a folder entry, a relative path holds an
 // empty, "." or ".." name, or a text is no UTF-8. *badLine (from 1) is the line at fault.
+// The folder entries' content lines keep the bytes (shared; lent bytes, QByteArray::fromRawData,
+// are copied), read when a line is asked for.
 bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine = nullptr);
 
 } // namespace brenvik

@@ -305,9 +305,7 @@ void TCopier::Measure()
             }
             // A move on one drive is a rename, of the entry or of each file in it: no bytes
             // to count, and the progress goes by the lines alone.
-            m_measureRenames = m_op == TOperation::Move && m_measureParent.IsOpen()
-                               && OnOneDrive(m_measureParent, m_into.folder);
-            if (m_measureRenames) {
+            if (m_op == TOperation::Move && m_measureParent.IsOpen() && OnOneDrive(m_measureParent, m_into.folder)) {
                 // Nor do its lines: each weighs as much as a line alone, and takes its place
                 // among the sizes only when a line measured follows it.
                 m_measureFolders.Clear(false);
@@ -323,7 +321,7 @@ void TCopier::Measure()
                 else
                     m_measureFolders.Clear(false);
             }
-        } else if (const brenvik::TJobContent& line = entry.Content.at(m_measureContent); !line.Folder && !m_measureRenames) {
+        } else if (const brenvik::TJobContent line = entry.Content.at(m_measureContent); !line.Folder) {
             QString failed;
             os2::APIRET rc = os2::NO_ERROR;
             if (THeld* held = m_measureFolders.Open(FolderOfRelative(line.Relative), &failed, &rc))

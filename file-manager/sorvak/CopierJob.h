@@ -252,7 +252,6 @@ private:
     size_t m_renamedLines = 0; // after the last line measured
     QString m_measureParentPath;
     os2::HeldFolder m_measureParent;
-    bool m_measureRenames = false; // the entry in hand moves by a rename
     TFolderChain m_measureFolders;
     int64_t m_bytesTotal = 0;
     int64_t m_bytesDone = 0;

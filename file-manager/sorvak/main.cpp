@@ -24,18 +24,24 @@
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 namespace {
 
-// How long a job runs before its window is made, and before it shows.
+// How long a job runs before its window is made, and before it shows. Tests that must
+// not meet a window lengthen the first with QOR_COPIER_WINDOW_AFTER_MS (it never shortens).
 constexpr int WindowMadeAfterMs = 100;
 constexpr int WindowAfterMs = 250;
+
+int WindowMadeAfter()
+{
+    return std::max(WindowMadeAfterMs, qEnvironmentVariableIntValue("QOR_COPIER_WINDOW_AFTER_MS"));
+}
 
 QString Tr(const char* key, const char* text)
 {
@@ -43,17 +49,18 @@ QString Tr(const char* key, const char* text)
 }
 
 // The report: on the standard error, and in its window unless there is no screen to see
-// or the session is ending. The session's end closes the window as it closes any other.
-void Report(const QString& title, const QStringList& lines, bool sessionEnding = false)
+// or the session is ending (or ended while held). The session's end closes the window as it
+// closes any other.
+void Report(const QString& title, const QStringList& lines, pm::HoldSessionEnd& held, bool sessionEnding = false)
 {
-    if (lines.isEmpty())
-        return;
+    sessionEnding = held.Taken() || sessionEnding;
     for (const QString& line : lines)
         std::fprintf(stderr, "sorvak: %s\n", os2::HostNameToBytes(line).constData());
-    if (sessionEnding || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (lines.isEmpty() || sessionEnding || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     sorvak::TReportWindow report(title, lines);
     pm::CloseOnSessionEnd closeOnSessionEnd(&report);
+    held.Release(closeOnSessionEnd);
     report.exec();
 }
 
@@ -72,6 +79,9 @@ std::optional<sorvak::TOperation> OperationOf(const QString& code)
 
 int main(int argc, char** argv)
 {
+    // Until a window can close on it, the session's end waits: it must not end the copier
+    // inside a file, nor leave the claimed list behind.
+    pm::HoldSessionEnd held;
     // The job begins before the copier sets up its windows (a screen, its fonts), and a job
     // done within a moment sets them up only for a report.
     std::optional<QApplication> app;
@@ -103,13 +113,14 @@ int main(int argc, char** argv)
         deleteList();
         windows();
         Report(QStringLiteral("Sorvak"),
-               {Tr("sorvakBadCommand", "Неверная командная строка:") + u' ' + args.join(u' ')});
+               {Tr("sorvakBadCommand", "Неверная командная строка:") + u' ' + args.join(u' ')}, held);
         return 2;
     }
     if (rc != os2::NO_ERROR) {
         windows();
         Report(title, {Tr("sorvakNoList", "Нет списка заданий:") + u' ' + listName + QStringLiteral(": ")
-                       + sorvak::CodeText(rc, sorvak::FailureReasonTexts())});
+                       + sorvak::CodeText(rc, sorvak::FailureReasonTexts())},
+               held);
         return 2;
     }
     brenvik::TJobList list;
@@ -117,7 +128,8 @@ int main(int argc, char** argv)
     if (!brenvik::ParseJobList(bytes, &list, &badLine)) {
         deleteList();
         windows();
-        Report(title, {Tr("sorvakDamagedList", "Список заданий повреждён, строка") + u' ' + QString::number(badLine)});
+        Report(title, {Tr("sorvakDamagedList", "Список заданий повреждён, строка") + u' ' + QString::number(badLine)},
+               held);
         return 2;
     }
 
@@ -128,29 +140,41 @@ int main(int argc, char** argv)
 
     sorvak::TCopier copier(*op, args.at(1) == QLatin1String("1"), list);
     // The work begins at once on a thread of its own; the window is made only when the job
-    // lasts, and shows once it has lasted a while longer.
+    // lasts, and shows once it has lasted a while longer. The session's end that comes
+    // before there is a window is seen at once.
     std::unique_ptr<QThread> job = sorvak::StartJob(&copier);
     bool stopped = false;
     bool sessionEnding = false;
-    if (!job->wait(QDeadlineTimer(WindowMadeAfterMs))) {
+    const int windowMadeAfter = WindowMadeAfter();
+    if (held.WaitFor(job.get(), windowMadeAfter)) {
+        // The session's end stops the job inside the file in hand, as the window's close
+        // does; before there is a window, none is made.
+        copier.RequestStop();
+        job->wait();
+        stopped = !copier.Finished();
+        sessionEnding = true;
+    } else if (!job->isFinished()) {
         windows();
         sorvak::TCopierWindow window(title, &copier);
         {
-            // The session's end stops the job inside the file in hand, as the window's close does.
             pm::CloseOnSessionEnd closeOnSessionEnd(&window);
+            held.Release(closeOnSessionEnd);
             QObject::connect(&window, &sorvak::TCopierWindow::Done, &*app, &QCoreApplication::quit);
-            window.Watch(std::move(job), WindowAfterMs - WindowMadeAfterMs);
+            window.Watch(std::move(job), std::max(0, WindowAfterMs - windowMadeAfter));
             app->exec();
-            sessionEnding = closeOnSessionEnd.received();
+            held.Hold();
+            sessionEnding = closeOnSessionEnd.received() || pm::SessionEnding();
         }
         stopped = window.Stopped();
         window.hide();
     }
     deleteList();
+    sessionEnding = held.Taken() || sessionEnding;
 
-    const QStringList lines = sorvak::ReportLines(copier, stopped);
-    if (!lines.isEmpty())
+    // The report's texts are read once a missing language file can be told in a window.
+    if ((stopped || !copier.Failures().isEmpty()) && !sessionEnding)
         windows();
-    Report(title, lines, sessionEnding);
+    const QStringList lines = sorvak::ReportLines(copier, stopped);
+    Report(title, lines, held, sessionEnding);
     return lines.isEmpty() ? 0 : 1;
 }

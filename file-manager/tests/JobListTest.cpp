@@ -145,9 +145,12 @@ TEST(JobList, TheCopierReadsWhatWasWritten)
     EXPECT_TRUE(list.Entries.isEmpty());
     // The content is read when asked, from the list's own bytes, in order, whatever becomes of
     // the buffer it was read from.
-    {
-        QByteArray bytes = example;
+    for (const bool lent : {false, true}) {
+        SCOPED_TRACE(lent ? "lent bytes" : "owned bytes");
+        QByteArray buffer(example.constData(), example.size());
+        QByteArray bytes = lent ? QByteArray::fromRawData(buffer.constData(), buffer.size()) : buffer;
         ASSERT_TRUE(ParseJobList(bytes, &list));
+        buffer.fill('x');
         bytes.fill('x');
         bytes.clear();
         const TJobList copy = list;

@@ -709,7 +709,8 @@ TEST(Copier, AMoveOnOneDriveMeasuresNothing)
 }
 
 // A folder renamed, then a file copied from another drive: the bar counts the folder's lines as
-// items, and the file's bytes only with the file.
+// items, and the file's bytes only with the file. (Coverage of the byte count where a rename
+// comes before a copy.)
 TEST(Copier, AMoveRenamingThenCopyingCountsTheBytesOfTheCopy)
 {
     TempDrive drive;

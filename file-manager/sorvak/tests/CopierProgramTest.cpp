@@ -6,10 +6,12 @@
 #include "platform/os/HostNames.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QMap>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -114,13 +116,15 @@ TEST(CopierProgram, ExitStatusReportAndTheListClaimed)
 }
 
 // A job done within a moment makes no window: it needs no screen. Here the only screen the
-// copier could use cannot be reached, which would end it at once.
+// copier could use cannot be reached, which would end it at once; the moment is lengthened
+// for a slow build.
 TEST(CopierProgram, AJobOfAMomentNeedsNoScreen)
 {
     TempDrive drive;
     drive.write(QStringLiteral("S/a.txt"), "a");
     drive.mkdir(QStringLiteral("Dest"));
     QProcessEnvironment noScreen = OffscreenEnvironment();
+    noScreen.insert(QStringLiteral("QOR_COPIER_WINDOW_AFTER_MS"), QString::number(qor::testing::kWaitLimitMs));
     noScreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     noScreen.remove(QStringLiteral("DISPLAY"));
     noScreen.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -131,6 +135,50 @@ TEST(CopierProgram, AJobOfAMomentNeedsNoScreen)
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
     EXPECT_EQ(drive.read(QStringLiteral("Dest/a.txt")), "a");
     EXPECT_FALSE(drive.exists(QStringLiteral("S/a.txt")));
+    EXPECT_EQ(PrivateFiles(), before);
+}
+
+// The session's end (SIGTERM) that comes before the copier has a window stops the job inside
+// the file in hand, as the window's close would: the part copied is removed, the source kept,
+// the report tells it, and the list is deleted. The copier is frozen while the file is in
+// hand, so that the signal comes then.
+TEST(CopierProgram, TheSessionsEndBeforeAWindowStopsTheJob)
+{
+    TempDrive drive;
+    const QByteArray large(256 << 20, 'L');
+    drive.write(QStringLiteral("large.bin"), large);
+    drive.mkdir(QStringLiteral("Dest"));
+    const QStringList before = PrivateFiles();
+    const auto inDest = [&] {
+        return QDir(drive.host(QStringLiteral("Dest"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    QFileSystemWatcher dest({drive.host(QStringLiteral("Dest"))});
+    QProcess copier;
+    bool frozen = false;
+    QObject::connect(&dest, &QFileSystemWatcher::directoryChanged, [&] {
+        if (!frozen && copier.processId() > 0 && !inDest().isEmpty())
+            frozen = ::kill(pid_t(copier.processId()), SIGSTOP) == 0;
+    });
+    QProcessEnvironment env = OffscreenEnvironment();
+    env.insert(QStringLiteral("QOR_COPIER_WINDOW_AFTER_MS"), QString::number(qor::testing::kWaitLimitMs));
+    StartCopier(&copier, {brenvik::JobCopy, QStringLiteral("0"), QStringLiteral("Copying")},
+                "1\r\nC:\\Dest\\\r\nf C:\\large.bin\r\n", nullptr,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner, env);
+    ASSERT_TRUE(copier.waitForStarted(qor::testing::kWaitLimitMs));
+    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return frozen || copier.state() != QProcess::Running; }));
+    ASSERT_TRUE(frozen) << copier.readAllStandardError().toStdString();
+    const QStringList inHand = inDest();
+    ASSERT_EQ(::kill(pid_t(copier.processId()), SIGTERM), 0);
+    ::kill(pid_t(copier.processId()), SIGCONT);
+    ASSERT_TRUE(copier.waitForFinished(qor::testing::kWaitLimitMs));
+    ASSERT_TRUE(inHand.size() == 1 && inHand.at(0).startsWith(QStringLiteral(".qor-copy-")))
+        << "the copy was done before the copier was frozen: " << inHand.join(u' ').toStdString();
+    const QString errors = QString::fromLocal8Bit(copier.readAllStandardError());
+    EXPECT_EQ(copier.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(copier.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("sorvak: C:\\large.bin: "))) << errors.toStdString();
+    EXPECT_EQ(inDest(), QStringList());
+    EXPECT_EQ(drive.read(QStringLiteral("large.bin")), large);
     EXPECT_EQ(PrivateFiles(), before);
 }
 
