@@ -101,8 +101,8 @@ void TMainForm::FollowDisk(const os2::FolderChanges& changes)
         ReadFolderAside();
     // What can change with a report, once for it rather than at every turn that applies it.
     f.descriptionName = DescriptionFileName();
-    const int drive = DriveNumberOf(CurrentFolder);
-    ToolBar1->SetPanelText(3, FreeSpaceText(DriveFreeKB(drive), DriveSizeKB(drive)));
+    const TDriveSpace space = DriveSpace(DriveNumberOf(CurrentFolder));
+    ToolBar1->SetPanelText(3, FreeSpaceText(space.FreeKB, space.SizeKB));
     if (f.Pending() && !m_followTimer->isActive())
         m_followTimer->start();
 }

@@ -155,11 +155,11 @@ void TMainForm::ListOnce()
 
         // Set for every folder, also one that could not be read or holds nothing, so that
         // no text of the folder listed before stays.
-        const int drive = DriveNumberOf(folder);
         // No size of an item that was listed before (and may be gone) stays.
         ShowSelectedSize();
         ToolBar1->SetPanelText(2, ObjectCountText(ListedCount));
-        ToolBar1->SetPanelText(3, FreeSpaceText(DriveFreeKB(drive), DriveSizeKB(drive)));
+        const TDriveSpace space = DriveSpace(DriveNumberOf(folder));
+        ToolBar1->SetPanelText(3, FreeSpaceText(space.FreeKB, space.SizeKB));
         ShowPath(folder);
         LoadListProgress->setValue(90);
         vFiles->EndUpdate();
