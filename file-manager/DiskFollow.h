@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -63,7 +64,6 @@ struct TDiskFollow {
     int32_t sweepAt = 0;
     QSet<QString> readNames;
     QSet<QString> changedSinceRead;
-    QSet<QString> readTree; // the read's folders that the tree shows
     // Counts the listings: a read aside that began before the last one is stale.
     uint64_t listingSerial = 0;
 
@@ -76,7 +76,6 @@ struct TDiskFollow {
         read.reset();
         readNames.clear();
         changedSinceRead.clear();
-        readTree.clear();
     }
     void Queue(const QString& name)
     {
@@ -87,21 +86,34 @@ struct TDiskFollow {
     }
     bool Pending() const { return queueStart < queue.size() || read; }
 
+    // Names looked at at once: a step of following applies at most so many.
+    static constexpr qsizetype NamesAtOnce = 256;
+    // How many new names the next step can bring: a slice of the read aside, none while its
+    // sweep only looks for what went, or the next names to be looked at again.
+    qsizetype Coming() const
+    {
+        if (read) {
+            const qsizetype found = read->Folders.size() + read->Files.size();
+            return std::min(NamesAtOnce, std::max<qsizetype>(found - readAt, 0));
+        }
+        return std::min(NamesAtOnce, queue.size() - queueStart);
+    }
+
     // Whether `coming` new names could make an index of every name grow. Growing copies all
     // the index holds (tens of milliseconds for a folder of 100,000 entries): a turn of the
     // event loop that grows one does nothing else, so that no turn grows two or grows on
     // top of its share of work.
     bool Outgrown(qsizetype coming) const
     {
-        return itemOfName.size() + coming > itemOfName.capacity() || twins.Size() + coming > twins.Capacity();
+        return itemOfName.size() + coming > itemOfName.capacity() || coming > twins.Room();
     }
     // Grows one index that `coming` new names could outgrow.
     void GrowOne(qsizetype coming)
     {
         if (itemOfName.size() + coming > itemOfName.capacity())
             itemOfName.reserve(itemOfName.size() + coming);
-        else if (twins.Size() + coming > twins.Capacity())
-            twins.Reserve(twins.Size() + coming);
+        else
+            twins.GrowOne(coming);
     }
 };
 

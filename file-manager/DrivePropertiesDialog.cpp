@@ -106,8 +106,9 @@ TPropForm2::TPropForm2(QWidget* owner) : pm::TForm(owner)
 void TPropForm2::FillForDrive(const QString& name, int drive)
 {
     LName->setText(name);
-    TotalKB = DriveSizeKB(drive);
-    FreeKB = DriveFreeKB(drive);
+    const TDriveSpace space = DriveSpace(drive);
+    TotalKB = space.SizeKB;
+    FreeKB = space.FreeKB;
     // The captions from one reading of the language files.
     const QStringList captions = qor::TranslateAll({
         {QStringLiteral("statusKBytes"), QStringLiteral("КБ")},

@@ -154,20 +154,12 @@ TFolderListing ListNames(const QString& folder, const QStringList& names, const 
     return ListSearch(search, rc, fileMask, showHidden, index, {}, {});
 }
 
-int64_t DriveFreeKB(int drive)
+TDriveSpace DriveSpace(int drive)
 {
     os2::FsInfo info;
-    if (drive < 1 || os2::DosQueryFSInfo(os2::ULONG(drive), &info) != os2::NO_ERROR)
-        return -1;
-    return KilobytesRounded(info.freeBytes);
-}
-
-int64_t DriveSizeKB(int drive)
-{
-    os2::FsInfo info;
-    if (drive < 1 || os2::DosQueryFSInfo(os2::ULONG(drive), &info) != os2::NO_ERROR)
-        return -1;
-    return KilobytesRounded(info.totalBytes);
+    if (drive < 1 || os2::QueryDriveSizes(os2::ULONG(drive), &info) != os2::NO_ERROR)
+        return {};
+    return {KilobytesRounded(info.freeBytes), KilobytesRounded(info.totalBytes)};
 }
 
 } // namespace brenvik

@@ -66,9 +66,12 @@ TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool s
 TFolderListing ListNames(const QString& folder, const QStringList& names, const QString& fileMask, bool showHidden,
                          const TAssocIndex& index);
 
-// Free and total space of a drive (1 for A:) in kilobytes, rounded; -1 when the drive
-// cannot be asked.
-int64_t DriveFreeKB(int drive);
-int64_t DriveSizeKB(int drive);
+// Free and total space of a drive (1 for A:) in kilobytes, rounded, from one look at it; -1
+// each when the drive cannot be asked.
+struct TDriveSpace {
+    int64_t FreeKB = -1;
+    int64_t SizeKB = -1;
+};
+TDriveSpace DriveSpace(int drive);
 
 } // namespace brenvik

@@ -29,10 +29,10 @@ namespace brenvik {
 
 namespace {
 
-// Names looked at at once, and the most of the window's time one turn of the event loop
-// gives to following: well within the tenth of a second the window answers in.
-constexpr qsizetype NamesAtOnce = 256;
+// The most of the window's time one turn of the event loop gives to following: well within
+// the tenth of a second the window answers in.
 constexpr qint64 TurnMs = 25;
+constexpr qsizetype NamesAtOnce = TDiskFollow::NamesAtOnce;
 
 // Where a folder the tree shows stands among the others (in the search's order), or -1.
 qsizetype TreeFolderAt(const QStringList& treeFolders, const QString& name)
@@ -101,8 +101,8 @@ void TMainForm::FollowDisk(const os2::FolderChanges& changes)
         ReadFolderAside();
     // What can change with a report, once for it rather than at every turn that applies it.
     f.descriptionName = DescriptionFileName();
-    const int drive = DriveNumberOf(CurrentFolder);
-    ToolBar1->SetPanelText(3, FreeSpaceText(DriveFreeKB(drive), DriveSizeKB(drive)));
+    const TDriveSpace space = DriveSpace(DriveNumberOf(CurrentFolder));
+    ToolBar1->SetPanelText(3, FreeSpaceText(space.FreeKB, space.SizeKB));
     if (f.Pending() && !m_followTimer->isActive())
         m_followTimer->start();
 }
@@ -121,9 +121,10 @@ void TMainForm::FollowStep()
     turn.start();
     bool worked = false;
     while (f.Pending() && turn.elapsed() < TurnMs) {
-        if (f.Outgrown(NamesAtOnce)) {
+        const qsizetype coming = f.Coming();
+        if (f.Outgrown(coming)) {
             if (!worked)
-                f.GrowOne(NamesAtOnce);
+                f.GrowOne(coming);
             break;
         }
         worked = true;
@@ -140,7 +141,7 @@ void TMainForm::FollowStep()
                     continue;
                 if (folder) {
                     found.Folders.append(name);
-                    if (f.readTree.contains(name))
+                    if (TreeFolderAt(f.read->TreeFolders, name) >= 0)
                         found.TreeFolders.append(name);
                 } else {
                     found.Files.append(f.read->Files[f.readAt - folders]);
@@ -161,7 +162,6 @@ void TMainForm::FollowStep()
                 f.read.reset();
                 f.readNames.clear();
                 f.changedSinceRead.clear();
-                f.readTree.clear();
             }
         } else {
             const qsizetype count = std::min(NamesAtOnce, f.queue.size() - f.queueStart);
@@ -254,8 +254,9 @@ void TMainForm::PutItem(const QString& name, bool folder, const TListedFile& fil
         else
             low = middle + 1;
     }
-    CaptionTurnedTwins(f.twins.Add(name));
-    TListViewNode* item = vFiles->InsertItem(low, TileCaption(name, f.twins.HasTwin(name)), name, file.Size, nullptr, icon);
+    bool hasTwin = false;
+    CaptionTurnedTwins(f.twins.Add(name, &hasTwin));
+    TListViewNode* item = vFiles->InsertItem(low, TileCaption(name, hasTwin), name, file.Size, nullptr, icon);
     if (folder)
         ++f.folders;
     f.itemOfName.insert(name, item);
@@ -297,8 +298,9 @@ void TMainForm::NameItem(TListViewNode* item, const QString& name)
     item->Text = name;
     f.itemOfName.insert(name, item);
     // A new name may draw like another of the folder, or no longer.
-    CaptionTurnedTwins(f.twins.Add(name));
-    item->SetCaption(TileCaption(name, f.twins.HasTwin(name)));
+    bool hasTwin = false;
+    CaptionTurnedTwins(f.twins.Add(name, &hasTwin));
+    item->SetCaption(TileCaption(name, hasTwin));
 }
 
 void TMainForm::CaptionTurnedTwins(const QStringList& names)
@@ -349,7 +351,6 @@ void TMainForm::TakeFolderRead(uint64_t serial, const TFolderListing& listing)
     f.sweepAt = 0;
     f.readNames.clear();
     f.readNames.reserve(listing.Folders.size() + listing.Files.size());
-    f.readTree = QSet<QString>(listing.TreeFolders.cbegin(), listing.TreeFolders.cend());
     if (f.readAgain) {
         f.readAgain = false;
         ReadFolderAside();

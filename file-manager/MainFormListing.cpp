@@ -133,21 +133,30 @@ void TMainForm::ListOnce()
         os2::TwinNames& twins = m_follow->twins;
         twins.Clear();
         twins.Reserve(listing.Folders.size() + listing.Files.size());
+        // Each name's skeleton is worked out once: the twins are gathered as they turn up.
+        QSet<QString> twinned;
+        const auto addTwin = [&](const QString& name) {
+            bool hasTwin = false;
+            for (const QString& turned : twins.Add(name, &hasTwin))
+                twinned.insert(turned);
+            if (hasTwin)
+                twinned.insert(name);
+        };
         for (const QString& name : listing.Folders)
-            twins.Add(name);
+            addTwin(name);
         for (const TListedFile& f : listing.Files)
-            twins.Add(f.Name);
+            addTwin(f.Name);
         // The items are added with pauses too: a folder of many changes while it is shown,
         // and is listed again then.
         int64_t added = 0;
         for (const QString& name : listing.Folders) {
-            vFiles->AddItem(TileCaption(name, twins.HasTwin(name)), name, 0, nullptr, icon(assocFolder));
+            vFiles->AddItem(TileCaption(name, twinned.contains(name)), name, 0, nullptr, icon(assocFolder));
             if (++added % 1024 == 0)
                 pause(added);
         }
         LoadListProgress->setValue(60);
         for (const TListedFile& f : listing.Files) {
-            vFiles->AddItem(TileCaption(f.Name, twins.HasTwin(f.Name)), f.Name, f.Size, nullptr,
+            vFiles->AddItem(TileCaption(f.Name, twinned.contains(f.Name)), f.Name, f.Size, nullptr,
                             icon(f.Association));
             if (++added % 1024 == 0)
                 pause(added);
@@ -163,11 +172,11 @@ void TMainForm::ListOnce()
 
         // Set for every folder, also one that could not be read or holds nothing, so that
         // no text of the folder listed before stays.
-        const int drive = DriveNumberOf(folder);
         // No size of an item that was listed before (and may be gone) stays.
         ShowSelectedSize();
         ToolBar1->SetPanelText(2, ObjectCountText(ListedCount));
-        ToolBar1->SetPanelText(3, FreeSpaceText(DriveFreeKB(drive), DriveSizeKB(drive)));
+        const TDriveSpace space = DriveSpace(DriveNumberOf(folder));
+        ToolBar1->SetPanelText(3, FreeSpaceText(space.FreeKB, space.SizeKB));
         ShowPath(folder);
         LoadListProgress->setValue(90);
         vFiles->EndUpdate();

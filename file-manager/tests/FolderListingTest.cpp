@@ -201,10 +201,10 @@ TEST(FolderListing, SizesAreSixtyFourBitAndMissingFoldersFindNothing)
     EXPECT_TRUE(missing.Folders.isEmpty() && missing.Files.isEmpty());
     EXPECT_EQ(missing.ListedCount, 0);
 
-    EXPECT_GT(DriveSizeKB(3), 0);
-    EXPECT_GE(DriveFreeKB(3), 0);
-    EXPECT_EQ(DriveFreeKB(12), -1); // L: is not mapped
-    EXPECT_EQ(DriveSizeKB(0), -1);
+    EXPECT_GT(DriveSpace(3).SizeKB, 0);
+    EXPECT_GE(DriveSpace(3).FreeKB, 0);
+    EXPECT_EQ(DriveSpace(12).FreeKB, -1); // L: is not mapped
+    EXPECT_EQ(DriveSpace(0).SizeKB, -1);
 }
 
 // Many candidates are read several at once; each keeps its own picture.

@@ -238,33 +238,96 @@ TEST(FollowDisk, AFolderGoneMovesTheWindowUp)
 // Growing an index of every name copies all it holds: in a folder being filled it is done
 // in a turn of its own, ahead of the names, so that the names a turn applies never grow one
 // (the twins' and the items' indexes would otherwise grow together, on top of the turn's
-// work, each time the folder doubles).
+// work, each time the folder doubles). In a Russian folder nearly every name has a
+// look-alike, and the twins' table of those names grows with it.
 TEST(FollowDisk, NamesOfATurnNeverGrowAnIndex)
 {
     constexpr qsizetype batch = 256;
-    TDiskFollow follow;
-    const auto capacities = [&] { return std::pair(follow.itemOfName.capacity(), follow.twins.Capacity()); };
-    int grown = 0;
-    int name = 0;
-    while (name < 70000) {
-        if (follow.Outgrown(batch)) {
+    const struct {
+        const char* fill;
+        int lookAlikeEvery;
+        int atLeastGrown; // each index doubled its way up from nothing, apart
+    } fills[] = {
+        {"a name with a look-alike now and then", 97, 2 * 9},
+        {"Russian names, each with a look-alike", 1, 3 * 9},
+    };
+    for (const auto& fill : fills) {
+        SCOPED_TRACE(fill.fill);
+        TDiskFollow follow;
+        const auto capacities = [&] {
+            const auto twins = follow.twins.Capacities();
+            return std::tuple(follow.itemOfName.capacity(), twins[0], twins[1]);
+        };
+        int grown = 0;
+        int name = 0;
+        while (name < 70000) {
+            if (follow.Outgrown(batch)) {
+                const auto [items, counts, others] = capacities();
+                follow.GrowOne(batch);
+                const auto [itemsAfter, countsAfter, othersAfter] = capacities();
+                // One index at a time.
+                ASSERT_EQ((itemsAfter != items) + (countsAfter != counts) + (othersAfter != others), 1)
+                    << "at " << name << " names";
+                ++grown;
+                continue;
+            }
             const auto before = capacities();
-            follow.GrowOne(batch);
-            const auto after = capacities();
-            // One index at a time.
-            ASSERT_EQ((after.first != before.first) + (after.second != before.second), 1) << "at " << name << " names";
-            ++grown;
-            continue;
+            for (qsizetype i = 0; i < batch; ++i, ++name) {
+                // "\u043E\u0442\u0447\u0451\u0442" draws like "o" and four letters of its own.
+                const QString text = (name % fill.lookAlikeEvery == 0 ? QStringLiteral("\u043E\u0442\u0447\u0451\u0442 %1")
+                                                                      : QStringLiteral("report %1"))
+                                         .arg(name);
+                follow.itemOfName.insert(text, nullptr);
+                follow.twins.Add(text);
+            }
+            ASSERT_TRUE(capacities() == before) << "at " << name << " names";
         }
-        const auto before = capacities();
-        // A name with a look-alike now and then: its skeleton is another name's.
-        for (qsizetype i = 0; i < batch; ++i, ++name) {
-            const QString text = (name % 97 == 0 ? QStringLiteral("\u0430%1") : QStringLiteral("a%1")).arg(name);
-            follow.itemOfName.insert(text, nullptr);
-            follow.twins.Add(text);
-        }
-        ASSERT_EQ(capacities(), before) << "at " << name << " names";
+        EXPECT_GE(grown, fill.atLeastGrown);
     }
-    // Each index doubled its way up from nothing, apart.
-    EXPECT_GE(grown, 2 * 9);
+}
+
+// A step makes room for what it can bring and no more: a report of one file deleted or
+// renamed, or the sweep that only looks for what went, does not grow an index made for the
+// folder as listed.
+TEST(FollowDisk, AStepMakesRoomForWhatItCanBring)
+{
+    const auto queued = [](int count) {
+        auto follow = std::make_unique<TDiskFollow>();
+        for (int i = 0; i < count; ++i)
+            follow->Queue(QStringLiteral("n%1").arg(i));
+        return follow;
+    };
+    const auto reading = [](int found, qsizetype applied) {
+        auto follow = std::make_unique<TDiskFollow>();
+        follow->read.emplace();
+        for (int i = 0; i < found; ++i)
+            follow->read->Files.append(TListedFile{QStringLiteral("f%1").arg(i), 0, 0});
+        follow->readAt = applied;
+        return follow;
+    };
+    const struct {
+        const char* state;
+        std::unique_ptr<TDiskFollow> follow;
+        qsizetype coming;
+        bool outgrown;
+    } cases[] = {
+        {"nothing to do", queued(0), 0, false},
+        {"one name reported", queued(1), 1, false},
+        {"a folder being filled", queued(1000), TDiskFollow::NamesAtOnce, true},
+        {"a read aside nearly applied", reading(300, 250), 50, true},
+        {"a read aside applied, its sweep to come", reading(300, 300), 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        TDiskFollow& follow = *c.follow;
+        EXPECT_EQ(follow.Coming(), c.coming);
+        // Indexes with room for a few more names than the folder holds, not for 50.
+        follow.twins.Reserve(40);
+        for (int i = 0; i < 40; ++i) {
+            follow.itemOfName.insert(QStringLiteral("item %1").arg(i), nullptr);
+            follow.twins.Add(QStringLiteral("item %1").arg(i));
+        }
+        ASSERT_LT(follow.itemOfName.capacity(), 40 + 50);
+        EXPECT_EQ(follow.Outgrown(follow.Coming()), c.outgrown);
+    }
 }

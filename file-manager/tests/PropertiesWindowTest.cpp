@@ -259,7 +259,7 @@ TEST(PropertiesWindow, DriveValues)
         EXPECT_EQ(d->LUsed->text(), QStringLiteral("Used:"));
         EXPECT_EQ(d->LFree->text(), QStringLiteral("Free:"));
         EXPECT_GT(d->TotalKB, 0);
-        EXPECT_EQ(d->TotalKB, DriveSizeKB(3));
+        EXPECT_EQ(d->TotalKB, DriveSpace(3).SizeKB);
         EXPECT_EQ(d->LSize1->text(), QString::number(d->TotalKB) + QStringLiteral(" КБ"));
         EXPECT_EQ(d->LUsed1->text(), QString::number(d->TotalKB - d->FreeKB) + QStringLiteral(" КБ"));
         EXPECT_EQ(d->LFree1->text(), QString::number(d->FreeKB) + QStringLiteral(" КБ"));

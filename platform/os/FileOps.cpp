@@ -380,7 +380,9 @@ APIRET SetPermissionBits(const QString& path, unsigned bits)
     return rc;
 }
 
-APIRET DosQueryFSInfo(ULONG driveNumber, FsInfo* info)
+namespace {
+
+APIRET QueryDrive(ULONG driveNumber, FsInfo* info, bool withLabel)
 {
     if (driveNumber < 1 || driveNumber > 26)
         return ERROR_INVALID_DRIVE;
@@ -395,10 +397,23 @@ APIRET DosQueryFSInfo(ULONG driveNumber, FsInfo* info)
     result.freeBytes = uint64_t(vfs.f_bavail) * vfs.f_frsize;
     result.bytesPerSector = 512;
     result.sectorsPerUnit = ULONG(std::max<uint64_t>(1, vfs.f_frsize / 512));
-    result.label = DriveTable::label(*drive);
+    if (withLabel)
+        result.label = DriveTable::label(*drive);
     result.serialNumber = ULONG(vfs.f_fsid);
     *info = result;
     return NO_ERROR;
+}
+
+} // namespace
+
+APIRET DosQueryFSInfo(ULONG driveNumber, FsInfo* info)
+{
+    return QueryDrive(driveNumber, info, true);
+}
+
+APIRET QueryDriveSizes(ULONG driveNumber, FsInfo* info)
+{
+    return QueryDrive(driveNumber, info, false);
 }
 
 } // namespace os2

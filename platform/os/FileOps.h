@@ -110,6 +110,9 @@ struct FsInfo {
 };
 // ERROR_INVALID_DRIVE for an unmapped drive, ERROR_PATH_NOT_FOUND when its folder is gone.
 APIRET DosQueryFSInfo(ULONG driveNumber, FsInfo* info);
+// The same but for the label, which reads the table of mounts: what a free-space text that
+// follows every change in a folder asks for.
+APIRET QueryDriveSizes(ULONG driveNumber, FsInfo* info);
 
 // Maps a host errno onto the nearest system result code: what the file system does not offer
 // is ERROR_NOT_SUPPORTED, a drive gone (a stick pulled out) ERROR_DEV_NOT_EXIST.

@@ -73,26 +73,49 @@ LookAlikeKind LookAlikeOf(char32_t c, char16_t* like)
                                                                                                  : LookAlikeKind::Punctuation;
 }
 
+namespace {
+
+// The character that the one at `at` of `name` draws like, or 0 where it draws as itself;
+// `*units` is how many UTF-16 units it takes.
+char16_t LikeAt(const QString& name, qsizetype at, qsizetype* units)
+{
+    const QChar ch = name.at(at);
+    char32_t c = ch.unicode();
+    *units = 1;
+    if (ch.isHighSurrogate() && at + 1 < name.size() && name.at(at + 1).isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(ch, name.at(at + 1));
+        *units = 2;
+    }
+    char16_t like = 0;
+    return LookAlikeOf(c, &like) != LookAlikeKind::None ? like : char16_t(0);
+}
+
+} // namespace
+
 QString NameSkeleton(const QString& name)
 {
-    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < Table[0].from; }))
+    // Most names, of any script, have no look-alike: they are their own skeleton and share
+    // their text with it.
+    qsizetype i = 0;
+    qsizetype units = 1;
+    while (i < name.size()) {
+        if (name.at(i).unicode() < Table[0].from)
+            ++i;
+        else if (LikeAt(name, i, &units) == 0)
+            i += units;
+        else
+            break;
+    }
+    if (i == name.size())
         return name;
     QString skeleton;
     skeleton.reserve(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar ch = name.at(i);
-        char32_t c = ch.unicode();
-        qsizetype units = 1;
-        if (ch.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(ch, name.at(i + 1));
-            units = 2;
-        }
-        char16_t like = 0;
-        if (LookAlikeOf(c, &like) != LookAlikeKind::None)
+    skeleton.append(QStringView(name).first(i));
+    for (; i < name.size(); i += units) {
+        if (const char16_t like = LikeAt(name, i, &units))
             skeleton += QChar(like);
         else
-            skeleton += QStringView(name).mid(i, units);
-        i += units - 1;
+            skeleton += QStringView(name).sliced(i, units);
     }
     return skeleton;
 }
@@ -134,16 +157,21 @@ QString TwinNames::OnlyName(const QString& skeleton) const
     return others.isEmpty() ? skeleton : others.front();
 }
 
-QStringList TwinNames::Add(const QString& name)
+QStringList TwinNames::Add(const QString& name, bool* hasTwin)
 {
     const QString skeleton = NameSkeleton(name);
-    if (Held(name, skeleton))
+    if (Held(name, skeleton)) {
+        if (hasTwin)
+            *hasTwin = m_count.value(skeleton) > 1;
         return {};
+    }
     // The first other name of the skeleton gets a twin; more had one already.
     const qsizetype count = ++m_count[skeleton];
     const QStringList turned = count == 2 ? QStringList{OnlyName(skeleton)} : QStringList{};
     if (name != skeleton)
         m_others[skeleton].append(name);
+    if (hasTwin)
+        *hasTwin = count > 1;
     return turned;
 }
 
@@ -164,6 +192,25 @@ QStringList TwinNames::Remove(const QString& name)
         return {};
     }
     return *count == 1 ? QStringList{OnlyName(skeleton)} : QStringList{};
+}
+
+qsizetype TwinNames::Room() const
+{
+    return std::min(m_count.capacity() - m_count.size(), m_others.capacity() - m_others.size());
+}
+
+void TwinNames::GrowOne(qsizetype coming)
+{
+    if (m_count.size() + coming > m_count.capacity())
+        m_count.reserve(m_count.size() + coming);
+    else if (m_others.size() + coming > m_others.capacity())
+        m_others.reserve(m_others.size() + coming);
+}
+
+void TwinNames::Reserve(qsizetype count)
+{
+    m_count.reserve(count);
+    m_others.reserve(count);
 }
 
 bool TwinNames::HasTwin(const QString& name) const

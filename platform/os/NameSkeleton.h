@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace os2 {
 
 enum class LookAlikeKind {
@@ -37,16 +39,22 @@ public:
     void Clear();
     // Adds a name not held yet, or takes one out (a name not held changes nothing). Each
     // returns the other names that drew like another before and no longer do, or the
-    // other way round.
-    QStringList Add(const QString& name);
+    // other way round; Add tells in `*hasTwin` whether the name draws like another.
+    QStringList Add(const QString& name, bool* hasTwin = nullptr);
     QStringList Remove(const QString& name);
     bool HasTwin(const QString& name) const;
 
-    // Room for `count` skeletons without growing on the way: growing copies every entry
-    // held, which a caller adding names in small steps may want to do at a time of its own.
-    qsizetype Capacity() const { return m_count.capacity(); }
-    qsizetype Size() const { return m_count.size(); }
-    void Reserve(qsizetype count) { m_count.reserve(count); }
+    // How many names can come without a table growing on the way: growing copies every
+    // entry held, which a caller adding names in small steps may want to do at a time of its
+    // own. Nearly every name of a Russian or Greek folder has a look-alike, so both tables
+    // may grow with each name.
+    qsizetype Room() const;
+    // Grows one table that `coming` more names could outgrow, at most.
+    void GrowOne(qsizetype coming);
+    // Room for `count` names in all.
+    void Reserve(qsizetype count);
+    // How many entries each table holds room for.
+    std::array<qsizetype, 2> Capacities() const { return {m_count.capacity(), m_others.capacity()}; }
 
 private:
     // A skeleton is worked out again when asked for; a name with no look-alike is its own

@@ -207,12 +207,15 @@ TEST(FileOps, PathInfoAndFileSystemInfo)
     EXPECT_EQ(st.attributes, FILE_ARCHIVED);
     EXPECT_EQ(DosQueryPathInfo(QStringLiteral("C:\\g"), &st), ERROR_FILE_NOT_FOUND);
 
-    FsInfo fs;
-    ASSERT_EQ(DosQueryFSInfo(3, &fs), NO_ERROR);
-    EXPECT_GT(fs.totalBytes, 0u);
-    EXPECT_LE(fs.freeBytes, fs.totalBytes);
-    EXPECT_EQ(DosQueryFSInfo(17, &fs), ERROR_INVALID_DRIVE);
-    EXPECT_EQ(DosQueryFSInfo(0, &fs), ERROR_INVALID_DRIVE);
+    // The sizes alone answer as the whole information does.
+    for (const auto query : {DosQueryFSInfo, QueryDriveSizes}) {
+        FsInfo fs;
+        ASSERT_EQ(query(3, &fs), NO_ERROR);
+        EXPECT_GT(fs.totalBytes, 0u);
+        EXPECT_LE(fs.freeBytes, fs.totalBytes);
+        EXPECT_EQ(query(17, &fs), ERROR_INVALID_DRIVE);
+        EXPECT_EQ(query(0, &fs), ERROR_INVALID_DRIVE);
+    }
 }
 
 // A program here is a regular file with an execute permission, whatever its name.

@@ -249,6 +249,30 @@ TEST(HostNames, SkeletonsOfNamesThatDrawAlike)
     EXPECT_EQ(LookAlikeOf(U'\u0436'), LookAlikeKind::None);
 }
 
+// A name with no look-alike, in any script, is its own skeleton and shares its text with
+// it; one with a look-alike keeps the characters before and after it as they are.
+TEST(HostNames, SkeletonsShareTheNamesWithoutLookAlikes)
+{
+    for (const QString& name : {QStringLiteral("plain.txt"), QStringLiteral("caf\u00E9.txt"),
+                                QStringLiteral("\u65E5\u672C\u8A9E.txt"), QStringLiteral("\u0448\u043B\u0438\u0444"),
+                                QStringLiteral("star\U0001F31F"), QString()}) {
+        const QString skeleton = NameSkeleton(name);
+        EXPECT_EQ(skeleton, name) << qPrintable(name);
+        EXPECT_EQ(skeleton.constData(), name.constData()) << qPrintable(name);
+    }
+    const struct {
+        QString name, skeleton;
+    } cases[] = {
+        {QStringLiteral("caf\u00E9\u2215x"), QStringLiteral("caf\u00E9/x")},
+        {QStringLiteral("\u65E5\u3000\u8A9E"), QStringLiteral("\u65E5 \u8A9E")},
+        {QStringLiteral("\U0001F31F\u0430\U0001F31F"), QStringLiteral("\U0001F31Fa\U0001F31F")},
+        {QStringLiteral("\u0448\U00010A50txt"), QStringLiteral("\u0448.txt")},
+        {QStringLiteral("\u0430"), QStringLiteral("a")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NameSkeleton(c.name), c.skeleton) << qPrintable(c.name);
+}
+
 // Of the entries of one folder, those that draw like another are told apart: their letters
 // that pass for Latin ones spelt, and read back. A name alone keeps its letters.
 TEST(HostNames, TwinsSideBySide)
