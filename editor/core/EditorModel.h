@@ -640,6 +640,8 @@ private:
 
     // With `read`, the file as it was read already.
     bool LoadText(const QString& name, bool breakLongLines, ImportedText* read = nullptr);
+    // Characters of plain ASCII (a blank, a line end) in an encoding: in UTF-16 two bytes each.
+    static QByteArray EncodedAscii(const char* ascii, os2::TextEncoding encoding);
     // The first character the encoding lacks; false when it holds them all.
     bool FindUnencodable(os2::TextEncoding encoding, TTextPos& pos, char32_t& character) const;
     void InsertPieces(std::vector<LineText>& pieces, bool select, TNodePos& endPos, TextArena* arena);
