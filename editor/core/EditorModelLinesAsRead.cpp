@@ -43,14 +43,22 @@ std::optional<uint64_t> TEditorModel::PrintAsRead(const LineNode* node) const
     return m_asRead->Print(node);
 }
 
-void TEditorModel::SetNodeText(LineNode* node, LineText text, LineText* old)
+void TEditorModel::NotePrintBeforeChange(const LineNode* node)
 {
     if (m_asRead && (node->m_flags & LineNode::Inline) && (node->m_flags & LineNode::AsRead))
         m_asRead->NotePrint(node, LinePrint(node->StoredText()));
-    if (old)
-        *old = node->ExchangeText(std::move(text));
-    else
-        node->SetText(std::move(text));
+}
+
+void TEditorModel::SetNodeText(LineNode* node, LineText text)
+{
+    NotePrintBeforeChange(node);
+    node->SetText(std::move(text));
+}
+
+LineText TEditorModel::ExchangeNodeText(LineNode* node, LineText text)
+{
+    NotePrintBeforeChange(node);
+    return node->ExchangeText(std::move(text));
 }
 
 bool TEditorModel::UnchangedSinceRead(const LineNode* node) const
