@@ -60,17 +60,31 @@ qint64 ResidentBytes()
 }
 
 // A program-like text: lines of words and keywords indented by blanks with CR LF line ends
-// (or by tabs with LF line ends), 100 MiB; most lines are longer than 80 characters. In the
-// half-Cyrillic text every other line is made of Russian words (two bytes a letter in UTF-8).
-QString MakeTestFile(bool halfCyrillic, bool lfAndTabs = false)
+// (or by tabs with LF line ends), 100 MiB in UTF-8; most lines are longer than 80 characters.
+// In the half-Cyrillic text every other line is made of Russian words (two bytes a letter in
+// UTF-8). In another encoding the same text follows that encoding's byte-order mark. A file
+// that cannot be written whole ends the run: no benchmark means anything without it.
+QString MakeTestFile(bool halfCyrillic, bool lfAndTabs = false, os2::TextEncoding encoding = os2::TextEncoding::Utf8)
 {
     static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big%1%2.txt")
+    const bool utf8 = encoding == os2::TextEncoding::Utf8;
+    const QString path = dir.filePath(QStringLiteral("big%1%2%3.txt")
                                           .arg(QLatin1String(halfCyrillic ? "-ru" : ""))
-                                          .arg(QLatin1String(lfAndTabs ? "-lf" : "")));
+                                          .arg(QLatin1String(lfAndTabs ? "-lf" : ""))
+                                          .arg(utf8 ? QString() : QLatin1Char('-') + os2::EncodingName(encoding)));
     const QByteArray lineEnd = lfAndTabs ? "\n" : "\r\n";
     QFile file(path);
-    file.open(QIODevice::WriteOnly);
+    const auto check = [&](bool done) {
+        if (!done)
+            qFatal("%s could not be written: %s", qPrintable(path), qPrintable(file.errorString()));
+    };
+    const auto put = [&](const QByteArray& bytes) { check(file.write(bytes) == bytes.size()); };
+    check(file.open(QIODevice::WriteOnly));
+    put(os2::EncodingPreamble(encoding));
+    // The blocks end at line ends, so each is encoded whole.
+    const auto putBlock = [&](const QByteArray& block) {
+        put(utf8 ? block : os2::EncodeText(QString::fromUtf8(block), encoding));
+    };
     static const char* words[] = {"begin", "end", "value", "if", "then", "counter", "x", ":=", "+", "(* note *)",
                                   "procedure", "result", "42", "index", "while", "do", "line", "total"};
     static const char* russian[] = {"начало", "конец", "значение", "если", "то", "счётчик", "х", ":=", "+",
@@ -105,11 +119,12 @@ QString MakeTestFile(bool halfCyrillic, bool lfAndTabs = false)
         written += line.size();
         block += line;
         if (block.size() > (4 << 20)) {
-            file.write(block);
+            putBlock(block);
             block.clear();
         }
     }
-    file.write(block);
+    putBlock(block);
+    check(file.flush());
     return path;
 }
 
@@ -370,28 +385,17 @@ BENCHMARK(BM_OpenAndSaveLfAndTabs)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 // The half-Russian text in another encoding (with its byte-order mark), opened as found and
 // saved unchanged.
-QString EncodedCopy(const QString& path, os2::TextEncoding encoding)
-{
-    static QTemporaryDir dir;
-    const QString copy = dir.filePath(os2::EncodingName(encoding) + QStringLiteral(".txt"));
-    if (!QFile::exists(copy)) {
-        QFile in(path), out(copy);
-        in.open(QIODevice::ReadOnly);
-        out.open(QIODevice::WriteOnly);
-        out.write(os2::EncodingPreamble(encoding) + os2::EncodeText(QString::fromUtf8(in.readAll()), encoding));
-    }
-    return copy;
-}
-
 static void BM_OpenAndSaveCp1251(benchmark::State& state)
 {
-    OpenAndSave(state, EncodedCopy(HalfCyrillicFile(), os2::TextEncoding::Cp1251));
+    static const QString path = MakeTestFile(true, false, os2::TextEncoding::Cp1251);
+    OpenAndSave(state, path);
 }
 BENCHMARK(BM_OpenAndSaveCp1251)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 static void BM_OpenAndSaveUtf16(benchmark::State& state)
 {
-    OpenAndSave(state, EncodedCopy(HalfCyrillicFile(), os2::TextEncoding::Utf16LeBom));
+    static const QString path = MakeTestFile(true, false, os2::TextEncoding::Utf16LeBom);
+    OpenAndSave(state, path);
 }
 BENCHMARK(BM_OpenAndSaveUtf16)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 

@@ -640,6 +640,8 @@ private:
 
     // With `read`, the file as it was read already.
     bool LoadText(const QString& name, bool breakLongLines, ImportedText* read = nullptr);
+    // Characters of plain ASCII (a blank, a line end) in an encoding: in UTF-16 two bytes each.
+    static QByteArray EncodedAscii(const char* ascii, os2::TextEncoding encoding);
     // The first character the encoding lacks; false when it holds them all.
     bool FindUnencodable(os2::TextEncoding encoding, TTextPos& pos, char32_t& character) const;
     void InsertPieces(std::vector<LineText>& pieces, bool select, TNodePos& endPos, TextArena* arena);
@@ -680,9 +682,13 @@ private:
     bool UnchangedSinceRead(const LineNode* node) const;
     // The fingerprint of a noted line's text as read; none when it was not taken.
     std::optional<uint64_t> PrintAsRead(const LineNode* node) const;
-    // Gives a line another text (`old` gets the one it had): when it still has the one it was
-    // read with, the fingerprint of that is taken first. Every text a line is given goes here.
-    void SetNodeText(LineNode* node, LineText text, LineText* old = nullptr);
+    // Gives a line another text: when it still has the one it was read with, the fingerprint
+    // of that is taken first. Every text a line is given goes here or through ExchangeNodeText.
+    void SetNodeText(LineNode* node, LineText text);
+    // As SetNodeText, giving back the text the line had.
+    LineText ExchangeNodeText(LineNode* node, LineText text);
+    // Takes the fingerprint of a noted line's text as read while the line still holds it.
+    void NotePrintBeforeChange(const LineNode* node);
     // The last piece of a line shown in pieces, from its first, when they all follow one
     // another unchanged; nullptr otherwise.
     const LineNode* WholeLineAsRead(const LineNode* first, const TLineAsRead& read) const;

@@ -74,13 +74,16 @@ bool TEditorModel::DocumentBuffer(QString& buffer, int& size) const
     return true;
 }
 
+QByteArray TEditorModel::EncodedAscii(const char* ascii, os2::TextEncoding encoding)
+{
+    return os2::EncodeText(QString::fromLatin1(ascii), encoding);
+}
+
 QByteArray TEditorModel::DocumentBytes(os2::TextEncoding encoding, bool* lossless, TLineEnd lineEnd) const
 {
     if (lossless)
         *lossless = true;
-    const char* const endChars = LineEndChars(lineEnd);
-    // In UTF-16 a line end is two bytes a character too.
-    const QByteArray end = os2::EncodeText(QString::fromLatin1(endChars), encoding);
+    const QByteArray end = EncodedAscii(LineEndChars(lineEnd), encoding);
     QByteArray bytes;
     char16_t chars[MaxLineLength];
     for (LineNode* node = FirstLine(); node; node = NextLine(node)) {

@@ -43,14 +43,22 @@ std::optional<uint64_t> TEditorModel::PrintAsRead(const LineNode* node) const
     return m_asRead->Print(node);
 }
 
-void TEditorModel::SetNodeText(LineNode* node, LineText text, LineText* old)
+void TEditorModel::NotePrintBeforeChange(const LineNode* node)
 {
     if (m_asRead && (node->m_flags & LineNode::Inline) && (node->m_flags & LineNode::AsRead))
         m_asRead->NotePrint(node, LinePrint(node->StoredText()));
-    if (old)
-        *old = node->ExchangeText(std::move(text));
-    else
-        node->SetText(std::move(text));
+}
+
+void TEditorModel::SetNodeText(LineNode* node, LineText text)
+{
+    NotePrintBeforeChange(node);
+    node->SetText(std::move(text));
+}
+
+LineText TEditorModel::ExchangeNodeText(LineNode* node, LineText text)
+{
+    NotePrintBeforeChange(node);
+    return node->ExchangeText(std::move(text));
 }
 
 bool TEditorModel::UnchangedSinceRead(const LineNode* node) const
@@ -87,15 +95,11 @@ QByteArray TEditorModel::FileBytes(os2::TextEncoding encoding, bool* lossless) c
     // Mostly the size read: one buffer, not one grown line by line.
     bytes.reserve(m_asRead->SizeRead() + m_asRead->SizeRead() / 8 + 4096);
     char16_t chars[2 * MaxLineLength];
-    // A blank and the line ends in the encoding (in UTF-16 two bytes a character).
-    const auto encoded = [encoding](const char* latin1) {
-        return os2::EncodeText(QString::fromLatin1(latin1), encoding);
-    };
-    const QByteArray blank = encoded(" ");
-    const QByteArray textEnd = encoded(LineEndChars(LineEnd));
+    const QByteArray blank = EncodedAscii(" ", encoding);
+    const QByteArray textEnd = EncodedAscii(LineEndChars(LineEnd), encoding);
     QByteArray readEnds[int(TReadLineEnd::LfCr) + 1];
     for (int e = 0; e <= int(TReadLineEnd::LfCr); ++e)
-        readEnds[e] = encoded(ReadLineEndBytes(TReadLineEnd(e)));
+        readEnds[e] = EncodedAscii(ReadLineEndBytes(TReadLineEnd(e)), encoding);
     for (const LineNode* node = FirstLine(); node;) {
         const TLineAsRead* read = AsReadOf(node);
         const LineNode* last = read && read->pieces ? WholeLineAsRead(node, *read) : nullptr;

@@ -74,8 +74,7 @@ void TEditorModel::SwapLineTexts(std::vector<TSavedText>& texts)
         number = saved.Line;
         if (!node || NumberOf(node) != number)
             break;
-        LineText text = std::move(saved.Text);
-        SetNodeText(node, std::move(text), &saved.Text);
+        saved.Text = ExchangeNodeText(node, std::move(saved.Text));
     }
     if (!texts.empty())
         LinesChanged(LineNodeOf(texts.front().Line), LineNodeOf(texts.back().Line));

@@ -11,7 +11,6 @@
 #include <bit>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <unistd.h>
@@ -24,21 +23,20 @@ namespace {
 // itself: worked out once for each encoding, not for each file read.
 const std::array<bool, 256>& BytesThatComeBack(os2::TextEncoding encoding)
 {
-    static std::mutex mutex;
-    static std::map<os2::TextEncoding, std::array<bool, 256>> tables;
-    const std::lock_guard lock(mutex);
-    const auto [table, fresh] = tables.try_emplace(encoding);
-    if (fresh) {
+    static std::array<std::array<bool, 256>, os2::TextEncodingCount> tables;
+    static std::array<std::once_flag, os2::TextEncodingCount> built;
+    const size_t i = size_t(encoding);
+    std::call_once(built[i], [&] {
         const bool singleByte = os2::IsSingleByte(encoding);
         const bool shifts = encoding == os2::TextEncoding::Iso2022Jp;
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
             const QByteArrayView one(&byte, 1);
-            table->second[size_t(b)] = (singleByte || b < 0x80) && !(shifts && (b == 0x1B || b == 0x0E || b == 0x0F))
+            tables[i][size_t(b)] = (singleByte || b < 0x80) && !(shifts && (b == 0x1B || b == 0x0E || b == 0x0F))
                 && os2::EncodeText(os2::DecodeTextAs(one, encoding), encoding) == one;
         }
-    }
-    return table->second;
+    });
+    return tables[i];
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "platform/testing/TempDrive.h"
 
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -76,11 +75,9 @@ struct DecodedText {
     // byte-order mark; another row's text is its file.
     QByteArray File(const QByteArray& text) const
     {
-        const bool little = encoding == os2::TextEncoding::Utf16LeBom;
-        if (!little && encoding != os2::TextEncoding::Utf16BeBom)
+        if (os2::HasByteLineEnds(encoding))
             return text;
-        QStringEncoder encoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        return (little ? "\xff\xfe" : "\xfe\xff") + QByteArray(encoder.encode(QString::fromUtf8(text)));
+        return os2::EncodingPreamble(encoding) + os2::EncodeText(QString::fromUtf8(text), encoding);
     }
 };
 

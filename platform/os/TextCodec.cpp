@@ -69,6 +69,7 @@ constexpr EncodingInfo Encodings[] = {
     {TextEncoding::EucKr, "EUC-KR", "EUC-KR", Kind::Converter, "EUCKR"},
 };
 constexpr size_t EncodingCount = std::size(Encodings);
+static_assert(EncodingCount == TextEncodingCount);
 
 const EncodingInfo& InfoOf(TextEncoding encoding)
 {

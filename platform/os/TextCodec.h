@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,6 +43,8 @@ enum class TextEncoding {
     Big5,
     EucKr,
 };
+// How many encodings there are: one past the last.
+constexpr size_t TextEncodingCount = size_t(TextEncoding::EucKr) + 1;
 
 // Every encoding a text can be read and written in, in the order a menu offers them.
 const QList<TextEncoding>& KnownEncodings();
