@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace wex;
 using qor::testing::WhileModal;
@@ -307,4 +308,44 @@ TEST_F(DesktopTrash, ItsIconChangesOnlyWhenFullOrEmptyDoes)
     moveIn(QStringLiteral("c.txt"));
     EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return reports > before && os2::TrashEntries().size() == 2; }));
     EXPECT_EQ(trash().Icon->Picture.image.cacheKey(), shown);
+}
+
+namespace {
+
+// Calls `seen` at each paint of a widget, before the widget paints.
+class PaintSpy : public QObject {
+public:
+    PaintSpy(QWidget* painted, std::function<void()> seen) : m_seen(std::move(seen)) { painted->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+
+} // namespace
+
+// The Trash given to an older desktop at its start is looked into only once the first
+// frame is on the screen: no frame before waits on the Trashes.
+TEST_F(DesktopTrash, ItIsLookedIntoAfterTheFirstFrame)
+{
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
+                wex::testing::DesktopProgsHeader + "\r\nAPP\r\nEditor\r\nnone.ico\r\n100\r\n50\r\nd:\\ed.exe\r\nd:\\\r\n\r\n0");
+    form = std::make_unique<TMainForm>(TDesktopImports{}, QStringLiteral("C:\\qor\\"));
+    // At the first frame that shows the Trash added, whether its watch is there yet.
+    std::optional<bool> watchedAtFirstFrame;
+    PaintSpy paints(form.get(), [&] {
+        if (form->ObjectCount() == 2 && !watchedAtFirstFrame)
+            watchedAtFirstFrame = form->findChild<os2::TrashWatch*>() != nullptr;
+    });
+    form->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->StartupDone(); }, 5000));
+    EXPECT_EQ(watchedAtFirstFrame, false);
+    EXPECT_TRUE(showsEmpty());
 }
