@@ -233,7 +233,8 @@ bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* m
     }
     object.Icon->repaint();
     object.CaptionLabel->repaint();
-    if (IsTrash(ObjectCount()))
+    // At start the Trash is looked into once the first frame is on the screen.
+    if (m_startupRan && IsTrash(ObjectCount()))
         ShowTrashState();
 
     const QString path = DesktopObjectsPath(m_programFolder);

@@ -76,20 +76,32 @@ void TMainForm::mTrashEmptyOnClick()
 
 void TMainForm::ShowTrashState()
 {
-    bool full = false;
-    bool asked = false;
+    bool has = false;
+    for (const TDesktopObject& object : std::as_const(Objects))
+        has = has || IsTrashObject(object.ObjectType);
+    if (!has)
+        return;
+    // Followed before it is read: nothing changed between is missed.
+    if (!m_trashWatch) {
+        m_trashWatch = new os2::TrashWatch(this);
+        connect(m_trashWatch, &os2::TrashWatch::Changed, this, &TMainForm::FollowTrash);
+    }
+    ShowTrashFull(m_trashWatch->HasEntries());
+}
+
+void TMainForm::FollowTrash()
+{
+    const bool full = m_trashWatch->HasEntries();
+    if (full != m_trashShownFull)
+        ShowTrashFull(full);
+}
+
+void TMainForm::ShowTrashFull(bool full)
+{
+    m_trashShownFull = full;
     for (TDesktopObject& object : Objects) {
         if (!IsTrashObject(object.ObjectType))
             continue;
-        if (!asked) {
-            // Followed before it is read: nothing changed between is missed.
-            if (!m_trashWatch) {
-                m_trashWatch = new os2::TrashWatch(this);
-                connect(m_trashWatch, &os2::TrashWatch::Changed, this, &TMainForm::ShowTrashState);
-            }
-            full = os2::TrashHasEntries();
-            asked = true;
-        }
         object.Icon->Picture = LoadIconPicture(TrashIconShown(object.IconPath, full), TIconReader::IconImage);
         object.Icon->repaint();
     }
@@ -137,6 +149,9 @@ void TMainForm::DropOnTrash(QObject* Source)
         pm::MessageBox(os2::ShownName(path) + QStringLiteral("\r\n")
                            + qor::Translate("wexNoTrash", "нельзя переместить в Корзину: на этом диске её нет."),
                        pm::mtError, pm::mbOkButton, this);
+    // The move may have made the Trash of a drive.
+    if (m_trashWatch)
+        m_trashWatch->FindTrashes();
     ShowTrashState();
 }
 

@@ -330,6 +330,9 @@ public:
     // Every Trash object shows the full or the empty Trash, as the Trash is now; from then
     // on as it changes, whoever changes it.
     void ShowTrashState();
+    // A report of the Trash's watch: the icons change only when full or empty does.
+    void FollowTrash();
+    void ShowTrashFull(bool full);
     // A drag over a Trash object: taken when it carries a file or folder from the file
     // manager, which the drop moves into the Trash (asked first where general.cfg says so).
     bool TrashTakes(QObject* Source) const;
@@ -425,6 +428,7 @@ private:
     TFiledAtClose<QVector<TDesktopObjectLines>> m_objectsFiled;
     os2::FolderWatch* m_objectsWatch = nullptr;
     os2::TrashWatch* m_trashWatch = nullptr;
+    bool m_trashShownFull = false;
     TFiledAtClose<QStringList> m_notesFiled;
     // Where the notes panel is placed, and its text while the panel is not made yet.
     QPoint m_notesPlace;

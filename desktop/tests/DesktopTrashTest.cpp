@@ -8,6 +8,7 @@
 #include "platform/os/Sessions.h"
 #include "platform/os/Trash.h"
 #include "platform/pm/Picture.h"
+#include "platform/os/TrashWatch.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
@@ -28,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace wex;
 using qor::testing::WhileModal;
@@ -279,4 +281,71 @@ TEST_F(DesktopTrash, AScreenReaderReadsItAsANamedListItem)
     EXPECT_EQ(item->role(), QAccessible::ListItem);
     EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("Trash"));
     EXPECT_TRUE(item->rect().contains(f.mapToGlobal(onTrash())));
+}
+
+// A report that leaves the Trash full leaves its icon as it is: no picture read again.
+TEST_F(DesktopTrash, ItsIconChangesOnlyWhenFullOrEmptyDoes)
+{
+    TMainForm& f = start();
+    auto* watch = f.findChild<os2::TrashWatch*>();
+    ASSERT_NE(watch, nullptr);
+    int reports = 0;
+    QObject::connect(watch, &os2::TrashWatch::Changed, &f, [&] { ++reports; });
+    const QString folder = data.path() + QStringLiteral("/Trash");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/files")) && QDir().mkpath(folder + QStringLiteral("/info")));
+    const auto moveIn = [&](const QString& name) {
+        drive.write(QStringLiteral("Work/") + name, "a");
+        QFile record(folder + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        record.write(os2::TrashInfoText(QFile::encodeName(drive.host(QStringLiteral("Work/") + name)), QDateTime::currentDateTime()));
+        record.close();
+        ASSERT_TRUE(QFile::rename(drive.host(QStringLiteral("Work/") + name), folder + QStringLiteral("/files/") + name));
+    };
+    moveIn(QStringLiteral("b.txt"));
+    EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return showsFull(); }));
+    const qint64 shown = trash().Icon->Picture.image.cacheKey();
+    const int before = reports;
+    moveIn(QStringLiteral("c.txt"));
+    EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return reports > before && os2::TrashEntries().size() == 2; }));
+    EXPECT_EQ(trash().Icon->Picture.image.cacheKey(), shown);
+}
+
+namespace {
+
+// Calls `seen` at each paint of a widget, before the widget paints.
+class PaintSpy : public QObject {
+public:
+    PaintSpy(QWidget* painted, std::function<void()> seen) : m_seen(std::move(seen)) { painted->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+
+} // namespace
+
+// The Trash given to an older desktop at its start is looked into only once the first
+// frame is on the screen: no frame before waits on the Trashes.
+TEST_F(DesktopTrash, ItIsLookedIntoAfterTheFirstFrame)
+{
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
+                wex::testing::DesktopProgsHeader + "\r\nAPP\r\nEditor\r\nnone.ico\r\n100\r\n50\r\nd:\\ed.exe\r\nd:\\\r\n\r\n0");
+    form = std::make_unique<TMainForm>(TDesktopImports{}, QStringLiteral("C:\\qor\\"));
+    // At the first frame that shows the Trash added, whether its watch is there yet.
+    std::optional<bool> watchedAtFirstFrame;
+    PaintSpy paints(form.get(), [&] {
+        if (form->ObjectCount() == 2 && !watchedAtFirstFrame)
+            watchedAtFirstFrame = form->findChild<os2::TrashWatch*>() != nullptr;
+    });
+    form->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->StartupDone(); }, 5000));
+    EXPECT_EQ(watchedAtFirstFrame, false);
+    EXPECT_TRUE(showsEmpty());
 }

@@ -245,8 +245,23 @@ QList<QByteArray> MountPoints()
     return points;
 }
 
-// Every Trash there is of this user, each once; none is made.
-std::vector<HeldTrash> AllTrashes()
+HeldTrash HoldTrashAt(const QString& trashFolder)
+{
+    const QByteArray path = HostNameToBytes(trashFolder);
+    Fd parent(::open(ParentOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    HeldTrash trash;
+    trash.path = path;
+    trash.folder = Fd(parent.ok() ? ::openat(parent.get(), NameOf(path).constData(), kFolderFlags) : -1);
+    if (trash.folder.ok()) {
+        trash.files = Fd(::openat(trash.folder.get(), "files", kFolderFlags));
+        trash.info = Fd(::openat(trash.folder.get(), "info", kFolderFlags));
+    }
+    return trash;
+}
+
+// Every Trash there is of this user, each once; none is made. With `tops`, the user's and
+// those only, the mount table unread.
+std::vector<HeldTrash> AllTrashes(const QList<QByteArray>* tops = nullptr)
 {
     std::vector<HeldTrash> trashes;
     QList<QPair<dev_t, ino_t>> seen;
@@ -258,8 +273,13 @@ std::vector<HeldTrash> AllTrashes()
         trashes.push_back(std::move(trash));
     };
     add(HoldHomeTrash(false));
-    for (const QByteArray& point : MountPoints())
-        add(HoldTopTrash(point, false));
+    if (tops) {
+        for (const QByteArray& trash : *tops)
+            add(HoldTrashAt(HostNameFromBytes(trash)));
+    } else {
+        for (const QByteArray& point : MountPoints())
+            add(HoldTopTrash(point, false));
+    }
     return trashes;
 }
 
@@ -285,19 +305,6 @@ bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteA
     return !path->isEmpty();
 }
 
-HeldTrash HoldTrashAt(const QString& trashFolder)
-{
-    const QByteArray path = HostNameToBytes(trashFolder);
-    Fd parent(::open(ParentOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    HeldTrash trash;
-    trash.path = path;
-    trash.folder = Fd(parent.ok() ? ::openat(parent.get(), NameOf(path).constData(), kFolderFlags) : -1);
-    if (trash.folder.ok()) {
-        trash.files = Fd(::openat(trash.folder.get(), "files", kFolderFlags));
-        trash.info = Fd(::openat(trash.folder.get(), "info", kFolderFlags));
-    }
-    return trash;
-}
 
 // Whether the record `recordName` of a Trash names an entry the Trash lists: a record that
 // reads, whose entry is there. `entry` (when given) is filled with what the record tells.
@@ -322,6 +329,17 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
     entry->deleted = QDateTime::fromString(QString::fromLatin1(date), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     entry->size = SizeAt(trash.files.get(), name.constData(), &entry->folder);
     return true;
+}
+
+bool HasListedEntry(const std::vector<HeldTrash>& trashes)
+{
+    for (const HeldTrash& trash : trashes) {
+        for (const QByteArray& recordName : NamesIn(trash.info.get())) {
+            if (ListedEntry(trash, recordName, nullptr))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -405,15 +423,13 @@ QList<TrashEntry> TrashEntries()
 
 bool TrashHasEntries()
 {
-    for (const HeldTrash& trash : AllTrashes()) {
-        for (const QByteArray& recordName : NamesIn(trash.info.get())) {
-            if (ListedEntry(trash, recordName, nullptr))
-                return true;
-        }
-    }
-    return false;
+    return HasListedEntry(AllTrashes());
 }
 
+bool TrashHasEntries(const QList<QByteArray>& topTrashFolders)
+{
+    return HasListedEntry(AllTrashes(&topTrashFolders));
+}
 QByteArray HomeTrashFolder()
 {
     return DataHome() + "/Trash";

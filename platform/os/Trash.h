@@ -49,6 +49,9 @@ QList<TrashEntry> TrashEntries();
 // Whether TrashEntries would list anything (by the same rule, entry by entry): the
 // desktop's Trash shows full or empty by it, without reading every record.
 bool TrashHasEntries();
+// The same for the user's Trash and the Trashes given only (as TopTrashFolders gave them),
+// the mount table unread.
+bool TrashHasEntries(const QList<QByteArray>& topTrashFolders);
 
 // Where the Trashes are, for the platform's own watch of them (host paths): the user's
 // Trash, whether it is there or not, and the Trashes at the tops of the mounted file

@@ -7,11 +7,17 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace os2 {
 
 namespace {
+
+// Follows tried again one after another when a folder that is there could not be followed:
+// one that keeps refusing is left, not tried for ever.
+constexpr int RetriesInARow = 3;
 
 // The Trash and its folders are taken only as themselves, as the Trash takes them; the
 // folders above it as they lead.
@@ -27,66 +33,157 @@ bool IsFolderAboveThere(const QByteArray& path)
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+const QStringList TrashFolders = {QStringLiteral("files"), QStringLiteral("info")};
+
 } // namespace
 
 TrashWatch::TrashWatch(QObject* parent) : QObject(parent)
 {
     if (QCoreApplication::instance())
-        connect(MountWatcher::instance(), &MountWatcher::DrivesChanged, this, [this] { Schedule(true); });
+        connect(MountWatcher::instance(), &MountWatcher::DrivesChanged, this, [this] {
+            m_drivesChanged = true;
+            Schedule(true);
+        });
+    m_tops = TopTrashFolders();
     Arm();
+}
+
+bool TrashWatch::HasEntries() const
+{
+    return TrashHasEntries(m_tops);
+}
+
+void TrashWatch::FindTrashes()
+{
+    m_tops = TopTrashFolders();
+    Arm();
+}
+
+QList<QByteArray> TrashWatch::FoldersFollowed() const
+{
+    QList<QByteArray> folders;
+    for (const auto& [folder, followed] : m_followed)
+        folders.append(folder);
+    return folders;
 }
 
 void TrashWatch::Arm()
 {
-    for (FolderWatch* watch : std::as_const(m_watches)) {
-        watch->disconnect(this);
-        watch->Stop();
-        watch->deleteLater();
-    }
-    m_watches.clear();
+    std::map<QByteArray, Followed> before;
+    before.swap(m_followed);
 
-    // The user's Trash, or the nearest folder above it that is there, awaiting the next.
+    // The user's Trash itself (for its going, and its folders' coming and going) and its
+    // folders, or the nearest folder above it that is there, awaiting the next.
+    int error = 0;
+    const auto followHome = [&](const QByteArray& folder, const QStringList& awaited) {
+        if (!Follow(before, folder, awaited) && !error)
+            error = errno ? errno : ENOENT;
+    };
     const QByteArray home = HomeTrashFolder();
-    const QByteArray files = home + "/files";
-    const QByteArray info = home + "/info";
-    if (IsTrashFolderThere(files) && IsTrashFolderThere(info)) {
-        Follow(files, {});
-        Follow(info, {});
+    if (IsTrashFolderThere(home)) {
+        followHome(home, TrashFolders);
+        // Looked for once the Trash is followed: one made after is seen coming.
+        for (const QString& name : TrashFolders) {
+            const QByteArray folder = home + '/' + HostNameToBytes(name);
+            if (IsTrashFolderThere(folder))
+                followHome(folder, {});
+        }
     } else {
-        QByteArray awaited = !IsTrashFolderThere(home) ? home : IsTrashFolderThere(files) ? info : files;
+        QByteArray awaited = home;
         QByteArray above = awaited.left(awaited.lastIndexOf('/'));
         while (!above.isEmpty() && !IsFolderAboveThere(above)) {
             awaited = above;
             above = above.left(above.lastIndexOf('/'));
         }
-        Follow(above.isEmpty() ? QByteArray("/") : above, awaited.mid(awaited.lastIndexOf('/') + 1));
+        followHome(above.isEmpty() ? QByteArray("/") : above,
+                   {HostNameFromBytes(awaited.mid(awaited.lastIndexOf('/') + 1))});
         // Made meanwhile: its making was not seen.
         if (IsTrashFolderThere(awaited))
             Schedule(true);
     }
-    for (const QByteArray& trash : TopTrashFolders()) {
-        Follow(trash + "/files", {});
-        Follow(trash + "/info", {});
+    // A folder that went between the look and the watch, or could not be watched for a
+    // while: looked at again, unless the user's watches are used up.
+    if (!error) {
+        m_retries = 0;
+    } else if (error != ENOSPC && error != EMFILE && error != ENFILE && m_retries < RetriesInARow) {
+        ++m_retries;
+        Schedule(true);
+    }
+
+    for (const QByteArray& trash : std::as_const(m_tops)) {
+        if (!IsTrashFolderThere(trash) || !Follow(before, trash, TrashFolders))
+            continue;
+        for (const QString& name : TrashFolders) {
+            const QByteArray folder = trash + '/' + HostNameToBytes(name);
+            if (IsTrashFolderThere(folder))
+                Follow(before, folder, {});
+        }
+    }
+
+    for (auto& [folder, left] : before) {
+        left.watch->disconnect(this);
+        left.watch->Stop();
+        left.watch->deleteLater();
     }
 }
 
-void TrashWatch::Follow(const QByteArray& folder, const QByteArray& awaited)
+bool TrashWatch::Follow(std::map<QByteArray, Followed>& before, const QByteArray& folder, const QStringList& awaited)
 {
+    if (m_followed.count(folder)) {
+        m_followed[folder].awaited += awaited;
+        return true;
+    }
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0)
+        return false;
+    // The same folder keeps its watch; another made in the place of one followed gets its own.
+    const auto kept = before.find(folder);
+    if (kept != before.end() && kept->second.device == st.st_dev && kept->second.inode == st.st_ino) {
+        kept->second.awaited = awaited;
+        m_followed.insert(before.extract(kept));
+        return true;
+    }
+
     auto* watch = new FolderWatch(this);
     if (!watch->WatchHostFolder(folder)) {
+        const int error = errno;
         delete watch;
+        errno = error;
+        return false;
+    }
+    connect(watch, &FolderWatch::Changed, this,
+            [this, folder](const FolderChanges& changes) { Changes(folder, changes); });
+    connect(watch, &FolderWatch::Gone, this, [this, folder] {
+        const auto gone = m_followed.find(folder);
+        if (gone != m_followed.end()) {
+            gone->second.watch->disconnect(this);
+            gone->second.watch->deleteLater();
+            m_followed.erase(gone);
+        }
+        Schedule(true);
+    });
+    m_followed[folder] = Followed{watch, st.st_dev, st.st_ino, awaited};
+    return true;
+}
+
+void TrashWatch::Changes(const QByteArray& folder, const FolderChanges& changes)
+{
+    const auto followed = m_followed.find(folder);
+    if (followed == m_followed.end())
+        return;
+    const QStringList& awaited = followed->second.awaited;
+    // Above the Trash, and in the Trash folder itself, only the coming and going of what is
+    // awaited counts: the folders there change for other reasons.
+    if (awaited.isEmpty()) {
+        Schedule(false);
         return;
     }
-    const QString name = HostNameFromBytes(awaited);
-    connect(watch, &FolderWatch::Changed, this, [this, name](const FolderChanges& changes) {
-        // Above the Trash only its coming counts: the folders there change for other reasons.
-        if (name.isEmpty())
-            Schedule(false);
-        else if (changes.Everything || changes.Names.contains(name))
+    for (const QString& name : awaited) {
+        if (changes.Everything || changes.Names.contains(name)) {
             Schedule(true);
-    });
-    connect(watch, &FolderWatch::Gone, this, [this] { Schedule(true); });
-    m_watches.append(watch);
+            return;
+        }
+    }
 }
 
 void TrashWatch::Schedule(bool rearm)
@@ -101,9 +198,14 @@ void TrashWatch::Schedule(bool rearm)
 void TrashWatch::Report()
 {
     m_pending = false;
-    if (m_rearm)
-        Arm();
+    if (m_drivesChanged)
+        m_tops = TopTrashFolders();
+    m_drivesChanged = false;
+    // Arming may ask for another.
+    const bool rearm = m_rearm;
     m_rearm = false;
+    if (rearm)
+        Arm();
     emit Changed();
 }
 

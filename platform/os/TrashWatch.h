@@ -4,14 +4,21 @@
 // whoever did it, and asks the Trash again.
 //
 // The "files" and "info" folders of the user's Trash and of the Trashes at the tops of the
-// mounted file systems are followed by the folder watch (inotify, never a poll). Nothing is
-// made: where the user's Trash is not there yet, the nearest folder above it that is there
-// is followed until it comes. The Trashes of the file systems are looked for again whenever
-// the drives change.
+// mounted file systems are followed by the folder watch (inotify, never a poll), and each
+// Trash folder itself, so that its renaming, moving or deleting is seen. Nothing is made:
+// where the user's Trash is not there yet, the nearest folder above it that is there is
+// followed until it comes. The Trashes of the file systems are looked for again only when
+// the drives change (or when asked); each folder keeps its watch for as long as it is
+// followed, and only the folders that come or go change.
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QStringList>
+
+#include <map>
+
+#include <sys/types.h>
 
 namespace os2 {
 
@@ -23,22 +30,47 @@ class TrashWatch : public QObject {
 public:
     explicit TrashWatch(QObject* parent = nullptr);
 
+    // Whether a Trash followed holds an entry, as TrashHasEntries tells it, without reading
+    // the mount table.
+    bool HasEntries() const;
+    // Looks for the Trashes at the tops of the file systems now: one who has just moved
+    // something into the Trash of a drive may have made it.
+    void FindTrashes();
+    // The folders followed (host paths), for a look at what the watch holds.
+    QList<QByteArray> FoldersFollowed() const;
+
 signals:
     // A Trash may hold something else now; emitted from the event loop, once for changes
     // that come together.
     void Changed();
 
 private:
-    // Follows the Trashes there are now, instead of those followed before.
+    struct Followed {
+        FolderWatch* watch = nullptr;
+        dev_t device = 0;
+        ino_t inode = 0;
+        // The names whose change means the Trashes must be followed anew; none: every
+        // change of the folder's entries is reported.
+        QStringList awaited;
+    };
+
+    // Follows the Trashes there are now: the folders followed before and still wanted keep
+    // their watch.
     void Arm();
-    void Follow(const QByteArray& folder, const QByteArray& awaited);
+    // False when the folder cannot be followed.
+    bool Follow(std::map<QByteArray, Followed>& before, const QByteArray& folder, const QStringList& awaited);
+    void Changes(const QByteArray& folder, const FolderChanges& changes);
     // Emits Changed from the event loop, following the Trashes anew first when `rearm`.
     void Schedule(bool rearm);
     void Report();
 
-    QList<FolderWatch*> m_watches;
+    std::map<QByteArray, Followed> m_followed;
+    QList<QByteArray> m_tops;
     bool m_pending = false;
     bool m_rearm = false;
+    bool m_drivesChanged = false;
+    // Follows retried one after another because a folder there could not be followed.
+    int m_retries = 0;
 };
 
 } // namespace os2

@@ -4,6 +4,7 @@
 #include "platform/os/Trash.h"
 
 #include "platform/os/Clock.h"
+#include "platform/os/FolderWatch.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/TrashWatch.h"
 #include "platform/testing/FatStick.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -443,4 +445,74 @@ TEST_F(TrashFixture, AHalfMadeTrashIsAwaitedQuietly)
     WriteBytes(homeTrash() + "/info/a.txt.trashinfo", TrashInfoText(root() + "/Work/a.txt", DeletedAt));
     ASSERT_EQ(::rename((root() + "/Work/a.txt").constData(), (homeTrash() + "/files/a.txt").constData()), 0);
     EXPECT_TRUE(RunEventsUntil([&] { return seenFull; }));
+}
+
+// The user's Trash renamed away, as a whole, is no longer the Trash: the report finds it
+// empty, and a Trash made in its place later is followed, as is one made there before the
+// watch has heard of the first going.
+TEST_F(TrashFixture, TheTrashRenamedAwayIsFollowed)
+{
+    const auto makeTrash = [&] {
+        for (const char* folder : {"", "/files", "/info"})
+            ASSERT_EQ(::mkdir((homeTrash() + folder).constData(), 0700), 0);
+    };
+    const auto moveIn = [&] {
+        drive.write(QStringLiteral("Work/a.txt"), "a");
+        WriteBytes(homeTrash() + "/info/a.txt.trashinfo", TrashInfoText(root() + "/Work/a.txt", DeletedAt));
+        ASSERT_EQ(::rename((root() + "/Work/a.txt").constData(), (homeTrash() + "/files/a.txt").constData()), 0);
+    };
+    int away = 0;
+    const auto renameAway = [&] {
+        const QByteArray elsewhere = dataHome() + "/Elsewhere" + QByteArray::number(++away);
+        ASSERT_EQ(::rename(homeTrash().constData(), elsewhere.constData()), 0);
+    };
+    makeTrash();
+    moveIn();
+    WatchReports watched;
+    const struct {
+        const char* step;
+        std::function<void()> done;
+        bool full;
+    } steps[] = {
+        {"the Trash renamed away", renameAway, false},
+        {"a new Trash made", makeTrash, false},
+        {"an entry moved into it", moveIn, true},
+        {"renamed away and another made at once", [&] { renameAway(); makeTrash(); }, false},
+        {"an entry moved into that one", moveIn, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        const int before = watched.count;
+        s.done();
+        EXPECT_TRUE(RunEventsUntil([&] { return watched.count > before && watched.seenFull == s.full; }));
+    }
+}
+
+// A folder that stays followed keeps its watch when the Trash's folders are looked at anew
+// (each watch is one of the user's few inotify instances): only the folder that came again
+// gets a new one.
+TEST_F(TrashFixture, TheWatchKeepsWhatItFollows)
+{
+    for (const char* folder : {"", "/files", "/info"})
+        ASSERT_EQ(::mkdir((homeTrash() + folder).constData(), 0700), 0);
+    WatchReports watched;
+    const auto watchOf = [&](const QByteArray& folder) {
+        for (FolderWatch* watch : watched.watch.findChildren<FolderWatch*>()) {
+            if (watch->Folder() == HostNameFromBytes(folder))
+                return QPointer<FolderWatch>(watch);
+        }
+        return QPointer<FolderWatch>();
+    };
+    const QPointer<FolderWatch> files = watchOf(homeTrash() + "/files");
+    ASSERT_TRUE(files);
+    const QList<QByteArray> followed = watched.watch.FoldersFollowed();
+
+    // "info" goes and comes back: followed anew.
+    const QByteArray info = homeTrash() + "/info";
+    ASSERT_EQ(::rename(info.constData(), (dataHome() + "/info").constData()), 0);
+    ASSERT_EQ(::rename((dataHome() + "/info").constData(), info.constData()), 0);
+    EXPECT_TRUE(RunEventsUntil([&] { return watched.count > 0 && watchOf(info); }));
+    EXPECT_TRUE(files);
+    EXPECT_EQ(files ? files->Folder() : QString(), HostNameFromBytes(homeTrash() + "/files"));
+    EXPECT_EQ(watched.watch.FoldersFollowed(), followed);
 }
