@@ -112,13 +112,15 @@ void TMainForm::bRenameOnClick()
     const int32_t index = vFiles->GetCount() > 0 ? vFiles->GetItemIndex() : -1;
     if (index < 0)
         return;
-    TListViewNode* item = vFiles->GetItem(index);
+    // The item's name, not the item: the list may be read again while the prompt is up (a
+    // job ends, another program changes the folder).
+    const QString name = vFiles->GetItem(index)->Text;
     bool tooLong = false;
     // The name is edited as it is shown; the bytes shown as "\xFF" that the user leaves
     // stay, and the name left as it was renames nothing. A shown name the prompt cannot
     // hold whole is refused before it could come back cut. A name that draws like another
     // of the folder is edited as the list shows it, its look-alike letters spelt.
-    const QString shown = HasTwin(item->Text) ? os2::ShownTwinName(item->Text) : os2::ShownName(item->Text);
+    const QString shown = HasTwin(name) ? os2::ShownTwinName(name) : os2::ShownName(name);
     if (shown.toUtf8().size() > 255) {
         ReportRenameError(os2::ERROR_FILENAME_EXCED_RANGE);
         return;
@@ -126,16 +128,23 @@ void TMainForm::bRenameOnClick()
     const QString typed =
         QorPromptDialog(qor::Translate("dlgDestName", "Новое имя:"), qor::Translate("dlgRenaming", "Переименование"), shown, &tooLong);
     // Left as it was (also a name no prompt takes, one with ":"), it renames nothing.
-    const bool unchanged = typed.isEmpty() || os2::NameFromShown(typed) == item->Text;
-    const QString answer = PlainNameTyped(typed, item->Text);
+    const bool unchanged = typed.isEmpty() || os2::NameFromShown(typed) == name;
+    const QString answer = PlainNameTyped(typed, name);
     // A name longer than the library passes is refused whole, never taken cut.
     if (tooLong)
         ReportRenameError(os2::ERROR_FILENAME_EXCED_RANGE);
     else if (!unchanged && answer.isEmpty())
         ReportRenameError(os2::ERROR_INVALID_NAME);
-    else if (!unchanged && RenameItem(CurrentFolder + item->Text, CurrentFolder + answer) == 0) {
+    else if (!unchanged && RenameItem(CurrentFolder + name, CurrentFolder + answer) == 0) {
         // Not listed again: the item keeps its place, icon, size and mark.
-        NameItem(item, answer);
+        TListViewNode* item = nullptr;
+        for (int32_t i = 0; i < vFiles->GetCount() && !item; ++i)
+            if (vFiles->GetItem(i)->Text == name)
+                item = vFiles->GetItem(i);
+        if (item)
+            NameItem(item, answer);
+        else
+            LoadList();
     }
     activateWindow();
 }

@@ -87,13 +87,16 @@ struct PromptAnswer {
     {
         answer = text;
         asked.clear();
-        LibraryImports().QORPROMPTDIALOG = [](const QorShortString* prompt, const QorShortString* caption,
-                                              const QorShortString* initial, QorShortString* result) {
-            asked = {qordlgs::FromShort(prompt), qordlgs::FromShort(caption), qordlgs::FromShort(initial)};
-            return qordlgs::ToShortWhole(answer, result);
-        };
+        LibraryImports().QORPROMPTDIALOG = &Answer;
     }
     ~PromptAnswer() { LibraryImports() = saved; }
+    // The prompt as it is answered: what it asked noted, `answer` given.
+    static QorShortString* Answer(const QorShortString* prompt, const QorShortString* caption, const QorShortString* initial,
+                       QorShortString* result)
+    {
+        asked = {qordlgs::FromShort(prompt), qordlgs::FromShort(caption), qordlgs::FromShort(initial)};
+        return qordlgs::ToShortWhole(answer, result);
+    }
 
     TLibraryImports saved = LibraryImports();
     static inline QString answer;

@@ -174,6 +174,30 @@ TEST(NewObjectsWindow, RenameInPlace)
     EXPECT_EQ(drive.read(QStringLiteral("Work/Renamed notes.txt")), QByteArray("n"));
 }
 
+// The folder listed again while the rename's prompt is up (a job ends, another program
+// changes the folder) takes the item away from under it: the rename still renames the file,
+// and the list shows the new name.
+TEST(NewObjectsWindow, RenameWhileTheListIsReadAgain)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("Work/notes.txt"), "n");
+    drive.write(QStringLiteral("Work/other.txt"), "o");
+    ItemWindow w;
+    w.select(QStringLiteral("notes.txt"));
+    static TMainForm* listed;
+    listed = w.operator->();
+    const PromptAnswer answer(QStringLiteral("renamed.txt"));
+    LibraryImports().QORPROMPTDIALOG = [](const QorShortString* text, const QorShortString* caption,
+                                          const QorShortString* initial, QorShortString* result) {
+        listed->LoadList();
+        return PromptAnswer::Answer(text, caption, initial, result);
+    };
+    w->bRenameOnClick();
+    EXPECT_EQ(drive.read(QStringLiteral("Work/renamed.txt")), QByteArray("n"));
+    EXPECT_TRUE(w.texts().contains(QStringLiteral("renamed.txt")));
+    EXPECT_FALSE(w.texts().contains(QStringLiteral("notes.txt")));
+}
+
 // A rename onto a name that is there, or out of the folder, shows the rename error with
 // the platform's code; both items stay.
 TEST(NewObjectsWindow, RenameErrors)
