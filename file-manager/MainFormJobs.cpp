@@ -120,10 +120,10 @@ QString TMainForm::DeleteObject()
 {
     if (vFiles->GetCount() == 0 && CaseList()->Count() == 0)
         return {};
-    const int inCase = CaseList()->Count();
-    return inCase == 0 ? (CurrentItemPath().isEmpty() ? QString() : os2::ShownName(CurrentItemPath()))
-        : inCase == 1  ? os2::ShownName(CaseList()->ItemText(0))
-                       : Tr("dlgDeleteCount", "объекты (%1)").arg(inCase);
+    if (CaseList()->Count() > 0)
+        return qor::DeletedObjectsText(CaseEntries());
+    const QString current = CurrentItemPath();
+    return current.isEmpty() ? QString() : qor::DeletedObjectsText({current});
 }
 
 bool TMainForm::AskDelete(const QString& Question)
