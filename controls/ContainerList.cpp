@@ -342,6 +342,16 @@ void TContainerList::PlaceCursor(const QString& Text)
         SetRecordEmphasis(m_nodes[size_t(Text.isEmpty() ? 0 : IndexOfText(Text, 0))]->m_record, true, pm::CRA_CURSORED);
 }
 
+int32_t TContainerList::TakeCursorItem()
+{
+    if (!m_windowCreated)
+        return -1;
+    if (!QueryRecordEmphasis(nullptr, pm::CRA_SELECTED))
+        if (pm::ContainerRecord* cursored = QueryRecordEmphasis(nullptr, pm::CRA_CURSORED))
+            SetRecordEmphasis(cursored, true, pm::CRA_SELECTED);
+    return GetItemIndex();
+}
+
 TContainerList::TView TContainerList::SaveView() const
 {
     TView view;
@@ -378,7 +388,7 @@ void TContainerList::keyPressEvent(QKeyEvent* event)
     // A listing's cursor stands on an item that nothing has selected yet: the first arrow
     // selects that item, where the reader said the cursor is, and a jump the one it lands on.
     if (unselected && arrow) {
-        SetRecordEmphasis(cursored, true, pm::CRA_SELECTED);
+        TakeCursorItem();
         event->accept();
         return;
     }

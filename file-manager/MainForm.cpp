@@ -14,6 +14,7 @@
 #include "controls/XplorBtn.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/AfterFirstPaint.h"
+#include "platform/pm/FocusCues.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/ShownPath.h"
 #include "settings/FailedSaves.h"
@@ -324,8 +325,20 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->setAccepted(canClose);
 }
 
+bool TMainForm::ActsOnItemInHand(const QKeyEvent& key) const
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Space && mods == Qt::NoModifier) || pm::OpensContextMenu(key)
+        || m_itemKeys.contains(QKeySequence(QKeyCombination(mods, Qt::Key(key.key()))));
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // Offered before the accelerators: a listing leaves its current item unselected, and a
+    // key for the item in hand acts on that item, as the first arrow would have selected it.
+    if (watched == vFiles && event->type() == QEvent::ShortcutOverride
+        && ActsOnItemInHand(*static_cast<QKeyEvent*>(event)))
+        vFiles->TakeCursorItem();
     if (watched == edPath) {
         if (event->type() == QEvent::FocusIn) {
             edPathOnEnter();

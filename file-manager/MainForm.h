@@ -25,6 +25,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QKeySequence>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
@@ -40,6 +41,7 @@
 class QAction;
 class QFrame;
 class QImage;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -550,6 +552,11 @@ private:
     // The key does what the item does, or `act` when one is given.
     void Accelerate(QAction* item, const QKeySequence& key, QWidget* within = nullptr,
                     const std::function<void()>& act = {});
+    // Whether the key, pressed in the file list, acts on the item in hand: the accelerators
+    // of the commands on the selected item (Accelerate notes them), Space, the context-menu
+    // keys. While no item is selected, such a key acts on the list's current item.
+    bool ActsOnItemInHand(const QKeyEvent& key) const;
+    QList<QKeySequence> m_itemKeys;
     // The menu captions and the tool buttons' hints in the chosen language.
     void TranslateCaptions();
     // The menu bar's height, measured once for its captions.

@@ -23,6 +23,8 @@
 #include <QScrollArea>
 #include <QShortcut>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace brenvik {
@@ -91,6 +93,11 @@ void TMainForm::Accelerate(QAction* item, const QKeySequence& key, QWidget* with
 {
     // An accelerator of its own, so that the menu shows only what the caption says; it
     // acts while its item is enabled and leaves the key to the focused control otherwise.
+    // The commands that act on the selected item.
+    const QAction* const onItem[] = {mOpen2, mRename2, mDel2, mDelForGood2, mCopy2, mMove2, mProperties2, mViewFile,
+                                     mCopyToClipboard, mCutToClipboard};
+    if (std::find(std::begin(onItem), std::end(onItem), item) != std::end(onItem))
+        m_itemKeys.append(key);
     auto* shortcut = new QShortcut(key, within ? within : this);
     shortcut->setObjectName(item->objectName() + QStringLiteral("Key") + (within ? within->objectName() : QString()));
     shortcut->setContext(within ? Qt::WidgetWithChildrenShortcut : Qt::WindowShortcut);
@@ -452,6 +459,7 @@ void TMainForm::BuildFileList()
     // but always asks first; elsewhere the key stays the focused control's.
     Accelerate(mDel2, Qt::Key_Delete, vFiles, [this] { vFilesOnDeleteKey(); });
     Accelerate(mDelForGood2, Qt::SHIFT | Qt::Key_Delete, vFiles);
+    vFiles->installEventFilter(this);
 }
 
 void TMainForm::BuildInfoPanel()
