@@ -339,6 +339,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == vFiles && event->type() == QEvent::ShortcutOverride
         && ActsOnItemInHand(*static_cast<QKeyEvent*>(event)))
         vFiles->TakeCursorItem();
+    if (watched == Drives && DrivesKeyEvent(event))
+        return true;
     if (watched == edPath) {
         if (event->type() == QEvent::FocusIn) {
             edPathOnEnter();

@@ -484,13 +484,15 @@ public:
     void OfferDriveRemoval();
     void mUnmountOnClick();
     void mEjectOnClick();
-    // The letter of the drive the current item names (a drive shortcut) when the desktop
-    // mounted it; a null letter otherwise.
-    QChar RemovableDriveOfItem() const;
-    void RemoveDrive(QChar letter, bool Eject);
+    // The drive the current item names (a drive shortcut) when the desktop mounted it; null
+    // otherwise.
+    const os2::Drive* RemovableDriveOfItem() const;
+    void RemoveDrive(const os2::Drive* drive, bool Eject);
     // The drive box's menu: Unmount and Eject for its drive when the desktop mounted it
     // (nothing opens for another), its first item chosen when opened by keys.
     void OpenDrivesMenu(QPoint globalAt, bool byKeys = false);
+    // An event of the drive box: the context-menu keys open its menu; true when taken.
+    bool DrivesKeyEvent(QEvent* event);
     QMenu* DrivesMenu = nullptr;
     QAction* mDrivesUnmount = nullptr;
     QAction* mDrivesEject = nullptr;

@@ -9,11 +9,13 @@
 
 #include "controls/CustomFileControls.h"
 #include "platform/os/DriveRemoval.h"
+#include "platform/pm/FocusCues.h"
 #include "settings/Translate.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
-#include <QShortcut>
 
 #include <algorithm>
 
@@ -21,11 +23,11 @@ namespace brenvik {
 
 namespace {
 
-// The letter when the desktop mounted that drive, else a null letter.
-QChar AddedDrive(QChar letter)
+// The drive of that letter when the desktop mounted it, else null.
+const os2::Drive* AddedDrive(QChar letter)
 {
     const os2::Drive* drive = letter.isNull() ? nullptr : os2::DriveTable::current().find(letter);
-    return drive && drive->added ? drive->letter : QChar();
+    return drive && drive->added ? drive : nullptr;
 }
 
 } // namespace
@@ -37,30 +39,39 @@ void TMainForm::PrepareDriveRemoval()
     Drives->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Drives, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { OpenDrivesMenu(Drives->mapToGlobal(at)); });
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
-        auto* shortcut = new QShortcut(keys, Drives, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, this,
-                [this] { OpenDrivesMenu(Drives->mapToGlobal(Drives->rect().bottomLeft()), true); });
-    }
+    // Its context-menu keys: DrivesKeyEvent, in the form's event filter.
+    Drives->installEventFilter(this);
 }
 
-QChar TMainForm::RemovableDriveOfItem() const
+bool TMainForm::DrivesKeyEvent(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && pm::OpensContextMenu(*static_cast<QKeyEvent*>(event))) {
+        OpenDrivesMenu(Drives->mapToGlobal(Drives->rect().bottomLeft()), true);
+        return true;
+    }
+    // The menu key is taken as a key already; the event the platform adds for it would open
+    // the menu a second time, at the pointer.
+    return event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+}
+
+const os2::Drive* TMainForm::RemovableDriveOfItem() const
 {
     // Asked at every opening of the menu: the drive table alone says, with nothing read, that
     // there is no such drive at all, as is most often so.
     const QVector<os2::Drive>& drives = os2::DriveTable::current().drives();
     if (std::none_of(drives.cbegin(), drives.cend(), [](const os2::Drive& d) { return d.added; }))
-        return {};
+        return nullptr;
     const int32_t index = vFiles->GetCount() > 0 ? vFiles->GetItemIndex() : -1;
     if (index < 0)
-        return {};
+        return nullptr;
     const int number = ShortcutDriveNumber(CurrentFolder + vFiles->GetItem(index)->Text);
-    return number == 0 ? QChar() : AddedDrive(QChar(u'A' + number - 1));
+    return number == 0 ? nullptr : AddedDrive(QChar(u'A' + number - 1));
 }
 
 void TMainForm::OpenDrivesMenu(QPoint globalAt, bool byKeys)
 {
-    if (AddedDrive(Drives->Drive()).isNull())
+    if (!AddedDrive(Drives->Drive()))
         return;
     if (!DrivesMenu) {
         DrivesMenu = new QMenu(this);
@@ -79,7 +90,7 @@ void TMainForm::OpenDrivesMenu(QPoint globalAt, bool byKeys)
 
 void TMainForm::OfferDriveRemoval()
 {
-    const bool removable = !RemovableDriveOfItem().isNull();
+    const bool removable = RemovableDriveOfItem() != nullptr;
     mUnmount->setVisible(removable);
     mEject->setVisible(removable);
 }
@@ -94,11 +105,11 @@ void TMainForm::mEjectOnClick()
     RemoveDrive(RemovableDriveOfItem(), true);
 }
 
-void TMainForm::RemoveDrive(QChar letter, bool Eject)
+void TMainForm::RemoveDrive(const os2::Drive* drive, bool Eject)
 {
-    const os2::Drive* drive = letter.isNull() ? nullptr : os2::DriveTable::current().find(letter);
     if (!drive)
         return;
+    const QChar letter = drive->letter;
     using Outcome = os2::DriveRemoval::Outcome;
     os2::DriveRemoval* removal = os2::DriveRemoval::Start(*drive, Eject, this);
     connect(removal, &os2::DriveRemoval::Finished, this, [this, letter, Eject](Outcome outcome, const QString& message) {

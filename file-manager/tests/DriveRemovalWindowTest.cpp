@@ -183,6 +183,40 @@ TEST(DriveRemovalWindow, UnmountFromTheDriveBox)
     EXPECT_EQ(s.disks.calls, (QStringList{QStringLiteral("Unmount ") + kStickFs + QStringLiteral(" auth.no_user_interaction=false")}));
 }
 
+// The drive box's menu opened by each context-menu key, at the box, Unmount chosen; the
+// context-menu event the platform adds for the menu key, at the pointer, leaves it so.
+TEST(DriveRemovalWindow, TheDriveBoxMenuByKeysOpensOnce)
+{
+    StickWindow s;
+    if (!s.unavailable.isEmpty())
+        GTEST_SKIP() << s.unavailable.toStdString();
+    ASSERT_TRUE(s.mounted);
+    TMainForm& f = **s.window;
+    f.InfoPanel->show();
+    f.Drives->SetDrive(u'D');
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}, {"menu key", Qt::Key_Menu, {}}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        f.Drives->setFocus();
+        QTest::keyClick(f.Drives, k.key, k.modifiers);
+        ASSERT_TRUE(f.DrivesMenu && f.DrivesMenu->isVisible());
+        const QPoint opened = f.DrivesMenu->pos();
+        const QPoint pointer = f.Drives->rect().topRight() + QPoint(-2, 2);
+        QContextMenuEvent added(QContextMenuEvent::Keyboard, pointer, f.Drives->mapToGlobal(pointer));
+        QApplication::sendEvent(f.Drives, &added);
+        EXPECT_TRUE(f.DrivesMenu->isVisible());
+        EXPECT_EQ(f.DrivesMenu->pos(), opened);
+        EXPECT_EQ(f.DrivesMenu->activeAction(), f.mDrivesUnmount);
+        f.DrivesMenu->close();
+        ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return !f.DrivesMenu->isVisible(); }));
+    }
+    EXPECT_TRUE(s.disks.calls.isEmpty());
+}
+
 // A stick still in use, or a machine without the disk service: told in a message that names
 // the drive; the drive stays.
 TEST(DriveRemovalWindow, RefusalsAreTold)
