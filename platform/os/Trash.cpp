@@ -435,6 +435,37 @@ QByteArray HomeTrashFolder()
     return DataHome() + "/Trash";
 }
 
+QList<QByteArray> DriveTops()
+{
+    const dev_t home = DeviceOfNearest(HomeTrashFolder());
+    QList<QByteArray> tops;
+    for (const Drive& drive : DriveTable::current().drives()) {
+        const QByteArray root = HostNameToBytes(drive.root);
+        struct stat st;
+        if (::stat(root.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev == home)
+            continue;
+        const QByteArray top = TopOf(root, st.st_dev);
+        if (!tops.contains(top))
+            tops.append(top);
+    }
+    return tops;
+}
+
+QByteArray TopTrashFolderAt(const QByteArray& top)
+{
+    const QByteArray at = top == "/" ? QByteArray() : top;
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const auto isFolder = [](const QByteArray& path, mode_t bits) {
+        struct stat st;
+        return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & bits) == bits;
+    };
+    const QByteArray shared = at + "/.Trash";
+    if (isFolder(shared, S_ISVTX) && isFolder(shared + '/' + uid, 0))
+        return shared + '/' + uid;
+    const QByteArray own = at + "/.Trash-" + uid;
+    return isFolder(own, 0) ? own : QByteArray();
+}
+
 QList<QByteArray> TopTrashFolders()
 {
     QList<QByteArray> folders;

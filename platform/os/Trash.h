@@ -58,6 +58,13 @@ bool TrashHasEntries(const QList<QByteArray>& topTrashFolders);
 // systems that are there. Neither makes anything.
 QByteArray HomeTrashFolder();
 QList<QByteArray> TopTrashFolders();
+// The tops of the file systems that hold the drives' roots, each once, but for the user's
+// Trash's own (what is deleted there goes to the user's Trash): where a program deleting
+// from a drive makes its Trash. Read from the drive table, not the mount table.
+QList<QByteArray> DriveTops();
+// The Trash at the top of a file system when its folder is there, whole or not yet: this
+// user's folder in the shared sticky ".Trash", else ".Trash-UID"; "" for none.
+QByteArray TopTrashFolderAt(const QByteArray& top);
 
 // Puts the entry back where it was, or under `asName` in that folder, never in place of
 // anything: ERROR_ALREADY_EXISTS when the name is taken (the caller may offer another),

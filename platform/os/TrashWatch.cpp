@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace os2 {
 
@@ -35,6 +36,12 @@ bool IsFolderAboveThere(const QByteArray& path)
 
 const QStringList TrashFolders = {QStringLiteral("files"), QStringLiteral("info")};
 
+// The user's watches used up: no other folder can be followed now.
+bool WatchesUsedUp(int error)
+{
+    return error == ENOSPC || error == EMFILE || error == ENFILE;
+}
+
 } // namespace
 
 TrashWatch::TrashWatch(QObject* parent) : QObject(parent)
@@ -44,8 +51,14 @@ TrashWatch::TrashWatch(QObject* parent) : QObject(parent)
             m_drivesChanged = true;
             Schedule(true);
         });
-    m_tops = TopTrashFolders();
+    ReadDrives();
     Arm();
+}
+
+void TrashWatch::ReadDrives()
+{
+    m_mountTrashes = TopTrashFolders();
+    m_driveTops = DriveTops();
 }
 
 bool TrashWatch::HasEntries() const
@@ -55,7 +68,7 @@ bool TrashWatch::HasEntries() const
 
 void TrashWatch::FindTrashes()
 {
-    m_tops = TopTrashFolders();
+    ReadDrives();
     Arm();
 }
 
@@ -105,11 +118,21 @@ void TrashWatch::Arm()
     // while: looked at again, unless the user's watches are used up.
     if (!error) {
         m_retries = 0;
-    } else if (error != ENOSPC && error != EMFILE && error != ENFILE && m_retries < RetriesInARow) {
+    } else if (!WatchesUsedUp(error) && m_retries < RetriesInARow) {
         ++m_retries;
         Schedule(true);
     }
 
+    // A drive's top without a Trash awaits one, once every Trash there is is followed.
+    m_tops = m_mountTrashes;
+    QList<QByteArray> awaiting;
+    for (const QByteArray& top : std::as_const(m_driveTops)) {
+        const QByteArray trash = TopTrashFolderAt(top);
+        if (trash.isEmpty())
+            awaiting.append(top);
+        else if (!m_tops.contains(trash))
+            m_tops.append(trash);
+    }
     for (const QByteArray& trash : std::as_const(m_tops)) {
         if (!IsTrashFolderThere(trash) || !Follow(before, trash, TrashFolders))
             continue;
@@ -118,6 +141,21 @@ void TrashWatch::Arm()
             if (IsTrashFolderThere(folder))
                 Follow(before, folder, {});
         }
+    }
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const QStringList madeAtTop = {QStringLiteral(".Trash-") + QString::fromLatin1(uid), QStringLiteral(".Trash")};
+    for (const QByteArray& top : std::as_const(awaiting)) {
+        // A top gone meanwhile comes back with the drives; the user's watches used up leave
+        // the other tops unawaited.
+        if (!Follow(before, top, madeAtTop)) {
+            if (WatchesUsedUp(errno))
+                break;
+            continue;
+        }
+        const QByteArray shared = (top == "/" ? QByteArray() : top) + "/.Trash";
+        struct stat st;
+        if (::lstat(shared.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX))
+            Follow(before, shared, {QString::fromLatin1(uid)});
     }
 
     for (auto& [folder, left] : before) {
@@ -199,7 +237,7 @@ void TrashWatch::Report()
 {
     m_pending = false;
     if (m_drivesChanged)
-        m_tops = TopTrashFolders();
+        ReadDrives();
     m_drivesChanged = false;
     // Arming may ask for another.
     const bool rearm = m_rearm;

@@ -8,8 +8,10 @@
 // Trash folder itself, so that its renaming, moving or deleting is seen. Nothing is made:
 // where the user's Trash is not there yet, the nearest folder above it that is there is
 // followed until it comes. The Trashes of the file systems are looked for again only when
-// the drives change (or when asked); each folder keeps its watch for as long as it is
-// followed, and only the folders that come or go change.
+// the drives change (or when asked); at the top of each drive's file system that has no
+// Trash yet, its making by another program is awaited, after every Trash there is has its
+// watch and never past the user's limit of watches. Each folder keeps its watch for as
+// long as it is followed, and only the folders that come or go change.
 
 #include <QByteArray>
 #include <QList>
@@ -57,6 +59,8 @@ private:
     // Follows the Trashes there are now: the folders followed before and still wanted keep
     // their watch.
     void Arm();
+    // The Trashes of the mounted file systems and the drives' tops, read again.
+    void ReadDrives();
     // False when the folder cannot be followed.
     bool Follow(std::map<QByteArray, Followed>& before, const QByteArray& folder, const QStringList& awaited);
     void Changes(const QByteArray& folder, const FolderChanges& changes);
@@ -65,7 +69,12 @@ private:
     void Report();
 
     std::map<QByteArray, Followed> m_followed;
+    // The Trashes at the tops of the file systems the mount table led to when the drives
+    // last changed; with those found at the drives' tops since, the Trashes followed.
+    QList<QByteArray> m_mountTrashes;
     QList<QByteArray> m_tops;
+    // Where a Trash made later is awaited (DriveTops).
+    QList<QByteArray> m_driveTops;
     bool m_pending = false;
     bool m_rearm = false;
     bool m_drivesChanged = false;

@@ -4,11 +4,13 @@
 #include "platform/os/Trash.h"
 
 #include "platform/os/Clock.h"
+#include "platform/os/DriveTable.h"
 #include "platform/os/FolderWatch.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/TrashWatch.h"
 #include "platform/testing/FatStick.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/TestEnvironment.h"
 #include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
@@ -515,4 +517,68 @@ TEST_F(TrashFixture, TheWatchKeepsWhatItFollows)
     EXPECT_TRUE(files);
     EXPECT_EQ(files ? files->Folder() : QString(), HostNameFromBytes(homeTrash() + "/files"));
     EXPECT_EQ(watched.watch.FoldersFollowed(), followed);
+}
+
+// A Trash that another program makes at the top of a mounted drive after the watch started
+// is followed at once, in either form (the user's own ".Trash-UID", or the user's folder in
+// a shared sticky ".Trash", there before or made too), whole at once or a folder at a time.
+// While it waits the watch makes nothing there.
+TEST_F(TrashFixture, ADriveTrashMadeLaterIsFollowed)
+{
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    const QByteArray stick = QFile::encodeName(media.path()) + "/stick";
+    const qor::testing::ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const QByteArray own = stick + "/.Trash-" + uid, shared = stick + "/.Trash", inShared = shared + '/' + uid;
+    const auto makeShared = [&] {
+        ASSERT_EQ(::mkdir(shared.constData(), 0777), 0);
+        ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+    };
+    const auto makeInTurn = [](const QByteArray& trash) {
+        for (const char* folder : {"", "/files", "/info"})
+            ASSERT_EQ(::mkdir((trash + folder).constData(), 0700), 0);
+    };
+    const struct {
+        const char* how;
+        QByteArray trash;
+        bool sharedBefore;
+        std::function<void()> make;
+    } cases[] = {
+        {"own, a folder at a time", own, false, [&] { makeInTurn(own); }},
+        {"own, renamed in whole", own, false, [&] {
+             makeInTurn(stick + "/made");
+             ASSERT_EQ(::rename((stick + "/made").constData(), own.constData()), 0);
+         }},
+        {"in the shared Trash there before", inShared, true, [&] { makeInTurn(inShared); }},
+        {"in a shared Trash made too", inShared, false, [&] {
+             makeShared();
+             makeInTurn(inShared);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TmpfsMount mount(stick);
+        if (!mount.unavailable().isEmpty()) {
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+        }
+        DriveTable::RefreshMounts();
+        const Drive* drive = DriveTable::current().driveOfHostPath(HostNameFromBytes(stick));
+        ASSERT_TRUE(drive && drive->root == HostNameFromBytes(stick));
+        if (c.sharedBefore)
+            makeShared();
+        WatchReports watched;
+        ASSERT_TRUE(watched.watch.FoldersFollowed().contains(stick)) << "the drive's top is not followed";
+        EXPECT_FALSE(Exists(own));
+        EXPECT_FALSE(Exists(inShared));
+
+        c.make();
+        const int before = watched.count;
+        ASSERT_EQ(::mkdir((stick + "/Work").constData(), 0700), 0);
+        WriteBytes(stick + "/Work/a.txt", "a");
+        WriteBytes(c.trash + "/info/a.txt.trashinfo", TrashInfoText("Work/a.txt", DeletedAt));
+        ASSERT_EQ(::rename((stick + "/Work/a.txt").constData(), (c.trash + "/files/a.txt").constData()), 0);
+        EXPECT_TRUE(RunEventsUntil([&] { return watched.count > before && watched.watch.HasEntries(); }));
+        EXPECT_TRUE(watched.watch.FoldersFollowed().contains(c.trash + "/files"));
+    }
 }
