@@ -87,6 +87,16 @@ std::unique_ptr<QThread> StartJob(TCopier* copier)
     return job;
 }
 
+int WindowDueMs(int elapsedMs, int perMille)
+{
+    if (perMille <= 0)
+        return elapsedMs;
+    const int64_t whole = int64_t(elapsedMs) * 1000 / perMille;
+    if (whole > ShortJobMs)
+        return elapsedMs;
+    return int(std::clamp<int64_t>(whole * 3 / 2, elapsedMs, ShortJobMs));
+}
+
 void TCopierWindow::Start(int showAfterMs)
 {
     Watch(StartJob(m_copier), showAfterMs);

@@ -24,6 +24,7 @@
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -33,8 +34,9 @@
 
 namespace {
 
-// How long a job runs before its window is made, and before it shows. Tests that must
-// not meet a window lengthen the first with QOR_COPIER_WINDOW_AFTER_MS (it never shortens).
+// How long a job runs before its window is made (at the soonest: one whose pace says it ends
+// soon waits longer, sorvak::WindowDueMs), and before it shows. Tests that must not meet a
+// window lengthen the first with QOR_COPIER_WINDOW_AFTER_MS (it never shortens).
 constexpr int WindowMadeAfterMs = 100;
 constexpr int WindowAfterMs = 250;
 
@@ -140,19 +142,25 @@ int main(int argc, char** argv)
 
     sorvak::TCopier copier(*op, args.at(1) == QLatin1String("1"), list);
     // The work begins at once on a thread of its own; the window is made only when the job
-    // lasts, and shows once it has lasted a while longer. The session's end that comes
-    // before there is a window is seen at once.
+    // lasts (by its pace then, sorvak::WindowDueMs), and shows once it has lasted a while
+    // longer. The session's end that comes before there is a window is seen at once.
+    QElapsedTimer running;
+    running.start();
     std::unique_ptr<QThread> job = sorvak::StartJob(&copier);
     bool stopped = false;
-    bool sessionEnding = false;
-    const int windowMadeAfter = WindowMadeAfter();
-    if (held.WaitFor(job.get(), windowMadeAfter)) {
+    bool sessionEnding = held.WaitFor(job.get(), WindowMadeAfter());
+    if (!sessionEnding && !job->isFinished()) {
+        const int elapsed = int(running.elapsed());
+        const int due = sorvak::WindowDueMs(elapsed, copier.PerMille());
+        if (due > elapsed)
+            sessionEnding = held.WaitFor(job.get(), due - elapsed);
+    }
+    if (sessionEnding) {
         // The session's end stops the job inside the file in hand, as the window's close
         // does; before there is a window, none is made.
         copier.RequestStop();
         job->wait();
         stopped = !copier.Finished();
-        sessionEnding = true;
     } else if (!job->isFinished()) {
         windows();
         sorvak::TCopierWindow window(title, &copier);
@@ -160,7 +168,7 @@ int main(int argc, char** argv)
             pm::CloseOnSessionEnd closeOnSessionEnd(&window);
             held.Release(closeOnSessionEnd);
             QObject::connect(&window, &sorvak::TCopierWindow::Done, &*app, &QCoreApplication::quit);
-            window.Watch(std::move(job), std::max(0, WindowAfterMs - windowMadeAfter));
+            window.Watch(std::move(job), std::max(0, WindowAfterMs - int(running.elapsed())));
             app->exec();
             held.Hold();
             sessionEnding = closeOnSessionEnd.received() || pm::SessionEnding();

@@ -795,6 +795,30 @@ TEST(CopierWindow, CentredOnTheWorkArea)
     EXPECT_TRUE(area.contains(window.frameGeometry()));
 }
 
+// A job whose pace says it ends within a moment makes no window unless it falls behind that
+// pace; one that tells no pace yet, or lasts, gets its window at once.
+TEST(CopierWindow, MadeOnlyForAJobThatLasts)
+{
+    const struct {
+        const char* what;
+        int elapsedMs;
+        int perMille;
+        int dueMs;
+    } cases[] = {
+        {"nothing done yet: measuring, or held up", 100, 0, 100},
+        {"a pace of two seconds", 100, 50, 100},
+        {"just beyond the moment", 100, 99, 100},
+        {"a pace of 400 ms: until half as long again", 100, 250, 600},
+        {"a pace of 800 ms: no later than the moment", 100, 125, ShortJobMs},
+        {"nearly done", 300, 999, 450},
+        {"looked again, later: behind its pace", ShortJobMs, 500, ShortJobMs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WindowDueMs(c.elapsedMs, c.perMille), c.dueMs);
+    }
+}
+
 // The report never cuts a line at its edge: the window is as wide as its lines up to a part
 // of the screen, and a longer line wraps, a path without blanks too.
 TEST(CopierWindow, TheReportCutsNoLine)
