@@ -3,6 +3,7 @@
 
 #include "file-manager/LibraryImports.h"
 #include "file-manager/MainForm.h"
+#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/PmFonts.h"
 #include "settings/Settings.h"
 #include "settings/TranslateMessageBox.h"
@@ -13,9 +14,10 @@ int main(int argc, char** argv)
     pm::UseSystemFont();
     const FirstPaint paint;
     qor::InstallTranslateMessageBox();
-    if (!brenvik::BindLibraryImports())
-        return 1;
+    // As the program: the dialogs library is loaded after the first frame.
+    brenvik::BindLibraryImportsAtFirstCall();
     brenvik::TMainForm mainForm(qor::HomeFolder() + QStringLiteral("\\"), {});
     mainForm.show();
+    (new pm::TAfterFirstPaint(&mainForm, [] { brenvik::BindLibraryImports(); }))->Start(1000);
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "dialogs-library/Frame.h"
+#include "dialogs-library/ImportBinding.h"
 #include "dialogs-library/Qordlgs.h"
 
 #include "platform/pm/ExtensionArrows.h"
@@ -6,8 +7,6 @@
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
-
-#include <cstdio>
 
 namespace qordlgs {
 
@@ -32,26 +31,14 @@ void* FindExport(uint16_t ordinal)
 {
     uint32_t count = 0;
     const QorExportEntry* table = QORDLGS_EXPORT_TABLE(&count);
-    for (uint32_t i = 0; i < count; ++i)
-        if (table[i].Ordinal == ordinal)
-            return table[i].Function;
-    return nullptr;
+    return FindExportIn(table, count, ordinal);
 }
 
 bool BindImports(const uint16_t* ordinals, int count, void** functions, QString* missing)
 {
-    bool ok = true;
-    for (int i = 0; i < count; ++i) {
-        functions[i] = FindExport(ordinals[i]);
-        if (!functions[i]) {
-            ok = false;
-            const QString text = QStringLiteral("QORDLGS: ordinal %1 is missing").arg(ordinals[i]);
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-            if (missing)
-                *missing = text;
-        }
-    }
-    return ok;
+    uint32_t entries = 0;
+    const QorExportEntry* table = QORDLGS_EXPORT_TABLE(&entries);
+    return BindImportsFrom(table, entries, ordinals, count, functions, missing);
 }
 
 } // namespace qordlgs

@@ -1,7 +1,7 @@
 #pragma once
 // The binary interface of libqordlgs.so: the export table, the ordinals and the function
-// types. Programs link the library (so the loader refuses to start them without it) and
-// bind each export by ordinal through the table when they start.
+// types. Programs link the library (the loader refuses to start them without it), or load it
+// once they have started, and bind each export by ordinal through the table (ImportBinding.h).
 
 #include "dialogs-library/QorShortString.h"
 

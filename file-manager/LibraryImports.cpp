@@ -1,10 +1,44 @@
 #include "file-manager/LibraryImports.h"
 
 #include "dialogs-library/AboutDialogsCall.h"
+#include "dialogs-library/ImportBinding.h"
 
+#include "platform/os/Modules.h"
+
+#include <cstdio>
 #include <iterator>
 
 namespace brenvik {
+
+namespace {
+
+// Set at the program's start: the first call through the table binds it.
+bool bindAtFirstCall = false;
+
+const TLibraryImports& Imports()
+{
+    if (bindAtFirstCall)
+        BindLibraryImports();
+    return LibraryImports();
+}
+
+// The library, loaded at the first binding.
+struct TLoadedLibrary {
+    os2::HMODULE module = nullptr;
+    QString error;
+};
+
+const TLoadedLibrary& LoadedLibrary()
+{
+    static const TLoadedLibrary library = [] {
+        TLoadedLibrary loaded;
+        os2::DosLoadModule(&loaded.error, QStringLiteral("libqordlgs.so"), &loaded.module);
+        return loaded;
+    }();
+    return library;
+}
+
+} // namespace
 
 TLibraryImports& LibraryImports()
 {
@@ -12,12 +46,29 @@ TLibraryImports& LibraryImports()
     return imports;
 }
 
+void BindLibraryImportsAtFirstCall()
+{
+    bindAtFirstCall = true;
+}
+
 bool BindLibraryImports(QString* missing)
 {
+    bindAtFirstCall = false;
+    const TLoadedLibrary& library = LoadedLibrary();
+    void* exportTable = nullptr;
+    if (os2::DosQueryProcAddr(library.module, "QORDLGS_EXPORT_TABLE", &exportTable) != os2::NO_ERROR) {
+        const QString text = library.module ? QStringLiteral("libqordlgs.so has no export table") : library.error;
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        if (missing)
+            *missing = text;
+        return false;
+    }
+    uint32_t count = 0;
+    const QorExportEntry* table = reinterpret_cast<decltype(&QORDLGS_EXPORT_TABLE)>(exportTable)(&count);
     const uint16_t ordinals[] = {qordlgs::ordQORPROMPTDIALOG, qordlgs::ordQOROPENFILEDIALOG,
                                  qordlgs::ordQORABOUTDIALOGS, qordlgs::ordQORCHOOSEDIRDIALOG};
     void* functions[std::size(ordinals)] = {};
-    if (!qordlgs::BindImports(ordinals, int(std::size(ordinals)), functions, missing))
+    if (!qordlgs::BindImportsFrom(table, count, ordinals, int(std::size(ordinals)), functions, missing))
         return false;
     TLibraryImports& t = LibraryImports();
     t.QORPROMPTDIALOG = reinterpret_cast<qordlgs::FnQORPROMPTDIALOG>(functions[0]);
@@ -31,7 +82,7 @@ QString QorPromptDialog(const QString& Prompt, const QString& Caption, const QSt
 {
     if (tooLong)
         *tooLong = false;
-    const auto call = LibraryImports().QORPROMPTDIALOG;
+    const auto call = Imports().QORPROMPTDIALOG;
     if (!call)
         return QString();
     const QorShortString prompt = qordlgs::MakeShort(Prompt);
@@ -49,7 +100,7 @@ QString QorPromptDialog(const QString& Prompt, const QString& Caption, const QSt
 
 QString QorOpenFileDialog(const QString& Caption, const QString& InitialDir, const QString& Filter)
 {
-    const auto call = LibraryImports().QOROPENFILEDIALOG;
+    const auto call = Imports().QOROPENFILEDIALOG;
     if (!call)
         return QString();
     const QorShortString caption = qordlgs::MakeShort(Caption);
@@ -63,13 +114,13 @@ uint16_t QorAboutDialogs(const QString& AboutFile, const QString& AuthorsFile, c
                          const QString& Caption, const QString& ProgramName, const QString& LicenceFile,
                          pm::HPOINTER Icon)
 {
-    return qordlgs::CallAboutDialogs(LibraryImports().QORABOUTDIALOGS, AboutFile, AuthorsFile, ThanksFile, Caption,
+    return qordlgs::CallAboutDialogs(Imports().QORABOUTDIALOGS, AboutFile, AuthorsFile, ThanksFile, Caption,
                                      ProgramName, LicenceFile, Icon);
 }
 
 QString QorChooseDirDialog(const QString& Caption, const QString& Prompt)
 {
-    const auto call = LibraryImports().QORCHOOSEDIRDIALOG;
+    const auto call = Imports().QORCHOOSEDIRDIALOG;
     if (!call)
         return QString();
     const QorShortString caption = qordlgs::MakeShort(Caption);

@@ -1,9 +1,10 @@
 #pragma once
 // The exports of libqordlgs.so that the file manager calls: the prompt (ordinal 4), the
 // open-file dialog (7), the about box (8) and the folder choice (11). One import table:
-// the program binds it to the library by ordinal when it starts; tests fill it with fakes.
-// Each call converts to and from the library's short strings; an entry left empty answers
-// as a cancelled dialog.
+// the program loads the library and binds the table to it by ordinal once its window's first
+// frame is shown (the library is not needed for it); tests fill it with fakes. Each call
+// converts to and from the library's short strings; an entry left empty answers as a
+// cancelled dialog.
 
 #include "dialogs-library/Qordlgs.h"
 #include "platform/pm/IconHandles.h"
@@ -23,9 +24,13 @@ struct TLibraryImports {
 
 // The table in use.
 TLibraryImports& LibraryImports();
-// Binds every entry to the library; false (and the missing ordinal in *missing) when the
-// library lacks one, and the program should not start.
+// Binds every entry to the library, loading it the first time; false (and why in *missing:
+// the library cannot be loaded, or the ordinal it lacks) when it cannot, and the program
+// should not go on.
 bool BindLibraryImports(QString* missing = nullptr);
+// The program's start: the table is bound by the first call through it, unless
+// BindLibraryImports comes first.
+void BindLibraryImportsAtFirstCall();
 
 // The text typed, "" after Cancel. A text longer than the library passes (255 bytes) comes
 // back cut, and *tooLong (when asked) says so; otherwise *tooLong is false.

@@ -1,6 +1,8 @@
 #include "file-manager/LibraryImports.h"
 #include "file-manager/tests/MainFormTesting.h"
+#include "platform/testing/ModalWindows.h"
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace brenvik;
@@ -62,6 +64,30 @@ TEST(LibraryImports, TheLibraryCarriesEveryImport)
     LibraryImports() = TLibraryImports{};
     QString missing;
     ASSERT_TRUE(BindLibraryImports(&missing)) << missing.toStdString();
+    const TLibraryImports& t = LibraryImports();
+    EXPECT_TRUE(t.QORPROMPTDIALOG && t.QOROPENFILEDIALOG && t.QORABOUTDIALOGS && t.QORCHOOSEDIRDIALOG);
+}
+
+// The program leaves the library until its window's first frame is shown; a call through the
+// table before then binds it, and the library's dialog comes up.
+TEST(LibraryImports, TheFirstCallBindsTheTable)
+{
+    SavedImports keep;
+    LibraryImports() = TLibraryImports{};
+    BindLibraryImportsAtFirstCall();
+    EXPECT_EQ(LibraryImports().QORPROMPTDIALOG, nullptr) << "bound before a call";
+    QString caption;
+    QString shown;
+    qor::testing::WhileModal(
+        [&] { QorPromptDialog(QStringLiteral("Name"), QStringLiteral("New folder"), QStringLiteral("Work")); },
+        [&](QWidget* modal) {
+            caption = modal->windowTitle();
+            if (const auto* field = modal->findChild<QLineEdit*>())
+                shown = field->text();
+            modal->close();
+        });
+    EXPECT_EQ(caption, QStringLiteral("New folder"));
+    EXPECT_EQ(shown, QStringLiteral("Work"));
     const TLibraryImports& t = LibraryImports();
     EXPECT_TRUE(t.QORPROMPTDIALOG && t.QOROPENFILEDIALOG && t.QORABOUTDIALOGS && t.QORCHOOSEDIRDIALOG);
 }

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <utility>
 
 namespace os2 {
 
@@ -68,6 +69,17 @@ QVector<MountPoint> readMounts()
     return file.open(QIODevice::ReadOnly) ? mountPoints(file.readAll()) : QVector<MountPoint>();
 }
 
+// The mount points of a table read from /proc/self/mountinfo, which tells what
+// /proc/self/mounts does.
+QVector<MountPoint> mountPointsOf(const QVector<MountEntry>& entries)
+{
+    QVector<MountPoint> mounts;
+    mounts.reserve(entries.size());
+    for (const MountEntry& m : entries)
+        mounts.append({m.point, m.fsType});
+    return mounts;
+}
+
 // The type of the file system that holds a folder, by the mount table.
 DriveType typeFromMounts(const QString& root, const QVector<MountPoint>& mounts)
 {
@@ -102,6 +114,11 @@ DriveType DriveTable::typeInMountTable(const QString& root, const QByteArray& mo
 
 DriveTable DriveTable::parse(const QString& text)
 {
+    return parse(text, nullptr);
+}
+
+DriveTable DriveTable::parse(const QString& text, const QVector<MountEntry>* mountInfo)
+{
     DriveTable table;
     QVector<MountPoint> mounts;
     bool mountsRead = false;
@@ -126,7 +143,7 @@ DriveTable DriveTable::parse(const QString& text)
         drive.letter = letter;
         drive.root = cleanRoot(path);
         if (!typed && !mountsRead) {
-            mounts = readMounts();
+            mounts = mountInfo ? mountPointsOf(*mountInfo) : readMounts();
             mountsRead = true;
         }
         drive.type = typed ? type : typeFromMounts(drive.root, mounts);
@@ -150,6 +167,7 @@ struct TableInForce {
     QByteArray parsedHome;
     bool parsed = false;
     bool mountsRead = false;
+    int mountsWatch = -1; // the descriptor the mounts were first read from, until taken
     uint64_t serial = 0;
     DriveTable fixed;
     QVector<MountEntry> mounts;
@@ -207,11 +225,16 @@ const DriveTable& DriveTable::current()
             const QString own = HostNameFromBytes(s.parsedHome);
             text = QStringLiteral("C=%1;Z=/").arg(own.startsWith(u'/') ? own : QDir::homePath());
         }
-        s.fixed = parse(text);
-        if (!s.mountsRead) {
-            s.mounts = ParseMountInfo(ReadMountInfo());
+        // The first making reads the mount table once, for the fixed drives' types and the
+        // mounted drives alike, and keeps the descriptor for the watcher that may follow.
+        const bool firstReading = !s.mountsRead;
+        if (firstReading) {
+            MountInfoReading reading = ReadMountInfoKeepingOpen();
+            s.mounts = ParseMountInfo(reading.text);
+            s.mountsWatch = reading.fd;
             s.mountsRead = true;
         }
+        s.fixed = parse(text, firstReading ? &s.mounts : nullptr);
         s.added = mountedDrives(s.fixed, s.mounts, &s.letters);
         s.tables.push_back(joined(s.fixed, s.added, ++s.serial));
         s.parsed = true;
@@ -245,6 +268,14 @@ bool DriveTable::RefreshMounts(QVector<Drive>* gone)
     s.added = now;
     s.tables.push_back(joined(s.fixed, s.added, ++s.serial));
     return true;
+}
+
+int DriveTable::TakeMountTableWatch()
+{
+    current();
+    TableInForce& s = inForce();
+    QMutexLocker lock(&s.mutex);
+    return std::exchange(s.mountsWatch, -1);
 }
 
 const Drive* DriveTable::find(QChar letter) const

@@ -14,6 +14,8 @@
 
 namespace os2 {
 
+struct MountEntry;
+
 enum class DriveType { HardDisk, CdRom, Floppy, Remote };
 
 struct Drive {
@@ -40,6 +42,11 @@ public:
     // those unmounted leave it. Returns whether the table changed; `gone` receives the drives
     // that left it.
     static bool RefreshMounts(QVector<Drive>* gone = nullptr);
+    // The descriptor of /proc/self/mountinfo that the table in force was first read from,
+    // handed over once (-1 after that, or when none was kept). The kernel marks it at every
+    // change of the mount table since that reading, so that a watcher that takes it over needs
+    // not read the table again to miss nothing.
+    static int TakeMountTableWatch();
 
     const QVector<Drive>& drives() const { return m_drives; }
     const Drive* find(QChar letter) const;
@@ -56,6 +63,9 @@ public:
     static QString label(const Drive& drive);
 
 private:
+    // As parse, with the types of the drives without one of their own from `mounts` (the
+    // system's table read now when it is null).
+    static DriveTable parse(const QString& text, const QVector<MountEntry>* mounts);
     static DriveTable joined(const DriveTable& fixed, const QVector<Drive>& added, uint64_t serial);
 
     QVector<Drive> m_drives;

@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace os2 {
@@ -19,11 +20,20 @@ MountWatcher* MountWatcher::instance()
 
 MountWatcher::MountWatcher(QObject* parent) : QObject(parent)
 {
-    m_fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        return;
-    // The table as it stands when watching starts: what changes after it is told.
-    DriveTable::RefreshMounts();
+    // The descriptor the drive table was read from tells every change since that reading:
+    // the table is read again only when there was one.
+    m_fd = DriveTable::TakeMountTableWatch();
+    if (m_fd >= 0) {
+        pollfd changed{m_fd, POLLPRI, 0};
+        if (poll(&changed, 1, 0) > 0 && (changed.revents & POLLPRI))
+            DriveTable::RefreshMounts();
+    } else {
+        m_fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        // The table as it stands when watching starts: what changes after it is told.
+        DriveTable::RefreshMounts();
+    }
     m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Exception, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &MountWatcher::Check);
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -91,10 +92,22 @@ QVector<MountEntry> ParseMountInfo(const QByteArray& text)
     return mounts;
 }
 
+MountInfoReading ReadMountInfoKeepingOpen()
+{
+    MountInfoReading reading;
+    reading.fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (reading.fd >= 0 && file.open(reading.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        reading.text = file.read(MountInfoLimit);
+    return reading;
+}
+
 QByteArray ReadMountInfo()
 {
-    QFile file(QStringLiteral("/proc/self/mountinfo"));
-    return file.open(QIODevice::ReadOnly) ? file.read(MountInfoLimit) : QByteArray();
+    const MountInfoReading reading = ReadMountInfoKeepingOpen();
+    if (reading.fd >= 0)
+        close(reading.fd);
+    return reading.text;
 }
 
 QStringList MediaRoots()

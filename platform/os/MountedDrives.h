@@ -33,6 +33,14 @@ QVector<MountEntry> ParseMountInfo(const QByteArray& text);
 QByteArray MountFieldBytes(QByteArrayView field);
 // The system's /proc/self/mountinfo, "" when it cannot be read.
 QByteArray ReadMountInfo();
+// The same, read through a descriptor left open (-1 when it could not be opened): the kernel
+// marks it (POLLPRI) at every change of the mount table after it was opened, so that one who
+// watches on it misses no change since this reading.
+struct MountInfoReading {
+    QByteArray text;
+    int fd = -1;
+};
+MountInfoReading ReadMountInfoKeepingOpen();
 
 QStringList MediaRoots();
 

@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -205,4 +207,34 @@ TEST(MountedDrives, BlockDeviceGoneByTheDeviceList)
     QFile proc(QStringLiteral("/proc/self/mountinfo"));
     ASSERT_TRUE(proc.open(QIODevice::ReadOnly));
     EXPECT_FALSE(BlockDeviceGone(proc.handle(), sys.path()));
+}
+
+// The descriptor a reading of the mount table keeps open tells a mount made after that
+// reading, once: a watcher that takes it over needs not read the table again.
+TEST(MountedDrives, KeptDescriptorTellsLaterMounts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString point = dir.filePath(kStick);
+    ASSERT_TRUE(QDir().mkdir(point));
+    const MountInfoReading reading = ReadMountInfoKeepingOpen();
+    ASSERT_GE(reading.fd, 0);
+    const auto changed = [&] {
+        pollfd p{reading.fd, POLLPRI, 0};
+        return poll(&p, 1, 0) > 0 && (p.revents & POLLPRI) != 0;
+    };
+    EXPECT_FALSE(changed());
+    EXPECT_TRUE(reading.text.contains(" / / ")) << "the root file system is in the table read";
+    {
+        qor::testing::TmpfsMount stick(point, 1);
+        if (!stick.unavailable().isEmpty()) {
+            close(reading.fd);
+            GTEST_SKIP() << stick.unavailable().toStdString();
+        }
+        EXPECT_FALSE(reading.text.contains(QFile::encodeName(point)));
+        EXPECT_TRUE(changed());
+        EXPECT_FALSE(changed()) << "a change is told once";
+    }
+    EXPECT_TRUE(changed()) << "the unmount";
+    close(reading.fd);
 }

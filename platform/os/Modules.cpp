@@ -1,0 +1,85 @@
+#include "platform/os/Modules.h"
+
+#include "platform/os/HostNames.h"
+
+#include <QByteArrayList>
+
+#include <dlfcn.h>
+#include <link.h>
+#include <memory>
+#include <unistd.h>
+
+namespace os2 {
+
+namespace {
+
+// The folders the suite's own libraries are found in: those the loader searches for this
+// library's dependencies (its run path, beside it when installed), in the loader's order.
+// Asked of the loader, since a bare name given to it would be searched for the caller of
+// the load, which need not be this library (a checking build puts its own layer between).
+QByteArrayList LibraryFolders()
+{
+    QByteArrayList folders;
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&DosLoadModule), &info) || !info.dli_fname)
+        return folders;
+    void* self = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!self)
+        return folders;
+    Dl_serinfo size{};
+    if (dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0) {
+        const std::unique_ptr<char[]> buffer(new char[size.dls_size]);
+        auto* paths = reinterpret_cast<Dl_serinfo*>(buffer.get());
+        *paths = size;
+        if (dlinfo(self, RTLD_DI_SERINFOSIZE, paths) == 0 && dlinfo(self, RTLD_DI_SERINFO, paths) == 0)
+            for (unsigned i = 0; i < paths->dls_cnt; ++i) {
+                const QByteArray folder(paths->dls_serpath[i].dls_name);
+                // An empty or relative entry names the current folder, whatever it is now.
+                if (folder.startsWith('/'))
+                    folders.append(folder);
+            }
+    }
+    dlclose(self);
+    return folders;
+}
+
+} // namespace
+
+APIRET DosLoadModule(QString* failName, const QString& moduleName, HMODULE* module)
+{
+    *module = nullptr;
+    QByteArray path = HostNameToBytes(moduleName);
+    if (!path.contains('/')) {
+        const QByteArray name = path;
+        path.clear();
+        for (const QByteArray& folder : LibraryFolders()) {
+            const QByteArray candidate = folder + '/' + name;
+            if (access(candidate.constData(), F_OK) == 0) {
+                path = candidate;
+                break;
+            }
+        }
+        if (path.isEmpty()) {
+            if (failName)
+                *failName = moduleName + QStringLiteral(": not found beside the suite's libraries");
+            return ERROR_MOD_NOT_FOUND;
+        }
+    }
+    // Bound as its calls come, as a library the program links is.
+    *module = dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL);
+    if (*module)
+        return NO_ERROR;
+    if (failName)
+        *failName = QString::fromLocal8Bit(dlerror());
+    return ERROR_MOD_NOT_FOUND;
+}
+
+APIRET DosQueryProcAddr(HMODULE module, const char* procName, void** address)
+{
+    *address = module ? dlsym(module, procName) : nullptr;
+    if (!*address)
+        return ERROR_PROC_NOT_FOUND;
+    return NO_ERROR;
+}
+
+} // namespace os2
