@@ -18,8 +18,9 @@ class QStyleOptionHeader;
 
 namespace pm {
 
-// The longest side of a piece, in device pixels: two spans a row still stay below 96.
-inline constexpr int LargeFillPiece = 40;
+// The longest side of a piece, in device pixels: a line across it makes at most that many
+// spans, a gradient down it one a row.
+inline constexpr int LargeFillPiece = 88;
 
 // Runs `draw` once for each piece of `rect` under a clip to that piece; once, unclipped, when
 // `rect` is a single piece or the painter's pixels do not fall on whole logical ones (a
