@@ -1,8 +1,8 @@
 #pragma once
 // Qt's raster engine hands a fill of 96 spans or more to a pool of threads, which it makes on
-// first use: a line one pixel wide is a span per pixel, a gradient a span per row, so a tool
-// bar's edge lines or a header's reach it. On a loaded machine a program's first
-// frame then waits for those threads to be made and scheduled, more than the fills cost.
+// first use: a line one pixel wide is a span per pixel, a gradient a span per row, so the edge
+// lines of a tool bar or a header section reach it. On a loaded machine a program's first
+// frame then waits for those threads to be made and scheduled, longer than the fills take.
 // Drawn in square pieces, each under its own clip, every fill stays below that count and on
 // the painting thread, and the pixels are the same: a clip along whole device pixels cuts a
 // picture without changing it, where the drawing sets no clip of its own and draws nothing
