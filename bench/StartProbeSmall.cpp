@@ -2,6 +2,7 @@
 // the definition START_PROBE_MERETH, START_PROBE_GALVIM or START_PROBE_SARNEL.
 #include "bench/FirstPaint.h"
 
+#include "platform/pm/ExtensionArrows.h"
 #include "platform/pm/PmFonts.h"
 #include "settings/Settings.h"
 
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     pm::UseSystemFont();
+#if defined(START_PROBE_GALVIM)
+    pm::UseArrowStyle();
+#endif
     const FirstPaint paint;
     Window window(qor::HomeFolder() + QStringLiteral("\\"));
     window.show();

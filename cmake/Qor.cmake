@@ -68,6 +68,10 @@ function(qor_add_platform_library)
   # address in the process; the programs are position-independent and so take a function's
   # address from the library, as Qt's own libraries, linked the same way, require.
   target_link_options(qor_platform PRIVATE -Wl,-Bsymbolic-functions)
+  # It needs only the system's libraries, and so no search path of its own: given the
+  # programs' install path, CMake would leave room for it in the build tree as a list of
+  # empty entries, each of which the loader reads as the folder a program was started in.
+  set_target_properties(qor_platform PROPERTIES INSTALL_RPATH "")
   install(TARGETS qor_platform LIBRARY DESTINATION . COMPONENT programs)
 endfunction()
 

@@ -1,5 +1,6 @@
 #include "platform/pm/ExtensionArrows.h"
 
+#include "platform/pm/LargeFills.h"
 #include "platform/pm/TitleBar.h"
 
 #include <QApplication>
@@ -40,6 +41,20 @@ QIcon TArrowStyle::standardIcon(StandardPixmap which, const QStyleOption* option
     if (QIcon drawn = TitleBarButtonPicture(which, palette); !drawn.isNull())
         return drawn;
     return QProxyStyle::standardIcon(which, option, widget);
+}
+
+void TArrowStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const
+{
+    if (element == CE_ToolBar && option && painter) {
+        DrawInPieces(painter, option->rect,
+                     [&] { QProxyStyle::drawControl(element, option, painter, widget); });
+        return;
+    }
+    if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+        element == CE_HeaderSection && header && painter && DrawHeaderSection(*baseStyle(), *header, painter))
+        return;
+    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 void TArrowStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

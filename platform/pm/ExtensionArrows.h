@@ -10,11 +10,15 @@ namespace pm {
 
 // The application's style with drawn extension arrows and title-bar buttons.
 // Programs that need more of the style (a hint pause, say) derive from it, so that these stay.
+// Tool bars and header sections it draws as the style does, in pieces or by rectangles
+// (LargeFills.h): a program's first frame then starts no painting threads.
 class TArrowStyle : public QProxyStyle {
 public:
     TArrowStyle();
     ~TArrowStyle() override;
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
     // A title bar's button glyphs in an ink that reads on their faces.
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;

@@ -1,6 +1,7 @@
 // The address book Galvim: one window; its records and texts lie in its program folder.
 #include "small-programs/galvim/AddressBookWindow.h"
 
+#include "platform/pm/ExtensionArrows.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "settings/DocumentRecovery.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     pm::UseSystemFont();
+    pm::UseArrowStyle();
     qor::InstallTranslateMessageBox();
     galvim::TForm1 Form1;
     Form1.UseRecoveryCopies(qor::RecoveryFolder());

@@ -1,0 +1,110 @@
+#include "platform/pm/LargeFills.h"
+
+#include <QGuiApplication>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <cmath>
+
+namespace pm {
+
+namespace {
+
+// The Fusion style's colours.
+QColor Merged(const QColor& a, const QColor& b, int percentOfA)
+{
+    QColor merged = a;
+    merged.setRed(a.red() * percentOfA / 100 + b.red() * (100 - percentOfA) / 100);
+    merged.setGreen(a.green() * percentOfA / 100 + b.green() * (100 - percentOfA) / 100);
+    merged.setBlue(a.blue() * percentOfA / 100 + b.blue() * (100 - percentOfA) / 100);
+    return merged;
+}
+
+QColor ButtonColor(const QPalette& palette)
+{
+    QColor color = palette.button().color();
+    color = color.lighter(100 + std::max(1, (180 - qGray(color.rgb())) / 6));
+    color.setHsv(color.hue(), int(color.saturation() * 0.75), color.value());
+    return color;
+}
+
+QColor Outline(const QPalette& palette)
+{
+    if (palette.window().style() == Qt::TexturePattern)
+        return QColor(0, 0, 0, 160);
+    return palette.window().color().darker(140);
+}
+
+} // namespace
+
+void DrawInPieces(QPainter* painter, const QRect& rect, const std::function<void()>& draw)
+{
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const bool whole = ratio >= 1.0 && std::floor(ratio) == ratio
+                       && painter->deviceTransform().type() <= QTransform::TxTranslate
+                       && painter->deviceTransform().dx() == std::floor(painter->deviceTransform().dx())
+                       && painter->deviceTransform().dy() == std::floor(painter->deviceTransform().dy());
+    const int piece = LargeFillPiece / int(ratio);
+    if (!whole || piece < 1 || (rect.width() <= piece && rect.height() <= piece)) {
+        draw();
+        return;
+    }
+    for (int y = rect.top(); y <= rect.bottom(); y += piece) {
+        for (int x = rect.left(); x <= rect.right(); x += piece) {
+            painter->save();
+            painter->setClipRect(QRect(x, y, piece, piece), Qt::IntersectClip);
+            draw();
+            painter->restore();
+        }
+    }
+}
+
+bool DrawHeaderSection(const QStyle& base, const QStyleOptionHeader& header, QPainter* painter)
+{
+    if (base.name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0 || qApp->devicePixelRatio() != 1.0
+        || header.rect.isEmpty())
+        return false;
+    const auto* second = qstyleoption_cast<const QStyleOptionHeaderV2*>(&header);
+    const bool dragTarget = second && second->isSectionDragTarget;
+    const QRect rect(QPoint(0, 0), header.rect.size());
+    QPixmap picture(rect.size());
+    picture.fill(Qt::transparent);
+    QPainter on(&picture);
+    QColor start = ButtonColor(header.palette).lighter(104);
+    QColor stop = ButtonColor(header.palette).darker(102);
+    if (dragTarget) {
+        stop = start.darker(130);
+        start = start.darker(130);
+    }
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    if (header.palette.window().gradient()) {
+        gradient.setStops(header.palette.window().gradient()->stops());
+    } else {
+        gradient.setColorAt(0, start);
+        gradient.setColorAt(0.5, Merged(start, stop, 60));
+        gradient.setColorAt(0.501, Merged(start, stop, 40));
+        gradient.setColorAt(0.92, stop);
+        gradient.setColorAt(1, stop.darker(104));
+    }
+    on.fillRect(rect, gradient);
+    const QColor innerContrast(255, 255, 255, 30);
+    const int w = rect.width();
+    const int h = rect.height();
+    on.fillRect(QRect(0, 0, w, 1), innerContrast);
+    on.fillRect(QRect(0, h - 1, w, 1), Outline(header.palette));
+    if (header.orientation == Qt::Horizontal && header.position != QStyleOptionHeader::End
+        && header.position != QStyleOptionHeader::OnlyOneSection) {
+        on.fillRect(QRect(w - 1, 0, 1, h - 1), QColor(0, 0, 0, 40));
+        on.fillRect(QRect(w - 2, 0, 1, h - 1), innerContrast);
+    } else if (header.orientation == Qt::Vertical) {
+        on.fillRect(QRect(w - 1, 0, 1, h), Outline(header.palette));
+    }
+    on.end();
+    painter->drawPixmap(header.rect.topLeft(), picture);
+    return true;
+}
+
+} // namespace pm

@@ -1,0 +1,164 @@
+#include "platform/pm/ExtensionArrows.h"
+#include "platform/pm/LargeFills.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QPainter>
+#include <QStyleOption>
+#include <QTableWidget>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <unistd.h>
+
+using namespace pm;
+
+namespace {
+
+enum class Part { ToolBar, Header };
+
+// What the style draws for one case, on a plain ground so that every stroke shows.
+struct PaintCase {
+    const char* name;
+    Part part;
+    Qt::Orientation orientation;
+    Qt::ToolBarArea area;
+    int position; // of a tool bar's line, or a header's section
+    QSize size;
+    int ratio;
+    bool dragTarget = false;
+};
+
+QImage Drawn(const QStyle& style, const PaintCase& c, QWidget* widget)
+{
+    QImage image((c.size + QSize(3, 3)) * c.ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(c.ratio);
+    image.fill(QColor(0x20, 0x90, 0x40));
+    QPainter painter(&image);
+    if (c.part == Part::ToolBar) {
+        QStyleOptionToolBar option;
+        option.initFrom(widget);
+        option.rect = QRect(QPoint(0, 0), c.size);
+        option.state = c.orientation == Qt::Horizontal ? QStyle::State_Horizontal : QStyle::State_None;
+        option.toolBarArea = c.area;
+        option.positionOfLine = QStyleOptionToolBar::ToolBarPosition(c.position);
+        style.drawControl(QStyle::CE_ToolBar, &option, &painter, widget);
+    } else {
+        QStyleOptionHeaderV2 option;
+        option.initFrom(widget);
+        option.rect = QRect(QPoint(1, 2), c.size);
+        option.orientation = c.orientation;
+        option.position = QStyleOptionHeader::SectionPosition(c.position);
+        option.isSectionDragTarget = c.dragTarget;
+        style.drawControl(QStyle::CE_HeaderSection, &option, &painter, widget);
+    }
+    painter.end();
+    return image;
+}
+
+class LargeFillTest : public ::testing::TestWithParam<PaintCase> {};
+
+// Drawn in pieces, a tool bar is the very picture its style draws whole; a header section
+// drawn by rectangles is the one the style strokes.
+TEST_P(LargeFillTest, SamePictureAsTheStyle)
+{
+    const PaintCase& c = GetParam();
+    const TArrowStyle style;
+    // The style draws a tool bar's edges only for a main window's bar.
+    QMainWindow window;
+    auto* bar = new QToolBar(&window);
+    window.addToolBar(c.area == Qt::NoToolBarArea ? Qt::TopToolBarArea : c.area, bar);
+    QHeaderView header(c.orientation);
+    QWidget* widget = c.part == Part::ToolBar ? static_cast<QWidget*>(bar) : &header;
+
+    const QImage own = Drawn(style, c, widget);
+    const QImage base = Drawn(*style.baseStyle(), c, widget);
+    // Something was drawn: more than the ground shows.
+    QImage ground(own.size(), own.format());
+    ground.fill(QColor(0x20, 0x90, 0x40));
+    ASSERT_NE(base, ground);
+    EXPECT_EQ(own, base);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LargeFillTest,
+    ::testing::Values(
+        PaintCase{"TopToolBar", Part::ToolBar, Qt::Horizontal, Qt::TopToolBarArea, QStyleOptionToolBar::OnlyOne,
+                  {803, 28}, 1},
+        PaintCase{"TopToolBarFirstOfTwo", Part::ToolBar, Qt::Horizontal, Qt::TopToolBarArea,
+                  QStyleOptionToolBar::Beginning, {500, 30}, 1},
+        PaintCase{"BottomToolBar", Part::ToolBar, Qt::Horizontal, Qt::BottomToolBarArea,
+                  QStyleOptionToolBar::OnlyOne, {803, 21}, 1},
+        PaintCase{"BottomToolBarEnd", Part::ToolBar, Qt::Horizontal, Qt::BottomToolBarArea, QStyleOptionToolBar::End,
+                  {640, 21}, 2},
+        PaintCase{"LeftToolBar", Part::ToolBar, Qt::Vertical, Qt::LeftToolBarArea, QStyleOptionToolBar::End,
+                  {28, 417}, 1},
+        PaintCase{"TopToolBarDoubled", Part::ToolBar, Qt::Horizontal, Qt::TopToolBarArea,
+                  QStyleOptionToolBar::OnlyOne, {803, 28}, 2},
+        PaintCase{"HeaderFirst", Part::Header, Qt::Horizontal, Qt::NoToolBarArea, QStyleOptionHeader::Beginning,
+                  {150, 22}, 1},
+        PaintCase{"HeaderLast", Part::Header, Qt::Horizontal, Qt::NoToolBarArea, QStyleOptionHeader::End,
+                  {150, 22}, 1},
+        PaintCase{"HeaderOnlyDoubled", Part::Header, Qt::Horizontal, Qt::NoToolBarArea,
+                  QStyleOptionHeader::OnlyOneSection, {211, 19}, 2},
+        PaintCase{"HeaderDragTarget", Part::Header, Qt::Horizontal, Qt::NoToolBarArea, QStyleOptionHeader::Middle,
+                  {150, 22}, 1, true},
+        PaintCase{"RowHeader", Part::Header, Qt::Vertical, Qt::NoToolBarArea, QStyleOptionHeader::Middle, {30, 200},
+                  1}),
+    [](const ::testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.name); });
+
+// Each thread of the process but the calling one, with the times it was switched to or from.
+std::map<QString, QByteArray> OtherThreads()
+{
+    std::map<QString, QByteArray> threads;
+    const QString self = QString::number(gettid());
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (tid == self)
+            continue;
+        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue; // ended meanwhile
+        QByteArray switches;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.contains("ctxt_switches"))
+                switches += line;
+        threads[tid] = switches;
+    }
+    return threads;
+}
+
+// A program's first frame: a main window with a tool bar and a table's headers, wide enough
+// that a stroke of theirs spans hundreds of pixels, is painted on the painting thread alone. A thread that painting made, or woke, would show here (a new
+// thread, or one switched to since).
+TEST(LargeFills, FirstFramePaintedOnThePaintingThreadAlone)
+{
+    UseArrowStyle();
+    QMainWindow window;
+    window.resize(900, 700);
+    auto* bar = new QToolBar(&window);
+    bar->addAction(QStringLiteral("Open"));
+    window.addToolBar(Qt::TopToolBarArea, bar);
+    // No rows yet: their grid lines are the view's own drawing.
+    auto* table = new QTableWidget(0, 3, &window);
+    table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Phone"), QStringLiteral("Mail")});
+    for (int column = 0; column < 3; ++column)
+        table->setColumnWidth(column, 200);
+    window.setCentralWidget(table);
+
+    const std::map<QString, QByteArray> before = OtherThreads();
+    const QPixmap frame = window.grab();
+    const std::map<QString, QByteArray> after = OtherThreads();
+    ASSERT_FALSE(frame.isNull());
+    for (const auto& [tid, switches] : after) {
+        SCOPED_TRACE(tid.toStdString());
+        const auto earlier = before.find(tid);
+        ASSERT_NE(earlier, before.end()) << "a thread was made while painting";
+        EXPECT_EQ(earlier->second, switches) << "a thread ran while painting";
+    }
+}
+
+} // namespace
