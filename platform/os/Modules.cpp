@@ -13,25 +13,30 @@ namespace os2 {
 
 namespace {
 
-// The folders the suite's own libraries are found in: those the loader searches for this
-// library's dependencies (its run path, beside it when installed), in the loader's order.
-// Asked of the loader, since a bare name given to it would be searched for the caller of
-// the load, which need not be this library (a checking build puts its own layer between).
+// The folders the suite's own libraries are found in: first this library's own folder (the
+// suite's libraries are installed side by side, and the build tree links the ones loaded
+// later beside it), then the folders the loader searches for this library's dependencies, in
+// the loader's order. Asked of the loader, since a bare name given to it would be searched for
+// the caller of the load, which need not be this library (a checking build puts its own layer
+// between).
 QByteArrayList LibraryFolders()
 {
     QByteArrayList folders;
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(&DosLoadModule), &info) || !info.dli_fname)
         return folders;
-    void* self = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-    if (!self)
+    const QByteArray self(info.dli_fname);
+    if (self.startsWith('/'))
+        folders.append(self.left(self.lastIndexOf('/')));
+    void* loaded = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!loaded)
         return folders;
     Dl_serinfo size{};
-    if (dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0) {
+    if (dlinfo(loaded, RTLD_DI_SERINFOSIZE, &size) == 0) {
         const std::unique_ptr<char[]> buffer(new char[size.dls_size]);
         auto* paths = reinterpret_cast<Dl_serinfo*>(buffer.get());
         *paths = size;
-        if (dlinfo(self, RTLD_DI_SERINFOSIZE, paths) == 0 && dlinfo(self, RTLD_DI_SERINFO, paths) == 0)
+        if (dlinfo(loaded, RTLD_DI_SERINFOSIZE, paths) == 0 && dlinfo(loaded, RTLD_DI_SERINFO, paths) == 0)
             for (unsigned i = 0; i < paths->dls_cnt; ++i) {
                 const QByteArray folder(paths->dls_serpath[i].dls_name);
                 // An empty or relative entry names the current folder, whatever it is now.
@@ -39,7 +44,7 @@ QByteArrayList LibraryFolders()
                     folders.append(folder);
             }
     }
-    dlclose(self);
+    dlclose(loaded);
     return folders;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Modules loaded while a program runs, as the system's DosLoadModule and DosQueryProcAddr:
-// a shared library named without a folder is found where the suite's libraries are (beside
-// the programs when installed; in the build tree, where the platform library's run path
-// says) and loaded once in the process; a second load gives the same module.
+// a shared library named without a folder is looked for beside the platform library (where
+// the suite's libraries are installed, and linked in the build tree), then where the loader
+// finds libraries; it is loaded once in the process, and a second load gives the same module.
 
 #include "platform/os/Os2Types.h"
 
