@@ -14,14 +14,14 @@ QString PasswordFilePath()
     return SettingsFolder() + QStringLiteral("pswd.cfg");
 }
 
-os2::APIRET WritePasswordFile(const QString& userName, const QString& password)
+os2::APIRET WritePasswordFile(const QString& userName, const QString& password, int iterations)
 {
     if (!IsStorableUserName(userName))
         return os2::ERROR_INVALID_DATA;
     const QString host = os2::ToHostPath(PasswordFilePath());
     if (host.isEmpty())
         return os2::ERROR_INVALID_DRIVE;
-    QByteArray contents = userName.toUtf8() + "\r\n" + HashPassword(password).toLatin1() + "\r\n";
+    QByteArray contents = userName.toUtf8() + "\r\n" + HashPassword(password, iterations).toLatin1() + "\r\n";
     const os2::APIRET rc = os2::ReplaceFileAtomically(host, contents, 0600);
     Wipe(contents);
     return rc;

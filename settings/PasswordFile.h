@@ -5,6 +5,7 @@
 // desktop.
 
 #include "platform/os/Os2Types.h"
+#include "settings/PasswordHash.h"
 
 #include <QString>
 
@@ -15,8 +16,10 @@ QString PasswordFilePath();
 
 // Replaces the file whole (owner-only, mode 0600) with the name and the password's hash.
 // The settings folder is never created. Returns NO_ERROR or the failure's code, with the
-// old file left intact (ERROR_ACCESS_DENIED for a file the user may not write).
-os2::APIRET WritePasswordFile(const QString& userName, const QString& password);
+// old file left intact (ERROR_ACCESS_DENIED for a file the user may not write). Tests that
+// only need a file the logon accepts hash with fewer iterations.
+os2::APIRET WritePasswordFile(const QString& userName, const QString& password,
+                              int iterations = DefaultPasswordIterations);
 
 // Deletes the file; NO_ERROR when there is none.
 os2::APIRET DeletePasswordFile();

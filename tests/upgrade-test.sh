@@ -4,9 +4,15 @@
 # folders are never replaced, and an install made before installs kept a manifest is
 # upgraded where its files are ones the suite shipped.
 set -euo pipefail
-src=$1 build=$2
+repo=$1 build=$2
 dest=$(mktemp -d)
-trap 'rm -rf "$dest"' EXIT
+# The script and the shipped home tree, beside a history of their own: an install without a
+# manifest looks through every earlier version of a file, and the repository's history of the
+# language files is long.
+src=$(mktemp -d)
+trap 'rm -rf "$dest" "$src"' EXIT
+cp -p "$repo/qor" "$src/"
+cp -rp "$repo/home" "$src/"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 hash() { sha256sum | cut -d' ' -f1; }
 # Makes the manifest say that the last install shipped CONTENT for PATH.
@@ -48,16 +54,23 @@ grep -q "^$(hash < "$src/home/Help/saper.inf")  Help/saper.inf\$" "$manifest" ||
 
 # An install from before manifests: a file as an earlier version shipped it is replaced,
 # one nobody shipped is kept.
-if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
-  first=$(git -C "$src" log --format=%H -- home/Languages/ru_ru.nls | tail -1)
-  git -C "$src" show "$first:home/Languages/ru_ru.nls" > "$dest/Languages/ru_ru.nls"
-  if ! cmp -s "$dest/Languages/ru_ru.nls" "$src/home/Languages/ru_ru.nls"; then
-    rm "$manifest"
-    printf 'strange\r\n' > "$dest/Help/Vx3.inf"
-    out=$(install)
-    cmp -s "$dest/Languages/ru_ru.nls" "$src/home/Languages/ru_ru.nls" || fail "earlier shipped file not replaced"
-    [ "$(cat "$dest/Help/Vx3.inf")" = $'strange\r' ] || fail "unknown file replaced without a manifest"
-    [ -f "$dest/Help/Vx3.inf.new" ] || fail "no .new beside the unknown file"
-  fi
+if command -v git >/dev/null; then
+  git_here() { git -C "$src" -c user.name=test -c user.email=test@localhost "$@" >/dev/null; }
+  lang=home/Languages/ru_ru.nls
+  older=$'qorVersion=версия 0.9\r\n'
+  cp "$src/$lang" "$src/shipped.nls"
+  printf '%s' "$older" > "$src/$lang"
+  git_here init -q
+  git_here add "$lang"
+  git_here commit -q -m "an earlier language file"
+  mv "$src/shipped.nls" "$src/$lang"
+  git_here commit -q -a -m "the language file shipped now"
+  printf '%s' "$older" > "$dest/Languages/ru_ru.nls"
+  rm "$manifest"
+  printf 'strange\r\n' > "$dest/Help/Vx3.inf"
+  out=$(install)
+  cmp -s "$dest/Languages/ru_ru.nls" "$src/home/Languages/ru_ru.nls" || fail "earlier shipped file not replaced"
+  [ "$(cat "$dest/Help/Vx3.inf")" = $'strange\r' ] || fail "unknown file replaced without a manifest"
+  [ -f "$dest/Help/Vx3.inf.new" ] || fail "no .new beside the unknown file"
 fi
 echo "1 passed, 0 failed"

@@ -143,7 +143,7 @@ TEST(DesktopProgram, SigtermAtTheLogonEndsTheDesktop)
     qor::testing::PrivateXServer server;
     QOR_SKIP_WITHOUT_X_SERVER(server);
     drive.mkdir(QStringLiteral("qor/QORConf"));
-    ASSERT_EQ(qor::WritePasswordFile(QStringLiteral("ann"), QStringLiteral("Secret 1")), os2::NO_ERROR);
+    ASSERT_EQ(qor::WritePasswordFile(QStringLiteral("ann"), QStringLiteral("Secret 1"), 1000), os2::NO_ERROR);
     drive.write(QStringLiteral("qor/root/StartUp/ready"),
                 "[SHORTCUT]\r\n//link: type, object-name, path, parameters\r\nAPP\r\nready.exe\r\n\r\n\r\n");
     const QString program = drive.host(QStringLiteral("qor/wex"));

@@ -272,7 +272,7 @@ TEST_F(Desktop, ProgramsStartAfterTheFirstFrameUnlessClosedBefore)
 // wherever the desktop itself runs from.
 TEST_F(Desktop, ReadsThePasswordFileOfTheHomeFolder)
 {
-    ASSERT_EQ(qor::WritePasswordFile(QStringLiteral("ann"), QStringLiteral("secret")), os2::NO_ERROR);
+    ASSERT_EQ(qor::WritePasswordFile(QStringLiteral("ann"), QStringLiteral("secret"), 1000), os2::NO_ERROR);
     drive.write(QStringLiteral("prog/QORConf/pswd.cfg"), "bob\r\nplain\r\n");
     form = std::make_unique<TMainForm>(TDesktopImports{&fakeLogon, &fakeShutdown, nullptr}, QStringLiteral("C:\\prog\\"));
     current = form.get();

@@ -44,9 +44,11 @@ PrivateXServer::PrivateXServer(WindowManager windowManager, const QString& scree
     // -displayfd 1: the server picks a free display and writes its number to our pipe.
     // -noreset: a server resets each time its last client leaves, and a client that connects
     // meanwhile is refused (a window manager started as the test's xdotool left, on a loaded
-    // machine: "could not open display").
+    // machine: "could not open display"). -extension GLX: nothing of the suite draws with
+    // OpenGL, and setting up the server's software GL took about half of each server's start.
     m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
-                          QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                          QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                          QStringLiteral("-extension"), QStringLiteral("GLX")});
     if (!m_server.waitForStarted(kWaitLimitMs) || !m_server.waitForReadyRead(kWaitLimitMs)) {
         StopProcess(m_server);
         m_skipReason = QStringLiteral("Xvfb could not be started: ") + QString::fromLocal8Bit(m_server.readAllStandardError());

@@ -29,9 +29,10 @@ trap cleanup EXIT
 mkdir -p "$root/user" "$root/runtime"
 chmod 700 "$root/runtime"
 
-# Xvfb names the display it took on a pipe once it listens.
+# Xvfb names the display it took on a pipe once it listens. Nothing here draws with OpenGL:
+# a server without GLX starts in half the time.
 mkfifo "$root/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$root/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -extension GLX 3>"$root/display" 2>/dev/null &
 server=$!
 read -r -t 30 number <"$root/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=:$number

@@ -293,7 +293,7 @@ const std::vector<SuiteForm>& SuiteForms()
         {"logon form", ShownDialog, [](P& p) -> QWidget* {
              wex::TMainForm& d = p.programs().Desktop();
              // Without a password file the form logs on at once and closes.
-             qor::WritePasswordFile(QStringLiteral("ann"), QStringLiteral("secret"));
+             qor::WritePasswordFile(QStringLiteral("ann"), QStringLiteral("secret"), 1000);
              d.LogonForm->show();
              return d.LogonForm.get();
          }},

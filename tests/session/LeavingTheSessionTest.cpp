@@ -256,7 +256,7 @@ TEST_F(LeavingTheSession, AsksEachProgramFirstAndACancelKeepsTheSession)
 TEST_F(LeavingTheSession, AnEditorThatStopsAnsweringIsEndedAtTheLimitAndKeepsItsText)
 {
     SKIP_WITHOUT_THE_SESSION();
-    const int limitMs = 5000;
+    const int limitMs = 3000;
     session.SetVariable(QStringLiteral("QOR_SESSION_END_LIMIT"), QString::number(limitMs / 1000));
     qint64 editor = 0;
     const QString frame = startWithTypedText(&editor);
@@ -420,7 +420,7 @@ TEST_F(LeavingTheSession, AnotherCloseWhileItWaitsEndsTheSessionAfterOneQuestion
 TEST_F(LeavingTheSession, ProgramsThatIgnoreSigtermAreKilledEachAtItsOwnLimitTogether)
 {
     SKIP_WITHOUT_THE_SESSION();
-    const int limitMs = 6000;
+    const int limitMs = 4000;
     session.SetVariable(QStringLiteral("QOR_SESSION_END_LIMIT"), QString::number(limitMs / 1000));
     ASSERT_TRUE(session.InstallHome()) << session.Error().toStdString();
     // A program that notes each SIGTERM and goes on; its sleep is no program of the session.

@@ -16,6 +16,8 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace qor::testing {
@@ -170,11 +172,24 @@ bool SessionDriver::InstallHome()
     }
     const QString installed = qEnvironmentVariable("QOR_SESSION_INSTALLED");
     if (!installed.isEmpty()) {
-        if (!QFileInfo(installed).isDir()) {
-            m_error = QStringLiteral("the suite was not installed into ") + installed;
+        // Another test run in this build folder installs again only once no copy reads the
+        // install (install-for-sessions.sh), and a copy waits for an install in hand.
+        const int lock = ::open(QFile::encodeName(installed + QStringLiteral(".lock")).constData(),
+                                O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (lock < 0) {
+            m_error = QStringLiteral("cannot open the install's lock: ") + QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
-        m_error = copyInstall(installed, Home());
+        int locked;
+        while ((locked = ::flock(lock, LOCK_SH)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0)
+            m_error = QStringLiteral("cannot lock the install: ") + QString::fromLocal8Bit(std::strerror(errno));
+        else if (!QFileInfo(installed).isDir())
+            m_error = QStringLiteral("the suite was not installed into ") + installed;
+        else
+            m_error = copyInstall(installed, Home());
+        ::close(lock);
         return m_error.isEmpty();
     }
     const QString build = BuildFolder();

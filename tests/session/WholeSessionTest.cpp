@@ -111,10 +111,11 @@ void WholeSession::installTheHomeFolder()
     // This test reads the session's files through its drive table too.
     drives = std::make_unique<qor::testing::ScopedEnv>("QOR_DRIVES", QFile::encodeName(session.DriveTable()));
 
-    // The logon's password file, written as the password manager writes it.
+    // The logon's password file, written as the password manager writes it, its hash of fewer
+    // iterations: the logon takes the count the file names.
     {
         qor::testing::ScopedEnv qorHome("QOR_HOME", QFile::encodeName(home));
-        ASSERT_EQ(qor::WritePasswordFile(kUser, kPassword), os2::NO_ERROR);
+        ASSERT_EQ(qor::WritePasswordFile(kUser, kPassword, 1000), os2::NO_ERROR);
     }
     ASSERT_TRUE(QFile::exists(home + QStringLiteral("/QORConf/pswd.cfg")));
 
