@@ -12,8 +12,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
-#include <unistd.h>
 
 using namespace pm;
 
@@ -111,17 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
                   1}),
     [](const ::testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.name); });
 
-// Each thread of the process but the calling one, with the times it was switched to or from.
-std::map<QString, QByteArray> OtherThreads()
+// The threads of Qt's pools (the painting one among them), with the times each was switched
+// to or from. Other threads of the process (D-Bus, the display's reader) do not paint.
+std::map<QString, QByteArray> PooledThreads()
 {
     std::map<QString, QByteArray> threads;
-    const QString self = QString::number(gettid());
     for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (tid == self)
-            continue;
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
         QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
-        if (!status.open(QIODevice::ReadOnly))
+        if (!comm.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
             continue; // ended meanwhile
+        if (comm.readAll().trimmed() != "Thread (pooled)")
+            continue;
         QByteArray switches;
         for (const QByteArray& line : status.readAll().split('\n'))
             if (line.contains("ctxt_switches"))
@@ -131,10 +132,12 @@ std::map<QString, QByteArray> OtherThreads()
     return threads;
 }
 
+// What painting a program's first frame came to.
+enum { kPaintedAlone = 0, kPoolThreadMade = 1, kPoolThreadRan = 2, kNothingPainted = 3 };
+
 // A program's first frame: a main window with a tool bar and a table's headers, wide enough
-// that a stroke of theirs spans hundreds of pixels, is painted on the painting thread alone. A thread that painting made, or woke, would show here (a new
-// thread, or one switched to since).
-TEST(LargeFills, FirstFramePaintedOnThePaintingThreadAlone)
+// that a stroke of theirs spans hundreds of pixels.
+int PaintFirstFrame()
 {
     UseArrowStyle();
     QMainWindow window;
@@ -149,16 +152,30 @@ TEST(LargeFills, FirstFramePaintedOnThePaintingThreadAlone)
         table->setColumnWidth(column, 200);
     window.setCentralWidget(table);
 
-    const std::map<QString, QByteArray> before = OtherThreads();
+    const std::map<QString, QByteArray> before = PooledThreads();
     const QPixmap frame = window.grab();
-    const std::map<QString, QByteArray> after = OtherThreads();
-    ASSERT_FALSE(frame.isNull());
+    const std::map<QString, QByteArray> after = PooledThreads();
+    if (frame.isNull())
+        return kNothingPainted;
+    int result = kPaintedAlone;
     for (const auto& [tid, switches] : after) {
-        SCOPED_TRACE(tid.toStdString());
         const auto earlier = before.find(tid);
-        ASSERT_NE(earlier, before.end()) << "a thread was made while painting";
-        EXPECT_EQ(earlier->second, switches) << "a thread ran while painting";
+        if (earlier == before.end())
+            return kPoolThreadMade;
+        if (earlier->second != switches)
+            result = kPoolThreadRan;
     }
+    return result;
+}
+
+// The first frame is painted on the painting thread alone: no thread of a pool is made for
+// it, or woken. In a process of its own, so that no pool thread an earlier case left (and
+// that ends after a while idle) is there to be seen.
+TEST(LargeFills, FirstFramePaintedOnThePaintingThreadAlone)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(PaintFirstFrame()), ::testing::ExitedWithCode(kPaintedAlone), "")
+        << "1: a pool thread was made while painting; 2: one ran while painting; 3: nothing was painted";
 }
 
 } // namespace
