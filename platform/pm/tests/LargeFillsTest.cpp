@@ -6,13 +6,16 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyleOption>
 #include <QTableWidget>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 using namespace pm;
@@ -110,6 +113,92 @@ INSTANTIATE_TEST_SUITE_P(
         PaintCase{"RowHeader", Part::Header, Qt::Vertical, Qt::NoToolBarArea, QStyleOptionHeader::Middle, {30, 200},
                   1}),
     [](const ::testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.name); });
+
+// A paint device that keeps the pictures drawn on it, by their cache keys.
+class PictureLog : public QPaintDevice {
+public:
+    QList<qint64> drawn;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 400;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDevicePixelRatio:
+            return 1;
+        default:
+            return 96; // the dots per inch
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        explicit Engine(QList<qint64>* drawn) : QPaintEngine(AllFeatures), drawn(drawn) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap& pixmap, const QRectF&) override { drawn->append(pixmap.cacheKey()); }
+        Type type() const override { return User; }
+        QList<qint64>* drawn;
+    };
+    mutable Engine m_engine{&drawn};
+};
+
+// A header section drawn again is the picture drawn before, copied, as the style keeps its
+// own; a section that differs in anything its picture shows is drawn anew, the picture the
+// style draws for it.
+TEST(LargeFills, HeaderSectionPictureKept)
+{
+    const TArrowStyle style;
+    QHeaderView header(Qt::Horizontal);
+    QStyleOptionHeaderV2 plain;
+    plain.initFrom(&header);
+    plain.rect = QRect(1, 2, 150, 22);
+    plain.orientation = Qt::Horizontal;
+    plain.position = QStyleOptionHeader::Middle;
+    QPixmapCache::clear();
+    PictureLog log;
+    {
+        QPainter painter(&log);
+        style.drawControl(QStyle::CE_HeaderSection, &plain, &painter, &header);
+        style.drawControl(QStyle::CE_HeaderSection, &plain, &painter, &header);
+    }
+    ASSERT_EQ(log.drawn.size(), 2);
+    EXPECT_EQ(log.drawn[0], log.drawn[1]) << "drawn anew";
+
+    const struct {
+        const char* name;
+        std::function<void(QStyleOptionHeaderV2&)> change;
+    } cases[] = {
+        {"wider", [](QStyleOptionHeaderV2& o) { o.rect.setWidth(151); }},
+        {"taller", [](QStyleOptionHeaderV2& o) { o.rect.setHeight(23); }},
+        {"last", [](QStyleOptionHeaderV2& o) { o.position = QStyleOptionHeader::End; }},
+        {"of rows", [](QStyleOptionHeaderV2& o) { o.orientation = Qt::Vertical; }},
+        {"drag target", [](QStyleOptionHeaderV2& o) { o.isSectionDragTarget = true; }},
+        {"other colours", [](QStyleOptionHeaderV2& o) { o.palette.setColor(QPalette::Button, QColor(0x80, 0x20, 0x20)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStyleOptionHeaderV2 option = plain;
+        c.change(option);
+        const auto drawn = [&](const QStyle& by) {
+            QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(0x20, 0x90, 0x40));
+            QPainter painter(&image);
+            by.drawControl(QStyle::CE_HeaderSection, &option, &painter, &header);
+            painter.end();
+            return image;
+        };
+        EXPECT_EQ(drawn(style), drawn(*style.baseStyle()));
+    }
+}
 
 // The threads of Qt's pools (the painting one among them), with the times each was switched
 // to or from. Other threads of the process (D-Bus, the display's reader) do not paint.
