@@ -342,14 +342,13 @@ void TContainerList::PlaceCursor(const QString& Text)
         SetRecordEmphasis(m_nodes[size_t(Text.isEmpty() ? 0 : IndexOfText(Text, 0))]->m_record, true, pm::CRA_CURSORED);
 }
 
-int32_t TContainerList::TakeCursorItem()
+void TContainerList::TakeCursorItem()
 {
     if (!m_windowCreated)
-        return -1;
+        return;
     if (!QueryRecordEmphasis(nullptr, pm::CRA_SELECTED))
         if (pm::ContainerRecord* cursored = QueryRecordEmphasis(nullptr, pm::CRA_CURSORED))
             SetRecordEmphasis(cursored, true, pm::CRA_SELECTED);
-    return GetItemIndex();
 }
 
 TContainerList::TView TContainerList::SaveView() const
@@ -393,8 +392,8 @@ void TContainerList::keyPressEvent(QKeyEvent* event)
         return;
     }
     pm::TContainer::keyPressEvent(event);
-    if (unselected && jump && !QueryRecordEmphasis(nullptr, pm::CRA_SELECTED))
-        SetRecordEmphasis(QueryRecordEmphasis(nullptr, pm::CRA_CURSORED), true, pm::CRA_SELECTED);
+    if (unselected && jump)
+        TakeCursorItem();
 }
 
 TContainerListNode* TContainerList::ItemAtPos(pm::TPoint Point) const

@@ -146,8 +146,8 @@ public:
     // first entry; nothing is selected by it. A list not yet shown gets it when first shown.
     void PlaceCursor(const QString& Text = QString());
     // With nothing selected, selects the cursor's entry, as the first arrow does, so that a
-    // key acting on the selected entry acts where the cursor is. The selected entry, or -1.
-    int32_t TakeCursorItem();
+    // key acting on the selected entry acts where the cursor is.
+    void TakeCursorItem();
     // What the user sees of the list beyond its entries: the selected entry, the cursor's
     // and how far the list is scrolled. A list read again gets them back by RestoreView: the
     // same entries (by their hidden texts) while they are there, else the entries now in

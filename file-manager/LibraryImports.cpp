@@ -118,6 +118,12 @@ uint16_t QorAboutDialogs(const QString& AboutFile, const QString& AuthorsFile, c
                                      ProgramName, LicenceFile, Icon);
 }
 
+uint16_t QorShowProgramAbout(const QString& programFolder, const QString& aboutFile, const QString& programName,
+                             pm::HPOINTER icon)
+{
+    return qordlgs::ShowProgramAbout(Imports().QORABOUTDIALOGS, programFolder, aboutFile, programName, icon);
+}
+
 QString QorChooseDirDialog(const QString& Caption, const QString& Prompt)
 {
     const auto call = Imports().QORCHOOSEDIRDIALOG;

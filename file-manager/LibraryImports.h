@@ -42,6 +42,9 @@ QString QorOpenFileDialog(const QString& Caption, const QString& InitialDir, con
 uint16_t QorAboutDialogs(const QString& AboutFile, const QString& AuthorsFile, const QString& ThanksFile,
                          const QString& Caption, const QString& ProgramName, const QString& LicenceFile,
                          pm::HPOINTER Icon);
+// The program's about box (qordlgs::ShowProgramAbout) through the table.
+uint16_t QorShowProgramAbout(const QString& programFolder, const QString& aboutFile, const QString& programName,
+                             pm::HPOINTER icon);
 // The folder chosen, "" unless closed with OK.
 QString QorChooseDirDialog(const QString& Caption, const QString& Prompt);
 

@@ -555,7 +555,7 @@ private:
     void Accelerate(QAction* item, const QKeySequence& key, QWidget* within = nullptr,
                     const std::function<void()>& act = {});
     // Whether the key, pressed in the file list, acts on the item in hand: the accelerators
-    // of the commands on the selected item (Accelerate notes them), Space, the context-menu
+    // of the commands on the selected item (noted where they are made), Space, the context-menu
     // keys. While no item is selected, such a key acts on the list's current item.
     bool ActsOnItemInHand(const QKeyEvent& key) const;
     QList<QKeySequence> m_itemKeys;

@@ -23,7 +23,6 @@
 #include <QScrollArea>
 #include <QShortcut>
 
-#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -93,11 +92,6 @@ void TMainForm::Accelerate(QAction* item, const QKeySequence& key, QWidget* with
 {
     // An accelerator of its own, so that the menu shows only what the caption says; it
     // acts while its item is enabled and leaves the key to the focused control otherwise.
-    // The commands that act on the selected item.
-    const QAction* const onItem[] = {mOpen2, mRename2, mDel2, mDelForGood2, mCopy2, mMove2, mProperties2, mViewFile,
-                                     mCopyToClipboard, mCutToClipboard};
-    if (std::find(std::begin(onItem), std::end(onItem), item) != std::end(onItem))
-        m_itemKeys.append(key);
     auto* shortcut = new QShortcut(key, within ? within : this);
     shortcut->setObjectName(item->objectName() + QStringLiteral("Key") + (within ? within->objectName() : QString()));
     shortcut->setContext(within ? Qt::WidgetWithChildrenShortcut : Qt::WindowShortcut);
@@ -282,17 +276,19 @@ void TMainForm::BuildMenus()
     PopupPreview = Submenu(nullptr, "PopupPreview");
     mSavePreview = Item(PopupPreview, "Vx3Str4", "Сохранить", "mSavePreview");
 
-    // Accelerators.
+    // Accelerators; those of the commands on the selected item act on the item in hand.
+    constexpr bool OnItem = true;
     const struct {
         QAction* item;
         QKeySequence key;
+        bool onItem = false;
     } keys[] = {
-        {mNewWindow, Qt::CTRL | Qt::Key_N},      {mOpen2, Qt::Key_Return},
-        {mOpen2, Qt::Key_Enter},                 {mFind2, Qt::CTRL | Qt::Key_F},
-        {mCopy2, Qt::CTRL | Qt::Key_C},          {mMove2, Qt::CTRL | Qt::Key_X},
-        {mDel2, Qt::Key_F8},                     {mRename2, Qt::Key_F2},
-        {mFolder2, Qt::Key_F7},                  {mProperties2, Qt::CTRL | Qt::Key_S},
-        {mViewFile, Qt::Key_F3},                 {mVCaseShow, Qt::CTRL | Qt::Key_K},
+        {mNewWindow, Qt::CTRL | Qt::Key_N},      {mOpen2, Qt::Key_Return, OnItem},
+        {mOpen2, Qt::Key_Enter, OnItem},         {mFind2, Qt::CTRL | Qt::Key_F},
+        {mCopy2, Qt::CTRL | Qt::Key_C, OnItem},  {mMove2, Qt::CTRL | Qt::Key_X, OnItem},
+        {mDel2, Qt::Key_F8, OnItem},             {mRename2, Qt::Key_F2, OnItem},
+        {mFolder2, Qt::Key_F7},                  {mProperties2, Qt::CTRL | Qt::Key_S, OnItem},
+        {mViewFile, Qt::Key_F3, OnItem},         {mVCaseShow, Qt::CTRL | Qt::Key_K},
         {mVCaseAddAll, Qt::CTRL | Qt::Key_A},    {mVCaseClear, Qt::CTRL | Qt::Key_Q},
         {mVCasePasteInCurrent, Qt::CTRL | Qt::Key_V},
         {mRefresh, Qt::Key_F5},                  {mShowHidden, Qt::CTRL | Qt::Key_H},
@@ -304,12 +300,15 @@ void TMainForm::BuildMenus()
         {mGoForv, Qt::SHIFT | Qt::Key_Right},    {mNextDrive, Qt::CTRL | Qt::Key_Right},
         {mPrevDrive, Qt::CTRL | Qt::Key_Left},   {mAddBookmark, Qt::CTRL | Qt::Key_B},
         // Ctrl+C, Ctrl+X and Ctrl+V, which other programs give the clipboard, are taken.
-        {mCopyToClipboard, Qt::CTRL | Qt::SHIFT | Qt::Key_C},
-        {mCutToClipboard, Qt::CTRL | Qt::SHIFT | Qt::Key_X},
+        {mCopyToClipboard, Qt::CTRL | Qt::SHIFT | Qt::Key_C, OnItem},
+        {mCutToClipboard, Qt::CTRL | Qt::SHIFT | Qt::Key_X, OnItem},
         {mPasteFiles, Qt::CTRL | Qt::SHIFT | Qt::Key_V},
     };
-    for (const auto& k : keys)
+    for (const auto& k : keys) {
         Accelerate(k.item, k.key);
+        if (k.onItem)
+            m_itemKeys.append(k.key);
+    }
 
     // Handlers.
     On(mNewWindow, this, &TMainForm::bNewWindowOnClick);
@@ -459,6 +458,7 @@ void TMainForm::BuildFileList()
     // but always asks first; elsewhere the key stays the focused control's.
     Accelerate(mDel2, Qt::Key_Delete, vFiles, [this] { vFilesOnDeleteKey(); });
     Accelerate(mDelForGood2, Qt::SHIFT | Qt::Key_Delete, vFiles);
+    m_itemKeys << QKeySequence(Qt::Key_Delete) << QKeySequence(Qt::SHIFT | Qt::Key_Delete);
     vFiles->installEventFilter(this);
 }
 

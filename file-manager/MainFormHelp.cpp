@@ -4,7 +4,6 @@
 
 #include "file-manager/LibraryImports.h"
 
-#include "dialogs-library/AboutDialogsCall.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/TextFile.h"
 #include "platform/pm/IconHandles.h"
@@ -70,8 +69,8 @@ void TMainForm::mAboutOnClick()
     // The window's own icon, or the desktop's picture of a file manager.
     const pm::HPOINTER icon = windowIcon().isNull() ? pm::LoadThemeIconHandle(QStringLiteral("system-file-manager"))
                                                      : pm::LoadIconHandle(windowIcon());
-    qordlgs::ShowProgramAbout(LibraryImports().QORABOUTDIALOGS, m_programFolder,
-                              m_programFolder + QStringLiteral("~ABOUT"), Tr("qorBrenvik", u"Бренвик"), icon);
+    QorShowProgramAbout(m_programFolder, m_programFolder + QStringLiteral("~ABOUT"), Tr("qorBrenvik", u"Бренвик"),
+                        icon);
 }
 
 } // namespace brenvik

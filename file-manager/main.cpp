@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     qor::InstallTranslateMessageBox();
     // The dialogs library is loaded once the window's first frame is on the screen, which
     // does not need it, or by a call to it before then; without it, or without an export it
-    // should have, the program ends there.
+    // should have, the program ends there (the binding has told why).
     brenvik::BindLibraryImportsAtFirstCall();
     brenvik::TMainForm mainForm(QString(), os2::HostArguments(argc, argv).mid(1));
     // Logout and power-off close the window as the user would, so its settings are kept.
@@ -35,9 +35,8 @@ int main(int argc, char** argv)
     mainForm.show();
     const char* program = argv[0];
     (new pm::TAfterFirstPaint(&mainForm, [program] {
-        QString missing;
-        if (!brenvik::BindLibraryImports(&missing)) {
-            std::fprintf(stderr, "%s: cannot go on, %s\n", program, qPrintable(missing));
+        if (!brenvik::BindLibraryImports()) {
+            std::fprintf(stderr, "%s: cannot go on without the dialogs library\n", program);
             QCoreApplication::exit(1);
         }
     }))->Start(LibraryLatestMs);

@@ -2,6 +2,7 @@
 #include "file-manager/tests/MainFormTesting.h"
 
 #include "platform/os/TextCodec.h"
+#include "platform/testing/ModalWindows.h"
 #include "platform/testing/TestEnvironment.h"
 
 #include <QAction>
@@ -93,6 +94,27 @@ TEST(Help, AboutFileRewrittenWhole)
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[1], QStringLiteral("X v.0.2"));
     EXPECT_EQ(aboutCall[4], QStringLiteral("Brenvik"));
+}
+
+// The program binds the library at the first call through its table: the about box, too,
+// is the library's then.
+TEST(Help, AboutBoxBindsTheLibraryAtFirstCall)
+{
+    ProgramDrive drive;
+    TestWindow w;
+    SavedImports keep;
+    LibraryImports() = TLibraryImports{};
+    BindLibraryImportsAtFirstCall();
+    QString caption;
+    qor::testing::WhileModal([&] { w->mAbout->trigger(); },
+                             [&](QWidget* modal) {
+                                 caption = modal->windowTitle();
+                                 modal->close();
+                             });
+    EXPECT_EQ(caption, QStringLiteral("Информация о продукте"));
+    EXPECT_NE(LibraryImports().QORABOUTDIALOGS, nullptr);
+    // Bound whatever came above, so that no later case binds at its first call.
+    BindLibraryImports();
 }
 
 // The read-me files the help command falls back on ship as text of CR LF lines.

@@ -64,11 +64,10 @@ APIRET DosLoadModule(QString* failName, const QString& moduleName, HMODULE* modu
                 break;
             }
         }
-        if (path.isEmpty()) {
-            if (failName)
-                *failName = moduleName + QStringLiteral(": not found beside the suite's libraries");
-            return ERROR_MOD_NOT_FOUND;
-        }
+        // Elsewhere, where the system's loader finds it: its cache names folders (those of
+        // its configuration) that the search path above does not list.
+        if (path.isEmpty())
+            path = name;
     }
     // Bound as its calls come, as a library the program links is.
     *module = dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL);

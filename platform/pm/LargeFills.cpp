@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -38,37 +39,9 @@ QColor Outline(const QPalette& palette)
     return palette.window().color().darker(140);
 }
 
-} // namespace
-
-void DrawInPieces(QPainter* painter, const QRect& rect, const std::function<void()>& draw)
+// A header section's picture, as the Fusion style draws it.
+QPixmap HeaderSectionPicture(const QStyleOptionHeader& header, bool dragTarget)
 {
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const bool whole = ratio >= 1.0 && std::floor(ratio) == ratio
-                       && painter->deviceTransform().type() <= QTransform::TxTranslate
-                       && painter->deviceTransform().dx() == std::floor(painter->deviceTransform().dx())
-                       && painter->deviceTransform().dy() == std::floor(painter->deviceTransform().dy());
-    const int piece = LargeFillPiece / int(ratio);
-    if (!whole || piece < 1 || (rect.width() <= piece && rect.height() <= piece)) {
-        draw();
-        return;
-    }
-    for (int y = rect.top(); y <= rect.bottom(); y += piece) {
-        for (int x = rect.left(); x <= rect.right(); x += piece) {
-            painter->save();
-            painter->setClipRect(QRect(x, y, piece, piece), Qt::IntersectClip);
-            draw();
-            painter->restore();
-        }
-    }
-}
-
-bool DrawHeaderSection(const QStyle& base, const QStyleOptionHeader& header, QPainter* painter)
-{
-    if (base.name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0 || qApp->devicePixelRatio() != 1.0
-        || header.rect.isEmpty())
-        return false;
-    const auto* second = qstyleoption_cast<const QStyleOptionHeaderV2*>(&header);
-    const bool dragTarget = second && second->isSectionDragTarget;
     const QRect rect(QPoint(0, 0), header.rect.size());
     QPixmap picture(rect.size());
     picture.fill(Qt::transparent);
@@ -103,6 +76,54 @@ bool DrawHeaderSection(const QStyle& base, const QStyleOptionHeader& header, QPa
         on.fillRect(QRect(w - 1, 0, 1, h), Outline(header.palette));
     }
     on.end();
+    return picture;
+}
+
+} // namespace
+
+void DrawInPieces(QPainter* painter, const QRect& rect, const std::function<void()>& draw)
+{
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const bool whole = ratio >= 1.0 && std::floor(ratio) == ratio
+                       && painter->deviceTransform().type() <= QTransform::TxTranslate
+                       && painter->deviceTransform().dx() == std::floor(painter->deviceTransform().dx())
+                       && painter->deviceTransform().dy() == std::floor(painter->deviceTransform().dy());
+    const int piece = LargeFillPiece / int(ratio);
+    if (!whole || piece < 1 || (rect.width() <= piece && rect.height() <= piece)) {
+        draw();
+        return;
+    }
+    for (int y = rect.top(); y <= rect.bottom(); y += piece) {
+        for (int x = rect.left(); x <= rect.right(); x += piece) {
+            painter->save();
+            painter->setClipRect(QRect(x, y, piece, piece), Qt::IntersectClip);
+            draw();
+            painter->restore();
+        }
+    }
+}
+
+bool DrawHeaderSection(const QStyle& base, const QStyleOptionHeader& header, QPainter* painter)
+{
+    if (base.name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0 || qApp->devicePixelRatio() != 1.0
+        || header.rect.isEmpty())
+        return false;
+    const auto* second = qstyleoption_cast<const QStyleOptionHeaderV2*>(&header);
+    const bool dragTarget = second && second->isSectionDragTarget;
+    // Kept as the style keeps its own: by what changes the picture.
+    const QString key = QStringLiteral("qor-header-section-%1x%2-%3-%4-%5-%6-%7")
+                            .arg(header.rect.width())
+                            .arg(header.rect.height())
+                            .arg(int(header.orientation))
+                            .arg(int(header.position))
+                            .arg(int(dragTarget))
+                            .arg(header.palette.cacheKey())
+                            .arg(qApp->devicePixelRatio());
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = HeaderSectionPicture(header, dragTarget);
+        QPixmapCache::insert(key, picture);
+    }
     painter->drawPixmap(header.rect.topLeft(), picture);
     return true;
 }

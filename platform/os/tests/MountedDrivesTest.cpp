@@ -11,9 +11,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -209,32 +215,61 @@ TEST(MountedDrives, BlockDeviceGoneByTheDeviceList)
     EXPECT_FALSE(BlockDeviceGone(proc.handle(), sys.path()));
 }
 
-// The descriptor a reading of the mount table keeps open tells a mount made after that
-// reading, once: a watcher that takes it over needs not read the table again.
-TEST(MountedDrives, KeptDescriptorTellsLaterMounts)
+namespace {
+
+// Exit statuses of KeptDescriptorChecks: every check held, one failed, no mount possible here.
+enum { kChecksHeld = 0, kCheckFailed = 1, kCannotMount = 77 };
+
+// In a mount namespace of its own, so that mounts other programs make meanwhile are not seen:
+// the descriptor a reading of the mount table keeps open tells a later mount of this process,
+// once, and its unmount. Tells a failed check on stderr; ends the process.
+[[noreturn]] void KeptDescriptorChecks()
 {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        std::_Exit(kCannotMount);
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const QString point = dir.filePath(kStick);
-    ASSERT_TRUE(QDir().mkdir(point));
+    if (!dir.isValid() || !QDir().mkdir(point))
+        std::_Exit(kCannotMount);
     const MountInfoReading reading = ReadMountInfoKeepingOpen();
-    ASSERT_GE(reading.fd, 0);
     const auto changed = [&] {
         pollfd p{reading.fd, POLLPRI, 0};
         return poll(&p, 1, 0) > 0 && (p.revents & POLLPRI) != 0;
     };
-    EXPECT_FALSE(changed());
-    EXPECT_TRUE(reading.text.contains(" / / ")) << "the root file system is in the table read";
+    bool held = true;
+    const auto check = [&](bool ok, const char* what) {
+        if (!ok) {
+            std::fprintf(stderr, "failed: %s\n", what);
+            held = false;
+        }
+    };
+    check(reading.fd >= 0, "the table is kept open");
+    check(!changed(), "no change before a mount");
+    check(reading.text.contains(" / / "), "the root file system is in the table read");
     {
         qor::testing::TmpfsMount stick(point, 1);
-        if (!stick.unavailable().isEmpty()) {
-            close(reading.fd);
-            GTEST_SKIP() << stick.unavailable().toStdString();
-        }
-        EXPECT_FALSE(reading.text.contains(QFile::encodeName(point)));
-        EXPECT_TRUE(changed());
-        EXPECT_FALSE(changed()) << "a change is told once";
+        if (!stick.unavailable().isEmpty())
+            std::_Exit(kCannotMount);
+        check(!reading.text.contains(QFile::encodeName(point)), "the mount is not in the table read before it");
+        check(changed(), "the mount is told");
+        check(!changed(), "a change is told once");
     }
-    EXPECT_TRUE(changed()) << "the unmount";
-    close(reading.fd);
+    check(changed(), "the unmount is told");
+    std::_Exit(held ? kChecksHeld : kCheckFailed);
+}
+
+} // namespace
+
+TEST(MountedDrives, KeptDescriptorTellsLaterMounts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    int status = -1;
+    EXPECT_EXIT(KeptDescriptorChecks(),
+                [&](int exitStatus) {
+                    status = WIFEXITED(exitStatus) ? WEXITSTATUS(exitStatus) : -1;
+                    return status == kChecksHeld || status == kCannotMount;
+                },
+                "");
+    if (status == kCannotMount)
+        GTEST_SKIP() << "cannot mount a tmpfs in a mount namespace of its own here (needs root)";
 }

@@ -6,14 +6,17 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyleOption>
 #include <QTableWidget>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <map>
-#include <unistd.h>
 
 using namespace pm;
 
@@ -111,17 +114,104 @@ INSTANTIATE_TEST_SUITE_P(
                   1}),
     [](const ::testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.name); });
 
-// Each thread of the process but the calling one, with the times it was switched to or from.
-std::map<QString, QByteArray> OtherThreads()
+// A paint device that keeps the pictures drawn on it, by their cache keys.
+class PictureLog : public QPaintDevice {
+public:
+    QList<qint64> drawn;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 400;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDevicePixelRatio:
+            return 1;
+        default:
+            return 96; // the dots per inch
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        explicit Engine(QList<qint64>* drawn) : QPaintEngine(AllFeatures), drawn(drawn) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap& pixmap, const QRectF&) override { drawn->append(pixmap.cacheKey()); }
+        Type type() const override { return User; }
+        QList<qint64>* drawn;
+    };
+    mutable Engine m_engine{&drawn};
+};
+
+// A header section drawn again is the picture drawn before, copied, as the style keeps its
+// own; a section that differs in anything its picture shows is drawn anew, the picture the
+// style draws for it.
+TEST(LargeFills, HeaderSectionPictureKept)
+{
+    const TArrowStyle style;
+    QHeaderView header(Qt::Horizontal);
+    QStyleOptionHeaderV2 plain;
+    plain.initFrom(&header);
+    plain.rect = QRect(1, 2, 150, 22);
+    plain.orientation = Qt::Horizontal;
+    plain.position = QStyleOptionHeader::Middle;
+    QPixmapCache::clear();
+    PictureLog log;
+    {
+        QPainter painter(&log);
+        style.drawControl(QStyle::CE_HeaderSection, &plain, &painter, &header);
+        style.drawControl(QStyle::CE_HeaderSection, &plain, &painter, &header);
+    }
+    ASSERT_EQ(log.drawn.size(), 2);
+    EXPECT_EQ(log.drawn[0], log.drawn[1]) << "drawn anew";
+
+    const struct {
+        const char* name;
+        std::function<void(QStyleOptionHeaderV2&)> change;
+    } cases[] = {
+        {"wider", [](QStyleOptionHeaderV2& o) { o.rect.setWidth(151); }},
+        {"taller", [](QStyleOptionHeaderV2& o) { o.rect.setHeight(23); }},
+        {"last", [](QStyleOptionHeaderV2& o) { o.position = QStyleOptionHeader::End; }},
+        {"of rows", [](QStyleOptionHeaderV2& o) { o.orientation = Qt::Vertical; }},
+        {"drag target", [](QStyleOptionHeaderV2& o) { o.isSectionDragTarget = true; }},
+        {"other colours", [](QStyleOptionHeaderV2& o) { o.palette.setColor(QPalette::Button, QColor(0x80, 0x20, 0x20)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStyleOptionHeaderV2 option = plain;
+        c.change(option);
+        const auto drawn = [&](const QStyle& by) {
+            QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(0x20, 0x90, 0x40));
+            QPainter painter(&image);
+            by.drawControl(QStyle::CE_HeaderSection, &option, &painter, &header);
+            painter.end();
+            return image;
+        };
+        EXPECT_EQ(drawn(style), drawn(*style.baseStyle()));
+    }
+}
+
+// The threads of Qt's pools (the painting one among them), with the times each was switched
+// to or from. Other threads of the process (D-Bus, the display's reader) do not paint.
+std::map<QString, QByteArray> PooledThreads()
 {
     std::map<QString, QByteArray> threads;
-    const QString self = QString::number(gettid());
     for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (tid == self)
-            continue;
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
         QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
-        if (!status.open(QIODevice::ReadOnly))
+        if (!comm.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
             continue; // ended meanwhile
+        if (comm.readAll().trimmed() != "Thread (pooled)")
+            continue;
         QByteArray switches;
         for (const QByteArray& line : status.readAll().split('\n'))
             if (line.contains("ctxt_switches"))
@@ -131,10 +221,12 @@ std::map<QString, QByteArray> OtherThreads()
     return threads;
 }
 
+// What painting a program's first frame came to.
+enum { kPaintedAlone = 0, kPoolThreadMade = 1, kPoolThreadRan = 2, kNothingPainted = 3 };
+
 // A program's first frame: a main window with a tool bar and a table's headers, wide enough
-// that a stroke of theirs spans hundreds of pixels, is painted on the painting thread alone. A thread that painting made, or woke, would show here (a new
-// thread, or one switched to since).
-TEST(LargeFills, FirstFramePaintedOnThePaintingThreadAlone)
+// that a stroke of theirs spans hundreds of pixels.
+int PaintFirstFrame()
 {
     UseArrowStyle();
     QMainWindow window;
@@ -149,16 +241,30 @@ TEST(LargeFills, FirstFramePaintedOnThePaintingThreadAlone)
         table->setColumnWidth(column, 200);
     window.setCentralWidget(table);
 
-    const std::map<QString, QByteArray> before = OtherThreads();
+    const std::map<QString, QByteArray> before = PooledThreads();
     const QPixmap frame = window.grab();
-    const std::map<QString, QByteArray> after = OtherThreads();
-    ASSERT_FALSE(frame.isNull());
+    const std::map<QString, QByteArray> after = PooledThreads();
+    if (frame.isNull())
+        return kNothingPainted;
+    int result = kPaintedAlone;
     for (const auto& [tid, switches] : after) {
-        SCOPED_TRACE(tid.toStdString());
         const auto earlier = before.find(tid);
-        ASSERT_NE(earlier, before.end()) << "a thread was made while painting";
-        EXPECT_EQ(earlier->second, switches) << "a thread ran while painting";
+        if (earlier == before.end())
+            return kPoolThreadMade;
+        if (earlier->second != switches)
+            result = kPoolThreadRan;
     }
+    return result;
+}
+
+// The first frame is painted on the painting thread alone: no thread of a pool is made for
+// it, or woken. In a process of its own, so that no pool thread an earlier case left (and
+// that ends after a while idle) is there to be seen.
+TEST(LargeFills, FirstFramePaintedOnThePaintingThreadAlone)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(PaintFirstFrame()), ::testing::ExitedWithCode(kPaintedAlone), "")
+        << "1: a pool thread was made while painting; 2: one ran while painting; 3: nothing was painted";
 }
 
 } // namespace
