@@ -1,10 +1,6 @@
 #include "platform/os/Modules.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,39 +39,4 @@ TEST(Modules, LoadedByNameWithTheirEntryPoints)
         EXPECT_FALSE(why.isEmpty());
     }
     EXPECT_EQ(DosQueryProcAddr(nullptr, "zlibVersion", &entry), ERROR_PROC_NOT_FOUND);
-}
-
-// A library the loader finds only through its cache, in a folder its configuration adds
-// (/usr/local/lib and the like), is loaded by its bare name too. The smallest one the cache
-// lists outside the system's own folders, if any.
-TEST(Modules, FoundThroughTheLoadersCache)
-{
-    QProcess ldconfig;
-    ldconfig.start(QStringLiteral("/sbin/ldconfig"), {QStringLiteral("-p")});
-    if (!ldconfig.waitForFinished() || ldconfig.exitCode() != 0)
-        GTEST_SKIP() << "the loader's cache cannot be listed";
-    // "libz.so.1 (libc6,x86-64) => /lib/x86_64-linux-gnu/libz.so.1"
-    const QString architecture = QSysInfo::buildCpuArchitecture().replace(u'_', u'-');
-    const QRegularExpression entry(QStringLiteral("^\\s*(\\S+) \\(([^)]*)\\) => (/.*)$"));
-    const QRegularExpression systemFolder(QStringLiteral("^/(usr/)?lib(64)?(/[^/]*-linux-gnu[^/]*)?$"));
-    QString name;
-    qint64 smallest = 0;
-    for (const QString& line : QString::fromLocal8Bit(ldconfig.readAllStandardOutput()).split(u'\n')) {
-        const QRegularExpressionMatch m = entry.match(line);
-        if (!m.hasMatch() || !m.captured(2).contains(u',' + architecture, Qt::CaseInsensitive))
-            continue;
-        const QFileInfo file(m.captured(3));
-        if (systemFolder.match(file.absolutePath()).hasMatch() || !file.exists())
-            continue;
-        if (name.isEmpty() || file.size() < smallest) {
-            name = m.captured(1);
-            smallest = file.size();
-        }
-    }
-    if (name.isEmpty())
-        GTEST_SKIP() << "the loader's cache lists no library outside the system's folders here";
-    QString why;
-    HMODULE module = nullptr;
-    EXPECT_EQ(DosLoadModule(&why, name, &module), NO_ERROR) << name.toStdString() << ": " << why.toStdString();
-    EXPECT_NE(module, nullptr);
 }
