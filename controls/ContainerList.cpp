@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 #include <cstddef>
 #include <new>
 
@@ -475,8 +476,9 @@ void TContainerList::SetupShow()
     BitmapsChanged();
     InsertPendingRecords();
     m_pending = false;
-    if (m_cursorWaits)
-        PlaceCursor(*m_cursorWaits);
+    // Taken out first: placing the cursor forgets the waiting name, which the call reads.
+    if (std::optional<QString> waits = std::exchange(m_cursorWaits, std::nullopt))
+        PlaceCursor(*waits);
 }
 
 void TContainerList::showEvent(QShowEvent* event)

@@ -468,6 +468,22 @@ TEST(QORListBox, EntriesAddedBeforeTheWindowExists)
     EXPECT_EQ(list->ContainerStyle(), pm::CCS_AUTOPOSITION | pm::CCS_SINGLESEL);
 }
 
+// A current entry named before the list is first shown is placed when it is; the list holds
+// the only copy of the name until then.
+TEST(QORListBox, ACurrentEntryNamedBeforeTheWindowExists)
+{
+    TempDrive drive;
+    MakeWorkTree(drive);
+    QWidget form;
+    TQORListBox* list = new TQORListBox(&form);
+    list->SetPath(QStringLiteral("C:\Work"));
+    list->PlaceCursor(QString::fromLatin1("z.cpp"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_GE(list->GetCursorIndex(), 0);
+    EXPECT_EQ(list->GetItem(list->GetCursorIndex())->Text, QStringLiteral("z.cpp"));
+}
+
 TEST(QORListBox, EntriesBelongToAFileList)
 {
     struct OtherList : TContainerList {
