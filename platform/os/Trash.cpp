@@ -455,15 +455,17 @@ QByteArray TopTrashFolderAt(const QByteArray& top)
 {
     const QByteArray at = top == "/" ? QByteArray() : top;
     const QByteArray uid = QByteArray::number(::geteuid());
-    const auto isFolder = [](const QByteArray& path, mode_t bits) {
+    // The user's folders are the user's own, as the Trash's listing takes them.
+    const auto isFolder = [](const QByteArray& path, mode_t bits, bool own) {
         struct stat st;
-        return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & bits) == bits;
+        return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & bits) == bits
+            && (!own || st.st_uid == ::geteuid());
     };
     const QByteArray shared = at + "/.Trash";
-    if (isFolder(shared, S_ISVTX) && isFolder(shared + '/' + uid, 0))
+    if (isFolder(shared, S_ISVTX, false) && isFolder(shared + '/' + uid, 0, true))
         return shared + '/' + uid;
     const QByteArray own = at + "/.Trash-" + uid;
-    return isFolder(own, 0) ? own : QByteArray();
+    return isFolder(own, 0, true) ? own : QByteArray();
 }
 
 QList<QByteArray> TopTrashFolders()

@@ -582,3 +582,42 @@ TEST_F(TrashFixture, ADriveTrashMadeLaterIsFollowed)
         EXPECT_TRUE(watched.watch.FoldersFollowed().contains(c.trash + "/files"));
     }
 }
+
+// A drive's top names the user's Trash only in folders the user owns: one another user made
+// in the shared ".Trash", or under the user's ".Trash-UID" name, is no Trash of the user's.
+TEST(TopTrash, OnlyTheUsersOwnFoldersAreTheUsersTrash)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const uid_t other = 65534;
+    struct Case {
+        const char* shared;
+        bool sharedOthers;
+        bool ownOthers;
+        const char* wanted;
+    };
+    const Case cases[] = {
+        {"/.Trash/", false, false, "/.Trash/"},
+        {"/.Trash/", true, false, "/.Trash-"},
+        {nullptr, false, false, "/.Trash-"},
+        {nullptr, false, true, ""},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir top;
+        ASSERT_TRUE(top.isValid());
+        const QByteArray at = QFile::encodeName(top.path());
+        if (c.shared) {
+            ASSERT_EQ(::mkdir((at + "/.Trash").constData(), 01777), 0);
+            ASSERT_EQ(::chmod((at + "/.Trash").constData(), 01777), 0);
+            ASSERT_EQ(::mkdir((at + "/.Trash/" + uid).constData(), 0700), 0);
+            if (c.sharedOthers)
+                ASSERT_EQ(::chown((at + "/.Trash/" + uid).constData(), other, other), 0);
+        }
+        ASSERT_EQ(::mkdir((at + "/.Trash-" + uid).constData(), 0700), 0);
+        if (c.ownOthers)
+            ASSERT_EQ(::chown((at + "/.Trash-" + uid).constData(), other, other), 0);
+        const QByteArray wanted = *c.wanted ? at + c.wanted + uid : QByteArray();
+        EXPECT_EQ(os2::TopTrashFolderAt(at), wanted) << c.wanted << " shared by another: " << c.sharedOthers;
+    }
+}
