@@ -55,7 +55,7 @@ void TMainForm::EnsureTrashMenu()
 void TMainForm::OpenTrashMenu(QPoint globalAt, bool byKeys)
 {
     EnsureTrashMenu();
-    mTrashEmpty->setEnabled(os2::TrashHasEntries());
+    mTrashEmpty->setEnabled(m_trashWatch ? m_trashWatch->HasEntries() : os2::TrashHasEntries());
     TrashMenu->popup(globalAt);
     if (byKeys)
         TrashMenu->setActiveAction(mTrashOpen);
