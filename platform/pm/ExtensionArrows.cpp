@@ -46,7 +46,7 @@ QIcon TArrowStyle::standardIcon(StandardPixmap which, const QStyleOption* option
 void TArrowStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                               const QWidget* widget) const
 {
-    if (element == CE_ToolBar && option && painter) {
+    if (element == CE_ToolBar && option && painter && IsFusion(*baseStyle())) {
         DrawInPieces(painter, option->rect,
                      [&] { QProxyStyle::drawControl(element, option, painter, widget); });
         return;

@@ -103,22 +103,25 @@ void DrawInPieces(QPainter* painter, const QRect& rect, const std::function<void
     }
 }
 
+bool IsFusion(const QStyle& style)
+{
+    return style.name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
 bool DrawHeaderSection(const QStyle& base, const QStyleOptionHeader& header, QPainter* painter)
 {
-    if (base.name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0 || qApp->devicePixelRatio() != 1.0
-        || header.rect.isEmpty())
+    if (!IsFusion(base) || qApp->devicePixelRatio() != 1.0 || header.rect.isEmpty())
         return false;
     const auto* second = qstyleoption_cast<const QStyleOptionHeaderV2*>(&header);
     const bool dragTarget = second && second->isSectionDragTarget;
     // Kept as the style keeps its own: by what changes the picture.
-    const QString key = QStringLiteral("qor-header-section-%1x%2-%3-%4-%5-%6-%7")
+    const QString key = QStringLiteral("qor-header-section-%1x%2-%3-%4-%5-%6")
                             .arg(header.rect.width())
                             .arg(header.rect.height())
                             .arg(int(header.orientation))
                             .arg(int(header.position))
                             .arg(int(dragTarget))
-                            .arg(header.palette.cacheKey())
-                            .arg(qApp->devicePixelRatio());
+                            .arg(header.palette.cacheKey());
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         picture = HeaderSectionPicture(header, dragTarget);

@@ -26,6 +26,9 @@ inline constexpr int LargeFillPiece = 88;
 // `rect` is a single piece or the painter's pixels do not fall on whole logical ones (a
 // transformation beyond a move, a device pixel ratio that is not whole).
 void DrawInPieces(QPainter* painter, const QRect& rect, const std::function<void()>& draw);
+// Whether `style` is Fusion, whose tool bar sets no clip of its own and draws nothing twice,
+// and so may be drawn in pieces, and whose header sections DrawHeaderSection draws.
+bool IsFusion(const QStyle& style);
 
 // A header section as the Fusion style `base` draws it, its edge lines filled as rectangles
 // rather than stroked pixel by pixel. The style draws a section into a picture of its own
