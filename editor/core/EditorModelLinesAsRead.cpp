@@ -127,7 +127,8 @@ QByteArray TEditorModel::FileBytes(os2::TextEncoding encoding, bool* lossless) c
             if (!whole && lossless)
                 *lossless = false;
             if (unchanged && !read->marks)
-                bytes += blank.repeated(read->blanks);
+                for (int i = 0; i < read->blanks; ++i)
+                    bytes += blank;
             // A line keeps its own line end, also when changed; a piece ends as a line.
             if (read && (!read->pieces || m_asRead->Piece(*read).piece + 1 == m_asRead->Piece(*read).pieces))
                 end = read->end;
