@@ -14,6 +14,8 @@ namespace {
 
 // Set at the program's start: the first call through the table binds it.
 bool bindAtFirstCall = false;
+// Whether the last binding to the library succeeded.
+bool bound = false;
 
 const TLibraryImports& Imports()
 {
@@ -51,9 +53,15 @@ void BindLibraryImportsAtFirstCall()
     bindAtFirstCall = true;
 }
 
+bool LibraryImportsBound()
+{
+    return bound;
+}
+
 bool BindLibraryImports(QString* missing)
 {
     bindAtFirstCall = false;
+    bound = false;
     const TLoadedLibrary& library = LoadedLibrary();
     void* exportTable = nullptr;
     if (os2::DosQueryProcAddr(library.module, "QORDLGS_EXPORT_TABLE", &exportTable) != os2::NO_ERROR) {
@@ -75,6 +83,7 @@ bool BindLibraryImports(QString* missing)
     t.QOROPENFILEDIALOG = reinterpret_cast<qordlgs::FnQOROPENFILEDIALOG>(functions[1]);
     t.QORABOUTDIALOGS = reinterpret_cast<qordlgs::FnQORABOUTDIALOGS>(functions[2]);
     t.QORCHOOSEDIRDIALOG = reinterpret_cast<qordlgs::FnQORCHOOSEDIRDIALOG>(functions[3]);
+    bound = true;
     return true;
 }
 

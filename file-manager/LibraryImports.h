@@ -28,6 +28,8 @@ TLibraryImports& LibraryImports();
 // the library cannot be loaded, or the ordinal it lacks) when it cannot, and the program
 // should not go on.
 bool BindLibraryImports(QString* missing = nullptr);
+// Whether the last BindLibraryImports bound the table to the library.
+bool LibraryImportsBound();
 // The program's start: the table is bound by the first call through it, unless
 // BindLibraryImports comes first.
 void BindLibraryImportsAtFirstCall();

@@ -35,7 +35,8 @@ int main(int argc, char** argv)
     mainForm.show();
     const char* program = argv[0];
     (new pm::TAfterFirstPaint(&mainForm, [program] {
-        if (!brenvik::BindLibraryImports()) {
+        // Bound already by a call to it before the first frame, or bound now.
+        if (!brenvik::LibraryImportsBound() && !brenvik::BindLibraryImports()) {
             std::fprintf(stderr, "%s: cannot go on without the dialogs library\n", program);
             QCoreApplication::exit(1);
         }
