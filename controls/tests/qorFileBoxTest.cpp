@@ -476,7 +476,7 @@ TEST(QORListBox, ACurrentEntryNamedBeforeTheWindowExists)
     MakeWorkTree(drive);
     QWidget form;
     TQORListBox* list = new TQORListBox(&form);
-    list->SetPath(QStringLiteral("C:\Work"));
+    list->SetPath(QStringLiteral("C:\\Work"));
     list->PlaceCursor(QString::fromLatin1("z.cpp"));
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

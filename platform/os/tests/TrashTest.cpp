@@ -611,12 +611,14 @@ TEST(TopTrash, OnlyTheUsersOwnFoldersAreTheUsersTrash)
             ASSERT_EQ(::mkdir((at + "/.Trash").constData(), 01777), 0);
             ASSERT_EQ(::chmod((at + "/.Trash").constData(), 01777), 0);
             ASSERT_EQ(::mkdir((at + "/.Trash/" + uid).constData(), 0700), 0);
-            if (c.sharedOthers)
+            if (c.sharedOthers) {
                 ASSERT_EQ(::chown((at + "/.Trash/" + uid).constData(), other, other), 0);
+            }
         }
         ASSERT_EQ(::mkdir((at + "/.Trash-" + uid).constData(), 0700), 0);
-        if (c.ownOthers)
+        if (c.ownOthers) {
             ASSERT_EQ(::chown((at + "/.Trash-" + uid).constData(), other, other), 0);
+        }
         const QByteArray wanted = *c.wanted ? at + c.wanted + uid : QByteArray();
         EXPECT_EQ(os2::TopTrashFolderAt(at), wanted) << c.wanted << " shared by another: " << c.sharedOthers;
     }
