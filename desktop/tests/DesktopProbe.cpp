@@ -17,6 +17,7 @@
 #include "platform/testing/TempDrive.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -63,20 +64,49 @@ bool xdotool(const QStringList& arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
+// The last place this process saw the pointer at, from a move of the mouse or of a drag over
+// one of its windows, in screen coordinates.
+class PointerSeen : public QObject {
+public:
+    PointerSeen() { qApp->installEventFilter(this); }
+    ~PointerSeen() override { qApp->removeEventFilter(this); }
+    QPoint at;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!widget)
+            return false;
+        if (event->type() == QEvent::MouseMove)
+            at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        else if (event->type() == QEvent::DragMove || event->type() == QEvent::DragEnter)
+            at = widget->mapToGlobal(static_cast<QDropEvent*>(event)->position().toPoint());
+        return false;
+    }
+};
+
 // Presses at one point, moves in steps to another and releases there, through the X server,
-// at the pace of a hand; the program's events run meanwhile.
+// at the pace of a hand; the program's events run meanwhile. The release waits until this
+// process has seen the pointer at the end, so that a drop is not told the step before it.
 bool dragWithTheMouse(QPoint from, QPoint to)
 {
-    bool ok = xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+    PointerSeen seen;
+    const auto moveTo = [](QPoint at) {
+        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    };
+    bool ok = moveTo(from);
     settle(200);
     ok = ok && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     settle(200);
     for (int step = 1; ok && step <= 10; ++step) {
-        const QPoint at = from + (to - from) * step / 10;
-        ok = xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        ok = moveTo(from + (to - from) * step / 10);
         settle(60);
     }
-    settle(300);
+    // A drag's source may hold back a move while the target has not answered the one before;
+    // a small move away and back sends the end again.
+    for (int round = 0; ok && round < 3 && !waitFor([&] { return seen.at == to; }, 5000); ++round)
+        ok = moveTo(to + QPoint(1, 1)) && moveTo(to);
     ok = xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && ok;
     settle(300);
     return ok;
