@@ -32,6 +32,8 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 // How long a job runs before its window is made (at the soonest: one whose pace says it ends
@@ -64,6 +66,14 @@ void Report(const QString& title, const QStringList& lines, pm::HoldSessionEnd& 
     pm::CloseOnSessionEnd closeOnSessionEnd(&report);
     held.Release(closeOnSessionEnd);
     report.exec();
+}
+
+// The process's end, once what it wrote to its standard streams is out.
+[[noreturn]] void EndNow(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(status);
 }
 
 std::optional<sorvak::TOperation> OperationOf(const QString& code)
@@ -184,5 +194,11 @@ int main(int argc, char** argv)
         windows();
     const QStringList lines = sorvak::ReportLines(copier, stopped);
     Report(title, lines, held, sessionEnding);
-    return lines.isEmpty() ? 0 : 1;
+    const int status = lines.isEmpty() ? 0 : 1;
+    // Without a window nothing is left to close or to tell: the job has closed what it wrote
+    // and given every folder its times, the list is gone, the report written. The end skips
+    // the destructors and the libraries' finalisers, a few milliseconds of every job.
+    if (!app)
+        EndNow(status);
+    return status;
 }
