@@ -6,7 +6,7 @@
 // OPERATION "0" copies, "1" moves, "2" deletes; OVERWRITE "1" replaces existing files,
 // anything else keeps them; the rest of the line is the window's title. The list is a file
 // of the user's private temporary folder named by the environment variable QOR_JOB_LIST; the
-// copier takes it for itself and deletes it when the work is done.
+// copier takes it for itself and deletes it as soon as its work has begun.
 //
 // Exit status: 0 when everything was done, 1 when anything was not, 2 when there was no job
 // (a wrong command line, no list, a damaged list). Offscreen the report goes only to the
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     const QString title = args.mid(2).join(u' ');
 
     // The list named to the copier is taken before anything else, and deleted once the
-    // copier is done with it, whatever became of the job.
+    // copier has read it, whatever becomes of the job.
     const QString listName = qEnvironmentVariable(brenvik::JobListVariable);
     QString claimed;
     QByteArray bytes;
@@ -157,6 +157,9 @@ int main(int argc, char** argv)
     QElapsedTimer running;
     running.start();
     std::unique_ptr<QThread> job = sorvak::StartJob(&copier);
+    // The list is read: it goes while the job runs, and a copier killed at its work leaves
+    // none behind.
+    deleteList();
     bool stopped = false;
     bool sessionEnding = held.WaitFor(job.get(), WindowMadeAfter());
     if (!sessionEnding && !job->isFinished()) {
@@ -186,7 +189,6 @@ int main(int argc, char** argv)
         stopped = window.Stopped();
         window.hide();
     }
-    deleteList();
     sessionEnding = held.Taken() || sessionEnding;
 
     // The report's texts are read once a missing language file can be told in a window.
