@@ -6,7 +6,7 @@
 // OPERATION "0" copies, "1" moves, "2" deletes; OVERWRITE "1" replaces existing files,
 // anything else keeps them; the rest of the line is the window's title. The list is a file
 // of the user's private temporary folder named by the environment variable QOR_JOB_LIST; the
-// copier takes it for itself and deletes it when the work is done.
+// copier takes it for itself and deletes it as soon as its work has begun.
 //
 // Exit status: 0 when everything was done, 1 when anything was not, 2 when there was no job
 // (a wrong command line, no list, a damaged list). Offscreen the report goes only to the
@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +66,14 @@ void Report(const QString& title, const QStringList& lines, pm::HoldSessionEnd& 
     pm::CloseOnSessionEnd closeOnSessionEnd(&report);
     held.Release(closeOnSessionEnd);
     report.exec();
+}
+
+// The process's end, once what it wrote to its standard streams is out.
+[[noreturn]] void EndNow(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(status);
 }
 
 std::optional<sorvak::TOperation> OperationOf(const QString& code)
@@ -100,7 +110,7 @@ int main(int argc, char** argv)
     const QString title = args.mid(2).join(u' ');
 
     // The list named to the copier is taken before anything else, and deleted once the
-    // copier is done with it, whatever became of the job.
+    // copier has read it, whatever becomes of the job.
     const QString listName = qEnvironmentVariable(brenvik::JobListVariable);
     QString claimed;
     QByteArray bytes;
@@ -147,6 +157,9 @@ int main(int argc, char** argv)
     QElapsedTimer running;
     running.start();
     std::unique_ptr<QThread> job = sorvak::StartJob(&copier);
+    // The list is read: it goes while the job runs, and a copier killed at its work leaves
+    // none behind.
+    deleteList();
     bool stopped = false;
     bool sessionEnding = held.WaitFor(job.get(), WindowMadeAfter());
     if (!sessionEnding && !job->isFinished()) {
@@ -176,7 +189,6 @@ int main(int argc, char** argv)
         stopped = window.Stopped();
         window.hide();
     }
-    deleteList();
     sessionEnding = held.Taken() || sessionEnding;
 
     // The report's texts are read once a missing language file can be told in a window.
@@ -184,5 +196,11 @@ int main(int argc, char** argv)
         windows();
     const QStringList lines = sorvak::ReportLines(copier, stopped);
     Report(title, lines, held, sessionEnding);
-    return lines.isEmpty() ? 0 : 1;
+    const int status = lines.isEmpty() ? 0 : 1;
+    // Without a window nothing is left to close or to tell: the job has closed what it wrote
+    // and given every folder its times, the list is gone, the report written. The end skips
+    // the destructors and the libraries' finalisers, a few milliseconds of every job.
+    if (!app)
+        EndNow(status);
+    return status;
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 using qor::testing::TempDrive;
 
@@ -138,48 +139,84 @@ TEST(CopierProgram, AJobOfAMomentNeedsNoScreen)
     EXPECT_EQ(PrivateFiles(), before);
 }
 
+// A copier started on a copy of one large file, frozen (SIGSTOP) while the file is in hand:
+// once its copy has a name in Dest, and `alsoWhen` holds (asked again at each change of Dest
+// or of the private folder). No window is made in the meantime.
+struct FrozenInAFile {
+    FrozenInAFile(TempDrive& drive, const std::function<bool()>& alsoWhen)
+        : drive(drive), large(256 << 20, 'L')
+    {
+        drive.write(QStringLiteral("large.bin"), large);
+        drive.mkdir(QStringLiteral("Dest"));
+        QString privateFolder;
+        os2::QueryPrivateTempFolder(nullptr, &privateFolder);
+        QFileSystemWatcher watched({drive.host(QStringLiteral("Dest")), privateFolder});
+        const auto freeze = [&] {
+            if (!frozen && copier.processId() > 0 && !InDest().isEmpty() && alsoWhen())
+                frozen = ::kill(pid_t(copier.processId()), SIGSTOP) == 0;
+        };
+        QObject::connect(&watched, &QFileSystemWatcher::directoryChanged, freeze);
+        QProcessEnvironment env = OffscreenEnvironment();
+        env.insert(QStringLiteral("QOR_COPIER_WINDOW_AFTER_MS"), QString::number(qor::testing::kWaitLimitMs));
+        StartCopier(&copier, {brenvik::JobCopy, QStringLiteral("0"), QStringLiteral("Copying")},
+                    "1\r\nC:\\Dest\\\r\nf C:\\large.bin\r\n", nullptr,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner, env);
+        EXPECT_TRUE(copier.waitForStarted(qor::testing::kWaitLimitMs));
+        EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return frozen || copier.state() != QProcess::Running; }));
+        inHand = InDest();
+    }
+    QStringList InDest() const
+    {
+        return QDir(drive.host(QStringLiteral("Dest")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    // Frozen inside the file: what Dest held then is the copy's temporary name alone.
+    bool InTheFile() const { return frozen && inHand.size() == 1 && inHand.at(0).startsWith(QStringLiteral(".qor-copy-")); }
+
+    TempDrive& drive;
+    const QByteArray large;
+    QProcess copier;
+    bool frozen = false;
+    QStringList inHand;
+};
+
 // The session's end (SIGTERM) that comes before the copier has a window stops the job inside
 // the file in hand, as the window's close would: the part copied is removed, the source kept,
-// the report tells it, and the list is deleted. The copier is frozen while the file is in
-// hand, so that the signal comes then.
+// the report tells it, and the list is deleted.
 TEST(CopierProgram, TheSessionsEndBeforeAWindowStopsTheJob)
 {
     TempDrive drive;
-    const QByteArray large(256 << 20, 'L');
-    drive.write(QStringLiteral("large.bin"), large);
-    drive.mkdir(QStringLiteral("Dest"));
     const QStringList before = PrivateFiles();
-    const auto inDest = [&] {
-        return QDir(drive.host(QStringLiteral("Dest"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    };
-    QFileSystemWatcher dest({drive.host(QStringLiteral("Dest"))});
-    QProcess copier;
-    bool frozen = false;
-    QObject::connect(&dest, &QFileSystemWatcher::directoryChanged, [&] {
-        if (!frozen && copier.processId() > 0 && !inDest().isEmpty())
-            frozen = ::kill(pid_t(copier.processId()), SIGSTOP) == 0;
-    });
-    QProcessEnvironment env = OffscreenEnvironment();
-    env.insert(QStringLiteral("QOR_COPIER_WINDOW_AFTER_MS"), QString::number(qor::testing::kWaitLimitMs));
-    StartCopier(&copier, {brenvik::JobCopy, QStringLiteral("0"), QStringLiteral("Copying")},
-                "1\r\nC:\\Dest\\\r\nf C:\\large.bin\r\n", nullptr,
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner, env);
-    ASSERT_TRUE(copier.waitForStarted(qor::testing::kWaitLimitMs));
-    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return frozen || copier.state() != QProcess::Running; }));
-    ASSERT_TRUE(frozen) << copier.readAllStandardError().toStdString();
-    const QStringList inHand = inDest();
-    ASSERT_EQ(::kill(pid_t(copier.processId()), SIGTERM), 0);
-    ::kill(pid_t(copier.processId()), SIGCONT);
-    ASSERT_TRUE(copier.waitForFinished(qor::testing::kWaitLimitMs));
-    ASSERT_TRUE(inHand.size() == 1 && inHand.at(0).startsWith(QStringLiteral(".qor-copy-")))
-        << "the copy was done before the copier was frozen: " << inHand.join(u' ').toStdString();
-    const QString errors = QString::fromLocal8Bit(copier.readAllStandardError());
-    EXPECT_EQ(copier.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(copier.exitCode(), 1) << errors.toStdString();
+    FrozenInAFile run(drive, [] { return true; });
+    ASSERT_TRUE(run.InTheFile()) << "the copy was not caught in hand: " << run.inHand.join(u' ').toStdString() << ' '
+                                 << run.copier.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(pid_t(run.copier.processId()), SIGTERM), 0);
+    ::kill(pid_t(run.copier.processId()), SIGCONT);
+    ASSERT_TRUE(run.copier.waitForFinished(qor::testing::kWaitLimitMs));
+    const QString errors = QString::fromLocal8Bit(run.copier.readAllStandardError());
+    EXPECT_EQ(run.copier.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.copier.exitCode(), 1) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("sorvak: C:\\large.bin: "))) << errors.toStdString();
-    EXPECT_EQ(inDest(), QStringList());
-    EXPECT_EQ(drive.read(QStringLiteral("large.bin")), large);
+    EXPECT_EQ(run.InDest(), QStringList());
+    EXPECT_EQ(drive.read(QStringLiteral("large.bin")), run.large);
     EXPECT_EQ(PrivateFiles(), before);
+}
+
+// The list is gone once the copier has read it and begun: a copier killed at its work leaves
+// none behind in the private folder.
+TEST(CopierProgram, AKilledCopierLeavesNoList)
+{
+    TempDrive drive;
+    const QStringList before = PrivateFiles();
+    FrozenInAFile run(drive, [&] { return PrivateFiles() == before; });
+    ASSERT_TRUE(run.InTheFile()) << "the list was there while the file was in hand, until "
+                                 << run.inHand.join(u' ').toStdString() << "; now "
+                                 << PrivateFiles().join(u' ').toStdString();
+    ASSERT_EQ(::kill(pid_t(run.copier.processId()), SIGKILL), 0);
+    ASSERT_TRUE(run.copier.waitForFinished(qor::testing::kWaitLimitMs));
+    EXPECT_EQ(run.copier.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(PrivateFiles(), before);
+    EXPECT_EQ(drive.read(QStringLiteral("large.bin")), run.large);
 }
 
 // Names that are not UTF-8, beside the name their old decoding gave them: a job list as
