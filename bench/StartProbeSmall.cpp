@@ -20,7 +20,11 @@ using Window = sarnel::TMainForm;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+#if defined(START_PROBE_MERETH)
+    mereth::SetUpApplication();
+#else
     pm::UseSystemFont();
+#endif
 #if defined(START_PROBE_GALVIM)
     pm::UseArrowStyle();
 #endif

@@ -60,6 +60,11 @@ void TArrowStyle::drawControl(ControlElement element, const QStyleOption* option
 void TArrowStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                      const QWidget* widget) const
 {
+    if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        control == CC_ScrollBar && slider && painter
+        && DrawScrollBar(*baseStyle(), *slider, painter, widget,
+                         [&](QPainter* on) { QProxyStyle::drawComplexControl(control, option, on, widget); }))
+        return;
     const auto* bar = qstyleoption_cast<const QStyleOptionTitleBar*>(option);
     if (control != CC_TitleBar || !bar || bar->rect.isEmpty()) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);

@@ -10,8 +10,8 @@ namespace pm {
 
 // The application's style with drawn extension arrows and title-bar buttons.
 // Programs that need more of the style (a hint pause, say) derive from it, so that these stay.
-// Tool bars and header sections it draws as the style does, in pieces or by rectangles
-// (LargeFills.h): a program's first frame then starts no painting threads.
+// Tool bars, scroll bars and header sections it draws as the style does, in pieces or by
+// rectangles (LargeFills.h): a program's first frame then starts no painting threads.
 class TArrowStyle : public QProxyStyle {
 public:
     TArrowStyle();

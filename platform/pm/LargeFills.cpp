@@ -7,6 +7,7 @@
 #include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
+#include <QWidget>
 
 #include <cmath>
 
@@ -101,6 +102,37 @@ void DrawInPieces(QPainter* painter, const QRect& rect, const std::function<void
             painter->restore();
         }
     }
+}
+
+bool DrawScrollBar(const QStyle& base, const QStyleOptionSlider& bar, QPainter* painter, const QWidget* widget,
+                   const std::function<void(QPainter*)>& draw)
+{
+    const QRect& rect = bar.rect;
+    if (!IsFusion(base) || bar.orientation != Qt::Vertical || bar.palette.button().color().alpha() != 255
+        || base.styleHint(QStyle::SH_ScrollBar_Transient, &bar, widget) || rect.height() <= LargeFillPiece)
+        return false;
+    // Only the bar's own widget, which the bar fills: what the style draws past its edges is
+    // not shown there.
+    const QPaintDevice* device = painter->device();
+    const QTransform& world = painter->worldTransform();
+    if (!widget || device != static_cast<const QPaintDevice*>(widget) || device->devicePixelRatioF() != 1.0
+        || world.type() > QTransform::TxTranslate || world.dx() != std::floor(world.dx())
+        || world.dy() != std::floor(world.dy())
+        || !rect.contains(world.inverted().mapRect(QRect(0, 0, device->width(), device->height())))
+        || painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QImage picture(rect.width(), LargeFillPiece, QImage::Format_ARGB32_Premultiplied);
+    for (int y = rect.top(); y <= rect.bottom(); y += LargeFillPiece) {
+        const QRect piece = QRect(rect.left(), y, rect.width(), LargeFillPiece) & rect;
+        picture.fill(Qt::transparent);
+        QPainter on(&picture);
+        on.setRenderHints(painter->renderHints());
+        on.translate(-piece.topLeft());
+        draw(&on);
+        on.end();
+        painter->drawImage(piece.topLeft(), picture, QRect(QPoint(0, 0), piece.size()));
+    }
+    return true;
 }
 
 bool IsFusion(const QStyle& style)

@@ -6,7 +6,9 @@
 // Drawn in square pieces, each under its own clip, every fill stays below that count and on
 // the painting thread, and the pixels are the same: a clip along whole device pixels cuts a
 // picture without changing it, where the drawing sets no clip of its own and draws nothing
-// twice (a tool bar's, not a scroll bar's).
+// twice (a tool bar's, not a scroll bar's). A vertical scroll bar is drawn in bands, each on a
+// picture of its own: under a clip, the corners of its outlines come out otherwise where the
+// clip cuts them.
 
 #include <QRect>
 
@@ -15,6 +17,8 @@
 class QPainter;
 class QStyle;
 class QStyleOptionHeader;
+class QStyleOptionSlider;
+class QWidget;
 
 namespace pm {
 
@@ -29,6 +33,17 @@ void DrawInPieces(QPainter* painter, const QRect& rect, const std::function<void
 // Whether `style` is Fusion, whose tool bar sets no clip of its own and draws nothing twice,
 // and so may be drawn in pieces, and whose header sections DrawHeaderSection draws.
 bool IsFusion(const QStyle& style);
+
+// A vertical scroll bar's widget as the Fusion style `base` draws it (`draw` draws it on the
+// painter it is given), drawn band by band: each band on a picture of its own, cleared, which
+// `draw` paints moved to the band, then laid on `painter`. The style fills the whole bar with
+// its groove's opaque colours first, so each band's pixels are those it draws on the widget.
+// False, having drawn nothing, unless `painter` paints the bar's own widget, which the bar
+// fills, at its logical pixels, opaquely, and the bar is longer than a piece, is not of the
+// kind that fades in and out, and has opaque buttons in its palette: the caller draws then. A
+// horizontal bar is drawn whole: drawn in bands, its slider's corners come out otherwise.
+bool DrawScrollBar(const QStyle& base, const QStyleOptionSlider& bar, QPainter* painter, const QWidget* widget,
+                   const std::function<void(QPainter*)>& draw);
 
 // A header section as the Fusion style `base` draws it, its edge lines filled as rectangles
 // rather than stroked pixel by pixel. The style draws a section into a picture of its own

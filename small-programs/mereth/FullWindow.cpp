@@ -11,9 +11,11 @@
 #include "controls/CustomListBox.h"
 #include "controls/XplorBtn.h"
 #include "platform/os/Paths.h"
+#include "platform/pm/ExtensionArrows.h"
 #include "platform/pm/Geometry.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/PmFonts.h"
 #include "platform/pm/SysColors.h"
 #include "platform/pm/TitleBar.h"
 #include "platform/x11/DesktopWindows.h"
@@ -34,6 +36,12 @@
 #include <algorithm>
 
 namespace mereth {
+
+void SetUpApplication()
+{
+    pm::UseSystemFont();
+    pm::UseArrowStyle();
+}
 
 namespace {
 

@@ -146,4 +146,8 @@ private:
     std::vector<QPointer<TViewForm>> m_viewForms;
 };
 
+// The application's font and style, as the program sets them before it makes its windows:
+// the suite's style, whose scroll bars start no painting threads at the first frame.
+void SetUpApplication();
+
 } // namespace mereth

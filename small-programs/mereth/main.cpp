@@ -2,7 +2,6 @@
 // bar when the last run ended there. Its word files and settings lie beside the program.
 #include "small-programs/mereth/FullWindow.h"
 
-#include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "settings/FailedSaves.h"
 
@@ -11,7 +10,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    pm::UseSystemFont();
+    mereth::SetUpApplication();
     // The program ends with its exit, not when its last window goes: switching windows
     // hides one before the other shows.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,16 +1,19 @@
 #include "platform/pm/ExtensionArrows.h"
 #include "platform/pm/LargeFills.h"
+#include "platform/testing/PooledThreads.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QScrollBar>
 #include <QStyleOption>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -19,10 +22,13 @@
 #include <map>
 
 using namespace pm;
+using qor::testing::PoolChange;
+using qor::testing::PoolChangeBetween;
+using qor::testing::PooledThreads;
 
 namespace {
 
-enum class Part { ToolBar, Header };
+enum class Part { ToolBar, Header, ScrollBar };
 
 // What the style draws for one case, on a plain ground so that every stroke shows.
 struct PaintCase {
@@ -30,14 +36,46 @@ struct PaintCase {
     Part part;
     Qt::Orientation orientation;
     Qt::ToolBarArea area;
-    int position; // of a tool bar's line, or a header's section
+    int position; // of a tool bar's line, a header's section, or a scroll bar's value
     QSize size;
     int ratio;
     bool dragTarget = false;
+    QStyle::SubControl pressed = QStyle::SC_None; // a scroll bar's part under the pointer, held down
+    bool disabled = false;
 };
+
+// A scroll bar's widget as it shows itself in `style`: its value, of 0 ... 100, at
+// `c.position`, the part `c.pressed` held down by the pointer.
+QImage ScrollBarShown(const QStyle& style, const PaintCase& c)
+{
+    QScrollBar bar(c.orientation);
+    bar.setStyle(const_cast<QStyle*>(&style));
+    bar.resize(c.size);
+    bar.setRange(0, c.disabled ? 0 : 100);
+    bar.setPageStep(20);
+    bar.setValue(c.position);
+    bar.setEnabled(!c.disabled);
+    if (c.pressed != QStyle::SC_None) {
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.orientation = c.orientation;
+        option.minimum = bar.minimum();
+        option.maximum = bar.maximum();
+        option.pageStep = bar.pageStep();
+        option.sliderPosition = option.sliderValue = bar.value();
+        const QPoint at = style.subControlRect(QStyle::CC_ScrollBar, &option, c.pressed, &bar).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, bar.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&bar, &press);
+        // A line button pressed moves the bar; where it stops does not matter here.
+    }
+    return bar.grab().toImage();
+}
 
 QImage Drawn(const QStyle& style, const PaintCase& c, QWidget* widget)
 {
+    if (c.part == Part::ScrollBar)
+        return ScrollBarShown(style, c);
     QImage image((c.size + QSize(3, 3)) * c.ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(c.ratio);
     image.fill(QColor(0x20, 0x90, 0x40));
@@ -65,8 +103,8 @@ QImage Drawn(const QStyle& style, const PaintCase& c, QWidget* widget)
 
 class LargeFillTest : public ::testing::TestWithParam<PaintCase> {};
 
-// Drawn in pieces, a tool bar is the very picture its style draws whole; a header section
-// drawn by rectangles is the one the style strokes.
+// Drawn in pieces, a tool bar or a scroll bar is the very picture its style draws whole; a
+// header section drawn by rectangles is the one the style strokes.
 TEST_P(LargeFillTest, SamePictureAsTheStyle)
 {
     const PaintCase& c = GetParam();
@@ -82,7 +120,7 @@ TEST_P(LargeFillTest, SamePictureAsTheStyle)
     const QImage base = Drawn(*style.baseStyle(), c, widget);
     // Something was drawn: more than the ground shows.
     QImage ground(own.size(), own.format());
-    ground.fill(QColor(0x20, 0x90, 0x40));
+    ground.fill(c.part == Part::ScrollBar ? base.pixel(0, 0) : qRgb(0x20, 0x90, 0x40));
     ASSERT_NE(base, ground);
     EXPECT_EQ(own, base);
 }
@@ -111,7 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
         PaintCase{"HeaderDragTarget", Part::Header, Qt::Horizontal, Qt::NoToolBarArea, QStyleOptionHeader::Middle,
                   {150, 22}, 1, true},
         PaintCase{"RowHeader", Part::Header, Qt::Vertical, Qt::NoToolBarArea, QStyleOptionHeader::Middle, {30, 200},
-                  1}),
+                  1},
+        PaintCase{"ScrollBarAtTop", Part::ScrollBar, Qt::Vertical, Qt::NoToolBarArea, 0, {16, 417}, 1},
+        PaintCase{"ScrollBarMiddleUnevenLength", Part::ScrollBar, Qt::Vertical, Qt::NoToolBarArea, 37, {15, 301}, 1},
+        PaintCase{"ScrollBarAtBottomWide", Part::ScrollBar, Qt::Vertical, Qt::NoToolBarArea, 100, {40, 265}, 1},
+        PaintCase{"ScrollBarSliderPressed", Part::ScrollBar, Qt::Vertical, Qt::NoToolBarArea, 60, {16, 250}, 1,
+                  false, QStyle::SC_ScrollBarSlider},
+        PaintCase{"ScrollBarLinePressed", Part::ScrollBar, Qt::Vertical, Qt::NoToolBarArea, 30, {16, 250}, 1,
+                  false, QStyle::SC_ScrollBarAddLine},
+        PaintCase{"ScrollBarNothingToScroll", Part::ScrollBar, Qt::Vertical, Qt::NoToolBarArea, 0, {16, 220}, 1,
+                  true},
+        PaintCase{"ScrollBarAcross", Part::ScrollBar, Qt::Horizontal, Qt::NoToolBarArea, 50, {533, 16}, 1},
+        PaintCase{"ScrollBarShorterThanAPiece", Part::ScrollBar, Qt::Vertical, Qt::NoToolBarArea, 50, {16, 80}, 1}),
     [](const ::testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.name); });
 
 // A paint device that keeps the pictures drawn on it, by their cache keys.
@@ -200,32 +249,11 @@ TEST(LargeFills, HeaderSectionPictureKept)
     }
 }
 
-// The threads of Qt's pools (the painting one among them), with the times each was switched
-// to or from. Other threads of the process (D-Bus, the display's reader) do not paint.
-std::map<QString, QByteArray> PooledThreads()
-{
-    std::map<QString, QByteArray> threads;
-    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
-        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
-        if (!comm.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
-            continue; // ended meanwhile
-        if (comm.readAll().trimmed() != "Thread (pooled)")
-            continue;
-        QByteArray switches;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.contains("ctxt_switches"))
-                switches += line;
-        threads[tid] = switches;
-    }
-    return threads;
-}
-
 // What painting a program's first frame came to.
 enum { kPaintedAlone = 0, kPoolThreadMade = 1, kPoolThreadRan = 2, kNothingPainted = 3 };
 
-// A program's first frame: a main window with a tool bar and a table's headers, wide enough
-// that a stroke of theirs spans hundreds of pixels.
+// A program's first frame: a main window with a tool bar, a table's headers and a text's
+// scroll bar, large enough that a stroke or a gradient of theirs spans hundreds of pixels.
 int PaintFirstFrame()
 {
     UseArrowStyle();
@@ -238,23 +266,23 @@ int PaintFirstFrame()
     auto* table = new QTableWidget(0, 3, &window);
     table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Phone"), QStringLiteral("Mail")});
     for (int column = 0; column < 3; ++column)
-        table->setColumnWidth(column, 200);
-    window.setCentralWidget(table);
+        table->setColumnWidth(column, 120);
+    auto* text = new QTextEdit;
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* central = new QWidget(&window);
+    auto* columns = new QHBoxLayout(central);
+    columns->addWidget(table);
+    columns->addWidget(text);
+    window.setCentralWidget(central);
 
     const std::map<QString, QByteArray> before = PooledThreads();
     const QPixmap frame = window.grab();
-    const std::map<QString, QByteArray> after = PooledThreads();
+    const PoolChange change = PoolChangeBetween(before, PooledThreads());
     if (frame.isNull())
         return kNothingPainted;
-    int result = kPaintedAlone;
-    for (const auto& [tid, switches] : after) {
-        const auto earlier = before.find(tid);
-        if (earlier == before.end())
-            return kPoolThreadMade;
-        if (earlier->second != switches)
-            result = kPoolThreadRan;
-    }
-    return result;
+    return change == PoolChange::ThreadMade ? kPoolThreadMade
+           : change == PoolChange::ThreadRan ? kPoolThreadRan
+                                             : kPaintedAlone;
 }
 
 // The first frame is painted on the painting thread alone: no thread of a pool is made for

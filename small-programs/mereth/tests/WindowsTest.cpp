@@ -10,6 +10,7 @@
 #include "controls/CustomListBox.h"
 #include "controls/XplorBtn.h"
 #include "platform/pm/Geometry.h"
+#include "platform/testing/PooledThreads.h"
 #include "platform/x11/DesktopWindows.h"
 
 #include <QAction>
@@ -20,10 +21,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -572,4 +575,28 @@ TEST_F(WindowsTest, AnUnreadableWordFileIsReportedAtStart)
     form->cbEng->SetText(QStringLiteral("catf"));
     form->xbTranslate->click();
     EXPECT_EQ(MemoLines(), QStringList{Utf8("сом")});
+}
+
+// The full window's first frame, with the application set up as the program sets it, is
+// painted on the painting thread alone: its text's scroll bar, taller than a piece, starts no
+// painting threads. In a process of its own, so that no pool thread an earlier case left is
+// there to be seen.
+TEST_F(WindowsTest, FirstFramePaintedOnThePaintingThreadAlone)
+{
+    using qor::testing::PoolChange;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetUpApplication();
+            TFullForm& window = Start();
+            if (window.mRu->verticalScrollBar()->height() <= 100)
+                std::_Exit(3);
+            const auto before = qor::testing::PooledThreads();
+            const QPixmap frame = window.grab();
+            const PoolChange change = qor::testing::PoolChangeBetween(before, qor::testing::PooledThreads());
+            std::_Exit(frame.isNull() ? 3 : change == PoolChange::ThreadMade ? 1 : change == PoolChange::ThreadRan ? 2 : 0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "1: a pool thread was made while painting; 2: one ran while painting; 3: nothing, or no tall scroll bar, "
+           "was painted";
 }
