@@ -5,18 +5,26 @@
 #include "file-manager/sorvak/tests/CopierTesting.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/PrivateTempFiles.h"
+#include "platform/testing/Processes.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QMap>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using qor::testing::TempDrive;
 
@@ -71,6 +79,66 @@ QStringList PrivateFiles()
     QString host;
     os2::QueryPrivateTempFolder(nullptr, &host);
     return QDir(host).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Holds every read of a file until it is let go (the kernel's permission events on it).
+class HeldReads {
+public:
+    explicit HeldReads(const QString& hostPath)
+    {
+        m_fd = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+        if (m_fd < 0 || fanotify_mark(m_fd, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, QFile::encodeName(hostPath).constData()) != 0)
+            m_refused = std::strerror(errno);
+    }
+    ~HeldReads()
+    {
+        LetGo();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // Why reads cannot be held here ("" when they can).
+    const char* Refused() const { return m_refused; }
+    // Waits until a process reads the file; its read waits for LetGo. Its process id, or
+    // -1 when none came.
+    qint64 NextRead()
+    {
+        pollfd ready{m_fd, POLLIN, 0};
+        if (::poll(&ready, 1, qor::testing::kWaitLimitMs) != 1)
+            return -1;
+        fanotify_event_metadata event{};
+        if (::read(m_fd, &event, sizeof event) < qsizetype(sizeof event))
+            return -1;
+        m_held = event.fd;
+        return event.pid;
+    }
+    // The read held goes on, and every later read is not held.
+    void LetGo()
+    {
+        if (m_held >= 0) {
+            const fanotify_response allow{m_held, FAN_ALLOW};
+            [[maybe_unused]] const ssize_t written = ::write(m_fd, &allow, sizeof allow);
+            ::close(m_held);
+            m_held = -1;
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+    int m_held = -1;
+    const char* m_refused = nullptr;
+};
+
+// Whether a signal sent to the process waits for it to take it.
+bool SignalWaits(qint64 pid, int signal)
+{
+    for (const QString& line : qor::testing::ReadSmallFile(QStringLiteral("/proc/%1/status").arg(pid)).split(u'\n')) {
+        if (line.startsWith(QLatin1String("ShdPnd:")))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (signal - 1));
+    }
+    return false;
 }
 
 } // namespace
@@ -140,39 +208,45 @@ TEST(CopierProgram, AJobOfAMomentNeedsNoScreen)
 
 // The session's end (SIGTERM) that comes before the copier has a window stops the job inside
 // the file in hand, as the window's close would: the part copied is removed, the source kept,
-// the report tells it, and the list is deleted. The copier is frozen while the file is in
-// hand, so that the signal comes then.
+// the report tells it, and the list is deleted. The copier's first read of the file is held
+// until it has taken the signal and waits for its job, so that the signal comes while the
+// file is in hand.
 TEST(CopierProgram, TheSessionsEndBeforeAWindowStopsTheJob)
 {
     TempDrive drive;
-    const QByteArray large(256 << 20, 'L');
+    // Parts of 8 MiB are copied between two looks at a stop.
+    const QByteArray large(32 << 20, 'L');
     drive.write(QStringLiteral("large.bin"), large);
     drive.mkdir(QStringLiteral("Dest"));
+    HeldReads reads(drive.host(QStringLiteral("large.bin")));
+    if (reads.Refused()) {
+        GTEST_SKIP() << "the reads of a file cannot be held here: " << reads.Refused();
+    }
     const QStringList before = PrivateFiles();
     const auto inDest = [&] {
         return QDir(drive.host(QStringLiteral("Dest"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     };
-    QFileSystemWatcher dest({drive.host(QStringLiteral("Dest"))});
     QProcess copier;
-    bool frozen = false;
-    QObject::connect(&dest, &QFileSystemWatcher::directoryChanged, [&] {
-        if (!frozen && copier.processId() > 0 && !inDest().isEmpty())
-            frozen = ::kill(pid_t(copier.processId()), SIGSTOP) == 0;
-    });
     QProcessEnvironment env = OffscreenEnvironment();
     env.insert(QStringLiteral("QOR_COPIER_WINDOW_AFTER_MS"), QString::number(qor::testing::kWaitLimitMs));
     StartCopier(&copier, {brenvik::JobCopy, QStringLiteral("0"), QStringLiteral("Copying")},
                 "1\r\nC:\\Dest\\\r\nf C:\\large.bin\r\n", nullptr,
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner, env);
     ASSERT_TRUE(copier.waitForStarted(qor::testing::kWaitLimitMs));
-    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return frozen || copier.state() != QProcess::Running; }));
-    ASSERT_TRUE(frozen) << copier.readAllStandardError().toStdString();
+    const qint64 pid = copier.processId();
+    ASSERT_EQ(reads.NextRead(), pid) << copier.readAllStandardError().toStdString();
     const QStringList inHand = inDest();
-    ASSERT_EQ(::kill(pid_t(copier.processId()), SIGTERM), 0);
-    ::kill(pid_t(copier.processId()), SIGCONT);
-    ASSERT_TRUE(copier.waitForFinished(qor::testing::kWaitLimitMs));
     ASSERT_TRUE(inHand.size() == 1 && inHand.at(0).startsWith(QStringLiteral(".qor-copy-")))
-        << "the copy was done before the copier was frozen: " << inHand.join(u' ').toStdString();
+        << "no copy in hand as the file is read: " << inHand.join(u' ').toStdString();
+    ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+    // Taken, and the copier's first thread waits (on a futex) for its job to stop.
+    const QString waitsForTheJob = QString::number(SYS_futex) + u' ';
+    EXPECT_TRUE(qor::testing::WaitUntil([&] {
+        return !SignalWaits(pid, SIGTERM)
+            && qor::testing::ReadSmallFile(QStringLiteral("/proc/%1/syscall").arg(pid)).startsWith(waitsForTheJob);
+    }));
+    reads.LetGo();
+    ASSERT_TRUE(copier.waitForFinished(qor::testing::kWaitLimitMs));
     const QString errors = QString::fromLocal8Bit(copier.readAllStandardError());
     EXPECT_EQ(copier.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(copier.exitCode(), 1) << errors.toStdString();
