@@ -10,6 +10,7 @@
 #include "desktop/WexSettings.h"
 
 #include "dialogs-library/QorShortString.h"
+#include "platform/os/Clock.h"
 #include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/Picture.h"
 #include "platform/x11/DesktopWindows.h"
@@ -26,8 +27,8 @@ namespace wex {
 namespace {
 
 // The longest the programs started at start and the other forms wait for the desktop's
-// first paint.
-constexpr int AfterFirstFrameLatestMs = 1000;
+// first paint (on the platform's clock: longer where it is slowed).
+constexpr os2::ULONG AfterFirstFrameLatestMs = 1000;
 
 } // namespace
 
@@ -71,7 +72,8 @@ void TMainForm::MainFormOnShow()
     // the desktop's first frame is on the screen; a desktop that is never painted (hidden,
     // or its screen off) does so all the same.
     update();
-    (new pm::TAfterFirstPaint(this, [this] { AfterFirstFrame(); }))->Start(AfterFirstFrameLatestMs);
+    (new pm::TAfterFirstPaint(this, [this] { AfterFirstFrame(); }))
+        ->Start(int(os2::SystemSleepLength(AfterFirstFrameLatestMs)));
 }
 
 void TMainForm::AfterFirstFrame()

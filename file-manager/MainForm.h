@@ -702,9 +702,9 @@ private:
     // Moves the case, or the current item, to the Trash; asked as bDeleteOnClick says, or
     // always.
     void DeleteItems(bool AlwaysAsk);
-    // What a delete's question names (the case list made as needed): the current item, the case's one item, or how many
-    // items the case holds; "" when there is nothing to delete.
-    QString DeleteObject();
+    // What a delete acts on (the case list made as needed): the case's entries, else the
+    // current item; none when there is nothing to delete.
+    QStringList DeletedEntries();
     // Asks the delete's question; true for OK.
     bool AskDelete(const QString& Question);
     // Moves each entry to the Trash of its drive, asked as Delete asks, or always; of a

@@ -116,14 +116,12 @@ void TMainForm::vFilesOnDeleteKey()
     DeleteItems(true);
 }
 
-QString TMainForm::DeleteObject()
+QStringList TMainForm::DeletedEntries()
 {
-    if (vFiles->GetCount() == 0 && CaseList()->Count() == 0)
-        return {};
     if (CaseList()->Count() > 0)
-        return qor::DeletedObjectsText(CaseEntries());
-    const QString current = CurrentItemPath();
-    return current.isEmpty() ? QString() : qor::DeletedObjectsText({current});
+        return CaseEntries();
+    const QString current = vFiles->GetCount() > 0 ? CurrentItemPath() : QString();
+    return current.isEmpty() ? QStringList() : QStringList{current};
 }
 
 bool TMainForm::AskDelete(const QString& Question)
@@ -135,20 +133,20 @@ bool TMainForm::AskDelete(const QString& Question)
 
 void TMainForm::DeleteItems(bool AlwaysAsk)
 {
-    if (DeleteObject().isEmpty())
+    const QStringList entries = DeletedEntries();
+    if (entries.isEmpty())
         return;
-    const bool single = CaseList()->Count() == 0;
-    MoveEntriesToTrash(single ? QStringList{CurrentItemPath()} : CaseEntries(), !single, AlwaysAsk);
+    MoveEntriesToTrash(entries, CaseList()->Count() > 0, AlwaysAsk);
     activateWindow();
 }
 
 void TMainForm::mDelForGoodOnClick()
 {
-    const QString object = DeleteObject();
-    if (object.isEmpty())
+    const QStringList entries = DeletedEntries();
+    if (entries.isEmpty())
         return;
     // Nothing goes for good without the user saying so, whatever general.cfg says.
-    if (AskDelete(Tr("dlgDeleteForGood", "Удалить навсегда:") + u' ' + object + u'?')) {
+    if (AskDelete(Tr("dlgDeleteForGood", "Удалить навсегда:") + u' ' + qor::DeletedObjectsText(entries) + u'?')) {
         JobDestination.clear();
         RunSingleOrCaseJob(JobDelete, DeletingTitle());
     }

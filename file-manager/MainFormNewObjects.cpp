@@ -7,6 +7,7 @@
 // place of anything: each takes the next free name.
 #include "file-manager/MainForm.h"
 
+#include "file-manager/DiskFollow.h"
 #include "file-manager/LibraryImports.h"
 #include "file-manager/NewObjects.h"
 #include "file-manager/ShortcutDialog.h"
@@ -137,11 +138,7 @@ void TMainForm::bRenameOnClick()
         ReportRenameError(os2::ERROR_INVALID_NAME);
     else if (!unchanged && RenameItem(CurrentFolder + name, CurrentFolder + answer) == 0) {
         // Not listed again: the item keeps its place, icon, size and mark.
-        TListViewNode* item = nullptr;
-        for (int32_t i = 0; i < vFiles->GetCount() && !item; ++i)
-            if (vFiles->GetItem(i)->Text == name)
-                item = vFiles->GetItem(i);
-        if (item)
+        if (TListViewNode* item = m_follow ? m_follow->itemOfName.value(name) : nullptr)
             NameItem(item, answer);
         else
             LoadList();

@@ -335,6 +335,9 @@ private:
 // frame is on the screen: no frame before waits on the Trashes.
 TEST_F(DesktopTrash, ItIsLookedIntoAfterTheFirstFrame)
 {
+    // However late the first frame comes on a busy machine, the start waits for it: what a
+    // desktop never painted does at the latest is put far off.
+    const qor::testing::ScopedEnv slowClock("QOR_FAST_CLOCK", "1/1000");
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"),
                 wex::testing::DesktopProgsHeader + "\r\nAPP\r\nEditor\r\nnone.ico\r\n100\r\n50\r\nd:\\ed.exe\r\nd:\\\r\n\r\n0");
     form = std::make_unique<TMainForm>(TDesktopImports{}, QStringLiteral("C:\\qor\\"));
@@ -345,7 +348,7 @@ TEST_F(DesktopTrash, ItIsLookedIntoAfterTheFirstFrame)
             watchedAtFirstFrame = form->findChild<os2::TrashWatch*>() != nullptr;
     });
     form->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->StartupDone(); }, 5000));
+    EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return form->StartupDone(); }));
     EXPECT_EQ(watchedAtFirstFrame, false);
     EXPECT_TRUE(showsEmpty());
 }

@@ -124,6 +124,10 @@ public:
     os2::TextEncoding Encoding = os2::TextEncoding::Utf8;
     os2::TextEncoding ReadEncoding = os2::TextEncoding::Utf8;
     bool WritesEncodingRead() const { return Encoding == ReadEncoding; }
+    // Whether the file began with its encoding's byte-order mark: a UTF-16 file read without
+    // one is written back without. A text without a file, and one saved in an encoding chosen
+    // anew, has its encoding's mark.
+    bool ReadMarked = true;
     // The line end it is saved with: a file's own, LF for a new text.
     TLineEnd LineEnd = TLineEnd::Lf;
     // The file as the text was read from it or last written to it (not known: nothing to

@@ -96,6 +96,7 @@ bool TEditorModel::LoadText(const QString& name, bool breakLongLines, ImportedTe
             m_asRead = std::move(imported.asRead);
         }
         Encoding = ReadEncoding = imported.encoding;
+        ReadMarked = imported.marked;
         LineEnd = imported.lineEnd;
         changes = imported.changes;
     }
@@ -226,7 +227,8 @@ bool TEditorModel::SaveToFile(const QString& name)
     // A UTF-16 file read without its byte-order mark stays without (its encodings all name
     // one); UTF-8 with a mark is chosen only to have it.
     const bool utf16 = encoding == os2::TextEncoding::Utf16LeBom || encoding == os2::TextEncoding::Utf16BeBom;
-    if (!utf16 || !KeepsLinesAsRead(encoding) || m_asRead->Marked())
+    const bool marked = !utf16 || encoding != ReadEncoding || ReadMarked;
+    if (marked)
         bytes.prepend(os2::EncodingPreamble(encoding));
 
     os2::FileStamp written;
@@ -259,6 +261,7 @@ bool TEditorModel::SaveToFile(const QString& name)
     }
     wait.reset();
     Encoding = ReadEncoding = encoding;
+    ReadMarked = marked;
     // The file is in another encoding now: the bytes read are no longer its lines'.
     if (!KeepsLinesAsRead(encoding))
         m_asRead.reset();

@@ -29,6 +29,7 @@ bool TEditorModel::InsertTextFile(const QString& os2Path, bool select, TNodePos&
     InsertImported(imported, select, endPos);
     if (file) {
         file->encoding = imported.encoding;
+        file->marked = imported.marked;
         file->lineEnd = imported.lineEnd;
         file->changes = imported.changes;
         file->size = imported.size;

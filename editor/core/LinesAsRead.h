@@ -84,9 +84,6 @@ public:
     // The bytes the file had.
     qint64 SizeRead() const { return m_sizeRead; }
     void SetSizeRead(qint64 size) { m_sizeRead = size; }
-    // Whether they began with the encoding's byte-order mark (a UTF-16 text may not).
-    bool Marked() const { return m_marked; }
-    void SetMarked(bool marked) { m_marked = marked; }
     // Room for the notes of a file of `size` bytes, taken once: pages not written to cost
     // nothing, while a vector grown by copies touches fresh memory again and again.
     void Reserve(qint64 size);
@@ -141,7 +138,6 @@ private:
     os2::TextEncoding m_encoding;
     int m_tabSize;
     qint64 m_sizeRead = 0;
-    bool m_marked = true;
     std::vector<TLineAsRead> m_notes;
     std::vector<TReadMark> m_marks;
     std::vector<TPieceAsRead> m_pieces;

@@ -647,11 +647,11 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
             result->lineEnd = splitter.LineEnd();
             result->changes = splitter.Changes();
             result->breaks = std::move(breaks);
+            // An empty file has no mark to keep or leave out: it gets its encoding's.
+            result->marked = marked || result->size == 0;
             if (asRead) {
                 asRead->SetEncoding(found);
                 asRead->SetSizeRead(result->size);
-                // An empty file has no mark to keep or leave out: it gets its encoding's.
-                asRead->SetMarked(marked || result->size == 0);
             }
             result->asRead = std::move(asRead);
             return true;

@@ -180,6 +180,7 @@ struct ImportedText {
     uint32_t changes = 0; // LoadChange bits
     TLineBreaks breaks;   // with breakLongLines: where lines were broken
     qint64 size = 0;      // bytes of the file
+    bool marked = true;   // they began with the encoding's byte-order mark (an empty file takes it)
     os2::FileStamp stamp; // the file's state as it was opened for reading
     // With keepLinesAsRead: what lines were in the file where their text shows them otherwise.
     std::unique_ptr<TLinesAsRead> asRead;

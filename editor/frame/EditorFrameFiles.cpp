@@ -100,6 +100,7 @@ void TForm1::LoadFileBytes(const QString& FileName, TEditor2* Editor)
     Editor->Untitled = false;
     if (read) {
         Editor->Encoding = Editor->ReadEncoding = file.encoding;
+        Editor->ReadMarked = file.marked;
         Editor->LineEnd = file.lineEnd;
     }
     Editor->DiskStamp = read ? file.stamp : os2::StampOfPath(Editor->FileName);

@@ -34,6 +34,7 @@ std::optional<qor::TRecoveryContent> RecoveryContent(const TEditor2* editor)
     content.copy.document = editor->FileName;
     content.copy.untitled = editor->Untitled;
     content.copy.encoding = editor->Encoding;
+    content.copy.marked = editor->ReadMarked;
     content.copy.lineEnd = LineEndChars(editor->LineEnd);
     // Taken as it stands in milliseconds; encoded and written on the writer's thread.
     content.text = editor->TextSnapshot();
@@ -122,6 +123,7 @@ TEditor2* TForm1::RestoreDocument(const qor::TRecoveredDocument& recovered)
     editor->SetFileName(copy.document);
     editor->Untitled = copy.untitled;
     editor->Encoding = editor->ReadEncoding = copy.encoding;
+    editor->ReadMarked = copy.marked;
     editor->LineEnd = LineEndOf(copy.lineEnd);
     if (!copy.untitled)
         editor->DiskStamp = os2::StampTheCopyKnew(copy);

@@ -110,4 +110,34 @@ TEST(Encodings, SavingInUtf8WritesTheTextAsRead)
     EXPECT_EQ(m.Encoding, os2::TextEncoding::Utf8);
 }
 
+// A UTF-16 file read without its byte-order mark and saved in the other byte order chosen
+// anew gets that order's mark, and keeps it at the next save.
+TEST(Encodings, AUtf16EncodingChosenAtASaveGetsItsMark)
+{
+    using os2::TextEncoding;
+    const struct {
+        TextEncoding read;
+        TextEncoding saved;
+    } cases[] = {
+        {TextEncoding::Utf16LeBom, TextEncoding::Utf16BeBom},
+        {TextEncoding::Utf16BeBom, TextEncoding::Utf16LeBom},
+    };
+    const QString name = QStringLiteral("C:\\U\\WIDE.TXT");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os2::EncodingName(c.saved).toStdString());
+        TempDrive drive;
+        drive.write(QStringLiteral("U/WIDE.TXT"), os2::EncodeText(u"Größe\nПривет\n"_qs, c.read));
+        AskingModel m;
+        ASSERT_TRUE(m.LoadFromFile(name));
+        ASSERT_TRUE(m.ReopenWithEncoding(c.read));
+        for (const QStringView line : {u"one", u"two"}) {
+            m.ReplaceLine(1, line);
+            m.Encoding = c.saved;
+            ASSERT_TRUE(m.Save());
+            EXPECT_EQ(drive.read(QStringLiteral("U/WIDE.TXT")),
+                      os2::EncodingPreamble(c.saved) + os2::EncodeText(m.Text().join(u'\n'), c.saved));
+        }
+    }
+}
+
 } // namespace

@@ -173,6 +173,7 @@ QByteArray EncodeRecoveryCopyHeader(const RecoveryCopy& copy, qint64 textSize)
     data += "document " + HostNameToBytes(copy.document).toPercentEncoding() + '\n';
     data += "untitled " + QByteArray(copy.untitled ? "1" : "0") + '\n';
     data += "encoding " + encodingName(copy.encoding) + '\n';
+    data += "mark " + QByteArray(copy.marked ? "1" : "0") + '\n';
     data += "line-end " + lineEndName(copy.lineEnd) + '\n';
     data += "file-size " + QByteArray::number(copy.fileSize) + '\n';
     data += "file-time " + QByteArray::number(copy.fileTime) + '\n';
@@ -202,6 +203,8 @@ bool DecodeRecoveryCopy(const QByteArray& data, RecoveryCopy* copy, bool* incomp
             copy->untitled = value == "1";
         } else if (key == "encoding") {
             copy->encoding = encodingOfName(value);
+        } else if (key == "mark") {
+            copy->marked = value != "0";
         } else if (key == "line-end") {
             copy->lineEnd = lineEndOfName(value);
         } else if (key == "file-size") {

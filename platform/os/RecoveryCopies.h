@@ -32,6 +32,7 @@ struct RecoveryCopy {
     QString document;      // the document's OS/2 path (its bytes kept exactly), or its caption
     bool untitled = false; // no file chosen for it yet
     TextEncoding encoding = TextEncoding::Utf8; // what the document is saved in
+    bool marked = true; // its file begins with the encoding's byte-order mark (UTF-16 may not)
     QByteArray lineEnd = "\r\n";                // the line end it is saved with
     // The document's file as the program last read or wrote it (-1: there was none), so
     // that the offer can say when the file has changed since.

@@ -158,21 +158,20 @@ HeldTrash HoldTopTrash(const QByteArray& topdir, bool make)
     Fd top(::open(topdir.constData(), kFolderFlags));
     if (!top.ok())
         return {};
-    const QByteArray uid = QByteArray::number(::geteuid());
+    const TopTrashNames names = TopTrashNamesAt(top.get());
     struct stat st;
-    if (::fstatat(top.get(), ".Trash", &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
-        Fd shared(::openat(top.get(), ".Trash", kFolderFlags));
-        if (shared.ok() && (make || ::fstatat(shared.get(), uid.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)) {
-            HeldTrash trash =
-                HoldTrash(shared.get(), topdir + (topdir == "/" ? "" : "/") + ".Trash", uid.constData(), topdir, make);
+    if (names.sharedThere) {
+        Fd shared(::openat(top.get(), names.shared.constData(), kFolderFlags));
+        if (shared.ok() && (make || ::fstatat(shared.get(), names.inShared.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)) {
+            HeldTrash trash = HoldTrash(shared.get(), topdir + (topdir == "/" ? "" : "/") + names.shared,
+                                        names.inShared.constData(), topdir, make);
             if (trash.ok())
                 return trash;
         }
     }
-    const QByteArray own = ".Trash-" + uid;
-    if (!make && ::fstatat(top.get(), own.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!make && ::fstatat(top.get(), names.own.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return {};
-    return HoldTrash(top.get(), topdir, own.constData(), topdir, make);
+    return HoldTrash(top.get(), topdir, names.own.constData(), topdir, make);
 }
 
 // Removes the entry `name` of `folder` and, for a folder, everything in it; no link followed.
@@ -451,21 +450,33 @@ QList<QByteArray> DriveTops()
     return tops;
 }
 
+TopTrashNames TopTrashNamesAt(int at, const QByteArray& path)
+{
+    TopTrashNames names;
+    const QByteArray uid = QByteArray::number(::geteuid());
+    names.inShared = uid;
+    names.own = ".Trash-" + uid;
+    const QByteArray shared = at == AT_FDCWD ? path + (path.endsWith('/') ? "" : "/") + names.shared : names.shared;
+    struct stat st;
+    names.sharedThere = ::fstatat(at, shared.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)
+        && (st.st_mode & S_ISVTX);
+    return names;
+}
+
 QByteArray TopTrashFolderAt(const QByteArray& top)
 {
     const QByteArray at = top == "/" ? QByteArray() : top;
-    const QByteArray uid = QByteArray::number(::geteuid());
+    const TopTrashNames names = TopTrashNamesAt(AT_FDCWD, top);
     // The user's folders are the user's own, as the Trash's listing takes them.
-    const auto isFolder = [](const QByteArray& path, mode_t bits, bool own) {
+    const auto isOwnFolder = [](const QByteArray& path) {
         struct stat st;
-        return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & bits) == bits
-            && (!own || st.st_uid == ::geteuid());
+        return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
     };
-    const QByteArray shared = at + "/.Trash";
-    if (isFolder(shared, S_ISVTX, false) && isFolder(shared + '/' + uid, 0, true))
-        return shared + '/' + uid;
-    const QByteArray own = at + "/.Trash-" + uid;
-    return isFolder(own, 0, true) ? own : QByteArray();
+    const QByteArray shared = at + '/' + names.shared + '/' + names.inShared;
+    if (names.sharedThere && isOwnFolder(shared))
+        return shared;
+    const QByteArray own = at + '/' + names.own;
+    return isOwnFolder(own) ? own : QByteArray();
 }
 
 QList<QByteArray> TopTrashFolders()

@@ -65,6 +65,18 @@ QList<QByteArray> DriveTops();
 // The Trash at the top of a file system when its folder is there, whole or not yet: this
 // user's folder in the shared sticky ".Trash", else ".Trash-UID"; "" for none.
 QByteArray TopTrashFolderAt(const QByteArray& top);
+// The names at the top of a file system (the folder held by `at`, or with AT_FDCWD the one
+// the host path `path` names) that this user's Trash there goes by: the administrator's ".Trash", which
+// counts only as a sticky folder, never a link, holding a folder named by the user's id;
+// else the user's own ".Trash-UID". Whether such folders are the user's is the caller's to
+// see.
+struct TopTrashNames {
+    QByteArray shared = ".Trash";
+    bool sharedThere = false; // the top holds it as a sticky folder
+    QByteArray inShared;      // this user's folder in it
+    QByteArray own;           // this user's own at the top
+};
+TopTrashNames TopTrashNamesAt(int at, const QByteArray& path = {});
 
 // Puts the entry back where it was, or under `asName` in that folder, never in place of
 // anything: ERROR_ALREADY_EXISTS when the name is taken (the caller may offer another),

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,20 +143,17 @@ void TrashWatch::Arm()
                 Follow(before, folder, {});
         }
     }
-    const QByteArray uid = QByteArray::number(::geteuid());
-    const QStringList madeAtTop = {QStringLiteral(".Trash-") + QString::fromLatin1(uid), QStringLiteral(".Trash")};
     for (const QByteArray& top : std::as_const(awaiting)) {
+        const TopTrashNames names = TopTrashNamesAt(AT_FDCWD, top);
         // A top gone meanwhile comes back with the drives; the user's watches used up leave
         // the other tops unawaited.
-        if (!Follow(before, top, madeAtTop)) {
+        if (!Follow(before, top, {HostNameFromBytes(names.own), HostNameFromBytes(names.shared)})) {
             if (WatchesUsedUp(errno))
                 break;
             continue;
         }
-        const QByteArray shared = (top == "/" ? QByteArray() : top) + "/.Trash";
-        struct stat st;
-        if (::lstat(shared.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX))
-            Follow(before, shared, {QString::fromLatin1(uid)});
+        if (names.sharedThere)
+            Follow(before, (top == "/" ? QByteArray() : top) + '/' + names.shared, {HostNameFromBytes(names.inShared)});
     }
 
     for (auto& [folder, left] : before) {

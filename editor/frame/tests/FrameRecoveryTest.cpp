@@ -256,6 +256,42 @@ TEST_F(FrameRecovery, ASaveOfARestoredTextAsksWhenItsFileChangedSinceTheCopy)
     EXPECT_TRUE(Windows()[0]->Modified);
 }
 
+// A UTF-16 text restored from its copy is saved with a byte-order mark only where its file
+// had one, though the bytes of the file's lines are gone with the run that read them.
+TEST_F(FrameRecovery, ARestoredUtf16TextKeepsItsFilesMarkOrLackOfOne)
+{
+    const struct {
+        const char* file;
+        os2::TextEncoding encoding;
+        bool marked;
+    } cases[] = {
+        {"le.txt", os2::TextEncoding::Utf16LeBom, false},
+        {"le-mark.txt", os2::TextEncoding::Utf16LeBom, true},
+        {"be.txt", os2::TextEncoding::Utf16BeBom, false},
+        {"be-mark.txt", os2::TextEncoding::Utf16BeBom, true},
+    };
+    int serial = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray mark = c.marked ? os2::EncodingPreamble(c.encoding) : QByteArray();
+        drive.write(QLatin1String(c.file), mark + os2::EncodeText(u"Größe\nПривет"_qs, c.encoding));
+        // Read in its encoding, changed, and its copy left as by a run that ended.
+        editor::TForm1& f = Start({QStringLiteral("C:\\") + QLatin1String(c.file)});
+        ASSERT_EQ(Windows().size(), 1);
+        editor::TEditor2* read = Windows()[0];
+        ASSERT_TRUE(read->ReopenWithEncoding(c.encoding));
+        QTest::keyClicks(read, QStringLiteral("new "));
+        ASSERT_EQ(editor::TForm1::RecoveryOf(read)->WriteNow(), os2::NO_ERROR);
+        ASSERT_FALSE(LeaveRecoveryCopy(Folder, QStringLiteral("editor"), ++serial, CopyOf(read)).isEmpty());
+
+        ASSERT_EQ(ForEachModal([&] { f.OfferRecoveredDocuments(); }, [](QWidget* box, int) { Press(box, 0); }), 1);
+        ASSERT_EQ(Windows().size(), 2);
+        editor::TEditor2* restored = Windows()[0] == read ? Windows()[1] : Windows()[0];
+        WithoutModal([&] { f.MdiArea->setActiveSubWindow(editor::TForm1::SubWindowOf(restored)); f.mSave->trigger(); });
+        EXPECT_EQ(drive.read(QLatin1String(c.file)), mark + os2::EncodeText(u"new Größe\nПривет"_qs, c.encoding));
+    }
+}
+
 // A home on a FAT stick through FUSE refuses the rename that never replaces, and links: the
 // start claims each copy all the same, by a rename once its new name is found free, and
 // offers it once.

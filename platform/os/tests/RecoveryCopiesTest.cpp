@@ -60,7 +60,10 @@ TEST(RecoveryCopyFormat, ACopyComesBackAsItWasWritten)
     untitled.untitled = true;
     untitled.encoding = TextEncoding::Utf8Bom;
     untitled.lineEnd = "\r";
-    for (const RecoveryCopy& copy : {named, untitled, RecoveryCopy()}) {
+    RecoveryCopy unmarked = named;
+    unmarked.encoding = TextEncoding::Utf16BeBom;
+    unmarked.marked = false;
+    for (const RecoveryCopy& copy : {named, untitled, unmarked, RecoveryCopy()}) {
         RecoveryCopy read;
         bool incomplete = true;
         ASSERT_TRUE(DecodeRecoveryCopy(EncodeRecoveryCopy(copy), &read, &incomplete));
@@ -68,6 +71,7 @@ TEST(RecoveryCopyFormat, ACopyComesBackAsItWasWritten)
         EXPECT_EQ(HostNameToBytes(read.document), HostNameToBytes(copy.document));
         EXPECT_EQ(read.untitled, copy.untitled);
         EXPECT_EQ(read.encoding, copy.encoding);
+        EXPECT_EQ(read.marked, copy.marked);
         EXPECT_EQ(read.lineEnd, copy.lineEnd);
         EXPECT_EQ(read.fileSize, copy.fileSize);
         EXPECT_EQ(read.fileTime, copy.fileTime);

@@ -585,32 +585,42 @@ TEST_F(TrashFixture, ADriveTrashMadeLaterIsFollowed)
 
 // A drive's top names the user's Trash only in folders the user owns: one another user made
 // in the shared ".Trash", or under the user's ".Trash-UID" name, is no Trash of the user's.
+// A shared ".Trash" counts only as a sticky folder, never through a link.
 TEST(TopTrash, OnlyTheUsersOwnFoldersAreTheUsersTrash)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a folder to another user needs root";
     const QByteArray uid = QByteArray::number(::geteuid());
     const uid_t other = 65534;
+    enum Shared { None, Sticky, NotSticky, LinkToSticky };
     struct Case {
-        const char* shared;
+        Shared shared;
         bool sharedOthers;
         bool ownOthers;
         const char* wanted;
     };
     const Case cases[] = {
-        {"/.Trash/", false, false, "/.Trash/"},
-        {"/.Trash/", true, false, "/.Trash-"},
-        {nullptr, false, false, "/.Trash-"},
-        {nullptr, false, true, ""},
+        {Sticky, false, false, "/.Trash/"},
+        {Sticky, true, false, "/.Trash-"},
+        {None, false, false, "/.Trash-"},
+        {None, false, true, ""},
+        {NotSticky, false, false, "/.Trash-"},
+        {LinkToSticky, false, false, "/.Trash-"},
     };
     for (const Case& c : cases) {
         QTemporaryDir top;
         ASSERT_TRUE(top.isValid());
         const QByteArray at = QFile::encodeName(top.path());
-        if (c.shared) {
-            ASSERT_EQ(::mkdir((at + "/.Trash").constData(), 01777), 0);
-            ASSERT_EQ(::chmod((at + "/.Trash").constData(), 01777), 0);
-            ASSERT_EQ(::mkdir((at + "/.Trash/" + uid).constData(), 0700), 0);
+        if (c.shared != None) {
+            // A link's sticky folder lies beside the top's.
+            const QByteArray folder = at + (c.shared == LinkToSticky ? "/shared" : "/.Trash");
+            const mode_t mode = c.shared == NotSticky ? 0777 : 01777;
+            ASSERT_EQ(::mkdir(folder.constData(), mode), 0);
+            ASSERT_EQ(::chmod(folder.constData(), mode), 0);
+            ASSERT_EQ(::mkdir((folder + '/' + uid).constData(), 0700), 0);
+            if (c.shared == LinkToSticky) {
+                ASSERT_EQ(::symlink("shared", (at + "/.Trash").constData()), 0);
+            }
             if (c.sharedOthers) {
                 ASSERT_EQ(::chown((at + "/.Trash/" + uid).constData(), other, other), 0);
             }
@@ -620,6 +630,7 @@ TEST(TopTrash, OnlyTheUsersOwnFoldersAreTheUsersTrash)
             ASSERT_EQ(::chown((at + "/.Trash-" + uid).constData(), other, other), 0);
         }
         const QByteArray wanted = *c.wanted ? at + c.wanted + uid : QByteArray();
-        EXPECT_EQ(os2::TopTrashFolderAt(at), wanted) << c.wanted << " shared by another: " << c.sharedOthers;
+        EXPECT_EQ(os2::TopTrashFolderAt(at), wanted)
+            << c.wanted << " shared: " << c.shared << " by another: " << c.sharedOthers;
     }
 }
