@@ -164,14 +164,9 @@ protected:
     void TearDown() override
     {
         brenvik.reset();
-        if (!x.SkipReason().isEmpty())
-            return;
-        QString left;
-        EXPECT_TRUE(qor::testing::WaitUntil([&] {
-            left = x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                         QStringLiteral("--classname"), QStringLiteral("^(brenvik|sorvak)$")});
-            return left.isEmpty();
-        })) << "windows left: " << left.toStdString();
+        if (x.SkipReason().isEmpty()) {
+            EXPECT_TRUE(x.WaitForNoWindowOfClass(QStringLiteral("^(brenvik|sorvak)$")));
+        }
     }
     // The program started on a folder; its window, active, once it shows with that title
     // ("" when it does not).

@@ -192,15 +192,10 @@ protected:
     void TearDown() override
     {
         run.Stop();
-        if (!x.SkipReason().isEmpty())
-            return;
         // The bar, its menus and tips, and the other window a case started are gone.
-        QString left;
-        EXPECT_TRUE(qor::testing::WaitUntil([&] {
-            left = x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                         QStringLiteral("--classname"), QStringLiteral("^(tolvane|xmessage)$")});
-            return left.isEmpty();
-        })) << "windows left: " << left.toStdString();
+        if (x.SkipReason().isEmpty()) {
+            EXPECT_TRUE(x.WaitForNoWindowOfClass(QStringLiteral("^(tolvane|xmessage)$")));
+        }
     }
 
     inline static std::unique_ptr<qor::testing::PrivateXServer> server;
