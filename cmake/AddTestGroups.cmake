@@ -5,7 +5,10 @@
 # relocation, the leak check), so the cases of one program run in one process, as the CTest
 # test "PROGRAM.*" (a program of one suite: "SUITE.*"; of one case: that case's name). A case
 # that a cost pattern names (qor_test_costs) is a long one: it runs alone as the test
-# "SUITE.CASE", so that CTest can start it first and run it beside the others. Until CTest
+# "SUITE.CASE", so that CTest can start it first and run it beside the others. A pattern that
+# names a suite's test instead ("^SUITE\\.\\*$") has its cases run together in one process,
+# as the test "SUITE.*" of that cost, outside the program's test: a suite of long cases that
+# share what they set up once (a private X server). Until CTest
 # has measured them, a program's test costs a second for every five cases (about what its
 # cases take), a suite's test its number of cases: more cases start earlier.
 #
@@ -51,15 +54,7 @@ function(qor_add_test_groups)
       set(grouped_${key} "")
       set(alone_${key} "")
     endif()
-    # The last pattern that matches gives the cost.
-    set(cost "")
-    set(pairs ${A_COSTS})
-    while(pairs)
-      list(POP_FRONT pairs pattern seconds)
-      if(case MATCHES "${pattern}")
-        set(cost ${seconds})
-      endif()
-    endwhile()
+    qor_cost_of(cost "${case}" ${A_COSTS})
     if(cost STREQUAL "")
       list(APPEND grouped_${key} "${case}")
     else()
@@ -98,6 +93,27 @@ function(qor_add_test_groups)
     list(APPEND shared "${suite}")
   endforeach()
 
+  # The suites a cost pattern names as a whole: tests of their own.
+  set(costed "")
+  foreach(suite IN LISTS shared)
+    string(MAKE_C_IDENTIFIER "${suite}" key)
+    qor_cost_of(cost "${suite}.*" ${A_COSTS})
+    if(NOT cost STREQUAL "")
+      list(APPEND costed "${suite}")
+      list(REMOVE_ITEM filters "${filter_${key}}" "${name_${key}}")
+      list(LENGTH grouped_${key} n)
+      math(EXPR count "${count} - ${n}")
+      qor_add_one_test("${name_${key}}" "${filter_${key}}" ${cost})
+      # A selection that names cases of it and not its test gets those cases.
+      if(NOT "${selection}" STREQUAL "" AND NOT "${name_${key}}" MATCHES "${selection}")
+        qor_add_selected_cases()
+      endif()
+    endif()
+  endforeach()
+  if(costed)
+    list(REMOVE_ITEM shared ${costed})
+  endif()
+
   list(LENGTH shared suiteCount)
   if(suiteCount EQUAL 0)
     return()
@@ -132,14 +148,32 @@ function(qor_add_test_groups)
       qor_add_one_test("${name_${key}}" "${filter_${key}}" "${n}")
     endif()
     if(NOT "${selection}" STREQUAL "" AND NOT named)
-      foreach(case IN LISTS grouped_${key})
-        if(case MATCHES "${selection}")
-          qor_add_one_test("${case}" "${case}" "")
-        endif()
-      endforeach()
+      qor_add_selected_cases()
     endif()
   endforeach()
 endfunction()
+
+# The cost the last of the PATTERN SECONDS pairs that matches `name` gives; "" when none does.
+function(qor_cost_of out name)
+  set(cost "")
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs pattern seconds)
+    if("${name}" MATCHES "${pattern}")
+      set(cost ${seconds})
+    endif()
+  endwhile()
+  set(${out} "${cost}" PARENT_SCOPE)
+endfunction()
+
+# The cases of the caller's suite (`key`) that its `selection` names, each a test of its own.
+macro(qor_add_selected_cases)
+  foreach(case IN LISTS grouped_${key})
+    if(case MATCHES "${selection}")
+      qor_add_one_test("${case}" "${case}" "")
+    endif()
+  endforeach()
+endmacro()
 
 # The regular expressions this run of CTest selects tests by (-R, --tests-regex) and leaves
 # tests out by (-E, --exclude-regex), read from its own command line, which CTest gives no

@@ -80,6 +80,25 @@ has "$out" "Skipping.*"
 has "$out" "Skipping.*@qor_twin_probe"
 [ -z "$(grep -oE 'Test +#[0-9]+: .*' <<<"$out" | cut -d' ' -f3- | sort | uniq -d)" ] || fail "two tests of one name: $out"
 
+# A cost pattern that names a suite's test runs its cases together as a test of its own,
+# outside the program's test; a selection that names one of its cases gets that case.
+mkdir "$tmp/costed"
+cat >"$tmp/costed/CTestTestfile.cmake" <<EOF
+include([==[$src/cmake/AddTestGroups.cmake]==])
+qor_add_test_groups(RUNNER [==[$runner]==] PROGRAM [==[$probe]==] LIST [==[$list]==] WORKING_DIRECTORY [==[$tmp]==]
+                    COSTS [==[^Skipping\\.\\*\$]==] 9)
+EOF
+out=$(cd "$tmp/costed" && ctest -N -V 2>&1) || fail "the costed suite's tests could not be listed: $out"
+grep -qE 'Test +#[0-9]+: Skipping\.\*$' <<<"$out" || fail "Skipping.* is no test of its own: $out"
+grep -qE 'Test +#[0-9]+: qor_test_run_probe\.\*$' <<<"$out" || fail "the other suites are no program's test: $out"
+filters=$(grep -oE -- '--gtest_filter=[^" ]*' <<<"$out")
+[ "$(wc -l <<<"$filters")" -eq 2 ] || fail "not two tests, the suite's and the program's: $out"
+grep -v -- '--gtest_filter=Skipping\.\*$' <<<"$filters" | grep -q 'Skipping' &&
+  fail "the program's test runs the costed suite too: $filters"
+out=$(cd "$tmp/costed" && ctest -R 'Skipping\.IsSkipped$' 2>&1)
+has "$out" "1/1 Test #"
+has "$out" "Skipping.IsSkipped ..."
+
 # A filter that selects no case fails and names it, through CTest and for the program alone.
 out=$(cd "$tmp" && QOR_TEST_FILTER=Crashing.Typo ctest --output-on-failure -R '^Crashing' 2>&1) &&
   fail "a QOR_TEST_FILTER of no case passed: $out"

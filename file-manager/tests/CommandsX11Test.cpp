@@ -145,16 +145,28 @@ QString Title(const QString& text)
     return pattern + u'$';
 }
 
-// The program under jwm, and a user at it.
+// The program under jwm, and a user at it. The cases share one server: each ends its program
+// before the next starts, and the next starts with the pointer where a new server has it.
 class CommandsX11 : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { server = std::make_unique<PrivateXServer>(PrivateXServer::WindowManager::Jwm); }
+    static void TearDownTestSuite() { server.reset(); }
     void SetUp() override
     {
         QOR_SKIP_WITHOUT_X_SERVER(x);
+        x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("512"), QStringLiteral("384")});
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool is not installed";
         ASSERT_TRUE(drive.installed) << "the program and its copier could not be put into C:\\prog";
         drive.write(QStringLiteral("qor/QORConf/brenvik.cfg"), "ShowStatus=1\r\nShowInfoPanel=1\r\n");
+    }
+    // The program ended, and its windows and its copier's gone from the server.
+    void TearDown() override
+    {
+        brenvik.reset();
+        if (x.SkipReason().isEmpty()) {
+            EXPECT_TRUE(x.WaitForNoWindowOfClass(QStringLiteral("^(brenvik|sorvak)$")));
+        }
     }
     // The program started on a folder; its window, active, once it shows with that title
     // ("" when it does not).
@@ -178,11 +190,14 @@ protected:
         return window;
     }
 
-    PrivateXServer x{PrivateXServer::WindowManager::Jwm};
+    static std::unique_ptr<PrivateXServer> server;
+    const PrivateXServer& x = *server;
     InstalledDrive drive;
     const User user{x};
     std::unique_ptr<RunningBrenvik> brenvik;
 };
+
+std::unique_ptr<PrivateXServer> CommandsX11::server;
 
 } // namespace
 

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace tolvane::testing {
 
@@ -170,8 +171,15 @@ struct TolvaneUnderX {
 
 // A test of the program on a private X server whose jwm focuses what is clicked, as in the
 // session; skipped, with the reason, without the server or the X tools it drives.
+// The cases of a suite share one server: each leaves it with none of its windows, and the
+// next starts with the pointer where a new server has it.
 class TolvaneX11Test : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        server = std::make_unique<qor::testing::PrivateXServer>(qor::testing::PrivateXServer::WindowManager::JwmClickFocus);
+    }
+    static void TearDownTestSuite() { server.reset(); }
     void SetUp() override
     {
         QOR_SKIP_WITHOUT_X_SERVER(x);
@@ -179,10 +187,19 @@ protected:
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
         }
+        x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("512"), QStringLiteral("384")});
     }
-    void TearDown() override { run.Stop(); }
+    void TearDown() override
+    {
+        run.Stop();
+        // The bar, its menus and tips, and the other window a case started are gone.
+        if (x.SkipReason().isEmpty()) {
+            EXPECT_TRUE(x.WaitForNoWindowOfClass(QStringLiteral("^(tolvane|xmessage)$")));
+        }
+    }
 
-    qor::testing::PrivateXServer x{qor::testing::PrivateXServer::WindowManager::JwmClickFocus};
+    inline static std::unique_ptr<qor::testing::PrivateXServer> server;
+    const qor::testing::PrivateXServer& x = *server;
     TolvaneUnderX run;
 };
 

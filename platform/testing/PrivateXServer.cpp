@@ -182,6 +182,19 @@ QString PrivateXServer::Property(const QString& window, const QString& property)
                                          << "_NET_WM_ALLOWED_ACTIONS)";
 }
 
+::testing::AssertionResult PrivateXServer::WaitForNoWindowOfClass(const QString& classPattern, int timeoutMs) const
+{
+    QString left;
+    if (WaitUntil([&] {
+            left = RunTool(QStringLiteral("xdotool"),
+                           {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"), classPattern});
+            return left.isEmpty();
+        }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "windows of the class " << classPattern.toStdString() << " left: "
+                                         << left.simplified().toStdString();
+}
+
 ::testing::AssertionResult PrivateXServer::SettleWindowManager(int timeoutMs) const
 {
     int screenNumber = 0;

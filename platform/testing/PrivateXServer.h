@@ -70,6 +70,9 @@ public:
     // Waits until the window manager manages the window: it has given it WM_STATE or
     // _NET_WM_ALLOWED_ACTIONS. Fails naming the window otherwise.
     ::testing::AssertionResult WaitForManaged(const QString& window, int timeoutMs = kWaitLimitMs) const;
+    // Waits until no visible window's class name matches the pattern (xdotool's): what a test
+    // started has left the server. Fails naming the windows left.
+    ::testing::AssertionResult WaitForNoWindowOfClass(const QString& classPattern, int timeoutMs = kWaitLimitMs) const;
     // Waits until a property of the window ("" for the root window), as xprop prints it,
     // holds `wanted`. Fails naming the property, what was wanted and what it held last.
     ::testing::AssertionResult WaitForProperty(const QString& window, const QString& property, const QString& wanted,

@@ -25,7 +25,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$src/qor" install-from "$build" "$root/qor" >/dev/null || { echo "FAIL: the home folder could not be installed"; exit 1; }
+# The home folder: a copy of the install the test run made once for every session
+# (QOR_SESSION_INSTALLED), read under its lock as the sessions read it, programs and shared
+# libraries linked and every other file copied; without one, an install of its own.
+home_copy() {
+  local installed=$1 to=$2
+  exec 8>>"$installed.lock"
+  flock -s 8
+  [ -d "$installed" ] || { echo "FAIL: the suite was not installed into $installed"; return 1; }
+  cp -a -l "$installed" "$to" || return 1
+  find "$to" -type f ! -perm -u=x ! -name '*.so' -delete || return 1
+  (cd "$installed" && find . -type f ! -perm -u=x ! -name '*.so' -print0 | xargs -0r cp -p --parents -t "$to") || return 1
+  exec 8>&-
+}
+if [ -n "${QOR_SESSION_INSTALLED:-}" ]; then
+  home_copy "$QOR_SESSION_INSTALLED" "$root/qor" || { echo "FAIL: the home folder could not be copied"; exit 1; }
+else
+  "$src/qor" install-from "$build" "$root/qor" >/dev/null || { echo "FAIL: the home folder could not be installed"; exit 1; }
+fi
 mkdir -p "$root/user" "$root/runtime"
 chmod 700 "$root/runtime"
 

@@ -60,8 +60,9 @@ TEST(FrameGeometry, SettingsWrittenAtCloseGiveTheSameWindowAtTheNextStart)
     const QRect placed = RunProbe(session, environment, {folder, "place", "200", "150", "600", "420"}, "placed");
     ASSERT_TRUE(placed.isValid());
     EXPECT_EQ(Stored(drive), placed);
-    // Start after start, the frame comes back where it was and writes the same again.
-    for (int start = 1; start <= 3; ++start) {
+    // Start after start, the frame comes back where it was and writes the same again: the
+    // first start reads what the placing wrote, the second what a plain start wrote.
+    for (int start = 1; start <= 2; ++start) {
         EXPECT_EQ(RunProbe(session, environment, {folder}, "start"), placed) << "start " << start;
         EXPECT_EQ(Stored(drive), placed) << "start " << start;
     }

@@ -56,7 +56,7 @@ int SlowCopy(QApplication& app)
     sorvak::TCopier copier(sorvak::TOperation::Copy, false, list);
     // A disk as slow as the window: each part of the file waits until the window has looked at
     // the job once more since, or until the job is asked to stop.
-    copier.PartBytes = 64 << 10;
+    copier.PartBytes = 4 << 10;
     std::mutex pace;
     std::condition_variable looked;
     int looks = 0;

@@ -159,8 +159,8 @@ TEST(CopierX11, TheBarMovesDuringALargeFileAndStopEndsIt)
     for (const bool click : {true, false}) {
         SCOPED_TRACE(click ? "Stop" : "SIGTERM");
         TempDrive drive;
-        // 1,024 parts of 64 KiB, each taking 50 ms or more: nearly a minute in all.
-        QByteArray large(64 << 20, 'L');
+        // 1,024 parts of 4 KiB (the probe's), each taking 50 ms or more: nearly a minute in all.
+        QByteArray large(4 << 20, 'L');
         large[12345] = 'x';
         drive.write(QStringLiteral("large.bin"), large);
         drive.mkdir(QStringLiteral("Dest"));
