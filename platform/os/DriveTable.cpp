@@ -4,7 +4,6 @@
 #include "platform/os/MountedDrives.h"
 
 #include <QDir>
-#include <QFile>
 #include <QMutex>
 #include <QStorageInfo>
 
@@ -33,7 +32,7 @@ bool parseType(const QString& word, DriveType* type)
     return true;
 }
 
-// A mount point of /proc/self/mounts and its file system's type.
+// A mount point of the mount table and its file system's type.
 struct MountPoint {
     QString point;
     QByteArray type;
@@ -60,13 +59,6 @@ QVector<MountPoint> mountPoints(const QByteArray& text)
         mounts.append({point, line.sliced(typeAt, typeEnd - typeAt).toByteArray()});
     }
     return mounts;
-}
-
-// The system's mount table, read once for every drive without a type of its own.
-QVector<MountPoint> readMounts()
-{
-    QFile file(QStringLiteral("/proc/self/mounts"));
-    return file.open(QIODevice::ReadOnly) ? mountPoints(file.readAll()) : QVector<MountPoint>();
 }
 
 // The mount points of a table read from /proc/self/mountinfo, which tells what
@@ -143,7 +135,7 @@ DriveTable DriveTable::parse(const QString& text, const QVector<MountEntry>* mou
         drive.letter = letter;
         drive.root = cleanRoot(path);
         if (!typed && !mountsRead) {
-            mounts = mountInfo ? mountPointsOf(*mountInfo) : readMounts();
+            mounts = mountPointsOf(mountInfo ? *mountInfo : ParseMountInfo(ReadMountInfo()));
             mountsRead = true;
         }
         drive.type = typed ? type : typeFromMounts(drive.root, mounts);

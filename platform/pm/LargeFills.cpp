@@ -80,15 +80,20 @@ QPixmap HeaderSectionPicture(const QStyleOptionHeader& header, bool dragTarget)
     return picture;
 }
 
+// Whether `transform` only moves, by whole pixels: a picture drawn through it falls on the
+// same pixels, cut anywhere.
+bool MovesByWholePixels(const QTransform& transform)
+{
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx())
+           && transform.dy() == std::floor(transform.dy());
+}
+
 } // namespace
 
 void DrawInPieces(QPainter* painter, const QRect& rect, const std::function<void()>& draw)
 {
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const bool whole = ratio >= 1.0 && std::floor(ratio) == ratio
-                       && painter->deviceTransform().type() <= QTransform::TxTranslate
-                       && painter->deviceTransform().dx() == std::floor(painter->deviceTransform().dx())
-                       && painter->deviceTransform().dy() == std::floor(painter->deviceTransform().dy());
+    const bool whole = ratio >= 1.0 && std::floor(ratio) == ratio && MovesByWholePixels(painter->deviceTransform());
     const int piece = LargeFillPiece / int(ratio);
     if (!whole || piece < 1 || (rect.width() <= piece && rect.height() <= piece)) {
         draw();
@@ -116,9 +121,7 @@ bool DrawScrollBar(const QStyle& base, const QStyleOptionSlider& bar, QPainter* 
     const QPaintDevice* device = painter->device();
     const QTransform& world = painter->worldTransform();
     if (!widget || device != static_cast<const QPaintDevice*>(widget) || device->devicePixelRatioF() != 1.0
-        || world.type() > QTransform::TxTranslate || world.dx() != std::floor(world.dx())
-        || world.dy() != std::floor(world.dy())
-        || !rect.contains(world.inverted().mapRect(QRect(0, 0, device->width(), device->height())))
+        || !MovesByWholePixels(world) || !rect.contains(world.inverted().mapRect(QRect(0, 0, device->width(), device->height())))
         || painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     QImage picture(rect.width(), LargeFillPiece, QImage::Format_ARGB32_Premultiplied);
