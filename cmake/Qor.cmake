@@ -5,8 +5,8 @@
 #                                                   the platform layers, whose state (current
 #                                                   folders, clock, icon handles) is the
 #                                                   process's and so must exist once in it:
-#                                                   NAME then names its part of the one shared
-#                                                   library qor_platform (qor_add_platform_library)
+#                                                   NAME then names its part of a shared library,
+#                                                   qor_os or qor_platform (qor_add_platform_library)
 # qor_add_program(NAME SOURCES ... [LIBS ...] [DESTINATION dir])
 #                                                   an installed program (home folder root by default),
 #                                                   with the home folder's check at its start
@@ -29,8 +29,10 @@
 set(CMAKE_INSTALL_RPATH "$ORIGIN:$ORIGIN/../..")
 set(CMAKE_BUILD_WITH_INSTALL_RPATH OFF)
 
-# The platform layers, each a part of the one shared library qor_platform.
+# The platform layers, each a part of a shared library: the base services (no window library) of
+# libqor_os.so, and the window system and windowing of libqor_platform.so, which needs it.
 set(QOR_PLATFORM_LAYERS qor_os qor_x11 qor_pm)
+set(QOR_OS_LAYERS qor_os)
 
 function(qor_add_library name)
   cmake_parse_arguments(A "SHARED" "" "SOURCES;LIBS" ${ARGN})
@@ -43,36 +45,51 @@ function(qor_add_library name)
     set(libs ${A_LIBS})
     list(REMOVE_ITEM libs ${QOR_PLATFORM_LAYERS})
     target_link_libraries(${name}_objects PUBLIC ${libs})
-    set_property(GLOBAL APPEND PROPERTY QOR_PLATFORM_PARTS ${name}_objects)
+    if(name IN_LIST QOR_OS_LAYERS)
+      set(library qor_os_library)
+    else()
+      set(library qor_platform)
+    endif()
+    set_property(GLOBAL APPEND PROPERTY QOR_PARTS_OF_${library} ${name}_objects)
     # Its users link the library and get what they got from the layer alone: its libraries,
     # the layers below it among them.
     add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE qor_platform ${A_LIBS})
+    target_link_libraries(${name} INTERFACE ${library} ${A_LIBS})
   else()
     add_library(${name} STATIC ${A_SOURCES})
     target_link_libraries(${name} PUBLIC ${A_LIBS})
   endif()
 endfunction()
 
-# The platform layers as one shared library, libqor_platform.so: the loader finds, maps and
-# binds one library at each program's start instead of three, and the Qt symbols the layers
-# share are bound once (1.4 million instructions less at a program's start). Called once
-# the platform's folders are added.
+# The platform layers as two shared libraries: libqor_os.so, the base services, and
+# libqor_platform.so, the window system and windowing, which needs the first. The loader
+# finds, maps and binds one library for the layers of each kind, and the Qt symbols they
+# share are bound once (1.4 million instructions less at a program's start than a library a
+# layer). A program without windows (the copier's job) loads only the first, and so none of
+# Qt's window libraries. Called once the platform's folders are added.
 function(qor_add_platform_library)
-  get_property(parts GLOBAL PROPERTY QOR_PLATFORM_PARTS)
-  add_library(qor_platform SHARED)
-  target_link_libraries(qor_platform PRIVATE ${parts})
-  set_target_properties(qor_platform PROPERTIES DISABLE_PRECOMPILE_HEADERS ON LINKER_LANGUAGE CXX)
+  qor_add_layers_library(qor_os_library qor_os "")
+  qor_add_layers_library(qor_platform qor_platform "$ORIGIN")
+  target_link_libraries(qor_platform PRIVATE qor_os_library)
+endfunction()
+
+function(qor_add_layers_library target output search)
+  get_property(parts GLOBAL PROPERTY QOR_PARTS_OF_${target})
+  add_library(${target} SHARED)
+  target_link_libraries(${target} PRIVATE ${parts})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output} DISABLE_PRECOMPILE_HEADERS ON
+                                             LINKER_LANGUAGE CXX)
   # Its calls to its own functions are bound as it is linked, not looked up at each start
   # (0.5 million instructions). Its data is still looked up, so that a variable has one
   # address in the process; the programs are position-independent and so take a function's
   # address from the library, as Qt's own libraries, linked the same way, require.
-  target_link_options(qor_platform PRIVATE -Wl,-Bsymbolic-functions)
-  # It needs only the system's libraries, and so no search path of its own: given the
-  # programs' install path, CMake would leave room for it in the build tree as a list of
-  # empty entries, each of which the loader reads as the folder a program was started in.
-  set_target_properties(qor_platform PROPERTIES INSTALL_RPATH "")
-  install(TARGETS qor_platform LIBRARY DESTINATION . COMPONENT programs)
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+  # It needs only the system's libraries and the suite's beside it (`search`: its own folder,
+  # or none), in the build tree as where it is installed: given the programs' install path,
+  # CMake would leave room for it in the build tree as a list of empty entries, each of which
+  # the loader reads as the folder a program was started in.
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "${search}" BUILD_WITH_INSTALL_RPATH ON)
+  install(TARGETS ${target} LIBRARY DESTINATION . COMPONENT programs)
 endfunction()
 
 function(qor_add_program name)

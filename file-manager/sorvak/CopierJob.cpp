@@ -8,6 +8,7 @@
 #include "settings/Translate.h"
 
 #include <QMutexLocker>
+#include <QThread>
 
 #include <algorithm>
 
@@ -814,6 +815,41 @@ void TCopier::FlushPending()
 void TCopier::Fail(const QString& path, TFailure::TReason reason, os2::APIRET code, const QString& where)
 {
     m_failures.append({path, reason, code, where});
+}
+
+std::unique_ptr<QThread> StartJob(TCopier* copier)
+{
+    std::unique_ptr<QThread> job(QThread::create([copier] {
+        while (!copier->StopRequested() && copier->Step()) {
+        }
+        if (copier->StopRequested())
+            copier->Stop();
+    }));
+    job->start();
+    return job;
+}
+
+int WindowDueMs(int elapsedMs, int perMille)
+{
+    if (perMille <= 0)
+        return elapsedMs;
+    const int64_t whole = int64_t(elapsedMs) * 1000 / perMille;
+    if (whole > ShortJobMs)
+        return elapsedMs;
+    return int(std::clamp<int64_t>(whole * 3 / 2, elapsedMs, ShortJobMs));
+}
+
+QStringList ReportLines(const TCopier& copier, bool stopped)
+{
+    QStringList lines;
+    if (!copier.Failures().isEmpty()) {
+        const QStringList reasons = FailureReasonTexts();
+        for (const TFailure& failure : copier.Failures())
+            lines.append(FailureText(failure, reasons, copier.TwinNames()));
+    }
+    if (stopped)
+        lines.append(qor::Translate("sorvakStopped", "Остановлено: остальное не выполнено"));
+    return lines;
 }
 
 } // namespace sorvak

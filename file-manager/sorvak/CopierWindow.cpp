@@ -75,28 +75,6 @@ TCopierWindow::~TCopierWindow()
     }
 }
 
-std::unique_ptr<QThread> StartJob(TCopier* copier)
-{
-    std::unique_ptr<QThread> job(QThread::create([copier] {
-        while (!copier->StopRequested() && copier->Step()) {
-        }
-        if (copier->StopRequested())
-            copier->Stop();
-    }));
-    job->start();
-    return job;
-}
-
-int WindowDueMs(int elapsedMs, int perMille)
-{
-    if (perMille <= 0)
-        return elapsedMs;
-    const int64_t whole = int64_t(elapsedMs) * 1000 / perMille;
-    if (whole > ShortJobMs)
-        return elapsedMs;
-    return int(std::clamp<int64_t>(whole * 3 / 2, elapsedMs, ShortJobMs));
-}
-
 void TCopierWindow::Start(int showAfterMs)
 {
     Watch(StartJob(m_copier), showAfterMs);
@@ -203,19 +181,6 @@ TReportWindow::TReportWindow(const QString& title, const QStringList& lines, QWi
     buttons->addStretch();
     buttons->addWidget(OkButton);
     layout->addLayout(buttons);
-}
-
-QStringList ReportLines(const TCopier& copier, bool stopped)
-{
-    QStringList lines;
-    if (!copier.Failures().isEmpty()) {
-        const QStringList reasons = FailureReasonTexts();
-        for (const TFailure& failure : copier.Failures())
-            lines.append(FailureText(failure, reasons, copier.TwinNames()));
-    }
-    if (stopped)
-        lines.append(Tr("sorvakStopped", "Остановлено: остальное не выполнено"));
-    return lines;
 }
 
 } // namespace sorvak

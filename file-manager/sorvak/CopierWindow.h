@@ -70,22 +70,4 @@ public:
     QPushButton* OkButton;
 };
 
-// Begins the copier's job on a thread of its own, which carries out every line until the job
-// is done or asked to stop (TCopier::RequestStop).
-std::unique_ptr<QThread> StartJob(TCopier* copier);
-
-// A job whose pace says it ends within this long of its start makes no window while it keeps
-// that pace: a window up for a moment shows nothing to act on, and making it takes the time
-// of the copy beside it.
-constexpr int ShortJobMs = 1000;
-// When the window of a job that has run `elapsedMs` and done `perMille` thousandths is made,
-// in milliseconds from the job's start: now when the job tells no pace yet (nothing done:
-// still measuring, or held up on its first file) or its pace says it lasts beyond
-// ShortJobMs; else once it has run half as long again as that pace gives, if it has not
-// ended by then, and never later than ShortJobMs.
-int WindowDueMs(int elapsedMs, int perMille);
-
-// What the report lists: the failures, and a last line when the user stopped the job.
-QStringList ReportLines(const TCopier& copier, bool stopped);
-
 } // namespace sorvak

@@ -11,19 +11,21 @@
 // Exit status: 0 when everything was done, 1 when anything was not, 2 when there was no job
 // (a wrong command line, no list, a damaged list). Offscreen the report goes only to the
 // standard error.
-#include "file-manager/sorvak/CopierWindow.h"
+//
+// The job needs no window library; the windows lie in a module the copier loads only when it
+// shows one (CopierWindows.h), so that a job done within a moment starts, works and ends
+// without Qt's window libraries.
+#include "file-manager/sorvak/CopierJob.h"
+#include "file-manager/sorvak/CopierWindows.h"
 
 #include "file-manager/JobList.h"
 #include "platform/os/DriveTable.h"
+#include "platform/os/HeldSessionEnd.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/PrivateTempFiles.h"
-#include "platform/pm/PmFonts.h"
-#include "platform/pm/SessionEnd.h"
 #include "settings/Translate.h"
-#include "settings/TranslateMessageBox.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -32,6 +34,7 @@
 #include <memory>
 #include <optional>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -52,20 +55,40 @@ QString Tr(const char* key, const char* text)
     return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
 }
 
+// The windows' module, loaded once; null when it cannot be, which is told on the standard
+// error: the job then goes on and reports there alone.
+const sorvak::TWindows* LoadWindows()
+{
+    static const sorvak::TWindows* windows = [] () -> const sorvak::TWindows* {
+        const QString program = os2::HostProgramFile();
+        const QByteArray path =
+            os2::HostNameToBytes(program.left(program.lastIndexOf(u'/') + 1) + QLatin1String(sorvak::WindowsModuleName));
+        void* module = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+        const auto entry =
+            module ? reinterpret_cast<sorvak::TWindowsEntry>(dlsym(module, sorvak::WindowsEntryName)) : nullptr;
+        if (!entry) {
+            const char* why = dlerror();
+            std::fprintf(stderr, "sorvak: %s %s\n",
+                         os2::HostNameToBytes(Tr("sorvakNoWindows", "Окна не загружены:")).constData(), why ? why : "");
+            return nullptr;
+        }
+        return entry();
+    }();
+    return windows;
+}
+
 // The report: on the standard error, and in its window unless there is no screen to see
 // or the session is ending (or ended while held). The session's end closes the window as it
 // closes any other.
-void Report(const QString& title, const QStringList& lines, pm::HoldSessionEnd& held, bool sessionEnding = false)
+void Report(const sorvak::TWindows* windows, const QString& title, const QStringList& lines, os2::HoldSessionEnd& held,
+            bool sessionEnding = false)
 {
     sessionEnding = held.Taken() || sessionEnding;
     for (const QString& line : lines)
         std::fprintf(stderr, "sorvak: %s\n", os2::HostNameToBytes(line).constData());
-    if (lines.isEmpty() || sessionEnding || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (lines.isEmpty() || sessionEnding || !windows || !windows->Seen())
         return;
-    sorvak::TReportWindow report(title, lines);
-    pm::CloseOnSessionEnd closeOnSessionEnd(&report);
-    held.Release(closeOnSessionEnd);
-    report.exec();
+    windows->ShowReport(title, lines, held);
 }
 
 // The process's end, once what it wrote to its standard streams is out.
@@ -93,16 +116,14 @@ int main(int argc, char** argv)
 {
     // Until a window can close on it, the session's end waits: it must not end the copier
     // inside a file, nor leave the claimed list behind.
-    pm::HoldSessionEnd held;
+    os2::HoldSessionEnd held;
     // The job begins before the copier sets up its windows (a screen, its fonts), and a job
     // done within a moment sets them up only for a report.
-    std::optional<QApplication> app;
+    const sorvak::TWindows* shown = nullptr;
     const auto windows = [&] {
-        if (!app) {
-            app.emplace(argc, argv);
-            pm::UseSystemFont();
-            qor::InstallTranslateMessageBox();
-        }
+        if (!shown && (shown = LoadWindows()))
+            shown->SetUp(argc, argv);
+        return shown;
     };
     QStringList args;
     for (int i = 1; i < argc; ++i)
@@ -123,14 +144,12 @@ int main(int argc, char** argv)
     const std::optional<sorvak::TOperation> op = OperationOf(args.value(0));
     if (!op || args.size() < 2) {
         deleteList();
-        windows();
-        Report(QStringLiteral("Sorvak"),
+        Report(windows(), QStringLiteral("Sorvak"),
                {Tr("sorvakBadCommand", "Неверная командная строка:") + u' ' + args.join(u' ')}, held);
         return 2;
     }
     if (rc != os2::NO_ERROR) {
-        windows();
-        Report(title, {Tr("sorvakNoList", "Нет списка заданий:") + u' ' + listName + QStringLiteral(": ")
+        Report(windows(), title, {Tr("sorvakNoList", "Нет списка заданий:") + u' ' + listName + QStringLiteral(": ")
                        + sorvak::CodeText(rc, sorvak::FailureReasonTexts())},
                held);
         return 2;
@@ -139,8 +158,7 @@ int main(int argc, char** argv)
     int badLine = 0;
     if (!brenvik::ParseJobList(bytes, &list, &badLine)) {
         deleteList();
-        windows();
-        Report(title, {Tr("sorvakDamagedList", "Список заданий повреждён, строка") + u' ' + QString::number(badLine)},
+        Report(windows(), title, {Tr("sorvakDamagedList", "Список заданий повреждён, строка") + u' ' + QString::number(badLine)},
                held);
         return 2;
     }
@@ -175,19 +193,20 @@ int main(int argc, char** argv)
         job->wait();
         stopped = !copier.Finished();
     } else if (!job->isFinished()) {
-        windows();
-        sorvak::TCopierWindow window(title, &copier);
-        {
-            pm::CloseOnSessionEnd closeOnSessionEnd(&window);
-            held.Release(closeOnSessionEnd);
-            QObject::connect(&window, &sorvak::TCopierWindow::Done, &*app, &QCoreApplication::quit);
-            window.Watch(std::move(job), std::max(0, WindowAfterMs - int(running.elapsed())));
-            app->exec();
-            held.Hold();
-            sessionEnding = closeOnSessionEnd.received() || pm::SessionEnding();
+        if (windows()) {
+            const sorvak::TProgressEnd end = shown->ShowProgress(title, &copier, std::move(job),
+                                                                 std::max(0, WindowAfterMs - int(running.elapsed())), held);
+            stopped = end.stopped;
+            sessionEnding = end.sessionEnding;
+        } else {
+            // Without windows the job runs to its end, or to the session's.
+            sessionEnding = held.WaitFor(job.get(), -1);
+            if (sessionEnding) {
+                copier.RequestStop();
+                job->wait();
+                stopped = !copier.Finished();
+            }
         }
-        stopped = window.Stopped();
-        window.hide();
     }
     sessionEnding = held.Taken() || sessionEnding;
 
@@ -195,12 +214,13 @@ int main(int argc, char** argv)
     if ((stopped || !copier.Failures().isEmpty()) && !sessionEnding)
         windows();
     const QStringList lines = sorvak::ReportLines(copier, stopped);
-    Report(title, lines, held, sessionEnding);
+    Report(shown, title, lines, held, sessionEnding);
     const int status = lines.isEmpty() ? 0 : 1;
     // Without a window nothing is left to close or to tell: the job has closed what it wrote
     // and given every folder its times, the list is gone, the report written. The end skips
     // the destructors and the libraries' finalisers, a few milliseconds of every job.
-    if (!app)
+    if (!shown)
         EndNow(status);
+    shown->TearDown();
     return status;
 }

@@ -90,34 +90,4 @@ private:
     struct sigaction m_previousQuit {};
 };
 
-// Holds the session's end back while no watcher lives yet, for a program whose work begins
-// before its window: the four signals are blocked on this thread and on every thread started
-// after, so that none ends the program with the signal's default action in that time. One
-// that comes meanwhile waits; the program asks for it (Taken), or lets it through (Release)
-// once a watcher is there to close the window. Its end blocks them no longer.
-class HoldSessionEnd {
-public:
-    HoldSessionEnd();
-    ~HoldSessionEnd();
-    HoldSessionEnd(const HoldSessionEnd&) = delete;
-    HoldSessionEnd& operator=(const HoldSessionEnd&) = delete;
-
-    // Whether the session's end came while held; it is taken, so that it is not given to a
-    // watcher later (nor ends the program when let through without one).
-    bool Taken();
-    // Waits until `work` has ended, the session's end has come (taken: true) or `ms` have
-    // passed, whichever is first.
-    bool WaitFor(QThread* work, int ms);
-    // Lets them through to `watcher` (one that came meanwhile closes its window); held on when
-    // the watcher does not catch them.
-    void Release(const CloseOnSessionEnd& watcher);
-    // Holds them once more, before the watcher ends.
-    void Hold();
-
-private:
-    sigset_t m_signals {};
-    sigset_t m_previous {};
-    bool m_held = false;
-};
-
 } // namespace pm

@@ -14,6 +14,7 @@
 #include <QFileSystemWatcher>
 #include <QMap>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -39,7 +40,7 @@ QProcessEnvironment OffscreenEnvironment()
 // Writes the list as a new private file (as the file manager does) and starts the copier.
 void StartCopier(QProcess* copier, const QStringList& arguments, const QByteArray& list, QString* listName = nullptr,
                  QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner,
-                 QProcessEnvironment env = OffscreenEnvironment())
+                 QProcessEnvironment env = OffscreenEnvironment(), const QString& program = QString())
 {
     os2::PrivateTempFile file;
     EXPECT_EQ(os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &file), os2::NO_ERROR);
@@ -52,16 +53,17 @@ void StartCopier(QProcess* copier, const QStringList& arguments, const QByteArra
 
     env.insert(QLatin1String(brenvik::JobListVariable), name);
     copier->setProcessEnvironment(env);
-    copier->start(QCoreApplication::applicationDirPath() + QStringLiteral("/../sorvak"), arguments);
+    copier->start(program.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../sorvak") : program,
+                  arguments);
 }
 
 // The copier run to its end.
 Outcome RunCopier(const QStringList& arguments, const QByteArray& list, QString* listName = nullptr,
                   QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner,
-                  const QProcessEnvironment& env = OffscreenEnvironment())
+                  const QProcessEnvironment& env = OffscreenEnvironment(), const QString& program = QString())
 {
     QProcess copier;
-    StartCopier(&copier, arguments, list, listName, permissions, env);
+    StartCopier(&copier, arguments, list, listName, permissions, env, program);
     EXPECT_TRUE(copier.waitForFinished(30000));
     return {copier.exitStatus() == QProcess::NormalExit ? copier.exitCode() : -1,
             QString::fromLocal8Bit(copier.readAllStandardError())};
@@ -200,6 +202,45 @@ TEST(CopierProgram, TheSessionsEndBeforeAWindowStopsTheJob)
     EXPECT_EQ(run.InDest(), QStringList());
     EXPECT_EQ(drive.read(QStringLiteral("large.bin")), run.large);
     EXPECT_EQ(PrivateFiles(), before);
+}
+
+// A job at its work without a window has loaded none of the window libraries: the copier
+// starts, works and ends as a program of Qt Core, and loads its windows when it shows one.
+TEST(CopierProgram, AJobWithoutAWindowLoadsNoWindowLibraries)
+{
+    TempDrive drive;
+    FrozenInAFile run(drive, [] { return true; });
+    ASSERT_TRUE(run.InTheFile()) << "the copy was not caught in hand: " << run.inHand.join(u' ').toStdString();
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(run.copier.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Core.so")) << mapped.toStdString();
+    for (const char* library : {"libQt6Gui.so", "libQt6Widgets.so", "libqor_platform.so", "sorvak-windows.so"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
+    ::kill(pid_t(run.copier.processId()), SIGKILL);
+    ASSERT_TRUE(run.copier.waitForFinished(qor::testing::kWaitLimitMs));
+}
+
+// A copier whose windows' module cannot be loaded says so, and still carries out its job and
+// reports on the standard error.
+TEST(CopierProgram, WithoutItsWindowsTheJobIsDoneAndReported)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("S/a.txt"), "new");
+    drive.write(QStringLiteral("S/b.txt"), "b");
+    drive.write(QStringLiteral("Dest/a.txt"), "old");
+    QTemporaryDir alone;
+    ASSERT_TRUE(alone.isValid());
+    const QString program = alone.filePath(QStringLiteral("sorvak"));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../sorvak"), program));
+    const Outcome outcome = RunCopier({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Copying")},
+                                      "2\r\nC:\\Dest\\\r\nf C:\\S\\a.txt\r\nf C:\\S\\b.txt\r\n", nullptr,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner, OffscreenEnvironment(), program);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.errors.toStdString();
+    EXPECT_TRUE(outcome.errors.contains(QStringLiteral("sorvak-windows.so"))) << outcome.errors.toStdString();
+    EXPECT_TRUE(outcome.errors.contains(QStringLiteral("sorvak: C:\\Dest\\a.txt"))) << outcome.errors.toStdString();
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/a.txt")), "old");
+    EXPECT_EQ(drive.read(QStringLiteral("Dest/b.txt")), "b");
 }
 
 // The list is gone once the copier has read it and begun: a copier killed at its work leaves

@@ -28,9 +28,9 @@ LauncherRun runLauncher(const QString& name, bool withLibrary)
     EXPECT_TRUE(dir.isValid());
     const QString program = dir.filePath(name);
     EXPECT_TRUE(QFile::copy(buildDir() + QStringLiteral("/../") + name, program));
-    // The platform's shared library lies beside the programs, as in the home folder.
-    EXPECT_TRUE(QFile::copy(buildDir() + QStringLiteral("/../../../platform/libqor_platform.so"),
-                            dir.filePath(QStringLiteral("libqor_platform.so"))));
+    // The platform's shared libraries lie beside the programs, as in the home folder.
+    for (const QString& library : {QStringLiteral("libqor_os.so"), QStringLiteral("libqor_platform.so")})
+        EXPECT_TRUE(QFile::copy(buildDir() + QStringLiteral("/../../../platform/") + library, dir.filePath(library)));
     if (withLibrary) {
         EXPECT_TRUE(QFile::copy(buildDir() + QStringLiteral("/stub/libqordlgs.so"),
                                 dir.filePath(QStringLiteral("libqordlgs.so"))));
