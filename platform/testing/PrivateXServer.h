@@ -141,7 +141,9 @@ private:
 
 // xdotool's arguments for a drag with the left button from `from` to `to`: a press, a move
 // past the drag distance and across in steps, the keys (xdotool's names, "Shift_L") pressed
-// before the last move, the release, then the keys let go.
+// before the last move, the release, then the keys let go, with pauses at the pace of a hand
+// between them. For programs that report nothing of a drag (the installed session's); between
+// probes that do, PrivateXServer::DragBetweenProbes waits for each step instead.
 QStringList DragGesture(QPoint from, QPoint to, const QStringList& keys = {});
 
 // Every named check of a probe passed, and the probe ended with 0.
