@@ -285,6 +285,9 @@ QPoint beside(int n)
     return {n % 4, n / 4};
 }
 
+constexpr int kAfterAnswerMs = 200;
+constexpr int kBeforeAnswerMs = 2000;
+
 // Takes the probe's lines of `word` until one holds what `seen` asks. While none comes, it
 // moves the pointer on (`move`, with the count of such moves): when the probe has answered
 // a move of this drag (`answered`, kept from step to step) but not the last one within a
@@ -293,9 +296,6 @@ QPoint beside(int n)
 // any answer the target may still be busy with the first move, which is never held back,
 // and it is 2 s at least. The whiles only choose when to move again: the wait itself ends
 // at the report asked for, or at the test's wait limit.
-constexpr int kAfterAnswerMs = 200;
-constexpr int kBeforeAnswerMs = 2000;
-
 bool takeWhileMoving(RunningProbe& probe, const QString& word, const std::function<bool(const QString&)>& seen,
                      const std::function<void(int)>& move, bool& answered)
 {
@@ -365,17 +365,22 @@ bool takeWhileMoving(RunningProbe& probe, const QString& word, const std::functi
     if (!takeWhileMoving(sender, QStringLiteral("DRAGGING"), [](const QString&) { return true; },
                          [&](int n) { moveTo(start + beside(n)); }, begun))
         failed = QStringLiteral("the sender's drag did not begin");
+    // The points of the move to the target lie up and left of it, those of the last move down
+    // and right: a report of the one is never taken for the other.
     if (failed.isEmpty()) {
         moveTo(to);
-        if (!takeWhileMoving(receiver, QStringLiteral("OVER"), movedHere(QString()), [&](int n) { moveTo(to - beside(n)); }, answered))
+        if (!takeWhileMoving(receiver, QStringLiteral("OVER"), movedHere(QString()),
+                             [&](int n) { moveTo(to - beside(n)); }, answered))
             failed = QStringLiteral("the receiver was not told of a drag move at the target");
     }
     for (const QString& key : keys)
         xdotool({QStringLiteral("keydown"), key});
     if (failed.isEmpty()) {
         moveTo(last);
-        if (!takeWhileMoving(receiver, QStringLiteral("OVER"), movedHere(keysText), [&](int n) { moveTo(last + beside(n)); }, answered))
-            failed = QStringLiteral("the receiver was not told of a drag move beside the target with the keys ") + keysText;
+        if (!takeWhileMoving(receiver, QStringLiteral("OVER"), movedHere(keysText),
+                             [&](int n) { moveTo(last + beside(n)); }, answered))
+            failed = QStringLiteral("the receiver was not told of a drag move beside the target with the keys ")
+                     + keysText;
     }
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     // The receiver reads the keys at the drop: they are let go once it has it.
