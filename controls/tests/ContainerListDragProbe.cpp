@@ -3,13 +3,15 @@
 //   qor_container_drag_probe send X Y PATH   a list at (X, Y) whose one entry drags PATH as
 //       the file manager does: "READY x y" (the entry's centre on the screen), "SOURCE
 //       window process", then at the drag's end "END" and "BLOCK released" or "BLOCK kept".
-//   qor_container_drag_probe receive X Y     a list at (X, Y) that takes file-or-folder
+//   qor_container_drag_probe receive X Y [MS]  a list at (X, Y) that takes file-or-folder
 //       drags: "READY x y", "RAW hex" (the drag data as it arrived when the drag entered),
 //       then at the drop "DROP hex" (the decoded record, encoded again), "KEYS n" (the keys
 //       held at the drop) and "PATH hex" (the path read from the drag item block, UTF-8).
-// The receiver ends after its last line, the sender a second later (a program goes on
-// after its drag; the receiver may still ask it for the data). Either ends after the tests'
-// wait limit with "TIMEOUT".
+//       With MS it takes that long over each drag move, as a program on a busy machine does.
+// Either also prints the lines of platform/testing/DragReports.h, by which the test moves
+// the pointer on. The receiver ends after its last line, the sender a second later (a
+// program goes on after its drag; the receiver may still ask it for the data). Either ends
+// after the tests' wait limit with "TIMEOUT".
 #include "controls/qorFileBox.h"
 
 #include "platform/os/DragItems.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -60,11 +63,11 @@ void endAfter(int ms)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    qor::testing::DragReportingApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool sending = args.size() == 5 && args[1] == QStringLiteral("send");
-    if (!sending && !(args.size() == 4 && args[1] == QStringLiteral("receive"))) {
-        std::fprintf(stderr, "usage: qor_container_drag_probe send X Y PATH | receive X Y\n");
+    if (!sending && !((args.size() == 4 || args.size() == 5) && args[1] == QStringLiteral("receive"))) {
+        std::fprintf(stderr, "usage: qor_container_drag_probe send X Y PATH | receive X Y [MS]\n");
         return 2;
     }
     QWidget form;
@@ -79,8 +82,10 @@ int main(int argc, char** argv)
         list.DragMode = TContainerList::dmAutomatic;
         list.OnCanDrag = [&](QObject*, int32_t, int32_t, bool& Accept) { Accept = list.GetCount() > 0; };
         list.OnStartDrag = [&](QObject*, pm::TDragData& DragData) {
-            if (os2::CreateDragItemsBlock(path) == os2::NO_ERROR)
-                DragData = pm::FileOrFolderDrag();
+            if (os2::CreateDragItemsBlock(path) != os2::NO_ERROR)
+                return;
+            DragData = pm::FileOrFolderDrag();
+            qor::testing::reportDragBegun();
         };
         list.OnEndDrag = [&](QObject*, QObject*, int32_t, int32_t) {
             os2::ReleaseDragItemsBlock();
@@ -93,7 +98,11 @@ int main(int argc, char** argv)
         };
     } else {
         list.viewport()->installEventFilter(&tap);
-        list.OnDragOver = [&](QObject*, QObject* Source, int32_t, int32_t, TContainerList::TDragState, bool& Accept) {
+        const unsigned long moveMs = args.size() == 5 ? args[4].toULong() : 0;
+        list.OnDragOver = [&, moveMs](QObject*, QObject* Source, int32_t, int32_t, TContainerList::TDragState State,
+                                      bool& Accept) {
+            if (State == TContainerList::dsDragMove)
+                QThread::msleep(moveMs);
             const auto* drag = qobject_cast<pm::TExternalDragObject*>(Source);
             Accept = drag && pm::IsFileOrFolderDrag(drag->DragData()) && !drag->StartedBy(&list);
         };

@@ -5,8 +5,9 @@
 // screen, a spot of the list where no item is) and "READY x y" (the centre of ITEM, or
 // that free spot); for each drop it takes, "JOB op destination path..." when it hands a
 // copy or move on (op, destination and the case), then "DROP done"; and at the end of each
-// drag it started "END released" or "END kept" (whether the drag item block is gone). Ends
-// after the tests' wait limit with "TIMEOUT".
+// drag it started "END released" or "END kept" (whether the drag item block is gone); and the
+// lines of platform/testing/DragReports.h, by which the test moves the pointer on. Ends after
+// the tests' wait limit with "TIMEOUT".
 #include "file-manager/MainForm.h"
 
 #include "controls/ListBox.h"
@@ -33,7 +34,7 @@ void say(const QString& line)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    qor::testing::DragReportingApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 4 && args.size() != 5) {
         std::fprintf(stderr, "usage: qor_brenvik_drag_probe FOLDER X Y [ITEM]\n");
@@ -51,6 +52,12 @@ int main(int argc, char** argv)
     list->OnDragDrop = [&, dropped](QObject* sender, QObject* source, int32_t x, int32_t y) {
         dropped(sender, source, x, y);
         say(QStringLiteral("DROP done"));
+    };
+    const auto starting = list->OnStartDrag;
+    list->OnStartDrag = [starting](QObject* sender, pm::TDragData& data) {
+        starting(sender, data);
+        if (!data.IsEmpty())
+            qor::testing::reportDragBegun();
     };
     const auto ended = list->OnEndDrag;
     list->OnEndDrag = [&, ended](QObject* sender, QObject* target, int32_t x, int32_t y) {

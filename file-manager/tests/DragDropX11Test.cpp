@@ -7,7 +7,6 @@
 #include <QStandardPaths>
 
 using brenvik::testing::ItemDrive;
-using qor::testing::DragGesture;
 using qor::testing::PrivateXServer;
 using qor::testing::RunningProbe;
 
@@ -42,10 +41,8 @@ TEST(DragDropX11, BetweenTwoBrenvikPrograms)
     ASSERT_NE(to, QPoint(-1, -1)) << receiver.Output();
 
     const auto drag = [&](QPoint target, const QStringList& keys) {
-        QProcess pointer;
-        pointer.setProcessEnvironment(x.Environment());
-        pointer.start(xdotool, DragGesture(from, target, keys));
-        EXPECT_TRUE(pointer.waitForFinished(qor::testing::kWaitLimitMs)) << pointer.readAllStandardError().toStdString();
+        RunningProbe& taker = target == ownSpot ? sender : receiver;
+        EXPECT_TRUE(x.DragBetweenProbes(sender, taker, from, target, keys)) << sender.Output() << receiver.Output();
         EXPECT_EQ(sender.Line(QStringLiteral("END")), QStringLiteral("released")) << sender.Output();
     };
     const QStringList link{QStringLiteral("Shift_L"), QStringLiteral("Control_L")};

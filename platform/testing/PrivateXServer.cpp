@@ -1,5 +1,6 @@
 #include "platform/testing/PrivateXServer.h"
 
+#include "platform/testing/DragReports.h"
 #include "platform/testing/WindowManagerRoundTrip.h"
 
 #include <QCoreApplication>
@@ -10,8 +11,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace qor::testing {
 
@@ -270,6 +273,130 @@ QStringList DragGesture(QPoint from, QPoint to, const QStringList& keys)
     for (qsizetype i = keys.size() - 1; i >= 0; --i)
         gesture << QStringLiteral("keyup") << keys[i];
     return gesture;
+}
+
+namespace {
+
+// The n-th point (n >= 1) beside a step's first that the step moves to while its report does
+// not come: a drag's source sends no move while the target has not answered the one before,
+// and a move it held back is never sent, so only a move after the answer reaches the target.
+QPoint beside(int n)
+{
+    return {n % 4, n / 4};
+}
+
+constexpr int kAfterAnswerMs = 200;
+constexpr int kBeforeAnswerMs = 2000;
+
+// Takes the probe's lines of `word` until one holds what `seen` asks. While none comes, it
+// moves the pointer on (`move`, with the count of such moves): when the probe has answered
+// a move of this drag (`answered`, kept from step to step) but not the last one within a
+// while, the last may have been held back. The while is 200 ms after an answer and after a
+// first move on, twice as long after each further move (a busy target answers late); before
+// any answer the target may still be busy with the first move, which is never held back,
+// and it is 2 s at least. The whiles only choose when to move again: the wait itself ends
+// at the report asked for, or at the test's wait limit.
+bool takeWhileMoving(RunningProbe& probe, const QString& word, const std::function<bool(const QString&)>& seen,
+                     const std::function<void(int)>& move, bool& answered)
+{
+    const QDeadlineTimer deadline(kWaitLimitMs);
+    int patience = kAfterAnswerMs;
+    const auto awhile = [&] { return QDeadlineTimer(answered ? patience : std::max(patience, kBeforeAnswerMs)); };
+    QDeadlineTimer round = awhile();
+    for (int moves = 1;;) {
+        const QString line = probe.Line(word, int(std::min(round.remainingTime(), deadline.remainingTime())));
+        if (!line.isEmpty()) {
+            answered = true;
+            if (seen(line))
+                return true;
+            round = QDeadlineTimer(kAfterAnswerMs);
+            continue;
+        }
+        if (deadline.hasExpired() || !probe.Running())
+            return false;
+        if (round.hasExpired()) {
+            move(moves++);
+            patience = std::min(patience * 2, 3200);
+            round = awhile();
+        }
+    }
+}
+
+} // namespace
+
+::testing::AssertionResult PrivateXServer::DragBetweenProbes(RunningProbe& sender, RunningProbe& receiver, QPoint from,
+                                                             QPoint to, const QStringList& keys) const
+{
+    const auto xdotool = [this](const QStringList& arguments) { RunTool(QStringLiteral("xdotool"), arguments); };
+    QPoint pointer;
+    const auto moveTo = [&](QPoint at) {
+        pointer = at;
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    };
+    const auto holds = [&](QLatin1String key) {
+        return std::any_of(keys.begin(), keys.end(), [&](const QString& k) { return k.startsWith(key); });
+    };
+    const QString keysText =
+        DragKeysText(holds(QLatin1String("Shift")), holds(QLatin1String("Control")), holds(QLatin1String("Alt")));
+    // A report "x y keys taken" of a move at the pointer, with those keys when named.
+    QString taken;
+    const auto movedHere = [&](const QString& wantedKeys) {
+        return [&, wantedKeys](const QString& line) {
+            const QStringList f = line.split(u' ');
+            if (f.size() != 4 || f[0] != QString::number(pointer.x()) || f[1] != QString::number(pointer.y())
+                || (!wantedKeys.isEmpty() && f[2] != wantedKeys))
+                return false;
+            taken = f[3];
+            return true;
+        };
+    };
+
+    // Past the drag distance: a quarter of the way, at least 20 pixels.
+    QPoint start = from + (to - from) / 4;
+    if ((start - from).manhattanLength() < 20)
+        start = from + QPoint(20, 0);
+    const QPoint last = to + QPoint(2, 2);
+    QString failed;
+    bool begun = false;    // the sender has reported a drag
+    bool answered = false; // the receiver has reported a move of this drag
+    moveTo(from);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    moveTo(start);
+    if (!takeWhileMoving(sender, QStringLiteral("DRAGGING"), [](const QString&) { return true; },
+                         [&](int n) { moveTo(start + beside(n)); }, begun))
+        failed = QStringLiteral("the sender's drag did not begin");
+    // The points of the move to the target lie up and left of it, those of the last move down
+    // and right: a report of the one is never taken for the other.
+    if (failed.isEmpty()) {
+        moveTo(to);
+        if (!takeWhileMoving(receiver, QStringLiteral("OVER"), movedHere(QString()),
+                             [&](int n) { moveTo(to - beside(n)); }, answered))
+            failed = QStringLiteral("the receiver was not told of a drag move at the target");
+    }
+    for (const QString& key : keys)
+        xdotool({QStringLiteral("keydown"), key});
+    if (failed.isEmpty()) {
+        moveTo(last);
+        if (!takeWhileMoving(receiver, QStringLiteral("OVER"), movedHere(keysText),
+                             [&](int n) { moveTo(last + beside(n)); }, answered))
+            failed = QStringLiteral("the receiver was not told of a drag move beside the target with the keys ")
+                     + keysText;
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    // The receiver reads the keys at the drop: they are let go once it has it.
+    if (failed.isEmpty() && taken == QStringLiteral("yes")) {
+        const QString wanted = QStringLiteral("%1 %2 %3").arg(pointer.x()).arg(pointer.y()).arg(keysText);
+        const QString dropped = receiver.Line(QStringLiteral("DROPPED"));
+        if (dropped != wanted)
+            failed = dropped.isEmpty() ? QStringLiteral("the receiver was not given the drop")
+                                       : QStringLiteral("the drop came at %1, not at %2").arg(dropped, wanted);
+    }
+    for (qsizetype i = keys.size() - 1; i >= 0; --i)
+        xdotool({QStringLiteral("keyup"), keys[i]});
+    if (failed.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "drag from " << from.x() << ',' << from.y() << " to " << to.x() << ','
+                                         << to.y() << ": " << failed.toStdString();
 }
 
 RunningProbe::RunningProbe(const QProcessEnvironment& env, const QString& program, const QStringList& arguments)

@@ -19,6 +19,8 @@
 
 namespace qor::testing {
 
+class RunningProbe;
+
 // Ends a process a test started, if it still runs.
 void StopProcess(QProcess& process);
 
@@ -82,6 +84,16 @@ public:
     // Waits until the window manager has handled what was asked of it so far: a click it holds
     // to focus a window has reached that window, before any key sent after this returns.
     ::testing::AssertionResult SettleWindowManager(int timeoutMs = kWaitLimitMs) const;
+    // A drag with the left button (xdotool) from `from` on the sender's window to `to` on the
+    // receiver's, between probes that report what they see (DragReports.h); the receiver may
+    // be the sender (a drag within one program). Each step waits for the state it leads to:
+    // the press and a move past the drag distance, until the sender's drag has begun; a move
+    // to `to`, until the receiver has handled a drag move there; the keys (xdotool's names,
+    // "Shift_L") pressed and a move beside it, until the receiver has handled a move there
+    // with those keys; the release, and once the receiver has been given the drop (when it
+    // takes one there), the keys let go. Fails naming the step whose state did not come.
+    ::testing::AssertionResult DragBetweenProbes(RunningProbe& sender, RunningProbe& receiver, QPoint from, QPoint to,
+                                                 const QStringList& keys = {}) const;
 
 private:
     QProcess m_server;
@@ -112,6 +124,8 @@ public:
     std::string Output();
     // It ended within `ms`, with 0.
     bool Finished(int ms = kWaitLimitMs);
+    // It has not ended.
+    bool Running() const { return m_process.state() != QProcess::NotRunning; }
     // Its process, for a signal.
     qint64 ProcessId() const { return m_process.processId(); }
 
@@ -127,7 +141,9 @@ private:
 
 // xdotool's arguments for a drag with the left button from `from` to `to`: a press, a move
 // past the drag distance and across in steps, the keys (xdotool's names, "Shift_L") pressed
-// before the last move, the release, then the keys let go.
+// before the last move, the release, then the keys let go, with pauses at the pace of a hand
+// between them. For programs that report nothing of a drag (the installed session's); between
+// probes that do, PrivateXServer::DragBetweenProbes waits for each step instead.
 QStringList DragGesture(QPoint from, QPoint to, const QStringList& keys = {});
 
 // Every named check of a probe passed, and the probe ended with 0.

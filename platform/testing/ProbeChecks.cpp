@@ -1,11 +1,13 @@
 #include "platform/testing/ProbeChecks.h"
 
+#include "platform/testing/DragReports.h"
 #include "platform/testing/WindowManagerRoundTrip.h"
 #include "platform/x11/DesktopWindows.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDropEvent>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -99,6 +101,35 @@ bool waitFor(const std::function<bool()>& condition, int ms)
         QThread::msleep(10);
     }
     return true;
+}
+
+bool DragReportingApplication::notify(QObject* receiver, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (!receiver->isWidgetType() || (type != QEvent::DragMove && type != QEvent::Drop))
+        return QApplication::notify(receiver, event);
+    // Where and with which keys, as the event comes (a move no widget takes goes on to the
+    // parents with its point moved); whether it is taken, once handled.
+    const auto* drop = static_cast<QDropEvent*>(event);
+    const QPoint at = static_cast<QWidget*>(receiver)->mapToGlobal(drop->position().toPoint());
+    const Qt::KeyboardModifiers keys = drop->modifiers();
+    const QString seen = QStringLiteral("%1 %2 %3").arg(at.x()).arg(at.y()).arg(DragKeysText(
+        keys & Qt::ShiftModifier, keys & Qt::ControlModifier, keys & Qt::AltModifier));
+    if (type == QEvent::Drop) {
+        std::printf("DROPPED %s\n", seen.toUtf8().constData());
+        std::fflush(stdout);
+        return QApplication::notify(receiver, event);
+    }
+    const bool handled = QApplication::notify(receiver, event);
+    std::printf("OVER %s %s\n", seen.toUtf8().constData(), event->isAccepted() ? "yes" : "no");
+    std::fflush(stdout);
+    return handled;
+}
+
+void reportDragBegun()
+{
+    std::printf("DRAGGING begun\n");
+    std::fflush(stdout);
 }
 
 void settle(int ms)

@@ -5,6 +5,7 @@
 
 #include "platform/testing/Waiting.h"
 
+#include <QApplication>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,16 @@ namespace qor::testing {
 void check(const char* name, bool ok, const QString& detail = QString());
 // The exit code of a probe: 0 when every check passed.
 int probeResult();
+
+// The application of a probe at one end of a drag between programs: prints the lines of
+// DragReports.h for every drag move and drop its widgets are given.
+class DragReportingApplication : public QApplication {
+public:
+    DragReportingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+// Prints "DRAGGING begun": the probe's own drag has begun (from its start of the drag).
+void reportDragBegun();
 
 // The check "window manager": waits until one runs on the display.
 void checkWindowManager();
