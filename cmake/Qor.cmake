@@ -32,7 +32,6 @@ set(CMAKE_BUILD_WITH_INSTALL_RPATH OFF)
 # The platform layers, each a part of a shared library: the base services (no window library) of
 # libqor_os.so, and the window system and windowing of libqor_platform.so, which needs it.
 set(QOR_PLATFORM_LAYERS qor_os qor_x11 qor_pm)
-set(QOR_OS_LAYERS qor_os)
 
 function(qor_add_library name)
   cmake_parse_arguments(A "SHARED" "" "SOURCES;LIBS" ${ARGN})
@@ -45,7 +44,7 @@ function(qor_add_library name)
     set(libs ${A_LIBS})
     list(REMOVE_ITEM libs ${QOR_PLATFORM_LAYERS})
     target_link_libraries(${name}_objects PUBLIC ${libs})
-    if(name IN_LIST QOR_OS_LAYERS)
+    if(name STREQUAL "qor_os")
       set(library qor_os_library)
     else()
       set(library qor_platform)
@@ -492,12 +491,15 @@ function(qor_check_test_sources)
       endif()
     endforeach()
   endforeach()
+  # The sources of every top folder the suite builds from (one with a CMakeLists.txt), so
+  # that build trees inside the source tree are never read.
   set(written "")
-  foreach(folder platform settings controls dialogs-library linked-dialogs file-manager desktop panel
-                 editor small-programs power-tool tests)
-    file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE ${PROJECT_SOURCE_DIR}
-         ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
-    list(APPEND written ${sources})
+  file(GLOB folders LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/*)
+  foreach(folder IN LISTS folders)
+    if(EXISTS ${folder}/CMakeLists.txt)
+      file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE ${PROJECT_SOURCE_DIR} ${folder}/*.cpp)
+      list(APPEND written ${sources})
+    endif()
   endforeach()
   list(FILTER written INCLUDE REGEX "(^|/)tests/")
   set(unbuilt "")

@@ -14,6 +14,7 @@
 // after the tests' wait limit with "TIMEOUT".
 #include "controls/qorFileBox.h"
 
+#include "platform/os/Clock.h"
 #include "platform/os/DragItems.h"
 #include "platform/os/SharedMemory.h"
 #include "platform/testing/ProbeChecks.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -101,8 +101,10 @@ int main(int argc, char** argv)
         const unsigned long moveMs = args.size() == 5 ? args[4].toULong() : 0;
         list.OnDragOver = [&, moveMs](QObject*, QObject* Source, int32_t, int32_t, TContainerList::TDragState State,
                                       bool& Accept) {
+            // Busy over the move, on the platform's clock: the test's pointer waits for the
+            // move's report, whatever the time it takes.
             if (State == TContainerList::dsDragMove)
-                QThread::msleep(moveMs);
+                os2::DosSleep(os2::ULONG(moveMs));
             const auto* drag = qobject_cast<pm::TExternalDragObject*>(Source);
             Accept = drag && pm::IsFileOrFolderDrag(drag->DragData()) && !drag->StartedBy(&list);
         };

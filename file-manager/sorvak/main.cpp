@@ -55,26 +55,22 @@ QString Tr(const char* key, const char* text)
     return qor::Translate(QLatin1String(key), QString::fromUtf8(text));
 }
 
-// The windows' module, loaded once; null when it cannot be, which is told on the standard
-// error: the job then goes on and reports there alone.
+// The windows' module beside the program; null when it cannot be loaded, which is told on
+// the standard error: the job then goes on and reports there alone.
 const sorvak::TWindows* LoadWindows()
 {
-    static const sorvak::TWindows* windows = [] () -> const sorvak::TWindows* {
-        const QString program = os2::HostProgramFile();
-        const QByteArray path =
-            os2::HostNameToBytes(program.left(program.lastIndexOf(u'/') + 1) + QLatin1String(sorvak::WindowsModuleName));
-        void* module = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-        const auto entry =
-            module ? reinterpret_cast<sorvak::TWindowsEntry>(dlsym(module, sorvak::WindowsEntryName)) : nullptr;
-        if (!entry) {
-            const char* why = dlerror();
-            std::fprintf(stderr, "sorvak: %s %s\n",
-                         os2::HostNameToBytes(Tr("sorvakNoWindows", "Окна не загружены:")).constData(), why ? why : "");
-            return nullptr;
-        }
-        return entry();
-    }();
-    return windows;
+    const QString program = os2::HostProgramFile();
+    const QByteArray path =
+        os2::HostNameToBytes(program.left(program.lastIndexOf(u'/') + 1) + QLatin1String(sorvak::WindowsModuleName));
+    void* module = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    const auto entry = module ? reinterpret_cast<sorvak::TWindowsEntry>(dlsym(module, sorvak::WindowsEntryName)) : nullptr;
+    if (!entry) {
+        const char* why = dlerror();
+        std::fprintf(stderr, "sorvak: %s %s\n",
+                     os2::HostNameToBytes(Tr("sorvakNoWindows", "Окна не загружены:")).constData(), why ? why : "");
+        return nullptr;
+    }
+    return entry();
 }
 
 // The report: on the standard error, and in its window unless there is no screen to see
@@ -119,10 +115,15 @@ int main(int argc, char** argv)
     os2::HoldSessionEnd held;
     // The job begins before the copier sets up its windows (a screen, its fonts), and a job
     // done within a moment sets them up only for a report.
+    // The module is loaded once, when first asked for.
     const sorvak::TWindows* shown = nullptr;
+    bool loaded = false;
     const auto windows = [&] {
-        if (!shown && (shown = LoadWindows()))
-            shown->SetUp(argc, argv);
+        if (!loaded) {
+            loaded = true;
+            if ((shown = LoadWindows()))
+                shown->SetUp(argc, argv);
+        }
         return shown;
     };
     QStringList args;
@@ -186,13 +187,7 @@ int main(int argc, char** argv)
         if (due > elapsed)
             sessionEnding = held.WaitFor(job.get(), due - elapsed);
     }
-    if (sessionEnding) {
-        // The session's end stops the job inside the file in hand, as the window's close
-        // does; before there is a window, none is made.
-        copier.RequestStop();
-        job->wait();
-        stopped = !copier.Finished();
-    } else if (!job->isFinished()) {
+    if (!sessionEnding && !job->isFinished()) {
         if (windows()) {
             const sorvak::TProgressEnd end = shown->ShowProgress(title, &copier, std::move(job),
                                                                  std::max(0, WindowAfterMs - int(running.elapsed())), held);
@@ -201,12 +196,14 @@ int main(int argc, char** argv)
         } else {
             // Without windows the job runs to its end, or to the session's.
             sessionEnding = held.WaitFor(job.get(), -1);
-            if (sessionEnding) {
-                copier.RequestStop();
-                job->wait();
-                stopped = !copier.Finished();
-            }
         }
+    }
+    if (job && sessionEnding) {
+        // The session's end that comes while there is no window stops the job inside the file
+        // in hand, as the window's close does; none is made for it.
+        copier.RequestStop();
+        job->wait();
+        stopped = !copier.Finished();
     }
     sessionEnding = held.Taken() || sessionEnding;
 
