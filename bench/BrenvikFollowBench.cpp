@@ -9,6 +9,11 @@
 // it paints meanwhile, the user's input waits until it ends), and how often it read the
 // folder (`listings`).
 //
+// And each change another program makes in a small listed folder (a file written, renamed,
+// deleted, written again with a new size; a folder made and removed), timed from the change
+// until the list shows it. Goal: each within half a second (`longest_ms`, `goal_met`; the
+// median in `median_ms`).
+//
 // The shipped files are read from the source tree named by QOR_SOURCE_DIR (./qor bench
 // sets it).
 #include "bench/BrenvikBigFolder.h"
@@ -19,11 +24,16 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <numeric>
+#include <vector>
 #include <cstdio>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace brenvik_bench;
@@ -123,6 +133,97 @@ void BM_BrenvikFollowsAFolderBeingFilled(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Files);
 }
 
+// The names the window lists, in its order.
+QStringList Listed(const brenvik::TMainForm& form)
+{
+    QStringList names;
+    for (int i = 0; i < form.vFiles->GetCount(); ++i)
+        names << form.vFiles->GetItem(i)->Text;
+    return names;
+}
+
+bool WriteBytes(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+void BM_BrenvikShowsEachChange(benchmark::State& state)
+{
+    const Tree& tree = TheTree();
+    if (!tree.ok) {
+        state.SkipWithError("the shipped files were not found (QOR_SOURCE_DIR)");
+        return;
+    }
+    const QString host = tree.dir.path() + QStringLiteral("/changes");
+    const QByteArray at = QFile::encodeName(host) + '/';
+    QDir().mkpath(host + QStringLiteral("/Sub"));
+    if (!WriteBytes(at + "a.txt", "a") || !WriteBytes(at + "b.txt", "b")) {
+        state.SkipWithError("the folder could not be made");
+        return;
+    }
+    brenvik::TMainForm form(QStringLiteral("C:\\prog\\"), {QStringLiteral("C:\\changes")});
+    form.resize(800, 600);
+    form.show();
+    while (form.FirstListingWaits())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const auto sizeOf = [&](const QString& name) {
+        const int i = Listed(form).indexOf(name);
+        return i < 0 ? int64_t(-1) : int64_t(form.vFiles->GetItem(i)->Value);
+    };
+    const QStringList base{QStringLiteral("Sub"), QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    const struct {
+        const char* change;
+        std::function<bool()> act;
+        std::function<bool()> shown;
+    } steps[] = {
+        {"written", [&] { return WriteBytes(at + "new.txt", "new"); },
+         [&] { return Listed(form) == base + QStringList{QStringLiteral("new.txt")}; }},
+        {"renamed", [&] { return ::rename(at + "new.txt", at + "c.txt") == 0; },
+         [&] { return Listed(form) == base + QStringList{QStringLiteral("c.txt")}; }},
+        {"deleted", [&] { return ::unlink(at + "c.txt") == 0; }, [&] { return Listed(form) == base; }},
+        {"folder made", [&] { return ::mkdir(at + "New", 0755) == 0; },
+         [&] { return Listed(form) == QStringList{QStringLiteral("New")} + base; }},
+        {"folder removed", [&] { return ::rmdir(at + "New") == 0; }, [&] { return Listed(form) == base; }},
+        {"written again", [&] { return WriteBytes(at + "b.txt", QByteArray(5000, 'x')); },
+         [&] { return sizeOf(QStringLiteral("b.txt")) == 5000; }},
+        {"written back", [&] { return WriteBytes(at + "b.txt", "b"); }, [&] { return sizeOf(QStringLiteral("b.txt")) == 1; }},
+    };
+    std::vector<double> times;
+    for (auto _ : state) {
+        for (const auto& step : steps) {
+            QElapsedTimer timer;
+            timer.start();
+            if (!step.act()) {
+                state.SkipWithError(step.change);
+                return;
+            }
+            // A change not shown within a minute is not coming; the timer wakes the loop then.
+            QTimer limit;
+            limit.setSingleShot(true);
+            limit.start(60000);
+            while (!step.shown() && limit.isActive())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (!step.shown()) {
+                std::fprintf(stderr, "brenvik_follow: %s never shown\n", step.change);
+                state.SkipWithError("a change was never shown");
+                return;
+            }
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        state.SetIterationTime(std::accumulate(times.end() - std::ssize(steps), times.end(), 0.0) / 1000);
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["longest_ms"] = times.back();
+    state.counters["goal_met"] = times.back() <= 500 ? 1 : 0;
+    form.close();
+}
+
 } // namespace
 
 BENCHMARK(BM_BrenvikFollowsAFolderBeingFilled)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BrenvikShowsEachChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

@@ -1,6 +1,7 @@
 #include "controls/tests/BoxesTestSupport.h"
 
 #include "controls/XplorBtn.h"
+#include "platform/testing/Waiting.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -264,7 +265,7 @@ TEST_F(ExplorerButtonTest, HotEndsWhenTheProgramLosesTheFocus)
     Hover();
     ASSERT_TRUE(button->Hot());
     QApplication::setActiveWindow(nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !button->Hot(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button->Hot(); }, qor::testing::kWaitLimitMs));
     EXPECT_FALSE(button->HoverTimer()->isActive());
     ASSERT_TRUE(ShowActive(form));
 }

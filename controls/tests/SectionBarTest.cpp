@@ -2,6 +2,7 @@
 
 #include "controls/FormResources.h"
 #include "controls/tests/SectionBarTestSupport.h"
+#include "platform/testing/Waiting.h"
 
 #include <QSignalSpy>
 #include <QtEndian>
@@ -257,7 +258,7 @@ TEST(SectionBar, HotTrackingSkipsDisabledSectionsAndEndsWithTheTimer)
     QTest::mouseMove(bar, f.Over(0));
     ASSERT_EQ(bar->HotSection(), f.Section(0));
     QTest::mouseMove(&f.form, QPoint(150, 70));
-    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->HotSection() == nullptr; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->HotSection() == nullptr; }, qor::testing::kWaitLimitMs));
     EXPECT_FALSE(bar->HoverTimer()->isActive());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/os/Sessions.h"
 #include "platform/pm/Accessibility.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/Waiting.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -161,7 +162,7 @@ TEST_F(DesktopKeys, TheMenuKeyAndShiftF10OpenTheMenu)
         EXPECT_TRUE(form->PopupMenu1->geometry().contains(
             form->mapToGlobal(form->CurrentFrame(form->CurrentObject()).center()) + QPoint(1, 1)));
         press(Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->PopupMenu1->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->PopupMenu1->isVisible(); }, qor::testing::kWaitLimitMs));
     }
 }
 

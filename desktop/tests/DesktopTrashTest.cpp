@@ -249,7 +249,7 @@ TEST_F(DesktopTrash, ItsMenuOpensAndEmptiesAfterAQuestion)
     EXPECT_EQ(f.TrashMenu->actions(), (QList<QAction*>{f.mTrashOpen, f.mTrashEmpty}));
     EXPECT_TRUE(trash().Icon->Selected);
     f.TrashMenu->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.TrashMenu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.TrashMenu->isVisible(); }, qor::testing::kWaitLimitMs));
 
     f.SetCurrentObject(2, true);
     press(Qt::Key_Menu);

@@ -572,7 +572,7 @@ TEST_F(Desktop, FollowsDesktopProgsWrittenElsewhere)
     };
 
     ASSERT_TRUE(qor::testing::ReplaceByRename(drive.host(progs), theirObjects));
-    EXPECT_TRUE(RunEventsUntil([&] { return captions() == QStringList{QStringLiteral("Theirs")}; }, 500))
+    EXPECT_TRUE(RunEventsUntil([&] { return captions() == QStringList{QStringLiteral("Theirs")}; }))
         << captions().join(u',').toStdString();
 
     // Moved here, then written elsewhere: the report comes and changes nothing.

@@ -11,6 +11,7 @@
 #include "platform/testing/FormLayoutCheck.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
+#include "platform/testing/Waiting.h"
 #include "settings/PasswordHash.h"
 
 #include <QFile>
@@ -60,7 +61,7 @@ TEST_F(LogonForms, WithoutAPasswordFileTheLogonFormLogsOnAndCloses)
     TLogonForm form(loggedIn);
     form.show();
     EXPECT_TRUE(loggedIn);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, qor::testing::kWaitLimitMs));
 }
 
 // The form checks what the password manager wrote: the name exactly, the password by the

@@ -57,9 +57,9 @@ QByteArray Host(const CommandDrive& drive, const char* relative)
 
 } // namespace
 
-// Each change another program makes shows within half a second, the current item and the
-// marks kept.
-TEST(FollowDisk, ChangesShowWithinHalfASecond)
+// Each change another program makes shows, the current item and the marks kept (how soon:
+// brenvik_follow_bench).
+TEST(FollowDisk, EachChangeShowsWithTheCurrentItemAndMarksKept)
 {
     CommandDrive drive;
     CommandWindow w;
@@ -86,7 +86,7 @@ TEST(FollowDisk, ChangesShowWithinHalfASecond)
     for (const auto& s : steps) {
         SCOPED_TRACE(s.change);
         ASSERT_TRUE(s.act());
-        EXPECT_TRUE(RunEventsUntil([&] { return w.texts() == QStringList(s.texts); }, 500))
+        EXPECT_TRUE(RunEventsUntil([&] { return w.texts() == QStringList(s.texts); }))
             << w.texts().join(u' ').toStdString();
         EXPECT_EQ(CurrentText(f), QStringLiteral("a.txt"));
         EXPECT_EQ(w.marked(), QStringList{QStringLiteral("b.txt")});
@@ -94,7 +94,7 @@ TEST(FollowDisk, ChangesShowWithinHalfASecond)
 
     // A file written again shows its new size.
     ASSERT_TRUE(WriteByAnotherProgram(drive.host(QStringLiteral("Work/b.txt")), QByteArray(5000, 'x')));
-    EXPECT_TRUE(RunEventsUntil([&] { return SizeShown(w, QStringLiteral("b.txt")) == 5000; }, 500));
+    EXPECT_TRUE(RunEventsUntil([&] { return SizeShown(w, QStringLiteral("b.txt")) == 5000; }));
     EXPECT_EQ(w.marked(), QStringList{QStringLiteral("b.txt")});
 }
 

@@ -393,7 +393,7 @@ TEST_F(OpenDialogNavigation, TheListingFollowsTheDisk)
     for (const auto& s : steps) {
         SCOPED_TRACE(s.change);
         ASSERT_TRUE(s.act());
-        EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return Listed(*dlg) == QStringList(s.listed); }, 500))
+        EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return Listed(*dlg) == QStringList(s.listed); }))
             << Listed(*dlg).join(u' ').toStdString();
         EXPECT_EQ(CurrentEntry(*dlg), QStringLiteral("b.txt"));
     }
@@ -414,7 +414,7 @@ TEST_F(OpenDialogNavigation, AFolderGoneMovesTheListingUp)
         PressKey(box, Qt::Key_Return);
     });
     ASSERT_TRUE(QDir(drive().host(QStringLiteral("WORK/DATA"))).removeRecursively());
-    EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return !note.isEmpty(); }, 500));
+    EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return !note.isEmpty(); }));
     EXPECT_EQ(dlg->PLIST->Path(), QStringLiteral("C:\\WORK\\"));
     EXPECT_EQ(note, QStringLiteral("The folder C:\\WORK\\DATA\\deeper\\ is no longer there; C:\\WORK\\ is shown instead."));
     EXPECT_EQ(dlg->DRBOX->Drive(), QLatin1Char('C'));

@@ -4,6 +4,7 @@
 
 #include "platform/pm/IconHandles.h"
 #include "platform/pm/SysColors.h"
+#include "platform/testing/Waiting.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -152,13 +153,13 @@ TEST_F(PanelIconButton, HeldOnlyForTheLeftButton)
 TEST_F(PanelIconButton, HotOnlyWhileTheProgramHasTheFocus)
 {
     QTest::mouseMove(button, QPoint(20, 20));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->Hot(); }, 300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->Hot(); }, qor::testing::kWaitLimitMs));
     EXPECT_TRUE(button->HoverTimer()->isActive());
     const QImage image = shot();
     EXPECT_EQ(image.pixel(20, 0) & 0xFFFFFF, pm::ColorToRGB(pm::clBtnHighlight)) << "raised frame";
     EXPECT_EQ(image.pixel(20, 39) & 0xFFFFFF, pm::ColorToRGB(pm::clBtnShadow));
     QTest::mouseMove(&form, QPoint(190, 90));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !button->Hot(); }, 300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !button->Hot(); }, qor::testing::kWaitLimitMs));
 
     // Another program has the focus: no hot state, no frame, no timer.
     QApplication::setActiveWindow(nullptr);

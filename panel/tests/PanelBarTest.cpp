@@ -9,6 +9,7 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/SysColors.h"
+#include "platform/testing/Waiting.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -176,7 +177,7 @@ TEST_F(PanelBar, PopupMenusOpenAtTheButtonsUpperEdgeOrBelowIt)
         QWidget* button = c.mainButton ? static_cast<QWidget*>(f.MainButton) : f.Program(2).Button;
         QMenu* menu = c.mainButton ? f.pmGo : f.pmApps;
         QTest::mouseClick(button, Qt::RightButton, {}, QPoint(5, 5));
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000)) << c.file;
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, qor::testing::kWaitLimitMs)) << c.file;
         const pm::TPoint p = lowerLeft(menu);
         EXPECT_EQ(p.x, c.point.x) << c.file;
         EXPECT_EQ(p.y, c.point.y) << c.file;

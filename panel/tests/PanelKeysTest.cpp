@@ -4,6 +4,7 @@
 #include "panel/tests/PanelTestSupport.h"
 
 #include "controls/XplorBtn.h"
+#include "platform/testing/Waiting.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -133,7 +134,7 @@ TEST_F(PanelKeys, TheMenuKeyOpensAButtonsMenu)
         EXPECT_EQ(f.pmGo->activeAction(), f.mSettings->menuAction());
         EXPECT_FALSE(f.mSettings->isVisible());
         press(Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.pmGo->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.pmGo->isVisible(); }, qor::testing::kWaitLimitMs));
 
         press(Qt::Key_Right);
         press(Qt::Key_Right);
@@ -143,7 +144,7 @@ TEST_F(PanelKeys, TheMenuKeyOpensAButtonsMenu)
         EXPECT_EQ(f.SelectedProgram, 2);
         EXPECT_EQ(f.pmApps->activeAction(), f.mMoveLeft);
         press(Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.pmApps->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.pmApps->isVisible(); }, qor::testing::kWaitLimitMs));
         f.ActivateByKey();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     }

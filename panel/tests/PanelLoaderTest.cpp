@@ -11,6 +11,7 @@
 #include "platform/pm/IconHandles.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/SysColors.h"
+#include "platform/testing/Waiting.h"
 #include "platform/x11/DesktopWindows.h"
 
 #include <QFrame>
@@ -163,7 +164,7 @@ TEST_F(PanelLoader, TheMenusAreMadeAfterTheFirstPaintOrAtOnceWhenShown)
     ASSERT_EQ(form->pmGo, nullptr);
     QTest::mouseClick(form->MainButton, Qt::RightButton, {}, QPoint(5, 5));
     ASSERT_NE(form->pmGo, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return form->pmGo->isVisible(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->pmGo->isVisible(); }, qor::testing::kWaitLimitMs));
     EXPECT_EQ(form->mReload->text(), QStringLiteral("Обновить"));
     EXPECT_EQ(form->mDelete->text(), QStringLiteral("(><)  Удалить"));
     form->pmGo->hide();

@@ -8,6 +8,7 @@
 #include "controls/XplorBtn.h"
 #include "platform/pm/Geometry.h"
 #include "platform/pm/IconHandles.h"
+#include "platform/testing/Waiting.h"
 
 #include <QAction>
 #include <QCursor>
@@ -139,7 +140,7 @@ TEST_F(PanelMenu, PopUpMenusOpenAtTheirPoints)
                       {menu.bDocs, menu.pmDocs, c.docs}};
         for (const auto& p : popups) {
             click(p.button);
-            ASSERT_TRUE(QTest::qWaitFor([&p] { return p.popup->isVisible(); }, 1000)) << c.settings;
+            ASSERT_TRUE(QTest::qWaitFor([&p] { return p.popup->isVisible(); }, qor::testing::kWaitLimitMs)) << c.settings;
             EXPECT_EQ(pm::PmScreenPoint(p.popup->geometry().bottomLeft()), p.point) << c.settings;
             p.popup->hide();
         }

@@ -98,7 +98,7 @@ TEST(FolderWatch, TellsEachChangeByItsNames)
         ASSERT_TRUE(c.act(drive));
         // A change in another folder is not this watch's.
         ASSERT_TRUE(WriteFile(drive, QStringLiteral("other/elsewhere.txt")));
-        EXPECT_TRUE(RunEventsUntil([&] { return reports.names == c.names; }, 500))
+        EXPECT_TRUE(RunEventsUntil([&] { return reports.names == c.names; }))
             << QStringList(reports.names.begin(), reports.names.end()).join(u',').toStdString();
         EXPECT_TRUE(reports.gone.isEmpty());
     }
@@ -124,7 +124,7 @@ TEST(FolderWatch, TellsRenamesWithBothNames)
     ASSERT_TRUE(move("W/out.txt", "other/out.txt"));
     ASSERT_TRUE(move("other/in.txt", "W/in.txt"));
     const QSet<QString> names{"a.txt", "b.txt", "c.txt", "out.txt", "in.txt"};
-    ASSERT_TRUE(RunEventsUntil([&] { return reports.names == names; }, 1000));
+    ASSERT_TRUE(RunEventsUntil([&] { return reports.names == names; }));
     const QList<QPair<QString, QString>> renamed{{"a.txt", "b.txt"}, {"b.txt", "c.txt"}};
     EXPECT_EQ(reports.renamed, renamed);
 }
@@ -170,7 +170,7 @@ TEST(FolderWatch, TellsTheFolderGone)
         Reports reports(watch);
         ASSERT_TRUE(watch.Watch(QStringLiteral("C:\\W\\")));
         ASSERT_TRUE(c.act(drive));
-        EXPECT_TRUE(RunEventsUntil([&] { return !reports.gone.isEmpty(); }, 500));
+        EXPECT_TRUE(RunEventsUntil([&] { return !reports.gone.isEmpty(); }));
         EXPECT_EQ(reports.gone, QStringLiteral("C:\\W\\"));
         EXPECT_TRUE(watch.Folder().isEmpty());
     }
@@ -190,7 +190,7 @@ TEST(FolderWatch, FollowsOneFolderAtATime)
     ASSERT_TRUE(watch.Watch(QStringLiteral("C:\\B\\")));
     ASSERT_TRUE(WriteFile(drive, QStringLiteral("A/after.txt")));
     ASSERT_TRUE(WriteFile(drive, QStringLiteral("B/b.txt")));
-    ASSERT_TRUE(RunEventsUntil([&] { return reports.names.contains(QStringLiteral("b.txt")); }, 500));
+    ASSERT_TRUE(RunEventsUntil([&] { return reports.names.contains(QStringLiteral("b.txt")); }));
     EXPECT_EQ(reports.names, QSet<QString>{QStringLiteral("b.txt")});
 }
 

@@ -941,7 +941,7 @@ TEST_F(AddressBook, TheSessionsEndWhileAnErrorBoxWaitsClosesTheWindow)
                    errorBox = box;
                    watch.start();
                    raise(SIGTERM);
-                   EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 2000));
+                   EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, qor::testing::kWaitLimitMs));
                });
     EXPECT_EQ(otherBoxes, 0);
     EXPECT_TRUE(pm::SessionEnding());
