@@ -539,7 +539,8 @@ TEST_F(TrashFixture, TheWatchKeepsWhatItFollows)
 // A Trash that another program makes at the top of a mounted drive after the watch started
 // is followed at once, in either form (the user's own ".Trash-UID", or the user's folder in
 // a shared sticky ".Trash", there before or made too), whole at once or a folder at a time.
-// While it waits the watch makes nothing there.
+// While it waits the watch makes nothing there; once it is there, the top (and the shared
+// ".Trash") is no longer watched.
 TEST_F(TrashFixture, ADriveTrashMadeLaterIsFollowed)
 {
     QTemporaryDir media;
@@ -597,7 +598,68 @@ TEST_F(TrashFixture, ADriveTrashMadeLaterIsFollowed)
         ASSERT_EQ(::rename((stick + "/Work/a.txt").constData(), (c.trash + "/files/a.txt").constData()), 0);
         EXPECT_TRUE(RunEventsUntil([&] { return watched.count > before && watched.watch.HasEntries(); }));
         EXPECT_TRUE(watched.watch.FoldersFollowed().contains(c.trash + "/files"));
+        EXPECT_FALSE(watched.watch.FoldersFollowed().contains(stick));
+        EXPECT_FALSE(watched.watch.FoldersFollowed().contains(shared));
     }
+}
+
+// The top of a drive without a Trash can be busy: its watch tells only the coming of the
+// Trash's folders, nothing of the other entries there. A ".Trash-UID" that is a link, to a
+// full Trash elsewhere on the drive, is no Trash: neither followed nor counted; the folder
+// that replaces it is.
+TEST_F(TrashFixture, ADriveTopTellsOnlyTheTrashsComing)
+{
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    const QByteArray stick = QFile::encodeName(media.path()) + "/stick";
+    const qor::testing::ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
+    TmpfsMount mount(stick);
+    if (!mount.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+    }
+    DriveTable::RefreshMounts();
+    const Drive* drive = DriveTable::current().driveOfHostPath(HostNameFromBytes(stick));
+    ASSERT_TRUE(drive && drive->root == HostNameFromBytes(stick));
+    const QByteArray own = stick + "/.Trash-" + QByteArray::number(::geteuid());
+    const auto makeFullTrash = [&](const QByteArray& trash) {
+        for (const char* folder : {"", "/files", "/info"})
+            ASSERT_EQ(::mkdir((trash + folder).constData(), 0700), 0);
+        WriteBytes(trash + "/info/a.txt.trashinfo", TrashInfoText("a.txt", DeletedAt));
+        WriteBytes(trash + "/files/a.txt", "a");
+    };
+    makeFullTrash(stick + "/Elsewhere");
+    WatchReports watched;
+    FolderWatch* top = nullptr;
+    for (FolderWatch* watch : watched.watch.findChildren<FolderWatch*>()) {
+        if (watch->Folder() == HostNameFromBytes(stick))
+            top = watch;
+    }
+    ASSERT_TRUE(top) << "the drive's top is not followed";
+    QStringList told;
+    QObject::connect(top, &FolderWatch::Changed, [&](const FolderChanges& changes) { told += changes.Names; });
+
+    // What goes on at the top, and then a plain ".Trash" (no shared Trash, not being
+    // sticky), whose coming is told.
+    WriteBytes(stick + "/notes.txt", "n");
+    ASSERT_EQ(::mkdir((stick + "/Photos").constData(), 0700), 0);
+    ASSERT_EQ(::rename((stick + "/notes.txt").constData(), (stick + "/Photos/notes.txt").constData()), 0);
+    ASSERT_EQ(::symlink("Elsewhere", own.constData()), 0);
+    ASSERT_EQ(::mkdir((stick + "/.Trash").constData(), 0700), 0);
+    EXPECT_TRUE(RunEventsUntil([&] { return told.contains(QStringLiteral(".Trash")) && watched.count > 0; }));
+    EXPECT_EQ(told, QStringList{QStringLiteral(".Trash")});
+    EXPECT_FALSE(watched.watch.HasEntries());
+    EXPECT_TRUE(watched.watch.FoldersFollowed().contains(stick));
+    for (const QByteArray& folder : watched.watch.FoldersFollowed())
+        EXPECT_FALSE(folder.startsWith(own) || folder.startsWith(stick + "/Elsewhere")) << folder.constData();
+
+    // The link goes, a Trash of the user's own comes in its place, whole.
+    const int before = watched.count;
+    ASSERT_EQ(::unlink(own.constData()), 0);
+    makeFullTrash(stick + "/Made");
+    ASSERT_EQ(::rename((stick + "/Made").constData(), own.constData()), 0);
+    EXPECT_TRUE(RunEventsUntil([&] { return watched.count > before && watched.watch.HasEntries(); }));
+    EXPECT_TRUE(watched.watch.FoldersFollowed().contains(own + "/files"));
+    EXPECT_FALSE(watched.watch.FoldersFollowed().contains(stick));
 }
 
 // A drive's top names the user's Trash only in folders the user owns: one another user made
