@@ -11,6 +11,7 @@
 #include "platform/testing/FatStick.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
+#include "platform/testing/TmpfsMount.h"
 #include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
@@ -22,10 +23,7 @@
 
 #include <cerrno>
 #include <functional>
-#include <cstring>
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +31,7 @@ using namespace os2;
 using qor::testing::FatStick;
 using qor::testing::RunEventsUntil;
 using qor::testing::TempDrive;
+using qor::testing::PrivateTmpfsMount;
 
 namespace {
 
@@ -127,43 +126,6 @@ const TrashEntry* Find(const QList<TrashEntry>& entries, const QString& name)
     }
     return nullptr;
 }
-
-// A tmpfs mounted on a folder for as long as the object lives, in a mount namespace of the
-// test's thread alone: the other tests' processes, which read the Trash of every mounted file
-// system, never meet it or what is moved into it.
-class TmpfsMount {
-public:
-    explicit TmpfsMount(const QByteArray& point) : m_point(point)
-    {
-        ::mkdir(point.constData(), 0755);
-        m_outside = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        m_folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        m_inside = m_outside >= 0 && m_folder >= 0 && ::unshare(CLONE_NEWNS) == 0;
-        if (!m_inside || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("none", point.constData(), "tmpfs", 0, "size=1m,mode=0777") != 0)
-            m_unavailable = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~TmpfsMount()
-    {
-        if (m_unavailable.isEmpty())
-            ::umount2(m_point.constData(), MNT_DETACH);
-        // Back in the process's namespace, which sets the thread's current folder to its root.
-        if (m_inside && ::setns(m_outside, CLONE_NEWNS) == 0) {
-            [[maybe_unused]] const int back = ::fchdir(m_folder);
-        }
-        for (const int fd : {m_outside, m_folder})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    const QString& unavailable() const { return m_unavailable; }
-
-private:
-    QByteArray m_point;
-    QString m_unavailable;
-    int m_outside = -1; // the namespace the thread was in
-    int m_folder = -1;  // the thread's current folder there
-    bool m_inside = false;
-};
 
 } // namespace
 
@@ -316,7 +278,7 @@ TEST_F(TrashFixture, AnotherFileSystemHasItsTrashAtItsTop)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shared);
-        TmpfsMount mount(stick);
+        PrivateTmpfsMount mount(stick);
         if (!mount.unavailable().isEmpty()) {
             GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
         }
@@ -576,7 +538,7 @@ TEST_F(TrashFixture, ADriveTrashMadeLaterIsFollowed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        TmpfsMount mount(stick);
+        PrivateTmpfsMount mount(stick);
         if (!mount.unavailable().isEmpty()) {
             GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
         }
@@ -613,7 +575,7 @@ TEST_F(TrashFixture, ADriveTopTellsOnlyTheTrashsComing)
     ASSERT_TRUE(media.isValid());
     const QByteArray stick = QFile::encodeName(media.path()) + "/stick";
     const qor::testing::ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
-    TmpfsMount mount(stick);
+    PrivateTmpfsMount mount(stick);
     if (!mount.unavailable().isEmpty()) {
         GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
     }
