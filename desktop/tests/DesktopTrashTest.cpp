@@ -4,6 +4,7 @@
 #include "desktop/tests/FileManagerDrop.h"
 
 #include "linked-dialogs/TrashDialog.h"
+#include "platform/os/DriveTable.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Sessions.h"
 #include "platform/os/Trash.h"
@@ -12,6 +13,7 @@
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
+#include "platform/testing/TmpfsMount.h"
 #include "platform/testing/Waiting.h"
 
 #include <QAccessible>
@@ -30,6 +32,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace wex;
 using qor::testing::WhileModal;
@@ -158,9 +164,16 @@ TEST_F(DesktopTrash, AFileOrFolderDroppedOnItGoesIntoTheTrash)
 }
 
 // The Trash object follows the Trash whoever changes it: a file another program moves into
-// the Trash turns it full, and the Trash emptied by another program turns it empty.
+// the Trash turns it full, and the Trash emptied by another program turns it empty. So does
+// a file another program moves into the Trash it makes at the top of a stick.
 TEST_F(DesktopTrash, FollowsWhatOtherProgramsDoToTheTrash)
 {
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    const QByteArray stick = QFile::encodeName(media.path()) + "/stick";
+    const qor::testing::ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
+    qor::testing::PrivateTmpfsMount mount(stick);
+    os2::DriveTable::RefreshMounts();
     TMainForm& f = start();
     EXPECT_TRUE(showsEmpty());
     const QString trash = data.path() + QStringLiteral("/Trash");
@@ -181,6 +194,21 @@ TEST_F(DesktopTrash, FollowsWhatOtherProgramsDoToTheTrash)
     ASSERT_TRUE(run(QStringLiteral("rm"), {QStringLiteral("-rf"), trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}));
     EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return showsEmpty(); }));
     EXPECT_EQ(f.ObjectCount(), 2);
+
+    if (!mount.unavailable().isEmpty())
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+    const QByteArray stickTrash = stick + "/.Trash-" + QByteArray::number(::geteuid());
+    for (const char* folder : {"", "/files", "/info"})
+        ASSERT_EQ(::mkdir((stickTrash + folder).constData(), 0700), 0);
+    QFile stickRecord(QFile::decodeName(stickTrash + "/info/b.txt.trashinfo"));
+    ASSERT_TRUE(stickRecord.open(QIODevice::WriteOnly));
+    stickRecord.write(os2::TrashInfoText("b.txt", QDateTime::currentDateTime()));
+    stickRecord.close();
+    QFile stickFile(QFile::decodeName(stick + "/b.txt"));
+    ASSERT_TRUE(stickFile.open(QIODevice::WriteOnly));
+    stickFile.close();
+    ASSERT_EQ(::rename((stick + "/b.txt").constData(), (stickTrash + "/files/b.txt").constData()), 0);
+    EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return showsFull(); }));
 }
 
 // A table made before the desktop had a Trash object gets one at the first start, in a free

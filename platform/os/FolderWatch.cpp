@@ -21,6 +21,9 @@ namespace {
 constexpr uint32_t EntryEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB;
 constexpr uint32_t SelfEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
+// Of a folder where only some folders are awaited: their coming, and the change of their
+// attributes (a folder made sticky after it was made).
+constexpr uint32_t ComingEvents = IN_CREATE | IN_MOVED_TO | IN_ATTRIB;
 
 // Reads taken at one turn of the event loop: a folder filled faster than it is read leaves
 // the rest for the next turn, so that the window still paints and answers between.
@@ -72,18 +75,32 @@ bool FolderWatch::Watch(const QString& folder)
     if (m_wd >= 0 && wanted == m_folder)
         return true;
     const QString host = ToHostPath(wanted);
-    return WatchAt(host.isEmpty() ? QByteArray() : HostNameToBytes(host), wanted);
+    return WatchAt(host.isEmpty() ? QByteArray() : HostNameToBytes(host), wanted, HostFolder());
 }
 
 bool FolderWatch::WatchHostFolder(const QByteArray& hostFolder)
 {
-    const QString wanted = HostNameFromBytes(hostFolder);
-    if (m_wd >= 0 && wanted == m_folder)
-        return true;
-    return WatchAt(hostFolder, wanted);
+    return WatchHostFolder(hostFolder, HostFolder());
 }
 
-bool FolderWatch::WatchAt(const QByteArray& host, const QString& folder)
+bool FolderWatch::WatchHostFolder(const QByteArray& hostFolder, const HostFolder& how)
+{
+    const QString wanted = HostNameFromBytes(hostFolder);
+    if (m_wd >= 0 && wanted == m_folder && m_awaiting == !how.awaitedFolders.isEmpty()) {
+        AwaitFolders(how.awaitedFolders);
+        m_linksAwaited = how.linksAwaited;
+        return true;
+    }
+    return WatchAt(hostFolder, wanted, how);
+}
+
+void FolderWatch::AwaitFolders(const QList<QByteArray>& names)
+{
+    if (m_awaiting)
+        m_awaited = names;
+}
+
+bool FolderWatch::WatchAt(const QByteArray& host, const QString& folder, const HostFolder& how)
 {
     Stop();
     if (m_fd < 0) {
@@ -95,10 +112,16 @@ bool FolderWatch::WatchAt(const QByteArray& host, const QString& folder)
     }
     if (host.isEmpty())
         return false;
-    m_wd = inotify_add_watch(m_fd, host.constData(), EntryEvents | SelfEvents | IN_ONLYDIR);
+    const bool awaiting = !how.awaitedFolders.isEmpty();
+    m_wd = inotify_add_watch(m_fd, host.constData(),
+                             (awaiting ? ComingEvents : EntryEvents) | SelfEvents | IN_ONLYDIR
+                                 | (how.asItself ? IN_DONT_FOLLOW : 0));
     if (m_wd < 0)
         return false;
     m_folder = folder;
+    m_awaiting = awaiting;
+    m_awaited = how.awaitedFolders;
+    m_linksAwaited = how.linksAwaited;
     return true;
 }
 
@@ -112,6 +135,8 @@ void FolderWatch::Stop()
     m_renamed.clear();
     m_movedFrom.clear();
     m_everything = false;
+    m_awaiting = false;
+    m_awaited.clear();
     m_timer->stop();
 }
 
@@ -139,8 +164,10 @@ void FolderWatch::ReadEvents()
             }
             if (event->len == 0)
                 continue;
-            const QString name =
-                HostNameFromBytes(QByteArrayView(event->name, qsizetype(strnlen(event->name, event->len))));
+            const QByteArrayView bytes(event->name, qsizetype(strnlen(event->name, event->len)));
+            if (m_awaiting && ((!(event->mask & IN_ISDIR) && !m_linksAwaited) || !m_awaited.contains(bytes)))
+                continue;
+            const QString name = HostNameFromBytes(bytes);
             m_names.insert(name);
             if (event->mask & IN_MOVED_FROM) {
                 m_movedFrom.insert(event->cookie, name);

@@ -52,9 +52,26 @@ public:
     // followed (it is not there, or the user's watches are used up): the window then shows
     // what it read, refreshed by hand as before.
     bool Watch(const QString& folder);
+    // How a folder the host names is followed.
+    struct HostFolder {
+        // A link in the folder's place is refused, never followed: the folder is taken only
+        // as itself.
+        bool asItself = false;
+        // When any, only the coming of the folders of these names is told (made, moved in,
+        // or their attributes changed, as a sticky bit set); every other entry, and every
+        // entry that is no folder, is left at a look at its name, which suits a folder that
+        // can be busy (the top of a drive).
+        QList<QByteArray> awaitedFolders;
+        // A link of an awaited name is told too (a link that leads to the folder awaited).
+        bool linksAwaited = false;
+    };
     // The same for a folder the host names, which no drive need reach (the platform's own
     // folders, as the Trash's); Folder() then gives the host path.
     bool WatchHostFolder(const QByteArray& hostFolder);
+    bool WatchHostFolder(const QByteArray& hostFolder, const HostFolder& how);
+    // The folders awaited, changed while the folder stays followed; a watch told every
+    // change keeps telling every change.
+    void AwaitFolders(const QList<QByteArray>& names);
     void Stop();
     // The folder followed, "" for none.
     QString Folder() const { return m_folder; }
@@ -76,7 +93,7 @@ private:
     // Starts the gathering window unless one runs.
     void Gather();
     void Close();
-    bool WatchAt(const QByteArray& host, const QString& folder);
+    bool WatchAt(const QByteArray& host, const QString& folder, const HostFolder& how);
 
     int m_fd = -1;
     int m_wd = -1;
@@ -94,6 +111,10 @@ private:
     // The old names of renames whose new name has not come yet, by the system's cookie.
     QHash<uint32_t, QString> m_movedFrom;
     bool m_everything = false;
+    // The folders awaited (HostFolder::awaitedFolders); whether only they are told.
+    QList<QByteArray> m_awaited;
+    bool m_awaiting = false;
+    bool m_linksAwaited = false;
 };
 
 // Where a window goes when its folder has gone: the nearest folder above it that is there

@@ -89,18 +89,18 @@ void TrashWatch::Arm()
     // The user's Trash itself (for its going, and its folders' coming and going) and its
     // folders, or the nearest folder above it that is there, awaiting the next.
     int error = 0;
-    const auto followHome = [&](const QByteArray& folder, const QStringList& awaited) {
-        if (!Follow(before, folder, awaited) && !error)
+    const auto followHome = [&](const QByteArray& folder, const QStringList& awaited, bool asItself) {
+        if (!Follow(before, folder, awaited, asItself, !asItself) && !error)
             error = errno ? errno : ENOENT;
     };
     const QByteArray home = HomeTrashFolder();
     if (IsTrashFolderThere(home)) {
-        followHome(home, TrashFolders);
+        followHome(home, TrashFolders, true);
         // Looked for once the Trash is followed: one made after is seen coming.
         for (const QString& name : TrashFolders) {
             const QByteArray folder = home + '/' + HostNameToBytes(name);
             if (IsTrashFolderThere(folder))
-                followHome(folder, {});
+                followHome(folder, {}, true);
         }
     } else {
         QByteArray awaited = home;
@@ -110,7 +110,7 @@ void TrashWatch::Arm()
             above = above.left(above.lastIndexOf('/'));
         }
         followHome(above.isEmpty() ? QByteArray("/") : above,
-                   {HostNameFromBytes(awaited.mid(awaited.lastIndexOf('/') + 1))});
+                   {HostNameFromBytes(awaited.mid(awaited.lastIndexOf('/') + 1))}, false);
         // Made meanwhile: its making was not seen.
         if (IsTrashFolderThere(awaited))
             Schedule(true);
@@ -135,25 +135,32 @@ void TrashWatch::Arm()
             m_tops.append(trash);
     }
     for (const QByteArray& trash : std::as_const(m_tops)) {
-        if (!IsTrashFolderThere(trash) || !Follow(before, trash, TrashFolders))
+        if (!IsTrashFolderThere(trash) || !Follow(before, trash, TrashFolders, true))
             continue;
         for (const QString& name : TrashFolders) {
             const QByteArray folder = trash + '/' + HostNameToBytes(name);
             if (IsTrashFolderThere(folder))
-                Follow(before, folder, {});
+                Follow(before, folder, {}, true);
         }
     }
+    // Only while a top has no Trash: its folder (as the drive table leads to it) is told the
+    // coming of the Trash's folders alone, and the shared ".Trash" taken only as itself.
     for (const QByteArray& top : std::as_const(awaiting)) {
         const TopTrashNames names = TopTrashNamesAt(AT_FDCWD, top);
         // A top gone meanwhile comes back with the drives; the user's watches used up leave
         // the other tops unawaited.
-        if (!Follow(before, top, {HostNameFromBytes(names.own), HostNameFromBytes(names.shared)})) {
+        if (!Follow(before, top, {HostNameFromBytes(names.own), HostNameFromBytes(names.shared)}, false)) {
             if (WatchesUsedUp(errno))
                 break;
             continue;
         }
         if (names.sharedThere)
-            Follow(before, (top == "/" ? QByteArray() : top) + '/' + names.shared, {HostNameFromBytes(names.inShared)});
+            Follow(before, (top == "/" ? QByteArray() : top) + '/' + names.shared, {HostNameFromBytes(names.inShared)},
+                   true);
+        // Made, or the shared ".Trash" made sticky, between the look and the watch: its
+        // coming was not seen.
+        if (TopTrashNamesAt(AT_FDCWD, top).sharedThere != names.sharedThere || !TopTrashFolderAt(top).isEmpty())
+            Schedule(true);
     }
 
     for (auto& [folder, left] : before) {
@@ -163,25 +170,45 @@ void TrashWatch::Arm()
     }
 }
 
-bool TrashWatch::Follow(std::map<QByteArray, Followed>& before, const QByteArray& folder, const QStringList& awaited)
+bool TrashWatch::Follow(std::map<QByteArray, Followed>& before, const QByteArray& folder, const QStringList& awaited,
+                        bool asItself, bool linksAwaited)
 {
-    if (m_followed.count(folder)) {
-        m_followed[folder].awaited += awaited;
+    QList<QByteArray> awaitedFolders;
+    for (const QString& name : awaited)
+        awaitedFolders.append(HostNameToBytes(name));
+    const auto already = m_followed.find(folder);
+    if (already != m_followed.end()) {
+        // Followed twice over (a folder above the user's Trash that is a drive's top): a
+        // watch told every change already tells what is awaited.
+        if (!already->second.awaited.isEmpty() && !awaited.isEmpty()) {
+            already->second.awaited += awaited;
+            QList<QByteArray> all;
+            for (const QString& name : std::as_const(already->second.awaited))
+                all.append(HostNameToBytes(name));
+            already->second.watch->AwaitFolders(all);
+        }
         return true;
     }
     struct stat st;
-    if (::stat(folder.constData(), &st) != 0)
+    if ((asItself ? ::lstat(folder.constData(), &st) : ::stat(folder.constData(), &st)) != 0)
         return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
     // The same folder keeps its watch; another made in the place of one followed gets its own.
     const auto kept = before.find(folder);
-    if (kept != before.end() && kept->second.device == st.st_dev && kept->second.inode == st.st_ino) {
+    if (kept != before.end() && kept->second.device == st.st_dev && kept->second.inode == st.st_ino
+        && kept->second.asItself == asItself && kept->second.linksAwaited == linksAwaited
+        && kept->second.awaited.isEmpty() == awaited.isEmpty()) {
         kept->second.awaited = awaited;
+        kept->second.watch->AwaitFolders(awaitedFolders);
         m_followed.insert(before.extract(kept));
         return true;
     }
 
     auto* watch = new FolderWatch(this);
-    if (!watch->WatchHostFolder(folder)) {
+    if (!watch->WatchHostFolder(folder, {asItself, awaitedFolders, linksAwaited})) {
         const int error = errno;
         delete watch;
         errno = error;
@@ -198,7 +225,7 @@ bool TrashWatch::Follow(std::map<QByteArray, Followed>& before, const QByteArray
         }
         Schedule(true);
     });
-    m_followed[folder] = Followed{watch, st.st_dev, st.st_ino, awaited};
+    m_followed[folder] = Followed{watch, st.st_dev, st.st_ino, awaited, asItself, linksAwaited};
     return true;
 }
 
@@ -208,8 +235,9 @@ void TrashWatch::Changes(const QByteArray& folder, const FolderChanges& changes)
     if (followed == m_followed.end())
         return;
     const QStringList& awaited = followed->second.awaited;
-    // Above the Trash, and in the Trash folder itself, only the coming and going of what is
-    // awaited counts: the folders there change for other reasons.
+    // Above the Trash, at a drive's top and in the Trash folder itself, only the coming of
+    // what is awaited counts (the watch tells nothing else): the folders there change for
+    // other reasons.
     if (awaited.isEmpty()) {
         Schedule(false);
         return;

@@ -10,8 +10,12 @@
 // followed until it comes. The Trashes of the file systems are looked for again only when
 // the drives change (or when asked); at the top of each drive's file system that has no
 // Trash yet, its making by another program is awaited, after every Trash there is has its
-// watch and never past the user's limit of watches. Each folder keeps its watch for as
-// long as it is followed, and only the folders that come or go change.
+// watch and never past the user's limit of watches. Such a top can be busy: its watch tells
+// only the coming of the folders a Trash there goes by, nothing else, and goes once the
+// Trash is there. The Trashes and their folders are taken only as themselves: a link in
+// their place (which another user may have put there) is neither followed nor watched.
+// Each folder keeps its watch for as long as it is followed, and only the folders that come
+// or go change.
 
 #include <QByteArray>
 #include <QList>
@@ -51,9 +55,13 @@ private:
         FolderWatch* watch = nullptr;
         dev_t device = 0;
         ino_t inode = 0;
-        // The names whose change means the Trashes must be followed anew; none: every
-        // change of the folder's entries is reported.
+        // The names of the folders whose coming means the Trashes must be followed anew,
+        // only they told; none: every change of the folder's entries is reported.
         QStringList awaited;
+        // Taken as itself, never through a link (the Trash and its folders).
+        bool asItself = false;
+        // A link of an awaited name is told too (above the user's Trash, where links lead).
+        bool linksAwaited = false;
     };
 
     // Follows the Trashes there are now: the folders followed before and still wanted keep
@@ -62,7 +70,8 @@ private:
     // The Trashes of the mounted file systems and the drives' tops, read again.
     void ReadDrives();
     // False when the folder cannot be followed.
-    bool Follow(std::map<QByteArray, Followed>& before, const QByteArray& folder, const QStringList& awaited);
+    bool Follow(std::map<QByteArray, Followed>& before, const QByteArray& folder, const QStringList& awaited,
+                bool asItself, bool linksAwaited = false);
     void Changes(const QByteArray& folder, const FolderChanges& changes);
     // Emits Changed from the event loop, following the Trashes anew first when `rearm`.
     void Schedule(bool rearm);

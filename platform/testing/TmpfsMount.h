@@ -7,7 +7,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qor::testing {
 
@@ -38,6 +42,47 @@ private:
     QByteArray m_point;
     bool m_mounted = false;
     QString m_unavailable;
+};
+
+// A tmpfs mounted on a folder (made if missing) for as long as the object lives, in a mount
+// namespace of the test's thread alone: the other tests' processes, which read the Trash of
+// every mounted file system, never meet it or what is moved into it.
+class PrivateTmpfsMount {
+public:
+    explicit PrivateTmpfsMount(const QByteArray& point) : m_point(point)
+    {
+        ::mkdir(point.constData(), 0755);
+        m_outside = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        m_folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        m_inside = m_outside >= 0 && m_folder >= 0 && ::unshare(CLONE_NEWNS) == 0;
+        if (!m_inside || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("none", point.constData(), "tmpfs", 0, "size=1m,mode=0777") != 0)
+            m_unavailable = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~PrivateTmpfsMount()
+    {
+        if (m_unavailable.isEmpty())
+            ::umount2(m_point.constData(), MNT_DETACH);
+        // Back in the process's namespace, which sets the thread's current folder to its root.
+        if (m_inside && ::setns(m_outside, CLONE_NEWNS) == 0) {
+            [[maybe_unused]] const int back = ::fchdir(m_folder);
+        }
+        for (const int fd : {m_outside, m_folder})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    PrivateTmpfsMount(const PrivateTmpfsMount&) = delete;
+    PrivateTmpfsMount& operator=(const PrivateTmpfsMount&) = delete;
+
+    // Why there is no mount, for the test's skip; empty when mounted.
+    const QString& unavailable() const { return m_unavailable; }
+
+private:
+    QByteArray m_point;
+    QString m_unavailable;
+    int m_outside = -1; // the namespace the thread was in
+    int m_folder = -1;  // the thread's current folder there
+    bool m_inside = false;
 };
 
 } // namespace qor::testing

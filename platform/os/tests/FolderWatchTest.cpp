@@ -203,6 +203,38 @@ TEST(FolderWatch, RefusesAMissingFolder)
     EXPECT_TRUE(watch.Folder().isEmpty());
 }
 
+// Asked, a watch takes a folder only as itself (a link in its place is refused) and tells
+// only the coming of the folders awaited, and of links of their names where links are
+// awaited too: nothing of the other entries of a busy folder.
+TEST(FolderWatch, TellsOnlyTheFoldersAwaitedWhenAsked)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("W"));
+    const QByteArray link = HostBytes(drive, QStringLiteral("L"));
+    ASSERT_EQ(::symlink("W", link.constData()), 0);
+    FolderWatch refused;
+    EXPECT_FALSE(refused.WatchHostFolder(link, {true, {"A"}, false}));
+    EXPECT_TRUE(refused.WatchHostFolder(HostBytes(drive, QStringLiteral("W")), {true, {"A"}, false}));
+
+    for (const bool linksAwaited : {false, true}) {
+        SCOPED_TRACE(linksAwaited ? "links awaited" : "folders only");
+        const QString top = linksAwaited ? QStringLiteral("T2") : QStringLiteral("T1");
+        drive.mkdir(top);
+        FolderWatch watch;
+        Reports reports(watch);
+        ASSERT_TRUE(watch.WatchHostFolder(HostBytes(drive, top), {true, {"A", "Z"}, linksAwaited}));
+        ASSERT_TRUE(WriteFile(drive, top + QStringLiteral("/x")));
+        ASSERT_TRUE(WriteFile(drive, top + QStringLiteral("/Z.txt")));
+        drive.mkdir(top + QStringLiteral("/B"));
+        ASSERT_EQ(::symlink("B", HostBytes(drive, top + QStringLiteral("/A")).constData()), 0);
+        drive.mkdir(top + QStringLiteral("/Z"));
+        ASSERT_TRUE(RunEventsUntil([&] { return reports.names.contains(QStringLiteral("Z")); }));
+        const QSet<QString> told = linksAwaited ? QSet<QString>{QStringLiteral("A"), QStringLiteral("Z")}
+                                                : QSet<QString>{QStringLiteral("Z")};
+        EXPECT_EQ(reports.names, told);
+    }
+}
+
 // Changes lost by the system (its queue overflowed) ask for the folder to be read whole.
 TEST(FolderWatch, AsksForAWholeReadWhenChangesWereLost)
 {

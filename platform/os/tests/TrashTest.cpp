@@ -11,6 +11,7 @@
 #include "platform/testing/FatStick.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
+#include "platform/testing/TmpfsMount.h"
 #include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
@@ -22,10 +23,7 @@
 
 #include <cerrno>
 #include <functional>
-#include <cstring>
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +31,7 @@ using namespace os2;
 using qor::testing::FatStick;
 using qor::testing::RunEventsUntil;
 using qor::testing::TempDrive;
+using qor::testing::PrivateTmpfsMount;
 
 namespace {
 
@@ -127,43 +126,6 @@ const TrashEntry* Find(const QList<TrashEntry>& entries, const QString& name)
     }
     return nullptr;
 }
-
-// A tmpfs mounted on a folder for as long as the object lives, in a mount namespace of the
-// test's thread alone: the other tests' processes, which read the Trash of every mounted file
-// system, never meet it or what is moved into it.
-class TmpfsMount {
-public:
-    explicit TmpfsMount(const QByteArray& point) : m_point(point)
-    {
-        ::mkdir(point.constData(), 0755);
-        m_outside = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        m_folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        m_inside = m_outside >= 0 && m_folder >= 0 && ::unshare(CLONE_NEWNS) == 0;
-        if (!m_inside || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("none", point.constData(), "tmpfs", 0, "size=1m,mode=0777") != 0)
-            m_unavailable = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~TmpfsMount()
-    {
-        if (m_unavailable.isEmpty())
-            ::umount2(m_point.constData(), MNT_DETACH);
-        // Back in the process's namespace, which sets the thread's current folder to its root.
-        if (m_inside && ::setns(m_outside, CLONE_NEWNS) == 0) {
-            [[maybe_unused]] const int back = ::fchdir(m_folder);
-        }
-        for (const int fd : {m_outside, m_folder})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    const QString& unavailable() const { return m_unavailable; }
-
-private:
-    QByteArray m_point;
-    QString m_unavailable;
-    int m_outside = -1; // the namespace the thread was in
-    int m_folder = -1;  // the thread's current folder there
-    bool m_inside = false;
-};
 
 } // namespace
 
@@ -316,7 +278,7 @@ TEST_F(TrashFixture, AnotherFileSystemHasItsTrashAtItsTop)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shared);
-        TmpfsMount mount(stick);
+        PrivateTmpfsMount mount(stick);
         if (!mount.unavailable().isEmpty()) {
             GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
         }
@@ -539,7 +501,8 @@ TEST_F(TrashFixture, TheWatchKeepsWhatItFollows)
 // A Trash that another program makes at the top of a mounted drive after the watch started
 // is followed at once, in either form (the user's own ".Trash-UID", or the user's folder in
 // a shared sticky ".Trash", there before or made too), whole at once or a folder at a time.
-// While it waits the watch makes nothing there.
+// While it waits the watch makes nothing there; once it is there, the top (and the shared
+// ".Trash") is no longer watched.
 TEST_F(TrashFixture, ADriveTrashMadeLaterIsFollowed)
 {
     QTemporaryDir media;
@@ -575,7 +538,7 @@ TEST_F(TrashFixture, ADriveTrashMadeLaterIsFollowed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        TmpfsMount mount(stick);
+        PrivateTmpfsMount mount(stick);
         if (!mount.unavailable().isEmpty()) {
             GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
         }
@@ -597,7 +560,68 @@ TEST_F(TrashFixture, ADriveTrashMadeLaterIsFollowed)
         ASSERT_EQ(::rename((stick + "/Work/a.txt").constData(), (c.trash + "/files/a.txt").constData()), 0);
         EXPECT_TRUE(RunEventsUntil([&] { return watched.count > before && watched.watch.HasEntries(); }));
         EXPECT_TRUE(watched.watch.FoldersFollowed().contains(c.trash + "/files"));
+        EXPECT_FALSE(watched.watch.FoldersFollowed().contains(stick));
+        EXPECT_FALSE(watched.watch.FoldersFollowed().contains(shared));
     }
+}
+
+// The top of a drive without a Trash can be busy: its watch tells only the coming of the
+// Trash's folders, nothing of the other entries there. A ".Trash-UID" that is a link, to a
+// full Trash elsewhere on the drive, is no Trash: neither followed nor counted; the folder
+// that replaces it is.
+TEST_F(TrashFixture, ADriveTopTellsOnlyTheTrashsComing)
+{
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    const QByteArray stick = QFile::encodeName(media.path()) + "/stick";
+    const qor::testing::ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
+    PrivateTmpfsMount mount(stick);
+    if (!mount.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+    }
+    DriveTable::RefreshMounts();
+    const Drive* drive = DriveTable::current().driveOfHostPath(HostNameFromBytes(stick));
+    ASSERT_TRUE(drive && drive->root == HostNameFromBytes(stick));
+    const QByteArray own = stick + "/.Trash-" + QByteArray::number(::geteuid());
+    const auto makeFullTrash = [&](const QByteArray& trash) {
+        for (const char* folder : {"", "/files", "/info"})
+            ASSERT_EQ(::mkdir((trash + folder).constData(), 0700), 0);
+        WriteBytes(trash + "/info/a.txt.trashinfo", TrashInfoText("a.txt", DeletedAt));
+        WriteBytes(trash + "/files/a.txt", "a");
+    };
+    makeFullTrash(stick + "/Elsewhere");
+    WatchReports watched;
+    FolderWatch* top = nullptr;
+    for (FolderWatch* watch : watched.watch.findChildren<FolderWatch*>()) {
+        if (watch->Folder() == HostNameFromBytes(stick))
+            top = watch;
+    }
+    ASSERT_TRUE(top) << "the drive's top is not followed";
+    QStringList told;
+    QObject::connect(top, &FolderWatch::Changed, [&](const FolderChanges& changes) { told += changes.Names; });
+
+    // What goes on at the top, and then a plain ".Trash" (no shared Trash, not being
+    // sticky), whose coming is told.
+    WriteBytes(stick + "/notes.txt", "n");
+    ASSERT_EQ(::mkdir((stick + "/Photos").constData(), 0700), 0);
+    ASSERT_EQ(::rename((stick + "/notes.txt").constData(), (stick + "/Photos/notes.txt").constData()), 0);
+    ASSERT_EQ(::symlink("Elsewhere", own.constData()), 0);
+    ASSERT_EQ(::mkdir((stick + "/.Trash").constData(), 0700), 0);
+    EXPECT_TRUE(RunEventsUntil([&] { return told.contains(QStringLiteral(".Trash")) && watched.count > 0; }));
+    EXPECT_EQ(told, QStringList{QStringLiteral(".Trash")});
+    EXPECT_FALSE(watched.watch.HasEntries());
+    EXPECT_TRUE(watched.watch.FoldersFollowed().contains(stick));
+    for (const QByteArray& folder : watched.watch.FoldersFollowed())
+        EXPECT_FALSE(folder.startsWith(own) || folder.startsWith(stick + "/Elsewhere")) << folder.constData();
+
+    // The link goes, a Trash of the user's own comes in its place, whole.
+    const int before = watched.count;
+    ASSERT_EQ(::unlink(own.constData()), 0);
+    makeFullTrash(stick + "/Made");
+    ASSERT_EQ(::rename((stick + "/Made").constData(), own.constData()), 0);
+    EXPECT_TRUE(RunEventsUntil([&] { return watched.count > before && watched.watch.HasEntries(); }));
+    EXPECT_TRUE(watched.watch.FoldersFollowed().contains(own + "/files"));
+    EXPECT_FALSE(watched.watch.FoldersFollowed().contains(stick));
 }
 
 // A drive's top names the user's Trash only in folders the user owns: one another user made
