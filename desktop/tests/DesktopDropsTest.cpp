@@ -356,7 +356,8 @@ TEST_F(DesktopDrops, TheRefreshPaintsEveryIconAndCaption)
                 progsWithOneProgram + "\r\nAPP\r\nSecond\r\nnone.ico\r\n300\r\n50\r\nd:\\two.exe\r\nd:\\\r\n\r\n0");
     TMainForm& f = start();
     ASSERT_EQ(f.ObjectCount(), 2);
-    QTest::qWait(50);
+    // What the start left to paint is painted now: the log holds the refresh's own paints.
+    f.repaint();
     struct PaintLog : QObject {
         QRegion painted;
         int paints = 0;
@@ -381,7 +382,7 @@ TEST_F(DesktopDrops, TheRefreshPaintsEveryIconAndCaption)
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"), DesktopProgsHeader);
     form.reset();
     TMainForm& empty = start();
-    QTest::qWait(50);
+    empty.repaint();
     log.paints = 0;
     empty.installEventFilter(&log);
     empty.mRefresh->trigger();

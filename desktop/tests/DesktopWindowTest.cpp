@@ -299,8 +299,8 @@ TEST_F(Desktop, ASessionEndDuringTheLogonStartsNothingMore)
         QStringLiteral("C:\\qor\\"));
     current = form.get();
     form->show();
-    QTest::qWait(50);
-    EXPECT_FALSE(form->isVisible());
+    // The start-up runs once the show has been handled, and the logon closes the desktop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, qor::testing::kWaitLimitMs));
     EXPECT_FALSE(form->LoggedIn);
     EXPECT_FALSE(form->StartupDone());
     EXPECT_TRUE(recorded.starts.isEmpty());
@@ -424,7 +424,8 @@ TEST_F(Desktop, TheCloseSavesOnlyWhenLoggedOn)
     current = form.get();
     form->show();
     EXPECT_TRUE(form->close()); // before the start-up steps ran
-    QTest::qWait(20);
+    // The start-up, queued by the show, runs now on the closed desktop.
+    QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall);
     EXPECT_FALSE(form->LoggedIn);
     EXPECT_FALSE(form->StartupDone());
     EXPECT_EQ(file("qor/QORConf/desktop.progs"), twoObjects);
