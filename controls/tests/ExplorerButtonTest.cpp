@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qor;
@@ -144,7 +145,8 @@ TEST_F(ExplorerButtonTest, HeldButtonStaysHotUntilReleasedAndTheTimerFindsThePoi
     Hover();
     QTest::mousePress(button, Qt::LeftButton, {}, centre);
     QTest::mouseMove(button, outside);
-    QTest::qWait(120); // a few ticks
+    QSignalSpy ticks(button->HoverTimer(), &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2; }, kWaitLimitMs));
     EXPECT_TRUE(button->Hot());
     EXPECT_TRUE(button->HoverTimer()->isActive());
     QTest::mouseRelease(button, Qt::LeftButton, {}, outside);

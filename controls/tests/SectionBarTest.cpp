@@ -271,7 +271,7 @@ TEST(SectionBar, BarThatIsNotFlatStaysHotAfterThePointerLeaves)
     EXPECT_EQ(f.bar->HotSection(), f.Section(2));
     EXPECT_FALSE(f.bar->HoverTimer()->isActive());
     QTest::mouseMove(&f.form, QPoint(150, 70));
-    QTest::qWait(150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.bar->underMouse(); }, qor::testing::kWaitLimitMs));
     EXPECT_EQ(f.bar->HotSection(), f.Section(2));
 }
 

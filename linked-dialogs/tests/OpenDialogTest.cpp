@@ -513,7 +513,9 @@ TEST_F(OpenDialog, F5RereadsAndF7AsksOnceWhateverHasTheFocus)
         });
         Focus(dlg->EDPATH);
         PressKey(dlg, Qt::Key_F7);
-        QTest::qWait(50);
+        // Whatever the key set off has run: a second prompt would have come.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     });
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(script.pending(), 0);
