@@ -91,7 +91,9 @@ TEST_F(LogonForms, TheLogonFormChecksNameAndPassword)
         bool loggedIn = false;
         TLogonForm form(loggedIn);
         form.show();
-        QTest::qWait(10);
+        // What the show set off has run (a logon with nothing to ask closes the form then).
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         ASSERT_TRUE(form.isVisible());
         const QString password = c.password ? QString::fromLatin1(c.password) : form.LogonPassword;
         logOn(form, QString::fromLatin1(c.name), password);
@@ -111,7 +113,9 @@ TEST_F(LogonForms, TheLogonFormKeepsItsMessagesAndNeverShowsTheStoredLine)
         bool loggedIn = false;
         TLogonForm form(loggedIn);
         form.show();
-        QTest::qWait(10);
+        // What the show set off has run (a logon with nothing to ask closes the form then).
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         EXPECT_TRUE(form.isVisible());
         EXPECT_FALSE(loggedIn);
         EXPECT_EQ(form.labTopMsg->text(), QStringLiteral("Wellcome User"));

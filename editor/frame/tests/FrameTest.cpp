@@ -16,6 +16,7 @@
 #include "platform/pm/PmFonts.h"
 #include "platform/testing/FormLayoutCheck.h"
 #include "platform/testing/SystemFontMatch.h"
+#include "platform/testing/Waiting.h"
 
 #include "controls/qorFileBox.h"
 
@@ -353,7 +354,7 @@ TEST_F(FrameTest, NewThenSaveAsksForANameOnceAndSaveAsAsksBeforeOverwriting)
 
     // Without a window both do nothing.
     f.CLOSEALLONCLICK();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Windows().isEmpty(); }, qor::testing::kWaitLimitMs));
     WithoutModal([&] {
         f.mSave->trigger();
         f.mSaveas->trigger();
@@ -461,10 +462,8 @@ TEST_F(FrameTest, OpeningSaysWhatItChangedAndClosingWithNoKeepsTheFile)
         {
             const BoxAnswer no("Button1", &question);
             f.mClose->trigger();
-            for (int i = 0; i < 100 && !Windows().isEmpty(); ++i)
-                QTest::qWait(10);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Windows().isEmpty(); }, qor::testing::kWaitLimitMs));
         }
-        EXPECT_TRUE(Windows().isEmpty());
         // Nothing changed asks nothing.
         EXPECT_TRUE(question.isEmpty()) << question.toStdString();
         EXPECT_EQ(drive.read(QStringLiteral("T/MIX.TXT")), bytes);
@@ -557,11 +556,9 @@ TEST_F(FrameTest, TileCascadeNextAndPrevious)
 
     // Close takes the active window; Close all the rest.
     f.mClose->trigger();
-    QTest::qWait(10);
-    EXPECT_EQ(Windows().size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Windows().size() == 2; }, qor::testing::kWaitLimitMs)) << Windows().size();
     f.mCloseall->trigger();
-    QTest::qWait(10);
-    EXPECT_TRUE(Windows().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Windows().isEmpty(); }, qor::testing::kWaitLimitMs)) << Windows().size();
     WithoutModal([&] {
         f.mNext->trigger();
         f.mClose->trigger();
@@ -579,8 +576,7 @@ TEST_F(FrameTest, CloseAllKeepsAWindowWhoseSaveQuestionIsCancelled)
         EXPECT_EQ(modal->objectName(), QStringLiteral("MessageBox"));
         Click(Child<QPushButton>(modal, "Button3")); // Cancel
     });
-    QTest::qWait(10);
-    ASSERT_EQ(Windows().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Windows().size() == 1; }, qor::testing::kWaitLimitMs)) << Windows().size();
     EXPECT_EQ(Windows().front(), changed);
 }
 
@@ -924,9 +920,7 @@ TEST_F(FrameTest, ReplaceAllSurvivesTheWindowBeingClosedMeanwhile)
     QTimer::singleShot(0, TForm1::SubWindowOf(editor), &QWidget::close);
     f.mSearchAgain->trigger();
     EXPECT_FALSE(editor.isNull());
-    for (int i = 0; i < 200 && editor; ++i)
-        QTest::qWait(10);
-    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, qor::testing::kWaitLimitMs));
     EXPECT_TRUE(Windows().isEmpty());
     // It stopped at the close: most of the text was still to be replaced.
     EXPECT_GT(left, 700);
