@@ -3,6 +3,7 @@
 #include "dialogs-library/tests/ServicesTestSupport.h"
 
 #include "dialogs-library/ShutdownDialog.h"
+#include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -202,13 +203,14 @@ TEST_F(ShutdownDialog, ThePowerToolCarriesOutTheChoiceOnASimulatedMachine)
         Run(c.choice);
         // The tool runs on its own; its simulated countdowns take no time.
         QByteArray written;
-        for (int i = 0; i < 500 && !written.endsWith("close\n"); ++i) {
-            QTest::qWait(20);
-            QFile f(log);
-            if (f.open(QIODevice::ReadOnly))
-                written = f.readAll();
-        }
-        ASSERT_TRUE(written.endsWith("close\n")) << written.toStdString();
+        const bool closed = QTest::qWaitFor(
+            [&] {
+                QFile f(log);
+                written = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                return written.endsWith("close\n");
+            },
+            qor::testing::kWaitLimitMs);
+        ASSERT_TRUE(closed) << written.toStdString();
         EXPECT_EQ(written.contains(c.shutdown.isEmpty() ? QByteArray("shutdown") : c.shutdown), !c.shutdown.isEmpty());
         EXPECT_TRUE(written.contains("in " + c.state)) << written.toStdString();
     }

@@ -2,6 +2,7 @@
 #include "dialogs-library/tests/ServicesTestSupport.h"
 
 #include "dialogs-library/MenuConversionDialog.h"
+#include "platform/testing/Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,9 +89,7 @@ TEST_F(Wps2Qor, ConvertCannotStartASecondRunWhileOneIsAlive)
         QTest::keyClick(f->bConvert, Qt::Key_Return);
         f->bConvertOnClick();
         QFile(folder + QStringLiteral("/done")).open(QIODevice::WriteOnly);
-        for (int i = 0; i < 500 && !f->bConvert->isEnabled(); ++i)
-            QTest::qWait(20);
-        EXPECT_TRUE(f->bConvert->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([f] { return f->bConvert->isEnabled(); }, qor::testing::kWaitLimitMs));
         QTest::keyClick(f->bConvert, Qt::Key_Escape);
     });
     QFile runs(folder + QStringLiteral("/runs.txt"));
