@@ -3,9 +3,9 @@
 #include "platform/os/Sessions.h"
 #include "platform/os/SystemActions.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -260,7 +260,7 @@ TEST_F(Sessions, RealStartPassesArgumentsFolderAndHints)
     ASSERT_EQ(DosStartSession(&d, &session, &pid), NO_ERROR);
     EXPECT_GT(session, 0u);
     int exitCode = -2;
-    ASSERT_TRUE(WaitForSession(pid, 10000, &exitCode));
+    ASSERT_TRUE(WaitForSession(pid, qor::testing::kWaitLimitMs, &exitCode));
     EXPECT_EQ(exitCode, 0);
     QMap<QString, QStringList> report = readReport(out);
     EXPECT_EQ(report.value(QStringLiteral("cwd")), QStringList{drive.host(QStringLiteral("work"))});
@@ -274,10 +274,8 @@ TEST_F(Sessions, RealStartPassesArgumentsFolderAndHints)
     STARTDATA i = request(name, QString());
     i.Environment = QStringLiteral("QOR_PROBE_OUT=") + out2;
     ASSERT_EQ(DosStartSession(&i, nullptr, &pid), NO_ERROR);
-    ASSERT_TRUE(WaitForSession(pid, 10000));
-    QDeadlineTimer deadline(5000);
-    while (readReport(out2).isEmpty() && !deadline.hasExpired())
-        QThread::msleep(20);
+    ASSERT_TRUE(WaitForSession(pid, qor::testing::kWaitLimitMs));
+    EXPECT_TRUE(qor::testing::WaitUntil([&] { return !readReport(out2).isEmpty(); }));
     report = readReport(out2);
     EXPECT_EQ(report.value(QStringLiteral("cwd")), QStringList{QDir::currentPath()});
     EXPECT_TRUE(report.value(QStringLiteral("arg")).isEmpty());
@@ -299,7 +297,7 @@ TEST_F(Sessions, AChildSessionIsEnded)
     EXPECT_FALSE(WaitForSession(pid, 0));
     EXPECT_EQ(DosKillProcess(DKP_PROCESS, pid), NO_ERROR);
     int exitCode = 0;
-    ASSERT_TRUE(WaitForSession(pid, 10000, &exitCode)) << "the ended session was not collected";
+    ASSERT_TRUE(WaitForSession(pid, qor::testing::kWaitLimitMs, &exitCode)) << "the ended session was not collected";
     EXPECT_EQ(exitCode, -1);
     EXPECT_EQ(DosKillProcess(DKP_PROCESS, pid), ERROR_INVALID_PROCID);
     EXPECT_EQ(DosKillProcess(DKP_PROCESS, 0), ERROR_INVALID_PROCID);
@@ -342,7 +340,7 @@ TEST_F(Sessions, OutsideProgramsRunForReal)
     d.Related = SSF_RELATED_CHILD;
     ULONG pid = 0;
     ASSERT_EQ(DosStartSession(&d, nullptr, &pid), NO_ERROR);
-    ASSERT_TRUE(WaitForSession(pid, 10000));
+    ASSERT_TRUE(WaitForSession(pid, qor::testing::kWaitLimitMs));
     EXPECT_EQ(drive.read(QStringLiteral("made.txt")), QByteArray("made\n"));
 
     // The form the file manager starts scripts with: every argument arrives as it was given.
@@ -353,7 +351,7 @@ TEST_F(Sessions, OutsideProgramsRunForReal)
     STARTDATA script = request(QStringLiteral("cmd.exe"), *inputs);
     script.Related = SSF_RELATED_CHILD;
     ASSERT_EQ(DosStartSession(&script, nullptr, &pid), NO_ERROR);
-    ASSERT_TRUE(WaitForSession(pid, 10000));
+    ASSERT_TRUE(WaitForSession(pid, qor::testing::kWaitLimitMs));
     EXPECT_EQ(QString::fromUtf8(drive.read(QStringLiteral("args.txt"))),
               "[two  blanks][][say \"hi\"][" + drive.host(QStringLiteral("My Apps")) + "]");
 
