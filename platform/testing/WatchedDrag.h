@@ -21,9 +21,11 @@ enum class DragSign {
 };
 
 // Presses at `from` and moves in small steps past the drag distance, until the sign shows
-// that the drag has begun; moves to `to` in steps, then two pixels down and right of it (a
-// move more over the target), and lets go there. Then it waits for the drag's end: nothing
-// holds the pointer any more (XdndSelection), or the cursor from before the press is back
+// that the drag has begun; moves to `to` in steps, then two pixels down and right of it, and
+// lets go there: for an X drag and drop once the source has told the target of that point
+// and the target has answered (the server's RECORD extension shows their messages). Then it
+// waits for the drag's end: the target has finished the drop, or the source has told it that
+// the drag left (a drop refused) (XdndSelection); the cursor from before the press is back
 // (OwnCursor). Each step is one xdotool call, which returns once the server has it; a wait
 // with no sign moves again by a pixel after a while that doubles. Every wait ends at the
 // suite's wait limit. The environment's DISPLAY names the server. Fails naming the step
