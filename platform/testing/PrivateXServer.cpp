@@ -253,28 +253,6 @@ void ExpectProbePassed(const PrivateXServer::ProbeRun& run, std::initializer_lis
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
 }
 
-QStringList DragGesture(QPoint from, QPoint to, const QStringList& keys)
-{
-    const auto number = [](int n) { return QString::number(n); };
-    const QString sleep = QStringLiteral("sleep");
-    const QString pause = QStringLiteral("0.3");
-    QStringList gesture{QStringLiteral("mousemove"), number(from.x()), number(from.y()), sleep, pause,
-                        QStringLiteral("mousedown"), QStringLiteral("1")};
-    for (int step = 1; step <= 8; ++step) {
-        const QPoint p = from + (to - from) * step / 8;
-        gesture << sleep << QStringLiteral("0.15") << QStringLiteral("mousemove") << number(p.x())
-                << number(p.y() + (step == 8 ? 0 : 3));
-    }
-    gesture << sleep << pause;
-    for (const QString& key : keys)
-        gesture << QStringLiteral("keydown") << key;
-    gesture << sleep << pause << QStringLiteral("mousemove") << number(to.x() + 2) << number(to.y() + 2) << sleep
-            << pause << QStringLiteral("mouseup") << QStringLiteral("1") << sleep << pause;
-    for (qsizetype i = keys.size() - 1; i >= 0; --i)
-        gesture << QStringLiteral("keyup") << keys[i];
-    return gesture;
-}
-
 namespace {
 
 // The n-th point (n >= 1) beside a step's first that the step moves to while its report does

@@ -92,6 +92,8 @@ public:
     // "Shift_L") pressed and a move beside it, until the receiver has handled a move there
     // with those keys; the release, and once the receiver has been given the drop (when it
     // takes one there), the keys let go. Fails naming the step whose state did not come.
+    // Programs that report nothing of a drag (the installed session's) are dragged between
+    // with WatchedDrag (WatchedDrag.h).
     ::testing::AssertionResult DragBetweenProbes(RunningProbe& sender, RunningProbe& receiver, QPoint from, QPoint to,
                                                  const QStringList& keys = {}) const;
 
@@ -138,13 +140,6 @@ private:
 
     void readLines();
 };
-
-// xdotool's arguments for a drag with the left button from `from` to `to`: a press, a move
-// past the drag distance and across in steps, the keys (xdotool's names, "Shift_L") pressed
-// before the last move, the release, then the keys let go, with pauses at the pace of a hand
-// between them. For programs that report nothing of a drag (the installed session's); between
-// probes that do, PrivateXServer::DragBetweenProbes waits for each step instead.
-QStringList DragGesture(QPoint from, QPoint to, const QStringList& keys = {});
 
 // Every named check of a probe passed, and the probe ended with 0.
 void ExpectProbePassed(const PrivateXServer::ProbeRun& run, std::initializer_list<const char*> checks);

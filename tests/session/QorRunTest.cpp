@@ -11,6 +11,7 @@
 #include "platform/testing/PrivateXServer.h"
 #include "platform/testing/Processes.h"
 #include "platform/testing/TestEnvironment.h"
+#include "platform/testing/WatchedDrag.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -172,7 +173,7 @@ void QorRun::runEndedBy(SessionEnd end)
                                          [](const wex::TDesktopObjectRecord& o) { return o.FileName == u"editor"; });
         ASSERT_NE(editor, objects.end());
         const QRect oldPlace(editor->X, editor->Y, 32, 32);
-        nested.xdotool(DragGesture(oldPlace.center(), target));
+        ASSERT_TRUE(WatchedDrag(nested.env, oldPlace.center(), target, DragSign::OwnCursor));
         const QString shot = root.filePath(QStringLiteral("screen.png"));
         ASSERT_TRUE(WaitUntil([&] {
             const PrivateXServer::ProbeRun taken = server.RunProbe(nested.env, QStringLiteral("session-screenshot"), {shot});

@@ -539,9 +539,14 @@ void SessionDriver::DoubleClick(QPoint at) const
                                      QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 }
 
-void SessionDriver::Drag(QPoint from, QPoint to) const
+::testing::AssertionResult SessionDriver::Drag(QPoint from, QPoint to) const
 {
-    tool(QStringLiteral("xdotool"), DragGesture(from, to));
+    return WatchedDrag(m_server.Environment(), from, to, DragSign::XdndSelection);
+}
+
+::testing::AssertionResult SessionDriver::DragWithinProgram(QPoint from, QPoint to) const
+{
+    return WatchedDrag(m_server.Environment(), from, to, DragSign::OwnCursor);
 }
 
 QVector<QRect> SessionDriver::ListedItems(const WindowBox& window)

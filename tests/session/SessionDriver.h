@@ -7,6 +7,7 @@
 
 #include "desktop/DesktopObjectsFile.h"
 #include "platform/testing/PrivateXServer.h"
+#include "platform/testing/WatchedDrag.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -133,8 +134,11 @@ public:
     void Type(const QString& text) const;
     void Click(QPoint at, int button = 1) const;
     void DoubleClick(QPoint at) const;
-    // A drag between programs with the left button (DragGesture).
-    void Drag(QPoint from, QPoint to) const;
+    // Drags with the left button, stepped on at what the server shows (WatchedDrag.h): an X
+    // drag and drop, between programs or within one; a program's move of something of its own
+    // (the desktop moving an icon). Each fails naming the step whose state did not come.
+    ::testing::AssertionResult Drag(QPoint from, QPoint to) const;
+    ::testing::AssertionResult DragWithinProgram(QPoint from, QPoint to) const;
 
     // The items a file manager's window shows in its list, left to right, as a picture of the
     // screen shows them: each a picture with its caption.

@@ -278,7 +278,7 @@ void WholeSession::dragFromTheFileManager()
 
     // The file onto the bare desktop: a new APP object where it was let go.
     const qsizetype objectsBefore = DesktopObjects(progsOs2).size();
-    session.Drag(fileItem, bareSpot);
+    ASSERT_TRUE(session.Drag(fileItem, bareSpot));
     ASSERT_TRUE(session.WaitUntil([&] { return DesktopObjects(progsOs2).size() > objectsBefore; }))
         << "the drop on the desktop added no object";
     const wex::TDesktopObjectRecord added = DesktopObjects(progsOs2).constLast();
@@ -291,7 +291,7 @@ void WholeSession::dragFromTheFileManager()
     const QString programs = QStringLiteral("C:\\qor\\QORConf\\qpanel.progs");
     const qsizetype buttonsBefore = tolvane::ReadProgramList(programs).size();
     const QImage before = session.Screenshot(QStringLiteral("before-bar-drop"));
-    session.Drag(folderItem, bar.center());
+    ASSERT_TRUE(session.Drag(folderItem, bar.center()));
     ASSERT_TRUE(session.WaitUntil([&] { return tolvane::ReadProgramList(programs).size() > buttonsBefore; }))
         << "the drop on the bar added no button";
     const tolvane::TPanelProgram folder = tolvane::ReadProgramList(programs).constLast();
@@ -361,7 +361,7 @@ void WholeSession::endTheSessionAtLogout()
     ASSERT_NE(editor, objectsBefore.end());
     const QRect oldPlace(editor->X, editor->Y, 32, 32);
     const QPoint target(700, 100);
-    session.Drag(oldPlace.center(), target);
+    ASSERT_TRUE(session.DragWithinProgram(oldPlace.center(), target));
     QImage moved;
     ASSERT_TRUE(session.WaitUntil([&] {
         moved = session.Screenshot(QStringLiteral("icon-moved"));
