@@ -549,6 +549,23 @@ void SessionDriver::DoubleClick(QPoint at) const
     return WatchedDrag(m_server.Environment(), from, to, DragSign::OwnCursor);
 }
 
+void SessionDriver::HandDrag(QPoint from, QPoint to) const
+{
+    const auto number = [](int n) { return QString::number(n); };
+    const QString sleep = QStringLiteral("sleep");
+    const QString pause = QStringLiteral("0.3");
+    QStringList gesture{QStringLiteral("mousemove"), number(from.x()), number(from.y()), sleep, pause,
+                        QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint p = from + (to - from) * step / 8;
+        gesture << sleep << QStringLiteral("0.15") << QStringLiteral("mousemove") << number(p.x())
+                << number(p.y() + (step == 8 ? 0 : 3));
+    }
+    gesture << sleep << pause << QStringLiteral("mousemove") << number(to.x() + 2) << number(to.y() + 2) << sleep
+            << pause << QStringLiteral("mouseup") << QStringLiteral("1") << sleep << pause;
+    tool(QStringLiteral("xdotool"), gesture);
+}
+
 QVector<QRect> SessionDriver::ListedItems(const WindowBox& window)
 {
     QVector<QRect> items;

@@ -139,6 +139,9 @@ public:
     // (the desktop moving an icon). Each fails naming the step whose state did not come.
     ::testing::AssertionResult Drag(QPoint from, QPoint to) const;
     ::testing::AssertionResult DragWithinProgram(QPoint from, QPoint to) const;
+    // A drag at a hand's pace that waits for nothing: random input, whose drags may begin
+    // nothing at all (a press on a bare spot, a text selected), and so show no state to wait for.
+    void HandDrag(QPoint from, QPoint to) const;
 
     // The items a file manager's window shows in its list, left to right, as a picture of the
     // screen shows them: each a picture with its caption.

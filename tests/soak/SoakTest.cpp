@@ -589,7 +589,7 @@ void Soak::ActOnAWindow(const QVector<ClientWindow>& clients)
         const ClientWindow& onto = m_input->Chance(60) ? target : shown[m_input->Below(int(shown.size()))];
         const QPoint to = m_input->PointIn(onto.box);
         Note(QStringLiteral("drag %1 from %2,%3 to %4,%5 (%6)").arg(name).arg(at.x()).arg(at.y()).arg(to.x()).arg(to.y()).arg(onto.program));
-        m_session->Drag(at, to);
+        m_session->HandDrag(at, to);
         break;
     }
     case 6:
