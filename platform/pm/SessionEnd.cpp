@@ -201,9 +201,16 @@ void CloseOnSessionEnd::onSignal()
     m_received = true;
     ending = true;
     // The close runs the window's close query; a hidden main window closes just the same,
-    // and the program ends once the window has agreed.
-    if (!m_window || m_window->close())
-        QCoreApplication::quit();
+    // and the program ends once the window has agreed: also from inside a modal window's
+    // loop (a message box that takes no close), and before the main loop has begun (a box
+    // shown while the program starts), neither of which a quit would end.
+    if (!m_window || m_window->close()) {
+        // A modal window's loop may be all that runs: after it, the main loop is yet to
+        // come, or another box follows; the exit is asked again of whichever loop comes.
+        if (QApplication::activeModalWidget())
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QCoreApplication::exit(0);
+    }
 }
 
 } // namespace pm
