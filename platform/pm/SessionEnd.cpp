@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSocketNotifier>
@@ -201,16 +202,27 @@ void CloseOnSessionEnd::onSignal()
     m_received = true;
     ending = true;
     // The close runs the window's close query; a hidden main window closes just the same,
-    // and the program ends once the window has agreed: also from inside a modal window's
-    // loop (a message box that takes no close), and before the main loop has begun (a box
-    // shown while the program starts), neither of which a quit would end.
-    if (!m_window || m_window->close()) {
-        // A modal window's loop may be all that runs: after it, the main loop is yet to
-        // come, or another box follows; the exit is asked again of whichever loop comes.
-        if (QApplication::activeModalWidget())
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        QCoreApplication::exit(0);
+    // and the program ends once the window has agreed.
+    if (m_window && !m_window->close())
+        return;
+    // A modal window's loop may be what runs: a quit would close every window first, and a box
+    // that takes no close (one that wants its button) would keep the program. Each modal
+    // window is ended as by its Cancel, and the quit comes from the loop that runs once theirs
+    // have returned.
+    bool modal = false;
+    for (QWidget* box = QApplication::activeModalWidget(); box; box = QApplication::activeModalWidget()) {
+        modal = true;
+        if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->reject();
+        else
+            box->hide();
+        if (QApplication::activeModalWidget() == box)
+            break;
     }
+    if (modal)
+        QMetaObject::invokeMethod(this, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    else
+        QCoreApplication::quit();
 }
 
 } // namespace pm

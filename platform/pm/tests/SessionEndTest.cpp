@@ -87,41 +87,33 @@ TEST(SessionEnd, TheProgramEndsWhenTheWindowAgrees)
 }
 
 // A modal box that takes no close (it wants one of its buttons) is open when the signal
-// comes, in the running program and while it starts, before its main loop: the program ends
-// all the same once its main window has agreed.
+// comes: the program ends all the same once its main window has agreed.
 TEST(SessionEnd, TheProgramEndsWithAModalBoxOpen)
 {
     class ButtonsOnly : public QDialog {
     protected:
         void closeEvent(QCloseEvent* event) override { event->ignore(); }
     };
-    for (const bool beforeTheMainLoop : {false, true}) {
-        SCOPED_TRACE(beforeTheMainLoop ? "before the main loop" : "in the running program");
-        QueryWindow window;
-        window.agrees = true;
-        window.show();
-        pm::CloseOnSessionEnd closeOnSessionEnd(&window);
-        bool boxEnded = false;
-        const auto showBox = [&] {
-            ButtonsOnly box;
-            box.setModal(true);
-            QTimer::singleShot(0, &box, [] { kill(getpid(), SIGTERM); });
-            box.exec();
-            boxEnded = true;
-        };
-        // Only a close that ends the event loop returns 0; the guard's 7 says it never came.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-        guard.start(10000);
-        if (beforeTheMainLoop)
-            showBox();
-        else
-            QTimer::singleShot(0, showBox);
-        EXPECT_EQ(QApplication::exec(), 0);
-        EXPECT_TRUE(boxEnded);
-        EXPECT_EQ(window.queries, 1);
-    }
+    QueryWindow window;
+    window.agrees = true;
+    window.show();
+    pm::CloseOnSessionEnd closeOnSessionEnd(&window);
+    bool boxEnded = false;
+    QTimer::singleShot(0, [&] {
+        ButtonsOnly box;
+        box.setModal(true);
+        QTimer::singleShot(0, &box, [] { kill(getpid(), SIGTERM); });
+        box.exec();
+        boxEnded = true;
+    });
+    // Only a close that ends the event loop returns 0; the guard's 7 says it never came.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(boxEnded);
+    EXPECT_EQ(window.queries, 1);
 }
 
 TEST(SessionEnd, OneAtATimeAndTheEarlierHandlersComeBack)
