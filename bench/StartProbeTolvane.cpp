@@ -3,6 +3,7 @@
 
 #include "panel/LibraryImports.h"
 #include "panel/PanelWindow.h"
+#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/PmFonts.h"
 #include "settings/Settings.h"
 #include "settings/TranslateMessageBox.h"
@@ -13,11 +14,11 @@ int main(int argc, char** argv)
     pm::UseSystemFont();
     const FirstPaint paint;
     qor::InstallTranslateMessageBox();
-    tolvane::TQordlgsImports imports;
-    if (!tolvane::BindQordlgsImports(&imports, nullptr))
-        return 1;
-    tolvane::TMainForm mainForm(imports, qor::HomeFolder() + QStringLiteral("\\"));
+    // As the program: the dialogs library is loaded after the first frame.
+    tolvane::TMainForm mainForm(tolvane::TQordlgsImportsAtFirstUse::Later(&tolvane::BindQordlgsImports),
+                                qor::HomeFolder() + QStringLiteral("\\"));
     app.setQuitOnLastWindowClosed(false);
     mainForm.show();
+    (new pm::TAfterFirstPaint(&mainForm, [&mainForm] { mainForm.BindImports(nullptr); }))->Start(1000);
     return app.exec();
 }

@@ -2,20 +2,21 @@
 #include "bench/FirstPaint.h"
 
 #include "desktop/DesktopWindow.h"
+#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/PmFonts.h"
 #include "settings/Settings.h"
 #include "settings/TranslateMessageBox.h"
 
 int main(int argc, char** argv)
 {
-    wex::TDesktopImports imports;
-    if (!wex::BindDesktopImports(&imports, nullptr))
-        return 1;
     QApplication app(argc, argv);
     pm::UseSystemFont();
     const FirstPaint paint;
     qor::InstallTranslateMessageBox();
-    wex::TMainForm mainForm(imports, qor::HomeFolder() + QStringLiteral("\\"));
+    // As the program: the dialogs library is loaded after the first frame.
+    wex::TMainForm mainForm(wex::TDesktopImportsAtFirstUse::Later(&wex::BindDesktopImports),
+                            qor::HomeFolder() + QStringLiteral("\\"));
     mainForm.show();
+    (new pm::TAfterFirstPaint(&mainForm, [&mainForm] { mainForm.BindImports(nullptr); }))->Start(1000);
     return app.exec();
 }

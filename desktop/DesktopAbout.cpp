@@ -15,9 +15,10 @@ void TMainForm::MenuItem5OnClick()
     const TSystemFacts facts =
         QuerySystemFacts(pm::WinQuerySysValue(pm::SV_CXSCREEN), pm::WinQuerySysValue(pm::SV_CYSCREEN));
     const TAboutFile about(m_programFolder, AboutFileLines(facts));
-    if (!m_imports.QORABOUTDIALOGS)
+    const qordlgs::FnQORABOUTDIALOGS aboutDialogs = m_imports.Get().QORABOUTDIALOGS;
+    if (!aboutDialogs)
         return;
-    qordlgs::ShowProgramAbout(m_imports.QORABOUTDIALOGS, m_programFolder, about.Path(),
+    qordlgs::ShowProgramAbout(aboutDialogs, m_programFolder, about.Path(),
                               qor::Translate(QStringLiteral("qorDesktop"), QStringLiteral("Рабочий стол")),
                               pm::LoadIconHandle(windowIcon()));
 }

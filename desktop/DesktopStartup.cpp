@@ -104,11 +104,11 @@ void TMainForm::LogOn()
 {
     QString userName;
     QString passwordLine;
-    if (qor::ReadPasswordFile(&userName, &passwordLine) && m_imports.LOGINDLG) {
+    if (qor::ReadPasswordFile(&userName, &passwordLine) && m_imports.Get().LOGINDLG) {
         const QorShortString name = qordlgs::MakeShort(userName);
         const QorShortString password = qordlgs::MakeShort(passwordLine);
         // Returns only after the right name and password were typed.
-        m_imports.LOGINDLG(&name, &password, true, true);
+        m_imports.Get().LOGINDLG(&name, &password, true, true);
     }
     if (!m_closed)
         LoggedIn = true;

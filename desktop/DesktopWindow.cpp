@@ -49,7 +49,7 @@ bool BindDesktopImports(TDesktopImports* imports, QString* missing)
 {
     const uint16_t ordinals[] = {qordlgs::ordLOGINDLG, qordlgs::ordQORSHUTDOWNDLG, qordlgs::ordQORABOUTDIALOGS};
     void* functions[3] = {};
-    if (!qordlgs::BindImports(ordinals, 3, functions, missing))
+    if (!qordlgs::LoadAndBindImports(ordinals, 3, functions, missing))
         return false;
     imports->LOGINDLG = reinterpret_cast<qordlgs::FnLOGINDLG>(functions[0]);
     imports->QORSHUTDOWNDLG = reinterpret_cast<qordlgs::FnQORSHUTDOWNDLG>(functions[1]);
@@ -57,7 +57,7 @@ bool BindDesktopImports(TDesktopImports* imports, QString* missing)
     return true;
 }
 
-TMainForm::TMainForm(const TDesktopImports& imports, const QString& programFolder)
+TMainForm::TMainForm(const TDesktopImportsAtFirstUse& imports, const QString& programFolder)
     : QWidget(nullptr), m_imports(imports),
       m_programFolder(programFolder.isEmpty() ? os2::ProgramFolder() : programFolder)
 {
@@ -253,8 +253,8 @@ void TMainForm::MainFormOnClick()
 
 void TMainForm::mShootSystemOnClick()
 {
-    if (m_imports.QORSHUTDOWNDLG)
-        m_imports.QORSHUTDOWNDLG();
+    if (const qordlgs::FnQORSHUTDOWNDLG shutdown = m_imports.Get().QORSHUTDOWNDLG)
+        shutdown();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

@@ -24,6 +24,7 @@
 #include "desktop/ProgramStarter.h"
 #include "desktop/QuickNotesFile.h"
 
+#include "dialogs-library/LibraryLoading.h"
 #include "dialogs-library/LoginForm.h"
 #include "dialogs-library/Qordlgs.h"
 #include "dialogs-library/ShutdownDialog.h"
@@ -63,14 +64,18 @@ class TLogoutForm;
 class TNewForm;
 class TShutdownForm;
 
-// The library exports the desktop calls, bound by ordinal when the program starts.
+// The library exports the desktop calls, bound by ordinal once its window is on the screen
+// or at the first call before then.
 struct TDesktopImports {
     qordlgs::FnLOGINDLG LOGINDLG = nullptr;
     qordlgs::FnQORSHUTDOWNDLG QORSHUTDOWNDLG = nullptr;
     qordlgs::FnQORABOUTDIALOGS QORABOUTDIALOGS = nullptr;
 };
-// Binds them from libqordlgs.so; false (and *missing says which) when one is missing.
+// Loads libqordlgs.so and binds them; false (and *missing says why) when it cannot be
+// loaded or lacks one.
 bool BindDesktopImports(TDesktopImports* imports, QString* missing);
+// The desktop's table as the program starts: bound by BindDesktopImports at its first use.
+using TDesktopImportsAtFirstUse = qordlgs::TImportsAtFirstUse<TDesktopImports>;
 
 // One desktop object: its icon and caption on the desktop window and what it opens. Its
 // caption is the caption's text; its position is the icon's.
@@ -93,10 +98,13 @@ class TMainForm : public QWidget {
     Q_OBJECT
 public:
     // programFolder: the OS/2 folder of the desktop's files (default: the program's own).
-    explicit TMainForm(const TDesktopImports& imports, const QString& programFolder = QString());
+    explicit TMainForm(const TDesktopImportsAtFirstUse& imports, const QString& programFolder = QString());
     ~TMainForm() override;
 
     QString ProgramFolder() const { return m_programFolder; }
+    // Binds the library's exports now (the program, once the window is on the screen), unless
+    // a call has bound them before; false when they cannot be bound.
+    bool BindImports(QString* missing) { return m_imports.Bind(missing); }
 
     // Components. The items are made with the form; the menu and its two submenus, which
     // the first frame does not show, are made once it is on the screen, or when the menu is
@@ -404,7 +412,7 @@ private:
     void DropWallpaper(const QString& path);
     void DropNewObject(const QString& path, int X, int Y);
 
-    TDesktopImports m_imports;
+    TDesktopImportsAtFirstUse m_imports;
     QString m_programFolder;
     bool m_shown = false;
     bool m_closed = false;

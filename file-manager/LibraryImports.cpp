@@ -1,11 +1,8 @@
 #include "file-manager/LibraryImports.h"
 
 #include "dialogs-library/AboutDialogsCall.h"
-#include "dialogs-library/ImportBinding.h"
+#include "dialogs-library/LibraryLoading.h"
 
-#include "platform/os/Modules.h"
-
-#include <cstdio>
 #include <iterator>
 
 namespace brenvik {
@@ -22,22 +19,6 @@ const TLibraryImports& Imports()
     if (bindAtFirstCall)
         BindLibraryImports();
     return LibraryImports();
-}
-
-// The library, loaded at the first binding.
-struct TLoadedLibrary {
-    os2::HMODULE module = nullptr;
-    QString error;
-};
-
-const TLoadedLibrary& LoadedLibrary()
-{
-    static const TLoadedLibrary library = [] {
-        TLoadedLibrary loaded;
-        os2::DosLoadModule(&loaded.error, QStringLiteral("libqordlgs.so"), &loaded.module);
-        return loaded;
-    }();
-    return library;
 }
 
 } // namespace
@@ -62,21 +43,10 @@ bool BindLibraryImports(QString* missing)
 {
     bindAtFirstCall = false;
     bound = false;
-    const TLoadedLibrary& library = LoadedLibrary();
-    void* exportTable = nullptr;
-    if (os2::DosQueryProcAddr(library.module, "QORDLGS_EXPORT_TABLE", &exportTable) != os2::NO_ERROR) {
-        const QString text = library.module ? QStringLiteral("libqordlgs.so has no export table") : library.error;
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        if (missing)
-            *missing = text;
-        return false;
-    }
-    uint32_t count = 0;
-    const QorExportEntry* table = reinterpret_cast<decltype(&QORDLGS_EXPORT_TABLE)>(exportTable)(&count);
     const uint16_t ordinals[] = {qordlgs::ordQORPROMPTDIALOG, qordlgs::ordQOROPENFILEDIALOG,
                                  qordlgs::ordQORABOUTDIALOGS, qordlgs::ordQORCHOOSEDIRDIALOG};
     void* functions[std::size(ordinals)] = {};
-    if (!qordlgs::BindImportsFrom(table, count, ordinals, int(std::size(ordinals)), functions, missing))
+    if (!qordlgs::LoadAndBindImports(ordinals, int(std::size(ordinals)), functions, missing))
         return false;
     TLibraryImports& t = LibraryImports();
     t.QORPROMPTDIALOG = reinterpret_cast<qordlgs::FnQORPROMPTDIALOG>(functions[0]);

@@ -12,7 +12,7 @@ bool BindQordlgsImports(TQordlgsImports* imports, QString* missing)
                                  qordlgs::ordQORMESSAGEBOXOK};
     constexpr int count = int(sizeof ordinals / sizeof ordinals[0]);
     void* functions[count] = {};
-    if (!qordlgs::BindImports(ordinals, count, functions, missing))
+    if (!qordlgs::LoadAndBindImports(ordinals, count, functions, missing))
         return false;
     imports->SHELLEXECUTES = reinterpret_cast<qordlgs::FnSHELLEXECUTES>(functions[0]);
     imports->QORMESSAGEBOX = reinterpret_cast<qordlgs::FnQORMESSAGEBOX>(functions[1]);

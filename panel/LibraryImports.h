@@ -1,9 +1,11 @@
 #pragma once
-// The exports of libqordlgs.so that the panel calls, bound by ordinal when it starts: the
-// program starter for folders, help and search (SHELLEXECUTES), the message boxes (a
-// notice, a question), the colour, open-file, about and shutdown dialogs.
+// The exports of libqordlgs.so that the panel calls, bound by ordinal once the bar is on the
+// screen or at the first call before then: the program starter for folders, help and search
+// (SHELLEXECUTES), the message boxes (a notice, a question), the colour, open-file, about
+// and shutdown dialogs.
 
 #include "dialogs-library/LibraryColorDialog.h"
+#include "dialogs-library/LibraryLoading.h"
 #include "dialogs-library/LibraryOpenDialog.h"
 #include "dialogs-library/Qordlgs.h"
 #include "dialogs-library/ShellExecute.h"
@@ -23,9 +25,11 @@ struct TQordlgsImports {
     qordlgs::FnQORSHUTDOWNDLG QORSHUTDOWNDLG = nullptr;
 };
 
-// Binds every import; false when the library lacks one (*missing says which, and the
-// panel does not start).
+// Loads the library and binds every import; false when it cannot be loaded or lacks one
+// (*missing says why, and the panel does not go on).
 bool BindQordlgsImports(TQordlgsImports* imports, QString* missing);
+// The panel's table as the program starts: bound by BindQordlgsImports at its first use.
+using TQordlgsImportsAtFirstUse = qordlgs::TImportsAtFirstUse<TQordlgsImports>;
 
 // SHELLEXECUTES with the three texts as short strings; its return code.
 uint32_t CallShellExecuteS(const TQordlgsImports& imports, const QString& PgmName, const QString& WorkDir,

@@ -39,9 +39,9 @@ void TMainForm::mAboutOnClick()
     // box is shown all the same.
     const QString aboutFile = ProgramFolder + QStringLiteral("~ABOUT");
     os2::WriteTextLines(aboutFile, PanelAboutLines());
-    if (!m_imports.QORABOUTDIALOGS)
+    if (!Imports().QORABOUTDIALOGS)
         return;
-    qordlgs::ShowProgramAbout(m_imports.QORABOUTDIALOGS, ProgramFolder, aboutFile,
+    qordlgs::ShowProgramAbout(Imports().QORABOUTDIALOGS, ProgramFolder, aboutFile,
                               translated("qorTolvane", QStringLiteral("Tolvane")), pm::LoadIconHandle(windowIcon()));
 }
 

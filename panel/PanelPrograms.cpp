@@ -81,7 +81,7 @@ void TMainForm::ALLPROGSPBTNCLICK(QObject* Sender)
     if (start.Kind == TProgramStart::Program)
         StartProgram(start.PgmName, start.WorkDir, start.Params);
     else if (start.Kind == TProgramStart::FileManager)
-        CallShellExecuteS(m_imports, start.PgmName, start.WorkDir, start.Params);
+        CallShellExecuteS(Imports(), start.PgmName, start.WorkDir, start.Params);
 }
 
 void TMainForm::PAPPSMOUSEUP(QObject* Sender, pm::TMouseButton Button, pm::TShiftState, int, int)

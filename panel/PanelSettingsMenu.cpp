@@ -118,7 +118,7 @@ void TMainForm::mSetColorOnClick()
 {
     uint32_t color = uint32_t(pm::ColorOf(this));
     // The program buttons take the bar's colour as their parent's.
-    if (m_imports.QORCOLORDIALOG && m_imports.QORCOLORDIALOG(&color))
+    if (Imports().QORCOLORDIALOG && Imports().QORCOLORDIALOG(&color))
         pm::SetColor(this, pm::TColor(color));
     SavePanelSettings();
 }

@@ -47,7 +47,7 @@ QAction* addItem(QMenu* menu, const QString& name, const QString& caption)
 
 } // namespace
 
-TMainForm::TMainForm(const TQordlgsImports& imports, const QString& programFolder)
+TMainForm::TMainForm(const TQordlgsImportsAtFirstUse& imports, const QString& programFolder)
     : pm::TForm(nullptr)
     , ProgramFolder(programFolder.isEmpty() ? os2::ProgramFolder() : programFolder)
     , m_imports(imports)

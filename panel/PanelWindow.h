@@ -64,7 +64,7 @@ class TMainForm : public pm::TForm {
 public:
     // `programFolder` ends with "\"; empty: the folder of the running program. Creates the
     // run dialog and the panel menu after the bar, hidden.
-    explicit TMainForm(const TQordlgsImports& imports, const QString& programFolder = QString());
+    explicit TMainForm(const TQordlgsImportsAtFirstUse& imports, const QString& programFolder = QString());
     ~TMainForm() override;
 
     // Components.
@@ -210,7 +210,10 @@ public:
     void MainFormOnDragOver(QObject* Sender, QObject* Source, int X, int Y, bool& Accept);
     void MainFormOnDragDrop(QObject* Sender, QObject* Source, int X, int Y);
 
-    const TQordlgsImports& Imports() const { return m_imports; }
+    // The library's exports, bound at the first call when the program has not bound them yet.
+    const TQordlgsImports& Imports() const { return m_imports.Get(); }
+    // Binds them now (the program, once the bar is on the screen); false when it cannot.
+    bool BindImports(QString* missing) { return m_imports.Bind(missing); }
 
     // Keys (PanelKeys.cpp). The buttons that take the focus, in the order they stand.
     QList<qor::TSpeedButton*> KeyOrder() const;
@@ -256,7 +259,7 @@ private:
     void applyMenuLook();
     pm::TPoint lowerLeftOnScreen(const QWidget* button) const;
 
-    const TQordlgsImports m_imports;
+    mutable TQordlgsImportsAtFirstUse m_imports;
     QVector<TProgramEntry> m_programs;
     QVector<TPanelProgram> m_beyondTable;
     // The program list's state as the bar last read or wrote it.

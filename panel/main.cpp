@@ -1,8 +1,9 @@
 // The desktop panel Tolvane: the bar, its run dialog and its menu. It binds the exports of
-// libqordlgs.so that it calls and does not start without them.
+// libqordlgs.so that it calls once the bar is on the screen, and does not go on without them.
 #include "panel/LibraryImports.h"
 #include "panel/PanelWindow.h"
 
+#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/x11/GlobalKey.h"
@@ -11,21 +12,37 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+// The longest the library waits for the bar's first paint (a screen that is off).
+constexpr int LibraryLatestMs = 1000;
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     pm::UseSystemFont();
     qor::InstallTranslateMessageBox();
-    tolvane::TQordlgsImports imports;
-    if (!tolvane::BindQordlgsImports(&imports, nullptr))
-        return 1;
-    tolvane::TMainForm MainForm(imports);
+    // The library is not needed for the bar's first frame: it is loaded after it, or by a
+    // call to it before then.
+    tolvane::TMainForm MainForm(tolvane::TQordlgsImportsAtFirstUse::Later(&tolvane::BindQordlgsImports));
     // The bar is a tool window, which Qt does not count: the program ends with it.
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(&MainForm, &QDialog::finished, &app, &QCoreApplication::quit);
     // Logout and power-off close the bar through its close query.
     pm::CloseOnSessionEnd closeOnSessionEnd(&MainForm);
     MainForm.show();
+    const char* program = argv[0];
+    (new pm::TAfterFirstPaint(&MainForm, [&MainForm, program] {
+        // Without the library, or an export it should have, the binding has told why.
+        if (!MainForm.BindImports(nullptr)) {
+            std::fprintf(stderr, "%s: cannot go on without the dialogs library\n", program);
+            QCoreApplication::exit(1);
+        }
+    }))->Start(LibraryLatestMs);
     // Alt+F1, the session's key for the panel (as peers open their program menu), brings the
     // keyboard to the main button from whatever window has it. Ctrl+Esc is the window list's.
     os2::x11::TGlobalKey panelKey(Qt::Key_F1, Qt::AltModifier, [&MainForm](uint32_t time) {

@@ -1,7 +1,7 @@
 // Each program that saves as it ends, started on a private drive as an unprivileged user
 // and ended with SIGTERM, as logout and power-off end it. What it could not read is left
 // as it was; what it could not save is told in one line of its error output, and its end
-// status is not 0.
+// status is not 0. A program installed without the dialogs library it loads ends saying why.
 #include "platform/testing/PlantedFile.h"
 #include "platform/testing/Processes.h"
 #include "platform/testing/TempDrive.h"
@@ -60,12 +60,13 @@ QString Install(const TempDrive& drive, const Program& p)
     return program;
 }
 
-// Starts the installed program as the unprivileged user and ends it with SIGTERM once it
-// is up.
-Ended RunAndEnd(const TempDrive& drive, const Program& p, const QString& program)
+// Starts the installed program as the unprivileged user; `libraries` names a folder whose
+// shared libraries come before the build's.
+void Start(QProcess& process, const TempDrive& drive, const QString& program, const QString& libraries = QString())
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!libraries.isEmpty())
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), libraries);
     env.insert(QStringLiteral("QOR_SESSION_LOG"), drive.host(QStringLiteral("run/sessions.log")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), drive.host(QStringLiteral("run")));
     env.insert(QStringLiteral("HOME"), drive.host(QStringLiteral("run")));
@@ -79,6 +80,14 @@ Ended RunAndEnd(const TempDrive& drive, const Program& p, const QString& program
         }
     });
     process.start(program, {});
+}
+
+// Starts the installed program as the unprivileged user and ends it with SIGTERM once it
+// is up.
+Ended RunAndEnd(const TempDrive& drive, const Program& p, const QString& program)
+{
+    QProcess process;
+    Start(process, drive, program);
     Ended ended;
     if (!process.waitForStarted(qor::testing::kWaitLimitMs)) {
         ADD_FAILURE() << p.name << " did not start";
@@ -252,3 +261,31 @@ INSTANTIATE_TEST_SUITE_P(EachProgram, HomeNamedWithBytes, ::testing::ValuesIn(ho
                          [](const ::testing::TestParamInfo<HomeCase>& info) {
                              return QFileInfo(QLatin1String(info.param.program.name)).fileName().toStdString();
                          });
+
+// The desktop, the panel and the file manager load the dialogs library once their window's
+// first frame is on the screen. Installed without it, each comes up all the same, then ends
+// with status 1 and says why (the desktop and the panel, which linked it, were refused by the
+// system's loader before anything was shown).
+TEST(DialogsLibrary, AProgramInstalledWithoutItEndsSayingWhy)
+{
+    for (const char* name : {"desktop/wex", "panel/tolvane", "file-manager/brenvik"}) {
+        SCOPED_TRACE(name);
+        TempDrive drive;
+        PrepareHome(drive);
+        const QString program = Install(drive, Program{name, ""});
+        // The platform's libraries beside it, as at a user's, and not the dialogs library.
+        const QString folder = QFileInfo(program).absolutePath();
+        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../../platform/");
+        for (const QString& library : {QStringLiteral("libqor_os.so"), QStringLiteral("libqor_platform.so")})
+            ASSERT_TRUE(QFile::copy(built + library, folder + u'/' + library));
+        QProcess process;
+        Start(process, drive, program, folder);
+        ASSERT_TRUE(process.waitForFinished(qor::testing::kWaitLimitMs)) << "still running";
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("libqordlgs.so"))) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("cannot go on without the dialogs library")))
+            << errors.toStdString();
+    }
+}
