@@ -1,9 +1,9 @@
 // The file manager as it starts without arguments, until its window is first painted.
 #include "bench/FirstPaint.h"
 
+#include "dialogs-library/LibraryLoading.h"
 #include "file-manager/LibraryImports.h"
 #include "file-manager/MainForm.h"
-#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/PmFonts.h"
 #include "settings/Settings.h"
 #include "settings/TranslateMessageBox.h"
@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     brenvik::BindLibraryImportsAtFirstCall();
     brenvik::TMainForm mainForm(qor::HomeFolder() + QStringLiteral("\\"), {});
     mainForm.show();
-    (new pm::TAfterFirstPaint(&mainForm, [] { brenvik::BindLibraryImports(); }))->Start(1000);
+    qordlgs::BindAfterFirstFrame(
+        &mainForm, [] { return brenvik::LibraryImportsBound() || brenvik::BindLibraryImports(); }, argv[0]);
     return app.exec();
 }

@@ -1,9 +1,9 @@
 // The panel as it starts, until its bar is first painted.
 #include "bench/FirstPaint.h"
 
+#include "dialogs-library/LibraryLoading.h"
 #include "panel/LibraryImports.h"
 #include "panel/PanelWindow.h"
-#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/PmFonts.h"
 #include "settings/Settings.h"
 #include "settings/TranslateMessageBox.h"
@@ -19,6 +19,6 @@ int main(int argc, char** argv)
                                 qor::HomeFolder() + QStringLiteral("\\"));
     app.setQuitOnLastWindowClosed(false);
     mainForm.show();
-    (new pm::TAfterFirstPaint(&mainForm, [&mainForm] { mainForm.BindImports(nullptr); }))->Start(1000);
+    qordlgs::BindAfterFirstFrame(&mainForm, [&mainForm] { return mainForm.BindImports(nullptr); }, argv[0]);
     return app.exec();
 }

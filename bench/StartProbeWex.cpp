@@ -2,7 +2,7 @@
 #include "bench/FirstPaint.h"
 
 #include "desktop/DesktopWindow.h"
-#include "platform/pm/AfterFirstPaint.h"
+#include "dialogs-library/LibraryLoading.h"
 #include "platform/pm/PmFonts.h"
 #include "settings/Settings.h"
 #include "settings/TranslateMessageBox.h"
@@ -17,6 +17,6 @@ int main(int argc, char** argv)
     wex::TMainForm mainForm(wex::TDesktopImportsAtFirstUse::Later(&wex::BindDesktopImports),
                             qor::HomeFolder() + QStringLiteral("\\"));
     mainForm.show();
-    (new pm::TAfterFirstPaint(&mainForm, [&mainForm] { mainForm.BindImports(nullptr); }))->Start(1000);
+    qordlgs::BindAfterFirstFrame(&mainForm, [&mainForm] { return mainForm.BindImports(nullptr); }, argv[0]);
     return app.exec();
 }

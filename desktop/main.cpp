@@ -2,22 +2,13 @@
 // folder, the home folder.
 #include "desktop/DesktopWindow.h"
 
-#include "platform/pm/AfterFirstPaint.h"
+#include "dialogs-library/LibraryLoading.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "settings/FailedSaves.h"
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
-
-#include <cstdio>
-
-namespace {
-
-// The longest the library waits for the desktop's first paint (a screen that is off).
-constexpr int LibraryLatestMs = 1000;
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,14 +24,7 @@ int main(int argc, char** argv)
     // all the same.
     closeOnSessionEnd.KeepAtAbruptEnd([&MainForm] { MainForm.SaveAtAbruptEnd(); });
     MainForm.show();
-    const char* program = argv[0];
-    (new pm::TAfterFirstPaint(&MainForm, [&MainForm, program] {
-        // Without the library, or an export it should have, the binding has told why.
-        if (!MainForm.BindImports(nullptr)) {
-            std::fprintf(stderr, "%s: cannot go on without the dialogs library\n", program);
-            QCoreApplication::exit(1);
-        }
-    }))->Start(LibraryLatestMs);
+    qordlgs::BindAfterFirstFrame(&MainForm, [&MainForm] { return MainForm.BindImports(nullptr); }, argv[0]);
     // A save that failed as the program ended was logged; the status tells it too.
     return qor::ExitStatusAfterSaves(app.exec());
 }

@@ -1,12 +1,18 @@
 #include "dialogs-library/LibraryLoading.h"
 
 #include "platform/os/Modules.h"
+#include "platform/pm/AfterFirstPaint.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 
 namespace qordlgs {
 
 namespace {
+
+// The longest the library waits for the window's first paint.
+constexpr int LibraryLatestMs = 1000;
 
 struct TLoadedLibrary {
     os2::HMODULE module = nullptr;
@@ -39,6 +45,16 @@ bool LoadAndBindImports(const uint16_t* ordinals, int count, void** functions, Q
     uint32_t entries = 0;
     const QorExportEntry* table = reinterpret_cast<decltype(&QORDLGS_EXPORT_TABLE)>(exportTable)(&entries);
     return BindImportsFrom(table, entries, ordinals, count, functions, missing);
+}
+
+void BindAfterFirstFrame(QWidget* window, std::function<bool()> bind, const char* program)
+{
+    (new pm::TAfterFirstPaint(window, [bind = std::move(bind), program] {
+        if (!bind()) {
+            std::fprintf(stderr, "%s: cannot go on without the dialogs library\n", program);
+            QCoreApplication::exit(1);
+        }
+    }))->Start(LibraryLatestMs);
 }
 
 } // namespace qordlgs

@@ -8,6 +8,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+
+class QWidget;
 
 namespace qordlgs {
 
@@ -16,6 +19,11 @@ namespace qordlgs {
 // False, with why on standard error and in *missing, when it cannot be loaded, has no export
 // table or lacks an ordinal.
 bool LoadAndBindImports(const uint16_t* ordinals, int count, void** functions, QString* missing = nullptr);
+
+// The program's binding once `window`'s first frame is on the screen, or a second after it
+// was shown without one (a screen that is off): when `bind` fails (it has told why), the
+// program says it cannot go on and its event loop ends with status 1.
+void BindAfterFirstFrame(QWidget* window, std::function<bool()> bind, const char* program);
 
 // A program's import table, bound at its first use or when the program binds it (Bind),
 // whichever comes first. Given a table instead of a binder, it is that table as it is: bound

@@ -3,22 +3,13 @@
 #include "file-manager/MainForm.h"
 #include "platform/pm/PmFonts.h"
 
+#include "dialogs-library/LibraryLoading.h"
 #include "platform/os/HostNames.h"
-#include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/SessionEnd.h"
 #include "settings/FailedSaves.h"
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
-
-#include <cstdio>
-
-namespace {
-
-// The longest the library waits for the window's first paint (a window that starts minimised).
-constexpr int LibraryLatestMs = 1000;
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,14 +24,9 @@ int main(int argc, char** argv)
     // Logout and power-off close the window as the user would, so its settings are kept.
     pm::CloseOnSessionEnd closeOnSessionEnd(&mainForm);
     mainForm.show();
-    const char* program = argv[0];
-    (new pm::TAfterFirstPaint(&mainForm, [program] {
-        // Bound already by a call to it before the first frame, or bound now.
-        if (!brenvik::LibraryImportsBound() && !brenvik::BindLibraryImports()) {
-            std::fprintf(stderr, "%s: cannot go on without the dialogs library\n", program);
-            QCoreApplication::exit(1);
-        }
-    }))->Start(LibraryLatestMs);
+    // Bound already by a call to it before the first frame, or bound then.
+    qordlgs::BindAfterFirstFrame(
+        &mainForm, [] { return brenvik::LibraryImportsBound() || brenvik::BindLibraryImports(); }, argv[0]);
     // A save that failed as the program ended was logged; the status tells it too.
     return qor::ExitStatusAfterSaves(app.exec());
 }

@@ -3,7 +3,7 @@
 #include "panel/LibraryImports.h"
 #include "panel/PanelWindow.h"
 
-#include "platform/pm/AfterFirstPaint.h"
+#include "dialogs-library/LibraryLoading.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "platform/x11/GlobalKey.h"
@@ -11,15 +11,6 @@
 #include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
-
-#include <cstdio>
-
-namespace {
-
-// The longest the library waits for the bar's first paint (a screen that is off).
-constexpr int LibraryLatestMs = 1000;
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,14 +26,7 @@ int main(int argc, char** argv)
     // Logout and power-off close the bar through its close query.
     pm::CloseOnSessionEnd closeOnSessionEnd(&MainForm);
     MainForm.show();
-    const char* program = argv[0];
-    (new pm::TAfterFirstPaint(&MainForm, [&MainForm, program] {
-        // Without the library, or an export it should have, the binding has told why.
-        if (!MainForm.BindImports(nullptr)) {
-            std::fprintf(stderr, "%s: cannot go on without the dialogs library\n", program);
-            QCoreApplication::exit(1);
-        }
-    }))->Start(LibraryLatestMs);
+    qordlgs::BindAfterFirstFrame(&MainForm, [&MainForm] { return MainForm.BindImports(nullptr); }, argv[0]);
     // Alt+F1, the session's key for the panel (as peers open their program menu), brings the
     // keyboard to the main button from whatever window has it. Ctrl+Esc is the window list's.
     os2::x11::TGlobalKey panelKey(Qt::Key_F1, Qt::AltModifier, [&MainForm](uint32_t time) {
