@@ -104,7 +104,14 @@ void TMainForm::LogOn()
 {
     QString userName;
     QString passwordLine;
-    if (qor::ReadPasswordFile(&userName, &passwordLine) && m_imports.Get().LOGINDLG) {
+    const bool password = qor::ReadPasswordFile(&userName, &passwordLine);
+    // Without the library no one can be asked for the password: the desktop goes no further,
+    // and the program ends once its frame is shown (the binding has told why).
+    if (password && !m_imports.Bind(nullptr)) {
+        m_closed = true;
+        return;
+    }
+    if (password && m_imports.Get().LOGINDLG) {
         const QorShortString name = qordlgs::MakeShort(userName);
         const QorShortString password = qordlgs::MakeShort(passwordLine);
         // Returns only after the right name and password were typed.

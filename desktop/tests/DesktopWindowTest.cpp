@@ -309,6 +309,34 @@ TEST_F(Desktop, ASessionEndDuringTheLogonStartsNothingMore)
     EXPECT_FALSE(drive.exists(QStringLiteral("qor/QORConf/wex.cfg")));
 }
 
+// The dialogs library loaded at the logon, which cannot be bound: no one is let in without
+// the password, and nothing starts.
+TEST_F(Desktop, WithoutTheLibraryAPasswordLetsNoOneIn)
+{
+    drive.write(QStringLiteral("qor/QORConf/pswd.cfg"), "ann\r\nsecret\r\n");
+    drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);
+    drive.write(QStringLiteral("qor/root/StartUp/app"), shortcut("APP", "C:\\apps\\ed.exe", "", ""));
+    static int binds = 0;
+    binds = 0;
+    form = std::make_unique<TMainForm>(TDesktopImportsAtFirstUse::Later([](TDesktopImports*, QString*) {
+                                           ++binds;
+                                           return false;
+                                       }),
+                                       QStringLiteral("C:\\qor\\"));
+    current = form.get();
+    form->show();
+    // The start-up runs once the show has been handled, the logon first, all in one call.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binds > 0; }, qor::testing::kWaitLimitMs)) << "the logon never came";
+    EXPECT_FALSE(form->LoggedIn);
+    EXPECT_FALSE(form->StartupDone());
+    EXPECT_TRUE(recorded.starts.isEmpty());
+    EXPECT_EQ(form->ObjectCount(), 0);
+    EXPECT_FALSE(form->BindImports(nullptr));
+    form.reset();
+    EXPECT_EQ(file("qor/QORConf/desktop.progs"), twoObjects);
+    EXPECT_FALSE(drive.exists(QStringLiteral("qor/QORConf/wex.cfg")));
+}
+
 TEST_F(Desktop, ShowsTheObjectsOfDesktopProgs)
 {
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"), twoObjects);

@@ -265,13 +265,17 @@ INSTANTIATE_TEST_SUITE_P(EachProgram, HomeNamedWithBytes, ::testing::ValuesIn(ho
 // The desktop, the panel and the file manager load the dialogs library once their window's
 // first frame is on the screen. Installed without it, each comes up all the same, then ends
 // with status 1 and says why (the desktop and the panel, which linked it, were refused by the
-// system's loader before anything was shown).
+// system's loader before anything was shown). The desktop with a password lets no one in:
+// nothing of its start-up folder starts.
 TEST(DialogsLibrary, AProgramInstalledWithoutItEndsSayingWhy)
 {
     for (const char* name : {"desktop/wex", "panel/tolvane", "file-manager/brenvik"}) {
         SCOPED_TRACE(name);
         TempDrive drive;
         PrepareHome(drive);
+        const bool desktop = QByteArray(name).endsWith("/wex");
+        if (desktop)
+            drive.write(QStringLiteral("qor/QORConf/pswd.cfg"), "ann\r\nsecret\r\n");
         const QString program = Install(drive, Program{name, ""});
         // The platform's libraries beside it, as at a user's, and not the dialogs library.
         const QString folder = QFileInfo(program).absolutePath();
@@ -287,5 +291,8 @@ TEST(DialogsLibrary, AProgramInstalledWithoutItEndsSayingWhy)
         EXPECT_TRUE(errors.contains(QStringLiteral("libqordlgs.so"))) << errors.toStdString();
         EXPECT_TRUE(errors.contains(QStringLiteral("cannot go on without the dialogs library")))
             << errors.toStdString();
+        if (desktop) {
+            EXPECT_FALSE(drive.exists(QStringLiteral("run/sessions.log"))) << "the start-up folder ran";
+        }
     }
 }
