@@ -344,12 +344,13 @@ TEST(CopierProgram, AListItMayNotTrust)
 // killed copier left is removed.
 TEST(CopierProgram, AMoveBetweenDrivesKilledLosesNothing)
 {
-    for (const int cutAfter : {1, 60, 200}) {
-        SCOPED_TRACE(cutAfter);
+    // One move cut once that many files have arrived; false when it ended before the cut
+    // came (a loaded machine may let it finish between two looks), all checked either way.
+    const auto cutAndCheck = [](int cutAfter) {
         TempDrive drive;
         sorvak::testing::SecondDrive other(drive);
         if (!other.SkipReason().empty())
-            GTEST_SKIP() << other.SkipReason();
+            return true;
         QMap<QString, QByteArray> files;
         files.insert(QStringLiteral("S/large.bin"), QByteArray(3 << 20, 'L'));
         for (int d = 0; d < 3; ++d) {
@@ -359,7 +360,10 @@ TEST(CopierProgram, AMoveBetweenDrivesKilledLosesNothing)
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             drive.write(it.key(), it.value());
         const brenvik::TJobLines lines = brenvik::GatherJobLines({QStringLiteral("C:\\S")});
-        ASSERT_TRUE(lines.Complete());
+        if (!lines.Complete()) {
+            ADD_FAILURE() << "the source could not be listed";
+            return true;
+        }
         const QByteArray list = brenvik::JobListBytes(QStringLiteral("D:\\"), lines.Lines);
         const auto arrived = [&] {
             int count = 0;
@@ -370,13 +374,18 @@ TEST(CopierProgram, AMoveBetweenDrivesKilledLosesNothing)
 
         QProcess copier;
         StartCopier(&copier, {brenvik::JobMove, QStringLiteral("1"), QStringLiteral("Moving")}, list);
-        ASSERT_TRUE(copier.waitForStarted(30000));
-        // Cut once that many files have arrived (or it ended before).
+        if (!copier.waitForStarted(30000)) {
+            ADD_FAILURE() << "the copier did not start";
+            return true;
+        }
         while (copier.state() == QProcess::Running && arrived() < cutAfter)
             copier.waitForFinished(0);
-        ::kill(pid_t(copier.processId()), SIGKILL);
+        // A copier that has ended has no process to signal (a process id of 0 would name the
+        // test's own process group).
+        if (copier.state() == QProcess::Running)
+            ::kill(pid_t(copier.processId()), SIGKILL);
         copier.waitForFinished(30000);
-        EXPECT_EQ(copier.exitStatus(), QProcess::CrashExit) << "the move ended before the cut, after " << arrived();
+        const bool cut = copier.exitStatus() == QProcess::CrashExit;
 
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
             const QByteArray source = drive.read(it.key());
@@ -389,18 +398,32 @@ TEST(CopierProgram, AMoveBetweenDrivesKilledLosesNothing)
         // What is left, as the file manager would list it now.
         if (drive.exists(QStringLiteral("S"))) {
             const brenvik::TJobLines left = brenvik::GatherJobLines({QStringLiteral("C:\\S")});
-            ASSERT_TRUE(left.Complete());
+            EXPECT_TRUE(left.Complete());
             const Outcome again = RunCopier({brenvik::JobMove, QStringLiteral("1"), QStringLiteral("Moving")},
                                             brenvik::JobListBytes(QStringLiteral("D:\\"), left.Lines));
             EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
         }
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
             QFile target(other.host(it.key()));
-            ASSERT_TRUE(target.open(QIODevice::ReadOnly)) << it.key().toStdString();
+            EXPECT_TRUE(target.open(QIODevice::ReadOnly)) << it.key().toStdString();
             EXPECT_EQ(target.readAll(), it.value()) << it.key().toStdString();
         }
         EXPECT_FALSE(drive.exists(QStringLiteral("S")));
         EXPECT_EQ(QDir(other.host(QStringLiteral("S"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   QStringList{QStringLiteral("large.bin")});
+        return cut;
+    };
+    {
+        TempDrive drive;
+        sorvak::testing::SecondDrive other(drive);
+        if (!other.SkipReason().empty())
+            GTEST_SKIP() << other.SkipReason();
+    }
+    for (const int cutAfter : {1, 60, 200}) {
+        SCOPED_TRACE(cutAfter);
+        bool cut = false;
+        for (int attempt = 0; attempt < 5 && !cut && !::testing::Test::HasFailure(); ++attempt)
+            cut = cutAndCheck(cutAfter);
+        EXPECT_TRUE(cut) << "the move ended before each cut";
     }
 }
