@@ -46,6 +46,10 @@ public:
     // Ends it as logout and power-off do; whether it closed by itself with status 0.
     bool Terminate()
     {
+        // One that has ended has no process to signal (a process id of 0 would name the
+        // test's own process group).
+        if (wex.state() != QProcess::Running)
+            return false;
         kill(pid_t(wex.processId()), SIGTERM);
         return wex.waitForFinished(60000) && wex.exitStatus() == QProcess::NormalExit && wex.exitCode() == 0;
     }
