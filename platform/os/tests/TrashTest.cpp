@@ -118,6 +118,16 @@ struct WatchReports {
     }
 };
 
+// The drive table read again, with a drive whose top is the stick mounted there.
+::testing::AssertionResult StickIsADrive(const QByteArray& stick)
+{
+    DriveTable::RefreshMounts();
+    const Drive* drive = DriveTable::current().driveOfHostPath(HostNameFromBytes(stick));
+    if (drive && drive->root == HostNameFromBytes(stick))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no drive has its top at " << stick.constData();
+}
+
 const TrashEntry* Find(const QList<TrashEntry>& entries, const QString& name)
 {
     for (const TrashEntry& entry : entries) {
@@ -542,9 +552,7 @@ TEST_F(TrashFixture, ADriveTrashMadeLaterIsFollowed)
         if (!mount.unavailable().isEmpty()) {
             GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
         }
-        DriveTable::RefreshMounts();
-        const Drive* drive = DriveTable::current().driveOfHostPath(HostNameFromBytes(stick));
-        ASSERT_TRUE(drive && drive->root == HostNameFromBytes(stick));
+        ASSERT_TRUE(StickIsADrive(stick));
         if (c.sharedBefore)
             makeShared();
         WatchReports watched;
@@ -579,9 +587,7 @@ TEST_F(TrashFixture, ADriveTopTellsOnlyTheTrashsComing)
     if (!mount.unavailable().isEmpty()) {
         GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
     }
-    DriveTable::RefreshMounts();
-    const Drive* drive = DriveTable::current().driveOfHostPath(HostNameFromBytes(stick));
-    ASSERT_TRUE(drive && drive->root == HostNameFromBytes(stick));
+    ASSERT_TRUE(StickIsADrive(stick));
     const QByteArray own = stick + "/.Trash-" + QByteArray::number(::geteuid());
     const auto makeFullTrash = [&](const QByteArray& trash) {
         for (const char* folder : {"", "/files", "/info"})
