@@ -10,6 +10,8 @@
 #include "platform/os/RegularFile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -136,18 +138,44 @@ HeldTrash HoldHomeTrash(bool make)
     return HoldTrash(at.get(), made.isEmpty() ? "/" : made, "Trash", {}, true);
 }
 
-// The top of the file system that holds the folder `folder`: the highest folder above it
-// on the same device.
-QByteArray TopOf(QByteArray folder, dev_t device)
+// The tops a ScopedTrashTops gives, while one lives.
+std::atomic<const QList<QByteArray>*> g_givenTops{nullptr};
+
+// A top as a path compares: no "/" at its end but the root's.
+QByteArray PlainTop(QByteArray top)
 {
-    struct stat st;
-    while (folder != "/") {
-        const QByteArray up = ParentOf(folder);
-        if (::stat(up.constData(), &st) != 0 || st.st_dev != device)
-            break;
-        folder = up;
+    while (top.size() > 1 && top.endsWith('/'))
+        top.chop(1);
+    return top;
+}
+
+// The path the kernel gives the folder held by `fd` ("" when it has none, or it was deleted).
+QByteArray RealPathOf(int fd)
+{
+    char buffer[PATH_MAX + 1];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (n <= 0 || size_t(n) >= sizeof buffer || buffer[0] != '/')
+        return {};
+    struct stat held, named;
+    const QByteArray path(buffer, n);
+    // A folder deleted meanwhile, or one whose name another took, is no place to find a top by.
+    if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0 || held.st_dev != named.st_dev
+        || held.st_ino != named.st_ino)
+        return {};
+    return path;
+}
+
+// A record's Path: a path, with no NUL and no "." or ".." step.
+bool IsSoundRecordPath(const QByteArray& path)
+{
+    if (path.isEmpty() || path.contains('\0'))
+        return false;
+    for (const QByteArray& step : path.split('/')) {
+        if (step == "." || step == "..")
+            return false;
     }
-    return folder;
+    return true;
 }
 
 // The Trash at the top `topdir` of a file system: the administrator's sticky ".Trash" (a
@@ -177,6 +205,9 @@ HeldTrash HoldTopTrash(const QByteArray& topdir, bool make)
 // Removes the entry `name` of `folder` and, for a folder, everything in it; no link followed.
 int RemoveTreeAt(int folder, const char* name)
 {
+    // Never the folder itself, the one above it, or a path beyond it.
+    if (!IsTrashEntryName(QByteArray(name)))
+        return EINVAL;
     if (::unlinkat(folder, name, 0) == 0 || errno == ENOENT)
         return 0;
     if (errno != EISDIR && errno != EPERM)
@@ -235,15 +266,6 @@ QList<QByteArray> NamesIn(int folder)
     return names;
 }
 
-// The mount points of the process's file systems.
-QList<QByteArray> MountPoints()
-{
-    QList<QByteArray> points;
-    for (const MountEntry& mount : ParseMountInfo(ReadMountInfo()))
-        points.append(HostNameToBytes(mount.point));
-    return points;
-}
-
 HeldTrash HoldTrashAt(const QString& trashFolder)
 {
     const QByteArray path = HostNameToBytes(trashFolder);
@@ -258,8 +280,8 @@ HeldTrash HoldTrashAt(const QString& trashFolder)
     return trash;
 }
 
-// Every Trash there is of this user, each once; none is made. With `tops`, the user's and
-// those only, the mount table unread.
+// Every Trash there is of this user, each once; none is made: the user's and those at the
+// tops, or with `tops` the user's and those Trash folders only.
 std::vector<HeldTrash> AllTrashes(const QList<QByteArray>* tops = nullptr)
 {
     std::vector<HeldTrash> trashes;
@@ -276,8 +298,8 @@ std::vector<HeldTrash> AllTrashes(const QList<QByteArray>* tops = nullptr)
         for (const QByteArray& trash : *tops)
             add(HoldTrashAt(HostNameFromBytes(trash)));
     } else {
-        for (const QByteArray& point : MountPoints())
-            add(HoldTopTrash(point, false));
+        for (const QByteArray& top : TrashTops())
+            add(HoldTopTrash(top, false));
     }
     return trashes;
 }
@@ -307,16 +329,27 @@ bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteA
 
 // Whether the record `recordName` of a Trash names an entry the Trash lists: a record that
 // reads, whose entry is there. `entry` (when given) is filled with what the record tells.
-bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntry* entry)
+// A record that reaches beyond its entry is not listed, and `unsound` (when given) says so.
+bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntry* entry, bool* unsound = nullptr)
 {
     if (!recordName.endsWith(kInfoSuffix))
         return false;
     const QByteArray name = recordName.chopped(kInfoSuffix.size());
+    if (!IsTrashEntryName(name)) {
+        if (unsound)
+            *unsound = true;
+        return false;
+    }
     QByteArray path, date;
     struct stat st;
     if (::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
         || !ReadRecord(trash.info.get(), recordName, &path, &date))
         return false;
+    if (!IsSoundRecordPath(path)) {
+        if (unsound)
+            *unsound = true;
+        return false;
+    }
     if (!entry)
         return true;
     if (!path.startsWith('/'))
@@ -343,6 +376,56 @@ bool HasListedEntry(const std::vector<HeldTrash>& trashes)
 
 } // namespace
 
+QList<QByteArray> TrashTops()
+{
+    if (const QList<QByteArray>* given = g_givenTops.load())
+        return *given;
+    // A test reaches no Trash of the machine's file systems that it did not give.
+    if (!qEnvironmentVariableIsEmpty("QOR_TEST"))
+        return {};
+    QList<QByteArray> tops;
+    for (const MountEntry& mount : ParseMountInfo(ReadMountInfo())) {
+        const QByteArray top = PlainTop(HostNameToBytes(mount.point));
+        if (!tops.contains(top))
+            tops.append(top);
+    }
+    return tops;
+}
+
+ScopedTrashTops::ScopedTrashTops(QList<QByteArray> tops) : m_tops(std::move(tops)), m_before(g_givenTops.load())
+{
+    for (QByteArray& top : m_tops)
+        top = PlainTop(top);
+    g_givenTops.store(&m_tops);
+}
+
+ScopedTrashTops::~ScopedTrashTops()
+{
+    g_givenTops.store(m_before);
+}
+
+bool IsTrashEntryName(const QByteArray& name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+}
+
+QByteArray TopOfEntry(int folder, dev_t device)
+{
+    const QByteArray real = RealPathOf(folder);
+    if (real.isEmpty())
+        return {};
+    QByteArray best;
+    for (const QByteArray& top : TrashTops()) {
+        const bool above = top == "/" || real == top || real.startsWith(top + '/');
+        if (!above || top.size() <= best.size())
+            continue;
+        struct stat st;
+        if (::stat(top.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == device)
+            best = top;
+    }
+    return best;
+}
+
 QByteArray TrashInfoText(const QByteArray& path, const QDateTime& when)
 {
     return "[Trash Info]\nPath=" + path.toPercentEncoding("/") + "\nDeletionDate="
@@ -368,9 +451,15 @@ APIRET MoveToTrash(const QString& path)
     if (item.st_dev == DeviceOfNearest(DataHome() + "/Trash")) {
         trash = HoldHomeTrash(true);
     } else {
-        const QByteArray topdir = TopOf(folderPath, item.st_dev);
+        // The file system of the folder as it was opened: a link on the way (~/Data to
+        // another disk) leads to that disk's top, and the record names the entry from there.
+        const QByteArray real = RealPathOf(folder.get());
+        const QByteArray topdir = real.isEmpty() ? QByteArray() : TopOfEntry(folder.get(), item.st_dev);
+        if (topdir.isEmpty())
+            return ERROR_NOT_SUPPORTED;
         trash = HoldTopTrash(topdir, true);
-        recorded = host.mid(topdir == "/" ? 1 : topdir.size() + 1);
+        const QByteArray full = (real == "/" ? QByteArray() : real) + '/' + name;
+        recorded = full.mid(topdir == "/" ? 1 : topdir.size() + 1);
     }
     if (!trash.ok())
         return ERROR_NOT_SUPPORTED;
@@ -405,14 +494,17 @@ APIRET MoveToTrash(const QString& path)
     }
 }
 
-QList<TrashEntry> TrashEntries()
+QList<TrashEntry> TrashEntries(QStringList* unsound)
 {
     QList<TrashEntry> entries;
     for (const HeldTrash& trash : AllTrashes()) {
         for (const QByteArray& recordName : NamesIn(trash.info.get())) {
             TrashEntry entry;
-            if (ListedEntry(trash, recordName, &entry))
+            bool reachesBeyond = false;
+            if (ListedEntry(trash, recordName, &entry, &reachesBeyond))
                 entries.append(entry);
+            else if (reachesBeyond && unsound)
+                unsound->append(HostNameFromBytes(trash.path + "/info/" + recordName));
         }
     }
     std::stable_sort(entries.begin(), entries.end(),
@@ -440,11 +532,12 @@ QList<QByteArray> DriveTops()
     QList<QByteArray> tops;
     for (const Drive& drive : DriveTable::current().drives()) {
         const QByteArray root = HostNameToBytes(drive.root);
+        Fd held(::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         struct stat st;
-        if (::stat(root.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev == home)
+        if (!held.ok() || ::fstat(held.get(), &st) != 0 || st.st_dev == home)
             continue;
-        const QByteArray top = TopOf(root, st.st_dev);
-        if (!tops.contains(top))
+        const QByteArray top = TopOfEntry(held.get(), st.st_dev);
+        if (!top.isEmpty() && !tops.contains(top))
             tops.append(top);
     }
     return tops;
@@ -494,9 +587,16 @@ APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)
     const HeldTrash trash = HoldTrashAt(entry.trashFolder);
     if (!trash.ok())
         return ERROR_PATH_NOT_FOUND;
+    const QByteArray name = HostNameToBytes(entry.name);
     const QByteArray original = HostNameToBytes(entry.originalHost);
+    if (!IsTrashEntryName(name) || !original.startsWith('/') || !IsSoundRecordPath(original))
+        return ERROR_INVALID_NAME;
     const QByteArray target = asName.isEmpty() ? NameOf(original) : HostNameToBytes(asName);
-    if (target.isEmpty() || target.contains('/') || target == "." || target == "..")
+    if (!IsTrashEntryName(target))
+        return ERROR_INVALID_NAME;
+    // A name the user gives is a name of the suite's, where "\\" parts folders: never one
+    // host name holding it, which the suite would never list.
+    if (!asName.isEmpty() && target.contains('\\'))
         return ERROR_INVALID_NAME;
     const QByteArray parentPath = ParentOf(original);
     Fd up(::open(ParentOf(parentPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -504,7 +604,6 @@ APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)
                                 : up.ok() ? ::openat(up.get(), NameOf(parentPath).constData(), kFolderFlags) : -1);
     if (!folder.ok())
         return ERROR_PATH_NOT_FOUND;
-    const QByteArray name = HostNameToBytes(entry.name);
     const int error = NameWithoutReplacing(trash.files.get(), name.constData(), folder.get(), target.constData());
     if (error == EEXIST)
         return ERROR_ALREADY_EXISTS;
@@ -520,6 +619,8 @@ APIRET DeleteFromTrash(const TrashEntry& entry)
     if (!trash.ok())
         return ERROR_PATH_NOT_FOUND;
     const QByteArray name = HostNameToBytes(entry.name);
+    if (!IsTrashEntryName(name))
+        return ERROR_INVALID_NAME;
     if (const int error = RemoveTreeAt(trash.files.get(), name.constData()))
         return ResultFromErrno(error);
     ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
@@ -540,6 +641,9 @@ APIRET EmptyTrash()
         for (const QByteArray& recordName : NamesIn(trash.info.get())) {
             struct stat st;
             const QByteArray name = recordName.chopped(recordName.endsWith(kInfoSuffix) ? kInfoSuffix.size() : 0);
+            // A record that reaches beyond its entry is told by the listing, not deleted.
+            if (!IsTrashEntryName(name))
+                continue;
             if (::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 ::unlinkat(trash.info.get(), recordName.constData(), 0);
         }

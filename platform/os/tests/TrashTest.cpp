@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,8 +38,9 @@ namespace {
 
 const QDateTime DeletedAt(QDate(2024, 3, 9), QTime(7, 5, 4));
 
-// A drive, a user's data folder of the test's own (so a user's Trash of its own) and a
-// clock that tells when things were deleted.
+// A drive, a user's data folder of the test's own (so a user's Trash of its own), no file
+// system's Trash but those a test gives (giveTops), and a clock that tells when things were
+// deleted.
 class TrashFixture : public ::testing::Test {
 protected:
     TrashFixture() : m_oldData(qgetenv("XDG_DATA_HOME")), m_clock(DeletedAt), m_scoped(&m_clock)
@@ -46,6 +48,13 @@ protected:
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
     }
     ~TrashFixture() override { qputenv("XDG_DATA_HOME", m_oldData); }
+
+    // The tops of the test's own file systems, for the rest of the test.
+    void giveTops(const QList<QByteArray>& tops)
+    {
+        m_tops.reset();
+        m_tops.emplace(tops);
+    }
 
     QByteArray dataHome() const { return QFile::encodeName(m_data.path()); }
     QByteArray homeTrash() const { return dataHome() + "/Trash"; }
@@ -58,6 +67,7 @@ private:
     QByteArray m_oldData;
     ManualClock m_clock;
     ScopedClock m_scoped;
+    std::optional<ScopedTrashTops> m_tops{std::in_place, QList<QByteArray>{}};
 };
 
 bool Exists(const QByteArray& hostPath)
@@ -276,6 +286,7 @@ TEST_F(TrashFixture, DeletedForGoodAndEmptied)
 TEST_F(TrashFixture, AnotherFileSystemHasItsTrashAtItsTop)
 {
     const QByteArray stick = root() + "/Stick";
+    giveTops({stick});
     const QByteArray uid = QByteArray::number(::geteuid());
     const struct {
         const char* shared; // what ".Trash" is
@@ -520,6 +531,7 @@ TEST_F(TrashFixture, ADriveTrashMadeLaterIsFollowed)
     const QByteArray stick = QFile::encodeName(media.path()) + "/stick";
     const qor::testing::ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
     const QByteArray uid = QByteArray::number(::geteuid());
+    giveTops({stick});
     const QByteArray own = stick + "/.Trash-" + uid, shared = stick + "/.Trash", inShared = shared + '/' + uid;
     const auto makeShared = [&] {
         ASSERT_EQ(::mkdir(shared.constData(), 0777), 0);
@@ -583,6 +595,7 @@ TEST_F(TrashFixture, ADriveTopTellsOnlyTheTrashsComing)
     ASSERT_TRUE(media.isValid());
     const QByteArray stick = QFile::encodeName(media.path()) + "/stick";
     const qor::testing::ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
+    giveTops({stick});
     PrivateTmpfsMount mount(stick);
     if (!mount.unavailable().isEmpty()) {
         GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
@@ -628,6 +641,189 @@ TEST_F(TrashFixture, ADriveTopTellsOnlyTheTrashsComing)
     EXPECT_TRUE(RunEventsUntil([&] { return watched.count > before && watched.watch.HasEntries(); }));
     EXPECT_TRUE(watched.watch.FoldersFollowed().contains(own + "/files"));
     EXPECT_FALSE(watched.watch.FoldersFollowed().contains(stick));
+}
+
+// Records that reach beyond their entry, as any program or a stick can bring them ("." names
+// the "files" folder itself, ".." the Trash, an empty name, a Path with a step up), are neither
+// listed nor acted on: the listing tells them, restore and delete refuse them, as they refuse
+// an entry given with such a name or with "/" in it, and emptying leaves them and all else
+// outside the entries. A record without its entry and an entry without its record are not
+// listed; emptying removes both. On the user's Trash and on a stick's.
+TEST_F(TrashFixture, ARecordReachesNoFurtherThanItsEntry)
+{
+    const QByteArray stick = root() + "/Stick";
+    giveTops({stick});
+    PrivateTmpfsMount mount(stick);
+    if (!mount.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+    }
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const struct {
+        const char* where;
+        QByteArray trash;
+        QString folder; // where its entries come from
+        QByteArray up;  // a Path with a step up, as this Trash writes Paths
+    } trashes[] = {
+        {"the user's Trash", homeTrash(), QStringLiteral("Work"), root() + "/Work/../../outside.txt"},
+        {"a stick's Trash", stick + "/.Trash-" + uid, QStringLiteral("Stick/Work"), "Work/../../outside.txt"},
+    };
+    for (const auto& t : trashes) {
+        SCOPED_TRACE(t.where);
+        const QString os2Folder = QStringLiteral("C:\\") + QString(t.folder).replace(u'/', u'\\') + u'\\';
+        drive.write(t.folder + QStringLiteral("/kept.txt"), "kept");
+        drive.write(t.folder + QStringLiteral("/Tree/deep/x.txt"), "x");
+        drive.write(t.folder + QStringLiteral("/beside.txt"), "beside");
+        ASSERT_EQ(MoveToTrash(os2Folder + QStringLiteral("kept.txt")), NO_ERROR);
+        ASSERT_EQ(MoveToTrash(os2Folder + QStringLiteral("Tree")), NO_ERROR);
+        ASSERT_TRUE(Exists(t.trash + "/files/kept.txt"));
+        const QByteArray info = t.trash + "/info/", files = t.trash + "/files/";
+        const QByteArray record = TrashInfoText(t.up, DeletedAt);
+        const QList<QByteArray> unsoundRecords = {".trashinfo", "..trashinfo", "...trashinfo", "up.trashinfo"};
+        for (const QByteArray& name : unsoundRecords)
+            WriteBytes(info + name, record);
+        WriteBytes(files + "up", "up");
+        WriteBytes(info + "orphan.trashinfo", TrashInfoText("orphan", DeletedAt));
+        WriteBytes(files + "lonely", "lonely");
+
+        QStringList told;
+        const QList<TrashEntry> entries = TrashEntries(&told);
+        QStringList listed;
+        for (const TrashEntry& entry : entries)
+            listed << entry.name;
+        listed.sort();
+        EXPECT_EQ(listed, (QStringList{"Tree", "kept.txt"}));
+        told.sort();
+        QStringList wanted;
+        for (const QByteArray& name : unsoundRecords)
+            wanted << HostNameFromBytes(info + name);
+        wanted.sort();
+        EXPECT_EQ(told, wanted);
+
+        // Entries given with names that are no plain names, or a place with a step up.
+        const TrashEntry kept = *Find(entries, QStringLiteral("kept.txt"));
+        const struct {
+            const char* what;
+            QString name;
+            QString originalHost;
+        } forged[] = {
+            {"no name", QString(), kept.originalHost},
+            {"the files folder", QStringLiteral("."), kept.originalHost},
+            {"the Trash", QStringLiteral(".."), kept.originalHost},
+            {"a path", QStringLiteral("Tree/deep"), kept.originalHost},
+            {"a step up in its place", kept.name, HostNameFromBytes(root() + "/Work/../Work/kept.txt")},
+        };
+        for (const auto& f : forged) {
+            SCOPED_TRACE(f.what);
+            TrashEntry entry = kept;
+            entry.name = f.name;
+            entry.originalHost = f.originalHost;
+            // An entry named plainly is deleted whatever its place says: nothing beyond it.
+            if (entry.name != kept.name) {
+                EXPECT_EQ(DeleteFromTrash(entry), ERROR_INVALID_NAME);
+            }
+            EXPECT_EQ(RestoreFromTrash(entry), ERROR_INVALID_NAME);
+            EXPECT_EQ(RestoreFromTrash(entry, QStringLiteral("other.txt")), ERROR_INVALID_NAME);
+            EXPECT_EQ(TrashEntries().size(), 2);
+            EXPECT_EQ(ReadBytes(files + "kept.txt"), "kept");
+            EXPECT_EQ(ReadBytes(files + "Tree/deep/x.txt"), "x");
+        }
+
+        ASSERT_EQ(EmptyTrash(), NO_ERROR);
+        EXPECT_TRUE(TrashEntries().isEmpty());
+        for (const char* gone : {"files/kept.txt", "files/Tree", "files/up", "files/lonely", "info/kept.txt.trashinfo",
+                                 "info/Tree.trashinfo", "info/up.trashinfo", "info/orphan.trashinfo"})
+            EXPECT_FALSE(Exists(t.trash + '/' + gone)) << gone;
+        for (const char* left : {".trashinfo", "..trashinfo", "...trashinfo"})
+            EXPECT_EQ(ReadBytes(info + left), record) << left;
+        EXPECT_TRUE(Exists(t.trash + "/files"));
+        EXPECT_EQ(drive.read(t.folder + QStringLiteral("/beside.txt")), "beside");
+        for (const char* left : {".trashinfo", "..trashinfo", "...trashinfo"})
+            ::unlink((info + left).constData());
+    }
+}
+
+// A file reached through a link to another disk (~/Data leading to a stick) goes into the
+// Trash at that disk's own top, its record's Path relative to that real top, and comes back
+// where it was; a disk whose top the Trash was not given has no Trash: nothing moves, nothing
+// is made there.
+TEST_F(TrashFixture, ThroughALinkToAnotherDiskItGoesToThatDisksTrash)
+{
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    const QByteArray stick = QFile::encodeName(media.path()) + "/stick";
+    PrivateTmpfsMount mount(stick);
+    if (!mount.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+    }
+    ASSERT_EQ(::mkdir((stick + "/Photos").constData(), 0700), 0);
+    drive.mkdir(QStringLiteral("Work"));
+    ASSERT_EQ(::symlink(stick.constData(), (root() + "/Work/Data").constData()), 0);
+    ASSERT_EQ(::symlink((stick + "/Photos").constData(), (root() + "/Work/Pics").constData()), 0);
+    const QByteArray trash = stick + "/.Trash-" + QByteArray::number(::geteuid());
+    giveTops({stick});
+    for (const char* path : {"C:\\Work\\Data\\Photos\\p.jpg", "C:\\Work\\Pics\\p.jpg"}) {
+        SCOPED_TRACE(path);
+        WriteBytes(stick + "/Photos/p.jpg", "picture");
+        ASSERT_EQ(MoveToTrash(QString::fromLatin1(path)), NO_ERROR);
+        EXPECT_FALSE(Exists(stick + "/Photos/p.jpg"));
+        EXPECT_EQ(ReadBytes(trash + "/files/p.jpg"), "picture");
+        EXPECT_EQ(Record(trash + "/info/p.jpg.trashinfo")["Path"], "Photos/p.jpg");
+        EXPECT_FALSE(Exists(homeTrash() + "/files/p.jpg"));
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(HostNameToBytes(entries[0].originalHost), stick + "/Photos/p.jpg");
+        ASSERT_EQ(RestoreFromTrash(entries[0]), NO_ERROR);
+        EXPECT_EQ(ReadBytes(stick + "/Photos/p.jpg"), "picture");
+    }
+
+    ::rmdir((trash + "/files").constData());
+    ::rmdir((trash + "/info").constData());
+    ::rmdir(trash.constData());
+    giveTops({});
+    EXPECT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Data\\Photos\\p.jpg")), ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(ReadBytes(stick + "/Photos/p.jpg"), "picture");
+    EXPECT_FALSE(Exists(trash));
+}
+
+// The Trash works on the tops it is given only: a full Trash at the top of another file
+// system is neither listed, counted, followed nor emptied; a test that gives none reaches no
+// file system's Trash but the user's.
+TEST_F(TrashFixture, OnlyTheTopsGivenAreReached)
+{
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    const QByteArray mine = QFile::encodeName(media.path()) + "/mine", theirs = QFile::encodeName(media.path()) + "/theirs";
+    PrivateTmpfsMount mountMine(mine);
+    PrivateTmpfsMount mountTheirs(theirs);
+    if (!mountMine.unavailable().isEmpty() || !mountTheirs.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << mountMine.unavailable().toStdString();
+    }
+    const QByteArray own = "/.Trash-" + QByteArray::number(::geteuid());
+    for (const QByteArray& top : {mine, theirs}) {
+        for (const char* folder : {"", "/files", "/info"})
+            ASSERT_EQ(::mkdir((top + own + folder).constData(), 0700), 0);
+        WriteBytes(top + own + "/files/a.txt", "a");
+        WriteBytes(top + own + "/info/a.txt.trashinfo", TrashInfoText("a.txt", DeletedAt));
+    }
+    giveTops({});
+    EXPECT_TRUE(TrashTops().isEmpty());
+    EXPECT_FALSE(TrashHasEntries());
+
+    giveTops({mine});
+    EXPECT_EQ(TrashTops(), QList<QByteArray>{mine});
+    EXPECT_EQ(TopTrashFolders(), QList<QByteArray>{mine + own});
+    const QList<TrashEntry> entries = TrashEntries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(HostNameToBytes(entries[0].originalHost), mine + "/a.txt");
+    {
+        TrashWatch watch;
+        for (const QByteArray& folder : watch.FoldersFollowed())
+            EXPECT_FALSE(folder.startsWith(theirs)) << folder.constData();
+    }
+    ASSERT_EQ(EmptyTrash(), NO_ERROR);
+    EXPECT_FALSE(Exists(mine + own + "/files/a.txt"));
+    EXPECT_EQ(ReadBytes(theirs + own + "/files/a.txt"), "a");
+    EXPECT_EQ(ReadBytes(theirs + own + "/info/a.txt.trashinfo"), TrashInfoText("a.txt", DeletedAt));
 }
 
 // A drive's top names the user's Trash only in folders the user owns: one another user made
