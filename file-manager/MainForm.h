@@ -705,8 +705,9 @@ private:
     // What a delete acts on (the case list made as needed): the case's entries, else the
     // current item; none when there is nothing to delete.
     QStringList DeletedEntries();
-    // Asks the delete's question; true for OK.
-    bool AskDelete(const QString& Question);
+    // Asks the delete's question; true for OK. Cancel is the default of a question whose OK
+    // deletes for good.
+    bool AskDelete(const QString& Question, bool ForGood = false);
     // Moves each entry to the Trash of its drive, asked as Delete asks, or always; of a
     // drive with no Trash, asks whether to delete them for good.
     void MoveEntriesToTrash(const QStringList& Entries, bool FromCase, bool AlwaysAsk);

@@ -31,6 +31,16 @@ bool askYes(const QString& text, QWidget* owner)
     return pm::MessageBox(text, pm::mtWarning, pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo), owner) == pm::mbYes;
 }
 
+// A question whose Yes deletes for good: No is its default, so that a Return typed by habit
+// keeps everything.
+bool askYesForGood(const QString& text, QWidget* owner)
+{
+    pm::TMsgDlgChoices choices;
+    choices.defaultButton = pm::mbNo;
+    return pm::MessageBox(text, pm::mtWarning, pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo), owner, choices)
+        == pm::mbYes;
+}
+
 void tellFailure(const QString& text, os2::APIRET rc, QWidget* owner)
 {
     pm::MessageBox(text + QStringLiteral("\r\n") + Translate("dlgErrorCode", "Код ошибки:") + u' ' + QString::number(rc),
@@ -115,7 +125,7 @@ QList<os2::TrashEntry> TTrashForm::marked() const
 
 bool AskAndEmptyTrash(QWidget* owner)
 {
-    if (!askYes(Translate("dlgTrashEmptyAsk", "Удалить навсегда всё, что лежит в Корзине?"), owner))
+    if (!askYesForGood(Translate("dlgTrashEmptyAsk", "Удалить навсегда всё, что лежит в Корзине?"), owner))
         return false;
     if (const os2::APIRET rc = os2::EmptyTrash())
         tellFailure(Translate("dlgTrashNotEmptied", "Не всё в Корзине удалось удалить."), rc, owner);
@@ -208,7 +218,7 @@ void TTrashForm::bDeleteOnClick()
         return;
     const QString object = entries.size() == 1 ? os2::ShownName(entries.first().original.isEmpty() ? entries.first().name : entries.first().original)
                                                : Translate("dlgDeleteCount", "объекты (%1)").arg(entries.size());
-    if (!askYes(Translate("dlgDeleteForGood", "Удалить навсегда:") + u' ' + object + u'?', this))
+    if (!askYesForGood(Translate("dlgDeleteForGood", "Удалить навсегда:") + u' ' + object + u'?', this))
         return;
     for (const os2::TrashEntry& entry : entries) {
         if (const os2::APIRET rc = os2::DeleteFromTrash(entry)) {

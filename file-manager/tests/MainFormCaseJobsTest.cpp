@@ -13,6 +13,7 @@
 #include "platform/pm/DragData.h"
 #include "platform/testing/FatStick.h"
 #include "platform/testing/ModalWindows.h"
+#include "platform/testing/TmpfsMount.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -439,6 +440,53 @@ TEST(FileJobs, WithoutATrashTheUserIsAskedBeforeAnyDeleteForGood)
     EXPECT_EQ(ListOf(drive, log.last()), QByteArray("1\r\n\r\nf C:\\Fat\\f.txt\r\n"));
 }
 
+// A question whose OK deletes for good has Cancel as its default, with the keyboard: a
+// Return typed by habit keeps everything, whether Shift+Delete asks or a drive without a
+// Trash does (a file system whose Trash the tests do not give has none).
+TEST(FileJobs, AReturnNeverDeletesForGood)
+{
+    CommandDrive drive;
+    qor::testing::PrivateTmpfsMount stick(QFile::encodeName(drive.host(QStringLiteral("NoTrash"))));
+    if (!stick.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << stick.unavailable().toStdString();
+    }
+    drive.write(QStringLiteral("NoTrash/f.txt"), "f");
+    StartLog log;
+    const struct {
+        const char* how;
+        const char* folder;
+        const char* item;
+        bool shift;
+    } cases[] = {
+        {"Shift+Delete", "C:\\Work", "a.txt", true},
+        {"Delete on a drive without a Trash", "C:\\NoTrash", "f.txt", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        CommandWindow w(QString::fromLatin1(c.folder));
+        TMainForm& f = *w;
+        f.vFiles->setFocus();
+        w.select(QLatin1String(c.item));
+        int asked = 0;
+        qor::testing::ForEachModal([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete, c.shift ? Qt::ShiftModifier : Qt::NoModifier); },
+                                   [&](QWidget* modal, int) {
+                                       auto* dlg = qobject_cast<qor::TMsgDlg*>(modal);
+                                       ASSERT_TRUE(dlg);
+                                       ++asked;
+                                       if (dlg->LABEL1->text().contains(QStringLiteral("Переместить в Корзину"))) {
+                                           dlg->BOK->click(); // the Delete key's question of the Trash
+                                           return;
+                                       }
+                                       EXPECT_TRUE(dlg->LABEL1->text().contains(QStringLiteral("навсегда")));
+                                       EXPECT_EQ(dlg->focusWidget(), dlg->BCANCEL);
+                                       QTest::keyClick(dlg->focusWidget() ? dlg->focusWidget() : dlg, Qt::Key_Return);
+                                   });
+        EXPECT_GE(asked, 1);
+        EXPECT_EQ(log.count(), 0);
+        EXPECT_TRUE(drive.exists(QLatin1String(c.folder + 3) + u'/' + QLatin1String(c.item)));
+    }
+}
+
 // The copier as the window sees it: started, and running until the test ends it.
 class RunningCopier : public StartLog {
 public:
@@ -709,6 +757,7 @@ TEST(TrashView, ListsRestoresAndEmpties)
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     const auto restoreData = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldData); });
+    const os2::ScopedTrashTops noOtherTrash({});
     CommandDrive drive;
     CommandWindow w;
     TMainForm& f = *w;
