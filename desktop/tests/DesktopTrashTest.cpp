@@ -103,9 +103,11 @@ protected:
 
     static void press(Qt::Key key) { QTest::keyClick(static_cast<QWidget*>(nullptr), key); }
 
-    // A Trash of the test's own: what other tests leave in the user's is not seen.
+    // A Trash of the test's own: what other tests leave in the user's is not seen, and no
+    // file system's Trash but those a test gives.
     QTemporaryDir data;
     qor::testing::ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(data.path())};
+    os2::ScopedTrashTops tops{{}};
     qor::testing::TempDrive drive;
     os2::RecordedSessions sessions;
     os2::ScopedSessionRecorder recorder{&sessions};
@@ -172,6 +174,7 @@ TEST_F(DesktopTrash, FollowsWhatOtherProgramsDoToTheTrash)
     ASSERT_TRUE(media.isValid());
     const QByteArray stick = QFile::encodeName(media.path()) + "/stick";
     const qor::testing::ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
+    const os2::ScopedTrashTops stickTops({stick});
     qor::testing::PrivateTmpfsMount mount(stick);
     os2::DriveTable::RefreshMounts();
     TMainForm& f = start();

@@ -39,6 +39,7 @@ TEST(TrashMoves, AskedWhereItIsAskedThenMovedThenTold)
         SCOPED_TRACE(c.name);
         QTemporaryDir data;
         qor::testing::ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(data.path())};
+        const os2::ScopedTrashTops noOtherTrash({});
         TempDrive drive;
         drive.mkdir(QStringLiteral("qor/QORConf"));
         drive.write(QStringLiteral("qor/QORConf/general.cfg"), c.general);
