@@ -9,6 +9,8 @@
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -67,6 +69,19 @@ QByteArray ParentOf(const QByteArray& path)
 QByteArray NameOf(const QByteArray& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// At most `bytes` bytes of a name, never half of a UTF-8 character.
+QByteArray CutBetweenCharacters(const QByteArray& name, qsizetype bytes)
+{
+    QByteArray cut = name.left(bytes);
+    if (cut.size() < name.size() && (uchar(name[cut.size()]) & 0xC0) == 0x80) {
+        while (!cut.isEmpty() && (uchar(cut.back()) & 0xC0) == 0x80)
+            cut.chop(1);
+        if (!cut.isEmpty() && (uchar(cut.back()) & 0xC0) == 0xC0)
+            cut.chop(1); // the character's first byte
+    }
+    return cut;
 }
 
 // The folder `name` in `parent`, made for this user alone where it is missing and `make`
@@ -203,30 +218,119 @@ HeldTrash HoldTopTrash(const QByteArray& topdir, bool make)
 }
 
 // Removes the entry `name` of `folder` and, for a folder, everything in it; no link followed.
-int RemoveTreeAt(int folder, const char* name)
+// A folder of the user's own that the user may not write or enter is made so first, as the
+// user could do by hand. What could not be removed is added to `left` (host paths below
+// `path`, each with its error), when given.
+int RemoveTreeAt(int folder, const char* name, const QByteArray& path = {}, QStringList* left = nullptr)
 {
     // Never the folder itself, the one above it, or a path beyond it.
     if (!IsTrashEntryName(QByteArray(name)))
         return EINVAL;
+    const QByteArray here = path + '/' + name;
+    const auto failed = [&](int error) {
+        if (left)
+            left->append(HostNameFromBytes(here) + QStringLiteral(" (") + QString::number(ResultFromErrno(error)) + u')');
+        return error;
+    };
     if (::unlinkat(folder, name, 0) == 0 || errno == ENOENT)
         return 0;
     if (errno != EISDIR && errno != EPERM)
-        return errno;
+        return failed(errno);
+    struct stat st;
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : failed(errno);
+    if (!S_ISDIR(st.st_mode))
+        return failed(EPERM);
+    if (st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmodat(folder, name, (st.st_mode & 07777) | S_IRWXU, 0);
     Fd inner(::openat(folder, name, kFolderFlags));
     if (!inner.ok())
-        return errno;
+        return failed(errno);
+    struct stat held;
+    // Another folder put in its place meanwhile is not this one: its mode is not changed.
+    if (::fstat(inner.get(), &held) != 0 || held.st_dev != st.st_dev || held.st_ino != st.st_ino)
+        return failed(EBUSY);
     DIR* dir = ::fdopendir(::dup(inner.get()));
     if (!dir)
-        return errno;
+        return failed(errno);
     int error = 0;
     while (dirent* entry = ::readdir(dir)) {
-        if (::strcmp(entry->d_name, ".") != 0 && ::strcmp(entry->d_name, "..") != 0)
-            error = error ? error : RemoveTreeAt(inner.get(), entry->d_name);
+        if (::strcmp(entry->d_name, ".") != 0 && ::strcmp(entry->d_name, "..") != 0) {
+            const int inside = RemoveTreeAt(inner.get(), entry->d_name, here, left);
+            error = error ? error : inside;
+        }
     }
     ::closedir(dir);
     if (::unlinkat(folder, name, AT_REMOVEDIR) != 0 && errno != ENOENT)
-        return error ? error : errno;
+        return error ? error : failed(errno);
     return error;
+}
+
+// The Trash's "directorysizes", as every file manager of the host keeps it: for each folder
+// entry its bytes and the modification time (seconds) of its record then, by its name
+// percent-encoded. Read as a file any program may write: a regular file only, bounded.
+struct FolderSize {
+    int64_t bytes = 0;
+    int64_t recordTime = 0;
+};
+using FolderSizes = QHash<QByteArray, FolderSize>;
+const char kFolderSizes[] = "directorysizes";
+
+FolderSizes ReadFolderSizes(int trashFolder)
+{
+    FolderSizes sizes;
+    APIRET rc = NO_ERROR;
+    struct stat st;
+    Fd fd(OpenRegularFileAt(trashFolder, kFolderSizes, SeenKind::Nothing, &rc, &st));
+    QByteArray text;
+    if (!fd.ok() || ReadOpenFile(fd.get(), 16 << 20, &text, &st) != NO_ERROR)
+        return sizes;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        bool bytesRead = false, timeRead = false;
+        const FolderSize size{fields.value(0).toLongLong(&bytesRead), fields.value(1).toLongLong(&timeRead)};
+        const QByteArray name = QByteArray::fromPercentEncoding(fields.value(2));
+        if (fields.size() == 3 && bytesRead && timeRead && IsTrashEntryName(name))
+            sizes.insert(name, size);
+    }
+    return sizes;
+}
+
+// Writes the sizes the Trash's folder entries still there have, with `name`'s given (when
+// `name` is not empty): a new file named over the old, so that no reader meets half of it.
+void KeepFolderSizes(int trashFolder, int files, const QByteArray& name = {}, FolderSize size = {})
+{
+    const FolderSizes before = ReadFolderSizes(trashFolder);
+    if (name.isEmpty() && before.isEmpty())
+        return;
+    QByteArray text;
+    bool changed = !name.isEmpty();
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        struct stat st;
+        if (it.key() == name)
+            continue;
+        if (::fstatat(files, it.key().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) {
+            changed = true;
+            continue;
+        }
+        text += QByteArray::number(it->bytes) + ' ' + QByteArray::number(it->recordTime) + ' ' + it.key().toPercentEncoding() + '\n';
+    }
+    if (!name.isEmpty())
+        text += QByteArray::number(size.bytes) + ' ' + QByteArray::number(size.recordTime) + ' ' + name.toPercentEncoding() + '\n';
+    if (!changed)
+        return;
+    for (int n = 0; n < 100; ++n) {
+        const QByteArray temp = QByteArray(kFolderSizes) + '.' + QByteArray::number(::getpid()) + '.' + QByteArray::number(n);
+        Fd out(::openat(trashFolder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.ok() && errno == EEXIST)
+            continue;
+        // Only a cache: a file not written leaves the sizes unknown, nothing else.
+        if (out.ok()
+            && (WriteAll(out.get(), text.constData(), size_t(text.size())) != NO_ERROR
+                || ::renameat(trashFolder, temp.constData(), trashFolder, kFolderSizes) != 0))
+            ::unlinkat(trashFolder, temp.constData(), 0);
+        return;
+    }
 }
 
 // The bytes of the entry `name` of `folder` and, for a folder, of everything in it.
@@ -305,7 +409,7 @@ std::vector<HeldTrash> AllTrashes(const QList<QByteArray>* tops = nullptr)
 }
 
 // The record's Path and DeletionDate.
-bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteArray* date)
+bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteArray* date, int64_t* recordTime = nullptr)
 {
     APIRET rc = NO_ERROR;
     struct stat st;
@@ -313,6 +417,8 @@ bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteA
     QByteArray text;
     if (!fd.ok() || ReadOpenFile(fd.get(), 65536, &text, &st) != NO_ERROR)
         return false;
+    if (recordTime)
+        *recordTime = st.st_mtim.tv_sec;
     bool inGroup = false;
     for (QByteArray line : text.split('\n')) {
         line = line.trimmed();
@@ -330,7 +436,8 @@ bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteA
 // Whether the record `recordName` of a Trash names an entry the Trash lists: a record that
 // reads, whose entry is there. `entry` (when given) is filled with what the record tells.
 // A record that reaches beyond its entry is not listed, and `unsound` (when given) says so.
-bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntry* entry, bool* unsound = nullptr)
+bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntry* entry, bool* unsound = nullptr,
+                 const FolderSizes* sizes = nullptr)
 {
     if (!recordName.endsWith(kInfoSuffix))
         return false;
@@ -341,9 +448,10 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
         return false;
     }
     QByteArray path, date;
+    int64_t recordTime = 0;
     struct stat st;
     if (::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
-        || !ReadRecord(trash.info.get(), recordName, &path, &date))
+        || !ReadRecord(trash.info.get(), recordName, &path, &date, &recordTime))
         return false;
     if (!IsSoundRecordPath(path)) {
         if (unsound)
@@ -359,7 +467,14 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
     entry->originalHost = HostNameFromBytes(path);
     entry->original = FromHostPath(entry->originalHost);
     entry->deleted = QDateTime::fromString(QString::fromLatin1(date), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    entry->size = SizeAt(trash.files.get(), name.constData(), &entry->folder);
+    // Only the records are read: a folder's bytes as "directorysizes" tells them for this
+    // record, never by walking its tree.
+    entry->folder = S_ISDIR(st.st_mode);
+    entry->size = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+    if (entry->folder) {
+        const auto known = sizes ? sizes->constFind(name) : FolderSizes::const_iterator();
+        entry->size = sizes && known != sizes->cend() && known->recordTime == recordTime ? known->bytes : -1;
+    }
     return true;
 }
 
@@ -409,13 +524,16 @@ bool IsTrashEntryName(const QByteArray& name)
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
 }
 
-QByteArray TopOfEntry(int folder, dev_t device)
+namespace {
+
+// The deepest of `tops` on `device` above the real path of the folder held by `folder`.
+QByteArray TopAmong(int folder, dev_t device, const QList<QByteArray>& tops)
 {
     const QByteArray real = RealPathOf(folder);
     if (real.isEmpty())
         return {};
     QByteArray best;
-    for (const QByteArray& top : TrashTops()) {
+    for (const QByteArray& top : tops) {
         const bool above = top == "/" || real == top || real.startsWith(top + '/');
         if (!above || top.size() <= best.size())
             continue;
@@ -426,13 +544,20 @@ QByteArray TopOfEntry(int folder, dev_t device)
     return best;
 }
 
+} // namespace
+
+QByteArray TopOfEntry(int folder, dev_t device)
+{
+    return TopAmong(folder, device, TrashTops());
+}
+
 QByteArray TrashInfoText(const QByteArray& path, const QDateTime& when)
 {
     return "[Trash Info]\nPath=" + path.toPercentEncoding("/") + "\nDeletionDate="
         + when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
 }
 
-APIRET MoveToTrash(const QString& path)
+APIRET MoveToTrash(const QString& path, bool shorterName)
 {
     const QByteArray host = HostNameToBytes(ToHostPath(FullPath(path)));
     const QByteArray name = NameOf(host);
@@ -467,9 +592,17 @@ APIRET MoveToTrash(const QString& path)
     if (::fstat(trash.files.get(), &trashStat) != 0 || trashStat.st_dev != item.st_dev)
         return ERROR_NOT_SUPPORTED;
 
+    // Its record's name, NAME.trashinfo, must be a name too: a longer one goes in under a
+    // shorter name when the caller allows it; its record keeps its own, under which it comes
+    // back.
+    const bool tooLong = name.size() + kInfoSuffix.size() > NAME_MAX;
+    if (tooLong && !shorterName)
+        return ERROR_FILENAME_EXCED_RANGE;
     const QByteArray record = TrashInfoText(recorded, CurrentClock().now());
     for (int n = 1;; ++n) {
-        const QByteArray candidate = n == 1 ? name : name + '.' + QByteArray::number(n);
+        const QByteArray counter = n == 1 ? QByteArray() : '.' + QByteArray::number(n);
+        const qsizetype room = NAME_MAX - kInfoSuffix.size() - counter.size();
+        const QByteArray candidate = (name.size() > room ? CutBetweenCharacters(name, room) : name) + counter;
         const QByteArray recordName = candidate + kInfoSuffix;
         Fd info(::openat(trash.info.get(), recordName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          0600));
@@ -483,8 +616,14 @@ APIRET MoveToTrash(const QString& path)
             return rc;
         }
         const int error = NameWithoutReplacing(folder.get(), name.constData(), trash.files.get(), candidate.constData());
-        if (error == 0)
+        if (error == 0) {
+            // Its bytes counted once, as it goes in, so that no listing walks its tree.
+            struct stat written;
+            if (S_ISDIR(item.st_mode) && ::fstat(info.get(), &written) == 0)
+                KeepFolderSizes(trash.folder.get(), trash.files.get(), candidate,
+                                {SizeAt(trash.files.get(), candidate.constData()), int64_t(written.st_mtim.tv_sec)});
             return NO_ERROR;
+        }
         ::unlinkat(trash.info.get(), recordName.constData(), 0);
         if (error == EEXIST)
             continue; // an entry left without its record: another name
@@ -498,10 +637,11 @@ QList<TrashEntry> TrashEntries(QStringList* unsound)
 {
     QList<TrashEntry> entries;
     for (const HeldTrash& trash : AllTrashes()) {
+        const FolderSizes sizes = ReadFolderSizes(trash.folder.get());
         for (const QByteArray& recordName : NamesIn(trash.info.get())) {
             TrashEntry entry;
             bool reachesBeyond = false;
-            if (ListedEntry(trash, recordName, &entry, &reachesBeyond))
+            if (ListedEntry(trash, recordName, &entry, &reachesBeyond, &sizes))
                 entries.append(entry);
             else if (reachesBeyond && unsound)
                 unsound->append(HostNameFromBytes(trash.path + "/info/" + recordName));
@@ -529,6 +669,7 @@ QByteArray HomeTrashFolder()
 QList<QByteArray> DriveTops()
 {
     const dev_t home = DeviceOfNearest(HomeTrashFolder());
+    const QList<QByteArray> trashTops = TrashTops();
     QList<QByteArray> tops;
     for (const Drive& drive : DriveTable::current().drives()) {
         const QByteArray root = HostNameToBytes(drive.root);
@@ -536,7 +677,7 @@ QList<QByteArray> DriveTops()
         struct stat st;
         if (!held.ok() || ::fstat(held.get(), &st) != 0 || st.st_dev == home)
             continue;
-        const QByteArray top = TopOfEntry(held.get(), st.st_dev);
+        const QByteArray top = TopAmong(held.get(), st.st_dev, trashTops);
         if (!top.isEmpty() && !tops.contains(top))
             tops.append(top);
     }
@@ -610,6 +751,7 @@ APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)
     if (error != 0)
         return error == EXDEV ? ERROR_NOT_SAME_DEVICE : ResultFromErrno(error);
     ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
+    KeepFolderSizes(trash.folder.get(), trash.files.get());
     return NO_ERROR;
 }
 
@@ -621,19 +763,20 @@ APIRET DeleteFromTrash(const TrashEntry& entry)
     const QByteArray name = HostNameToBytes(entry.name);
     if (!IsTrashEntryName(name))
         return ERROR_INVALID_NAME;
-    if (const int error = RemoveTreeAt(trash.files.get(), name.constData()))
+    if (const int error = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files"))
         return ResultFromErrno(error);
     ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
+    KeepFolderSizes(trash.folder.get(), trash.files.get());
     return NO_ERROR;
 }
 
-APIRET EmptyTrash()
+APIRET EmptyTrash(QStringList* left)
 {
     int error = 0;
     for (const HeldTrash& trash : AllTrashes()) {
         // The entries first: a record whose entry stays tells what is left.
         for (const QByteArray& name : NamesIn(trash.files.get())) {
-            const int failed = RemoveTreeAt(trash.files.get(), name.constData());
+            const int failed = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files", left);
             error = error ? error : failed;
             if (!failed)
                 ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
@@ -647,6 +790,7 @@ APIRET EmptyTrash()
             if (::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 ::unlinkat(trash.info.get(), recordName.constData(), 0);
         }
+        KeepFolderSizes(trash.folder.get(), trash.files.get());
     }
     return error ? ResultFromErrno(error) : NO_ERROR;
 }

@@ -67,7 +67,10 @@ QByteArray TopOfEntry(int folder, dev_t device);
 // that file system. ERROR_NOT_SUPPORTED when that file system has no Trash this user may
 // use or make (read-only, or one that cannot rename without replacing, as a FAT stick):
 // the caller may then offer to delete it for good. ERROR_FILE_NOT_FOUND when it is gone.
-APIRET MoveToTrash(const QString& path);
+// ERROR_FILENAME_EXCED_RANGE when its name is too long for its record's name
+// (NAME.trashinfo) and `shorterName` is false; with it, the entry goes in under a shorter name
+// and its record keeps its own.
+APIRET MoveToTrash(const QString& path, bool shorterName = false);
 
 // An entry in a Trash, as its record tells it.
 struct TrashEntry {
@@ -76,7 +79,7 @@ struct TrashEntry {
     QString originalHost; // host path it was deleted from
     QString original;     // the same as an OS/2 path, "" when no drive holds it
     QDateTime deleted;    // local time; invalid when the record gave none that reads
-    int64_t size = 0;     // bytes, a folder's with everything in it
+    int64_t size = 0;     // bytes; a folder's with everything in it, -1 when not known
     bool folder = false;
 };
 
@@ -124,12 +127,14 @@ TopTrashNames TopTrashNamesAt(int at, const QByteArray& path = {});
 // that is no plain name ("\" in `asName` included) or an entry that reaches beyond itself.
 APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName = {});
 
-// Deletes the entry and its record for good.
+// Deletes the entry and its record for good, as EmptyTrash deletes.
 APIRET DeleteFromTrash(const TrashEntry& entry);
 
-// Deletes everything in every Trash TrashEntries reads, for good. A record that reaches beyond
-// its entry is left as it is.
-APIRET EmptyTrash();
+// Deletes everything in every Trash TrashEntries reads, for good; a folder of the user's own
+// that the user may not write is made writable first. A record that reaches beyond its entry
+// is left as it is. What could not be deleted is added to `left`, when given: each host path
+// with its error code.
+APIRET EmptyTrash(QStringList* left = nullptr);
 
 // The record of an entry deleted from the host path `path` (absolute for the user's Trash,
 // relative to the top of its file system for the others) at `when`.

@@ -826,6 +826,111 @@ TEST_F(TrashFixture, OnlyTheTopsGivenAreReached)
     EXPECT_EQ(ReadBytes(theirs + own + "/info/a.txt.trashinfo"), TrashInfoText("a.txt", DeletedAt));
 }
 
+// The listing reads the records only: a folder's bytes are those counted as it went in, kept
+// in the Trash's "directorysizes" as every file manager of the host keeps them (what was
+// added to it in the Trash since is not walked), and a line written for another record is
+// not taken. A restore or a delete takes its line away.
+TEST_F(TrashFixture, TheListingReadsOnlyTheRecords)
+{
+    drive.write(QStringLiteral("Work/Tree/deep/x.txt"), "12345");
+    drive.write(QStringLiteral("Work/Tree/y.txt"), "123");
+    drive.write(QStringLiteral("Work/other dir/z.txt"), "1");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Tree")), NO_ERROR);
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\other dir")), NO_ERROR);
+    struct stat record;
+    ASSERT_EQ(::stat((homeTrash() + "/info/Tree.trashinfo").constData(), &record), 0);
+    const QByteArray sizes = ReadBytes(homeTrash() + "/directorysizes");
+    EXPECT_TRUE(sizes.contains("8 " + QByteArray::number(qlonglong(record.st_mtim.tv_sec)) + " Tree\n")) << sizes.constData();
+    EXPECT_TRUE(sizes.contains(" other%20dir\n")) << sizes.constData();
+
+    WriteBytes(homeTrash() + "/files/Tree/added.txt", "1234567890");
+    const auto sizeOf = [](const QString& name) {
+        for (const TrashEntry& entry : TrashEntries())
+            if (entry.name == name)
+                return entry.size;
+        return int64_t(-2);
+    };
+    EXPECT_EQ(sizeOf(QStringLiteral("Tree")), 8);
+    // Another program's line for another record of that name tells nothing.
+    WriteBytes(homeTrash() + "/directorysizes", "99 1 Tree\n");
+    EXPECT_EQ(sizeOf(QStringLiteral("Tree")), -1);
+
+    drive.write(QStringLiteral("Work/Again/a.txt"), "a");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Again")), NO_ERROR);
+    const QList<TrashEntry> entries = TrashEntries();
+    ASSERT_EQ(DeleteFromTrash(*Find(entries, QStringLiteral("Again"))), NO_ERROR);
+    EXPECT_FALSE(ReadBytes(homeTrash() + "/directorysizes").contains("Again"));
+}
+
+// A name too long for its record (NAME.trashinfo beyond 255 bytes) goes in only when the
+// caller allows a shorter name, cut between characters; its record keeps the whole name, under
+// which it comes back.
+TEST_F(TrashFixture, ALongNameGoesInUnderAShorterOneWhenAllowed)
+{
+    QByteArray name;
+    for (int i = 0; i < 125; ++i)
+        name += "\xd0\xb6"; // 250 bytes
+    drive.mkdir(QStringLiteral("Work"));
+    drive.writeRaw("Work/" + name, "long");
+    const QString path = QStringLiteral("C:\\Work\\") + HostNameFromBytes(name);
+    EXPECT_EQ(MoveToTrash(path), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(ReadBytes(root() + "/Work/" + name), "long");
+    ASSERT_EQ(MoveToTrash(path, true), NO_ERROR);
+    const QList<TrashEntry> entries = TrashEntries();
+    ASSERT_EQ(entries.size(), 1);
+    const QByteArray inTrash = HostNameToBytes(entries[0].name);
+    EXPECT_LE(inTrash.size() + 10, 255);
+    EXPECT_TRUE(name.startsWith(inTrash));
+    EXPECT_EQ(inTrash.size() % 2, 0) << "cut inside a character";
+    EXPECT_EQ(Record(homeTrash() + "/info/" + inTrash + ".trashinfo")["Path"], (root() + "/Work/" + name).toPercentEncoding("/"));
+    ASSERT_EQ(RestoreFromTrash(entries[0]), NO_ERROR);
+    EXPECT_EQ(ReadBytes(root() + "/Work/" + name), "long");
+}
+
+// Emptying makes a folder of the user's own that the user may not write writable first, as
+// the user could by hand, and tells what it still could not delete: each path with its error.
+TEST(TrashEmptying, ReadOnlyFoldersOfTheUsersOwnGoWhatIsLeftIsTold)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user's needs root to be made";
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(data.path()).constData(), 0777), 0);
+    const qor::testing::ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const ScopedTrashTops noTops({});
+    const QByteArray trash = QFile::encodeName(data.path()) + "/Trash";
+    uid_t user = 0;
+    {
+        qor::testing::AsUnprivilegedUser unprivileged;
+        user = ::geteuid();
+        if (user == 0)
+            return;
+        for (const char* folder : {"", "/files", "/info", "/files/Tree", "/files/Tree/ro"})
+            ASSERT_EQ(::mkdir((trash + folder).constData(), 0700), 0) << folder;
+        WriteBytes(trash + "/files/Tree/ro/f.txt", "f");
+        ASSERT_EQ(::chmod((trash + "/files/Tree/ro").constData(), 0500), 0);
+        WriteBytes(trash + "/info/Tree.trashinfo", TrashInfoText("/x/Tree", DeletedAt));
+    }
+    if (user == 0)
+        GTEST_SKIP() << "no unprivileged user here";
+    // Another user's folder in the user's Trash, which the user may not empty.
+    ASSERT_EQ(::mkdir((trash + "/files/Theirs").constData(), 0755), 0);
+    WriteBytes(trash + "/files/Theirs/t.txt", "t");
+    WriteBytes(trash + "/info/Theirs.trashinfo", TrashInfoText("/x/Theirs", DeletedAt));
+    ASSERT_EQ(::chmod((trash + "/info/Theirs.trashinfo").constData(), 0644), 0);
+    QStringList left;
+    APIRET rc = NO_ERROR;
+    {
+        qor::testing::AsUnprivilegedUser unprivileged;
+        rc = EmptyTrash(&left);
+    }
+    EXPECT_EQ(rc, ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(Exists(trash + "/files/Tree"));
+    EXPECT_FALSE(Exists(trash + "/info/Tree.trashinfo"));
+    EXPECT_EQ(left, QStringList{HostNameFromBytes(trash + "/files/Theirs/t.txt") + QStringLiteral(" (5)")});
+    EXPECT_EQ(ReadBytes(trash + "/files/Theirs/t.txt"), "t");
+}
+
 // A drive's top names the user's Trash only in folders the user owns: one another user made
 // in the shared ".Trash", or under the user's ".Trash-UID" name, is no Trash of the user's.
 // A shared ".Trash" counts only as a sticky folder, never through a link.
