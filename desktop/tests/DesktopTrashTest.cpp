@@ -241,7 +241,8 @@ TEST_F(DesktopTrash, AnOlderDesktopGetsItOnceAndNeverAgain)
 }
 
 // A double click, and Return on the Trash reached by its letter, show the Trash view with
-// its entries.
+// its entries, not modal: the desktop answers while it is open (the Trash's own menu opens),
+// a second open shows the same view, and Escape closes it.
 TEST_F(DesktopTrash, OpensTheTrashViewByMouseAndKeys)
 {
     ASSERT_EQ(os2::MoveToTrash(QStringLiteral("C:\\Work\\a.txt")), os2::NO_ERROR);
@@ -249,12 +250,24 @@ TEST_F(DesktopTrash, OpensTheTrashViewByMouseAndKeys)
     EXPECT_TRUE(showsFull());
     const auto listedBy = [&](const std::function<void()>& open) {
         QStringList listed;
-        WhileModal(open, [&](QWidget* modal) {
-            auto* view = qobject_cast<qor::TTrashForm*>(modal);
-            ASSERT_TRUE(view);
-            for (int i = 0; i < view->lvEntries->topLevelItemCount(); ++i)
-                listed << view->lvEntries->topLevelItem(i)->text(0);
-        });
+        WithoutModal(open);
+        const QList<qor::TTrashForm*> views = f.findChildren<qor::TTrashForm*>();
+        EXPECT_EQ(views.size(), 1);
+        if (views.size() != 1 || !views[0]->isVisible())
+            return listed;
+        qor::TTrashForm* view = views[0];
+        for (int i = 0; i < view->lvEntries->topLevelItemCount(); ++i)
+            listed << view->lvEntries->topLevelItem(i)->text(0);
+        // The desktop answers meanwhile.
+        QContextMenuEvent click(QContextMenuEvent::Mouse, onTrash(), f.mapToGlobal(onTrash()));
+        QApplication::sendEvent(&f, &click);
+        EXPECT_TRUE(f.TrashMenu && f.TrashMenu->isVisible());
+        if (f.TrashMenu)
+            f.TrashMenu->close();
+        view->activateWindow();
+        view->lvEntries->setFocus();
+        QTest::keyClick(view->lvEntries, Qt::Key_Escape);
+        EXPECT_FALSE(view->isVisible());
         return listed;
     };
     const QStringList entries{QStringLiteral("a.txt")};
@@ -286,7 +299,10 @@ TEST_F(DesktopTrash, ItsMenuOpensAndEmptiesAfterAQuestion)
     press(Qt::Key_Menu);
     ASSERT_TRUE(f.TrashMenu->isVisible());
     EXPECT_EQ(f.TrashMenu->activeAction(), f.mTrashOpen);
-    WhileModal([&] { press(Qt::Key_Return); }, [&](QWidget* modal) { EXPECT_TRUE(qobject_cast<qor::TTrashForm*>(modal)); });
+    WithoutModal([&] { press(Qt::Key_Return); });
+    qor::TTrashForm* view = f.findChild<qor::TTrashForm*>();
+    ASSERT_TRUE(view && view->isVisible());
+    view->close();
 
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "yes" : "no");
