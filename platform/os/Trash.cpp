@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -241,8 +242,15 @@ int RemoveTreeAt(int folder, const char* name, const QByteArray& path = {}, QStr
         return errno == ENOENT ? 0 : failed(errno);
     if (!S_ISDIR(st.st_mode))
         return failed(EPERM);
-    if (st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU)
-        ::fchmodat(folder, name, (st.st_mode & 07777) | S_IRWXU, 0);
+    if (st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU) {
+        // Changed through a descriptor of that very folder, never a link put in its place.
+        Fd held(::openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat now;
+        if (held.ok() && ::fstat(held.get(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+            const QByteArray byDescriptor = "/proc/self/fd/" + QByteArray::number(held.get());
+            ::chmod(byDescriptor.constData(), (now.st_mode & 07777) | S_IRWXU);
+        }
+    }
     Fd inner(::openat(folder, name, kFolderFlags));
     if (!inner.ok())
         return failed(errno);
@@ -433,6 +441,23 @@ bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteA
 }
 
 
+// A record's DeletionDate, "YYYY-MM-DDThh:mm:ss" in local time; invalid for anything else.
+// Read by hand: a parser of formats costs more than the rest of a record's reading.
+QDateTime DeletionDateOf(const QByteArray& text)
+{
+    static const char shape[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != qsizetype(sizeof shape - 1))
+        return {};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (shape[i] == 'd' ? !std::isdigit(uchar(text[i])) : text[i] != shape[i])
+            return {};
+    }
+    const auto number = [&](int at, int length) { return text.mid(at, length).toInt(); };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
 // Whether the record `recordName` of a Trash names an entry the Trash lists: a record that
 // reads, whose entry is there. `entry` (when given) is filled with what the record tells.
 // A record that reaches beyond its entry is not listed, and `unsound` (when given) says so.
@@ -466,7 +491,7 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
     entry->name = HostNameFromBytes(name);
     entry->originalHost = HostNameFromBytes(path);
     entry->original = FromHostPath(entry->originalHost);
-    entry->deleted = QDateTime::fromString(QString::fromLatin1(date), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    entry->deleted = DeletionDateOf(date);
     // Only the records are read: a folder's bytes as "directorysizes" tells them for this
     // record, never by walking its tree.
     entry->folder = S_ISDIR(st.st_mode);

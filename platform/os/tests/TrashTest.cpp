@@ -931,6 +931,33 @@ TEST(TrashEmptying, ReadOnlyFoldersOfTheUsersOwnGoWhatIsLeftIsTold)
     EXPECT_EQ(ReadBytes(trash + "/files/Theirs/t.txt"), "t");
 }
 
+// A record's deletion date reads in its one form, local time; any other leaves the date
+// unknown and the entry listed.
+TEST_F(TrashFixture, ADeletionDateReadsOnlyInItsOneForm)
+{
+    drive.write(QStringLiteral("Work/a.txt"), "a");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\a.txt")), NO_ERROR);
+    const struct {
+        const char* date;
+        QDateTime read;
+    } cases[] = {
+        {"2024-03-09T07:05:04", DeletedAt},
+        {"2024-13-09T07:05:04", QDateTime()},
+        {"2024-03-09 07:05:04", QDateTime()},
+        {"2024-03-09T07:05:04.5", QDateTime()},
+        {"+024-03-09T07:05:04", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        WriteBytes(homeTrash() + "/info/a.txt.trashinfo",
+                   "[Trash Info]\nPath=" + root() + "/Work/a.txt\nDeletionDate=" + QByteArray(c.date) + '\n');
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0].deleted, c.read);
+    }
+}
+
 // A drive's top names the user's Trash only in folders the user owns: one another user made
 // in the shared ".Trash", or under the user's ".Trash-UID" name, is no Trash of the user's.
 // A shared ".Trash" counts only as a sticky folder, never through a link.
