@@ -198,10 +198,17 @@ QList<os2::TrashEntry> TTrashForm::marked() const
 QString EmptyTrashQuestion(const QList<os2::TrashEntry>& entries)
 {
     int64_t bytes = 0;
-    for (const os2::TrashEntry& entry : entries)
+    int unknown = 0;
+    for (const os2::TrashEntry& entry : entries) {
         bytes += std::max<int64_t>(entry.size, 0);
-    return Translate("dlgTrashEmptyAsk", "Удалить навсегда всё, что лежит в Корзине?") + QStringLiteral("\r\n")
+        unknown += entry.size < 0 ? 1 : 0;
+    }
+    QString text = Translate("dlgTrashEmptyAsk", "Удалить навсегда всё, что лежит в Корзине?") + QStringLiteral("\r\n")
         + Translate("dlgTrashEmptyCount", "Объектов: %1, байт: %2").arg(entries.size()).arg(QLocale().toString(qlonglong(bytes)));
+    // Folders another program moved in: their bytes were never counted, and are not now.
+    if (unknown > 0)
+        text += u' ' + Translate("dlgTrashUnknownSizes", "(и ещё папки, чей размер не подсчитан: %1)").arg(unknown);
+    return text;
 }
 
 bool AskAndEmptyTrash(QWidget* owner)

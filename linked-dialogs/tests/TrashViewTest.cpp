@@ -148,10 +148,29 @@ TEST_F(TrashView, ItsQuestionsKeepEverythingOnReturnAndSayHowMuch)
         });
         EXPECT_TRUE(question.contains(QStringLiteral("навсегда"))) << question.toStdString();
         if (button == form.bEmpty) {
-            EXPECT_TRUE(question.contains(QStringLiteral("Объектов: 2, байт: 12"))) << question.toStdString();
+            EXPECT_TRUE(question.endsWith(QStringLiteral("Объектов: 2, байт: 12"))) << question.toStdString();
         }
         EXPECT_EQ(os2::TrashEntries().size(), 2);
     }
+}
+
+// A folder another program moved in has no bytes counted: Empty's question says how many such
+// folders it holds besides the bytes it knows.
+TEST_F(TrashView, EmptysQuestionTellsFoldersWhoseSizeWasNeverCounted)
+{
+    trash(QStringLiteral("a.txt"), "12345");
+    // Another program moves a folder in, and keeps no size for it.
+    drive.write(QStringLiteral("Work/Tree/b.txt"), "1234567");
+    QFile record(QFile::decodeName(trashFolder() + "/info/Tree.trashinfo"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(os2::TrashInfoText(QFile::encodeName(drive.host(QStringLiteral("Work/Tree"))), clock.now()));
+    record.close();
+    ASSERT_EQ(::rename(QFile::encodeName(drive.host(QStringLiteral("Work/Tree"))).constData(),
+                       (trashFolder() + "/files/Tree").constData()),
+              0);
+    const QString question = qor::EmptyTrashQuestion(os2::TrashEntries());
+    EXPECT_TRUE(question.endsWith(QStringLiteral("Объектов: 2, байт: 5 (и ещё папки, чей размер не подсчитан: 1)")))
+        << question.toStdString();
 }
 
 // A record another program or a stick brought that names no entry of its own ("." names the
