@@ -26,6 +26,7 @@
 #include <QFont>
 #include <QImage>
 #include <QKeySequence>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
@@ -57,6 +58,7 @@ class TCustomDirectoryListBox;
 class TCustomDriveComboBox;
 class TExplorerButton;
 class TListBox;
+class TTrashForm;
 } // namespace qor
 
 namespace os2 {
@@ -420,7 +422,7 @@ public:
     // Shift+Delete: the case, or the current item, deleted for good by the copier, always
     // after a question that says so.
     void mDelForGoodOnClick();
-    // Shows the Trash (TrashDialog.h).
+    // Shows the Trash (TrashDialog.h), not modal: shown again, not made twice.
     void mTrashOnClick();
     void mVCasePasteInCurrentOnClick();
     // Hands the case to the copier: Op "0" copy, "1" move (both into JobDestination), "2"
@@ -677,6 +679,7 @@ private:
     // The converters the preview and the conversion command wait for, the preview that is
     // awaited (a later one makes earlier ones stale), and the picture shown.
     TSessionWaits* m_sessionWaits = nullptr;
+    QPointer<qor::TTrashForm> m_trashForm;
     int m_previewSerial = 0;
     QImage m_previewImage;
 

@@ -158,11 +158,20 @@ void TMainForm::mDelForGoodOnClick()
 
 void TMainForm::mTrashOnClick()
 {
-    qor::TTrashForm form(this);
-    form.ShowModal();
-    if (form.Changed())
-        ListKeepingSelection();
-    activateWindow();
+    if (!m_trashForm) {
+        m_trashForm = new qor::TTrashForm(this);
+        // What went back shows in the list once the view closes, if the folder's watch has
+        // not shown it already.
+        connect(m_trashForm, &QDialog::finished, this, [this] {
+            if (m_trashForm->Changed())
+                ListKeepingSelection();
+        });
+    } else if (!m_trashForm->isVisible()) {
+        m_trashForm->LoadEntries();
+    }
+    m_trashForm->show();
+    m_trashForm->raise();
+    m_trashForm->activateWindow();
 }
 
 void TMainForm::MoveEntriesToTrash(const QStringList& Entries, bool FromCase, bool AlwaysAsk)

@@ -747,9 +747,9 @@ TEST(FileJobs, DropsRunTheCopier)
 }
 
 
-// The Trash from the File menu lists each entry with the place it came from; Return puts
-// the current one back (a name taken meanwhile is told and another one given), and Empty
-// Trash asks before it deletes everything for good.
+// The Trash from the File menu, shown without a modal run, lists each entry with the place it
+// came from; Return puts the current one back (a name taken meanwhile is told and another one
+// given), Escape closes it, and Empty Trash asks before it deletes everything for good.
 TEST(TrashView, ListsRestoresAndEmpties)
 {
     // A Trash of this test's own: what other tests left in the process's one is not listed.
@@ -767,9 +767,18 @@ TEST(TrashView, ListsRestoresAndEmpties)
     }
     drive.write(QStringLiteral("Work/b.txt"), "made meanwhile");
 
+    // Shown without a modal run: the window answers meanwhile.
+    const auto openView = [&] {
+        qor::testing::WithoutModal([&] { f.mTrash2->trigger(); });
+        const QList<qor::TTrashForm*> views = f.findChildren<qor::TTrashForm*>();
+        EXPECT_EQ(views.size(), 1);
+        qor::TTrashForm* view = views.value(0);
+        EXPECT_TRUE(view && view->isVisible());
+        return view;
+    };
     QStringList places;
-    qor::testing::WhileModal([&] { f.mTrash2->trigger(); }, [&](QWidget* modal) {
-        auto* form = qobject_cast<qor::TTrashForm*>(modal);
+    {
+        qor::TTrashForm* form = openView();
         ASSERT_TRUE(form);
         for (int i = 0; i < form->lvEntries->topLevelItemCount(); ++i)
             places << form->lvEntries->topLevelItem(i)->text(1);
@@ -800,8 +809,9 @@ TEST(TrashView, ListsRestoresAndEmpties)
         EXPECT_EQ(drive.read(QStringLiteral("Work/b.txt")), "made meanwhile");
         EXPECT_EQ(form->lvEntries->topLevelItemCount(), 0);
         EXPECT_FALSE(form->bEmpty->isEnabled());
-        form->close();
-    });
+        QTest::keyClick(form->lvEntries, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+    }
     EXPECT_EQ(places, (QStringList{"C:\\Work\\a.txt", "C:\\Work\\b.txt"}));
     EXPECT_TRUE(w.texts().contains(QStringLiteral("b (2).txt")));
 
@@ -810,20 +820,18 @@ TEST(TrashView, ListsRestoresAndEmpties)
     qor::testing::WithoutModal([&] { f.bDeleteOnClick(); });
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "yes" : "no");
-        qor::testing::WhileModal([&] { f.mTrash2->trigger(); }, [&](QWidget* modal) {
-            auto* form = qobject_cast<qor::TTrashForm*>(modal);
-            ASSERT_TRUE(form);
-            qor::testing::WhileModal([&] { form->bEmpty->click(); }, [&](QWidget* ask) {
-                auto* text = ask->findChild<QLabel*>(QStringLiteral("MessageText"));
-                ASSERT_TRUE(text);
-                EXPECT_TRUE(text->text().contains(QStringLiteral("Удалить навсегда всё"))) << text->text().toStdString();
-                if (yes)
-                    ask->findChild<QPushButton*>(QStringLiteral("Button0"))->click(); // Yes
-                else
-                    QTest::keyClick(ask, Qt::Key_Escape);
-            });
-            form->close();
+        qor::TTrashForm* form = openView();
+        ASSERT_TRUE(form);
+        qor::testing::WhileModal([&] { form->bEmpty->click(); }, [&](QWidget* ask) {
+            auto* text = ask->findChild<QLabel*>(QStringLiteral("MessageText"));
+            ASSERT_TRUE(text);
+            EXPECT_TRUE(text->text().contains(QStringLiteral("Удалить навсегда всё"))) << text->text().toStdString();
+            if (yes)
+                ask->findChild<QPushButton*>(QStringLiteral("Button0"))->click(); // Yes
+            else
+                QTest::keyClick(ask, Qt::Key_Escape);
         });
+        form->close();
         EXPECT_EQ(InTrash(QStringLiteral("C:\\Work\\a.txt")), yes ? 0 : 1);
     }
 }

@@ -55,10 +55,9 @@ private:
 // Whether `name` can be an entry of a Trash's "files" folder: one plain name.
 bool IsTrashEntryName(const QByteArray& name);
 
-// The top of the file system of the entry `name` in the folder held by `folder` (its device
-// `device`): the deepest of TrashTops on that device above the folder's real path, as the
-// kernel names the folder held, whatever links the path given to reach it went through. ""
-// when none is.
+// The top of the file system (on `device`) of an entry in the folder held by `folder`: the
+// deepest of TrashTops on that device at or above the folder's real path, as the kernel names
+// the folder held, whatever links the path given to reach it went through. "" when none is.
 QByteArray TopOfEntry(int folder, dev_t device);
 
 // Moves the entry an OS/2 path names (a file, a folder, a link as itself) into the Trash
