@@ -69,6 +69,8 @@ TTrashForm::TTrashForm(QWidget* Owner) : pm::TForm(Owner)
     // Newest first until the user clicks another column's header.
     lvEntries->setSortingEnabled(true);
     lvEntries->sortByColumn(2, Qt::DescendingOrder);
+    // Columns sized to the rows a look shows first, not to every row of a large Trash.
+    lvEntries->header()->setResizeContentsPrecision(100);
     lvEntries->installEventFilter(this);
     lvEntries->setAccessibleName(windowTitle());
 
