@@ -1,7 +1,8 @@
 // The Trash view over a Trash that holds a folder of 200,000 files, alone and with 2,000 other
 // entries: opening it (the listing, the list filled, the Trash followed) must answer within
 // 100 ms, as it reads only the records; the folder's bytes were counted once, as it went in.
-// BM_TrashListing is the listing alone.
+// BM_TrashListing is the listing alone, of the 2,001 entries (the other entries are only ever
+// added, so it runs after the view's).
 #include "linked-dialogs/TrashDialog.h"
 
 #include "platform/os/Trash.h"
@@ -77,6 +78,6 @@ void BM_TrashListing(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(os2::TrashEntries().size());
 }
-BENCHMARK(BM_TrashListing)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TrashListing)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
