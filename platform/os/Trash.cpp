@@ -72,15 +72,17 @@ QByteArray NameOf(const QByteArray& path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-// At most `bytes` bytes of a name, never half of a UTF-8 character.
+// At most `bytes` bytes of a name, never half of a UTF-8 character. Bytes that are no UTF-8
+// character are cut where they come: a run of them is never taken back to nothing, "." or "..".
 QByteArray CutBetweenCharacters(const QByteArray& name, qsizetype bytes)
 {
     QByteArray cut = name.left(bytes);
     if (cut.size() < name.size() && (uchar(name[cut.size()]) & 0xC0) == 0x80) {
-        while (!cut.isEmpty() && (uchar(cut.back()) & 0xC0) == 0x80)
-            cut.chop(1);
-        if (!cut.isEmpty() && (uchar(cut.back()) & 0xC0) == 0xC0)
-            cut.chop(1); // the character's first byte
+        qsizetype start = cut.size();
+        while (start > 0 && cut.size() - start < 3 && (uchar(cut[start - 1]) & 0xC0) == 0x80)
+            --start;
+        if (start > 0 && (uchar(cut[start - 1]) & 0xC0) == 0xC0)
+            cut.truncate(start - 1); // the character's first byte and what followed it
     }
     return cut;
 }
@@ -628,6 +630,8 @@ APIRET MoveToTrash(const QString& path, bool shorterName)
         const QByteArray counter = n == 1 ? QByteArray() : '.' + QByteArray::number(n);
         const qsizetype room = NAME_MAX - kInfoSuffix.size() - counter.size();
         const QByteArray candidate = (name.size() > room ? CutBetweenCharacters(name, room) : name) + counter;
+        if (!IsTrashEntryName(candidate))
+            continue;
         const QByteArray recordName = candidate + kInfoSuffix;
         Fd info(::openat(trash.info.get(), recordName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          0600));

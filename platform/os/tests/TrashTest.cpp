@@ -863,28 +863,51 @@ TEST_F(TrashFixture, TheListingReadsOnlyTheRecords)
 }
 
 // A name too long for its record (NAME.trashinfo beyond 255 bytes) goes in only when the
-// caller allows a shorter name, cut between characters; its record keeps the whole name, under
-// which it comes back.
+// caller allows a shorter name, cut between characters (a name that is no UTF-8 is cut as its
+// bytes come, and never to nothing, "." or ".."); its record keeps the whole name, under which
+// it comes back.
 TEST_F(TrashFixture, ALongNameGoesInUnderAShorterOneWhenAllowed)
 {
-    QByteArray name;
-    for (int i = 0; i < 125; ++i)
-        name += "\xd0\xb6"; // 250 bytes
+    const auto repeated = [](const QByteArray& start, const QByteArray& part, int times) {
+        QByteArray name = start;
+        for (int i = 0; i < times; ++i)
+            name += part;
+        return name;
+    };
+    const struct {
+        const char* what;
+        QByteArray name;
+        bool cutBetweenCharacters;
+    } cases[] = {
+        {"two-byte characters", repeated({}, "\xd0\xb6", 125), true},
+        {"bytes that are no UTF-8", repeated({}, "\x80", 250), false},
+        {"a dot, then bytes that are no UTF-8", repeated(".", "\x80", 249), false},
+        {"two dots, then bytes that are no UTF-8", repeated("..", "\x80", 248), false},
+    };
     drive.mkdir(QStringLiteral("Work"));
-    drive.writeRaw("Work/" + name, "long");
-    const QString path = QStringLiteral("C:\\Work\\") + HostNameFromBytes(name);
-    EXPECT_EQ(MoveToTrash(path), ERROR_FILENAME_EXCED_RANGE);
-    EXPECT_EQ(ReadBytes(root() + "/Work/" + name), "long");
-    ASSERT_EQ(MoveToTrash(path, true), NO_ERROR);
-    const QList<TrashEntry> entries = TrashEntries();
-    ASSERT_EQ(entries.size(), 1);
-    const QByteArray inTrash = HostNameToBytes(entries[0].name);
-    EXPECT_LE(inTrash.size() + 10, 255);
-    EXPECT_TRUE(name.startsWith(inTrash));
-    EXPECT_EQ(inTrash.size() % 2, 0) << "cut inside a character";
-    EXPECT_EQ(Record(homeTrash() + "/info/" + inTrash + ".trashinfo")["Path"], (root() + "/Work/" + name).toPercentEncoding("/"));
-    ASSERT_EQ(RestoreFromTrash(entries[0]), NO_ERROR);
-    EXPECT_EQ(ReadBytes(root() + "/Work/" + name), "long");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray& name = c.name;
+        drive.writeRaw("Work/" + name, "long");
+        const QString path = QStringLiteral("C:\\Work\\") + HostNameFromBytes(name);
+        EXPECT_EQ(MoveToTrash(path), ERROR_FILENAME_EXCED_RANGE);
+        EXPECT_EQ(ReadBytes(root() + "/Work/" + name), "long");
+        ASSERT_EQ(MoveToTrash(path, true), NO_ERROR);
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_EQ(entries.size(), 1);
+        const QByteArray inTrash = HostNameToBytes(entries[0].name);
+        EXPECT_TRUE(IsTrashEntryName(inTrash)) << inTrash.toHex().constData();
+        EXPECT_LE(inTrash.size() + 10, 255);
+        if (c.cutBetweenCharacters) {
+            EXPECT_TRUE(name.startsWith(inTrash));
+            EXPECT_EQ(inTrash.size() % 2, 0) << "cut inside a character";
+        }
+        EXPECT_EQ(Record(homeTrash() + "/info/" + inTrash + ".trashinfo")["Path"],
+                  (root() + "/Work/" + name).toPercentEncoding("/"));
+        ASSERT_EQ(RestoreFromTrash(entries[0]), NO_ERROR);
+        EXPECT_EQ(ReadBytes(root() + "/Work/" + name), "long");
+        ::unlink((root() + "/Work/" + name).constData());
+    }
 }
 
 // Emptying makes a folder of the user's own that the user may not write writable first, as
