@@ -594,9 +594,13 @@ APIRET MoveToTrash(const QString& path, bool shorterName)
     Fd folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.ok())
         return ERROR_PATH_NOT_FOUND;
-    struct stat item;
+    struct stat item, held;
     if (::fstatat(folder.get(), name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
         return ResultFromErrno(errno);
+    // A mount point (another disk mounted on it) moves nowhere: it is busy, not on a drive
+    // without a Trash, whose answer would delete the disk mounted there for good.
+    if (::fstat(folder.get(), &held) != 0 || held.st_dev != item.st_dev)
+        return ResultFromErrno(EBUSY);
 
     HeldTrash trash;
     QByteArray recorded = host;

@@ -5,6 +5,7 @@
 
 #include "platform/os/Clock.h"
 #include "platform/os/DriveTable.h"
+#include "platform/os/FileOps.h"
 #include "platform/os/FolderWatch.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/TrashWatch.h"
@@ -907,6 +908,25 @@ TEST_F(TrashFixture, ALongNameGoesInUnderAShorterOneWhenAllowed)
         ASSERT_EQ(RestoreFromTrash(entries[0]), NO_ERROR);
         EXPECT_EQ(ReadBytes(root() + "/Work/" + name), "long");
         ::unlink((root() + "/Work/" + name).constData());
+    }
+}
+
+// A folder that is itself a mount point (another disk mounted there) cannot move anywhere: it
+// is refused as busy, never as a drive without a Trash, whose answer would delete the whole
+// disk mounted there for good.
+TEST_F(TrashFixture, AMountPointIsBusyNotWithoutATrash)
+{
+    const QByteArray disk = root() + "/Work/Disk";
+    drive.mkdir(QStringLiteral("Work/Disk"));
+    PrivateTmpfsMount mount(disk);
+    if (!mount.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+    }
+    WriteBytes(disk + "/d.txt", "d");
+    for (const QList<QByteArray>& tops : {QList<QByteArray>{}, QList<QByteArray>{disk}}) {
+        giveTops(tops);
+        EXPECT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Disk")), ResultFromErrno(EBUSY));
+        EXPECT_EQ(ReadBytes(disk + "/d.txt"), "d");
     }
 }
 
