@@ -244,6 +244,10 @@ int RemoveTreeAt(int folder, const char* name, const QByteArray& path = {}, QStr
         return errno == ENOENT ? 0 : failed(errno);
     if (!S_ISDIR(st.st_mode))
         return failed(EPERM);
+    // Another disk mounted here (in a folder trashed with it) is that disk's, never emptied.
+    struct stat above;
+    if (::fstat(folder, &above) != 0 || above.st_dev != st.st_dev)
+        return failed(EBUSY);
     if (st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU) {
         // Changed through a descriptor of that very folder, never a link put in its place.
         Fd held(::openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

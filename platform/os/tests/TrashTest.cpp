@@ -930,6 +930,36 @@ TEST_F(TrashFixture, AMountPointIsBusyNotWithoutATrash)
     }
 }
 
+// A disk mounted inside a folder goes into the Trash with it (only the mount point itself
+// cannot move), yet neither deleting that entry for good nor emptying reaches into the disk:
+// what is on it stays, and the place is told.
+TEST_F(TrashFixture, NoDeleteForGoodReachesIntoADiskMountedInATrashedFolder)
+{
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "emptied" : "deleted for good");
+        const QString tree = empty ? QStringLiteral("Emptied") : QStringLiteral("Deleted");
+        const QByteArray disk = root() + "/Work/" + QFile::encodeName(tree) + "/Disk";
+        drive.write(QStringLiteral("Work/") + tree + QStringLiteral("/t.txt"), "t");
+        drive.mkdir(QStringLiteral("Work/") + tree + QStringLiteral("/Disk"));
+        PrivateTmpfsMount mount(disk);
+        if (!mount.unavailable().isEmpty()) {
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+        }
+        WriteBytes(disk + "/d.txt", "d");
+        ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\") + tree), NO_ERROR);
+        const QByteArray inTrash = homeTrash() + "/files/" + QFile::encodeName(tree);
+        ASSERT_EQ(ReadBytes(inTrash + "/Disk/d.txt"), "d");
+        QStringList left;
+        const APIRET rc = empty ? EmptyTrash(&left) : DeleteFromTrash(*Find(TrashEntries(), tree));
+        EXPECT_NE(rc, NO_ERROR);
+        EXPECT_EQ(ReadBytes(inTrash + "/Disk/d.txt"), "d");
+        EXPECT_FALSE(Exists(inTrash + "/t.txt"));
+        if (empty) {
+            EXPECT_EQ(left, QStringList{HostNameFromBytes(inTrash + "/Disk") + QStringLiteral(" (5)")});
+        }
+    }
+}
+
 // Emptying makes a folder of the user's own that the user may not write writable first, as
 // the user could by hand, and tells what it still could not delete: each path with its error.
 TEST(TrashEmptying, ReadOnlyFoldersOfTheUsersOwnGoWhatIsLeftIsTold)
