@@ -491,8 +491,11 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
     }
     if (!entry)
         return true;
-    if (!path.startsWith('/'))
-        path = trash.topdir + (trash.topdir.endsWith('/') ? "" : "/") + path;
+    // A relative Path is from the folder that holds the Trash: the top, or the user's data folder.
+    if (!path.startsWith('/')) {
+        const QByteArray from = trash.topdir.isEmpty() ? ParentOf(trash.path) : trash.topdir;
+        path = from + (from.endsWith('/') ? "" : "/") + path;
+    }
     entry->trashFolder = HostNameFromBytes(trash.path);
     entry->name = HostNameFromBytes(name);
     entry->originalHost = HostNameFromBytes(path);

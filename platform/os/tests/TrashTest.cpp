@@ -960,6 +960,38 @@ TEST_F(TrashFixture, NoDeleteForGoodReachesIntoADiskMountedInATrashedFolder)
     }
 }
 
+// A record's relative Path, as other programs may write it, is read from the folder that holds
+// its Trash: the user's data folder for the user's Trash, the top for a file system's; never
+// from the root of the host, where a restore would put the entry.
+TEST_F(TrashFixture, ARelativePathIsReadFromTheFolderThatHoldsTheTrash)
+{
+    const QByteArray stick = root() + "/Stick";
+    drive.mkdir(QStringLiteral("Stick"));
+    giveTops({stick});
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const struct {
+        const char* where;
+        QByteArray holder; // the folder that holds the Trash
+        QByteArray trash;
+    } cases[] = {
+        {"the user's Trash", dataHome(), homeTrash()},
+        {"a stick's Trash", stick, stick + "/.Trash-" + uid},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        for (const char* folder : {"", "/files", "/info"})
+            ::mkdir((c.trash + folder).constData(), 0700);
+        ::mkdir((c.holder + "/Notes").constData(), 0700);
+        WriteBytes(c.trash + "/files/a.txt", "a");
+        WriteBytes(c.trash + "/info/a.txt.trashinfo", TrashInfoText("Notes/a.txt", DeletedAt));
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(HostNameToBytes(entries[0].originalHost), c.holder + "/Notes/a.txt");
+        ASSERT_EQ(RestoreFromTrash(entries[0]), NO_ERROR);
+        EXPECT_EQ(ReadBytes(c.holder + "/Notes/a.txt"), "a");
+    }
+}
+
 // Emptying makes a folder of the user's own that the user may not write writable first, as
 // the user could by hand, and tells what it still could not delete: each path with its error.
 TEST(TrashEmptying, ReadOnlyFoldersOfTheUsersOwnGoWhatIsLeftIsTold)
