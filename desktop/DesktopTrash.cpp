@@ -1,5 +1,6 @@
-// The Trash object: a double click or Return shows the Trash (the dialog the file manager
-// shows too), its menu opens it or empties it, and a file or folder from the file manager
+// The Trash object: a double click or Return shows the Trash (the view the file manager
+// shows too; not modal, so that the desktop answers while it is open, and shown again, not
+// twice, when it is asked for again), its menu opens it or empties it, and a file or folder from the file manager
 // dropped on it goes into the Trash of its drive. Its icon shows whether the Trash holds
 // anything, following the Trash as any program changes it.
 #include "desktop/DesktopWindow.h"
@@ -63,9 +64,15 @@ void TMainForm::OpenTrashMenu(QPoint globalAt, bool byKeys)
 
 void TMainForm::OpenTrash()
 {
-    qor::TTrashForm form(this);
-    form.ShowModal();
-    ShowTrashState();
+    if (!m_trashForm) {
+        m_trashForm = new qor::TTrashForm(this);
+        connect(m_trashForm, &QDialog::finished, this, &TMainForm::ShowTrashState);
+    } else if (!m_trashForm->isVisible()) {
+        m_trashForm->LoadEntries();
+    }
+    m_trashForm->show();
+    m_trashForm->raise();
+    m_trashForm->activateWindow();
 }
 
 void TMainForm::mTrashEmptyOnClick()

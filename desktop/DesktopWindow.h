@@ -34,6 +34,7 @@
 #include "platform/pm/SysColors.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
@@ -54,6 +55,10 @@ class FolderWatch;
 class TrashWatch;
 struct FolderChanges;
 } // namespace os2
+
+namespace qor {
+class TTrashForm;
+}
 
 namespace wex {
 
@@ -437,6 +442,8 @@ private:
     os2::FolderWatch* m_objectsWatch = nullptr;
     os2::TrashWatch* m_trashWatch = nullptr;
     bool m_trashShownFull = false;
+    // The Trash view, not modal: shown again, not made twice.
+    QPointer<qor::TTrashForm> m_trashForm;
     TFiledAtClose<QStringList> m_notesFiled;
     // Where the notes panel is placed, and its text while the panel is not made yet.
     QPoint m_notesPlace;

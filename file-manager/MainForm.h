@@ -26,6 +26,7 @@
 #include <QFont>
 #include <QImage>
 #include <QKeySequence>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
@@ -57,6 +58,7 @@ class TCustomDirectoryListBox;
 class TCustomDriveComboBox;
 class TExplorerButton;
 class TListBox;
+class TTrashForm;
 } // namespace qor
 
 namespace os2 {
@@ -420,7 +422,7 @@ public:
     // Shift+Delete: the case, or the current item, deleted for good by the copier, always
     // after a question that says so.
     void mDelForGoodOnClick();
-    // Shows the Trash (TrashDialog.h).
+    // Shows the Trash (TrashDialog.h), not modal: shown again, not made twice.
     void mTrashOnClick();
     void mVCasePasteInCurrentOnClick();
     // Hands the case to the copier: Op "0" copy, "1" move (both into JobDestination), "2"
@@ -677,6 +679,7 @@ private:
     // The converters the preview and the conversion command wait for, the preview that is
     // awaited (a later one makes earlier ones stale), and the picture shown.
     TSessionWaits* m_sessionWaits = nullptr;
+    QPointer<qor::TTrashForm> m_trashForm;
     int m_previewSerial = 0;
     QImage m_previewImage;
 
@@ -705,8 +708,9 @@ private:
     // What a delete acts on (the case list made as needed): the case's entries, else the
     // current item; none when there is nothing to delete.
     QStringList DeletedEntries();
-    // Asks the delete's question; true for OK.
-    bool AskDelete(const QString& Question);
+    // Asks the delete's question; true for OK. Cancel is the default of a question whose OK
+    // deletes for good.
+    bool AskDelete(const QString& Question, bool ForGood = false);
     // Moves each entry to the Trash of its drive, asked as Delete asks, or always; of a
     // drive with no Trash, asks whether to delete them for good.
     void MoveEntriesToTrash(const QStringList& Entries, bool FromCase, bool AlwaysAsk);

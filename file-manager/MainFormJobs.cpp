@@ -11,6 +11,7 @@
 #include "file-manager/JobList.h"
 #include "file-manager/LibraryImports.h"
 #include "file-manager/SessionWaits.h"
+#include "linked-dialogs/MsgDlg.h"
 #include "linked-dialogs/TrashDialog.h"
 
 #include "controls/ListBox.h"
@@ -124,11 +125,13 @@ QStringList TMainForm::DeletedEntries()
     return current.isEmpty() ? QStringList() : QStringList{current};
 }
 
-bool TMainForm::AskDelete(const QString& Question)
+bool TMainForm::AskDelete(const QString& Question, bool ForGood)
 {
     const QImage glyph = bDelete->Glyph();
-    return ExecMsgDlgMainColor(QStringLiteral("\r\n") + Question, Tr("dlgAffirmate", "Подтвердите") + u' ' + DeletingTitle(), &glyph)
-        == 0;
+    const QString text = QStringLiteral("\r\n") + Question;
+    const QString caption = Tr("dlgAffirmate", "Подтвердите") + u' ' + DeletingTitle();
+    // A Return typed by habit never deletes for good.
+    return (ForGood ? qor::AskForGoodOwnerColor(this, text, caption, &glyph) : ExecMsgDlgMainColor(text, caption, &glyph)) == 0;
 }
 
 void TMainForm::DeleteItems(bool AlwaysAsk)
@@ -146,7 +149,7 @@ void TMainForm::mDelForGoodOnClick()
     if (entries.isEmpty())
         return;
     // Nothing goes for good without the user saying so, whatever general.cfg says.
-    if (AskDelete(Tr("dlgDeleteForGood", "Удалить навсегда:") + u' ' + qor::DeletedObjectsText(entries) + u'?')) {
+    if (AskDelete(Tr("dlgDeleteForGood", "Удалить навсегда:") + u' ' + qor::DeletedObjectsText(entries) + u'?', true)) {
         JobDestination.clear();
         RunSingleOrCaseJob(JobDelete, DeletingTitle());
     }
@@ -155,11 +158,20 @@ void TMainForm::mDelForGoodOnClick()
 
 void TMainForm::mTrashOnClick()
 {
-    qor::TTrashForm form(this);
-    form.ShowModal();
-    if (form.Changed())
-        ListKeepingSelection();
-    activateWindow();
+    if (!m_trashForm) {
+        m_trashForm = new qor::TTrashForm(this);
+        // What went back shows in the list once the view closes, if the folder's watch has
+        // not shown it already.
+        connect(m_trashForm, &QDialog::finished, this, [this] {
+            if (m_trashForm->Changed())
+                ListKeepingSelection();
+        });
+    } else if (!m_trashForm->isVisible()) {
+        m_trashForm->LoadEntries();
+    }
+    m_trashForm->show();
+    m_trashForm->raise();
+    m_trashForm->activateWindow();
 }
 
 void TMainForm::MoveEntriesToTrash(const QStringList& Entries, bool FromCase, bool AlwaysAsk)
@@ -183,7 +195,8 @@ void TMainForm::MoveEntriesToTrash(const QStringList& Entries, bool FromCase, bo
     if (noTrash.isEmpty())
         return;
     const bool forGood = AskDelete(qor::DeletedObjectsText(noTrash) + u' '
-                                   + Tr("dlgNoTrash", "нельзя переместить в Корзину: на этом диске её нет. Удалить навсегда?"));
+                                   + Tr("dlgNoTrash", "нельзя переместить в Корзину: на этом диске её нет. Удалить навсегда?"),
+                                   true);
     if (!forGood)
         return;
     // Deleted by the copier as Shift+Delete does. A current item is never left in the case;

@@ -116,10 +116,16 @@ TPromptDlg::TPromptDlg(QWidget* Owner) : pm::TForm(Owner)
 
 namespace {
 
-// The box over Owner, in Owner's colour when `colour` says so.
-uint16_t ShowMsgDlg(QWidget* Owner, const QString& Text, const QString& Caption, const QImage* Glyph, bool colour)
+// The box over Owner, in Owner's colour when `colour` says so; Cancel its default button
+// when `cancelByDefault` says so.
+uint16_t ShowMsgDlg(QWidget* Owner, const QString& Text, const QString& Caption, const QImage* Glyph, bool colour,
+                    bool cancelByDefault = false)
 {
     auto dialog = std::make_unique<TMsgDlg>(Owner);
+    if (cancelByDefault) {
+        dialog->SetDefaultButton(dialog->BCANCEL);
+        dialog->BCANCEL->setFocus();
+    }
     dialog->setWindowTitle(ShortText(Caption));
     // The box takes the window's colour, and its buttons follow it.
     if (colour && Owner)
@@ -141,6 +147,11 @@ uint16_t ExecMsgDlg(const QString& Text, const QString& Caption, const QImage* G
 uint16_t ExecMsgDlgOwnerColor(QWidget* Owner, const QString& Text, const QString& Caption, const QImage* Glyph)
 {
     return ShowMsgDlg(Owner, Text, Caption, Glyph, true);
+}
+
+uint16_t AskForGoodOwnerColor(QWidget* Owner, const QString& Text, const QString& Caption, const QImage* Glyph)
+{
+    return ShowMsgDlg(Owner, Text, Caption, Glyph, true, true);
 }
 
 bool ReportFailedStart(QWidget* Owner, const QString& Exe, uint32_t rc, const QImage* Glyph)

@@ -46,6 +46,9 @@ uint16_t ExecMsgDlg(const QString& Text, const QString& Caption, const QImage* G
 // The same box owned by a program's window and in its colour, as the file manager and the
 // desktop show their messages.
 uint16_t ExecMsgDlgOwnerColor(QWidget* Owner, const QString& Text, const QString& Caption, const QImage* Glyph);
+// The same box for a question whose OK loses something for good: Cancel is its default
+// button and has the keyboard, so that a Return typed by habit keeps everything.
+uint16_t AskForGoodOwnerColor(QWidget* Owner, const QString& Text, const QString& Caption, const QImage* Glyph);
 
 // A start that failed, told as the file manager and the desktop tell it when general.cfg
 // has execerrors=1: the program and the error code, titled "Start error", in the owner's

@@ -2,6 +2,7 @@
 
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
+#include "platform/os/TrashWatch.h"
 #include "platform/pm/MessageBox.h"
 #include "settings/Settings.h"
 #include "settings/Translate.h"
@@ -10,9 +11,13 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qor {
 
@@ -29,6 +34,16 @@ QString OtherName(const QString& name, int n)
 bool askYes(const QString& text, QWidget* owner)
 {
     return pm::MessageBox(text, pm::mtWarning, pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo), owner) == pm::mbYes;
+}
+
+// A question whose Yes deletes for good: No is its default, so that a Return typed by habit
+// keeps everything.
+bool askYesForGood(const QString& text, QWidget* owner)
+{
+    pm::TMsgDlgChoices choices;
+    choices.defaultButton = pm::mbNo;
+    return pm::MessageBox(text, pm::mtWarning, pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo), owner, choices)
+        == pm::mbYes;
 }
 
 void tellFailure(const QString& text, os2::APIRET rc, QWidget* owner)
@@ -51,13 +66,24 @@ TTrashForm::TTrashForm(QWidget* Owner) : pm::TForm(Owner)
     lvEntries->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvEntries->setHeaderLabels({Translate("dlgTrashName", "Имя"), Translate("dlgTrashPlace", "Откуда"),
                                 Translate("dlgTrashDate", "Удалено")});
+    // Newest first until the user clicks another column's header.
+    lvEntries->setSortingEnabled(true);
+    lvEntries->sortByColumn(2, Qt::DescendingOrder);
+    // Columns sized to the rows a look shows first, not to every row of a large Trash.
+    lvEntries->header()->setResizeContentsPrecision(100);
     lvEntries->installEventFilter(this);
     lvEntries->setAccessibleName(windowTitle());
 
+    lUnsound = new QLabel(this);
+    lUnsound->setObjectName(QStringLiteral("lUnsound"));
+    lUnsound->setTextFormat(Qt::PlainText);
+    lUnsound->setWordWrap(true);
+    lUnsound->hide();
+
+    // A focused button takes Return as Space; Return in the list restores.
     auto button = [this](const char* key, const char* caption, const char* name) {
         auto* b = new QPushButton(pm::MnemonicText(Translate(key, caption)), this);
         b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
         return b;
     };
     bRestore = button("dlgTrashRestore", "~Восстановить", "bRestore");
@@ -65,6 +91,12 @@ TTrashForm::TTrashForm(QWidget* Owner) : pm::TForm(Owner)
     bEmpty = button("dlgTrashEmpty", "~Очистить Корзину", "bEmpty");
     bClose = button("dlgTrashClose", "~Закрыть", "bClose");
     SetButtonModalResult(bClose, pm::cmClose);
+    SetCancelButton(bClose);
+    // Shown without a modal run, Close and Escape close it.
+    connect(bClose, &QPushButton::clicked, this, [this] {
+        if (!isModal())
+            close();
+    });
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {bRestore, bDelete, bEmpty})
@@ -73,52 +105,130 @@ TTrashForm::TTrashForm(QWidget* Owner) : pm::TForm(Owner)
     buttons->addWidget(bClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lvEntries);
+    layout->addWidget(lUnsound);
     layout->addLayout(buttons);
 
     connect(bRestore, &QPushButton::clicked, this, &TTrashForm::bRestoreOnClick);
     connect(bDelete, &QPushButton::clicked, this, &TTrashForm::bDeleteOnClick);
     connect(bEmpty, &QPushButton::clicked, this, &TTrashForm::bEmptyOnClick);
     connect(lvEntries, &QTreeWidget::itemActivated, this, [this] { bRestoreOnClick(); });
+    // Followed before it is read: nothing changed between is missed.
+    m_watch = new os2::TrashWatch(this);
+    connect(m_watch, &os2::TrashWatch::Changed, this, &TTrashForm::LoadEntries);
     LoadEntries();
 }
 
+namespace {
+
+// An entry as the list keeps it across readings: its Trash and its name there.
+QString KeyOf(const os2::TrashEntry& entry)
+{
+    return entry.trashFolder + u'\n' + entry.name;
+}
+
+} // namespace
+
 void TTrashForm::LoadEntries()
 {
-    m_entries = os2::TrashEntries();
-    lvEntries->clear();
-    for (const os2::TrashEntry& entry : m_entries) {
-        const QString place = entry.original.isEmpty() ? entry.originalHost : entry.original;
-        new QTreeWidgetItem(lvEntries, {os2::ShownName(os2::NamePartOf(entry.original.isEmpty() ? entry.name : entry.original)),
-                                                      os2::ShownName(place),
-                                                      entry.deleted.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    QString current;
+    QStringList marks;
+    if (const os2::TrashEntry* entry = entryOf(lvEntries->currentItem()))
+        current = KeyOf(*entry);
+    for (QTreeWidgetItem* item : lvEntries->selectedItems()) {
+        if (const os2::TrashEntry* entry = entryOf(item))
+            marks << KeyOf(*entry);
     }
-    if (lvEntries->topLevelItemCount() > 0)
-        lvEntries->setCurrentItem(lvEntries->topLevelItem(0));
+    QStringList unsound;
+    m_entries = os2::TrashEntries(&unsound);
+    lvEntries->setSortingEnabled(false);
+    lvEntries->clear();
+    QTreeWidgetItem* currentItem = nullptr;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const os2::TrashEntry& entry = m_entries[i];
+        const QString place = entry.original.isEmpty() ? entry.originalHost : entry.original;
+        auto* item = new QTreeWidgetItem(lvEntries, {os2::ShownName(os2::NamePartOf(entry.original.isEmpty() ? entry.name : entry.original)),
+                                                     os2::ShownName(place),
+                                                     entry.deleted.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        item->setData(0, Qt::UserRole, qlonglong(i));
+        const QString key = KeyOf(entry);
+        if (key == current)
+            currentItem = item;
+        item->setSelected(marks.contains(key));
+    }
+    lvEntries->setSortingEnabled(true);
+    if (!currentItem && lvEntries->topLevelItemCount() > 0)
+        currentItem = lvEntries->topLevelItem(0);
+    if (currentItem)
+        lvEntries->setCurrentItem(currentItem, 0, QItemSelectionModel::NoUpdate);
     lvEntries->header()->resizeSections(QHeaderView::ResizeToContents);
     for (QPushButton* b : {bRestore, bDelete, bEmpty})
         b->setEnabled(!m_entries.isEmpty());
+    lUnsound->setVisible(!unsound.isEmpty());
+    if (!unsound.isEmpty()) {
+        QStringList shown;
+        for (const QString& record : std::as_const(unsound))
+            shown << os2::ShownName(record);
+        lUnsound->setText(Translate("dlgTrashUnsound", "Эти записи Корзины называют не свой объект и оставлены как есть:")
+                          + u'\n' + shown.join(u'\n'));
+    }
+}
+
+const os2::TrashEntry* TTrashForm::entryOf(const QTreeWidgetItem* item) const
+{
+    if (!item)
+        return nullptr;
+    const qsizetype i = item->data(0, Qt::UserRole).toLongLong();
+    return i >= 0 && i < m_entries.size() ? &m_entries[i] : nullptr;
 }
 
 QList<os2::TrashEntry> TTrashForm::marked() const
 {
     QList<os2::TrashEntry> out;
     for (int i = 0; i < lvEntries->topLevelItemCount(); ++i) {
-        if (lvEntries->topLevelItem(i)->isSelected())
-            out.append(m_entries.value(i));
+        const QTreeWidgetItem* item = lvEntries->topLevelItem(i);
+        const os2::TrashEntry* entry = item->isSelected() ? entryOf(item) : nullptr;
+        if (entry)
+            out.append(*entry);
     }
     // Nothing selected: the current entry.
-    const int current = lvEntries->indexOfTopLevelItem(lvEntries->currentItem());
-    if (out.isEmpty() && current >= 0)
-        out.append(m_entries.value(current));
+    const os2::TrashEntry* current = entryOf(lvEntries->currentItem());
+    if (out.isEmpty() && current)
+        out.append(*current);
     return out;
+}
+
+QString EmptyTrashQuestion(const QList<os2::TrashEntry>& entries)
+{
+    int64_t bytes = 0;
+    int unknown = 0;
+    for (const os2::TrashEntry& entry : entries) {
+        bytes += std::max<int64_t>(entry.size, 0);
+        unknown += entry.size < 0 ? 1 : 0;
+    }
+    QString text = Translate("dlgTrashEmptyAsk", "Удалить навсегда всё, что лежит в Корзине?") + QStringLiteral("\r\n")
+        + Translate("dlgTrashEmptyCount", "Объектов: %1, байт: %2").arg(entries.size()).arg(QLocale().toString(qlonglong(bytes)));
+    // Folders another program moved in: their bytes were never counted, and are not now.
+    if (unknown > 0)
+        text += u' ' + Translate("dlgTrashUnknownSizes", "(и ещё папки, чей размер не подсчитан: %1)").arg(unknown);
+    return text;
 }
 
 bool AskAndEmptyTrash(QWidget* owner)
 {
-    if (!askYes(Translate("dlgTrashEmptyAsk", "Удалить навсегда всё, что лежит в Корзине?"), owner))
+    if (!askYesForGood(EmptyTrashQuestion(os2::TrashEntries()), owner))
         return false;
-    if (const os2::APIRET rc = os2::EmptyTrash())
-        tellFailure(Translate("dlgTrashNotEmptied", "Не всё в Корзине удалось удалить."), rc, owner);
+    QStringList left;
+    if (const os2::APIRET rc = os2::EmptyTrash(&left)) {
+        // The first few, each with its reason; the count of the rest.
+        QStringList shown;
+        for (const QString& line : left.mid(0, 10))
+            shown << os2::ShownText(line);
+        if (left.size() > 10)
+            shown << Translate("dlgDeleteCount", "объекты (%1)").arg(left.size() - 10);
+        tellFailure(Translate("dlgTrashNotEmptied", "Не всё в Корзине удалось удалить.") + QStringLiteral("\r\n")
+                        + shown.join(QStringLiteral("\r\n")),
+                    rc, owner);
+    }
     return true;
 }
 
@@ -149,7 +259,16 @@ TTrashMoves MoveToTrashAsking(const QStringList& entries, bool alwaysAsk, const 
     }
     os2::APIRET firstError = os2::NO_ERROR;
     for (const QString& entry : entries) {
-        const os2::APIRET rc = os2::MoveToTrash(entry);
+        os2::APIRET rc = os2::MoveToTrash(entry);
+        // A name too long for its record: asked whether it goes in under a shorter one.
+        if (rc == os2::ERROR_FILENAME_EXCED_RANGE) {
+            if (!dialogs.Ask(os2::ShownName(entry) + QStringLiteral("\r\n")
+                             + Translate("dlgTrashLongName", "Это имя слишком длинно для записи Корзины. Переместить в "
+                                                             "Корзину под более коротким именем? Восстановится оно под "
+                                                             "своим именем; \"Нет\" оставит его на месте.")))
+                continue;
+            rc = os2::MoveToTrash(entry, true);
+        }
         if (rc == os2::ERROR_NOT_SUPPORTED) {
             moves.NoTrash.append(entry);
         } else if (rc != os2::NO_ERROR) {
@@ -174,7 +293,13 @@ bool TTrashForm::restore(const os2::TrashEntry& entry)
         if (rc == os2::NO_ERROR)
             return true;
         const QString place = entry.original.isEmpty() ? entry.originalHost : entry.original;
-        if (rc != os2::ERROR_ALREADY_EXISTS) {
+        if (rc == os2::ERROR_INVALID_NAME && !asName.isEmpty()) {
+            // A name given that parts folders ("\") or is none: told, and asked again.
+            pm::MessageBox(Translate("dlgTrashBadName", "Такое имя дать нельзя:") + u' ' + os2::ShownName(asName),
+                           pm::mtError, pm::mbOkButton, this);
+            asName.clear();
+            --n;
+        } else if (rc != os2::ERROR_ALREADY_EXISTS) {
             tellFailure(Translate("dlgTrashNotRestored", "Не удалось восстановить:") + QStringLiteral("\r\n") + os2::ShownName(place), rc, this);
             return false;
         }
@@ -208,7 +333,7 @@ void TTrashForm::bDeleteOnClick()
         return;
     const QString object = entries.size() == 1 ? os2::ShownName(entries.first().original.isEmpty() ? entries.first().name : entries.first().original)
                                                : Translate("dlgDeleteCount", "объекты (%1)").arg(entries.size());
-    if (!askYes(Translate("dlgDeleteForGood", "Удалить навсегда:") + u' ' + object + u'?', this))
+    if (!askYesForGood(Translate("dlgDeleteForGood", "Удалить навсегда:") + u' ' + object + u'?', this))
         return;
     for (const os2::TrashEntry& entry : entries) {
         if (const os2::APIRET rc = os2::DeleteFromTrash(entry)) {

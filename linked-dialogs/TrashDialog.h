@@ -4,7 +4,11 @@
 // went.
 // Restore puts the marked entries back (a name taken meanwhile is told, and another name
 // may be given), Delete removes them for good and Empty Trash removes everything, each
-// after a question. Keys: arrows in the list, Return restores, Delete deletes, Escape closes.
+// after a question whose default keeps everything. Keys: arrows in the list, a typed name
+// goes to the entry it begins, Return restores, Delete deletes, Escape closes; Return on a
+// button presses it. It is not modal, and follows the Trash while it is open, whoever changes
+// it; a click on a column's header sorts by that column. Records in a Trash that reach beyond
+// their entry are told below the list, never acted on.
 
 #include "platform/os/Trash.h"
 #include "platform/pm/Form.h"
@@ -14,14 +18,23 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace os2 {
+class TrashWatch;
+}
 
 namespace qor {
 
-// Empty Trash: asks first (owned by `owner`), then deletes everything in every Trash for
-// good, telling what could not be deleted. Whether the user said yes.
+// Empty Trash: asks first (owned by `owner`; the question says how many entries and how many
+// bytes), then deletes everything in every Trash for good, telling what could not be deleted
+// and why. Whether the user said yes.
 bool AskAndEmptyTrash(QWidget* owner);
+// The Empty question's text for these entries.
+QString EmptyTrashQuestion(const QList<os2::TrashEntry>& entries);
 
 // What a deletion names in its questions: the entry's shown name, or "objects (N)".
 QString DeletedObjectsText(const QStringList& entries);
@@ -57,12 +70,13 @@ public:
     explicit TTrashForm(QWidget* Owner);
 
     QTreeWidget* lvEntries;
+    QLabel* lUnsound; // the records that reach beyond their entry, told
     QPushButton* bRestore;
     QPushButton* bDelete;
     QPushButton* bEmpty;
     QPushButton* bClose;
 
-    // Reads the Trash again and shows it.
+    // Reads the Trash again and shows it, the current entry and the marked ones kept.
     void LoadEntries();
     void bRestoreOnClick();
     void bDeleteOnClick();
@@ -80,7 +94,11 @@ private:
     // user gave up or it failed (told).
     bool restore(const os2::TrashEntry& entry);
 
+    // The entry an item of the list shows.
+    const os2::TrashEntry* entryOf(const QTreeWidgetItem* item) const;
+
     QList<os2::TrashEntry> m_entries;
+    os2::TrashWatch* m_watch = nullptr;
     bool m_changed = false;
 };
 

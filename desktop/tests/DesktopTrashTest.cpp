@@ -103,9 +103,11 @@ protected:
 
     static void press(Qt::Key key) { QTest::keyClick(static_cast<QWidget*>(nullptr), key); }
 
-    // A Trash of the test's own: what other tests leave in the user's is not seen.
+    // A Trash of the test's own: what other tests leave in the user's is not seen, and no
+    // file system's Trash but those a test gives.
     QTemporaryDir data;
     qor::testing::ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(data.path())};
+    os2::ScopedTrashTops tops{{}};
     qor::testing::TempDrive drive;
     os2::RecordedSessions sessions;
     os2::ScopedSessionRecorder recorder{&sessions};
@@ -172,6 +174,7 @@ TEST_F(DesktopTrash, FollowsWhatOtherProgramsDoToTheTrash)
     ASSERT_TRUE(media.isValid());
     const QByteArray stick = QFile::encodeName(media.path()) + "/stick";
     const qor::testing::ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
+    const os2::ScopedTrashTops stickTops({stick});
     qor::testing::PrivateTmpfsMount mount(stick);
     os2::DriveTable::RefreshMounts();
     TMainForm& f = start();
@@ -238,7 +241,8 @@ TEST_F(DesktopTrash, AnOlderDesktopGetsItOnceAndNeverAgain)
 }
 
 // A double click, and Return on the Trash reached by its letter, show the Trash view with
-// its entries.
+// its entries, not modal: the desktop answers while it is open (the Trash's own menu opens),
+// a second open shows the same view, and Escape closes it.
 TEST_F(DesktopTrash, OpensTheTrashViewByMouseAndKeys)
 {
     ASSERT_EQ(os2::MoveToTrash(QStringLiteral("C:\\Work\\a.txt")), os2::NO_ERROR);
@@ -246,12 +250,24 @@ TEST_F(DesktopTrash, OpensTheTrashViewByMouseAndKeys)
     EXPECT_TRUE(showsFull());
     const auto listedBy = [&](const std::function<void()>& open) {
         QStringList listed;
-        WhileModal(open, [&](QWidget* modal) {
-            auto* view = qobject_cast<qor::TTrashForm*>(modal);
-            ASSERT_TRUE(view);
-            for (int i = 0; i < view->lvEntries->topLevelItemCount(); ++i)
-                listed << view->lvEntries->topLevelItem(i)->text(0);
-        });
+        WithoutModal(open);
+        const QList<qor::TTrashForm*> views = f.findChildren<qor::TTrashForm*>();
+        EXPECT_EQ(views.size(), 1);
+        if (views.size() != 1 || !views[0]->isVisible())
+            return listed;
+        qor::TTrashForm* view = views[0];
+        for (int i = 0; i < view->lvEntries->topLevelItemCount(); ++i)
+            listed << view->lvEntries->topLevelItem(i)->text(0);
+        // The desktop answers meanwhile.
+        QContextMenuEvent click(QContextMenuEvent::Mouse, onTrash(), f.mapToGlobal(onTrash()));
+        QApplication::sendEvent(&f, &click);
+        EXPECT_TRUE(f.TrashMenu && f.TrashMenu->isVisible());
+        if (f.TrashMenu)
+            f.TrashMenu->close();
+        view->activateWindow();
+        view->lvEntries->setFocus();
+        QTest::keyClick(view->lvEntries, Qt::Key_Escape);
+        EXPECT_FALSE(view->isVisible());
         return listed;
     };
     const QStringList entries{QStringLiteral("a.txt")};
@@ -283,7 +299,10 @@ TEST_F(DesktopTrash, ItsMenuOpensAndEmptiesAfterAQuestion)
     press(Qt::Key_Menu);
     ASSERT_TRUE(f.TrashMenu->isVisible());
     EXPECT_EQ(f.TrashMenu->activeAction(), f.mTrashOpen);
-    WhileModal([&] { press(Qt::Key_Return); }, [&](QWidget* modal) { EXPECT_TRUE(qobject_cast<qor::TTrashForm*>(modal)); });
+    WithoutModal([&] { press(Qt::Key_Return); });
+    qor::TTrashForm* view = f.findChild<qor::TTrashForm*>();
+    ASSERT_TRUE(view && view->isVisible());
+    view->close();
 
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "yes" : "no");

@@ -5,6 +5,8 @@
 #include "file-manager/LibraryImports.h"
 #include "file-manager/tests/MainFormTesting.h"
 
+#include "platform/os/Trash.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -31,6 +33,8 @@ struct CommandDrive : ProgramDrive {
     }
 
     qor::testing::ScopedEnv runtime{"XDG_RUNTIME_DIR", QFile::encodeName(host(QStringLiteral("run")))};
+    // The user's Trash is the process's own; no file system's Trash is reached.
+    os2::ScopedTrashTops trashTops{{}};
 };
 
 // The window shown and active, listing a folder.

@@ -13,6 +13,7 @@
 #include "platform/pm/DragData.h"
 #include "platform/testing/FatStick.h"
 #include "platform/testing/ModalWindows.h"
+#include "platform/testing/TmpfsMount.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -439,6 +440,53 @@ TEST(FileJobs, WithoutATrashTheUserIsAskedBeforeAnyDeleteForGood)
     EXPECT_EQ(ListOf(drive, log.last()), QByteArray("1\r\n\r\nf C:\\Fat\\f.txt\r\n"));
 }
 
+// A question whose OK deletes for good has Cancel as its default, with the keyboard: a
+// Return typed by habit keeps everything, whether Shift+Delete asks or a drive without a
+// Trash does (a file system whose Trash the tests do not give has none).
+TEST(FileJobs, AReturnNeverDeletesForGood)
+{
+    CommandDrive drive;
+    qor::testing::PrivateTmpfsMount stick(QFile::encodeName(drive.host(QStringLiteral("NoTrash"))));
+    if (!stick.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << stick.unavailable().toStdString();
+    }
+    drive.write(QStringLiteral("NoTrash/f.txt"), "f");
+    StartLog log;
+    const struct {
+        const char* how;
+        const char* folder;
+        const char* item;
+        bool shift;
+    } cases[] = {
+        {"Shift+Delete", "C:\\Work", "a.txt", true},
+        {"Delete on a drive without a Trash", "C:\\NoTrash", "f.txt", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        CommandWindow w(QString::fromLatin1(c.folder));
+        TMainForm& f = *w;
+        f.vFiles->setFocus();
+        w.select(QLatin1String(c.item));
+        int asked = 0;
+        qor::testing::ForEachModal([&] { QTest::keyClick(f.vFiles, Qt::Key_Delete, c.shift ? Qt::ShiftModifier : Qt::NoModifier); },
+                                   [&](QWidget* modal, int) {
+                                       auto* dlg = qobject_cast<qor::TMsgDlg*>(modal);
+                                       ASSERT_TRUE(dlg);
+                                       ++asked;
+                                       if (dlg->LABEL1->text().contains(QStringLiteral("Переместить в Корзину"))) {
+                                           dlg->BOK->click(); // the Delete key's question of the Trash
+                                           return;
+                                       }
+                                       EXPECT_TRUE(dlg->LABEL1->text().contains(QStringLiteral("навсегда")));
+                                       EXPECT_EQ(dlg->focusWidget(), dlg->BCANCEL);
+                                       QTest::keyClick(dlg->focusWidget() ? dlg->focusWidget() : dlg, Qt::Key_Return);
+                                   });
+        EXPECT_GE(asked, 1);
+        EXPECT_EQ(log.count(), 0);
+        EXPECT_TRUE(drive.exists(QLatin1String(c.folder + 3) + u'/' + QLatin1String(c.item)));
+    }
+}
+
 // The copier as the window sees it: started, and running until the test ends it.
 class RunningCopier : public StartLog {
 public:
@@ -699,9 +747,9 @@ TEST(FileJobs, DropsRunTheCopier)
 }
 
 
-// The Trash from the File menu lists each entry with the place it came from; Return puts
-// the current one back (a name taken meanwhile is told and another one given), and Empty
-// Trash asks before it deletes everything for good.
+// The Trash from the File menu, shown without a modal run, lists each entry with the place it
+// came from; Return puts the current one back (a name taken meanwhile is told and another one
+// given), Escape closes it, and Empty Trash asks before it deletes everything for good.
 TEST(TrashView, ListsRestoresAndEmpties)
 {
     // A Trash of this test's own: what other tests left in the process's one is not listed.
@@ -709,6 +757,7 @@ TEST(TrashView, ListsRestoresAndEmpties)
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     const auto restoreData = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldData); });
+    const os2::ScopedTrashTops noOtherTrash({});
     CommandDrive drive;
     CommandWindow w;
     TMainForm& f = *w;
@@ -718,9 +767,18 @@ TEST(TrashView, ListsRestoresAndEmpties)
     }
     drive.write(QStringLiteral("Work/b.txt"), "made meanwhile");
 
+    // Shown without a modal run: the window answers meanwhile.
+    const auto openView = [&] {
+        qor::testing::WithoutModal([&] { f.mTrash2->trigger(); });
+        const QList<qor::TTrashForm*> views = f.findChildren<qor::TTrashForm*>();
+        EXPECT_EQ(views.size(), 1);
+        qor::TTrashForm* view = views.value(0);
+        EXPECT_TRUE(view && view->isVisible());
+        return view;
+    };
     QStringList places;
-    qor::testing::WhileModal([&] { f.mTrash2->trigger(); }, [&](QWidget* modal) {
-        auto* form = qobject_cast<qor::TTrashForm*>(modal);
+    {
+        qor::TTrashForm* form = openView();
         ASSERT_TRUE(form);
         for (int i = 0; i < form->lvEntries->topLevelItemCount(); ++i)
             places << form->lvEntries->topLevelItem(i)->text(1);
@@ -751,8 +809,9 @@ TEST(TrashView, ListsRestoresAndEmpties)
         EXPECT_EQ(drive.read(QStringLiteral("Work/b.txt")), "made meanwhile");
         EXPECT_EQ(form->lvEntries->topLevelItemCount(), 0);
         EXPECT_FALSE(form->bEmpty->isEnabled());
-        form->close();
-    });
+        QTest::keyClick(form->lvEntries, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+    }
     EXPECT_EQ(places, (QStringList{"C:\\Work\\a.txt", "C:\\Work\\b.txt"}));
     EXPECT_TRUE(w.texts().contains(QStringLiteral("b (2).txt")));
 
@@ -761,20 +820,18 @@ TEST(TrashView, ListsRestoresAndEmpties)
     qor::testing::WithoutModal([&] { f.bDeleteOnClick(); });
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "yes" : "no");
-        qor::testing::WhileModal([&] { f.mTrash2->trigger(); }, [&](QWidget* modal) {
-            auto* form = qobject_cast<qor::TTrashForm*>(modal);
-            ASSERT_TRUE(form);
-            qor::testing::WhileModal([&] { form->bEmpty->click(); }, [&](QWidget* ask) {
-                auto* text = ask->findChild<QLabel*>(QStringLiteral("MessageText"));
-                ASSERT_TRUE(text);
-                EXPECT_TRUE(text->text().contains(QStringLiteral("Удалить навсегда всё"))) << text->text().toStdString();
-                if (yes)
-                    ask->findChild<QPushButton*>(QStringLiteral("Button0"))->click(); // Yes
-                else
-                    QTest::keyClick(ask, Qt::Key_Escape);
-            });
-            form->close();
+        qor::TTrashForm* form = openView();
+        ASSERT_TRUE(form);
+        qor::testing::WhileModal([&] { form->bEmpty->click(); }, [&](QWidget* ask) {
+            auto* text = ask->findChild<QLabel*>(QStringLiteral("MessageText"));
+            ASSERT_TRUE(text);
+            EXPECT_TRUE(text->text().contains(QStringLiteral("Удалить навсегда всё"))) << text->text().toStdString();
+            if (yes)
+                ask->findChild<QPushButton*>(QStringLiteral("Button0"))->click(); // Yes
+            else
+                QTest::keyClick(ask, Qt::Key_Escape);
         });
+        form->close();
         EXPECT_EQ(InTrash(QStringLiteral("C:\\Work\\a.txt")), yes ? 0 : 1);
     }
 }

@@ -39,6 +39,7 @@ TEST(TrashMoves, AskedWhereItIsAskedThenMovedThenTold)
         SCOPED_TRACE(c.name);
         QTemporaryDir data;
         qor::testing::ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(data.path())};
+        const os2::ScopedTrashTops noOtherTrash({});
         TempDrive drive;
         drive.mkdir(QStringLiteral("qor/QORConf"));
         drive.write(QStringLiteral("qor/QORConf/general.cfg"), c.general);
@@ -65,6 +66,46 @@ TEST(TrashMoves, AskedWhereItIsAskedThenMovedThenTold)
         EXPECT_TRUE(moves.NoTrash.isEmpty());
         if (c.answer) {
             EXPECT_TRUE(movedBeforeTold);
+        }
+    }
+}
+
+// A name too long for the Trash's record goes in only after a question that says so, under a
+// shorter name (it comes back under its own); No leaves it where it is, and nothing is told.
+TEST(TrashMoves, ALongNameIsAskedBeforeItGoesInUnderAShorterOne)
+{
+    QByteArray name(250, 'n');
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        QTemporaryDir data;
+        qor::testing::ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(data.path())};
+        const os2::ScopedTrashTops noOtherTrash({});
+        TempDrive drive;
+        drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=0\r\n");
+        drive.mkdir(QStringLiteral("Work"));
+        drive.writeRaw("Work/" + name, "long");
+        QStringList asked;
+        QString told;
+        qor::TTrashMoveDialogs dialogs;
+        dialogs.Ask = [&](const QString& question) {
+            asked << question;
+            return yes;
+        };
+        dialogs.Tell = [&](const QString& text) { told = text; };
+        const QString entry = QStringLiteral("C:\\Work\\") + QString::fromLatin1(name);
+        const qor::TTrashMoves moves = qor::MoveToTrashAsking({entry}, false, dialogs);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith(entry)) << asked[0].toStdString();
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("слишком длинно"))) << asked[0].toStdString();
+        EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+        EXPECT_TRUE(moves.Failed.isEmpty());
+        EXPECT_EQ(drive.exists(QStringLiteral("Work/") + QString::fromLatin1(name)), !yes);
+        const QList<os2::TrashEntry> entries = os2::TrashEntries();
+        ASSERT_EQ(entries.size(), yes ? 1 : 0);
+        if (yes) {
+            EXPECT_EQ(entries[0].original, entry);
+            EXPECT_LT(entries[0].name.size(), name.size());
         }
     }
 }

@@ -9,7 +9,12 @@
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -65,6 +70,21 @@ QByteArray ParentOf(const QByteArray& path)
 QByteArray NameOf(const QByteArray& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// At most `bytes` bytes of a name, never half of a UTF-8 character. Bytes that are no UTF-8
+// character are cut where they come: a run of them is never taken back to nothing, "." or "..".
+QByteArray CutBetweenCharacters(const QByteArray& name, qsizetype bytes)
+{
+    QByteArray cut = name.left(bytes);
+    if (cut.size() < name.size() && (uchar(name[cut.size()]) & 0xC0) == 0x80) {
+        qsizetype start = cut.size();
+        while (start > 0 && cut.size() - start < 3 && (uchar(cut[start - 1]) & 0xC0) == 0x80)
+            --start;
+        if (start > 0 && (uchar(cut[start - 1]) & 0xC0) == 0xC0)
+            cut.truncate(start - 1); // the character's first byte and what followed it
+    }
+    return cut;
 }
 
 // The folder `name` in `parent`, made for this user alone where it is missing and `make`
@@ -136,18 +156,44 @@ HeldTrash HoldHomeTrash(bool make)
     return HoldTrash(at.get(), made.isEmpty() ? "/" : made, "Trash", {}, true);
 }
 
-// The top of the file system that holds the folder `folder`: the highest folder above it
-// on the same device.
-QByteArray TopOf(QByteArray folder, dev_t device)
+// The tops a ScopedTrashTops gives, while one lives.
+std::atomic<const QList<QByteArray>*> g_givenTops{nullptr};
+
+// A top as a path compares: no "/" at its end but the root's.
+QByteArray PlainTop(QByteArray top)
 {
-    struct stat st;
-    while (folder != "/") {
-        const QByteArray up = ParentOf(folder);
-        if (::stat(up.constData(), &st) != 0 || st.st_dev != device)
-            break;
-        folder = up;
+    while (top.size() > 1 && top.endsWith('/'))
+        top.chop(1);
+    return top;
+}
+
+// The path the kernel gives the folder held by `fd` ("" when it has none, or it was deleted).
+QByteArray RealPathOf(int fd)
+{
+    char buffer[PATH_MAX + 1];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (n <= 0 || size_t(n) >= sizeof buffer || buffer[0] != '/')
+        return {};
+    struct stat held, named;
+    const QByteArray path(buffer, n);
+    // A folder deleted meanwhile, or one whose name another took, is no place to find a top by.
+    if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0 || held.st_dev != named.st_dev
+        || held.st_ino != named.st_ino)
+        return {};
+    return path;
+}
+
+// A record's Path: a path, with no NUL and no "." or ".." step.
+bool IsSoundRecordPath(const QByteArray& path)
+{
+    if (path.isEmpty() || path.contains('\0'))
+        return false;
+    for (const QByteArray& step : path.split('/')) {
+        if (step == "." || step == "..")
+            return false;
     }
-    return folder;
+    return true;
 }
 
 // The Trash at the top `topdir` of a file system: the administrator's sticky ".Trash" (a
@@ -175,27 +221,130 @@ HeldTrash HoldTopTrash(const QByteArray& topdir, bool make)
 }
 
 // Removes the entry `name` of `folder` and, for a folder, everything in it; no link followed.
-int RemoveTreeAt(int folder, const char* name)
+// A folder of the user's own that the user may not write or enter is made so first, as the
+// user could do by hand. What could not be removed is added to `left` (host paths below
+// `path`, each with its error), when given.
+int RemoveTreeAt(int folder, const char* name, const QByteArray& path = {}, QStringList* left = nullptr)
 {
+    // Never the folder itself, the one above it, or a path beyond it.
+    if (!IsTrashEntryName(QByteArray(name)))
+        return EINVAL;
+    const QByteArray here = path + '/' + name;
+    const auto failed = [&](int error) {
+        if (left)
+            left->append(HostNameFromBytes(here) + QStringLiteral(" (") + QString::number(ResultFromErrno(error)) + u')');
+        return error;
+    };
     if (::unlinkat(folder, name, 0) == 0 || errno == ENOENT)
         return 0;
     if (errno != EISDIR && errno != EPERM)
-        return errno;
+        return failed(errno);
+    struct stat st;
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : failed(errno);
+    if (!S_ISDIR(st.st_mode))
+        return failed(EPERM);
+    // Another disk mounted here (in a folder trashed with it) is that disk's, never emptied.
+    struct stat above;
+    if (::fstat(folder, &above) != 0 || above.st_dev != st.st_dev)
+        return failed(EBUSY);
+    if (st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU) {
+        // Changed through a descriptor of that very folder, never a link put in its place.
+        Fd held(::openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat now;
+        if (held.ok() && ::fstat(held.get(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+            const QByteArray byDescriptor = "/proc/self/fd/" + QByteArray::number(held.get());
+            ::chmod(byDescriptor.constData(), (now.st_mode & 07777) | S_IRWXU);
+        }
+    }
     Fd inner(::openat(folder, name, kFolderFlags));
     if (!inner.ok())
-        return errno;
+        return failed(errno);
+    struct stat held;
+    // Another folder put in its place meanwhile is not this one: its mode is not changed.
+    if (::fstat(inner.get(), &held) != 0 || held.st_dev != st.st_dev || held.st_ino != st.st_ino)
+        return failed(EBUSY);
     DIR* dir = ::fdopendir(::dup(inner.get()));
     if (!dir)
-        return errno;
+        return failed(errno);
     int error = 0;
     while (dirent* entry = ::readdir(dir)) {
-        if (::strcmp(entry->d_name, ".") != 0 && ::strcmp(entry->d_name, "..") != 0)
-            error = error ? error : RemoveTreeAt(inner.get(), entry->d_name);
+        if (::strcmp(entry->d_name, ".") != 0 && ::strcmp(entry->d_name, "..") != 0) {
+            const int inside = RemoveTreeAt(inner.get(), entry->d_name, here, left);
+            error = error ? error : inside;
+        }
     }
     ::closedir(dir);
     if (::unlinkat(folder, name, AT_REMOVEDIR) != 0 && errno != ENOENT)
-        return error ? error : errno;
+        return error ? error : failed(errno);
     return error;
+}
+
+// The Trash's "directorysizes", as every file manager of the host keeps it: for each folder
+// entry its bytes and the modification time (seconds) of its record then, by its name
+// percent-encoded. Read as a file any program may write: a regular file only, bounded.
+struct FolderSize {
+    int64_t bytes = 0;
+    int64_t recordTime = 0;
+};
+using FolderSizes = QHash<QByteArray, FolderSize>;
+const char kFolderSizes[] = "directorysizes";
+
+FolderSizes ReadFolderSizes(int trashFolder)
+{
+    FolderSizes sizes;
+    APIRET rc = NO_ERROR;
+    struct stat st;
+    Fd fd(OpenRegularFileAt(trashFolder, kFolderSizes, SeenKind::Nothing, &rc, &st));
+    QByteArray text;
+    if (!fd.ok() || ReadOpenFile(fd.get(), 16 << 20, &text, &st) != NO_ERROR)
+        return sizes;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        bool bytesRead = false, timeRead = false;
+        const FolderSize size{fields.value(0).toLongLong(&bytesRead), fields.value(1).toLongLong(&timeRead)};
+        const QByteArray name = QByteArray::fromPercentEncoding(fields.value(2));
+        if (fields.size() == 3 && bytesRead && timeRead && IsTrashEntryName(name))
+            sizes.insert(name, size);
+    }
+    return sizes;
+}
+
+// Writes the sizes the Trash's folder entries still there have, with `name`'s given (when
+// `name` is not empty): a new file named over the old, so that no reader meets half of it.
+void KeepFolderSizes(int trashFolder, int files, const QByteArray& name = {}, FolderSize size = {})
+{
+    const FolderSizes before = ReadFolderSizes(trashFolder);
+    if (name.isEmpty() && before.isEmpty())
+        return;
+    QByteArray text;
+    bool changed = !name.isEmpty();
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        struct stat st;
+        if (it.key() == name)
+            continue;
+        if (::fstatat(files, it.key().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) {
+            changed = true;
+            continue;
+        }
+        text += QByteArray::number(it->bytes) + ' ' + QByteArray::number(it->recordTime) + ' ' + it.key().toPercentEncoding() + '\n';
+    }
+    if (!name.isEmpty())
+        text += QByteArray::number(size.bytes) + ' ' + QByteArray::number(size.recordTime) + ' ' + name.toPercentEncoding() + '\n';
+    if (!changed)
+        return;
+    for (int n = 0; n < 100; ++n) {
+        const QByteArray temp = QByteArray(kFolderSizes) + '.' + QByteArray::number(::getpid()) + '.' + QByteArray::number(n);
+        Fd out(::openat(trashFolder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.ok() && errno == EEXIST)
+            continue;
+        // Only a cache: a file not written leaves the sizes unknown, nothing else.
+        if (out.ok()
+            && (WriteAll(out.get(), text.constData(), size_t(text.size())) != NO_ERROR
+                || ::renameat(trashFolder, temp.constData(), trashFolder, kFolderSizes) != 0))
+            ::unlinkat(trashFolder, temp.constData(), 0);
+        return;
+    }
 }
 
 // The bytes of the entry `name` of `folder` and, for a folder, of everything in it.
@@ -235,15 +384,6 @@ QList<QByteArray> NamesIn(int folder)
     return names;
 }
 
-// The mount points of the process's file systems.
-QList<QByteArray> MountPoints()
-{
-    QList<QByteArray> points;
-    for (const MountEntry& mount : ParseMountInfo(ReadMountInfo()))
-        points.append(HostNameToBytes(mount.point));
-    return points;
-}
-
 HeldTrash HoldTrashAt(const QString& trashFolder)
 {
     const QByteArray path = HostNameToBytes(trashFolder);
@@ -258,8 +398,8 @@ HeldTrash HoldTrashAt(const QString& trashFolder)
     return trash;
 }
 
-// Every Trash there is of this user, each once; none is made. With `tops`, the user's and
-// those only, the mount table unread.
+// Every Trash there is of this user, each once; none is made: the user's and those at the
+// tops, or with `tops` the user's and those Trash folders only.
 std::vector<HeldTrash> AllTrashes(const QList<QByteArray>* tops = nullptr)
 {
     std::vector<HeldTrash> trashes;
@@ -276,14 +416,14 @@ std::vector<HeldTrash> AllTrashes(const QList<QByteArray>* tops = nullptr)
         for (const QByteArray& trash : *tops)
             add(HoldTrashAt(HostNameFromBytes(trash)));
     } else {
-        for (const QByteArray& point : MountPoints())
-            add(HoldTopTrash(point, false));
+        for (const QByteArray& top : TrashTops())
+            add(HoldTopTrash(top, false));
     }
     return trashes;
 }
 
 // The record's Path and DeletionDate.
-bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteArray* date)
+bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteArray* date, int64_t* recordTime = nullptr)
 {
     APIRET rc = NO_ERROR;
     struct stat st;
@@ -291,6 +431,8 @@ bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteA
     QByteArray text;
     if (!fd.ok() || ReadOpenFile(fd.get(), 65536, &text, &st) != NO_ERROR)
         return false;
+    if (recordTime)
+        *recordTime = st.st_mtim.tv_sec;
     bool inGroup = false;
     for (QByteArray line : text.split('\n')) {
         line = line.trimmed();
@@ -305,28 +447,68 @@ bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteA
 }
 
 
+// A record's DeletionDate, "YYYY-MM-DDThh:mm:ss" in local time; invalid for anything else.
+// Read by hand: a parser of formats costs more than the rest of a record's reading.
+QDateTime DeletionDateOf(const QByteArray& text)
+{
+    static const char shape[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != qsizetype(sizeof shape - 1))
+        return {};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (shape[i] == 'd' ? !std::isdigit(uchar(text[i])) : text[i] != shape[i])
+            return {};
+    }
+    const auto number = [&](int at, int length) { return text.mid(at, length).toInt(); };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
 // Whether the record `recordName` of a Trash names an entry the Trash lists: a record that
 // reads, whose entry is there. `entry` (when given) is filled with what the record tells.
-bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntry* entry)
+// A record that reaches beyond its entry is not listed, and `unsound` (when given) says so.
+bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntry* entry, bool* unsound = nullptr,
+                 const FolderSizes* sizes = nullptr)
 {
     if (!recordName.endsWith(kInfoSuffix))
         return false;
     const QByteArray name = recordName.chopped(kInfoSuffix.size());
+    if (!IsTrashEntryName(name)) {
+        if (unsound)
+            *unsound = true;
+        return false;
+    }
     QByteArray path, date;
+    int64_t recordTime = 0;
     struct stat st;
     if (::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
-        || !ReadRecord(trash.info.get(), recordName, &path, &date))
+        || !ReadRecord(trash.info.get(), recordName, &path, &date, &recordTime))
         return false;
+    if (!IsSoundRecordPath(path)) {
+        if (unsound)
+            *unsound = true;
+        return false;
+    }
     if (!entry)
         return true;
-    if (!path.startsWith('/'))
-        path = trash.topdir + (trash.topdir.endsWith('/') ? "" : "/") + path;
+    // A relative Path is from the folder that holds the Trash: the top, or the user's data folder.
+    if (!path.startsWith('/')) {
+        const QByteArray from = trash.topdir.isEmpty() ? ParentOf(trash.path) : trash.topdir;
+        path = from + (from.endsWith('/') ? "" : "/") + path;
+    }
     entry->trashFolder = HostNameFromBytes(trash.path);
     entry->name = HostNameFromBytes(name);
     entry->originalHost = HostNameFromBytes(path);
     entry->original = FromHostPath(entry->originalHost);
-    entry->deleted = QDateTime::fromString(QString::fromLatin1(date), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    entry->size = SizeAt(trash.files.get(), name.constData(), &entry->folder);
+    entry->deleted = DeletionDateOf(date);
+    // Only the records are read: a folder's bytes as "directorysizes" tells them for this
+    // record, never by walking its tree.
+    entry->folder = S_ISDIR(st.st_mode);
+    entry->size = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+    if (entry->folder) {
+        const auto known = sizes ? sizes->constFind(name) : FolderSizes::const_iterator();
+        entry->size = sizes && known != sizes->cend() && known->recordTime == recordTime ? known->bytes : -1;
+    }
     return true;
 }
 
@@ -343,13 +525,73 @@ bool HasListedEntry(const std::vector<HeldTrash>& trashes)
 
 } // namespace
 
+QList<QByteArray> TrashTops()
+{
+    if (const QList<QByteArray>* given = g_givenTops.load())
+        return *given;
+    // A test reaches no Trash of the machine's file systems that it did not give.
+    if (!qEnvironmentVariableIsEmpty("QOR_TEST"))
+        return {};
+    QList<QByteArray> tops;
+    for (const MountEntry& mount : ParseMountInfo(ReadMountInfo())) {
+        const QByteArray top = PlainTop(HostNameToBytes(mount.point));
+        if (!tops.contains(top))
+            tops.append(top);
+    }
+    return tops;
+}
+
+ScopedTrashTops::ScopedTrashTops(QList<QByteArray> tops) : m_tops(std::move(tops)), m_before(g_givenTops.load())
+{
+    for (QByteArray& top : m_tops)
+        top = PlainTop(top);
+    g_givenTops.store(&m_tops);
+}
+
+ScopedTrashTops::~ScopedTrashTops()
+{
+    g_givenTops.store(m_before);
+}
+
+bool IsTrashEntryName(const QByteArray& name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+}
+
+namespace {
+
+// The deepest of `tops` on `device` above the real path of the folder held by `folder`.
+QByteArray TopAmong(int folder, dev_t device, const QList<QByteArray>& tops)
+{
+    const QByteArray real = RealPathOf(folder);
+    if (real.isEmpty())
+        return {};
+    QByteArray best;
+    for (const QByteArray& top : tops) {
+        const bool above = top == "/" || real == top || real.startsWith(top + '/');
+        if (!above || top.size() <= best.size())
+            continue;
+        struct stat st;
+        if (::stat(top.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == device)
+            best = top;
+    }
+    return best;
+}
+
+} // namespace
+
+QByteArray TopOfEntry(int folder, dev_t device)
+{
+    return TopAmong(folder, device, TrashTops());
+}
+
 QByteArray TrashInfoText(const QByteArray& path, const QDateTime& when)
 {
     return "[Trash Info]\nPath=" + path.toPercentEncoding("/") + "\nDeletionDate="
         + when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
 }
 
-APIRET MoveToTrash(const QString& path)
+APIRET MoveToTrash(const QString& path, bool shorterName)
 {
     const QByteArray host = HostNameToBytes(ToHostPath(FullPath(path)));
     const QByteArray name = NameOf(host);
@@ -359,18 +601,28 @@ APIRET MoveToTrash(const QString& path)
     Fd folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.ok())
         return ERROR_PATH_NOT_FOUND;
-    struct stat item;
+    struct stat item, held;
     if (::fstatat(folder.get(), name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
         return ResultFromErrno(errno);
+    // A mount point (another disk mounted on it) moves nowhere: it is busy, not on a drive
+    // without a Trash, whose answer would delete the disk mounted there for good.
+    if (::fstat(folder.get(), &held) != 0 || held.st_dev != item.st_dev)
+        return ResultFromErrno(EBUSY);
 
     HeldTrash trash;
     QByteArray recorded = host;
     if (item.st_dev == DeviceOfNearest(DataHome() + "/Trash")) {
         trash = HoldHomeTrash(true);
     } else {
-        const QByteArray topdir = TopOf(folderPath, item.st_dev);
+        // The file system of the folder as it was opened: a link on the way (~/Data to
+        // another disk) leads to that disk's top, and the record names the entry from there.
+        const QByteArray real = RealPathOf(folder.get());
+        const QByteArray topdir = real.isEmpty() ? QByteArray() : TopOfEntry(folder.get(), item.st_dev);
+        if (topdir.isEmpty())
+            return ERROR_NOT_SUPPORTED;
         trash = HoldTopTrash(topdir, true);
-        recorded = host.mid(topdir == "/" ? 1 : topdir.size() + 1);
+        const QByteArray full = (real == "/" ? QByteArray() : real) + '/' + name;
+        recorded = full.mid(topdir == "/" ? 1 : topdir.size() + 1);
     }
     if (!trash.ok())
         return ERROR_NOT_SUPPORTED;
@@ -378,9 +630,19 @@ APIRET MoveToTrash(const QString& path)
     if (::fstat(trash.files.get(), &trashStat) != 0 || trashStat.st_dev != item.st_dev)
         return ERROR_NOT_SUPPORTED;
 
+    // Its record's name, NAME.trashinfo, must be a name too: a longer one goes in under a
+    // shorter name when the caller allows it; its record keeps its own, under which it comes
+    // back.
+    const bool tooLong = name.size() + kInfoSuffix.size() > NAME_MAX;
+    if (tooLong && !shorterName)
+        return ERROR_FILENAME_EXCED_RANGE;
     const QByteArray record = TrashInfoText(recorded, CurrentClock().now());
     for (int n = 1;; ++n) {
-        const QByteArray candidate = n == 1 ? name : name + '.' + QByteArray::number(n);
+        const QByteArray counter = n == 1 ? QByteArray() : '.' + QByteArray::number(n);
+        const qsizetype room = NAME_MAX - kInfoSuffix.size() - counter.size();
+        const QByteArray candidate = (name.size() > room ? CutBetweenCharacters(name, room) : name) + counter;
+        if (!IsTrashEntryName(candidate))
+            continue;
         const QByteArray recordName = candidate + kInfoSuffix;
         Fd info(::openat(trash.info.get(), recordName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          0600));
@@ -394,8 +656,14 @@ APIRET MoveToTrash(const QString& path)
             return rc;
         }
         const int error = NameWithoutReplacing(folder.get(), name.constData(), trash.files.get(), candidate.constData());
-        if (error == 0)
+        if (error == 0) {
+            // Its bytes counted once, as it goes in, so that no listing walks its tree.
+            struct stat written;
+            if (S_ISDIR(item.st_mode) && ::fstat(info.get(), &written) == 0)
+                KeepFolderSizes(trash.folder.get(), trash.files.get(), candidate,
+                                {SizeAt(trash.files.get(), candidate.constData()), int64_t(written.st_mtim.tv_sec)});
             return NO_ERROR;
+        }
         ::unlinkat(trash.info.get(), recordName.constData(), 0);
         if (error == EEXIST)
             continue; // an entry left without its record: another name
@@ -405,14 +673,18 @@ APIRET MoveToTrash(const QString& path)
     }
 }
 
-QList<TrashEntry> TrashEntries()
+QList<TrashEntry> TrashEntries(QStringList* unsound)
 {
     QList<TrashEntry> entries;
     for (const HeldTrash& trash : AllTrashes()) {
+        const FolderSizes sizes = ReadFolderSizes(trash.folder.get());
         for (const QByteArray& recordName : NamesIn(trash.info.get())) {
             TrashEntry entry;
-            if (ListedEntry(trash, recordName, &entry))
+            bool reachesBeyond = false;
+            if (ListedEntry(trash, recordName, &entry, &reachesBeyond, &sizes))
                 entries.append(entry);
+            else if (reachesBeyond && unsound)
+                unsound->append(HostNameFromBytes(trash.path + "/info/" + recordName));
         }
     }
     std::stable_sort(entries.begin(), entries.end(),
@@ -437,14 +709,16 @@ QByteArray HomeTrashFolder()
 QList<QByteArray> DriveTops()
 {
     const dev_t home = DeviceOfNearest(HomeTrashFolder());
+    const QList<QByteArray> trashTops = TrashTops();
     QList<QByteArray> tops;
     for (const Drive& drive : DriveTable::current().drives()) {
         const QByteArray root = HostNameToBytes(drive.root);
+        Fd held(::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         struct stat st;
-        if (::stat(root.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev == home)
+        if (!held.ok() || ::fstat(held.get(), &st) != 0 || st.st_dev == home)
             continue;
-        const QByteArray top = TopOf(root, st.st_dev);
-        if (!tops.contains(top))
+        const QByteArray top = TopAmong(held.get(), st.st_dev, trashTops);
+        if (!top.isEmpty() && !tops.contains(top))
             tops.append(top);
     }
     return tops;
@@ -494,9 +768,16 @@ APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)
     const HeldTrash trash = HoldTrashAt(entry.trashFolder);
     if (!trash.ok())
         return ERROR_PATH_NOT_FOUND;
+    const QByteArray name = HostNameToBytes(entry.name);
     const QByteArray original = HostNameToBytes(entry.originalHost);
+    if (!IsTrashEntryName(name) || !original.startsWith('/') || !IsSoundRecordPath(original))
+        return ERROR_INVALID_NAME;
     const QByteArray target = asName.isEmpty() ? NameOf(original) : HostNameToBytes(asName);
-    if (target.isEmpty() || target.contains('/') || target == "." || target == "..")
+    if (!IsTrashEntryName(target))
+        return ERROR_INVALID_NAME;
+    // A name the user gives is a name of the suite's, where "\\" parts folders: never one
+    // host name holding it, which the suite would never list.
+    if (!asName.isEmpty() && target.contains('\\'))
         return ERROR_INVALID_NAME;
     const QByteArray parentPath = ParentOf(original);
     Fd up(::open(ParentOf(parentPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -504,13 +785,13 @@ APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)
                                 : up.ok() ? ::openat(up.get(), NameOf(parentPath).constData(), kFolderFlags) : -1);
     if (!folder.ok())
         return ERROR_PATH_NOT_FOUND;
-    const QByteArray name = HostNameToBytes(entry.name);
     const int error = NameWithoutReplacing(trash.files.get(), name.constData(), folder.get(), target.constData());
     if (error == EEXIST)
         return ERROR_ALREADY_EXISTS;
     if (error != 0)
         return error == EXDEV ? ERROR_NOT_SAME_DEVICE : ResultFromErrno(error);
     ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
+    KeepFolderSizes(trash.folder.get(), trash.files.get());
     return NO_ERROR;
 }
 
@@ -520,19 +801,22 @@ APIRET DeleteFromTrash(const TrashEntry& entry)
     if (!trash.ok())
         return ERROR_PATH_NOT_FOUND;
     const QByteArray name = HostNameToBytes(entry.name);
-    if (const int error = RemoveTreeAt(trash.files.get(), name.constData()))
+    if (!IsTrashEntryName(name))
+        return ERROR_INVALID_NAME;
+    if (const int error = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files"))
         return ResultFromErrno(error);
     ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
+    KeepFolderSizes(trash.folder.get(), trash.files.get());
     return NO_ERROR;
 }
 
-APIRET EmptyTrash()
+APIRET EmptyTrash(QStringList* left)
 {
     int error = 0;
     for (const HeldTrash& trash : AllTrashes()) {
         // The entries first: a record whose entry stays tells what is left.
         for (const QByteArray& name : NamesIn(trash.files.get())) {
-            const int failed = RemoveTreeAt(trash.files.get(), name.constData());
+            const int failed = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files", left);
             error = error ? error : failed;
             if (!failed)
                 ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
@@ -540,9 +824,13 @@ APIRET EmptyTrash()
         for (const QByteArray& recordName : NamesIn(trash.info.get())) {
             struct stat st;
             const QByteArray name = recordName.chopped(recordName.endsWith(kInfoSuffix) ? kInfoSuffix.size() : 0);
+            // A record that reaches beyond its entry is told by the listing, not deleted.
+            if (!IsTrashEntryName(name))
+                continue;
             if (::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 ::unlinkat(trash.info.get(), recordName.constData(), 0);
         }
+        KeepFolderSizes(trash.folder.get(), trash.files.get());
     }
     return error ? ResultFromErrno(error) : NO_ERROR;
 }

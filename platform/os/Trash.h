@@ -12,6 +12,14 @@
 // entry is then renamed into "files" under that name, never in place of anything; when it
 // cannot be, the record goes again. No link is followed: a link goes into the Trash as a
 // link, and a Trash folder that is a link is no Trash.
+//
+// A record reaches no further than its own entry: the entry a record names is one plain name
+// of its Trash's "files" folder (never empty, ".", "..", nor holding "/"), and its Path names
+// no "." or ".." step. A record that breaks this, which any program or a stick can bring, is
+// neither listed nor acted on; it is told, and left as it is.
+//
+// The tops of the file systems whose Trashes are looked at, emptied and moved into come from
+// one source, TrashTops: the mount table, or the tops a test gives (ScopedTrashTops).
 
 #include "platform/os/Os2Types.h"
 
@@ -19,16 +27,49 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
+#include <sys/types.h>
+
 namespace os2 {
 
+// The tops of the file systems (host paths, each a mount point) whose Trashes the Trash works
+// on: those a ScopedTrashTops gives while it lives; else, in a test (QOR_TEST set), none; else
+// the mount table's mount points. The user's own Trash is there besides, always.
+QList<QByteArray> TrashTops();
+// While it lives, TrashTops gives `tops` (the test's own file systems), the mount table unread.
+class ScopedTrashTops {
+public:
+    explicit ScopedTrashTops(QList<QByteArray> tops);
+    ~ScopedTrashTops();
+    ScopedTrashTops(const ScopedTrashTops&) = delete;
+    ScopedTrashTops& operator=(const ScopedTrashTops&) = delete;
+
+private:
+    QList<QByteArray> m_tops;
+    const QList<QByteArray>* m_before;
+};
+
+// Whether `name` can be an entry of a Trash's "files" folder: one plain name.
+bool IsTrashEntryName(const QByteArray& name);
+
+// The top of the file system (on `device`) of an entry in the folder held by `folder`: the
+// deepest of TrashTops on that device at or above the folder's real path, as the kernel names
+// the folder held, whatever links the path given to reach it went through. "" when none is.
+QByteArray TopOfEntry(int folder, dev_t device);
+
 // Moves the entry an OS/2 path names (a file, a folder, a link as itself) into the Trash
-// of its file system. ERROR_NOT_SUPPORTED when that file system has no Trash this user may
+// of its file system: the file system of the folder that holds it as opened, a folder reached
+// through a link to another disk included; the record's Path is relative to the real top of
+// that file system. ERROR_NOT_SUPPORTED when that file system has no Trash this user may
 // use or make (read-only, or one that cannot rename without replacing, as a FAT stick):
 // the caller may then offer to delete it for good. ERROR_FILE_NOT_FOUND when it is gone.
-APIRET MoveToTrash(const QString& path);
+// ERROR_FILENAME_EXCED_RANGE when its name is too long for its record's name
+// (NAME.trashinfo) and `shorterName` is false; with it, the entry goes in under a shorter name
+// and its record keeps its own.
+APIRET MoveToTrash(const QString& path, bool shorterName = false);
 
 // An entry in a Trash, as its record tells it.
 struct TrashEntry {
@@ -37,14 +78,15 @@ struct TrashEntry {
     QString originalHost; // host path it was deleted from
     QString original;     // the same as an OS/2 path, "" when no drive holds it
     QDateTime deleted;    // local time; invalid when the record gave none that reads
-    int64_t size = 0;     // bytes, a folder's with everything in it
+    int64_t size = 0;     // bytes; a folder's with everything in it, -1 when not known
     bool folder = false;
 };
 
-// Every entry of the user's Trash and of the Trashes at the top of the mounted file
-// systems, newest first. Records without their entry (left by a program that ended
-// midway) are not listed.
-QList<TrashEntry> TrashEntries();
+// Every entry of the user's Trash and of the Trashes at the tops (TrashTops), newest first.
+// Records without their entry (left by a program that ended midway) are not listed, nor are
+// records that reach beyond their entry: those are added to `unsound` (host paths of the
+// records), when given, to be told.
+QList<TrashEntry> TrashEntries(QStringList* unsound = nullptr);
 
 // Whether TrashEntries would list anything (by the same rule, entry by entry): the
 // desktop's Trash shows full or empty by it, without reading every record.
@@ -54,13 +96,13 @@ bool TrashHasEntries();
 bool TrashHasEntries(const QList<QByteArray>& topTrashFolders);
 
 // Where the Trashes are, for the platform's own watch of them (host paths): the user's
-// Trash, whether it is there or not, and the Trashes at the tops of the mounted file
-// systems that are there. Neither makes anything.
+// Trash, whether it is there or not, and the Trashes at the tops (TrashTops) that are there.
+// Neither makes anything.
 QByteArray HomeTrashFolder();
 QList<QByteArray> TopTrashFolders();
 // The tops of the file systems that hold the drives' roots, each once, but for the user's
 // Trash's own (what is deleted there goes to the user's Trash): where a program deleting
-// from a drive makes its Trash. Read from the drive table, not the mount table.
+// from a drive makes its Trash. Read from the drive table, each root's top among TrashTops.
 QList<QByteArray> DriveTops();
 // The Trash at the top of a file system when its folder is there, whole or not yet: this
 // user's folder in the shared sticky ".Trash", else ".Trash-UID"; "" for none.
@@ -80,14 +122,18 @@ TopTrashNames TopTrashNamesAt(int at, const QByteArray& path = {});
 
 // Puts the entry back where it was, or under `asName` in that folder, never in place of
 // anything: ERROR_ALREADY_EXISTS when the name is taken (the caller may offer another),
-// ERROR_PATH_NOT_FOUND when the folder is no longer there.
+// ERROR_PATH_NOT_FOUND when the folder is no longer there; ERROR_INVALID_NAME for a name
+// that is no plain name ("\" in `asName` included) or an entry that reaches beyond itself.
 APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName = {});
 
-// Deletes the entry and its record for good.
+// Deletes the entry and its record for good, as EmptyTrash deletes.
 APIRET DeleteFromTrash(const TrashEntry& entry);
 
-// Deletes everything in every Trash TrashEntries reads, for good.
-APIRET EmptyTrash();
+// Deletes everything in every Trash TrashEntries reads, for good; a folder of the user's own
+// that the user may not write is made writable first. A record that reaches beyond its entry
+// is left as it is. What could not be deleted is added to `left`, when given: each host path
+// with its error code.
+APIRET EmptyTrash(QStringList* left = nullptr);
 
 // The record of an entry deleted from the host path `path` (absolute for the user's Trash,
 // relative to the top of its file system for the others) at `when`.

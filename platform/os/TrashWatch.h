@@ -3,8 +3,8 @@
 // full (the desktop's Trash object) learns of every entry moved in, restored or deleted,
 // whoever did it, and asks the Trash again.
 //
-// The "files" and "info" folders of the user's Trash and of the Trashes at the tops of the
-// mounted file systems are followed by the folder watch (inotify, never a poll), and each
+// The "files" and "info" folders of the user's Trash and of the Trashes at the tops the
+// Trash works on (TrashTops: the mounted file systems) are followed by the folder watch (inotify, never a poll), and each
 // Trash folder itself, so that its renaming, moving or deleting is seen. Nothing is made:
 // where the user's Trash is not there yet, the nearest folder above it that is there is
 // followed until it comes. The Trashes of the file systems are looked for again only when
@@ -78,7 +78,7 @@ private:
     void Report();
 
     std::map<QByteArray, Followed> m_followed;
-    // The Trashes at the tops of the file systems the mount table led to when the drives
+    // The Trashes at the tops of the file systems TrashTops gave when the drives
     // last changed; with those found at the drives' tops since, the Trashes followed.
     QList<QByteArray> m_mountTrashes;
     QList<QByteArray> m_tops;

@@ -5,6 +5,7 @@
 
 #include "platform/os/Clock.h"
 #include "platform/os/DriveTable.h"
+#include "platform/os/FileOps.h"
 #include "platform/os/FolderWatch.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/TrashWatch.h"
@@ -23,6 +24,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,8 +39,9 @@ namespace {
 
 const QDateTime DeletedAt(QDate(2024, 3, 9), QTime(7, 5, 4));
 
-// A drive, a user's data folder of the test's own (so a user's Trash of its own) and a
-// clock that tells when things were deleted.
+// A drive, a user's data folder of the test's own (so a user's Trash of its own), no file
+// system's Trash but those a test gives (giveTops), and a clock that tells when things were
+// deleted.
 class TrashFixture : public ::testing::Test {
 protected:
     TrashFixture() : m_oldData(qgetenv("XDG_DATA_HOME")), m_clock(DeletedAt), m_scoped(&m_clock)
@@ -46,6 +49,13 @@ protected:
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
     }
     ~TrashFixture() override { qputenv("XDG_DATA_HOME", m_oldData); }
+
+    // The tops of the test's own file systems, for the rest of the test.
+    void giveTops(const QList<QByteArray>& tops)
+    {
+        m_tops.reset();
+        m_tops.emplace(tops);
+    }
 
     QByteArray dataHome() const { return QFile::encodeName(m_data.path()); }
     QByteArray homeTrash() const { return dataHome() + "/Trash"; }
@@ -58,6 +68,7 @@ private:
     QByteArray m_oldData;
     ManualClock m_clock;
     ScopedClock m_scoped;
+    std::optional<ScopedTrashTops> m_tops{std::in_place, QList<QByteArray>{}};
 };
 
 bool Exists(const QByteArray& hostPath)
@@ -276,6 +287,7 @@ TEST_F(TrashFixture, DeletedForGoodAndEmptied)
 TEST_F(TrashFixture, AnotherFileSystemHasItsTrashAtItsTop)
 {
     const QByteArray stick = root() + "/Stick";
+    giveTops({stick});
     const QByteArray uid = QByteArray::number(::geteuid());
     const struct {
         const char* shared; // what ".Trash" is
@@ -520,6 +532,7 @@ TEST_F(TrashFixture, ADriveTrashMadeLaterIsFollowed)
     const QByteArray stick = QFile::encodeName(media.path()) + "/stick";
     const qor::testing::ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
     const QByteArray uid = QByteArray::number(::geteuid());
+    giveTops({stick});
     const QByteArray own = stick + "/.Trash-" + uid, shared = stick + "/.Trash", inShared = shared + '/' + uid;
     const auto makeShared = [&] {
         ASSERT_EQ(::mkdir(shared.constData(), 0777), 0);
@@ -583,6 +596,7 @@ TEST_F(TrashFixture, ADriveTopTellsOnlyTheTrashsComing)
     ASSERT_TRUE(media.isValid());
     const QByteArray stick = QFile::encodeName(media.path()) + "/stick";
     const qor::testing::ScopedEnv roots("QOR_MEDIA_ROOTS", QFile::encodeName(media.path()));
+    giveTops({stick});
     PrivateTmpfsMount mount(stick);
     if (!mount.unavailable().isEmpty()) {
         GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
@@ -628,6 +642,425 @@ TEST_F(TrashFixture, ADriveTopTellsOnlyTheTrashsComing)
     EXPECT_TRUE(RunEventsUntil([&] { return watched.count > before && watched.watch.HasEntries(); }));
     EXPECT_TRUE(watched.watch.FoldersFollowed().contains(own + "/files"));
     EXPECT_FALSE(watched.watch.FoldersFollowed().contains(stick));
+}
+
+// Records that reach beyond their entry, as any program or a stick can bring them ("." names
+// the "files" folder itself, ".." the Trash, an empty name, a Path with a step up), are neither
+// listed nor acted on: the listing tells them, restore and delete refuse them, as they refuse
+// an entry given with such a name or with "/" in it, and emptying leaves them and all else
+// outside the entries. A record without its entry and an entry without its record are not
+// listed; emptying removes both. On the user's Trash and on a stick's.
+TEST_F(TrashFixture, ARecordReachesNoFurtherThanItsEntry)
+{
+    const QByteArray stick = root() + "/Stick";
+    giveTops({stick});
+    PrivateTmpfsMount mount(stick);
+    if (!mount.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+    }
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const struct {
+        const char* where;
+        QByteArray trash;
+        QString folder; // where its entries come from
+        QByteArray up;  // a Path with a step up, as this Trash writes Paths
+    } trashes[] = {
+        {"the user's Trash", homeTrash(), QStringLiteral("Work"), root() + "/Work/../../outside.txt"},
+        {"a stick's Trash", stick + "/.Trash-" + uid, QStringLiteral("Stick/Work"), "Work/../../outside.txt"},
+    };
+    for (const auto& t : trashes) {
+        SCOPED_TRACE(t.where);
+        const QString os2Folder = QStringLiteral("C:\\") + QString(t.folder).replace(u'/', u'\\') + u'\\';
+        drive.write(t.folder + QStringLiteral("/kept.txt"), "kept");
+        drive.write(t.folder + QStringLiteral("/Tree/deep/x.txt"), "x");
+        drive.write(t.folder + QStringLiteral("/beside.txt"), "beside");
+        ASSERT_EQ(MoveToTrash(os2Folder + QStringLiteral("kept.txt")), NO_ERROR);
+        ASSERT_EQ(MoveToTrash(os2Folder + QStringLiteral("Tree")), NO_ERROR);
+        ASSERT_TRUE(Exists(t.trash + "/files/kept.txt"));
+        const QByteArray info = t.trash + "/info/", files = t.trash + "/files/";
+        const QByteArray record = TrashInfoText(t.up, DeletedAt);
+        const QList<QByteArray> unsoundRecords = {".trashinfo", "..trashinfo", "...trashinfo", "up.trashinfo"};
+        for (const QByteArray& name : unsoundRecords)
+            WriteBytes(info + name, record);
+        WriteBytes(files + "up", "up");
+        WriteBytes(info + "orphan.trashinfo", TrashInfoText("orphan", DeletedAt));
+        WriteBytes(files + "lonely", "lonely");
+
+        QStringList told;
+        const QList<TrashEntry> entries = TrashEntries(&told);
+        QStringList listed;
+        for (const TrashEntry& entry : entries)
+            listed << entry.name;
+        listed.sort();
+        EXPECT_EQ(listed, (QStringList{"Tree", "kept.txt"}));
+        told.sort();
+        QStringList wanted;
+        for (const QByteArray& name : unsoundRecords)
+            wanted << HostNameFromBytes(info + name);
+        wanted.sort();
+        EXPECT_EQ(told, wanted);
+
+        // Entries given with names that are no plain names, or a place with a step up.
+        const TrashEntry kept = *Find(entries, QStringLiteral("kept.txt"));
+        const struct {
+            const char* what;
+            QString name;
+            QString originalHost;
+        } forged[] = {
+            {"no name", QString(), kept.originalHost},
+            {"the files folder", QStringLiteral("."), kept.originalHost},
+            {"the Trash", QStringLiteral(".."), kept.originalHost},
+            {"a path", QStringLiteral("Tree/deep"), kept.originalHost},
+            {"a step up in its place", kept.name, HostNameFromBytes(root() + "/Work/../Work/kept.txt")},
+        };
+        for (const auto& f : forged) {
+            SCOPED_TRACE(f.what);
+            TrashEntry entry = kept;
+            entry.name = f.name;
+            entry.originalHost = f.originalHost;
+            // An entry named plainly is deleted whatever its place says: nothing beyond it.
+            if (entry.name != kept.name) {
+                EXPECT_EQ(DeleteFromTrash(entry), ERROR_INVALID_NAME);
+            }
+            EXPECT_EQ(RestoreFromTrash(entry), ERROR_INVALID_NAME);
+            EXPECT_EQ(RestoreFromTrash(entry, QStringLiteral("other.txt")), ERROR_INVALID_NAME);
+            EXPECT_EQ(TrashEntries().size(), 2);
+            EXPECT_EQ(ReadBytes(files + "kept.txt"), "kept");
+            EXPECT_EQ(ReadBytes(files + "Tree/deep/x.txt"), "x");
+        }
+
+        ASSERT_EQ(EmptyTrash(), NO_ERROR);
+        EXPECT_TRUE(TrashEntries().isEmpty());
+        for (const char* gone : {"files/kept.txt", "files/Tree", "files/up", "files/lonely", "info/kept.txt.trashinfo",
+                                 "info/Tree.trashinfo", "info/up.trashinfo", "info/orphan.trashinfo"})
+            EXPECT_FALSE(Exists(t.trash + '/' + gone)) << gone;
+        for (const char* left : {".trashinfo", "..trashinfo", "...trashinfo"})
+            EXPECT_EQ(ReadBytes(info + left), record) << left;
+        EXPECT_TRUE(Exists(t.trash + "/files"));
+        EXPECT_EQ(drive.read(t.folder + QStringLiteral("/beside.txt")), "beside");
+        for (const char* left : {".trashinfo", "..trashinfo", "...trashinfo"})
+            ::unlink((info + left).constData());
+    }
+}
+
+// A file reached through a link to another disk (~/Data leading to a stick) goes into the
+// Trash at that disk's own top, its record's Path relative to that real top, and comes back
+// where it was; a disk whose top the Trash was not given has no Trash: nothing moves, nothing
+// is made there.
+TEST_F(TrashFixture, ThroughALinkToAnotherDiskItGoesToThatDisksTrash)
+{
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    const QByteArray stick = QFile::encodeName(media.path()) + "/stick";
+    PrivateTmpfsMount mount(stick);
+    if (!mount.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+    }
+    ASSERT_EQ(::mkdir((stick + "/Photos").constData(), 0700), 0);
+    drive.mkdir(QStringLiteral("Work"));
+    ASSERT_EQ(::symlink(stick.constData(), (root() + "/Work/Data").constData()), 0);
+    ASSERT_EQ(::symlink((stick + "/Photos").constData(), (root() + "/Work/Pics").constData()), 0);
+    const QByteArray trash = stick + "/.Trash-" + QByteArray::number(::geteuid());
+    giveTops({stick});
+    for (const char* path : {"C:\\Work\\Data\\Photos\\p.jpg", "C:\\Work\\Pics\\p.jpg"}) {
+        SCOPED_TRACE(path);
+        WriteBytes(stick + "/Photos/p.jpg", "picture");
+        ASSERT_EQ(MoveToTrash(QString::fromLatin1(path)), NO_ERROR);
+        EXPECT_FALSE(Exists(stick + "/Photos/p.jpg"));
+        EXPECT_EQ(ReadBytes(trash + "/files/p.jpg"), "picture");
+        EXPECT_EQ(Record(trash + "/info/p.jpg.trashinfo")["Path"], "Photos/p.jpg");
+        EXPECT_FALSE(Exists(homeTrash() + "/files/p.jpg"));
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(HostNameToBytes(entries[0].originalHost), stick + "/Photos/p.jpg");
+        ASSERT_EQ(RestoreFromTrash(entries[0]), NO_ERROR);
+        EXPECT_EQ(ReadBytes(stick + "/Photos/p.jpg"), "picture");
+    }
+
+    ::rmdir((trash + "/files").constData());
+    ::rmdir((trash + "/info").constData());
+    ::rmdir(trash.constData());
+    giveTops({});
+    EXPECT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Data\\Photos\\p.jpg")), ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(ReadBytes(stick + "/Photos/p.jpg"), "picture");
+    EXPECT_FALSE(Exists(trash));
+}
+
+// The Trash works on the tops it is given only: a full Trash at the top of another file
+// system is neither listed, counted, followed nor emptied; a test that gives none reaches no
+// file system's Trash but the user's.
+TEST_F(TrashFixture, OnlyTheTopsGivenAreReached)
+{
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    const QByteArray mine = QFile::encodeName(media.path()) + "/mine", theirs = QFile::encodeName(media.path()) + "/theirs";
+    PrivateTmpfsMount mountMine(mine);
+    PrivateTmpfsMount mountTheirs(theirs);
+    if (!mountMine.unavailable().isEmpty() || !mountTheirs.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << mountMine.unavailable().toStdString();
+    }
+    const QByteArray own = "/.Trash-" + QByteArray::number(::geteuid());
+    for (const QByteArray& top : {mine, theirs}) {
+        for (const char* folder : {"", "/files", "/info"})
+            ASSERT_EQ(::mkdir((top + own + folder).constData(), 0700), 0);
+        WriteBytes(top + own + "/files/a.txt", "a");
+        WriteBytes(top + own + "/info/a.txt.trashinfo", TrashInfoText("a.txt", DeletedAt));
+    }
+    giveTops({});
+    EXPECT_TRUE(TrashTops().isEmpty());
+    EXPECT_FALSE(TrashHasEntries());
+
+    giveTops({mine});
+    EXPECT_EQ(TrashTops(), QList<QByteArray>{mine});
+    EXPECT_EQ(TopTrashFolders(), QList<QByteArray>{mine + own});
+    const QList<TrashEntry> entries = TrashEntries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(HostNameToBytes(entries[0].originalHost), mine + "/a.txt");
+    {
+        TrashWatch watch;
+        for (const QByteArray& folder : watch.FoldersFollowed())
+            EXPECT_FALSE(folder.startsWith(theirs)) << folder.constData();
+    }
+    ASSERT_EQ(EmptyTrash(), NO_ERROR);
+    EXPECT_FALSE(Exists(mine + own + "/files/a.txt"));
+    EXPECT_EQ(ReadBytes(theirs + own + "/files/a.txt"), "a");
+    EXPECT_EQ(ReadBytes(theirs + own + "/info/a.txt.trashinfo"), TrashInfoText("a.txt", DeletedAt));
+}
+
+// The listing reads the records only: a folder's bytes are those counted as it went in, kept
+// in the Trash's "directorysizes" as every file manager of the host keeps them (what was
+// added to it in the Trash since is not walked), and a line written for another record is
+// not taken. A restore or a delete takes its line away.
+TEST_F(TrashFixture, TheListingReadsOnlyTheRecords)
+{
+    drive.write(QStringLiteral("Work/Tree/deep/x.txt"), "12345");
+    drive.write(QStringLiteral("Work/Tree/y.txt"), "123");
+    drive.write(QStringLiteral("Work/other dir/z.txt"), "1");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Tree")), NO_ERROR);
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\other dir")), NO_ERROR);
+    struct stat record;
+    ASSERT_EQ(::stat((homeTrash() + "/info/Tree.trashinfo").constData(), &record), 0);
+    const QByteArray sizes = ReadBytes(homeTrash() + "/directorysizes");
+    EXPECT_TRUE(sizes.contains("8 " + QByteArray::number(qlonglong(record.st_mtim.tv_sec)) + " Tree\n")) << sizes.constData();
+    EXPECT_TRUE(sizes.contains(" other%20dir\n")) << sizes.constData();
+
+    WriteBytes(homeTrash() + "/files/Tree/added.txt", "1234567890");
+    const auto sizeOf = [](const QString& name) {
+        for (const TrashEntry& entry : TrashEntries())
+            if (entry.name == name)
+                return entry.size;
+        return int64_t(-2);
+    };
+    EXPECT_EQ(sizeOf(QStringLiteral("Tree")), 8);
+    // Another program's line for another record of that name tells nothing.
+    WriteBytes(homeTrash() + "/directorysizes", "99 1 Tree\n");
+    EXPECT_EQ(sizeOf(QStringLiteral("Tree")), -1);
+
+    drive.write(QStringLiteral("Work/Again/a.txt"), "a");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Again")), NO_ERROR);
+    const QList<TrashEntry> entries = TrashEntries();
+    ASSERT_EQ(DeleteFromTrash(*Find(entries, QStringLiteral("Again"))), NO_ERROR);
+    EXPECT_FALSE(ReadBytes(homeTrash() + "/directorysizes").contains("Again"));
+}
+
+// A name too long for its record (NAME.trashinfo beyond 255 bytes) goes in only when the
+// caller allows a shorter name, cut between characters (a name that is no UTF-8 is cut as its
+// bytes come, and never to nothing, "." or ".."); its record keeps the whole name, under which
+// it comes back.
+TEST_F(TrashFixture, ALongNameGoesInUnderAShorterOneWhenAllowed)
+{
+    const auto repeated = [](const QByteArray& start, const QByteArray& part, int times) {
+        QByteArray name = start;
+        for (int i = 0; i < times; ++i)
+            name += part;
+        return name;
+    };
+    const struct {
+        const char* what;
+        QByteArray name;
+        bool cutBetweenCharacters;
+    } cases[] = {
+        {"two-byte characters", repeated({}, "\xd0\xb6", 125), true},
+        {"bytes that are no UTF-8", repeated({}, "\x80", 250), false},
+        {"a dot, then bytes that are no UTF-8", repeated(".", "\x80", 249), false},
+        {"two dots, then bytes that are no UTF-8", repeated("..", "\x80", 248), false},
+    };
+    drive.mkdir(QStringLiteral("Work"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray& name = c.name;
+        drive.writeRaw("Work/" + name, "long");
+        const QString path = QStringLiteral("C:\\Work\\") + HostNameFromBytes(name);
+        EXPECT_EQ(MoveToTrash(path), ERROR_FILENAME_EXCED_RANGE);
+        EXPECT_EQ(ReadBytes(root() + "/Work/" + name), "long");
+        ASSERT_EQ(MoveToTrash(path, true), NO_ERROR);
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_EQ(entries.size(), 1);
+        const QByteArray inTrash = HostNameToBytes(entries[0].name);
+        EXPECT_TRUE(IsTrashEntryName(inTrash)) << inTrash.toHex().constData();
+        EXPECT_LE(inTrash.size() + 10, 255);
+        if (c.cutBetweenCharacters) {
+            EXPECT_TRUE(name.startsWith(inTrash));
+            EXPECT_EQ(inTrash.size() % 2, 0) << "cut inside a character";
+        }
+        EXPECT_EQ(Record(homeTrash() + "/info/" + inTrash + ".trashinfo")["Path"],
+                  (root() + "/Work/" + name).toPercentEncoding("/"));
+        ASSERT_EQ(RestoreFromTrash(entries[0]), NO_ERROR);
+        EXPECT_EQ(ReadBytes(root() + "/Work/" + name), "long");
+        ::unlink((root() + "/Work/" + name).constData());
+    }
+}
+
+// A folder that is itself a mount point (another disk mounted there) cannot move anywhere: it
+// is refused as busy, never as a drive without a Trash, whose answer would delete the whole
+// disk mounted there for good.
+TEST_F(TrashFixture, AMountPointIsBusyNotWithoutATrash)
+{
+    const QByteArray disk = root() + "/Work/Disk";
+    drive.mkdir(QStringLiteral("Work/Disk"));
+    PrivateTmpfsMount mount(disk);
+    if (!mount.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+    }
+    WriteBytes(disk + "/d.txt", "d");
+    for (const QList<QByteArray>& tops : {QList<QByteArray>{}, QList<QByteArray>{disk}}) {
+        giveTops(tops);
+        EXPECT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Disk")), ResultFromErrno(EBUSY));
+        EXPECT_EQ(ReadBytes(disk + "/d.txt"), "d");
+    }
+}
+
+// A disk mounted inside a folder goes into the Trash with it (only the mount point itself
+// cannot move), yet neither deleting that entry for good nor emptying reaches into the disk:
+// what is on it stays, and the place is told.
+TEST_F(TrashFixture, NoDeleteForGoodReachesIntoADiskMountedInATrashedFolder)
+{
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "emptied" : "deleted for good");
+        const QString tree = empty ? QStringLiteral("Emptied") : QStringLiteral("Deleted");
+        const QByteArray disk = root() + "/Work/" + QFile::encodeName(tree) + "/Disk";
+        drive.write(QStringLiteral("Work/") + tree + QStringLiteral("/t.txt"), "t");
+        drive.mkdir(QStringLiteral("Work/") + tree + QStringLiteral("/Disk"));
+        PrivateTmpfsMount mount(disk);
+        if (!mount.unavailable().isEmpty()) {
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+        }
+        WriteBytes(disk + "/d.txt", "d");
+        ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\") + tree), NO_ERROR);
+        const QByteArray inTrash = homeTrash() + "/files/" + QFile::encodeName(tree);
+        ASSERT_EQ(ReadBytes(inTrash + "/Disk/d.txt"), "d");
+        QStringList left;
+        const APIRET rc = empty ? EmptyTrash(&left) : DeleteFromTrash(*Find(TrashEntries(), tree));
+        EXPECT_NE(rc, NO_ERROR);
+        EXPECT_EQ(ReadBytes(inTrash + "/Disk/d.txt"), "d");
+        EXPECT_FALSE(Exists(inTrash + "/t.txt"));
+        if (empty) {
+            EXPECT_EQ(left, QStringList{HostNameFromBytes(inTrash + "/Disk") + QStringLiteral(" (5)")});
+        }
+    }
+}
+
+// A record's relative Path, as other programs may write it, is read from the folder that holds
+// its Trash: the user's data folder for the user's Trash, the top for a file system's; never
+// from the root of the host, where a restore would put the entry.
+TEST_F(TrashFixture, ARelativePathIsReadFromTheFolderThatHoldsTheTrash)
+{
+    const QByteArray stick = root() + "/Stick";
+    drive.mkdir(QStringLiteral("Stick"));
+    giveTops({stick});
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const struct {
+        const char* where;
+        QByteArray holder; // the folder that holds the Trash
+        QByteArray trash;
+    } cases[] = {
+        {"the user's Trash", dataHome(), homeTrash()},
+        {"a stick's Trash", stick, stick + "/.Trash-" + uid},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        for (const char* folder : {"", "/files", "/info"})
+            ::mkdir((c.trash + folder).constData(), 0700);
+        ::mkdir((c.holder + "/Notes").constData(), 0700);
+        WriteBytes(c.trash + "/files/a.txt", "a");
+        WriteBytes(c.trash + "/info/a.txt.trashinfo", TrashInfoText("Notes/a.txt", DeletedAt));
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(HostNameToBytes(entries[0].originalHost), c.holder + "/Notes/a.txt");
+        ASSERT_EQ(RestoreFromTrash(entries[0]), NO_ERROR);
+        EXPECT_EQ(ReadBytes(c.holder + "/Notes/a.txt"), "a");
+    }
+}
+
+// Emptying makes a folder of the user's own that the user may not write writable first, as
+// the user could by hand, and tells what it still could not delete: each path with its error.
+TEST(TrashEmptying, ReadOnlyFoldersOfTheUsersOwnGoWhatIsLeftIsTold)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user's needs root to be made";
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(data.path()).constData(), 0777), 0);
+    const qor::testing::ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const ScopedTrashTops noTops({});
+    const QByteArray trash = QFile::encodeName(data.path()) + "/Trash";
+    uid_t user = 0;
+    {
+        qor::testing::AsUnprivilegedUser unprivileged;
+        user = ::geteuid();
+        if (user == 0)
+            return;
+        for (const char* folder : {"", "/files", "/info", "/files/Tree", "/files/Tree/ro"})
+            ASSERT_EQ(::mkdir((trash + folder).constData(), 0700), 0) << folder;
+        WriteBytes(trash + "/files/Tree/ro/f.txt", "f");
+        ASSERT_EQ(::chmod((trash + "/files/Tree/ro").constData(), 0500), 0);
+        WriteBytes(trash + "/info/Tree.trashinfo", TrashInfoText("/x/Tree", DeletedAt));
+    }
+    if (user == 0)
+        GTEST_SKIP() << "no unprivileged user here";
+    // Another user's folder in the user's Trash, which the user may not empty.
+    ASSERT_EQ(::mkdir((trash + "/files/Theirs").constData(), 0755), 0);
+    WriteBytes(trash + "/files/Theirs/t.txt", "t");
+    WriteBytes(trash + "/info/Theirs.trashinfo", TrashInfoText("/x/Theirs", DeletedAt));
+    ASSERT_EQ(::chmod((trash + "/info/Theirs.trashinfo").constData(), 0644), 0);
+    QStringList left;
+    APIRET rc = NO_ERROR;
+    {
+        qor::testing::AsUnprivilegedUser unprivileged;
+        rc = EmptyTrash(&left);
+    }
+    EXPECT_EQ(rc, ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(Exists(trash + "/files/Tree"));
+    EXPECT_FALSE(Exists(trash + "/info/Tree.trashinfo"));
+    EXPECT_EQ(left, QStringList{HostNameFromBytes(trash + "/files/Theirs/t.txt") + QStringLiteral(" (5)")});
+    EXPECT_EQ(ReadBytes(trash + "/files/Theirs/t.txt"), "t");
+}
+
+// A record's deletion date reads in its one form, local time; any other leaves the date
+// unknown and the entry listed.
+TEST_F(TrashFixture, ADeletionDateReadsOnlyInItsOneForm)
+{
+    drive.write(QStringLiteral("Work/a.txt"), "a");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\a.txt")), NO_ERROR);
+    const struct {
+        const char* date;
+        QDateTime read;
+    } cases[] = {
+        {"2024-03-09T07:05:04", DeletedAt},
+        {"2024-13-09T07:05:04", QDateTime()},
+        {"2024-03-09 07:05:04", QDateTime()},
+        {"2024-03-09T07:05:04.5", QDateTime()},
+        {"+024-03-09T07:05:04", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        WriteBytes(homeTrash() + "/info/a.txt.trashinfo",
+                   "[Trash Info]\nPath=" + root() + "/Work/a.txt\nDeletionDate=" + QByteArray(c.date) + '\n');
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0].deleted, c.read);
+    }
 }
 
 // A drive's top names the user's Trash only in folders the user owns: one another user made

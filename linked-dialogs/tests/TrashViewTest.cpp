@@ -1,0 +1,223 @@
+// The Trash view: not modal, following the Trash while it is open, sorted by the column the
+// user clicks, found by a typed name, answering Return and Escape; its questions that delete
+// for good keep everything on a Return, Empty's says how much; records that reach beyond their
+// entry told; "Restore as" refuses a name that parts folders.
+#include "linked-dialogs/TrashDialog.h"
+
+#include "platform/os/Clock.h"
+#include "platform/os/HostNames.h"
+#include "platform/os/Trash.h"
+#include "platform/testing/ModalWindows.h"
+#include "platform/testing/TempDrive.h"
+#include "platform/testing/TestEnvironment.h"
+#include "platform/testing/Waiting.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+using qor::TTrashForm;
+
+namespace {
+
+// A user's Trash of the test's own, no file system's Trash, a drive with the home folder,
+// and a clock that moves a minute at each deletion.
+class TrashView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=0\r\n");
+    }
+
+    // Moves Work/NAME (made) into the Trash, a minute after the last.
+    void trash(const QString& name, const QByteArray& bytes = "x")
+    {
+        drive.write(QStringLiteral("Work/") + name, bytes);
+        clock.advance(60000);
+        ASSERT_EQ(os2::MoveToTrash(QStringLiteral("C:\\Work\\") + name), os2::NO_ERROR);
+    }
+
+    // The names the list shows, in its order.
+    static QStringList shown(const TTrashForm& form)
+    {
+        QStringList names;
+        for (int i = 0; i < form.lvEntries->topLevelItemCount(); ++i)
+            names << form.lvEntries->topLevelItem(i)->text(0);
+        return names;
+    }
+
+    QByteArray trashFolder() const { return QFile::encodeName(data.path()) + "/Trash"; }
+
+    QTemporaryDir data;
+    qor::testing::ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(data.path())};
+    os2::ScopedTrashTops tops{{}};
+    qor::testing::TempDrive drive;
+    os2::ManualClock clock{QDateTime(QDate(2024, 3, 9), QTime(7, 0))};
+    os2::ScopedClock scopedClock{&clock};
+};
+
+void Click(QWidget* widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace
+
+// Shown without a modal run, newest first; a click on a header sorts by that column, again
+// the other way; a typed name goes to its entry; an entry another program moves into the
+// Trash comes into the list with the current entry kept; Return on Restore restores the
+// current entry, and Escape closes the view.
+TEST_F(TrashView, NotModalLiveSortedAndByKeys)
+{
+    for (const char* name : {"apple.txt", "cherry.txt", "banana.txt"})
+        trash(QLatin1String(name));
+    TTrashForm form(nullptr);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_FALSE(form.isModal());
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    EXPECT_EQ(shown(form), (QStringList{"banana.txt", "cherry.txt", "apple.txt"}));
+
+    QHeaderView* header = form.lvEntries->header();
+    const QPoint nameHeader(header->sectionViewportPosition(0) + 5, header->height() / 2);
+    Click(header->viewport(), nameHeader);
+    EXPECT_EQ(shown(form), (QStringList{"apple.txt", "banana.txt", "cherry.txt"}));
+    Click(header->viewport(), nameHeader);
+    EXPECT_EQ(shown(form), (QStringList{"cherry.txt", "banana.txt", "apple.txt"}));
+
+    form.activateWindow();
+    form.lvEntries->setFocus();
+    QTest::keyClicks(form.lvEntries, QStringLiteral("ban"));
+    ASSERT_TRUE(form.lvEntries->currentItem());
+    EXPECT_EQ(form.lvEntries->currentItem()->text(0), QStringLiteral("banana.txt"));
+
+    // Another program moves an entry in, by plain system calls.
+    drive.write(QStringLiteral("Work/date.txt"), "d");
+    QFile record(QFile::decodeName(trashFolder() + "/info/date.txt.trashinfo"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(os2::TrashInfoText(QFile::encodeName(drive.host(QStringLiteral("Work/date.txt"))), clock.now()));
+    record.close();
+    ASSERT_EQ(::rename(QFile::encodeName(drive.host(QStringLiteral("Work/date.txt"))).constData(),
+                       (trashFolder() + "/files/date.txt").constData()),
+              0);
+    EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return form.lvEntries->topLevelItemCount() == 4; }));
+    EXPECT_EQ(shown(form), (QStringList{"date.txt", "cherry.txt", "banana.txt", "apple.txt"}));
+    ASSERT_TRUE(form.lvEntries->currentItem());
+    EXPECT_EQ(form.lvEntries->currentItem()->text(0), QStringLiteral("banana.txt"));
+
+    form.bRestore->setFocus();
+    qor::testing::WithoutModal([&] { QTest::keyClick(form.bRestore, Qt::Key_Return); });
+    EXPECT_EQ(drive.read(QStringLiteral("Work/banana.txt")), "x");
+    EXPECT_EQ(shown(form), (QStringList{"date.txt", "cherry.txt", "apple.txt"}));
+
+    QTest::keyClick(form.lvEntries, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+}
+
+// Delete for good and Empty Trash ask first, No the default: a Return keeps everything.
+// Empty's question says how many entries and how many bytes, a folder's counted as it went in.
+TEST_F(TrashView, ItsQuestionsKeepEverythingOnReturnAndSayHowMuch)
+{
+    trash(QStringLiteral("a.txt"), "12345");
+    drive.write(QStringLiteral("Work/Tree/deep/b.txt"), "1234567");
+    clock.advance(60000);
+    ASSERT_EQ(os2::MoveToTrash(QStringLiteral("C:\\Work\\Tree")), os2::NO_ERROR);
+    TTrashForm form(nullptr);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (QPushButton* button : {form.bDelete, form.bEmpty}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        QString question;
+        qor::testing::WhileModal([&] { button->click(); }, [&](QWidget* ask) {
+            if (auto* text = ask->findChild<QLabel*>(QStringLiteral("MessageText")))
+                question = text->text();
+            QWidget* focus = ask->focusWidget();
+            EXPECT_EQ(focus ? focus->objectName() : QString(), QStringLiteral("Button1")); // No
+            QTest::keyClick(focus ? focus : ask, Qt::Key_Return);
+        });
+        EXPECT_TRUE(question.contains(QStringLiteral("навсегда"))) << question.toStdString();
+        if (button == form.bEmpty) {
+            EXPECT_TRUE(question.endsWith(QStringLiteral("Объектов: 2, байт: 12"))) << question.toStdString();
+        }
+        EXPECT_EQ(os2::TrashEntries().size(), 2);
+    }
+}
+
+// A folder another program moved in has no bytes counted: Empty's question says how many such
+// folders it holds besides the bytes it knows.
+TEST_F(TrashView, EmptysQuestionTellsFoldersWhoseSizeWasNeverCounted)
+{
+    trash(QStringLiteral("a.txt"), "12345");
+    // Another program moves a folder in, and keeps no size for it.
+    drive.write(QStringLiteral("Work/Tree/b.txt"), "1234567");
+    QFile record(QFile::decodeName(trashFolder() + "/info/Tree.trashinfo"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(os2::TrashInfoText(QFile::encodeName(drive.host(QStringLiteral("Work/Tree"))), clock.now()));
+    record.close();
+    ASSERT_EQ(::rename(QFile::encodeName(drive.host(QStringLiteral("Work/Tree"))).constData(),
+                       (trashFolder() + "/files/Tree").constData()),
+              0);
+    const QString question = qor::EmptyTrashQuestion(os2::TrashEntries());
+    EXPECT_TRUE(question.endsWith(QStringLiteral("Объектов: 2, байт: 5 (и ещё папки, чей размер не подсчитан: 1)")))
+        << question.toStdString();
+}
+
+// A record another program or a stick brought that names no entry of its own ("." names the
+// "files" folder) is not listed, and is told below the list.
+TEST_F(TrashView, RecordsThatReachBeyondTheirEntryAreTold)
+{
+    trash(QStringLiteral("a.txt"));
+    const QByteArray forged = trashFolder() + "/info/..trashinfo";
+    QFile record(QFile::decodeName(forged));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(os2::TrashInfoText(QFile::encodeName(drive.host(QStringLiteral("Work/old-draft.txt"))), clock.now()));
+    record.close();
+    TTrashForm form(nullptr);
+    form.show();
+    EXPECT_EQ(shown(form), QStringList{"a.txt"});
+    EXPECT_TRUE(form.lUnsound->isVisible());
+    EXPECT_TRUE(form.lUnsound->text().contains(QFile::decodeName(forged))) << form.lUnsound->text().toStdString();
+}
+
+// "Restore as" takes a name of the suite's: one holding "\" (which parts folders) is refused,
+// told, and asked for again; nothing is made under it.
+TEST_F(TrashView, RestoreAsRefusesANameThatPartsFolders)
+{
+    trash(QStringLiteral("doc.txt"));
+    drive.write(QStringLiteral("Work/doc.txt"), "made meanwhile");
+    TTrashForm form(nullptr);
+    form.show();
+    form.lvEntries->setCurrentItem(form.lvEntries->topLevelItem(0));
+    QStringList told;
+    int asked = 0;
+    qor::testing::ForEachModal([&] { form.bRestore->click(); }, [&](QWidget* modal, int) {
+        if (auto* edit = modal->findChild<QLineEdit*>()) {
+            if (++asked == 1) {
+                edit->setText(QStringLiteral("sub\\doc.txt"));
+                QTest::keyClick(edit, Qt::Key_Return);
+            } else {
+                QTest::keyClick(edit, Qt::Key_Escape);
+            }
+        } else {
+            if (auto* text = modal->findChild<QLabel*>(QStringLiteral("MessageText")))
+                told << text->text();
+            modal->close();
+        }
+    });
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("sub\\doc.txt"))) << told[0].toStdString();
+    EXPECT_FALSE(QFile::exists(drive.host(QStringLiteral("Work/sub\\doc.txt"))));
+    EXPECT_EQ(os2::TrashEntries().size(), 1);
+}
