@@ -530,6 +530,53 @@ TEST(AtomicReplace, KilledSavesLeaveTheOldOrTheNewFileAndNothingElse)
     EXPECT_EQ(namesIn(drive.root()), QStringList{QStringLiteral("saved.txt")});
 }
 
+// A file rewritten in place (it has two names) and killed at any moment of its rewrite
+// holds the old text or the new one, whole; where it holds neither, the old text is whole in
+// a copy beside it, the only other file there.
+TEST(AtomicReplace, AKilledRewriteInPlaceLeavesTheOldTextWhole)
+{
+    TempDrive drive;
+    const QString target = drive.host(QStringLiteral("saved.txt"));
+    const QByteArray old(1 << 20, 'a');
+    const QByteArray mine(1 << 20, 'b');
+    drive.write(QStringLiteral("saved.txt"), old);
+    ASSERT_EQ(link(QFile::encodeName(target).constData(), QFile::encodeName(drive.host(QStringLiteral("other"))).constData()),
+              0);
+    for (int kill = 0; kill < 8; ++kill) {
+        SCOPED_TRACE(kill);
+        // The old text again, in place, and nothing beside it.
+        for (const QString& name : namesIn(drive.root()))
+            if (name.contains(QStringLiteral(".qor-")))
+                QFile::remove(drive.host(name));
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_EQ(file.write(old), old.size());
+        }
+        QProcess saver;
+        saver.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qor_os_probe"),
+                    {QStringLiteral("save-loop"), target});
+        ASSERT_TRUE(saver.waitForReadyRead(10000));
+        QThread::msleep(kill * 3);
+        saver.kill();
+        saver.waitForFinished();
+        const QByteArray text = drive.read(QStringLiteral("saved.txt"));
+        EXPECT_EQ(drive.read(QStringLiteral("other")), text);
+        QStringList copies = namesIn(drive.root());
+        copies.removeAll(QStringLiteral("saved.txt"));
+        copies.removeAll(QStringLiteral("other"));
+        for (const QString& copy : copies) {
+            EXPECT_TRUE(copy.startsWith(QStringLiteral("saved.txt.qor-old-")) || copy.startsWith(QStringLiteral(".saved.txt.qor-save-")))
+                << copy.toStdString();
+        }
+        if (text != old && text != mine) {
+            const QStringList kept = copies.filter(QStringLiteral("saved.txt.qor-old-"));
+            ASSERT_EQ(kept.size(), 1) << copies.join(u' ').toStdString();
+            EXPECT_TRUE(drive.read(kept.first()) == old) << "the copy beside is not the old text";
+        }
+    }
+}
+
 // A new file is written whole and takes its name only when complete; whatever already bears
 // the name (a file, a folder, a link, one that leads nowhere) stays as it is, and nothing
 // is left beside it.
