@@ -107,8 +107,11 @@ private:
 //   (the owner cannot be given away); one whose attributes cannot all be read or given; and a
 //   file in a folder the user may not write. Its old text first goes to a complete copy,
 //   "name.qor-old-XXXXXX", beside it (in the user's private folder where its folder may not
-//   be written), removed once the new text is complete and kept when it fails. Room for a
-//   longer text is taken first: a full disk leaves the file as it was.
+//   be written, in memory where neither may), removed once the new text is complete. A
+//   rewrite that fails is undone from that copy, which stays only where the undoing fails
+//   too (or the process dies midway). Room for a longer text is taken first: a full disk
+//   leaves the file as it was. A write by another program during the rewrite itself is not
+//   seen.
 // - With the state the writer read the file in (`expected`), nothing is replaced unless the
 //   file is still in that state at the moment the new text takes its place: the new file is
 //   exchanged with the old one, and exchanged back when what it displaced is not the file
