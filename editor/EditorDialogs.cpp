@@ -92,6 +92,7 @@ int TEditor2::AskBackupFailed(const QString& name, const QString& backup, os2::A
     case os2::ERROR_DISK_FULL: reason = Tr("Vx3WhyDiskFull", "the disk is full"); break;
     case os2::ERROR_FILE_NOT_FOUND:
     case os2::ERROR_PATH_NOT_FOUND: reason = Tr("Vx3WhyNotFound", "not found"); break;
+    case os2::ERROR_TOO_MANY_OPEN_FILES: reason = Tr("Vx3WhyTooManyOpen", "too many files are open"); break;
     default: reason = Tr("Vx3WhyWriteFault", "it could not be written"); break;
     }
     const QString text =

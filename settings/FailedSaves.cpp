@@ -19,6 +19,7 @@ QString ResultText(os2::APIRET rc)
     case os2::NO_ERROR: return QStringLiteral("no error");
     case os2::ERROR_FILE_NOT_FOUND: return QStringLiteral("file not found");
     case os2::ERROR_PATH_NOT_FOUND: return QStringLiteral("folder not found");
+    case os2::ERROR_TOO_MANY_OPEN_FILES: return QStringLiteral("too many open files");
     case os2::ERROR_ACCESS_DENIED: return QStringLiteral("access denied");
     case os2::ERROR_INVALID_DRIVE: return QStringLiteral("no such drive");
     case os2::ERROR_WRITE_FAULT: return QStringLiteral("write fault");

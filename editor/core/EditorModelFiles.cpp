@@ -149,6 +149,10 @@ bool TEditorModel::MakeBackup(const QString& name, const QString& hostName)
     const QString backup = BackupName(name);
     if (hostName.isEmpty() || os2::ToHostPath(backup) == hostName)
         return true;
+    // A file saved for the first time has nothing to keep a copy of.
+    const os2::FileStamp there = os2::StampOfHostPath(hostName);
+    if (there.known && !there.exists)
+        return true;
     os2::APIRET rc;
     {
         WaitPointer wait(*this);

@@ -241,6 +241,26 @@ TEST(Files, BackupNamesAndCopies)
     EXPECT_FALSE(drive.exists("Y/C.BAK"));
 }
 
+// With backups on, a text saved under a name no file has yet asks nothing about a backup:
+// there is nothing to copy, and no backup is made. Saved again, the file has one.
+TEST(Files, ANewFileSavedWithBackupsOnHasNoBackupToAskAbout)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("X"));
+    AskingModel m;
+    m.EditOptions |= eoBackup;
+    m.SetLineText(m.FirstLine(), u"new");
+    ASSERT_TRUE(m.SaveToFile(QStringLiteral("C:\\X\\NEW.TXT")));
+    EXPECT_EQ(m.Asked(), QStringList());
+    const QByteArray first = drive.read("X/NEW.TXT");
+    EXPECT_TRUE(first.startsWith("new")) << first.constData();
+    EXPECT_FALSE(drive.exists("X/NEW.BAK"));
+    m.SetLineText(m.FirstLine(), u"newer");
+    ASSERT_TRUE(m.SaveToFile(m.FileName));
+    EXPECT_EQ(m.Asked(), QStringList());
+    EXPECT_EQ(drive.read("X/NEW.BAK"), first);
+}
+
 // A backup that cannot be made (its name is a folder; an older backup the user may not
 // replace) is told before anything is written: the text is saved without it only when the
 // user says so, and the backup's name is left as it was either way.

@@ -463,7 +463,8 @@ QByteArray procName(int fd)
     return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
-unsigned keepAsSource(const MadeCopy& copy, const struct stat& source, const ExtendedAttributes& attributes)
+unsigned keepAsSource(const MadeCopy& copy, const struct stat& source, const ExtendedAttributes& attributes,
+                      bool times = true)
 {
     unsigned notKept = 0;
     // What the copy has already is not set again: most copies are made with the owner, the
@@ -503,11 +504,10 @@ unsigned keepAsSource(const MadeCopy& copy, const struct stat& source, const Ext
         mode &= ~mode_t(S_ISUID | S_ISGID | (S_ISDIR(source.st_mode) ? 0 : S_ISVTX));
     if (((made.st_mode & 07777) != mode || !attributes.isEmpty()) && !copy.setMode(mode))
         notKept |= NOT_KEPT_OWNER_OR_MODE;
-    if (!copy.setTimes(source))
+    if (times && !copy.setTimes(source))
         notKept |= NOT_KEPT_TIMES;
     return notKept;
 }
-
 
 // What stops a FIFO, a socket or a device from being made: a device by a user who may not
 // make one, or a kind the file system cannot hold, is not supported.
@@ -601,6 +601,11 @@ ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole)
 unsigned KeepAsSource(int fd, const struct stat& source, const ExtendedAttributes& attributes)
 {
     return keepAsSource(MadeCopy{fd, {}}, source, attributes);
+}
+
+unsigned KeepAsReplaced(int fd, const struct stat& old, const ExtendedAttributes& attributes)
+{
+    return keepAsSource(MadeCopy{fd, {}}, old, attributes, false);
 }
 
 APIRET CopyEntryAt(int fromFolder, const QByteArray& from, FileKind kind, int toFolder, const QByteArray& to,

@@ -66,5 +66,8 @@ ExtendedAttributes ReadExtendedAttributes(int fd, bool* whole = nullptr);
 // a group not kept is told where its bits gave it more than everyone (the user's own group
 // has those rights now).
 unsigned KeepAsSource(int fd, const struct stat& source, const ExtendedAttributes& attributes);
+// The same for a new file that takes the place of `old` (a save), without the times: the new
+// text is new.
+unsigned KeepAsReplaced(int fd, const struct stat& old, const ExtendedAttributes& attributes);
 
 } // namespace os2

@@ -73,6 +73,7 @@ APIRET ResultFromErrno(int error)
     case EOPNOTSUPP: case ENOSYS: return ERROR_NOT_SUPPORTED;
     // A stick pulled out, a FUSE file system or a network drive gone.
     case ENODEV: case ENOTCONN: return ERROR_DEV_NOT_EXIST;
+    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
     default: return ERROR_ACCESS_DENIED;
     }
 }

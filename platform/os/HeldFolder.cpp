@@ -68,7 +68,7 @@ APIRET HeldFolder::Open(const QString& path, bool throughLink, Spelling spelling
     const QByteArray hostBytes = HostNameToBytes(host);
     const int fd = open(hostBytes.constData(), FolderFlags | (throughLink ? 0 : O_NOFOLLOW));
     if (fd < 0)
-        return ERROR_PATH_NOT_FOUND;
+        return errno == EMFILE || errno == ENFILE ? ERROR_TOO_MANY_OPEN_FILES : ERROR_PATH_NOT_FOUND;
     m_fd = fd;
     m_path = full;
     m_host = hostBytes;
@@ -90,7 +90,9 @@ APIRET HeldFolder::OpenChild(const QString& name, HeldFolder* child) const
         return ERROR_INVALID_NAME;
     const int fd = openat(m_fd, host.constData(), FolderFlags | O_NOFOLLOW);
     if (fd < 0)
-        return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
+        return errno == EACCES ? ERROR_ACCESS_DENIED
+            : errno == EMFILE || errno == ENFILE ? ERROR_TOO_MANY_OPEN_FILES
+                                                 : ERROR_PATH_NOT_FOUND;
     adopt(fd, name, host, child);
     return NO_ERROR;
 }
@@ -129,6 +131,11 @@ APIRET HeldFolder::MakeFolder(const QString& name, const HeldEntry& like, HeldFo
     // is not followed; should someone have put a folder of their own or a full one there,
     // it is no folder of the job's.
     const int fd = openat(m_fd, host.constData(), FolderFlags | O_NOFOLLOW);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+        // No descriptor left to hold it: the empty folder just made goes again.
+        unlinkat(m_fd, host.constData(), AT_REMOVEDIR);
+        return ERROR_TOO_MANY_OPEN_FILES;
+    }
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0) {
         if (fd >= 0)

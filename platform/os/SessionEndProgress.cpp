@@ -1,5 +1,6 @@
 #include "platform/os/SessionEndProgress.h"
 
+#include <QCryptographicHash>
 #include <QtGlobal>
 
 #include <atomic>
@@ -8,20 +9,27 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace os2 {
 
 socklen_t SessionEndProgressAddress(const QByteArray& mark, sockaddr_un* address)
 {
-    const QByteArray name = QByteArrayLiteral("qor-session-end/") + mark;
     *address = sockaddr_un{};
     address->sun_family = AF_UNIX;
-    if (size_t(name.size()) + 1 > sizeof address->sun_path)
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat folder;
+    if (mark.isEmpty() || !runtime || runtime[0] != '/' || lstat(runtime, &folder) != 0 || !S_ISDIR(folder.st_mode)
+        || folder.st_uid != geteuid() || (folder.st_mode & 077) != 0)
         return 0;
-    // The leading NUL names the abstract namespace: no file to make, none left behind.
-    std::memcpy(address->sun_path + 1, name.constData(), size_t(name.size()));
-    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+    // The mark's digest keeps the name short whatever the mark: a socket's path is short.
+    const QByteArray path = QByteArray(runtime) + "/qor-session-end-"
+                            + QCryptographicHash::hash(mark, QCryptographicHash::Sha256).toHex().left(32);
+    if (size_t(path.size()) + 1 > sizeof address->sun_path)
+        return 0;
+    std::memcpy(address->sun_path, path.constData(), size_t(path.size()));
+    return socklen_t(offsetof(sockaddr_un, sun_path) + size_t(path.size()) + 1);
 }
 
 void TellSessionEndOfProgress()

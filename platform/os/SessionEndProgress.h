@@ -2,9 +2,12 @@
 // A program that is still at work when its session ends (a recovery copy being written, a
 // large save) tells the session's end so, and is given the time while it goes on telling; one
 // that says nothing is killed at its limit. The end of the session marked QOR_SESSION_ID=ID
-// listens on a datagram socket of the abstract namespace named by SessionEndProgressAddress;
-// each message is one "at work" from its sender, whom the end knows by the credentials the
-// kernel attaches (its process id and user), never by what the message says.
+// listens on a datagram socket file in the user's runtime folder ($XDG_RUNTIME_DIR), named
+// by SessionEndProgressAddress; each message is one "at work" from its sender, whom the end
+// knows by the credentials the kernel attaches (its process id and user), never by what the
+// message says. The runtime folder must be a folder of the user's own that no one else may
+// enter, so that no other user can take the name first or send to it; without one, nothing
+// is told and every program has its limit alone.
 
 #include <QByteArray>
 
@@ -13,8 +16,9 @@
 
 namespace os2 {
 
-// The socket's address for the session marked `mark`, in the abstract namespace; its length,
-// 0 when the mark is too long for one.
+// The socket's address for the session marked `mark`, in the user's runtime folder; its
+// length, 0 when there is no such folder (unset, not a folder, another user's, open to
+// others) or its path is too long for a socket's.
 socklen_t SessionEndProgressAddress(const QByteArray& mark, sockaddr_un* address);
 
 // Tells the end of this program's session that the program is at work: at most a few times a

@@ -1,16 +1,19 @@
 #include "platform/os/TextFile.h"
 
+#include "platform/os/CopyEngine.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/FileStat.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/TextCodec.h"
 #include "platform/os/Paths.h"
+#include "platform/os/PrivateTempFiles.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/UnnamedFile.h"
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -19,7 +22,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -268,28 +273,11 @@ APIRET writeAt(int fd, const char* data, qsizetype size, off_t offset)
     return NO_ERROR;
 }
 
-// Gives a new file the owner and group of the file it stands for where the process may (the
-// group alone where only that is allowed), and returns the part of `mode` that stays safe:
-// no set-user or set-group bit on a file that did not keep that owner or group.
 // Gives an open file its mode bits. A file system that keeps none (a FAT stick through FUSE:
 // ENOSYS) has nothing to keep them in: the text is written all the same, as `cp` does.
 bool setMode(int fd, mode_t mode)
 {
     return fchmod(fd, mode) == 0 || errno == ENOSYS || errno == EOPNOTSUPP;
-}
-
-mode_t keepOwner(int fd, const struct stat& old, mode_t mode)
-{
-    if (fchown(fd, old.st_uid, old.st_gid) != 0)
-        (void)fchown(fd, uid_t(-1), old.st_gid);
-    struct stat now;
-    if (fstat(fd, &now) != 0)
-        return mode & 0777;
-    if (now.st_uid != old.st_uid)
-        mode &= ~mode_t(S_ISUID);
-    if (now.st_gid != old.st_gid)
-        mode &= ~mode_t(S_ISGID);
-    return mode;
 }
 
 // Removes what saves of this file left when they died: files with the save mark that no
@@ -338,6 +326,51 @@ void runLastMoment(const ExpectedFile& expected)
         expected.lastMoment();
 }
 
+// Whether a file saw a change while it was watched, as the kernel tells it: written, cut,
+// given times, a mode, a name more or less, or attributes. The change time cannot tell this
+// across a rename, which moves it too; the kernel tells a rename apart (IN_MOVE_SELF).
+class ChangeWatch {
+public:
+    enum Seen { Unchanged, Changed, Unknown };
+
+    // `fileFd`: any descriptor of the file (O_PATH will do), so that the watch is on that very
+    // file, whatever takes its name.
+    explicit ChangeWatch(int fileFd) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        const QByteArray path = "/proc/self/fd/" + QByteArray::number(fileFd);
+        constexpr uint32_t changes = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF;
+        if (m_fd.valid() && inotify_add_watch(m_fd.get(), path.constData(), changes) < 0)
+            m_fd.reset(-1);
+    }
+
+    // What the file saw since the watch began: Unknown when there is no watch (no inotify
+    // instance left to the user) or the kernel dropped events.
+    Seen seen() const
+    {
+        if (!m_fd.valid())
+            return Unknown;
+        alignas(inotify_event) char buffer[4096];
+        Seen seen = Unchanged;
+        for (;;) {
+            const ssize_t n = read(m_fd.get(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno == EAGAIN ? seen : Unknown;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED))
+                    return Unknown;
+                seen = Changed;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    Descriptor m_fd;
+};
+
 class TempFile {
 public:
     explicit TempFile(int dirFd) : m_dirFd(dirFd) {}
@@ -370,6 +403,28 @@ public:
     }
 
     int fd() const { return m_fd.get(); }
+
+    // Whether the file system can give the whole file its name without replacing, asked
+    // before anything is written: a file that has a name of its own is renamed by that rule
+    // (where it is refused, the file system is known as one without it from then on). A file
+    // without a name has links.
+    bool namingOffered(const QByteArray& stem)
+    {
+        if (m_name.isEmpty())
+            return true;
+        const QByteArray moved = savePrefix(stem) + randomLetters();
+        const int error = NameWithoutReplacing(m_dirFd, m_name.constData(), m_dirFd, moved.constData());
+        if (error == 0)
+            m_name = moved;
+        return error != NamingNotOffered;
+    }
+
+    // Gives the file up: its name goes (if it has one), its descriptor is closed.
+    void discard()
+    {
+        dropName();
+        m_fd.reset(-1);
+    }
 
     // Adds the name `name` to the file; fails with EEXIST where that name is taken.
     bool link(const QByteArray& name) const
@@ -428,7 +483,13 @@ public:
         }
         if (const APIRET rc = named(stem); rc != NO_ERROR)
             return rc;
-        if (ChangedSince(expected.stamp, stampAt(target)))
+        // The file read is watched from before the last look at it until it is gone: what
+        // happens to it in between is told by the kernel, not guessed from its times.
+        const Descriptor read(openat(m_dirFd, target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!read.valid())
+            return errno == ENOENT ? ERROR_SHARING_VIOLATION : ResultFromErrno(errno);
+        const ChangeWatch watch(read.get());
+        if (ChangedSince(expected.stamp, StampOfDescriptor(read.get())) || ChangedSince(expected.stamp, stampAt(target)))
             return ERROR_SHARING_VIOLATION;
         runLastMoment(expected);
         if (renameat2(m_dirFd, m_name.constData(), m_dirFd, target.constData(), RENAME_EXCHANGE) != 0) {
@@ -437,14 +498,23 @@ public:
             if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
                 return ResultFromErrno(errno);
             // This file system cannot exchange two names: the look just before was the last.
-            if (ChangedSince(expected.stamp, stampAt(target)))
+            if (ChangedSince(expected.stamp, stampAt(target)) || watch.seen() == ChangeWatch::Changed)
                 return ERROR_SHARING_VIOLATION;
             return renameOver(target, stem);
         }
         // What was displaced now bears the save's name. The exchange moved its change time;
-        // all else must be as the writer read it.
-        if (!changedBeyondChangeTime(expected.stamp, stampAt(m_name))) {
+        // all else must be as the writer read it, and the kernel must have seen no change of
+        // it since before the last look.
+        const bool sameFile = !changedBeyondChangeTime(expected.stamp, stampAt(m_name));
+        const ChangeWatch::Seen seen = watch.seen();
+        if (sameFile && seen == ChangeWatch::Unchanged) {
             dropName();
+            return NO_ERROR;
+        }
+        // Not provably the file read, but nothing says otherwise (no watch to be had): the
+        // save stands and the displaced file is kept beside it, never removed unseen.
+        if (sameFile && seen == ChangeWatch::Unknown) {
+            keepAside(stem);
             return NO_ERROR;
         }
         // Someone else's file goes back to its name; should it not (or should that name
@@ -507,45 +577,119 @@ private:
     QByteArray m_name;
 };
 
-// Copies a file's text to a new, complete file beside it: "name.qor-old-XXXXXX".
-APIRET copyBeside(int dirFd, const QByteArray& stem, int source, const struct stat& st, QByteArray* copyName)
+// The whole text of one open file over that of another (cut to its size).
+APIRET copyText(int from, int to)
 {
-    TempFile copy(dirFd);
-    if (const APIRET rc = copy.create(stem, 0600); rc != NO_ERROR)
-        return rc;
     std::vector<char> buffer(1 << 16);
-    for (off_t at = 0;;) {
-        const ssize_t n = pread(source, buffer.data(), buffer.size(), at);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = pread(from, buffer.data(), buffer.size(), at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return ERROR_READ_FAULT;
         if (n == 0)
             break;
-        if (const APIRET rc = writeAt(copy.fd(), buffer.data(), n, at); rc != NO_ERROR)
+        if (const APIRET rc = writeAt(to, buffer.data(), n, at); rc != NO_ERROR)
             return rc;
         at += n;
     }
-    if (!setMode(copy.fd(), keepOwner(copy.fd(), st, st.st_mode & 0777)) || fsync(copy.fd()) != 0)
+    return ftruncate(to, at) == 0 ? NO_ERROR : ResultFromErrno(errno);
+}
+
+// Copies a file's text to a new, complete file in `dirFd`, "name.qor-old-XXXXXX", with what
+// the file had (its owner where allowed, attributes and ACL, permission bits).
+APIRET copyBeside(int dirFd, const QByteArray& stem, int source, const struct stat& st,
+                  const ExtendedAttributes& attributes, QByteArray* copyName)
+{
+    TempFile copy(dirFd);
+    if (const APIRET rc = copy.create(stem, 0600); rc != NO_ERROR)
+        return rc;
+    if (const APIRET rc = copyText(source, copy.fd()); rc != NO_ERROR)
+        return rc;
+    (void)KeepAsReplaced(copy.fd(), st, attributes);
+    if (fsync(copy.fd()) != 0)
         return ERROR_WRITE_FAULT;
     if (const APIRET rc = copy.linkUnique(stem + kOldMark, copyName); rc != NO_ERROR)
         return rc;
     return SyncFolder(dirFd);
 }
 
-// A file with several names is rewritten where it is, so that every name shows the new text.
-// Its old text first goes to a complete copy beside it, removed once the new text is complete
-// and kept when the rewrite fails.
-APIRET rewriteInPlace(int dirFd, const QByteArray& name, const struct stat& st, const QByteArray& contents, int mode,
-                      FileStamp* written, const ExpectedFile& expected)
+// The folder where the old text of a file rewritten in place is kept until the new one is
+// complete: the file's own where it may be written, else the user's private folder; -1 where
+// neither may be.
+int folderForOldText(int dirFd, bool folderWritable)
 {
-    Descriptor file(openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (folderWritable)
+        return fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    QString os2Path;
+    QString hostPath;
+    if (QueryPrivateTempFolder(&os2Path, &hostPath) != NO_ERROR)
+        return -1;
+    return open(HostNameToBytes(hostPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The whole text of an open file, from its start.
+APIRET readWhole(int fd, QByteArray* text)
+{
+    text->clear();
+    char buffer[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ERROR_READ_FAULT;
+        if (n == 0)
+            return NO_ERROR;
+        text->append(buffer, n);
+        at += n;
+    }
+}
+
+// Writes `contents` over the whole of an open file, and flushes it.
+APIRET writeWhole(int fd, const QByteArray& contents)
+{
+    APIRET rc = writeAt(fd, contents.constData(), contents.size(), 0);
+    if (rc == NO_ERROR && ftruncate(fd, off_t(contents.size())) != 0)
+        rc = ResultFromErrno(errno);
+    if (rc == NO_ERROR && fsync(fd) != 0)
+        rc = ERROR_WRITE_FAULT;
+    return rc;
+}
+
+// A file is rewritten where it is when it cannot be replaced by a new one without losing
+// something: every name of a file with several names shows the new text, another user's
+// file stays theirs, an attribute or ACL no new file can be given stays, and a folder the
+// user may not write still lets a writable file in it be saved. Its old text first goes to a
+// complete copy (beside it, or in the user's private folder where its own may not be
+// written), removed once the new text is complete and kept when the rewrite fails; where no
+// copy can be made at all, it is held in memory. A rewrite that fails midway puts the old
+// text back; only where that fails too does the copy stay. The room for a longer text is
+// taken before the first byte is written: a full disk leaves the file as it was.
+APIRET rewriteInPlace(int dirFd, bool folderWritable, const QByteArray& name, const struct stat& st,
+                      const QByteArray& contents, int mode, FileStamp* written, const ExpectedFile& expected)
+{
+    Descriptor file(openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid())
         return ResultFromErrno(errno);
+    struct stat opened;
+    if (fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+        return ERROR_ACCESS_DENIED;
+    Descriptor aside(folderForOldText(dirFd, folderWritable));
     QByteArray copyName;
-    APIRET rc = copyBeside(dirFd, nameStem(name), file.get(), st, &copyName);
+    if (aside.valid()
+        && copyBeside(aside.get(), nameStem(name), file.get(), st, ReadExtendedAttributes(file.get()), &copyName)
+               != NO_ERROR)
+        aside.reset(-1); // no copy to be had there (a file system without links)
+    QByteArray oldText; // where no copy could be made
+    APIRET rc = aside.valid() ? NO_ERROR : readWhole(file.get(), &oldText);
     if (rc != NO_ERROR)
         return rc; // the file is untouched
+    const auto dropCopy = [&] {
+        if (aside.valid())
+            unlinkat(aside.get(), copyName.constData(), 0);
+    };
     if (expected.stamp.known) {
         // The last look before the rewrite: the file opened, still under its name, as read.
         runLastMoment(expected);
@@ -553,25 +697,61 @@ APIRET rewriteInPlace(int dirFd, const QByteArray& name, const struct stat& st, 
         const FileStamp now = StampOfDescriptor(file.get());
         if (ChangedSince(expected.stamp, now) || fstatat(dirFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0
             || uint64_t(there.st_ino) != now.inode || uint64_t(there.st_dev) != now.device) {
-            unlinkat(dirFd, copyName.constData(), 0);
+            dropCopy();
             return ERROR_SHARING_VIOLATION;
         }
     }
-    rc = writeAt(file.get(), contents.constData(), contents.size(), 0);
-    if (rc == NO_ERROR && ftruncate(file.get(), off_t(contents.size())) != 0)
-        rc = ResultFromErrno(errno);
+    if (contents.size() > opened.st_size) {
+        // Taken without the file growing yet: until the rewrite it holds the old text alone.
+        if (fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(contents.size())) != 0
+            && (errno == ENOSPC || errno == EDQUOT)) {
+            dropCopy();
+            return ERROR_DISK_FULL;
+        }
+    }
+    rc = writeWhole(file.get(), contents);
     if (rc == NO_ERROR && mode >= 0 && !setMode(file.get(), mode_t(mode)))
         rc = ResultFromErrno(errno);
-    if (rc == NO_ERROR && fsync(file.get()) != 0)
-        rc = ERROR_WRITE_FAULT;
     if (rc == NO_ERROR && written)
         *written = StampOfDescriptor(file.get());
-    if (!file.closeChecked() && rc == NO_ERROR)
-        rc = ERROR_WRITE_FAULT;
-    if (rc != NO_ERROR)
+    if (rc != NO_ERROR) {
+        // The old text fits where it was.
+        bool restored = false;
+        if (!aside.valid()) {
+            restored = writeWhole(file.get(), oldText) == NO_ERROR;
+        } else {
+            const Descriptor copy(openat(aside.get(), copyName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+            restored = copy.valid() && copyText(copy.get(), file.get()) == NO_ERROR && fsync(file.get()) == 0;
+        }
+        if (restored)
+            dropCopy();
         return rc;
-    unlinkat(dirFd, copyName.constData(), 0);
-    return SyncFolder(dirFd);
+    }
+    if (!file.closeChecked())
+        return ERROR_WRITE_FAULT; // the new text is written, the copy stays
+    dropCopy();
+    return folderWritable ? SyncFolder(dirFd) : NO_ERROR;
+}
+
+// Whether a new file, given what the file it replaces had, now has all of it: owner, group,
+// every extended attribute (an ACL among them) and the permission bits `mode`.
+bool keptWhatItHad(int fd, const struct stat& old, const ExtendedAttributes& attributes, mode_t mode)
+{
+    // What the new file got from its folder and the old one did not have (a default ACL's)
+    // goes first: it could give others more than the old file gave them.
+    bool whole = true;
+    for (const auto& [attribute, value] : ReadExtendedAttributes(fd, &whole)) {
+        const bool had = std::any_of(attributes.begin(), attributes.end(),
+                                     [&](const auto& kept) { return kept.first == attribute; });
+        if (!had && fremovexattr(fd, attribute.constData()) != 0)
+            return false;
+    }
+    if (!whole)
+        return false;
+    const unsigned notKept = KeepAsReplaced(fd, old, attributes);
+    struct stat now;
+    return !(notKept & (NOT_KEPT_ATTRIBUTES | NO_ATTRIBUTES_THERE)) && fstat(fd, &now) == 0 && now.st_uid == old.st_uid
+           && now.st_gid == old.st_gid && (now.st_mode & 07777) == mode;
 }
 
 // Where a link that leads nowhere points, as an absolute host path.
@@ -617,6 +797,9 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
     absent.known = true;
     if (ChangedSince(expected.stamp, exists ? StampOfState(st) : absent))
         return ERROR_SHARING_VIOLATION;
+    const bool folderWritable = faccessat(dir.get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+    // What the file has beyond its text, for the new file to have as well.
+    ExtendedAttributes attributes;
     if (exists) {
         // A rename would get past a file the user may not write: the file's own permission
         // decides, and a file that no one may write keeps its read-only mark even against
@@ -624,8 +807,22 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
         if (!S_ISREG(st.st_mode) || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))
             || faccessat(dir.get(), name.constData(), W_OK, AT_EACCESS) != 0)
             return ERROR_ACCESS_DENIED;
-        if (st.st_nlink > 1)
-            return rewriteInPlace(dir.get(), name, st, contents, mode, written, expected);
+        // Attributes that cannot all be read cannot all be kept by a new file; nor can
+        // another user's ownership by a saver who may not give files away.
+        bool whole = false;
+        const Descriptor file(openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (file.valid())
+            attributes = ReadExtendedAttributes(file.get(), &whole);
+        const bool ownerKept = geteuid() == 0 || geteuid() == st.st_uid;
+        if (st.st_nlink > 1 || !folderWritable || !whole || !ownerKept)
+            return rewriteInPlace(dir.get(), folderWritable, name, st, contents, mode, written, expected);
+        // A file given its mode gets exactly that: no ACL of the old one widens it.
+        if (mode >= 0) {
+            attributes.removeIf([](const auto& a) { return a.first == "system.posix_acl_access"; });
+            st.st_mode = (st.st_mode & S_IFMT) | mode_t(mode & 07777);
+        }
+    } else if (!folderWritable) {
+        return ERROR_ACCESS_DENIED;
     }
 
     const QByteArray stem = nameStem(name);
@@ -637,13 +834,13 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
     if (rc != NO_ERROR)
         return rc;
     rc = writeAt(temp.fd(), contents.constData(), contents.size(), 0);
-    if (rc == NO_ERROR && !usualMode) {
-        mode_t finalMode = mode >= 0 ? mode_t(mode) : st.st_mode & 07777;
-        if (exists)
-            finalMode = keepOwner(temp.fd(), st, finalMode);
-        if (!setMode(temp.fd(), finalMode))
-            rc = ResultFromErrno(errno);
+    if (rc == NO_ERROR && exists && !keptWhatItHad(temp.fd(), st, attributes, st.st_mode & 07777)) {
+        // What this new file could not be given stays with the old one, rewritten in place.
+        temp.discard();
+        return rewriteInPlace(dir.get(), folderWritable, name, st, contents, mode, written, expected);
     }
+    if (rc == NO_ERROR && !exists && !usualMode && !setMode(temp.fd(), mode_t(mode)))
+        rc = ResultFromErrno(errno);
     if (rc == NO_ERROR && fsync(temp.fd()) != 0)
         rc = ERROR_WRITE_FAULT;
     if (rc != NO_ERROR)
@@ -696,10 +893,22 @@ APIRET CreateFileAtomically(const QString& hostPath, const QByteArray& contents)
     if (fstatat(dir.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return ERROR_ALREADY_EXISTS;
 
+    // A file system that names no whole file without replacing (a FAT stick) gets the text
+    // once, at its name, rather than beside it first and then again.
+    const auto inPlace = [&] {
+        const APIRET rc = createInPlace(dir.get(), name, contents);
+        return rc == NO_ERROR ? SyncFolder(dir.get()) : rc;
+    };
+    if (!NamingOffered(dir.get()))
+        return inPlace();
     const QByteArray stem = nameStem(name);
     removeLeftovers(dir.get(), stem);
     TempFile temp(dir.get());
     APIRET rc = temp.create(stem, 0666);
+    if (rc == NO_ERROR && !temp.namingOffered(stem)) {
+        temp.discard();
+        return inPlace();
+    }
     if (rc == NO_ERROR)
         rc = writeAt(temp.fd(), contents.constData(), contents.size(), 0);
     if (rc == NO_ERROR && fsync(temp.fd()) != 0)

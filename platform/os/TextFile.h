@@ -97,16 +97,28 @@ private:
 //   folder is flushed. That file has no name until the rename where the file system allows,
 //   so a crash leaves nothing; elsewhere it is ".name.qor-save-XXXXXX", which the next save
 //   of the same file removes.
-// - An existing file keeps its owner and group where the process may (else it becomes the
-//   saver's), and its permissions with mode -1; a new file gets the usual ones. Otherwise the
-//   file gets exactly `mode` (0600 for secrets).
-// - A file with more than one name (hard links) is rewritten in place, so every name shows
-//   the new text: its old text first goes to a complete copy beside it,
-//   "name.qor-old-XXXXXX", removed once the new text is complete and kept when it fails.
+// - An existing file keeps its owner, group, extended attributes and ACL, and its permissions
+//   with mode -1 (the new file gets them before it takes the name, as the copy engine gives
+//   a copy what it keeps; nothing it inherits from the folder stays beyond them); a new file
+//   gets the usual ones. Otherwise the file gets exactly `mode` (0600 for secrets), and no
+//   ACL.
+// - A file is rewritten in place where a new file could not have all it had: a file with more
+//   than one name (hard links), so that every name shows the new text; another user's file
+//   (the owner cannot be given away); one whose attributes cannot all be read or given; and a
+//   file in a folder the user may not write. Its old text first goes to a complete copy,
+//   "name.qor-old-XXXXXX", beside it (in the user's private folder where its folder may not
+//   be written, in memory where neither may), removed once the new text is complete. A
+//   rewrite that fails is undone from that copy, which stays only where the undoing fails
+//   too (or the process dies midway). Room for a longer text is taken first: a full disk
+//   leaves the file as it was. A write by another program during the rewrite itself is not
+//   seen.
 // - With the state the writer read the file in (`expected`), nothing is replaced unless the
 //   file is still in that state at the moment the new text takes its place: the new file is
 //   exchanged with the old one, and exchanged back when what it displaced is not the file
-//   read. A file that was absent must still be absent: the new one never takes the place of
+//   read or the kernel saw it change from before the last look until then (a rewrite that
+//   keeps its size and puts its times back included). Where no such watch can be had, the
+//   displaced file is never removed: it is kept beside, "name.qor-old-XXXXXX", and the save
+//   stands. A file that was absent must still be absent: the new one never takes the place of
 //   one made meanwhile. Where the file system cannot exchange two names, the file is looked at
 //   just before the rename. A file rewritten in place is looked at just before the rewrite.
 //   Someone else's change is told as ERROR_SHARING_VIOLATION, and their file stays.
@@ -129,8 +141,10 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
 // Writes a new file whole, never replacing anything: the text goes to a file beside the
 // target that takes the name only once it is complete, so no one ever sees half a file. An
 // entry of that name (a file, a folder, a link, even one that leads nowhere), also one that
-// appears meanwhile, is left as it is: ERROR_ALREADY_EXISTS, and nothing is written. The new
-// file gets the usual permissions. Returns NO_ERROR or the failure's result code.
+// appears meanwhile, is left as it is: ERROR_ALREADY_EXISTS, and nothing is written. On a file
+// system that cannot name a whole file without replacing (a FAT stick), the text is written
+// once, at its name made with O_EXCL; one that fails is removed. The new file gets the usual
+// permissions. Returns NO_ERROR or the failure's result code.
 APIRET CreateFileAtomically(const QString& hostPath, const QByteArray& contents);
 
 // The lines of a text, split at CR LF, LF or CR; a final line end adds no empty line. With

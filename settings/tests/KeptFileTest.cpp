@@ -3,6 +3,7 @@
 #include "settings/Settings.h"
 
 #include "platform/testing/PlantedFile.h"
+#include "platform/testing/SavesKeepFiles.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QFile>
@@ -93,4 +94,15 @@ TEST(FailedSaves, OneLineNamesTheFileAndTheReasonAndTheStatusTurnsNonZero)
     EXPECT_TRUE(AnySaveFailed());
     EXPECT_EQ(ExitStatusAfterSaves(0), 1);
     EXPECT_EQ(ExitStatusAfterSaves(3), 3);
+}
+
+// The settings' writer keeps what a file had beyond its text (an ACL, attributes, another
+// member's ownership in a group folder, several names), as a peer editor does.
+TEST(KeptFile, ASaveKeepsWhatTheFileHad)
+{
+    const QString why = qor::testing::ExpectSavesKeepWhatFilesHad([](const QString& os2Path, const QString&) {
+        return WriteKeptLines(os2Path, {QStringLiteral("[Settings]"), QStringLiteral("saved=1")});
+    });
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
 }

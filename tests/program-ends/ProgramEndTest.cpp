@@ -165,28 +165,47 @@ TEST_P(ProgramEnd, WhatCouldNotBeReadIsLeftAsItWasAndTheEndTellsIt)
     }
 }
 
-// A folder that takes no new file, as a full or read-only file system: the save fails, the
-// old file stays whole, and the end tells it.
+// A folder that takes no new file: a file that may not be written either, as on a read-only
+// file system, is not saved, stays whole, and the end tells it; a file the user may write
+// there is saved in place, still the same file of the same user, and the end tells nothing of
+// it (of the files the program would make there, it tells).
 TEST_P(ProgramEnd, AFolderThatTakesNoFileIsToldAtTheEnd)
 {
     const Program& p = GetParam();
     const QByteArray old = "// as it was\r\n";
-    TempDrive drive;
-    PrepareHome(drive);
-    const QString file = QStringLiteral("qor/") + QLatin1String(p.file);
-    drive.write(file, old);
-    const QByteArray host = QFile::encodeName(drive.host(file));
-    chmod(host.constData(), 0666);
-    if (geteuid() == 0)
-        (void)chown(host.constData(), 65534, 65534);
-    const QString program = Install(drive, p);
-    const QByteArray folder = QFile::encodeName(QFileInfo(drive.host(file)).absolutePath());
-    chmod(folder.constData(), 0555);
-    const Ended ended = RunAndEnd(drive, p, program);
-    chmod(folder.constData(), 0777);
-    EXPECT_EQ(drive.read(file), old);
-    EXPECT_NE(ended.status, 0);
-    EXPECT_TRUE(Tells(ended, p)) << ended.errorLines.join(u'\n').toStdString();
+    for (const bool writable : {false, true}) {
+        SCOPED_TRACE(writable ? "the file may be written" : "the file may not be written");
+        TempDrive drive;
+        PrepareHome(drive);
+        const QString file = QStringLiteral("qor/") + QLatin1String(p.file);
+        drive.write(file, old);
+        const QByteArray host = QFile::encodeName(drive.host(file));
+        chmod(host.constData(), writable ? 0666 : 0444);
+        if (geteuid() == 0)
+            (void)chown(host.constData(), 65534, 65534);
+        struct stat before {};
+        stat(host.constData(), &before);
+        const QString program = Install(drive, p);
+        const QByteArray folder = QFile::encodeName(QFileInfo(drive.host(file)).absolutePath());
+        chmod(folder.constData(), 0555);
+        const Ended ended = RunAndEnd(drive, p, program);
+        chmod(folder.constData(), 0777);
+        if (writable) {
+            struct stat after {};
+            stat(host.constData(), &after);
+            EXPECT_NE(drive.read(file), old);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_FALSE(Tells(ended, p)) << ended.errorLines.join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(drive.read(file), old);
+            EXPECT_NE(ended.status, 0);
+            EXPECT_TRUE(Tells(ended, p)) << ended.errorLines.join(u'\n').toStdString();
+        }
+        EXPECT_EQ(QDir(QFileInfo(drive.host(file)).absolutePath()).entryList(QDir::Files | QDir::Hidden).filter(
+                      QStringLiteral(".qor-")),
+                  QStringList());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachProgram, ProgramEnd, ::testing::ValuesIn(programs),

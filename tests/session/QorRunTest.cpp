@@ -160,6 +160,12 @@ void QorRun::runEndedBy(SessionEnd end)
     const QString mark = EnvironmentValue(nested.xdotool({QStringLiteral("getwindowpid"), desktop}).toLongLong(),
                                           QStringLiteral("QOR_SESSION_ID"));
     ASSERT_FALSE(mark.isEmpty());
+    // The mark stays off every command line, which every user can read.
+    for (qint64 pid : ProcessIds()) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        const QByteArray line = cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : QByteArray();
+        EXPECT_FALSE(line.contains(mark.toUtf8())) << QString::fromUtf8(line).replace(QChar(0), u' ').toStdString();
+    }
 
     const QString progs = QStringLiteral("C:\\qor\\QORConf\\desktop.progs");
     // Each run moves the icon to a place of its own.

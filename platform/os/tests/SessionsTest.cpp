@@ -1,5 +1,6 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/Paths.h"
+#include "platform/os/SessionEndProgress.h"
 #include "platform/os/Sessions.h"
 #include "platform/os/SystemActions.h"
 #include "platform/testing/TempDrive.h"
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace os2;
@@ -485,4 +487,51 @@ TEST(IndependentStartRecord, TheStartersCommonFields)
     EXPECT_FALSE(IndependentStartRecord(QString(), QString()).PgmName.isNull());
     EXPECT_EQ(data.InitXSize, 200);
     EXPECT_EQ(data.InitYSize, 140);
+}
+
+// The session's end is told of work through a socket file in the user's runtime folder, and
+// only there: a folder that is missing, a link, another user's or open to others is no place
+// for it (another user could take its name first or listen), nor one whose path leaves no
+// room for the name.
+TEST(SessionEndProgress, OnlyInTheUsersOwnRuntimeFolder)
+{
+    TempDrive drive;
+    const auto folder = [&](const char* name, mode_t mode, uid_t owner) {
+        drive.mkdir(QLatin1String(name));
+        const QByteArray path = QFile::encodeName(drive.host(QLatin1String(name)));
+        EXPECT_EQ(chmod(path.constData(), mode), 0);
+        EXPECT_EQ(lchown(path.constData(), owner, owner), 0);
+        return path;
+    };
+    const QByteArray own = folder("own", 0700, geteuid());
+    const QByteArray open = folder("open", 0755, geteuid());
+    const QByteArray theirs = geteuid() == 0 ? folder("theirs", 0700, 65534) : QByteArray();
+    const QByteArray link = QFile::encodeName(drive.host(QStringLiteral("link")));
+    ASSERT_EQ(symlink(own.constData(), link.constData()), 0);
+    const QByteArray deep = own + '/' + QByteArray(80, 'd');
+    ASSERT_EQ(mkdir(deep.constData(), 0700), 0);
+    const struct {
+        const char* what;
+        QByteArray runtime; // null: unset
+        bool told;
+    } cases[] = {
+        {"the user's own", own, true},   {"unset", QByteArray(), false},
+        {"open to others", open, false}, {"another user's", theirs, false},
+        {"a link", link, false},         {"too deep for a socket's name", deep, false},
+        {"relative", "own", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.runtime.isEmpty() && qstrcmp(c.what, "unset") != 0)
+            continue; // needs root
+        const qor::testing::ScopedEnv env("XDG_RUNTIME_DIR", c.runtime);
+        sockaddr_un address;
+        const socklen_t length = SessionEndProgressAddress("mark", &address);
+        EXPECT_EQ(length > 0, c.told);
+        if (c.told) {
+            EXPECT_TRUE(QByteArray(address.sun_path).startsWith(c.runtime + "/qor-session-end-")) << address.sun_path;
+            EXPECT_NE(SessionEndProgressAddress("another mark", &address), 0u);
+            EXPECT_FALSE(QByteArray(address.sun_path).contains("mark")) << "the mark itself is not in the name";
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "platform/testing/FatStick.h"
 #include "platform/testing/HostFileStatus.h"
 #include "platform/testing/OtherWriter.h"
+#include "platform/testing/SavesKeepFiles.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
@@ -283,8 +284,9 @@ TEST(AtomicReplace, KeepsOwnerGroupAndModeWhereTheProcessMay)
     } cases[] = {
         {"root keeps another user's file theirs", false, kOtherUser, 0640, kOtherUser, 0640},
         {"root keeps a set-user file as it was", false, kOtherUser, 04750, kOtherUser, 04750},
-        // A saver who may not give the file away takes it, without the set-user bit.
-        {"another user's save of root's open file", true, 0, 04666, kOtherUser, 0666},
+        // A saver who may not give the file away rewrites it in place: it stays root's, and
+        // loses the set-user bit as every write by another user takes it.
+        {"another user's save of root's open file", true, 0, 04666, 0, 0666},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,16 +328,16 @@ TEST(AtomicReplace, HardLinkedFileIsRewrittenInPlace)
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(namesIn(drive.root()), (QStringList{"first.txt", "second.txt"}));
 
-    // A rewrite that fails midway is reported, and the old text stays in the copy beside it.
+    // A rewrite that fails midway is reported, and the old text is put back from the copy
+    // made before, which then goes.
     const QByteArray longer(64 * 1024, 'n');
     {
         FileSizeLimit limit(32 * 1024);
         EXPECT_EQ(ReplaceFileAtomically(second, longer), ERROR_WRITE_FAULT);
     }
-    const QStringList names = namesIn(drive.root());
-    ASSERT_EQ(names.size(), 3) << names.join(' ').toStdString();
-    EXPECT_TRUE(names[2].startsWith(QStringLiteral("second.txt.qor-old-"))) << names[2].toStdString();
-    EXPECT_EQ(drive.read(names[2]), QByteArray("new text"));
+    EXPECT_EQ(drive.read(QStringLiteral("first.txt")), QByteArray("new text"));
+    EXPECT_EQ(HostFileStatus(first).st_ino, before.st_ino);
+    EXPECT_EQ(namesIn(drive.root()), (QStringList{"first.txt", "second.txt"}));
 }
 
 // The state a replace left the file in, as the file itself tells it, is the state its name
@@ -391,10 +393,6 @@ TEST(AtomicReplace, NeverWritesOverAFileChangedSinceItWasRead)
         const char* how;
         bool existsAtFirst;
         std::function<bool(const QString&)> change;
-        // The exchange that puts a plain file in place moves the change time of what it
-        // displaces: a rewrite that keeps the other times in the instant between the last
-        // look and the exchange is seen only before it.
-        bool seenAtLastMomentOfAPlainFile = true;
     } changes[] = {
         {"moved into its place", true, [](const QString& host) { return ReplaceByRename(host, "theirs"); }},
         {"removed", true, [](const QString& host) { return QFile::remove(host); }},
@@ -404,9 +402,17 @@ TEST(AtomicReplace, NeverWritesOverAFileChangedSinceItWasRead)
              return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write("+theirs") == 7;
          }},
         {"rewritten in place, same size, its times put back", true,
-         [&](const QString& host) { return RewriteKeepingTimes(host, QByteArray(read).replace("text", "TEXT")); },
-         false},
+         [&](const QString& host) { return RewriteKeepingTimes(host, QByteArray(read).replace("text", "TEXT")); }},
         {"made where there was none", false, [](const QString& host) { return ReplaceByRename(host, "theirs"); }},
+        {"swapped for a link to another file", true,
+         [](const QString& host) {
+             const QString target = host + QStringLiteral(".theirs");
+             const QString link = host + QStringLiteral(".link");
+             QFile file(target);
+             return file.open(QIODevice::WriteOnly) && file.write("theirs") == 6 && (file.close(), true)
+                    && symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0
+                    && rename(QFile::encodeName(link).constData(), QFile::encodeName(host).constData()) == 0;
+         }},
     };
     enum When { BeforeTheCall, AtTheLastMoment };
     TempDrive drive;
@@ -415,8 +421,6 @@ TEST(AtomicReplace, NeverWritesOverAFileChangedSinceItWasRead)
         for (const bool linked : {false, true}) {
             for (const When when : {BeforeTheCall, AtTheLastMoment}) {
                 if (linked && !c.existsAtFirst)
-                    continue;
-                if (when == AtTheLastMoment && !linked && !c.seenAtLastMomentOfAPlainFile)
                     continue;
                 SCOPED_TRACE(std::string(c.how) + (linked ? ", several names" : ", one name")
                              + (when == BeforeTheCall ? ", before the call" : ", at the last moment"));
@@ -526,6 +530,53 @@ TEST(AtomicReplace, KilledSavesLeaveTheOldOrTheNewFileAndNothingElse)
     EXPECT_EQ(namesIn(drive.root()), QStringList{QStringLiteral("saved.txt")});
 }
 
+// A file rewritten in place (it has two names) and killed at any moment of its rewrite
+// holds the old text or the new one, whole; where it holds neither, the old text is whole in
+// a copy beside it, the only other file there.
+TEST(AtomicReplace, AKilledRewriteInPlaceLeavesTheOldTextWhole)
+{
+    TempDrive drive;
+    const QString target = drive.host(QStringLiteral("saved.txt"));
+    const QByteArray old(1 << 20, 'a');
+    const QByteArray mine(1 << 20, 'b');
+    drive.write(QStringLiteral("saved.txt"), old);
+    ASSERT_EQ(link(QFile::encodeName(target).constData(), QFile::encodeName(drive.host(QStringLiteral("other"))).constData()),
+              0);
+    for (int kill = 0; kill < 8; ++kill) {
+        SCOPED_TRACE(kill);
+        // The old text again, in place, and nothing beside it.
+        for (const QString& name : namesIn(drive.root()))
+            if (name.contains(QStringLiteral(".qor-")))
+                QFile::remove(drive.host(name));
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_EQ(file.write(old), old.size());
+        }
+        QProcess saver;
+        saver.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qor_os_probe"),
+                    {QStringLiteral("save-loop"), target});
+        ASSERT_TRUE(saver.waitForReadyRead(10000));
+        QThread::msleep(kill * 3);
+        saver.kill();
+        saver.waitForFinished();
+        const QByteArray text = drive.read(QStringLiteral("saved.txt"));
+        EXPECT_EQ(drive.read(QStringLiteral("other")), text);
+        QStringList copies = namesIn(drive.root());
+        copies.removeAll(QStringLiteral("saved.txt"));
+        copies.removeAll(QStringLiteral("other"));
+        for (const QString& copy : copies) {
+            EXPECT_TRUE(copy.startsWith(QStringLiteral("saved.txt.qor-old-")) || copy.startsWith(QStringLiteral(".saved.txt.qor-save-")))
+                << copy.toStdString();
+        }
+        if (text != old && text != mine) {
+            const QStringList kept = copies.filter(QStringLiteral("saved.txt.qor-old-"));
+            ASSERT_EQ(kept.size(), 1) << copies.join(u' ').toStdString();
+            EXPECT_TRUE(drive.read(kept.first()) == old) << "the copy beside is not the old text";
+        }
+    }
+}
+
 // A new file is written whole and takes its name only when complete; whatever already bears
 // the name (a file, a folder, a link, one that leads nowhere) stays as it is, and nothing
 // is left beside it.
@@ -610,4 +661,97 @@ TEST(AtomicReplace, OnAStickWithoutLinksASaveStillNeverReplaces)
     // Nothing is left beside them.
     EXPECT_EQ(QDir(drive.host(QStringLiteral("stick"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
               (QStringList{QStringLiteral("new.txt"), QStringLiteral("read.txt"), QStringLiteral("taken.txt")}));
+}
+
+// A save keeps what the file had beyond its text, as a peer editor does, with and without
+// the state its writer read (the exchange, or a plain rename).
+TEST(AtomicReplace, KeepsWhatTheFileHad)
+{
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "told what was read" : "told nothing");
+        const QString why = qor::testing::ExpectSavesKeepWhatFilesHad([told](const QString&, const QString& host) {
+            const ExpectedFile expected{told ? StampOfHostPath(host) : FileStamp(), {}};
+            return ReplaceFileAtomically(host, "the new text\r\n", -1, nullptr, expected);
+        });
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
+}
+
+// Rewritten in place in a folder the saver may not write, a file whose rewrite fails midway
+// gets its old text back, whether that was kept in the saver's private folder or, where the
+// saver has none, in memory; nothing is left beside it.
+TEST(AtomicReplace, AFailedRewriteInPlaceLeavesTheOldText)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the folder is given away, which only root can do";
+    TempDrive drive;
+    const QByteArray old = "the old text";
+    drive.write(QStringLiteral("closed/file.txt"), old);
+    const QByteArray closed = QFile::encodeName(drive.host(QStringLiteral("closed")));
+    const QByteArray file = QFile::encodeName(drive.host(QStringLiteral("closed/file.txt")));
+    ASSERT_EQ(chown(file.constData(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(chmod(closed.constData(), 0755), 0);
+    const struct stat before = HostFileStatus(drive.host(QStringLiteral("closed/file.txt")));
+    drive.mkdir(QStringLiteral("runtime"));
+    const QByteArray runtime = QFile::encodeName(drive.host(QStringLiteral("runtime")));
+    ASSERT_EQ(chown(runtime.constData(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(chmod(runtime.constData(), 0700), 0);
+    for (const bool privateFolder : {true, false}) {
+        SCOPED_TRACE(privateFolder ? "a private folder" : "none");
+        const qor::testing::ScopedEnv env("XDG_RUNTIME_DIR", privateFolder ? runtime : QByteArray("/nonexistent"));
+        const qor::testing::ScopedEnv temp("TMPDIR", privateFolder ? QByteArray() : closed);
+        {
+            FileSizeLimit limit(32 * 1024);
+            AsUnprivilegedUser user;
+            EXPECT_EQ(ReplaceFileAtomically(drive.host(QStringLiteral("closed/file.txt")), QByteArray(64 * 1024, 'n')),
+                      ERROR_WRITE_FAULT);
+        }
+        EXPECT_EQ(drive.read(QStringLiteral("closed/file.txt")), old);
+        EXPECT_EQ(HostFileStatus(drive.host(QStringLiteral("closed/file.txt"))).st_ino, before.st_ino);
+        EXPECT_EQ(namesIn(drive.host(QStringLiteral("closed"))), QStringList{QStringLiteral("file.txt")});
+        if (privateFolder) {
+            EXPECT_EQ(namesIn(drive.host(QStringLiteral("runtime/qor"))), QStringList());
+        }
+    }
+}
+
+namespace {
+
+// The bytes this process has handed to writes so far (/proc/self/io, "wchar").
+qint64 BytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar: "))
+            return line.mid(7).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// On a stick without links (FAT through FUSE) a new file is written once, at its name, never
+// first beside it and then again; a name taken is still never replaced, and nothing is left
+// beside it.
+TEST(TextFiles, OnAStickWithoutLinksANewFileIsWrittenOnce)
+{
+    TempDrive drive;
+    const qor::testing::FatStick stick(drive.host(QStringLiteral("stick")));
+    if (!stick.unavailable().isEmpty())
+        GTEST_SKIP() << stick.unavailable().toStdString();
+    const QByteArray text(1 << 20, 'p');
+    for (const char* name : {"first.bmp", "second.bmp"}) {
+        SCOPED_TRACE(name);
+        const qint64 before = BytesWritten();
+        ASSERT_GE(before, 0);
+        ASSERT_EQ(CreateFileAtomically(drive.host(QStringLiteral("stick/") + QLatin1String(name)), text), NO_ERROR);
+        EXPECT_LT(BytesWritten() - before, text.size() + text.size() / 4);
+        EXPECT_EQ(drive.read(QStringLiteral("stick/") + QLatin1String(name)), text);
+    }
+    EXPECT_EQ(CreateFileAtomically(drive.host(QStringLiteral("stick/first.bmp")), "new"), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(drive.read(QStringLiteral("stick/first.bmp")), text);
+    EXPECT_EQ(namesIn(drive.host(QStringLiteral("stick"))), (QStringList{"first.bmp", "second.bmp"}));
 }

@@ -6,14 +6,17 @@
 #include "platform/testing/HostFileStatus.h"
 #include "platform/testing/TempDrive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -172,4 +175,75 @@ TEST(TreeCopy, KeepsWhatCpAKeeps)
     }
     chmod(HostPath(drive, "S/locked"), 0750);
     chmod(HostPath(drive, "Copy/locked"), 0750);
+}
+
+namespace {
+
+// The soft limit of open descriptors, lowered while it lives, as a user's session sets it.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_NOFILE, &m_old);
+        struct rlimit lowered = m_old;
+        lowered.rlim_cur = std::min(limit, m_old.rlim_max);
+        m_set = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &m_old); }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    struct rlimit m_old {};
+    bool m_set = false;
+};
+
+// How many descriptors the process holds now.
+int OpenDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+// A tree of 1,200 folders, each holding a file with two names, and one more name of the
+// first folder's file in the last folder, is copied whole under the usual limit of 1,024
+// open descriptors: names of one file are names of one copy, also across folders. Where the
+// descriptors run out all the same, that is what the copy tells.
+TEST(TreeCopy, ManyFilesWithSeveralNamesWithinTheDescriptorLimit)
+{
+    TempDrive drive;
+    constexpr int folders = 1200;
+    const auto folderName = [](int i) { return QStringLiteral("S/d%1").arg(i, 4, 10, QLatin1Char('0')); };
+    for (int i = 0; i < folders; ++i) {
+        drive.write(folderName(i) + QStringLiteral("/a"), QByteArray::number(i));
+        ASSERT_EQ(link(QFile::encodeName(drive.host(folderName(i) + QStringLiteral("/a"))).constData(),
+                       QFile::encodeName(drive.host(folderName(i) + QStringLiteral("/b"))).constData()),
+                  0);
+    }
+    ASSERT_EQ(link(QFile::encodeName(drive.host(folderName(0) + QStringLiteral("/a"))).constData(),
+                   QFile::encodeName(drive.host(folderName(folders - 1) + QStringLiteral("/far"))).constData()),
+              0);
+    {
+        DescriptorLimit limit(1024);
+        ASSERT_TRUE(limit.set());
+        ASSERT_EQ(DosCopy(QStringLiteral("C:\\S"), QStringLiteral("C:\\Copy")), NO_ERROR);
+    }
+    for (int i = 0; i < folders; ++i) {
+        const QString copy = folderName(i).replace(QStringLiteral("S/"), QStringLiteral("Copy/"));
+        const struct stat a = HostFileStatus(drive.host(copy + QStringLiteral("/a")));
+        const struct stat b = HostFileStatus(drive.host(copy + QStringLiteral("/b")));
+        ASSERT_TRUE(S_ISREG(a.st_mode)) << copy.toStdString();
+        EXPECT_EQ(a.st_ino, b.st_ino) << copy.toStdString();
+        EXPECT_EQ(drive.read(copy + QStringLiteral("/b")), QByteArray::number(i));
+    }
+    EXPECT_EQ(HostFileStatus(drive.host(QStringLiteral("Copy/d0000/a"))).st_ino,
+              HostFileStatus(drive.host(QStringLiteral("Copy/d1199/far"))).st_ino);
+
+    // With hardly a descriptor to spare, the copy fails as one with too many files open.
+    drive.write(QStringLiteral("Deep/1/2/3/4/5/6/file"), "deep");
+    DescriptorLimit limit(rlim_t(OpenDescriptors() + 6));
+    ASSERT_TRUE(limit.set());
+    EXPECT_EQ(DosCopy(QStringLiteral("C:\\Deep"), QStringLiteral("C:\\DeepCopy")), ERROR_TOO_MANY_OPEN_FILES);
 }

@@ -4,6 +4,8 @@
 #include "small-programs/galvim/ProgramFiles.h"
 #include "small-programs/galvim/RecordList.h"
 
+#include "platform/os/FileStamp.h"
+#include "platform/testing/SavesKeepFiles.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QFile>
@@ -291,4 +293,17 @@ TEST(ColumnWidths, TheTelephoneColumnTakesWhatItsTextsNeedUpToAThird)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ColumnWidths(c.width, c.phoneNeeds), c.widths) << c.width << " " << c.phoneNeeds;
+}
+
+// The address book's save keeps what its file had beyond its text (an ACL, attributes,
+// another member's ownership in a group folder, several names), as a peer editor does.
+TEST(ProgramFiles, ASaveKeepsWhatTheFileHad)
+{
+    const QString why = qor::testing::ExpectSavesKeepWhatFilesHad([](const QString& os2Path, const QString& host) {
+        os2::TextEncoding encoding = os2::TextEncoding::Utf8;
+        return WriteTextLines(os2Path, Lines({"1", "Иван", "    ", "    ", "    друг"}), &encoding, nullptr,
+                              {os2::StampOfHostPath(host), {}});
+    });
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
 }

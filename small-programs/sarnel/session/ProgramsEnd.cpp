@@ -34,6 +34,8 @@ TProgramsEnd::~TProgramsEnd()
     delete m_progress;
     if (m_progressFd >= 0)
         ::close(m_progressFd);
+    if (!m_progressPath.isEmpty())
+        ::unlink(m_progressPath.constData());
 }
 
 void TProgramsEnd::watch(pid_t pid)
@@ -134,6 +136,21 @@ SessionClock::time_point TProgramsEnd::deadline(pid_t pid) const
     return at;
 }
 
+namespace {
+
+// Whether a process still receives at a socket's address.
+bool StillListened(const sockaddr_un& address, socklen_t length)
+{
+    const int probe = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return true;
+    const bool listened = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), length) == 0 || errno != ECONNREFUSED;
+    ::close(probe);
+    return listened;
+}
+
+} // namespace
+
 void TProgramsEnd::listenForProgress()
 {
     m_progressFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -148,13 +165,21 @@ void TProgramsEnd::listenForProgress()
         m_progressFd = -1;
         return;
     }
-    if (::bind(m_progressFd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-        // Another process holds the name: the programs are given their limits alone.
+    const auto bound = [&] { return ::bind(m_progressFd, reinterpret_cast<const sockaddr*>(&address), length) == 0; };
+    bool named = bound();
+    if (!named && errno == EADDRINUSE && !StillListened(address, length)) {
+        // The socket of an end that died for this session, in the user's own folder.
+        ::unlink(address.sun_path);
+        named = bound();
+    }
+    if (!named) {
+        // Another end of this session listens: the programs are given their limits alone.
         std::fprintf(stderr, "qor-session: no word of the programs' work: %s\n", std::strerror(errno));
         ::close(m_progressFd);
         m_progressFd = -1;
         return;
     }
+    m_progressPath = QByteArray(address.sun_path);
     m_progress = new QSocketNotifier(m_progressFd, QSocketNotifier::Read, this);
     connect(m_progress, &QSocketNotifier::activated, this, &TProgramsEnd::readProgress);
 }

@@ -58,6 +58,7 @@ private:
     std::set<pid_t> m_killed;
     std::map<pid_t, SessionClock::time_point> m_lastProgress;
     int m_progressFd = -1;
+    QByteArray m_progressPath; // the socket file this end made
     QSocketNotifier* m_progress = nullptr;
     QTimer m_limit;
     QTimer m_firstReport;

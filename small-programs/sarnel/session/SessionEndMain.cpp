@@ -1,6 +1,8 @@
 // The session's end, for qor-session:
-//   sessionend leave --mark ID [--except PID]... [--not-asked PID]... [--ask ACTION]
-//                    [--end-after-asking] [--power-tool FILE]
+//   QOR_SESSION_END_MARK=ID sessionend leave [--except PID]... [--not-asked PID]... [--ask ACTION]
+//                                            [--end-after-asking] [--power-tool FILE]
+// The session's mark comes by the environment, which only the user can read, never by the
+// command line, which every user can.
 // With --ask (ACTION: logout, poweroff, reboot or turnoff) it first asks each program of the
 // session to close, as its close button does; a user's Cancel ends it with status 1 and leaves
 // everything as it was (with --end-after-asking the programs are ended all the same). Then every
@@ -41,7 +43,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: sessionend leave --mark ID [--except PID]... [--not-asked PID]... "
+    std::fprintf(stderr, "usage: QOR_SESSION_END_MARK=ID sessionend leave [--except PID]... [--not-asked PID]... "
                          "[--ask logout|poweroff|reboot|turnoff] [--end-after-asking] [--power-tool FILE]\n");
     return 2;
 }
@@ -201,9 +203,7 @@ int main(int argc, char** argv)
         if (!value)
             return usage();
         ++i;
-        if (std::strcmp(option, "--mark") == 0 && *value)
-            options.mark = value;
-        else if (std::strcmp(option, "--except") == 0 && ParsePid(value, &options.except))
+        if (std::strcmp(option, "--except") == 0 && ParsePid(value, &options.except))
             continue;
         else if (std::strcmp(option, "--not-asked") == 0 && ParsePid(value, &options.notAsked))
             continue;
@@ -216,6 +216,9 @@ int main(int argc, char** argv)
         else
             return usage();
     }
+    options.mark = qgetenv("QOR_SESSION_END_MARK");
+    // What it starts (the power tool) carries no mark.
+    qunsetenv("QOR_SESSION_END_MARK");
     if (options.mark.isEmpty())
         return usage();
 

@@ -165,9 +165,11 @@ void TSessionWindow::startSession(const QString& display)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
+    // The mark goes by the environment, which only this user can read, never by a command line.
+    env.insert(QStringLiteral("QOR_SESSION_GIVEN_MARK"), m_mark);
     m_session.setProcessEnvironment(env);
     m_sessionEnd.setProcessEnvironment(env);
-    m_session.start(m_sessionProgram, {QStringLiteral("--mark"), m_mark});
+    m_session.start(m_sessionProgram, {});
     if (isActiveWindow())
         os2::FocusEmbeddedWindow(windowHandle());
 }
@@ -210,7 +212,7 @@ void TSessionWindow::endSession()
 void TSessionWindow::sessionLost()
 {
     say(QStringLiteral("qor-session was killed; ending the programs of its session"));
-    m_sessionEnd.start(m_sessionProgram, {QStringLiteral("--mark"), m_mark, QStringLiteral("--end")});
+    m_sessionEnd.start(m_sessionProgram, {QStringLiteral("--end")});
 }
 
 void TSessionWindow::finish(int exitCode)

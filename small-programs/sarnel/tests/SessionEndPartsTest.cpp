@@ -6,6 +6,7 @@
 #include "small-programs/sarnel/session/ProgramsEnd.h"
 #include "small-programs/sarnel/session/SessionProcesses.h"
 
+#include "platform/os/SessionEndProgress.h"
 #include "platform/testing/Processes.h"
 #include "platform/testing/TestEnvironment.h"
 
@@ -19,7 +20,12 @@
 #include <algorithm>
 #include <csignal>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace sarnel;
 using namespace qor::testing;
@@ -154,14 +160,45 @@ TEST(SessionEndParts, EachProgramEndsAtItsOwnLimitAndTheMarkFindsThem)
     }
 }
 
+namespace {
+
+// Whether another user (as a process of its own) may bind a socket at `address`.
+bool AnotherUserMayBind(const sockaddr_un& address, socklen_t length)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        _exit(fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
 // A program that tells the end of its work (here for 40 seconds of the platform's clock, which
 // runs ten times faster) is given the time, far past its limit, and ends of itself; a silent
-// one beside it is killed at its own limit, while the other still works.
+// one beside it is killed at its own limit, while the other still works. The end listens on a
+// socket file in the user's own runtime folder: another user cannot take its name first, and
+// the socket an end that died left there does not stop it.
 TEST(SessionEndParts, AProgramThatTellsOfItsWorkIsGivenTheTime)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray mark = QByteArrayLiteral("test-work-") + QByteArray::number(QCoreApplication::applicationPid());
+    sockaddr_un address;
+    const socklen_t length = os2::SessionEndProgressAddress(mark, &address);
+    ASSERT_GT(length, 0u) << "the test's runtime folder is its own";
+    if (geteuid() == 0) {
+        EXPECT_FALSE(AnotherUserMayBind(address, length));
+    }
+    {
+        const int dead = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::bind(dead, reinterpret_cast<const sockaddr*>(&address), length), 0);
+        ::close(dead);
+    }
     QObject owner;
     QProcess* silent = StartMarked(mark, dir.filePath(QStringLiteral("silent")), true, &owner);
     auto* worker = new QProcess(&owner);
