@@ -376,9 +376,9 @@ public:
     std::shared_ptr<const TTextSnapshot> TextSnapshot() const;
     // What a recovery copy keeps beside that snapshot so that the text comes back as its file's
     // lines (RestoreLinesAsRead): the lines a save would not write as their text encoded in
-    // Encoding with LineEnd, with their bytes and line ends; "" when there are none. Taken at the
-    // same moment as the snapshot; it costs a walk over the lines and work for each line noted
-    // as read only.
+    // Encoding with LineEnd, with their bytes and line ends; "" when there are none, or too many to take
+    // at once (250,000 lines). Taken at the same moment as the snapshot; it costs a walk over the
+    // lines and work for each line noted as read only.
     QByteArray LinesAsReadNotes() const;
     // Into an empty window: the text of a recovery copy (UTF-8, "\n" between lines) with its
     // notes, as the file `name` it was read from in `encoding` with `lineEnd`. Every line keeps
@@ -430,6 +430,9 @@ public:
     // the file already holds the text: not modified since it was read or written, and the file
     // as it was then (nothing is written).
     virtual bool Save();
+    // The file already holds the text: not changed since it was read or written, in the
+    // encoding it was, and the file still as it was then (a save writes nothing).
+    bool FileHoldsText();
     virtual bool SaveAs(const QString& name);
     // Asks for a name ("Save file as"), then before overwriting a file of that name, and saves
     // there. True only when written.
@@ -675,9 +678,6 @@ private:
     // Copies the file to its backup name; false when it could not and the user chose not to
     // save without it.
     bool MakeBackup(const QString& name, const QString& hostName);
-    // The file already holds the text: not changed since it was read or written, in the
-    // encoding it was, and the file still as it was then.
-    bool FileHoldsText();
 
     // With `read`, the file as it was read already.
     bool LoadText(const QString& name, bool breakLongLines, ImportedText* read = nullptr);

@@ -335,7 +335,7 @@ bool TEditorModel::Save()
     if (Untitled)
         return SaveUnderAnotherName();
     // A text not changed since it was read or written, whose file still holds it: not
-    // rewritten, whichever way the save comes (the window's key, the frame's menu and key).
+    // rewritten (the frame's Save asks the same).
     if (FileHoldsText())
         return true;
     return SaveToFile(FileName);

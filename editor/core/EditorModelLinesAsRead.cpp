@@ -200,7 +200,11 @@ constexpr char NotesMark[] = "L1";
 
 QByteArray TEditorModel::LinesAsReadNotes() const
 {
-    if (!KeepsLinesAsRead(Encoding))
+    // Taken on the window's thread: a text of more noted lines than this has its copy without
+    // them (restored as the text shown), so that a pause in typing never costs the window more
+    // than a few tenths of a second.
+    constexpr size_t MaxNotedLines = 250'000;
+    if (!KeepsLinesAsRead(Encoding) || m_asRead->NoteCount() + m_asRead->CopyCount() > MaxNotedLines)
         return QByteArray();
     QByteArray notes = NotesMark;
     const QByteArray blank = EncodedAscii(" ", Encoding);

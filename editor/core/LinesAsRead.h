@@ -104,6 +104,9 @@ public:
     qint64 BytesKept() const { return m_bytes.size(); }
     void NotePiece(int pieceNumber, TLineAsRead line, const TPieceAsRead& piece);
     void NoteLine(int pieceNumber, TLineAsRead line, const TReadMark* marks, int count);
+    // How many lines are noted.
+    size_t NoteCount() const { return m_notes.size(); }
+    size_t CopyCount() const { return m_copies.size(); }
     // The piece numbers noted, in order: for the caller that gives each its node (Attach).
     const std::vector<int>& Noted() const { return m_pieceNumbers; }
 

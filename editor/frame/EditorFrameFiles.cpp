@@ -118,10 +118,12 @@ void TForm1::SAVEONCLICK()
         SAVEASONCLICK();
         return;
     }
-    // As the window saves by its own key: a text its file still holds is not written again. A
-    // file changed on disk meanwhile may have made the user save under another name.
+    // As the window saves by its own key: a text its file still holds is not written again.
+    if (editor->FileHoldsText())
+        return;
+    // A file changed on disk meanwhile may have made the user save under another name.
     const QString name = editor->FileName;
-    if (editor->Save() && editor->FileName != name)
+    if (editor->SaveToFile(name) && editor->FileName != name)
         editor->setWindowTitle(os2::ShownName(editor->FileName));
 }
 
