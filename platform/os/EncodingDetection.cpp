@@ -210,7 +210,8 @@ int RussianScore(const QString& text, qsizetype* letters)
 // letters of a Western text do not. The code page whose letters are the most Russian-like
 // is named, where they are that; a Cyrillic leaning of the session or the user asks less of
 // the runs.
-std::optional<TextEncoding> CyrillicReading(QByteArrayView sample, const QList<TextEncoding>& preferred)
+std::optional<TextEncoding> CyrillicReading(QByteArrayView sample, const QList<TextEncoding>& preferred,
+                                            bool cyrillicFound)
 {
     const bool leaning = std::any_of(preferred.begin(), preferred.end(), IsCyrillic);
     qsizetype high = 0;
@@ -233,7 +234,12 @@ std::optional<TextEncoding> CyrillicReading(QByteArrayView sample, const QList<T
         }
     }
     endRun();
-    if (leaning ? high < 2 || inShortRuns * 2 < high : high < 8 || inRuns * 10 < high * 7)
+    // Where the detector found a Cyrillic code page already, only which one is in question.
+    // Leaning to it, half of the letters in runs of three do, or a word or two of letters
+    // alone (a Central European text has its accented letters alone or in pairs).
+    const bool runs = leaning ? high >= 2 && (inRuns * 2 >= high || (high <= 3 && inShortRuns == high))
+                              : high >= 8 && inRuns * 10 >= high * 7;
+    if (!cyrillicFound && !runs)
         return std::nullopt;
     QList<TextEncoding> candidates = {TextEncoding::Cp1251, TextEncoding::Koi8R};
     for (const TextEncoding e : preferred)
@@ -338,22 +344,30 @@ TextEncoding DetectNonUtf8Encoding(QByteArrayView bytes)
     if (const auto utf16 = DetectUtf16WithoutMark(sample))
         return *utf16;
     // UTF-8 with a stray byte or two of another encoding (a Latin-1 letter pasted in): its
-    // own characters outnumber them many times.
+    // own characters outnumber them four times or more, which the bytes of a code page's text
+    // hardly ever make (a letter followed by a sign of 0x80..0xBF).
     {
         const bool marked = sample.startsWith("\xEF\xBB\xBF");
         const Utf8Count count = CountUtf8(marked ? sample.sliced(3) : sample);
-        if (count.invalid > 0 && count.characters >= 4 && count.invalid * 16 <= count.characters)
+        if (count.invalid > 0 && count.characters >= 4 && count.invalid * 4 <= count.characters)
             return marked ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
     }
     const auto found = EncodingOfGuess(DetectorGuess(sample), sample);
-    const bool western = !found || *found == TextEncoding::Cp1252 || *found == TextEncoding::Iso8859_1
-        || *found == TextEncoding::Iso8859_15;
-    if (western) {
+    // Any other single-byte page it names for letters in word-like runs may be Cyrillic it
+    // could not tell: only a reading that looks like Russian is taken over its answer.
+    const bool western = !found || (IsSingleByte(*found) && !IsCyrillic(*found));
+    // A short Cyrillic text is read as Windows-1251 or KOI8-R by the detector about as often as
+    // not: the code page whose letters read most like Russian is taken, the detector's own
+    // answer tipping a close call.
+    const bool cyrillic = found && IsCyrillic(*found) && *found != TextEncoding::Koi8U;
+    if (western || cyrillic) {
         QList<TextEncoding> preferred = PreferredEncodings();
         if (const auto legacy = LocaleLegacyEncoding())
             preferred.append(*legacy);
-        if (const auto cyrillic = CyrillicReading(sample, preferred))
-            return *cyrillic;
+        if (cyrillic)
+            preferred.append(*found);
+        if (const auto reading = CyrillicReading(sample, preferred, cyrillic))
+            return *reading;
     }
     if (found && ValidIn(sample, *found))
         return *found;
