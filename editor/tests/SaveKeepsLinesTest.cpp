@@ -396,6 +396,24 @@ TEST(SaveKeepsLines, ARecoveryCopyWhoseLineNotesDoNotFitItsTextGivesBackItsText)
                     || saved == restored.editor->DocumentBytes(os2::TextEncoding::Utf8, nullptr, TLineEnd::CrLf))
             << saved.toStdString();
     }
+
+    // A copy cut short (its text ends early, its notes whole): what there is of the text,
+    // as shown, never the bytes of lines the text no longer has.
+    for (const qsizetype cut : {qsizetype(1), qsizetype(5), qsizetype(300)}) {
+        SCOPED_TRACE(cut);
+        Opened file(bytes);
+        file.TypeAtEnd(1, QStringLiteral("Z"));
+        os2::RecoveryCopy copy = editor::testing::RecoveryCopyOf(*file.window.editor);
+        ASSERT_GT(copy.text.size(), cut);
+        copy.text.chop(cut);
+        EditorWindow restored;
+        restored.editor->RestoreCopy(copy);
+        os2::RecoveryCopy plain = copy;
+        plain.linesAsRead.clear();
+        EditorWindow typedIn;
+        typedIn.editor->RestoreCopy(plain);
+        EXPECT_EQ(restored.Text(), typedIn.Text());
+    }
 }
 
 // Opened as found, texts that are not plain are read as what they are, and a letter typed on
