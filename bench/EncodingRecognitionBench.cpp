@@ -81,7 +81,8 @@ QString MakeText(const QStringList& words, std::mt19937& random, bool tiny)
     auto word = [&] { return words[int(random() % uint32_t(words.size()))]; };
     QString text;
     if (tiny)
-        return random() % 2 == 0 ? word() + u' ' + word() + u'\n' : word() + u';' + QString::number(random() % 1000) + u'\n';
+        return random() % 2 == 0 ? word() + u' ' + word() + u'\n'
+                                 : word() + u';' + QString::number(random() % 1000) + u'\n';
     if (random() % 2 == 0) {
         const int count = 2 + int(random() % 6);
         for (int i = 0; i < count; ++i)

@@ -376,9 +376,9 @@ public:
     std::shared_ptr<const TTextSnapshot> TextSnapshot() const;
     // What a recovery copy keeps beside that snapshot so that the text comes back as its file's
     // lines (RestoreLinesAsRead): the lines a save would not write as their text encoded in
-    // Encoding with LineEnd, with their bytes and line ends; "" when there are none, or too many to take
-    // at once (250,000 lines). Taken at the same moment as the snapshot; it costs a walk over the
-    // lines and work for each line noted as read only.
+    // Encoding with LineEnd, with their bytes and line ends; "" when there are none, or too many
+    // to take at once (250,000 lines). Taken at the same moment as the snapshot; it costs a walk
+    // over the lines and work for each line noted as read only.
     QByteArray LinesAsReadNotes() const;
     // Into an empty window: the text of a recovery copy (UTF-8, "\n" between lines) with its
     // notes, as the file `name` it was read from in `encoding` with `lineEnd`. Every line keeps
