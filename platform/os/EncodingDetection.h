@@ -21,10 +21,10 @@ TextEncoding DetectEncoding(QByteArrayView bytes);
 // else the locale's legacy code page (LocaleLegacyEncoding) where they are valid in that;
 // else IBM866, which holds every byte. Of encodings that read the bytes as the same text,
 // the more common is named (ISO-8859-1 before ISO-8859-2 and -15), and a KOI8-R text with
-// the letters only KOI8-U has is KOI8-U. Where the detector names a Western code page (or
-// none) for letters that stand in runs as words do, the Cyrillic code page whose letters read
-// most like Russian is taken, more readily when the session or the user leans to one
-// (PreferredEncodings). Looks at the first 4 MiB.
+// the letters only KOI8-U has is KOI8-U. Where the detector names a single-byte code page of
+// another script (or none) for letters that stand in runs as words do, or a Cyrillic one, the
+// Cyrillic code page whose letters read most like Russian is taken where one does, more
+// readily when the session or the user leans to one (PreferredEncodings). Looks at the first 4 MiB.
 TextEncoding DetectNonUtf8Encoding(QByteArrayView bytes);
 
 // UTF-16 without a byte-order mark, in the byte order its NULs show: the high byte of blanks,
