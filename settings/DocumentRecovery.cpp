@@ -46,7 +46,13 @@ os2::APIRET WriteCopy(const QString& folder, const QString& name, const TRecover
                       const std::atomic<bool>* stop)
 {
     const qint64 size = content.text->Size();
-    const QByteArray header = os2::EncodeRecoveryCopyHeader(content.copy, size);
+    QByteArray header = os2::EncodeRecoveryCopyHeader(content.copy, size);
+    if (header.size() + size > MaxRecoveryCopySize && !content.copy.linesAsRead.isEmpty()) {
+        // The text alone, as the lines typed in, rather than no copy.
+        os2::RecoveryCopy plain = content.copy;
+        plain.linesAsRead.clear();
+        header = os2::EncodeRecoveryCopyHeader(plain, size);
+    }
     if (header.size() + size > MaxRecoveryCopySize) {
         // The next start could not read it back; an older copy would tell an older text.
         os2::DeleteRecoveryCopy(folder, name);

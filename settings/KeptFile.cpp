@@ -81,14 +81,19 @@ os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines, os2
 
 os2::APIRET SaveAskingAboutChanges(const QString& os2Path, os2::FileStamp expected,
                                    const std::function<bool(bool deleted)>& ask,
-                                   const std::function<os2::APIRET(const os2::FileStamp& state)>& write)
+                                   const std::function<os2::APIRET(const os2::FileStamp& state)>& write,
+                                   const os2::ContentPrint& print)
 {
+    os2::ContentPrint known = print; // of the file in state `expected`
     for (;;) {
         const os2::FileStamp now = os2::StampOfPath(os2Path);
         if (os2::ChangedSince(expected, now)) {
-            if (!ask(!now.exists))
-                return os2::ERROR_INTERRUPT;
-            expected = now; // the file the user agreed to replace
+            if (!os2::SameContentsSince(expected, known, os2::ToHostPath(os2Path), now)) {
+                if (!ask(!now.exists))
+                    return os2::ERROR_INTERRUPT;
+                known = os2::ContentPrint(); // not the print of what is there now
+            }
+            expected = now; // the file the user agreed to replace, or the same contents
         }
         if (const os2::APIRET rc = write(expected); rc != os2::ERROR_SHARING_VIOLATION)
             return rc;

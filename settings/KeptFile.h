@@ -43,9 +43,12 @@ os2::APIRET WriteKeptLines(const QString& os2Path, const QStringList& lines, os2
 // agreed to is asked about: `ask(deleted)` says whether to replace it as it is now (false:
 // ERROR_INTERRUPT, nothing written). `write(state)` writes, refused with
 // ERROR_SHARING_VIOLATION where the file is no longer in that state; its other results are
-// returned.
+// returned. With the print of the contents the program read or wrote in `expected`, a file
+// whose change time alone moved since (a chmod, a new link, an attribute) is compared by its
+// contents first and asked about only when they differ.
 os2::APIRET SaveAskingAboutChanges(const QString& os2Path, os2::FileStamp expected,
                                    const std::function<bool(bool deleted)>& ask,
-                                   const std::function<os2::APIRET(const os2::FileStamp& state)>& write);
+                                   const std::function<os2::APIRET(const os2::FileStamp& state)>& write,
+                                   const os2::ContentPrint& print = {});
 
 } // namespace qor

@@ -13,6 +13,7 @@
 #include "editor/core/LineText.h"
 #include "editor/core/SyntaxTables.h"
 #include "platform/os/FileStamp.h"
+#include "platform/os/RecoveryCopies.h"
 #include "platform/os/TextCodec.h"
 #include "editor/core/TextImport.h"
 #include "editor/core/TextSearch.h"
@@ -133,6 +134,9 @@ public:
     // The file as the text was read from it or last written to it (not known: nothing to
     // compare with); a save under that name first makes sure that it is still there as it was.
     os2::FileStamp DiskStamp;
+    // The print of the file's bytes in that state (unknown when nothing was read or written):
+    // a file whose change time alone moved since (a chmod, a new link) is compared by it.
+    os2::ContentPrint DiskPrint;
     // What opening the file changed of its text (LoadChange bits), until the text is saved.
     uint32_t LoadChanges = 0;
 
@@ -370,6 +374,26 @@ public:
     // DocumentBytes gives in UTF-8 with LF. Taken in one walk over the lines, without copying
     // the text read from a file (TextSnapshot.h).
     std::shared_ptr<const TTextSnapshot> TextSnapshot() const;
+    // What a recovery copy keeps beside that snapshot so that the text comes back as its file's
+    // lines (RestoreLinesAsRead): the lines a save would not write as their text encoded in
+    // Encoding with LineEnd, with their bytes and line ends; "" when there are none, or too many
+    // to take at once (250,000 lines). Taken at the same moment as the snapshot; it costs a walk
+    // over the lines and work for each line noted as read only.
+    QByteArray LinesAsReadNotes() const;
+    // Into an empty window: the text of a recovery copy (UTF-8, "\n" between lines) with its
+    // notes, as the file `name` it was read from in `encoding` with `lineEnd`. Every line keeps
+    // the bytes a save would have written of it then, so that a save of the text restored
+    // writes what a save would have written. False, and the window stays empty, when the notes
+    // do not fit the text or the encoding cannot hold it.
+    bool RestoreLinesAsRead(const QString& name, const QByteArray& text, const QByteArray& notes,
+                            os2::TextEncoding encoding, TLineEnd lineEnd);
+    // What a recovery copy of the text says of it but its text (taken as TextSnapshot): its
+    // name, encoding, line end, its file's state, and its lines' notes (LinesAsReadNotes).
+    void DescribeForRecovery(os2::RecoveryCopy* copy) const;
+    // Into an empty window: a document its recovery copy kept, as a changed text of its file
+    // (or of none), named, encoded and ending its lines as before. A save asks first when the
+    // file has changed since the copy's run read or wrote it (os2::StampTheCopyKnew).
+    void RestoreCopy(const os2::RecoveryCopy& copy);
     // Work for another thread that readies the memory of the next snapshot (run it anywhere,
     // also after the model has gone): the first snapshot of a large text then touches no fresh
     // memory on the window's thread.
@@ -406,17 +430,30 @@ public:
     // the file already holds the text: not modified since it was read or written, and the file
     // as it was then (nothing is written).
     virtual bool Save();
+    // The file already holds the text: not changed since it was read or written, in the
+    // encoding it was, and the file still as it was then (a save writes nothing).
+    bool FileHoldsText();
     virtual bool SaveAs(const QString& name);
     // Asks for a name ("Save file as"), then before overwriting a file of that name, and saves
     // there. True only when written.
     bool SaveUnderAnotherName();
     // Whether the file on disk is no longer the one the text was read from or last written to
     // (false when that is not known); `now` receives its state.
-    bool FileChangedOnDisk(os2::FileStamp* now = nullptr) const;
+    // A file whose change time alone moved is compared by its contents (DiskPrint): when it
+    // holds what it held, its state now is taken as the one known.
+    bool FileChangedOnDisk(os2::FileStamp* now = nullptr);
     // anYes when the file `name` is still in state `expected` (or that is not known); else
     // the answer to AskFileChanged, where anYes takes the file's state now as the one to
     // replace.
     int AskIfChangedSince(const QString& name, os2::FileStamp* expected);
+    // The window's one loop for the rule above, for the text and for a block: before each try
+    // a file changed since `expected` (compared by `print` where only its change time moved)
+    // is asked about (AskFileChanged, its answer in *answer; anything but Yes gives
+    // ERROR_INTERRUPT); `write(state)` writes over the file in that state, refused with
+    // ERROR_SHARING_VIOLATION where it is no longer in it.
+    os2::APIRET WriteAskingAboutChanges(const QString& name, const os2::FileStamp& expected,
+                                        const os2::ContentPrint& print, int* answer,
+                                        const std::function<os2::APIRET(const os2::FileStamp&)>& write);
     // Reads the file again in place of the text, as one load: the caret stays on its line
     // where it can. False, and nothing changes, in a read-only window and when the file
     // cannot be read.
@@ -696,6 +733,18 @@ private:
     // The last piece of a line shown in pieces, from its first, when they all follow one
     // another unchanged; nullptr otherwise.
     const LineNode* WholeLineAsRead(const LineNode* first, const TLineAsRead& read) const;
+    // One line as a save writes it, from `node`: its bytes without line end, added to `bytes`;
+    // the last node it takes (every piece of a line shown in pieces that goes whole), the line
+    // end behind it, and whether the bytes are the file's rather than the text encoded. In
+    // ISO-2022-JP `shift` is the state the lines before left (ShiftEscape), and what this one
+    // leaves.
+    const LineNode* AddLineAsSaved(const LineNode* node, os2::TextEncoding encoding, const QByteArray& blank,
+                                   QByteArray& bytes, bool* lossless, TReadLineEnd* end, bool* kept,
+                                   uint8_t* shift) const;
+    // The bytes a save would have written of a recovery copy's text and notes; none when they
+    // do not fit each other or the encoding cannot hold the text.
+    static std::optional<QByteArray> BytesOfCopy(const QByteArray& text, const QByteArray& notes,
+                                                 os2::TextEncoding encoding, TLineEnd lineEnd);
     // Lines read in bulk live here; a text snapshot keeps them too.
     std::vector<std::shared_ptr<TextArena>> m_arenas;
     // Text snapshots made before, filled again once nobody reads them; and those readied by

@@ -66,15 +66,18 @@ void TEditorModel::WriteBlock()
     }
     // The file as the user agreed to replace it in the dialog: one written after that, up to
     // the moment the block takes its place, is asked about first.
-    os2::FileStamp expected = os2::StampOfHostPath(host);
-    os2::APIRET rc;
-    while ((rc = os2::ReplaceFileAtomically(host, bytes, -1, nullptr, {expected, [this] { LastMomentOfSave(); }}))
-           == os2::ERROR_SHARING_VIOLATION) {
-        const int answer = AskIfChangedSince(name, &expected);
+    int answer = anYes;
+    const os2::APIRET rc =
+        WriteAskingAboutChanges(name, os2::StampOfHostPath(host), os2::ContentPrint(), &answer,
+                                [&](const os2::FileStamp& state) {
+                                    return os2::ReplaceFileAtomically(host, bytes, -1, nullptr,
+                                                                      {state, [this] { LastMomentOfSave(); }});
+                                });
+    if (answer != anYes) {
+        // "No": another name for the block.
         if (answer == anNo)
             WriteBlock();
-        if (answer != anYes)
-            return;
+        return;
     }
     if (rc != os2::NO_ERROR)
         ShowError(QStringLiteral("Error writing: ") + name);

@@ -6,7 +6,9 @@
 #include "platform/os/FileStamp.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
+#include "platform/os/RecoveryCopies.h"
 #include "platform/os/TextFile.h"
+#include "settings/KeptFile.h"
 #include "editor/core/TextImport.h"
 
 #include <algorithm>
@@ -80,6 +82,7 @@ bool TEditorModel::LoadText(const QString& name, bool breakLongLines, ImportedTe
     uint32_t changes = 0;
     // The file as it was read, or that none was there: a save makes sure it still is.
     DiskStamp = ok ? imported.stamp : unreadable ? os2::FileStamp() : os2::StampOfHostPath(host);
+    DiskPrint = ok ? imported.print : os2::ContentPrint();
     m_reloadOffered = os2::FileStamp();
     m_asRead.reset();
     if (ok) {
@@ -161,12 +164,25 @@ bool TEditorModel::MakeBackup(const QString& name, const QString& hostName)
     return rc == os2::NO_ERROR || AskBackupFailed(name, backup, rc) == anYes;
 }
 
-bool TEditorModel::FileChangedOnDisk(os2::FileStamp* now) const
+bool TEditorModel::FileChangedOnDisk(os2::FileStamp* now)
 {
     const os2::FileStamp state = DiskStamp.known ? os2::StampOfPath(FileName) : os2::FileStamp();
     if (now)
         *now = state;
-    return os2::ChangedSince(DiskStamp, state);
+    if (!os2::ChangedSince(DiskStamp, state))
+        return false;
+    // Its change time alone moved, and it holds what it held: the same file from now on.
+    if (os2::SameContentsSince(DiskStamp, DiskPrint, os2::ToHostPath(FileName), state)) {
+        DiskStamp = state;
+        return false;
+    }
+    return true;
+}
+
+bool TEditorModel::FileHoldsText()
+{
+    return m_fileHoldsText && !Modified && !Untitled && WritesEncodingRead() && DiskStamp.known && DiskStamp.exists
+        && !FileChangedOnDisk();
 }
 
 bool TEditorModel::FindUnencodable(os2::TextEncoding encoding, TTextPos& pos, char32_t& character) const
@@ -196,10 +212,29 @@ int TEditorModel::AskIfChangedSince(const QString& name, os2::FileStamp* expecte
     const os2::FileStamp now = os2::StampOfPath(name);
     if (!os2::ChangedSince(*expected, now))
         return anYes;
+    if (name == FileName && *expected == DiskStamp
+        && os2::SameContentsSince(*expected, DiskPrint, os2::ToHostPath(name), now)) {
+        *expected = DiskStamp = now;
+        return anYes;
+    }
     const int answer = AskFileChanged(name, !now.exists);
     if (answer == anYes)
         *expected = now;
     return answer;
+}
+
+os2::APIRET TEditorModel::WriteAskingAboutChanges(const QString& name, const os2::FileStamp& expected,
+                                                  const os2::ContentPrint& print, int* answer,
+                                                  const std::function<os2::APIRET(const os2::FileStamp&)>& write)
+{
+    *answer = anYes;
+    return qor::SaveAskingAboutChanges(
+        name, expected,
+        [&](bool deleted) {
+            *answer = AskFileChanged(name, deleted);
+            return *answer == anYes;
+        },
+        write, print);
 }
 
 bool TEditorModel::SaveToFile(const QString& name)
@@ -236,26 +271,35 @@ bool TEditorModel::SaveToFile(const QString& name)
         bytes.prepend(os2::EncodingPreamble(encoding));
 
     os2::FileStamp written;
-    os2::APIRET rc = os2::ERROR_SHARING_VIOLATION;
     std::optional<WaitPointer> wait;
-    while (rc == os2::ERROR_SHARING_VIOLATION) {
-        if (wait) {
-            wait.reset();
-            ShowStatus(QString());
-        }
-        // Written meanwhile (while a question was up, or as the text took its place): asked
-        // again.
-        if (const int answer = AskIfChangedSince(name, &expected); answer != anYes)
-            return answer == anNo && SaveUnderAnotherName();
-        // A backup that cannot be made is told before anything is written.
-        if ((EditOptions & eoBackup) && !MakeBackup(name, host))
-            return false;
-        ShowStatus(QStringLiteral("Saving...") + name);
-        wait.emplace(*this);
-        rc = host.isEmpty() ? os2::APIRET(os2::ERROR_INVALID_DRIVE)
-                            : os2::ReplaceFileAtomically(host, bytes, -1, &written,
-                                                         {expected, [this] { LastMomentOfSave(); }});
+    int answer = anYes;
+    bool backupRefused = false;
+    // Written meanwhile (while a question was up, or as the text took its place): asked again.
+    const os2::APIRET rc = WriteAskingAboutChanges(
+        name, expected, expected == DiskStamp ? DiskPrint : os2::ContentPrint(), &answer,
+        [&](const os2::FileStamp& state) -> os2::APIRET {
+            if (wait) {
+                wait.reset();
+                ShowStatus(QString());
+            }
+            // A backup that cannot be made is told before anything is written.
+            if ((EditOptions & eoBackup) && !MakeBackup(name, host)) {
+                backupRefused = true;
+                return os2::ERROR_INTERRUPT;
+            }
+            ShowStatus(QStringLiteral("Saving...") + name);
+            wait.emplace(*this);
+            return host.isEmpty() ? os2::APIRET(os2::ERROR_INVALID_DRIVE)
+                                  : os2::ReplaceFileAtomically(host, bytes, -1, &written,
+                                                               {state, [this] { LastMomentOfSave(); }});
+        });
+    if (answer != anYes || backupRefused) {
+        wait.reset();
+        ShowStatus(QString());
+        return answer == anNo && SaveUnderAnotherName();
     }
+    const os2::ContentPrint print = rc == os2::NO_ERROR ? os2::PrintOfBytes(bytes.constData(), bytes.size())
+                                                        : os2::ContentPrint();
     bytes = QByteArray();
     if (rc != os2::NO_ERROR) {
         ShowStatus(QString());
@@ -270,6 +314,7 @@ bool TEditorModel::SaveToFile(const QString& name)
     if (!KeepsLinesAsRead(encoding))
         m_asRead.reset();
     DiskStamp = written;
+    DiskPrint = print;
     m_reloadOffered = os2::FileStamp();
     Untitled = false;
     LoadChanges = 0;
@@ -293,9 +338,9 @@ bool TEditorModel::Save()
 {
     if (Untitled)
         return SaveUnderAnotherName();
-    // A text not changed since it was read or written, whose file is still as it was then:
-    // the file already holds it, and is not rewritten.
-    if (m_fileHoldsText && !Modified && DiskStamp.known && DiskStamp.exists && !FileChangedOnDisk())
+    // A text not changed since it was read or written, whose file still holds it: not
+    // rewritten (the frame's Save asks the same).
+    if (FileHoldsText())
         return true;
     return SaveToFile(FileName);
 }
@@ -387,6 +432,52 @@ int TEditorModel::ConfirmOverwrite(const QString& name)
         return anYes;
     return AskUser(QStringLiteral("File ") + name + QStringLiteral(" exists, overwrite?"), mkWarning,
                    AnswerYesNoCancel);
+}
+
+void TEditorModel::DescribeForRecovery(os2::RecoveryCopy* copy) const
+{
+    copy->document = FileName;
+    copy->untitled = Untitled;
+    copy->encoding = Encoding;
+    copy->marked = ReadMarked;
+    copy->lineEnd = LineEndChars(LineEnd);
+    if (!Untitled) {
+        copy->fileStamp = DiskStamp;
+        copy->filePrint = DiskPrint;
+        copy->linesAsRead = LinesAsReadNotes();
+    }
+}
+
+void TEditorModel::RestoreCopy(const os2::RecoveryCopy& copy)
+{
+    const TLineEnd lineEnd = copy.lineEnd == "\n" ? TLineEnd::Lf : copy.lineEnd == "\r" ? TLineEnd::Cr : TLineEnd::CrLf;
+    // As the file's lines, each with the bytes a save would have written of it; a copy without
+    // them (or from an older run) as a text typed in.
+    const bool asRead = !copy.untitled && !copy.linesAsRead.isEmpty()
+        && RestoreLinesAsRead(copy.document, copy.text, copy.linesAsRead, copy.encoding, lineEnd);
+    if (!asRead) {
+        TNodePos end;
+        const QString text = QString::fromUtf8(copy.text);
+        InsertBuffer(text, false, end);
+        // The last line keeps its blanks too, as the copy has them (an insertion trims it).
+        const QStringView lastLine = QStringView(text).sliced(text.lastIndexOf(u'\n') + 1);
+        QStringView trimmed = lastLine;
+        while (trimmed.endsWith(u' '))
+            trimmed.chop(1);
+        if (trimmed.size() < lastLine.size() && LineTextOf(LastLine()) == trimmed)
+            SetLineText(LastLine(), lastLine, false);
+    }
+    UndoList.Clear();
+    RedoList.Clear();
+    // Named as before and changed: the file stays as it is until the user saves.
+    SetFileName(copy.document);
+    Untitled = copy.untitled;
+    Encoding = ReadEncoding = copy.encoding;
+    ReadMarked = copy.marked;
+    LineEnd = lineEnd;
+    DiskStamp = copy.untitled ? os2::FileStamp() : os2::StampTheCopyKnew(copy);
+    DiskPrint = copy.untitled ? os2::ContentPrint() : copy.filePrint;
+    SetModified(true);
 }
 
 void TEditorModel::SetFileName(const QString& name)

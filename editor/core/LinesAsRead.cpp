@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace editor {
 
@@ -29,6 +30,43 @@ const char* ReadLineEndBytes(TReadLineEnd end)
     case TReadLineEnd::LfCr: return "\n\r";
     default: return "";
     }
+}
+
+namespace {
+
+// ISO-2022-JP's escapes (and SO, its older way to half-width katakana), longest first where
+// one begins another.
+constexpr std::string_view ShiftEscapes[] = {"\x1b(B", "\x1b$B", "\x1b$@", "\x1b(J", "\x1b(I", "\x1b$(D", "\x0e"};
+
+} // namespace
+
+QByteArrayView ShiftEscape(uint8_t state)
+{
+    const std::string_view escape = ShiftEscapes[state < std::size(ShiftEscapes) ? state : 0];
+    return QByteArrayView(escape.data(), qsizetype(escape.size()));
+}
+
+uint8_t ShiftAfter(uint8_t state, QByteArrayView bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\x0f') {
+            state = 0;
+        } else if (c == '\x0e') {
+            state = 6;
+        } else if (c == '\x1b') {
+            const QByteArrayView rest = bytes.sliced(i);
+            for (uint8_t s = 0; s < 6; ++s) {
+                const QByteArrayView escape = ShiftEscape(s);
+                if (rest.startsWith(escape)) {
+                    state = s;
+                    i += escape.size() - 1;
+                    break;
+                }
+            }
+        }
+    }
+    return state;
 }
 
 uint64_t LinePrint(LineView text)

@@ -69,7 +69,16 @@ struct TPieceAsRead {
     int32_t size = 0;
     int32_t piece = 0; // this piece, from 0
     int32_t pieces = 1;
+    uint8_t shiftIn = 0; // ISO-2022-JP: the shift state the line starts in (ShiftEscape)
 };
+
+// ISO-2022-JP's shift states, each by the escape that sets it: 0 is ASCII (ESC ( B), the
+// state every line a save encodes begins and ends in. A line kept as read may begin in
+// another; a save writes the escape of that state in front of it when the line before it
+// left another one.
+QByteArrayView ShiftEscape(uint8_t state);
+// The state after `bytes` read in `state`.
+uint8_t ShiftAfter(uint8_t state, QByteArrayView bytes);
 
 // The fingerprint of a text without its trailing blanks.
 uint64_t LinePrint(LineView text);
@@ -95,6 +104,9 @@ public:
     qint64 BytesKept() const { return m_bytes.size(); }
     void NotePiece(int pieceNumber, TLineAsRead line, const TPieceAsRead& piece);
     void NoteLine(int pieceNumber, TLineAsRead line, const TReadMark* marks, int count);
+    // How many lines are noted.
+    size_t NoteCount() const { return m_notes.size(); }
+    size_t CopyCount() const { return m_copies.size(); }
     // The piece numbers noted, in order: for the caller that gives each its node (Attach).
     const std::vector<int>& Noted() const { return m_pieceNumbers; }
 

@@ -4,6 +4,7 @@
 #include "platform/os/HostNames.h"
 #include "platform/os/RegularFile.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <algorithm>
@@ -133,25 +134,17 @@ void DecodedLineBytes::LineEnds(const uint8_t* data, qsizetype start, qsizetype 
     }
     m_needed = m_needed || m_high;
     m_high = false;
-    const bool shiftedAtStart = m_shifted;
-    if (m_shifts && m_needed) {
-        // The state the line leaves the next in: its last shift's. ESC ( B goes back to ASCII.
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const char c = line[i];
-            if (c == '\x0E')
-                m_shifted = true;
-            else if (c == '\x0F')
-                m_shifted = false;
-            else if (c == '\x1B')
-                m_shifted = line.sliced(i + 1).first(std::min<qsizetype>(2, line.size() - i - 1)) != "(B";
-        }
-    }
+    const uint8_t shiftAtStart = m_shift;
+    // The state the line leaves the next in: its last shift's. ESC ( B goes back to ASCII.
+    if (m_shifts && m_needed)
+        m_shift = ShiftAfter(m_shift, line);
     // A column count at least as great as the characters': a line that may be shown in
     // pieces keeps its bytes.
-    if (m_needed || shiftedAtStart || m_columns > MaxLineLength) {
+    if (m_needed || shiftAtStart != 0 || m_columns > MaxLineLength) {
         KeptLine kept{m_lines, TPieceAsRead()};
         kept.bytes.bytes = m_keep->Keep(reinterpret_cast<const uint8_t*>(line.data()), line.size());
         kept.bytes.size = int32_t(line.size());
+        kept.bytes.shiftIn = shiftAtStart;
         m_kept.push_back(kept);
     }
     ++m_lines;
@@ -544,26 +537,24 @@ bool LineSplitter::Finish()
     return true;
 }
 
-bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, ImportedText* result,
-                    bool breakLongLines, bool keepLinesAsRead, std::optional<os2::TextEncoding> chosen)
+namespace {
+
+bool ImportText(QIODevice& file, int tabSize, int firstCapacity, ImportedText* result, bool breakLongLines,
+                bool keepLinesAsRead, std::optional<os2::TextEncoding> chosen,
+                std::optional<TLineEnd> lineEnd = std::nullopt)
 {
-    // Opened by the name's bytes, whatever they are; only a regular file.
-    os2::APIRET rc = os2::NO_ERROR;
-    const int fd = os2::OpenRegularFileAt(AT_FDCWD, os2::HostNameToBytes(hostPath).constData(),
-                                          os2::SeenKind::Nothing, &rc);
-    QFile file;
-    if (fd < 0)
-        return false;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
     result->size = file.size();
-    result->stamp = os2::StampOfDescriptor(fd);
     constexpr qsizetype BlockSize = 4 << 20;
     QByteArray block(BlockSize, Qt::Uninitialized);
-    // The encoding chosen; else UTF-8 while the bytes are, else the likeliest other one.
+    // The encoding chosen; else UTF-16 without a mark where its NULs show it (its Latin
+    // letters would pass for UTF-8), else UTF-8 while the bytes are, else the likeliest other one.
     std::optional<os2::TextEncoding> encoding = chosen;
+    if (!encoding) {
+        const qint64 n = file.read(block.data(), BlockSize);
+        if (n < 0)
+            return false;
+        encoding = os2::DetectUtf16WithoutMark(QByteArrayView(block.constData(), n));
+    }
     for (;;) {
         if (!file.seek(0))
             return false;
@@ -579,6 +570,8 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
         LineSplitter splitter(tabSize, firstCapacity, arena.get());
         if (breakLongLines)
             splitter.BreakLongLines(&breaks);
+        if (lineEnd)
+            splitter.TakeLineEnd(*lineEnd);
         // Lines are kept as read where the splitter sees the file's own bytes, or else where
         // the lines of the characters it sees are found in the bytes.
         std::unique_ptr<TLinesAsRead> asRead;
@@ -594,12 +587,14 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
         bool first = true;
         os2::TextEncoding found = reading;
         bool marked = false; // the bytes began with the encoding's byte-order mark
+        os2::ContentPrinter printer;
         for (;;) {
             const qint64 n = file.read(block.data(), BlockSize);
             if (n < 0)
                 return false;
             if (n == 0)
                 break;
+            printer.Add(block.constData(), n);
             const QByteArrayView bytes(block.constData(), n);
             qsizetype skip = 0;
             if (first && tryingUtf8 && bytes.startsWith("\xEF\xBB\xBF")) {
@@ -649,6 +644,7 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
             result->breaks = std::move(breaks);
             // An empty file has no mark to keep or leave out: it gets its encoding's.
             result->marked = marked || result->size == 0;
+            result->print = printer.Result();
             if (asRead) {
                 asRead->SetEncoding(found);
                 asRead->SetSizeRead(result->size);
@@ -666,6 +662,36 @@ bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, Imp
             return false;
         encoding = os2::DetectNonUtf8Encoding(QByteArrayView(block.constData(), n));
     }
+}
+
+} // namespace
+
+bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, ImportedText* result,
+                    bool breakLongLines, bool keepLinesAsRead, std::optional<os2::TextEncoding> chosen)
+{
+    // Opened by the name's bytes, whatever they are; only a regular file.
+    os2::APIRET rc = os2::NO_ERROR;
+    const int fd = os2::OpenRegularFileAt(AT_FDCWD, os2::HostNameToBytes(hostPath).constData(),
+                                          os2::SeenKind::Nothing, &rc);
+    QFile file;
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    result->stamp = os2::StampOfDescriptor(fd);
+    return ImportText(file, tabSize, firstCapacity, result, breakLongLines, keepLinesAsRead, chosen);
+}
+
+bool ImportTextBytes(const QByteArray& bytes, int tabSize, int firstCapacity, ImportedText* result,
+                     bool keepLinesAsRead, os2::TextEncoding encoding, TLineEnd lineEnd)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    return ImportText(buffer, tabSize, firstCapacity, result, false, keepLinesAsRead, encoding, lineEnd);
 }
 
 } // namespace editor

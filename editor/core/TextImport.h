@@ -63,7 +63,7 @@ private:
     bool m_half = false;     // the last piece ended in the first byte of a unit
     bool m_high = false;     // the unit before was the first half of a character pair
     bool m_needed = false;   // its bytes must be kept
-    bool m_shifted = false;  // the shift state at the start of the line
+    uint8_t m_shift = 0;     // the shift state at the start of the line (ShiftEscape)
     int m_columns = 0;
     char16_t m_lineEnd = 0;  // a CR or LF whose partner may follow
     qint64 m_lines = 0;
@@ -91,6 +91,13 @@ public:
     // From now on each piece longer than 80 characters is broken as LongLinePieces says,
     // and the breaks are added to `breaks` (numbered as the pieces would have been).
     void BreakLongLines(TLineBreaks* breaks) { m_breaks = breaks; }
+    // The text's own line end, known beforehand rather than taken from its first line: lines
+    // ending otherwise are noted with their own.
+    void TakeLineEnd(TLineEnd end)
+    {
+        m_endSeen = true;
+        m_lineEnd = end;
+    }
     // Notes what the lines were in the bytes fed (FeedBytes), where their pieces show them
     // otherwise; a line broken as above is noted not at all. For characters fed (Feed), their
     // bytes' lines are `decoded`'s.
@@ -182,6 +189,7 @@ struct ImportedText {
     qint64 size = 0;      // bytes of the file
     bool marked = true;   // they began with the encoding's byte-order mark (an empty file takes it)
     os2::FileStamp stamp; // the file's state as it was opened for reading
+    os2::ContentPrint print; // of the bytes read
     // With keepLinesAsRead: what lines were in the file where their text shows them otherwise.
     std::unique_ptr<TLinesAsRead> asRead;
 };
@@ -193,5 +201,10 @@ struct ImportedText {
 bool ImportTextFile(const QString& hostPath, int tabSize, int firstCapacity, ImportedText* result,
                     bool breakLongLines = false, bool keepLinesAsRead = false,
                     std::optional<os2::TextEncoding> chosen = std::nullopt);
+
+// The same for bytes held, in the encoding and with the line end given (a byte-order mark of
+// the encoding is dropped): a text that comes back from what a save would have written of it.
+bool ImportTextBytes(const QByteArray& bytes, int tabSize, int firstCapacity, ImportedText* result,
+                     bool keepLinesAsRead, os2::TextEncoding encoding, TLineEnd lineEnd);
 
 } // namespace editor

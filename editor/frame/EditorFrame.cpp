@@ -12,10 +12,12 @@
 #include "platform/pm/AfterFirstPaint.h"
 #include "platform/pm/MessageBox.h"
 #include "linked-dialogs/MsgDlg.h"
+#include "platform/os/EncodingDetection.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
 #include "settings/FailedSaves.h"
+#include "settings/Settings.h"
 #include "settings/Translate.h"
 
 #include <QApplication>
@@ -204,6 +206,12 @@ void TForm1::FORM1ONSHOW()
 
 void TForm1::ApplySettings()
 {
+    // A text whose encoding the detector cannot tell well (a short Cyrillic one) is read as the
+    // session's language leans: Windows-1251 for Russian.
+    const QByteArray language =
+        qor::GetConfigValue(QStringLiteral("general.cfg"), QStringLiteral("language"), QStringLiteral("en_en")).toLatin1();
+    if (const auto legacy = os2::LegacyEncodingOfLocale(language); legacy && !os2::PreferredEncodings().contains(*legacy))
+        os2::SetPreferredEncodings(os2::PreferredEncodings() << *legacy);
     const QRect frame = frameGeometry();
     TVx3Settings s;
     s.Top = frame.top();

@@ -7,6 +7,7 @@
 
 #include "linked-dialogs/MsgDlg.h"
 #include "linked-dialogs/OpenDialogRules.h"
+#include "platform/os/EncodingDetection.h"
 #include "platform/os/FileStamp.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
@@ -117,6 +118,9 @@ void TForm1::SAVEONCLICK()
         SAVEASONCLICK();
         return;
     }
+    // As the window saves by its own key: a text its file still holds is not written again.
+    if (editor->FileHoldsText())
+        return;
     // A file changed on disk meanwhile may have made the user save under another name.
     const QString name = editor->FileName;
     if (editor->SaveToFile(name) && editor->FileName != name)
@@ -154,6 +158,8 @@ void TForm1::MREOPENENCODINGONCLICK(os2::TextEncoding encoding)
     TEditor2* editor = ActiveEditor();
     if (!editor || !editor->ReopenWithEncoding(encoding))
         return;
+    // What the user chose leans the reading of the next text the detector cannot tell well.
+    os2::NotePreferredEncoding(encoding);
     // The text is its file's again: no recovery copy of it is kept.
     if (qor::TDocumentRecovery* recovery = RecoveryOf(editor))
         recovery->Saved(editor->FileName);

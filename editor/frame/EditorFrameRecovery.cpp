@@ -17,25 +17,14 @@ namespace {
 
 const QString ProgramName = QStringLiteral("editor");
 
-TLineEnd LineEndOf(const QByteArray& bytes)
-{
-    if (bytes == "\n")
-        return TLineEnd::Lf;
-    if (bytes == "\r")
-        return TLineEnd::Cr;
-    return TLineEnd::CrLf;
-}
-
 std::optional<qor::TRecoveryContent> RecoveryContent(const TEditor2* editor)
 {
     if (!editor->Modified)
         return std::nullopt;
     qor::TRecoveryContent content;
-    content.copy.document = editor->FileName;
-    content.copy.untitled = editor->Untitled;
-    content.copy.encoding = editor->Encoding;
-    content.copy.marked = editor->ReadMarked;
-    content.copy.lineEnd = LineEndChars(editor->LineEnd);
+    // Beside the text, what the lines were in the file, so that a save of the text restored
+    // writes the lines the user did not touch as they were read.
+    editor->DescribeForRecovery(&content.copy);
     // Taken as it stands in milliseconds; encoded and written on the writer's thread.
     content.text = editor->TextSnapshot();
     return content;
@@ -107,27 +96,7 @@ TEditor2* TForm1::RestoreDocument(const qor::TRecoveredDocument& recovered)
     const os2::RecoveryCopy& copy = recovered.copy;
     TEditor2* editor = CreateEditorWindow();
     MaximizeAndColour(editor);
-    TNodePos end;
-    const QString text = QString::fromUtf8(copy.text);
-    editor->InsertBuffer(text, false, end);
-    // The last line keeps its blanks too, as the copy has them (an insertion trims it).
-    const QStringView lastLine = QStringView(text).sliced(text.lastIndexOf(u'\n') + 1);
-    QStringView trimmed = lastLine;
-    while (trimmed.endsWith(u' '))
-        trimmed.chop(1);
-    if (trimmed.size() < lastLine.size() && editor->LineTextOf(editor->LastLine()) == trimmed)
-        editor->SetLineText(editor->LastLine(), lastLine, false);
-    editor->UndoList.Clear();
-    editor->RedoList.Clear();
-    // Named as before and changed: the file stays as it is until the user saves.
-    editor->SetFileName(copy.document);
-    editor->Untitled = copy.untitled;
-    editor->Encoding = editor->ReadEncoding = copy.encoding;
-    editor->ReadMarked = copy.marked;
-    editor->LineEnd = LineEndOf(copy.lineEnd);
-    if (!copy.untitled)
-        editor->DiskStamp = os2::StampTheCopyKnew(copy);
-    editor->SetModified(true);
+    editor->RestoreCopy(copy);
     editor->setWindowTitle(os2::ShownName(copy.document));
     FinishSetUp(editor, true);
     if (qor::TDocumentRecovery* recovery = RecoveryOf(editor))

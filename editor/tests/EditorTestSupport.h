@@ -5,8 +5,26 @@
 #include "platform/testing/TestEnvironment.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace editor::testing {
+
+// The recovery copy the frame would keep of a text now, through the copy's file: what the next
+// start of a program killed now would restore.
+inline os2::RecoveryCopy RecoveryCopyOf(const TEditorModel& editor)
+{
+    os2::RecoveryCopy copy;
+    editor.DescribeForRecovery(&copy);
+    editor.TextSnapshot()->Write([&](const char* data, qsizetype size) {
+        copy.text.append(data, size);
+        return true;
+    });
+    os2::RecoveryCopy read;
+    bool incomplete = false;
+    EXPECT_TRUE(os2::DecodeRecoveryCopy(os2::EncodeRecoveryCopy(copy), &read, &incomplete));
+    EXPECT_FALSE(incomplete);
+    return read;
+}
 
 class TestModel : public TEditorModel {
 public:

@@ -13,7 +13,12 @@
 #include <string>
 #include <utility>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace editor;
 using editor::testing::AskingModel;
@@ -729,4 +734,163 @@ TEST(Files, CloseQuery)
     }
     EXPECT_EQ(drive.read("X/A.TXT"), QByteArray("text"));
     EXPECT_EQ(drive.read("X/C.TXT"), QByteArray("text"));
+}
+
+namespace {
+
+// Repeats a change of a file's metadata until its change time has moved on from what it was
+// (the clock behind it ticks coarsely); false when the change fails.
+bool UntilTheChangeTimeMoves(const QString& hostPath, const std::function<bool()>& change)
+{
+    struct stat before {};
+    if (stat(QFile::encodeName(hostPath).constData(), &before) != 0)
+        return false;
+    struct stat now {};
+    do {
+        if (!change() || stat(QFile::encodeName(hostPath).constData(), &now) != 0)
+            return false;
+    } while (now.st_ctim.tv_sec == before.st_ctim.tv_sec && now.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+    return true;
+}
+
+struct MetadataChange {
+    const char* how;
+    std::function<bool(const QString& hostPath)> change;
+    bool contentsChanged; // the file holds other bytes of the same size, its times put back
+};
+
+const MetadataChange MetadataChanges[] = {
+    {"made executable",
+     [](const QString& host) {
+         return UntilTheChangeTimeMoves(host, [&] { return chmod(QFile::encodeName(host).constData(), 0755) == 0; });
+     },
+     false},
+    {"given a second name",
+     [](const QString& host) {
+         const QByteArray second = QFile::encodeName(host + QStringLiteral(".link"));
+         return UntilTheChangeTimeMoves(host, [&] {
+             unlink(second.constData());
+             return link(QFile::encodeName(host).constData(), second.constData()) == 0;
+         });
+     },
+     false},
+    {"given an extended attribute",
+     [](const QString& host) {
+         return UntilTheChangeTimeMoves(host, [&] {
+             return setxattr(QFile::encodeName(host).constData(), "user.tag", "v", 1, 0) == 0;
+         });
+     },
+     false},
+    {"rewritten in place, same size, its times put back",
+     [](const QString& host) {
+         QFile file(host);
+         return file.open(QIODevice::ReadOnly) && qor::testing::RewriteKeepingTimes(host, file.readAll().toUpper());
+     },
+     true},
+};
+
+ino_t InodeOf(const QString& hostPath)
+{
+    struct stat st {};
+    stat(QFile::encodeName(hostPath).constData(), &st);
+    return st.st_ino;
+}
+
+} // namespace
+
+// A chmod, a new link or an attribute moves a file's change time and nothing else: the window
+// compares the file's bytes with those it read or wrote before it asks anything, and asks only
+// when they differ. An untouched text is then still its file's (nothing is written), a changed
+// one is saved without a question, and the window does not offer to read the file again.
+TEST(Files, AFileWhoseChangeTimeAloneMovedIsComparedBeforeAnythingIsAsked)
+{
+    TempDrive drive;
+    const QString name = QStringLiteral("C:\\D\\A.TXT");
+    const QString host = drive.host(QStringLiteral("D/A.TXT"));
+    for (const MetadataChange& c : MetadataChanges) {
+        SCOPED_TRACE(c.how);
+        QFile::remove(host);
+        QFile::remove(host + QStringLiteral(".link"));
+        drive.write(QStringLiteral("D/A.TXT"), "first\n");
+        AskingModel m;
+        ASSERT_TRUE(m.LoadFromFile(name));
+        if (!c.change(host)) {
+            if (errno == ENOTSUP || errno == EOPNOTSUPP)
+                continue; // no user attributes on this file system
+            FAIL() << "the change failed: " << strerror(errno);
+        }
+        const ino_t inode = InodeOf(host);
+        const QByteArray there = drive.read(QStringLiteral("D/A.TXT"));
+        m.answers = {anNo, anCancel};
+        EXPECT_EQ(m.OfferReload(), false);
+        EXPECT_EQ(m.Asked(), c.contentsChanged ? QStringList{QStringLiteral("reload: ") + name} : QStringList{});
+        m.questions.clear();
+        m.answers.clear();
+        if (!c.contentsChanged) {
+            // Untouched: still its file's, not written.
+            EXPECT_TRUE(m.Save());
+            EXPECT_EQ(InodeOf(host), inode);
+        }
+        m.ReplaceLine(1, u"mine");
+        m.answers = {anCancel};
+        EXPECT_EQ(m.Save(), !c.contentsChanged);
+        if (c.contentsChanged) {
+            EXPECT_EQ(m.Asked(), QStringList{QStringLiteral("changed: ") + name});
+            EXPECT_EQ(drive.read(QStringLiteral("D/A.TXT")), there);
+            continue;
+        }
+        EXPECT_TRUE(m.questions.empty()) << m.Asked().join(u'|').toStdString();
+        EXPECT_EQ(drive.read(QStringLiteral("D/A.TXT")), QByteArray("mine\n"));
+        // Once more on the file just written.
+        ASSERT_TRUE(c.change(host));
+        m.ReplaceLine(1, u"again");
+        EXPECT_TRUE(m.Save());
+        EXPECT_TRUE(m.questions.empty()) << m.Asked().join(u'|').toStdString();
+        EXPECT_EQ(drive.read(QStringLiteral("D/A.TXT")), QByteArray("again\n"));
+    }
+}
+
+// A text restored from its recovery copy asks before its save only when its file has changed
+// since the run that kept the copy read it: not for a change of its change time alone, even
+// though that run has ended.
+TEST(Files, ARestoredTextAsksBeforeItsSaveOnlyWhenItsFileChangedSinceTheCopy)
+{
+    TempDrive drive;
+    const QString name = QStringLiteral("C:\\D\\A.TXT");
+    const QString host = drive.host(QStringLiteral("D/A.TXT"));
+    std::vector<MetadataChange> changes(std::begin(MetadataChanges), std::end(MetadataChanges));
+    changes.push_back({"untouched", [](const QString&) { return true; }, false});
+    changes.push_back({"replaced by another program",
+                       [](const QString& host) { return qor::testing::ReplaceByRename(host, "theirs\n"); },
+                       true});
+    for (const MetadataChange& c : changes) {
+        SCOPED_TRACE(c.how);
+        QFile::remove(host);
+        QFile::remove(host + QStringLiteral(".link"));
+        drive.write(QStringLiteral("D/A.TXT"), "first\n\tsecond\n");
+        os2::RecoveryCopy copy;
+        {
+            AskingModel m;
+            ASSERT_TRUE(m.LoadFromFile(name));
+            m.ReplaceLine(1, u"mine");
+            copy = editor::testing::RecoveryCopyOf(m);
+        }
+        if (!c.change(host)) {
+            if (errno == ENOTSUP || errno == EOPNOTSUPP)
+                continue;
+            FAIL() << "the change failed: " << strerror(errno);
+        }
+        const QByteArray there = drive.read(QStringLiteral("D/A.TXT"));
+        AskingModel r;
+        r.RestoreCopy(copy);
+        r.answers = {anCancel};
+        EXPECT_EQ(r.Save(), !c.contentsChanged);
+        if (c.contentsChanged) {
+            EXPECT_EQ(r.Asked(), QStringList{QStringLiteral("changed: ") + name});
+            EXPECT_EQ(drive.read(QStringLiteral("D/A.TXT")), there);
+        } else {
+            EXPECT_TRUE(r.questions.empty()) << r.Asked().join(u'|').toStdString();
+            EXPECT_EQ(drive.read(QStringLiteral("D/A.TXT")), QByteArray("mine\n\tsecond\n")) << "the tab kept";
+        }
+    }
 }

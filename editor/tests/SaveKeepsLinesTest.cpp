@@ -93,6 +93,41 @@ const DecodedText DecodedTexts[] = {
      "\x1b(B"},
     {"UTF-16LE", os2::TextEncoding::Utf16LeBom, Utf16Word, "\xd0\x96"},
     {"UTF-16BE", os2::TextEncoding::Utf16BeBom, Utf16Word, "\xd0\x96"},
+    {"Windows-1250", os2::TextEncoding::Cp1250, "P\xf8\xedli\x9a \x9elu\x9dou\xe8k\xfd", "\x9a"},
+    {"ISO-8859-9", os2::TextEncoding::Iso8859_9, "\xddstanbul \xf0\xfc\xfe\xf6\xe7", "\xf0"},
+    {"Windows-1254", os2::TextEncoding::Cp1254, "\xddstanbul \xf0\xfc\xfe\xf6\xe7 \x80", "\xfe"},
+    {"CP737", os2::TextEncoding::Cp737, "\x89\x98\xa2\x9e\xa3\xe2\xa8\x98", "\x98"},
+};
+
+// Files of UTF-8 or a code page, and what a save writes of each once a letter is typed at the
+// end of its line 1: line 1 as the window shows it, every other line as it was.
+struct ByteKeepingCase {
+    const char* name;
+    QByteArray bytes;
+    QByteArray saved;
+};
+
+const ByteKeepingCase ByteKeepingCases[] = {
+    {"Makefile with tabs", "CC = cc\nall:\tprog\nprog: main.o\n\t$(CC) -o prog main.o\n",
+     "CC = ccZ\nall:\tprog\nprog: main.o\n\t$(CC) -o prog main.o\n"},
+    {"the changed line as the window shows it", "\tx\n\ty\n", "        xZ\n\ty\n"},
+    {"JSON line of 300 characters", "{\n  \"k\": \"" + QByteArray(300, 'v') + "\"\n}\n",
+     "{Z\n  \"k\": \"" + QByteArray(300, 'v') + "\"\n}\n"},
+    {"coloured log", "build log\n\x1b[31merror\x1b[0m: failed\n\x1b[32mok\x1b[0m\n",
+     "build logZ\n\x1b[31merror\x1b[0m: failed\n\x1b[32mok\x1b[0m\n"},
+    {"ISO-2022-JP", "Subject: test\r\n\x1b$B$3$s$K$A$O\x1b(B\r\n\x1b$BF|K\\8l\x1b(B\r\n",
+     "Subject: testZ\r\n\x1b$B$3$s$K$A$O\x1b(B\r\n\x1b$BF|K\\8l\x1b(B\r\n"},
+    {"trailing blanks", "a  \nb \t \nc   ", "a  Z\nb \t \nc   "},
+    {"Latin-1", "Caf\xe9\nna\xefve r\xe9sum\xe9\n", "Caf\xe9Z\nna\xefve r\xe9sum\xe9\n"},
+    {"CP1251", "\xcf\xf0\xe8\xe2\xe5\xf2\r\n\xec\xe8\xf0\r\n", "\xcf\xf0\xe8\xe2\xe5\xf2Z\r\n\xec\xe8\xf0\r\n"},
+    {"CR LF", "one\r\ntwo\r\n", "oneZ\r\ntwo\r\n"},
+    {"mixed line ends", "one\r\ntwo\nthree\rfour\n\rfive", "oneZ\r\ntwo\nthree\rfour\n\rfive"},
+    {"byte-order mark", "\xef\xbb\xbfone\r\n\ttwo\r\n", "\xef\xbb\xbfoneZ\r\n\ttwo\r\n"},
+    {"NUL", QByteArray("one\nt\0wo\n", 9), QByteArray("oneZ\nt\0wo\n", 10)},
+    {"100,000 characters", HundredThousandCharacters(), "oneZ" + HundredThousandCharacters().mid(3)},
+    {"no last line end", "one\ntwo", "oneZ\ntwo"},
+    {"runs of tabs and control characters", "one\nab\t\t\x01\x01\tc\x1b\t\x1b\n\t\t\t\n\x7f\t \t",
+     "oneZ\nab\t\t\x01\x01\tc\x1b\t\x1b\n\t\t\t\n\x7f\t \t"},
 };
 
 } // namespace
@@ -162,33 +197,7 @@ TEST(SaveKeepsLines, EveryLineTheUserDidNotChangeKeepsItsBytes)
 {
     // Each file opened, a letter typed at the end of line 1, saved: line 1 as the window
     // shows it, every other line as it was.
-    struct Case {
-        const char* name;
-        QByteArray bytes;
-        QByteArray saved;
-    } cases[] = {
-        {"Makefile with tabs", "CC = cc\nall:\tprog\nprog: main.o\n\t$(CC) -o prog main.o\n",
-         "CC = ccZ\nall:\tprog\nprog: main.o\n\t$(CC) -o prog main.o\n"},
-        {"the changed line as the window shows it", "\tx\n\ty\n", "        xZ\n\ty\n"},
-        {"JSON line of 300 characters", "{\n  \"k\": \"" + QByteArray(300, 'v') + "\"\n}\n",
-         "{Z\n  \"k\": \"" + QByteArray(300, 'v') + "\"\n}\n"},
-        {"coloured log", "build log\n\x1b[31merror\x1b[0m: failed\n\x1b[32mok\x1b[0m\n",
-         "build logZ\n\x1b[31merror\x1b[0m: failed\n\x1b[32mok\x1b[0m\n"},
-        {"ISO-2022-JP", "Subject: test\r\n\x1b$B$3$s$K$A$O\x1b(B\r\n\x1b$BF|K\\8l\x1b(B\r\n",
-         "Subject: testZ\r\n\x1b$B$3$s$K$A$O\x1b(B\r\n\x1b$BF|K\\8l\x1b(B\r\n"},
-        {"trailing blanks", "a  \nb \t \nc   ", "a  Z\nb \t \nc   "},
-        {"Latin-1", "Caf\xe9\nna\xefve r\xe9sum\xe9\n", "Caf\xe9Z\nna\xefve r\xe9sum\xe9\n"},
-        {"CP1251", "\xcf\xf0\xe8\xe2\xe5\xf2\r\n\xec\xe8\xf0\r\n", "\xcf\xf0\xe8\xe2\xe5\xf2Z\r\n\xec\xe8\xf0\r\n"},
-        {"CR LF", "one\r\ntwo\r\n", "oneZ\r\ntwo\r\n"},
-        {"mixed line ends", "one\r\ntwo\nthree\rfour\n\rfive", "oneZ\r\ntwo\nthree\rfour\n\rfive"},
-        {"byte-order mark", "\xef\xbb\xbfone\r\n\ttwo\r\n", "\xef\xbb\xbfoneZ\r\n\ttwo\r\n"},
-        {"NUL", QByteArray("one\nt\0wo\n", 9), QByteArray("oneZ\nt\0wo\n", 10)},
-        {"100,000 characters", HundredThousandCharacters(), "oneZ" + HundredThousandCharacters().mid(3)},
-        {"no last line end", "one\ntwo", "oneZ\ntwo"},
-        {"runs of tabs and control characters", "one\nab\t\t\x01\x01\tc\x1b\t\x1b\n\t\t\t\n\x7f\t \t",
-         "oneZ\nab\t\t\x01\x01\tc\x1b\t\x1b\n\t\t\t\n\x7f\t \t"},
-    };
-    for (const Case& c : cases) {
+    for (const ByteKeepingCase& c : ByteKeepingCases) {
         Opened file(c.bytes);
         EXPECT_FALSE(file.window.editor->Modified) << c.name;
         file.TypeAtEnd(1, QStringLiteral("Z"));
@@ -295,3 +304,165 @@ TEST(SaveKeepsLines, OpeningAndSavingAtOnceLeavesTheFileAlone)
     file.Save();
     EXPECT_EQ(file.File(), bytes);
 }
+
+// A text whose program was killed after a letter was typed at the end of line 1 comes back from
+// its recovery copy, and Ctrl+S writes what a save before the kill would have written: every
+// line the user did not change as it was read. Typed into again, it still does.
+TEST(SaveKeepsLines, ATextRestoredFromItsRecoveryCopySavesAsTheOriginalWould)
+{
+    struct Case {
+        std::string name;
+        QByteArray bytes;
+        QByteArray saved;      // after "Z" typed on line 1
+        QByteArray savedAgain; // after "Y" typed behind it in the text restored
+        std::optional<os2::TextEncoding> encoding;
+    };
+    std::vector<Case> cases;
+    for (const ByteKeepingCase& c : ByteKeepingCases)
+        cases.push_back({c.name, c.bytes, c.saved, QByteArray(c.saved).replace(c.saved.indexOf('Z'), 1, "ZY"),
+                         std::nullopt});
+    for (const DecodedText& text : DecodedTexts)
+        cases.push_back({text.name, text.File("head\n" + text.Lines()), text.File("headZ\n" + text.Lines()),
+                         text.File("headZY\n" + text.Lines()), text.encoding});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened file(c.bytes, c.encoding);
+        file.TypeAtEnd(1, QStringLiteral("Z"));
+        const os2::RecoveryCopy copy = editor::testing::RecoveryCopyOf(*file.window.editor);
+        ASSERT_EQ(file.File(), c.bytes);
+
+        EditorWindow restored;
+        restored.editor->RestoreCopy(copy);
+        EXPECT_TRUE(restored.editor->Modified);
+        EXPECT_EQ(restored.Text(), file.window.Text());
+        EXPECT_EQ(restored.editor->Encoding, file.window.editor->Encoding);
+        restored.Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(restored.editor->Modified);
+        EXPECT_EQ(file.File(), c.saved);
+
+        restored.editor->GotoPos({1, 1});
+        restored.Key(Qt::Key_End);
+        restored.Type(QStringLiteral("Y"));
+        restored.Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(file.File(), c.savedAgain);
+    }
+}
+
+// A copy whose notes of the lines were forged, cut or made for another text gives back its
+// text as typed in, never other lines; a copy of an older run has no notes at all.
+TEST(SaveKeepsLines, ARecoveryCopyWhoseLineNotesDoNotFitItsTextGivesBackItsText)
+{
+    const QByteArray bytes = "all:\tprog\r\n\x1b[1mx\r\n" + QByteArray(300, 'w') + "\r\nend";
+    const QByteArray notes = [&] {
+        Opened file(bytes);
+        file.TypeAtEnd(1, QStringLiteral("Z"));
+        return editor::testing::RecoveryCopyOf(*file.window.editor).linesAsRead;
+    }();
+    ASSERT_FALSE(notes.isEmpty());
+    const QByteArray otherNotes = [] {
+        Opened other("a\tb\nc\td\ne\n");
+        other.TypeAtEnd(1, QStringLiteral("Z"));
+        return editor::testing::RecoveryCopyOf(*other.window.editor).linesAsRead;
+    }();
+
+    const struct {
+        const char* name;
+        QByteArray notes;
+    } forged[] = {
+        {"none, as an older run wrote", ""},
+        {"garbage", "garbage\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"},
+        {"cut by one byte", notes.chopped(1)},
+        {"cut after their mark", notes.left(2)},
+        {"a byte more", notes + 'x'},
+        {"another text's", otherNotes},
+        {"a line far behind the text", notes.left(2) + "\xff\xff\xff\x7f\x01\x00\x00"},
+        {"more lines than the text", notes.left(2) + QByteArray("\x00\xff\xff\x03\x00\x00", 6)},
+        {"bytes longer than the notes", notes.left(2) + QByteArray("\x00\x01\x00\xff\xff\x03", 6) + "ab"},
+    };
+    for (const auto& f : forged) {
+        SCOPED_TRACE(f.name);
+        Opened file(bytes);
+        file.TypeAtEnd(1, QStringLiteral("Z"));
+        os2::RecoveryCopy copy = editor::testing::RecoveryCopyOf(*file.window.editor);
+        copy.linesAsRead = f.notes;
+        EditorWindow restored;
+        restored.editor->RestoreCopy(copy);
+        EXPECT_EQ(restored.Text(), file.window.Text());
+        EXPECT_TRUE(restored.editor->Modified);
+        restored.Key(Qt::Key_S, Qt::ControlModifier);
+        const QByteArray saved = file.File();
+        // Every line as the window shows it, or as the file had it: nothing else.
+        EXPECT_TRUE(saved == "all:\tprogZ\r\n\x1b[1mx\r\n" + QByteArray(300, 'w') + "\r\nend"
+                    || saved == restored.editor->DocumentBytes(os2::TextEncoding::Utf8, nullptr, TLineEnd::CrLf))
+            << saved.toStdString();
+    }
+
+    // A copy cut short (its text ends early, its notes whole): what there is of the text,
+    // as shown, never the bytes of lines the text no longer has.
+    for (const qsizetype cut : {qsizetype(1), qsizetype(5), qsizetype(300)}) {
+        SCOPED_TRACE(cut);
+        Opened file(bytes);
+        file.TypeAtEnd(1, QStringLiteral("Z"));
+        os2::RecoveryCopy copy = editor::testing::RecoveryCopyOf(*file.window.editor);
+        ASSERT_GT(copy.text.size(), cut);
+        copy.text.chop(cut);
+        EditorWindow restored;
+        restored.editor->RestoreCopy(copy);
+        os2::RecoveryCopy plain = copy;
+        plain.linesAsRead.clear();
+        EditorWindow typedIn;
+        typedIn.editor->RestoreCopy(plain);
+        EXPECT_EQ(restored.Text(), typedIn.Text());
+    }
+}
+
+// Opened as found, texts that are not plain are read as what they are, and a letter typed on
+// one line leaves every other line's bytes as they were: UTF-16 without its mark, told by its
+// NULs; UTF-16 with its mark and one half of a character pair alone; UTF-8 with a stray Latin-1
+// byte; ISO-2022-JP whose Japanese runs over a line end, typed into before and after it.
+TEST(SaveKeepsLines, TextsOpenedAsFoundAreReadAsWhatTheyAreAndKeepTheirBytes)
+{
+    const auto utf16 = [](const char* text, os2::TextEncoding encoding) {
+        return os2::EncodeText(QString::fromUtf8(text), encoding);
+    };
+    const QByteArray russian = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, \xd0\xbc\xd0\xb8\xd1\x80!\n";
+    const QByteArray lone("\0\xd8", 2);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        os2::TextEncoding encoding;
+        int line; // where "Z" is typed at the end
+        QByteArray saved;
+    } cases[] = {
+        {"UTF-16LE without a mark", utf16("head\n\tone  \nzwei\n", os2::TextEncoding::Utf16LeBom),
+         os2::TextEncoding::Utf16LeBom, 1, utf16("headZ\n\tone  \nzwei\n", os2::TextEncoding::Utf16LeBom)},
+        {"UTF-16BE without a mark", utf16("head\n\tone  \nzwei\n", os2::TextEncoding::Utf16BeBom),
+         os2::TextEncoding::Utf16BeBom, 1, utf16("headZ\n\tone  \nzwei\n", os2::TextEncoding::Utf16BeBom)},
+        {"UTF-16LE with its mark and a half of a pair alone",
+         "\xff\xfe" + utf16("head\nx", os2::TextEncoding::Utf16LeBom) + lone
+             + utf16("y\n\xd0\x96\n", os2::TextEncoding::Utf16LeBom),
+         os2::TextEncoding::Utf16LeBom, 1,
+         "\xff\xfe" + utf16("headZ\nx", os2::TextEncoding::Utf16LeBom) + lone
+             + utf16("y\n\xd0\x96\n", os2::TextEncoding::Utf16LeBom)},
+        {"UTF-8 with a stray Latin-1 byte", "head\n" + russian + "caf\xe9\n" + russian + russian,
+         os2::TextEncoding::Utf8, 1, "headZ\n" + russian + "caf\xe9\n" + russian + russian},
+        {"ISO-2022-JP over a line end, typed into before it", "a\x1b$BF|K\\\n8l\x1b(Bb\n", os2::TextEncoding::Iso2022Jp,
+         1, "a\x1b$BF|K\\\x1b(BZ\n\x1b$B8l\x1b(Bb\n"},
+        {"ISO-2022-JP over a line end, typed into after it", "a\x1b$BF|K\\\n8l\x1b(Bb\n", os2::TextEncoding::Iso2022Jp,
+         2, "a\x1b$BF|K\\\n\x1b(B\x1b$B8l\x1b(BbZ\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened file(c.bytes);
+        EXPECT_EQ(os2::EncodingName(file.window.editor->Encoding), os2::EncodingName(c.encoding));
+        EXPECT_FALSE(file.window.editor->Modified);
+        file.TypeAtEnd(c.line, QStringLiteral("Z"));
+        file.Save();
+        EXPECT_EQ(file.File(), c.saved);
+        // The file reads as the window shows the text.
+        if (c.encoding == os2::TextEncoding::Iso2022Jp) {
+            EXPECT_EQ(os2::DecodeTextAs(c.saved, c.encoding), file.window.Text().join(u'\n'));
+        }
+    }
+}
+

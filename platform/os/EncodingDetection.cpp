@@ -1,13 +1,18 @@
 #include "platform/os/EncodingDetection.h"
 
 #include <QByteArray>
+#include <QChar>
+#include <QList>
+#include <QString>
 
 #include <uchardet.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <type_traits>
+#include <utility>
 
 namespace os2 {
 
@@ -54,6 +59,25 @@ std::optional<TextEncoding> EncodingOfGuess(const QByteArray& guess, QByteArrayV
         if (DecodeTextAs(bytes, TextEncoding::Iso8859_1) == DecodeTextAs(bytes, *encoding))
             return TextEncoding::Iso8859_1;
     }
+    // An ISO page and the Windows page of its script: the Windows one where it reads the same
+    // text, being the more common, and where the ISO one would read control characters
+    // (0x80..0x9F), which are letters in the Windows page.
+    static constexpr std::pair<TextEncoding, TextEncoding> windowsOf[] = {
+        {TextEncoding::Iso8859_2, TextEncoding::Cp1250}, {TextEncoding::Iso8859_7, TextEncoding::Cp1253},
+        {TextEncoding::Iso8859_9, TextEncoding::Cp1254}, {TextEncoding::Iso8859_8, TextEncoding::Cp1255},
+        {TextEncoding::Iso8859_6, TextEncoding::Cp1256}, {TextEncoding::Iso8859_13, TextEncoding::Cp1257},
+    };
+    for (const auto& [iso, windows] : windowsOf) {
+        if (*encoding != iso)
+            continue;
+        const QString asIso = DecodeTextAs(bytes, iso);
+        bool valid = false;
+        const QString asWindows = DecodeTextAs(bytes, windows, &valid);
+        const bool controls = std::any_of(asIso.begin(), asIso.end(),
+                                          [](QChar c) { return c.unicode() >= 0x80 && c.unicode() < 0xA0; });
+        if (valid && (asIso == asWindows || controls))
+            return windows;
+    }
     return encoding;
 }
 
@@ -66,10 +90,242 @@ bool LooksLikeIso2022Jp(QByteArrayView bytes)
     return escapes && ValidIn(sample, TextEncoding::Iso2022Jp);
 }
 
+// Units of UTF-16 in a byte order that are half of a character pair standing alone.
+qsizetype LoneHalves(QByteArrayView bytes, bool bigEndian)
+{
+    qsizetype lone = 0;
+    bool high = false;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto unit = bigEndian ? char16_t(uint8_t(bytes[i]) << 8 | uint8_t(bytes[i + 1]))
+                                    : char16_t(uint8_t(bytes[i + 1]) << 8 | uint8_t(bytes[i]));
+        if (QChar::isLowSurrogate(unit) && high) {
+            high = false;
+            continue;
+        }
+        if (high || QChar::isLowSurrogate(unit))
+            ++lone;
+        high = QChar::isHighSurrogate(unit);
+    }
+    return lone;
+}
+
+// A few units in a thousand that are no characters (one half of a pair alone, a byte left
+// over) do not make a UTF-16 text something else: they are kept as the bytes they are.
+bool MostlyUtf16(QByteArrayView bytes, bool bigEndian)
+{
+    const qsizetype units = bytes.size() / 2;
+    return LoneHalves(bytes, bigEndian) <= 1 + units / 1000;
+}
+
+// Multi-byte UTF-8 characters, and sequences that are none, in the bytes.
+struct Utf8Count {
+    qsizetype characters = 0;
+    qsizetype invalid = 0;
+};
+
+Utf8Count CountUtf8(QByteArrayView bytes)
+{
+    Utf8Count count;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uint8_t b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        if (length == 0 || i + length > n) {
+            // At the very end a character may be cut by the sample: not counted.
+            if (length == 0 || i + length <= n)
+                ++count.invalid;
+            ++i;
+            continue;
+        }
+        if (IsValidUtf8(bytes.sliced(i, length))) {
+            ++count.characters;
+            i += length;
+        } else {
+            ++count.invalid;
+            ++i;
+        }
+    }
+    return count;
+}
+
+std::mutex& PreferredMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QList<TextEncoding>& Preferred()
+{
+    static QList<TextEncoding> preferred;
+    return preferred;
+}
+
+bool IsCyrillic(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Cp1251:
+    case TextEncoding::Koi8R:
+    case TextEncoding::Koi8U:
+    case TextEncoding::Ibm866:
+    case TextEncoding::Iso8859_5:
+    case TextEncoding::MacCyrillic:
+    case TextEncoding::Ibm855:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// How often each Russian letter а..я stands in Russian text, in thousandths: what tells
+// which code page makes words of a text's bytes.
+constexpr int RussianLetterFrequency[32] = {
+    80, 16, 45, 17, 30, 85, 9, 16, 74, 12, 35, 44, 32, 67, 110, 28, //
+    47, 55, 63, 26, 3, 10, 5, 15, 7, 4, 0, 19, 17, 3, 6, 20,
+};
+
+int RussianScore(const QString& text, qsizetype* letters)
+{
+    int score = 0;
+    *letters = 0;
+    for (const QChar c : text) {
+        const char16_t lower = c.toLower().unicode();
+        if (lower >= u'а' && lower <= u'я') {
+            score += RussianLetterFrequency[lower - u'а'];
+            ++*letters;
+        } else if (lower == u'ё') {
+            score += 5;
+            ++*letters;
+        }
+    }
+    return score;
+}
+
+// A text of a Cyrillic code page that the detector took for a Western one (short, or a table
+// of words and numbers): its letters stand in runs that make words, which the accented
+// letters of a Western text do not. The code page whose letters are the most Russian-like
+// is named, where they are that; a Cyrillic leaning of the session or the user asks less of
+// the runs.
+std::optional<TextEncoding> CyrillicReading(QByteArrayView sample, const QList<TextEncoding>& preferred,
+                                            bool cyrillicFound)
+{
+    const bool leaning = std::any_of(preferred.begin(), preferred.end(), IsCyrillic);
+    qsizetype high = 0;
+    qsizetype inRuns = 0;     // of three letters or more
+    qsizetype inShortRuns = 0; // of two or more
+    qsizetype run = 0;
+    const auto endRun = [&] {
+        if (run >= 3)
+            inRuns += run;
+        if (run >= 2)
+            inShortRuns += run;
+        run = 0;
+    };
+    for (const char b : sample) {
+        if (uint8_t(b) >= 0xC0) {
+            ++high;
+            ++run;
+        } else {
+            endRun();
+        }
+    }
+    endRun();
+    // Where the detector found a Cyrillic code page already, only which one is in question.
+    // Leaning to it, half of the letters in runs of three do, or a word or two of letters
+    // alone (a Central European text has its accented letters alone or in pairs).
+    const bool runs = leaning ? high >= 2 && (inRuns * 2 >= high || (high <= 3 && inShortRuns == high))
+                              : high >= 8 && inRuns * 10 >= high * 7;
+    if (!cyrillicFound && !runs)
+        return std::nullopt;
+    QList<TextEncoding> candidates = {TextEncoding::Cp1251, TextEncoding::Koi8R};
+    for (const TextEncoding e : preferred)
+        if (IsCyrillic(e) && !candidates.contains(e))
+            candidates.append(e);
+    std::optional<TextEncoding> best;
+    double bestScore = 0;
+    for (const TextEncoding e : candidates) {
+        bool valid = false;
+        const QString text = DecodeTextAs(sample, e, &valid);
+        if (!valid)
+            continue;
+        qsizetype letters = 0;
+        double score = RussianScore(text, &letters);
+        // The user's and the session's own leaning tips a close call.
+        if (preferred.contains(e))
+            score *= 1.05;
+        if (letters > 0 && score > bestScore && score / double(letters) >= 45) {
+            best = e;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 } // namespace
+
+void SetPreferredEncodings(const QList<TextEncoding>& encodings)
+{
+    const std::lock_guard lock(PreferredMutex());
+    Preferred() = encodings;
+}
+
+void NotePreferredEncoding(TextEncoding encoding)
+{
+    const std::lock_guard lock(PreferredMutex());
+    Preferred().removeAll(encoding);
+    Preferred().prepend(encoding);
+    while (Preferred().size() > 4)
+        Preferred().removeLast();
+}
+
+QList<TextEncoding> PreferredEncodings()
+{
+    const std::lock_guard lock(PreferredMutex());
+    return Preferred();
+}
+
+std::optional<TextEncoding> DetectUtf16WithoutMark(QByteArrayView bytes)
+{
+    const QByteArrayView sample = bytes.first(std::min(bytes.size(), SampleSize));
+    if (sample.size() < 4 || !sample.contains('\0'))
+        return std::nullopt;
+    // Blanks, digits, Latin letters and line ends have a NUL as their high byte: in a text
+    // of any script one unit in ten or more, always in the same place of the pair, while a
+    // NUL unit, which no text holds, is rare.
+    const qsizetype units = sample.size() / 2;
+    qsizetype evenZeros = 0;
+    qsizetype oddZeros = 0;
+    qsizetype zeroUnits = 0;
+    for (qsizetype i = 0; i + 1 < sample.size(); i += 2) {
+        const bool even = sample[i] == 0;
+        const bool odd = sample[i + 1] == 0;
+        evenZeros += even;
+        oddZeros += odd;
+        zeroUnits += even && odd;
+    }
+    if (zeroUnits * 100 > units)
+        return std::nullopt;
+    const auto check = [&](qsizetype highZeros, qsizetype lowZeros, TextEncoding encoding, bool bigEndian)
+        -> std::optional<TextEncoding> {
+        // A NUL or two in a short UTF-8 text are not enough.
+        if (highZeros * 10 >= units && highZeros >= std::min<qsizetype>(8, units / 2 + 1) && lowZeros * 20 <= highZeros
+            && LoneHalves(sample, bigEndian) == 0)
+            return encoding;
+        return std::nullopt;
+    };
+    if (const auto le = check(oddZeros, evenZeros, TextEncoding::Utf16LeBom, false))
+        return le;
+    return check(evenZeros, oddZeros, TextEncoding::Utf16BeBom, true);
+}
 
 TextEncoding DetectEncoding(QByteArrayView bytes)
 {
+    if (const auto utf16 = DetectUtf16WithoutMark(bytes))
+        return *utf16;
     if (bytes.startsWith("\xEF\xBB\xBF") && IsValidUtf8(bytes.sliced(3)))
         return TextEncoding::Utf8Bom;
     if (IsValidUtf8(bytes))
@@ -82,10 +338,38 @@ TextEncoding DetectNonUtf8Encoding(QByteArrayView bytes)
     const QByteArrayView sample = bytes.first(std::min(bytes.size(), SampleSize));
     for (const TextEncoding utf16 : {TextEncoding::Utf16LeBom, TextEncoding::Utf16BeBom}) {
         const QByteArray mark = EncodingPreamble(utf16);
-        if (bytes.startsWith(mark) && bytes.size() % 2 == 0 && ValidIn(sample.sliced(2), utf16))
+        if (bytes.startsWith(mark) && MostlyUtf16(sample.sliced(2), utf16 == TextEncoding::Utf16BeBom))
             return utf16;
     }
-    if (const auto found = EncodingOfGuess(DetectorGuess(sample), sample); found && ValidIn(sample, *found))
+    if (const auto utf16 = DetectUtf16WithoutMark(sample))
+        return *utf16;
+    // UTF-8 with a stray byte or two of another encoding (a Latin-1 letter pasted in): its
+    // own characters outnumber them four times or more, which the bytes of a code page's text
+    // hardly ever make (a letter followed by a sign of 0x80..0xBF).
+    {
+        const bool marked = sample.startsWith("\xEF\xBB\xBF");
+        const Utf8Count count = CountUtf8(marked ? sample.sliced(3) : sample);
+        if (count.invalid > 0 && count.characters >= 4 && count.invalid * 4 <= count.characters)
+            return marked ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+    }
+    const auto found = EncodingOfGuess(DetectorGuess(sample), sample);
+    // Any other single-byte page it names for letters in word-like runs may be Cyrillic it
+    // could not tell: only a reading that looks like Russian is taken over its answer.
+    const bool western = !found || (IsSingleByte(*found) && !IsCyrillic(*found));
+    // A short Cyrillic text is read as Windows-1251 or KOI8-R by the detector about as often as
+    // not: the code page whose letters read most like Russian is taken, the detector's own
+    // answer tipping a close call.
+    const bool cyrillic = found && IsCyrillic(*found) && *found != TextEncoding::Koi8U;
+    if (western || cyrillic) {
+        QList<TextEncoding> preferred = PreferredEncodings();
+        if (const auto legacy = LocaleLegacyEncoding())
+            preferred.append(*legacy);
+        if (cyrillic)
+            preferred.append(*found);
+        if (const auto reading = CyrillicReading(sample, preferred, cyrillic))
+            return *reading;
+    }
+    if (found && ValidIn(sample, *found))
         return *found;
     if (const auto legacy = LocaleLegacyEncoding(); legacy && ValidIn(sample, *legacy))
         return *legacy;

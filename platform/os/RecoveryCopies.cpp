@@ -33,6 +33,12 @@ FileStamp StampTheCopyKnew(const RecoveryCopy& copy)
     const FileStamp now = StampOfPath(copy.document);
     if (!now.known)
         return now;
+    if (copy.fileStamp.known) {
+        if (!ChangedSince(copy.fileStamp, now)
+            || SameContentsSince(copy.fileStamp, copy.filePrint, ToHostPath(copy.document), now))
+            return now;
+        return copy.fileStamp;
+    }
     bool unchanged = !now.exists && copy.fileSize < 0;
     if (now.exists && copy.fileSize >= 0) {
         FileStatus status;
@@ -155,6 +161,33 @@ private:
     QByteArray m_text;
 };
 
+// "1 device inode size seconds nanoseconds seconds nanoseconds"; an unknown state for
+// anything else.
+FileStamp stampOfText(const QByteArray& text)
+{
+    const QList<QByteArray> parts = text.split(' ');
+    FileStamp stamp;
+    if (parts.size() != 8 || (parts[0] != "0" && parts[0] != "1"))
+        return stamp;
+    qint64 n[7];
+    for (int i = 0; i < 7; ++i) {
+        bool ok = false;
+        n[i] = parts[i + 1].toLongLong(&ok);
+        if (!ok)
+            return stamp;
+    }
+    stamp.exists = parts[0] == "1";
+    stamp.device = uint64_t(n[0]);
+    stamp.inode = uint64_t(n[1]);
+    stamp.size = n[2];
+    stamp.modifiedSeconds = n[3];
+    stamp.modifiedNanoseconds = n[4];
+    stamp.changedSeconds = n[5];
+    stamp.changedNanoseconds = n[6];
+    stamp.known = true;
+    return stamp;
+}
+
 } // namespace
 
 std::shared_ptr<const RecoveryText> RecoveryTextOf(QByteArray text)
@@ -177,6 +210,18 @@ QByteArray EncodeRecoveryCopyHeader(const RecoveryCopy& copy, qint64 textSize)
     data += "line-end " + lineEndName(copy.lineEnd) + '\n';
     data += "file-size " + QByteArray::number(copy.fileSize) + '\n';
     data += "file-time " + QByteArray::number(copy.fileTime) + '\n';
+    if (copy.fileStamp.known) {
+        const FileStamp& f = copy.fileStamp;
+        data += "file-stamp " + QByteArray(f.exists ? "1" : "0");
+        for (const qint64 n : {qint64(f.device), qint64(f.inode), qint64(f.size), qint64(f.modifiedSeconds),
+                               qint64(f.modifiedNanoseconds), qint64(f.changedSeconds), qint64(f.changedNanoseconds)})
+            data += ' ' + QByteArray::number(n);
+        data += '\n';
+    }
+    if (copy.filePrint.known)
+        data += "file-print " + copy.filePrint.ToText() + '\n';
+    if (!copy.linesAsRead.isEmpty())
+        data += "lines-as-read " + copy.linesAsRead.toBase64() + '\n';
     data += "text " + QByteArray::number(textSize) + '\n';
     return data;
 }
@@ -211,6 +256,14 @@ bool DecodeRecoveryCopy(const QByteArray& data, RecoveryCopy* copy, bool* incomp
             copy->fileSize = value.toLongLong();
         } else if (key == "file-time") {
             copy->fileTime = value.toLongLong();
+        } else if (key == "file-stamp") {
+            copy->fileStamp = stampOfText(value);
+        } else if (key == "file-print") {
+            copy->filePrint = ContentPrint::FromText(value);
+        } else if (key == "lines-as-read") {
+            // Only what base 64 can hold: anything else is no notes at all.
+            const auto decoded = QByteArray::fromBase64Encoding(value, QByteArray::AbortOnBase64DecodingErrors);
+            copy->linesAsRead = decoded ? *decoded : QByteArray();
         } else if (key == "text") {
             bool number = false;
             const qint64 size = value.toLongLong(&number);

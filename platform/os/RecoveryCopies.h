@@ -38,16 +38,26 @@ struct RecoveryCopy {
     // that the offer can say when the file has changed since.
     qint64 fileSize = -1;
     qint64 fileTime = -1; // modification time, milliseconds since 1970
+    // The file's state as the program read or wrote it, and the print of its bytes then (not
+    // known in copies that did not record them): a file whose change time alone moved since
+    // is the same file when it still holds those bytes.
+    FileStamp fileStamp;
+    ContentPrint filePrint;
+    // What the program needs beside the text to give it back as its file's lines, with the
+    // bytes a save would write of each (its own format; "" for none).
+    QByteArray linesAsRead;
     QByteArray text;      // the whole text in UTF-8, "\n" between lines
 };
 
 struct FileStatus;
 // Whether a file, as DosQueryPathInfo reports it, is the one the copy recorded of its
-// document: its size and time.
+// document: its size and time (what the offer tells).
 bool FileAsRecorded(const RecoveryCopy& copy, const FileStatus& file);
 // The document's file as the ended run last read or wrote it: its state now when the copy
-// recorded that one, else the size and time the copy recorded. A save of the restored text
-// asks first when the file has changed since, as it would have in that run.
+// recorded that one (the same state, or only the change time moved and the bytes print as
+// recorded; in an older copy the same size and time), else the state the copy recorded. A
+// save of the restored text asks first when the file has changed since, as it would have in
+// that run.
 FileStamp StampTheCopyKnew(const RecoveryCopy& copy);
 
 // The text of a copy as it is written: taken as it stood, written in pieces, so that a large

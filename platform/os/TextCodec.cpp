@@ -67,6 +67,32 @@ constexpr EncodingInfo Encodings[] = {
     {TextEncoding::Gb18030, "GB18030", "GB18030", Kind::Converter, ""},
     {TextEncoding::Big5, "Big5", "BIG5", Kind::Converter, "BIG-5"},
     {TextEncoding::EucKr, "EUC-KR", "EUC-KR", Kind::Converter, "EUCKR"},
+    {TextEncoding::Cp1250, "Windows-1250", "CP1250", Kind::SingleByte, "CP1250|1250"},
+    {TextEncoding::Cp1253, "Windows-1253", "CP1253", Kind::SingleByte, "CP1253|1253"},
+    {TextEncoding::Cp1254, "Windows-1254", "CP1254", Kind::SingleByte, "CP1254|1254"},
+    {TextEncoding::Cp1255, "Windows-1255", "CP1255", Kind::SingleByte, "CP1255|1255"},
+    {TextEncoding::Cp1256, "Windows-1256", "CP1256", Kind::SingleByte, "CP1256|1256"},
+    {TextEncoding::Cp1257, "Windows-1257", "CP1257", Kind::SingleByte, "CP1257|1257"},
+    // Read byte by byte: a mark stays a character of its own, so that it is written back.
+    {TextEncoding::Cp1258, "Windows-1258", "CP1258", Kind::SingleByte, "CP1258|1258"},
+    {TextEncoding::Iso8859_3, "ISO-8859-3", "ISO-8859-3", Kind::SingleByte, "LATIN3|ISO8859-3|ISO_8859-3"},
+    {TextEncoding::Iso8859_4, "ISO-8859-4", "ISO-8859-4", Kind::SingleByte, "LATIN4|ISO8859-4|ISO_8859-4"},
+    {TextEncoding::Iso8859_6, "ISO-8859-6", "ISO-8859-6", Kind::SingleByte, "ISO8859-6|ISO_8859-6"},
+    {TextEncoding::Iso8859_7, "ISO-8859-7", "ISO-8859-7", Kind::SingleByte, "ISO8859-7|ISO_8859-7"},
+    {TextEncoding::Iso8859_8, "ISO-8859-8", "ISO-8859-8", Kind::SingleByte, "ISO8859-8|ISO_8859-8"},
+    {TextEncoding::Iso8859_9, "ISO-8859-9", "ISO-8859-9", Kind::SingleByte, "LATIN5|ISO8859-9|ISO_8859-9"},
+    {TextEncoding::Iso8859_10, "ISO-8859-10", "ISO-8859-10", Kind::SingleByte, "LATIN6|ISO8859-10|ISO_8859-10"},
+    {TextEncoding::Iso8859_11, "ISO-8859-11", "ISO-8859-11", Kind::SingleByte, "TIS-620|TIS620|ISO8859-11"},
+    {TextEncoding::Iso8859_13, "ISO-8859-13", "ISO-8859-13", Kind::SingleByte, "LATIN7|ISO8859-13|ISO_8859-13"},
+    {TextEncoding::Iso8859_16, "ISO-8859-16", "ISO-8859-16", Kind::SingleByte, "LATIN10|ISO8859-16|ISO_8859-16"},
+    {TextEncoding::Cp737, "CP737", "CP737", Kind::SingleByte, "IBM737|737"},
+    {TextEncoding::Ibm852, "IBM852", "IBM852", Kind::SingleByte, "CP852|852"},
+    {TextEncoding::Ibm855, "IBM855", "IBM855", Kind::SingleByte, "CP855|855"},
+    {TextEncoding::MacCyrillic, "Mac-Cyrillic", "MAC-CYRILLIC", Kind::SingleByte, "MACCYRILLIC|X-MAC-CYRILLIC"},
+    {TextEncoding::MacCentralEurope, "Mac-CentralEurope", "MAC-CENTRALEUROPE", Kind::SingleByte,
+     "MACCENTRALEUROPE|X-MAC-CE"},
+    {TextEncoding::Viscii, "VISCII", "VISCII", Kind::SingleByte, ""},
+    {TextEncoding::EucTw, "EUC-TW", "EUC-TW", Kind::Converter, "EUCTW"},
 };
 constexpr size_t EncodingCount = std::size(Encodings);
 static_assert(EncodingCount == TextEncodingCount);
@@ -121,7 +147,10 @@ SingleByteTable BuildTable(TextEncoding encoding)
         size_t inLeft = 1;
         size_t outLeft = sizeof out;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && outLeft == sizeof out - 2) {
+        // A converter that may join a letter with a mark after it (Windows-1255, -1258) holds
+        // the letter back until it is flushed.
+        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1)
+            && iconv(cd, nullptr, nullptr, &outp, &outLeft) != size_t(-1) && outLeft == sizeof out - 2) {
             table.high[b - 0x80] = out[0];
             table.defined[b - 0x80] = true;
         }
@@ -229,6 +258,14 @@ const QList<TextEncoding>& KnownEncodings()
         TextEncoding::Iso8859_2, TextEncoding::Cp437,     TextEncoding::Cp850,      TextEncoding::ShiftJis,
         TextEncoding::EucJp,     TextEncoding::Iso2022Jp, TextEncoding::Gbk,        TextEncoding::Gb18030,
         TextEncoding::Big5,      TextEncoding::EucKr,
+        // Those of other scripts and lands.
+        TextEncoding::Cp1250, TextEncoding::Ibm852, TextEncoding::MacCentralEurope,
+        TextEncoding::Iso8859_16, TextEncoding::Cp1253, TextEncoding::Iso8859_7, TextEncoding::Cp737,
+        TextEncoding::Cp1254, TextEncoding::Iso8859_9, TextEncoding::Iso8859_3, TextEncoding::Cp1257,
+        TextEncoding::Iso8859_4, TextEncoding::Iso8859_10, TextEncoding::Iso8859_13, TextEncoding::Ibm855,
+        TextEncoding::MacCyrillic, TextEncoding::Cp1255, TextEncoding::Iso8859_8, TextEncoding::Cp1256,
+        TextEncoding::Iso8859_6, TextEncoding::Iso8859_11, TextEncoding::Cp1258, TextEncoding::Viscii,
+        TextEncoding::EucTw,
     };
     return all;
 }

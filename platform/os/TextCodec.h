@@ -42,9 +42,33 @@ enum class TextEncoding {
     Gb18030,
     Big5,
     EucKr,
+    Cp1250,
+    Cp1253,
+    Cp1254,
+    Cp1255,
+    Cp1256,
+    Cp1257,
+    Cp1258,
+    Iso8859_3,
+    Iso8859_4,
+    Iso8859_6,
+    Iso8859_7,
+    Iso8859_8,
+    Iso8859_9,
+    Iso8859_10,
+    Iso8859_11,
+    Iso8859_13,
+    Iso8859_16,
+    Cp737,
+    Ibm852,
+    Ibm855,
+    MacCyrillic,
+    MacCentralEurope,
+    Viscii,
+    EucTw,
 };
 // How many encodings there are: one past the last.
-constexpr size_t TextEncodingCount = size_t(TextEncoding::EucKr) + 1;
+constexpr size_t TextEncodingCount = size_t(TextEncoding::EucTw) + 1;
 
 // Every encoding a text can be read and written in, in the order a menu offers them.
 const QList<TextEncoding>& KnownEncodings();

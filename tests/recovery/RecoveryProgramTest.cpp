@@ -236,6 +236,29 @@ TEST_F(RecoveryProgram, TheEditorsTypedTextOutlivesSigtermAndSigkill)
     }
 }
 
+// Killed (SIGKILL) after typing on line 2 of a file with a tab and CR LF, restored at the next
+// start and saved by Ctrl+S: line 1 keeps its tab, as a save before the kill would have kept it.
+TEST_F(RecoveryProgram, TheEditorsRestoredTextKeepsTheLinesItsFileHad)
+{
+    SKIP_WITHOUT_DISPLAY_TOOLS();
+    const QString editor = Install(QStringLiteral("editor/frame/editor"));
+    drive.write(QStringLiteral("Makefile"), "a\tb\r\nx\r\n");
+    SetClockFor(SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(Start(editor, {QStringLiteral("C:\\Makefile")}));
+    const QString frame = Window(QStringLiteral("Makefile"));
+    ASSERT_FALSE(frame.isEmpty());
+    Keys(frame, {QStringLiteral("Down")});
+    Type(frame, QStringLiteral("typed "));
+    // The tab shows as blanks; the copy holds the text as shown.
+    ASSERT_NO_FATAL_FAILURE(EndAfterTyping(SIGKILL, [] {}, [&] {
+        const QStringList texts = CopyTexts();
+        return texts.size() == 1 && texts[0].startsWith(u'a') && texts[0].endsWith(QStringLiteral(" b\ntyped x\n"));
+    }));
+    EXPECT_EQ(drive.read(QStringLiteral("Makefile")), QByteArray("a\tb\r\nx\r\n"));
+    AnswerTheOffer(editor, true, QStringLiteral("Makefile"), QStringLiteral("Makefile"),
+                   [](const QByteArray& file) { return file == "a\tb\r\ntyped x\r\n"; });
+}
+
 TEST_F(RecoveryProgram, TheAddressBooksUnsavedRecordOutlivesSigtermAndSigkill)
 {
     SKIP_WITHOUT_DISPLAY_TOOLS();

@@ -292,6 +292,33 @@ TEST_F(FrameRecovery, ARestoredUtf16TextKeepsItsFilesMarkOrLackOfOne)
     }
 }
 
+// A text typed into, its program killed once its copy was written, restored at the next start
+// and saved by Ctrl+S: the lines the user did not touch are written as they were read (the
+// tab stays a tab, the line ends stay CR LF), as a save before the kill would have written them.
+TEST_F(FrameRecovery, ARestoredTextIsSavedAsItsFileWouldHaveBeen)
+{
+    drive.write(QStringLiteral("Makefile"), "all:\tprog\r\nx\r\n");
+    editor::TForm1& f = Start({QStringLiteral("C:\\Makefile")});
+    ASSERT_EQ(Windows().size(), 1);
+    editor::TEditor2* read = Windows()[0];
+    read->GotoPos({2, 1});
+    QTest::keyClicks(read, QStringLiteral("typed "));
+    ASSERT_EQ(editor::TForm1::RecoveryOf(read)->WriteNow(), os2::NO_ERROR);
+    ASSERT_FALSE(LeaveRecoveryCopy(Folder, QStringLiteral("editor"), 1, CopyOf(read)).isEmpty());
+
+    ASSERT_EQ(ForEachModal([&] { f.OfferRecoveredDocuments(); }, [](QWidget* box, int) { Press(box, 0); }), 1);
+    ASSERT_EQ(Windows().size(), 2);
+    editor::TEditor2* restored = Windows()[0] == read ? Windows()[1] : Windows()[0];
+    EXPECT_EQ(drive.read(QStringLiteral("Makefile")), QByteArray("all:\tprog\r\nx\r\n"));
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.MdiArea->setActiveSubWindow(editor::TForm1::SubWindowOf(restored));
+    restored->setFocus();
+    WithoutModal([&] { QTest::keyClick(restored, Qt::Key_S, Qt::ControlModifier); });
+    EXPECT_EQ(drive.read(QStringLiteral("Makefile")), QByteArray("all:\tprog\r\ntyped x\r\n"));
+    EXPECT_FALSE(restored->Modified);
+}
+
 // A home on a FAT stick through FUSE refuses the rename that never replaces, and links: the
 // start claims each copy all the same, by a rename once its new name is found free, and
 // offers it once.

@@ -39,6 +39,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace editor;
 using namespace frame_testing;
 
@@ -275,6 +277,53 @@ TEST_F(FrameTest, AFreshInstallSavesAnOpenedScriptUnchanged)
         EXPECT_TRUE(question.contains(QStringLiteral("was changed on disk"))) << question.toStdString();
         EXPECT_EQ(drive.read(QStringLiteral("bin/say.sh")), script);
     }
+}
+
+// Ctrl+S as the frame takes it (its File > Save shortcut), and File > Save, on a text its file
+// already holds: just opened, saved once after a change, or after a chmod that moved only the
+// file's change time. Nothing is written, nothing asked; the file keeps its inode and times.
+TEST_F(FrameTest, CtrlSOnAnUntouchedTextWritesNothing)
+{
+    drive.write(QStringLiteral("make.txt"), "all: prog\r\n\t$(CC) x\r\n");
+    const QByteArray host = QFile::encodeName(drive.host(QStringLiteral("make.txt")));
+    TForm1& f = Frame({QStringLiteral("C:\\make.txt")});
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    TEditor2* editor = f.ActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(f.mSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    const auto untouched = [&](const char* how, const std::function<void()>& save) {
+        SCOPED_TRACE(how);
+        struct stat before {};
+        ASSERT_EQ(::stat(host.constData(), &before), 0);
+        WithoutModal(save);
+        struct stat after {};
+        ASSERT_EQ(::stat(host.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+        EXPECT_FALSE(editor->Modified);
+    };
+    const auto ctrlS = [&] { QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier); };
+    untouched("opened, Ctrl+S", ctrlS);
+    untouched("opened, File > Save", [&] { f.mSave->trigger(); });
+
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    WithoutModal(ctrlS);
+    EXPECT_EQ(drive.read(QStringLiteral("make.txt")), QByteArray("xall: prog\r\n\t$(CC) x\r\n"));
+    untouched("saved, Ctrl+S", ctrlS);
+
+    struct stat read {};
+    ASSERT_EQ(::stat(host.constData(), &read), 0);
+    do {
+        ASSERT_EQ(::chmod(host.constData(), 0755), 0);
+    } while ([&] {
+        struct stat now {};
+        ::stat(host.constData(), &now);
+        return now.st_ctim.tv_sec == read.st_ctim.tv_sec && now.st_ctim.tv_nsec == read.st_ctim.tv_nsec;
+    }());
+    untouched("made executable, Ctrl+S", ctrlS);
 }
 
 // With backups on, a backup that cannot be made (a folder holds its name) is told in a box

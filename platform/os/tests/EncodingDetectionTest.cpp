@@ -52,6 +52,20 @@ const std::vector<Sample>& Samples()
         {"GB18030", TextEncoding::Gb18030, u"我能吞下玻璃而不伤身体。北京是中华人民共和国的首都，也是全国的政治中心。"_qs},
         {"Big5", TextEncoding::Big5, u"我能吞下玻璃而不傷身體。臺北是中華民國的首都，也是臺灣的政治中心。"_qs},
         {"EUC-KR", TextEncoding::EucKr, u"나는 유리를 먹을 수 있어요. 그래도 아프지 않아요. 서울은 대한민국의 수도입니다."_qs},
+        {"Windows-1250", TextEncoding::Cp1250,
+         u"Příliš žluťoučký kůň úpěl ďábelské ódy. Dobrý den, jak se máte? Praha je hlavní město České republiky."_qs},
+        // Its bytes read the same in ISO-8859-9: the more common is named.
+        {"Windows-1254", TextEncoding::Cp1254,
+         u"Pijamalı hasta yağız şoföre çabucak güvendi. İstanbul Türkiye'nin en büyük şehridir."_qs},
+        {"Windows-1253", TextEncoding::Cp1253,
+         u"Ξεσκεπάζω την ψυχοφθόρα βδελυγμία. Η Αθήνα είναι η πρωτεύουσα της Ελλάδας."_qs},
+        {"Windows-1257", TextEncoding::Cp1257,
+         u"Įlinkdama fechtuotojo špaga sublykčiojusi pragręžė apvalų arbūzą. Vilnius yra Lietuvos sostinė."_qs},
+        {"Windows-1255", TextEncoding::Cp1255, u"דג סקרן שט בים מאוכזב ולפתע מצא חברה. ירושלים היא בירת ישראל."_qs},
+        {"Windows-1256", TextEncoding::Cp1256, u"نص حكيم له سر قاطع وذو شأن عظيم مكتوب على ثوب أخضر ومغلف بجلد أزرق."_qs},
+        {"ISO-8859-11", TextEncoding::Iso8859_11, u"เป็นมนุษย์สุดประเสริฐเลิศคุณค่า กว่าบรรดาฝูงสัตว์เดรัจฉาน กรุงเทพมหานครเป็นเมืองหลวง"_qs},
+        {"IBM855", TextEncoding::Ibm855,
+         u"Съешь же ещё этих мягких французских булок, да выпей чаю. Москва является столицей России."_qs},
     };
     return samples;
 }
@@ -237,3 +251,115 @@ TEST(EncodingDetection, WithoutAGuessTheLocaleDecidesThenIbm866)
 }
 
 } // namespace
+
+// UTF-16 without a byte-order mark is told by its NULs, the high bytes of its blanks, digits,
+// Latin letters and line ends, in the place of the pair its byte order gives them; a UTF-8
+// text with a NUL or two, and bytes of a binary file, are not taken for it.
+TEST(EncodingDetection, Utf16WithoutAMarkIsToldByItsNuls)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::optional<TextEncoding> found;
+    } cases[] = {
+        {"ASCII, LE", os2::EncodeText(u"one two\nthree\n"_qs, TextEncoding::Utf16LeBom), TextEncoding::Utf16LeBom},
+        {"ASCII, BE", os2::EncodeText(u"one two\nthree\n"_qs, TextEncoding::Utf16BeBom), TextEncoding::Utf16BeBom},
+        {"Russian, LE", os2::EncodeText(u"Привет, мир!\r\nВторая строка.\r\n"_qs, TextEncoding::Utf16LeBom),
+         TextEncoding::Utf16LeBom},
+        {"Russian, BE", os2::EncodeText(u"Привет, мир!\r\nВторая строка.\r\n"_qs, TextEncoding::Utf16BeBom),
+         TextEncoding::Utf16BeBom},
+        {"a short one, LE", os2::EncodeText(u"Hi\n"_qs, TextEncoding::Utf16LeBom), TextEncoding::Utf16LeBom},
+        {"UTF-8 with a NUL", QByteArray("one\nt\0wo\n", 9), std::nullopt},
+        {"UTF-8 with NULs between its lines", QByteArray("first line\0second line\0third line\0", 34), std::nullopt},
+        {"binary", QByteArray("\x7f" "ELF\2\1\1\0\0\0\0\0\0\0\0\0\3\0>\0\1\0\0\0", 24), std::nullopt},
+        {"UTF-16 with a half of a pair alone, no mark",
+         os2::EncodeText(u"abc"_qs, TextEncoding::Utf16LeBom) + QByteArray("\0\xd8", 2)
+             + os2::EncodeText(u"def\n"_qs, TextEncoding::Utf16LeBom),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(os2::DetectUtf16WithoutMark(c.bytes), c.found);
+        if (c.found) {
+            EXPECT_EQ(os2::DetectEncoding(c.bytes), *c.found);
+        }
+    }
+}
+
+// A few bytes that are no characters stay what they are in a text of their encoding: a UTF-16
+// text with its mark and one half of a pair alone is UTF-16, a UTF-8 Russian text with a stray
+// Latin-1 letter is UTF-8 (each is read keeping those bytes).
+TEST(EncodingDetection, AFewBadBytesLeaveATextInItsEncoding)
+{
+    const QString russian = u"Съешь же ещё этих мягких французских булок, да выпей чаю.\nМосква является столицей России.\n"_qs;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        TextEncoding found;
+    } cases[] = {
+        {"UTF-16LE with its mark and a half of a pair alone",
+         os2::EncodingPreamble(TextEncoding::Utf16LeBom) + os2::EncodeText(u"Größe "_qs, TextEncoding::Utf16LeBom)
+             + QByteArray("\0\xd8", 2) + os2::EncodeText(u"Привет\r\n"_qs, TextEncoding::Utf16LeBom),
+         TextEncoding::Utf16LeBom},
+        {"UTF-16BE with its mark and a byte left over",
+         os2::EncodingPreamble(TextEncoding::Utf16BeBom) + os2::EncodeText(u"Größe\n"_qs, TextEncoding::Utf16BeBom)
+             + "x",
+         TextEncoding::Utf16BeBom},
+        {"UTF-8 Russian with a Latin-1 letter", russian.toUtf8() + "caf\xe9\n" + russian.toUtf8(), TextEncoding::Utf8},
+        {"UTF-8 Russian with its mark and a stray byte", "\xef\xbb\xbf" + russian.toUtf8() + "\x80", TextEncoding::Utf8Bom},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(os2::EncodingName(os2::DetectEncoding(c.bytes)), os2::EncodingName(c.found));
+    }
+}
+
+// Short or tabular Cyrillic, which the detector takes for Windows-1252: its letters stand in
+// runs as words do, and the code page that makes the most Russian-like letters of them is
+// taken; with the session's language Russian, a text of fewer such letters too. A Western text
+// with its accented letters here and there stays Western either way.
+TEST(EncodingDetection, ShortOrTabularCyrillicIsReadInItsCodePage)
+{
+    const struct {
+        const char* what;
+        QString text;
+        TextEncoding encoding;
+        bool onlyWithALeaning = false;
+    } cases[] = {
+        {"a table, Windows-1251", u"Фамилия;Имя;Город\nИванов;Иван;Москва\nПетров;Пётр;Тверь\n"_qs, TextEncoding::Cp1251},
+        {"a table, KOI8-R", u"Фамилия;Имя;Город\nИванов;Иван;Москва\nПетров;Пётр;Тверь\n"_qs, TextEncoding::Koi8R},
+        {"a line, Windows-1251", u"Привет, мир!\n"_qs, TextEncoding::Cp1251},
+        {"a line, KOI8-R", u"Привет, мир!\n"_qs, TextEncoding::Koi8R},
+        {"capitals, Windows-1251", u"ОТЧЁТ ЗА МАРТ: 1200 РУБ.\n"_qs, TextEncoding::Cp1251},
+        {"a word, Windows-1251", u"x = \"да\"\n"_qs, TextEncoding::Cp1251, true},
+    };
+    // The locale's language leans too: a plain one here.
+    const QByteArray lcAll = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "C");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = os2::EncodeText(c.text, c.encoding);
+        os2::SetPreferredEncodings({});
+        if (!c.onlyWithALeaning) {
+            EXPECT_EQ(os2::EncodingName(os2::DetectEncoding(bytes)), os2::EncodingName(c.encoding)) << "no leaning";
+        }
+        os2::SetPreferredEncodings({TextEncoding::Cp1251});
+        EXPECT_EQ(os2::EncodingName(os2::DetectEncoding(bytes)), os2::EncodingName(c.encoding)) << "Russian session";
+        os2::SetPreferredEncodings({});
+        os2::NotePreferredEncoding(TextEncoding::Koi8R);
+        if (!c.onlyWithALeaning || c.encoding == TextEncoding::Koi8R) {
+            EXPECT_EQ(os2::EncodingName(os2::DetectEncoding(bytes)), os2::EncodingName(c.encoding)) << "KOI8-R chosen last";
+        }
+    }
+    const QByteArray western = os2::EncodeText(u"Le café est très apprécié à Paris; où est la gare?\n"_qs, TextEncoding::Cp1252);
+    for (const QList<TextEncoding>& leaning : {QList<TextEncoding>{}, QList<TextEncoding>{TextEncoding::Cp1251}}) {
+        os2::SetPreferredEncodings(leaning);
+        const TextEncoding found = os2::DetectEncoding(western);
+        EXPECT_EQ(os2::DecodeTextAs(western, found), os2::DecodeTextAs(western, TextEncoding::Cp1252));
+    }
+    os2::SetPreferredEncodings({});
+    if (lcAll.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", lcAll);
+}
