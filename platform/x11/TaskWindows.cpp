@@ -4,6 +4,7 @@
 #include "platform/x11/X11Connection.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdlib>
@@ -59,6 +60,11 @@ TaskWindows taskWindowsOf(const QVector<TopLevelWindow>& clients, WId active, co
 
 } // namespace
 
+// Changes that follow each other closer than this are read together: a window retitling
+// every few milliseconds (a terminal running a build) is read ten times a second, not at each
+// change. A change after a quiet time is read at once.
+constexpr qint64 kReadSpacingMs = 100;
+
 // What is known of each client of the list, as last read, and what changed since.
 struct TaskWindowsWatch::Known {
     QHash<WId, WindowFacts> facts;
@@ -66,6 +72,7 @@ struct TaskWindowsWatch::Known {
     QHash<WId, unsigned> changedParts;
     WId active = 0;
     Desktops desktops;
+    QElapsedTimer lastRead;
 };
 
 TaskWindows ListTaskWindows()
@@ -158,7 +165,8 @@ bool TaskWindowsWatch::nativeEventFilter(const QByteArray& eventType, void* mess
     // A burst of changes (a window mapped sets several properties) is read once.
     if (heard && !m_readPending) {
         m_readPending = true;
-        QTimer::singleShot(0, this, &TaskWindowsWatch::readChanges);
+        const qint64 since = m_known->lastRead.isValid() ? m_known->lastRead.elapsed() : kReadSpacingMs;
+        QTimer::singleShot(int(qMax<qint64>(0, kReadSpacingMs - since)), this, &TaskWindowsWatch::readChanges);
     }
     return false;
 }
@@ -166,6 +174,7 @@ bool TaskWindowsWatch::nativeEventFilter(const QByteArray& eventType, void* mess
 void TaskWindowsWatch::readChanges()
 {
     m_readPending = false;
+    m_known->lastRead.start();
     xcb_ewmh_connection_t* ewmh = withWindowManager();
     if (!ewmh) {
         *m_known = Known();

@@ -68,8 +68,11 @@ int main(int argc, char** argv)
     // What the watch holds came from the X events alone: nothing reads the list meanwhile.
     check("both told", waitFor([&] { return find(watch.Current(), first.get()) && find(watch.Current(), &second); }),
           describe(watch.Current()));
-    const TaskWindows read = ListTaskWindows();
-    check("read as told", read == watch.Current(), describe(read) + QStringLiteral(" / ") + describe(watch.Current()));
+    // Changes close together are read together, a little later: the watch comes to hold what
+    // a reading now finds.
+    TaskWindows read;
+    check("read as told", waitFor([&] { return (read = ListTaskWindows()) == watch.Current(); }),
+          describe(read) + QStringLiteral(" / ") + describe(watch.Current()));
     const TaskWindow* a = find(read, first.get());
     const TaskWindow* b = find(read, &second);
     check("titles", a && b && a->title == u"alpha" && b->title == u"beta" && !a->minimized && !b->minimized, describe(read));
