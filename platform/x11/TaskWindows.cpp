@@ -7,7 +7,11 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace os2 {
@@ -26,22 +30,17 @@ xcb_ewmh_connection_t* withWindowManager()
     return ewmh && WindowManagerRunning() ? ewmh : nullptr;
 }
 
-// Adds property changes to what this connection hears of windows, keeping what it heard: the
-// masks of all are asked for at once, then each is changed.
+// Property changes of windows are heard on a connection of the watch's own, in a thread of
+// its own: a window retitling every few milliseconds then wakes that thread alone, not the
+// program's event loop, which hears of the changes only when they are read (the X server
+// sends a program every property change of a window whose changes it hears, whichever
+// property; each woke Qt's event reader and the program's loop in turn).
 void hearPropertyChanges(xcb_connection_t* c, const QVector<xcb_window_t>& windows)
 {
-    std::vector<xcb_get_window_attributes_cookie_t> asked;
-    asked.reserve(size_t(windows.size()));
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     for (xcb_window_t w : windows)
-        asked.push_back(xcb_get_window_attributes(c, w));
-    for (qsizetype i = 0; i < windows.size(); ++i) {
-        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, asked[size_t(i)], nullptr);
-        if (!attributes)
-            continue;
-        const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
-        std::free(attributes);
-        xcb_change_window_attributes(c, windows[i], XCB_CW_EVENT_MASK, &mask);
-    }
+        xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
 }
 
 // The task list of the windows as read, in their order.
@@ -61,18 +60,29 @@ TaskWindows taskWindowsOf(const QVector<TopLevelWindow>& clients, WId active, co
 } // namespace
 
 // Changes that follow each other closer than this are read together: a window retitling
-// every few milliseconds (a terminal running a build) is read ten times a second, not at each
+// every few milliseconds (a terminal running a build) is read five times a second, not at each
 // change. A change after a quiet time is read at once.
-constexpr qint64 kReadSpacingMs = 100;
+constexpr qint64 kReadSpacingMs = 200;
 
-// What is known of each client of the list, as last read, and what changed since.
+// What is known of each client of the list, as last read, and what changed since: the
+// changes are noted by the hearing thread, under the lock.
 struct TaskWindowsWatch::Known {
     QHash<WId, WindowFacts> facts;
     QVector<WId> order; // the client list's
-    QHash<WId, unsigned> changedParts;
     WId active = 0;
     Desktops desktops;
     QElapsedTimer lastRead;
+
+    std::mutex lock;
+    QHash<WId, unsigned> changedParts;
+    bool listChanged = true, activeChanged = true, desktopsChanged = true;
+    bool readPending = false;
+
+    xcb_connection_t* hearing = nullptr; // the watch's own connection
+    xcb_ewmh_connection_t* ewmh = nullptr; // the program's, for its atoms
+    xcb_window_t root = XCB_NONE;
+    xcb_window_t stopWindow = XCB_NONE;  // told to stop the thread
+    std::thread thread;
 };
 
 TaskWindows ListTaskWindows()
@@ -103,12 +113,24 @@ TaskWindowsWatch::TaskWindowsWatch(QObject* parent)
     : QObject(parent)
     , m_known(std::make_unique<Known>())
 {
-    if (xcb_connection_t* c = Connection()) {
+    xcb_ewmh_connection_t* ewmh = Ewmh();
+    if (Connection()) {
+        // The user's keys and buttons, for the time of a raise, come on the program's own.
         QCoreApplication::instance()->installNativeEventFilter(this);
-        hearPropertyChanges(c, {RootWindow()});
-        xcb_flush(c);
+        xcb_connection_t* hearing = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
+        if (ewmh && hearing && !xcb_connection_has_error(hearing)) {
+            m_known->hearing = hearing;
+            m_known->stopWindow = xcb_generate_id(hearing);
+            xcb_create_window(hearing, 0, m_known->stopWindow, RootWindow(), -1, -1, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+            hearPropertyChanges(hearing, {RootWindow()});
+            m_known->ewmh = ewmh;
+            m_known->root = RootWindow();
+            m_known->thread = std::thread([this] { hear(); });
+        } else if (hearing) {
+            xcb_disconnect(hearing);
+        }
     }
-    m_listChanged = m_activeChanged = m_desktopsChanged = true;
     readChanges();
 }
 
@@ -116,6 +138,91 @@ TaskWindowsWatch::~TaskWindowsWatch()
 {
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (Known& k = *m_known; k.hearing) {
+        // The thread waits for events: one sent to its own window ends it.
+        xcb_client_message_event_t stop = {};
+        stop.response_type = XCB_CLIENT_MESSAGE;
+        stop.format = 32;
+        stop.window = k.stopWindow;
+        stop.type = XCB_ATOM_NONE;
+        xcb_send_event(k.hearing, 0, k.stopWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&stop));
+        xcb_flush(k.hearing);
+        if (k.thread.joinable())
+            k.thread.join();
+        xcb_disconnect(k.hearing);
+    }
+}
+
+void TaskWindowsWatch::hear()
+{
+    Known& k = *m_known;
+    const xcb_ewmh_connection_t* ewmh = k.ewmh;
+    const xcb_window_t root = k.root;
+    // Notes one event; true for the one that ends the thread. `burst`: a read was still
+    // pending, so changes come faster than they are read.
+    const auto note = [&](xcb_generic_event_t* event, bool* burst) {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CLIENT_MESSAGE && reinterpret_cast<xcb_client_message_event_t*>(event)->window == k.stopWindow)
+            return true;
+        if (type != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        std::unique_lock<std::mutex> held(k.lock);
+        bool heard = false;
+        if (change->window == root) {
+            if (change->atom == ewmh->_NET_CLIENT_LIST)
+                heard = k.listChanged = true;
+            else if (change->atom == ewmh->_NET_ACTIVE_WINDOW)
+                heard = k.activeChanged = true;
+            else if (change->atom == ewmh->_NET_NUMBER_OF_DESKTOPS || change->atom == ewmh->_NET_CURRENT_DESKTOP)
+                heard = k.desktopsChanged = true;
+        } else {
+            unsigned part = 0;
+            if (change->atom == ewmh->_NET_WM_NAME || change->atom == XCB_ATOM_WM_NAME)
+                part = TitlePart;
+            else if (change->atom == ewmh->_NET_WM_STATE)
+                part = StatePart;
+            else if (change->atom == ewmh->_NET_WM_WINDOW_TYPE)
+                part = TypePart;
+            else if (change->atom == ewmh->_NET_WM_DESKTOP)
+                part = DesktopPart;
+            if (part) {
+                k.changedParts[WId(change->window)] |= part;
+                heard = true;
+            }
+        }
+        if (!heard)
+            return false;
+        if (k.readPending) {
+            *burst = true;
+            return false;
+        }
+        // A burst of changes (a window mapped sets several properties) is read once; changes
+        // closer together than the spacing are read together.
+        k.readPending = true;
+        held.unlock();
+        QMetaObject::invokeMethod(this, [this] {
+            const qint64 since = m_known->lastRead.isValid() ? m_known->lastRead.elapsed() : kReadSpacingMs;
+            QTimer::singleShot(int(qMax<qint64>(0, kReadSpacingMs - since)), this, &TaskWindowsWatch::readChanges);
+        }, Qt::QueuedConnection);
+        return false;
+    };
+    while (xcb_generic_event_t* event = xcb_wait_for_event(k.hearing)) {
+        bool burst = false;
+        bool stop = note(event, &burst);
+        std::free(event);
+        // In a burst the thread waits out the spacing before it looks again: what changes
+        // meanwhile queues at the connection and is noted at once, one waking for many.
+        if (burst && !stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kReadSpacingMs));
+            while (!stop && (event = xcb_poll_for_event(k.hearing))) {
+                stop = note(event, &burst);
+                std::free(event);
+            }
+        }
+        if (stop)
+            return;
+    }
 }
 
 bool TaskWindowsWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -129,55 +236,32 @@ bool TaskWindowsWatch::nativeEventFilter(const QByteArray& eventType, void* mess
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE:
         lastUserTime = reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
-        return false;
-    case XCB_PROPERTY_NOTIFY:
         break;
     default:
-        return false;
-    }
-    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-    xcb_ewmh_connection_t* ewmh = Ewmh();
-    if (!ewmh)
-        return false;
-    bool heard = false;
-    if (change->window == RootWindow()) {
-        if (change->atom == ewmh->_NET_CLIENT_LIST)
-            heard = m_listChanged = true;
-        else if (change->atom == ewmh->_NET_ACTIVE_WINDOW)
-            heard = m_activeChanged = true;
-        else if (change->atom == ewmh->_NET_NUMBER_OF_DESKTOPS || change->atom == ewmh->_NET_CURRENT_DESKTOP)
-            heard = m_desktopsChanged = true;
-    } else if (m_known->facts.contains(WId(change->window))) {
-        unsigned part = 0;
-        if (change->atom == ewmh->_NET_WM_NAME || change->atom == XCB_ATOM_WM_NAME)
-            part = TitlePart;
-        else if (change->atom == ewmh->_NET_WM_STATE)
-            part = StatePart;
-        else if (change->atom == ewmh->_NET_WM_WINDOW_TYPE)
-            part = TypePart;
-        else if (change->atom == ewmh->_NET_WM_DESKTOP)
-            part = DesktopPart;
-        if (part) {
-            m_known->changedParts[WId(change->window)] |= part;
-            heard = true;
-        }
-    }
-    // A burst of changes (a window mapped sets several properties) is read once.
-    if (heard && !m_readPending) {
-        m_readPending = true;
-        const qint64 since = m_known->lastRead.isValid() ? m_known->lastRead.elapsed() : kReadSpacingMs;
-        QTimer::singleShot(int(qMax<qint64>(0, kReadSpacingMs - since)), this, &TaskWindowsWatch::readChanges);
+        break;
     }
     return false;
 }
 
 void TaskWindowsWatch::readChanges()
 {
-    m_readPending = false;
     m_known->lastRead.start();
+    QHash<WId, unsigned> changedParts;
+    bool listChanged, active, desktops;
+    {
+        std::lock_guard<std::mutex> held(m_known->lock);
+        m_known->readPending = false;
+        changedParts.swap(m_known->changedParts);
+        listChanged = std::exchange(m_known->listChanged, false);
+        active = std::exchange(m_known->activeChanged, false);
+        desktops = std::exchange(m_known->desktopsChanged, false);
+    }
     xcb_ewmh_connection_t* ewmh = withWindowManager();
     if (!ewmh) {
-        *m_known = Known();
+        m_known->facts.clear();
+        m_known->order.clear();
+        m_known->active = 0;
+        m_known->desktops = Desktops();
         if (m_current == TaskWindows())
             return;
         m_current = TaskWindows();
@@ -187,8 +271,6 @@ void TaskWindowsWatch::readChanges()
     xcb_connection_t* c = ewmh->connection;
     // Every request of this turn goes out before any reply is waited for.
     xcb_get_property_cookie_t activeCookie{}, countCookie{}, currentCookie{};
-    const bool active = std::exchange(m_activeChanged, false);
-    const bool desktops = std::exchange(m_desktopsChanged, false);
     if (active)
         activeCookie = xcb_ewmh_get_active_window(ewmh, 0);
     if (desktops) {
@@ -198,7 +280,7 @@ void TaskWindowsWatch::readChanges()
     // The windows that came are heard before they are read, listed or not: a window may ask
     // to be listed later. Windows gone are forgotten.
     QVector<xcb_window_t> came;
-    if (std::exchange(m_listChanged, false)) {
+    if (listChanged) {
         QVector<xcb_window_t> clients;
         ReadClientList(ewmh, false, &clients);
         QHash<WId, WindowFacts> kept;
@@ -217,19 +299,19 @@ void TaskWindowsWatch::readChanges()
             }
         }
         m_known->facts = std::move(kept);
-        hearPropertyChanges(c, came);
+        if (m_known->hearing)
+            hearPropertyChanges(m_known->hearing, came);
     }
     std::vector<std::pair<WId, WindowRead>> reads;
-    reads.reserve(size_t(came.size() + m_known->changedParts.size()));
+    reads.reserve(size_t(came.size() + changedParts.size()));
     for (xcb_window_t w : came) {
-        m_known->changedParts.remove(WId(w));
+        changedParts.remove(WId(w));
         reads.emplace_back(WId(w), WindowRead(ewmh, w, AllParts));
     }
-    for (auto it = m_known->changedParts.cbegin(); it != m_known->changedParts.cend(); ++it) {
+    for (auto it = changedParts.cbegin(); it != changedParts.cend(); ++it) {
         if (m_known->facts.contains(it.key()))
             reads.emplace_back(it.key(), WindowRead(ewmh, xcb_window_t(it.key()), it.value()));
     }
-    m_known->changedParts.clear();
     if (active) {
         xcb_window_t window = XCB_NONE;
         m_known->active = xcb_ewmh_get_active_window_reply(ewmh, activeCookie, &window, nullptr) ? WId(window) : 0;

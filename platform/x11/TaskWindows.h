@@ -67,12 +67,10 @@ private:
     struct Known;
     std::unique_ptr<Known> m_known;
     TaskWindows m_current;
-    bool m_readPending = false;
-    bool m_listChanged = false;
-    bool m_activeChanged = false;
-    bool m_desktopsChanged = false;
 
     void readChanges();
+    // The hearing thread's loop, on the watch's own connection.
+    void hear();
 };
 
 } // namespace os2
