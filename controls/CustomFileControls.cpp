@@ -4,6 +4,7 @@
 #include "controls/PathTokens.h"
 
 #include "platform/os/DirSearch.h"
+#include "platform/os/DriveTable.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/MountWatcher.h"
@@ -332,7 +333,11 @@ void TCustomDriveComboBox::addMissingDrives()
         int at = 0;
         while (at < count() && upperAZ(firstChar(itemText(at))) < letter)
             ++at;
-        insertItem(at, QString(letter) + QLatin1Char(':'));
+        // A drive the desktop mounted shows its label from the first: the table has it, with
+        // nothing read (a fixed drive's is read when it is chosen).
+        const os2::Drive* drive = os2::DriveTable::current().find(letter);
+        const QString line = QString(letter) + QLatin1Char(':');
+        insertItem(at, drive && drive->added && !drive->label.isEmpty() ? line + QStringLiteral(" [") + os2::ShownName(drive->label) + u']' : line);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "desktop/DesktopFiles.h"
 #include "desktop/QuickNotesFile.h"
 
+#include "platform/os/FileStamp.h"
 #include "platform/pm/Mouse.h"
 #include "platform/pm/SysColors.h"
 
@@ -15,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+
+#include <algorithm>
 
 namespace wex {
 
@@ -176,6 +179,10 @@ os2::APIRET TMainForm::SaveQuickNotes(QString* beside)
     // A panel not made yet is hidden.
     const QStringList lines = textLines(notesText());
     const bool shown = pnlNotes && !pnlNotes->isHidden();
+    // No notes and no panel to show: no file is made for them (one that is there is kept up).
+    const bool nothing = !shown && std::all_of(lines.begin(), lines.end(), [](const QString& l) { return l.isEmpty(); });
+    if (nothing && !os2::StampOfPath(QuickNotesPath(m_programFolder)).exists)
+        return os2::NO_ERROR;
     return m_notesFiled.Write(QuickNotesPath(m_programFolder), QuickNotesBytes(lines, shown, m_notesEncoding),
                               QuickNotesFileLines(lines, shown), beside);
 }

@@ -391,6 +391,7 @@ public:
     void DirsOnItemFocus(int Index);
     void DirsOnItemSelect(int Index);
     void DrivesOnChange();
+    void DrivesOnItemSelect(int Index);
 
     // --- bookmarks (MainFormBookmarks.cpp) --------------------------------------------------
     void LoadBookmarksMenu();
@@ -690,6 +691,7 @@ private:
     // File systems were mounted or unmounted: a folder shown on a drive that went gives way
     // to the nearest folder that still exists, with a note.
     void MountedDrivesChanged(const QVector<os2::Drive>& gone);
+    void FollowMountedDrives(const QVector<os2::Drive>& gone);
 
     // File jobs (MainFormJobs.cpp).
     struct PendingJob {

@@ -493,6 +493,7 @@ void TMainForm::BuildInfoPanel()
     connect(Dirs, &qor::TListBox::OnItemFocus, this, &TMainForm::DirsOnItemFocus);
     connect(Dirs, &qor::TListBox::OnItemSelect, this, &TMainForm::DirsOnItemSelect);
     connect(Drives, &qor::TCustomDriveComboBox::OnChange, this, &TMainForm::DrivesOnChange);
+    connect(Drives, &qor::TCustomDriveComboBox::OnItemSelect, this, &TMainForm::DrivesOnItemSelect);
 }
 
 qor::TListBox* TMainForm::CaseList()

@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace brenvik {
 
 namespace {
@@ -46,8 +48,10 @@ void TMainForm::MountedDrivesChanged(const QVector<os2::Drive>& gone)
 {
     const QChar shown = CurrentFolder.isEmpty() ? QChar() : CurrentFolder.at(0).toUpper();
     const auto went = std::find_if(gone.begin(), gone.end(), [&](const os2::Drive& d) { return d.letter == shown; });
-    if (went == gone.end())
+    if (went == gone.end()) {
+        FollowMountedDrives(gone);
         return;
+    }
     // The mount point's folder and those above it are where the drive's files were.
     QString folder;
     for (QString host = went->root; folder.isEmpty() && host != u"/";) {
@@ -60,6 +64,25 @@ void TMainForm::MountedDrivesChanged(const QVector<os2::Drive>& gone)
     LeaveGoneFolder(CompleteFolder(folder));
     ToolBar1->SetPanelText(0, qor::Translate(QStringLiteral("statusDriveGone"), QStringLiteral("Диск %1: отключён; показана ближайшая оставшаяся папка."))
                                   .arg(went->letter));
+}
+
+void TMainForm::FollowMountedDrives(const QVector<os2::Drive>& gone)
+{
+    // The drives folder shown lists the drives in force: one that came gets its shortcut.
+    const QString below = qor::ReadConfigValue(QStringLiteral("general.cfg"), QStringLiteral("userdrives"));
+    if (!below.isEmpty() && CurrentFolder.compare(qor::HomeFolder() + below + u'\\', Qt::CaseInsensitive) == 0) {
+        GoToDrivesFolder();
+        return;
+    }
+    // The tree shows no folder of a drive that went, nor a mount point's folder as it was.
+    const QChar tree = Dirs->GetDrive().toUpper();
+    const bool treeWent = std::any_of(gone.begin(), gone.end(), [&](const os2::Drive& d) { return d.letter == tree; });
+    if (treeWent && !CurrentFolder.isEmpty()) {
+        Drives->SetDrive(CurrentFolder.at(0));
+        Dirs->SetDirectory(CurrentFolder);
+    } else {
+        Dirs->ReadDirectoryNames();
+    }
 }
 
 void TMainForm::LeaveGoneFolder(const QString& to)
@@ -169,5 +192,19 @@ void TMainForm::DirsOnItemSelect(int)
 }
 
 void TMainForm::DrivesOnChange() {}
+
+void TMainForm::DrivesOnItemSelect(int Index)
+{
+    // A drive chosen in the box is listed from its root, as a step forward.
+    const QString line = Drives->itemText(Index);
+    if (line.isEmpty())
+        return;
+    const QString root = QString(line.at(0).toUpper()) + QStringLiteral(":\\");
+    if (CurrentFolder.compare(root, Qt::CaseInsensitive) == 0)
+        return;
+    BackHistory[1] = BackHistory[0];
+    BackHistory[0] = CurrentFolder;
+    GoTo(root);
+}
 
 } // namespace brenvik

@@ -13,10 +13,14 @@
 #include "platform/pm/FocusCues.h"
 #include "platform/pm/Geometry.h"
 #include "platform/pm/MessageBox.h"
+#include "settings/Translate.h"
 
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QToolButton>
+
+#include <cstdio>
 
 namespace tolvane {
 
@@ -135,6 +139,20 @@ void TMMenu::keyPressEvent(QKeyEvent* event)
         return;
     }
     pm::TForm::keyPressEvent(event);
+}
+
+void TellPanelKeyTaken(QWidget* bar)
+{
+    const QString text = qor::Translate("qpKeyTaken", "Alt+F1 is held by another program, the window manager perhaps: "
+                                                      "it does not bring the keyboard to the panel. Free the key, then "
+                                                      "start the panel again.");
+    std::fprintf(stderr, "tolvane: %s\n", text.toLocal8Bit().constData());
+    auto* notice = new QMessageBox(QMessageBox::Information, qor::Translate("qpKeyTakenCaption", "Panel key"), text,
+                                   QMessageBox::Ok, bar);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setModal(false);
+    notice->setAccessibleName(notice->windowTitle());
+    notice->show();
 }
 
 void TMMenu::FocusFirstButton()

@@ -282,4 +282,8 @@ private:
     std::unique_ptr<os2::TaskWindowsWatch> m_taskWindows;
 };
 
+// Tells the user, in a box that waits for nobody, that the session's key for the panel
+// (Alt+F1) is held by another program and does not reach the bar.
+void TellPanelKeyTaken(QWidget* bar);
+
 } // namespace tolvane

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
+#include <utility>
+
 namespace tolvane {
 
 QVector<WindowButtonState> WindowButtonStates(const os2::TaskWindows& windows)
@@ -44,8 +46,9 @@ void TWindowButtons::ShowWindows(const os2::TaskWindows& windows)
     const QVector<WindowButtonState> states = WindowButtonStates(windows);
     if (states == m_states)
         return;
-    m_states = states;
-    // The buttons are kept and relabelled, so that the one with the focus keeps it.
+    // The buttons are kept and relabelled, so that the one with the focus keeps it; only
+    // those whose window changed are touched (a window retitling fast changes one).
+    const QVector<WindowButtonState> before = std::exchange(m_states, states);
     while (m_buttons.size() > m_states.size())
         delete m_buttons.takeLast();
     while (m_buttons.size() < m_states.size()) {
@@ -64,10 +67,15 @@ void TWindowButtons::ShowWindows(const os2::TaskWindows& windows)
     for (int i = 0; i < m_states.size(); ++i) {
         QToolButton* button = m_buttons[i];
         const WindowButtonState& state = m_states[i];
-        button->setText(button->fontMetrics().elidedText(state.caption, Qt::ElideRight, 170));
-        button->setToolTip(state.caption);
-        button->setAccessibleName(state.minimized ? qor::Translate("qpMinimizedWindow", "%1 (minimised)").arg(state.caption)
-                                                  : state.caption);
+        const bool had = i < before.size();
+        if (!had || before[i].caption != state.caption) {
+            button->setText(button->fontMetrics().elidedText(state.caption, Qt::ElideRight, 170));
+            button->setToolTip(state.caption);
+        }
+        if (!had || before[i].caption != state.caption || before[i].minimized != state.minimized)
+            button->setAccessibleName(state.minimized
+                                          ? qor::Translate("qpMinimizedWindow", "%1 (minimised)").arg(state.caption)
+                                          : state.caption);
         button->setChecked(state.pressed);
     }
 }

@@ -33,6 +33,10 @@ int main(int argc, char** argv)
         MainForm.ActivateByKey();
         os2::x11::TakeKeyboardFocus(MainForm.windowHandle(), time);
     });
+    // A window manager that binds the key itself keeps it: the user is told, not left with a
+    // key that does nothing.
+    if (panelKey.Taken())
+        tolvane::TellPanelKeyTaken(&MainForm);
     // A save that failed as the program ended was logged; the status tells it too.
     return qor::ExitStatusAfterSaves(app.exec());
 }

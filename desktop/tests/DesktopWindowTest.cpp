@@ -475,6 +475,40 @@ TEST_F(Desktop, TheCloseSavesOnlyWhenLoggedOn)
     EXPECT_EQ(file("qor/root/Home/quicknotes.txt"), "buy milk\r\n");
 }
 
+// No notes make no file at the close; notes, the shown panel or a file there already do.
+TEST_F(Desktop, NoNotesLeaveNoFile)
+{
+    struct Case {
+        const char* name;
+        const char* before; // the file at the start; nullptr: none
+        const char* typed;
+        bool panelShown;
+        const char* after;  // nullptr: no file
+    };
+    const Case cases[] = {
+        {"none typed, none there", nullptr, "", false, nullptr},
+        {"empty lines only", nullptr, "\n\n", false, nullptr},
+        {"a note typed", nullptr, "milk", false, "milk\r\n"},
+        {"the panel shown, no note", nullptr, "", true, ";-)\r\n"},
+        {"the notes cleared in a file there", "old\r\n", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(drive.host(QStringLiteral("qor/root/Home/quicknotes.txt")));
+        if (c.before)
+            drive.write(QStringLiteral("qor/root/Home/quicknotes.txt"), c.before);
+        TMainForm& f = start();
+        f.memoNotes->setPlainText(QString::fromUtf8(c.typed));
+        f.pnlNotes->setVisible(c.panelShown);
+        EXPECT_TRUE(f.close());
+        if (c.after)
+            EXPECT_EQ(file("qor/root/Home/quicknotes.txt"), QByteArray(c.after));
+        else
+            EXPECT_FALSE(drive.exists(QStringLiteral("qor/root/Home/quicknotes.txt")));
+        form.reset();
+    }
+}
+
 // What cannot be read at start is not written over at the close.
 TEST_F(Desktop, FilesThatCouldNotBeReadAreKept)
 {

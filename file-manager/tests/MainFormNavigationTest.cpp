@@ -3,6 +3,7 @@
 
 #include "controls/CustomFileControls.h"
 #include "controls/XplorBtn.h"
+#include "file-manager/FolderListing.h"
 #include "file-manager/ListingRules.h"
 #include "file-manager/StatusBar.h"
 #include "platform/os/Paths.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace brenvik;
@@ -364,10 +366,19 @@ TEST(MountedDrives, ComeToTheDriveBoxAndGo)
         GTEST_SKIP() << stick.unavailable().toStdString();
     ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return lines().size() == 3; })) << lines().join(u' ').toStdString();
     EXPECT_EQ(lines(), (QStringList{"C:", "D:", "Z:"}));
+    // Mounted while the window runs, it shows its label before it is chosen.
+    EXPECT_EQ(f.Drives->itemText(1), QStringLiteral("D: [stick]"));
 
-    ChooseInTree(f, QStringLiteral("D:\\"));
-    f.Drives->SetDrive(u'D');
+    // Chosen in the drive box, it is listed from its root, a step forward.
+    const QString before = f.CurrentFolder;
+    QFile onStick(media.stick() + QStringLiteral("/on-the-stick.txt"));
+    ASSERT_TRUE(onStick.open(QIODevice::WriteOnly));
+    onStick.close();
+    f.Drives->setCurrentIndex(1);
+    emit f.Drives->activated(1);
     ASSERT_EQ(f.CurrentFolder, QStringLiteral("D:\\"));
+    EXPECT_EQ(f.BackHistory[0], before);
+    EXPECT_EQ(w.texts(), QStringList{QStringLiteral("on-the-stick.txt")});
     EXPECT_EQ(f.Drives->currentText(), QStringLiteral("D: [stick]"));
     EXPECT_EQ(f.ToolBar1->PanelText(3), FreeSpaceText(4096, 4096));
 
@@ -376,6 +387,66 @@ TEST(MountedDrives, ComeToTheDriveBoxAndGo)
     EXPECT_EQ(f.CurrentFolder, os2::FromHostPath(media.dir.path()) + u'\\');
     EXPECT_EQ(f.Drives->Drive(), u'Z');
     EXPECT_TRUE(f.ToolBar1->PanelText(0).contains(QStringLiteral("D:"))) << f.ToolBar1->PanelText(0).toStdString();
+}
+
+// The drives folder shown lists a drive mounted meanwhile; the folder tree that shows the
+// media folder follows a mount point that went with its drive; the root file system's drive
+// shows its true free space.
+TEST(MountedDrives, TheDrivesFolderAndTheTreeFollowTheMounts)
+{
+    CommandDrive drive;
+    MediaFolder media;
+    ASSERT_TRUE(media.made);
+    CommandWindow w;
+    TMainForm& f = *w;
+    f.mGotoDisks->trigger();
+    ASSERT_EQ(f.CurrentFolder, QStringLiteral("C:\\qor\\root\\Drives\\"));
+    const auto listsDriveD = [&] { return w.texts().filter(QRegularExpression(QStringLiteral(" D$"))).size() == 1; };
+    EXPECT_FALSE(listsDriveD()) << w.texts().join(u' ').toStdString();
+    const auto treeLines = [&] {
+        QStringList out;
+        for (int i = 0; i < f.Dirs->count(); ++i)
+            out << f.Dirs->item(i)->text();
+        return out;
+    };
+    {
+        qor::testing::TmpfsMount stick(media.stick(), 4);
+        if (!stick.unavailable().isEmpty())
+            GTEST_SKIP() << stick.unavailable().toStdString();
+        EXPECT_TRUE(qor::testing::RunEventsUntil(listsDriveD)) << w.texts().join(u' ').toStdString();
+
+        // The list elsewhere, the tree on the media folder, which shows the mount point.
+        f.edPath->setText(QStringLiteral("C:\\"));
+        f.bGoOnClick();
+        f.Dirs->SetDirectory(os2::FromHostPath(media.dir.path()));
+        ASSERT_TRUE(treeLines().contains(QStringLiteral("stick"))) << treeLines().join(u' ').toStdString();
+        // Unmounted, and its mount point taken away, as automounters do.
+        ASSERT_TRUE(stick.unmount());
+        ASSERT_TRUE(QDir().rmdir(media.stick()));
+        EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return !treeLines().contains(QStringLiteral("stick")); }))
+            << treeLines().join(u' ').toStdString();
+    }
+    {
+        ASSERT_TRUE(QDir().mkdir(media.stick()));
+        qor::testing::TmpfsMount stick(media.stick(), 4);
+        ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return f.Drives->count() == 3; }));
+        // The next drive's step moves the tree alone; the drive then goes.
+        f.Drives->SetDrive(u'D');
+        ASSERT_EQ(f.Dirs->GetDrive().toUpper(), u'D');
+        ASSERT_EQ(f.CurrentFolder, QStringLiteral("C:\\"));
+        ASSERT_TRUE(stick.unmount());
+        EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return f.Dirs->GetDrive().toUpper() == u'C'; }))
+            << f.Dirs->Directory().toStdString();
+    }
+
+    // The root file system's drive: its own free space, not the marks of a drive unread.
+    f.edPath->setText(QStringLiteral("Z:\\"));
+    f.bGoOnClick();
+    ASSERT_EQ(f.CurrentFolder, QStringLiteral("Z:\\"));
+    const TDriveSpace root = DriveSpace(26);
+    EXPECT_GT(root.SizeKB, 0);
+    EXPECT_GE(root.FreeKB, 0);
+    EXPECT_FALSE(f.ToolBar1->PanelText(3).contains(u'-')) << f.ToolBar1->PanelText(3).toStdString();
 }
 
 // A drive unmounted under the window is one going, whichever tells it first, the shown

@@ -8,7 +8,10 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using qor::testing::PrivateXServer;
 using qor::testing::StopProcess;
@@ -137,3 +140,91 @@ TEST_F(PanelX11, AMinimisedWindowComesBackFromItsButtonByKeys)
     })) << x.Property(QString(), QStringLiteral("_NET_ACTIVE_WINDOW")).toStdString() << "; " << run.Report();
     StopProcess(other);
 }
+
+namespace {
+
+// The session's window managers with two desktops: each case starts a server of its own.
+class PanelDesktopsX11 : public ::testing::TestWithParam<PrivateXServer::WindowManager> {
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<PrivateXServer>(GetParam(), QStringLiteral("1024x768x24"), 2);
+        QOR_SKIP_WITHOUT_X_SERVER(*server);
+        for (const char* tool : {"xprop", "xwininfo", "xdotool", "xmessage"}) {
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        }
+    }
+    void TearDown() override
+    {
+        second.Stop();
+        run.Stop();
+        server.reset();
+    }
+
+    std::unique_ptr<PrivateXServer> server;
+    TolvaneUnderX run;
+    TolvaneUnderX second;
+};
+
+std::string managerName(const ::testing::TestParamInfo<PrivateXServer::WindowManager>& info)
+{
+    return info.param == PrivateXServer::WindowManager::Openbox ? "openbox" : "jwm";
+}
+
+} // namespace
+
+// A window on the other desktop comes back from its button, reached by the session's key:
+// its desktop becomes the current one and the window the active one (a window manager only
+// marks a window elsewhere as wanting attention when asked to activate it there).
+TEST_P(PanelDesktopsX11, AWindowOnTheOtherDesktopComesBackFromItsButton)
+{
+    const PrivateXServer& x = *server;
+    QString failure;
+    const QString bar = run.Start(x, &failure);
+    ASSERT_FALSE(bar.isEmpty()) << failure.toStdString();
+
+    QProcess other;
+    const QString window = ActivateAnotherWindow(x, other);
+    ASSERT_FALSE(window.isEmpty());
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("set_desktop_for_window"), window, QStringLiteral("1")});
+    ASSERT_TRUE(x.WaitForProperty(window, QStringLiteral("_NET_WM_DESKTOP"), QStringLiteral(" = 1")));
+    ASSERT_TRUE(x.WaitForProperty(QString(), QStringLiteral("_NET_CURRENT_DESKTOP"), QStringLiteral(" = 0")));
+
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F1")});
+    ASSERT_TRUE(WaitForFocus(x, bar)) << run.Report();
+    x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return")});
+    EXPECT_TRUE(x.WaitForProperty(QString(), QStringLiteral("_NET_CURRENT_DESKTOP"), QStringLiteral(" = 1")));
+    // xdotool names windows in decimal, xprop in hexadecimal.
+    const QString active = QStringLiteral(" 0x%1").arg(window.toULongLong(), 0, 16);
+    EXPECT_TRUE(WaitUntil([&] { return x.Property(QString(), QStringLiteral("_NET_ACTIVE_WINDOW")).endsWith(active); }))
+        << x.Property(QString(), QStringLiteral("_NET_ACTIVE_WINDOW")).toStdString() << "; "
+        << x.Property(window, QStringLiteral("_NET_WM_STATE")).toStdString() << "; " << run.Report();
+    StopProcess(other);
+}
+
+// The session's key held by another program (here a panel started first): the panel says so
+// in a box of its own, and goes on.
+TEST_P(PanelDesktopsX11, APanelWhoseKeyIsTakenSaysSo)
+{
+    const PrivateXServer& x = *server;
+    QString failure;
+    ASSERT_FALSE(run.Start(x, &failure).isEmpty()) << failure.toStdString();
+    ASSERT_FALSE(second.Start(x, &failure).isEmpty()) << failure.toStdString();
+    const QString notice = x.WaitForWindow(QStringLiteral("^Panel key$"));
+    EXPECT_FALSE(notice.isEmpty()) << "the second panel did not say that its key is taken; " << second.Report();
+    // Only the second says so: the first holds the key.
+    EXPECT_EQ(x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--name"), QStringLiteral("^Panel key$")})
+                  .split(u'\n', Qt::SkipEmptyParts)
+                  .size(),
+              1);
+    EXPECT_EQ(x.RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), notice}).toLongLong(),
+              second.panel.processId());
+    EXPECT_EQ(second.panel.state(), QProcess::Running) << second.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionWindowManagers, PanelDesktopsX11,
+                         ::testing::Values(PrivateXServer::WindowManager::JwmClickFocus,
+                                           PrivateXServer::WindowManager::Openbox),
+                         managerName);

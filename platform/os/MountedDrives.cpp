@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -19,13 +20,22 @@ namespace {
 // A mount table larger than this is not a desktop's: what is past it is left unread.
 constexpr qint64 MountInfoLimit = 8 << 20;
 
+// The user's name as automounters name the user's media folder: USER or LOGNAME, which a
+// login sets, else the password database's name for the effective user (a session started
+// as a service, by `env -i` or by some display managers has neither).
 QString userName()
 {
-    const char* user = getenv("USER");
-    if (user && *user)
-        return HostNameFromBytes(user);
-    const char* logName = getenv("LOGNAME");
-    return logName ? HostNameFromBytes(logName) : QString();
+    for (const char* variable : {"USER", "LOGNAME"}) {
+        const char* value = getenv(variable);
+        if (value && *value)
+            return HostNameFromBytes(value);
+    }
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name && *found->pw_name)
+        return HostNameFromBytes(found->pw_name);
+    return QString();
 }
 
 bool isInside(const QString& path, const QString& root)

@@ -29,15 +29,16 @@ void StopProcess(QProcess& process)
     }
 }
 
-PrivateXServer::PrivateXServer(WindowManager windowManager, const QString& screen)
+PrivateXServer::PrivateXServer(WindowManager windowManager, const QString& screen, int desktops)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) {
         m_skipReason = QStringLiteral("Xvfb is not installed");
         return;
     }
-    if (windowManager != WindowManager::None && QStandardPaths::findExecutable(QStringLiteral("jwm")).isEmpty()) {
-        m_skipReason = QStringLiteral("jwm is not installed");
+    const QString manager = windowManager == WindowManager::Openbox ? QStringLiteral("openbox") : QStringLiteral("jwm");
+    if (windowManager != WindowManager::None && QStandardPaths::findExecutable(manager).isEmpty()) {
+        m_skipReason = manager + QStringLiteral(" is not installed");
         return;
     }
     if (!m_home.isValid()) {
@@ -66,7 +67,7 @@ PrivateXServer::PrivateXServer(WindowManager windowManager, const QString& scree
     m_env.insert(QStringLiteral("HOME"), m_home.path());
     m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
     if (windowManager != WindowManager::None)
-        startWindowManager(windowManager);
+        startWindowManager(windowManager, desktops);
 }
 
 PrivateXServer::~PrivateXServer()
@@ -75,29 +76,44 @@ PrivateXServer::~PrivateXServer()
     StopProcess(m_server);
 }
 
-void PrivateXServer::startWindowManager(WindowManager windowManager)
+void PrivateXServer::startWindowManager(WindowManager windowManager, int desktops)
 {
-    const QString rc = m_home.filePath(QStringLiteral("jwmrc"));
+    const bool openbox = windowManager == WindowManager::Openbox;
+    const QString name = openbox ? QStringLiteral("openbox") : QStringLiteral("jwm");
+    const QString rc = m_home.filePath(openbox ? QStringLiteral("rc.xml") : QStringLiteral("jwmrc"));
+    const QByteArray count = QByteArray::number(qMax(1, desktops));
+    QByteArray settings;
+    if (openbox) {
+        // Click focus as in the session; a click on a window focuses and raises it.
+        settings = "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                   "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
+                   "  <desktops><number>" + count + "</number></desktops>\n"
+                   "  <mouse><context name=\"Client\"><mousebind button=\"Left\" action=\"Press\">"
+                   "<action name=\"Focus\"/><action name=\"Raise\"/></mousebind></context></mouse>\n"
+                   "</openbox_config>\n";
+    } else {
+        const QByteArray focus =
+            windowManager == WindowManager::JwmClickFocus ? "  <FocusModel>click</FocusModel>\n" : QByteArray();
+        settings = "<?xml version=\"1.0\"?>\n<JWM>\n  <Desktops width=\"" + count + "\" height=\"1\"/>\n" + focus + "</JWM>\n";
+    }
     QFile f(rc);
-    const QByteArray focus =
-        windowManager == WindowManager::JwmClickFocus ? "  <FocusModel>click</FocusModel>\n" : QByteArray();
-    if (!f.open(QIODevice::WriteOnly)
-        || f.write("<?xml version=\"1.0\"?>\n<JWM>\n  <Desktops width=\"1\" height=\"1\"/>\n" + focus + "</JWM>\n") < 0) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(settings) < 0) {
         m_error = QStringLiteral("the window manager's settings could not be written");
         return;
     }
     f.close();
     m_windowManager.setProcessEnvironment(m_env);
-    m_windowManager.start(QStandardPaths::findExecutable(QStringLiteral("jwm")), {QStringLiteral("-f"), rc});
+    m_windowManager.start(QStandardPaths::findExecutable(name),
+                          {openbox ? QStringLiteral("--config-file") : QStringLiteral("-f"), rc});
     if (!m_windowManager.waitForStarted(kWaitLimitMs)) {
-        m_error = QStringLiteral("jwm could not be started");
+        m_error = name + QStringLiteral(" could not be started");
         return;
     }
     // Windows shown from now on are managed from their start: the window manager has said
     // that it runs (probes without xprop check that themselves).
     if (!QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty()
         && !WaitUntil([&] { return Property(QString(), QStringLiteral("_NET_SUPPORTING_WM_CHECK")).contains(u'#'); }))
-        m_error = QStringLiteral("jwm did not say that it runs (_NET_SUPPORTING_WM_CHECK) within %1 s")
+        m_error = name + QStringLiteral(" did not say that it runs (_NET_SUPPORTING_WM_CHECK) within %1 s")
                       .arg(kWaitLimitMs / 1000);
 }
 

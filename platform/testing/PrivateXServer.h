@@ -1,6 +1,6 @@
 #pragma once
 // A private X server for tests of real windows: Xvfb on a display it picks itself (never a
-// fixed number), and on request the small window manager jwm. Tests skip with `SkipReason`
+// fixed number), and on request a window manager, jwm or openbox. Tests skip with `SkipReason`
 // when either is missing. Probe programs run against it and report one "PASS name" or
 // "FAIL name: detail" line per check (ProbeChecks.h). Every wait polls the state it asks for,
 // up to the limit of Waiting.h.
@@ -28,11 +28,12 @@ class PrivateXServer {
 public:
     // jwm focuses the window under the pointer by default; JwmClickFocus focuses only what is
     // clicked or activated, as in the suite's session (a dock the pointer rests on is never
-    // the active window there).
-    enum class WindowManager { None, Jwm, JwmClickFocus };
-    // Starts Xvfb with one screen of that geometry, and jwm (minimal settings) on request.
+    // the active window there). Openbox focuses what is clicked or activated too.
+    enum class WindowManager { None, Jwm, JwmClickFocus, Openbox };
+    // Starts Xvfb with one screen of that geometry, and the window manager (minimal settings,
+    // that many desktops) on request.
     explicit PrivateXServer(WindowManager windowManager = WindowManager::None,
-                            const QString& screen = QStringLiteral("1024x768x24"));
+                            const QString& screen = QStringLiteral("1024x768x24"), int desktops = 1);
     // Ends the window manager, then the server.
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
@@ -105,7 +106,7 @@ private:
     QString m_skipReason;
     QString m_error;
 
-    void startWindowManager(WindowManager windowManager);
+    void startWindowManager(WindowManager windowManager, int desktops);
 };
 
 // A probe program of the test's build folder running beside the test (on a private server,

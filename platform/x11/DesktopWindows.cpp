@@ -1,14 +1,14 @@
 #include "platform/x11/DesktopWindows.h"
 
+#include "platform/x11/WindowProperties.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
-#include <unistd.h>
+#include <vector>
 #include <xcb/xcb_icccm.h>
 
 namespace os2 {
@@ -62,16 +62,12 @@ void changeState(xcb_ewmh_connection_t* ewmh, QWindow* window, bool add, xcb_ato
     xcb_flush(ewmh->connection);
 }
 
-bool hasType(xcb_ewmh_connection_t* ewmh, xcb_window_t w, std::initializer_list<xcb_atom_t> types)
+quint32 desktopOf(xcb_ewmh_connection_t* ewmh, xcb_window_t w)
 {
-    bool found = false;
-    xcb_ewmh_get_atoms_reply_t reply;
-    if (xcb_ewmh_get_wm_window_type_reply(ewmh, xcb_ewmh_get_wm_window_type(ewmh, w), &reply, nullptr)) {
-        for (uint32_t i = 0; i < reply.atoms_len; ++i)
-            found = found || std::find(types.begin(), types.end(), reply.atoms[i]) != types.end();
-        xcb_ewmh_get_atoms_reply_wipe(&reply);
-    }
-    return found;
+    uint32_t desktop = kAllDesktops;
+    if (!xcb_ewmh_get_wm_desktop_reply(ewmh, xcb_ewmh_get_wm_desktop(ewmh, w), &desktop, nullptr))
+        return kAllDesktops;
+    return desktop;
 }
 
 void setType(xcb_ewmh_connection_t* ewmh, QWindow* window, xcb_atom_t type)
@@ -226,36 +222,20 @@ QVector<TopLevelWindow> ListTopLevelWindows(WindowOrder order)
     xcb_ewmh_connection_t* ewmh = usable();
     if (!ewmh)
         return list;
-    xcb_ewmh_get_windows_reply_t clients;
-    const bool stacking = order == WindowOrder::Stacking
-        && xcb_ewmh_get_client_list_stacking_reply(ewmh, xcb_ewmh_get_client_list_stacking(ewmh, 0), &clients, nullptr);
-    if (!stacking && !xcb_ewmh_get_client_list_reply(ewmh, xcb_ewmh_get_client_list(ewmh, 0), &clients, nullptr))
+    QVector<xcb_window_t> clients;
+    if (!(order == WindowOrder::Stacking && ReadClientList(ewmh, true, &clients)) && !ReadClientList(ewmh, false, &clients))
         return list;
-    for (uint32_t i = 0; i < clients.windows_len; ++i) {
-        TopLevelWindow t;
-        const xcb_window_t w = clients.windows[i];
-        t.id = WId(w);
-        xcb_ewmh_get_utf8_strings_reply_t name;
-        if (xcb_ewmh_get_wm_name_reply(ewmh, xcb_ewmh_get_wm_name(ewmh, w), &name, nullptr)) {
-            t.title = QString::fromUtf8(name.strings, int(name.strings_len));
-            xcb_ewmh_get_utf8_strings_reply_wipe(&name);
-        } else {
-            xcb_icccm_get_text_property_reply_t text;
-            if (xcb_icccm_get_wm_name_reply(ewmh->connection, xcb_icccm_get_wm_name(ewmh->connection, w), &text, nullptr)) {
-                t.title = QString::fromLocal8Bit(text.name, int(text.name_len));
-                xcb_icccm_get_text_property_reply_wipe(&text);
-            }
-        }
-        uint32_t pid = 0;
-        if (xcb_ewmh_get_wm_pid_reply(ewmh, xcb_ewmh_get_wm_pid(ewmh, w), &pid, nullptr))
-            t.processId = pid;
-        t.ownProcess = t.processId == getpid();
-        const QVector<xcb_atom_t> state = stateOf(ewmh, w);
-        t.minimized = state.contains(ewmh->_NET_WM_STATE_HIDDEN);
-        t.taskListed = !state.contains(ewmh->_NET_WM_STATE_SKIP_TASKBAR) && !hasType(ewmh, w, {ewmh->_NET_WM_WINDOW_TYPE_DOCK, ewmh->_NET_WM_WINDOW_TYPE_DESKTOP});
-        list << t;
+    // Every window's requests go out before any reply is waited for.
+    std::vector<WindowRead> reads;
+    reads.reserve(size_t(clients.size()));
+    for (xcb_window_t w : clients)
+        reads.emplace_back(ewmh, w, AllParts);
+    list.reserve(clients.size());
+    for (WindowRead& read : reads) {
+        WindowFacts facts;
+        read.Collect(&facts);
+        list << facts.window;
     }
-    xcb_ewmh_get_windows_reply_wipe(&clients);
     return list;
 }
 
@@ -281,16 +261,34 @@ bool HideTopLevelWindow(WId id)
     return true;
 }
 
-bool ShowTopLevelWindow(WId id)
+bool ShowTopLevelWindow(WId id, uint32_t userTime)
 {
     xcb_ewmh_connection_t* ewmh = usable();
     if (!ewmh)
         return false;
     const xcb_window_t w = xcb_window_t(id);
+    const quint32 desktop = desktopOf(ewmh, w);
+    if (desktop != kAllDesktops && desktop != CurrentDesktops().current)
+        xcb_ewmh_request_change_current_desktop(ewmh, 0, desktop, userTime);
     xcb_map_window(ewmh->connection, w);
-    xcb_ewmh_request_change_active_window(ewmh, 0, w, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME, XCB_NONE);
+    // Source 2 (a pager), as the user asked for it.
+    xcb_ewmh_request_change_active_window(ewmh, 0, w, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, userTime, XCB_NONE);
     xcb_flush(ewmh->connection);
     return true;
+}
+
+Desktops CurrentDesktops()
+{
+    Desktops desktops;
+    xcb_ewmh_connection_t* ewmh = usable();
+    if (!ewmh)
+        return desktops;
+    uint32_t value = 0;
+    if (xcb_ewmh_get_number_of_desktops_reply(ewmh, xcb_ewmh_get_number_of_desktops(ewmh, 0), &value, nullptr) && value > 0)
+        desktops.count = value;
+    if (xcb_ewmh_get_current_desktop_reply(ewmh, xcb_ewmh_get_current_desktop(ewmh, 0), &value, nullptr))
+        desktops.current = value;
+    return desktops;
 }
 
 QRect WorkArea()

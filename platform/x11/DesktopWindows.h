@@ -12,6 +12,8 @@
 #include <QVector>
 #include <QWindow>
 
+#include <cstdint>
+
 namespace os2 {
 
 // "" when the calls below take effect; otherwise why not ("offscreen platform", "no window
@@ -58,6 +60,10 @@ enum : ULONG { WS_TOPMOST = 0x00200000 };
 ULONG WinQueryWindowULong(QWindow* window, LONG index);
 bool WinSetWindowULong(QWindow* window, LONG index, ULONG value);
 
+// A window's desktop (_NET_WM_DESKTOP, 0 the first) when it shows on every desktop, or its
+// window manager keeps no desktops.
+constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+
 // The top-level windows the window manager lists (_NET_CLIENT_LIST), bottom first, or in the
 // order they were first mapped.
 struct TopLevelWindow {
@@ -68,14 +74,25 @@ struct TopLevelWindow {
     bool ownProcess = false;
     // A window a task list shows: not a dock or the desktop, not asking to be left out.
     bool taskListed = true;
+    quint32 desktop = kAllDesktops;
 };
 enum class WindowOrder { Stacking, Mapping };
 QVector<TopLevelWindow> ListTopLevelWindows(WindowOrder order = WindowOrder::Stacking);
 // Hides a window of any program. A minimised window is already off the screen (the window
 // manager's task list still reaches it); any other is minimised, so that it stays reachable.
 bool HideTopLevelWindow(WId id);
-// Shows a window again: restored and activated.
-bool ShowTopLevelWindow(WId id);
+// Shows a window again: restored and activated, as a pager asks it (source 2) with the time
+// of the user's event that asked for it (0: none known). A window on another desktop is
+// shown where it is: its desktop becomes the current one first, as window managers only mark
+// a window elsewhere as wanting attention.
+bool ShowTopLevelWindow(WId id, uint32_t userTime = 0);
+
+// The window manager's desktops (_NET_NUMBER_OF_DESKTOPS, _NET_CURRENT_DESKTOP).
+struct Desktops {
+    quint32 count = 1;
+    quint32 current = 0;
+};
+Desktops CurrentDesktops();
 
 // The work area of the screen: the screen less the edges that panels reserve.
 QRect WorkArea();

@@ -92,6 +92,7 @@ TGlobalKey::TGlobalKey(Qt::Key key, Qt::KeyboardModifiers modifiers, Pressed pre
         }
     }
     if (!m_grabbed) {
+        m_taken = true;
         for (const uint16_t lock : locks)
             xcb_ungrab_key(connection, m_keyCode, RootWindow(), m_modifiers | lock);
         xcb_flush(connection);

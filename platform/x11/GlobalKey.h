@@ -1,8 +1,9 @@
 #pragma once
 // A key the session gives one program whichever window has the keyboard: grabbed on the
 // root window, its press reaches the program and nothing else. A key another program holds
-// already stays theirs (`Grabbed` says so); without an X connection (offscreen) nothing is
-// grabbed. Caps Lock and Num Lock do not change the key.
+// already (a window manager's own binding) stays theirs: `Taken` says so, for the program to
+// tell its user; without an X connection (offscreen) nothing is grabbed and nothing is taken.
+// Caps Lock and Num Lock do not change the key.
 
 #include <QAbstractNativeEventFilter>
 #include <QtGlobal>
@@ -25,6 +26,8 @@ public:
     TGlobalKey& operator=(const TGlobalKey&) = delete;
 
     bool Grabbed() const { return m_grabbed; }
+    // The server refused the grab: another program holds the key.
+    bool Taken() const { return m_taken; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -33,6 +36,7 @@ private:
     uint8_t m_keyCode = 0;
     uint16_t m_modifiers = 0;
     bool m_grabbed = false;
+    bool m_taken = false;
 };
 
 // Hands the keyboard to a shown window, as of a server time (a key's press): also a panel

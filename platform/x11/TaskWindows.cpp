@@ -1,11 +1,18 @@
 #include "platform/x11/TaskWindows.h"
 
+#include "platform/x11/WindowProperties.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace os2 {
 
@@ -13,41 +20,74 @@ using namespace os2::x11;
 
 namespace {
 
+// The server time of the user's last key or button press or release that a watch heard: a
+// raise asked for by it carries it, so that window managers take it for the user's.
+uint32_t lastUserTime = 0;
+
 xcb_ewmh_connection_t* withWindowManager()
 {
     xcb_ewmh_connection_t* ewmh = Ewmh();
     return ewmh && WindowManagerRunning() ? ewmh : nullptr;
 }
 
-// Adds property changes to what this connection hears of a window, keeping what it heard.
-void hearPropertyChanges(xcb_connection_t* c, xcb_window_t w)
+// Property changes of windows are heard on a connection of the watch's own, in a thread of
+// its own: a window retitling every few milliseconds then wakes that thread alone, not the
+// program's event loop, which hears of the changes only when they are read (the X server
+// sends a program every property change of a window whose changes it hears, whichever
+// property; each woke Qt's event reader and the program's loop in turn).
+void hearPropertyChanges(xcb_connection_t* c, const QVector<xcb_window_t>& windows)
 {
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
-    if (!attributes)
-        return;
-    const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    free(attributes);
-    xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    for (xcb_window_t w : windows)
+        xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
 }
 
-// The task list of the clients as read, in their order.
-TaskWindows TaskWindowsOf(const QVector<TopLevelWindow>& clients)
+// The task list of the windows as read, in their order.
+TaskWindows taskWindowsOf(const QVector<TopLevelWindow>& clients, WId active, const Desktops& desktops)
 {
     TaskWindows list;
     for (const TopLevelWindow& window : clients) {
         if (window.taskListed)
-            list.windows << TaskWindow{window.id, window.title, window.minimized, window.ownProcess};
+            list.windows << TaskWindow{window.id, window.title, window.minimized, window.ownProcess, window.desktop};
     }
-    list.active = ActiveWindow();
+    list.active = active;
+    list.desktops = desktops.count;
+    list.currentDesktop = desktops.current;
     return list;
 }
 
 } // namespace
 
+// Changes that follow each other closer than this are read together: a window retitling
+// every few milliseconds (a terminal running a build) is read five times a second, not at each
+// change. A change after a quiet time is read at once.
+constexpr qint64 kReadSpacingMs = 200;
+
+// What is known of each client of the list, as last read, and what changed since: the
+// changes are noted by the hearing thread, under the lock.
+struct TaskWindowsWatch::Known {
+    QHash<WId, WindowFacts> facts;
+    QVector<WId> order; // the client list's
+    WId active = 0;
+    Desktops desktops;
+    QElapsedTimer lastRead;
+
+    std::mutex lock;
+    QHash<WId, unsigned> changedParts;
+    bool listChanged = true, activeChanged = true, desktopsChanged = true;
+    bool readPending = false;
+
+    xcb_connection_t* hearing = nullptr; // the watch's own connection
+    xcb_ewmh_connection_t* ewmh = nullptr; // the program's, for its atoms
+    xcb_window_t root = XCB_NONE;
+    xcb_window_t stopWindow = XCB_NONE;  // told to stop the thread
+    std::thread thread;
+};
+
 TaskWindows ListTaskWindows()
 {
-    return TaskWindowsOf(ListTopLevelWindows(WindowOrder::Mapping));
+    return taskWindowsOf(ListTopLevelWindows(WindowOrder::Mapping), ActiveWindow(), CurrentDesktops());
 }
 
 WId ActiveWindow()
@@ -61,7 +101,7 @@ WId ActiveWindow()
 
 bool ActivateTaskWindow(WId id)
 {
-    return id != 0 && ShowTopLevelWindow(id);
+    return id != 0 && ShowTopLevelWindow(id, lastUserTime);
 }
 
 bool MinimizeTaskWindow(WId id)
@@ -71,19 +111,118 @@ bool MinimizeTaskWindow(WId id)
 
 TaskWindowsWatch::TaskWindowsWatch(QObject* parent)
     : QObject(parent)
+    , m_known(std::make_unique<Known>())
 {
-    if (xcb_connection_t* c = Connection()) {
+    xcb_ewmh_connection_t* ewmh = Ewmh();
+    if (Connection()) {
+        // The user's keys and buttons, for the time of a raise, come on the program's own.
         QCoreApplication::instance()->installNativeEventFilter(this);
-        hearPropertyChanges(c, RootWindow());
-        xcb_flush(c);
+        xcb_connection_t* hearing = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
+        if (ewmh && hearing && !xcb_connection_has_error(hearing)) {
+            m_known->hearing = hearing;
+            m_known->stopWindow = xcb_generate_id(hearing);
+            xcb_create_window(hearing, 0, m_known->stopWindow, RootWindow(), -1, -1, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+            hearPropertyChanges(hearing, {RootWindow()});
+            m_known->ewmh = ewmh;
+            m_known->root = RootWindow();
+            m_known->thread = std::thread([this] { hear(); });
+        } else if (hearing) {
+            xcb_disconnect(hearing);
+        }
     }
-    reread();
+    readChanges();
 }
 
 TaskWindowsWatch::~TaskWindowsWatch()
 {
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (Known& k = *m_known; k.hearing) {
+        // The thread waits for events: one sent to its own window ends it.
+        xcb_client_message_event_t stop = {};
+        stop.response_type = XCB_CLIENT_MESSAGE;
+        stop.format = 32;
+        stop.window = k.stopWindow;
+        stop.type = XCB_ATOM_NONE;
+        xcb_send_event(k.hearing, 0, k.stopWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&stop));
+        xcb_flush(k.hearing);
+        if (k.thread.joinable())
+            k.thread.join();
+        xcb_disconnect(k.hearing);
+    }
+}
+
+void TaskWindowsWatch::hear()
+{
+    Known& k = *m_known;
+    const xcb_ewmh_connection_t* ewmh = k.ewmh;
+    const xcb_window_t root = k.root;
+    // Notes one event; true for the one that ends the thread. `burst`: a read was still
+    // pending, so changes come faster than they are read.
+    const auto note = [&](xcb_generic_event_t* event, bool* burst) {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CLIENT_MESSAGE && reinterpret_cast<xcb_client_message_event_t*>(event)->window == k.stopWindow)
+            return true;
+        if (type != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        std::unique_lock<std::mutex> held(k.lock);
+        bool heard = false;
+        if (change->window == root) {
+            if (change->atom == ewmh->_NET_CLIENT_LIST)
+                heard = k.listChanged = true;
+            else if (change->atom == ewmh->_NET_ACTIVE_WINDOW)
+                heard = k.activeChanged = true;
+            else if (change->atom == ewmh->_NET_NUMBER_OF_DESKTOPS || change->atom == ewmh->_NET_CURRENT_DESKTOP)
+                heard = k.desktopsChanged = true;
+        } else {
+            unsigned part = 0;
+            if (change->atom == ewmh->_NET_WM_NAME || change->atom == XCB_ATOM_WM_NAME)
+                part = TitlePart;
+            else if (change->atom == ewmh->_NET_WM_STATE)
+                part = StatePart;
+            else if (change->atom == ewmh->_NET_WM_WINDOW_TYPE)
+                part = TypePart;
+            else if (change->atom == ewmh->_NET_WM_DESKTOP)
+                part = DesktopPart;
+            if (part) {
+                k.changedParts[WId(change->window)] |= part;
+                heard = true;
+            }
+        }
+        if (!heard)
+            return false;
+        if (k.readPending) {
+            *burst = true;
+            return false;
+        }
+        // A burst of changes (a window mapped sets several properties) is read once; changes
+        // closer together than the spacing are read together.
+        k.readPending = true;
+        held.unlock();
+        QMetaObject::invokeMethod(this, [this] {
+            const qint64 since = m_known->lastRead.isValid() ? m_known->lastRead.elapsed() : kReadSpacingMs;
+            QTimer::singleShot(int(qMax<qint64>(0, kReadSpacingMs - since)), this, &TaskWindowsWatch::readChanges);
+        }, Qt::QueuedConnection);
+        return false;
+    };
+    while (xcb_generic_event_t* event = xcb_wait_for_event(k.hearing)) {
+        bool burst = false;
+        bool stop = note(event, &burst);
+        std::free(event);
+        // In a burst the thread waits out the spacing before it looks again: what changes
+        // meanwhile queues at the connection and is noted at once, one waking for many.
+        if (burst && !stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kReadSpacingMs));
+            while (!stop && (event = xcb_poll_for_event(k.hearing))) {
+                stop = note(event, &burst);
+                std::free(event);
+            }
+        }
+        if (stop)
+            return;
+    }
 }
 
 bool TaskWindowsWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -91,54 +230,113 @@ bool TaskWindowsWatch::nativeEventFilter(const QByteArray& eventType, void* mess
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-        return false;
-    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-    xcb_ewmh_connection_t* ewmh = Ewmh();
-    if (!ewmh)
-        return false;
-    const bool root = change->window == RootWindow()
-        && (change->atom == ewmh->_NET_CLIENT_LIST || change->atom == ewmh->_NET_ACTIVE_WINDOW);
-    const bool client = m_watched.contains(WId(change->window))
-        && (change->atom == ewmh->_NET_WM_NAME || change->atom == XCB_ATOM_WM_NAME || change->atom == ewmh->_NET_WM_STATE
-            || change->atom == ewmh->_NET_WM_WINDOW_TYPE);
-    // A burst of changes (a window mapped sets several properties) is read once.
-    if ((root || client) && !m_rereadPending) {
-        m_rereadPending = true;
-        QTimer::singleShot(0, this, &TaskWindowsWatch::reread);
+    switch (event->response_type & 0x7f) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+        lastUserTime = reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
+        break;
+    default:
+        break;
     }
     return false;
 }
 
-void TaskWindowsWatch::reread()
+void TaskWindowsWatch::readChanges()
 {
-    m_rereadPending = false;
-    // Every client is heard before it is read, listed or not: a window may ask to be listed
-    // later. Windows gone are forgotten.
-    const QVector<TopLevelWindow> clients = ListTopLevelWindows(WindowOrder::Mapping);
-    QSet<WId> ids;
-    for (const TopLevelWindow& window : clients) {
-        ids.insert(window.id);
-        watchWindow(window.id);
+    m_known->lastRead.start();
+    QHash<WId, unsigned> changedParts;
+    bool listChanged, active, desktops;
+    {
+        std::lock_guard<std::mutex> held(m_known->lock);
+        m_known->readPending = false;
+        changedParts.swap(m_known->changedParts);
+        listChanged = std::exchange(m_known->listChanged, false);
+        active = std::exchange(m_known->activeChanged, false);
+        desktops = std::exchange(m_known->desktopsChanged, false);
     }
-    m_watched.intersect(ids);
-    TaskWindows now = TaskWindowsOf(clients);
+    xcb_ewmh_connection_t* ewmh = withWindowManager();
+    if (!ewmh) {
+        m_known->facts.clear();
+        m_known->order.clear();
+        m_known->active = 0;
+        m_known->desktops = Desktops();
+        if (m_current == TaskWindows())
+            return;
+        m_current = TaskWindows();
+        emit Changed();
+        return;
+    }
+    xcb_connection_t* c = ewmh->connection;
+    // Every request of this turn goes out before any reply is waited for.
+    xcb_get_property_cookie_t activeCookie{}, countCookie{}, currentCookie{};
+    if (active)
+        activeCookie = xcb_ewmh_get_active_window(ewmh, 0);
+    if (desktops) {
+        countCookie = xcb_ewmh_get_number_of_desktops(ewmh, 0);
+        currentCookie = xcb_ewmh_get_current_desktop(ewmh, 0);
+    }
+    // The windows that came are heard before they are read, listed or not: a window may ask
+    // to be listed later. Windows gone are forgotten.
+    QVector<xcb_window_t> came;
+    if (listChanged) {
+        QVector<xcb_window_t> clients;
+        ReadClientList(ewmh, false, &clients);
+        QHash<WId, WindowFacts> kept;
+        m_known->order.clear();
+        for (xcb_window_t w : clients) {
+            const WId id = WId(w);
+            if (kept.contains(id))
+                continue;
+            m_known->order << id;
+            const auto known = m_known->facts.constFind(id);
+            if (known != m_known->facts.cend()) {
+                kept.insert(id, *known);
+            } else {
+                kept.insert(id, WindowFacts{});
+                came << w;
+            }
+        }
+        m_known->facts = std::move(kept);
+        if (m_known->hearing)
+            hearPropertyChanges(m_known->hearing, came);
+    }
+    std::vector<std::pair<WId, WindowRead>> reads;
+    reads.reserve(size_t(came.size() + changedParts.size()));
+    for (xcb_window_t w : came) {
+        changedParts.remove(WId(w));
+        reads.emplace_back(WId(w), WindowRead(ewmh, w, AllParts));
+    }
+    for (auto it = changedParts.cbegin(); it != changedParts.cend(); ++it) {
+        if (m_known->facts.contains(it.key()))
+            reads.emplace_back(it.key(), WindowRead(ewmh, xcb_window_t(it.key()), it.value()));
+    }
+    if (active) {
+        xcb_window_t window = XCB_NONE;
+        m_known->active = xcb_ewmh_get_active_window_reply(ewmh, activeCookie, &window, nullptr) ? WId(window) : 0;
+    }
+    if (desktops) {
+        uint32_t value = 0;
+        m_known->desktops = Desktops();
+        if (xcb_ewmh_get_number_of_desktops_reply(ewmh, countCookie, &value, nullptr) && value > 0)
+            m_known->desktops.count = value;
+        if (xcb_ewmh_get_current_desktop_reply(ewmh, currentCookie, &value, nullptr))
+            m_known->desktops.current = value;
+    }
+    for (auto& [id, read] : reads)
+        read.Collect(&m_known->facts[id]);
+    xcb_flush(c);
+
+    QVector<TopLevelWindow> clients;
+    clients.reserve(m_known->order.size());
+    for (WId id : m_known->order)
+        clients << m_known->facts.value(id).window;
+    TaskWindows now = taskWindowsOf(clients, m_known->active, m_known->desktops);
     if (now == m_current)
         return;
     m_current = std::move(now);
     emit Changed();
-}
-
-void TaskWindowsWatch::watchWindow(WId id)
-{
-    if (m_watched.contains(id))
-        return;
-    xcb_connection_t* c = Connection();
-    if (!c)
-        return;
-    m_watched.insert(id);
-    hearPropertyChanges(c, xcb_window_t(id));
-    xcb_flush(c);
 }
 
 } // namespace os2

@@ -15,12 +15,16 @@ constexpr int kWindowRole = Qt::UserRole;
 
 } // namespace
 
-QString WindowLine(const os2::TaskWindow& window)
+QString WindowLine(const os2::TaskWindow& window, quint32 desktops)
 {
     // A title is a program's to set: shown on one line, nothing in it hidden or turned around.
     const QString title = window.title.trimmed().isEmpty() ? qor::Translate("wlUntitled", "(untitled)")
                                                            : os2::ShownName(window.title);
-    return window.minimized ? qor::Translate("wlMinimized", "%1 (minimised)").arg(title) : title;
+    const QString line = window.minimized ? qor::Translate("wlMinimized", "%1 (minimised)").arg(title) : title;
+    // With several desktops, the one a window is on, counted from 1 as pagers count them.
+    if (desktops > 1 && window.desktop != os2::kAllDesktops)
+        return qor::Translate("wlOnDesktop", "%1 (desktop %2)").arg(line).arg(qulonglong(window.desktop) + 1);
+    return line;
 }
 
 TWindowListForm::TWindowListForm(RaiseWindow raise, QWidget* parent)
@@ -46,7 +50,7 @@ void TWindowListForm::ShowWindows(const os2::TaskWindows& windows)
     for (const os2::TaskWindow& window : windows.windows) {
         if (window.ownProcess)
             continue;
-        auto* item = new QListWidgetItem(WindowLine(window), lbWindows);
+        auto* item = new QListWidgetItem(WindowLine(window, windows.desktops), lbWindows);
         item->setData(kWindowRole, QVariant::fromValue(window.id));
         if (window.id == chosen)
             lbWindows->setCurrentItem(item);

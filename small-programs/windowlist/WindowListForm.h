@@ -36,8 +36,8 @@ private:
     void lbWindowsOnChoose(QListWidgetItem* item);
 };
 
-// The text of a window's line: its title, or a stand-in for a window without one, and a mark
-// when it is minimised.
-QString WindowLine(const os2::TaskWindow& window);
+// The text of a window's line: its title, or a stand-in for a window without one, a mark
+// when it is minimised, and its desktop when there are several (`desktops`).
+QString WindowLine(const os2::TaskWindow& window, quint32 desktops = 1);
 
 } // namespace windowlist

@@ -13,6 +13,9 @@
 // own limit, together; and Turn off asks about unsaved work before the power tool counts down.
 // The limits are set short through QOR_SESSION_END_LIMIT.
 #include "tests/session/SessionDriver.h"
+#include "tests/session/SessionKeys.h"
+
+#include "panel/ProgramList.h"
 
 #include "platform/testing/LeftRecoveryCopies.h"
 #include "platform/testing/Processes.h"
@@ -170,13 +173,17 @@ public:
 
 } // namespace
 
+// Under openbox, with the session's settings for it: the session's keys reach the panel and
+// the window list there too, and the editor sent to the other desktop comes back from both.
 TEST_F(LeavingTheSession, AsksEachProgramFirstAndACancelKeepsTheSession)
 {
-    if (const QString missing = SessionDriver::MissingTool(); !missing.isEmpty())
+    if (const QString missing = SessionDriver::MissingTool(SessionDriver::WindowManager::Openbox); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString() << " is not installed";
     if (!session.SkipReason().isEmpty())
         GTEST_SKIP() << session.SkipReason().toStdString();
+    session.UseWindowManager(SessionDriver::WindowManager::Openbox);
     ASSERT_TRUE(session.InstallHome()) << session.Error().toStdString();
+    qor::testing::ScopedEnv drives("QOR_DRIVES", QFile::encodeName(session.DriveTable()));
     const QString notes = session.Root() + QStringLiteral("/notes.txt");
     {
         QFile file(notes);
@@ -201,6 +208,17 @@ TEST_F(LeavingTheSession, AsksEachProgramFirstAndACancelKeepsTheSession)
     ASSERT_FALSE(frame.isEmpty()) << "the editor did not come up";
     session.Activate(frame);
     session.Type(QStringLiteral("typed line "));
+    EXPECT_TRUE(session.WindowManagerName().contains(QStringLiteral("Openbox"))) << session.WindowManagerName().toStdString();
+    {
+        SCOPED_TRACE("the session's keys under openbox");
+        const qint64 panel = session.StartProgram(QStringLiteral("tolvane"));
+        ASSERT_GT(panel, 0);
+        programs << panel;
+        const QString bar = session.WaitForWindow(QStringLiteral("^Tolvane$"));
+        ASSERT_FALSE(bar.isEmpty()) << "the panel did not come up";
+        const int programButtons = int(tolvane::ReadProgramList(QStringLiteral("C:\\qor\\QORConf\\qpanel.progs")).size());
+        ExpectWindowComesBackFromTheOtherDesktop(session, bar, frame, programButtons);
+    }
 
     QList<qint64> marked; // every program of the session, the window manager among them
     {

@@ -113,9 +113,10 @@ bool SessionDriver::SharedWithTheInstall(const QFileInfo& file)
     return file.isExecutable() || file.fileName().endsWith(QLatin1String(".so"));
 }
 
-QString SessionDriver::MissingTool()
+QString SessionDriver::MissingTool(WindowManager windowManager)
 {
-    for (const char* name : {"Xvfb", "jwm", "xdotool", "xprop", "xwininfo"}) {
+    const char* manager = windowManager == WindowManager::Openbox ? "openbox" : "jwm";
+    for (const char* name : {"Xvfb", manager, "xdotool", "xprop", "xwininfo"}) {
         if (QStandardPaths::findExecutable(QLatin1String(name)).isEmpty())
             return QLatin1String(name);
     }
@@ -210,11 +211,33 @@ bool SessionDriver::InstallHome()
 bool SessionDriver::Start()
 {
     QProcessEnvironment env = m_server.Environment();
-    for (const char* name : {"QOR_TEST", "QOR_SESSION_LOG", "QOR_SESSION_ID", "QOR_HOME", "QOR_APM", "QOR_SYSFS_ROOT"})
+    // No session bus of the machine's: the session starts its own, as on a machine where
+    // nothing gave one.
+    for (const char* name : {"QOR_TEST", "QOR_SESSION_LOG", "QOR_SESSION_ID", "QOR_HOME", "QOR_APM", "QOR_SYSFS_ROOT",
+                             "DBUS_SESSION_BUS_ADDRESS"})
         env.remove(QLatin1String(name));
     env.insert(QStringLiteral("QOR_DRIVES"), DriveTable());
-    env.insert(QStringLiteral("QOR_WINDOW_MANAGER"),
-               QStringLiteral("jwm -f ") + Home() + QStringLiteral("/Utils/Session/jwmrc"));
+    // The shipped settings, with a second desktop, beside the home folder (the command is
+    // split at blanks: the temporary folder has none).
+    const bool openbox = m_windowManager == WindowManager::Openbox;
+    const QString shippedName = openbox ? QStringLiteral("rc.xml") : QStringLiteral("jwmrc");
+    QFile shipped(Home() + QStringLiteral("/Utils/Session/") + shippedName);
+    const QByteArray oneDesktop = openbox ? "<number>1</number>" : "<Desktops width=\"1\" height=\"1\"/>";
+    const QByteArray twoDesktops = openbox ? "<number>2</number>" : "<Desktops width=\"2\" height=\"1\"/>";
+    QByteArray settings = shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : QByteArray();
+    if (!settings.contains(oneDesktop)) {
+        m_error = shipped.fileName() + QStringLiteral(" is missing or names no single desktop");
+        return false;
+    }
+    settings.replace(oneDesktop, twoDesktops);
+    QFile copy(m_root.filePath(QStringLiteral("wm-") + shippedName));
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(settings) != settings.size()) {
+        m_error = QStringLiteral("the window manager's settings could not be written");
+        return false;
+    }
+    copy.close();
+    env.insert(QStringLiteral("QOR_WINDOW_MANAGER"), (openbox ? QStringLiteral("openbox --config-file ") : QStringLiteral("jwm -f "))
+                                                         + copy.fileName());
     env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS"), QStringLiteral("record"));
     env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS_LOG"), m_root.filePath(QStringLiteral("actions.log")));
     // Countdowns and the progress window pass five times faster, still long enough to be seen.
@@ -463,6 +486,11 @@ QString SessionDriver::ActiveWindow() const
     return tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
 }
 
+QString SessionDriver::FocusedWindow() const
+{
+    return tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+}
+
 qint64 SessionDriver::PidOf(const QString& window) const
 {
     return tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), window}).toLongLong();
@@ -482,6 +510,37 @@ QString SessionDriver::WindowManagerName() const
     if (!id.startsWith(QStringLiteral("0x")))
         return QString();
     return tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")});
+}
+
+QString SessionDriver::Property(const QString& window, const QString& property) const
+{
+    return m_server.Property(window, property);
+}
+
+QStringList SessionDriver::TaskListedWindows(qint64 except) const
+{
+    QStringList listed;
+    for (const QString& id : propertyValues(Property(QString(), QStringLiteral("_NET_CLIENT_LIST")))) {
+        const QStringList types = WindowTypes(id);
+        if (types.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK")) || types.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DESKTOP"))
+            || Property(id, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))
+            || (except > 0 && PidOf(id) == except))
+            continue;
+        listed << QString::number(windowNumber(id));
+    }
+    return listed;
+}
+
+bool SessionDriver::SendToDesktop(const QString& window, int desktop) const
+{
+    tool(QStringLiteral("xdotool"), {QStringLiteral("set_desktop_for_window"), window, QString::number(desktop)});
+    return m_server.WaitForProperty(window, QStringLiteral("_NET_WM_DESKTOP"), QStringLiteral(" = %1").arg(desktop));
+}
+
+bool SessionDriver::GoToDesktop(int desktop) const
+{
+    tool(QStringLiteral("xdotool"), {QStringLiteral("set_desktop"), QString::number(desktop)});
+    return m_server.WaitForProperty(QString(), QStringLiteral("_NET_CURRENT_DESKTOP"), QStringLiteral(" = %1").arg(desktop));
 }
 
 QString SessionDriver::ChooseFromDesktopMenu(QPoint spot, int upsFromBottom, const QString& resultPattern) const

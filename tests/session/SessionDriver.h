@@ -49,13 +49,15 @@ QVector<wex::TDesktopObjectRecord> DesktopObjects(const QString& os2Path);
 
 class SessionDriver {
 public:
+    enum class WindowManager { Jwm, Openbox };
+
     SessionDriver();
     ~SessionDriver();
     SessionDriver(const SessionDriver&) = delete;
     SessionDriver& operator=(const SessionDriver&) = delete;
 
     // The first tool the session's test needs that is not installed; "" when all are.
-    static QString MissingTool();
+    static QString MissingTool(WindowManager windowManager = WindowManager::Jwm);
     // Why the X server could not be started; "" when it runs.
     QString SkipReason() const { return m_server.SkipReason(); }
     // What went wrong in the set-up.
@@ -80,8 +82,11 @@ public:
     void RunAs(unsigned uid) { m_uid = qint64(uid); }
     void SetEnvironment(const QString& name, const QString& value) { m_extraEnvironment.insert(name, value); }
     void LogTo(const QString& file) { m_logFile = file; }
+    // The window manager the session starts, with the settings shipped for it, as qor-session
+    // starts it, but with two desktops (the shipped ones have one). jwm unless asked.
+    void UseWindowManager(WindowManager windowManager) { m_windowManager = windowManager; }
     // Starts the home folder's qor-session in <root>, as a display manager starts it in the
-    // user's own folder, with jwm and its shipped settings. Children get
+    // user's own folder, with the window manager and its shipped settings. Children get
     // an environment without QOR_TEST: power requests recorded in <root>/actions.log, the
     // power tool on a simulated device, timed waits on a fast clock (QOR_FAST_CLOCK).
     bool Start();
@@ -118,10 +123,22 @@ public:
     // bottom first; -1 when it is not there.
     int StackingIndex(const QString& window) const;
     QString ActiveWindow() const;
+    // The window that has the keyboard (a panel has it without being the active window).
+    QString FocusedWindow() const;
     qint64 PidOf(const QString& window) const;
     // The work area of the desktop: x, y, width, height.
     QRect WorkArea() const;
     QString WindowManagerName() const;
+    // A property of a window ("" for the root window) as xprop prints it.
+    QString Property(const QString& window, const QString& property) const;
+    // The windows the task list shows, in the order the window manager lists them
+    // (_NET_CLIENT_LIST): docks, desktops and windows that ask to be left out left out, and the
+    // windows of the program `except` (its process id).
+    QStringList TaskListedWindows(qint64 except = 0) const;
+    // Sends a window to a desktop (0 the first), or shows a desktop, and waits until the window
+    // manager has done it.
+    bool SendToDesktop(const QString& window, int desktop) const;
+    bool GoToDesktop(int desktop) const;
 
     // Opens the desktop's menu with a right click at `spot` and chooses the item `upsFromBottom`
     // arrow presses above its bottom, as a user does; returns the window named by `resultPattern`
@@ -162,6 +179,7 @@ private:
     qint64 m_uid = -1;
     QProcessEnvironment m_extraEnvironment;
     QString m_logFile;
+    WindowManager m_windowManager = WindowManager::Jwm;
 
     QString tool(const QString& name, const QStringList& arguments) const;
     QString sessionMark() const;

@@ -1,6 +1,6 @@
 // The whole session as a user meets it, on a private X server of 1024 x 768: the suite
 // installed into a temporary home folder with a drive table of its own, `qor-session` with jwm
-// and the shipped settings, driven with xdotool. Each step is checked as the user would see
+// and the shipped settings (two desktops), driven with xdotool. Each step is checked as the user would see
 // it; after each one a picture of the screen is kept (QOR_SESSION_SHOTS names the folder, else
 // "WholeSession-screens" beside this program). A failure names its step.
 //
@@ -8,6 +8,7 @@
 // of the machine's power is recorded (QOR_SYSTEM_ACTIONS=record), and the power tool talks to
 // a simulated device.
 #include "tests/session/SessionDriver.h"
+#include "tests/session/SessionKeys.h"
 
 #include "desktop/DesktopObjectsFile.h"
 #include "panel/ProgramList.h"
@@ -19,6 +20,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -96,6 +98,7 @@ public:
     void checkTheDesktop();
     void checkThePanel();
     void dragFromTheFileManager();
+    void bringBackFromTheOtherDesktop();
     void shutDownFromTheDesktopMenu();
     void endTheSessionAtLogout();
 };
@@ -307,6 +310,14 @@ void WholeSession::dragFromTheFileManager()
         << "no icon at the drop point";
 }
 
+void WholeSession::bringBackFromTheOtherDesktop()
+{
+    ASSERT_FALSE(fileManagerWindow.isEmpty());
+    ASSERT_FALSE(panelWindow.isEmpty());
+    const int programButtons = int(tolvane::ReadProgramList(QStringLiteral("C:\\qor\\QORConf\\qpanel.progs")).size());
+    ExpectWindowComesBackFromTheOtherDesktop(session, panelWindow, fileManagerWindow, programButtons);
+}
+
 void WholeSession::shutDownFromTheDesktopMenu()
 {
     ASSERT_FALSE(desktopWindow.isEmpty());
@@ -374,14 +385,42 @@ void WholeSession::endTheSessionAtLogout()
     const QList<qint64> programs = session.MarkedProcesses();
     ASSERT_FALSE(programs.isEmpty());
 
+    // Started without a session bus, the session runs its own, in a folder of the user's, and
+    // no program of the session started another (dbus-launch) for the end to wait for.
+    const QString address = EnvironmentValue(sarnelPid, QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    const QRegularExpressionMatch socket = QRegularExpression(QStringLiteral("^unix:path=([^,]+)")).match(address);
+    ASSERT_TRUE(socket.hasMatch()) << "the session's bus: " << address.toStdString();
+    const QString busFolder = QFileInfo(socket.captured(1)).absolutePath();
+    EXPECT_TRUE(QFileInfo(socket.captured(1)).exists()) << socket.captured(1).toStdString();
+    EXPECT_EQ(QFileInfo(busFolder).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther
+                                                    | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup),
+              QFile::Permissions()) << busFolder.toStdString();
+    const auto busProcesses = [&] {
+        QList<qint64> found;
+        for (qint64 pid : ProcessIds()) {
+            if (ProcessRuns(pid) && CommandOf(pid) == u"dbus-daemon"
+                && ReadSmallFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains(busFolder))
+                found << pid;
+        }
+        return found;
+    };
+    EXPECT_EQ(busProcesses().size(), 1) << "not one bus of the session's own";
+    for (qint64 pid : programs) {
+        EXPECT_NE(CommandOf(pid), QStringLiteral("dbus-launch")) << "a program of the session started a bus of its own";
+        EXPECT_NE(CommandOf(pid), QStringLiteral("dbus-daemon")) << "a bus carries the session's mark";
+    }
+
     // The display manager ends the session as it does at logout.
     ASSERT_TRUE(session.EndWithSignal(SIGTERM)) << "the session did not end";
+    EXPECT_TRUE(busProcesses().isEmpty()) << "the session's bus outlived it";
+    EXPECT_FALSE(QFileInfo::exists(busFolder)) << "the session's bus left its folder";
     for (qint64 pid : programs)
         EXPECT_FALSE(ProcessRuns(pid)) << CommandOf(pid).toStdString() << " goes on";
     EXPECT_TRUE(rewrittenSince(desktopProgs, progs)) << "desktop.progs was not saved";
     EXPECT_TRUE(rewrittenSince(wexCfg, home + QStringLiteral("/QORConf/wex.cfg"))) << "wex.cfg was not saved";
-    EXPECT_TRUE(rewrittenSince(quickNotes, home + QStringLiteral("/root/Home/quicknotes.txt")))
-        << "the quick notes were not saved";
+    // No note was written in this session: no file for none.
+    EXPECT_FALSE(quickNotes.exists) << "quicknotes.txt was there before the end";
+    EXPECT_FALSE(QFile::exists(home + QStringLiteral("/root/Home/quicknotes.txt"))) << "the logout left a quicknotes.txt of no notes";
     EXPECT_TRUE(rewrittenSince(tolvaneCfg, home + QStringLiteral("/QORConf/tolvane.cfg"))) << "tolvane.cfg was not saved";
     // Every object kept, the moved one where it was seen last, under the pointer that let go.
     const QVector<wex::TDesktopObjectRecord> objectsAfter = DesktopObjects(progsOs2);
@@ -412,8 +451,10 @@ TEST_F(WholeSession, EveryStepAsTheUserMeetsIt)
         {"4 the desktop window and its icons", "desktop", &WholeSession::checkTheDesktop},
         {"5 the panel, started from the start-up folder", "panel", &WholeSession::checkThePanel},
         {"6 dragging from the file manager onto the desktop and the bar", "dropped", &WholeSession::dragFromTheFileManager},
-        {"7 the desktop menu's shut-down command", "stood-by", &WholeSession::shutDownFromTheDesktopMenu},
-        {"8 an icon moved, then the session ended at logout", "ended", &WholeSession::endTheSessionAtLogout},
+        {"7 the file manager on the other desktop, back from the panel and the window list", "keys",
+         &WholeSession::bringBackFromTheOtherDesktop},
+        {"8 the desktop menu's shut-down command", "stood-by", &WholeSession::shutDownFromTheDesktopMenu},
+        {"9 an icon moved, then the session ended at logout", "ended", &WholeSession::endTheSessionAtLogout},
     };
     // QOR_SESSION_STEPS=N runs the first N steps only (show-session.sh's own test).
     bool limited = false;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include <poll.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -46,6 +47,35 @@ MountEntry mountAt(const char* point, const char* root = "/")
 }
 
 } // namespace
+
+// The user's media folders: named by USER, else LOGNAME, else the password database, as a
+// session started without a login (a service, `env -i`, some display managers) has neither.
+TEST(MountedDrives, MediaRootsNameTheUserHoweverTheSessionStarted)
+{
+    const struct passwd* entry = getpwuid(geteuid());
+    ASSERT_NE(entry, nullptr);
+    const QString own = QString::fromLocal8Bit(entry->pw_name);
+    struct Case {
+        const char* name;
+        QByteArray user, logName; // a null value: unset
+        QString named;
+    };
+    const Case cases[] = {
+        {"USER", "ann", "bob", QStringLiteral("ann")},
+        {"LOGNAME when USER is unset", QByteArray(), "bob", QStringLiteral("bob")},
+        {"LOGNAME when USER is empty", "", "bob", QStringLiteral("bob")},
+        {"the password database when both are unset", QByteArray(), QByteArray(), own},
+        {"the password database when both are empty", "", "", own},
+    };
+    const qor::testing::ScopedEnv noRoots("QOR_MEDIA_ROOTS", QByteArray());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qor::testing::ScopedEnv user("USER", c.user);
+        const qor::testing::ScopedEnv logName("LOGNAME", c.logName);
+        EXPECT_EQ(MediaRoots(), (QStringList{QStringLiteral("/media/") + c.named, QStringLiteral("/run/media/") + c.named,
+                                             QStringLiteral("/media")}));
+    }
+}
 
 TEST(MountedDrives, ParsesMountInfoLines)
 {

@@ -2,6 +2,8 @@
 // left out of the task list; reports what the task list reads and what its watch tells as the
 // windows change, one "PASS name" or "FAIL name: detail" line per check.
 #include "platform/x11/TaskWindows.h"
+#include "platform/x11/WindowProperties.h"
+#include "platform/x11/X11Connection.h"
 #include "platform/testing/ProbeChecks.h"
 
 #include <QGuiApplication>
@@ -66,8 +68,11 @@ int main(int argc, char** argv)
     // What the watch holds came from the X events alone: nothing reads the list meanwhile.
     check("both told", waitFor([&] { return find(watch.Current(), first.get()) && find(watch.Current(), &second); }),
           describe(watch.Current()));
-    const TaskWindows read = ListTaskWindows();
-    check("read as told", read == watch.Current(), describe(read) + QStringLiteral(" / ") + describe(watch.Current()));
+    // Changes close together are read together, a little later: the watch comes to hold what
+    // a reading now finds.
+    TaskWindows read;
+    check("read as told", waitFor([&] { return (read = ListTaskWindows()) == watch.Current(); }),
+          describe(read) + QStringLiteral(" / ") + describe(watch.Current()));
     const TaskWindow* a = find(read, first.get());
     const TaskWindow* b = find(read, &second);
     check("titles", a && b && a->title == u"alpha" && b->title == u"beta" && !a->minimized && !b->minimized, describe(read));
@@ -87,6 +92,45 @@ int main(int argc, char** argv)
           }),
           describe(watch.Current()));
 
+    // A title of 2,000,000 characters is read as far as it is ever shown, and no character
+    // is cut in two.
+    first->setTitle(QString(2000000, QChar(0xE9)));
+    check("huge title read bounded", waitFor([&] {
+              const TaskWindow* t = find(watch.Current(), first.get());
+              return t && t->title.startsWith(QString(100, QChar(0xE9))) && t->title.size() <= int(x11::kTitleBytes)
+                  && t->title.count(QChar(0xE9)) == t->title.size();
+          }),
+          QString::number(find(watch.Current(), first.get()) ? find(watch.Current(), first.get())->title.size() : -1));
+    first->setTitle(QStringLiteral("alpha, renamed"));
+
+    // A window that sets only WM_NAME, of type STRING: Latin-1 (ICCCM), whatever the locale.
+    xcb_connection_t* c = x11::Connection();
+    const xcb_window_t plain = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, plain, x11::RootWindow(), 700, 100, 120, 80, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, plain, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 6, "caf\xe9 \xbd");
+    xcb_map_window(c, plain);
+    xcb_flush(c);
+    check("latin-1 title", waitFor([&] {
+              for (const TaskWindow& t : watch.Current().windows) {
+                  if (t.id == WId(plain))
+                      return t.title == QStringLiteral("caf\u00e9 \u00bd");
+              }
+              return false;
+          }),
+          describe(watch.Current()));
+    xcb_destroy_window(c, plain);
+    xcb_flush(c);
+
+    // Sent to the second desktop, a window is told there, and a raise brings it back with it.
+    xcb_ewmh_request_change_wm_desktop(x11::Ewmh(), 0, xcb_window_t(second.winId()), 1, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_flush(c);
+    check("desktop told", waitFor([&] {
+              const TaskWindow* t = find(watch.Current(), &second);
+              return t && t->desktop == 1 && watch.Current().desktops == 2 && watch.Current().currentDesktop == 0;
+          }),
+          describe(watch.Current()));
+
     const int before = told;
     check("activate", ActivateTaskWindow(second.winId()));
     check("restored and active told", waitFor([&] {
@@ -95,6 +139,7 @@ int main(int argc, char** argv)
           }),
           describe(watch.Current()));
     check("activation told", told > before);
+    check("its desktop shown", waitFor([&] { return watch.Current().currentDesktop == 1; }), describe(watch.Current()));
 
     const WId gone = first->winId();
     first.reset();

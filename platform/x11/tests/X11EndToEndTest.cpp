@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // Under a private X server with a small window manager: the desktop window stays below a
 // normal window, a panel's strut shrinks the work area, and the rest of the window calls act.
 TEST(X11EndToEnd, DesktopPanelAndWindowsUnderWindowManager)
@@ -17,15 +19,29 @@ TEST(X11EndToEnd, DesktopPanelAndWindowsUnderWindowManager)
                                      "restored after show", "beep"});
 }
 
-// The task list of a session: a program's two windows listed with their titles, the dock and a
-// window left out of the list are not; a minimised window, a new title, a window raised from the
-// list and a window closed are told by the watch as the window manager makes them.
-TEST(X11EndToEnd, TaskListFollowsTheWindowManager)
+// The task list of a session, under jwm and under openbox with two desktops: a program's two
+// windows listed with their titles, the dock and a window left out of the list are not; a
+// minimised window, a new title (one of 2,000,000 characters read bounded), a window of
+// WM_NAME alone in Latin-1, a window sent to the other desktop, a window raised from the list
+// with its desktop and a window closed are told by the watch as the window manager makes them.
+class TaskListX11 : public ::testing::TestWithParam<qor::testing::PrivateXServer::WindowManager> {};
+
+TEST_P(TaskListX11, FollowsTheWindowManager)
 {
-    qor::testing::PrivateXServer server(qor::testing::PrivateXServer::WindowManager::JwmClickFocus);
+    qor::testing::PrivateXServer server(GetParam(), QStringLiteral("1024x768x24"), 2);
     QOR_SKIP_WITHOUT_X_SERVER(server);
     qor::testing::ExpectProbePassed(server.RunProbe(QStringLiteral("qor_task_windows_probe")),
                                     {"window manager", "all mapped", "both told", "read as told", "titles",
-                                     "dock and unlisted left out", "minimised told", "title told", "activate",
-                                     "restored and active told", "activation told", "closed told"});
+                                     "dock and unlisted left out", "minimised told", "title told",
+                                     "huge title read bounded", "latin-1 title", "desktop told", "activate",
+                                     "restored and active told", "activation told", "its desktop shown", "closed told"});
 }
+
+INSTANTIATE_TEST_SUITE_P(SessionWindowManagers, TaskListX11,
+                         ::testing::Values(qor::testing::PrivateXServer::WindowManager::JwmClickFocus,
+                                           qor::testing::PrivateXServer::WindowManager::Openbox),
+                         [](const auto& info) {
+                             return std::string(info.param == qor::testing::PrivateXServer::WindowManager::Openbox
+                                                    ? "openbox"
+                                                    : "jwm");
+                         });

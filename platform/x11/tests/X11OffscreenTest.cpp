@@ -1,6 +1,7 @@
 #include "platform/x11/DesktopWindows.h"
 #include "platform/x11/Beep.h"
 #include "platform/x11/TaskWindows.h"
+#include "platform/x11/WindowProperties.h"
 #include "platform/testing/TestEnvironment.h"
 
 #include <QGuiApplication>
@@ -61,4 +62,30 @@ TEST(X11Offscreen, BeepHook)
     EXPECT_EQ(beeps[0], 880u);
     EXPECT_EQ(beeps[1], 250u);
     EXPECT_EQ(DosBeep(440, 10), NO_ERROR); // no display: nothing sounds, nothing fails
+}
+
+// Window titles as read: UTF-8 for _NET_WM_NAME and a WM_NAME of type UTF8_STRING, Latin-1 for
+// a WM_NAME of type STRING; a title read only in part loses the character its end cut in two.
+TEST(WindowTitles, DecodedByTheirTypeAndCutWhole)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool utf8, truncated;
+        QString title;
+    };
+    const Case cases[] = {
+        {"UTF-8", "caf\xc3\xa9", true, false, QStringLiteral("caf\u00e9")},
+        {"Latin-1 (STRING)", "caf\xe9 \xbd", false, false, QStringLiteral("caf\u00e9 \u00bd")},
+        {"cut after a whole character", "ab\xc3\xa9", true, true, QStringLiteral("ab\u00e9")},
+        {"cut in a two-byte character", "ab\xc3", true, true, QStringLiteral("ab")},
+        {"cut in a three-byte character", "a\xe2\x82", true, true, QStringLiteral("a")},
+        {"cut in a four-byte character", "a\xf0\x9f\x98", true, true, QStringLiteral("a")},
+        {"a four-byte character whole", "a\xf0\x9f\x98\x80", true, true, QStringLiteral("a\U0001F600")},
+        {"a bad byte inside stays shown", "a\xff" "b", true, false, QStringLiteral("a\ufffd" "b")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(os2::x11::DecodeWindowTitle(c.bytes, c.utf8, c.truncated), c.title);
+    }
 }

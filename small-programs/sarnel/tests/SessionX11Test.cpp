@@ -55,6 +55,7 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     ASSERT_TRUE(QFile::copy(session + QStringLiteral("/qor-session"), home.filePath(QStringLiteral("qor-session"))));
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Utils/Session"))));
     ASSERT_TRUE(QFile::copy(session + QStringLiteral("/jwmrc"), home.filePath(QStringLiteral("Utils/Session/jwmrc"))));
+    ASSERT_TRUE(QFile::copy(session + QStringLiteral("/rc.xml"), home.filePath(QStringLiteral("Utils/Session/rc.xml"))));
     // The session's end: what it asks, ends and waits for.
     ASSERT_TRUE(QFile::copy(build + QStringLiteral("/sessionend"), home.filePath(QStringLiteral("Utils/Session/sessionend"))));
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Apps"))));
@@ -128,6 +129,9 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     const QList<qint64> windowManagers = ChildrenNamed(qorSession.processId(), openbox ? QStringLiteral("openbox")
                                                                                        : QStringLiteral("jwm"));
     ASSERT_EQ(windowManagers.size(), 1);
+    // Started with the session's settings for it, which bind the session's keys.
+    EXPECT_TRUE(ReadSmallFile(QStringLiteral("/proc/%1/cmdline").arg(windowManagers.first()))
+                    .contains(home.filePath(openbox ? QStringLiteral("Utils/Session/rc.xml") : QStringLiteral("Utils/Session/jwmrc"))));
 
     const qint64 sarnel = xdotool({QStringLiteral("getwindowpid"), window}).toLongLong();
     ASSERT_GT(sarnel, 0);

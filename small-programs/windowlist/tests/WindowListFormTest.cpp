@@ -90,3 +90,30 @@ TEST(WindowListForm, KeepsTheChosenWindowAsTheListChanges)
     ASSERT_NE(form.lbWindows->currentItem(), nullptr);
     EXPECT_EQ(form.lbWindows->currentItem()->text(), QStringLiteral("Address book"));
 }
+
+TEST(WindowListForm, NamesEachWindowsDesktopWhenThereAreSeveral)
+{
+    struct Case {
+        const char* name;
+        os2::TaskWindow window;
+        quint32 desktops;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"one desktop: none named", {21, QStringLiteral("Editor"), false, false, 0}, 1, "Editor"},
+        {"the first of two", {21, QStringLiteral("Editor"), false, false, 0}, 2, "Editor (desktop 1)"},
+        {"the second, minimised", {22, QStringLiteral("Mail"), true, false, 1}, 4, "Mail (minimised) (desktop 2)"},
+        {"on every desktop: none named", {23, QStringLiteral("Clock"), false, false, os2::kAllDesktops}, 2, "Clock"},
+        {"untitled, on the third", {24, QString(), false, false, 2}, 3, "(untitled) (desktop 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(windowlist::WindowLine(c.window, c.desktops), QString::fromUtf8(c.line));
+        os2::TaskWindows windows;
+        windows.windows = {c.window};
+        windows.desktops = c.desktops;
+        TWindowListForm form([](WId) {});
+        form.ShowWindows(windows);
+        EXPECT_EQ(lines(form.lbWindows), QStringList{QString::fromUtf8(c.line)});
+    }
+}
