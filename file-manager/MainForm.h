@@ -292,6 +292,10 @@ public:
     void ShowSelectedSize();
     void vFilesOnMouseDown(pm::TMouseButton Button, pm::TShiftState Shift, int32_t X, int32_t Y);
     void vFilesOnMouseUp();
+    // Ctrl+click marks the clicked item or takes its mark away, as Space does; Shift+click
+    // marks every item from the one current before (`From`) to the clicked one. The marks
+    // are the case's, as the keys make them.
+    void vFilesOnMarkClick(int32_t Index, int32_t From, bool Range);
 
     // --- theme, language and the panels' switches (MainFormTheme.cpp) ----------------------
     // The settings dialog, made with the window.
