@@ -256,6 +256,9 @@ public:
 
     // --- the listing (MainFormListing.cpp) -------------------------------------------------
     void LoadList();
+    // Lists the folder again; the selected item stays selected, or the one in its place
+    // when it is gone, and the list keeps its scroll position.
+    void ListKeepingSelection();
     void bRefreshOnClick();
     void mShowHiddenOnClick();
     void mFilterOnClick();
@@ -729,9 +732,6 @@ private:
     void RunOneJob(const PendingJob& job);
     // The started copier's process goes to *processId (0 when there is none to wait for).
     bool StartCopier(const PendingJob& job, const QString& listName, os2::ULONG* processId);
-    // Lists the folder again; the selected item stays selected, or the one in its place
-    // when it is gone, and the list keeps its scroll position.
-    void ListKeepingSelection();
     void ReportJobFailure(const QString& Op, const QString& Text);
     QVector<PendingJob> m_pendingJobs;
     bool m_gatheringJob = false;
