@@ -8,11 +8,14 @@
 #include "file-manager/StatusBar.h"
 #include "platform/os/HostNames.h"
 #include "platform/pm/SharedFiles.h"
+#include "platform/testing/FormLayoutCheck.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 
 using namespace brenvik;
@@ -328,5 +331,63 @@ TEST(ClipboardWindow, PasteBesideItselfAndOntoTakenNames)
         EXPECT_EQ(qor::testing::ForEachModal([&] { w->mPasteFiles->trigger(); }, [](QWidget*, int) {}), 0);
         EXPECT_EQ(recorded.jobs, (QList<QStringList>{{"0", "C:\\BACK\\", "C:\\DATA\\a.txt", "C:\\DATA\\b.txt",
                                                       "C:\\DATA\\Doc.txt"}}));
+    }
+}
+
+// The question where a name is taken, in both languages: its texts fit, its buttons are
+// reached by Tab in the order they are read and pressed by Return or Space, Return keeps
+// both at first and Escape cancels.
+TEST(ClipboardWindow, TheNameTakenQuestionByKeys)
+{
+    const struct {
+        const char* language;
+        QString replace;
+        QString keepBoth;
+    } languages[] = {
+        {"ru_ru", QStringLiteral("&Заменить"), QStringLiteral("&Оставить оба")},
+        {"en_en", QStringLiteral("&Replace"), QStringLiteral("&Keep both")},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        ItemDrive drive;
+        QFile shipped(qor::testing::sourceDir() + QStringLiteral("/home/Languages/") + QLatin1String(l.language)
+                      + QStringLiteral(".nls"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        drive.mkdir(QStringLiteral("qor/Languages"));
+        drive.write(QStringLiteral("qor/Languages/") + QLatin1String(l.language) + QStringLiteral(".nls"), shipped.readAll());
+        drive.write(QStringLiteral("qor/QORConf/general.cfg"), QByteArray("language=") + l.language + "\r\n");
+        using Button = QPushButton* TNameTakenDialog::*;
+        const struct {
+            Button focused;
+            Qt::Key key;
+            int result;
+        } keys[] = {
+            {&TNameTakenDialog::bKeepBoth, Qt::Key_Return, TNameTakenDialog::KeepBoth},
+            {&TNameTakenDialog::bKeepBoth, Qt::Key_Escape, pm::cmCancel},
+            {&TNameTakenDialog::bReplace, Qt::Key_Space, TNameTakenDialog::Replace},
+            {&TNameTakenDialog::bSkip, Qt::Key_Return, TNameTakenDialog::Skip},
+        };
+        for (const auto& k : keys) {
+            const QString longName = QString(200, u'x') + QStringLiteral(".txt");
+            TNameTakenDialog dialog(nullptr, longName, 3);
+            EXPECT_EQ(dialog.bReplace->text(), l.replace);
+            EXPECT_EQ(dialog.bKeepBoth->text(), l.keepBoth);
+            int result = 0;
+            qor::testing::WhileModal([&] { result = dialog.ShowModal(); }, [&](QWidget* modal) {
+                EXPECT_EQ(qor::testing::LayoutFaults(modal), QStringList());
+                QApplication::setActiveWindow(modal);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+                ASSERT_EQ(dialog.focusWidget(), dialog.bKeepBoth);
+                QStringList walked;
+                for (int i = 0; i < 5 && dialog.focusWidget(); ++i) {
+                    walked << dialog.focusWidget()->objectName();
+                    QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+                }
+                EXPECT_EQ(walked, QStringList({"bKeepBoth", "bCancel", "cbForAll", "bReplace", "bSkip"}));
+                (dialog.*k.focused)->setFocus();
+                QTest::keyClick(dialog.*k.focused, k.key);
+            });
+            EXPECT_EQ(result, k.result);
+        }
     }
 }
