@@ -204,6 +204,10 @@ bool TMainForm::AskNamesTaken(QStringList* Paths, QHash<QString, TNameTaken>* Ta
         if (Taken->contains(path))
             continue;
         const QByteArray name = os2::HostNameToBytes(os2::NamePartOf(path));
+        // No entry's own name (a path ending in "\", "." or ".."): the folder itself, which
+        // the copier takes whole, never a name of the listed folder.
+        if (name.isEmpty() || name == "." || name == "..")
+            continue;
         struct stat st;
         if (pasted.contains(name) || ::lstat((folder + name).constData(), &st) == 0)
             takenPaths.append(path);

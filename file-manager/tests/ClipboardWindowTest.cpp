@@ -324,6 +324,14 @@ TEST(ClipboardWindow, PasteBesideItselfAndOntoTakenNames)
         EXPECT_EQ(recorded.jobs, (QList<QStringList>{{"0", "C:\\NEW\\", "C:\\DATA\\a.txt", "C:\\MORE\\a.txt keep both"}}));
     }
     {
+        // A path that names no entry of its own folder ("DATA/.", "DATA/") takes no name.
+        ItemWindow w(QStringLiteral("C:\\BACK"));
+        PasteJobs recorded(w.form.get());
+        PeerPuts("copy\n" + UrlOf(drive, "DATA/.") + '\n' + UrlOf(drive, "DATA/"), {});
+        EXPECT_EQ(qor::testing::ForEachModal([&] { w->mPasteFiles->trigger(); }, [](QWidget*, int) {}), 0);
+        EXPECT_EQ(recorded.jobs.size(), 1);
+    }
+    {
         drive.write(QStringLiteral("qor/QORConf/general.cfg"), "overwritefiles=1\r\n");
         ItemWindow w(QStringLiteral("C:\\BACK"));
         PasteJobs recorded(w.form.get());
