@@ -218,6 +218,8 @@ void TContainerList::DeleteItem(int32_t Index)
     TContainerListNode* node = GetItem(Index);
     if (m_dragNode == node)
         m_dragNode = nullptr;
+    if (m_markPress && m_markPress->node == node)
+        m_markPress.reset();
     std::unique_ptr<TContainerListNode> gone = std::move(m_nodes[size_t(Index)]);
     m_nodes.erase(m_nodes.begin() + Index);
     for (size_t j = size_t(Index); j < m_nodes.size(); ++j)
@@ -266,6 +268,7 @@ void TContainerList::InsertPendingRecords()
 
 void TContainerList::Clear()
 {
+    m_markPress.reset();
     // One layout for the whole removal instead of one per record.
     BeginUpdate();
     // Every record is this list's: they go all at once, and the entries have none to remove.
@@ -438,6 +441,7 @@ void TContainerList::SetSorted(bool Value)
     std::vector<std::unique_ptr<TContainerListNode>> old = std::move(m_nodes);
     m_nodes.clear();
     m_dragNode = nullptr;
+    m_markPress.reset();
     while (!old.empty()) {
         ReAddNode(*old.back());
         old.pop_back();
@@ -521,6 +525,14 @@ void TContainerList::MouseClick(pm::TMouseButton Button, pm::TShiftState Shift, 
 
 void TContainerList::mousePressEvent(QMouseEvent* event)
 {
+    m_markPress.reset();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->button() == Qt::LeftButton && (mods == Qt::ControlModifier || mods == Qt::ShiftModifier)) {
+        if (TContainerListNode* node = ItemAtPos(pm::MouseInfoOf(event, this).pos)) {
+            const int32_t selected = m_windowCreated ? TContainerList::GetItemIndex() : -1;
+            m_markPress = TMarkPress{node, selected >= 0 ? selected : GetCursorIndex(), mods == Qt::ShiftModifier};
+        }
+    }
     pm::TContainer::mousePressEvent(event);
     const pm::TMouseInfo m = pm::MouseInfoOf(event, this);
     // The context menu follows the press of the right button; it opens where that was.
@@ -540,6 +552,7 @@ void TContainerList::mouseMoveEvent(QMouseEvent* event)
         && (event->position().toPoint() - m_dragPress).manhattanLength() >= QApplication::startDragDistance()) {
         // The drag takes the rest of the gesture: its release never reaches the control.
         m_dragArmed = false;
+        m_markPress.reset();
         const pm::TPoint p = ControlPoint(m_dragPress);
         BeginDrag(p.x, p.y);
         return;
@@ -550,10 +563,14 @@ void TContainerList::mouseMoveEvent(QMouseEvent* event)
 void TContainerList::mouseReleaseEvent(QMouseEvent* event)
 {
     m_dragArmed = false;
+    const std::optional<TMarkPress> marking = std::exchange(m_markPress, std::nullopt);
     pm::TContainer::mouseReleaseEvent(event);
     const pm::TMouseInfo m = pm::MouseInfoOf(event, this);
     if (rect().contains(pm::QtPoint(this, m.pos)))
         MouseClick(m.button, m.shift, m.pos.x, m.pos.y);
+    // Released on the entry it was pressed on, which is still listed.
+    if (marking && event->button() == Qt::LeftButton && OnMarkClick && ItemAtPos(m.pos) == marking->node)
+        OnMarkClick(this, marking->node->m_index, marking->from, marking->range);
 }
 
 // --- painting and drag feedback --------------------------------------------------------

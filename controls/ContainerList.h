@@ -199,6 +199,11 @@ public:
                                            int32_t X, int32_t Y)>;
     TMouseEvent OnMouseClick;
     TMouseEvent OnMouseDown;
+    // A click of the left button on an entry with Ctrl (Range false) or Shift (Range true)
+    // held, and no other key, as peers' lists take them to pick several items: `Index` the
+    // entry clicked, which the press made current as any press does; `From` the entry that
+    // was current before it (-1 when none was). Not for a press that became a drag.
+    std::function<void(QObject* Sender, int32_t Index, int32_t From, bool Range)> OnMarkClick;
     std::function<void(QObject* Sender, QObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept)>
         OnDragOver;
     std::function<void(QObject* Sender, QObject* Source, int32_t X, int32_t Y)> OnDragDrop;
@@ -286,6 +291,14 @@ private:
     pm::TIncomingDrag m_incoming;
     bool m_dragArmed = false; // the left button went down in automatic drag mode
     QPoint m_dragPress;       // where, in viewport coordinates
+    // A press with Ctrl or Shift on an entry, until its release: the entry, the one current
+    // before the press, and whether Shift was held.
+    struct TMarkPress {
+        TContainerListNode* node = nullptr;
+        int32_t from = -1;
+        bool range = false;
+    };
+    std::optional<TMarkPress> m_markPress;
 };
 
 } // namespace qor

@@ -52,6 +52,8 @@ QStringList BrenvikCfgLines(const TBrenvikCfgState& state)
         QStringLiteral("TextUtil=") + state.TextUtil.value_or(carried("TextUtil")),
         QStringLiteral("//archiver"),
         QStringLiteral("Archiver=") + carried("Archiver"),
+        QStringLiteral("//Order of names 1-numbers by their value, 0-character by character"),
+        QStringLiteral("NaturalOrder=") + Flag(state.NaturalOrder),
     };
     // Each line is a short string, key and "=" included.
     for (QString& line : lines)

@@ -1,7 +1,7 @@
 #pragma once
 // `brenvik.cfg`, the file manager's own settings file in the settings folder: which parts
 // of the window show, the view mode, the two themes, the outside tools. It is rewritten
-// whole, always the same 25 lines, when the window closes and when the settings dialog is
+// whole, always the same 27 lines, when the window closes and when the settings dialog is
 // confirmed; keys the program never changes are carried over from the file as it is just
 // before the write, so that a change made by hand survives.
 
@@ -31,9 +31,11 @@ struct TBrenvikCfgState {
     // value (the window's close) they are carried over.
     std::optional<QString> FindUtil;
     std::optional<QString> TextUtil;
+    // Names in the natural order ("f2" before "f10"); the default when the file has no value.
+    bool NaturalOrder = true;
 };
 
-// The 25 lines, with the carried-over keys read from the file now.
+// The 27 lines, with the carried-over keys read from the file now.
 QStringList BrenvikCfgLines(const TBrenvikCfgState& state);
 // Writes them (atomically); the write's result code.
 os2::APIRET SaveBrenvikCfg(const TBrenvikCfgState& state);

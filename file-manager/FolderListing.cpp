@@ -137,6 +137,13 @@ TFolderListing ListSearch(os2::DirSearch& search, os2::APIRET rc, const QString&
 
 } // namespace
 
+void SortNaturally(TFolderListing* listing)
+{
+    std::stable_sort(listing->Folders.begin(), listing->Folders.end(), NaturalNameLess);
+    std::stable_sort(listing->Files.begin(), listing->Files.end(),
+                     [](const TListedFile& a, const TListedFile& b) { return NaturalNameLess(a.Name, b.Name); });
+}
+
 TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool showHidden, const TAssocIndex& index,
                           const TListingProgress& progress, const QString& name)
 {

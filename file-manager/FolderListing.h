@@ -50,6 +50,9 @@ struct TFolderListing {
     QString EntryForName;
 };
 
+// The listing's folders and its files each in the natural order (NaturalNameLess).
+void SortNaturally(TFolderListing* listing);
+
 // Called after each entry is taken, with the count so far (the caller decides how often it
 // does anything).
 using TListingProgress = std::function<void(int64_t listedCount)>;

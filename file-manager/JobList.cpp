@@ -4,6 +4,7 @@
 #include "platform/os/Paths.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace brenvik {
 
@@ -12,6 +13,8 @@ namespace {
 constexpr QByteArrayView fileMark("f ");
 constexpr QByteArrayView folderMark("b ");
 constexpr QByteArrayView subfolderMark("d ");
+constexpr QByteArrayView replaceLine("r ");
+constexpr QByteArrayView keepBothLine("k ");
 
 char16_t Unit(QChar c)
 {
@@ -103,10 +106,19 @@ bool ListFolderJobs(const QString& Folder, const QString& Relative, TJobLines* j
     return true;
 }
 
-TJobLines GatherJobLines(const QStringList& entries, const TJobGatherCheck& keepGoing)
+TJobLines GatherJobLines(const QStringList& entries, const TJobGatherCheck& keepGoing,
+                         const QVector<TNameTaken>& taken)
 {
     TJobLines job;
-    for (const QString& entry : entries) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString& entry = entries.at(i);
+        const TNameTaken rule = i < taken.size() ? taken.at(i) : TNameTaken::AsTheJobSays;
+        const auto ruleLine = [&] {
+            if (rule == TNameTaken::Replace)
+                job.Lines.append(QLatin1String(replaceLine));
+            else if (rule == TNameTaken::KeepBoth)
+                job.Lines.append(QLatin1String(keepBothLine));
+        };
         if (HoldsLineBreak(entry)) {
             job.Unwritable = entry;
             return job;
@@ -124,10 +136,12 @@ TJobLines GatherJobLines(const QStringList& entries, const TJobGatherCheck& keep
             os2::DosFindClose(handle);
         if (present && found.kind == os2::FileKind::Folder) {
             job.Lines.append(QLatin1String(folderMark) + path);
+            ruleLine();
             if (!ListFolderJobs(path, QString(), &job, keepGoing))
                 return job;
         } else {
             job.Lines.append(QLatin1String(fileMark) + path);
+            ruleLine();
         }
     }
     return job;
@@ -196,6 +210,7 @@ bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine)
     list->LineCount = lineTotal - 2;
 
     TJobEntry* entry = nullptr;
+    bool ruleMayFollow = false;
     QVector<qsizetype> starts;
     starts.reserve(lineTotal - 2);
     for (lineNumber = 3; lineNumber <= lineTotal; ++lineNumber) {
@@ -203,11 +218,18 @@ bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine)
         const QByteArrayView body = line.size() > 2 ? line.sliced(2) : QByteArrayView();
         const bool fileLine = line.startsWith(fileMark);
         const bool folderLine = line.startsWith(folderMark);
-        if (folderLine || (fileLine && LikeDrivePath(body))) {
+        const bool ruleFollows = std::exchange(ruleMayFollow, false);
+        if (line == replaceLine || line == keepBothLine) {
+            if (!ruleFollows)
+                return fail();
+            entry->Taken = line == replaceLine ? TNameTaken::Replace : TNameTaken::KeepBoth;
+            --list->LineCount;
+        } else if (folderLine || (fileLine && LikeDrivePath(body))) {
             if (!LikeDrivePath(body))
                 return fail();
             entry = &list->Entries.emplaceBack(TJobEntry{folderLine, QString::fromUtf8(body), {}});
             entry->Content.m_first = starts.size();
+            ruleMayFollow = true;
         } else if (fileLine || line.startsWith(subfolderMark)) {
             if (!entry || !entry->Folder || !IsSoundRelative(body))
                 return fail();

@@ -8,7 +8,10 @@
 //            or nothing there), or "b " and its full path (a folder), followed by the
 //            folder's content: "f " and the path, relative to the entry, of each file
 //            directly in it, then for each subfolder "d " and its relative path, followed at
-//            once by that subfolder's own content (depth first)
+//            once by that subfolder's own content (depth first); an entry's own line may be
+//            followed at once by "r " (the entry replaces what has its name in the
+//            destination, whatever the overwrite flag says) or "k " (where its name is taken,
+//            the entry goes under the first free of "name (2)", "name (3)" ...: both are kept)
 //
 // Every line ends with CR LF; the texts are UTF-8 and are never cut. Links are content like
 // files: a folder is entered only when it is one, never through a link, so a link to an
@@ -42,6 +45,13 @@ inline constexpr char JobListVariable[] = "QOR_JOB_LIST";
 // Whether a text begins like a full path of a drive: a letter, ":" and "\".
 bool IsDrivePath(QStringView text);
 
+// What an entry does where its name is taken in the destination.
+enum class TNameTaken {
+    AsTheJobSays, // the overwrite flag decides
+    Replace,      // the entry replaces it (a folder there takes the content, its files replaced)
+    KeepBoth,     // the entry goes under the first free numbered name (os2::NumberedName)
+};
+
 struct TJobLines {
     QStringList Lines;
     // The first path whose name cannot stand in a job line ("" when every name can).
@@ -61,7 +71,9 @@ bool ListFolderJobs(const QString& Folder, const QString& Relative, TJobLines* j
 
 // The job lines of the case's entries, in order. An entry that is not a full path is made
 // one against the current folders.
-TJobLines GatherJobLines(const QStringList& entries, const TJobGatherCheck& keepGoing = {});
+// `taken`, when not empty, holds each entry's rule, in the entries' order.
+TJobLines GatherJobLines(const QStringList& entries, const TJobGatherCheck& keepGoing = {},
+                         const QVector<TNameTaken>& taken = {});
 
 // The list's bytes.
 QByteArray JobListBytes(const QString& destination, const QStringList& lines);
@@ -118,16 +130,18 @@ struct TJobEntry {
     bool Folder = false; // a "b" line
     QString Path;
     TJobContentLines Content;
+    TNameTaken Taken = TNameTaken::AsTheJobSays;
 };
 struct TJobList {
     QString Destination;
     QVector<TJobEntry> Entries;
-    int LineCount = 0; // job lines
+    int LineCount = 0; // job lines: the entries' and their content's, not their rules'
 };
 
 // False when the bytes are no complete job list: the count does not match, a line lacks
-// its end or its mark, content stands outside a folder entry, a relative path holds an
-// empty, "." or ".." name, or a text is no UTF-8. *badLine (from 1) is the line at fault.
+// its end or its mark, content stands outside a folder entry, a rule follows anything but
+// an entry's own line, a relative path holds an empty, "." or ".." name, or a text is no
+// UTF-8. *badLine (from 1) is the line at fault.
 // The folder entries' content lines keep the bytes (shared; lent bytes, QByteArray::fromRawData,
 // are copied), read when a line is asked for.
 bool ParseJobList(const QByteArray& bytes, TJobList* list, int* badLine = nullptr);

@@ -1,5 +1,6 @@
 #include "file-manager/ListingRules.h"
 
+#include "platform/os/DirSearch.h"
 #include "platform/os/HostNames.h"
 #include "settings/Translate.h"
 
@@ -54,6 +55,60 @@ bool FolderNameLess(const QString& a, const QString& b)
         return a.size() < b.size();
     // Names that differ only in the case of their letters: a fixed order all the same.
     return a < b;
+}
+
+namespace {
+
+bool IsDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// Below 0, 0 or above 0 as `a` comes before, with or after `b` in the natural order.
+int NaturalCompare(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a.at(i)) && IsDigit(b.at(j))) {
+            // Two numbers: the one of more digits (leading zeros aside) is greater, else the
+            // first digit that differs tells.
+            while (i < a.size() && a.at(i) == u'0' && i + 1 < a.size() && IsDigit(a.at(i + 1)))
+                ++i;
+            while (j < b.size() && b.at(j) == u'0' && j + 1 < b.size() && IsDigit(b.at(j + 1)))
+                ++j;
+            qsizetype endA = i;
+            qsizetype endB = j;
+            while (endA < a.size() && IsDigit(a.at(endA)))
+                ++endA;
+            while (endB < b.size() && IsDigit(b.at(endB)))
+                ++endB;
+            if (endA - i != endB - j)
+                return endA - i < endB - j ? -1 : 1;
+            for (; i < endA; ++i, ++j) {
+                if (a.at(i) != b.at(j))
+                    return a.at(i) < b.at(j) ? -1 : 1;
+            }
+            continue;
+        }
+        const char16_t x = a.at(i).toCaseFolded().unicode();
+        const char16_t y = b.at(j).toCaseFolded().unicode();
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    const qsizetype restA = a.size() - i;
+    const qsizetype restB = b.size() - j;
+    return restA == restB ? 0 : restA < restB ? -1 : 1;
+}
+
+} // namespace
+
+bool NaturalNameLess(const QString& a, const QString& b)
+{
+    const int order = NaturalCompare(a, b);
+    return order != 0 ? order < 0 : os2::SearchOrderLess(a, b);
 }
 
 QString TileCaption(const QString& Name, bool tileView, bool hasTwin)

@@ -13,6 +13,11 @@ namespace brenvik {
 // character by its code, a name before the longer names it begins.
 bool FolderNameLess(const QString& a, const QString& b);
 
+// The natural order of names, as peers list them: "f2" before "f10". Runs of the digits 0 to
+// 9 compare as numbers, every other character as the folder search folds it (without regard
+// to case); names equal so ("f01", "f1"; "A", "a") keep the search's order among them.
+bool NaturalNameLess(const QString& a, const QString& b);
+
 // The caption an item shows for a name (os2::ShownName: bytes that are not UTF-8 as
 // "\xFF", control characters as "\n", "\x07"; with `hasTwin`, a name that draws like another
 // of its folder, os2::ShownTwinName: its letters that pass for Latin ones as "\u0435").

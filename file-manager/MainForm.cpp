@@ -132,6 +132,9 @@ void TMainForm::Form1OnShow()
 {
     FileMask = QStringLiteral("*.*");
     CurrentFolder = StartFolder(m_arguments);
+    // A stored 0 turns it off (GetConfigInt would take 0 for "not set").
+    NaturalOrder = qor::GetConfigValue(BrenvikCfgName(), QStringLiteral("NaturalOrder"), QStringLiteral("1")).trimmed()
+        != QStringLiteral("0");
     // The window is not active yet: the list becomes its focus child and has the keyboard
     // from the moment the window does.
     vFiles->setFocus();
@@ -210,6 +213,7 @@ TBrenvikCfgState TMainForm::SettingsState() const
                                    : vtIcons;
     s.Theme = ThemeName;
     s.ITheme = IconThemeName;
+    s.NaturalOrder = NaturalOrder;
     return s;
 }
 

@@ -15,6 +15,7 @@
 // ends; a listing asked for meanwhile runs after it, and a close waits for it.
 
 #include "file-manager/ItemProperties.h"
+#include "file-manager/JobList.h"
 #include "file-manager/MainFormState.h"
 #include "file-manager/components/ListView.h"
 
@@ -24,6 +25,7 @@
 #include "platform/pm/SysColors.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QKeySequence>
 #include <QPointer>
@@ -256,6 +258,9 @@ public:
 
     // --- the listing (MainFormListing.cpp) -------------------------------------------------
     void LoadList();
+    // Lists the folder again; the selected item stays selected, or the one in its place
+    // when it is gone, and the list keeps its scroll position.
+    void ListKeepingSelection();
     void bRefreshOnClick();
     void mShowHiddenOnClick();
     void mFilterOnClick();
@@ -292,6 +297,10 @@ public:
     void ShowSelectedSize();
     void vFilesOnMouseDown(pm::TMouseButton Button, pm::TShiftState Shift, int32_t X, int32_t Y);
     void vFilesOnMouseUp();
+    // Ctrl+click marks the clicked item or takes its mark away, as Space does; Shift+click
+    // marks every item from the one current before (`From`) to the clicked one. The marks
+    // are the case's, as the keys make them.
+    void vFilesOnMarkClick(int32_t Index, int32_t From, bool Range);
 
     // --- theme, language and the panels' switches (MainFormTheme.cpp) ----------------------
     // The settings dialog, made with the window.
@@ -462,8 +471,16 @@ public:
     bool AcceptsDrag(QObject* Source) const;
     // Copies (or moves) the dropped paths into the listed folder, as one job: refused with
     // the paste refusal when one of them would land on itself. True when the job was handed
-    // on.
-    bool DropFiles(const QStringList& Paths, bool Move);
+    // on. `Pasted`: a paste, which copies an item of the listed folder itself under the next
+    // free name ("doc (2).txt") and asks of each name taken there whether to replace it,
+    // skip the item or keep both (AskNamesTaken).
+    bool DropFiles(const QStringList& Paths, bool Move, bool Pasted = false);
+    // What a paste does with each of `Paths` whose name is taken in the listed folder (by
+    // exactly its bytes), asked unless general.cfg's overwritefiles says to replace: into
+    // *Taken; skipped paths leave `Paths`. False when the user cancels the paste.
+    bool AskNamesTaken(QStringList* Paths, QHash<QString, TNameTaken>* Taken);
+    // The rules of the next job's entries, by path (RunFileJob takes them).
+    QHash<QString, TNameTaken> JobTaken;
     // Where a copy or move drop hands its job, the case holding just the dropped paths: Op
     // "0" copy or "1" move, Title heading the copier's window, Destination the listed
     // folder. Set up to run the file jobs; tests record it.
@@ -699,6 +716,7 @@ private:
         QString Title;
         QString Destination;
         QStringList Entries;
+        QVector<TNameTaken> Taken; // each entry's, in order
     };
     QString CurrentItemPath() const;
     // Copy or cut to the clipboard: the case, or else the current item.
@@ -720,9 +738,6 @@ private:
     void RunOneJob(const PendingJob& job);
     // The started copier's process goes to *processId (0 when there is none to wait for).
     bool StartCopier(const PendingJob& job, const QString& listName, os2::ULONG* processId);
-    // Lists the folder again; the selected item stays selected, or the one in its place
-    // when it is gone, and the list keeps its scroll position.
-    void ListKeepingSelection();
     void ReportJobFailure(const QString& Op, const QString& Text);
     QVector<PendingJob> m_pendingJobs;
     bool m_gatheringJob = false;

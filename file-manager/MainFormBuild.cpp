@@ -445,6 +445,9 @@ void TMainForm::BuildFileList()
     vFiles->OnMouseDown = [this](QObject*, pm::TMouseButton button, pm::TShiftState shift, int32_t x, int32_t y) {
         vFilesOnMouseDown(button, shift, x, y);
     };
+    vFiles->OnMarkClick = [this](QObject*, int32_t index, int32_t from, bool range) {
+        vFilesOnMarkClick(index, from, range);
+    };
     vFiles->OnCanDrag = [this](QObject*, int32_t x, int32_t y, bool& accept) { vFilesOnCanDrag(x, y, accept); };
     vFiles->OnStartDrag = [this](QObject*, pm::TDragData& data) { vFilesOnStartDrag(data); };
     vFiles->OnDragFiles = [this](QObject*, QStringList& files) { vFilesOnDragFiles(files); };

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QSet>
 
+#include <algorithm>
+
 namespace brenvik {
 
 namespace {
@@ -102,6 +104,34 @@ void TMainForm::MarkCaseItems()
         if (inCase.contains(CurrentFolder + node->Text))
             node->Marked = true;
     }
+}
+
+void TMainForm::vFilesOnMarkClick(int32_t Index, int32_t From, bool Range)
+{
+    if (Index < 0 || Index >= vFiles->GetCount())
+        return;
+    if (!Range || From < 0 || From >= vFiles->GetCount()) {
+        // The press made the clicked item current.
+        SpaceInFileList();
+        return;
+    }
+    if (!mVCaseShow->isChecked()) {
+        mVCaseShow->setChecked(true);
+        CaseList()->show();
+    }
+    QSet<QString> inCase = PathSet(CaseEntries());
+    CaseList()->BeginUpdate();
+    for (int32_t i = std::min(Index, From); i <= std::max(Index, From); ++i) {
+        TListViewNode* node = vFiles->GetItem(i);
+        node->Marked = true;
+        const QString path = CurrentFolder + node->Text;
+        if (!inCase.contains(path)) {
+            CaseList()->Add(path);
+            inCase.insert(path);
+        }
+    }
+    CaseList()->EndUpdate();
+    vFiles->viewport()->update();
 }
 
 void TMainForm::SpaceInFileList()

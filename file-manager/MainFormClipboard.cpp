@@ -70,7 +70,7 @@ void TMainForm::mPasteFilesOnClick()
         ExecMsgDlgMainColor(text, qor::Translate("dlgError", "Ошибка"), &glyph);
     }
     // Peers clear the clipboard once cut files have been moved: they are no longer there.
-    if (DropFiles(files.Paths, files.Cut) && files.Cut)
+    if (DropFiles(files.Paths, files.Cut, true) && files.Cut)
         pm::ClearClipboard();
 }
 

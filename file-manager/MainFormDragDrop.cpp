@@ -6,9 +6,12 @@
 //
 // A drop never acts on the item in place of itself: an item dropped onto the folder that
 // holds it, or a folder onto itself or a folder below it, gets the paste refusal. A dropped
-// shortcut never replaces a file: it takes the next free name ("TOOL (2)").
+// shortcut never replaces a file: it takes the next free name ("TOOL (2)"). A paste copies
+// an item of the listed folder beside itself under the next free name, and asks what to do
+// where an item's name is taken; the copier replaces only what the answer names.
 #include "file-manager/MainForm.h"
 
+#include "file-manager/NameTakenDialog.h"
 #include "file-manager/NewObjects.h"
 
 #include "controls/ListBox.h"
@@ -17,7 +20,15 @@
 #include "platform/os/DragItems.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
+#include "settings/Settings.h"
 #include "settings/Translate.h"
+
+#include <QCheckBox>
+#include <QSet>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace brenvik {
 
@@ -32,6 +43,13 @@ QString HostFolder(const QString& path)
     while (host.size() > 1 && host.endsWith(u'/'))
         host.chop(1);
     return host;
+}
+
+// The item lies in the folder.
+bool LiesIn(const QString& path, const QString& folder)
+{
+    const QString target = HostFolder(folder);
+    return !target.isEmpty() && HostFolder(FolderPartOf(path)) == target;
 }
 
 // Copying or moving `path` into `folder` would act on the item itself: it lies there
@@ -135,11 +153,17 @@ void TMainForm::vFilesOnDragDrop(QObject* Source, int32_t, int32_t)
     DropFiles({path}, shift);
 }
 
-bool TMainForm::DropFiles(const QStringList& Paths, bool Move)
+bool TMainForm::DropFiles(const QStringList& Paths, bool Move, bool Pasted)
 {
     if (Paths.isEmpty())
         return false;
+    QHash<QString, TNameTaken> taken;
     for (const QString& path : Paths) {
+        // A copy pasted beside its original keeps both, as peers duplicate.
+        if (Pasted && !Move && LiesIn(path, CurrentFolder)) {
+            taken.insert(path, TNameTaken::KeepBoth);
+            continue;
+        }
         if (DropsOntoItself(path, CurrentFolder)) {
             const QString text = qor::Translate("dlgErrorUnknown", "Неизвестная ошибка");
             const QImage glyph = bMove->Glyph();
@@ -147,14 +171,67 @@ bool TMainForm::DropFiles(const QStringList& Paths, bool Move)
             return false;
         }
     }
+    QStringList paths = Paths;
+    paths.removeDuplicates();
+    if (Pasted && !AskNamesTaken(&paths, &taken))
+        return false;
+    if (paths.isEmpty())
+        return false;
     // Whatever the case held is given up for the dropped items.
     CaseList()->ClearItems();
-    for (const QString& path : Paths)
+    for (const QString& path : std::as_const(paths))
         CaseList()->Add(path);
+    JobTaken = taken;
     if (Move)
         RunDropJob(QStringLiteral("1"), qor::Translate("dlgMoving", "Перемещение"), CurrentFolder);
     else
         RunDropJob(QStringLiteral("0"), qor::Translate("dlgCopying", "Копирование"), CurrentFolder);
+    return true;
+}
+
+bool TMainForm::AskNamesTaken(QStringList* Paths, QHash<QString, TNameTaken>* Taken)
+{
+    const bool replaceAll =
+        qor::GetConfigValue(QStringLiteral("general.cfg"), QStringLiteral("overwritefiles"), QStringLiteral("0"))
+        == QStringLiteral("1");
+    // The copier looks a name up by its bytes: so is it looked up here ("Doc.txt" does not
+    // take "doc.txt").
+    const QByteArray folder = os2::HostNameToBytes(HostFolder(CurrentFolder)) + '/';
+    // A name an item before it in the paste takes is taken too.
+    QSet<QByteArray> pasted;
+    QStringList takenPaths;
+    for (const QString& path : std::as_const(*Paths)) {
+        if (Taken->contains(path))
+            continue;
+        const QByteArray name = os2::HostNameToBytes(os2::NamePartOf(path));
+        // No entry's own name (a path ending in "\", "." or ".."): the folder itself, which
+        // the copier takes whole, never a name of the listed folder.
+        if (name.isEmpty() || name == "." || name == "..")
+            continue;
+        struct stat st;
+        if (pasted.contains(name) || ::lstat((folder + name).constData(), &st) == 0)
+            takenPaths.append(path);
+        pasted.insert(name);
+    }
+    if (replaceAll || takenPaths.isEmpty())
+        return true;
+    std::optional<int> forAll;
+    for (qsizetype i = 0; i < takenPaths.size(); ++i) {
+        const QString& path = takenPaths.at(i);
+        int answer = forAll.value_or(0);
+        if (!forAll) {
+            TNameTakenDialog dialog(this, os2::NamePartOf(path), int(takenPaths.size() - i - 1));
+            answer = dialog.ShowModal();
+            if (answer == pm::cmCancel || answer == pm::cmNull)
+                return false;
+            if (dialog.cbForAll->isChecked())
+                forAll = answer;
+        }
+        if (answer == TNameTakenDialog::Skip)
+            Paths->removeAll(path);
+        else
+            Taken->insert(path, answer == TNameTakenDialog::Replace ? TNameTaken::Replace : TNameTaken::KeepBoth);
+    }
     return true;
 }
 

@@ -242,14 +242,16 @@ void TMainForm::PutItem(const QString& name, bool folder, const TListedFile& fil
         // A file where a folder was, or the other way round: another place in the list.
         TakeItem(item);
     }
-    // Folders lead the list in their order, the files follow in the search's.
+    // Folders lead the list in their order, the files follow in the search's (or both in the
+    // natural order).
     const int32_t first = folder ? 0 : f.folders;
     int32_t low = first;
     int32_t high = folder ? f.folders : vFiles->GetCount();
     while (low < high) {
         const int32_t middle = low + (high - low) / 2;
         const QString& other = vFiles->GetItem(middle)->Text;
-        if (folder ? FolderNameLess(name, other) : os2::SearchOrderLess(name, other))
+        if (NaturalOrder ? NaturalNameLess(name, other)
+                         : folder ? FolderNameLess(name, other) : os2::SearchOrderLess(name, other))
             high = middle;
         else
             low = middle + 1;
@@ -328,8 +330,10 @@ void TMainForm::ReadFolderAside()
     // The thread has copies of what it reads with; the window takes the result at a turn of
     // its event loop, unless it listed the folder meanwhile or is gone.
     f.reader = std::thread([self, serial, folder = CurrentFolder, mask = FileMask,
-                            hidden = mShowHidden->isChecked(), index = AssocLookup] {
+                            hidden = mShowHidden->isChecked(), index = AssocLookup, natural = NaturalOrder] {
         TFolderListing listing = ListFolder(folder, mask, hidden, index);
+        if (natural)
+            SortNaturally(&listing);
         QMetaObject::invokeMethod(
             self.data(), [self, serial, listing = std::move(listing)] {
                 if (self)

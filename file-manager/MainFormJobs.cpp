@@ -239,7 +239,14 @@ void TMainForm::RunFileJob(const QString& Op, const QString& Title)
         return;
     // What the job acts on is taken now: a job asked for while another is gathered keeps
     // its own case and destination.
-    m_pendingJobs.append({Op, Title, JobDestination, CaseEntries()});
+    const QStringList entries = CaseEntries();
+    QVector<TNameTaken> taken;
+    if (!JobTaken.isEmpty()) {
+        for (const QString& entry : entries)
+            taken.append(JobTaken.value(entry, TNameTaken::AsTheJobSays));
+        JobTaken.clear();
+    }
+    m_pendingJobs.append({Op, Title, JobDestination, entries, taken});
     if (m_gatheringJob)
         return;
     m_gatheringJob = true;
@@ -266,7 +273,7 @@ void TMainForm::RunOneJob(const PendingJob& job)
             sincePause.restart();
         }
         return !m_stopGathering;
-    });
+    }, job.Taken);
     if (lines.Stopped)
         return;
     if (!lines.Unwritable.isEmpty()) {

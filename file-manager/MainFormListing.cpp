@@ -128,6 +128,8 @@ void TMainForm::ListOnce()
             sincePause.restart();
         };
         listing = ListFolder(folder, FileMask, mShowHidden->isChecked(), AssocLookup, pause, DescriptionFileName());
+        if (NaturalOrder)
+            SortNaturally(&listing);
         auto icon = [this](int association) { return AssocIcons.value(association, pm::NULLHANDLE); };
         // Names that draw alike, side by side in the list, are told apart.
         os2::TwinNames& twins = m_follow->twins;

@@ -31,6 +31,9 @@ struct TMainFormState {
     QString FindUtil;
     QString TextUtil;
     QString Archiver;
+    // Names listed in the natural order ("f2" before "f10"), else character by character
+    // (brenvik.cfg's NaturalOrder, on unless it says 0).
+    bool NaturalOrder = true;
 
     // The associations (at most MaxAssociations), their index by name, and one file-type
     // icon per entry (same index; 0 where a picture could not be loaded), loaded before the

@@ -8,12 +8,14 @@
 #include "linked-dialogs/QOROpenDialog.h"
 #include "linked-dialogs/QordlgsFrame.h"
 #include "platform/pm/IconHandles.h"
+#include "platform/pm/MessageBox.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/Placement.h"
 #include "platform/pm/SysColors.h"
 #include "settings/Settings.h"
 #include "settings/Translate.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -123,6 +125,7 @@ TThemeForm::TThemeForm(QWidget* owner) : pm::TForm(owner)
     bFinder = Place(new QPushButton(QStringLiteral("..."), this), "bFinder", 450, 63, 25, 22);
     Bevel2 = NewBevel(this, "Bevel2", 70, 50);
 
+    cbNaturalOrder = Place(new QCheckBox(this), "cbNaturalOrder", 76, 17, 204, 22);
     bOK = Place(new QPushButton(this), "bOK", 286, 15, 90, 26);
     bCancel = Place(new QPushButton(this), "bCancel", 386, 15, 90, 26);
     // The handler runs before the result closes the dialog.
@@ -144,7 +147,8 @@ TThemeForm::TThemeForm(QWidget* owner) : pm::TForm(owner)
     setTabOrder(edFinder, bFinder);
     setTabOrder(bFinder, BoxTheme);
     setTabOrder(BoxTheme, BoxITheme);
-    setTabOrder(BoxITheme, bOK);
+    setTabOrder(BoxITheme, cbNaturalOrder);
+    setTabOrder(cbNaturalOrder, bOK);
     setTabOrder(bOK, bCancel);
 
     ThemeFormOnCreate();
@@ -175,6 +179,7 @@ void TThemeForm::ThemeFormOnShow()
         {QStringLiteral("pFinderInfo2"), QStringLiteral("Утилита для поиска файлов и папок")},
         {QStringLiteral("dlgOkButton"), QStringLiteral("OK")},
         {QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена")},
+        {QStringLiteral("bkNaturalOrder"), QStringLiteral("~Числа в именах по величине")},
     });
     setWindowTitle(captions[0]);
     Label1->setText(captions[1]);
@@ -184,6 +189,7 @@ void TThemeForm::ThemeFormOnShow()
     Label5->setText(captions[5]);
     bOK->setText(captions[6]);
     bCancel->setText(captions[7]);
+    cbNaturalOrder->setText(pm::MnemonicText(captions[8]));
 
     TMainForm* main = MainForm;
     if (main) {
@@ -192,6 +198,8 @@ void TThemeForm::ThemeFormOnShow()
         m_iconThemeAtShow = main->IconThemeName;
     }
     edEditor->setText(qor::ReadConfigValue(BrenvikCfgName(), QStringLiteral("TextUtil")));
+    if (main)
+        cbNaturalOrder->setChecked(main->NaturalOrder);
     edFinder->setText(qor::ReadConfigValue(BrenvikCfgName(), QStringLiteral("FindUtil")));
 
     BoxTheme->ClearItems();
@@ -269,9 +277,13 @@ void TThemeForm::bOKOnClick()
         return;
     main->FindUtil = edFinder->text();
     main->TextUtil = edEditor->text();
+    const bool reorder = main->NaturalOrder != cbNaturalOrder->isChecked();
+    main->NaturalOrder = cbNaturalOrder->isChecked();
     TBrenvikCfgState state = main->SettingsState();
     state.FindUtil = main->FindUtil;
     state.TextUtil = main->TextUtil;
+    if (reorder)
+        main->ListKeepingSelection();
     if (SaveBrenvikCfg(state) != os2::NO_ERROR)
         main->ExecMsgDlgMainColor(
             qor::Translate(QStringLiteral("bkSettingsNotSaved"), QStringLiteral("Не удалось сохранить настройки:"))

@@ -14,6 +14,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QCheckBox;
 
 namespace qor {
 class TListBox;
@@ -45,6 +46,8 @@ public:
     QLineEdit* edFinder;
     QPushButton* bFinder;
     QFrame* Bevel2;
+    // Names in the natural order ("f2" before "f10"); cleared, character by character.
+    QCheckBox* cbNaturalOrder;
     QPushButton* bOK;
     QPushButton* bCancel;
 

@@ -1,6 +1,7 @@
 #include "linked-dialogs/TrashDialog.h"
 
 #include "platform/os/HostNames.h"
+#include "platform/os/NumberedNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/TrashWatch.h"
 #include "platform/pm/MessageBox.h"
@@ -22,14 +23,6 @@
 namespace qor {
 
 namespace {
-
-// "name (2).txt" for "name.txt": a name to offer where the old one is taken.
-QString OtherName(const QString& name, int n)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString suffix = QStringLiteral(" (%1)").arg(n);
-    return dot > 0 ? name.left(dot) + suffix + name.mid(dot) : name + suffix;
-}
 
 bool askYes(const QString& text, QWidget* owner)
 {
@@ -310,7 +303,7 @@ bool TTrashForm::restore(const os2::TrashEntry& entry)
             this, windowTitle(),
             Translate("dlgTrashNameTaken", "Это имя уже занято:") + u' ' + os2::ShownName(taken) + QStringLiteral("\n")
                 + Translate("dlgTrashOtherName", "Восстановить под именем:"),
-            QLineEdit::Normal, os2::ShownName(OtherName(os2::NamePartOf(place), n)), &ok);
+            QLineEdit::Normal, os2::ShownName(os2::NumberedName(os2::NamePartOf(place), n)), &ok);
         if (!ok || shown.isEmpty())
             return false;
         asName = os2::NameFromShown(shown);

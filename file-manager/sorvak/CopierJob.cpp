@@ -4,6 +4,7 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/NameSkeleton.h"
+#include "platform/os/NumberedNames.h"
 #include "platform/os/Paths.h"
 #include "settings/Translate.h"
 
@@ -349,6 +350,8 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
     SetCurrent(entry.Path);
     m_entryPath = entry.Path;
     m_target = m_destination + NameOf(entry.Path);
+    m_replaceEntry = entry.Taken == brenvik::TNameTaken::Replace;
+    m_keepBoth = entry.Taken == brenvik::TNameTaken::KeepBoth && m_op != TOperation::Delete;
     m_skipContent = true;
     m_skipped.clear();
     m_folders.clear();
@@ -362,20 +365,30 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
         return;
     }
 
+    const bool keepBoth = m_keepBoth;
     if (!entry.Folder) {
         if (source.kind == os2::FileKind::Folder) {
             Fail(entry.Path, TFailure::NotAFile);
         } else if (m_op == TOperation::Delete) {
             if (const os2::APIRET rc = m_parent.DeleteFile(name))
                 Fail(entry.Path, TFailure::Failed, rc);
+        } else if (keepBoth) {
+            // The first free name of the numbered ones, taken without replacing: a name
+            // someone takes meanwhile passes to the next.
+            KeepingBoth(entry.Path, name, [&](const QString& to) {
+                m_target = m_destination + to;
+                if (m_op == TOperation::Copy)
+                    return CopyFile(m_parent, source, entry.Path, m_into, m_into.folder.Free(to), m_target);
+                return MoveFile(m_parent, source, entry.Path, m_into, to, m_target);
+            });
         } else if (m_parent.Id() == m_into.id) {
             Fail(entry.Path, TFailure::OntoItself);
         } else if (m_op == TOperation::Copy) {
             os2::HeldEntry there;
-            if (TargetThere(m_into, source, m_target, &there))
+            if (TargetThere(m_into, source.name, m_target, &there))
                 CopyFile(m_parent, source, entry.Path, m_into, there, m_target);
         } else {
-            MoveFile(m_parent, source, entry.Path, m_into, m_target);
+            MoveFile(m_parent, source, entry.Path, m_into, source.name, m_target);
         }
         return;
     }
@@ -386,16 +399,23 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
         return;
     }
     if (m_op != TOperation::Delete
-        && (m_parent.Id() == m_into.id || m_into.folder.LiesWithin({source.device, source.inode}))) {
+        && ((m_parent.Id() == m_into.id && !keepBoth) || m_into.folder.LiesWithin({source.device, source.inode}))) {
         Fail(entry.Path, TFailure::IntoItself);
         return;
     }
+    QString targetName = name;
     if (m_op == TOperation::Move) {
         // Whole, content and all, unless its name is taken there (the content then goes
-        // into that folder) or it is on another drive.
-        const os2::APIRET rc = Rename(m_parent, name, m_into.folder, name);
+        // into that folder, or, keeping both, the folder under a free name) or it is on
+        // another drive.
+        os2::APIRET rc = Rename(m_parent, name, m_into.folder, name);
+        for (int64_t n = 2; keepBoth && rc == os2::ERROR_ALREADY_EXISTS && n <= MaxNumberedNames; ++n) {
+            targetName = os2::NumberedName(name, n);
+            rc = Rename(m_parent, name, m_into.folder, targetName);
+        }
         if (rc == os2::NO_ERROR) {
-            NoteWritten(m_into, name);
+            m_target = m_destination + targetName;
+            NoteWritten(m_into, targetName);
             return;
         }
         // A drive that cannot rename the folder (a FAT stick through FUSE) gets it by copies.
@@ -412,7 +432,16 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
     m_sources.Reset(std::move(root), false);
     if (m_op != TOperation::Delete) {
         bool made = false;
-        os2::HeldFolder target = FolderThere(m_into, source, m_target, &made);
+        os2::HeldFolder target;
+        if (keepBoth) {
+            KeepingBoth(entry.Path, name, [&](const QString& to) {
+                m_target = m_destination + to;
+                target = FolderThere(m_into, source, to, m_target, &made, false);
+                return target.IsOpen();
+            });
+        } else {
+            target = FolderThere(m_into, source, name, m_target, &made);
+        }
         if (!target.IsOpen()) {
             m_sources.Clear(false);
             return;
@@ -450,7 +479,7 @@ void TCopier::ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobCo
         if (m_op != TOperation::Delete) {
             THeld* parent = Target(folderPart);
             bool made = false;
-            os2::HeldFolder there = parent ? FolderThere(*parent, found, target, &made) : os2::HeldFolder();
+            os2::HeldFolder there = parent ? FolderThere(*parent, found, found.name, target, &made) : os2::HeldFolder();
             if (!there.IsOpen()) {
                 m_skipped.append(line.Relative);
                 return;
@@ -469,10 +498,10 @@ void TCopier::ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobCo
             Fail(source, TFailure::Failed, rc);
     } else if (THeld* into = Target(folderPart)) {
         if (m_op == TOperation::Move) {
-            MoveFile(*folder, found, source, *into, target);
+            MoveFile(*folder, found, source, *into, found.name, target);
         } else {
             os2::HeldEntry there;
-            if (TargetThere(*into, found, target, &there))
+            if (TargetThere(*into, found.name, target, &there))
                 CopyFile(*folder, found, source, *into, there, target);
         }
     }
@@ -517,18 +546,18 @@ void TCopier::EndEntry()
     m_sources.Clear(false);
 }
 
-bool TCopier::TargetThere(THeld& into, const os2::HeldEntry& source, const QString& to, os2::HeldEntry* there)
+bool TCopier::TargetThere(THeld& into, const QString& name, const QString& to, os2::HeldEntry* there)
 {
     // In a folder the job made, every entry is the job's own: whatever took the name since
     // is never replaced, as the copy finds when it names its file.
     if (into.made) {
-        *there = into.folder.Free(source.name);
+        *there = into.folder.Free(name);
         return true;
     }
     Tidy(into);
-    *there = into.folder.Look(source.name);
+    *there = into.folder.Look(name);
     if (!there->present
-        || (m_overwrite && there->kind != os2::FileKind::Folder && !WrittenByJob(into, source.name)))
+        || ((m_overwrite || m_replaceEntry) && !m_keepBoth && there->kind != os2::FileKind::Folder && !WrittenByJob(into, name)))
         return true;
     Fail(to, TFailure::Exists);
     return false;
@@ -539,7 +568,7 @@ bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& sour
 {
     const os2::APIRET linked = LinkToCopy(source, into, there, to);
     if (linked == os2::NO_ERROR) {
-        NoteWritten(into, source.name);
+        NoteWritten(into, there.name);
         if (moving)
             MarkDirty(into);
         return true;
@@ -567,8 +596,8 @@ bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& sour
         Fail(from, rc == os2::ERROR_INTERRUPT ? TFailure::Interrupted : TFailure::Failed, rc);
         return false;
     }
-    NoteWritten(into, source.name);
-    NoteCopy(source, into, to);
+    NoteWritten(into, there.name);
+    NoteCopy(source, into, there.name, to);
     Warn(to, m_notKept);
     if (moving)
         MarkDirty(into);
@@ -600,11 +629,11 @@ os2::APIRET TCopier::LinkToCopy(const os2::HeldEntry& source, THeld& into, const
     return rc;
 }
 
-void TCopier::NoteCopy(const os2::HeldEntry& source, THeld& into, const QString& to)
+void TCopier::NoteCopy(const os2::HeldEntry& source, THeld& into, const QString& name, const QString& to)
 {
     if (source.kind != os2::FileKind::Regular || source.links < 2 || !to.startsWith(m_destination))
         return;
-    const os2::HeldEntry copy = into.folder.Look(source.name);
+    const os2::HeldEntry copy = into.folder.Look(name);
     if (copy.present)
         m_linkedCopies.insert({source.device, source.inode}, {to.mid(m_destination.size()), copy.device, copy.inode});
 }
@@ -634,17 +663,17 @@ void TCopier::ReportUnnamed(const os2::HeldFolder& folder)
 }
 
 bool TCopier::MoveFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
-                       const QString& to)
+                       const QString& name, const QString& to)
 {
     os2::HeldEntry there;
-    if (!TargetThere(into, source, to, &there))
+    if (!TargetThere(into, name, to, &there))
         return false;
     // A rename keeps the file as it is (its inode, mode, other names) and needs no room: in
     // place of an existing file too, which it replaces in one step.
     const os2::APIRET rc = there.present ? RenameOver(folder, source.name, into.folder, there)
-                                         : Rename(folder, source.name, into.folder, source.name);
+                                         : Rename(folder, source.name, into.folder, name);
     if (rc == os2::NO_ERROR) {
-        NoteWritten(into, source.name);
+        NoteWritten(into, name);
         return true;
     }
     if (rc == os2::ERROR_ALREADY_EXISTS) {
@@ -663,17 +692,18 @@ bool TCopier::MoveFile(const os2::HeldFolder& folder, const os2::HeldEntry& sour
     return true;
 }
 
-os2::HeldFolder TCopier::FolderThere(THeld& parent, const os2::HeldEntry& like, const QString& path, bool* made)
+os2::HeldFolder TCopier::FolderThere(THeld& parent, const os2::HeldEntry& like, const QString& name, const QString& path,
+                                     bool* made, bool merge)
 {
     if (!parent.made)
         Tidy(parent);
     os2::HeldFolder folder;
     const os2::HeldFolder* likeFolder = m_sources.Empty() ? nullptr : &m_sources.Folders().back().folder;
-    os2::APIRET rc = parent.folder.MakeFolder(like.name, like, &folder, likeFolder);
+    os2::APIRET rc = parent.folder.MakeFolder(name, like, &folder, likeFolder);
     *made = rc == os2::NO_ERROR;
     if (rc == os2::ERROR_ALREADY_EXISTS) {
         // A folder there takes the content too; anything else stays as it is.
-        if (parent.folder.OpenChild(like.name, &folder) != os2::NO_ERROR)
+        if (!merge || parent.folder.OpenChild(name, &folder) != os2::NO_ERROR)
             Fail(path, TFailure::Exists);
         return folder;
     }
@@ -814,7 +844,28 @@ void TCopier::FlushPending()
 
 void TCopier::Fail(const QString& path, TFailure::TReason reason, os2::APIRET code, const QString& where)
 {
+    if (m_nameTaken && reason == TFailure::Exists) {
+        *m_nameTaken = true;
+        return;
+    }
     m_failures.append({path, reason, code, where});
+}
+
+void TCopier::KeepingBoth(const QString& from, const QString& name, const std::function<bool(const QString& to)>& put)
+{
+    Tidy(m_into);
+    for (int64_t n = 1; n <= MaxNumberedNames; ++n) {
+        const QString to = os2::NumberedName(name, n);
+        if (m_into.folder.Look(to).present)
+            continue;
+        bool taken = false;
+        m_nameTaken = &taken;
+        put(to);
+        m_nameTaken = nullptr;
+        if (!taken)
+            return;
+    }
+    Fail(from, TFailure::Exists);
 }
 
 std::unique_ptr<QThread> StartJob(TCopier* copier)

@@ -184,18 +184,27 @@ private:
     void SetCurrent(const QString& path);
     void ShowProgress();
 
-    // What stands at the target `source.name` of `into` (nothing, unlooked, in a folder the
-    // job made); false, reported as existing at `to`, when it is there and may not be replaced.
-    bool TargetThere(THeld& into, const os2::HeldEntry& source, const QString& to, os2::HeldEntry* there);
+    // What stands at the target `name` of `into` (nothing, unlooked, in a folder the job
+    // made); false, reported as existing at `to`, when it is there and may not be replaced.
+    bool TargetThere(THeld& into, const QString& name, const QString& to, os2::HeldEntry* there);
     // The entry `source` of `folder` (the path `from`) copied into `into` (the path `to`),
-    // where `there` stands; `moving`: a move's copy, whose source goes once it is on the disk.
+    // where `there` stands, under its name; `moving`: a move's copy, whose source goes once
+    // it is on the disk.
     bool CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
                   const os2::HeldEntry& there, const QString& to, bool moving = false);
+    // The entry `source` of `folder` moved into `into` as `name` (the path `to`).
     bool MoveFile(const os2::HeldFolder& folder, const os2::HeldEntry& source, const QString& from, THeld& into,
-                  const QString& to);
-    // The folder made like `like` in `parent` (the path `path`), or the one there to merge
-    // into; nullptr, reported, when something else stands there.
-    os2::HeldFolder FolderThere(THeld& parent, const os2::HeldEntry& like, const QString& path, bool* made);
+                  const QString& name, const QString& to);
+    // The folder `name` made like `like` in `parent` (the path `path`), or the one there to
+    // merge into (unless `merge` is false); not open, reported, when something else stands
+    // there.
+    os2::HeldFolder FolderThere(THeld& parent, const os2::HeldEntry& like, const QString& name, const QString& path,
+                                bool* made, bool merge = true);
+    // An entry of the list (the path `from`) that keeps what has its name: `put` tries the
+    // name itself, then "name (2)", "name (3)" ... (each free when looked at), until one is
+    // not taken meanwhile; put's own failures are reported, a name taken passes to the next.
+    static constexpr int64_t MaxNumberedNames = 100000;
+    void KeepingBoth(const QString& from, const QString& name, const std::function<bool(const QString& to)>& put);
     // A target folder held in the chain: which folder it is, and whether the job made it
     // (now, or earlier in the job).
     void Adopt(THeld& held, bool made);
@@ -215,7 +224,7 @@ private:
     // is made then).
     os2::APIRET LinkToCopy(const os2::HeldEntry& source, THeld& into, const os2::HeldEntry& there, const QString& to);
     // After a copy of a file of several names: where its copy is.
-    void NoteCopy(const os2::HeldEntry& source, THeld& into, const QString& to);
+    void NoteCopy(const os2::HeldEntry& source, THeld& into, const QString& name, const QString& to);
     // What a copy at `path` could not keep, as warnings.
     void Warn(const QString& path, unsigned notKept);
     // The entries of a held folder no path can name, each reported.
@@ -232,6 +241,12 @@ private:
 
     TOperation m_op;
     bool m_overwrite;
+    // The entry in hand replaces what has its names (its own rule).
+    bool m_replaceEntry = false;
+    // The entry in hand replaces nothing: it goes under a free name where its own is taken.
+    bool m_keepBoth = false;
+    // While a name is tried for an entry that keeps both: set when the name is taken.
+    bool* m_nameTaken = nullptr;
     brenvik::TJobList m_list;
     QString m_destination;
     int m_entry = 0;

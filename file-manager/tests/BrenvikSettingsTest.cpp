@@ -28,7 +28,7 @@ TEST(BrenvikSettings, FromAMissingFile)
     TempDrive drive;
     drive.mkdir(QStringLiteral("qor/QORConf"));
     const QStringList lines = BrenvikCfgLines(FromWindow());
-    ASSERT_EQ(lines.size(), 25);
+    ASSERT_EQ(lines.size(), 27);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("//")));
     EXPECT_EQ(lines.mid(1), (QStringList{
                                 "//Directory (Folder) description file",
@@ -55,6 +55,8 @@ TEST(BrenvikSettings, FromAMissingFile)
                                 "TextUtil=",
                                 "//archiver",
                                 "Archiver=",
+                                "//Order of names 1-numbers by their value, 0-character by character",
+                                "NaturalOrder=1",
                             }));
     ASSERT_EQ(SaveBrenvikCfg(FromWindow()), os2::NO_ERROR);
     EXPECT_TRUE(drive.read(QStringLiteral("qor/QORConf/brenvik.cfg")).contains("\r\nViewType=2\r\n"));

@@ -4,13 +4,18 @@
 #include "file-manager/tests/ItemCommandsFixture.h"
 
 #include "controls/ListBox.h"
+#include "file-manager/NameTakenDialog.h"
 #include "file-manager/StatusBar.h"
 #include "platform/os/HostNames.h"
 #include "platform/pm/SharedFiles.h"
+#include "platform/testing/FormLayoutCheck.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 
 using namespace brenvik;
@@ -219,4 +224,178 @@ TEST(ClipboardWindow, PasteOnlyWithFilesOnTheClipboard)
         EXPECT_EQ(w->ToolBar1->PanelText(0), QStringLiteral("В буфере обмена нет файлов для вставки."));
     }
     EXPECT_TRUE(recorded.jobs.isEmpty());
+}
+
+namespace {
+
+// The jobs a paste hands on: the case, and each entry's rule for a name taken.
+struct PasteJobs {
+    explicit PasteJobs(TMainForm* form)
+    {
+        form->RunDropJob = [this, form](const QString& op, const QString&, const QString& destination) {
+            QStringList job{op, destination};
+            for (const QString& entry : form->CaseEntries()) {
+                const TNameTaken rule = form->JobTaken.value(entry, TNameTaken::AsTheJobSays);
+                job << entry + (rule == TNameTaken::Replace ? QStringLiteral(" replace")
+                                : rule == TNameTaken::KeepBoth ? QStringLiteral(" keep both")
+                                                               : QString());
+            }
+            jobs << job;
+            form->JobTaken.clear();
+        };
+    }
+    QList<QStringList> jobs;
+};
+
+} // namespace
+
+// Copy, then Paste in the same folder, copies beside the original under a free name; a
+// cut pasted there is refused as before. A paste onto names taken asks of each, or of all,
+// whether to replace, skip or keep both, and Cancel pastes nothing; a name taken only in
+// another case is no name taken; general.cfg's overwritefiles=1 replaces without asking.
+TEST(ClipboardWindow, PasteBesideItselfAndOntoTakenNames)
+{
+    ItemDrive drive;
+    drive.write(QStringLiteral("DATA/a.txt"), "a");
+    drive.write(QStringLiteral("DATA/b.txt"), "b");
+    drive.write(QStringLiteral("DATA/Doc.txt"), "doc");
+    drive.write(QStringLiteral("BACK/a.txt"), "old a");
+    drive.write(QStringLiteral("BACK/b.txt"), "old b");
+    drive.write(QStringLiteral("BACK/doc.txt"), "other case");
+    {
+        ItemWindow w(QStringLiteral("C:\\DATA"));
+        PasteJobs recorded(w.form.get());
+        PeerPuts("copy\n" + UrlOf(drive, "DATA/a.txt") + '\n' + UrlOf(drive, "DATA/b.txt"), {});
+        EXPECT_EQ(qor::testing::ForEachModal([&] { w->mPasteFiles->trigger(); }, [](QWidget*, int) {}), 0);
+        EXPECT_EQ(recorded.jobs, (QList<QStringList>{{"0", "C:\\DATA\\", "C:\\DATA\\a.txt keep both",
+                                                      "C:\\DATA\\b.txt keep both"}}));
+    }
+    using Answer = QPushButton* TNameTakenDialog::*;
+    const struct {
+        const char* what;
+        std::vector<std::pair<Answer, bool>> answers; // the button, and "for all"
+        QList<QStringList> jobs;
+        QStringList asked;
+    } cases[] = {
+        {"each answered", {{&TNameTakenDialog::bReplace, false}, {&TNameTakenDialog::bSkip, false}},
+         {{"0", "C:\\BACK\\", "C:\\DATA\\a.txt replace", "C:\\DATA\\Doc.txt"}}, {"a.txt", "b.txt"}},
+        {"one answer for all", {{&TNameTakenDialog::bKeepBoth, true}},
+         {{"0", "C:\\BACK\\", "C:\\DATA\\a.txt keep both", "C:\\DATA\\b.txt keep both", "C:\\DATA\\Doc.txt"}},
+         {"a.txt"}},
+        {"all skipped", {{&TNameTakenDialog::bSkip, true}}, {{"0", "C:\\BACK\\", "C:\\DATA\\Doc.txt"}}, {"a.txt"}},
+        {"cancelled", {{&TNameTakenDialog::bReplace, false}, {&TNameTakenDialog::bCancel, false}}, {}, {"a.txt", "b.txt"}},
+    };
+    const QByteArray clipboard = "copy\n" + UrlOf(drive, "DATA/a.txt") + '\n' + UrlOf(drive, "DATA/b.txt") + '\n'
+        + UrlOf(drive, "DATA/Doc.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ItemWindow w(QStringLiteral("C:\\BACK"));
+        PasteJobs recorded(w.form.get());
+        PeerPuts(clipboard, {});
+        QStringList asked;
+        const int shown = qor::testing::ForEachModal([&] { w->mPasteFiles->trigger(); }, [&](QWidget* modal, int i) {
+            auto* dialog = qobject_cast<TNameTakenDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            asked << dialog->lQuestion->text().section(u'\n', 1);
+            ASSERT_LT(size_t(i), c.answers.size());
+            // The box for all shows while other names are taken.
+            EXPECT_EQ(dialog->cbForAll->isVisibleTo(dialog), i == 0);
+            dialog->cbForAll->setChecked(c.answers[size_t(i)].second);
+            QTest::mouseClick(dialog->*c.answers[size_t(i)].first, Qt::LeftButton);
+        });
+        EXPECT_EQ(shown, int(c.answers.size()));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(recorded.jobs, c.jobs);
+    }
+    {
+        // Two items of one name in one paste: the second finds the name taken by the first.
+        drive.write(QStringLiteral("MORE/a.txt"), "more a");
+        drive.mkdir(QStringLiteral("NEW"));
+        ItemWindow w(QStringLiteral("C:\\NEW"));
+        PasteJobs recorded(w.form.get());
+        PeerPuts("copy\n" + UrlOf(drive, "DATA/a.txt") + '\n' + UrlOf(drive, "MORE/a.txt"), {});
+        EXPECT_EQ(qor::testing::ForEachModal([&] { w->mPasteFiles->trigger(); },
+                                             [&](QWidget* modal, int) {
+                                                 auto* dialog = qobject_cast<TNameTakenDialog*>(modal);
+                                                 ASSERT_NE(dialog, nullptr);
+                                                 QTest::keyClick(dialog, Qt::Key_Return);
+                                             }),
+                  1);
+        EXPECT_EQ(recorded.jobs, (QList<QStringList>{{"0", "C:\\NEW\\", "C:\\DATA\\a.txt", "C:\\MORE\\a.txt keep both"}}));
+    }
+    {
+        // A path that names no entry of its own folder ("DATA/.", "DATA/") takes no name.
+        ItemWindow w(QStringLiteral("C:\\BACK"));
+        PasteJobs recorded(w.form.get());
+        PeerPuts("copy\n" + UrlOf(drive, "DATA/.") + '\n' + UrlOf(drive, "DATA/"), {});
+        EXPECT_EQ(qor::testing::ForEachModal([&] { w->mPasteFiles->trigger(); }, [](QWidget*, int) {}), 0);
+        EXPECT_EQ(recorded.jobs.size(), 1);
+    }
+    {
+        drive.write(QStringLiteral("qor/QORConf/general.cfg"), "overwritefiles=1\r\n");
+        ItemWindow w(QStringLiteral("C:\\BACK"));
+        PasteJobs recorded(w.form.get());
+        PeerPuts(clipboard, {});
+        EXPECT_EQ(qor::testing::ForEachModal([&] { w->mPasteFiles->trigger(); }, [](QWidget*, int) {}), 0);
+        EXPECT_EQ(recorded.jobs, (QList<QStringList>{{"0", "C:\\BACK\\", "C:\\DATA\\a.txt", "C:\\DATA\\b.txt",
+                                                      "C:\\DATA\\Doc.txt"}}));
+    }
+}
+
+// The question where a name is taken, in both languages: its texts fit, its buttons are
+// reached by Tab in the order they are read and pressed by Return or Space, Return keeps
+// both at first and Escape cancels.
+TEST(ClipboardWindow, TheNameTakenQuestionByKeys)
+{
+    const struct {
+        const char* language;
+        QString replace;
+        QString keepBoth;
+    } languages[] = {
+        {"ru_ru", QStringLiteral("&Заменить"), QStringLiteral("&Оставить оба")},
+        {"en_en", QStringLiteral("&Replace"), QStringLiteral("&Keep both")},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        ItemDrive drive;
+        QFile shipped(qor::testing::sourceDir() + QStringLiteral("/home/Languages/") + QLatin1String(l.language)
+                      + QStringLiteral(".nls"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        drive.mkdir(QStringLiteral("qor/Languages"));
+        drive.write(QStringLiteral("qor/Languages/") + QLatin1String(l.language) + QStringLiteral(".nls"), shipped.readAll());
+        drive.write(QStringLiteral("qor/QORConf/general.cfg"), QByteArray("language=") + l.language + "\r\n");
+        using Button = QPushButton* TNameTakenDialog::*;
+        const struct {
+            Button focused;
+            Qt::Key key;
+            int result;
+        } keys[] = {
+            {&TNameTakenDialog::bKeepBoth, Qt::Key_Return, TNameTakenDialog::KeepBoth},
+            {&TNameTakenDialog::bKeepBoth, Qt::Key_Escape, pm::cmCancel},
+            {&TNameTakenDialog::bReplace, Qt::Key_Space, TNameTakenDialog::Replace},
+            {&TNameTakenDialog::bSkip, Qt::Key_Return, TNameTakenDialog::Skip},
+        };
+        for (const auto& k : keys) {
+            const QString longName = QString(200, u'x') + QStringLiteral(".txt");
+            TNameTakenDialog dialog(nullptr, longName, 3);
+            EXPECT_EQ(dialog.bReplace->text(), l.replace);
+            EXPECT_EQ(dialog.bKeepBoth->text(), l.keepBoth);
+            int result = 0;
+            qor::testing::WhileModal([&] { result = dialog.ShowModal(); }, [&](QWidget* modal) {
+                EXPECT_EQ(qor::testing::LayoutFaults(modal), QStringList());
+                QApplication::setActiveWindow(modal);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+                ASSERT_EQ(dialog.focusWidget(), dialog.bKeepBoth);
+                QStringList walked;
+                for (int i = 0; i < 5 && dialog.focusWidget(); ++i) {
+                    walked << dialog.focusWidget()->objectName();
+                    QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+                }
+                EXPECT_EQ(walked, QStringList({"bKeepBoth", "bCancel", "cbForAll", "bReplace", "bSkip"}));
+                (dialog.*k.focused)->setFocus();
+                QTest::keyClick(dialog.*k.focused, k.key);
+            });
+            EXPECT_EQ(result, k.result);
+        }
+    }
 }

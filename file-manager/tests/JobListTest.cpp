@@ -189,3 +189,41 @@ TEST(JobList, TheCopierReadsWhatWasWritten)
         EXPECT_EQ(badLine, d.badLine) << d.bytes.constData();
     }
 }
+
+// An entry's rule for a name taken in the destination stands on the line after the entry's
+// own, is written for the entries given one, and counts as no line of work.
+TEST(JobList, EachEntrysRuleForATakenName)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("A/a.txt"), "a");
+    drive.write(QStringLiteral("A/b.txt"), "b");
+    drive.write(QStringLiteral("F/in.txt"), "in");
+    const TJobLines job = GatherJobLines({QStringLiteral("C:\\A\\a.txt"), QStringLiteral("C:\\F"), QStringLiteral("C:\\A\\b.txt")},
+                                         {}, {TNameTaken::Replace, TNameTaken::KeepBoth, TNameTaken::AsTheJobSays});
+    EXPECT_EQ(job.Lines, QStringList({QStringLiteral("f C:\\A\\a.txt"), QStringLiteral("r "), QStringLiteral("b C:\\F"),
+                                      QStringLiteral("k "), QStringLiteral("f in.txt"), QStringLiteral("f C:\\A\\b.txt")}));
+    TJobList list;
+    ASSERT_TRUE(ParseJobList(JobListBytes(QStringLiteral("C:\\T\\"), job.Lines), &list));
+    EXPECT_EQ(list.LineCount, 4);
+    ASSERT_EQ(list.Entries.size(), 3);
+    EXPECT_EQ(list.Entries[0].Taken, TNameTaken::Replace);
+    EXPECT_EQ(list.Entries[1].Taken, TNameTaken::KeepBoth);
+    EXPECT_EQ(list.Entries[2].Taken, TNameTaken::AsTheJobSays);
+    ASSERT_EQ(list.Entries[1].Content.size(), 1);
+    EXPECT_EQ(list.Entries[1].Content[0].Relative, QStringLiteral("in.txt"));
+
+    const struct {
+        QByteArray bytes;
+        int badLine;
+    } misplaced[] = {
+        {"1\r\n\r\nr \r\n", 3},                                // before any entry
+        {"3\r\n\r\nb C:\\a\r\nf x\r\nk \r\n", 5},              // after content
+        {"3\r\n\r\nf C:\\a\r\nr \r\nk \r\n", 5},               // twice
+        {"2\r\n\r\nf C:\\a\r\nr x\r\n", 4},                    // with a text
+    };
+    for (const auto& m : misplaced) {
+        int badLine = -1;
+        EXPECT_FALSE(ParseJobList(m.bytes, &list, &badLine)) << m.bytes.constData();
+        EXPECT_EQ(badLine, m.badLine) << m.bytes.constData();
+    }
+}

@@ -149,3 +149,33 @@ TEST(ListingRules, StartFolderFromTheCommandLine)
     EXPECT_EQ(DriveNumberOf(QStringLiteral("\\x")), 0);
     EXPECT_EQ(DriveNumberOf(QString()), 0);
 }
+
+// The natural order: numbers in names by their value, letters without regard to case as the
+// search folds them, and a fixed order among names equal so.
+TEST(ListingRules, NaturalOrder)
+{
+    const struct {
+        QStringList sorted;
+    } cases[] = {
+        {{QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f10"), QStringLiteral("f100"), QStringLiteral("f101")}},
+        {{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c")}},
+        {{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("a1"), QStringLiteral("A2"), QStringLiteral("a10")}},
+        {{QStringLiteral("img0"), QStringLiteral("img00"), QStringLiteral("img01"), QStringLiteral("img1"), QStringLiteral("img2")}},
+        {{QStringLiteral("2.txt"), QStringLiteral("9.txt"), QStringLiteral("10.txt"), QStringLiteral("a.txt")}},
+        {{QStringLiteral("v1.2.9"), QStringLiteral("v1.2.10"), QStringLiteral("v1.10")}},
+        {{QStringLiteral("x 9 y"), QStringLiteral("x 10"), QStringLiteral("x 10 y")}},
+        {{QStringLiteral("99999999999999999999"), QStringLiteral("100000000000000000000")}},
+        {{QStringLiteral("\u0444\u0430\u0439\u043B 2"), QStringLiteral("\u0424\u0410\u0419\u041B 10")}},
+        {{QStringLiteral("page"), QStringLiteral("page1"), QStringLiteral("pages")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sorted.join(u' ').toStdString());
+        for (qsizetype i = 0; i < c.sorted.size(); ++i) {
+            EXPECT_FALSE(NaturalNameLess(c.sorted.at(i), c.sorted.at(i)));
+            for (qsizetype j = i + 1; j < c.sorted.size(); ++j) {
+                EXPECT_TRUE(NaturalNameLess(c.sorted.at(i), c.sorted.at(j))) << i << ' ' << j;
+                EXPECT_FALSE(NaturalNameLess(c.sorted.at(j), c.sorted.at(i))) << i << ' ' << j;
+            }
+        }
+    }
+}

@@ -10,6 +10,7 @@
 #include "controls/XplorBtn.h"
 #include "platform/os/HostNames.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -282,4 +283,35 @@ TEST(ShownNamesWindow, NamesThatDrawAlikeAreToldApart)
     ASSERT_TRUE(drive.exists(QStringLiteral("Work/bill.pdf")));
     EXPECT_EQ(captions(), (QStringList{"bill.pdf", "etc\\u2215passwd", "invoice.pdf", "notes.txt", "notes.txt\\u0020",
                                        russian}));
+}
+
+// Two names equal once composed ("é" as one character, and "e" with a combining acute) are
+// twins: the one not composed spells its mark, on the screen and to a screen reader; alone,
+// it shows as it draws.
+TEST(ShownNamesWindow, NamesEqualOnceComposedAreToldApart)
+{
+    ItemDrive drive;
+    drive.writeRaw("Work/caf\xC3\xA9.txt", "composed");
+    drive.writeRaw("Work/cafe\xCC\x81.txt", "apart");
+    ItemWindow w;
+    TMainForm& f = *w.form;
+    QStringList captions = Captions(f);
+    captions.sort();
+    const QStringList shown{QStringLiteral("cafe\\u0301.txt"), QStringLiteral("caf\u00E9.txt")};
+    EXPECT_EQ(captions, shown);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.vFiles);
+    ASSERT_NE(list, nullptr);
+    QStringList read;
+    for (int i = 0; i < list->childCount(); ++i)
+        read << list->child(i)->text(QAccessible::Name);
+    read.sort();
+    EXPECT_EQ(read, shown);
+
+    w.select(QStringLiteral("caf\u00E9.txt"));
+    PromptAnswer answer(QStringLiteral("menu.txt"));
+    qor::testing::WithoutModal([&] { f.mRename2->trigger(); });
+    ASSERT_TRUE(drive.exists(QStringLiteral("Work/menu.txt")));
+    captions = Captions(f);
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("cafe\u0301.txt"), QStringLiteral("menu.txt")}));
 }

@@ -13,6 +13,7 @@
 #include "platform/testing/FormLayoutCheck.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -316,4 +317,42 @@ TEST(SettingsDialog, TheCommandBeforeTheFirstPaintMakesIt)
     });
     EXPECT_TRUE(shown);
     EXPECT_NE(w->ThemeForm, nullptr);
+}
+
+// Names are listed in the natural order unless brenvik.cfg says otherwise; the settings
+// dialog turns it off, by a key too, and the list is listed again at once in the order
+// character by character, which brenvik.cfg keeps for the next window.
+TEST(SettingsDialog, TheNaturalOrderIsOneChoiceAway)
+{
+    DialogDrive drive;
+    for (const char* name : {"f1", "f10", "F2", "f100", "d9", "D10"})
+        drive.write(QStringLiteral("nums/") + QLatin1String(name) + QStringLiteral(".txt"), "x");
+    drive.mkdir(QStringLiteral("nums/sub 10"));
+    drive.mkdir(QStringLiteral("nums/sub 9"));
+    const auto listed = [](const TMainForm& f) {
+        QStringList texts;
+        for (int i = 0; i < f.vFiles->GetCount(); ++i)
+            texts << f.vFiles->GetItem(i)->Text;
+        return texts;
+    };
+    const QStringList natural{"sub 9", "sub 10", "d9.txt", "D10.txt", "f1.txt", "F2.txt", "f10.txt", "f100.txt"};
+    const QStringList byCharacters{"sub 10", "sub 9", "D10.txt", "d9.txt", "f1.txt", "f10.txt", "f100.txt", "F2.txt"};
+    {
+        TestWindow w({QStringLiteral("C:\\nums")});
+        TMainForm& f = w.show();
+        EXPECT_EQ(listed(f), natural);
+        InSettingsDialog(f, [&](TThemeForm* d) {
+            EXPECT_TRUE(d->cbNaturalOrder->isChecked());
+            EXPECT_EQ(d->cbNaturalOrder->text(), QStringLiteral("&Числа в именах по величине"));
+            d->cbNaturalOrder->setFocus();
+            QTest::keyClick(d->cbNaturalOrder, Qt::Key_Space);
+            EXPECT_FALSE(d->cbNaturalOrder->isChecked());
+            QTest::mouseClick(d->bOK, Qt::LeftButton);
+        });
+        EXPECT_EQ(listed(f), byCharacters);
+        EXPECT_TRUE(drive.read(QStringLiteral("qor/QORConf/brenvik.cfg")).contains("\r\nNaturalOrder=0\r\n"));
+    }
+    TestWindow w({QStringLiteral("C:\\nums")});
+    TMainForm& f = w.show();
+    EXPECT_EQ(listed(f), byCharacters);
 }

@@ -196,13 +196,36 @@ bool edgeBlank(const QString& text, qsizetype i)
 
 enum class Shown { Name, TwinName, Text };
 
+// A combining mark, or a character that its canonical composition changes on its own (the
+// Ångström sign, U+212B, is "Å"): what a name that is not composed holds and its composed
+// twin does not.
+bool uncomposed(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        break;
+    }
+    if (c < 0x0300)
+        return false;
+    const QString alone = QString::fromUcs4(&c, 1);
+    return alone.normalized(QString::NormalizationForm_C) != alone;
+}
+
 // The text with each raw byte, each character hidden when drawn, each one that draws nothing
 // and each look-alike of "/", "\", "." and the blank spelt out; for a name, its blanks at
 // its start and end too, and for a name with a twin its letters that pass for Latin ones;
-// for a text, CR and LF kept as they are.
+// for a text, CR and LF kept as they are. A name with a twin that is not composed as its
+// twin is (NFC) spells its combining marks too ("cafe\u0301.txt" beside "café.txt").
 QString shownText(const QString& text, Shown as)
 {
     const bool keepLineBreaks = as == Shown::Text;
+    const bool spellUncomposed = as == Shown::TwinName
+        && std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0300; })
+        && text.normalized(QString::NormalizationForm_C) != text;
     const auto escaped = [&](char32_t c, qsizetype i) {
         if (c == u' ')
             return as != Shown::Text && edgeBlank(text, i);
@@ -210,6 +233,8 @@ QString shownText(const QString& text, Shown as)
             return false;
         if (keepLineBreaks && (c == u'\r' || c == u'\n'))
             return false;
+        if (spellUncomposed && uncomposed(c))
+            return true;
         if (const LookAlikeKind like = LookAlikeOf(c); like != LookAlikeKind::None)
             return like == LookAlikeKind::Punctuation || as == Shown::TwinName;
         return (c <= 0xFFFF && isRaw(char16_t(c))) || hiddenWhenDrawn(c) || drawsNothing(c);
@@ -223,7 +248,7 @@ QString shownText(const QString& text, Shown as)
         // And most others of these: Latin letters, the space between words.
         const char16_t u = chars[first];
         units = 1;
-        if ((u > 0x20 && u < 0x7F) || (u > 0xA0 && u < 0x0370 && u != 0xAD && u != 0x034F))
+        if ((u > 0x20 && u < 0x7F) || (u > 0xA0 && u < (spellUncomposed ? 0x0300 : 0x0370) && u != 0xAD && u != 0x034F))
             continue;
         if (escaped(codePointAt(text, first, &units), first))
             break;
@@ -259,7 +284,7 @@ QString shownText(const QString& text, Shown as)
 // Whether "\u" and the digits of `c` are ever shown for it.
 bool spelt(char32_t c)
 {
-    return c == u' ' || drawsNothing(c) || LookAlikeOf(c) != LookAlikeKind::None;
+    return c == u' ' || drawsNothing(c) || LookAlikeOf(c) != LookAlikeKind::None || uncomposed(c);
 }
 
 } // namespace

@@ -92,8 +92,13 @@ char16_t LikeAt(const QString& name, qsizetype at, qsizetype* units)
 
 } // namespace
 
-QString NameSkeleton(const QString& name)
+QString NameSkeleton(const QString& text)
 {
+    // A name and its canonical composition ("e" and a combining acute as "é") draw as one.
+    // Below the combining marks every character is composed already and composes with
+    // nothing before it.
+    const bool composed = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x0300; });
+    const QString name = composed ? text : text.normalized(QString::NormalizationForm_C);
     // Most names, of any script, have no look-alike: they are their own skeleton and share
     // their text with it.
     qsizetype i = 0;
@@ -108,6 +113,10 @@ QString NameSkeleton(const QString& name)
     }
     if (i == name.size())
         return name;
+    // A look-alike that takes a combining mark ("е" and an acute) composes as its Latin letter.
+    const auto composedAgain = [&](const QString& skeleton) {
+        return composed ? skeleton : skeleton.normalized(QString::NormalizationForm_C);
+    };
     QString skeleton;
     skeleton.reserve(name.size());
     skeleton.append(QStringView(name).first(i));
@@ -117,7 +126,7 @@ QString NameSkeleton(const QString& name)
         else
             skeleton += QStringView(name).sliced(i, units);
     }
-    return skeleton;
+    return composedAgain(skeleton);
 }
 
 QSet<QString> NamesWithTwins(const QStringList& names)

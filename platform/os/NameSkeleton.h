@@ -1,6 +1,7 @@
 #pragma once
-// Names that draw alike. A name's skeleton puts each character that draws like another in
-// common fonts in the place of that other: the Cyrillic and Greek letters that look like
+// Names that draw alike. A name's skeleton is its canonical composition (Unicode's NFC: "e"
+// and a combining acute are "é", as a font draws them) with each character that draws like
+// another in common fonts in the place of that other: the Cyrillic and Greek letters that look like
 // Latin ones ("invoicе.pdf" with a Cyrillic "е" is "invoice.pdf"), the look-alikes of "/",
 // "\" and "." (the division and fraction slashes, the one dot leader, the full-width forms)
 // and the blanks other than the space (the no-break space, the fixed-width spaces). Two names
@@ -25,7 +26,7 @@ enum class LookAlikeKind {
 // What the character at code point `c` draws like: `*like` the character it passes for.
 LookAlikeKind LookAlikeOf(char32_t c, char16_t* like = nullptr);
 
-// The name with each look-alike in the place of the character it draws like.
+// The name composed, with each look-alike in the place of the character it draws like.
 QString NameSkeleton(const QString& name);
 
 // Of names that stand side by side (the entries of one folder), those that draw like

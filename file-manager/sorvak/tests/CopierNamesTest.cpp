@@ -318,3 +318,113 @@ TEST(CopierNames, TheReportTellsNamesThatDrawAlikeApart)
                                    QStringLiteral("C:\\Dest\\") + russian}));
     EXPECT_EQ(drive.read(QStringLiteral("Dest/") + cyrillic), "old");
 }
+
+// An entry that keeps both goes under the first free of "name (2)", "name (3)" ... where its
+// name is taken: beside itself too (a copy pasted into its own folder), a folder with what
+// it holds, a move as well; the number stands before the last "." and within the host's 255
+// bytes; a name of another case or other bytes is not its own.
+TEST(Copier, KeepingBothTakesTheNextFreeName)
+{
+    const QByteArray longStem(251, 'x');
+    const QByteArray cutStem(247, 'x');
+    const struct {
+        const char* what;
+        TOperation op;
+        QByteArray entry;      // below S/
+        QByteArray destination; // "S" or "D"
+        QMap<QByteArray, QByteArray> before; // of the destination, besides the entry in S
+        QMap<QByteArray, QByteArray> after;  // of the destination
+    } cases[] = {
+        {"beside itself", TOperation::Copy, "doc.txt", "S", {}, {{"doc.txt", "doc.txt"}, {"doc (2).txt", "doc.txt"}}},
+        {"the next number", TOperation::Copy, "doc.txt", "S", {{"doc (2).txt", "two"}},
+         {{"doc.txt", "doc.txt"}, {"doc (2).txt", "two"}, {"doc (3).txt", "doc.txt"}}},
+        {"a hidden file", TOperation::Copy, ".profile", "S", {}, {{".profile", ".profile"}, {".profile (2)", ".profile"}}},
+        {"no UTF-8", TOperation::Copy, "bad\xff.txt", "S", {},
+         {{"bad\xff.txt", "bad\xff.txt"}, {"bad\xff (2).txt", "bad\xff.txt"}}},
+        {"at the name limit", TOperation::Copy, longStem + ".txt", "S", {},
+         {{longStem + ".txt", longStem + ".txt"}, {cutStem + " (2).txt", longStem + ".txt"}}},
+        {"another case", TOperation::Copy, "doc.txt", "D", {{"Doc.txt", "other"}}, {{"Doc.txt", "other"}, {"doc.txt", "doc.txt"}}},
+        {"onto a taken name", TOperation::Copy, "doc.txt", "D", {{"doc.txt", "old"}},
+         {{"doc.txt", "old"}, {"doc (2).txt", "doc.txt"}}},
+        {"a move onto a taken name", TOperation::Move, "doc.txt", "D", {{"doc.txt", "old"}},
+         {{"doc.txt", "old"}, {"doc (2).txt", "doc.txt"}}},
+        {"a folder beside itself", TOperation::Copy, "Pics", "S", {},
+         {{"Pics", ""}, {"Pics/in.txt", "in"}, {"Pics (2)", ""}, {"Pics (2)/in.txt", "in"}}},
+        {"a folder onto a taken name", TOperation::Move, "Pics", "D", {{"Pics/old.txt", "old"}},
+         {{"Pics", ""}, {"Pics/old.txt", "old"}, {"Pics (2)", ""}, {"Pics (2)/in.txt", "in"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDrive drive;
+        drive.mkdir(QStringLiteral("D"));
+        drive.mkdir(QStringLiteral("S"));
+        if (c.entry == "Pics")
+            drive.write(QStringLiteral("S/Pics/in.txt"), "in");
+        else
+            drive.writeRaw("S/" + c.entry, c.entry);
+        for (auto it = c.before.cbegin(); it != c.before.cend(); ++it) {
+            if (const qsizetype slash = it.key().indexOf('/'); slash > 0)
+                drive.mkdir(QLatin1String(c.destination + '/' + it.key().left(slash)));
+            drive.writeRaw(c.destination + '/' + it.key(), it.value());
+        }
+        const QString entry = QStringLiteral("C:\\S\\") + os2::HostNameFromBytes(c.entry);
+        const QString destination = QStringLiteral("C:\\") + QLatin1String(c.destination) + u'\\';
+        EXPECT_EQ(RunAll(c.op, false, ListOf(destination, {entry}, {brenvik::TNameTaken::KeepBoth})), std::vector<Failed>{});
+        QMap<QByteArray, QByteArray> after;
+        const QMap<QByteArray, QByteArray> files = drive.filesIn(c.destination);
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            after.insert(it.key(), it.value());
+        for (const QByteArray& folder : {QByteArray("Pics"), QByteArray("Pics (2)")}) {
+            if (after.contains(folder)) {
+                const QMap<QByteArray, QByteArray> inside = drive.filesIn(c.destination + '/' + folder);
+                for (auto it = inside.cbegin(); it != inside.cend(); ++it)
+                    after.insert(folder + '/' + it.key(), it.value());
+            }
+        }
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(drive.filesIn("S").contains(c.entry), c.op == TOperation::Copy || c.destination == "S");
+    }
+}
+
+// A name someone takes between the copier's look and its copy is never replaced: the entry
+// goes under the next free name.
+TEST(Copier, KeepingBothPassesANameTakenMeanwhile)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("S/doc.txt"), "mine");
+    TCopier copier(TOperation::Copy, true, ListOf(QStringLiteral("C:\\S\\"), {QStringLiteral("C:\\S\\doc.txt")},
+                                                  {brenvik::TNameTaken::KeepBoth}));
+    int copies = 0;
+    copier.Copy = [&](const os2::HeldFolder& from, const os2::HeldEntry& source, const os2::HeldFolder& to,
+                      const os2::HeldEntry& target, os2::ULONG options, const os2::CopyProgress* progress) {
+        if (copies++ == 0)
+            drive.write(QStringLiteral("S/doc (2).txt"), "someone's");
+        return from.CopyEntry(source, to, target, options, progress);
+    };
+    EXPECT_EQ(RunAll(copier), std::vector<Failed>{});
+    EXPECT_EQ(drive.read(QStringLiteral("S/doc (2).txt")), "someone's");
+    EXPECT_EQ(drive.read(QStringLiteral("S/doc (3).txt")), "mine");
+    EXPECT_EQ(copies, 2);
+}
+
+// With the overwrite flag off, an entry told to replace replaces what has its names (a
+// folder's files too), and the others keep what is there and say so.
+TEST(Copier, ReplacesOnlyWhatItIsTold)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("S/a.txt"), "new a");
+    drive.write(QStringLiteral("S/b.txt"), "new b");
+    drive.write(QStringLiteral("S/F/in.txt"), "new in");
+    drive.write(QStringLiteral("D/a.txt"), "old a");
+    drive.write(QStringLiteral("D/b.txt"), "old b");
+    drive.write(QStringLiteral("D/F/in.txt"), "old in");
+    drive.write(QStringLiteral("D/F/kept.txt"), "kept");
+    const auto list = ListOf(QStringLiteral("C:\\D\\"),
+                             {QStringLiteral("C:\\S\\a.txt"), QStringLiteral("C:\\S\\b.txt"), QStringLiteral("C:\\S\\F")},
+                             {brenvik::TNameTaken::Replace, brenvik::TNameTaken::AsTheJobSays, brenvik::TNameTaken::Replace});
+    EXPECT_EQ(RunAll(TOperation::Copy, false, list), (std::vector<Failed>{{QStringLiteral("C:\\D\\b.txt"), TFailure::Exists}}));
+    EXPECT_EQ(drive.read(QStringLiteral("D/a.txt")), "new a");
+    EXPECT_EQ(drive.read(QStringLiteral("D/b.txt")), "old b");
+    EXPECT_EQ(drive.read(QStringLiteral("D/F/in.txt")), "new in");
+    EXPECT_EQ(drive.read(QStringLiteral("D/F/kept.txt")), "kept");
+}

@@ -29,9 +29,10 @@
 namespace sorvak::testing {
 
 // The list the file manager would write for these entries, as the copier reads it.
-inline brenvik::TJobList ListOf(const QString& destination, const QStringList& entries)
+inline brenvik::TJobList ListOf(const QString& destination, const QStringList& entries,
+                                const QVector<brenvik::TNameTaken>& taken = {})
 {
-    const brenvik::TJobLines job = brenvik::GatherJobLines(entries);
+    const brenvik::TJobLines job = brenvik::GatherJobLines(entries, {}, taken);
     EXPECT_TRUE(job.Complete());
     brenvik::TJobList list;
     EXPECT_TRUE(brenvik::ParseJobList(brenvik::JobListBytes(destination, job.Lines), &list));

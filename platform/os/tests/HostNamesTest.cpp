@@ -484,3 +484,53 @@ TEST(HostNames, FoldersTheEnvironmentNames)
     ScopedEnv temporary("TMPDIR", root + "/tmp\xff");
     EXPECT_EQ(TempFolder(), FromHostPath(drive.root() + QStringLiteral("/tmp") + raw));
 }
+
+// A name and its canonical composition (NFC) draw as one: "café" with "é" as one character
+// and with "e" and a combining acute are twins, whichever comes first, also beside a
+// look-alike, and the one not composed spells what its twin composes.
+TEST(HostNames, TwinsByTheirComposition)
+{
+    const QString composed = QStringLiteral("caf\u00E9.txt");
+    const QString decomposed = QStringLiteral("cafe\u0301.txt");
+    const QString angstrom = QStringLiteral("\u212B.txt"); // the sign, whose composition is "Å"
+    const QString ring = QStringLiteral("\u00C5.txt");
+    const QString russian = QStringLiteral("\u0439\u043E\u0434.txt");      // "йод", "й" composed
+    const QString russianApart = QStringLiteral("\u0438\u0306\u043E\u0434.txt");
+    EXPECT_EQ(NameSkeleton(decomposed), composed);
+    const struct {
+        QStringList folder;
+        QSet<QString> twins;
+    } folders[] = {
+        {{composed, decomposed}, {composed, decomposed}},
+        {{decomposed, composed, QStringLiteral("cafe.txt")}, {composed, decomposed}},
+        {{angstrom, ring}, {angstrom, ring}},
+        {{russian, russianApart, QStringLiteral("\u0438\u043E\u0434.txt")}, {russian, russianApart}},
+        {{composed, QStringLiteral("caf\u0435\u0301.txt")}, {composed, QStringLiteral("caf\u0435\u0301.txt")}},
+        {{decomposed}, {}},
+    };
+    for (const auto& f : folders) {
+        EXPECT_EQ(NamesWithTwins(f.folder), f.twins) << qPrintable(f.folder.join(u' '));
+        TwinNames held;
+        for (const QString& name : f.folder)
+            held.Add(name);
+        for (const QString& name : f.folder)
+            EXPECT_EQ(held.HasTwin(name), f.twins.contains(name)) << qPrintable(name);
+    }
+    const struct {
+        QString name, shown;
+    } shown[] = {
+        {composed, composed},
+        {decomposed, QStringLiteral("cafe\\u0301.txt")},
+        {angstrom, QStringLiteral("\\u212B.txt")},
+        {ring, ring},
+        // Their letters that pass for Latin ones spelt too, as of every twin.
+        {russian, QStringLiteral("\u0439\\u043E\u0434.txt")},
+        {russianApart, QStringLiteral("\u0438\\u0306\\u043E\u0434.txt")},
+    };
+    for (const auto& c : shown) {
+        EXPECT_EQ(ShownTwinName(c.name), c.shown) << qPrintable(c.shown);
+        EXPECT_EQ(NameFromShown(c.shown), c.name) << qPrintable(c.shown);
+    }
+    // Without a twin, a name's combining marks are shown as they draw.
+    EXPECT_EQ(ShownName(decomposed), decomposed);
+}

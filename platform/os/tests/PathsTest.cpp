@@ -1,5 +1,6 @@
 #include "platform/os/DriveTable.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/NumberedNames.h"
 #include "platform/os/Paths.h"
 #include "platform/testing/TempDrive.h"
 
@@ -270,4 +271,37 @@ TEST(Paths, HomeFolderFollowsTheDrives)
     EXPECT_EQ(QorHome(), QStringLiteral("C:\\suite\\qor"));
     qputenv("QOR_HOME", "E:\\elsewhere");
     EXPECT_EQ(QorHome(), QStringLiteral("E:\\elsewhere"));
+}
+
+// The name beside another of the same name: the number before the last ".", within the
+// host's 255 bytes, cut at a character's end (a raw byte, a letter of two bytes, a
+// character beyond the basic plane, each whole).
+TEST(Paths, NumberedNames)
+{
+    const QString raw = HostNameFromBytes("\xff");
+    const QString longExtension = QStringLiteral(".") + QString(252, u'e');
+    const struct {
+        QString name;
+        int64_t n;
+        QString numbered;
+    } cases[] = {
+        {QStringLiteral("doc.txt"), 1, QStringLiteral("doc.txt")},
+        {QStringLiteral("doc.txt"), 2, QStringLiteral("doc (2).txt")},
+        {QStringLiteral("archive.tar.gz"), 12, QStringLiteral("archive.tar (12).gz")},
+        {QStringLiteral("README"), 3, QStringLiteral("README (3)")},
+        {QStringLiteral(".profile"), 2, QStringLiteral(".profile (2)")},
+        {QStringLiteral("bad") + raw + QStringLiteral(".txt"), 2, QStringLiteral("bad") + raw + QStringLiteral(" (2).txt")},
+        {QString(251, u'x') + QStringLiteral(".txt"), 2, QString(247, u'x') + QStringLiteral(" (2).txt")},
+        {QString(251, u'x') + QStringLiteral(".txt"), 10, QString(246, u'x') + QStringLiteral(" (10).txt")},
+        {QString(125, u'\u0436') + QStringLiteral("a.txt"), 2, QString(123, u'\u0436') + QStringLiteral(" (2).txt")},
+        {QString(250, raw.at(0)) + QStringLiteral(".txt"), 2, QString(247, raw.at(0)) + QStringLiteral(" (2).txt")},
+        {QStringLiteral("\U0001F4C4").repeated(62) + QStringLiteral("a.txt"), 2,
+         QStringLiteral("\U0001F4C4").repeated(61) + QStringLiteral(" (2).txt")},
+        {QStringLiteral("n") + longExtension, 2, (QStringLiteral("n") + longExtension).left(251) + QStringLiteral(" (2)")},
+    };
+    for (const auto& c : cases) {
+        const QString numbered = NumberedName(c.name, c.n);
+        EXPECT_EQ(numbered, c.numbered) << qPrintable(ShownName(c.name));
+        EXPECT_LE(HostNameToBytes(numbered).size(), 255) << qPrintable(ShownName(c.name));
+    }
 }
