@@ -388,15 +388,10 @@ void TContainerList::keyPressEvent(QKeyEvent* event)
     const bool jump = key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
     pm::ContainerRecord* cursored = m_windowCreated ? QueryRecordEmphasis(nullptr, pm::CRA_CURSORED) : nullptr;
     const bool unselected = !MultipleSel && plain && cursored && !QueryRecordEmphasis(nullptr, pm::CRA_SELECTED);
-    // A listing's cursor stands on an item that nothing has selected yet: the first arrow
-    // selects that item, where the reader said the cursor is, and a jump the one it lands on.
-    if (unselected && arrow) {
-        TakeCursorItem();
-        event->accept();
-        return;
-    }
+    // A listing's cursor stands on an item that nothing has selected yet: an arrow moves on
+    // from it, as from any current item, and selects the item it lands on; so does a jump.
     pm::TContainer::keyPressEvent(event);
-    if (unselected && jump)
+    if (unselected && (arrow || jump))
         TakeCursorItem();
 }
 

@@ -145,8 +145,8 @@ public:
     // After a listing: the cursor on the entry whose hidden text is `Text`, else on the
     // first entry; nothing is selected by it. A list not yet shown gets it when first shown.
     void PlaceCursor(const QString& Text = QString());
-    // With nothing selected, selects the cursor's entry, as the first arrow does, so that a
-    // key acting on the selected entry acts where the cursor is.
+    // With nothing selected, selects the cursor's entry (after an arrow, the one it moved
+    // to), so that a key acting on the selected entry acts where the cursor is.
     void TakeCursorItem();
     // What the user sees of the list beyond its entries: the selected entry, the cursor's
     // and how far the list is scrolled. A list read again gets them back by RestoreView: the

@@ -1,6 +1,7 @@
 #include "controls/CustomFileControls.h"
 
 #include "controls/FolderPictures.h"
+#include "controls/FolderTreeAccessible.h"
 #include "controls/PathTokens.h"
 
 #include "platform/os/DirSearch.h"
@@ -9,8 +10,11 @@
 #include "platform/os/HostNames.h"
 #include "platform/os/MountWatcher.h"
 #include "platform/os/Paths.h"
+#include "platform/pm/Accessibility.h"
 #include "platform/pm/ShownPath.h"
 #include "platform/pm/SysColors.h"
+
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -64,6 +68,7 @@ bool defaultOrderLess(const QString& a, const QString& b)
 TCustomDirectoryListBox::TCustomDirectoryListBox(QWidget* parent) : TListBox(parent)
 {
     setObjectName(QStringLiteral("DirectoryListBox"));
+    pm::RegisterAccessibleOnce<TCustomDirectoryListBox, &TFolderTreeAccessible::Make>();
     SetDirectory(QString());
     SetStyle(lbOwnerdrawFixed);
     m_pictureOpen = LoadBitmapResource(QStringLiteral("FolderOpen"));
@@ -235,6 +240,36 @@ void TCustomDirectoryListBox::ItemSelect(int index)
         return;
     SetDirectory(LinePath(index));
     TListBox::ItemSelect(index);
+}
+
+void TCustomDirectoryListBox::keyPressEvent(QKeyEvent* event)
+{
+    const int line = ItemIndex();
+    if (line >= 0 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const int32_t value = ItemValue(line);
+        if (event->key() == Qt::Key_Right) {
+            if (LinePath(line) != Directory())
+                ItemSelect(line);
+            else if (line + 1 < Count())
+                SetItemIndex(line + 1);
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Left) {
+            int above = line - 1;
+            while (above >= 0 && (ItemValue(above) & 0xFF) >= (value & 0xFF))
+                --above;
+            if (above >= 0) {
+                if (value & SubfolderLine)
+                    SetItemIndex(above);
+                else
+                    ItemSelect(above);
+            }
+            event->accept();
+            return;
+        }
+    }
+    TListBox::keyPressEvent(event);
 }
 
 void TCustomDirectoryListBox::MeasureItem(int index, int& height)

@@ -92,6 +92,10 @@ protected:
     virtual void Change();
     void WindowCreated() override;
     void ItemSelect(int index) override;
+    // As in a tree: Right opens the line's folder, showing its subfolders (from the folder
+    // shown, goes to its first subfolder); Left goes to the line of the folder above, and
+    // opens it from a line of the path.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class TCustomDriveComboBox;

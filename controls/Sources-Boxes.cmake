@@ -11,5 +11,6 @@ list(APPEND QOR_CONTROLS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CustomListBox.h ${CMAKE_CURRENT_LIST_DIR}/CustomListBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BmpList.h ${CMAKE_CURRENT_LIST_DIR}/BmpList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CustomFileControls.h ${CMAKE_CURRENT_LIST_DIR}/CustomFileControls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolderTreeAccessible.h ${CMAKE_CURRENT_LIST_DIR}/FolderTreeAccessible.cpp
 )
 

@@ -12,6 +12,7 @@
 #include "platform/pm/PmFonts.h"
 #include "settings/Translate.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -82,12 +83,18 @@ TDirDialog::TDirDialog() : pm::TForm(nullptr)
     pm::SetWindowPos(Label2, 10, 362, 10, 10);
     dialogs::AutoSizeLabel(Label2);
     pm::SetAlign(Label2, pm::alFixedLeftTop);
+    // The prompt names the folder tree for a screen reader.
+    Label2->setBuddy(dirs);
 
-    // Tab order: the drive box, the folder list, OK, New, Cancel.
+    // Tab order as the window reads from the top: the drive box, the folder list, OK, New,
+    // Cancel. The keys start in the folder list, where the folder is chosen.
     setTabOrder(Drives, dirs);
     setTabOrder(dirs, bOK);
     setTabOrder(bOK, bNew);
     setTabOrder(bNew, bCancel);
+    dirs->setFocus();
+    // Return in the folder list takes the folder it has in view, as OK does.
+    dirs->installEventFilter(this);
 
     DirDialogOnCreate();
 }
@@ -97,6 +104,18 @@ void TDirDialog::DirDialogOnCreate()
     bOK->setText(qor::Translate(QStringLiteral("dlgOkButton"), QStringLiteral("OK")));
     bCancel->setText(qor::Translate(QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена")));
     bNew->setText(qor::Translate(QStringLiteral("qorDlgHint5"), QStringLiteral("Создать папку")));
+}
+
+bool TDirDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dirs && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            bOK->click();
+            return true;
+        }
+    }
+    return pm::TForm::eventFilter(watched, event);
 }
 
 void TDirDialog::resizeEvent(QResizeEvent* event)

@@ -38,6 +38,7 @@ public:
     void bCancelOnClick();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 };
 

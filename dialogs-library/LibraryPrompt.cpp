@@ -52,6 +52,8 @@ TPromptForm::TPromptForm() : pm::TForm(nullptr)
     edResult = new QLineEdit(this);
     edResult->setObjectName(QStringLiteral("edResult"));
     pm::SetWindowPos(edResult, 9, 50, 275, 20);
+    // A screen reader names the field by the prompt above it.
+    Label1->setBuddy(edResult);
 
     setTabOrder(bOK, bCancel);
     setTabOrder(bCancel, edResult);

@@ -322,6 +322,7 @@ void TEditorTextEvents::TextChanged()
         m_offsets.ForgetAll();
     if (!pm::ReaderListens()) {
         m_known = false;
+        m_told.clear();
         return;
     }
     schedule();
@@ -352,13 +353,72 @@ QStringList TEditorTextEvents::linesAround(int line, int count) const
 
 void TEditorTextEvents::remember()
 {
-    m_lineCount = m_editor->LineCount();
+    if (!m_known)
+        m_told = linesAround(1, m_editor->LineCount());
     m_firstLine = std::max(1, m_editor->CaretPos.Line - 1);
-    m_lines = linesAround(m_firstLine, 3);
     m_caret = m_offsets.OffsetOf(m_editor->CaretPos);
     if (!blockOffsets(m_editor, &m_selStart, &m_selEnd))
         m_selStart = m_selEnd = -1;
     m_known = true;
+}
+
+bool TEditorTextEvents::tellChange(int firstLine, int oldCount, int newCount)
+{
+    // Whole lines alike at both ends are left out before the characters are compared.
+    const QStringList after = linesAround(firstLine, newCount);
+    int first = 0;
+    while (first < oldCount && first < newCount && m_told.at(firstLine - 1 + first) == after.at(first))
+        ++first;
+    int last = 0;
+    while (last < oldCount - first && last < newCount - first
+           && m_told.at(firstLine - 1 + oldCount - 1 - last) == after.at(newCount - 1 - last))
+        ++last;
+    if (first == oldCount && first == newCount)
+        return false;
+    // The lines between, with the line ends that join them to the lines kept: a line added or
+    // removed at the text's end takes the line end before it.
+    int from = firstLine - 1 + first;
+    int oldLines = oldCount - first - last;
+    int newLines = newCount - first - last;
+    QString before = m_told.mid(from, oldLines).join(QLatin1Char('\n'));
+    QString now = after.mid(first, newLines).join(QLatin1Char('\n'));
+    int at = m_offsets.LineStart(from + 1);
+    if (oldLines != newLines) {
+        if (from + oldLines < int(m_told.size())) {
+            if (oldLines > 0)
+                before += QLatin1Char('\n');
+            if (newLines > 0)
+                now += QLatin1Char('\n');
+        } else if (from > 0) {
+            if (oldLines > 0)
+                before.prepend(QLatin1Char('\n'));
+            if (newLines > 0)
+                now.prepend(QLatin1Char('\n'));
+            at = m_offsets.LineStart(from) + int(m_told.at(from - 1).size());
+        }
+    }
+    m_told = m_told.mid(0, from) + after.mid(first, newLines) + m_told.mid(from + oldLines);
+    int prefix = 0;
+    while (prefix < before.size() && prefix < now.size() && before[prefix] == now[prefix])
+        ++prefix;
+    int suffix = 0;
+    while (suffix < before.size() - prefix && suffix < now.size() - prefix
+           && before[before.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+        ++suffix;
+    at += prefix;
+    const QString removed = before.mid(prefix, before.size() - prefix - suffix);
+    const QString inserted = now.mid(prefix, now.size() - prefix - suffix);
+    if (!removed.isEmpty() && !inserted.isEmpty()) {
+        QAccessibleTextUpdateEvent event(m_editor, at, removed, inserted);
+        pm::TellReader(&event);
+    } else if (!removed.isEmpty()) {
+        QAccessibleTextRemoveEvent event(m_editor, at, removed);
+        pm::TellReader(&event);
+    } else if (!inserted.isEmpty()) {
+        QAccessibleTextInsertEvent event(m_editor, at, inserted);
+        pm::TellReader(&event);
+    }
+    return true;
 }
 
 void TEditorTextEvents::Flush()
@@ -368,50 +428,33 @@ void TEditorTextEvents::Flush()
     const bool onlyTyped = m_onlyTyped;
     m_textChanged = false;
     m_onlyTyped = true;
-    if (!pm::ReaderListens())
+    if (!pm::ReaderListens()) {
+        m_known = false;
+        m_told.clear();
         return;
-    if (changed) {
-        const int added = m_editor->LineCount() - m_lineCount;
-        const int count = int(m_lines.size()) + added;
-        const bool local = m_known && onlyTyped && std::abs(added) <= 1 && count >= 1
+    }
+    bool told = false;
+    if (changed && m_known) {
+        const int oldCount = int(m_told.size());
+        const int added = m_editor->LineCount() - oldCount;
+        const int around = std::min(3, oldCount - m_firstLine + 1);
+        const bool local = onlyTyped && std::abs(added) <= 1 && around + added >= 1
                            && m_editor->CaretPos.Line >= m_firstLine
-                           && m_editor->CaretPos.Line < m_firstLine + std::max(count, 1);
+                           && m_editor->CaretPos.Line < m_firstLine + around + added;
         if (local) {
-            // Only the lines around the caret changed: what went and what came, told exactly.
-            const QString before = m_lines.join(QLatin1Char('\n'));
-            const QString after = linesAround(m_firstLine, count).join(QLatin1Char('\n'));
-            m_offsets.Forget(m_firstLine, m_firstLine + int(m_lines.size()), added != 0);
-            int prefix = 0;
-            while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
-                ++prefix;
-            int suffix = 0;
-            while (suffix < before.size() - prefix && suffix < after.size() - prefix
-                   && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-                ++suffix;
-            const int at = m_offsets.LineStart(m_firstLine) + prefix;
-            const QString removed = before.mid(prefix, before.size() - prefix - suffix);
-            const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
-            if (!removed.isEmpty() && !inserted.isEmpty()) {
-                QAccessibleTextUpdateEvent event(m_editor, at, removed, inserted);
-                pm::TellReader(&event);
-            } else if (!removed.isEmpty()) {
-                QAccessibleTextRemoveEvent event(m_editor, at, removed);
-                pm::TellReader(&event);
-            } else if (!inserted.isEmpty()) {
-                QAccessibleTextInsertEvent event(m_editor, at, inserted);
-                pm::TellReader(&event);
-            }
+            // A key that only typed changed the lines around the caret alone.
+            m_offsets.Forget(m_firstLine, m_firstLine + around, added != 0);
+            told = tellChange(m_firstLine, around, around + added);
         } else {
             m_offsets.ForgetAll();
-            QAccessibleTextUpdateEvent event(m_editor, 0, QString(), m_offsets.Text(0, m_offsets.Length()));
-            pm::TellReader(&event);
+            told = tellChange(1, oldCount, m_editor->LineCount());
         }
     }
     const int caret = m_caret;
     const int selStart = m_selStart;
     const int selEnd = m_selEnd;
     remember();
-    if (m_caret != caret || changed) {
+    if (m_caret != caret || told) {
         QAccessibleTextCursorEvent event(m_editor, m_caret);
         pm::TellReader(&event);
     }

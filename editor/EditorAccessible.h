@@ -6,9 +6,11 @@
 //
 // Large texts stay cheap: an offset is found from the line index and the characters of
 // blocks of lines, remembered until a change reaches them; the whole text is joined only
-// when a reader asks for it. After a keystroke that only typed (no Ctrl or Alt, no block
-// shown) the reader is told exactly what went and what came, from the lines around the caret
-// before and after; any other change is told as the whole text replaced.
+// when a reader asks for it. Every change is told as what went and what came at its offset:
+// while a reader listens, the window keeps the lines as the reader was last told them. After
+// a keystroke that only typed (no Ctrl or Alt, no block shown) only the lines around the
+// caret are compared; after any other change (a block typed over or deleted, a paste, an
+// undo) the whole text, its lines alike at both ends left out first.
 
 #include "editor/core/EditorTypes.h"
 
@@ -103,6 +105,9 @@ private:
     void schedule();
     void remember();
     QStringList linesAround(int line, int count) const;
+    // Tells what changed among `oldCount` told lines from `firstLine`, which are `newCount`
+    // lines now, and takes the new ones into the told text; false when nothing changed.
+    bool tellChange(int firstLine, int oldCount, int newCount);
 
     TEditor2* m_editor;
     TTextOffsets m_offsets;
@@ -111,9 +116,8 @@ private:
     bool m_onlyTyped = true;
     bool m_scheduled = false;
     bool m_known = false;
-    int m_lineCount = 0;
     int m_firstLine = 1;   // of the lines around the caret
-    QStringList m_lines;   // the lines around the caret as the reader was told them
+    QStringList m_told;    // the text's lines as the reader was last told them
     int m_caret = -1;
     int m_selStart = -1;
     int m_selEnd = -1;

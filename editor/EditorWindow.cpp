@@ -306,8 +306,9 @@ void TEditor2::Beep(int frequency, int milliseconds)
 
 void TEditor2::SetModified(bool value)
 {
-    if (value)
-        m_textEvents.TextChanged();
+    // An undo back to the text as saved and a file read in clear the mark: they change the
+    // text as well.
+    m_textEvents.TextChanged();
     TEditorModel::SetModified(value);
     if (TextChanged)
         TextChanged();

@@ -581,6 +581,7 @@ void TMainForm::BuildStatusStrip()
     bGo->setObjectName(QStringLiteral("bGo"));
     bGo->setGeometry(0, -40, 26, 26);
     bGo->setFocusPolicy(Qt::NoFocus);
+    bGo->setAccessibleName(qor::Translate(QStringLiteral("accGoButton"), QStringLiteral("Перейти в папку")));
     connect(bGo, &QAbstractButton::clicked, this, &TMainForm::bGoOnClick);
 }
 

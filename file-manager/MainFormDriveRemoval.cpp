@@ -10,6 +10,7 @@
 #include "controls/CustomFileControls.h"
 #include "platform/os/DriveRemoval.h"
 #include "platform/pm/FocusCues.h"
+#include "platform/pm/MessageBox.h"
 #include "settings/Translate.h"
 
 #include <QAction>
@@ -137,7 +138,8 @@ void TMainForm::RemoveDrive(const os2::Drive* drive, bool Eject)
             text = qor::Translate("dlgDriveNotRemoved", "Диск %1: не удалось отключить: %2").arg(letter, message);
             break;
         }
-        ExecMsgDlgMainColor(text, qor::Translate("dlgError", "Ошибка"), nullptr);
+        // A refusal leaves nothing to choose: one button.
+        pm::MessageBox(text, pm::mtError, pm::mbOkButton, this);
     });
 }
 

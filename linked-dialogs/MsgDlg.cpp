@@ -132,6 +132,8 @@ uint16_t ShowMsgDlg(QWidget* Owner, const QString& Text, const QString& Caption,
         pm::SetColor(dialog.get(), pm::ColorOf(Owner));
     // The names a message holds show as names are shown everywhere.
     dialog->LABEL1->setText(ShortText(os2::ShownText(Text)));
+    // The blank lines that set a question apart are not read: the reader starts at its words.
+    dialog->LABEL1->setAccessibleName(dialog->LABEL1->text().trimmed());
     if (Glyph && !Glyph->isNull())
         dialog->PIMG->SetPicture(*Glyph);
     return dialog->ShowModal() == pm::cmOk ? 0 : 1;

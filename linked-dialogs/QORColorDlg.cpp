@@ -103,11 +103,15 @@ void TQORColorDlg::CreateComponents()
     SetButtonModalResult(BOK, pm::cmOk);
     SetDefaultButton(BOK);
 
-    // Not the cancel button: Esc leaves the dialog open.
+    // Escape closes it as Cancel, as every dialog.
     BCANCEL = new QPushButton(Translate(QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена")), this);
     BCANCEL->setObjectName(QStringLiteral("BCANCEL"));
     pm::SetBoundsLeftTop(BCANCEL, 260, 205, 80, 28);
     SetButtonModalResult(BCANCEL, pm::cmCancel);
+    SetCancelButton(BCANCEL);
+
+    // It opens showing the colour OK would give: the swatch and the read-outs as the bar holds it.
+    ValueBarOnChange(VALUEBAR);
 }
 
 void TQORColorDlg::ValueBarOnChange(QObject*)

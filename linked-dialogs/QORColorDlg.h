@@ -1,8 +1,8 @@
 #pragma once
 // The suite's colour chooser: a colour wheel and a value bar, a swatch of the colour
-// picked, read-outs of its red, green and blue parts, OK and Cancel. It always opens in
-// the same state: the caller's colour is not shown, and nothing typed into the read-outs
-// flows back into the pick.
+// picked, read-outs of its red, green and blue parts, OK and Cancel (also Escape). It always
+// opens in the same state, the swatch and read-outs showing the colour the bar holds: the
+// caller's colour is not shown, and nothing typed into the read-outs flows back into the pick.
 //
 // The shared library builds the same dialog (a small subclass): from its form data, with
 // no font, no border icons and the caption set by the export.

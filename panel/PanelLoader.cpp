@@ -96,6 +96,9 @@ void TMainForm::LoadPanel()
         wanted.append({QLatin1String(i.key), QString::fromUtf16(i.text)});
     for (const auto& b : MenuButtonTexts)
         wanted.append({QLatin1String(b.key), QString::fromUtf16(b.text)});
+    // The drawers show an arrow alone: a screen reader names what each does.
+    wanted.append({QStringLiteral("accPanelToLeft"), QStringLiteral("Сдвинуть панель влево")});
+    wanted.append({QStringLiteral("accPanelToRight"), QStringLiteral("Сдвинуть панель вправо")});
     const QList<std::pair<QString, QString>> suitePrograms = SuiteProgramCaptionTexts();
     wanted += suitePrograms;
     const QStringList texts = qor::TranslateAll(wanted);
@@ -146,6 +149,9 @@ void TMainForm::LoadPanel()
     m_menuLook.PicturesFolder = pictures;
     m_menuLook.Pictures = look.MenuPictures;
     m_menuLook.Texts = texts.mid(next, std::size(MenuButtonTexts));
+    next += std::size(MenuButtonTexts);
+    bLeft->setAccessibleName(texts.at(next++));
+    bRight->setAccessibleName(texts.at(next++));
     if (m_menu)
         applyMenuLook();
 
@@ -194,9 +200,15 @@ void TMainForm::applyMenuLook()
         if (loadPicture(m_menuLook.PicturesFolder + m_menuLook.Pictures.at(i).File, &picture))
             buttons[i]->SetGlyph(picture);
         const QString& text = m_menuLook.Texts.at(i);
-        if (MenuButtonTexts[i].caption)
+        if (MenuButtonTexts[i].caption) {
             buttons[i]->SetCaption(text);
-        else
+            // The arrow that marks a submenu and the blanks that line it up are no words: a
+            // screen reader reads the caption without them.
+            QString name = text.trimmed();
+            if (name.endsWith(u'>'))
+                name = name.chopped(1).trimmed();
+            buttons[i]->setAccessibleName(name == text ? QString() : name);
+        } else
             buttons[i]->setToolTip(text);
     }
     QImage smile;

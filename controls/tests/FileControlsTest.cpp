@@ -7,6 +7,7 @@
 #include "platform/pm/Picture.h"
 #include "platform/testing/TempDrive.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -234,6 +235,59 @@ TEST_F(FileControlsTest, OpeningLinesMovesTheFolderList)
     ASSERT_EQ(os2::DosSetCurrentDir(QStringLiteral("C:\\A\\B")), os2::NO_ERROR);
     dirs->SetDirectory(QStringLiteral("X"));
     EXPECT_EQ(dirs->Directory(), QStringLiteral("C:\\A\\B\\X"));
+}
+
+// A screen reader reads the folder list as a tree: its lines as tree items, named as shown,
+// at their levels (told in their descriptions), the path's folders open, the subfolders
+// closed; the current line is the focused item while the list has the keyboard.
+TEST_F(FileControlsTest, FolderListReadsAsATreeWithLevels)
+{
+    drive.mkdir(QStringLiteral("A/B/x"));
+    drive.mkdir(QStringLiteral("A/B/Y"));
+    auto* dirs = new TCustomDirectoryListBox(&form);
+    dirs->resize(300, 300);
+    dirs->SetDirectory(QStringLiteral("C:\\A\\B"));
+    Show();
+    dirs->setFocus();
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(dirs);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->role(), QAccessible::Tree);
+    ASSERT_EQ(tree->childCount(), 5);
+    const struct {
+        const char* name;
+        int level;
+        bool expanded;
+    } lines[] = {{"C:\\", 1, true}, {"A", 2, true}, {"B", 3, true}, {"x", 4, false}, {"Y", 4, false}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(lines[i].name);
+        QAccessibleInterface* item = tree->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::TreeItem);
+        EXPECT_EQ(item->text(QAccessible::Name), QString::fromUtf8(lines[i].name));
+        // "level N" in the language of the texts.
+        const QStringList description = item->text(QAccessible::Description).split(u' ');
+        EXPECT_EQ(description.size(), 2);
+        EXPECT_EQ(description.last(), QString::number(lines[i].level));
+        EXPECT_TRUE(item->state().expandable);
+        EXPECT_EQ(item->state().expanded, lines[i].expanded);
+        EXPECT_EQ(item->state().collapsed, !lines[i].expanded);
+        EXPECT_EQ(tree->indexOfChild(item), i);
+        EXPECT_EQ(item->parent(), tree);
+    }
+    EXPECT_EQ(tree->focusChild(), tree->child(2)) << "the line of the folder shown";
+    // Right goes into the folder shown, Left back to it from a subfolder.
+    QTest::keyClick(dirs, Qt::Key_Right);
+    EXPECT_EQ(dirs->ItemIndex(), 3);
+    QTest::keyClick(dirs, Qt::Key_Left);
+    EXPECT_EQ(dirs->ItemIndex(), 2);
+    EXPECT_EQ(dirs->Directory(), QStringLiteral("C:\\A\\B"));
+    // Right on a folder of the path opens it; Left from a line of the path opens the one above.
+    dirs->SetItemIndex(1);
+    QTest::keyClick(dirs, Qt::Key_Left);
+    EXPECT_EQ(dirs->Directory(), QStringLiteral("C:"));
+    dirs->SetItemIndex(1);
+    QTest::keyClick(dirs, Qt::Key_Right);
+    EXPECT_EQ(dirs->Directory(), QStringLiteral("C:\\A"));
 }
 
 TEST_F(FileControlsTest, FolderNamesWithBlanksAndQuotesShowTrimmedAndOpenAsTheyAre)

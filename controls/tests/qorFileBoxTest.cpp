@@ -275,10 +275,9 @@ TEST(QORListBox, AfterEveryListingAnEntryIsCurrent)
         {"down again", [&] { b.list->SetPath(QStringLiteral("C:\\Work\\Data")); }, "Deep"},
         {"read again", [&] {
              b.list->SetMask(QStringLiteral("*.*"));
-             // The first arrow selects the current entry, the next moves on.
+             // An arrow moves on from the current entry, as from any, and selects where it lands.
              QTest::keyClick(b.list, Qt::Key_Down);
-             ASSERT_EQ(b.list->GetItemIndex(), b.IndexOf(QStringLiteral("Deep")));
-             QTest::keyClick(b.list, Qt::Key_Down);
+             ASSERT_EQ(b.list->GetItemIndex(), b.IndexOf(QStringLiteral("inner.txt")));
              ASSERT_EQ(b.list->GetCursorIndex(), b.IndexOf(QStringLiteral("inner.txt")));
              drive.write(QStringLiteral("Work/Data/later.txt"), "x");
              ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return b.IndexOf(QStringLiteral("later.txt")) >= 0; }));

@@ -10,7 +10,6 @@
 #include "platform/os/Paths.h"
 #include "platform/testing/TempDrive.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -214,6 +215,47 @@ TEST_F(FolderDialogsTest, ChooseFolderListHasACurrentLine)
         });
         callChooseDir(QStringLiteral("Move to"), QStringLiteral("Choose the folder:"));
         EXPECT_EQ(line, QString::fromLatin1(c.line));
+    }
+}
+
+// By keys alone: they start in the folder list, Tab walks the controls as the window reads
+// from the top (the drive box, the list, OK, New, Cancel), the arrows move in the list as in a
+// tree (Right opens a folder, Left goes to the one above) and Return takes the folder in view.
+TEST_F(FolderDialogsTest, ChooseFolderByKeys)
+{
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        const char* result;
+    } cases[] = {
+        {"Return takes the folder shown", {Qt::Key_Return}, "C:\\Work\\Sub"},
+        {"Enter too", {Qt::Key_Enter}, "C:\\Work\\Sub"},
+        {"Up, Return takes the line in view", {Qt::Key_Up, Qt::Key_Return}, "C:\\Work"},
+        {"Right opens a folder, Down goes into it", {Qt::Key_Up, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return},
+         "C:\\Backup"},
+        {"Left goes to the folder above", {Qt::Key_Left, Qt::Key_Return}, "C:\\Work"},
+        {"Escape takes none", {Qt::Key_Escape}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCurrentFolder(QStringLiteral("C:\\Work\\Sub"));
+        QStringList order;
+        whenShown([] { return DirDialog; }, [&] {
+            DirDialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(DirDialog));
+            // Once round, back to the list.
+            for (int i = 0; i < 6; ++i) {
+                QWidget* at = DirDialog->focusWidget();
+                ASSERT_NE(at, nullptr);
+                order << at->objectName();
+                if (i < 5)
+                    QTest::keyClick(at, Qt::Key_Tab);
+            }
+            for (const Qt::Key key : c.keys)
+                QTest::keyClick(DirDialog->focusWidget(), key);
+        });
+        EXPECT_EQ(callChooseDir(QStringLiteral("Copy"), QStringLiteral("Choose the folder:")), QString::fromLatin1(c.result));
+        EXPECT_EQ(order, (QStringList{"dirs", "bOK", "bNew", "bCancel", "Drives", "dirs"}));
     }
 }
 

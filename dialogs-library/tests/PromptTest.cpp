@@ -4,6 +4,7 @@
 
 #include "platform/testing/TempDrive.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -93,8 +94,11 @@ TEST(LibraryPrompt, FormAndCaptionsWithoutALanguageFile)
         EXPECT_EQ(f->bCancel->text(), QStringLiteral("Отмена"));
         EXPECT_EQ(f->BorderStyle(), pm::bsStealthDlg);
         EXPECT_EQ(f->size(), f->ScaledSize(QSize(292, 105)));
-        // Typing goes to the field at once.
+        // Typing goes to the field at once, which a screen reader names by the prompt.
         EXPECT_EQ(f->focusWidget(), f->edResult);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(f->edResult);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Name:"));
         Click(f->bOK);
     });
 }

@@ -367,12 +367,16 @@ void TForm1::BuildButtonBar()
         auto* button = new QToolButton(panel);
         button->setObjectName(QLatin1String(b.name));
         button->setGeometry(b.left, 2, b.width, 24);
-        button->setToolTip(hints.at(&b - buttons));
         button->setAutoRaise(true);
         if (b.picture)
-            button->setIcon(FramePicture(*b.picture));
-        else
+            button->setIcon(FramePicture(*b.picture, button->palette().color(QPalette::Button)));
+        else {
+            // A letter reads as no word: the reader names the button by its hint. (A name of
+            // its own, given with the caption there, which naming by hints leaves alone.)
             button->setText(QLatin1String(b.text));
+            button->setAccessibleName(hints.at(&b - buttons));
+        }
+        button->setToolTip(hints.at(&b - buttons));
         const auto handler = b.handler;
         connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
         *b.field = button;

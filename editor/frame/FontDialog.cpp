@@ -2,6 +2,7 @@
 
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/PmFonts.h"
+#include "settings/Translate.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -22,9 +23,13 @@ TFontDialog::TFontDialog(QWidget* owner) : pm::TForm(owner)
     auto* layout = new QVBoxLayout(this);
     auto* lists = new QHBoxLayout;
     auto* nameColumn = new QVBoxLayout;
-    nameColumn->addWidget(new QLabel(QStringLiteral("Name:"), this));
+    auto* nameLabel = new QLabel(qor::Translate("edFontName", "Шрифт:"), this);
+    nameColumn->addWidget(nameLabel);
     NameList = new QListWidget(this);
     NameList->setObjectName(QStringLiteral("NameList"));
+    nameLabel->setBuddy(NameList);
+    // A list is not named by its buddy: named by the label's text.
+    NameList->setAccessibleName(nameLabel->text());
     // The text font is drawn on character cells: only this machine's fixed-pitch families.
     for (const pm::TFontFamily& family : pm::FontFamilies())
         if (family.FixedPitch)
@@ -32,9 +37,12 @@ TFontDialog::TFontDialog(QWidget* owner) : pm::TForm(owner)
     nameColumn->addWidget(NameList);
     lists->addLayout(nameColumn, 1);
     auto* sizeColumn = new QVBoxLayout;
-    sizeColumn->addWidget(new QLabel(QStringLiteral("Size:"), this));
+    auto* sizeLabel = new QLabel(qor::Translate("edFontSize", "Размер:"), this);
+    sizeColumn->addWidget(sizeLabel);
     SizeBox = new QComboBox(this);
     SizeBox->setObjectName(QStringLiteral("SizeBox"));
+    // Named by its label, not read as the size it holds.
+    sizeLabel->setBuddy(SizeBox);
     sizeColumn->addWidget(SizeBox);
     sizeColumn->addStretch();
     lists->addLayout(sizeColumn);
@@ -61,7 +69,12 @@ TFontDialog::TFontDialog(QWidget* owner) : pm::TForm(owner)
     buttons->addWidget(CancelButton);
     layout->addLayout(buttons);
 
-    connect(NameList, &QListWidget::currentRowChanged, this, [this] { FaceChosen(); });
+    connect(NameList, &QListWidget::currentRowChanged, this, [this] {
+        // The family in hand is the one chosen: shown selected, not by the focus frame alone.
+        if (QListWidgetItem* current = NameList->currentItem())
+            current->setSelected(true);
+        FaceChosen();
+    });
     connect(SizeBox, &QComboBox::currentIndexChanged, this, [this] { UpdateSample(); });
     OKButton->setEnabled(false);
 }

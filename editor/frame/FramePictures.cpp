@@ -1,6 +1,7 @@
 #include "editor/frame/FramePictures.h"
 
 #include "platform/pm/PlainPictures.h"
+#include "platform/pm/SysColors.h"
 
 #include <QPixmap>
 #include <QResource>
@@ -20,6 +21,15 @@ QIcon FramePicture(TFramePicture picture)
     QIcon icon;
     for (const QImage& size : pm::ReadPlainIcon(QResource(name).uncompressedData()))
         icon.addPixmap(QPixmap::fromImage(size));
+    return icon;
+}
+
+QIcon FramePicture(TFramePicture picture, const QColor& background)
+{
+    const QString name = QStringLiteral(":/editor/%1.ico").arg(QLatin1String(names[static_cast<int>(picture)]));
+    QIcon icon;
+    for (const QImage& size : pm::ReadPlainIcon(QResource(name).uncompressedData()))
+        icon.addPixmap(QPixmap::fromImage(pm::SeenGlyphs(size, background)));
     return icon;
 }
 

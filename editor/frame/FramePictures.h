@@ -10,5 +10,7 @@ namespace editor {
 enum class TFramePicture { Frame, New, Open, Save, Undo, Redo, Tile, Cascade, Help };
 
 QIcon FramePicture(TFramePicture picture);
+// The same, its strokes seen on `background` (a dark palette's tool bar): pm::SeenGlyphs.
+QIcon FramePicture(TFramePicture picture, const QColor& background);
 
 } // namespace editor

@@ -7,6 +7,8 @@
 #include "platform/pm/Accessibility.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCoreApplication>
 
 #include <functional>
@@ -183,10 +185,79 @@ TEST(EditorReader, IsToldWhatIsTypedAndWhereTheCaretGoes)
     told = listener.Take();
     EXPECT_TRUE(Has(told, QAccessible::TextSelectionChanged, 0, {}, QStringLiteral("1")));
 
-    // A change made otherwise than by typing is told as the text it leaves.
+    // A change made otherwise than by typing is told as what went and what came.
     w.editor->SetLineText(w.editor->LastLine(), QStringLiteral("zz"));
     told = listener.Take();
-    EXPECT_TRUE(Has(told, QAccessible::TextUpdated, 0, {}, QStringLiteral("abx\nzz")));
+    EXPECT_TRUE(Has(told, QAccessible::TextUpdated, 4, QStringLiteral("cd"), QStringLiteral("zz")));
+}
+
+// Only the changes of the text, in the order told.
+std::vector<ToldEvent> Changes(const std::vector<ToldEvent>& told)
+{
+    std::vector<ToldEvent> changes;
+    for (const ToldEvent& e : told) {
+        if (e.type == QAccessible::TextInserted || e.type == QAccessible::TextRemoved
+            || e.type == QAccessible::TextUpdated)
+            changes.push_back(e);
+    }
+    return changes;
+}
+
+// Every change with a block, by the keys a user presses, is told as exactly the text that
+// went and the text that came at its offset; the reader's copy, changed so, is the text.
+TEST(EditorReader, IsToldExactlyWhatABlockChangeRemovedAndInserted)
+{
+    const auto shift = Qt::ShiftModifier;
+    const auto ctrl = Qt::ControlModifier;
+    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    const struct {
+        const char* name;
+        uint32_t options;
+        Keys marking;     // keys before the change, not told as changes
+        Keys change;      // the keys of the change (Type typing the text when empty)
+        QString typed;
+        ToldEvent told;
+    } cases[] = {
+        {"typing with a block shown", DefaultEditOptions, {{Qt::Key_Home, {}}, {Qt::Key_Right, shift}}, {}, "x",
+         {QAccessible::TextInserted, 1, {}, "x"}},
+        {"typing over a block", DefaultEditOptions | eoOverwriteBlock,
+         {{Qt::Key_Home, {}}, {Qt::Key_Right, shift}, {Qt::Key_Right, shift}}, {}, "x",
+         {QAccessible::TextUpdated, 0, "ab", "x"}},
+        {"typing over a block of lines", DefaultEditOptions | eoOverwriteBlock,
+         {{Qt::Key_Right, {}}, {Qt::Key_Down, shift}}, {}, "x",
+         {QAccessible::TextUpdated, 1, "bc\nd", "x"}},
+        {"deleting a block", DefaultEditOptions, {{Qt::Key_Down, shift}}, {{Qt::Key_Delete, ctrl}}, {},
+         {QAccessible::TextRemoved, 0, "abc\n", {}}},
+        {"pasting over a block", DefaultEditOptions | eoOverwriteBlock,
+         {{Qt::Key_Right, {}}, {Qt::Key_Right, shift}, {Qt::Key_Right, shift}}, {{Qt::Key_V, ctrl}}, {},
+         {QAccessible::TextUpdated, 1, "bc", "one\ntwo"}},
+        {"undoing a deleted block", DefaultEditOptions, {{Qt::Key_Down, shift}, {Qt::Key_Delete, ctrl}},
+         {{Qt::Key_Z, ctrl}}, {}, {QAccessible::TextInserted, 0, {}, "abc\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorWindow w({"abc", "def", "ghi"});
+        w.editor->EditOptions = c.options;
+        QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
+        Listener listener(w.editor);
+        for (const auto& [key, modifiers] : c.marking)
+            w.Key(key, modifiers);
+        listener.Take();
+        const QString before = w.Text().join(QLatin1Char('\n'));
+        if (c.change.empty())
+            w.Type(c.typed);
+        for (const auto& [key, modifiers] : c.change)
+            w.Key(key, modifiers);
+        const auto told = Changes(listener.Take());
+        ASSERT_EQ(told.size(), 1u) << "text " << w.Text().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(told[0].type, c.told.type);
+        EXPECT_EQ(told[0].position, c.told.position);
+        EXPECT_EQ(told[0].removed.toStdString(), c.told.removed.toStdString());
+        EXPECT_EQ(told[0].inserted.toStdString(), c.told.inserted.toStdString());
+        QString copy = before;
+        copy.replace(told[0].position, told[0].removed.size(), told[0].inserted);
+        EXPECT_EQ(copy.toStdString(), w.Text().join(QLatin1Char('\n')).toStdString());
+    }
 }
 
 // Offsets of a text longer than a block of lines, against the text joined by hand, before

@@ -155,6 +155,7 @@ TReportWindow::TReportWindow(const QString& title, const QStringList& lines, QWi
     auto* heading = new QLabel(Tr("sorvakNotDone", "Не выполнено:"), this);
     Lines = new QPlainTextEdit(this);
     Lines->setObjectName(QStringLiteral("Lines"));
+    heading->setBuddy(Lines); // what a screen reader names the list by
     Lines->setReadOnly(true);
     // Never a line cut at the edge: the window is as wide as the longest line, up to two
     // thirds of the screen, and what is longer still wraps, a long path anywhere.

@@ -365,19 +365,18 @@ TEST_F(CommandsX11, KeysAloneEnterMarkCopyRenameAndDelete)
 
     const QString window = start(QStringLiteral("C:\\Work"), QStringLiteral("C:\\Work\\"));
     ASSERT_FALSE(window.isEmpty());
-    // The list has the keyboard from the start: the first arrow takes its one folder.
-    user.key(QStringLiteral("Down"));
+    // The list has the keyboard from the start, on its one folder.
     user.key(QStringLiteral("Return"));
     ASSERT_EQ(x.WaitForWindow(Title(QStringLiteral("C:\\Work\\Sub\\")), 15000), window) << "Return entered no folder";
 
-    user.key(QStringLiteral("Down"));
+    // Space marks the current item, the first, before any arrow.
     user.key(QStringLiteral("space"));
     user.key(QStringLiteral("ctrl+c"));
     const QString destination = activeWhenShown(QStringLiteral("Копирование"));
     ASSERT_FALSE(destination.isEmpty()) << "no dialog asked where to copy";
-    // From C:\Work\Sub up to C:\ (the first arrow takes the folder shown), opened; its first
-    // folder is Other; Tab to OK.
-    for (const char* key : {"Up", "Up", "Up", "Return", "Down", "Tab", "Return"})
+    // From C:\Work\Sub up to C:\, opened by Right; its first folder is Other, which Return
+    // takes.
+    for (const char* key : {"Up", "Up", "Up", "Right", "Down", "Return"})
         user.key(QLatin1String(key));
     EXPECT_TRUE(drive.becomes(QStringLiteral("Other/c.txt"), true)) << "c.txt was not copied into C:\\Other";
 

@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -90,9 +91,11 @@ QMenu* OpenPopUp(TMainForm& f)
     return menu;
 }
 
-// The texts of the modal windows that come up while it lives, each closed once read.
+// The texts of the modal windows that come up while it lives, and the captions of their
+// buttons, each window closed once read.
 struct ModalTexts {
     QStringList texts;
+    QList<QStringList> buttons;
     QTimer look;
     ModalTexts()
     {
@@ -105,6 +108,12 @@ struct ModalTexts {
             for (const QLabel* label : modal->findChildren<QLabel*>())
                 text += label->text() + u'\n';
             texts << text;
+            QStringList captions;
+            for (const QPushButton* button : modal->findChildren<QPushButton*>()) {
+                if (button->isVisible())
+                    captions << button->text();
+            }
+            buttons << captions;
             modal->close();
         });
         look.start();
@@ -248,6 +257,8 @@ TEST(DriveRemovalWindow, RefusalsAreTold)
         ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return !told.texts.isEmpty(); }));
         EXPECT_TRUE(told.texts[0].contains(QString::fromUtf8(c.told))) << told.texts[0].toStdString();
         EXPECT_EQ(told.texts.size(), 1);
+        // Nothing to choose: one button.
+        EXPECT_EQ(told.buttons[0].size(), 1) << told.buttons[0].join(u',').toStdString();
         EXPECT_NE(os2::DriveTable::current().find(u'D'), nullptr);
     }
 }

@@ -54,10 +54,18 @@ TEST(MainFormKeys, TheFileListHasTheKeyboardFromTheStartInEachView)
         EXPECT_EQ(QApplication::focusWidget(), w->vFiles);
         EXPECT_TRUE(w->vFiles->hasFocus());
     }
+    // The button that makes Enter in the path field a Go, never seen, reads as what it does,
+    // not by its object's name.
+    CommandWindow w;
+    QAccessibleInterface* go = QAccessible::queryAccessibleInterface(w->bGo);
+    ASSERT_NE(go, nullptr);
+    EXPECT_FALSE(go->text(QAccessible::Name).isEmpty());
+    EXPECT_NE(go->text(QAccessible::Name), QStringLiteral("bGo"));
 }
 
 // The first keys pressed in a window just started do their job, sent where the system sends
-// them. A listing leaves no item selected: the first arrow selects one, for the commands.
+// them. A listing leaves no item selected: an arrow moves on from the current item and
+// selects the one it lands on, for the commands.
 TEST(MainFormKeys, TheListsKeysActAtOnce)
 {
     const CommandsAsking commands;
@@ -66,9 +74,11 @@ TEST(MainFormKeys, TheListsKeysActAtOnce)
         std::vector<Key> keys;
         std::function<bool(const CommandWindow&, int modals)> acted;
     } cases[] = {
-        {"Down selects the first item", {{Qt::Key_Down}},
-         [](const CommandWindow& w, int) { return w->vFiles->GetItemIndex() == 0; }},
-        {"Right selects the first item", {{Qt::Key_Right}},
+        // The items stand in a row: Right moves on to the next, Down finds none below and
+        // selects the current one, the first.
+        {"Right moves on to the second item", {{Qt::Key_Right}},
+         [](const CommandWindow& w, int) { return w->vFiles->GetItemIndex() == 1 && w->vFiles->GetCursorIndex() == 1; }},
+        {"Down with none below selects the first item", {{Qt::Key_Down}},
          [](const CommandWindow& w, int) { return w->vFiles->GetItemIndex() == 0; }},
         {"Space puts the item in the case", {{Qt::Key_Down}, {Qt::Key_Space}},
          [](const CommandWindow& w, int) { return w->CaseEntries().size() == 1; }},
@@ -87,7 +97,8 @@ TEST(MainFormKeys, TheListsKeysActAtOnce)
         const int modals = qor::testing::ForEachModal(
             [&] { Press(c.keys); },
             [](QWidget*, int) {});
-        EXPECT_TRUE(c.acted(w, modals));
+        EXPECT_TRUE(c.acted(w, modals)) << "selected " << w->vFiles->GetItemIndex() << ", cursor "
+                                        << w->vFiles->GetCursorIndex();
         EXPECT_EQ(commands.log.count(), 0);
     }
 }

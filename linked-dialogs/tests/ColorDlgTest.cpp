@@ -60,9 +60,10 @@ TEST(LinkedColorDlg, OkWithoutAPickGivesBlackWhateverTheCallerHeld)
         EXPECT_EQ(dlg->BOK->text(), QStringLiteral("OK"));
         EXPECT_EQ(dlg->BCANCEL->text(), QStringLiteral("Отмена"));
         EXPECT_EQ(dlg->LRED->text(), QStringLiteral("R:"));
-        // The caller's colour is not shown: the dialog opens as always.
-        EXPECT_EQ(ReadOuts(dlg), (QStringList{"", "", ""}));
-        EXPECT_EQ(dlg->SHAPE->BrushColor(), pm::clWhite);
+        // The caller's colour is not shown: the dialog opens as always, showing the colour
+        // it holds, the one OK gives.
+        EXPECT_EQ(ReadOuts(dlg), (QStringList{"0", "0", "0"}));
+        EXPECT_EQ(dlg->SHAPE->BrushColor(), 0);
         EXPECT_EQ(dlg->VALUEBAR->Value(), 0.0);
         EXPECT_EQ(dlg->COLORWHEEL->ValueBar(), dlg->VALUEBAR);
         PressKey(dlg, Qt::Key_Return);
@@ -73,23 +74,24 @@ TEST(LinkedColorDlg, OkWithoutAPickGivesBlackWhateverTheCallerHeld)
 TEST(LinkedColorDlg, OnlyOkHandsTheColourBack)
 {
     linked_testing::HomeDrive home;
+    enum How { CancelButton, Escape, Frame };
     const struct {
         const char* what;
-        bool cancelButton;
-    } cases[] = {{"Cancel", true}, {"frame", false}};
+        How how;
+    } cases[] = {{"Cancel", CancelButton}, {"Escape", Escape}, {"frame", Frame}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         pm::TColor color = 0x123456;
         EXPECT_FALSE(RunColorDialog(color, [&](TQORColorDlg* dlg) {
             PressAt(dlg->COLORWHEEL, {156, 80});
             PressAt(dlg->VALUEBAR, {25, 154});
-            // Esc presses no button here.
-            PressKey(dlg, Qt::Key_Escape);
-            EXPECT_TRUE(dlg->isVisible());
-            if (c.cancelButton)
+            if (c.how == CancelButton)
                 Click(dlg->BCANCEL);
+            else if (c.how == Escape)
+                PressKey(dlg, Qt::Key_Escape);
             else
                 dlg->close();
+            EXPECT_FALSE(dlg->isVisible());
         }));
         EXPECT_EQ(color, 0x123456);
     }

@@ -4,6 +4,7 @@
 #include "linked-dialogs/tests/LinkedDialogsTesting.h"
 #include "platform/pm/SysColors.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +71,24 @@ TEST(LinkedMsgDlg, OkIsTheDefaultAndOnlyOkGivesZero)
         EXPECT_EQ(ExecMsgDlg(QStringLiteral("No room <b>left</b>."), QStringLiteral("Disk full"), nullptr), c.result);
         EXPECT_EQ(script.pending(), 0);
     }
+}
+
+// A question set apart by a blank line above it shows so; a screen reader starts at its words.
+TEST(LinkedMsgDlg, TheReaderStartsAtTheWords)
+{
+    linked_testing::HomeDrive home;
+    ModalScript script;
+    script.on(QStringLiteral("MsgDlg"), [&](pm::TForm* form) {
+        auto* dlg = qobject_cast<TMsgDlg*>(form);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(dlg->LABEL1->text().endsWith(QStringLiteral("Delete 2 files?")));
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(dlg->LABEL1);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Delete 2 files?"));
+        CloseBy(form, Close::Esc);
+    });
+    ExecMsgDlg(QStringLiteral("\r\nDelete 2 files?"), QStringLiteral("Confirm"), nullptr);
+    EXPECT_EQ(script.pending(), 0);
 }
 
 TEST(LinkedMsgDlg, GlyphIsCopiedAtItsOwnSizeAndNoneShowsNoPicture)

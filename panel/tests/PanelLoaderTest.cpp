@@ -134,6 +134,11 @@ TEST_F(PanelLoader, CaptionsAndPicturesWithEveryKey)
     EXPECT_EQ(f.MainButton->toolTip(), QStringLiteral("Нажмите кнопку для доступа к меню"));
     EXPECT_NE(f.MainButton->Icon(), pm::NULLHANDLE);
     EXPECT_EQ(f.MMenu().bFavor->Caption(), QStringLiteral("Закладки    >"));
+    // A screen reader reads the captions without the arrow and the blanks before it, and
+    // the drawers, which show an arrow alone, by what they do.
+    EXPECT_EQ(f.MMenu().bFavor->accessibleName(), QStringLiteral("Закладки"));
+    EXPECT_EQ(f.bLeft->accessibleName(), QStringLiteral("Сдвинуть панель влево"));
+    EXPECT_EQ(f.bRight->accessibleName(), QStringLiteral("Сдвинуть панель вправо"));
     EXPECT_EQ(f.MMenu().bShutDown->toolTip(), QStringLiteral("Выключить компьютер"));
     EXPECT_EQ(centre(f.MMenu().bDisks->Glyph()), 0x100000u);
     EXPECT_EQ(centre(f.MMenu().bShutDown->Glyph()), 0x900000u);

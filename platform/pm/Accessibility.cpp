@@ -1,6 +1,7 @@
 #include "platform/pm/Accessibility.h"
 
 #include "platform/pm/Form.h"
+#include "platform/pm/MenuItemAccessible.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
@@ -64,6 +65,7 @@ void installAccessibility()
 {
     QAccessible::installFactory(&makeRegistered);
     RegisterAccessible(QString::fromLatin1(TForm::staticMetaObject.className()), &FormAccessible::Make);
+    RegisterAccessible(QStringLiteral("QAction"), &MakeMenuItemAccessible);
     auto* names = new ButtonHintNames;
     names->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(names);

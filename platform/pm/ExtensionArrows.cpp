@@ -1,6 +1,7 @@
 #include "platform/pm/ExtensionArrows.h"
 
 #include "platform/pm/LargeFills.h"
+#include "platform/pm/SysColors.h"
 #include "platform/pm/TitleBar.h"
 
 #include <QApplication>
@@ -17,6 +18,25 @@ namespace {
 
 // Arrow styles alive: with none, the application's style cannot be one.
 std::atomic<int> arrowStyles = 0;
+
+// A frame of one pixel (two on a screen of twice the density) along the inside of `rect`.
+void drawFocusMark(QPainter* painter, const QRect& rect, const QColor& ink)
+{
+    if (rect.width() < 3 || rect.height() < 3)
+        return;
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const int width = ratio >= 2 ? 2 : 1;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ink);
+    const QRect r = rect;
+    painter->drawRect(QRect(r.left(), r.top(), r.width(), width));
+    painter->drawRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width));
+    painter->drawRect(QRect(r.left(), r.top(), width, r.height()));
+    painter->drawRect(QRect(r.right() - width + 1, r.top(), width, r.height()));
+    painter->restore();
+}
 
 } // namespace
 
@@ -55,6 +75,29 @@ void TArrowStyle::drawControl(ControlElement element, const QStyleOption* option
         element == CE_HeaderSection && header && painter && DrawHeaderSection(*baseStyle(), *header, painter))
         return;
     QProxyStyle::drawControl(element, option, painter, widget);
+    // A push button with the keyboard: a frame inside its border, seen on its face.
+    if (element == CE_PushButton && option && painter && (option->state & State_HasFocus)
+        && (option->state & State_KeyboardFocusChange))
+        drawFocusMark(painter, option->rect.adjusted(3, 3, -3, -3),
+                      SeenInk(option->palette.color(QPalette::Button), option->palette.color(QPalette::Highlight).darker(125)));
+}
+
+void TArrowStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const
+{
+    if (element == PE_FrameFocusRect && option && painter) {
+        // As the style: only once the keyboard has moved the focus, or the window marks it from
+        // the start.
+        if (!(option->state & State_KeyboardFocusChange))
+            return;
+        const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
+        const QColor background = focus && focus->backgroundColor.isValid()
+                                      ? focus->backgroundColor
+                                      : option->palette.color(QPalette::Window);
+        drawFocusMark(painter, option->rect, SeenInk(background, option->palette.color(QPalette::Highlight).darker(125)));
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void TArrowStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

@@ -8,7 +8,8 @@
 
 namespace pm {
 
-// The application's style with drawn extension arrows and title-bar buttons.
+// The application's style with drawn extension arrows and title-bar buttons, and focus marks
+// seen in every palette.
 // Programs that need more of the style (a hint pause, say) derive from it, so that these stay.
 // Tool bars, scroll bars and header sections it draws as the style does, in pieces or by
 // rectangles (LargeFills.h): a program's first frame then starts no painting threads.
@@ -19,6 +20,10 @@ public:
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    // The focus marks: a solid frame in an ink seen on what it is drawn on (SeenInk), the
+    // style's highlight where that is seen; a push button's inside its border.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
     // A title bar's button glyphs in an ink that reads on their faces.
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;

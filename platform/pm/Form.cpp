@@ -313,6 +313,10 @@ void TForm::SetOuterPos(int left, int bottom)
 
 void TForm::showEvent(QShowEvent* event)
 {
+    // The focus is marked from the first frame, not only once Tab has moved it: a keyboard
+    // user must see where the keys act before the first key. (Qt clears the mark as a
+    // window is made; styles draw it only while it is set.)
+    setAttribute(Qt::WA_KeyboardFocusChange);
     if (m_textFit && !event->spontaneous()) {
         if (!m_fitted) {
             m_scale = FontScale(font());

@@ -147,4 +147,35 @@ QColor ReadableInk(const QColor& background, const QColor& ink)
     return ContrastRatio(background, ink) >= ReadableContrast ? ink : ContrastingInk(background);
 }
 
+QColor SeenInk(const QColor& background, const QColor& ink)
+{
+    return ContrastRatio(background, ink) >= GlyphContrast ? ink : ContrastingInk(background);
+}
+
+QImage SeenGlyphs(const QImage& picture, const QColor& background)
+{
+    if (picture.isNull())
+        return picture;
+    const QRgb ink = ContrastingInk(background).rgb();
+    QImage seen = picture.convertToFormat(QImage::Format_ARGB32);
+    // A bitmap without alpha is transparent where it has the colour of its lower-left pixel.
+    const bool keyed = !picture.hasAlphaChannel();
+    const QRgb key = seen.pixel(0, seen.height() - 1);
+    bool changed = false;
+    for (int y = 0; y < seen.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(seen.scanLine(y));
+        for (int x = 0; x < seen.width(); ++x) {
+            const QRgb p = line[x];
+            // Only the strokes drawn to be seen on a light face: its light parts stay as drawn.
+            const QColor colour = QColor::fromRgb(p);
+            if (qAlpha(p) == 0 || (keyed && p == key) || ContrastRatio(Qt::white, colour) < GlyphContrast
+                || ContrastRatio(background, colour) >= GlyphContrast)
+                continue;
+            line[x] = (ink & 0x00FFFFFFu) | (p & 0xFF000000u);
+            changed = true;
+        }
+    }
+    return changed ? seen.convertToFormat(picture.format()) : picture;
+}
+
 } // namespace pm

@@ -8,6 +8,7 @@
 // system's default scheme, so that pictures and tests do not depend on the desktop theme.
 
 #include <QColor>
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -111,5 +112,15 @@ inline constexpr double ReadableContrast = 4.5;
 QColor ContrastingInk(const QColor& background);
 // `ink` where it reaches ReadableContrast on `background`, else ContrastingInk.
 QColor ReadableInk(const QColor& background, const QColor& ink);
+// The least contrast at which a glyph, a frame or a focus mark is seen (WCAG 1.4.11).
+inline constexpr double GlyphContrast = 3.0;
+// `ink` where it reaches GlyphContrast on `background`, else ContrastingInk.
+QColor SeenInk(const QColor& background, const QColor& ink);
+// A picture drawn for a light face (a tool button's glyph) as it reads on `background`:
+// every stroke seen on white (GlyphContrast) that is not seen on `background` takes
+// ContrastingInk, its opacity kept; the others stay, and so does a bitmap's transparent
+// colour (without alpha, the colour of its lower-left pixel). On a light background
+// nothing changes.
+QImage SeenGlyphs(const QImage& picture, const QColor& background);
 
 } // namespace pm

@@ -87,6 +87,8 @@ TForm1::TForm1(const QString& programFolder)
     buildToolBars();
     setFont(pm::PmFont(QStringLiteral("WarpSans"), 9));
     buildGrid();
+    // The keys start where the work is: in the records.
+    grid1->setFocus();
     m_languageTexts = LanguageTexts();
     SetTexts(m_languageTexts);
 }

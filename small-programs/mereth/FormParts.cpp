@@ -28,7 +28,8 @@ qor::TExplorerButton* NewExplorerButton(QWidget* parent, const char* name, const
     button->setObjectName(QLatin1String(name));
     pm::SetBoundsLeftTop(button, bounds.left(), bounds.top(), bounds.width(), bounds.height());
     button->setToolTip(hint);
-    button->SetGlyph(Picture(picture));
+    // Drawn for a light face: its strokes seen on a dark palette's too.
+    button->SetGlyph(pm::SeenGlyphs(Picture(picture), parent->palette().color(QPalette::Window)));
     // Reached by Tab as the window's other controls are; a click leaves the focus where it is.
     button->setFocusPolicy(Qt::TabFocus);
     return button;
@@ -46,7 +47,8 @@ QPushButton* NewEnterButton(QWidget* parent, const char* name)
 void DrawBlueFrame(QWidget* window, const QRect& inner)
 {
     QPainter p(window);
-    p.setPen(pm::ToQColor(255));
+    // Blue where it is seen on the window's background.
+    p.setPen(pm::SeenInk(window->palette().color(window->backgroundRole()), pm::ToQColor(255)));
     p.drawRect(inner.adjusted(-1, -1, 0, 0));
 }
 

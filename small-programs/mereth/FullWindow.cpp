@@ -188,6 +188,8 @@ TFullForm::~TFullForm()
 void TFullForm::FullFormOnCreate()
 {
     SetBorderStyle(pm::bsDialog);
+    // The keys start where the work is: in the word field.
+    cbEng->Edit()->setFocus();
     LoadDictionarySettings();
     // Read once the window has been painted or has given way to the compact bar, or by the
     // first look-up.

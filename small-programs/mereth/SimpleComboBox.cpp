@@ -3,6 +3,7 @@
 #include "controls/CustomListBox.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 namespace mereth {
 
@@ -61,6 +62,15 @@ bool TSimpleComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_edit && event->type() == QEvent::FocusIn)
         emit OnEnter();
+    // Down goes on from the field into the items below it, to the first when none is current.
+    if (watched == m_edit && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && m_list->Count() > 0) {
+        m_list->setFocus(Qt::TabFocusReason);
+        if (m_list->ItemIndex() < 0)
+            m_list->SetItemIndex(0);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

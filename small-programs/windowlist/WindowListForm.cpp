@@ -1,8 +1,10 @@
 #include "small-programs/windowlist/WindowListForm.h"
 
 #include "platform/os/HostNames.h"
+#include "platform/pm/Accessibility.h"
 #include "settings/Translate.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -12,6 +14,17 @@ namespace windowlist {
 namespace {
 
 constexpr int kWindowRole = Qt::UserRole;
+
+// The list's window reads as a program's window, not as a nameless part of one.
+class WindowListAccessible : public QAccessibleWidget {
+public:
+    explicit WindowListAccessible(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
+    static QAccessibleInterface* Make(QObject* object)
+    {
+        auto* form = qobject_cast<TWindowListForm*>(object);
+        return form ? new WindowListAccessible(form) : nullptr;
+    }
+};
 
 } // namespace
 
@@ -31,6 +44,7 @@ TWindowListForm::TWindowListForm(RaiseWindow raise, QWidget* parent)
     : QWidget(parent)
     , m_raise(std::move(raise))
 {
+    pm::RegisterAccessibleOnce<TWindowListForm, &WindowListAccessible::Make>();
     setWindowTitle(qor::Translate("wlCaption", "Window List"));
     setAccessibleName(windowTitle());
     lbWindows = new QListWidget(this);

@@ -8,7 +8,10 @@ that shows has a name, a program's window is a frame, the editor's text and care
 after typing, the open dialog and the address book's settings name every control, the open
 dialog's folder listing has a current item from the start and after a folder is entered, the
 file list's marks read as selected, and the desktop's icons read as a list of named items whose
-selection follows the keys, each move told once.
+selection follows the keys, each move told once. The editor tells each change of a block
+exactly; the rename prompt's and the address book's cell fields are named; the keys start in
+the address book's records and the dictionary's word field; the copy-target dialog's folder
+tree reads with its levels and Tab walks it as read.
 
 Prints one "PASS name" or "FAIL name: detail" line per check and ends with 1 when any failed.
 Waits poll the tree until a deadline: the bus gives no event for "the program is ready".
@@ -192,8 +195,98 @@ def check_editor(program, window):
     subprocess.run(["xdotool", "key", "Home"])
     got = wait_for(lambda: text.caretOffset == 0)
     report("editor.MovedCaretReadsBack", got, "caret %d after Home" % text.caretOffset)
+    check_block_changes(program, view)
     # The open dialog, as the user opens it.
     check_dialog(program, "openDialog", ["ctrl+o"], check_folder_listing)
+
+
+class TextChanges:
+    """The text changes the bus tells of one object, in order: (kind, offset, text)."""
+
+    def __init__(self, source):
+        self.changes = []
+        self.source = source
+        self.listener = Atspi.EventListener.new(self.heard)
+        for kind in ("object:text-changed:insert", "object:text-changed:delete"):
+            self.listener.register(kind)
+
+    def heard(self, event):
+        try:
+            if event.source == self.source:
+                self.changes.append((event.type.split(":")[-1], event.detail1, event.any_data))
+        except Exception:
+            pass
+
+    def take(self, until, deadline=DEADLINE):
+        Told.wait(self, until, deadline)
+        taken, self.changes = self.changes, []
+        return taken
+
+    def end(self):
+        for kind in ("object:text-changed:insert", "object:text-changed:delete"):
+            self.listener.deregister(kind)
+
+
+def apply_changes(text, changes):
+    for kind, offset, piece in changes:
+        if kind == "insert":
+            text = text[:offset] + piece + text[offset:]
+        elif text[offset:offset + len(piece)] != piece:
+            return None  # a removal told with other text than the text had there
+        else:
+            text = text[:offset] + text[offset + len(piece):]
+    return text
+
+
+def exact_change(before, after):
+    """What went and what came: the text between the parts both keep at their ends."""
+    prefix = 0
+    while prefix < min(len(before), len(after)) and before[prefix] == after[prefix]:
+        prefix += 1
+    suffix = 0
+    while suffix < min(len(before), len(after)) - prefix and before[-1 - suffix] == after[-1 - suffix]:
+        suffix += 1
+    changes = []
+    if len(before) - suffix > prefix:
+        changes.append(("delete", prefix, before[prefix:len(before) - suffix]))
+    if len(after) - suffix > prefix:
+        changes.append(("insert", prefix, after[prefix:len(after) - suffix]))
+    return changes
+
+
+def check_block_changes(program, view):
+    """A block typed over, deleted, pasted over and the change undone: each is told as exactly
+    the text that went and the text that came at its offset, never as the whole text."""
+    text = view.queryText()
+    told = TextChanges(view)
+    try:
+        # A second line, and the first two letters on the clipboard; what the bus told of it
+        # all is heard before the steps.
+        start = text.getText(0, -1)
+        subprocess.run(["xdotool", "key", "ctrl+End", "Return"])
+        subprocess.run(["xdotool", "type", "--delay", "20", "second line"])
+        subprocess.run(["xdotool", "key", "ctrl+Home", "shift+Right", "shift+Right", "ctrl+Insert"])
+        prepared = wait_for(lambda: text.getText(0, -1).endswith("second line") and text.getText(0, -1))
+        told.take(lambda: apply_changes(start, told.changes) == prepared)
+        steps = [
+            ("TypingWithABlock", ["ctrl+Home"] + ["shift+Right"] * 5, "x"),
+            ("DeletingABlock", ["ctrl+Home", "shift+Down", "ctrl+Delete"], None),
+            ("PastingOverABlock", ["ctrl+Home", "shift+Right", "shift+Right", "shift+Insert"], None),
+            ("Undo", ["alt+BackSpace"], None),
+        ]
+        for name, keys, typed in steps:
+            before = text.getText(0, -1)
+            subprocess.run(["xdotool", "key", *keys])
+            if typed:
+                subprocess.run(["xdotool", "type", "--delay", "20", typed])
+            # The text settles first; what the bus told of it follows.
+            after = wait_for(lambda: text.getText(0, -1) != before and text.getText(0, -1)) or before
+            wanted = exact_change(before, after)
+            heard = told.take(lambda: apply_changes(before, told.changes) == after)
+            report("editor.ToldExactly" + name, after != before and heard == wanted,
+                   "%r became %r: told %s, wanted %s" % (before, after, heard, wanted))
+    finally:
+        told.end()
 
 
 def check_dialog(program, name, keys, extra=None):
@@ -295,14 +388,104 @@ def check_file_list(program, window):
         return
     report("brenvik.NothingMarkedAtStart", not item.getState().contains(pyatspi.STATE_SELECTED),
            "'%s' reads as selected before any mark" % item.name)
+    # F2 asks for the item's new name in a field named by its prompt.
+    check_dialog(program, "renamePrompt", ["F2"])
+    wait_for(lambda: not [w for w in shown_windows(program.app) if w.getRole() == pyatspi.ROLE_DIALOG])
+    # Ctrl+C asks where to copy it: a folder tree read with its levels, walked by Tab as read.
+    check_dialog(program, "copyTarget", ["ctrl+c"], check_copy_target)
+    wait_for(lambda: not [w for w in shown_windows(program.app) if w.getRole() == pyatspi.ROLE_DIALOG])
     subprocess.run(["xdotool", "key", "space"])
     marked = wait_for(lambda: item.getState().contains(pyatspi.STATE_SELECTED))
     report("brenvik.MarkReadsAsSelected", marked, "'%s' does not read as selected after Space" % item.name)
 
 
+# An item of a list, a tree or a table: what has the focus in a control that holds items.
+ITEMS = {pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL}
+
+
+def focused_in(window):
+    """The object of the window that reads as focused, the deepest one."""
+    found = None
+    for node, _ in walk(window):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            found = node
+    return found
+
+
+def check_copy_target(name, dialog):
+    """The keys start in the folder tree; Tab goes on as the window reads from the top: OK,
+    Create folder, Cancel, the drive box, and back to the tree. The tree's lines read as tree
+    items with their levels, the path's folders one deeper each and open, their subfolders
+    one deeper than the folder shown and closed."""
+    tree = wait_for(lambda: find(dialog, pyatspi.ROLE_TREE))
+    report(name + ".FolderListIsATree", tree is not None, "no tree in the dialog")
+    if not tree:
+        return
+    def control():
+        """The control with the keyboard: a tree's or a list's, not its current item's."""
+        node = focused_in(dialog)
+        if node is not None and node.getRole() in ITEMS:
+            node = node.parent
+        return node
+    order = [wait_for(control)]
+    for _ in range(5):
+        subprocess.run(["xdotool", "key", "Tab"])
+        order.append(wait_for(lambda: control() not in (None, order[-1]) and control()))
+    roles = [node.getRole() if node else None for node in order]
+    wanted = [pyatspi.ROLE_TREE, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PUSH_BUTTON,
+              pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TREE]
+    report(name + ".TabOrderAsRead", roles == wanted and order[0] == tree and order[-1] == tree,
+           "focus went %s" % ["%s '%s'" % (n.getRoleName(), n.name) if n else None for n in order])
+
+    def level(item):
+        words = item.description.split()
+        return int(words[-1]) if words and words[-1].isdigit() else None
+    items = [tree[i] for i in range(tree.childCount) if tree[i] is not None]
+    levels = [level(item) for item in items]
+    roles = {item.getRole() for item in items}
+    # The bus carries a tree's items as the cells of a tree table.
+    roles = {pyatspi.ROLE_TREE_ITEM if r == pyatspi.ROLE_TABLE_CELL else r for r in roles}
+    expanded = [item.getState().contains(pyatspi.STATE_EXPANDED) for item in items]
+    path = [i for i, open_ in enumerate(expanded) if open_]
+    ok = (items and roles == {pyatspi.ROLE_TREE_ITEM} and None not in levels and levels[0] == 1
+          and path == list(range(len(path))) and levels[:len(path)] == list(range(1, len(path) + 1))
+          and all(l == len(path) + 1 for l in levels[len(path):])
+          and all(item.getState().contains(pyatspi.STATE_EXPANDABLE) for item in items))
+    report(name + ".TreeReadsWithLevels", ok, "items %s" % [
+        (item.getRoleName(), item.name, item.description, "expanded" if e else "collapsed")
+        for item, e in zip(items, expanded)])
+
+
 def check_address_book(program, window):
-    """The settings dialog, opened by keys as a keyboard user opens it."""
+    """The keys start in the records; the cell editor is named by its column; the settings
+    dialog, opened by keys as a keyboard user opens it."""
     activate(program.process.pid, window.name)
+    first = wait_for(lambda: focused_in(window))
+    report("galvim.KeysStartInTheRecords", first is not None and first.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TABLE_CELL),
+           "the keys start on %s" % ("%s '%s'" % (first.getRoleName(), first.name) if first else None))
+    # F2 edits the current cell, in a field named by its column's title: the field that the
+    # bus tells has taken the focus (a table's children are its cells, not its editor).
+    focused = Told("object:state-changed:focused")
+    try:
+        subprocess.run(["xdotool", "key", "F2"])
+
+        def field():
+            for source, detail in reversed(focused.events):
+                try:
+                    if detail == 1 and source.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
+                        return source
+                except Exception:
+                    pass
+            return None
+        focused.wait(lambda: field() is not None)
+        editor = field()
+        report("galvim.CellEditorHasAName", editor is not None and editor.name.strip() != "",
+               "the cell editor reads as %s" % ("%s '%s'" % (editor.getRoleName(), editor.name) if editor else None))
+        told = len(focused.events)
+        subprocess.run(["xdotool", "key", "Escape"])
+        focused.wait(lambda: any(d == 1 for _, d in focused.events[told:]))
+    finally:
+        focused.end()
     # Ctrl+Tab leaves the grid for the first tool button; the fifth is the settings button.
     check_dialog(program, "galvimSettings", ["ctrl+Tab", "Tab", "Tab", "Tab", "Tab", "Return"])
 
@@ -369,13 +552,22 @@ def check_desktop(program, window):
         focused.end()
 
 
+def check_dictionary(program, window):
+    """The keys start in the word field, named by the label above it."""
+    activate(program.process.pid, window.name)
+    first = wait_for(lambda: focused_in(window))
+    report("mereth.KeysStartInTheWordField", first is not None and first.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
+           and first.name.strip() != "",
+           "the keys start on %s" % ("%s '%s'" % (first.getRoleName(), first.name) if first else None))
+
+
 # Each program: its executable, what is checked beyond its window's role and names, and the
 # role its window reads as.
 PROGRAMS = [
     ("brenvik", "brenvik", check_file_list, pyatspi.ROLE_FRAME),
     ("editor", "editor", check_editor, pyatspi.ROLE_FRAME),
     ("tolvane", "tolvane", None, pyatspi.ROLE_FRAME),
-    ("mereth", "mereth", None, pyatspi.ROLE_FRAME),
+    ("mereth", "mereth", check_dictionary, pyatspi.ROLE_FRAME),
     ("galvim", "galvim", check_address_book, pyatspi.ROLE_FRAME),
     ("wex", "wex", check_desktop, pyatspi.ROLE_LIST),
 ]

@@ -15,17 +15,21 @@
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/testing/FormLayoutCheck.h"
+#include "platform/pm/SysColors.h"
+#include "platform/testing/DrawnContrast.h"
 #include "platform/testing/SystemFontMatch.h"
 #include "platform/testing/Waiting.h"
 
 #include "controls/qorFileBox.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -195,6 +199,12 @@ TEST_F(FrameTest, StartedWithoutAFileItShowsANewTextThatTakesWhatIsTyped)
     }
     Click(f.CutButton1);
     EXPECT_EQ(QApplication::focusWidget(), editor);
+    // The buttons that show a letter are read by their hints, not as the letter.
+    for (QToolButton* button : {f.CutButton1, f.CopyButton1, f.PasteButton1}) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name), button->toolTip()) << button->text().toStdString();
+    }
 
     // A key that comes before the frame has been painted opens the new text, and lands in it.
     frame = std::make_unique<TForm1>(ProgramFolder, QStringList{});
@@ -1111,12 +1121,30 @@ TEST_F(FrameTest, TheFontCommandOffersTheMachinesFixedPitchFamilies)
         auto* dialog = qobject_cast<TFontDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         caption = dialog->windowTitle();
-        EXPECT_FALSE(dialog->OKButton->isEnabled()); // not preset with any font
+        // Not preset with any font; the family in hand, if any, is the one chosen, shown
+        // selected.
+        const QListWidgetItem* current = dialog->NameList->currentItem();
+        EXPECT_EQ(dialog->OKButton->isEnabled(), current != nullptr);
+        if (current) {
+            EXPECT_TRUE(current->isSelected());
+        }
+        // The list and the size box are named by their labels, not read as the size held.
+        for (QWidget* field : {static_cast<QWidget*>(dialog->NameList), static_cast<QWidget*>(dialog->SizeBox)}) {
+            QString label;
+            for (const QLabel* l : dialog->findChildren<QLabel*>())
+                if (l->buddy() == field)
+                    label = l->text();
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+            ASSERT_NE(read, nullptr);
+            EXPECT_FALSE(label.isEmpty()) << field->objectName().toStdString();
+            EXPECT_EQ(read->text(QAccessible::Name), label);
+        }
         for (int i = 0; i < dialog->NameList->count(); ++i)
             names << dialog->NameList->item(i)->text();
         const QList<QListWidgetItem*> mono = dialog->NameList->findItems(QStringLiteral("DejaVu Sans Mono"), Qt::MatchExactly);
         ASSERT_EQ(mono.size(), 1);
         dialog->NameList->setCurrentItem(mono.front());
+        EXPECT_TRUE(mono.front()->isSelected());
         dialog->SizeBox->setCurrentText(QStringLiteral("24"));
         Click(dialog->OKButton);
     });
@@ -1280,4 +1308,43 @@ TEST_F(FrameTest, TheStatusLineShowsTheEncodingAndTheFileMenuChoosesIt)
     EXPECT_EQ(Lines(dos), (QStringList{german, u"end"_qs, u"last"_qs, QString()}));
     f.TIMER1ONTIMER();
     EXPECT_EQ(f.tEnc->text(), QStringLiteral("CP437"));
+}
+
+// Under a light palette and a dark one, measured from the drawn pixels: the tool buttons'
+// glyphs stand 3:1 from their faces, and so do the buttons a maximised text puts into the
+// menu bar (minimise, restore, close).
+TEST_F(FrameTest, ToolAndTitleGlyphsAreSeenInEveryPalette)
+{
+    const QPalette before = QApplication::palette();
+    const struct {
+        const char* name;
+        QColor window;
+        QColor text;
+    } palettes[] = {{"light", QColor(0xEFEFEF), Qt::black}, {"dark", QColor(0x2B2B2B), QColor(0xF0F0F0)}};
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        QPalette palette = before;
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            palette.setColor(role, p.window);
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(role, p.text);
+        QApplication::setPalette(palette);
+        TForm1& f = Frame();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        ASSERT_TRUE(TForm1::SubWindowOf(f.ActiveEditor())->isMaximized());
+        const QImage shot = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto glyphOf = [&](QWidget* w) {
+            return qor::testing::GlyphOnFace(shot, QRect(w->mapTo(&f, QPoint(0, 0)), w->size()).adjusted(2, 2, -2, -2));
+        };
+        for (QToolButton* button : {f.UndoButton1, f.RedoButton1, f.NewButton1, f.SaveButton1}) {
+            const auto [face, ratio] = glyphOf(button);
+            EXPECT_GE(ratio, pm::GlyphContrast) << button->objectName().toStdString() << " on " << face.name().toStdString();
+        }
+        QWidget* controls = f.menuBar()->cornerWidget(Qt::TopRightCorner);
+        ASSERT_NE(controls, nullptr) << "no buttons of the maximised text in the menu bar";
+        const auto [face, ratio] = glyphOf(controls);
+        EXPECT_GE(ratio, pm::GlyphContrast) << "title-bar glyphs on " << face.name().toStdString();
+        frame.reset();
+    }
+    QApplication::setPalette(before);
 }

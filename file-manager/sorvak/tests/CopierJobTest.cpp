@@ -10,10 +10,12 @@
 #include "platform/testing/TempDrive.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -840,6 +842,13 @@ TEST(CopierWindow, TheReportCutsNoLine)
     for (int i = 0; i < last.layout()->lineCount(); ++i)
         EXPECT_LE(last.layout()->lineAt(i).naturalTextWidth(), room);
     EXPECT_TRUE(report.screen()->availableGeometry().contains(report.frameGeometry()));
+    // A screen reader names the list by the heading above it.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(lines);
+    ASSERT_NE(read, nullptr);
+    const QLabel* heading = report.findChild<QLabel*>();
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), heading->text());
+    EXPECT_FALSE(heading->text().isEmpty());
 }
 
 // A drive that fills up: the file that did not fit is told once, naming the drive, and the

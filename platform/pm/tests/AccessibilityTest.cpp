@@ -5,6 +5,9 @@
 #include "platform/pm/Form.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -121,6 +124,45 @@ struct ShownContainer {
 
 // The container is a list of its records; marks and a selection of several read as
 // selected, the cursor as the focus.
+// A menu's items read by their captions alone; the shortcut a caption carries after a tab, or
+// the item's own, is told as the item's key binding.
+TEST(MenuReader, ItemsAreNamedWithoutTheirShortcuts)
+{
+    QMenuBar bar;
+    QMenu* file = bar.addMenu(QStringLiteral("&File"));
+    QAction* newWindow = file->addAction(QStringLiteral("&New window\tCtrl+N"));
+    QAction* find = file->addAction(QStringLiteral("Find"));
+    find->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    file->addSeparator();
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QAccessibleInterface* menu = ReaderOf(file);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->childCount(), 3);
+    const struct {
+        QAction* action;
+        const char* name;
+        const char* key;
+    } items[] = {{newWindow, "New window", "Ctrl+N"}, {find, "Find", "Ctrl+F"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(items[i].name);
+        QAccessibleInterface* item = menu->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->object(), items[i].action);
+        EXPECT_EQ(item->role(), QAccessible::MenuItem);
+        EXPECT_EQ(item->text(QAccessible::Name), QString::fromUtf8(items[i].name));
+        QAccessibleActionInterface* act = item->actionInterface();
+        ASSERT_NE(act, nullptr);
+        EXPECT_EQ(act->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+                  QStringList{QString::fromUtf8(items[i].key)});
+    }
+    EXPECT_EQ(menu->child(2)->role(), QAccessible::Separator);
+    QAccessibleInterface* top = ReaderOf(&bar)->child(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->text(QAccessible::Name), QStringLiteral("File"));
+    EXPECT_EQ(top->childCount(), 1);
+}
+
 TEST(ContainerReader, ItemsAreNamedAndMarksReadAsSelected)
 {
     ShownContainer f(CCS_SINGLESEL | CCS_AUTOPOSITION);

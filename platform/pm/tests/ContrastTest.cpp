@@ -1,14 +1,19 @@
 // Text and glyphs read on what they are drawn on, under a light palette and a dark one.
 #include "platform/pm/ExtensionArrows.h"
+#include "platform/pm/Form.h"
 #include "platform/pm/SysColors.h"
 #include "platform/pm/TitleBar.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyleOption>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -207,3 +212,80 @@ TEST(Contrast, ControlOfItsOwnColourKeepsItsTextReadable)
 }
 
 } // namespace
+
+namespace {
+
+// The pixels where a window's picture with the focus on `focused` differs from its picture
+// with the focus elsewhere, as pairs of the colour drawn with the focus and the one there
+// without, and how often each pair is drawn.
+QHash<QPair<QRgb, QRgb>, int> FocusMarks(QWidget& window, QWidget* focused, QWidget* elsewhere)
+{
+    focused->setFocus();
+    const QImage with = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    elsewhere->setFocus();
+    const QImage without = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QPair<QRgb, QRgb>, int> pairs;
+    const QRect area = focused->geometry();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                ++pairs[{with.pixel(x, y), without.pixel(x, y)}];
+    return pairs;
+}
+
+} // namespace
+
+// A form marks the control that has the keyboard from its first frame, before any key, in
+// ink that stands at least 3:1 from what it is drawn on: the mark's most drawn colour against
+// the colour the same pixels have without it, measured from the drawn pixels.
+TEST_P(GlyphContrast, TheFocusIsSeenFromTheFirstFrame)
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(GetParam().palette());
+    UseArrowStyle();
+    for (const char* kind : {"check box", "push button"}) {
+        SCOPED_TRACE(kind);
+        TForm form;
+        form.resize(240, 120);
+        QWidget* first = kind == std::string("check box") ? static_cast<QWidget*>(new QCheckBox(QStringLiteral("Hidden files"), &form))
+                                                          : static_cast<QWidget*>(new QPushButton(QStringLiteral("Apply"), &form));
+        first->setGeometry(20, 20, 160, 30);
+        auto* other = new QLineEdit(&form);
+        other->setGeometry(20, 70, 160, 24);
+        first->setFocus();
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        const auto marks = FocusMarks(form, first, other);
+        ASSERT_FALSE(marks.isEmpty()) << "no mark of the focus before any key";
+        auto most = marks.cbegin();
+        for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+            if (it.value() > most.value())
+                most = it;
+        const double ratio = ContrastRatio(QColor(most.key().first), QColor(most.key().second));
+        EXPECT_GE(ratio, pm::GlyphContrast) << QColor(most.key().first).name().toStdString() << " on "
+                                        << QColor(most.key().second).name().toStdString();
+    }
+    QApplication::setPalette(before);
+}
+
+// A glyph drawn for a light face keeps its strokes seen on a dark one, and stays as drawn
+// on a light one.
+TEST_P(GlyphContrast, ToolGlyphsAreSeenOnTheirFace)
+{
+    const QColor face = GetParam().palette().color(QPalette::Button);
+    QImage glyph(16, 16, QImage::Format_ARGB32);
+    glyph.fill(Qt::transparent);
+    QPainter p(&glyph);
+    p.fillRect(2, 2, 12, 12, QColor(0x207030)); // a green arrow's body
+    p.fillRect(5, 5, 6, 6, Qt::white);           // a light part drawn to stand on it
+    p.end();
+    const QImage seen = SeenGlyphs(glyph, face);
+    const auto [ink, count] = WeakestInk(QIcon(QPixmap::fromImage(seen.copy(2, 2, 12, 3))), face);
+    ASSERT_GT(count, 0);
+    EXPECT_GE(ContrastRatio(ink, face), pm::GlyphContrast) << ink.name().toStdString();
+    EXPECT_EQ(seen.pixel(7, 7), glyph.pixel(7, 7));
+    if (ContrastRatio(QColor(0x207030), face) >= pm::GlyphContrast) {
+        EXPECT_EQ(seen, glyph);
+    }
+}

@@ -1020,3 +1020,22 @@ TEST_F(AddressBook, KeysAloneReachTheSettingsAndTheAbout)
                });
     EXPECT_TRUE(aboutShown);
 }
+
+// The keys start in the records, and the field that edits a cell is named by its column's
+// title for a screen reader.
+TEST_F(AddressBook, TheKeysStartInTheRecordsAndTheCellEditorIsNamed)
+{
+    TForm1& f = start();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.focusWidget(), f.grid1);
+    const QString title = f.grid1->model()->headerData(f.grid1->currentIndex().column(), Qt::Horizontal).toString();
+    ASSERT_FALSE(title.isEmpty());
+    QTest::keyClick(f.grid1, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "F2 edits no cell";
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(editor);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), title);
+    QTest::keyClick(editor, Qt::Key_Escape);
+}

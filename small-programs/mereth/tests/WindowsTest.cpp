@@ -10,11 +10,14 @@
 #include "controls/CustomListBox.h"
 #include "controls/XplorBtn.h"
 #include "platform/pm/Geometry.h"
+#include "platform/pm/SysColors.h"
+#include "platform/testing/DrawnContrast.h"
 #include "platform/testing/PooledThreads.h"
 #include "platform/x11/DesktopWindows.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -381,6 +384,28 @@ TEST_F(WindowsTest, TabReachesEachButtonAndReturnOrSpacePressesIt)
         EXPECT_TRUE(barRound.contains(button)) << button->objectName().toStdString();
 }
 
+// The keys start in the word field; Down goes on from it into the suggestions, to the first
+// when none is current, and the suggestion it lands on comes into the field.
+TEST_F(WindowsTest, TheKeysStartInTheWordFieldAndDownEntersTheSuggestions)
+{
+    TFullForm& full = Start();
+    full.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&full));
+    QLineEdit* field = full.cbEng->Edit();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    Type(field, QStringLiteral("z"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(full.cbEng->Items(), (QStringList{"zebra", "zoo"}));
+    full.cbEng->List()->setCurrentRow(-1);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), full.cbEng->List());
+    EXPECT_EQ(full.cbEng->List()->currentRow(), 0);
+    EXPECT_EQ(field->text(), QStringLiteral("zebra"));
+    QTest::keyClick(full.cbEng->List(), Qt::Key_Down);
+    EXPECT_EQ(field->text(), QStringLiteral("zoo"));
+}
+
 // The word files are read after the window's first paint: a look-up made before that reads
 // them first, and they are not read again (the main list gone since is still searched).
 TEST_F(WindowsTest, ALookUpMadeAtOnceFindsTheWords)
@@ -599,4 +624,50 @@ TEST_F(WindowsTest, FirstFramePaintedOnThePaintingThreadAlone)
         ::testing::ExitedWithCode(0), "")
         << "1: a pool thread was made while painting; 2: one ran while painting; 3: nothing, or no tall scroll bar, "
            "was painted";
+}
+
+
+// Under a light palette and a dark one, measured from the drawn pixels: the buttons' glyphs
+// (Menu among them) stand 3:1 from their faces, and the frames of the word field and the translation 3:1 from
+// the window around them.
+TEST_F(WindowsTest, GlyphsAndFieldFramesAreSeenInEveryPalette)
+{
+    const QPalette before = QApplication::palette();
+    const struct {
+        const char* name;
+        QColor window;
+        QColor text;
+    } palettes[] = {{"light", QColor(0xEFEFEF), Qt::black}, {"dark", QColor(0x2B2B2B), QColor(0xF0F0F0)}};
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        QPalette palette = before;
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            palette.setColor(role, p.window);
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(role, p.text);
+        QApplication::setPalette(palette);
+        TFullForm& full = Start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&full));
+        const QImage shot = full.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The glyphs drawn in one ink (the pictures of Translate and Exit are many-coloured
+        // pictures beside their captions).
+        for (qor::TExplorerButton* button : {full.xbView, full.xbMenu, full.xbShortMode}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            // The glyph stands in the upper part of the button, above its caption.
+            const QRect glyph = QRect(button->mapTo(&full, QPoint(0, 0)), QSize(button->width(), button->height() / 2))
+                                    .adjusted(4, 3, -4, 0);
+            const auto [face, ratio] = qor::testing::GlyphOnFace(shot, glyph);
+            EXPECT_GE(ratio, pm::GlyphContrast) << "on " << face.name().toStdString();
+        }
+        for (QWidget* field : {static_cast<QWidget*>(full.cbEng), static_cast<QWidget*>(full.mRu)}) {
+            SCOPED_TRACE(field->objectName().toStdString());
+            const QPoint left = field->geometry().topLeft() + QPoint(-1, field->height() / 2);
+            const QColor frame(shot.pixel(left));
+            const QColor around(shot.pixel(left - QPoint(3, 0)));
+            EXPECT_GE(pm::ContrastRatio(frame, around), pm::GlyphContrast)
+                << frame.name().toStdString() << " on " << around.name().toStdString();
+        }
+        form.reset();
+    }
+    QApplication::setPalette(before);
 }

@@ -2,6 +2,7 @@
 // window the keys and the mouse raise.
 #include "small-programs/windowlist/WindowListForm.h"
 
+#include <QAccessible>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -40,6 +41,11 @@ TEST(WindowListForm, ShowsEveryOtherWindowMinimisedOrNot)
                            QStringLiteral("(untitled)")}));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Window List"));
     EXPECT_FALSE(form.lbWindows->accessibleName().isEmpty());
+    // A screen reader reads it as a program's window, named by its title.
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&form);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::Window);
+    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Window List"));
 }
 
 TEST(WindowListForm, KeysAndDoubleClickRaiseTheChosenWindow)
