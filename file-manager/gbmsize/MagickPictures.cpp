@@ -23,8 +23,7 @@ constexpr int64_t MemoryLimit = MaxPixels * 8 * 2 + (128 << 20);
 // No file is opened, no URL fetched and no program run by GraphicsMagick: the converter
 // hands it every picture in memory, and a coder or delegate that wants more (Ghostscript for
 // PostScript, a file an SVG names) is refused.
-MagickPassFail RefuseAccess(const MagickLib::ConfirmAccessMode, const char* path,
-                                       MagickLib::ExceptionInfo* exception)
+MagickPassFail RefuseAccess(const MagickLib::ConfirmAccessMode, const char* path, MagickLib::ExceptionInfo* exception)
 {
     MagickLib::ThrowException(exception, MagickLib::FileOpenError, "no file or program is used", path);
     return MagickFail;
@@ -91,8 +90,11 @@ Magick::Image DecodeWith(const QByteArray& data, const char* magick, bool header
         MagickLib::DestroyImageInfo(info);
     }
     if (image && image->next) {
-        MagickLib::DestroyImageList(image->next);
+        // Let go of the pictures after the first (a list is destroyed from its head).
+        MagickLib::Image* rest = image->next;
         image->next = nullptr;
+        rest->previous = nullptr;
+        MagickLib::DestroyImageList(rest);
     }
     // What went wrong after the coder let go (its pixels could not be had) is told in the
     // picture itself.

@@ -436,7 +436,9 @@ QList<QImage> readIconFile(QByteArrayView data)
     const Bytes b(data);
     constexpr int64_t DirectorySize = 6;
     constexpr int64_t EntrySize = 16;
-    if (!b.holds(0, DirectorySize) || b.u16(0) != 0 || b.u16(2) != 1 /* icon */)
+    // An icon, or a cursor (its hot spot where an icon has planes and bits) as Qt's reader
+    // took it.
+    if (!b.holds(0, DirectorySize) || b.u16(0) != 0 || (b.u16(2) != 1 && b.u16(2) != 2))
         return {};
     const int64_t count = b.u16(4);
     if (count == 0 || count > MaxIconPictures || !b.holds(DirectorySize, count * EntrySize))

@@ -2,6 +2,7 @@
 // never held: each is read twice, in a probe of its own with the memory filled differently
 // each time, and with no program started and no file opened once the picture is in memory.
 // The two reads must agree, and end in the picture or the refusal the row expects.
+#include "file-manager/gbmsize/MagickPictures.h"
 #include "file-manager/gbmsize/PictureConverter.h"
 
 #include "platform/testing/TempDrive.h"
@@ -12,6 +13,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+
+#include <tiffio.h>
 
 #include <memory>
 #include <vector>
@@ -280,4 +283,34 @@ TEST(PictureFindings, EachReadsAloneAndAlikeEveryTime)
     }
     EXPECT_EQ(next[0], said[0][0].size());
     EXPECT_EQ(next[1], said[0][1].size());
+}
+
+// A TIFF of several pictures gives its first; the others are let go of.
+TEST(PictureFindings, TheFirstPictureOfSeveral)
+{
+    TempDrive drive;
+    const QByteArray host = QFile::encodeName(drive.host(QStringLiteral("pages.tif")));
+    TIFF* tiff = TIFFOpen(host.constData(), "w");
+    ASSERT_NE(tiff, nullptr);
+    for (const int size : {4, 8}) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, size);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, size);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, size);
+        for (int y = 0; y < size; ++y) {
+            QByteArray row;
+            for (int x = 0; x < size; ++x)
+                row += size == 4 ? QByteArray("\xC8\x0A\x0A", 3) : QByteArray("\x0A\xC8\x0A", 3);
+            TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0);
+        }
+        TIFFWriteDirectory(tiff);
+    }
+    TIFFClose(tiff);
+    QString why;
+    const QImage first = gbmsize::MagickDecode(drive.read(QStringLiteral("pages.tif")), "TIFF", &why);
+    ASSERT_EQ(first.size(), QSize(4, 4)) << why.toStdString();
+    EXPECT_EQ(first.pixel(1, 1), qRgb(200, 10, 10));
 }

@@ -332,6 +332,10 @@ TEST(BitmapReader, ReadsIconsOfBitmapsAndPngs)
     }
     const QList<QImage> read = ReadIcon(file);
     ASSERT_EQ(read.size(), 2);
+    // A cursor file is read alike.
+    QByteArray cursor = file;
+    put(cursor, 2, 2, 2);
+    EXPECT_EQ(ReadIcon(cursor).size(), 2);
     const QImage icon = argb(read[0]);
     ASSERT_EQ(icon.size(), QSize(size, size));
     for (int x = 0; x < size; ++x)
