@@ -15,10 +15,10 @@ namespace bitmapfile {
 namespace {
 
 constexpr int64_t FileHeaderSize = 14;
-// An icon's bitmap is at most 256 pixels square, a PNG picture in it at most this; an icon
-// file holds at most this many pictures.
+// An icon's picture is at most 256 pixels square (its directory cannot say more), a bitmap or
+// a PNG picture alike; an icon file holds at most this many: 64 MiB of pictures at most, even
+// when every entry names the same PNG picture of a few bytes.
 constexpr int64_t MaxIconSide = 256;
-constexpr int64_t MaxIconPngSide = 1024;
 constexpr int64_t MaxIconPictures = 256;
 
 enum : uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitFields = 3, BiAlphaBitFields = 6 };
@@ -364,7 +364,7 @@ QImage readIconPng(const Bytes& b)
     };
     const int64_t width = bigEndian(16);
     const int64_t height = bigEndian(20);
-    if (width <= 0 || height <= 0 || width > MaxIconPngSide || height > MaxIconPngSide)
+    if (width <= 0 || height <= 0 || width > MaxIconSide || height > MaxIconSide)
         return QImage();
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(b.at(0)), qsizetype(b.size()));
     QBuffer buffer(&bytes);
@@ -454,6 +454,7 @@ QList<QImage> readIconFile(QByteArrayView data)
         QImage image = picture.holds(0, 4) && picture.u8(0) == 0x89 ? readIconPng(picture) : readIconBitmap(picture);
         if (image.isNull())
             break;
+
         pictures << std::move(image);
     }
     return pictures;

@@ -16,8 +16,9 @@
 // of line, delta, an early or missing end of the bitmap) is the first colour of the table:
 // the same file gives the same picture, whatever the memory held.
 //
-// Icon: an icon (or cursor) file whose pictures are bitmaps (with their AND masks) or PNG pictures (read
-// by Qt's PNG reader alone, their size from their header checked first).
+// Icon: an icon (or cursor) file whose pictures are bitmaps (with their AND masks) or PNG
+// pictures (read by Qt's PNG reader alone, their size from their header checked first), each
+// at most 256 pixels square.
 
 #include <QByteArrayView>
 #include <QImage>

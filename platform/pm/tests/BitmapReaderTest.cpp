@@ -343,6 +343,22 @@ TEST(BitmapReader, ReadsIconsOfBitmapsAndPngs)
             << x;
     EXPECT_EQ(argb(read[1]), argb(sample.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
 
+    // A PNG picture larger than an icon's directory can say is no icon's picture.
+    QImage large(257, 4, QImage::Format_ARGB32);
+    large.fill(Qt::blue);
+    QByteArray largePng;
+    {
+        QBuffer buffer(&largePng);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "png").write(large);
+    }
+    QByteArray largeIcon(22, '\0');
+    put(largeIcon, 2, 1, 2);
+    put(largeIcon, 4, 1, 2);
+    put(largeIcon, 6 + 8, uint32_t(largePng.size()), 4);
+    put(largeIcon, 6 + 12, 22, 4);
+    EXPECT_TRUE(ReadIcon(largeIcon + largePng).isEmpty());
+
     // The loader shows the same.
     TempDrive drive;
     drive.write(QStringLiteral("both.ico"), file);
