@@ -1,11 +1,15 @@
 #pragma once
 // The picture kinds that Qt's readers and writers lack, through GraphicsMagick: GIF
 // written, TGA and PCX read and written, TIFF read (Qt's reader gets some layouts wrong,
-// and one TIFF reader a process keeps libtiff's reports with the reader that caused them). Only the coder of the
-// kind named is used; a PCX file must begin as one (its maker byte 10) before any decoder
-// sees it. GraphicsMagick is held to
-// the converter's limits (MaxEdge, MaxPixels) and to memory alone, never a disk cache; what
-// does not fit into that memory throws std::bad_alloc, as any other allocation does.
+// and one TIFF reader a process keeps libtiff's reports with the reader that caused them).
+//
+// Only the coder of the kind named reads a picture, and only one that begins as a picture of
+// that kind (MagickKindHeld): GraphicsMagick's own reading hands the bytes to whichever coder
+// recognises them (a PostScript file named .tga to Ghostscript, an SVG to its reader, which
+// follows the files it names). For the whole process GraphicsMagick keeps no coder but the
+// converter's (TGA, TIFF, PCX, GIF), opens no file, fetches no URL and runs no program. It is
+// held to the converter's limits (MaxEdge, MaxPixels) and to memory alone, never a disk cache;
+// what does not fit into that memory throws std::bad_alloc, as any other allocation does.
 
 #include <QByteArray>
 #include <QImage>
@@ -21,13 +25,18 @@ namespace gbmsize {
 // it: pass it moved.
 bool MagickEncode(QImage image, const char* magick, QByteArray* out, QString* error);
 
+// Whether `data` begins as a picture of that kind ("TGA", "TIFF", "PCX") does: TIFF's byte
+// order and 42, PCX's maker byte, version, coding and bits, a TGA header whose fields
+// describe a picture (TGA has no magic in front).
+bool MagickKindHeld(const QByteArray& data, const char* magick);
+
 // The size the header of a picture of that kind (PCX, TGA) states, without decoding it; an
-// invalid size when it states none.
+// invalid size when it states none or is no header of the kind.
 QSize MagickStatedSize(const QByteArray& data, const char* magick);
 
 // The picture in `data` of that kind (its first, where it holds several), in RGB with its
 // transparency, no larger than the converter takes; a null image and *error when it holds
-// none.
+// none, or does not begin as one.
 QImage MagickDecode(const QByteArray& data, const char* magick, QString* error);
 
 // While it lives, libtiff tells its errors and warnings to nobody. GraphicsMagick, once

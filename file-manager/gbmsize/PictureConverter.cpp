@@ -6,6 +6,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
+#include "platform/pm/BitmapReader.h"
 #include "platform/pm/PlainPictures.h"
 #include "settings/Translate.h"
 
@@ -185,11 +186,6 @@ QImage ForPlainPalettes(const QImage& image)
 
 } // namespace
 
-bool TooLarge(qint64 width, qint64 height)
-{
-    return width > MaxEdge || height > MaxEdge || width * height > MaxPixels;
-}
-
 TConvertResult ParseConvertArguments(const QStringList& arguments, TConvertRequest* request, QString* message)
 {
     *request = TConvertRequest{};
@@ -256,6 +252,55 @@ QSize ConvertedSize(const QSize& size, const TConvertRequest& request)
     return QSize(int(std::clamp<qint64>(outW, 1, MaxEdge + 1)), int(std::clamp<qint64>(outH, 1, MaxEdge + 1)));
 }
 
+TConvertResult ReadSourcePicture(const QByteArray& data, const QString& source, QImage* image, QString* message)
+{
+    *image = QImage();
+    const TKind* from = KindOf(source);
+    if (!from || !Available(from->read, from->format, true)) {
+        if (message)
+            *message = QStringLiteral("cannot read pictures of the kind %1").arg(KindName(source));
+        return crCannotRead;
+    }
+    // What the header states is asked before anything is decoded.
+    const QByteArray magick = QByteArray(from->format).toUpper();
+    const bool bitmap = qstrcmp(from->format, "bmp") == 0;
+    QByteArray bytes = data; // shared, never copied
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // Qt's readers refuse to allocate more than a picture of MaxPixels in 32 bits takes.
+    QImageReader::setAllocationLimit(int(MaxPixels * 4 / (1024 * 1024)));
+    QImageReader reader(&buffer, from->format);
+    // Only the reader of the extension's kind, never one chosen by the file's content.
+    reader.setAutoDetectImageFormat(false);
+    const QSize stated = from->read == TCoder::Magick ? MagickStatedSize(data, magick.constData())
+                         : bitmap                     ? QSize()
+                                                      : reader.size();
+    if (stated.isValid() && TooLarge(stated.width(), stated.height())) {
+        if (message)
+            *message = TooLargeText(source, stated);
+        return crBadPicture;
+    }
+    if (from->read == TCoder::Magick) {
+        QString why;
+        *image = MagickDecode(data, magick.constData(), &why);
+    } else if (bitmap) {
+        // Every bitmap through the suite's own reader, which checks its header, sizes and
+        // offsets before it decodes and gives every pixel the data skips a defined value.
+        *image = pm::ReadPlainBitmap(data);
+        if (image->isNull())
+            *image = pm::ReadBitmap(data);
+    } else {
+        *image = reader.read();
+    }
+    if (image->isNull() || TooLarge(image->width(), image->height())) {
+        *image = QImage();
+        if (message)
+            *message = UnreadableText(source);
+        return crBadPicture;
+    }
+    return crOk;
+}
+
 namespace {
 
 TConvertResult Convert(const TConvertRequest& request, QString* message)
@@ -292,38 +337,10 @@ TConvertResult Convert(const TConvertRequest& request, QString* message)
         return crSourceUnreadable;
     }
 
-    // What the header states is asked before anything is decoded.
-    const QByteArray magick = QByteArray(from->format).toUpper();
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    // Qt's readers refuse to allocate more than a picture of MaxPixels in 32 bits takes.
-    QImageReader::setAllocationLimit(int(MaxPixels * 4 / (1024 * 1024)));
-    QImageReader reader(&buffer, from->format);
-    // Only the reader of the extension's kind, never one chosen by the file's content.
-    reader.setAutoDetectImageFormat(false);
-    const QSize stated = from->read == TCoder::Magick ? MagickStatedSize(data, magick.constData()) : reader.size();
-    if (stated.isValid() && TooLarge(stated.width(), stated.height())) {
-        *message = TooLargeText(request.Source, stated);
-        return crBadPicture;
-    }
     QImage image;
-    if (from->read == TCoder::Magick) {
-        QString why;
-        image = MagickDecode(data, magick.constData(), &why);
-    } else {
-        // A bitmap through the suite's own reader first, which reads what Qt's gets wrong (an
-        // OS/2 bitmap's short colour table) and refuses what Qt's would read in part.
-        const bool bitmap = qstrcmp(from->format, "bmp") == 0;
-        if (bitmap)
-            image = pm::ReadPlainBitmap(data);
-        if (image.isNull() && !(bitmap && pm::BitmapCutShort(data)))
-            image = reader.read();
-    }
-    if (image.isNull() || TooLarge(image.width(), image.height())) {
-        *message = UnreadableText(request.Source);
-        return crBadPicture;
-    }
-    buffer.close();
+    const TConvertResult read = ReadSourcePicture(data, request.Source, &image, message);
+    if (read != crOk)
+        return read;
     data = QByteArray(); // what the picture was read from is not needed any more
 
     const QSize size = ConvertedSize(image.size(), request);

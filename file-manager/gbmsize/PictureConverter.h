@@ -15,8 +15,9 @@
 //                     GIF, TGA, PCX
 //   read only:        RLE (a run-length compressed bitmap)
 //   refused:          IFF, IMG, VGA, CVP and every other extension
-// Only the picture reader of the kind the extension names decodes a file, in this process;
-// no outside program runs. Qt's readers and writers serve every kind they have; GIF, TGA and
+// Only the picture reader of the kind the extension names decodes a file, in this process,
+// and only a file that begins as a picture of that kind; no outside program runs and no file
+// but the source and the target is opened. Qt's readers and writers serve every kind they have; GIF, TGA and
 // PCX are written, and TGA (with or without the TrueVision 2.0 footer, run-length
 // compressed or not) and PCX are read, through GraphicsMagick (MagickPictures.h), as is a
 // TIFF picture with transparency, whose grey and CMYK layouts Qt's reader reads without it.
@@ -33,6 +34,8 @@
 // bears its name. Every refusal writes nothing, says why in the file its starter named
 // (QOR_ERROR_OUTPUT, platform/os/ErrorOutput.h) or else on the error output, and ends the
 // program with its exit code (TConvertResult).
+
+#include "platform/pm/BitmapReader.h"
 
 #include <QColor>
 #include <QImage>
@@ -63,15 +66,19 @@ struct TConvertRequest {
     QString Target;
 };
 
-// The largest edge the converter makes or reads, in pixels.
-inline constexpr int MaxEdge = 16384;
+// The largest edge the converter makes or reads, in pixels: the limit every picture reader of
+// the suite keeps (BitmapReader.h).
+inline constexpr int MaxEdge = int(pm::MaxPictureSide);
 // The most pixels of a picture it reads or makes (8192 x 4096): GraphicsMagick holds eight
 // bytes a pixel while it reads, Qt four, so a conversion stays well within 1 GiB. A larger
 // picture is refused from what its header states, before anything is decoded.
-inline constexpr qint64 MaxPixels = qint64(8192) * 4096;
+inline constexpr qint64 MaxPixels = pm::MaxPicturePixels;
 
 // Whether a picture of that many columns and rows is more than the converter takes.
-bool TooLarge(qint64 width, qint64 height);
+inline bool TooLarge(qint64 width, qint64 height)
+{
+    return pm::PictureTooLarge(width, height);
+}
 
 // Parses the arguments (without the program's name); crUsage and *message when they are
 // wrong.
@@ -79,6 +86,12 @@ TConvertResult ParseConvertArguments(const QStringList& arguments, TConvertReque
 
 // The size a picture of `size` becomes (at least 1 by 1).
 QSize ConvertedSize(const QSize& size, const TConvertRequest& request);
+
+// The picture in the bytes of `source`, read by the reader of the kind its name says and by
+// no other: crOk, or crCannotRead (a kind not read) or crBadPicture with *message (no picture
+// of that kind, too large). Every bitmap is read by the suite's own reader (BitmapReader.h).
+// Without `message` it reads no file of its own (the user's language for the message).
+TConvertResult ReadSourcePicture(const QByteArray& data, const QString& source, QImage* image, QString* message);
 
 // Converts; crOk, or the refusal with *message. With crOk, *message says what was done
 // that the user should know (transparent parts put on a white background), or is empty.

@@ -1,5 +1,6 @@
 #include "platform/pm/IconHandles.h"
 
+#include "platform/pm/BitmapReader.h"
 #include "platform/pm/Canvas.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/PlainPictures.h"
@@ -8,9 +9,7 @@
 #include "platform/os/RegularFile.h"
 #include "platform/pm/SysValues.h"
 
-#include <QBuffer>
 #include <QHash>
-#include <QImageReader>
 #include <QMimeDatabase>
 
 #include <unordered_map>
@@ -56,21 +55,11 @@ QIcon iconFileIcon(const QString& hostPath)
     if (os2::ReadRegularHostFile(hostPath, MaxIconFileBytes, &bytes) != os2::NO_ERROR)
         return QIcon();
     QIcon icon;
-    const QList<QImage> plain = ReadPlainIcon(bytes);
-    for (const QImage& image : plain)
+    QList<QImage> pictures = ReadPlainIcon(bytes);
+    if (pictures.isEmpty())
+        pictures = ReadIcon(bytes);
+    for (const QImage& image : pictures)
         icon.addPixmap(QPixmap::fromImage(image));
-    if (!plain.isEmpty())
-        return icon;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const std::unique_ptr<QImageReader> reader = FormatReader(&buffer, "ico");
-    if (!reader->canRead())
-        return QIcon();
-    do {
-        const QImage image = reader->read();
-        if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
-    } while (reader->jumpToNextImage());
     return icon;
 }
 

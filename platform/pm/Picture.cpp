@@ -4,6 +4,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/TextFile.h"
+#include "platform/pm/BitmapReader.h"
 #include "platform/pm/PlainPictures.h"
 
 #include <QBuffer>
@@ -61,17 +62,12 @@ QByteArray fileBytes(const QString& host)
     return bytes;
 }
 
-// A bitmap from the plain reader, or else from Qt's reader of the format; none when its
-// rows are cut short.
+// A bitmap from the plain reader, or else from the suite's reader of every bitmap; never
+// Qt's, which leaves what run-length data skips as the memory was.
 QImage readBitmap(const QByteArray& data)
 {
     QImage image = ReadPlainBitmap(data);
-    if (!image.isNull() || BitmapCutShort(data))
-        return image;
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    return FormatReader(&buffer, "bmp")->read();
+    return image.isNull() ? ReadBitmap(data) : image;
 }
 
 // The pictures of an icon file's bytes, in the file's order, up to the first that cannot be
@@ -79,19 +75,7 @@ QImage readBitmap(const QByteArray& data)
 QList<QImage> readIconImages(const QByteArray& data)
 {
     QList<QImage> images = ReadPlainIcon(data);
-    if (!images.isEmpty())
-        return images;
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    const std::unique_ptr<QImageReader> reader = FormatReader(&buffer, "ico");
-    do {
-        QImage image = reader->read();
-        if (image.isNull())
-            break;
-        images << std::move(image);
-    } while (reader->jumpToNextImage());
-    return images;
+    return images.isEmpty() ? ReadIcon(data) : images;
 }
 
 } // namespace

@@ -68,7 +68,10 @@ QImage LoadBitmapData(const QByteArray& data, const QString& name);
 bool SaveBitmapFile(const QImage& image, const QString& os2Path);
 
 // The readers above take the plain bitmaps and icons the suite ships with a reader of their
-// own (PlainPictures.h) and ask Qt's readers only for what that one leaves.
+// own (PlainPictures.h) and every other bitmap and icon with the suite's reader of them all
+// (BitmapReader.h), never with Qt's: each checks a file's header, sizes and offsets before it
+// decodes, refuses a picture larger than MaxPicturePixels, and gives every pixel a value
+// read from the file or a defined one.
 //
 // A reader of a picture in `format` ("bmp", "ico") on an open device: only that format's
 // reader is asked; when it cannot read the device, the reader Qt chooses for that format

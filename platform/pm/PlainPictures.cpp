@@ -1,5 +1,7 @@
 #include "platform/pm/PlainPictures.h"
 
+#include "platform/pm/BitmapReader.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -8,9 +10,6 @@ namespace pm {
 
 namespace {
 
-// Larger pictures are left to Qt's reader, which applies its own limits.
-constexpr int64_t MaxSide = 16384;
-constexpr int64_t MaxImageBytes = int64_t(128) * 1024 * 1024;
 // An icon's picture is at most 256 pixels square; a file holds at most this many.
 constexpr int64_t MaxIconSide = 256;
 constexpr int64_t MaxIconPictures = 256;
@@ -205,8 +204,7 @@ QImage ReadPlainBitmap(QByteArrayView data)
         return QImage();
     const bool topDown = header.height < 0;
     const int64_t rows = topDown ? -header.height : header.height;
-    if (header.width <= 0 || header.width > MaxSide || rows <= 0 || rows > MaxSide
-        || header.width * rows * 4 > MaxImageBytes)
+    if (header.width <= 0 || rows <= 0 || PictureTooLarge(header.width, rows))
         return QImage();
     const int64_t colorTable = FileHeaderSize + bytes.u32(FileHeaderSize);
     // The colour table lies between the header and the pixels, which end inside the data.

@@ -8,8 +8,8 @@
 // header) of 1, 4, 8 or 24 bits. Plain icon: an icon file whose every picture is a 32-bit
 // uncompressed BMP of at most 256 x 256 pixels. Every size and offset is checked against
 // the data. Whatever is not one of these (an OS/2 2.x bitmap, a compressed one, a PNG
-// picture in an icon, a damaged file) is left to Qt's readers: the functions then return
-// nothing, and the caller asks those.
+// picture in an icon, a damaged file) is left to the suite's reader of every bitmap and icon
+// (BitmapReader.h): the functions then return nothing, and the caller asks that one.
 //
 // The pictures are the ones Qt's readers give for the same files, pixel for pixel and in
 // the same image format: a bitmap of 1 bit as Format_Mono, of 4 or 8 bits as
