@@ -304,7 +304,7 @@ FolderSizes ReadFolderSizes(int trashFolder)
         bool bytesRead = false, timeRead = false;
         const FolderSize size{fields.value(0).toLongLong(&bytesRead), fields.value(1).toLongLong(&timeRead)};
         const QByteArray name = QByteArray::fromPercentEncoding(fields.value(2));
-        if (fields.size() == 3 && bytesRead && timeRead && IsTrashEntryName(name))
+        if (fields.size() == 3 && bytesRead && size.bytes >= 0 && timeRead && IsTrashEntryName(name))
             sizes.insert(name, size);
     }
     return sizes;

@@ -852,9 +852,23 @@ TEST_F(TrashFixture, TheListingReadsOnlyTheRecords)
         return int64_t(-2);
     };
     EXPECT_EQ(sizeOf(QStringLiteral("Tree")), 8);
-    // Another program's line for another record of that name tells nothing.
-    WriteBytes(homeTrash() + "/directorysizes", "99 1 Tree\n");
-    EXPECT_EQ(sizeOf(QStringLiteral("Tree")), -1);
+    // Another program's line for another record of that name tells nothing, nor does a line
+    // whose bytes are no count.
+    const QByteArray time = QByteArray::number(qlonglong(record.st_mtim.tv_sec));
+    const struct {
+        QByteArray line;
+        int64_t size;
+    } lines[] = {
+        {"99 1 Tree\n", -1},
+        {"-99 " + time + " Tree\n", -1},
+        {"99x " + time + " Tree\n", -1},
+        {"99 " + time + " Tree\n", 99},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.line.constData());
+        WriteBytes(homeTrash() + "/directorysizes", l.line);
+        EXPECT_EQ(sizeOf(QStringLiteral("Tree")), l.size);
+    }
 
     drive.write(QStringLiteral("Work/Again/a.txt"), "a");
     ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Again")), NO_ERROR);
