@@ -629,6 +629,14 @@ APIRET MoveToTrash(const QString& path, bool shorterName)
     struct stat trashStat;
     if (::fstat(trash.files.get(), &trashStat) != 0 || trashStat.st_dev != item.st_dev)
         return ERROR_NOT_SUPPORTED;
+    // The Trash's own folders and what they hold directly stay: its "info" gone in as an entry
+    // would take every other entry's record with it.
+    for (const Fd* own : {&trash.folder, &trash.files, &trash.info}) {
+        struct stat st;
+        if (::fstat(own->get(), &st) != 0 || (st.st_dev == held.st_dev && st.st_ino == held.st_ino)
+            || (st.st_dev == item.st_dev && st.st_ino == item.st_ino))
+            return ERROR_ACCESS_DENIED;
+    }
 
     // Its record's name, NAME.trashinfo, must be a name too: a longer one goes in under a
     // shorter name when the caller allows it; its record keeps its own, under which it comes

@@ -8,6 +8,7 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/FolderWatch.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/Paths.h"
 #include "platform/os/TrashWatch.h"
 #include "platform/testing/FatStick.h"
 #include "platform/testing/TempDrive.h"
@@ -1003,6 +1004,33 @@ TEST_F(TrashFixture, ARelativePathIsReadFromTheFolderThatHoldsTheTrash)
         EXPECT_EQ(HostNameToBytes(entries[0].originalHost), c.holder + "/Notes/a.txt");
         ASSERT_EQ(RestoreFromTrash(entries[0]), NO_ERROR);
         EXPECT_EQ(ReadBytes(c.holder + "/Notes/a.txt"), "a");
+    }
+}
+
+// The Trash's own folders and what they hold are not moved into it: its "info" gone in as an
+// entry would leave every other entry without its record, unlisted, and emptied with the rest.
+TEST_F(TrashFixture, TheTrashsOwnFoldersDoNotGoIntoIt)
+{
+    // The user's data folder on the drive, where the file manager reaches it.
+    drive.mkdir(QStringLiteral("Data"));
+    const qor::testing::ScopedEnv data("XDG_DATA_HOME", root() + "/Data");
+    const QByteArray trash = root() + "/Data/Trash";
+    drive.write(QStringLiteral("Work/a.txt"), "a");
+    drive.write(QStringLiteral("Work/Tree/t.txt"), "t");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\a.txt")), NO_ERROR);
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Tree")), NO_ERROR);
+    ASSERT_TRUE(Exists(trash + "/directorysizes"));
+    for (const char* inside : {"", "\\info", "\\files", "\\info\\a.txt.trashinfo", "\\files\\a.txt",
+                               "\\directorysizes"}) {
+        SCOPED_TRACE(inside);
+        const QString path = QStringLiteral("C:\\Data\\Trash") + QString::fromLatin1(inside);
+        EXPECT_NE(MoveToTrash(path), NO_ERROR);
+        EXPECT_TRUE(Exists(HostNameToBytes(ToHostPath(path))));
+        QStringList listed;
+        for (const TrashEntry& entry : TrashEntries())
+            listed << entry.name;
+        listed.sort();
+        EXPECT_EQ(listed, (QStringList{"Tree", "a.txt"}));
     }
 }
 
