@@ -184,6 +184,17 @@ QByteArray RealPathOf(int fd)
     return path;
 }
 
+// Whether the folders held by `a` and `b` are on one mount (so that a rename between them can
+// be); taken as one where the kernel does not tell.
+bool SameMount(int a, int b)
+{
+    struct statx first, second;
+    if (::statx(a, "", AT_EMPTY_PATH, STATX_MNT_ID, &first) != 0 || ::statx(b, "", AT_EMPTY_PATH, STATX_MNT_ID, &second) != 0
+        || !(first.stx_mask & STATX_MNT_ID) || !(second.stx_mask & STATX_MNT_ID))
+        return true;
+    return first.stx_mnt_id == second.stx_mnt_id;
+}
+
 // A record's Path: a path, with no NUL and no "." or ".." step.
 bool IsSoundRecordPath(const QByteArray& path)
 {
@@ -611,9 +622,14 @@ APIRET MoveToTrash(const QString& path, bool shorterName)
 
     HeldTrash trash;
     QByteArray recorded = host;
-    if (item.st_dev == DeviceOfNearest(DataHome() + "/Trash")) {
+    bool home = item.st_dev == DeviceOfNearest(DataHome() + "/Trash");
+    if (home) {
         trash = HoldHomeTrash(true);
-    } else {
+        // The home's file system mounted again elsewhere (a bind mount) renames nothing into
+        // the user's Trash: its own top's Trash takes it.
+        home = !trash.ok() || SameMount(folder.get(), trash.files.get());
+    }
+    if (!home) {
         // The file system of the folder as it was opened: a link on the way (~/Data to
         // another disk) leads to that disk's top, and the record names the entry from there.
         const QByteArray real = RealPathOf(folder.get());

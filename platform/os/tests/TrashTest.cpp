@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1005,6 +1006,29 @@ TEST_F(TrashFixture, ARelativePathIsReadFromTheFolderThatHoldsTheTrash)
         ASSERT_EQ(RestoreFromTrash(entries[0]), NO_ERROR);
         EXPECT_EQ(ReadBytes(c.holder + "/Notes/a.txt"), "a");
     }
+}
+
+// A folder of the home's file system mounted again elsewhere (a bind mount) is a mount of its
+// own: what is deleted there cannot be renamed into the user's Trash, and goes into the Trash
+// at that mount's top, never to a question that says the drive has none.
+TEST_F(TrashFixture, ThroughABindMountItGoesToThatMountsTrash)
+{
+    const QByteArray scratch = root() + "/Scratch";
+    PrivateTmpfsMount mount(scratch); // the test's own mount namespace, for the bind mount
+    if (!mount.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+    }
+    drive.mkdir(QStringLiteral("Shared"));
+    drive.mkdir(QStringLiteral("Other"));
+    const QByteArray other = root() + "/Other";
+    ASSERT_EQ(::mount((root() + "/Shared").constData(), other.constData(), nullptr, MS_BIND, nullptr), 0);
+    giveTops({other});
+    WriteBytes(other + "/f.txt", "f");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Other\\f.txt")), NO_ERROR);
+    const QByteArray trash = other + "/.Trash-" + QByteArray::number(::geteuid());
+    EXPECT_EQ(ReadBytes(trash + "/files/f.txt"), "f");
+    EXPECT_EQ(Record(trash + "/info/f.txt.trashinfo")["Path"], "f.txt");
+    ::umount2(other.constData(), MNT_DETACH);
 }
 
 // The Trash's own folders and what they hold are not moved into it: its "info" gone in as an
