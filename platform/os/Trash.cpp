@@ -358,16 +358,19 @@ void KeepFolderSizes(int trashFolder, int files, const QByteArray& name = {}, Fo
     }
 }
 
-// The bytes of the entry `name` of `folder` and, for a folder, of everything in it.
+// The bytes of the entry `name` of `folder` and, for a folder, of everything in it on the
+// same file system: a disk mounted inside (a network one, a whole drive) is not walked.
 int64_t SizeAt(int folder, const char* name, bool* isFolder = nullptr)
 {
-    struct stat st;
+    struct stat st, above;
     if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return 0;
     if (isFolder)
         *isFolder = S_ISDIR(st.st_mode);
     if (!S_ISDIR(st.st_mode))
         return S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+    if (::fstat(folder, &above) != 0 || above.st_dev != st.st_dev)
+        return 0;
     Fd inner(::openat(folder, name, kFolderFlags));
     DIR* dir = inner.ok() ? ::fdopendir(::dup(inner.get())) : nullptr;
     if (!dir)

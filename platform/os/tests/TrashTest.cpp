@@ -947,8 +947,8 @@ TEST_F(TrashFixture, AMountPointIsBusyNotWithoutATrash)
 }
 
 // A disk mounted inside a folder goes into the Trash with it (only the mount point itself
-// cannot move), yet neither deleting that entry for good nor emptying reaches into the disk:
-// what is on it stays, and the place is told.
+// cannot move), yet neither counting its bytes, deleting that entry for good nor emptying
+// reaches into the disk: what is on it stays, and the place is told.
 TEST_F(TrashFixture, NoDeleteForGoodReachesIntoADiskMountedInATrashedFolder)
 {
     for (const bool empty : {false, true}) {
@@ -965,6 +965,10 @@ TEST_F(TrashFixture, NoDeleteForGoodReachesIntoADiskMountedInATrashedFolder)
         ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\") + tree), NO_ERROR);
         const QByteArray inTrash = homeTrash() + "/files/" + QFile::encodeName(tree);
         ASSERT_EQ(ReadBytes(inTrash + "/Disk/d.txt"), "d");
+        // Its bytes are those of its own file system: the disk is not walked.
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_NE(Find(entries, tree), nullptr);
+        EXPECT_EQ(Find(entries, tree)->size, 1);
         QStringList left;
         const APIRET rc = empty ? EmptyTrash(&left) : DeleteFromTrash(*Find(TrashEntries(), tree));
         EXPECT_NE(rc, NO_ERROR);
