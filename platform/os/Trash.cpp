@@ -619,8 +619,9 @@ APIRET MoveToTrash(const QString& path, bool shorterName)
     if (::fstatat(folder.get(), name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
         return ResultFromErrno(errno);
     // A mount point (another disk mounted on it) moves nowhere: it is busy, not on a drive
-    // without a Trash, whose answer would delete the disk mounted there for good.
-    if (::fstat(folder.get(), &held) != 0 || held.st_dev != item.st_dev)
+    // without a Trash, whose answer would delete the disk mounted there for good. Folders
+    // only: a file of an overlay's lower layer may tell that layer's device.
+    if (::fstat(folder.get(), &held) != 0 || (S_ISDIR(item.st_mode) && held.st_dev != item.st_dev))
         return ResultFromErrno(EBUSY);
 
     HeldTrash trash;
