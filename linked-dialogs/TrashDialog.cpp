@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace qor {
 
@@ -195,7 +196,9 @@ QString EmptyTrashQuestion(const QList<os2::TrashEntry>& entries)
     int64_t bytes = 0;
     int unknown = 0;
     for (const os2::TrashEntry& entry : entries) {
-        bytes += std::max<int64_t>(entry.size, 0);
+        // Sizes another program wrote: their sum stops at the most a count holds.
+        const int64_t size = std::max<int64_t>(entry.size, 0);
+        bytes = size > std::numeric_limits<int64_t>::max() - bytes ? std::numeric_limits<int64_t>::max() : bytes + size;
         unknown += entry.size < 0 ? 1 : 0;
     }
     QString text = Translate("dlgTrashEmptyAsk", "Удалить навсегда всё, что лежит в Корзине?") + QStringLiteral("\r\n")

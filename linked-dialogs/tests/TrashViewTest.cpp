@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <sys/stat.h>
 
 using qor::TTrashForm;
@@ -171,6 +173,32 @@ TEST_F(TrashView, EmptysQuestionTellsFoldersWhoseSizeWasNeverCounted)
     const QString question = qor::EmptyTrashQuestion(os2::TrashEntries());
     EXPECT_TRUE(question.endsWith(QStringLiteral("Объектов: 2, байт: 5 (и ещё папки, чей размер не подсчитан: 1)")))
         << question.toStdString();
+}
+
+// The bytes Empty's question counts are those "directorysizes" tells, which any program may
+// write: however large, their sum is never told as less than one of them.
+TEST(TrashEmptyQuestion, BytesBeyondCountingAreToldAsTheMost)
+{
+    const int64_t most = std::numeric_limits<int64_t>::max();
+    const struct {
+        QList<int64_t> sizes;
+        int64_t told;
+    } cases[] = {
+        {{5, 7}, 12},
+        {{most, 1}, most},
+        {{most, most, -1}, most},
+    };
+    for (const auto& c : cases) {
+        QList<os2::TrashEntry> entries;
+        for (const int64_t size : c.sizes) {
+            os2::TrashEntry entry;
+            entry.size = size;
+            entries << entry;
+        }
+        const QString question = qor::EmptyTrashQuestion(entries);
+        SCOPED_TRACE(question.toStdString());
+        EXPECT_TRUE(question.contains(QStringLiteral(", байт: ") + QLocale().toString(qlonglong(c.told))));
+    }
 }
 
 // A record another program or a stick brought that names no entry of its own ("." names the

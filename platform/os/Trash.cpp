@@ -184,6 +184,17 @@ QByteArray RealPathOf(int fd)
     return path;
 }
 
+// Whether the folders held by `a` and `b` are on one mount (so that a rename between them can
+// be); taken as one where the kernel does not tell.
+bool SameMount(int a, int b)
+{
+    struct statx first, second;
+    if (::statx(a, "", AT_EMPTY_PATH, STATX_MNT_ID, &first) != 0 || ::statx(b, "", AT_EMPTY_PATH, STATX_MNT_ID, &second) != 0
+        || !(first.stx_mask & STATX_MNT_ID) || !(second.stx_mask & STATX_MNT_ID))
+        return true;
+    return first.stx_mnt_id == second.stx_mnt_id;
+}
+
 // A record's Path: a path, with no NUL and no "." or ".." step.
 bool IsSoundRecordPath(const QByteArray& path)
 {
@@ -304,7 +315,7 @@ FolderSizes ReadFolderSizes(int trashFolder)
         bool bytesRead = false, timeRead = false;
         const FolderSize size{fields.value(0).toLongLong(&bytesRead), fields.value(1).toLongLong(&timeRead)};
         const QByteArray name = QByteArray::fromPercentEncoding(fields.value(2));
-        if (fields.size() == 3 && bytesRead && timeRead && IsTrashEntryName(name))
+        if (fields.size() == 3 && bytesRead && size.bytes >= 0 && timeRead && IsTrashEntryName(name))
             sizes.insert(name, size);
     }
     return sizes;
@@ -347,16 +358,19 @@ void KeepFolderSizes(int trashFolder, int files, const QByteArray& name = {}, Fo
     }
 }
 
-// The bytes of the entry `name` of `folder` and, for a folder, of everything in it.
+// The bytes of the entry `name` of `folder` and, for a folder, of everything in it on the
+// same file system: a disk mounted inside (a network one, a whole drive) is not walked.
 int64_t SizeAt(int folder, const char* name, bool* isFolder = nullptr)
 {
-    struct stat st;
+    struct stat st, above;
     if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return 0;
     if (isFolder)
         *isFolder = S_ISDIR(st.st_mode);
     if (!S_ISDIR(st.st_mode))
         return S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+    if (::fstat(folder, &above) != 0 || above.st_dev != st.st_dev)
+        return 0;
     Fd inner(::openat(folder, name, kFolderFlags));
     DIR* dir = inner.ok() ? ::fdopendir(::dup(inner.get())) : nullptr;
     if (!dir)
@@ -605,15 +619,21 @@ APIRET MoveToTrash(const QString& path, bool shorterName)
     if (::fstatat(folder.get(), name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
         return ResultFromErrno(errno);
     // A mount point (another disk mounted on it) moves nowhere: it is busy, not on a drive
-    // without a Trash, whose answer would delete the disk mounted there for good.
-    if (::fstat(folder.get(), &held) != 0 || held.st_dev != item.st_dev)
+    // without a Trash, whose answer would delete the disk mounted there for good. Folders
+    // only: a file of an overlay's lower layer may tell that layer's device.
+    if (::fstat(folder.get(), &held) != 0 || (S_ISDIR(item.st_mode) && held.st_dev != item.st_dev))
         return ResultFromErrno(EBUSY);
 
     HeldTrash trash;
     QByteArray recorded = host;
-    if (item.st_dev == DeviceOfNearest(DataHome() + "/Trash")) {
+    bool home = item.st_dev == DeviceOfNearest(DataHome() + "/Trash");
+    if (home) {
         trash = HoldHomeTrash(true);
-    } else {
+        // The home's file system mounted again elsewhere (a bind mount) renames nothing into
+        // the user's Trash: its own top's Trash takes it.
+        home = !trash.ok() || SameMount(folder.get(), trash.files.get());
+    }
+    if (!home) {
         // The file system of the folder as it was opened: a link on the way (~/Data to
         // another disk) leads to that disk's top, and the record names the entry from there.
         const QByteArray real = RealPathOf(folder.get());
@@ -629,6 +649,14 @@ APIRET MoveToTrash(const QString& path, bool shorterName)
     struct stat trashStat;
     if (::fstat(trash.files.get(), &trashStat) != 0 || trashStat.st_dev != item.st_dev)
         return ERROR_NOT_SUPPORTED;
+    // The Trash's own folders and what they hold directly stay: its "info" gone in as an entry
+    // would take every other entry's record with it.
+    for (const Fd* own : {&trash.folder, &trash.files, &trash.info}) {
+        struct stat st;
+        if (::fstat(own->get(), &st) != 0 || (st.st_dev == held.st_dev && st.st_ino == held.st_ino)
+            || (st.st_dev == item.st_dev && st.st_ino == item.st_ino))
+            return ERROR_ACCESS_DENIED;
+    }
 
     // Its record's name, NAME.trashinfo, must be a name too: a longer one goes in under a
     // shorter name when the caller allows it; its record keeps its own, under which it comes

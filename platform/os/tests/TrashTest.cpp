@@ -8,6 +8,7 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/FolderWatch.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/Paths.h"
 #include "platform/os/TrashWatch.h"
 #include "platform/testing/FatStick.h"
 #include "platform/testing/TempDrive.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <optional>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -852,9 +854,23 @@ TEST_F(TrashFixture, TheListingReadsOnlyTheRecords)
         return int64_t(-2);
     };
     EXPECT_EQ(sizeOf(QStringLiteral("Tree")), 8);
-    // Another program's line for another record of that name tells nothing.
-    WriteBytes(homeTrash() + "/directorysizes", "99 1 Tree\n");
-    EXPECT_EQ(sizeOf(QStringLiteral("Tree")), -1);
+    // Another program's line for another record of that name tells nothing, nor does a line
+    // whose bytes are no count.
+    const QByteArray time = QByteArray::number(qlonglong(record.st_mtim.tv_sec));
+    const struct {
+        QByteArray line;
+        int64_t size;
+    } lines[] = {
+        {"99 1 Tree\n", -1},
+        {"-99 " + time + " Tree\n", -1},
+        {"99x " + time + " Tree\n", -1},
+        {"99 " + time + " Tree\n", 99},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.line.constData());
+        WriteBytes(homeTrash() + "/directorysizes", l.line);
+        EXPECT_EQ(sizeOf(QStringLiteral("Tree")), l.size);
+    }
 
     drive.write(QStringLiteral("Work/Again/a.txt"), "a");
     ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Again")), NO_ERROR);
@@ -931,8 +947,8 @@ TEST_F(TrashFixture, AMountPointIsBusyNotWithoutATrash)
 }
 
 // A disk mounted inside a folder goes into the Trash with it (only the mount point itself
-// cannot move), yet neither deleting that entry for good nor emptying reaches into the disk:
-// what is on it stays, and the place is told.
+// cannot move), yet neither counting its bytes, deleting that entry for good nor emptying
+// reaches into the disk: what is on it stays, and the place is told.
 TEST_F(TrashFixture, NoDeleteForGoodReachesIntoADiskMountedInATrashedFolder)
 {
     for (const bool empty : {false, true}) {
@@ -949,6 +965,10 @@ TEST_F(TrashFixture, NoDeleteForGoodReachesIntoADiskMountedInATrashedFolder)
         ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\") + tree), NO_ERROR);
         const QByteArray inTrash = homeTrash() + "/files/" + QFile::encodeName(tree);
         ASSERT_EQ(ReadBytes(inTrash + "/Disk/d.txt"), "d");
+        // Its bytes are those of its own file system: the disk is not walked.
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_NE(Find(entries, tree), nullptr);
+        EXPECT_EQ(Find(entries, tree)->size, 1);
         QStringList left;
         const APIRET rc = empty ? EmptyTrash(&left) : DeleteFromTrash(*Find(TrashEntries(), tree));
         EXPECT_NE(rc, NO_ERROR);
@@ -989,6 +1009,56 @@ TEST_F(TrashFixture, ARelativePathIsReadFromTheFolderThatHoldsTheTrash)
         EXPECT_EQ(HostNameToBytes(entries[0].originalHost), c.holder + "/Notes/a.txt");
         ASSERT_EQ(RestoreFromTrash(entries[0]), NO_ERROR);
         EXPECT_EQ(ReadBytes(c.holder + "/Notes/a.txt"), "a");
+    }
+}
+
+// A folder of the home's file system mounted again elsewhere (a bind mount) is a mount of its
+// own: what is deleted there cannot be renamed into the user's Trash, and goes into the Trash
+// at that mount's top, never to a question that says the drive has none.
+TEST_F(TrashFixture, ThroughABindMountItGoesToThatMountsTrash)
+{
+    const QByteArray scratch = root() + "/Scratch";
+    PrivateTmpfsMount mount(scratch); // the test's own mount namespace, for the bind mount
+    if (!mount.unavailable().isEmpty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << mount.unavailable().toStdString();
+    }
+    drive.mkdir(QStringLiteral("Shared"));
+    drive.mkdir(QStringLiteral("Other"));
+    const QByteArray other = root() + "/Other";
+    ASSERT_EQ(::mount((root() + "/Shared").constData(), other.constData(), nullptr, MS_BIND, nullptr), 0);
+    giveTops({other});
+    WriteBytes(other + "/f.txt", "f");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Other\\f.txt")), NO_ERROR);
+    const QByteArray trash = other + "/.Trash-" + QByteArray::number(::geteuid());
+    EXPECT_EQ(ReadBytes(trash + "/files/f.txt"), "f");
+    EXPECT_EQ(Record(trash + "/info/f.txt.trashinfo")["Path"], "f.txt");
+    ::umount2(other.constData(), MNT_DETACH);
+}
+
+// The Trash's own folders and what they hold are not moved into it: its "info" gone in as an
+// entry would leave every other entry without its record, unlisted, and emptied with the rest.
+TEST_F(TrashFixture, TheTrashsOwnFoldersDoNotGoIntoIt)
+{
+    // The user's data folder on the drive, where the file manager reaches it.
+    drive.mkdir(QStringLiteral("Data"));
+    const qor::testing::ScopedEnv data("XDG_DATA_HOME", root() + "/Data");
+    const QByteArray trash = root() + "/Data/Trash";
+    drive.write(QStringLiteral("Work/a.txt"), "a");
+    drive.write(QStringLiteral("Work/Tree/t.txt"), "t");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\a.txt")), NO_ERROR);
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Tree")), NO_ERROR);
+    ASSERT_TRUE(Exists(trash + "/directorysizes"));
+    for (const char* inside : {"", "\\info", "\\files", "\\info\\a.txt.trashinfo", "\\files\\a.txt",
+                               "\\directorysizes"}) {
+        SCOPED_TRACE(inside);
+        const QString path = QStringLiteral("C:\\Data\\Trash") + QString::fromLatin1(inside);
+        EXPECT_NE(MoveToTrash(path), NO_ERROR);
+        EXPECT_TRUE(Exists(HostNameToBytes(ToHostPath(path))));
+        QStringList listed;
+        for (const TrashEntry& entry : TrashEntries())
+            listed << entry.name;
+        listed.sort();
+        EXPECT_EQ(listed, (QStringList{"Tree", "a.txt"}));
     }
 }
 
