@@ -197,7 +197,7 @@ bool TMainForm::OpenLauncher(const QString& Path)
     const os2::TLauncher launcher = os2::ReadLauncher(Path);
     if (launcher.Launch != os2::TLauncher::Application)
         return false;
-    const QString program = os2::ShownName(launcher.App.Name.isEmpty() ? NameOf(Path) : launcher.App.Name);
+    const QString program = launcher.App.Name.isEmpty() ? NameOf(Path) : launcher.App.Name;
     if (!launcher.Executable) {
         // As peers do: a launcher the user has not marked as theirs to run may come from
         // anyone (a download, a stick); what it starts is named before it starts.
@@ -205,7 +205,7 @@ bool TMainForm::OpenLauncher(const QString& Path)
             qor::Translate(QStringLiteral("bkRunLauncher"),
                            QStringLiteral("%1 запускает программу «%2», но не помечен как разрешённый к запуску. "
                                           "Запускайте его, только если доверяете его источнику. Запустить?"))
-                .arg(os2::ShownName(NameOf(Path)), program),
+                .arg(os2::ShownName(NameOf(Path)), os2::ShownName(program)),
             pm::mtWarning, pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo) | pm::ButtonSet(pm::mbCancel), this,
             {{qor::Translate(QStringLiteral("bkRunScript"), QStringLiteral("~Запустить")),
               qor::Translate(QStringLiteral("bkOpenScript"), QStringLiteral("~Открыть")),
