@@ -2,6 +2,7 @@
 #include "file-manager/MainForm.h"
 
 #include "file-manager/BrenvikSettings.h"
+#include "file-manager/FolderListing.h"
 #include "file-manager/InfoPanelRules.h"
 #include "file-manager/ListingRules.h"
 #include "file-manager/OpenWithDialog.h"
@@ -17,6 +18,7 @@
 #include "platform/pm/FocusCues.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/ShownPath.h"
+#include "platform/pm/ThemeIcons.h"
 #include "settings/FailedSaves.h"
 #include "settings/Settings.h"
 
@@ -25,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeDatabase>
 #include <QPushButton>
 
 namespace brenvik {
@@ -126,6 +129,28 @@ void TMainForm::LoadAssocIcons()
     AssocIcons.clear();
     for (const TAssocEntry& e : std::as_const(AssocTable))
         AssocIcons.append(pm::WinLoadFileIcon(iconFolder + e.Icon));
+    for (pm::HPOINTER icon : std::as_const(m_typeIcons))
+        pm::WinFreeFileIcon(icon);
+    m_typeIcons.clear();
+}
+
+pm::HPOINTER TMainForm::ListedFileIcon(const TListedFile& File)
+{
+    const pm::HPOINTER own = AssocIcons.value(File.Association, pm::NULLHANDLE);
+    // The theme's pictures go by extension: a name without one keeps the unknown type's.
+    if (File.Association != assocUnknown || File.Name.lastIndexOf(u'.') <= 0)
+        return own;
+    // By the name alone: a listing reads no file's contents for its pictures.
+    static const QMimeDatabase types;
+    const QString type = types.mimeTypeForFile(File.Name, QMimeDatabase::MatchExtension).name();
+    auto it = m_typeIcons.constFind(type);
+    if (it == m_typeIcons.cend()) {
+        const QIcon icon = pm::MimeTypeIcon(type);
+        it = m_typeIcons.insert(type, icon.isNull() || type == QStringLiteral("application/octet-stream")
+                                          ? pm::NULLHANDLE
+                                          : pm::LoadIconHandle(icon));
+    }
+    return *it ? *it : own;
 }
 
 void TMainForm::Form1OnShow()
@@ -231,6 +256,9 @@ void TMainForm::MainFormOnDestroy()
     for (pm::HPOINTER icon : std::as_const(AssocIcons))
         pm::WinFreeFileIcon(icon);
     AssocIcons.clear();
+    for (pm::HPOINTER icon : std::as_const(m_typeIcons))
+        pm::WinFreeFileIcon(icon);
+    m_typeIcons.clear();
 }
 
 void TMainForm::MainFormOnTranslateShortCut(pm::TKeyCode& KeyCode, bool keyDown)

@@ -352,6 +352,14 @@ public:
     void OpenUnassociatedFile(const QString& Path);
     // Asks whether a script the user may run is run or opened in the editor, and does that.
     void RunOrOpenScript(const QString& Path);
+    // A launcher (a .desktop entry of an application): runs its program, asking first when
+    // the user has not marked it as one to run (their own file, executable). False when the
+    // file is no application's entry: it opens as any data file.
+    bool OpenLauncher(const QString& Path);
+    // Opens files (OS/2 paths) in an installed application (its desktop id); a failure is
+    // reported under its name.
+    void StartApplication(const QString& AppId, const QString& AppName, const QStringList& Paths);
+    void OpenInEditor(const QString& Path);
     void mOpenOnClick();
     void vFilesOnItemSelect(int32_t Index);
     void mOpenAsTextOnClick();
@@ -379,6 +387,10 @@ public:
     void mQuickRunClearOnClick();
     void QUICKMENUCLICK(QAction* Sender);
     void OPENWITHMENUCLICK(QAction* Sender);
+    // Open with, as it opens: the applications installed for the selected file's type, with
+    // their names and icons, at its top (none for a folder).
+    void OfferApplications();
+    QList<QAction*> m_applicationEntries;
     // A menu item's caption as translated, without its mnemonic mark and key text.
     QString MenuCaption(QAction* Item) const;
     // The command a quick-run or open-with entry carries.
@@ -640,6 +652,12 @@ private:
     void ListAfterFirstPaint();
     // The file-type pictures of the associations, for the listing.
     void LoadAssocIcons();
+    // The picture an item of the listing shows: its association's; for a file of a type
+    // the theme has no picture for, the user's icon theme's picture of its MIME type (by
+    // its name's extension), where the icon theme has one.
+    pm::HPOINTER ListedFileIcon(const TListedFile& File);
+    // The icon theme's pictures by MIME type, loaded as types turn up (NULLHANDLE: none).
+    QHash<QString, pm::HPOINTER> m_typeIcons;
     // The information panel (MainFormInfoPanel.cpp): the drive box and the tree below the
     // logo, or (tall) below a description or picture.
     void LayOutInfoPanel(bool tall);

@@ -332,6 +332,7 @@ void TMainForm::BuildMenus()
     for (QAction* item : mConvert)
         connect(item, &QAction::triggered, this, [this, item] { mConvertToOnClick(item); });
     connect(mConvertImage, &QMenu::aboutToShow, this, &TMainForm::OfferConversions);
+    connect(mOpenWith, &QMenu::aboutToShow, this, &TMainForm::OfferApplications);
     On(mVCaseShow, this, &TMainForm::mVCaseShowOnClick);
     On(mVCaseAddAll, this, &TMainForm::mVCaseAddAllOnClick);
     On(mVCaseAdd, this, &TMainForm::mVCaseAddOnClick);

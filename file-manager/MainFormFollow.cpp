@@ -232,7 +232,7 @@ void TMainForm::PutItem(const QString& name, bool folder, const TListedFile& fil
 {
     TDiskFollow& f = *m_follow;
     f.unshown.remove(name);
-    const pm::HPOINTER icon = AssocIcons.value(file.Association, pm::NULLHANDLE);
+    const pm::HPOINTER icon = folder ? AssocIcons.value(file.Association, pm::NULLHANDLE) : ListedFileIcon(file);
     if (TListViewNode* item = f.itemOfName.value(name)) {
         if ((item->Index() < f.folders) == folder) {
             item->Value = file.Size;

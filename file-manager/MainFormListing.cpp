@@ -159,7 +159,7 @@ void TMainForm::ListOnce()
         LoadListProgress->setValue(60);
         for (const TListedFile& f : listing.Files) {
             vFiles->AddItem(TileCaption(f.Name, twinned.contains(f.Name)), f.Name, f.Size, nullptr,
-                            icon(f.Association));
+                            ListedFileIcon(f));
             if (++added % 1024 == 0)
                 pause(added);
         }

@@ -9,6 +9,7 @@
 
 #include "controls/CustomFileControls.h"
 #include "controls/XplorBtn.h"
+#include "platform/os/DesktopApps.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
@@ -89,14 +90,17 @@ void TMainForm::OpenItem()
         break;
     }
     // Programs here carry no extension but an execute permission; a shortcut file is
-    // still followed as one.
+    // still followed as one. The permission alone makes no program (every file of a FAT
+    // stick has it): only a binary or a "#!" script runs, anything else is a document.
     if (ExtensionOf(name).isEmpty() && os2::IsExecutableFile(Path) && !qor::IsShortcutFile(Path)) {
         const TUnassociatedStart start = UnassociatedStart(Path, m_programFolder);
-        if (start.Start == TUnassociatedStart::Itself && start.Script)
-            RunOrOpenScript(Path);
-        else
-            RunIndependent(Path, CurrentFolder, QString(), true);
-        return;
+        if (start.Start == TUnassociatedStart::Itself) {
+            if (start.Script)
+                RunOrOpenScript(Path);
+            else
+                RunIndependent(Path, CurrentFolder, QString(), true);
+            return;
+        }
     }
     OpenDataFile(Path);
 }
@@ -112,7 +116,8 @@ void TMainForm::OpenDataFile(const QString& Path)
     // Read as a regular file only: a FIFO or a device would hold the window.
     qor::ShortcutFile shortcut;
     if (!qor::ReadShortcutFile(Path, &shortcut) || !shortcut.isShortcut()) {
-        OpenUnassociatedFile(Path);
+        if (!os2::IsLauncherName(NameOf(Path)) || !OpenLauncher(Path))
+            OpenUnassociatedFile(Path);
         return;
     }
     switch (shortcut.kind()) {
@@ -144,6 +149,9 @@ void TMainForm::OpenUnassociatedFile(const QString& Path)
         else
             RunIndependent(start.Program, CurrentFolder, QString(), true);
         break;
+    case TUnassociatedStart::Application:
+        StartApplication(start.Program, start.Name, start.Arguments);
+        break;
     case TUnassociatedStart::Editor:
         if (const std::optional<QString> params = StartParameters(start.Program, start.Arguments))
             RunIndependent(start.Program, CurrentFolder, *params, true);
@@ -171,13 +179,56 @@ void TMainForm::RunOrOpenScript(const QString& Path)
                        {{qor::Translate(QStringLiteral("bkRunScript"), QStringLiteral("~Запустить")),
                          qor::Translate(QStringLiteral("bkOpenScript"), QStringLiteral("~Открыть")),
                          qor::Translate(QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена"))}});
-    if (answer == pm::mbYes) {
+    if (answer == pm::mbYes)
         RunIndependent(Path, CurrentFolder, QString(), true);
-    } else if (answer == pm::mbNo) {
-        const QString editor = SuiteEditor(m_programFolder);
-        if (const std::optional<QString> params = StartParameters(editor, {Path}))
-            RunIndependent(editor, CurrentFolder, *params, true);
+    else if (answer == pm::mbNo)
+        OpenInEditor(Path);
+}
+
+void TMainForm::OpenInEditor(const QString& Path)
+{
+    const QString editor = SuiteEditor(m_programFolder);
+    if (const std::optional<QString> params = StartParameters(editor, {Path}))
+        RunIndependent(editor, CurrentFolder, *params, true);
+}
+
+bool TMainForm::OpenLauncher(const QString& Path)
+{
+    const os2::TLauncher launcher = os2::ReadLauncher(Path);
+    if (launcher.Launch != os2::TLauncher::Application)
+        return false;
+    const QString program = launcher.App.Name.isEmpty() ? NameOf(Path) : launcher.App.Name;
+    if (!launcher.Executable) {
+        // As peers do: a launcher the user has not marked as theirs to run may come from
+        // anyone (a download, a stick); what it starts is named before it starts.
+        const pm::TMsgDlgBtn answer = pm::MessageBox(
+            qor::Translate(QStringLiteral("bkRunLauncher"),
+                           QStringLiteral("%1 запускает программу «%2», но не помечен как разрешённый к запуску. "
+                                          "Запускайте его, только если доверяете его источнику. Запустить?"))
+                .arg(os2::ShownName(NameOf(Path)), os2::ShownName(program)),
+            pm::mtWarning, pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo) | pm::ButtonSet(pm::mbCancel), this,
+            {{qor::Translate(QStringLiteral("bkRunScript"), QStringLiteral("~Запустить")),
+              qor::Translate(QStringLiteral("bkOpenScript"), QStringLiteral("~Открыть")),
+              qor::Translate(QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена"))},
+             pm::mbCancel});
+        if (answer == pm::mbNo)
+            OpenInEditor(Path);
+        if (answer != pm::mbYes)
+            return true;
     }
+    QString reason;
+    const os2::APIRET rc = os2::StartLauncher(launcher, &reason);
+    if (rc != os2::NO_ERROR)
+        ReportStartError(program, rc);
+    return true;
+}
+
+void TMainForm::StartApplication(const QString& AppId, const QString& AppName, const QStringList& Paths)
+{
+    QString reason;
+    const os2::APIRET rc = os2::LaunchApp(AppId, Paths, &reason);
+    if (rc != os2::NO_ERROR)
+        ReportStartError(AppName.isEmpty() ? AppId : AppName, rc);
 }
 
 void TMainForm::mOpenOnClick()

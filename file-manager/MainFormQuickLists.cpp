@@ -7,10 +7,13 @@
 #include "file-manager/OpeningRules.h"
 #include "file-manager/QuickListFiles.h"
 
+#include "platform/os/DesktopApps.h"
 #include "platform/os/DirSearch.h"
+#include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/TextFile.h"
 #include "platform/pm/MessageBox.h"
+#include "platform/pm/ThemeIcons.h"
 #include "settings/KeptFile.h"
 #include "settings/Translate.h"
 
@@ -80,6 +83,33 @@ void TMainForm::LoadOpenWithMenu()
                                                                            &TMainForm::OPENWITHMENUCLICK));
 }
 
+void TMainForm::OfferApplications()
+{
+    for (QAction* entry : std::as_const(m_applicationEntries))
+        delete entry;
+    m_applicationEntries.clear();
+    QString name;
+    if (!SelectedItemText(&name))
+        return;
+    const QString path = CurrentFolder + name;
+    os2::FileStatus status;
+    if (os2::DosQueryPathInfo(path, &status) != os2::NO_ERROR || (status.attributes & os2::FILE_DIRECTORY))
+        return;
+    QAction* before = mOpenWith->actions().value(0);
+    for (const os2::TDesktopApp& app : os2::AppsForType(os2::MimeTypeOfFile(path))) {
+        auto* entry = new QAction(pm::DesktopAppIcon(app), QString(), mOpenWith);
+        // A name is the entry's own text: no "&" of it is a mnemonic.
+        entry->setText(QString(app.Name).replace(u'&', QStringLiteral("&&")));
+        entry->setObjectName(QStringLiteral("mApplication"));
+        connect(entry, &QAction::triggered, this,
+                [this, app, path] { StartApplication(app.Id, app.Name, {path}); });
+        mOpenWith->insertAction(before, entry);
+        m_applicationEntries << entry;
+    }
+    if (!m_applicationEntries.isEmpty())
+        m_applicationEntries << mOpenWith->insertSeparator(before);
+}
+
 void TMainForm::mEditAssocOnClick()
 {
     QString name;
@@ -95,6 +125,10 @@ void TMainForm::mEditAssoc2OnClick()
     QString name;
     if (!SelectedItemText(&name) || !EditAssociation(name))
         return;
+    if (!ChosenApp.Id.isEmpty()) {
+        StartApplication(ChosenApp.Id, ChosenApp.Name, {CurrentFolder + name});
+        return;
+    }
     const TAssociatedStart start = StartWith(ChosenProgram, CurrentFolder + name);
     if (const std::optional<QString> params = StartParameters(start.Program, start.Arguments))
         RunIndependent(start.Program, CurrentFolder, *params, true);
@@ -104,20 +138,43 @@ bool TMainForm::EditAssociation(const QString& Name)
 {
     AssocExtension = ExtensionOf(Name).toLower();
     MakeDialogs();
-    if (TypesForm->ShowModal() != pm::cmOk || ChosenProgram.isEmpty())
+    TypesForm->SetFileType(os2::MimeTypeOfFile(CurrentFolder + Name));
+    if (TypesForm->ShowModal() != pm::cmOk || (ChosenProgram.isEmpty() && ChosenApp.Id.isEmpty()))
         return false;
-    if (AssocExtension.isEmpty())
-        return true;
 
     // The first five entries stand for kinds of items and are never changed here.
     int found = -1;
-    for (int i = 5; i < AssocCount(); ++i) {
+    for (int i = 5; i < AssocCount() && !AssocExtension.isEmpty(); ++i) {
         if (AssocTable.at(i).Extension.toLower() == AssocExtension) {
             found = i;
             break;
         }
     }
-    if (found >= 0) {
+    if (!ChosenApp.Id.isEmpty()) {
+        if (!ChosenAppIsDefault)
+            return true;
+        // Every program of the desktop follows the user's mimeapps.list; the table's own
+        // entry would still win here, so it goes.
+        QString reason;
+        const os2::APIRET rc = os2::SetDefaultAppForType(ChosenApp.Id, TypesForm->FileType(), &reason);
+        if (rc != os2::NO_ERROR) {
+            ExecMsgDlgMainColor(qor::Translate(QStringLiteral("bkDefaultAppNotSet"),
+                                               QStringLiteral("Программа по умолчанию не задана: %1 (%2)."))
+                                    .arg(os2::ShownText(reason))
+                                    .arg(rc),
+                                MenuCaption(mEditAssoc2), nullptr);
+            return true;
+        }
+        if (found < 0)
+            return true;
+        AssocTable.removeAt(found);
+        // The pictures stand by the entries' places; the items listed may still show this
+        // one, which stays loaded.
+        if (found < AssocIcons.size())
+            AssocIcons.removeAt(found);
+    } else if (AssocExtension.isEmpty()) {
+        return true;
+    } else if (found >= 0) {
         AssocTable[found].Program = ChosenProgram;
     } else if (AssocCount() < MaxAssociations) {
         AssocTable.append({AssocExtension, ChosenProgram, NewAssociationIcon()});

@@ -10,9 +10,11 @@
 #include "platform/os/HostNames.h"
 #include "platform/pm/Canvas.h"
 #include "platform/pm/Placement.h"
+#include "platform/pm/ThemeIcons.h"
 #include "platform/pm/SysColors.h"
 #include "settings/Translate.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -24,6 +26,8 @@ namespace brenvik {
 TTypesForm* TypesForm = nullptr;
 QString AssocExtension;
 QString ChosenProgram;
+os2::TDesktopApp ChosenApp;
+bool ChosenAppIsDefault = false;
 pm::HPOINTER ItemIcon = pm::NULLHANDLE;
 
 namespace {
@@ -99,8 +103,14 @@ TTypesForm::TTypesForm(QWidget* Owner) : pm::TForm(Owner)
     AppsBox->SetScaleBitmap(true);
     // Programs are paths: shown as names are, kept as they are.
     AppsBox->SetTextsAreNames(true);
-    pm::SetBoundsLeftTop(AppsBox, 77, 52, 250, 213);
+    pm::SetBoundsLeftTop(AppsBox, 77, 52, 250, 189);
     connect(AppsBox, &qor::TListBox::OnItemFocus, this, &TTypesForm::AppsBoxOnItemFocus);
+
+    cbDefault = new QCheckBox(this);
+    cbDefault->setObjectName(QStringLiteral("cbDefault"));
+    pm::SetBoundsLeftTop(cbDefault, 77, 245, 250, 22);
+    cbDefault->setEnabled(false);
+    connect(cbDefault, &QCheckBox::toggled, this, [](bool on) { ChosenAppIsDefault = on; });
 
     bOther = Button(this, "bOther", 77, 271, 250);
     connect(bOther, &QAbstractButton::clicked, this, &TTypesForm::bOtherOnClick);
@@ -119,9 +129,10 @@ TTypesForm::TTypesForm(QWidget* Owner) : pm::TForm(Owner)
     pm::SetBoundsLeftTop(Image1, 80, 319, 20, 20);
     Image1->hide();
 
+    setTabOrder(AppsBox, cbDefault);
+    setTabOrder(cbDefault, bOther);
     setTabOrder(bOther, bOK);
     setTabOrder(bOK, bCancel);
-    setTabOrder(bCancel, AppsBox);
     TypesFormOnCreate();
 }
 
@@ -146,6 +157,8 @@ void TTypesForm::TypesFormOnShow()
 {
     // A confirmation without a choice in this showing chooses nothing.
     ChosenProgram.clear();
+    ChosenApp = os2::TDesktopApp();
+    ChosenAppIsDefault = false;
     // A name without an extension gets no association: the caption names the item instead.
     QString item;
     if (AssocExtension.isEmpty())
@@ -162,17 +175,32 @@ void TTypesForm::TypesFormOnShow()
         {QStringLiteral("dlgEditAssoc2"), QStringLiteral("Other program...")},
         {QStringLiteral("dlgOkButton"), QStringLiteral("OK")},
         {QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена")},
+        {QStringLiteral("dlgOpenWithDefault"), QStringLiteral("Открывать ею все файлы этого типа")},
     });
     Label1->setText(captions[0]);
     bOther->setText(captions[1]);
     bOK->setText(captions[2]);
     bCancel->setText(captions[3]);
+    cbDefault->setText(captions[4]);
+    cbDefault->setAccessibleName(QString(captions[4]).remove(u'~').remove(u'&'));
+    cbDefault->setChecked(false);
+    cbDefault->setEnabled(false);
 
     ItemIcon = CurrentItemIcon();
     pBox->update();
 
     // Rebuilt at every showing: what "Other program..." added last time is gone.
     AppsBox->ClearItems();
+    m_apps.clear();
+    // The applications the desktop knows for the type first, by their names and icons.
+    if (!m_fileType.isEmpty()) {
+        for (const os2::TDesktopApp& app : os2::AppsForType(m_fileType)) {
+            const QImage icon = pm::IconImage(pm::DesktopAppIcon(app), 16);
+            const int line = AppsBox->AddBitmapItem(app.Name, icon.isNull() ? &m_entryPicture : &icon);
+            if (line >= 0)
+                m_apps.insert(line, app);
+        }
+    }
     // "TYPE" stands for an item type, not a program; a program named twice is listed once.
     for (const TAssocEntry& e : std::as_const(MainForm->AssocTable)) {
         if (e.Program != u"TYPE")
@@ -185,8 +213,19 @@ void TTypesForm::TypesFormOnShow()
 
 void TTypesForm::AppsBoxOnItemFocus(int Index)
 {
-    if (Index >= 0 && Index < AppsBox->Count())
+    if (Index < 0 || Index >= AppsBox->Count())
+        return;
+    // An application is no program path: the table cannot name it, the desktop's list can.
+    const auto app = m_apps.constFind(Index);
+    if (app != m_apps.cend()) {
+        ChosenApp = *app;
+        ChosenProgram.clear();
+    } else {
+        ChosenApp = os2::TDesktopApp();
         ChosenProgram = AppsBox->ItemText(Index);
+    }
+    cbDefault->setEnabled(app != m_apps.cend());
+    ChosenAppIsDefault = cbDefault->isEnabled() && cbDefault->isChecked();
 }
 
 void TTypesForm::bOtherOnClick()
@@ -200,6 +239,8 @@ void TTypesForm::bOtherOnClick()
     if (path.isEmpty())
         return;
     ChosenProgram = path;
+    ChosenApp = os2::TDesktopApp();
+    cbDefault->setEnabled(false);
     AppsBox->AddBitmapItem(path, &m_entryPicture);
 }
 

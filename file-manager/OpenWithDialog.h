@@ -3,14 +3,20 @@
 // extension, from the programs of the association table and the open-with list, or any
 // program file through "Other program...". The caller sets `AssocExtension`, shows the
 // one `TypesForm` modally and, after OK, reads `ChosenProgram` ("" when none was chosen);
-// writing the choice into the table is the caller's.
+// writing the choice into the table is the caller's. Above the table's programs it lists the
+// applications installed for the file's type (SetFileType), with their names and icons; one
+// chosen there is `ChosenApp`, and `ChosenAppIsDefault` when the user asked to open every
+// file of the type with it.
 
+#include "platform/os/DesktopApps.h"
 #include "platform/pm/Form.h"
 #include "platform/pm/IconHandles.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -38,6 +44,11 @@ public:
     qor::TBitmapListBox* AppsBox;
     QLabel* Image1; // hidden: holds the picture every entry shows
     QWidget* pBox;  // the selected item's icon
+    QCheckBox* cbDefault; // make the chosen application the type's default
+
+    // The MIME type of the file the choice is for, set before each showing.
+    void SetFileType(const QString& MimeType) { m_fileType = MimeType; }
+    const QString& FileType() const { return m_fileType; }
 
     void TypesFormOnCreate();
     void TypesFormOnShow();
@@ -54,6 +65,9 @@ protected:
 
 private:
     QImage m_entryPicture;
+    QString m_fileType;
+    // The list's lines that are installed applications, by line.
+    QHash<int, os2::TDesktopApp> m_apps;
 };
 
 // The dialog, made with the main window.
@@ -62,6 +76,10 @@ extern TTypesForm* TypesForm;
 extern QString AssocExtension;
 // The program chosen; "" for none.
 extern QString ChosenProgram;
+// The installed application chosen instead (its Id "" for none), and whether it is to be
+// the default for the file's type.
+extern os2::TDesktopApp ChosenApp;
+extern bool ChosenAppIsDefault;
 // The icon of the item selected in the main window's list, taken at each showing.
 extern pm::HPOINTER ItemIcon;
 

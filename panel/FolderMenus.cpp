@@ -71,6 +71,11 @@ TItemStart DocumentStart(const QString& document, const QString& programFolder)
         start.PgmName = unassociated.Program;
         start.Arguments = unassociated.Arguments;
         break;
+    case brenvik::TUnassociatedStart::Application:
+        start.Start = TItemStart::Application;
+        start.PgmName = unassociated.Program;
+        start.Arguments = unassociated.Arguments;
+        break;
     case brenvik::TUnassociatedStart::NoProgram:
         start.Start = TItemStart::Told;
         start.Params = brenvik::NoProgramText(document);

@@ -79,6 +79,8 @@ struct TItemStart {
         Document,    // StartProgram(PgmName, WorkDir, Arguments): by its association, else
                      // itself or the editor
         Told,        // nothing opens it: Params says so and where to set a program
+        Application, // os2::LaunchApp(PgmName, Arguments): the user's default application
+                     // for a document no association names
     };
     Kind Start = Nothing;
     QString PgmName;
@@ -94,8 +96,9 @@ struct TItemStart {
 //   documents: a shortcut file as a bookmark; any other readable file as the file manager
 //              opens a data file, with the program of its association (the program
 //              folder's QORConf\Associations.cfg) in the file's folder; without one a
-//              script the user may run runs, a text opens in the editor, and of anything
-//              else the user is told (brenvik::UnassociatedStart);
+//              script the user may run runs, else the user's default application for its
+//              type opens it, else a text opens in the editor, and of anything else the
+//              user is told (brenvik::UnassociatedStart);
 // then an APP starts its object name in its path with its parameters, a FOLDER starts the
 // file manager of the program folder on the object name; any other type starts nothing,
 // nor does an APP without a program name (an empty name would start the command

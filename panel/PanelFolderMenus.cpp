@@ -6,6 +6,7 @@
 #include "panel/PanelWindow.h"
 #include "panel/ProgramCaptions.h"
 
+#include "platform/os/DesktopApps.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/pm/IconHandles.h"
@@ -182,6 +183,9 @@ void TMMenu::folderItemChosen(QObject* Sender, TFolderMenu handler)
         break;
     case TItemStart::Document:
         MainForm->StartProgram(start.PgmName, start.WorkDir, start.Arguments);
+        break;
+    case TItemStart::Application:
+        os2::LaunchApp(start.PgmName, start.Arguments);
         break;
     case TItemStart::Told:
         if (const qordlgs::FnQORMESSAGEBOXOK box = MainForm->Imports().QORMESSAGEBOXOK) {

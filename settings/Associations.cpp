@@ -1,5 +1,6 @@
 #include "settings/Associations.h"
 
+#include "platform/os/DesktopApps.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
@@ -191,6 +192,13 @@ TUnassociatedStart UnassociatedStart(const QString& path, const QString& program
         start.Start = TUnassociatedStart::Itself;
         start.Script = head.startsWith("#!");
         start.Program = path;
+        return start;
+    }
+    if (const std::optional<os2::TDesktopApp> app = os2::DefaultAppForType(os2::MimeTypeOfFile(path))) {
+        start.Start = TUnassociatedStart::Application;
+        start.Program = app->Id;
+        start.Name = app->Name;
+        start.Arguments = {path};
         return start;
     }
     if (LooksLikeText(head)) {

@@ -101,17 +101,20 @@ TAssociatedStart StartWith(const QString& program, const QString& path);
 
 // What opening a data file (an OS/2 path) starts when no entry names a program for it, by
 // what its first bytes hold (read as a regular file only, never waiting): a program the
-// user may run (a script beginning with "#!", or a binary) is started itself; a text
-// (nothing but printable characters, blanks and line ends; an empty file too) opens in the
-// suite's editor of the program folder (which ends with "\"); anything else starts nothing,
-// and the opener says so (NoProgramText). A file that cannot be read as a regular file (a
-// FIFO, a device, one the user may not read) starts nothing either.
+// user may run (a script beginning with "#!", or an ELF binary; a permission alone makes
+// none) is started itself; else the user's default application for the file's MIME type
+// (by its name and content), as the rest of the desktop opens it; else a text (nothing but
+// printable characters, blanks and line ends; an empty file too) opens in the suite's
+// editor of the program folder (which ends with "\"); anything else starts nothing, and
+// the opener says so (NoProgramText). A file that cannot be read as a regular file (a FIFO,
+// a device, one the user may not read) starts nothing either.
 struct TUnassociatedStart {
-    enum Kind { Itself, Editor, NoProgram, Unreadable };
+    enum Kind { Itself, Application, Editor, NoProgram, Unreadable };
     Kind Start = Unreadable;
     bool Script = false; // Itself: a text beginning with "#!", which the editor can open too
-    QString Program; // Itself: the file; Editor: the editor
-    QStringList Arguments;
+    QString Program; // Itself: the file; Application: its desktop id; Editor: the editor
+    QString Name;    // Application: the name it shows
+    QStringList Arguments; // Application and Editor: the file
 };
 TUnassociatedStart UnassociatedStart(const QString& path, const QString& programFolder);
 // The suite's editor of the program folder (which ends with "\"), which opens texts.

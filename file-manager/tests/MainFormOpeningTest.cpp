@@ -95,6 +95,8 @@ TEST(Opening, ProgramsByTheirName)
     for (const char* name : {"TOOL.EXE", "START.BAT", "SETUP.CMD", "REPORT.EXE.TXT", "My Setup.cmd", "run", "data"})
         drive.write(QStringLiteral("APPS/") + QLatin1String(name), "x");
     drive.write(QStringLiteral("APPS/OLD.COM/notes.txt"), "n");
+    // A program without an extension: a binary, with the permission to run.
+    drive.write(QStringLiteral("APPS/run"), QByteArray("\x7f" "ELF\x02\x01\x01", 7));
     MakeExecutable(drive.host(QStringLiteral("APPS/run")));
     MakeExecutable(drive.host(QStringLiteral("APPS/REPORT.EXE.TXT")));
     TestWindow w({QStringLiteral("C:\\APPS")});

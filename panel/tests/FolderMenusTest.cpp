@@ -11,6 +11,7 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
+#include "platform/testing/StandInApplication.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QAction>
@@ -233,6 +234,21 @@ TEST_F(FolderMenus, ADocumentOfNoKnownKindIsTold)
     EXPECT_TRUE(choose(item(menu().pmDocs, QStringLiteral("photo.png"))).isEmpty());
     EXPECT_EQ(FakeDialogs::calls,
               QStringList{QStringLiteral("notice No program opens .png files: Open with > Choose program.|photo.png")});
+}
+
+// A document no association names opens in the user's default application for its type,
+// its path whole; nothing is told.
+TEST_F(FolderMenus, ADocumentOpensInTheUsersDefaultApplication)
+{
+    const QString odt = QStringLiteral("application/vnd.oasis.opendocument.text");
+    qor::testing::StandInApplication writer(QStringLiteral("PanelWriter"), {odt}, {odt});
+    drive.write(QStringLiteral("qor/root/Documents/my letter.odt"), "PK\x03\x04");
+    start();
+    EXPECT_TRUE(choose(item(menu().pmDocs, QStringLiteral("my letter.odt"))).isEmpty());
+    ASSERT_TRUE(writer.waitForStarts(1));
+    EXPECT_EQ(writer.starts().first(),
+              QList<QByteArray>{QFile::encodeName(drive.host(QStringLiteral("qor/root/Documents/my letter.odt")))});
+    EXPECT_TRUE(FakeDialogs::calls.isEmpty());
 }
 
 // A document whose name is not UTF-8 shows its byte as "\xFF" and opens under its own

@@ -56,6 +56,23 @@ void prepareTestEnvironment(bool gui)
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         // The user's data (the Trash a delete moves into) stays the test's own.
         setenv("XDG_DATA_HOME", (runtime + "/data").c_str(), 1);
+        // So do the user's settings (mimeapps.list) and the applications installed: a test
+        // sees those it installs, and the machine's MIME database and icon themes.
+        setenv("XDG_CONFIG_HOME", (runtime + "/config").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (runtime + "/config-dirs").c_str(), 1);
+        const std::string share = runtime + "/share";
+        std::filesystem::create_directory(share, noTemp);
+        for (const char* shared : {"mime", "icons", "pixmaps", "themes"})
+            std::filesystem::create_directory_symlink(std::filesystem::path("/usr/share") / shared,
+                                                      std::filesystem::path(share) / shared, noTemp);
+        setenv("XDG_DATA_DIRS", share.c_str(), 1);
+        // There from the start, so that the applications installed and the defaults set
+        // by a test are seen at once (a folder that is missing is looked for only now and then).
+        std::filesystem::create_directories(runtime + "/data/applications", noTemp);
+        std::filesystem::create_directories(runtime + "/config", noTemp);
+        // No session bus: nothing a test starts reaches the session it runs in, nor starts a
+        // bus of its own (GIO would run dbus-launch where no address is set).
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtime + "/no-session-bus").c_str(), 1);
     }
 }
 

@@ -2,6 +2,7 @@
 // file by it starts, or by what it holds when it has no entry.
 #include "settings/Associations.h"
 
+#include "platform/testing/StandInApplication.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QFile>
@@ -195,6 +196,42 @@ TEST(Associations, WhatOpensAFileWithoutAnEntry)
             << name.toStdString();
     EXPECT_EQ(UnassociatedStart(QStringLiteral("C:\\Docs\\missing.txt"), QStringLiteral("C:\\prog\\")).Start,
               TUnassociatedStart::Unreadable);
+}
+
+// Where the user's default application for the file's type is set, it opens the file: a
+// text and a picture of no entry too; a program the user may run still starts itself.
+TEST(Associations, TheUsersDefaultApplicationOpensAFileWithoutAnEntry)
+{
+    TempDrive drive;
+    const QStringList types{QStringLiteral("application/vnd.oasis.opendocument.text"), QStringLiteral("image/png"),
+                            QStringLiteral("text/plain"), QStringLiteral("application/x-shellscript")};
+    qor::testing::StandInApplication app(QStringLiteral("Opener"), types, types);
+    const struct {
+        const char* name;
+        QByteArray contents;
+        bool executable;
+        TUnassociatedStart::Kind start;
+    } cases[] = {
+        {"letter.odt", "PK\x03\x04", false, TUnassociatedStart::Application},
+        {"photo.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false, TUnassociatedStart::Application},
+        {"notes.xyz", "plain words\n", false, TUnassociatedStart::Application},
+        {"run.sh", "#!/bin/sh\necho hi\n", true, TUnassociatedStart::Itself},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive.write(QStringLiteral("Docs/") + QLatin1String(c.name), c.contents);
+        if (c.executable)
+            QFile::setPermissions(drive.host(QStringLiteral("Docs/") + QLatin1String(c.name)),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString path = QStringLiteral("C:\\Docs\\") + QLatin1String(c.name);
+        const TUnassociatedStart start = UnassociatedStart(path, QStringLiteral("C:\\prog\\"));
+        EXPECT_EQ(start.Start, c.start);
+        if (c.start == TUnassociatedStart::Application) {
+            EXPECT_EQ(start.Program, app.id());
+            EXPECT_EQ(start.Name, QStringLiteral("Opener"));
+            EXPECT_EQ(start.Arguments, QStringList{path});
+        }
+    }
 }
 
 // What is told names the file's kind and where a program is set for it, in the words of the

@@ -29,6 +29,23 @@ TEST(TestEnvironment, EachProcessHasARuntimeFolderOfItsOwn)
     EXPECT_EQ(own.absolutePath(), QDir(QDir::tempPath()).absolutePath());
 }
 
+// The user's settings, data and applications are the process's own, beside the machine's
+// MIME database and icon themes; the session bus address leads nowhere, so that nothing a
+// test starts reaches the session it runs in or starts a bus of its own.
+TEST(TestEnvironment, SettingsApplicationsAndBusAreTheProcesssOwn)
+{
+    const QString own = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"})
+        EXPECT_TRUE(qEnvironmentVariable(variable).startsWith(own + u'/')) << variable;
+    EXPECT_TRUE(QFileInfo(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_DIRS") + QStringLiteral("/applications")));
+    if (QFileInfo(QStringLiteral("/usr/share/mime")).isDir()) {
+        EXPECT_TRUE(QFileInfo(qEnvironmentVariable("XDG_DATA_DIRS") + QStringLiteral("/mime")).isDir());
+    }
+    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=" + QFile::encodeName(own) + "/no-session-bus");
+    EXPECT_FALSE(QFileInfo::exists(own + QStringLiteral("/no-session-bus")));
+}
+
 // A death test's child, started anew and ended without its destructors, works in its
 // parent's runtime folder instead of leaving one of its own behind.
 TEST(TestEnvironment, ADeathTestsChildWorksInItsParentsFolder)
