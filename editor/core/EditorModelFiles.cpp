@@ -408,8 +408,14 @@ bool TEditorModel::ReopenWithEncoding(os2::TextEncoding encoding)
 
 bool TEditorModel::OfferReload()
 {
+    if (Modified || Untitled)
+        return false;
+    // A state already asked about is not compared by its bytes again (a large file would be
+    // read whole each time the window came back).
+    if (m_reloadOffered.known && os2::StampOfPath(FileName) == m_reloadOffered)
+        return false;
     os2::FileStamp now;
-    if (Modified || Untitled || !FileChangedOnDisk(&now) || !now.exists || now == m_reloadOffered)
+    if (!FileChangedOnDisk(&now) || !now.exists || now == m_reloadOffered)
         return false;
     // Asked once about each state of the file: coming back again does not ask again.
     m_reloadOffered = now;

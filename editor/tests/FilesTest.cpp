@@ -850,6 +850,48 @@ TEST(Files, AFileWhoseChangeTimeAloneMovedIsComparedBeforeAnythingIsAsked)
     }
 }
 
+namespace {
+
+// The bytes this process has read so far, by any means.
+qint64 BytesReadByThisProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// The user said No to reading again a file rewritten with its size and times kept: coming back
+// to the window does not read the whole file once more to learn what it already asked about
+// (on a large file each time the window gets the focus).
+TEST(Files, AFileOfferedToBeReadAgainIsNotComparedAgain)
+{
+    TempDrive drive;
+    const QString name = QStringLiteral("C:\\A.TXT");
+    const QString host = drive.host(QStringLiteral("A.TXT"));
+    const QByteArray line(99, 'x');
+    drive.write(QStringLiteral("A.TXT"), (line + '\n').repeated(20000));
+    AskingModel m;
+    ASSERT_TRUE(m.LoadFromFile(name));
+    const MetadataChange& rewrite = MetadataChanges[std::size(MetadataChanges) - 1];
+    ASSERT_TRUE(rewrite.contentsChanged);
+    ASSERT_TRUE(rewrite.change(host));
+    m.answers = {anNo};
+    EXPECT_FALSE(m.OfferReload());
+    EXPECT_EQ(m.Asked(), QStringList{QStringLiteral("reload: ") + name});
+    const qint64 before = BytesReadByThisProcess();
+    ASSERT_GE(before, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(m.OfferReload());
+    EXPECT_LT(BytesReadByThisProcess() - before, 2'000'000);
+    EXPECT_EQ(m.Asked(), QStringList{QStringLiteral("reload: ") + name});
+}
+
 // A text restored from its recovery copy asks before its save only when its file has changed
 // since the run that kept the copy read it: not for a change of its change time alone, even
 // though that run has ended.

@@ -446,6 +446,10 @@ TEST(SaveKeepsLines, TextsOpenedAsFoundAreReadAsWhatTheyAreAndKeepTheirBytes)
              + utf16("y\n\xd0\x96\n", os2::TextEncoding::Utf16LeBom)},
         {"UTF-8 with a stray Latin-1 byte", "head\n" + russian + "caf\xe9\n" + russian + russian,
          os2::TextEncoding::Utf8, 1, "headZ\n" + russian + "caf\xe9\n" + russian + russian},
+        {"UTF-16LE without a mark and a half of a pair alone",
+         utf16("head\nx", os2::TextEncoding::Utf16LeBom) + lone + utf16("y\n\xd0\x96 one two three four five\n", os2::TextEncoding::Utf16LeBom),
+         os2::TextEncoding::Utf16LeBom, 1,
+         utf16("headZ\nx", os2::TextEncoding::Utf16LeBom) + lone + utf16("y\n\xd0\x96 one two three four five\n", os2::TextEncoding::Utf16LeBom)},
         {"ISO-2022-JP over a line end, typed into before it", "a\x1b$BF|K\\\n8l\x1b(Bb\n", os2::TextEncoding::Iso2022Jp,
          1, "a\x1b$BF|K\\\x1b(BZ\n\x1b$B8l\x1b(Bb\n"},
         {"ISO-2022-JP over a line end, typed into after it", "a\x1b$BF|K\\\n8l\x1b(Bb\n", os2::TextEncoding::Iso2022Jp,
@@ -465,4 +469,3 @@ TEST(SaveKeepsLines, TextsOpenedAsFoundAreReadAsWhatTheyAreAndKeepTheirBytes)
         }
     }
 }
-

@@ -312,8 +312,10 @@ std::optional<TextEncoding> DetectUtf16WithoutMark(QByteArrayView bytes)
     const auto check = [&](qsizetype highZeros, qsizetype lowZeros, TextEncoding encoding, bool bigEndian)
         -> std::optional<TextEncoding> {
         // A NUL or two in a short UTF-8 text are not enough.
+        // A half of a character pair alone is kept as its bytes, as in a marked text: read as
+        // anything else, the first letter typed would shift every later unit by a byte.
         if (highZeros * 10 >= units && highZeros >= std::min<qsizetype>(8, units / 2 + 1) && lowZeros * 20 <= highZeros
-            && LoneHalves(sample, bigEndian) == 0)
+            && MostlyUtf16(sample, bigEndian))
             return encoding;
         return std::nullopt;
     };

@@ -29,7 +29,8 @@ TextEncoding DetectNonUtf8Encoding(QByteArrayView bytes);
 
 // UTF-16 without a byte-order mark, in the byte order its NULs show: the high byte of blanks,
 // digits, Latin letters and line ends, one unit in ten or more and always in the same place of
-// the pair, with no unit of two NULs to speak of and no half of a character pair alone.
+// the pair, with no unit of two NULs to speak of and halves of a character pair alone no more
+// than a few in a thousand units (kept as bytes when read, as in a marked text).
 // Looked for before UTF-8, which NULs do not disturb. None for any other bytes.
 std::optional<TextEncoding> DetectUtf16WithoutMark(QByteArrayView bytes);
 

@@ -276,6 +276,10 @@ TEST(EncodingDetection, Utf16WithoutAMarkIsToldByItsNuls)
          os2::EncodeText(u"abc"_qs, TextEncoding::Utf16LeBom) + QByteArray("\0\xd8", 2)
              + os2::EncodeText(u"def\n"_qs, TextEncoding::Utf16LeBom),
          std::nullopt},
+        {"a longer one with a half of a pair alone, no mark",
+         os2::EncodeText(u"head\nabc"_qs, TextEncoding::Utf16LeBom) + QByteArray("\0\xd8", 2)
+             + os2::EncodeText(u"def\nЖ one two three four five\n"_qs, TextEncoding::Utf16LeBom),
+         TextEncoding::Utf16LeBom},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
