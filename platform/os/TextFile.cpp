@@ -608,6 +608,11 @@ APIRET copyBeside(int dirFd, const QByteArray& stem, int source, const struct st
     if (const APIRET rc = copyText(source, copy.fd()); rc != NO_ERROR)
         return rc;
     (void)KeepAsReplaced(copy.fd(), st, attributes);
+    // A group the saver could not give it keeps no rights of the file's own group: the
+    // saver's group may not read the file itself. The mode's group bits are an ACL's mask.
+    struct stat made;
+    if (fstat(copy.fd(), &made) != 0 || (made.st_gid != st.st_gid && fchmod(copy.fd(), st.st_mode & 0700) != 0))
+        return ERROR_ACCESS_DENIED;
     if (fsync(copy.fd()) != 0)
         return ERROR_WRITE_FAULT;
     if (const APIRET rc = copy.linkUnique(stem + kOldMark, copyName); rc != NO_ERROR)

@@ -19,6 +19,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace os2;
@@ -714,6 +715,58 @@ TEST(AtomicReplace, AFailedRewriteInPlaceLeavesTheOldText)
             EXPECT_EQ(namesIn(drive.host(QStringLiteral("runtime/qor"))), QStringList());
         }
     }
+}
+
+// The copy of the old text kept while a file is rewritten in place gives no one more than the
+// file gave them: where the saver cannot give it the file's group, that group's rights do not
+// pass to the saver's own group, which may not read the file itself.
+TEST(AtomicReplace, TheCopyOfARewrittenFileGivesItsGroupNoMore)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the file is given to another user, which only root can do";
+    TempDrive drive;
+    drive.write(QStringLiteral("shared/file.txt"), "the old text");
+    const QByteArray shared = QFile::encodeName(drive.host(QStringLiteral("shared")));
+    const QByteArray file = QFile::encodeName(drive.host(QStringLiteral("shared/file.txt")));
+    ASSERT_EQ(chmod(shared.constData(), 0777), 0);
+    constexpr uid_t owner = 1000;
+    ASSERT_EQ(chown(file.constData(), owner, owner), 0);
+    // user::rw- user:SAVER:rw- group::r-- mask::rw- other::---: the saver may write it, the
+    // file's group read it, no one else anything.
+    QByteArray acl;
+    const auto entry = [&](uint16_t tag, uint16_t perm, uint32_t id) {
+        acl += QByteArray(reinterpret_cast<const char*>(&tag), 2) + QByteArray(reinterpret_cast<const char*>(&perm), 2)
+               + QByteArray(reinterpret_cast<const char*>(&id), 4);
+    };
+    const uint32_t version = 2;
+    acl = QByteArray(reinterpret_cast<const char*>(&version), 4);
+    entry(0x01, 6, ~0u);
+    entry(0x02, 6, kOtherUser);
+    entry(0x04, 4, ~0u);
+    entry(0x10, 6, ~0u);
+    entry(0x20, 0, ~0u);
+    if (setxattr(file.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+        GTEST_SKIP() << "no ACLs on this file system";
+    bool seen = false;
+    struct stat copy {};
+    const auto atTheLastMoment = [&] {
+        for (const QString& name : namesIn(drive.host(QStringLiteral("shared")))) {
+            if (name.startsWith(QStringLiteral("file.txt.qor-old-")))
+                seen = stat(QFile::encodeName(drive.host(QStringLiteral("shared/") + name)).constData(), &copy) == 0;
+        }
+    };
+    const QString host = drive.host(QStringLiteral("shared/file.txt"));
+    {
+        AsUnprivilegedUser user;
+        EXPECT_EQ(ReplaceFileAtomically(host, "the new text", -1, nullptr, {StampOfHostPath(host), atTheLastMoment}),
+                  NO_ERROR);
+    }
+    EXPECT_EQ(drive.read(QStringLiteral("shared/file.txt")), QByteArray("the new text"));
+    ASSERT_TRUE(seen) << "no copy beside the file during its rewrite";
+    if (copy.st_gid != owner) {
+        EXPECT_EQ(copy.st_mode & 077, 0u) << "the copy's group " << copy.st_gid << " may use it";
+    }
+    EXPECT_EQ(namesIn(drive.host(QStringLiteral("shared"))), QStringList{QStringLiteral("file.txt")});
 }
 
 namespace {
