@@ -681,6 +681,9 @@ APIRET rewriteInPlace(int dirFd, bool folderWritable, const QByteArray& name, co
     struct stat opened;
     if (fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
         return ERROR_ACCESS_DENIED;
+    // Only the file looked at: another put under its name since is someone else's.
+    if (opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)
+        return ERROR_SHARING_VIOLATION;
     Descriptor aside(folderForOldText(dirFd, folderWritable));
     QByteArray copyName;
     if (aside.valid()
@@ -816,6 +819,9 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
         // another user's ownership by a saver who may not give files away.
         bool whole = false;
         const Descriptor file(openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened;
+        if (file.valid() && (fstat(file.get(), &opened) != 0 || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev))
+            return ERROR_SHARING_VIOLATION; // its attributes would be another file's
         if (file.valid())
             attributes = ReadExtendedAttributes(file.get(), &whole);
         const bool ownerKept = geteuid() == 0 || geteuid() == st.st_uid;

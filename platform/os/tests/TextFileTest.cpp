@@ -16,6 +16,8 @@
 
 #include <csignal>
 #include <functional>
+#include <thread>
+#include <sys/fanotify.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -767,6 +769,46 @@ TEST(AtomicReplace, TheCopyOfARewrittenFileGivesItsGroupNoMore)
         EXPECT_EQ(copy.st_mode & 077, 0u) << "the copy's group " << copy.st_gid << " may use it";
     }
     EXPECT_EQ(namesIn(drive.host(QStringLiteral("shared"))), QStringList{QStringLiteral("file.txt")});
+}
+
+// A file rewritten in place is the file that was looked at: another file put under its name
+// meanwhile (by anyone who may write the folder) is not written over, nor is its text lost.
+// The swap is made while the save opens the file first, held there by the kernel.
+TEST(AtomicReplace, ARewriteInPlaceWritesOnlyTheFileLookedAt)
+{
+    const int watch = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+    if (watch < 0)
+        GTEST_SKIP() << "opens cannot be held here (fanotify needs root)";
+    const struct Closed {
+        int fd;
+        ~Closed() { close(fd); }
+    } closed{watch};
+    TempDrive drive;
+    drive.write(QStringLiteral("file.txt"), "the old text");
+    drive.write(QStringLiteral("mine.txt"), "another file of the saver's");
+    const QByteArray file = QFile::encodeName(drive.host(QStringLiteral("file.txt")));
+    const QByteArray mine = QFile::encodeName(drive.host(QStringLiteral("mine.txt")));
+    ASSERT_EQ(link(file.constData(), QFile::encodeName(drive.host(QStringLiteral("other.txt"))).constData()), 0);
+    const ino_t mineInode = HostFileStatus(drive.host(QStringLiteral("mine.txt"))).st_ino;
+    ASSERT_EQ(fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, file.constData()), 0);
+    std::thread swapper([&] {
+        fanotify_event_metadata event;
+        if (read(watch, &event, sizeof event) < ssize_t(sizeof event))
+            return;
+        renameat2(AT_FDCWD, mine.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE);
+        fanotify_mark(watch, FAN_MARK_FLUSH, 0, AT_FDCWD, nullptr);
+        const fanotify_response allow{event.fd, FAN_ALLOW};
+        (void)write(watch, &allow, sizeof allow);
+        close(event.fd);
+    });
+    qor::testing::FailIfStuck guard;
+    const os2::APIRET rc = ReplaceFileAtomically(drive.host(QStringLiteral("file.txt")), "the new text");
+    swapper.join();
+    ASSERT_EQ(HostFileStatus(drive.host(QStringLiteral("file.txt"))).st_ino, mineInode) << "no swap was made";
+    EXPECT_EQ(rc, ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(drive.read(QStringLiteral("file.txt")), QByteArray("another file of the saver's"));
+    EXPECT_EQ(drive.read(QStringLiteral("other.txt")), QByteArray("the old text"));
+    EXPECT_EQ(namesIn(drive.root()), (QStringList{"file.txt", "mine.txt", "other.txt"}));
 }
 
 namespace {
