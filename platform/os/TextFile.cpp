@@ -667,8 +667,8 @@ APIRET writeWhole(int fd, const QByteArray& contents)
 // something: every name of a file with several names shows the new text, another user's
 // file stays theirs, an attribute or ACL no new file can be given stays, and a folder the
 // user may not write still lets a writable file in it be saved. Its old text first goes to a
-// complete copy (beside it, or in the user's private folder where its own may not be
-// written), removed once the new text is complete and kept when the rewrite fails; where no
+// complete copy (beside it, or in the user's private folder where none can be made there),
+// removed once the new text is complete and kept when the rewrite fails; where no
 // copy can be made at all, it is held in memory. A rewrite that fails midway puts the old
 // text back; only where that fails too does the copy stay. The room for a longer text is
 // taken before the first byte is written: a full disk leaves the file as it was.
@@ -684,12 +684,21 @@ APIRET rewriteInPlace(int dirFd, bool folderWritable, const QByteArray& name, co
     // Only the file looked at: another put under its name since is someone else's.
     if (opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)
         return ERROR_SHARING_VIOLATION;
+    const ExtendedAttributes attributes = ReadExtendedAttributes(file.get());
     Descriptor aside(folderForOldText(dirFd, folderWritable));
     QByteArray copyName;
-    if (aside.valid()
-        && copyBeside(aside.get(), nameStem(name), file.get(), st, ReadExtendedAttributes(file.get()), &copyName)
-               != NO_ERROR)
-        aside.reset(-1); // no copy to be had there (a file system without links)
+    const auto copied = [&] {
+        return aside.valid() && copyBeside(aside.get(), nameStem(name), file.get(), st, attributes, &copyName) == NO_ERROR;
+    };
+    // No copy to be had beside it (a full disk, a file system without links): the private
+    // folder, on another disk, before memory, which a killed save loses.
+    bool kept = copied();
+    if (!kept && folderWritable) {
+        aside.reset(folderForOldText(dirFd, false));
+        kept = copied();
+    }
+    if (!kept)
+        aside.reset(-1);
     QByteArray oldText; // where no copy could be made
     APIRET rc = aside.valid() ? NO_ERROR : readWhole(file.get(), &oldText);
     if (rc != NO_ERROR)

@@ -5,6 +5,7 @@
 #include "platform/testing/OtherWriter.h"
 #include "platform/testing/SavesKeepFiles.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/TmpfsMount.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -809,6 +810,47 @@ TEST(AtomicReplace, ARewriteInPlaceWritesOnlyTheFileLookedAt)
     EXPECT_EQ(drive.read(QStringLiteral("file.txt")), QByteArray("another file of the saver's"));
     EXPECT_EQ(drive.read(QStringLiteral("other.txt")), QByteArray("the old text"));
     EXPECT_EQ(namesIn(drive.root()), (QStringList{"file.txt", "mine.txt", "other.txt"}));
+}
+
+// On a full disk a file rewritten in place still has a whole copy of its old text on a disk
+// while the rewrite runs, in the saver's private folder where none fits beside it: a save
+// killed midway then loses nothing. Memory is the last resort, not the first after its folder.
+TEST(AtomicReplace, OnAFullDiskTheOldTextOfARewriteIsKeptInThePrivateFolder)
+{
+    TempDrive drive;
+    const QByteArray stick = QFile::encodeName(drive.host(QStringLiteral("stick")));
+    const qor::testing::PrivateTmpfsMount mount(stick);
+    if (!mount.unavailable().isEmpty())
+        GTEST_SKIP() << "no tmpfs of the test's own: " << mount.unavailable().toStdString();
+    drive.mkdir(QStringLiteral("runtime"));
+    ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("runtime"))).constData(), 0700), 0);
+    const qor::testing::ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(drive.host(QStringLiteral("runtime"))));
+    const QByteArray old(300 * 1024, 'a');
+    const QString target = drive.host(QStringLiteral("stick/saved.txt"));
+    drive.write(QStringLiteral("stick/saved.txt"), old);
+    ASSERT_EQ(link(QFile::encodeName(target).constData(), QFile::encodeName(drive.host(QStringLiteral("stick/other"))).constData()), 0);
+    {
+        QFile filler(drive.host(QStringLiteral("stick/filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    bool keptOnADisk = false;
+    const auto atTheLastMoment = [&] {
+        for (const QString& folder : {QStringLiteral("stick"), QStringLiteral("runtime/qor")}) {
+            for (const QString& name : namesIn(drive.host(folder))) {
+                if (name.startsWith(QStringLiteral("saved.txt.qor-old-")))
+                    keptOnADisk = keptOnADisk || drive.read(folder + QLatin1Char('/') + name) == old;
+            }
+        }
+    };
+    const QByteArray mine(old.size(), 'b');
+    EXPECT_EQ(ReplaceFileAtomically(target, mine, -1, nullptr, {StampOfHostPath(target), atTheLastMoment}), NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("stick/other")), mine);
+    EXPECT_TRUE(keptOnADisk) << "the old text was only in memory during the rewrite";
+    EXPECT_EQ(namesIn(drive.host(QStringLiteral("stick"))), (QStringList{"filler", "other", "saved.txt"}));
+    EXPECT_EQ(namesIn(drive.host(QStringLiteral("runtime/qor"))), QStringList());
 }
 
 namespace {
