@@ -598,9 +598,10 @@ APIRET copyText(int from, int to)
 }
 
 // Copies a file's text to a new, complete file in `dirFd`, "name.qor-old-XXXXXX", with what
-// the file had (its owner where allowed, attributes and ACL, permission bits).
+// the file had (its owner where allowed, attributes and ACL, permission bits). `copyFd` gets
+// a descriptor of that very copy: its name may change hands.
 APIRET copyBeside(int dirFd, const QByteArray& stem, int source, const struct stat& st,
-                  const ExtendedAttributes& attributes, QByteArray* copyName)
+                  const ExtendedAttributes& attributes, QByteArray* copyName, Descriptor* copyFd)
 {
     TempFile copy(dirFd);
     if (const APIRET rc = copy.create(stem, 0600); rc != NO_ERROR)
@@ -617,6 +618,7 @@ APIRET copyBeside(int dirFd, const QByteArray& stem, int source, const struct st
         return ERROR_WRITE_FAULT;
     if (const APIRET rc = copy.linkUnique(stem + kOldMark, copyName); rc != NO_ERROR)
         return rc;
+    copyFd->reset(fcntl(copy.fd(), F_DUPFD_CLOEXEC, 0));
     return SyncFolder(dirFd);
 }
 
@@ -687,8 +689,10 @@ APIRET rewriteInPlace(int dirFd, bool folderWritable, const QByteArray& name, co
     const ExtendedAttributes attributes = ReadExtendedAttributes(file.get());
     Descriptor aside(folderForOldText(dirFd, folderWritable));
     QByteArray copyName;
+    Descriptor copy; // the copy itself, for putting the old text back
     const auto copied = [&] {
-        return aside.valid() && copyBeside(aside.get(), nameStem(name), file.get(), st, attributes, &copyName) == NO_ERROR;
+        return aside.valid()
+               && copyBeside(aside.get(), nameStem(name), file.get(), st, attributes, &copyName, &copy) == NO_ERROR;
     };
     // No copy to be had beside it (a full disk, a file system without links): the private
     // folder, on another disk, before memory, which a killed save loses.
@@ -704,7 +708,12 @@ APIRET rewriteInPlace(int dirFd, bool folderWritable, const QByteArray& name, co
     if (rc != NO_ERROR)
         return rc; // the file is untouched
     const auto dropCopy = [&] {
-        if (aside.valid())
+        // Only while its name is still the copy's: another file there is not this save's.
+        struct stat mine;
+        struct stat there;
+        if (aside.valid() && copy.valid() && fstat(copy.get(), &mine) == 0
+            && fstatat(aside.get(), copyName.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_ino == mine.st_ino
+            && there.st_dev == mine.st_dev)
             unlinkat(aside.get(), copyName.constData(), 0);
     };
     if (expected.stamp.known) {
@@ -737,7 +746,6 @@ APIRET rewriteInPlace(int dirFd, bool folderWritable, const QByteArray& name, co
         if (!aside.valid()) {
             restored = writeWhole(file.get(), oldText) == NO_ERROR;
         } else {
-            const Descriptor copy(openat(aside.get(), copyName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
             restored = copy.valid() && copyText(copy.get(), file.get()) == NO_ERROR && fsync(file.get()) == 0;
         }
         if (restored)

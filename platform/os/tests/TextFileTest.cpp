@@ -853,6 +853,41 @@ TEST(AtomicReplace, OnAFullDiskTheOldTextOfARewriteIsKeptInThePrivateFolder)
     EXPECT_EQ(namesIn(drive.host(QStringLiteral("runtime/qor"))), QStringList());
 }
 
+// A rewrite in place that fails puts back the old text from the copy it made, not from what
+// bears the copy's name by then: anyone who may write the folder can put another file there.
+TEST(AtomicReplace, AFailedRewriteIsUndoneFromItsOwnCopy)
+{
+    TempDrive drive;
+    const QByteArray old = "the old text";
+    const QString target = drive.host(QStringLiteral("file.txt"));
+    drive.write(QStringLiteral("file.txt"), old);
+    ASSERT_EQ(link(QFile::encodeName(target).constData(), QFile::encodeName(drive.host(QStringLiteral("other"))).constData()), 0);
+    bool planted = false;
+    const auto atTheLastMoment = [&] {
+        for (const QString& name : namesIn(drive.root())) {
+            if (!name.startsWith(QStringLiteral("file.txt.qor-old-")))
+                continue;
+            drive.write(QStringLiteral("planted"), "someone else's text");
+            planted = ::rename(QFile::encodeName(drive.host(QStringLiteral("planted"))).constData(),
+                               QFile::encodeName(drive.host(name)).constData())
+                      == 0;
+        }
+    };
+    {
+        FileSizeLimit limit(32 * 1024);
+        EXPECT_EQ(ReplaceFileAtomically(target, QByteArray(64 * 1024, 'n'), -1, nullptr,
+                                        {StampOfHostPath(target), atTheLastMoment}),
+                  ERROR_WRITE_FAULT);
+    }
+    ASSERT_TRUE(planted) << "no copy beside the file during its rewrite";
+    EXPECT_EQ(drive.read(QStringLiteral("file.txt")), old);
+    EXPECT_EQ(drive.read(QStringLiteral("other")), old);
+    // What was put there stays, under the name it was given.
+    const QStringList copies = namesIn(drive.root()).filter(QStringLiteral("file.txt.qor-old-"));
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(drive.read(copies.first()), QByteArray("someone else's text"));
+}
+
 namespace {
 
 // The bytes this process has handed to writes so far (/proc/self/io, "wchar").
