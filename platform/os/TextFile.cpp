@@ -598,9 +598,10 @@ APIRET copyText(int from, int to)
 }
 
 // Copies a file's text to a new, complete file in `dirFd`, "name.qor-old-XXXXXX", with what
-// the file had (its owner where allowed, attributes and ACL, permission bits).
+// the file had (its owner where allowed, attributes and ACL, permission bits). `copyFd` gets
+// a descriptor of that very copy: its name may change hands.
 APIRET copyBeside(int dirFd, const QByteArray& stem, int source, const struct stat& st,
-                  const ExtendedAttributes& attributes, QByteArray* copyName)
+                  const ExtendedAttributes& attributes, QByteArray* copyName, Descriptor* copyFd)
 {
     TempFile copy(dirFd);
     if (const APIRET rc = copy.create(stem, 0600); rc != NO_ERROR)
@@ -608,10 +609,16 @@ APIRET copyBeside(int dirFd, const QByteArray& stem, int source, const struct st
     if (const APIRET rc = copyText(source, copy.fd()); rc != NO_ERROR)
         return rc;
     (void)KeepAsReplaced(copy.fd(), st, attributes);
+    // A group the saver could not give it keeps no rights of the file's own group: the
+    // saver's group may not read the file itself. The mode's group bits are an ACL's mask.
+    struct stat made;
+    if (fstat(copy.fd(), &made) != 0 || (made.st_gid != st.st_gid && fchmod(copy.fd(), st.st_mode & 0700) != 0))
+        return ERROR_ACCESS_DENIED;
     if (fsync(copy.fd()) != 0)
         return ERROR_WRITE_FAULT;
     if (const APIRET rc = copy.linkUnique(stem + kOldMark, copyName); rc != NO_ERROR)
         return rc;
+    copyFd->reset(fcntl(copy.fd(), F_DUPFD_CLOEXEC, 0));
     return SyncFolder(dirFd);
 }
 
@@ -662,8 +669,8 @@ APIRET writeWhole(int fd, const QByteArray& contents)
 // something: every name of a file with several names shows the new text, another user's
 // file stays theirs, an attribute or ACL no new file can be given stays, and a folder the
 // user may not write still lets a writable file in it be saved. Its old text first goes to a
-// complete copy (beside it, or in the user's private folder where its own may not be
-// written), removed once the new text is complete and kept when the rewrite fails; where no
+// complete copy (beside it, or in the user's private folder where none can be made there),
+// removed once the new text is complete and kept when the rewrite fails; where no
 // copy can be made at all, it is held in memory. A rewrite that fails midway puts the old
 // text back; only where that fails too does the copy stay. The room for a longer text is
 // taken before the first byte is written: a full disk leaves the file as it was.
@@ -676,18 +683,37 @@ APIRET rewriteInPlace(int dirFd, bool folderWritable, const QByteArray& name, co
     struct stat opened;
     if (fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
         return ERROR_ACCESS_DENIED;
+    // Only the file looked at: another put under its name since is someone else's.
+    if (opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)
+        return ERROR_SHARING_VIOLATION;
+    const ExtendedAttributes attributes = ReadExtendedAttributes(file.get());
     Descriptor aside(folderForOldText(dirFd, folderWritable));
     QByteArray copyName;
-    if (aside.valid()
-        && copyBeside(aside.get(), nameStem(name), file.get(), st, ReadExtendedAttributes(file.get()), &copyName)
-               != NO_ERROR)
-        aside.reset(-1); // no copy to be had there (a file system without links)
+    Descriptor copy; // the copy itself, for putting the old text back
+    const auto copied = [&] {
+        return aside.valid()
+               && copyBeside(aside.get(), nameStem(name), file.get(), st, attributes, &copyName, &copy) == NO_ERROR;
+    };
+    // No copy to be had beside it (a full disk, a file system without links): the private
+    // folder, on another disk, before memory, which a killed save loses.
+    bool kept = copied();
+    if (!kept && folderWritable) {
+        aside.reset(folderForOldText(dirFd, false));
+        kept = copied();
+    }
+    if (!kept)
+        aside.reset(-1);
     QByteArray oldText; // where no copy could be made
     APIRET rc = aside.valid() ? NO_ERROR : readWhole(file.get(), &oldText);
     if (rc != NO_ERROR)
         return rc; // the file is untouched
     const auto dropCopy = [&] {
-        if (aside.valid())
+        // Only while its name is still the copy's: another file there is not this save's.
+        struct stat mine;
+        struct stat there;
+        if (aside.valid() && copy.valid() && fstat(copy.get(), &mine) == 0
+            && fstatat(aside.get(), copyName.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_ino == mine.st_ino
+            && there.st_dev == mine.st_dev)
             unlinkat(aside.get(), copyName.constData(), 0);
     };
     if (expected.stamp.known) {
@@ -720,7 +746,6 @@ APIRET rewriteInPlace(int dirFd, bool folderWritable, const QByteArray& name, co
         if (!aside.valid()) {
             restored = writeWhole(file.get(), oldText) == NO_ERROR;
         } else {
-            const Descriptor copy(openat(aside.get(), copyName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
             restored = copy.valid() && copyText(copy.get(), file.get()) == NO_ERROR && fsync(file.get()) == 0;
         }
         if (restored)
@@ -811,6 +836,9 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
         // another user's ownership by a saver who may not give files away.
         bool whole = false;
         const Descriptor file(openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened;
+        if (file.valid() && (fstat(file.get(), &opened) != 0 || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev))
+            return ERROR_SHARING_VIOLATION; // its attributes would be another file's
         if (file.valid())
             attributes = ReadExtendedAttributes(file.get(), &whole);
         const bool ownerKept = geteuid() == 0 || geteuid() == st.st_uid;

@@ -106,8 +106,8 @@ private:
 //   than one name (hard links), so that every name shows the new text; another user's file
 //   (the owner cannot be given away); one whose attributes cannot all be read or given; and a
 //   file in a folder the user may not write. Its old text first goes to a complete copy,
-//   "name.qor-old-XXXXXX", beside it (in the user's private folder where its folder may not
-//   be written, in memory where neither may), removed once the new text is complete. A
+//   "name.qor-old-XXXXXX", beside it (in the user's private folder where none can be made
+//   there, as on a full disk; in memory where neither can), removed once the new text is complete. A
 //   rewrite that fails is undone from that copy, which stays only where the undoing fails
 //   too (or the process dies midway). Room for a longer text is taken first: a full disk
 //   leaves the file as it was. A write by another program during the rewrite itself is not

@@ -5,6 +5,7 @@
 #include "platform/testing/OtherWriter.h"
 #include "platform/testing/SavesKeepFiles.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/TmpfsMount.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +17,12 @@
 
 #include <csignal>
 #include <functional>
+#include <thread>
+#include <sys/fanotify.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace os2;
@@ -714,6 +718,174 @@ TEST(AtomicReplace, AFailedRewriteInPlaceLeavesTheOldText)
             EXPECT_EQ(namesIn(drive.host(QStringLiteral("runtime/qor"))), QStringList());
         }
     }
+}
+
+// The copy of the old text kept while a file is rewritten in place gives no one more than the
+// file gave them: where the saver cannot give it the file's group, that group's rights do not
+// pass to the saver's own group, which may not read the file itself.
+TEST(AtomicReplace, TheCopyOfARewrittenFileGivesItsGroupNoMore)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the file is given to another user, which only root can do";
+    TempDrive drive;
+    drive.write(QStringLiteral("shared/file.txt"), "the old text");
+    const QByteArray shared = QFile::encodeName(drive.host(QStringLiteral("shared")));
+    const QByteArray file = QFile::encodeName(drive.host(QStringLiteral("shared/file.txt")));
+    ASSERT_EQ(chmod(shared.constData(), 0777), 0);
+    constexpr uid_t owner = 1000;
+    ASSERT_EQ(chown(file.constData(), owner, owner), 0);
+    // user::rw- user:SAVER:rw- group::r-- mask::rw- other::---: the saver may write it, the
+    // file's group read it, no one else anything.
+    QByteArray acl;
+    const auto entry = [&](uint16_t tag, uint16_t perm, uint32_t id) {
+        acl += QByteArray(reinterpret_cast<const char*>(&tag), 2) + QByteArray(reinterpret_cast<const char*>(&perm), 2)
+               + QByteArray(reinterpret_cast<const char*>(&id), 4);
+    };
+    const uint32_t version = 2;
+    acl = QByteArray(reinterpret_cast<const char*>(&version), 4);
+    entry(0x01, 6, ~0u);
+    entry(0x02, 6, kOtherUser);
+    entry(0x04, 4, ~0u);
+    entry(0x10, 6, ~0u);
+    entry(0x20, 0, ~0u);
+    if (setxattr(file.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+        GTEST_SKIP() << "no ACLs on this file system";
+    bool seen = false;
+    struct stat copy {};
+    const auto atTheLastMoment = [&] {
+        for (const QString& name : namesIn(drive.host(QStringLiteral("shared")))) {
+            if (name.startsWith(QStringLiteral("file.txt.qor-old-")))
+                seen = stat(QFile::encodeName(drive.host(QStringLiteral("shared/") + name)).constData(), &copy) == 0;
+        }
+    };
+    const QString host = drive.host(QStringLiteral("shared/file.txt"));
+    {
+        AsUnprivilegedUser user;
+        EXPECT_EQ(ReplaceFileAtomically(host, "the new text", -1, nullptr, {StampOfHostPath(host), atTheLastMoment}),
+                  NO_ERROR);
+    }
+    EXPECT_EQ(drive.read(QStringLiteral("shared/file.txt")), QByteArray("the new text"));
+    ASSERT_TRUE(seen) << "no copy beside the file during its rewrite";
+    if (copy.st_gid != owner) {
+        EXPECT_EQ(copy.st_mode & 077, 0u) << "the copy's group " << copy.st_gid << " may use it";
+    }
+    EXPECT_EQ(namesIn(drive.host(QStringLiteral("shared"))), QStringList{QStringLiteral("file.txt")});
+}
+
+// A file rewritten in place is the file that was looked at: another file put under its name
+// meanwhile (by anyone who may write the folder) is not written over, nor is its text lost.
+// The swap is made while the save opens the file first, held there by the kernel.
+TEST(AtomicReplace, ARewriteInPlaceWritesOnlyTheFileLookedAt)
+{
+    const int watch = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+    if (watch < 0)
+        GTEST_SKIP() << "opens cannot be held here (fanotify needs root)";
+    const struct Closed {
+        int fd;
+        ~Closed() { close(fd); }
+    } closed{watch};
+    TempDrive drive;
+    drive.write(QStringLiteral("file.txt"), "the old text");
+    drive.write(QStringLiteral("mine.txt"), "another file of the saver's");
+    const QByteArray file = QFile::encodeName(drive.host(QStringLiteral("file.txt")));
+    const QByteArray mine = QFile::encodeName(drive.host(QStringLiteral("mine.txt")));
+    ASSERT_EQ(link(file.constData(), QFile::encodeName(drive.host(QStringLiteral("other.txt"))).constData()), 0);
+    const ino_t mineInode = HostFileStatus(drive.host(QStringLiteral("mine.txt"))).st_ino;
+    ASSERT_EQ(fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, file.constData()), 0);
+    std::thread swapper([&] {
+        fanotify_event_metadata event;
+        if (read(watch, &event, sizeof event) < ssize_t(sizeof event))
+            return;
+        renameat2(AT_FDCWD, mine.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE);
+        fanotify_mark(watch, FAN_MARK_FLUSH, 0, AT_FDCWD, nullptr);
+        const fanotify_response allow{event.fd, FAN_ALLOW};
+        (void)write(watch, &allow, sizeof allow);
+        close(event.fd);
+    });
+    qor::testing::FailIfStuck guard;
+    const os2::APIRET rc = ReplaceFileAtomically(drive.host(QStringLiteral("file.txt")), "the new text");
+    swapper.join();
+    ASSERT_EQ(HostFileStatus(drive.host(QStringLiteral("file.txt"))).st_ino, mineInode) << "no swap was made";
+    EXPECT_EQ(rc, ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(drive.read(QStringLiteral("file.txt")), QByteArray("another file of the saver's"));
+    EXPECT_EQ(drive.read(QStringLiteral("other.txt")), QByteArray("the old text"));
+    EXPECT_EQ(namesIn(drive.root()), (QStringList{"file.txt", "mine.txt", "other.txt"}));
+}
+
+// On a full disk a file rewritten in place still has a whole copy of its old text on a disk
+// while the rewrite runs, in the saver's private folder where none fits beside it: a save
+// killed midway then loses nothing. Memory is the last resort, not the first after its folder.
+TEST(AtomicReplace, OnAFullDiskTheOldTextOfARewriteIsKeptInThePrivateFolder)
+{
+    TempDrive drive;
+    const QByteArray stick = QFile::encodeName(drive.host(QStringLiteral("stick")));
+    const qor::testing::PrivateTmpfsMount mount(stick);
+    if (!mount.unavailable().isEmpty())
+        GTEST_SKIP() << "no tmpfs of the test's own: " << mount.unavailable().toStdString();
+    drive.mkdir(QStringLiteral("runtime"));
+    ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("runtime"))).constData(), 0700), 0);
+    const qor::testing::ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(drive.host(QStringLiteral("runtime"))));
+    const QByteArray old(300 * 1024, 'a');
+    const QString target = drive.host(QStringLiteral("stick/saved.txt"));
+    drive.write(QStringLiteral("stick/saved.txt"), old);
+    ASSERT_EQ(link(QFile::encodeName(target).constData(), QFile::encodeName(drive.host(QStringLiteral("stick/other"))).constData()), 0);
+    {
+        QFile filler(drive.host(QStringLiteral("stick/filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    bool keptOnADisk = false;
+    const auto atTheLastMoment = [&] {
+        for (const QString& folder : {QStringLiteral("stick"), QStringLiteral("runtime/qor")}) {
+            for (const QString& name : namesIn(drive.host(folder))) {
+                if (name.startsWith(QStringLiteral("saved.txt.qor-old-")))
+                    keptOnADisk = keptOnADisk || drive.read(folder + QLatin1Char('/') + name) == old;
+            }
+        }
+    };
+    const QByteArray mine(old.size(), 'b');
+    EXPECT_EQ(ReplaceFileAtomically(target, mine, -1, nullptr, {StampOfHostPath(target), atTheLastMoment}), NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("stick/other")), mine);
+    EXPECT_TRUE(keptOnADisk) << "the old text was only in memory during the rewrite";
+    EXPECT_EQ(namesIn(drive.host(QStringLiteral("stick"))), (QStringList{"filler", "other", "saved.txt"}));
+    EXPECT_EQ(namesIn(drive.host(QStringLiteral("runtime/qor"))), QStringList());
+}
+
+// A rewrite in place that fails puts back the old text from the copy it made, not from what
+// bears the copy's name by then: anyone who may write the folder can put another file there.
+TEST(AtomicReplace, AFailedRewriteIsUndoneFromItsOwnCopy)
+{
+    TempDrive drive;
+    const QByteArray old = "the old text";
+    const QString target = drive.host(QStringLiteral("file.txt"));
+    drive.write(QStringLiteral("file.txt"), old);
+    ASSERT_EQ(link(QFile::encodeName(target).constData(), QFile::encodeName(drive.host(QStringLiteral("other"))).constData()), 0);
+    bool planted = false;
+    const auto atTheLastMoment = [&] {
+        for (const QString& name : namesIn(drive.root())) {
+            if (!name.startsWith(QStringLiteral("file.txt.qor-old-")))
+                continue;
+            drive.write(QStringLiteral("planted"), "someone else's text");
+            planted = ::rename(QFile::encodeName(drive.host(QStringLiteral("planted"))).constData(),
+                               QFile::encodeName(drive.host(name)).constData())
+                      == 0;
+        }
+    };
+    {
+        FileSizeLimit limit(32 * 1024);
+        EXPECT_EQ(ReplaceFileAtomically(target, QByteArray(64 * 1024, 'n'), -1, nullptr,
+                                        {StampOfHostPath(target), atTheLastMoment}),
+                  ERROR_WRITE_FAULT);
+    }
+    ASSERT_TRUE(planted) << "no copy beside the file during its rewrite";
+    EXPECT_EQ(drive.read(QStringLiteral("file.txt")), old);
+    EXPECT_EQ(drive.read(QStringLiteral("other")), old);
+    // What was put there stays, under the name it was given.
+    const QStringList copies = namesIn(drive.root()).filter(QStringLiteral("file.txt.qor-old-"));
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(drive.read(copies.first()), QByteArray("someone else's text"));
 }
 
 namespace {

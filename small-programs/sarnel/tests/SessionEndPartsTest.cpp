@@ -13,7 +13,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -231,4 +234,56 @@ TEST(SessionEndParts, AProgramThatTellsOfItsWorkIsGivenTheTime)
     EXPECT_EQ(silent->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(ends, QStringList({QStringLiteral("silent"), QStringLiteral("worker")}))
         << "the silent program was not killed at its own limit";
+}
+
+// The end of a session whose qor-session was killed finds the session's programs without
+// putting the mark on any command line, which every user can read (/proc/PID/cmdline): each
+// program it runs by name is a stand-in here that notes its arguments.
+TEST(SessionEndParts, TheEndOfAKilledSessionPutsTheMarkOnNoCommandLine)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString session = qor::testing::sourceDir() + QStringLiteral("/small-programs/sarnel/session");
+    ASSERT_TRUE(QFile::copy(session + QStringLiteral("/qor-session"), home.filePath(QStringLiteral("qor-session"))));
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Utils/Session"))));
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("bin"))));
+    const QString log = home.filePath(QStringLiteral("commands.log"));
+    const auto standIn = [&](const QString& path, const QString& then) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$0 $*\" >> '%1'\n%2\n").arg(log, then).toUtf8());
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    };
+    standIn(home.filePath(QStringLiteral("Utils/Session/sessionend")), QStringLiteral("exit 0"));
+    for (const char* tool : {"grep", "env"}) {
+        const QString real = QStandardPaths::findExecutable(QLatin1String(tool));
+        ASSERT_FALSE(real.isEmpty()) << tool;
+        standIn(home.filePath(QStringLiteral("bin/") + QLatin1String(tool)), QStringLiteral("exec '%1' \"$@\"").arg(real));
+    }
+    QProcess end;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString mark = QStringLiteral("the-mark-of-a-session-4711");
+    env.insert(QStringLiteral("QOR_SESSION_GIVEN_MARK"), mark);
+    env.insert(QStringLiteral("PATH"), home.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    end.setProcessEnvironment(env);
+    // The session's window manager, which the end still finds by the mark.
+    QProcess windowManager;
+    QProcessEnvironment marked = QProcessEnvironment::systemEnvironment();
+    marked.insert(QStringLiteral("QOR_SESSION_ID"), mark);
+    marked.insert(QStringLiteral("QOR_SESSION_ROLE"), QStringLiteral("window-manager"));
+    windowManager.setProcessEnvironment(marked);
+    windowManager.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(windowManager.waitForStarted());
+    end.start(home.filePath(QStringLiteral("qor-session")), {QStringLiteral("--end")});
+    ASSERT_TRUE(end.waitForFinished(30000)) << "qor-session --end did not end";
+    EXPECT_EQ(end.exitCode(), 0) << end.readAllStandardError().toStdString();
+    QFile commands(log);
+    ASSERT_TRUE(commands.open(QIODevice::ReadOnly));
+    const QByteArray ran = commands.readAll();
+    EXPECT_TRUE(ran.contains("sessionend leave")) << ran.toStdString();
+    EXPECT_TRUE(ran.contains("--not-asked " + QByteArray::number(windowManager.processId()))) << ran.toStdString();
+    EXPECT_FALSE(ran.contains(mark.toUtf8())) << ran.toStdString();
+    windowManager.kill();
+    windowManager.waitForFinished();
 }
