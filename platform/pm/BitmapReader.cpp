@@ -444,6 +444,7 @@ QList<QImage> readIconFile(QByteArrayView data)
     if (count == 0 || count > MaxIconPictures || !b.holds(DirectorySize, count * EntrySize))
         return {};
     QList<QImage> pictures;
+    int64_t pixels = 0;
     for (int64_t i = 0; i < count; ++i) {
         const int64_t entry = DirectorySize + i * EntrySize;
         const int64_t length = b.u32(entry + 8);
@@ -452,9 +453,9 @@ QList<QImage> readIconFile(QByteArrayView data)
             break;
         const Bytes picture = b.part(offset, length);
         QImage image = picture.holds(0, 4) && picture.u8(0) == 0x89 ? readIconPng(picture) : readIconBitmap(picture);
-        if (image.isNull())
+        pixels += int64_t(image.width()) * image.height();
+        if (image.isNull() || pixels > MaxIconFilePixels)
             break;
-
         pictures << std::move(image);
     }
     return pictures;

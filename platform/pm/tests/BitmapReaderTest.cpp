@@ -1,5 +1,6 @@
 #include "platform/pm/BitmapReader.h"
 #include "platform/pm/Picture.h"
+#include "platform/pm/PlainPictures.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QBuffer>
@@ -363,4 +364,41 @@ TEST(BitmapReader, ReadsIconsOfBitmapsAndPngs)
     TempDrive drive;
     drive.write(QStringLiteral("both.ico"), file);
     EXPECT_EQ(argb(LoadIconFile(QStringLiteral("C:\\both.ico")).image), icon);
+
+    // An icon file whose 256 entries each name one picture of 256 pixels square gives no more
+    // of them than MaxIconFilePixels holds, by the plain reader and by the suite's.
+    QImage flat(256, 256, QImage::Format_ARGB32);
+    flat.fill(QColor(9, 8, 7, 255));
+    QByteArray flatPng;
+    {
+        QBuffer buffer(&flatPng);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "png").write(flat);
+    }
+    QByteArray flatDib(40, '\0');
+    put(flatDib, 0, 40, 4);
+    put(flatDib, 4, 256, 4);
+    put(flatDib, 8, 512, 4);
+    put(flatDib, 12, 1, 2);
+    put(flatDib, 14, 32, 2);
+    flatDib += QByteArray("\x07\x08\x09\xFF", 4).repeated(256 * 256) + QByteArray(32 * 256, '\0');
+    const struct {
+        const char* what;
+        QByteArray picture;
+        std::function<QList<QImage>(const QByteArray&)> read;
+    } repeated[] = {
+        {"PNG", flatPng, [](const QByteArray& data) { return ReadIcon(data); }},
+        {"bitmap", flatDib, [](const QByteArray& data) { return ReadIcon(data); }},
+        {"plain bitmap", flatDib, [](const QByteArray& data) { return ReadPlainIcon(data); }},
+    };
+    for (const auto& r : repeated) {
+        QByteArray many(6 + 256 * 16, '\0');
+        put(many, 2, 1, 2);
+        put(many, 4, 256, 2);
+        for (int i = 0; i < 256; ++i) {
+            put(many, 6 + i * 16 + 8, uint32_t(r.picture.size()), 4);
+            put(many, 6 + i * 16 + 12, uint32_t(many.size()), 4);
+        }
+        EXPECT_EQ(r.read(many + r.picture).size(), MaxIconFilePixels / (256 * 256)) << r.what;
+    }
 }
