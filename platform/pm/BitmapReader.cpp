@@ -185,6 +185,11 @@ bool readHeader(const Bytes& b, int64_t at, Header* h)
             maskBytes = withAlpha ? 16 : 12;
             if (!b.holds(masks, maskBytes))
                 return false;
+        } else if (h->size == 52 && withAlpha) {
+            // A header with room for the colours' masks alone: the alpha mask follows it.
+            maskBytes = 4;
+            if (!b.holds(at + 52, maskBytes))
+                return false;
         }
         h->red = Channel(b.u32(masks));
         h->green = Channel(b.u32(masks + 4));

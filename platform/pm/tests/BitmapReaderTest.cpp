@@ -269,6 +269,8 @@ TEST(BitmapReader, RefusesWhatItsBytesCannotHold)
         {"PNG inside", bitmapFile(40, 4, 4, 24, 5, {}, QByteArray(64, '\1'))},
         {"OS/2 Huffman", bitmapFile(64, 4, 4, 1, 3, table.mid(0, 2), QByteArray(64, '\1'))},
         {"bit fields of 8 bits", bitmapFile(40, 4, 4, 8, 3, table, QByteArray(64, '\1'), {1, 2, 4})},
+        {"alpha fields ending with a 52-byte header",
+         bitmapFile(52, 2, 2, 32, 6, {}, QByteArray(), {0xFF0000, 0xFF00, 0xFF}).left(66)},
         {"16-bit fields wider than the pixel", bitmapFile(40, 4, 4, 16, 3, {}, QByteArray(64, '\1'), {0x1F0000, 0x7E0, 0x1F})},
         {"paletted without a colour", bitmapFile(40, 4, 4, 8, 0, {}, QByteArray(16, '\1'))},
         {"24 bits cut short", plain24.left(plain24.size() - 1)},
