@@ -184,6 +184,22 @@ QImage ForPlainPalettes(const QImage& image)
     return mono && !blackAndWhite ? image.convertToFormat(QImage::Format_Indexed8) : image;
 }
 
+// The most scans a JPEG may have (a progressive one of its usual encoders has about ten):
+// every scan is decoded over the whole picture, and a scan without data takes ten bytes, so that a file
+// of a few kilobytes would keep the converter busy for minutes. The pair that begins a scan
+// is no part of coded data (there 0xFF is followed by 0 or a restart marker).
+constexpr qsizetype MaxJpegScans = 500;
+
+bool TooManyScans(const QByteArray& data)
+{
+    qsizetype scans = 0;
+    for (qsizetype at = data.indexOf("\xFF\xDA"); at >= 0; at = data.indexOf("\xFF\xDA", at + 2)) {
+        if (++scans > MaxJpegScans)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TConvertResult ParseConvertArguments(const QStringList& arguments, TConvertRequest* request, QString* message)
@@ -275,6 +291,11 @@ TConvertResult ReadSourcePicture(const QByteArray& data, const QString& source, 
     const QSize stated = from->read == TCoder::Magick ? MagickStatedSize(data, magick.constData())
                          : bitmap                     ? QSize()
                                                       : reader.size();
+    if (qstrcmp(from->format, "jpeg") == 0 && TooManyScans(data)) {
+        if (message)
+            *message = UnreadableText(source);
+        return crBadPicture;
+    }
     if (stated.isValid() && TooLarge(stated.width(), stated.height())) {
         if (message)
             *message = TooLargeText(source, stated);

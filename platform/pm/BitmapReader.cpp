@@ -185,6 +185,11 @@ bool readHeader(const Bytes& b, int64_t at, Header* h)
             maskBytes = withAlpha ? 16 : 12;
             if (!b.holds(masks, maskBytes))
                 return false;
+        } else if (h->size == 52 && withAlpha) {
+            // A header with room for the colours' masks alone: the alpha mask follows it.
+            maskBytes = 4;
+            if (!b.holds(at + 52, maskBytes))
+                return false;
         }
         h->red = Channel(b.u32(masks));
         h->green = Channel(b.u32(masks + 4));
@@ -444,6 +449,7 @@ QList<QImage> readIconFile(QByteArrayView data)
     if (count == 0 || count > MaxIconPictures || !b.holds(DirectorySize, count * EntrySize))
         return {};
     QList<QImage> pictures;
+    int64_t pixels = 0;
     for (int64_t i = 0; i < count; ++i) {
         const int64_t entry = DirectorySize + i * EntrySize;
         const int64_t length = b.u32(entry + 8);
@@ -452,9 +458,9 @@ QList<QImage> readIconFile(QByteArrayView data)
             break;
         const Bytes picture = b.part(offset, length);
         QImage image = picture.holds(0, 4) && picture.u8(0) == 0x89 ? readIconPng(picture) : readIconBitmap(picture);
-        if (image.isNull())
+        pixels += int64_t(image.width()) * image.height();
+        if (image.isNull() || pixels > MaxIconFilePixels)
             break;
-
         pictures << std::move(image);
     }
     return pictures;

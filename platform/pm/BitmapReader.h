@@ -18,7 +18,7 @@
 //
 // Icon: an icon (or cursor) file whose pictures are bitmaps (with their AND masks) or PNG
 // pictures (read by Qt's PNG reader alone, their size from their header checked first), each
-// at most 256 pixels square.
+// at most 256 pixels square, and MaxIconFilePixels in all.
 
 #include <QByteArrayView>
 #include <QImage>
@@ -30,6 +30,12 @@ namespace pm {
 // in all, what a picture of 32 bits a pixel holds in 128 MiB.
 inline constexpr qint64 MaxPictureSide = 16384;
 inline constexpr qint64 MaxPicturePixels = qint64(8192) * 4096;
+
+// The most pixels all the pictures of one icon file hold together: sixteen of the largest, more
+// than every size at every depth an icon file has. The pictures past it are not read: a file of
+// a few kilobytes whose every entry names one PNG picture would otherwise hold 64 MiB, for each
+// icon a folder shows.
+inline constexpr qint64 MaxIconFilePixels = qint64(16) * 256 * 256;
 
 // Whether a picture of that many columns and rows is more than the readers take.
 bool PictureTooLarge(qint64 width, qint64 height);

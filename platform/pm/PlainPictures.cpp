@@ -269,6 +269,7 @@ QList<QImage> ReadPlainIcon(QByteArrayView data)
     if (count == 0 || count > MaxIconPictures || !bytes.holds(DirectorySize, count * EntrySize))
         return {};
     QList<QImage> pictures;
+    int64_t pixels = 0;
     for (int64_t i = 0; i < count; ++i) {
         const int64_t entry = DirectorySize + i * EntrySize;
         // The directory's sizes count 256 as 0; the picture's header must say the same.
@@ -287,6 +288,10 @@ QList<QImage> ReadPlainIcon(QByteArrayView data)
         const int64_t maskStride = strideOf(width, 1);
         if (!picture.holds(InfoHeaderSize, (strideOf(width, 32) + maskStride) * height))
             return {};
+        // The pictures past the most a file holds are not read (see MaxIconFilePixels).
+        pixels += width * height;
+        if (pixels > MaxIconFilePixels)
+            break;
         header.height = height;
         // Qt's icon reader gives its pictures premultiplied; so does this one, alike.
         const QImage image = readPixels(picture, header, InfoHeaderSize, InfoHeaderSize, height, false,

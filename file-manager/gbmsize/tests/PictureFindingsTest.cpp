@@ -152,6 +152,22 @@ QByteArray IconBitmap(int size)
     return header + table + pixels;
 }
 
+// A progressive grey JPEG of `scans` scans of its DC coefficients, each without data.
+QByteArray ProgressiveScans(int width, int height, int scans)
+{
+    QByteArray file("\xFF\xD8" "\xFF\xDB\x00\x43\x00", 7);
+    file += QByteArray(64, '\x01');
+    QByteArray frame("\xFF\xC2\x00\x0B\x08\x00\x00\x00\x00\x01\x01\x11\x00", 13);
+    frame[5] = char(height >> 8);
+    frame[6] = char(height);
+    frame[7] = char(width >> 8);
+    frame[8] = char(width);
+    file += frame;
+    file += QByteArray("\xFF\xC4\x00\x14\x00\x01", 6) + QByteArray(16, '\0');
+    file += QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\x00", 11).repeated(scans);
+    return file + QByteArray("\xFF\xD9", 2);
+}
+
 } // namespace
 
 TEST(PictureFindings, EachReadsAloneAndAlikeEveryTime)
@@ -238,6 +254,10 @@ TEST(PictureFindings, EachReadsAloneAndAlikeEveryTime)
         rows.push_back({QStringLiteral("%1.bmp").arg(QLatin1String(b.name)), b.data, b.expected, "load"});
         rows.push_back({QStringLiteral("%1.bmp").arg(QLatin1String(b.name)), b.data, b.expected, "convert"});
     }
+    // A JPEG whose scans are each decoded over the whole picture: one of a few kilobytes and
+    // thousands of scans would take minutes.
+    rows.push_back({QStringLiteral("ten scans.jpg"), ProgressiveScans(64, 32, 10), "picture"});
+    rows.push_back({QStringLiteral("thousand scans.jpg"), ProgressiveScans(64, 32, 1000), refused});
     rows.push_back({QStringLiteral("bitmap inside.ico"), Icon(16, IconBitmap(16)), "picture", "load"});
     rows.push_back({QStringLiteral("png inside.ico"), Icon(8, Encoded(sample, "png")), "picture", "load"});
     rows.push_back({QStringLiteral("rle inside.ico"), Icon(4, Bitmap(40, 4, 8, 8, 1, Four, QByteArray(8, '\x04')).mid(14)),

@@ -1,5 +1,6 @@
 #include "platform/pm/BitmapReader.h"
 #include "platform/pm/Picture.h"
+#include "platform/pm/PlainPictures.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QBuffer>
@@ -268,6 +269,8 @@ TEST(BitmapReader, RefusesWhatItsBytesCannotHold)
         {"PNG inside", bitmapFile(40, 4, 4, 24, 5, {}, QByteArray(64, '\1'))},
         {"OS/2 Huffman", bitmapFile(64, 4, 4, 1, 3, table.mid(0, 2), QByteArray(64, '\1'))},
         {"bit fields of 8 bits", bitmapFile(40, 4, 4, 8, 3, table, QByteArray(64, '\1'), {1, 2, 4})},
+        {"alpha fields ending with a 52-byte header",
+         bitmapFile(52, 2, 2, 32, 6, {}, QByteArray(), {0xFF0000, 0xFF00, 0xFF}).left(66)},
         {"16-bit fields wider than the pixel", bitmapFile(40, 4, 4, 16, 3, {}, QByteArray(64, '\1'), {0x1F0000, 0x7E0, 0x1F})},
         {"paletted without a colour", bitmapFile(40, 4, 4, 8, 0, {}, QByteArray(16, '\1'))},
         {"24 bits cut short", plain24.left(plain24.size() - 1)},
@@ -363,4 +366,41 @@ TEST(BitmapReader, ReadsIconsOfBitmapsAndPngs)
     TempDrive drive;
     drive.write(QStringLiteral("both.ico"), file);
     EXPECT_EQ(argb(LoadIconFile(QStringLiteral("C:\\both.ico")).image), icon);
+
+    // An icon file whose 256 entries each name one picture of 256 pixels square gives no more
+    // of them than MaxIconFilePixels holds, by the plain reader and by the suite's.
+    QImage flat(256, 256, QImage::Format_ARGB32);
+    flat.fill(QColor(9, 8, 7, 255));
+    QByteArray flatPng;
+    {
+        QBuffer buffer(&flatPng);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "png").write(flat);
+    }
+    QByteArray flatDib(40, '\0');
+    put(flatDib, 0, 40, 4);
+    put(flatDib, 4, 256, 4);
+    put(flatDib, 8, 512, 4);
+    put(flatDib, 12, 1, 2);
+    put(flatDib, 14, 32, 2);
+    flatDib += QByteArray("\x07\x08\x09\xFF", 4).repeated(256 * 256) + QByteArray(32 * 256, '\0');
+    const struct {
+        const char* what;
+        QByteArray picture;
+        std::function<QList<QImage>(const QByteArray&)> read;
+    } repeated[] = {
+        {"PNG", flatPng, [](const QByteArray& data) { return ReadIcon(data); }},
+        {"bitmap", flatDib, [](const QByteArray& data) { return ReadIcon(data); }},
+        {"plain bitmap", flatDib, [](const QByteArray& data) { return ReadPlainIcon(data); }},
+    };
+    for (const auto& r : repeated) {
+        QByteArray many(6 + 256 * 16, '\0');
+        put(many, 2, 1, 2);
+        put(many, 4, 256, 2);
+        for (int i = 0; i < 256; ++i) {
+            put(many, 6 + i * 16 + 8, uint32_t(r.picture.size()), 4);
+            put(many, 6 + i * 16 + 12, uint32_t(many.size()), 4);
+        }
+        EXPECT_EQ(r.read(many + r.picture).size(), MaxIconFilePixels / (256 * 256)) << r.what;
+    }
 }
