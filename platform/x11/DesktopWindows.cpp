@@ -267,8 +267,11 @@ bool ShowTopLevelWindow(WId id, uint32_t userTime)
     if (!ewmh)
         return false;
     const xcb_window_t w = xcb_window_t(id);
+    // A desktop the window names that is not there (a program's own _NET_WM_DESKTOP) is not
+    // asked for.
     const quint32 desktop = desktopOf(ewmh, w);
-    if (desktop != kAllDesktops && desktop != CurrentDesktops().current)
+    const Desktops desktops = CurrentDesktops();
+    if (desktop < desktops.count && desktop != desktops.current)
         xcb_ewmh_request_change_current_desktop(ewmh, 0, desktop, userTime);
     xcb_map_window(ewmh->connection, w);
     // Source 2 (a pager), as the user asked for it.
