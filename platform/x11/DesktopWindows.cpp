@@ -294,6 +294,20 @@ Desktops CurrentDesktops()
     return desktops;
 }
 
+bool IsWindowInFront(WId id)
+{
+    xcb_ewmh_connection_t* ewmh = usable();
+    if (!ewmh || id == 0)
+        return false;
+    xcb_window_t active = XCB_NONE;
+    if (!xcb_ewmh_get_active_window_reply(ewmh, xcb_ewmh_get_active_window(ewmh, 0), &active, nullptr)
+        || active != xcb_window_t(id))
+        return false;
+    const quint32 desktop = desktopOf(ewmh, xcb_window_t(id));
+    const Desktops desktops = CurrentDesktops();
+    return desktop >= desktops.count || desktop == desktops.current;
+}
+
 QRect WorkArea()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
