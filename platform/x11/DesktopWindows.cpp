@@ -301,7 +301,7 @@ bool IsWindowInFront(WId id)
         return false;
     xcb_window_t active = XCB_NONE;
     if (!xcb_ewmh_get_active_window_reply(ewmh, xcb_ewmh_get_active_window(ewmh, 0), &active, nullptr)
-        || active != xcb_window_t(id))
+        || active != xcb_window_t(id) || stateOf(ewmh, active).contains(ewmh->_NET_WM_STATE_HIDDEN))
         return false;
     const quint32 desktop = desktopOf(ewmh, xcb_window_t(id));
     const Desktops desktops = CurrentDesktops();
