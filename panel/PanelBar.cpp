@@ -96,8 +96,16 @@ void TMainForm::bRollOnClick()
 void TMainForm::showWindowStrip()
 {
     if (!WindowStrip)
+        // A pressed button minimises its window only while it is still the one in front:
+        // the buttons show the list as last read, and the window may have gone to another
+        // desktop or lost the focus since.
         WindowStrip = new TWindowButtons({[](WId id) { os2::ActivateTaskWindow(id); },
-                                          [](WId id) { os2::MinimizeTaskWindow(id); }},
+                                          [](WId id) {
+                                              if (os2::IsWindowInFront(id))
+                                                  os2::MinimizeTaskWindow(id);
+                                              else
+                                                  os2::ActivateTaskWindow(id);
+                                          }},
                                          this);
     // Windows are read from the window manager only while their buttons show.
     if (!m_taskWindows) {

@@ -19,7 +19,10 @@ QVector<WindowButtonState> WindowButtonStates(const os2::TaskWindows& windows)
             continue;
         const QString title = window.title.trimmed().isEmpty() ? qor::Translate("qpUntitledWindow", "(untitled)")
                                                                : os2::ShownName(window.title);
-        states << WindowButtonState{window.id, title, window.id == windows.active && !window.minimized,
+        // A window on another desktop is not the one in front, whatever the window manager
+        // still calls active: its button brings it back rather than minimising it.
+        const bool shown = window.desktop == os2::kAllDesktops || window.desktop == windows.currentDesktop;
+        states << WindowButtonState{window.id, title, window.id == windows.active && !window.minimized && shown,
                                     window.minimized};
     }
     return states;

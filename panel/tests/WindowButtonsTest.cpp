@@ -10,14 +10,16 @@ using namespace tolvane;
 
 namespace {
 
-os2::TaskWindows windows(WId active)
+os2::TaskWindows windows(WId active, quint32 currentDesktop = 0)
 {
     os2::TaskWindows list;
-    list.windows = {{21, QStringLiteral("Editor - notes.txt"), false, false},
-                    {22, QStringLiteral("Address book"), true, false},
-                    {23, QStringLiteral("Tolvane"), false, true},
-                    {24, QStringLiteral("Brenvik - C:\\"), false, false}};
+    list.windows = {{21, QStringLiteral("Editor - notes.txt"), false, false, 0},
+                    {22, QStringLiteral("Address book"), true, false, 0},
+                    {23, QStringLiteral("Tolvane"), false, true, os2::kAllDesktops},
+                    {24, QStringLiteral("Brenvik - C:\\"), false, false, os2::kAllDesktops}};
     list.active = active;
+    list.desktops = 2;
+    list.currentDesktop = currentDesktop;
     return list;
 }
 
@@ -29,6 +31,7 @@ TEST(WindowButtons, OneButtonPerWindowTheActiveOnePressed)
         const char* name;
         WId active;
         QVector<bool> pressed;
+        quint32 currentDesktop = 0;
     };
     const Case cases[] = {
         {"the editor active", 21, {true, false, false}},
@@ -36,11 +39,13 @@ TEST(WindowButtons, OneButtonPerWindowTheActiveOnePressed)
         {"the panel itself active", 23, {false, false, false}},
         {"a minimised window never shows pressed", 22, {false, false, false}},
         {"no window active", 0, {false, false, false}},
+        {"the active window sent to the other desktop", 21, {false, false, false}, 1},
+        {"a window on every desktop active on the other one", 24, {false, false, true}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TWindowButtons strip({[](WId) {}, [](WId) {}});
-        strip.ShowWindows(windows(c.active));
+        strip.ShowWindows(windows(c.active, c.currentDesktop));
         QStringList captions;
         QVector<bool> pressed;
         for (int i = 0; strip.Button(i); ++i) {

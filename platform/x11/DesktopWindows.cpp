@@ -267,8 +267,11 @@ bool ShowTopLevelWindow(WId id, uint32_t userTime)
     if (!ewmh)
         return false;
     const xcb_window_t w = xcb_window_t(id);
+    // A desktop the window names that is not there (a program's own _NET_WM_DESKTOP) is not
+    // asked for.
     const quint32 desktop = desktopOf(ewmh, w);
-    if (desktop != kAllDesktops && desktop != CurrentDesktops().current)
+    const Desktops desktops = CurrentDesktops();
+    if (desktop < desktops.count && desktop != desktops.current)
         xcb_ewmh_request_change_current_desktop(ewmh, 0, desktop, userTime);
     xcb_map_window(ewmh->connection, w);
     // Source 2 (a pager), as the user asked for it.
@@ -289,6 +292,20 @@ Desktops CurrentDesktops()
     if (xcb_ewmh_get_current_desktop_reply(ewmh, xcb_ewmh_get_current_desktop(ewmh, 0), &value, nullptr))
         desktops.current = value;
     return desktops;
+}
+
+bool IsWindowInFront(WId id)
+{
+    xcb_ewmh_connection_t* ewmh = usable();
+    if (!ewmh || id == 0)
+        return false;
+    xcb_window_t active = XCB_NONE;
+    if (!xcb_ewmh_get_active_window_reply(ewmh, xcb_ewmh_get_active_window(ewmh, 0), &active, nullptr)
+        || active != xcb_window_t(id) || stateOf(ewmh, active).contains(ewmh->_NET_WM_STATE_HIDDEN))
+        return false;
+    const quint32 desktop = desktopOf(ewmh, xcb_window_t(id));
+    const Desktops desktops = CurrentDesktops();
+    return desktop >= desktops.count || desktop == desktops.current;
 }
 
 QRect WorkArea()

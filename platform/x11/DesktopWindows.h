@@ -93,6 +93,9 @@ struct Desktops {
     quint32 current = 0;
 };
 Desktops CurrentDesktops();
+// Whether a window is the one in front: the window manager's active window, not minimised, on
+// the desktop shown (or on every desktop), as the server says now, not as a watch last read it.
+bool IsWindowInFront(WId id);
 
 // The work area of the screen: the screen less the edges that panels reserve.
 QRect WorkArea();

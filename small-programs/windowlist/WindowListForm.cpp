@@ -34,9 +34,12 @@ QString WindowLine(const os2::TaskWindow& window, quint32 desktops)
     const QString title = window.title.trimmed().isEmpty() ? qor::Translate("wlUntitled", "(untitled)")
                                                            : os2::ShownName(window.title);
     const QString line = window.minimized ? qor::Translate("wlMinimized", "%1 (minimised)").arg(title) : title;
-    // With several desktops, the one a window is on, counted from 1 as pagers count them.
-    if (desktops > 1 && window.desktop != os2::kAllDesktops)
-        return qor::Translate("wlOnDesktop", "%1 (desktop %2)").arg(line).arg(qulonglong(window.desktop) + 1);
+    // With several desktops, the one a window is on, counted from 1 as pagers count them; a
+    // window may name a desktop that is not there (or no longer), which is not shown.
+    if (desktops > 1 && window.desktop < desktops)
+        // Both markers filled at once: a title may hold a marker itself ("50%1").
+        return qor::Translate("wlOnDesktop", "%1 (desktop %2)")
+            .arg(line, QString::number(qulonglong(window.desktop) + 1));
     return line;
 }
 

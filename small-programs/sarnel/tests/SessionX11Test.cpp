@@ -85,6 +85,17 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     env.insert(QStringLiteral("QOR_DRIVES"), QStringLiteral("C=") + home.path());
     // Whatever happens, nothing here may power the machine off.
     env.insert(QStringLiteral("QOR_SYSTEM_ACTIONS"), QStringLiteral("record"));
+    // No session bus given, no runtime folder, and a temporary folder that every user may
+    // write (not sticky): the session's own bus is not put where another user could rename
+    // its folder and put one of theirs in its place.
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                         | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), shared.path());
 
     QProcess qorSession;
     qorSession.setProcessEnvironment(env);
@@ -138,6 +149,10 @@ TEST_P(QorSession, RunsSarnelUnderTheWindowManagerAndEndsWhatItStarted)
     const QString mark = EnvironmentValue(sarnel, QStringLiteral("QOR_SESSION_ID"));
     EXPECT_FALSE(mark.isEmpty());
     EXPECT_EQ(EnvironmentValue(sarnel, QStringLiteral("QOR_HOME")), home.path());
+    const QString bus = EnvironmentValue(sarnel, QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    EXPECT_TRUE(bus.startsWith(QStringLiteral("unix:"))) << "no bus of the session's own: " << bus.toStdString();
+    EXPECT_FALSE(bus.contains(shared.path())) << bus.toStdString();
+    EXPECT_TRUE(QDir(shared.path()).entryList({QStringLiteral("qor-bus.*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 
     // Choosing the one shell starts it from its folder, with the session's mark, and hides
     // Sarnel, which goes on running.

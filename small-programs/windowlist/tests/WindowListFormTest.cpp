@@ -111,6 +111,12 @@ TEST(WindowListForm, NamesEachWindowsDesktopWhenThereAreSeveral)
         {"the second, minimised", {22, QStringLiteral("Mail"), true, false, 1}, 4, "Mail (minimised) (desktop 2)"},
         {"on every desktop: none named", {23, QStringLiteral("Clock"), false, false, os2::kAllDesktops}, 2, "Clock"},
         {"untitled, on the third", {24, QString(), false, false, 2}, 3, "(untitled) (desktop 3)"},
+        {"a desktop past the last: none named", {27, QStringLiteral("Stray"), false, false, 7}, 2, "Stray"},
+        {"the desktop just past the last: none named", {28, QStringLiteral("Stray"), false, false, 2}, 2, "Stray"},
+        {"a title holding a place marker", {25, QStringLiteral("Progress 50%1"), false, false, 1}, 2,
+         "Progress 50%1 (desktop 2)"},
+        {"a minimised title holding a place marker", {26, QStringLiteral("%1%2"), true, false, 0}, 2,
+         "%1%2 (minimised) (desktop 1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
