@@ -85,7 +85,8 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
     if (!m_programFolder.endsWith(u'\\'))
         m_programFolder += u'\\';
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Редактор/2"));
+    m_caption = QStringLiteral("Редактор/2");
+    setWindowTitle(m_caption);
     setWindowIcon(FramePicture(TFramePicture::Frame));
 
     MdiArea = new QMdiArea(this);
@@ -362,7 +363,27 @@ void TForm1::FORM1ONMDIACTIVATE()
     // The window's own line count at once, as the status tick shows it.
     if (TEditor2* editor = ActiveEditor())
         ShowLineCount(editor);
+    ShowFrameTitle();
     OfferReloadOfActive();
+}
+
+void TForm1::ShowFrameTitle()
+{
+    if (m_showingTitle)
+        return;
+    const TEditor2* editor = ActiveEditor();
+    const QMdiSubWindow* sub = SubWindowOf(editor);
+    // The document area joins a maximised window's caption to the frame's while the frame is
+    // on the screen, and gives the bare caption back as the frame is minimised, when a task
+    // list shows the title alone.
+    const bool maximizedShown = sub && sub->isMaximized() && !isMinimized();
+    const QString title = editor ? FrameTitle(m_caption, editor->windowTitle(), editor->FileName, maximizedShown)
+                                 : m_caption;
+    if (windowTitle() == title)
+        return;
+    m_showingTitle = true;
+    setWindowTitle(title);
+    m_showingTitle = false;
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -429,6 +450,17 @@ void TForm1::EDITORONSHORTCUT(TEditor2* /*sender*/, pm::TKeyCode keyCode)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // A title or state of the frame, of a document window or of its editor: seen before the
+    // document area sees it, which joins a maximised window's caption to the title it finds,
+    // then already the frame's own.
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::WindowStateChange) {
+        const bool ours = watched == this
+            || ((qobject_cast<TEditor2*>(watched) || qobject_cast<QMdiSubWindow*>(watched))
+                && static_cast<QWidget*>(watched)->window() == this);
+        if (ours)
+            ShowFrameTitle();
+        return false;
+    }
     if (event->type() == QEvent::Resize && fSize && watched == fSize->parentWidget()) {
         PlaceStatusLabels();
         return false;
