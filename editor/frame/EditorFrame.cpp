@@ -15,6 +15,7 @@
 #include "platform/os/Paths.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
+#include "platform/x11/WindowCascade.h"
 #include "settings/FailedSaves.h"
 #include "settings/Translate.h"
 
@@ -41,6 +42,8 @@ constexpr int DesignWidth = 492;
 constexpr int DesignHeight = 392;
 constexpr int DesignLeft = 154;
 constexpr int DesignBottom = 104;
+constexpr int DesignClientWidth = DesignWidth - 8;
+constexpr int DesignClientHeight = DesignHeight - 26;
 
 const pm::TKeyCode KeyF10 = pm::kbVirtual + pm::VK_F1 + 9;                 // 297
 const pm::TKeyCode KeyCtrlSpace = pm::kbVirtual + pm::VK_SPACE + pm::kbCtrl; // 784
@@ -105,7 +108,7 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
     // The design size and place; the settings file may change them when the frame shows.
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                           : QRect(0, 0, 1024, 768);
-    resize(DesignWidth - 8, DesignHeight - 26);
+    resize(DesignClientWidth, DesignClientHeight);
     move(DesignLeft, screen.bottom() + 1 - DesignBottom - DesignHeight);
 
     ReadCaptions();
@@ -182,6 +185,12 @@ void TForm1::setVisible(bool visible)
     if (visible && !m_shown) {
         m_shown = true;
         FORM1ONSHOW();
+        // Beside the program's windows on the screen, where its place would cover one. The
+        // outer size is the settings file's, or the design's until the window is framed.
+        const QSize outer = m_outerSize.isValid() ? m_outerSize
+            : frameGeometry().size() == size()    ? size() + QSize(DesignWidth - DesignClientWidth, DesignHeight - DesignClientHeight)
+                                                  : frameGeometry().size();
+        move(os2::PlaceBesideProgramWindows(QRect(frameGeometry().topLeft(), outer)));
     }
     QMainWindow::setVisible(visible);
 }

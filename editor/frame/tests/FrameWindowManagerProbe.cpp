@@ -46,6 +46,25 @@ void checkFirstWordsTyped(editor::TForm1& frame)
               .arg(active).arg(typed).arg(frame.EditorWindows().size()).arg(text()));
 }
 
+// A second frame of the program, while the first is on the screen where the design puts
+// both: a title bar's height right of and below the first, and within the work area.
+void checkSecondFrameCascades(editor::TForm1& first)
+{
+    const auto framed = [](const QWidget& w) { return w.isVisible() && w.frameGeometry() != w.geometry(); };
+    waitFor([&] { return framed(first); }, 10000);
+    editor::TForm1 second(QStringLiteral("C:\\prog\\"), {});
+    second.show();
+    const int titleBar = first.geometry().top() - first.frameGeometry().top();
+    const QPoint expected = first.frameGeometry().topLeft() + QPoint(titleBar, titleBar);
+    const bool cascaded =
+        waitFor([&] { return framed(second) && second.frameGeometry().topLeft() == expected; }, 10000);
+    const QRect f = second.frameGeometry();
+    check("second frame cascades", cascaded && titleBar > 0 && os2::WorkArea().contains(f),
+          QStringLiteral("first at %1,%2, second at %3,%4 %5x%6, title bar %7")
+              .arg(first.frameGeometry().left()).arg(first.frameGeometry().top())
+              .arg(f.left()).arg(f.top()).arg(f.width()).arg(f.height()).arg(titleBar));
+}
+
 // Frames minimised with a maximised window each: the titles the window manager lists name
 // their files, so that a task list tells them apart; restored, the document area's form again.
 void checkMinimizedTitles(TempDrive& drive)
@@ -115,6 +134,7 @@ int main(int argc, char** argv)
     checkOwned("replace dialog", &frame, false, [&] { frame.MREPLACEONCLICK(); });
     checkOwned("font dialog", &frame, false, [&] { frame.MFONTONCLICK(); });
     checkOwned("completion popup", &frame, true, [&] { frame.MCODEINSONCLICK(); });
+    checkSecondFrameCascades(frame);
     checkMinimizedTitles(drive);
     return probeResult();
 }

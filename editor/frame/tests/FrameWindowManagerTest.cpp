@@ -6,7 +6,8 @@
 
 // The editor frame and the forms it opens under a window manager set as the session sets it:
 // the frame in the task list with its minimise button, the first words typed into it in a
-// text, its dialogs kept above it; minimised, its title names its file.
+// text, its dialogs kept above it; a second frame beside it; minimised, its title names its
+// file.
 TEST(FrameUnderWindowManager, FrameInTheTaskListItsFormsAboveIt)
 {
     qor::testing::PrivateXServer server(qor::testing::PrivateXServer::WindowManager::JwmClickFocus);
@@ -14,7 +15,7 @@ TEST(FrameUnderWindowManager, FrameInTheTaskListItsFormsAboveIt)
     const qor::testing::PrivateXServer::ProbeRun run = server.RunProbe(QStringLiteral("qor_editor_wm_probe"));
     qor::testing::ExpectProbePassed(run, {"window manager", "editor frame", "find dialog", "replace dialog",
                                           "font dialog", "completion popup",
-                                          "minimised frame names its file", "restored frame joins its window's name"});
+                                          "second frame cascades", "minimised frame names its file", "restored frame joins its window's name"});
     // The keys go through the X server with xdotool, when it is installed.
     if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         qor::testing::ExpectProbePassed(run, {"first words typed in a text"});
