@@ -19,6 +19,7 @@
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/ShownPath.h"
 #include "platform/pm/ThemeIcons.h"
+#include "platform/x11/WindowCascade.h"
 #include "settings/FailedSaves.h"
 #include "settings/Settings.h"
 
@@ -84,6 +85,9 @@ TMainForm::TMainForm(const QString& programFolder, const QStringList& arguments)
 
     SetClientSize(DesignClientWidth, DesignClientHeight + MenuHeight());
     SetOuterPos(130, 42);
+    // Beside the program's windows on the screen, where this place would cover one; given
+    // before the window exists, it is the outer frame's.
+    move(os2::PlaceBesideProgramWindows(QRect(pos(), OuterSize())));
     MainFormOnCreate();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/os/Paths.h"
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
+#include "platform/x11/WindowCascade.h"
 #include "settings/FailedSaves.h"
 #include "settings/Settings.h"
 #include "settings/Translate.h"
@@ -43,6 +44,8 @@ constexpr int DesignWidth = 492;
 constexpr int DesignHeight = 392;
 constexpr int DesignLeft = 154;
 constexpr int DesignBottom = 104;
+constexpr int DesignClientWidth = DesignWidth - 8;
+constexpr int DesignClientHeight = DesignHeight - 26;
 
 const pm::TKeyCode KeyF10 = pm::kbVirtual + pm::VK_F1 + 9;                 // 297
 const pm::TKeyCode KeyCtrlSpace = pm::kbVirtual + pm::VK_SPACE + pm::kbCtrl; // 784
@@ -87,7 +90,8 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
     if (!m_programFolder.endsWith(u'\\'))
         m_programFolder += u'\\';
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Редактор/2"));
+    m_caption = QStringLiteral("Редактор/2");
+    setWindowTitle(m_caption);
     setWindowIcon(FramePicture(TFramePicture::Frame));
 
     MdiArea = new QMdiArea(this);
@@ -106,7 +110,7 @@ TForm1::TForm1(const QString& programFolder, const QStringList& parameters)
     // The design size and place; the settings file may change them when the frame shows.
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                           : QRect(0, 0, 1024, 768);
-    resize(DesignWidth - 8, DesignHeight - 26);
+    resize(DesignClientWidth, DesignClientHeight);
     move(DesignLeft, screen.bottom() + 1 - DesignBottom - DesignHeight);
 
     ReadCaptions();
@@ -183,6 +187,12 @@ void TForm1::setVisible(bool visible)
     if (visible && !m_shown) {
         m_shown = true;
         FORM1ONSHOW();
+        // Beside the program's windows on the screen, where its place would cover one. The
+        // outer size is the settings file's, or the design's until the window is framed.
+        const QSize outer = m_outerSize.isValid() ? m_outerSize
+            : frameGeometry().size() == size()    ? size() + QSize(DesignWidth - DesignClientWidth, DesignHeight - DesignClientHeight)
+                                                  : frameGeometry().size();
+        move(os2::PlaceBesideProgramWindows(QRect(frameGeometry().topLeft(), outer)));
     }
     QMainWindow::setVisible(visible);
 }
@@ -370,7 +380,27 @@ void TForm1::FORM1ONMDIACTIVATE()
     // The window's own line count at once, as the status tick shows it.
     if (TEditor2* editor = ActiveEditor())
         ShowLineCount(editor);
+    ShowFrameTitle();
     OfferReloadOfActive();
+}
+
+void TForm1::ShowFrameTitle()
+{
+    if (m_showingTitle)
+        return;
+    const TEditor2* editor = ActiveEditor();
+    const QMdiSubWindow* sub = SubWindowOf(editor);
+    // The document area joins a maximised window's caption to the frame's while the frame is
+    // on the screen, and gives the bare caption back as the frame is minimised, when a task
+    // list shows the title alone.
+    const bool maximizedShown = sub && sub->isMaximized() && !isMinimized();
+    const QString title = editor ? FrameTitle(m_caption, editor->windowTitle(), editor->FileName, maximizedShown)
+                                 : m_caption;
+    if (windowTitle() == title)
+        return;
+    m_showingTitle = true;
+    setWindowTitle(title);
+    m_showingTitle = false;
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -437,6 +467,17 @@ void TForm1::EDITORONSHORTCUT(TEditor2* /*sender*/, pm::TKeyCode keyCode)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // A title or state of the frame, of a document window or of its editor: seen before the
+    // document area sees it, which joins a maximised window's caption to the title it finds,
+    // then already the frame's own.
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::WindowStateChange) {
+        const bool ours = watched == this
+            || ((qobject_cast<TEditor2*>(watched) || qobject_cast<QMdiSubWindow*>(watched))
+                && static_cast<QWidget*>(watched)->window() == this);
+        if (ours)
+            ShowFrameTitle();
+        return false;
+    }
     if (event->type() == QEvent::Resize && fSize && watched == fSize->parentWidget()) {
         PlaceStatusLabels();
         return false;

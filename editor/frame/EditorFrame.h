@@ -245,6 +245,9 @@ private:
     // captions; the frame's caption and the status texts are set when it shows (FORM1ONSHOW).
     void ReadCaptions();
     void ShowTranslatedCaptions();
+    // The frame's title for its active window and its state (FrameTitle), shown again as the
+    // document area or the window manager changes either.
+    void ShowFrameTitle();
     void ApplySettings();
     // Set-up of a new editor window: steps 1 and 2 make it a child of the document area,
     // the rest give it the frame's settings and show it in front.
@@ -277,6 +280,8 @@ private:
     // The frame's caption, the menu table's, the status line's, then the encoding submenus'
     // and the line end of a text with mixed ones.
     QStringList m_translated;
+    QString m_caption; // the frame's own caption, without a window's name
+    bool m_showingTitle = false;
     QString m_mixedEndsText;
     QString m_recoveryFolder; // "" while no recovery copies are kept
     std::shared_ptr<qor::TRecoveryNotice> m_recoveryNotice;

@@ -311,7 +311,8 @@ void TForm1::ReadCaptions()
 
 void TForm1::ShowTranslatedCaptions()
 {
-    setWindowTitle(m_translated.front());
+    m_caption = m_translated.front();
+    ShowFrameTitle();
     StatusPosText = m_translated[PositionAt];
     StatusLinesText = m_translated[LinesAt];
 }

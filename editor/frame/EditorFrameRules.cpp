@@ -1,6 +1,7 @@
 #include "editor/frame/EditorFrameRules.h"
 
 #include "platform/os/DirSearch.h"
+#include "platform/os/HostNames.h"
 #include "editor/core/EditorModel.h"
 
 #include <algorithm>
@@ -35,6 +36,18 @@ QString FolderPart(const QString& name)
 {
     const qsizetype end = std::max(name.lastIndexOf(u':'), name.lastIndexOf(u'\\'));
     return end < 0 ? QString() : name.left(end + 1);
+}
+
+QString FrameTitle(const QString& caption, const QString& windowCaption, const QString& fileName,
+                   bool maximizedShown)
+{
+    if (maximizedShown && !windowCaption.isEmpty())
+        return caption + QStringLiteral(" - [") + windowCaption + QLatin1Char(']');
+    // The name is cut from the file's own name: its shown form may hold "\" for a byte.
+    const QString name = fileName.isEmpty() ? windowCaption : fileName;
+    if (name.isEmpty())
+        return caption;
+    return os2::ShownName(name.mid(FolderPart(name).size())) + QStringLiteral(" - ") + caption;
 }
 
 QString ExtensionOf(const QString& name)

@@ -24,6 +24,15 @@ QString ExtensionOf(const QString& name);
 // and ".cfg".
 bool WrapsOnOpening(const QString& name);
 
+// The frame's title for its active window: its caption as shown and its file's name (both ""
+// without a window). While that window is maximised on the screen the document area's form:
+// the frame's caption, then the window's caption in brackets. Otherwise, the frame normal or
+// minimised, the file's name without its folder first, so that the task list and the window
+// list tell one frame from another by it: "a.txt - Editor/2". The caption alone without a
+// window.
+QString FrameTitle(const QString& caption, const QString& windowCaption, const QString& fileName,
+                   bool maximizedShown);
+
 // Breaks the lines longer than 80 characters after the first blank, ";", "," or ">" at or
 // after column 71; the lower part is examined again. A line without such a character stays
 // whole. The caret goes to line 1, column 1. The breaks are one undo step, and a text that

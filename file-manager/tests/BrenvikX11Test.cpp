@@ -6,6 +6,7 @@
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
+#include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -64,6 +65,78 @@ TEST(BrenvikUnderWindowManager, StartsOnTheFolderAndSavesAtTheSessionsEnd)
     EXPECT_EQ(brenvik.exitCode(), 0);
     StopProcess(brenvik);
     EXPECT_TRUE(drive.read(QStringLiteral("qor/QORConf/brenvik.cfg")).contains("\r\nViewType=0\r\n"));
+}
+
+namespace {
+
+// A window's place on the screen (its own, within the window manager's frame), as xwininfo
+// reports it; (-1, -1) when it has none.
+QPoint WindowPlace(const PrivateXServer& x, const QString& window)
+{
+    QPoint place(-1, -1);
+    const QString info = x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    for (const QString& line : info.split(u'\n')) {
+        const QString field = line.trimmed();
+        if (field.startsWith(QLatin1String("Absolute upper-left X:")))
+            place.setX(field.section(u':', 1).trimmed().toInt());
+        if (field.startsWith(QLatin1String("Absolute upper-left Y:")))
+            place.setY(field.section(u':', 1).trimmed().toInt());
+    }
+    return place;
+}
+
+} // namespace
+
+// A second window of the program, started while the first is on the screen at the place both
+// would take: a title bar's height right of the first, and below it. The second asks for the
+// place a title bar below (its WM_NORMAL_HINTS), and is shown up to a title bar lower still:
+// only a bound is checked down the screen.
+TEST(BrenvikUnderWindowManager, ASecondWindowCascadesFromTheFirst)
+{
+    PrivateXServer x(PrivateXServer::WindowManager::Jwm);
+    QOR_SKIP_WITHOUT_X_SERVER(x);
+    for (const char* tool : {"xdotool", "xprop", "xwininfo"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+
+    qor::testing::TempDrive drive;
+    drive.mkdir(QStringLiteral("qor/QORConf"));
+    drive.mkdir(QStringLiteral("Work/Inner"));
+    QProcessEnvironment env = x.Environment();
+    env.insert(QStringLiteral("QOR_DRIVES"), qEnvironmentVariable("QOR_DRIVES"));
+    env.insert(QStringLiteral("QOR_HOME"), QStringLiteral("C:\\qor"));
+    const struct {
+        QString folder;
+        QString title;
+    } starts[] = {{QStringLiteral("C:\\Work"), QStringLiteral("^C:\\\\Work\\\\$")},
+                  {QStringLiteral("C:\\Work\\Inner"), QStringLiteral("^C:\\\\Work\\\\Inner\\\\$")}};
+    QProcess programs[2];
+    QString windows[2];
+    for (int i = 0; i < 2; ++i) {
+        programs[i].setProcessEnvironment(env);
+        programs[i].setProcessChannelMode(QProcess::ForwardedChannels);
+        programs[i].start(QCoreApplication::applicationDirPath() + QStringLiteral("/../brenvik"), {starts[i].folder});
+        ASSERT_TRUE(programs[i].waitForStarted(qor::testing::kWaitLimitMs));
+        windows[i] = x.WaitForWindow(starts[i].title);
+        ASSERT_FALSE(windows[i].isEmpty()) << "no window titled " << starts[i].folder.toStdString();
+        ASSERT_TRUE(x.WaitForManaged(windows[i]));
+    }
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    const QStringList extents =
+        x.Property(windows[0], QStringLiteral("_NET_FRAME_EXTENTS")).section(u'=', 1).split(u',');
+    ASSERT_EQ(extents.size(), 4) << x.Property(windows[0], QStringLiteral("_NET_FRAME_EXTENTS")).toStdString();
+    const int titleBar = extents[2].trimmed().toInt();
+    EXPECT_GT(titleBar, 0);
+    const QPoint first = WindowPlace(x, windows[0]);
+    const auto cascaded = [&](QPoint second) {
+        const QPoint step = second - first;
+        return step.x() == titleBar && step.y() >= titleBar && step.y() < 2 * titleBar;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return cascaded(WindowPlace(x, windows[1])); }))
+        << "first at " << first.x() << "," << first.y() << ", second at " << WindowPlace(x, windows[1]).x() << ","
+        << WindowPlace(x, windows[1]).y() << ", title bar " << titleBar;
+    for (QProcess& program : programs)
+        StopProcess(program);
 }
 
 namespace {

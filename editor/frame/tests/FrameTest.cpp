@@ -1043,7 +1043,8 @@ TEST_F(FrameTest, TheFrameCaptionNamesTheFileHoweverItWasOpened)
 
     f.resize(700, 500);
     f.mCascade->trigger();
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("Editor/2"));
+    // No window maximised: the active one's file named first, as the task list shows it.
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("b.txt - Editor/2"));
     const QSize area = f.MdiArea->viewport()->size();
     for (TEditor2* w : Windows()) {
         const QMdiSubWindow* sub = TForm1::SubWindowOf(w);

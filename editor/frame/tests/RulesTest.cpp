@@ -2,6 +2,7 @@
 // long lines and the settings file.
 #include "editor/frame/EditorFrameRules.h"
 #include "editor/core/EditorModel.h"
+#include "platform/os/HostNames.h"
 #include "platform/testing/TempDrive.h"
 #include "editor/frame/Vx3Settings.h"
 
@@ -49,6 +50,34 @@ TEST(FrameRules, FolderExtensionAndWrapping)
         EXPECT_EQ(ExtensionOf(c.name), c.extension) << c.name.toStdString();
         EXPECT_EQ(WrapsOnOpening(c.name), c.wraps) << c.name.toStdString();
     }
+}
+
+TEST(FrameRules, TheFrameTitleNamesTheActiveWindowsFile)
+{
+    const QString caption = QStringLiteral("Editor/2");
+    const QString docs = QStringLiteral("C:\\docs\\");
+    const struct Case {
+        QString windowCaption;
+        QString fileName;
+        bool maximizedShown;
+        QString title;
+    } cases[] = {
+        {QString(), QString(), false, caption},
+        {QString(), QString(), true, caption},
+        {docs + QStringLiteral("a.txt"), docs + QStringLiteral("a.txt"), true, QStringLiteral("Editor/2 - [C:\\docs\\a.txt]")},
+        {docs + QStringLiteral("a.txt"), docs + QStringLiteral("a.txt"), false, QStringLiteral("a.txt - Editor/2")},
+        {QStringLiteral("Untitled.txt"), QStringLiteral("Untitled.txt"), false, QStringLiteral("Untitled.txt - Editor/2")},
+        {QStringLiteral("D:README"), QStringLiteral("D:README"), false, QStringLiteral("README - Editor/2")},
+        // Incremental search shows its text as the window's caption; the file keeps its name.
+        {QStringLiteral("Search: ab"), docs + QStringLiteral("a.txt"), false, QStringLiteral("a.txt - Editor/2")},
+        {QStringLiteral("Search: ab"), docs + QStringLiteral("a.txt"), true, QStringLiteral("Editor/2 - [Search: ab]")},
+        // A byte that is not UTF-8 is shown as "\xFF", whose "\" is no folder's end.
+        {docs + QStringLiteral("bad\\xFF.txt"), os2::HostNameFromBytes("C:\\docs\\bad\xff.txt"), false,
+         QStringLiteral("bad\\xFF.txt - Editor/2")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameTitle(caption, c.windowCaption, c.fileName, c.maximizedShown), c.title)
+            << c.windowCaption.toStdString() << (c.maximizedShown ? " maximised" : "");
 }
 
 TEST(FrameRules, LongLinesBreakAfterTheFirstBreakCharacterFromColumn71)
