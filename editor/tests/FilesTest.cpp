@@ -776,8 +776,14 @@ const MetadataChange MetadataChanges[] = {
      false},
     {"given an extended attribute",
      [](const QString& host) {
+         // A value the file does not hold yet: a save keeps the attribute, and setting the
+         // value it holds again need not touch the change time.
+         char value = 'a';
          return UntilTheChangeTimeMoves(host, [&] {
-             return setxattr(QFile::encodeName(host).constData(), "user.tag", "v", 1, 0) == 0;
+             char held[1] = {};
+             if (getxattr(QFile::encodeName(host).constData(), "user.tag", held, 1) == 1 && held[0] == value)
+                 value = char(value == 'z' ? 'a' : value + 1);
+             return setxattr(QFile::encodeName(host).constData(), "user.tag", &value, 1, 0) == 0;
          });
      },
      false},
