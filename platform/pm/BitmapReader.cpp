@@ -1,5 +1,7 @@
 #include "platform/pm/BitmapReader.h"
 
+#include "platform/pm/FileBytes.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -23,33 +25,7 @@ constexpr int64_t MaxIconPictures = 256;
 
 enum : uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitFields = 3, BiAlphaBitFields = 6 };
 
-// Little-endian fields of the data, each read only inside it.
-class Bytes {
-public:
-    explicit Bytes(QByteArrayView data)
-        : m_data(reinterpret_cast<const uint8_t*>(data.data())), m_size(int64_t(data.size()))
-    {
-    }
-
-    int64_t size() const { return m_size; }
-    bool holds(int64_t offset, int64_t length) const
-    {
-        return offset >= 0 && length >= 0 && offset <= m_size && length <= m_size - offset;
-    }
-    const uint8_t* at(int64_t offset) const { return m_data + offset; }
-    uint8_t u8(int64_t offset) const { return m_data[offset]; }
-    uint32_t u16(int64_t offset) const { return uint32_t(m_data[offset]) | uint32_t(m_data[offset + 1]) << 8; }
-    uint32_t u32(int64_t offset) const { return u16(offset) | u16(offset + 2) << 16; }
-    int32_t i32(int64_t offset) const { return int32_t(u32(offset)); }
-    Bytes part(int64_t offset, int64_t length) const
-    {
-        return Bytes(QByteArrayView(reinterpret_cast<const char*>(m_data + offset), qsizetype(length)));
-    }
-
-private:
-    const uint8_t* m_data;
-    int64_t m_size;
-};
+using Bytes = FileBytes;
 
 // One channel of bit fields: where it lies in a pixel, and how wide it is.
 struct Channel {

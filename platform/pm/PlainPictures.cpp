@@ -1,6 +1,7 @@
 #include "platform/pm/PlainPictures.h"
 
 #include "platform/pm/BitmapReader.h"
+#include "platform/pm/FileBytes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,28 +20,7 @@ constexpr int64_t InfoHeaderSize = 40;
 // The header of an OS/2 1.x bitmap, whose colour table holds three bytes an entry.
 constexpr int64_t CoreHeaderSize = 12;
 
-// Little-endian fields of the data, each read only inside it.
-class Bytes {
-public:
-    explicit Bytes(QByteArrayView data)
-        : m_data(reinterpret_cast<const uint8_t*>(data.data())), m_size(int64_t(data.size()))
-    {
-    }
-
-    int64_t size() const { return m_size; }
-    bool holds(int64_t offset, int64_t length) const
-    {
-        return offset >= 0 && length >= 0 && offset <= m_size && length <= m_size - offset;
-    }
-    const uint8_t* at(int64_t offset) const { return m_data + offset; }
-    uint32_t u16(int64_t offset) const { return uint32_t(m_data[offset]) | uint32_t(m_data[offset + 1]) << 8; }
-    uint32_t u32(int64_t offset) const { return u16(offset) | u16(offset + 2) << 16; }
-    int32_t i32(int64_t offset) const { return int32_t(u32(offset)); }
-
-private:
-    const uint8_t* m_data;
-    int64_t m_size;
-};
+using Bytes = FileBytes;
 
 // The 40-byte information header of a bitmap, as far as the plain forms use it.
 struct InfoHeader {
