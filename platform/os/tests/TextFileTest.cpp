@@ -6,8 +6,10 @@
 #include "platform/testing/SavesKeepFiles.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TmpfsMount.h"
+#include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -546,8 +548,27 @@ TEST(AtomicReplace, AKilledRewriteInPlaceLeavesTheOldTextWhole)
     drive.write(QStringLiteral("saved.txt"), old);
     ASSERT_EQ(link(QFile::encodeName(target).constData(), QFile::encodeName(drive.host(QStringLiteral("other"))).constData()),
               0);
+    const auto copyBeside = [&] {
+        return !namesIn(drive.root()).filter(QStringLiteral("saved.txt.qor-old-")).isEmpty();
+    };
+    const auto rewriteBegun = [&] {
+        QFile file(target);
+        char first = 0;
+        return file.open(QIODevice::ReadOnly) && file.getChar(&first) && first == 'b';
+    };
+    // The moments of a save the kill comes at, each one that every save of the loop passes.
+    const struct Moment {
+        const char* name;
+        std::function<bool()> seen;
+    } moments[] = {
+        {"as the saver starts", [] { return true; }},
+        {"the old text copied beside", copyBeside},
+        {"the new text written", rewriteBegun},
+        {"a later save's copy beside", [&] { return rewriteBegun() && copyBeside(); }},
+    };
     for (int kill = 0; kill < 8; ++kill) {
-        SCOPED_TRACE(kill);
+        const Moment& moment = moments[kill % std::size(moments)];
+        SCOPED_TRACE(moment.name);
         // The old text again, in place, and nothing beside it.
         for (const QString& name : namesIn(drive.root()))
             if (name.contains(QStringLiteral(".qor-")))
@@ -561,7 +582,11 @@ TEST(AtomicReplace, AKilledRewriteInPlaceLeavesTheOldTextWhole)
         saver.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qor_os_probe"),
                     {QStringLiteral("save-loop"), target});
         ASSERT_TRUE(saver.waitForReadyRead(10000));
-        QThread::msleep(kill * 3);
+        // Looked for without a pause: the moment lasts as long as a 1 MiB write.
+        const QDeadlineTimer limit(qor::testing::kWaitLimitMs);
+        while (!moment.seen() && !limit.hasExpired())
+            std::this_thread::yield();
+        ASSERT_FALSE(limit.hasExpired()) << "the moment never came";
         saver.kill();
         saver.waitForFinished();
         const QByteArray text = drive.read(QStringLiteral("saved.txt"));
