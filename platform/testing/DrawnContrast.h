@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPalette>
 #include <QRect>
 
 #include <algorithm>
@@ -36,5 +37,24 @@ inline std::pair<QColor, double> GlyphOnFace(const QImage& picture, const QRect&
             strongest = std::max(strongest, pm::ContrastRatio(QColor(it.key()), QColor(face)));
     return {QColor(face), strongest};
 }
+
+// The palettes a window is measured in: a light one and a dark one (Fusion's dark background).
+struct MeasuredPalette {
+    const char* name;
+    QColor window;
+    QColor text;
+
+    // `base` with this palette's faces and inks.
+    QPalette On(QPalette base) const
+    {
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            base.setColor(role, window);
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            base.setColor(role, text);
+        return base;
+    }
+};
+inline const MeasuredPalette kLightAndDark[] = {{"light", QColor(0xEFEFEF), QColor(Qt::black)},
+                                               {"dark", QColor(0x2B2B2B), QColor(0xF0F0F0)}};
 
 } // namespace qor::testing

@@ -1317,19 +1317,9 @@ TEST_F(FrameTest, TheStatusLineShowsTheEncodingAndTheFileMenuChoosesIt)
 TEST_F(FrameTest, ToolAndTitleGlyphsAreSeenInEveryPalette)
 {
     const QPalette before = QApplication::palette();
-    const struct {
-        const char* name;
-        QColor window;
-        QColor text;
-    } palettes[] = {{"light", QColor(0xEFEFEF), Qt::black}, {"dark", QColor(0x2B2B2B), QColor(0xF0F0F0)}};
-    for (const auto& p : palettes) {
+    for (const qor::testing::MeasuredPalette& p : qor::testing::kLightAndDark) {
         SCOPED_TRACE(p.name);
-        QPalette palette = before;
-        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
-            palette.setColor(role, p.window);
-        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            palette.setColor(role, p.text);
-        QApplication::setPalette(palette);
+        QApplication::setPalette(p.On(before));
         TForm1& f = Frame();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         ASSERT_TRUE(TForm1::SubWindowOf(f.ActiveEditor())->isMaximized());
