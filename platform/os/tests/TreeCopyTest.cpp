@@ -199,10 +199,15 @@ private:
     bool m_set = false;
 };
 
-// How many descriptors the process holds now.
-int OpenDescriptors()
+// The limit under which exactly `spare` more descriptors can be opened. The limit bounds
+// descriptor numbers, not their count, and a test may inherit descriptors with high numbers
+// from whatever started it: the free numbers are counted from the lowest up.
+rlim_t LimitLeavingFree(int spare)
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    for (int fd = 0, free = 0;; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF && ++free == spare)
+            return rlim_t(fd + 1);
+    }
 }
 
 } // namespace
@@ -243,7 +248,7 @@ TEST(TreeCopy, ManyFilesWithSeveralNamesWithinTheDescriptorLimit)
 
     // With hardly a descriptor to spare, the copy fails as one with too many files open.
     drive.write(QStringLiteral("Deep/1/2/3/4/5/6/file"), "deep");
-    DescriptorLimit limit(rlim_t(OpenDescriptors() + 6));
+    DescriptorLimit limit(LimitLeavingFree(6));
     ASSERT_TRUE(limit.set());
     EXPECT_EQ(DosCopy(QStringLiteral("C:\\Deep"), QStringLiteral("C:\\DeepCopy")), ERROR_TOO_MANY_OPEN_FILES);
 }
