@@ -55,7 +55,15 @@ public:
         if (running)
             return false;
         *code = exitCode;
+        ++endsTold;
         return true;
+    }
+    // Until the panel has been told of more ended conversions than `told`, and has handled it.
+    bool waitForEndsTold(int told)
+    {
+        const bool seen = QTest::qWaitFor([&] { return endsTold > told; }, 5000);
+        QCoreApplication::processEvents();
+        return seen;
     }
     // Ends the running session after writing what the last start asked for.
     void finish()
@@ -73,6 +81,7 @@ public:
     QSize size{400, 300};
     int exitCode = 0;
     bool running = false;
+    int endsTold = 0;
 
 private:
     void writeTarget(const os2::SessionStart& start) const
@@ -205,8 +214,9 @@ TEST(InfoPanel, LateOrFailedConverter)
     EXPECT_FALSE(w.pictureShown());
     w.choose(QStringLiteral("notes.txt"));
     EXPECT_EQ(w.state(), QStringLiteral("logo"));
+    const int endsBeforeFinish = converter.endsTold;
     converter.finish();
-    QTest::qWait(200);
+    ASSERT_TRUE(converter.waitForEndsTold(endsBeforeFinish));
     EXPECT_FALSE(w.pictureShown());
     EXPECT_EQ(w.state(), QStringLiteral("logo"));
 
@@ -222,8 +232,9 @@ TEST(InfoPanel, LateOrFailedConverter)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.pictureShown(); }, 5000));
 
     converter.exitCode = 4;
+    const int endsBeforeFailure = converter.endsTold;
     w.choose(QStringLiteral("photo.JPG"));
-    QTest::qWait(200);
+    ASSERT_TRUE(converter.waitForEndsTold(endsBeforeFailure));
     EXPECT_FALSE(w.pictureShown());
     EXPECT_EQ(w.state(), QStringLiteral("picture"));
     EXPECT_TRUE(f.PreviewShown);
