@@ -5,8 +5,9 @@
 // the path read as expanded, the subfolders as collapsed. The level is told in the item's
 // description, which the accessibility bus of this Qt carries where it has no attribute for it.
 
+#include "platform/pm/AccessibleItems.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
 
 namespace qor {
 
@@ -29,7 +30,7 @@ public:
     TCustomDirectoryListBox* List() const;
 
 private:
-    mutable QHash<int, QAccessible::Id> m_items; // by line
+    mutable pm::TAccessibleItems<int> m_items; // by line
 };
 
 // A line's level in the tree, from 1.

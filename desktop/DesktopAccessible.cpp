@@ -3,77 +3,60 @@
 #include "desktop/DesktopIcons.h"
 #include "desktop/DesktopWindow.h"
 
+#include "platform/pm/AccessibleItems.h"
 #include "platform/pm/Accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QHash>
-#include <QPointer>
 
 namespace wex {
 
 namespace {
 
-class TDesktopItemAccessible : public QAccessibleInterface {
+class TDesktopItemAccessible : public pm::TAccessibleLeaf {
 public:
-    TDesktopItemAccessible(TMainForm* desktop, int n) : m_desktop(desktop), m_n(n) {}
+    TDesktopItemAccessible(TMainForm* desktop, int n) : TAccessibleLeaf(desktop), m_n(n) {}
 
-    bool isValid() const override { return m_desktop && m_n >= 1 && m_n <= m_desktop->ObjectCount(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_desktop ? m_desktop->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_desktop.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
+    bool isValid() const override { return desktop() && m_n >= 1 && m_n <= desktop()->ObjectCount(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !isValid())
             return {};
-        return m_desktop->Objects[m_n - 1].CaptionLabel->ShownText();
+        return desktop()->Objects[m_n - 1].CaptionLabel->ShownText();
     }
 
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const TDesktopObject& object = m_desktop->Objects[m_n - 1];
+        const TDesktopObject& object = desktop()->Objects[m_n - 1];
         const QRect place = object.Icon->geometry() | object.CaptionLabel->geometry();
-        return QRect(m_desktop->mapToGlobal(place.topLeft()), place.size());
+        return QRect(desktop()->mapToGlobal(place.topLeft()), place.size());
     }
 
     QAccessible::State state() const override
     {
+        if (!isValid())
+            return Gone();
         QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
         s.selectable = true;
         s.focusable = true;
-        s.selected = m_desktop->Objects[m_n - 1].Icon->Selected;
-        s.focused = m_desktop->CurrentObject() == m_n && m_desktop->hasFocus();
+        s.selected = desktop()->Objects[m_n - 1].Icon->Selected;
+        s.focused = desktop()->CurrentObject() == m_n && desktop()->hasFocus();
         return s;
     }
 
 private:
-    QPointer<TMainForm> m_desktop;
+    TMainForm* desktop() const { return static_cast<TMainForm*>(Control()); }
+
     const int m_n;
 };
 
 class TDesktopAccessible : public QAccessibleWidget {
 public:
     explicit TDesktopAccessible(TMainForm* desktop) : QAccessibleWidget(desktop, QAccessible::List) {}
-
-    ~TDesktopAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_items))
-            QAccessible::deleteAccessibleInterface(id);
-    }
 
     int childCount() const override { return objects() + QAccessibleWidget::childCount(); }
 
@@ -88,10 +71,8 @@ public:
 
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key() <= objects() ? it.key() - 1 : -1;
-        }
+        if (const std::optional<int> n = m_items.KeyOf(child))
+            return *n <= objects() ? *n - 1 : -1;
         const int widget = QAccessibleWidget::indexOfChild(child);
         return widget < 0 ? -1 : objects() + widget;
     }
@@ -124,17 +105,14 @@ public:
     // object each time, so a reloaded table is read as it is now.
     QAccessibleInterface* item(int n) const
     {
-        auto it = m_items.constFind(n);
-        if (it == m_items.cend())
-            it = m_items.insert(n, QAccessible::registerAccessibleInterface(new TDesktopItemAccessible(desktop(), n)));
-        return QAccessible::accessibleInterface(it.value());
+        return m_items.Item(n, [&] { return new TDesktopItemAccessible(desktop(), n); });
     }
 
 private:
     TMainForm* desktop() const { return static_cast<TMainForm*>(widget()); }
     int objects() const { return desktop()->ObjectCount(); }
 
-    mutable QHash<int, QAccessible::Id> m_items;
+    mutable pm::TAccessibleItems<int> m_items;
 };
 
 QAccessibleInterface* desktopFactory(const QString&, QObject* object)

@@ -4,9 +4,7 @@
 #include "platform/pm/ContainerModel.h"
 
 #include <QAbstractItemModel>
-#include <QPointer>
 #include <QWidget>
-#include <QWindow>
 
 namespace pm {
 
@@ -20,25 +18,11 @@ bool readsSelected(const TContainer* container, uint32_t emphasis)
     return (emphasis & CRA_SELECTED) && !(container->ContainerStyle() & CCS_SINGLESEL);
 }
 
-class ContainerItemAccessible : public QAccessibleInterface {
+class ContainerItemAccessible : public TAccessibleLeaf {
 public:
-    ContainerItemAccessible(TContainer* container, ContainerRecord* record) : m_container(container), m_record(record) {}
+    ContainerItemAccessible(TContainer* container, ContainerRecord* record) : TAccessibleLeaf(container), m_record(record) {}
 
     bool isValid() const override { return row() >= 0; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        return m_container ? m_container->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* parent() const override
-    {
-        return m_container ? QAccessible::queryAccessibleInterface(m_container.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -50,41 +34,31 @@ public:
         name.replace(QLatin1Char('\n'), QLatin1Char(' '));
         return name;
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override
     {
         const int r = row();
-        if (r < 0)
-            return QRect();
-        const QRect cell = m_container->visualRect(m_container->model()->index(r, 0));
-        return QRect(m_container->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+        return r < 0 ? QRect() : CellOnScreen(container(), cell(r));
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
     {
-        QAccessible::State s;
         const int r = row();
-        if (r < 0) {
-            s.invalid = true;
-            return s;
-        }
-        s.selectable = true;
-        s.focusable = true;
-        s.selected = readsSelected(m_container, m_record->Emphasis());
-        s.focused = (m_record->Emphasis() & CRA_CURSORED) && m_container->hasFocus();
-        const QRect cell = m_container->visualRect(m_container->model()->index(r, 0));
-        s.invisible = !m_container->isVisible() || !m_container->viewport()->rect().intersects(cell);
-        s.offscreen = s.invisible;
+        if (r < 0)
+            return Gone();
+        QAccessible::State s = CellState(container(), cell(r));
+        s.selected = readsSelected(container(), m_record->Emphasis());
+        s.focused = (m_record->Emphasis() & CRA_CURSORED) && container()->hasFocus();
         return s;
     }
 
     ContainerRecord* Record() const { return m_record; }
 
 private:
-    int row() const { return m_container ? m_container->IndexOfRecord(m_record) : -1; }
+    TContainer* container() const { return static_cast<TContainer*>(Control()); }
+    int row() const { return container() ? container()->IndexOfRecord(m_record) : -1; }
+    QRect cell(int r) const { return container()->visualRect(container()->model()->index(r, 0)); }
 
-    QPointer<TContainer> m_container;
     ContainerRecord* m_record;
 };
 
@@ -92,11 +66,7 @@ private:
 
 TContainerAccessible::TContainerAccessible(TContainer* container) : QAccessibleWidget(container, QAccessible::List) {}
 
-TContainerAccessible::~TContainerAccessible()
-{
-    for (QAccessible::Id id : std::as_const(m_items))
-        QAccessible::deleteAccessibleInterface(id);
-}
+TContainerAccessible::~TContainerAccessible() = default;
 
 QAccessibleInterface* TContainerAccessible::Make(QObject* object)
 {
@@ -113,12 +83,7 @@ QAccessibleInterface* TContainerAccessible::ItemOf(ContainerRecord* record) cons
 {
     if (!record || Container()->IndexOfRecord(record) < 0)
         return nullptr;
-    const auto found = m_items.constFind(record);
-    if (found != m_items.constEnd())
-        return QAccessible::accessibleInterface(*found);
-    auto* item = new ContainerItemAccessible(Container(), record);
-    m_items.insert(record, QAccessible::registerAccessibleInterface(item));
-    return item;
+    return m_items.Item(record, [&] { return new ContainerItemAccessible(Container(), record); });
 }
 
 QAccessibleInterface* TContainerAccessible::child(int index) const

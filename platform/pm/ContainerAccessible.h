@@ -5,10 +5,10 @@
 // that selects a single record the highlight follows the cursor, which is read as the focus.
 // The record under the cursor is the focused item while the container has the focus.
 
+#include "platform/pm/AccessibleItems.h"
 #include "platform/pm/Container.h"
 
 #include <QAccessibleWidget>
-#include <QHash>
 
 namespace pm {
 
@@ -31,7 +31,7 @@ public:
     QAccessibleInterface* ItemOf(ContainerRecord* record) const;
 
 private:
-    mutable QHash<ContainerRecord*, QAccessible::Id> m_items;
+    mutable TAccessibleItems<ContainerRecord*> m_items;
 };
 
 // Tells a screen reader that a record's emphasis changed from `before` to what it is now.
