@@ -429,6 +429,8 @@ public:
     void mVCaseAddOnClick();
     void mVCaseClearOnClick();
     void MarkCaseItems();
+    // Marks the listed items first to last and adds those not in it to the case list.
+    void MarkIntoCase(int32_t first, int32_t last);
     // Space in the file list: shows the case and adds or removes the current item.
     void SpaceInFileList();
     // The case's paths, in order.

@@ -45,22 +45,25 @@ void TMainForm::mVCaseShowOnClick()
 
 void TMainForm::mVCaseAddAllOnClick()
 {
-    const int count = vFiles->GetCount();
-    if (count > 0) {
-        QSet<QString> inCase = PathSet(CaseEntries());
-        CaseList()->BeginUpdate();
-        for (int i = 0; i < count; ++i) {
-            TListViewNode* node = vFiles->GetItem(i);
-            node->Marked = true;
-            const QString path = CurrentFolder + node->Text;
-            if (!inCase.contains(path)) {
-                CaseList()->Add(path);
-                inCase.insert(path);
-            }
-        }
-        CaseList()->EndUpdate();
-    }
+    if (vFiles->GetCount() > 0)
+        MarkIntoCase(0, vFiles->GetCount() - 1);
     LoadList();
+}
+
+void TMainForm::MarkIntoCase(int32_t first, int32_t last)
+{
+    QSet<QString> inCase = PathSet(CaseEntries());
+    CaseList()->BeginUpdate();
+    for (int32_t i = first; i <= last; ++i) {
+        TListViewNode* node = vFiles->GetItem(i);
+        node->Marked = true;
+        const QString path = CurrentFolder + node->Text;
+        if (!inCase.contains(path)) {
+            CaseList()->Add(path);
+            inCase.insert(path);
+        }
+    }
+    CaseList()->EndUpdate();
 }
 
 void TMainForm::mVCaseAddOnClick()
@@ -119,18 +122,7 @@ void TMainForm::vFilesOnMarkClick(int32_t Index, int32_t From, bool Range)
         mVCaseShow->setChecked(true);
         CaseList()->show();
     }
-    QSet<QString> inCase = PathSet(CaseEntries());
-    CaseList()->BeginUpdate();
-    for (int32_t i = std::min(Index, From); i <= std::max(Index, From); ++i) {
-        TListViewNode* node = vFiles->GetItem(i);
-        node->Marked = true;
-        const QString path = CurrentFolder + node->Text;
-        if (!inCase.contains(path)) {
-            CaseList()->Add(path);
-            inCase.insert(path);
-        }
-    }
-    CaseList()->EndUpdate();
+    MarkIntoCase(std::min(Index, From), std::max(Index, From));
     vFiles->viewport()->update();
 }
 

@@ -20,6 +20,24 @@ TAssocEntry E(const char* extension, const char* program, const char* icon)
     return {QString::fromUtf8(extension), QString::fromUtf8(program), QString::fromUtf8(icon)};
 }
 
+// A file of the table, and how it is to open.
+struct FileToOpen {
+    const char* name;
+    QByteArray contents;
+    bool executable;
+    TUnassociatedStart::Kind start;
+
+    // Writes it into the drive's Docs folder; its path.
+    QString writeIn(TempDrive& drive) const
+    {
+        const QString relative = QStringLiteral("Docs/") + QLatin1String(name);
+        drive.write(relative, contents);
+        if (executable)
+            QFile::setPermissions(drive.host(relative), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return QStringLiteral("C:\\Docs\\") + QLatin1String(name);
+    }
+};
+
 } // namespace
 
 TEST(Associations, ReadingTheFile)
@@ -156,12 +174,7 @@ TEST(Associations, WhatOpeningAFileStarts)
 TEST(Associations, WhatOpensAFileWithoutAnEntry)
 {
     TempDrive drive;
-    const struct {
-        const char* name;
-        QByteArray contents;
-        bool executable;
-        TUnassociatedStart::Kind start;
-    } cases[] = {
+    const FileToOpen cases[] = {
         {"run.sh", "#!/bin/sh\necho hi\n", true, TUnassociatedStart::Itself},
         {"tool", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10), true, TUnassociatedStart::Itself},
         {"draft.sh", "#!/bin/sh\necho hi\n", false, TUnassociatedStart::Editor},
@@ -174,11 +187,7 @@ TEST(Associations, WhatOpensAFileWithoutAnEntry)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        drive.write(QStringLiteral("Docs/") + QLatin1String(c.name), c.contents);
-        if (c.executable)
-            QFile::setPermissions(drive.host(QStringLiteral("Docs/") + QLatin1String(c.name)),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString path = QStringLiteral("C:\\Docs\\") + QLatin1String(c.name);
+        const QString path = c.writeIn(drive);
         const TUnassociatedStart start = UnassociatedStart(path, QStringLiteral("C:\\prog\\"));
         EXPECT_EQ(start.Start, c.start);
         if (c.start == TUnassociatedStart::Itself) {
@@ -206,12 +215,7 @@ TEST(Associations, TheUsersDefaultApplicationOpensAFileWithoutAnEntry)
     const QStringList types{QStringLiteral("application/vnd.oasis.opendocument.text"), QStringLiteral("image/png"),
                             QStringLiteral("text/plain"), QStringLiteral("application/x-shellscript")};
     qor::testing::StandInApplication app(QStringLiteral("Opener"), types, types);
-    const struct {
-        const char* name;
-        QByteArray contents;
-        bool executable;
-        TUnassociatedStart::Kind start;
-    } cases[] = {
+    const FileToOpen cases[] = {
         {"letter.odt", "PK\x03\x04", false, TUnassociatedStart::Application},
         {"photo.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false, TUnassociatedStart::Application},
         {"notes.xyz", "plain words\n", false, TUnassociatedStart::Application},
@@ -219,11 +223,7 @@ TEST(Associations, TheUsersDefaultApplicationOpensAFileWithoutAnEntry)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        drive.write(QStringLiteral("Docs/") + QLatin1String(c.name), c.contents);
-        if (c.executable)
-            QFile::setPermissions(drive.host(QStringLiteral("Docs/") + QLatin1String(c.name)),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString path = QStringLiteral("C:\\Docs\\") + QLatin1String(c.name);
+        const QString path = c.writeIn(drive);
         const TUnassociatedStart start = UnassociatedStart(path, QStringLiteral("C:\\prog\\"));
         EXPECT_EQ(start.Start, c.start);
         if (c.start == TUnassociatedStart::Application) {
