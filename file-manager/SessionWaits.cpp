@@ -3,23 +3,54 @@
 #include "platform/os/FileOps.h"
 #include "platform/os/Sessions.h"
 
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <limits>
+
+#include <unistd.h>
+
 namespace brenvik {
 
 namespace {
 
 // How long a session that outlived its wait is still watched, to remove its files.
 constexpr int AbandonAfterMs = 60 * 1000;
-// How often running sessions are looked at.
+// How often running sessions whose end the system does not tell are looked at.
 constexpr int WatchEveryMs = 50;
 // How long the window, as it closes, waits for a session it killed to be gone.
 constexpr int CollectKilledMs = 2000;
 
 } // namespace
 
+TSessionWaits::Ending::Ending(int descriptor, TSessionWaits* waits)
+    : m_descriptor(descriptor), m_notifier(new QSocketNotifier(descriptor, QSocketNotifier::Read, waits))
+{
+    QObject::connect(m_notifier, &QSocketNotifier::activated, waits, [this, waits] {
+        // The descriptor stays readable until the session is collected: heard once.
+        m_notifier->setEnabled(false);
+        m_seen = true;
+        waits->Watch();
+        waits->Schedule();
+    });
+}
+
+TSessionWaits::Ending::~Ending()
+{
+    // Not listened for before the descriptor closes; the notifier may be the one whose
+    // notice is being handled now.
+    m_notifier->setEnabled(false);
+    m_notifier->deleteLater();
+    ::close(m_descriptor);
+}
+
 TSessionWaits::TSessionWaits(QObject* parent) : QObject(parent)
 {
-    m_timer.setInterval(WatchEveryMs);
-    connect(&m_timer, &QTimer::timeout, this, &TSessionWaits::Watch);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        Watch();
+        Schedule();
+    });
 }
 
 TSessionWaits::~TSessionWaits()
@@ -35,15 +66,39 @@ TSessionWaits::~TSessionWaits()
 void TSessionWaits::Start(os2::ULONG processId, int limitMs, const QStringList& files, std::function<void(bool)> done,
                           TOutlived outlived)
 {
-    Run run{processId, {}, limitMs, files, std::move(done), outlived, false};
+    Run run{processId, {}, limitMs, files, std::move(done), outlived, false, nullptr};
     run.since.start();
+    if (const int descriptor = os2::SessionEndDescriptor(processId); descriptor >= 0)
+        run.ending = std::make_unique<Ending>(descriptor, this);
     m_runs.push_back(std::move(run));
-    if (!m_timer.isActive())
-        m_timer.start();
     // Only the new session is looked at now. The others are answered from the timer: an
     // answer lists the folder, which in the middle of the caller's work (a preview started
     // by a new selection) would take that selection away.
     Look(std::prev(m_runs.end()), m_runs.end());
+    Schedule();
+}
+
+void TSessionWaits::Schedule()
+{
+    // A look that is on schedules when it is done.
+    if (m_watching)
+        return;
+    qint64 next = std::numeric_limits<qint64>::max();
+    for (const Run& run : m_runs) {
+        if (!run.ending)
+            next = std::min<qint64>(next, WatchEveryMs);
+        else if (run.ending->Seen())
+            next = 0;
+        if (run.limitMs == NoLimit)
+            continue;
+        const qint64 waited = run.since.elapsed();
+        const qint64 until = (run.answered ? qint64(run.limitMs) + AbandonAfterMs : qint64(run.limitMs)) - waited;
+        next = std::min(next, std::max<qint64>(until, 0));
+    }
+    if (next == std::numeric_limits<qint64>::max())
+        m_timer.stop();
+    else
+        m_timer.start(int(std::min<qint64>(next, std::numeric_limits<int>::max())));
 }
 
 void TSessionWaits::RemoveFiles(const Run& run)
@@ -91,8 +146,6 @@ void TSessionWaits::Look(std::list<Run>::iterator from, std::list<Run>::iterator
         ++it;
     }
     m_watching = false;
-    if (m_runs.empty())
-        m_timer.stop();
 }
 
 } // namespace brenvik

@@ -1,10 +1,13 @@
 #pragma once
 // The sessions the main window waits for without blocking: picture converters and the
-// copier. A timer looks at each running session; each wait ends when its session ends or
-// its time is up. A session that outlived its wait is ended when its wait says so (a
+// copier. Each wait ends when its session ends (told by the system where it tells; looked
+// for every few milliseconds where it does not, as for a recorded session) or its time is
+// up. A session that outlived its wait is ended when its wait says so (a
 // preview no one waits for any more), else still watched for a while; either way the files
 // it was given are removed once it is done with them. Only the timer answers the waits of
 // other sessions, never a call of Start: an answer lists the folder.
+
+class QSocketNotifier;
 
 #include "platform/os/Os2Types.h"
 
@@ -16,6 +19,7 @@
 #include <climits>
 #include <functional>
 #include <list>
+#include <memory>
 
 namespace brenvik {
 
@@ -37,6 +41,22 @@ public:
                TOutlived outlived = TOutlived::Runs);
 
 private:
+    // The system's notice that a session's process has ended.
+    class Ending {
+    public:
+        Ending(int descriptor, TSessionWaits* waits);
+        ~Ending();
+        Ending(const Ending&) = delete;
+        Ending& operator=(const Ending&) = delete;
+        // Whether the notice came; it is not listened for any more.
+        bool Seen() const { return m_seen; }
+
+    private:
+        int m_descriptor;
+        QSocketNotifier* m_notifier;
+        bool m_seen = false;
+    };
+
     struct Run {
         os2::ULONG processId;
         QElapsedTimer since;
@@ -45,6 +65,7 @@ private:
         std::function<void(bool)> done;
         TOutlived outlived;
         bool answered;
+        std::unique_ptr<Ending> ending; // none: looked for every few milliseconds
     };
 
     static void RemoveFiles(const Run& run);
@@ -52,6 +73,9 @@ private:
     void Watch();
     // Looks at the sessions from `from` to `to`; ends at the first answer.
     void Look(std::list<Run>::iterator from, std::list<Run>::iterator to);
+    // Sets the timer for the next look: at once for an end seen or a wait over, at the next
+    // limit, or soon where a session's end is not told.
+    void Schedule();
 
     std::list<Run> m_runs;
     QTimer m_timer;

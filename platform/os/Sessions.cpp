@@ -486,6 +486,14 @@ bool WaitForSession(ULONG processId, int timeoutMs, int* exitCode)
     }
 }
 
+int SessionEndDescriptor(ULONG processId)
+{
+    if (processId == 0 || processId > kFirstRecordedProcess)
+        return -1;
+    // Closed on exec as it is made.
+    return int(::syscall(SYS_pidfd_open, pid_t(processId), 0));
+}
+
 APIRET DosKillProcess(ULONG action, ULONG processId)
 {
     if (action != DKP_PROCESS && action != DKP_PROCESSTREE)

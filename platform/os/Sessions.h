@@ -98,6 +98,10 @@ QString StartFolder(const QString& workDir);
 // Waits up to timeoutMs for a child session to end; true when it did (its exit code in
 // *exitCode, or -1 when it was killed by a signal). 0 only looks.
 bool WaitForSession(ULONG processId, int timeoutMs, int* exitCode = nullptr);
+// A descriptor, the caller's to close, that becomes readable when the session's process has
+// ended, so that a window can learn of the end without asking again and again; -1 where
+// there is none (a recorded session, one already gone, a system without such descriptors).
+int SessionEndDescriptor(ULONG processId);
 
 enum : ULONG {
     DKP_PROCESSTREE = 0,

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -297,7 +298,14 @@ TEST_F(Sessions, AChildSessionIsEnded)
     ULONG pid = 0;
     ASSERT_EQ(DosStartSession(&d, nullptr, &pid), NO_ERROR);
     EXPECT_FALSE(WaitForSession(pid, 0));
+    // Its end is told on a descriptor, which a window listens to instead of asking.
+    const int ending = SessionEndDescriptor(pid);
+    ASSERT_GE(ending, 0);
+    pollfd told{ending, POLLIN, 0};
+    EXPECT_EQ(::poll(&told, 1, 0), 0);
     EXPECT_EQ(DosKillProcess(DKP_PROCESS, pid), NO_ERROR);
+    EXPECT_EQ(::poll(&told, 1, qor::testing::kWaitLimitMs), 1);
+    ::close(ending);
     int exitCode = 0;
     ASSERT_TRUE(WaitForSession(pid, qor::testing::kWaitLimitMs, &exitCode)) << "the ended session was not collected";
     EXPECT_EQ(exitCode, -1);
@@ -309,6 +317,7 @@ TEST_F(Sessions, AChildSessionIsEnded)
     recorded.processes = true;
     ScopedSessionRecorder recorder(&recorded);
     ASSERT_EQ(DosStartSession(&d, nullptr, &pid), NO_ERROR);
+    EXPECT_EQ(SessionEndDescriptor(pid), -1);
     EXPECT_EQ(DosKillProcess(DKP_PROCESSTREE, pid), NO_ERROR);
     EXPECT_EQ(recorded.killed, QVector<ULONG>{pid});
 }
