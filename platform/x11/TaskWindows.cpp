@@ -81,12 +81,19 @@ struct TaskWindowsWatch::Known {
     bool managed = false;
 
     std::mutex lock;
-    QHash<WId, unsigned> changedParts;
+    // A window's own changes, read by the hearing thread on its connection as they come: the
+    // parts read and what they held.
+    struct PartsRead {
+        unsigned parts = 0;
+        WindowFacts facts;
+    };
+    QHash<WId, PartsRead> partsRead;
     bool listChanged = true, activeChanged = true, desktopsChanged = true;
     bool readPending = false;
 
     xcb_connection_t* hearing = nullptr; // the watch's own connection
     xcb_ewmh_connection_t* ewmh = nullptr; // the program's, for its atoms
+    xcb_ewmh_connection_t hearingEwmh{};   // the atoms on the watch's own
     xcb_window_t root = XCB_NONE;
     xcb_window_t stopWindow = XCB_NONE;  // told to stop the thread
     std::thread thread;
@@ -125,7 +132,9 @@ TaskWindowsWatch::TaskWindowsWatch(QObject* parent)
         // The user's keys and buttons, for the time of a raise, come on the program's own.
         QCoreApplication::instance()->installNativeEventFilter(this);
         xcb_connection_t* hearing = xcb_connect(DisplayName().constData(), nullptr);
-        if (ewmh && hearing && !xcb_connection_has_error(hearing)) {
+        if (ewmh && hearing && !xcb_connection_has_error(hearing)
+            && xcb_ewmh_init_atoms_replies(&m_known->hearingEwmh, xcb_ewmh_init_atoms(hearing, &m_known->hearingEwmh),
+                                           nullptr)) {
             m_known->hearing = hearing;
             m_known->stopWindow = xcb_generate_id(hearing);
             xcb_create_window(hearing, 0, m_known->stopWindow, RootWindow(), -1, -1, 1, 1, 0,
@@ -156,6 +165,7 @@ TaskWindowsWatch::~TaskWindowsWatch()
         xcb_flush(k.hearing);
         if (k.thread.joinable())
             k.thread.join();
+        xcb_ewmh_connection_wipe(&k.hearingEwmh);
         xcb_disconnect(k.hearing);
     }
 }
@@ -166,7 +176,9 @@ void TaskWindowsWatch::hear()
     const xcb_ewmh_connection_t* ewmh = k.ewmh;
     const xcb_window_t root = k.root;
     enum class Heard { Nothing, Change, Stop };
-    // Notes one event under the lock.
+    // The windows whose own properties changed, and which: read by this thread after a burst.
+    QHash<WId, unsigned> changed;
+    // Notes one event.
     const auto note = [&](xcb_generic_event_t* event) {
         const uint8_t type = event->response_type & 0x7f;
         if (type == XCB_CLIENT_MESSAGE && reinterpret_cast<xcb_client_message_event_t*>(event)->window == k.stopWindow)
@@ -174,8 +186,8 @@ void TaskWindowsWatch::hear()
         if (type != XCB_PROPERTY_NOTIFY)
             return Heard::Nothing;
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        std::lock_guard<std::mutex> held(k.lock);
         if (change->window == root) {
+            std::lock_guard<std::mutex> held(k.lock);
             // A window manager that comes or goes sets its check window anew.
             if (change->atom == ewmh->_NET_CLIENT_LIST || change->atom == ewmh->_NET_SUPPORTING_WM_CHECK)
                 k.listChanged = true;
@@ -198,8 +210,27 @@ void TaskWindowsWatch::hear()
             part = DesktopPart;
         if (!part)
             return Heard::Nothing;
-        k.changedParts[WId(change->window)] |= part;
+        changed[WId(change->window)] |= part;
         return Heard::Change;
+    };
+    // Reads the windows' changed properties here, on the watch's connection, so that the
+    // program's thread takes what was read without a round trip of its own.
+    const auto readChanged = [&] {
+        std::vector<std::pair<WId, WindowRead>> reads;
+        reads.reserve(size_t(changed.size()));
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            reads.emplace_back(it.key(), WindowRead(&k.hearingEwmh, xcb_window_t(it.key()), it.value()));
+        std::vector<WindowFacts> read(reads.size());
+        for (size_t i = 0; i < reads.size(); ++i)
+            reads[i].second.Collect(&read[i]);
+        std::lock_guard<std::mutex> held(k.lock);
+        for (size_t i = 0; i < reads.size(); ++i) {
+            const unsigned parts = changed.value(reads[i].first);
+            Known::PartsRead& known = k.partsRead[reads[i].first];
+            TakeWindowParts(read[i], parts, &known.facts);
+            known.parts |= parts;
+        }
+        changed.clear();
     };
     // Asks the program's thread to read what was noted, unless a read it was asked for has not
     // begun yet (that one reads it).
@@ -221,6 +252,8 @@ void TaskWindowsWatch::hear()
             return;
         if (heard == Heard::Nothing)
             continue;
+        if (!changed.isEmpty())
+            readChanged();
         askRead();
         // A change after a quiet time is read at once; changes that follow closer than the
         // spacing queue at the connection meanwhile and are read together after it, with one
@@ -249,12 +282,12 @@ bool TaskWindowsWatch::nativeEventFilter(const QByteArray& eventType, void* mess
 
 void TaskWindowsWatch::readChanges()
 {
-    QHash<WId, unsigned> changedParts;
+    QHash<WId, Known::PartsRead> partsRead;
     bool listChanged, active, desktops;
     {
         std::lock_guard<std::mutex> held(m_known->lock);
         m_known->readPending = false;
-        changedParts.swap(m_known->changedParts);
+        partsRead.swap(m_known->partsRead);
         listChanged = std::exchange(m_known->listChanged, false);
         active = std::exchange(m_known->activeChanged, false);
         desktops = std::exchange(m_known->desktopsChanged, false);
@@ -307,15 +340,18 @@ void TaskWindowsWatch::readChanges()
         if (m_known->hearing)
             hearPropertyChanges(m_known->hearing, came);
     }
+    // A window that came is read whole here; what the hearing thread read of the others is
+    // taken as it is.
     std::vector<std::pair<WId, WindowRead>> reads;
-    reads.reserve(size_t(came.size() + changedParts.size()));
+    reads.reserve(size_t(came.size()));
     for (xcb_window_t w : came) {
-        changedParts.remove(WId(w));
+        partsRead.remove(WId(w));
         reads.emplace_back(WId(w), WindowRead(ewmh, w, AllParts));
     }
-    for (auto it = changedParts.cbegin(); it != changedParts.cend(); ++it) {
-        if (m_known->facts.contains(it.key()))
-            reads.emplace_back(it.key(), WindowRead(ewmh, xcb_window_t(it.key()), it.value()));
+    for (auto it = partsRead.cbegin(); it != partsRead.cend(); ++it) {
+        const auto known = m_known->facts.find(it.key());
+        if (known != m_known->facts.end())
+            TakeWindowParts(it->facts, it->parts, &*known);
     }
     if (active) {
         xcb_window_t window = XCB_NONE;
