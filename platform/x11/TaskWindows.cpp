@@ -4,9 +4,8 @@
 #include "platform/x11/X11Connection.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -35,12 +34,18 @@ xcb_ewmh_connection_t* withWindowManager()
 // program's event loop, which hears of the changes only when they are read (the X server
 // sends a program every property change of a window whose changes it hears, whichever
 // property; each woke Qt's event reader and the program's loop in turn).
+//
+// The windows' properties are read after the server has taken the selection (a round trip on
+// the watch's connection): a change the read comes too early for is then heard. Read first,
+// or with the selection still on its way, a change between the two would be neither.
 void hearPropertyChanges(xcb_connection_t* c, const QVector<xcb_window_t>& windows)
 {
+    if (windows.isEmpty())
+        return;
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     for (xcb_window_t w : windows)
         xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 // The task list of the windows as read, in their order.
@@ -62,7 +67,7 @@ TaskWindows taskWindowsOf(const QVector<TopLevelWindow>& clients, WId active, co
 // Changes that follow each other closer than this are read together: a window retitling
 // every few milliseconds (a terminal running a build) is read five times a second, not at each
 // change. A change after a quiet time is read at once.
-constexpr qint64 kReadSpacingMs = 200;
+constexpr int kReadSpacingMs = 200;
 
 // What is known of each client of the list, as last read, and what changed since: the
 // changes are noted by the hearing thread, under the lock.
@@ -71,15 +76,24 @@ struct TaskWindowsWatch::Known {
     QVector<WId> order; // the client list's
     WId active = 0;
     Desktops desktops;
-    QElapsedTimer lastRead;
+    // Whether a window manager ran when the list was last read: a window's own change is read
+    // without asking again (a manager that comes or goes changes the root's properties).
+    bool managed = false;
 
     std::mutex lock;
-    QHash<WId, unsigned> changedParts;
+    // A window's own changes, read by the hearing thread on its connection as they come: the
+    // parts read and what they held.
+    struct PartsRead {
+        unsigned parts = 0;
+        WindowFacts facts;
+    };
+    QHash<WId, PartsRead> partsRead;
     bool listChanged = true, activeChanged = true, desktopsChanged = true;
     bool readPending = false;
 
     xcb_connection_t* hearing = nullptr; // the watch's own connection
     xcb_ewmh_connection_t* ewmh = nullptr; // the program's, for its atoms
+    xcb_ewmh_connection_t hearingEwmh{};   // the atoms on the watch's own
     xcb_window_t root = XCB_NONE;
     xcb_window_t stopWindow = XCB_NONE;  // told to stop the thread
     std::thread thread;
@@ -117,8 +131,10 @@ TaskWindowsWatch::TaskWindowsWatch(QObject* parent)
     if (Connection()) {
         // The user's keys and buttons, for the time of a raise, come on the program's own.
         QCoreApplication::instance()->installNativeEventFilter(this);
-        xcb_connection_t* hearing = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
-        if (ewmh && hearing && !xcb_connection_has_error(hearing)) {
+        xcb_connection_t* hearing = xcb_connect(DisplayName().constData(), nullptr);
+        if (ewmh && hearing && !xcb_connection_has_error(hearing)
+            && xcb_ewmh_init_atoms_replies(&m_known->hearingEwmh, xcb_ewmh_init_atoms(hearing, &m_known->hearingEwmh),
+                                           nullptr)) {
             m_known->hearing = hearing;
             m_known->stopWindow = xcb_generate_id(hearing);
             xcb_create_window(hearing, 0, m_known->stopWindow, RootWindow(), -1, -1, 1, 1, 0,
@@ -149,6 +165,7 @@ TaskWindowsWatch::~TaskWindowsWatch()
         xcb_flush(k.hearing);
         if (k.thread.joinable())
             k.thread.join();
+        xcb_ewmh_connection_wipe(&k.hearingEwmh);
         xcb_disconnect(k.hearing);
     }
 }
@@ -158,70 +175,90 @@ void TaskWindowsWatch::hear()
     Known& k = *m_known;
     const xcb_ewmh_connection_t* ewmh = k.ewmh;
     const xcb_window_t root = k.root;
-    // Notes one event; true for the one that ends the thread. `burst`: a read was still
-    // pending, so changes come faster than they are read.
-    const auto note = [&](xcb_generic_event_t* event, bool* burst) {
+    enum class Heard { Nothing, Change, Stop };
+    // The windows whose own properties changed, and which: read by this thread after a burst.
+    QHash<WId, unsigned> changed;
+    // Notes one event.
+    const auto note = [&](xcb_generic_event_t* event) {
         const uint8_t type = event->response_type & 0x7f;
         if (type == XCB_CLIENT_MESSAGE && reinterpret_cast<xcb_client_message_event_t*>(event)->window == k.stopWindow)
-            return true;
+            return Heard::Stop;
         if (type != XCB_PROPERTY_NOTIFY)
-            return false;
+            return Heard::Nothing;
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        std::unique_lock<std::mutex> held(k.lock);
-        bool heard = false;
         if (change->window == root) {
-            if (change->atom == ewmh->_NET_CLIENT_LIST)
-                heard = k.listChanged = true;
+            std::lock_guard<std::mutex> held(k.lock);
+            // A window manager that comes or goes sets its check window anew.
+            if (change->atom == ewmh->_NET_CLIENT_LIST || change->atom == ewmh->_NET_SUPPORTING_WM_CHECK)
+                k.listChanged = true;
             else if (change->atom == ewmh->_NET_ACTIVE_WINDOW)
-                heard = k.activeChanged = true;
+                k.activeChanged = true;
             else if (change->atom == ewmh->_NET_NUMBER_OF_DESKTOPS || change->atom == ewmh->_NET_CURRENT_DESKTOP)
-                heard = k.desktopsChanged = true;
-        } else {
-            unsigned part = 0;
-            if (change->atom == ewmh->_NET_WM_NAME || change->atom == XCB_ATOM_WM_NAME)
-                part = TitlePart;
-            else if (change->atom == ewmh->_NET_WM_STATE)
-                part = StatePart;
-            else if (change->atom == ewmh->_NET_WM_WINDOW_TYPE)
-                part = TypePart;
-            else if (change->atom == ewmh->_NET_WM_DESKTOP)
-                part = DesktopPart;
-            if (part) {
-                k.changedParts[WId(change->window)] |= part;
-                heard = true;
-            }
+                k.desktopsChanged = true;
+            else
+                return Heard::Nothing;
+            return Heard::Change;
         }
-        if (!heard)
-            return false;
-        if (k.readPending) {
-            *burst = true;
-            return false;
+        unsigned part = 0;
+        if (change->atom == ewmh->_NET_WM_NAME || change->atom == XCB_ATOM_WM_NAME)
+            part = TitlePart;
+        else if (change->atom == ewmh->_NET_WM_STATE)
+            part = StatePart;
+        else if (change->atom == ewmh->_NET_WM_WINDOW_TYPE)
+            part = TypePart;
+        else if (change->atom == ewmh->_NET_WM_DESKTOP)
+            part = DesktopPart;
+        if (!part)
+            return Heard::Nothing;
+        changed[WId(change->window)] |= part;
+        return Heard::Change;
+    };
+    // Reads the windows' changed properties here, on the watch's connection, so that the
+    // program's thread takes what was read without a round trip of its own.
+    const auto readChanged = [&] {
+        std::vector<std::pair<WId, WindowRead>> reads;
+        reads.reserve(size_t(changed.size()));
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            reads.emplace_back(it.key(), WindowRead(&k.hearingEwmh, xcb_window_t(it.key()), it.value()));
+        std::vector<WindowFacts> read(reads.size());
+        for (size_t i = 0; i < reads.size(); ++i)
+            reads[i].second.Collect(&read[i]);
+        std::lock_guard<std::mutex> held(k.lock);
+        for (size_t i = 0; i < reads.size(); ++i) {
+            const unsigned parts = changed.value(reads[i].first);
+            Known::PartsRead& known = k.partsRead[reads[i].first];
+            TakeWindowParts(read[i], parts, &known.facts);
+            known.parts |= parts;
         }
-        // A burst of changes (a window mapped sets several properties) is read once; changes
-        // closer together than the spacing are read together.
-        k.readPending = true;
-        held.unlock();
-        QMetaObject::invokeMethod(this, [this] {
-            const qint64 since = m_known->lastRead.isValid() ? m_known->lastRead.elapsed() : kReadSpacingMs;
-            QTimer::singleShot(int(qMax<qint64>(0, kReadSpacingMs - since)), this, &TaskWindowsWatch::readChanges);
-        }, Qt::QueuedConnection);
-        return false;
+        changed.clear();
+    };
+    // Asks the program's thread to read what was noted, unless a read it was asked for has not
+    // begun yet (that one reads it).
+    const auto askRead = [&] {
+        std::lock_guard<std::mutex> held(k.lock);
+        if (std::exchange(k.readPending, true))
+            return;
+        QMetaObject::invokeMethod(this, &TaskWindowsWatch::readChanges, Qt::QueuedConnection);
     };
     while (xcb_generic_event_t* event = xcb_wait_for_event(k.hearing)) {
-        bool burst = false;
-        bool stop = note(event, &burst);
+        // A burst (a window mapped sets several properties) is noted whole, then read once.
+        Heard heard = note(event);
         std::free(event);
-        // In a burst the thread waits out the spacing before it looks again: what changes
-        // meanwhile queues at the connection and is noted at once, one waking for many.
-        if (burst && !stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kReadSpacingMs));
-            while (!stop && (event = xcb_poll_for_event(k.hearing))) {
-                stop = note(event, &burst);
-                std::free(event);
-            }
+        while (heard != Heard::Stop && (event = xcb_poll_for_event(k.hearing))) {
+            heard = std::max(heard, note(event));
+            std::free(event);
         }
-        if (stop)
+        if (heard == Heard::Stop)
             return;
+        if (heard == Heard::Nothing)
+            continue;
+        if (!changed.isEmpty())
+            readChanged();
+        askRead();
+        // A change after a quiet time is read at once; changes that follow closer than the
+        // spacing queue at the connection meanwhile and are read together after it, with one
+        // waking of this thread and of the program's for many changes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kReadSpacingMs));
     }
 }
 
@@ -245,19 +282,20 @@ bool TaskWindowsWatch::nativeEventFilter(const QByteArray& eventType, void* mess
 
 void TaskWindowsWatch::readChanges()
 {
-    m_known->lastRead.start();
-    QHash<WId, unsigned> changedParts;
+    QHash<WId, Known::PartsRead> partsRead;
     bool listChanged, active, desktops;
     {
         std::lock_guard<std::mutex> held(m_known->lock);
         m_known->readPending = false;
-        changedParts.swap(m_known->changedParts);
+        partsRead.swap(m_known->partsRead);
         listChanged = std::exchange(m_known->listChanged, false);
         active = std::exchange(m_known->activeChanged, false);
         desktops = std::exchange(m_known->desktopsChanged, false);
     }
-    xcb_ewmh_connection_t* ewmh = withWindowManager();
-    if (!ewmh) {
+    xcb_ewmh_connection_t* ewmh = Ewmh();
+    if (listChanged || active || desktops || !m_known->hearing)
+        m_known->managed = ewmh && WindowManagerRunning();
+    if (!ewmh || !m_known->managed) {
         m_known->facts.clear();
         m_known->order.clear();
         m_known->active = 0;
@@ -302,15 +340,18 @@ void TaskWindowsWatch::readChanges()
         if (m_known->hearing)
             hearPropertyChanges(m_known->hearing, came);
     }
+    // A window that came is read whole here; what the hearing thread read of the others is
+    // taken as it is.
     std::vector<std::pair<WId, WindowRead>> reads;
-    reads.reserve(size_t(came.size() + changedParts.size()));
+    reads.reserve(size_t(came.size()));
     for (xcb_window_t w : came) {
-        changedParts.remove(WId(w));
+        partsRead.remove(WId(w));
         reads.emplace_back(WId(w), WindowRead(ewmh, w, AllParts));
     }
-    for (auto it = changedParts.cbegin(); it != changedParts.cend(); ++it) {
-        if (m_known->facts.contains(it.key()))
-            reads.emplace_back(it.key(), WindowRead(ewmh, xcb_window_t(it.key()), it.value()));
+    for (auto it = partsRead.cbegin(); it != partsRead.cend(); ++it) {
+        const auto known = m_known->facts.find(it.key());
+        if (known != m_known->facts.end())
+            TakeWindowParts(it->facts, it->parts, &*known);
     }
     if (active) {
         xcb_window_t window = XCB_NONE;

@@ -5,7 +5,8 @@
 // window (_NET_ACTIVE_WINDOW). TaskWindowsWatch tells each change as the window manager makes
 // it, from the X events of the root window and of the listed windows: it reads only what
 // changed (the client list when _NET_CLIENT_LIST changes, one property of one window when
-// that property changes), and titles only as far as they are ever shown.
+// that property changes, read by the thread that hears it), and titles only as far as they are
+// ever shown.
 //
 // On the offscreen platform, or without a window manager, the list is empty and nothing is
 // told.

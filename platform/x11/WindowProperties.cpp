@@ -164,6 +164,25 @@ void WindowRead::Collect(WindowFacts* facts)
     window.taskListed = !facts->skipTaskList && !facts->dockOrDesktop;
 }
 
+void TakeWindowParts(const WindowFacts& from, unsigned parts, WindowFacts* to)
+{
+    if (parts & TitlePart)
+        to->window.title = from.window.title;
+    if (parts & StatePart) {
+        to->window.minimized = from.window.minimized;
+        to->skipTaskList = from.skipTaskList;
+    }
+    if (parts & TypePart)
+        to->dockOrDesktop = from.dockOrDesktop;
+    if (parts & DesktopPart)
+        to->window.desktop = from.window.desktop;
+    if (parts & ProcessPart) {
+        to->window.processId = from.window.processId;
+        to->window.ownProcess = from.window.ownProcess;
+    }
+    to->window.taskListed = !to->skipTaskList && !to->dockOrDesktop;
+}
+
 bool ReadClientList(xcb_ewmh_connection_t* ewmh, bool stacking, QVector<xcb_window_t>* windows)
 {
     xcb_ewmh_get_windows_reply_t clients;

@@ -42,6 +42,10 @@ struct WindowFacts {
     bool dockOrDesktop = false;
 };
 
+// Takes into `to` the parts of `from` that a read of those parts filled in, and its task-list
+// entry anew from them.
+void TakeWindowParts(const WindowFacts& from, unsigned parts, WindowFacts* to);
+
 // Requests sent for one window; their replies are taken by Collect, in the order sent.
 class WindowRead {
 public:

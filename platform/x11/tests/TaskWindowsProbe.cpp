@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QRasterWindow>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace os2;
@@ -121,6 +122,44 @@ int main(int argc, char** argv)
           describe(watch.Current()));
     xcb_destroy_window(c, plain);
     xcb_flush(c);
+
+    // Titles set right around the mapping, by another program, while the window manager lists
+    // the windows and the watch first reads them: each window ends with its last title. Each
+    // window's changes go on for another while after its map, taken by the server as they
+    // come (a round trip every few), so that some of them meet the watch's first read.
+    xcb_connection_t* other = xcb_connect(x11::DisplayName().constData(), nullptr);
+    QVector<xcb_window_t> racing;
+    const auto setTitle = [&](xcb_window_t w, const QByteArray& title) {
+        xcb_change_property(other, XCB_PROP_MODE_REPLACE, w, x11::Atom("_NET_WM_NAME"), x11::Atom("UTF8_STRING"), 8,
+                            uint32_t(title.size()), title.constData());
+    };
+    for (int i = 0; i < 12 && !xcb_connection_has_error(other); ++i) {
+        const xcb_window_t w = xcb_generate_id(other);
+        xcb_create_window(other, XCB_COPY_FROM_PARENT, w, x11::RootWindow(), int16_t(40 * i), 400, 100, 60, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        setTitle(w, "racing " + QByteArray::number(i) + " first");
+        xcb_map_window(other, w);
+        for (int n = 0; n < 40 * (i + 1); ++n) {
+            setTitle(w, "racing " + QByteArray::number(i) + " change " + QByteArray::number(n));
+            if (n % 4 == 0)
+                std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+        }
+        setTitle(w, "racing " + QByteArray::number(i) + " last");
+        xcb_flush(other);
+        racing << w;
+    }
+    const auto lastTitles = [&](const TaskWindows& list) {
+        int last = 0;
+        for (const TaskWindow& t : list.windows) {
+            const int i = int(racing.indexOf(xcb_window_t(t.id)));
+            last += i >= 0 && t.title == QStringLiteral("racing %1 last").arg(i);
+        }
+        return last == racing.size() && racing.size() == 12;
+    };
+    check("titles set around mapping", waitFor([&] { return lastTitles(watch.Current()); }), describe(watch.Current()));
+    for (xcb_window_t w : racing)
+        xcb_destroy_window(other, w);
+    xcb_disconnect(other);
 
     // Sent to the second desktop, a window is told there, and a raise brings it back with it.
     xcb_ewmh_request_change_wm_desktop(x11::Ewmh(), 0, xcb_window_t(second.winId()), 1, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);

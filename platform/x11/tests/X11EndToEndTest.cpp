@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 // Under a private X server with a small window manager: the desktop window stays below a
@@ -22,19 +23,38 @@ TEST(X11EndToEnd, DesktopPanelAndWindowsUnderWindowManager)
 // The task list of a session, under jwm and under openbox with two desktops: a program's two
 // windows listed with their titles, the dock and a window left out of the list are not; a
 // minimised window, a new title (one of 2,000,000 characters read bounded), a window of
-// WM_NAME alone in Latin-1, a window sent to the other desktop, a window raised from the list
-// with its desktop and a window closed are told by the watch as the window manager makes them.
+// WM_NAME alone in Latin-1, windows retitled by another program as they map, a window sent to
+// the other desktop, a window raised from the list with its desktop and a window closed are
+// told by the watch as the window manager makes them.
+constexpr std::initializer_list<const char*> kTaskListChecks = {
+    "window manager", "all mapped", "both told", "read as told", "titles", "dock and unlisted left out",
+    "minimised told", "title told", "huge title read bounded", "latin-1 title", "titles set around mapping",
+    "desktop told", "activate", "restored and active told", "activation told", "its desktop shown", "closed told"};
+
 class TaskListX11 : public ::testing::TestWithParam<qor::testing::PrivateXServer::WindowManager> {};
 
 TEST_P(TaskListX11, FollowsTheWindowManager)
 {
     qor::testing::PrivateXServer server(GetParam(), QStringLiteral("1024x768x24"), 2);
     QOR_SKIP_WITHOUT_X_SERVER(server);
-    qor::testing::ExpectProbePassed(server.RunProbe(QStringLiteral("qor_task_windows_probe")),
-                                    {"window manager", "all mapped", "both told", "read as told", "titles",
-                                     "dock and unlisted left out", "minimised told", "title told",
-                                     "huge title read bounded", "latin-1 title", "desktop told", "activate",
-                                     "restored and active told", "activation told", "its desktop shown", "closed told"});
+    qor::testing::ExpectProbePassed(server.RunProbe(QStringLiteral("qor_task_windows_probe")), kTaskListChecks);
+}
+
+// A program given its display by -display hears that display's windows, whatever display
+// DISPLAY names (here another server's, with no windows and no window manager).
+TEST(TaskListX11Display, FollowsTheDisplayItWasGiven)
+{
+    qor::testing::PrivateXServer server(qor::testing::PrivateXServer::WindowManager::JwmClickFocus,
+                                        QStringLiteral("1024x768x24"), 2);
+    QOR_SKIP_WITHOUT_X_SERVER(server);
+    qor::testing::PrivateXServer elsewhere;
+    QOR_SKIP_WITHOUT_X_SERVER(elsewhere);
+    QProcessEnvironment environment = server.Environment();
+    const QString display = environment.value(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), elsewhere.Environment().value(QStringLiteral("DISPLAY")));
+    qor::testing::ExpectProbePassed(
+        server.RunProbe(environment, QStringLiteral("qor_task_windows_probe"), {QStringLiteral("-display"), display}),
+        kTaskListChecks);
 }
 
 INSTANTIATE_TEST_SUITE_P(SessionWindowManagers, TaskListX11,
