@@ -64,6 +64,10 @@ const std::vector<Sample>& Samples()
         {"Windows-1255", TextEncoding::Cp1255, u"דג סקרן שט בים מאוכזב ולפתע מצא חברה. ירושלים היא בירת ישראל."_qs},
         {"Windows-1256", TextEncoding::Cp1256, u"نص حكيم له سر قاطع وذو شأن عظيم مكتوب على ثوب أخضر ومغلف بجلد أزرق."_qs},
         {"ISO-8859-11", TextEncoding::Iso8859_11, u"เป็นมนุษย์สุดประเสริฐเลิศคุณค่า กว่าบรรดาฝูงสัตว์เดรัจฉาน กรุงเทพมหานครเป็นเมืองหลวง"_qs},
+        // Greek of DOS, which the detector does not know: prose, a greeting and a price list.
+        {"CP737", TextEncoding::Cp737, u"Ξεσκεπάζω την ψυχοφθόρα βδελυγμία. Η Αθήνα είναι η πρωτεύουσα της Ελλάδας."_qs},
+        {"CP737, short", TextEncoding::Cp737, u"Καλημέρα σας"_qs},
+        {"CP737, a table", TextEncoding::Cp737, u"ΕΙΔΟΣ\tΤΙΜΗ\r\nΨωμί\t1.20\r\nΓάλα\t0.90\r\nΤυρί\t4.50\r\n"_qs},
         {"IBM855", TextEncoding::Ibm855,
          u"Съешь же ещё этих мягких французских булок, да выпей чаю. Москва является столицей России."_qs},
     };

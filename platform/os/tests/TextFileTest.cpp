@@ -952,3 +952,55 @@ TEST(TextFiles, OnAStickWithoutLinksANewFileIsWrittenOnce)
     EXPECT_EQ(drive.read(QStringLiteral("stick/first.bmp")), text);
     EXPECT_EQ(namesIn(drive.host(QStringLiteral("stick"))), (QStringList{"first.bmp", "second.bmp"}));
 }
+
+// Whichever ways the folder's file system offers, a save told what it read puts its text only
+// where that is still there: a new text under a name still free, a text read over the same
+// file; a name taken or a file changed at the last moment stays theirs. Nothing is left beside.
+TEST(AtomicReplace, EveryWayAFileSystemOffersLooksAtTheLastMoment)
+{
+    const struct {
+        const char* what;
+        FolderWays ways;
+    } offered[] = {
+        {"every way", {true, true, true}},
+        {"no exchange, as over NFS", {true, true, false}},
+        {"links, but no file without a name", {false, true, false}},
+        {"neither links nor exchange, as a FAT stick", {false, false, false}},
+    };
+    struct Case {
+        const char* name;
+        bool existsAtFirst;
+        bool theirsAtLastMoment;
+        APIRET result;
+        QByteArray after;
+    } cases[] = {
+        {"new.txt", false, false, NO_ERROR, "mine"},
+        {"read.txt", true, false, NO_ERROR, "mine"},
+        {"taken.txt", false, true, ERROR_SHARING_VIOLATION, "theirs"},
+        {"changed.txt", true, true, ERROR_SHARING_VIOLATION, "theirs"},
+    };
+    struct Reset {
+        ~Reset() { SetFolderWaysForTesting(std::nullopt); }
+    } reset;
+    for (const auto& o : offered) {
+        SCOPED_TRACE(o.what);
+        SetFolderWaysForTesting(o.ways);
+        TempDrive drive;
+        QStringList names;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString name = QLatin1String(c.name);
+            names << name;
+            if (c.existsAtFirst)
+                drive.write(name, "read");
+            ExpectedFile expected{StampOfHostPath(drive.host(name)), {}};
+            ASSERT_TRUE(expected.stamp.known);
+            if (c.theirsAtLastMoment)
+                expected.lastMoment = [&] { drive.write(name, "theirs"); };
+            EXPECT_EQ(ReplaceFileAtomically(drive.host(name), "mine", -1, nullptr, expected), c.result);
+            EXPECT_EQ(drive.read(name), c.after);
+        }
+        names.sort();
+        EXPECT_EQ(namesIn(drive.root()), names);
+    }
+}
