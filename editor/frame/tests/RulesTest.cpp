@@ -6,6 +6,7 @@
 #include "platform/os/EncodingDetection.h"
 #include "platform/os/HostNames.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/TestEnvironment.h"
 #include "editor/frame/Vx3Settings.h"
 
 #include <QDir>
@@ -247,8 +248,7 @@ TEST(ChosenEncodings, AChoiceSurvivesARestartAndLeansTheReading)
 {
     qor::testing::TempDrive drive;
     const QString file = QStringLiteral("C:\\vx3enc.cfg");
-    const QByteArray lcAll = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "C"); // no leaning of the locale's own
+    const qor::testing::ScopedEnv locale("LC_ALL", "C"); // no leaning of the locale's own
     const QByteArray word = os2::EncodeText(u"x = \"да\"\n"_qs, os2::TextEncoding::Koi8R);
     os2::SetPreferredEncodings({});
     EXPECT_NE(os2::DetectEncoding(word), os2::TextEncoding::Koi8R) << "told without the choice";
@@ -265,10 +265,6 @@ TEST(ChosenEncodings, AChoiceSurvivesARestartAndLeansTheReading)
     EXPECT_EQ(os2::DetectEncoding(word), os2::TextEncoding::Koi8R);
 
     os2::SetPreferredEncodings({});
-    if (lcAll.isNull())
-        qunsetenv("LC_ALL");
-    else
-        qputenv("LC_ALL", lcAll);
 }
 
 // What another hand put in the file is read for what it can be, and no more: unknown names and
