@@ -1000,7 +1000,8 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
         return rc;
     const FileStamp complete = StampOfDescriptor(temp.fd());
     switch (way) {
-    case Way::InPlace: // chosen above
+    case Way::InPlace: // rewritten above, before a new file was made: never here
+        return ERROR_ACCESS_DENIED;
     case Way::RenameOver:
         rc = temp.renameOver(name, stem);
         break;
