@@ -2,6 +2,7 @@
 // windows, the status line, its keys and its closing.
 #include "editor/frame/EditorFrame.h"
 
+#include "editor/frame/ChosenEncodings.h"
 #include "editor/frame/EditorFrameRules.h"
 #include "editor/frame/FontDialog.h"
 #include "editor/frame/FramePictures.h"
@@ -138,6 +139,11 @@ QString TForm1::SettingsFileName() const
     return m_programFolder + QStringLiteral("vx3.cfg");
 }
 
+QString TForm1::ChosenEncodingsFileName() const
+{
+    return m_programFolder + QStringLiteral("vx3enc.cfg");
+}
+
 TEditor2* TForm1::ActiveEditor() const
 {
     QMdiSubWindow* sub = MdiArea->currentSubWindow();
@@ -199,6 +205,8 @@ void TForm1::setVisible(bool visible)
 
 void TForm1::FORM1ONSHOW()
 {
+    // The encodings the user chose in earlier runs lean the reading first, then the session's.
+    RecallChosenEncodings(ChosenEncodingsFileName());
     ApplySettings();
     // The frame's caption before a window is maximised: the document area joins the window's
     // name to it then, and gives it back when no window is maximised.

@@ -140,6 +140,8 @@ public:
 
     QString ProgramFolder() const { return m_programFolder; }
     QString SettingsFileName() const;
+    // The encodings the user chose last (ChosenEncodings.h), beside the settings file.
+    QString ChosenEncodingsFileName() const;
     // The active editor window; nil when there is none.
     TEditor2* ActiveEditor() const;
     QList<TEditor2*> EditorWindows() const;

@@ -1,6 +1,7 @@
 // The frame's file commands: New, Open, Save and Save as, and the file named on the command
 // line.
 #include "editor/frame/EditorFrame.h"
+#include "editor/frame/ChosenEncodings.h"
 
 #include "editor/frame/EditorFrameRules.h"
 #include "editor/FileDialogFilters.h"
@@ -158,8 +159,10 @@ void TForm1::MREOPENENCODINGONCLICK(os2::TextEncoding encoding)
     TEditor2* editor = ActiveEditor();
     if (!editor || !editor->ReopenWithEncoding(encoding))
         return;
-    // What the user chose leans the reading of the next text the detector cannot tell well.
-    os2::NotePreferredEncoding(encoding);
+    // What the user chose leans the reading of the next text the detector cannot tell well,
+    // in this run and the next ones. Should it not be kept for them, nothing else is lost:
+    // not worth a question.
+    (void)RememberChosenEncoding(ChosenEncodingsFileName(), encoding);
     // The text is its file's again: no recovery copy of it is kept.
     if (qor::TDocumentRecovery* recovery = RecoveryOf(editor))
         recovery->Saved(editor->FileName);

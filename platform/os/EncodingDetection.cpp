@@ -265,6 +265,74 @@ std::optional<TextEncoding> CyrillicReading(QByteArrayView sample, const QList<T
     return best;
 }
 
+// How often each Greek letter α..ω stands in Greek text (ς as σ, accents dropped), in
+// thousandths.
+constexpr int GreekLetterFrequency[25] = {
+    120, 8, 17, 19, 82, 4, 50, 13, 82, 40, 28, 35, 67, 6, 98, 40, 45, 80, 80, 40, 8, 11, 1, 12, 16,
+};
+
+int GreekScore(const QString& text, qsizetype* letters)
+{
+    int score = 0;
+    *letters = 0;
+    for (const QChar c : text) {
+        char16_t lower = c.toLower().unicode();
+        // The accented small letters (ά έ ή ί ό ύ ώ, and with a diaeresis) as their plain ones.
+        switch (lower) {
+        case u'ά': lower = u'α'; break;
+        case u'έ': lower = u'ε'; break;
+        case u'ή': lower = u'η'; break;
+        case u'ί': case u'ϊ': case u'ΐ': lower = u'ι'; break;
+        case u'ό': lower = u'ο'; break;
+        case u'ύ': case u'ϋ': case u'ΰ': lower = u'υ'; break;
+        case u'ώ': lower = u'ω'; break;
+        case u'ς': lower = u'σ'; break;
+        default: break;
+        }
+        if (lower >= u'α' && lower <= u'ω') {
+            score += GreekLetterFrequency[lower - u'α'];
+            ++*letters;
+        }
+    }
+    return score;
+}
+
+// A Greek text of DOS (CP737), which the detector does not know and takes for a Western one or
+// for nothing: its letters, every one a byte of 0x80 or above, stand in runs that make words,
+// read as Greek letters throughout, and read more like Greek than the same bytes in IBM866 (whose
+// letters stand at the same places) read like Russian.
+bool LooksLikeGreekDos(QByteArrayView sample)
+{
+    bool valid = false;
+    const QString text = DecodeTextAs(sample, TextEncoding::Cp737, &valid);
+    if (!valid)
+        return false;
+    qsizetype high = 0;
+    qsizetype inRuns = 0; // of two bytes or more (Greek has words of two letters: "το", "να")
+    qsizetype greek = 0;  // high bytes that are Greek letters
+    qsizetype run = 0;
+    for (qsizetype i = 0; i <= sample.size(); ++i) {
+        if (i < sample.size() && uint8_t(sample[i]) >= 0x80) {
+            ++high;
+            ++run;
+            const char16_t c = text.at(i).unicode();
+            greek += c >= 0x0386 && c <= 0x03CE;
+            continue;
+        }
+        if (run >= 2)
+            inRuns += run;
+        run = 0;
+    }
+    if (high < 3 || greek * 10 < high * 9 || inRuns * 10 < high * 8)
+        return false;
+    qsizetype greekLetters = 0;
+    const double greekScore = GreekScore(text, &greekLetters);
+    qsizetype russianLetters = 0;
+    const double russianScore = RussianScore(DecodeTextAs(sample, TextEncoding::Ibm866), &russianLetters);
+    return greekLetters > 0 && greekScore / double(greekLetters) >= 50
+           && (russianLetters == 0 || greekScore / double(greekLetters) > russianScore / double(russianLetters));
+}
+
 } // namespace
 
 void SetPreferredEncodings(const QList<TextEncoding>& encodings)
@@ -362,6 +430,8 @@ TextEncoding DetectNonUtf8Encoding(QByteArrayView bytes)
     // not: the code page whose letters read most like Russian is taken, the detector's own
     // answer tipping a close call.
     const bool cyrillic = found && IsCyrillic(*found) && *found != TextEncoding::Koi8U;
+    if (western && LooksLikeGreekDos(sample))
+        return TextEncoding::Cp737;
     if (western || cyrillic) {
         QList<TextEncoding> preferred = PreferredEncodings();
         if (const auto legacy = LocaleLegacyEncoding())

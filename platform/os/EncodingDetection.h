@@ -24,7 +24,9 @@ TextEncoding DetectEncoding(QByteArrayView bytes);
 // the letters only KOI8-U has is KOI8-U. Where the detector names a single-byte code page of
 // another script (or none) for letters that stand in runs as words do, or a Cyrillic one, the
 // Cyrillic code page whose letters read most like Russian is taken where one does, more
-// readily when the session or the user leans to one (PreferredEncodings). Looks at the first 4 MiB.
+// readily when the session or the user leans to one (PreferredEncodings). Greek of DOS (CP737),
+// which the detector does not know, is taken where its letters make Greek words. Looks at the
+// first 4 MiB.
 TextEncoding DetectNonUtf8Encoding(QByteArrayView bytes);
 
 // UTF-16 without a byte-order mark, in the byte order its NULs show: the high byte of blanks,

@@ -1,5 +1,8 @@
 #include "platform/os/SessionEndProgress.h"
 
+#include "platform/os/HostNames.h"
+#include "platform/os/PrivateTempFiles.h"
+
 #include <QCryptographicHash>
 #include <QtGlobal>
 
@@ -14,17 +17,60 @@
 
 namespace os2 {
 
+namespace {
+
+// Whether a folder may hold the socket: a folder (no link), the user's own, that no one else
+// may enter.
+bool OwnClosedFolder(const char* path)
+{
+    struct stat folder;
+    return lstat(path, &folder) == 0 && S_ISDIR(folder.st_mode) && folder.st_uid == geteuid()
+           && (folder.st_mode & 077) == 0;
+}
+
+// Without a runtime folder: the user's private folder in the temporary folder, made 0700 when
+// missing, and refused when anything else has its name (a link, another user's folder, one
+// open to others: PrivateTempFiles.h). Its parent must keep others from renaming it away and
+// putting their own in its place: nobody else may write there, or only as in /tmp, where
+// each keeps to their own entries (the sticky bit). Empty when there is no such folder.
+QByteArray PrivateFolderForSocket()
+{
+    QString host;
+    if (QueryPrivateTempFolder(nullptr, &host) != NO_ERROR)
+        return QByteArray();
+    const QByteArray path = HostNameToBytes(host);
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray parent = slash <= 0 ? QByteArray("/") : path.left(slash);
+    struct stat above;
+    if (stat(parent.constData(), &above) != 0 || !S_ISDIR(above.st_mode)
+        || ((above.st_mode & 022) != 0 && (above.st_mode & S_ISVTX) == 0)
+        || (above.st_uid != 0 && above.st_uid != geteuid()))
+        return QByteArray();
+    // Looked at again as the socket's folder: what QueryPrivateTempFolder found sound.
+    return OwnClosedFolder(path.constData()) ? path : QByteArray();
+}
+
+} // namespace
+
 socklen_t SessionEndProgressAddress(const QByteArray& mark, sockaddr_un* address)
 {
     *address = sockaddr_un{};
     address->sun_family = AF_UNIX;
+    if (mark.isEmpty())
+        return 0;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat folder;
-    if (mark.isEmpty() || !runtime || runtime[0] != '/' || lstat(runtime, &folder) != 0 || !S_ISDIR(folder.st_mode)
-        || folder.st_uid != geteuid() || (folder.st_mode & 077) != 0)
+    QByteArray folder;
+    if (!runtime) {
+        folder = PrivateFolderForSocket();
+    } else if (runtime[0] == '/' && OwnClosedFolder(runtime)) {
+        folder = runtime;
+    }
+    // A runtime folder that is set but unfit is a fault of the session's set-up: nothing is
+    // told then, rather than told somewhere else.
+    if (folder.isEmpty())
         return 0;
     // The mark's digest keeps the name short whatever the mark: a socket's path is short.
-    const QByteArray path = QByteArray(runtime) + "/qor-session-end-"
+    const QByteArray path = folder + "/qor-session-end-"
                             + QCryptographicHash::hash(mark, QCryptographicHash::Sha256).toHex().left(32);
     if (size_t(path.size()) + 1 > sizeof address->sun_path)
         return 0;

@@ -6,8 +6,11 @@
 // by SessionEndProgressAddress; each message is one "at work" from its sender, whom the end
 // knows by the credentials the kernel attaches (its process id and user), never by what the
 // message says. The runtime folder must be a folder of the user's own that no one else may
-// enter, so that no other user can take the name first or send to it; without one, nothing
-// is told and every program has its limit alone.
+// enter, so that no other user can take the name first or send to it. Where XDG_RUNTIME_DIR is
+// unset, the socket is in the user's private temporary folder instead ("qor-<user number>" in
+// TMPDIR or /tmp, PrivateTempFiles.h), under the same rule, in a temporary folder where no one
+// else can rename it away. Without such a folder (or with a runtime folder set but unfit),
+// nothing is told and every program has its limit alone.
 
 #include <QByteArray>
 
@@ -16,9 +19,10 @@
 
 namespace os2 {
 
-// The socket's address for the session marked `mark`, in the user's runtime folder; its
-// length, 0 when there is no such folder (unset, not a folder, another user's, open to
-// others) or its path is too long for a socket's.
+// The socket's address for the session marked `mark`, in the user's runtime folder (or, where
+// it is unset, the private temporary folder, made now if need be); its length, 0 when there
+// is no fit folder (not a folder, a link, another user's, open to others) or its path is too
+// long for a socket's.
 socklen_t SessionEndProgressAddress(const QByteArray& mark, sockaddr_un* address);
 
 // Tells the end of this program's session that the program is at work: at most a few times a

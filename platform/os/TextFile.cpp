@@ -20,10 +20,13 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -382,9 +385,10 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    APIRET create(const QByteArray& stem, mode_t mode)
+    // `unnamed`: made without a name where the file system can name such a file later.
+    APIRET create(const QByteArray& stem, mode_t mode, bool unnamed = true)
     {
-        int fd = CreateUnnamedFile(m_dirFd, ".", O_RDWR, mode);
+        int fd = unnamed ? CreateUnnamedFile(m_dirFd, ".", O_RDWR, mode) : -1;
         for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
             m_name = savePrefix(stem) + randomLetters();
             fd = openat(m_dirFd, m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -434,6 +438,13 @@ public:
         return NameUnnamedFile(m_fd.get(), m_dirFd, name.constData());
     }
 
+    // Whether the file system swapped this file's name with `other`'s (both named).
+    bool exchangeWith(const TempFile& other) const
+    {
+        return !m_name.isEmpty() && !other.m_name.isEmpty()
+               && renameat2(m_dirFd, m_name.constData(), m_dirFd, other.m_name.constData(), RENAME_EXCHANGE) == 0;
+    }
+
     // Adds a name of its own, `prefix` and random letters, where none is taken.
     APIRET linkUnique(const QByteArray& prefix, QByteArray* name) const
     {
@@ -458,29 +469,37 @@ public:
         return NO_ERROR;
     }
 
-    // Gives the file the name `target` only while what bears that name is the file `expected`
-    // tells of, up to the very step that puts it there.
-    APIRET replaceExpected(const QByteArray& target, const QByteArray& stem, const ExpectedFile& expected)
+    // The file read was absent: the file is given the name by a link, which, unlike a rename,
+    // never takes the place of a file made meanwhile.
+    APIRET linkNew(const QByteArray& target, const ExpectedFile& expected)
     {
-        if (!expected.stamp.exists) {
-            runLastMoment(expected);
-            // A link, unlike a rename, never takes the place of a file made meanwhile.
-            if (link(target)) {
-                dropName();
-                return NO_ERROR;
-            }
-            if (errno == EEXIST)
-                return ERROR_SHARING_VIOLATION;
-            if (!LinkRefused(errno))
-                return ResultFromErrno(errno);
-            // A file system without links (a FAT stick): named once a look found the name free.
-            if (const APIRET rc = named(stem); rc != NO_ERROR)
-                return rc;
-            if (const int error = RenameWithoutReplacing(m_dirFd, m_name.constData(), m_dirFd, target.constData()))
-                return error == EEXIST ? ERROR_SHARING_VIOLATION : ResultFromErrno(error);
-            m_name.clear();
-            return NO_ERROR;
-        }
+        runLastMoment(expected);
+        if (!link(target))
+            return errno == EEXIST ? ERROR_SHARING_VIOLATION : ResultFromErrno(errno);
+        dropName();
+        return NO_ERROR;
+    }
+
+    // The file read was absent, on a file system without links (a FAT stick): named once a
+    // look found the name free.
+    APIRET nameIfFree(const QByteArray& target, const QByteArray& stem, const ExpectedFile& expected)
+    {
+        if (const APIRET rc = named(stem); rc != NO_ERROR)
+            return rc;
+        runLastMoment(expected);
+        if (const int error = RenameWithoutReplacing(m_dirFd, m_name.constData(), m_dirFd, target.constData()))
+            return error == EEXIST ? ERROR_SHARING_VIOLATION : ResultFromErrno(error);
+        m_name.clear();
+        return NO_ERROR;
+    }
+
+    // Gives the file the name `target` only while what bears that name is the file `expected`
+    // tells of, up to the very step that puts it there: the two are exchanged, and exchanged
+    // back when what was displaced is not the file read (`exchange`); where the file system
+    // cannot exchange two names, a last look just before the rename decides.
+    APIRET replaceExpected(const QByteArray& target, const QByteArray& stem, const ExpectedFile& expected,
+                           bool exchange)
+    {
         if (const APIRET rc = named(stem); rc != NO_ERROR)
             return rc;
         // The file read is watched from before the last look at it until it is gone: what
@@ -492,16 +511,13 @@ public:
         if (ChangedSince(expected.stamp, StampOfDescriptor(read.get())) || ChangedSince(expected.stamp, stampAt(target)))
             return ERROR_SHARING_VIOLATION;
         runLastMoment(expected);
-        if (renameat2(m_dirFd, m_name.constData(), m_dirFd, target.constData(), RENAME_EXCHANGE) != 0) {
-            if (errno == ENOENT)
-                return ERROR_SHARING_VIOLATION; // removed meanwhile
-            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-                return ResultFromErrno(errno);
-            // This file system cannot exchange two names: the look just before was the last.
+        if (!exchange) {
             if (ChangedSince(expected.stamp, stampAt(target)) || watch.seen() == ChangeWatch::Changed)
                 return ERROR_SHARING_VIOLATION;
             return renameOver(target, stem);
         }
+        if (renameat2(m_dirFd, m_name.constData(), m_dirFd, target.constData(), RENAME_EXCHANGE) != 0)
+            return errno == ENOENT ? ERROR_SHARING_VIOLATION : ResultFromErrno(errno); // removed meanwhile
         // What was displaced now bears the save's name. The exchange moved its change time;
         // all else must be as the writer read it, and the kernel must have seen no change of
         // it since before the last look.
@@ -792,6 +808,107 @@ QString linkTarget(const QString& link)
     return link.left(link.lastIndexOf(QLatin1Char('/')) + 1) + target;
 }
 
+std::mutex waysLock;
+std::optional<FolderWays> waysForTesting;
+
+// A file system's identity for what it offers: its device and type (a device number another
+// file system takes later is learnt again when its type differs).
+struct FileSystemKey {
+    dev_t device;
+    decltype(statfs::f_type) type;
+    bool operator==(const FileSystemKey&) const = default;
+};
+std::vector<std::pair<FileSystemKey, FolderWays>> waysLearnt;
+
+// Types of file system that offer every way: ext2/3/4, XFS, Btrfs, tmpfs, F2FS.
+bool offersAll(decltype(statfs::f_type) type)
+{
+    constexpr decltype(statfs::f_type) all[] = {0xEF53, 0x58465342, decltype(statfs::f_type)(0x9123683E), 0x01021994,
+                                                decltype(statfs::f_type)(0xF2F52010)};
+    return std::find(std::begin(all), std::end(all), type) != std::end(all);
+}
+
+// Tries each way once in the folder with two files of a save's kind (locked while they live,
+// so that a probe cut short is removed by the next save of `stem` as any leftover is). Fails
+// where no file can be made there (a full disk): nothing is learnt then.
+APIRET tryWays(int dirFd, const QByteArray& stem, FolderWays* found)
+{
+    TempFile first(dirFd);
+    TempFile second(dirFd);
+    if (const APIRET rc = first.create(stem, 0600, false); rc != NO_ERROR)
+        return rc;
+    if (const APIRET rc = second.create(stem, 0600, false); rc != NO_ERROR)
+        return rc;
+    FolderWays& ways = *found;
+    ways = FolderWays();
+    QByteArray linked;
+    if (first.linkUnique(savePrefix(stem), &linked) == NO_ERROR) {
+        ways.links = true;
+        unlinkat(dirFd, linked.constData(), 0);
+    }
+    ways.exchange = first.exchangeWith(second);
+    if (ways.links) {
+        const int unnamed = CreateUnnamedFile(dirFd, ".", O_RDWR, 0600);
+        ways.unnamedFiles = unnamed >= 0;
+        if (unnamed >= 0)
+            close(unnamed);
+    }
+    return NO_ERROR;
+}
+
+// What the folder's file system offers, learnt once per file system (see FolderWays).
+APIRET waysOf(int dirFd, const QByteArray& stem, FolderWays* ways)
+{
+    struct stat folder;
+    struct statfs system;
+    if (fstat(dirFd, &folder) != 0 || fstatfs(dirFd, &system) != 0)
+        return ResultFromErrno(errno);
+    const FileSystemKey key{folder.st_dev, system.f_type};
+    {
+        const std::lock_guard lock(waysLock);
+        if (waysForTesting) {
+            *ways = *waysForTesting;
+            return NO_ERROR;
+        }
+        for (const auto& [known, learnt] : waysLearnt) {
+            if (known == key) {
+                *ways = learnt;
+                return NO_ERROR;
+            }
+        }
+    }
+    if (offersAll(system.f_type))
+        *ways = FolderWays{true, true, true};
+    else if (const APIRET rc = tryWays(dirFd, stem, ways); rc != NO_ERROR)
+        return rc;
+    const std::lock_guard lock(waysLock);
+    waysLearnt.emplace_back(key, *ways);
+    return NO_ERROR;
+}
+
+// The ways a new text can take a file's place.
+enum class Way {
+    InPlace,        // the file rewritten where it is (rewriteInPlace)
+    RenameOver,     // nothing was read: the new file renamed over whatever bears the name
+    Exchange,       // swapped with the file read; swapped back when that is not what it displaced
+    LookThenRename, // no exchange: a last look at the file read, then the rename
+    Link,           // the file read was absent: a link, which never takes another's place
+    LookThenName,   // nor links (a FAT stick): named once a last look found the name free
+};
+
+// The one place a way is chosen: from what the file is, what the writer read, and what the
+// folder's file system offers.
+Way chooseWay(bool exists, bool keepsOnlyInPlace, const ExpectedFile& expected, const FolderWays& ways)
+{
+    if (exists && keepsOnlyInPlace)
+        return Way::InPlace;
+    if (!expected.stamp.known)
+        return Way::RenameOver;
+    if (!expected.stamp.exists)
+        return ways.links ? Way::Link : Way::LookThenName;
+    return ways.exchange ? Way::Exchange : Way::LookThenRename;
+}
+
 } // namespace
 
 APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode, FileStamp* written,
@@ -825,6 +942,7 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
     const bool folderWritable = faccessat(dir.get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
     // What the file has beyond its text, for the new file to have as well.
     ExtendedAttributes attributes;
+    bool keepsOnlyInPlace = false;
     if (exists) {
         // A rename would get past a file the user may not write: the file's own permission
         // decides, and a file that no one may write keeps its read-only mark even against
@@ -842,8 +960,7 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
         if (file.valid())
             attributes = ReadExtendedAttributes(file.get(), &whole);
         const bool ownerKept = geteuid() == 0 || geteuid() == st.st_uid;
-        if (st.st_nlink > 1 || !folderWritable || !whole || !ownerKept)
-            return rewriteInPlace(dir.get(), folderWritable, name, st, contents, mode, written, expected);
+        keepsOnlyInPlace = st.st_nlink > 1 || !folderWritable || !whole || !ownerKept;
         // A file given its mode gets exactly that: no ACL of the old one widens it.
         if (mode >= 0) {
             attributes.removeIf([](const auto& a) { return a.first == "system.posix_acl_access"; });
@@ -854,11 +971,19 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
     }
 
     const QByteArray stem = nameStem(name);
-    removeLeftovers(dir.get(), stem);
+    FolderWays ways;
+    if (!keepsOnlyInPlace) {
+        removeLeftovers(dir.get(), stem);
+        if (const APIRET rc = waysOf(dir.get(), stem, &ways); rc != NO_ERROR)
+            return rc;
+    }
+    const Way way = chooseWay(exists, keepsOnlyInPlace, expected, ways);
+    if (way == Way::InPlace)
+        return rewriteInPlace(dir.get(), folderWritable, name, st, contents, mode, written, expected);
     TempFile temp(dir.get());
     // A new file without a given mode gets the usual one: the umask applies as the file is made.
     const bool usualMode = !exists && mode < 0;
-    APIRET rc = temp.create(stem, usualMode ? 0666 : 0600);
+    APIRET rc = temp.create(stem, usualMode ? 0666 : 0600, ways.unnamedFiles);
     if (rc != NO_ERROR)
         return rc;
     rc = writeAt(temp.fd(), contents.constData(), contents.size(), 0);
@@ -874,7 +999,23 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
     if (rc != NO_ERROR)
         return rc;
     const FileStamp complete = StampOfDescriptor(temp.fd());
-    rc = expected.stamp.known ? temp.replaceExpected(name, stem, expected) : temp.renameOver(name, stem);
+    switch (way) {
+    case Way::InPlace: // rewritten above, before a new file was made: never here
+        return ERROR_ACCESS_DENIED;
+    case Way::RenameOver:
+        rc = temp.renameOver(name, stem);
+        break;
+    case Way::Exchange:
+    case Way::LookThenRename:
+        rc = temp.replaceExpected(name, stem, expected, way == Way::Exchange);
+        break;
+    case Way::Link:
+        rc = temp.linkNew(name, expected);
+        break;
+    case Way::LookThenName:
+        rc = temp.nameIfFree(name, stem, expected);
+        break;
+    }
     if (rc != NO_ERROR)
         return rc;
     // The rename gives the name this very file, and moves its change time: its state is taken
@@ -953,6 +1094,12 @@ APIRET CreateFileAtomically(const QString& hostPath, const QByteArray& contents)
             return rc;
     }
     return SyncFolder(dir.get());
+}
+
+void SetFolderWaysForTesting(std::optional<FolderWays> ways)
+{
+    const std::lock_guard lock(waysLock);
+    waysForTesting = ways;
 }
 
 APIRET WriteTextLines(const QString& os2Path, const QStringList& lines)

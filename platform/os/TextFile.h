@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace os2 {
 
@@ -122,6 +123,11 @@ private:
 //   one made meanwhile. Where the file system cannot exchange two names, the file is looked at
 //   just before the rename. A file rewritten in place is looked at just before the rewrite.
 //   Someone else's change is told as ERROR_SHARING_VIOLATION, and their file stays.
+// The way the text takes the file's place (rewritten in place, renamed over it, exchanged with
+// it, linked to a free name, or named after a last look) is chosen once, before anything is
+// written, from the file, what the writer read, and what the folder's file system offers
+// (FolderWays); only a new file that could not be given all the old one had falls back to the
+// rewrite in place.
 // A symbolic link is followed and its target replaced. Returns NO_ERROR or the failure's
 // result code; on failure the old text is intact (in the copy for a file rewritten in place).
 // `written`, when given, receives the state of the file as this write left it, taken from the
@@ -137,6 +143,18 @@ struct ExpectedFile {
 };
 APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents, int mode = -1,
                              FileStamp* written = nullptr, const ExpectedFile& expected = {});
+
+// What a folder's file system offers for giving a whole new file a file's name, which decides
+// how ReplaceFileAtomically puts a text in place. Learnt once per file system in this process:
+// from its type where that is one known to offer all (ext4, XFS, Btrfs, tmpfs, F2FS), else by
+// trying each once with two files of the save's own kind in the first folder saved to there.
+struct FolderWays {
+    bool unnamedFiles = false; // a file made without a name, named once whole (O_TMPFILE)
+    bool links = false;        // a second name that never takes the place of another entry
+    bool exchange = false;     // two names swapped in one step (RENAME_EXCHANGE)
+};
+// For tests: every folder is taken to offer `ways`; none: learnt from the file system again.
+void SetFolderWaysForTesting(std::optional<FolderWays> ways);
 
 // Writes a new file whole, never replacing anything: the text goes to a file beside the
 // target that takes the name only once it is complete, so no one ever sees half a file. An

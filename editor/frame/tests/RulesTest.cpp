@@ -1,11 +1,15 @@
 // The frame's rules without windows: the command-line name, file-name parts, the breaking of
 // long lines and the settings file.
 #include "editor/frame/EditorFrameRules.h"
+#include "editor/frame/ChosenEncodings.h"
 #include "editor/core/EditorModel.h"
+#include "platform/os/EncodingDetection.h"
 #include "platform/os/HostNames.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/TestEnvironment.h"
 #include "editor/frame/Vx3Settings.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace editor;
@@ -233,4 +237,58 @@ TEST(Vx3Settings, ValuesThatLeaveTheStartValues)
         ASSERT_TRUE(ReadVx3Settings(QStringLiteral("C:\\vx3.cfg"), s));
         EXPECT_EQ(Vx3Lines(s), Vx3Lines(c.expected)) << QByteArray(c.file).replace("\r\n", "|").constData();
     }
+}
+
+// ---- the encodings chosen last -----------------------------------------------------------------
+
+// A choice of encoding outlives the run it was made in: after a restart (the process's leaning
+// forgotten, the file read again) a short KOI8-R text that only a leaning to it tells is read
+// in it. The file keeps the latest four, the latest first.
+TEST(ChosenEncodings, AChoiceSurvivesARestartAndLeansTheReading)
+{
+    qor::testing::TempDrive drive;
+    const QString file = QStringLiteral("C:\\vx3enc.cfg");
+    const qor::testing::ScopedEnv locale("LC_ALL", "C"); // no leaning of the locale's own
+    const QByteArray word = os2::EncodeText(u"x = \"да\"\n"_qs, os2::TextEncoding::Koi8R);
+    os2::SetPreferredEncodings({});
+    EXPECT_NE(os2::DetectEncoding(word), os2::TextEncoding::Koi8R) << "told without the choice";
+
+    for (const os2::TextEncoding e : {os2::TextEncoding::Cp1251, os2::TextEncoding::Cp1252, os2::TextEncoding::Cp737,
+                                      os2::TextEncoding::Iso8859_2, os2::TextEncoding::Koi8R})
+        EXPECT_EQ(RememberChosenEncoding(file, e), os2::NO_ERROR);
+    EXPECT_EQ(drive.read(QStringLiteral("vx3enc.cfg")), QByteArray("KOI8-R\r\nISO-8859-2\r\nCP737\r\nWindows-1252\r\n"));
+
+    os2::SetPreferredEncodings({}); // a new run
+    RecallChosenEncodings(file);
+    EXPECT_EQ(os2::PreferredEncodings(), (QList<os2::TextEncoding>{os2::TextEncoding::Koi8R, os2::TextEncoding::Iso8859_2,
+                                                                    os2::TextEncoding::Cp737, os2::TextEncoding::Cp1252}));
+    EXPECT_EQ(os2::DetectEncoding(word), os2::TextEncoding::Koi8R);
+
+    os2::SetPreferredEncodings({});
+}
+
+// What another hand put in the file is read for what it can be, and no more: unknown names and
+// repeats are passed over, at most four are taken; what is no regular file gives none.
+TEST(ChosenEncodings, TheFileIsReadForWhatItCanBe)
+{
+    qor::testing::TempDrive drive;
+    const struct {
+        const char* what;
+        QByteArray contents;
+        QList<os2::TextEncoding> chosen;
+    } cases[] = {
+        {"empty", "", {}},
+        {"unknown names and repeats", "nonsense\nKOI8-R\r\n\nkoi8-r\n  CP1251  \n",
+         {os2::TextEncoding::Koi8R, os2::TextEncoding::Cp1251}},
+        {"more than four", "CP437\nCP850\nCP737\nCP1250\nCP1254\nCP1251\n",
+         {os2::TextEncoding::Cp437, os2::TextEncoding::Cp850, os2::TextEncoding::Cp737, os2::TextEncoding::Cp1250}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.write(QStringLiteral("vx3enc.cfg"), c.contents);
+        EXPECT_EQ(ReadChosenEncodings(QStringLiteral("C:\\vx3enc.cfg")), c.chosen);
+    }
+    EXPECT_TRUE(ReadChosenEncodings(QStringLiteral("C:\\missing.cfg")).isEmpty());
+    ASSERT_TRUE(QDir().mkdir(drive.host(QStringLiteral("folder.cfg"))));
+    EXPECT_TRUE(ReadChosenEncodings(QStringLiteral("C:\\folder.cfg")).isEmpty());
 }

@@ -64,6 +64,10 @@ const std::vector<Sample>& Samples()
         {"Windows-1255", TextEncoding::Cp1255, u"דג סקרן שט בים מאוכזב ולפתע מצא חברה. ירושלים היא בירת ישראל."_qs},
         {"Windows-1256", TextEncoding::Cp1256, u"نص حكيم له سر قاطع وذو شأن عظيم مكتوب على ثوب أخضر ومغلف بجلد أزرق."_qs},
         {"ISO-8859-11", TextEncoding::Iso8859_11, u"เป็นมนุษย์สุดประเสริฐเลิศคุณค่า กว่าบรรดาฝูงสัตว์เดรัจฉาน กรุงเทพมหานครเป็นเมืองหลวง"_qs},
+        // Greek of DOS, which the detector does not know: prose, a greeting and a price list.
+        {"CP737", TextEncoding::Cp737, u"Ξεσκεπάζω την ψυχοφθόρα βδελυγμία. Η Αθήνα είναι η πρωτεύουσα της Ελλάδας."_qs},
+        {"CP737, short", TextEncoding::Cp737, u"Καλημέρα σας"_qs},
+        {"CP737, a table", TextEncoding::Cp737, u"ΕΙΔΟΣ\tΤΙΜΗ\r\nΨωμί\t1.20\r\nΓάλα\t0.90\r\nΤυρί\t4.50\r\n"_qs},
         {"IBM855", TextEncoding::Ibm855,
          u"Съешь же ещё этих мягких французских булок, да выпей чаю. Москва является столицей России."_qs},
     };
@@ -366,4 +370,26 @@ TEST(EncodingDetection, ShortOrTabularCyrillicIsReadInItsCodePage)
         qunsetenv("LC_ALL");
     else
         qputenv("LC_ALL", lcAll);
+}
+
+// Every name the detector gives to text that is not UTF-8, as it spells them, is an encoding a
+// text can be read in and one the menu offers. (The seven-bit ones, ISO-2022-CN and -KR and
+// HZ, are valid UTF-8 and never asked about; UHC is read as EUC-KR, its common part.)
+TEST(EncodingDetection, EveryEightBitNameTheDetectorGivesCanBeReadAndChosen)
+{
+    const char* names[] = {
+        "BIG5",         "EUC-JP",       "EUC-KR",       "EUC-TW",       "GB18030",      "SHIFT_JIS",
+        "IBM852",       "IBM855",       "IBM866",       "ISO-8859-1",   "ISO-8859-2",   "ISO-8859-3",
+        "ISO-8859-4",   "ISO-8859-5",   "ISO-8859-6",   "ISO-8859-7",   "ISO-8859-8",   "ISO-8859-9",
+        "ISO-8859-10",  "ISO-8859-11",  "ISO-8859-13",  "ISO-8859-15",  "ISO-8859-16",  "KOI8-R",
+        "MAC-CENTRALEUROPE", "MAC-CYRILLIC", "TIS-620", "VISCII",       "WINDOWS-1250", "WINDOWS-1251",
+        "WINDOWS-1252", "WINDOWS-1253", "WINDOWS-1254", "WINDOWS-1255", "WINDOWS-1256", "WINDOWS-1257",
+        "WINDOWS-1258", "UTF-16LE",     "UTF-16BE",     "CP737",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const auto encoding = os2::EncodingOfName(name);
+        ASSERT_TRUE(encoding.has_value());
+        EXPECT_TRUE(os2::KnownEncodings().contains(*encoding));
+    }
 }

@@ -4,6 +4,7 @@
 #include "platform/os/Sessions.h"
 #include "platform/os/SystemActions.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/TestEnvironment.h"
 #include "platform/testing/Waiting.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,13 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <functional>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace os2;
@@ -519,15 +525,23 @@ TEST(SessionEndProgress, OnlyInTheUsersOwnRuntimeFolder)
     ASSERT_EQ(symlink(own.constData(), link.constData()), 0);
     const QByteArray deep = own + '/' + QByteArray(80, 'd');
     ASSERT_EQ(mkdir(deep.constData(), 0700), 0);
+    // Unset, the user's private temporary folder stands in for it.
+    const QByteArray temporary = folder("tmp", 0755, geteuid());
+    const qor::testing::ScopedEnv tmpdir("TMPDIR", temporary);
+    const QByteArray privateFolder = temporary + "/qor-" + QByteArray::number(geteuid());
     const struct {
         const char* what;
         QByteArray runtime; // null: unset
         bool told;
+        QByteArray in; // the folder it is in, where told
     } cases[] = {
-        {"the user's own", own, true},   {"unset", QByteArray(), false},
-        {"open to others", open, false}, {"another user's", theirs, false},
-        {"a link", link, false},         {"too deep for a socket's name", deep, false},
-        {"relative", "own", false},
+        {"the user's own", own, true, own},
+        {"unset", QByteArray(), true, privateFolder},
+        {"open to others", open, false, {}},
+        {"another user's", theirs, false, {}},
+        {"a link", link, false, {}},
+        {"too deep for a socket's name", deep, false, {}},
+        {"relative", "own", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -538,9 +552,111 @@ TEST(SessionEndProgress, OnlyInTheUsersOwnRuntimeFolder)
         const socklen_t length = SessionEndProgressAddress("mark", &address);
         EXPECT_EQ(length > 0, c.told);
         if (c.told) {
-            EXPECT_TRUE(QByteArray(address.sun_path).startsWith(c.runtime + "/qor-session-end-")) << address.sun_path;
+            EXPECT_TRUE(QByteArray(address.sun_path).startsWith(c.in + "/qor-session-end-")) << address.sun_path;
             EXPECT_NE(SessionEndProgressAddress("another mark", &address), 0u);
             EXPECT_FALSE(QByteArray(address.sun_path).contains("mark")) << "the mark itself is not in the name";
         }
+    }
+}
+
+namespace {
+
+// Binds a datagram socket at an address: 0, or the errno of the failure.
+int BindAt(const sockaddr_un& address, socklen_t length)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    const int error = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+} // namespace
+
+// Without a runtime folder the socket is in the user's private temporary folder, made for it;
+// what someone else prepared under that name, or a temporary folder where others could rename
+// it away, gives no socket at all. Another user can neither take the name first nor send.
+TEST(SessionEndProgress, WithoutARuntimeFolderOnlyInAFolderOfTheUsersOwnMaking)
+{
+    TempDrive drive;
+    const qor::testing::ScopedEnv runtime("XDG_RUNTIME_DIR", QByteArray());
+    const QByteArray uid = QByteArray::number(geteuid());
+    const struct {
+        const char* what;
+        mode_t temporaryMode;
+        std::function<void(const QByteArray& privateFolder)> prepare; // what was there before
+        bool told;
+    } cases[] = {
+        {"made for it", 0755, [](const QByteArray&) {}, true},
+        {"in a temporary folder like /tmp", 01777, [](const QByteArray&) {}, true},
+        {"a link put in its place", 01777,
+         [&](const QByteArray& at) {
+             const QByteArray elsewhere = QFile::encodeName(drive.host(QStringLiteral("elsewhere")));
+             ASSERT_EQ(mkdir(elsewhere.constData(), 0700), 0);
+             ASSERT_EQ(symlink(elsewhere.constData(), at.constData()), 0);
+         },
+         false},
+        {"a folder open to others made before", 01777,
+         [](const QByteArray& at) {
+             ASSERT_EQ(mkdir(at.constData(), 0700), 0);
+             ASSERT_EQ(chmod(at.constData(), 0777), 0);
+         },
+         false},
+        {"another user's folder made before", 01777,
+         [](const QByteArray& at) {
+             ASSERT_EQ(mkdir(at.constData(), 0700), 0);
+             ASSERT_EQ(lchown(at.constData(), 65534, 65534), 0);
+         },
+         false},
+        {"a temporary folder others may write, without the sticky bit", 0777, [](const QByteArray&) {}, false},
+    };
+    // Others may pass through the drive, so that only the private folder keeps them out.
+    ASSERT_EQ(chmod(QFile::encodeName(drive.root()).constData(), 0755), 0);
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (geteuid() != 0 && QByteArrayView(c.what).contains("another user"))
+            continue; // needs root
+        const QString name = QStringLiteral("tmp") + QString::number(round++);
+        drive.mkdir(name);
+        const QByteArray temporary = QFile::encodeName(drive.host(name));
+        ASSERT_EQ(chmod(temporary.constData(), c.temporaryMode), 0);
+        const qor::testing::ScopedEnv tmpdir("TMPDIR", temporary);
+        const QByteArray privateFolder = temporary + "/qor-" + uid;
+        c.prepare(privateFolder);
+        sockaddr_un address;
+        const socklen_t length = SessionEndProgressAddress("mark", &address);
+        EXPECT_EQ(length > 0, c.told);
+        if (!c.told)
+            continue;
+        EXPECT_TRUE(QByteArray(address.sun_path).startsWith(privateFolder + "/qor-session-end-")) << address.sun_path;
+        struct stat made;
+        ASSERT_EQ(lstat(privateFolder.constData(), &made), 0);
+        EXPECT_TRUE(S_ISDIR(made.st_mode));
+        EXPECT_EQ(made.st_uid, geteuid());
+        EXPECT_EQ(made.st_mode & 07777, 0700u);
+        if (geteuid() == 0) {
+            // Another user binding first, or sending to the end, is refused at the folder.
+            sockaddr_un beside = address;
+            const QByteArray besidePath = temporary + "/theirs";
+            std::memcpy(beside.sun_path, besidePath.constData(), size_t(besidePath.size()) + 1);
+            const socklen_t besideLength = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(besidePath.size()) + 1);
+            int theirs = 0;
+            int theirsBeside = 0;
+            {
+                const qor::testing::AsUnprivilegedUser other;
+                theirs = BindAt(address, length);
+                theirsBeside = BindAt(beside, besideLength);
+            }
+            EXPECT_EQ(theirs, EACCES);
+            // In the temporary folder itself they could: the private folder is what stops them.
+            if (c.temporaryMode & 0002) {
+                EXPECT_EQ(theirsBeside, 0);
+                ::unlink(besidePath.constData());
+            }
+        }
+        EXPECT_EQ(BindAt(address, length), 0);
+        ::unlink(address.sun_path);
     }
 }

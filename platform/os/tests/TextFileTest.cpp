@@ -654,42 +654,55 @@ TEST(SplitLines, EveryLineEndCountsOnce)
         EXPECT_EQ(SplitLines(QString::fromLatin1(c.text), c.maxLines), c.lines) << c.text << " " << c.maxLines;
 }
 
-// On a stick without links (FAT through FUSE) a save that was told what it read still works,
-// and still never takes the place of a file made at the last moment: a new file, a file read
-// before, and a new file whose name someone took meanwhile.
-TEST(AtomicReplace, OnAStickWithoutLinksASaveStillNeverReplaces)
+namespace {
+
+// Saves told what they read, in the folder `folder` of the drive: a new text under a name still
+// free, a text read over the same file; a name taken or a file changed at the last moment
+// stays theirs. Nothing is left beside them.
+void ExpectSavesLookAtTheLastMoment(TempDrive& drive, const QString& folder)
 {
-    TempDrive drive;
-    const qor::testing::FatStick stick(drive.host(QStringLiteral("stick")));
-    if (!stick.unavailable().isEmpty())
-        GTEST_SKIP() << stick.unavailable().toStdString();
     struct Case {
         const char* name;
         bool existsAtFirst;
-        bool takenAtLastMoment;
+        bool theirsAtLastMoment;
         APIRET result;
         QByteArray after;
     } cases[] = {
         {"new.txt", false, false, NO_ERROR, "mine"},
         {"read.txt", true, false, NO_ERROR, "mine"},
         {"taken.txt", false, true, ERROR_SHARING_VIOLATION, "theirs"},
+        {"changed.txt", true, true, ERROR_SHARING_VIOLATION, "theirs"},
     };
+    QStringList names;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString relative = QStringLiteral("stick/") + QLatin1String(c.name);
+        names << QLatin1String(c.name);
+        const QString relative = folder + u'/' + QLatin1String(c.name);
         const QString host = drive.host(relative);
         if (c.existsAtFirst)
             drive.write(relative, "read");
         ExpectedFile expected{StampOfHostPath(host), {}};
         ASSERT_TRUE(expected.stamp.known);
-        if (c.takenAtLastMoment)
+        if (c.theirsAtLastMoment)
             expected.lastMoment = [&] { drive.write(relative, "theirs"); };
         EXPECT_EQ(ReplaceFileAtomically(host, "mine", -1, nullptr, expected), c.result);
         EXPECT_EQ(drive.read(relative), c.after);
     }
-    // Nothing is left beside them.
-    EXPECT_EQ(QDir(drive.host(QStringLiteral("stick"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              (QStringList{QStringLiteral("new.txt"), QStringLiteral("read.txt"), QStringLiteral("taken.txt")}));
+    names.sort();
+    EXPECT_EQ(namesIn(drive.host(folder)), names);
+}
+
+} // namespace
+
+// On a stick without links (FAT through FUSE) a save that was told what it read still works,
+// and still never takes the place of a file made or changed at the last moment.
+TEST(AtomicReplace, OnAStickWithoutLinksASaveStillNeverReplaces)
+{
+    TempDrive drive;
+    const qor::testing::FatStick stick(drive.host(QStringLiteral("stick")));
+    if (!stick.unavailable().isEmpty())
+        GTEST_SKIP() << stick.unavailable().toStdString();
+    ExpectSavesLookAtTheLastMoment(drive, QStringLiteral("stick"));
 }
 
 // A save keeps what the file had beyond its text, as a peer editor does, with and without
@@ -951,4 +964,31 @@ TEST(TextFiles, OnAStickWithoutLinksANewFileIsWrittenOnce)
     EXPECT_EQ(CreateFileAtomically(drive.host(QStringLiteral("stick/first.bmp")), "new"), ERROR_ALREADY_EXISTS);
     EXPECT_EQ(drive.read(QStringLiteral("stick/first.bmp")), text);
     EXPECT_EQ(namesIn(drive.host(QStringLiteral("stick"))), (QStringList{"first.bmp", "second.bmp"}));
+}
+
+// Whichever ways the folder's file system offers, a save told what it read looks at the file at
+// the last moment.
+TEST(AtomicReplace, EveryWayAFileSystemOffersLooksAtTheLastMoment)
+{
+    const struct {
+        const char* what;
+        FolderWays ways;
+    } offered[] = {
+        {"every way", {true, true, true}},
+        {"no exchange, as over NFS", {true, true, false}},
+        {"links, but no file without a name", {false, true, false}},
+        {"neither links nor exchange, as a FAT stick", {false, false, false}},
+    };
+    struct Reset {
+        ~Reset() { SetFolderWaysForTesting(std::nullopt); }
+    } reset;
+    TempDrive drive;
+    int round = 0;
+    for (const auto& o : offered) {
+        SCOPED_TRACE(o.what);
+        SetFolderWaysForTesting(o.ways);
+        const QString folder = QStringLiteral("ways") + QString::number(round++);
+        drive.mkdir(folder);
+        ExpectSavesLookAtTheLastMoment(drive, folder);
+    }
 }
