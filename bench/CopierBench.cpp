@@ -5,8 +5,12 @@
 // first (so that neither always finds the machine as the other left it), each copy after
 // what the one before wrote is on the disk and gone (so that neither waits on the other's
 // writing back, nor for memory it holds); the figures are the medians of the rounds, and
-// `times_cp` their ratio.
-// Goal: at most 1.2 times `cp -a`, for the small files, the real tree and the large file.
+// `times_cp` their ratio; the processor time (user and system) of each, `cpu_times_cp`.
+// The trees lie on the temporary folder's file system, or (file_system:1, as root) on a tmpfs
+// mounted for the run, where no disk hides the copier's own work; the real tree is copied
+// onto it first.
+// Goal: at most 1.05 times `cp -a`'s wall time and 1.2 times its processor time, for the
+// large file and the real tree on both; at most 1.2 times for the small files.
 //
 // A move to another file system against `mv` followed by a flush of that file system
 // (`sync -f`, what the copier's own flush does; a `sync` of every file system would also
@@ -14,8 +18,10 @@
 // temporary folder onto an ext4 of its own (a file mounted as a loop device, as root; skipped
 // otherwise). Goal: at most 1.2 times `mv` + `sync -f`.
 //
-// A move within one drive (a rename) against the copier's bare start; see BM_MoveOnOneDrive.
+// A move within one drive (renames alone, done where it is asked for) against `mv`; see
+// BM_MoveOnOneDrive.
 #include "file-manager/JobList.h"
+#include "platform/os/MoveByRenaming.h"
 #include "platform/os/PrivateTempFiles.h"
 
 #include <QCoreApplication>
@@ -29,14 +35,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 enum Shape { OneLargeFile, SmallFilesInFolders, SmallFilesInOneFolder, RealTree };
+enum FileSystem { TempFolder, Tmpfs };
 
 constexpr int SmallFiles = 20000;
 constexpr int SmallFolders = 20;
@@ -56,18 +66,43 @@ int filesBelow(const QString& host)
     return count;
 }
 
-// The source: a folder below the temporary folder, mapped as drive C:, that holds it, or the
-// real tree on drive Z:, the host's root.
+// A tmpfs mounted on a fresh folder below the temporary folder for as long as it lives
+// (as root; `why` tells what is missing otherwise).
+struct TmpfsFolder {
+    TmpfsFolder() : dir(QDir::tempPath() + QStringLiteral("/qor-copier-tmpfs-XXXXXX"))
+    {
+        if (geteuid() != 0 || !dir.isValid())
+            why = "only root can mount a tmpfs";
+        else if (mount("qor-bench", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=4g") != 0)
+            why = "the tmpfs could not be mounted";
+        else
+            mounted = true;
+    }
+    ~TmpfsFolder()
+    {
+        if (mounted)
+            umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+    }
+    QTemporaryDir dir;
+    bool mounted = false;
+    std::string why;
+};
+
+// The source: a folder below `base` (the temporary folder, or a tmpfs), mapped as drive C:,
+// that holds it, the real tree copied there too.
 struct Source {
-    explicit Source(Shape shape) : dir(QDir::tempPath() + QStringLiteral("/qor-copier-bench-XXXXXX"))
+    Source(Shape shape, const QString& base) : dir(base + QStringLiteral("/qor-copier-bench-XXXXXX"))
     {
         const QString root = dir.path();
         QDir().mkpath(root + QStringLiteral("/src"));
         ok = dir.isValid();
         if (shape == RealTree) {
+            // A copy of the real tree on the file system measured, made before the clock runs.
             for (const QString& folder : {QStringLiteral("/usr/share/doc"), QStringLiteral("/usr/include")}) {
-                hostEntries.append(folder);
-                entries.append(QStringLiteral("Z:") + QString(folder).replace(u'/', u'\\'));
+                const QString name = folder.mid(folder.lastIndexOf(u'/') + 1);
+                ok = ok && QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), folder, root + QStringLiteral("/src/")}) == 0;
+                hostEntries.append(root + QStringLiteral("/src/") + name);
+                entries.append(QStringLiteral("C:\\src\\") + name);
                 files += filesBelow(folder);
             }
         } else if (shape == OneLargeFile) {
@@ -108,16 +143,31 @@ struct Source {
     bool ok = false;
 };
 
-double timed(const QString& program, const QStringList& arguments, const QProcessEnvironment& env, bool* ok)
+// The processor time (user and system) of the children waited for so far, in seconds.
+double childrenProcessorTime()
+{
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The wall time of a program's run; *processor, when given, its processor time.
+double timed(const QString& program, const QStringList& arguments, const QProcessEnvironment& env, bool* ok,
+             double* processor = nullptr)
 {
     sync();
     QProcess p;
     p.setProcessEnvironment(env);
+    const double before = childrenProcessorTime();
     QElapsedTimer t;
     t.start();
     p.start(program, arguments);
     *ok = p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    return double(t.nsecsElapsed()) / 1e9;
+    const double wall = double(t.nsecsElapsed()) / 1e9;
+    if (processor)
+        *processor = childrenProcessorTime() - before;
+    return wall;
 }
 
 void removeTree(const QString& host)
@@ -134,7 +184,15 @@ double median(std::vector<double> v)
 
 void BM_CopierAgainstCp(benchmark::State& state)
 {
-    const Source source(Shape(state.range(0)));
+    std::optional<TmpfsFolder> tmpfs;
+    if (state.range(1) == Tmpfs) {
+        tmpfs.emplace();
+        if (!tmpfs->mounted) {
+            state.SkipWithError(tmpfs->why.c_str());
+            return;
+        }
+    }
+    const Source source(Shape(state.range(0)), tmpfs ? tmpfs->dir.path() : QDir::tempPath());
     if (!source.ok) {
         state.SkipWithError("the source tree could not be made");
         return;
@@ -150,7 +208,7 @@ void BM_CopierAgainstCp(benchmark::State& state)
     }
     const QByteArray list = brenvik::JobListBytes(QStringLiteral("C:\\copier\\"), lines.Lines);
 
-    std::vector<double> cp, copier;
+    std::vector<double> cp, copier, cpProcessor, copierProcessor;
     int round = 0;
     for (auto _ : state) {
         bool ok = true;
@@ -158,9 +216,11 @@ void BM_CopierAgainstCp(benchmark::State& state)
         const auto runCp = [&] {
             removeTree(source.host(QStringLiteral("cp")));
             bool done = false;
+            double processor = 0;
             cp.push_back(timed(QStringLiteral("cp"),
                                QStringList{QStringLiteral("-a")} + source.hostEntries + QStringList{source.host(QStringLiteral("cp/"))},
-                               env, &done));
+                               env, &done, &processor));
+            cpProcessor.push_back(processor);
             ok = ok && done && filesBelow(source.host(QStringLiteral("cp"))) == source.files;
             // Its copy goes before the other one: neither copy's writing makes room for the other's.
             removeTree(source.host(QStringLiteral("cp")));
@@ -172,9 +232,11 @@ void BM_CopierAgainstCp(benchmark::State& state)
                  && file.file.write(list) == list.size();
             file.file.close();
             env.insert(QLatin1String(brenvik::JobListVariable), file.hostPath.mid(file.hostPath.lastIndexOf(u'/') + 1));
+            double processor = 0;
             const double seconds = timed(sorvak, {brenvik::JobCopy, QStringLiteral("0"), QStringLiteral("Copying")}, env,
-                                         &copied);
+                                         &copied, &processor);
             copier.push_back(seconds);
+            copierProcessor.push_back(processor);
             state.SetIterationTime(seconds);
             copied = copied && filesBelow(source.host(QStringLiteral("copier"))) == source.files;
             removeTree(source.host(QStringLiteral("copier")));
@@ -194,6 +256,13 @@ void BM_CopierAgainstCp(benchmark::State& state)
     state.counters["cp_ms"] = median(cp) * 1000;
     state.counters["copier_ms"] = median(copier) * 1000;
     state.counters["times_cp"] = median(cp) > 0 ? median(copier) / median(cp) : 0;
+    state.counters["cp_cpu_ms"] = median(cpProcessor) * 1000;
+    state.counters["copier_cpu_ms"] = median(copierProcessor) * 1000;
+    state.counters["cpu_times_cp"] = median(cpProcessor) > 0 ? median(copierProcessor) / median(cpProcessor) : 0;
+    state.counters["load"] = [] {
+        double load[1] = {0};
+        return getloadavg(load, 1) == 1 ? load[0] : 0;
+    }();
 }
 
 // An ext4 of its own below the temporary folder, on a loop device, for as long as it lives.
@@ -335,64 +404,65 @@ void BM_MoveAgainstMv(benchmark::State& state)
     state.counters["times_mv"] = median(mv) > 0 ? median(copier) / median(mv) : 0;
 }
 
-// A move within one drive is a rename: a folder of 20,000 files moved by the copier against
-// the copier moving one file on the same drive, its bare start (a process, a list of one line,
-// one rename), in turn. Goal: `extra_ms`, the difference of the medians, at most 10 ms.
+// A move within one drive is renames alone, done by the file manager where it is asked for
+// (os2::MoveByRenaming, no copier started): a folder of 20,000 files moved so, against `mv`
+// moving another such folder, in turn. Goal: at most 2 times `mv`.
 void BM_MoveOnOneDrive(benchmark::State& state)
 {
     const QTemporaryDir drive(QDir::tempPath() + QStringLiteral("/qor-rename-bench-XXXXXX"));
     const QString root = drive.path();
-    const QString sorvak = QCoreApplication::applicationDirPath() + QStringLiteral("/../file-manager/sorvak/sorvak");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QString drives = QStringLiteral("C=%1;Z=/").arg(root);
     qputenv("QOR_DRIVES", drives.toUtf8());
-    env.insert(QStringLiteral("QOR_DRIVES"), drives);
-    const auto plant = [&] {
-        removeTree(root + QStringLiteral("/src"));
-        removeTree(root + QStringLiteral("/moved"));
-        bool ok = QDir().mkpath(root + QStringLiteral("/src/small"));
+    const auto plant = [&](const QString& at) {
+        removeTree(root + u'/' + at);
+        bool ok = QDir().mkpath(root + u'/' + at + QStringLiteral("/small"));
         for (int i = 0; ok && i < SmallFiles; ++i) {
-            QFile f(root + QStringLiteral("/src/small/file_%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+            QFile f(root + u'/' + at + QStringLiteral("/small/file_%1.txt").arg(i, 5, 10, QLatin1Char('0')));
             ok = f.open(QIODevice::WriteOnly) && f.write("a small file of text\n") == 21;
         }
-        QFile one(root + QStringLiteral("/src/one.txt"));
-        return ok && one.open(QIODevice::WriteOnly) && one.write("one\n") == 4;
+        return ok;
     };
-    const auto move = [&](const QString& entry, bool* ok) {
-        const brenvik::TJobLines lines = brenvik::GatherJobLines({QStringLiteral("C:\\src\\") + entry});
-        const QByteArray list = brenvik::JobListBytes(QStringLiteral("C:\\moved\\"), lines.Lines);
-        os2::PrivateTempFile file;
-        *ok = lines.Complete() && os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &file) == os2::NO_ERROR
-              && file.file.write(list) == list.size();
-        file.file.close();
-        env.insert(QLatin1String(brenvik::JobListVariable), file.hostPath.mid(file.hostPath.lastIndexOf(u'/') + 1));
-        bool done = false;
-        const double seconds = timed(sorvak, {brenvik::JobMove, QStringLiteral("0"), QStringLiteral("Moving")}, env, &done);
-        *ok = *ok && done && QFileInfo::exists(root + QStringLiteral("/moved/") + entry);
-        return seconds;
-    };
-    std::vector<double> folder, bare;
+    // Planted once: each round moves the two folders back by a rename after it (a removal of
+    // 20,000 files costs far more than the moves measured).
+    bool planted = drive.isValid() && plant(QStringLiteral("a")) && plant(QStringLiteral("b"));
+    removeTree(root + QStringLiteral("/moved"));
+    removeTree(root + QStringLiteral("/mv"));
+    std::vector<double> renamed, mv;
     int round = 0;
     for (auto _ : state) {
-        bool ok = drive.isValid() && plant();
-        bool folderOk = false, bareOk = false;
+        bool ok = planted;
+        sync();
+        const auto runRenames = [&] {
+            QElapsedTimer t;
+            t.start();
+            ok = ok && os2::MoveByRenaming({QStringLiteral("C:\\a\\small")}, QStringLiteral("C:\\moved\\")) == 1;
+            renamed.push_back(double(t.nsecsElapsed()) / 1e9);
+        };
+        const auto runMv = [&] {
+            bool done = false;
+            mv.push_back(timed(QStringLiteral("mv"), {root + QStringLiteral("/b/small"), root + QStringLiteral("/mv/")},
+                               QProcessEnvironment::systemEnvironment(), &done));
+            ok = ok && done;
+        };
         if (round++ % 2 == 0) {
-            folder.push_back(move(QStringLiteral("small"), &folderOk));
-            bare.push_back(move(QStringLiteral("one.txt"), &bareOk));
+            runRenames();
+            runMv();
         } else {
-            bare.push_back(move(QStringLiteral("one.txt"), &bareOk));
-            folder.push_back(move(QStringLiteral("small"), &folderOk));
+            runMv();
+            runRenames();
         }
-        state.SetIterationTime(folder.back());
-        if (!ok || !folderOk || !bareOk || filesBelow(root + QStringLiteral("/moved/small")) != SmallFiles) {
+        state.SetIterationTime(renamed.back());
+        if (!ok || filesBelow(root + QStringLiteral("/moved/small")) != SmallFiles
+            || filesBelow(root + QStringLiteral("/mv/small")) != SmallFiles) {
             state.SkipWithError("a move did not finish whole");
             break;
         }
+        planted = QDir().rename(root + QStringLiteral("/moved/small"), root + QStringLiteral("/a/small"))
+                  && QDir().rename(root + QStringLiteral("/mv/small"), root + QStringLiteral("/b/small"));
     }
-    state.counters["folder_ms"] = median(folder) * 1000;
-    state.counters["bare_ms"] = median(bare) * 1000;
-    state.counters["extra_ms"] = (median(folder) - median(bare)) * 1000;
+    state.counters["renames_ms"] = median(renamed) * 1000;
+    state.counters["mv_ms"] = median(mv) * 1000;
+    state.counters["times_mv"] = median(mv) > 0 ? median(renamed) / median(mv) : 0;
 }
 
 } // namespace
@@ -406,16 +476,18 @@ BENCHMARK(BM_MoveAgainstMv)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_CopierAgainstCp)
-    ->ArgName("shape")
-    ->Arg(OneLargeFile)
-    ->Iterations(5)
+    ->ArgNames({"shape", "file_system"})
+    ->Args({OneLargeFile, TempFolder})
+    ->Args({OneLargeFile, Tmpfs})
+    ->Iterations(7)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_CopierAgainstCp)
-    ->ArgName("shape")
-    ->Arg(SmallFilesInFolders)
-    ->Arg(SmallFilesInOneFolder)
-    ->Arg(RealTree)
-    ->Iterations(8)
+    ->ArgNames({"shape", "file_system"})
+    ->Args({SmallFilesInFolders, TempFolder})
+    ->Args({SmallFilesInOneFolder, TempFolder})
+    ->Args({RealTree, TempFolder})
+    ->Args({RealTree, Tmpfs})
+    ->Iterations(6)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

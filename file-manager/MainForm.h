@@ -755,7 +755,10 @@ private:
     // drive with no Trash, asks whether to delete them for good.
     void MoveEntriesToTrash(const QStringList& Entries, bool FromCase, bool AlwaysAsk);
     void RunSingleOrCaseJob(const QString& Op, const QString& Title);
+    // A move that is renames alone is done at once; the rest is gathered and handed to the copier.
     void RunOneJob(const PendingJob& job);
+    // Empties the case once its job is done or the copier has started.
+    void ClearJobCase();
     // The started copier's process goes to *processId (0 when there is none to wait for).
     bool StartCopier(const PendingJob& job, const QString& listName, os2::ULONG* processId);
     void ReportJobFailure(const QString& Op, const QString& Text);

@@ -1,5 +1,7 @@
 // File jobs: copy, move and delete of the case (or the current item) and the case's paste,
-// written as the copier's job list and handed to the copier.
+// written as the copier's job list and handed to the copier. A move that is renames alone
+// (one file system, no name taken) needs no copier: it is done here at once, by the rule
+// the copier's own renames follow (os2::MoveByRenaming), and the folder listed again.
 //
 // Each list is a new file of the user's private temporary folder, named to the copier in
 // its environment; the copier takes it for itself and deletes it when done. The case is
@@ -18,6 +20,7 @@
 #include "controls/PathTokens.h"
 #include "controls/XplorBtn.h"
 #include "platform/os/HostNames.h"
+#include "platform/os/MoveByRenaming.h"
 #include "platform/os/Paths.h"
 #include "platform/os/PrivateTempFiles.h"
 #include "platform/os/Sessions.h"
@@ -263,6 +266,30 @@ void TMainForm::RunFileJob(const QString& Op, const QString& Title)
 
 void TMainForm::RunOneJob(const PendingJob& job)
 {
+    if (job.Op == JobMove) {
+        QStringList full;
+        for (const QString& entry : job.Entries)
+            full.append(os2::FullPath(entry));
+        const qsizetype moved = os2::MoveByRenaming(full, job.Destination);
+        if (moved == job.Entries.size()) {
+            ClearJobCase();
+            ListKeepingSelection();
+            return;
+        }
+        if (moved > 0) {
+            // Renamed all the same, the first ones are done; the rest goes to the copier, and
+            // stays in the case should the copier not start.
+            PendingJob rest = job;
+            rest.Entries = job.Entries.mid(moved);
+            rest.Taken = job.Taken.mid(moved);
+            CaseList()->ClearItems();
+            for (const QString& entry : std::as_const(rest.Entries))
+                CaseList()->Add(entry);
+            RunOneJob(rest);
+            ListKeepingSelection();
+            return;
+        }
+    }
     // The window repaints now and then while a large tree is gathered; the user's input
     // waits until the list is written.
     QElapsedTimer sincePause;
@@ -308,13 +335,18 @@ void TMainForm::RunOneJob(const PendingJob& job)
         os2::DeletePrivateTempFile(listName);
         return;
     }
+    ClearJobCase();
+    // The list shows the folder as the job left it: listed again when the copier ends.
+    m_sessionWaits->Start(processId, TSessionWaits::NoLimit, {}, [this](bool) { ListKeepingSelection(); });
+}
+
+void TMainForm::ClearJobCase()
+{
     CaseList()->ClearItems();
     // The emptied case marks nothing.
     for (int32_t i = 0; i < vFiles->GetCount(); ++i)
         vFiles->GetItem(i)->Marked = false;
     vFiles->viewport()->update();
-    // The list shows the folder as the job left it: listed again when the copier ends.
-    m_sessionWaits->Start(processId, TSessionWaits::NoLimit, {}, [this](bool) { ListKeepingSelection(); });
 }
 
 void TMainForm::ListKeepingSelection()

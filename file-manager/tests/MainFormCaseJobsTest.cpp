@@ -8,6 +8,7 @@
 
 #include "controls/ListBox.h"
 #include "platform/os/DragItems.h"
+#include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Trash.h"
 #include "platform/pm/DragData.h"
@@ -204,6 +205,8 @@ TEST(FileJobs, CopyAndMoveStartTheCopier)
     EXPECT_EQ(drive.privateFiles().size(), 3); // one new list a job
 
     drive.general("");
+    // A name taken in the destination: the move needs the copier (a rename would be done at once).
+    drive.write(QStringLiteral("Sub/kept.txt"), "kept");
     AddToCase(f, {QStringLiteral("C:\\Work\\Sub"), QStringLiteral("C:\\Other\\o.txt")});
     LibraryDialogs::answer = QStringLiteral("C:\\");
     f.mMove2->trigger();
@@ -687,6 +690,8 @@ TEST(FileJobs, OneJobAtATimeAndCloseStopsTheGathering)
         f.JobDestination = QStringLiteral("C:\\Work\\");
         f.RunFileJob(JobCopy, QStringLiteral("second"));
     });
+    // Its name taken in the destination, the move is gathered for the copier.
+    drive.write(QStringLiteral("Other/Tree/kept.txt"), "kept");
     AddToCase(f, {QStringLiteral("C:\\Tree")});
     f.JobDestination = QStringLiteral("C:\\Other\\");
     f.RunFileJob(JobMove, QStringLiteral("first"));
@@ -714,6 +719,84 @@ TEST(FileJobs, OneJobAtATimeAndCloseStopsTheGathering)
     EXPECT_FALSE(f.isVisible());
 }
 
+// A move within one file system whose names are free is renames alone, done at once: no
+// copier starts, no list is written, each entry keeps its file (a name no job list can carry
+// too: a line break, bytes that are no UTF-8, a "%"), the case is emptied and the folder
+// listed again. A name taken, or another file system, still goes to the copier, and nothing
+// is renamed before it.
+TEST(FileJobs, AMoveOnOneDriveIsARename)
+{
+    const QByteArrayList odd = {"line\nbreak", "bad\xff\xfe", "100%25"};
+    const struct {
+        const char* why;
+        const char* destination;
+        const char* taken; // a file made in the destination first
+        bool renamed;
+    } cases[] = {
+        {"free names", "C:\\Other\\", nullptr, true},
+        {"a name taken", "C:\\Other\\", "Other/a.txt", false},
+        {"another file system", "C:\\Stick\\", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CommandDrive drive;
+        const QByteArray root = QFile::encodeName(drive.root());
+        const auto inode = [&](const QByteArray& relative) {
+            struct stat st;
+            return lstat((root + '/' + relative).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        qor::testing::PrivateTmpfsMount stick(root + "/Stick");
+        if (!stick.unavailable().isEmpty() && QLatin1String(c.destination).contains(QLatin1String("Stick")))
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << stick.unavailable().toStdString();
+        if (c.taken)
+            drive.write(QLatin1String(c.taken), "taken");
+        // The odd names go only where no list is written: a list cannot carry them.
+        QByteArrayList names = {"a.txt", "Sub"};
+        if (c.renamed)
+            names += odd;
+        for (const QByteArray& name : odd)
+            drive.writeRaw("Work/" + name, name);
+        QStringList entries;
+        QVector<ino_t> inodes;
+        for (const QByteArray& name : std::as_const(names)) {
+            entries.append(QStringLiteral("C:\\Work\\") + os2::HostNameFromBytes(name));
+            inodes.append(inode("Work/" + name));
+        }
+        CommandWindow w;
+        TMainForm& f = *w;
+        // The listing the move asks for, apart from the disk's changes followed as they come.
+        f.SetFollowingDisk(false);
+        StartLog log;
+        AddToCase(f, entries);
+        f.JobDestination = QString::fromUtf8(c.destination);
+        f.RunFileJob(JobMove, QStringLiteral("Перемещение"));
+        const QByteArray into = QString::fromUtf8(c.destination).mid(3).chopped(1).toUtf8();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names.at(i).toStdString());
+            EXPECT_EQ(inode((c.renamed ? into : QByteArray("Work")) + '/' + names.at(i)), inodes.at(i));
+            if (c.renamed) {
+                EXPECT_EQ(inode("Work/" + names.at(i)), ino_t(0));
+            }
+        }
+        EXPECT_TRUE(f.CaseEntries().isEmpty());
+        if (c.renamed) {
+            EXPECT_EQ(log.count(), 0);
+            EXPECT_TRUE(drive.privateFiles().isEmpty());
+            EXPECT_EQ(drive.read(QStringLiteral("Other/Sub/c.txt")), "Work/Sub/c.txt");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w.texts().contains(QStringLiteral("a.txt")); }));
+            EXPECT_FALSE(w.texts().contains(QStringLiteral("Sub")));
+        } else {
+            ASSERT_EQ(log.count(), 1);
+            EXPECT_EQ(log.last().PgmInputs, QStringLiteral("1 0 Перемещение"));
+            EXPECT_EQ(ListOf(drive, log.last()), QByteArray("3\r\n") + QString::fromUtf8(c.destination).toUtf8()
+                                                     + "\r\nf C:\\Work\\a.txt\r\nb C:\\Work\\Sub\r\nf c.txt\r\n");
+            if (c.taken) {
+                EXPECT_EQ(drive.read(QLatin1String(c.taken)), "taken");
+            }
+        }
+    }
+}
+
 // A copy or move drop from another program runs the copier on the dropped item alone, into
 // the listed folder; the case is empty afterwards.
 TEST(FileJobs, DropsRunTheCopier)
@@ -724,6 +807,8 @@ TEST(FileJobs, DropsRunTheCopier)
     } cases[] = {{Qt::NoModifier, "0 0 Копирование"}, {Qt::ShiftModifier, "1 0 Перемещение"}};
     for (const auto& c : cases) {
         CommandDrive drive;
+        // The name taken where it is dropped: a move too needs the copier.
+        drive.write(QStringLiteral("Other/a.txt"), "taken");
         CommandWindow w(QStringLiteral("C:\\Other"));
         TMainForm& f = *w;
         StartLog log;
