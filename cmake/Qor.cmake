@@ -19,6 +19,10 @@
 #                                                   the long tests of a test program, by a pattern
 #                                                   of their names, and about how long each takes;
 #                                                   each runs as a test of its own
+# qor_test_apart(PROGRAM PATTERN ...)              the cases of a test program, by a pattern of
+#                                                   their names, that a step of their own runs
+#                                                   after the tests (the soak): no test of the run
+#                                                   unless a selection by name names them
 # qor_test_fixture(PROGRAM FIXTURE [VAR=VALUE ...])
 #                                                   every test of a test program needs what the
 #                                                   CTest fixture FIXTURE prepares once a run,
@@ -148,6 +152,7 @@ qor_add_test_groups(
   RESULTS [==[${PROJECT_BINARY_DIR}/Testing/Temporary/CaseResults]==]
   ENVIRONMENT [==[QOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==]
   COSTS [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_COSTS>,]==] [==[>]==]
+  APART [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_APART>,]==] [==[>]==]
   FIXTURES [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_FIXTURES>,]==] [==[>]==]
   FIXTURE_ENVIRONMENT [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_ENVIRONMENT>,]==] [==[>]==])
 ")
@@ -183,6 +188,17 @@ function(qor_test_costs program)
     message(FATAL_ERROR "qor_test_costs(${program}): PATTERN SECONDS pairs expected")
   endif()
   set_property(TARGET ${program} APPEND PROPERTY QOR_TEST_COSTS ${ARGN})
+endfunction()
+
+# Cases a step of their own runs after the tests, outside CTest's run (AddTestGroups.cmake).
+function(qor_test_apart program)
+  if(NOT TARGET ${program})
+    return()
+  endif()
+  if(NOT ARGN)
+    message(FATAL_ERROR "qor_test_apart(${program}): a PATTERN expected")
+  endif()
+  set_property(TARGET ${program} APPEND PROPERTY QOR_TEST_APART ${ARGN})
 endfunction()
 
 # What a CTest fixture prepares once a run, for every test of a test program: the fixture's
