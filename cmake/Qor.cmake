@@ -157,6 +157,9 @@ function(qor_add_test name)
     if(screens GREATER 1)
       add_executable(${program} ${screenSource})
       target_link_libraries(${program} PRIVATE ${name}_objects)
+      # Its one line of its own compiles in a fraction of the time it takes to load a set of
+      # precompiled headers.
+      set_target_properties(${program} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
     else()
       add_executable(${program} ${A_SOURCES} ${screenSource})
     endif()
