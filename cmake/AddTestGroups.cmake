@@ -18,6 +18,10 @@
 # test. An exclusion (ctest -E REGEX) has the program's suites as tests of their own, so that
 # it can leave any of them out.
 #
+# A case that an APART pattern names is no test of the run: a step of its own runs it after
+# the tests (the soak, `./qor test`). It is a test, alone, only when a selection by name
+# (ctest -R REGEX) names it, as `./qor soak` does.
+#
 # Each test starts the program through RUNNER (TestRunner.cpp), which runs the cases after
 # one that ended the program in a new process, ends with 77 when every case was skipped
 # (CTest shows the test as skipped), and writes what became of each case to the file
@@ -28,13 +32,15 @@
 #
 #   qor_add_test_groups(RUNNER path PROGRAM path LIST file WORKING_DIRECTORY dir RESULTS dir
 #                       [ENVIRONMENT var=value ...] [COSTS pattern seconds ...]
+#                       [APART pattern ...]
 #                       [FIXTURES name ...] [FIXTURE_ENVIRONMENT var=value ...])
 function(qor_add_test_groups)
   cmake_parse_arguments(A "" "RUNNER;PROGRAM;LIST;WORKING_DIRECTORY;RESULTS"
-                        "ENVIRONMENT;COSTS;FIXTURES;FIXTURE_ENVIRONMENT" ${ARGN})
-  # A program with no fixture has them as empty arguments.
+                        "ENVIRONMENT;COSTS;APART;FIXTURES;FIXTURE_ENVIRONMENT" ${ARGN})
+  # A program with no fixture, or no case apart, has them as empty arguments.
   list(REMOVE_ITEM A_FIXTURES "")
   list(REMOVE_ITEM A_FIXTURE_ENVIRONMENT "")
+  list(REMOVE_ITEM A_APART "")
   list(APPEND A_ENVIRONMENT ${A_FIXTURE_ENVIRONMENT})
   get_filename_component(program ${A_PROGRAM} NAME)
   if(NOT EXISTS ${A_LIST})
@@ -43,6 +49,7 @@ function(qor_add_test_groups)
     return()
   endif()
   include(${A_LIST})
+  qor_selection_by_name(selection exclusion)
 
   set(suites "")
   foreach(case IN LISTS cases)
@@ -55,7 +62,14 @@ function(qor_add_test_groups)
       set(alone_${key} "")
     endif()
     qor_cost_of(cost "${case}" ${A_COSTS})
-    if(cost STREQUAL "")
+    qor_is_apart(apart "${case}" ${A_APART})
+    if(apart)
+      # Left out of every other test of the program; a test only when a selection names it.
+      list(APPEND alone_${key} "${case}")
+      if(NOT "${selection}" STREQUAL "" AND "${case}" MATCHES "${selection}")
+        qor_add_one_test("${case}" "${case}" "${cost}")
+      endif()
+    elseif(cost STREQUAL "")
       list(APPEND grouped_${key} "${case}")
     else()
       list(APPEND alone_${key} "${case}")
@@ -63,7 +77,6 @@ function(qor_add_test_groups)
     endif()
   endforeach()
 
-  qor_selection_by_name(selection exclusion)
   # Each suite's cases that run together, as one test: its name and its filter.
   set(shared "")
   set(filters "")
@@ -164,6 +177,17 @@ function(qor_cost_of out name)
     endif()
   endwhile()
   set(${out} "${cost}" PARENT_SCOPE)
+endfunction()
+
+# Whether one of the APART `patterns` names `name`.
+function(qor_is_apart out name)
+  set(apart FALSE)
+  foreach(pattern IN LISTS ARGN)
+    if("${name}" MATCHES "${pattern}")
+      set(apart TRUE)
+    endif()
+  endforeach()
+  set(${out} ${apart} PARENT_SCOPE)
 endfunction()
 
 # The cases of the caller's suite (`key`) that its `selection` names, each a test of its own.

@@ -10,15 +10,21 @@
 # qor_add_program(NAME SOURCES ... [LIBS ...] [DESTINATION dir])
 #                                                   an installed program (home folder root by default),
 #                                                   with the home folder's check at its start
-# qor_add_test(NAME SOURCES ... [LIBS ...] [CORE] [SCREEN WxH])
+# qor_add_test(NAME SOURCES ... [LIBS ...] [CORE] [SCREEN WxH ...])
 #                                                   a GoogleTest program registered with CTest;
 #                                                   CORE uses a QCoreApplication instead of a
 #                                                   QApplication; SCREEN gives the offscreen
-#                                                   platform one screen of that size
+#                                                   platform one screen of that size; several
+#                                                   sizes make one program NAME_WxH for each,
+#                                                   of the same objects
 # qor_test_costs(PROGRAM PATTERN SECONDS [PATTERN SECONDS ...])
 #                                                   the long tests of a test program, by a pattern
 #                                                   of their names, and about how long each takes;
 #                                                   each runs as a test of its own
+# qor_test_apart(PROGRAM PATTERN ...)              the cases of a test program, by a pattern of
+#                                                   their names, that a step of their own runs
+#                                                   after the tests (the soak): no test of the run
+#                                                   unless a selection by name names them
 # qor_test_fixture(PROGRAM FIXTURE [VAR=VALUE ...])
 #                                                   every test of a test program needs what the
 #                                                   CTest fixture FIXTURE prepares once a run,
@@ -113,26 +119,57 @@ function(qor_add_test name)
   if(NOT QOR_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "CORE" "SCREEN" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  cmake_parse_arguments(A "CORE" "" "SOURCES;LIBS;SCREEN" ${ARGN})
   if(A_CORE)
     set(main qor_testmain_core)
   else()
     set(main qor_testmain)
   endif()
-  if(A_SCREEN)
-    if(A_CORE OR NOT A_SCREEN MATCHES "^([1-9][0-9]*)x([1-9][0-9]*)$")
-      message(FATAL_ERROR "qor_add_test(${name}): SCREEN wants WIDTHxHEIGHT and a GUI test")
-    endif()
-    set(screenSource ${CMAKE_CURRENT_BINARY_DIR}/${name}_screen.cpp)
-    file(CONFIGURE OUTPUT ${screenSource} CONTENT
-      "#include \"platform/testing/TestScreen.h\"\nQSize qor::testing::TestScreenSize() { return QSize(${CMAKE_MATCH_1}, ${CMAKE_MATCH_2}); }\n")
-    target_sources(${name} PRIVATE ${screenSource})
-    set(main qor_testmain_screen)
-  endif()
-  target_link_libraries(${name} PRIVATE ${A_LIBS} ${main} qor_testsupport GTest::gtest GTest::gmock)
   # A path relative to the source root keeps compile lines the same in every clone (ccache).
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT A_SCREEN)
+    add_executable(${name} ${A_SOURCES})
+    qor_test_program(${name} ${main} ${folder})
+    return()
+  endif()
+  if(A_CORE)
+    message(FATAL_ERROR "qor_add_test(${name}): SCREEN wants a GUI test")
+  endif()
+  list(LENGTH A_SCREEN screens)
+  if(screens GREATER 1)
+    # The programs for several screens share their objects: only the screen's size is
+    # compiled for each.
+    add_library(${name}_objects OBJECT ${A_SOURCES})
+    target_link_libraries(${name}_objects PRIVATE ${A_LIBS} qor_testmain_screen qor_testsupport GTest::gtest GTest::gmock)
+    target_compile_definitions(${name}_objects PRIVATE QOR_TEST_FOLDER="${folder}")
+  endif()
+  foreach(screen IN LISTS A_SCREEN)
+    if(NOT screen MATCHES "^([1-9][0-9]*)x([1-9][0-9]*)$")
+      message(FATAL_ERROR "qor_add_test(${name}): SCREEN wants WIDTHxHEIGHT, not ${screen}")
+    endif()
+    set(program ${name})
+    if(screens GREATER 1)
+      set(program ${name}_${screen})
+    endif()
+    set(screenSource ${CMAKE_CURRENT_BINARY_DIR}/${program}_screen.cpp)
+    file(CONFIGURE OUTPUT ${screenSource} CONTENT
+      "#include \"platform/testing/TestScreen.h\"\nQSize qor::testing::TestScreenSize() { return QSize(${CMAKE_MATCH_1}, ${CMAKE_MATCH_2}); }\n")
+    if(screens GREATER 1)
+      add_executable(${program} ${screenSource})
+      target_link_libraries(${program} PRIVATE ${name}_objects)
+      # Its one line of its own compiles in a fraction of the time it takes to load a set of
+      # precompiled headers.
+      set_target_properties(${program} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+    else()
+      add_executable(${program} ${A_SOURCES} ${screenSource})
+    endif()
+    qor_test_program(${program} qor_testmain_screen ${folder})
+  endforeach()
+endfunction()
+
+# The rest of qor_add_test for one test program: its libraries, and its cases as CTest's tests.
+function(qor_test_program name main folder)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} ${main} qor_testsupport GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE QOR_TEST_FOLDER="${folder}")
   # CTest makes its tests from the list of cases: one per suite, one per long case
   # (AddTestGroups.cmake).
@@ -148,6 +185,7 @@ qor_add_test_groups(
   RESULTS [==[${PROJECT_BINARY_DIR}/Testing/Temporary/CaseResults]==]
   ENVIRONMENT [==[QOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==]
   COSTS [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_COSTS>,]==] [==[>]==]
+  APART [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_APART>,]==] [==[>]==]
   FIXTURES [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_FIXTURES>,]==] [==[>]==]
   FIXTURE_ENVIRONMENT [==[$<JOIN:$<TARGET_PROPERTY:${name},QOR_TEST_ENVIRONMENT>,]==] [==[>]==])
 ")
@@ -183,6 +221,17 @@ function(qor_test_costs program)
     message(FATAL_ERROR "qor_test_costs(${program}): PATTERN SECONDS pairs expected")
   endif()
   set_property(TARGET ${program} APPEND PROPERTY QOR_TEST_COSTS ${ARGN})
+endfunction()
+
+# Cases a step of their own runs after the tests, outside CTest's run (AddTestGroups.cmake).
+function(qor_test_apart program)
+  if(NOT TARGET ${program})
+    return()
+  endif()
+  if(NOT ARGN)
+    message(FATAL_ERROR "qor_test_apart(${program}): a PATTERN expected")
+  endif()
+  set_property(TARGET ${program} APPEND PROPERTY QOR_TEST_APART ${ARGN})
 endfunction()
 
 # What a CTest fixture prepares once a run, for every test of a test program: the fixture's

@@ -99,6 +99,24 @@ out=$(cd "$tmp/costed" && ctest -R 'Skipping\.IsSkipped$' 2>&1)
 has "$out" "1/1 Test #"
 has "$out" "Skipping.IsSkipped ..."
 
+# A case set apart (the soak, run by a step of its own) is no test of the run and runs in no
+# other test of its program; a selection that names it gets it as a test of its own.
+mkdir "$tmp/apart"
+cat >"$tmp/apart/CTestTestfile.cmake" <<EOF
+include([==[$src/cmake/AddTestGroups.cmake]==])
+qor_add_test_groups(RUNNER [==[$runner]==] PROGRAM [==[$probe]==] LIST [==[$list]==] WORKING_DIRECTORY [==[$tmp]==]
+                    APART [==[^Skipping\\.Runs\$]==])
+EOF
+out=$(cd "$tmp/apart" && ctest -N -V 2>&1) || fail "the tests beside a case apart could not be listed: $out"
+grep -qE 'Test +#[0-9]+: qor_test_run_probe\.\*$' <<<"$out" || fail "no program's test beside the case apart: $out"
+grep -qE 'Test +#[0-9]+: Skipping\.' <<<"$out" && fail "the case apart, or its suite, is a test of the run: $out"
+filter=$(grep -oE -- '--gtest_filter=[^" ]*' <<<"$out")
+filter=${filter#--gtest_filter=}
+grep -qE 'Skipping\.(Runs|\*)' <<<"${filter%%-*}" && fail "the program's test runs the case apart: $filter"
+out=$(cd "$tmp/apart" && ctest -R '^Skipping\.Runs$' 2>&1) || fail "the case apart, selected by name, failed: $out"
+has "$out" "1/1 Test #"
+has "$out" "Skipping.Runs ..."
+
 # A filter that selects no case fails and names it, through CTest and for the program alone.
 out=$(cd "$tmp" && QOR_TEST_FILTER=Crashing.Typo ctest --output-on-failure -R '^Crashing' 2>&1) &&
   fail "a QOR_TEST_FILTER of no case passed: $out"

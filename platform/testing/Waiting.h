@@ -16,15 +16,20 @@ namespace qor::testing {
 // The limit of every wait for another process, an X server or a window manager.
 inline constexpr int kWaitLimitMs = 60000;
 
-// Polls the condition every 100 ms (a poll may run a tool) until it holds (true) or the time
-// has run out (false). The test's own event loop does not run meanwhile.
+// Polls the condition until it holds (true) or the time has run out (false). The test's own
+// event loop does not run meanwhile. Most states come within a few tenths of a second: the
+// polls start 5 ms apart and grow half as long again each time, to 100 ms apart (a poll may
+// run a tool), so that a state that came is seen soon after, and a long wait polls no more
+// often than every 100 ms.
 inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kWaitLimitMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
+    unsigned long pauseMs = 5;
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QThread::msleep(100);
+        QThread::msleep(pauseMs);
+        pauseMs = std::min<unsigned long>(100, pauseMs * 3 / 2);
     }
     return true;
 }
