@@ -132,7 +132,12 @@ TTrashForm::TTrashForm(QWidget* Owner) : pm::TForm(Owner)
     connect(lvEntries, &QTreeWidget::itemActivated, this, [this] { bRestoreOnClick(); });
     // Followed before it is read: nothing changed between is missed.
     m_watch = new os2::TrashWatch(this);
-    connect(m_watch, &os2::TrashWatch::Changed, this, &TTrashForm::LoadEntries);
+    // While a deletion for good runs, the list is read again once it has ended, not at each
+    // of the many changes it makes.
+    connect(m_watch, &os2::TrashWatch::Changed, this, [this] {
+        if (!Deleting())
+            LoadEntries();
+    });
     LoadEntries();
 }
 

@@ -6,11 +6,12 @@
 // may be given), Delete removes them for good and Empty Trash removes everything, each
 // after a question whose default keeps everything. A deletion for good runs on a thread of
 // its own, through the Trash's one removal (os2::DeleteFromTrash, os2::EmptyTrash), its
-// progress shown below the list with Cancel; the view answers meanwhile, and closing it
-// stops the deletion as Cancel does (what is left stays in the Trash). Keys: arrows in the list, a typed name
-// goes to the entry it begins, Return restores, Delete deletes, Escape closes; Return on a
-// button presses it. It is not modal, and follows the Trash while it is open, whoever changes
-// it; a click on a column's header sorts by that column. Records in a Trash that reach beyond
+// progress shown below the list with Stop; the view answers meanwhile, and closing it
+// stops the deletion as Stop does (what is left stays in the Trash). Keys: arrows in the
+// list, a typed name goes to the entry it begins, Return restores, Delete deletes, Escape
+// closes; Return on a button presses it. It is not modal, and follows the Trash while it is
+// open, whoever changes it (while a deletion for good runs, the list is read again once it
+// has ended, not at each of its many changes); a click on a column's header sorts by that column. Records in a Trash that reach beyond
 // their entry are told below the list, never acted on.
 
 #include "platform/os/Trash.h"
