@@ -70,21 +70,32 @@ TEST(TrashMoves, AskedWhereItIsAskedThenMovedThenTold)
     }
 }
 
-// A name too long for the Trash's record goes in only after a question that says so, under a
-// shorter name (it comes back under its own); No leaves it where it is, and nothing is told.
-TEST(TrashMoves, ALongNameIsAskedBeforeItGoesInUnderAShorterOne)
-{
-    QByteArray name(250, 'n');
-    for (const bool yes : {false, true}) {
-        SCOPED_TRACE(yes ? "yes" : "no");
-        QTemporaryDir data;
-        qor::testing::ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(data.path())};
-        const os2::ScopedTrashTops noOtherTrash({});
-        TempDrive drive;
+// A drive whose folder Work holds a file of a name too long for its record in the Trash (as
+// NAME.trashinfo), a user's Trash of its own and no other, and Delete asked only where needed.
+struct LongName {
+    LongName()
+    {
         drive.mkdir(QStringLiteral("qor/QORConf"));
         drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=0\r\n");
         drive.mkdir(QStringLiteral("Work"));
         drive.writeRaw("Work/" + name, "long");
+    }
+    static inline const QByteArray name = QByteArray(250, 'n');
+    QTemporaryDir data;
+    qor::testing::ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(data.path())};
+    const os2::ScopedTrashTops noOtherTrash{{}};
+    TempDrive drive;
+};
+
+// A name too long for the Trash's record goes in only after a question that says so, under a
+// shorter name (it comes back under its own); No leaves it where it is, and nothing is told.
+TEST(TrashMoves, ALongNameIsAskedBeforeItGoesInUnderAShorterOne)
+{
+    const QByteArray& name = LongName::name;
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        LongName longName;
+        TempDrive& drive = longName.drive;
         QStringList asked;
         QString told;
         qor::TTrashMoveDialogs dialogs;
@@ -117,7 +128,7 @@ TEST(TrashMoves, ALongNameIsAskedBeforeItGoesInUnderAShorterOne)
 // offers no deletion (the desktop) is asked nothing more.
 TEST(TrashMoves, ALongNameDeclinedIsOfferedDeletionForGoodAfterAQuestionThatSaysSo)
 {
-    const QByteArray name(250, 'n');
+    const QByteArray& name = LongName::name;
     const struct {
         const char* what;
         bool offersDeletion;
@@ -130,14 +141,8 @@ TEST(TrashMoves, ALongNameDeclinedIsOfferedDeletionForGoodAfterAQuestionThatSays
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir data;
-        qor::testing::ScopedEnv dataHome{"XDG_DATA_HOME", QFile::encodeName(data.path())};
-        const os2::ScopedTrashTops noOtherTrash({});
-        TempDrive drive;
-        drive.mkdir(QStringLiteral("qor/QORConf"));
-        drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=0\r\n");
-        drive.mkdir(QStringLiteral("Work"));
-        drive.writeRaw("Work/" + name, "long");
+        LongName longName;
+        TempDrive& drive = longName.drive;
         QStringList asked, askedForGood;
         qor::TTrashMoveDialogs dialogs;
         dialogs.Ask = [&](const QString& question) {
