@@ -77,8 +77,10 @@ void TMainForm::OpenTrash()
 
 void TMainForm::mTrashEmptyOnClick()
 {
-    if (qor::AskAndEmptyTrash(this))
-        ShowTrashState();
+    // Emptied in the view, which shows how far it is and can stop it; the desktop answers
+    // meanwhile and follows the Trash as it empties.
+    OpenTrash();
+    m_trashForm->bEmptyOnClick();
 }
 
 void TMainForm::ShowTrashState()
@@ -151,6 +153,8 @@ void TMainForm::DropOnTrash(QObject* Source)
     if (!drag || drag->DraggedPath(&path) != os2::NO_ERROR)
         return;
     // As the file manager's Delete: asked where general.cfg asks it.
+    // A name too long for the Trash is offered a shorter record name only (no AskForGood):
+    // the desktop deletes nothing for good.
     const qor::TTrashMoves moves = qor::MoveToTrashAsking({path}, false, qor::MessageBoxTrashDialogs(this));
     if (!moves.NoTrash.isEmpty())
         pm::MessageBox(os2::ShownName(path) + QStringLiteral("\r\n")

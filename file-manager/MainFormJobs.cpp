@@ -181,6 +181,7 @@ void TMainForm::MoveEntriesToTrash(const QStringList& Entries, bool FromCase, bo
 {
     qor::TTrashMoveDialogs dialogs;
     dialogs.Ask = [this](const QString& question) { return AskDelete(question); };
+    dialogs.AskForGood = [this](const QString& question) { return AskDelete(question, true); };
     dialogs.Tell = [this](const QString& text) { ReportJobFailure(JobDelete, text); };
     dialogs.Moved = [&](const qor::TTrashMoves& moves) {
         // The case keeps what is still where it was, for another try.
@@ -193,14 +194,16 @@ void TMainForm::MoveEntriesToTrash(const QStringList& Entries, bool FromCase, bo
     };
     // The deletion of a case is always asked.
     const qor::TTrashMoves moves = qor::MoveToTrashAsking(Entries, AlwaysAsk || FromCase, dialogs);
-    const QStringList& noTrash = moves.NoTrash;
+    QStringList noTrash = moves.NoTrash;
     const QStringList& failed = moves.Failed;
+    if (!noTrash.isEmpty()
+        && !AskDelete(qor::DeletedObjectsText(noTrash) + u' '
+                          + Tr("dlgNoTrash", "нельзя переместить в Корзину: на этом диске её нет. Удалить навсегда?"),
+                      true))
+        noTrash.clear();
+    // Names too long for the Trash whose deletion the user chose: asked already.
+    noTrash += moves.ForGood;
     if (noTrash.isEmpty())
-        return;
-    const bool forGood = AskDelete(qor::DeletedObjectsText(noTrash) + u' '
-                                   + Tr("dlgNoTrash", "нельзя переместить в Корзину: на этом диске её нет. Удалить навсегда?"),
-                                   true);
-    if (!forGood)
         return;
     // Deleted by the copier as Shift+Delete does. A current item is never left in the case;
     // what could not be moved stays in a case used, whether the copier started or not.

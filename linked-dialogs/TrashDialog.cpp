@@ -10,11 +10,15 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -84,6 +88,7 @@ TTrashForm::TTrashForm(QWidget* Owner) : pm::TForm(Owner)
     bDelete = button("dlgTrashDelete", "~Удалить навсегда", "bDelete");
     bEmpty = button("dlgTrashEmpty", "~Очистить Корзину", "bEmpty");
     bClose = button("dlgTrashClose", "~Закрыть", "bClose");
+    bCancel = button("dlgTrashCancel", "~Прервать", "bCancel");
     SetButtonModalResult(bClose, pm::cmClose);
     SetCancelButton(bClose);
     // Shown without a modal run, Close and Escape close it.
@@ -91,6 +96,23 @@ TTrashForm::TTrashForm(QWidget* Owner) : pm::TForm(Owner)
         if (!isModal())
             close();
     });
+
+    // A deletion for good as it goes: shown only while one runs.
+    pbDeleting = new QProgressBar(this);
+    pbDeleting->setObjectName(QStringLiteral("pbDeleting"));
+    pbDeleting->setAccessibleName(Translate("dlgTrashDeleting", "Удаляется навсегда"));
+    lDeleting = new QLabel(this);
+    lDeleting->setObjectName(QStringLiteral("lDeleting"));
+    lDeleting->setTextFormat(Qt::PlainText);
+    auto* deleting = new QHBoxLayout;
+    deleting->addWidget(lDeleting);
+    deleting->addWidget(pbDeleting, 1);
+    deleting->addWidget(bCancel);
+    for (QWidget* w : {static_cast<QWidget*>(pbDeleting), static_cast<QWidget*>(lDeleting), static_cast<QWidget*>(bCancel)})
+        w->hide();
+    m_deletionShown = new QTimer(this);
+    m_deletionShown->setInterval(100);
+    connect(m_deletionShown, &QTimer::timeout, this, &TTrashForm::showDeletion);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {bRestore, bDelete, bEmpty})
@@ -100,15 +122,22 @@ TTrashForm::TTrashForm(QWidget* Owner) : pm::TForm(Owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lvEntries);
     layout->addWidget(lUnsound);
+    layout->addLayout(deleting);
     layout->addLayout(buttons);
 
     connect(bRestore, &QPushButton::clicked, this, &TTrashForm::bRestoreOnClick);
     connect(bDelete, &QPushButton::clicked, this, &TTrashForm::bDeleteOnClick);
     connect(bEmpty, &QPushButton::clicked, this, &TTrashForm::bEmptyOnClick);
+    connect(bCancel, &QPushButton::clicked, this, &TTrashForm::bCancelOnClick);
     connect(lvEntries, &QTreeWidget::itemActivated, this, [this] { bRestoreOnClick(); });
     // Followed before it is read: nothing changed between is missed.
     m_watch = new os2::TrashWatch(this);
-    connect(m_watch, &os2::TrashWatch::Changed, this, &TTrashForm::LoadEntries);
+    // While a deletion for good runs, the list is read again once it has ended, not at each
+    // of the many changes it makes.
+    connect(m_watch, &os2::TrashWatch::Changed, this, [this] {
+        if (!Deleting())
+            LoadEntries();
+    });
     LoadEntries();
 }
 
@@ -155,8 +184,7 @@ void TTrashForm::LoadEntries()
     if (currentItem)
         lvEntries->setCurrentItem(currentItem, 0, QItemSelectionModel::NoUpdate);
     lvEntries->header()->resizeSections(QHeaderView::ResizeToContents);
-    for (QPushButton* b : {bRestore, bDelete, bEmpty})
-        b->setEnabled(!m_entries.isEmpty());
+    enableButtons();
     lUnsound->setVisible(!unsound.isEmpty());
     if (!unsound.isEmpty()) {
         QStringList shown;
@@ -209,25 +237,6 @@ QString EmptyTrashQuestion(const QList<os2::TrashEntry>& entries)
     return text;
 }
 
-bool AskAndEmptyTrash(QWidget* owner)
-{
-    if (!askYesForGood(EmptyTrashQuestion(os2::TrashEntries()), owner))
-        return false;
-    QStringList left;
-    if (const os2::APIRET rc = os2::EmptyTrash(&left)) {
-        // The first few, each with its reason; the count of the rest.
-        QStringList shown;
-        for (const QString& line : left.mid(0, 10))
-            shown << os2::ShownText(line);
-        if (left.size() > 10)
-            shown << Translate("dlgDeleteCount", "объекты (%1)").arg(left.size() - 10);
-        tellFailure(Translate("dlgTrashNotEmptied", "Не всё в Корзине удалось удалить.") + QStringLiteral("\r\n")
-                        + shown.join(QStringLiteral("\r\n")),
-                    rc, owner);
-    }
-    return true;
-}
-
 QString DeletedObjectsText(const QStringList& entries)
 {
     return entries.size() == 1 ? os2::ShownName(entries.first())
@@ -258,11 +267,20 @@ TTrashMoves MoveToTrashAsking(const QStringList& entries, bool alwaysAsk, const 
         os2::APIRET rc = os2::MoveToTrash(entry);
         // A name too long for its record: asked whether it goes in under a shorter one.
         if (rc == os2::ERROR_FILENAME_EXCED_RANGE) {
-            if (!dialogs.Ask(os2::ShownName(entry) + QStringLiteral("\r\n")
-                             + Translate("dlgTrashLongName", "Это имя слишком длинно для записи Корзины. Переместить в "
-                                                             "Корзину под более коротким именем? Восстановится оно под "
-                                                             "своим именем; \"Нет\" оставит его на месте.")))
+            // The question before the name: a message box cuts a long text at its end.
+            if (!dialogs.Ask(Translate("dlgTrashLongName", "Это имя слишком длинно для записи Корзины. Переместить в "
+                                                           "Корзину под более коротким именем? Восстановится оно под "
+                                                           "своим именем; \"Нет\" оставит его на месте.")
+                             + QStringLiteral("\r\n") + os2::ShownName(entry))) {
+                // Declined: deleting it for good is offered, and said to be for good.
+                if (dialogs.AskForGood
+                    && dialogs.AskForGood(Translate("dlgTrashLongNameForGood",
+                                                    "Тогда удалить его навсегда, минуя Корзину? Восстановить его "
+                                                    "будет нельзя.")
+                                          + QStringLiteral("\r\n") + os2::ShownName(entry)))
+                    moves.ForGood.append(entry);
                 continue;
+            }
             rc = os2::MoveToTrash(entry, true);
         }
         if (rc == os2::ERROR_NOT_SUPPORTED) {
@@ -315,6 +333,9 @@ bool TTrashForm::restore(const os2::TrashEntry& entry)
 
 void TTrashForm::bRestoreOnClick()
 {
+    // Nothing goes back while a deletion may be taking it.
+    if (Deleting())
+        return;
     for (const os2::TrashEntry& entry : marked()) {
         if (restore(entry))
             m_changed = true;
@@ -324,6 +345,8 @@ void TTrashForm::bRestoreOnClick()
 
 void TTrashForm::bDeleteOnClick()
 {
+    if (Deleting())
+        return;
     const QList<os2::TrashEntry> entries = marked();
     if (entries.isEmpty())
         return;
@@ -331,19 +354,132 @@ void TTrashForm::bDeleteOnClick()
                                                : Translate("dlgDeleteCount", "объекты (%1)").arg(entries.size());
     if (!askYesForGood(Translate("dlgDeleteForGood", "Удалить навсегда:") + u' ' + object + u'?', this))
         return;
-    for (const os2::TrashEntry& entry : entries) {
-        if (const os2::APIRET rc = os2::DeleteFromTrash(entry)) {
-            tellFailure(Translate("dlgTrashNotDeleted", "Не удалось удалить:") + QStringLiteral("\r\n") + os2::ShownName(entry.name), rc, this);
-            break;
-        }
-    }
-    LoadEntries();
+    DeleteForGood(entries);
 }
 
 void TTrashForm::bEmptyOnClick()
 {
-    if (AskAndEmptyTrash(this))
-        LoadEntries();
+    if (Deleting())
+        return;
+    // Asked over what the Trash holds now, which the view shows.
+    const QList<os2::TrashEntry> entries = os2::TrashEntries();
+    if (askYesForGood(EmptyTrashQuestion(entries), this))
+        DeleteForGood(entries, true);
+}
+
+// A deletion for good in hand: what it deletes, how far it is, and how it ended.
+struct TTrashForm::TDeletion {
+    QList<os2::TrashEntry> entries;
+    bool everything = false;
+    os2::TrashDeletion progress;
+    // Set by the deletion's thread, read once it has ended.
+    os2::APIRET rc = os2::NO_ERROR;
+    QString failed;   // the entry that could not be deleted
+    QStringList left; // Empty: what could not be deleted, with its code
+};
+
+void TTrashForm::bCancelOnClick()
+{
+    if (m_deletion)
+        m_deletion->progress.stop = true;
+}
+
+bool TTrashForm::DeleteForGood(const QList<os2::TrashEntry>& entries, bool everything)
+{
+    if (Deleting() || (entries.isEmpty() && !everything))
+        return false;
+    auto deletion = std::make_shared<TDeletion>();
+    deletion->entries = entries;
+    deletion->everything = everything;
+    // The deletion's thread touches nothing of the window's: only what it shares here.
+    m_deleting.reset(QThread::create([deletion] {
+        if (deletion->everything) {
+            deletion->rc = os2::EmptyTrash(&deletion->left, &deletion->progress);
+            return;
+        }
+        for (const os2::TrashEntry& entry : std::as_const(deletion->entries)) {
+            deletion->rc = os2::DeleteFromTrash(entry, &deletion->progress);
+            if (deletion->rc != os2::NO_ERROR) {
+                deletion->failed = entry.original.isEmpty() ? entry.name : entry.original;
+                return;
+            }
+        }
+    }));
+    m_deletion = deletion;
+    connect(m_deleting.get(), &QThread::finished, this, &TTrashForm::deletionEnded, Qt::QueuedConnection);
+    pbDeleting->setRange(0, int(std::min<qsizetype>(std::max<qsizetype>(entries.size(), 1), std::numeric_limits<int>::max())));
+    pbDeleting->setValue(0);
+    showDeletion();
+    for (QWidget* w : {static_cast<QWidget*>(pbDeleting), static_cast<QWidget*>(lDeleting), static_cast<QWidget*>(bCancel)})
+        w->show();
+    enableButtons();
+    m_deleting->start();
+    m_deletionShown->start();
+    return true;
+}
+
+void TTrashForm::showDeletion()
+{
+    if (!m_deletion)
+        return;
+    const int done = m_deletion->progress.entries.load(std::memory_order_relaxed);
+    pbDeleting->setValue(std::min(done, pbDeleting->maximum()));
+    lDeleting->setText(Translate("dlgTrashDeletedCount", "Удалено объектов: %1")
+                           .arg(QLocale().toString(qlonglong(m_deletion->progress.removed.load(std::memory_order_relaxed)))));
+}
+
+void TTrashForm::deletionEnded()
+{
+    if (!m_deleting)
+        return;
+    m_deleting->wait();
+    m_deleting.reset();
+    m_deletionShown->stop();
+    const std::shared_ptr<TDeletion> deletion = std::exchange(m_deletion, nullptr);
+    for (QWidget* w : {static_cast<QWidget*>(pbDeleting), static_cast<QWidget*>(lDeleting), static_cast<QWidget*>(bCancel)})
+        w->hide();
+    LoadEntries();
+    // A Cancel (or the view closed) stops it: nothing to tell, what is left is listed.
+    if (deletion->rc != os2::NO_ERROR && deletion->rc != os2::ERROR_INTERRUPT) {
+        if (deletion->everything) {
+            // The first few, each with its reason; the count of the rest.
+            QStringList shown;
+            for (const QString& line : deletion->left.mid(0, 10))
+                shown << os2::ShownText(line);
+            if (deletion->left.size() > 10)
+                shown << Translate("dlgDeleteCount", "объекты (%1)").arg(deletion->left.size() - 10);
+            tellFailure(Translate("dlgTrashNotEmptied", "Не всё в Корзине удалось удалить.") + QStringLiteral("\r\n")
+                            + shown.join(QStringLiteral("\r\n")),
+                        deletion->rc, this);
+        } else {
+            tellFailure(Translate("dlgTrashNotDeleted", "Не удалось удалить:") + QStringLiteral("\r\n") + os2::ShownName(deletion->failed),
+                        deletion->rc, this);
+        }
+    }
+    Q_EMIT DeletionEnded();
+}
+
+void TTrashForm::enableButtons()
+{
+    for (QPushButton* b : {bRestore, bDelete, bEmpty})
+        b->setEnabled(!m_entries.isEmpty() && !Deleting());
+}
+
+void TTrashForm::hideEvent(QHideEvent* event)
+{
+    // Closed, it shows nothing of the deletion: stopped, as Cancel stops it.
+    // Minimised, it runs on.
+    if (!event->spontaneous())
+        bCancelOnClick();
+    pm::TForm::hideEvent(event);
+}
+
+TTrashForm::~TTrashForm()
+{
+    if (m_deletion)
+        m_deletion->progress.stop = true;
+    if (m_deleting)
+        m_deleting->wait();
 }
 
 bool TTrashForm::eventFilter(QObject* watched, QEvent* event)

@@ -4,10 +4,14 @@
 // went.
 // Restore puts the marked entries back (a name taken meanwhile is told, and another name
 // may be given), Delete removes them for good and Empty Trash removes everything, each
-// after a question whose default keeps everything. Keys: arrows in the list, a typed name
-// goes to the entry it begins, Return restores, Delete deletes, Escape closes; Return on a
-// button presses it. It is not modal, and follows the Trash while it is open, whoever changes
-// it; a click on a column's header sorts by that column. Records in a Trash that reach beyond
+// after a question whose default keeps everything. A deletion for good runs on a thread of
+// its own, through the Trash's one removal (os2::DeleteFromTrash, os2::EmptyTrash), its
+// progress shown below the list with Stop; the view answers meanwhile, and closing it
+// stops the deletion as Stop does (what is left stays in the Trash). Keys: arrows in the
+// list, a typed name goes to the entry it begins, Return restores, Delete deletes, Escape
+// closes; Return on a button presses it. It is not modal, and follows the Trash while it is
+// open, whoever changes it (while a deletion for good runs, the list is read again once it
+// has ended, not at each of its many changes); a click on a column's header sorts by that column. Records in a Trash that reach beyond
 // their entry are told below the list, never acted on.
 
 #include "platform/os/Trash.h"
@@ -17,9 +21,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
+class QThread;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -29,11 +37,7 @@ class TrashWatch;
 
 namespace qor {
 
-// Empty Trash: asks first (owned by `owner`; the question says how many entries and how many
-// bytes), then deletes everything in every Trash for good, telling what could not be deleted
-// and why. Whether the user said yes.
-bool AskAndEmptyTrash(QWidget* owner);
-// The Empty question's text for these entries.
+// The Empty question's text for these entries: how many entries and how many bytes.
 QString EmptyTrashQuestion(const QList<os2::TrashEntry>& entries);
 
 // What a deletion names in its questions: the entry's shown name, or "objects (N)".
@@ -44,6 +48,9 @@ struct TTrashMoves {
     bool Declined = false; // the user said No: nothing was moved
     QStringList NoTrash;   // on a drive without a Trash: still where they were
     QStringList Failed;    // still where they were; the first failure has been told
+    // Names too long for the Trash whose deletion for good the user chose (asked so): still
+    // where they were, for the caller to delete without asking again.
+    QStringList ForGood;
 };
 
 // How a program asks and tells while it moves entries into the Trash: its own message
@@ -51,23 +58,30 @@ struct TTrashMoves {
 // file manager lists its folder again then).
 struct TTrashMoveDialogs {
     std::function<bool(const QString& question)> Ask; // Yes: true
+    // A question whose Yes deletes for good, No its default; without it, nothing is offered
+    // for deletion.
+    std::function<bool(const QString& question)> AskForGood;
     std::function<void(const QString& text)> Tell;
     std::function<void(const TTrashMoves& moves)> Moved;
 };
-// The message box, owned by `owner`, with a warning's Yes and No, and an error's OK.
+// The message box, owned by `owner`, with a warning's Yes and No, and an error's OK; it
+// offers no deletion for good (no AskForGood).
 TTrashMoveDialogs MessageBoxTrashDialogs(QWidget* owner);
 
 // Delete into the Trash, as the file manager's Delete and a drop on the desktop's Trash do
 // it: first the question "Move to the Trash: OBJECT?" when `alwaysAsk`, when there are
 // several entries, or when general.cfg's "askfordelete" is 1; then each entry moved into
 // the Trash of its drive; then the first failure told with its code. The entries on drives
-// without a Trash are only returned: the caller says what becomes of them.
+// without a Trash are only returned: the caller says what becomes of them. A name too long
+// for its record is offered a shorter record name; when the user declines, deletion for good
+// is offered after a question that says so (ForGood).
 TTrashMoves MoveToTrashAsking(const QStringList& entries, bool alwaysAsk, const TTrashMoveDialogs& dialogs);
 
 class TTrashForm : public pm::TForm {
     Q_OBJECT
 public:
     explicit TTrashForm(QWidget* Owner);
+    ~TTrashForm() override;
 
     QTreeWidget* lvEntries;
     QLabel* lUnsound; // the records that reach beyond their entry, told
@@ -75,18 +89,35 @@ public:
     QPushButton* bDelete;
     QPushButton* bEmpty;
     QPushButton* bClose;
+    // While a deletion for good runs: how far it is, and its stop.
+    QProgressBar* pbDeleting;
+    QLabel* lDeleting;
+    QPushButton* bCancel;
 
     // Reads the Trash again and shows it, the current entry and the marked ones kept.
     void LoadEntries();
     void bRestoreOnClick();
     void bDeleteOnClick();
     void bEmptyOnClick();
+    void bCancelOnClick();
+
+    // Deletes `entries` for good, or everything in every Trash when `everything`, without
+    // asking: on a thread of its own, shown below the list; false when one runs already.
+    bool DeleteForGood(const QList<os2::TrashEntry>& entries, bool everything = false);
+    bool Deleting() const { return m_deleting != nullptr; }
+
+Q_SIGNALS:
+    // A deletion for good has ended (done, stopped or failed, and told).
+    void DeletionEnded();
+
+public:
 
     // Whether anything went back or away while it was open (the folder to list again).
     bool Changed() const { return m_changed; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QList<os2::TrashEntry> marked() const;
@@ -96,6 +127,15 @@ private:
 
     // The entry an item of the list shows.
     const os2::TrashEntry* entryOf(const QTreeWidgetItem* item) const;
+
+    struct TDeletion;
+    void showDeletion();
+    void deletionEnded();
+    void enableButtons();
+
+    std::shared_ptr<TDeletion> m_deletion;
+    std::unique_ptr<QThread> m_deleting;
+    QTimer* m_deletionShown = nullptr;
 
     QList<os2::TrashEntry> m_entries;
     os2::TrashWatch* m_watch = nullptr;

@@ -9,8 +9,10 @@
 
 #include "controls/qorFileBox.h"
 #include "linked-dialogs/QOROpenDialog.h"
+#include "linked-dialogs/TrashDialog.h"
 
 #include "platform/os/DragItems.h"
+#include "platform/os/Trash.h"
 #include "platform/pm/DragData.h"
 
 #include "platform/testing/ProbeChecks.h"
@@ -19,9 +21,13 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QApplication>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -192,6 +198,101 @@ void checkWallpaperDialog(wex::TMainForm& desktop, wex::TWexCfgForm& settings)
 
 } // namespace
 
+// The names the Trash view lists, in its order.
+QStringList listed(const qor::TTrashForm& view)
+{
+    QStringList names;
+    for (int i = 0; i < view.lvEntries->topLevelItemCount(); ++i)
+        names << view.lvEntries->topLevelItem(i)->text(0);
+    return names;
+}
+
+// Whether a right click on the desktop, away from its objects, through the X server opens its
+// menu: the desktop answers.
+bool desktopAnswers(wex::TMainForm& desktop, int round, QString* seen)
+{
+    *seen = QStringLiteral("desktop minimised %1, visible %2, active %3, the view's owner's state %4")
+                .arg(desktop.isMinimized())
+                .arg(desktop.isVisible())
+                .arg(desktop.isActiveWindow())
+                .arg(int(desktop.windowState()));
+    // Near the top right corner, away from the objects, the view and the window manager's bar;
+    // each round elsewhere, so that no press is taken for the one that closed the menu before.
+    const QPoint at = desktop.mapToGlobal(QPoint(desktop.width() - 40 - 60 * round, 40 + 60 * round));
+    if (!xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
+        || !xdotool({QStringLiteral("click"), QStringLiteral("3")}))
+        return false;
+    const bool opened = waitFor([&] { return desktop.PopupMenu1 && desktop.PopupMenu1->isVisible(); }, 10000);
+    if (desktop.PopupMenu1)
+        desktop.PopupMenu1->close();
+    waitFor([&] { return !desktop.PopupMenu1 || !desktop.PopupMenu1->isVisible(); });
+    return opened;
+}
+
+// The desktop's Trash view under the window manager, driven through the X server: it is no
+// modal window (the desktop answers while it is open and while it is minimised), it follows
+// the Trash, a click on a column's header sorts by it, Return restores the current entry and
+// Escape closes it.
+int trashView()
+{
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const os2::ScopedTrashTops noOtherTrash({});
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("qor/QORConf"));
+    drive.write(wex::testing::TrashAddedFile, wex::testing::TrashAddedMark);
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "askfordelete=0\r\n");
+    for (const char* name : {"banana.txt", "apple.txt", "cherry.txt"}) {
+        drive.write(QStringLiteral("Work/") + QLatin1String(name), "x");
+        os2::MoveToTrash(QStringLiteral("C:\\Work\\") + QLatin1String(name));
+    }
+    checkWindowManager();
+    wex::TMainForm desktop(wex::TDesktopImports{}, QStringLiteral("C:\\qor\\"));
+    desktop.show();
+    check("started", waitFor([&] { return desktop.StartupDone(); }));
+    desktop.OpenTrash();
+    auto* view = desktop.findChild<qor::TTrashForm*>();
+    check("trash view shown", view && waitFor([&] { return view->windowHandle() && view->windowHandle()->isExposed(); }));
+    if (!view)
+        return probeResult();
+    settleWindowManager();
+    check("trash view not modal", !QApplication::activeModalWidget() && !view->isModal());
+    QString seen;
+    check("the desktop answers while the view is open", desktopAnswers(desktop, 0, &seen), seen);
+    view->showMinimized();
+    check("the view minimised", waitFor([&] { return view->isMinimized(); }));
+    settleWindowManager();
+    check("the desktop answers while the view is minimised", desktopAnswers(desktop, 1, &seen), seen);
+    view->showNormal();
+    view->raise();
+    view->activateWindow();
+    check("the view restored", waitFor([&] { return !view->isMinimized() && view->isActiveWindow(); }),
+          QStringLiteral("minimised %1, active %2").arg(view->isMinimized()).arg(view->isActiveWindow()));
+
+    drive.write(QStringLiteral("Work/date.txt"), "d");
+    os2::MoveToTrash(QStringLiteral("C:\\Work\\date.txt"));
+    check("an entry trashed meanwhile appears", waitFor([&] { return listed(*view).contains(QStringLiteral("date.txt")); }),
+          listed(*view).join(u' '));
+
+    QHeaderView* header = view->lvEntries->header();
+    const QPoint nameHeader = header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(0) + 8, header->height() / 2));
+    xdotool({QStringLiteral("mousemove"), QString::number(nameHeader.x()), QString::number(nameHeader.y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    const QStringList sorted{"apple.txt", "banana.txt", "cherry.txt", "date.txt"};
+    check("sorted by a header click", waitFor([&] { return listed(*view) == sorted; }), listed(*view).join(u' '));
+
+    view->lvEntries->setFocus();
+    view->lvEntries->setCurrentItem(view->lvEntries->topLevelItem(1));
+    check("the list has the keyboard", waitFor([&] { return view->isActiveWindow() && view->lvEntries->hasFocus(); }));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    check("Return restores the current entry",
+          waitFor([&] { return drive.exists(QStringLiteral("Work/banana.txt")) && !listed(*view).contains(QStringLiteral("banana.txt")); }),
+          listed(*view).join(u' '));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    check("Escape closes the view", waitFor([&] { return !view->isVisible(); }));
+    return probeResult();
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -200,6 +301,8 @@ int main(int argc, char** argv)
         source.show();
         return app.exec();
     }
+    if (argc == 2 && QByteArray(argv[1]) == "trash")
+        return trashView();
     TempDrive drive;
     drive.mkdir(QStringLiteral("qor/QORConf"));
     drive.write(wex::testing::TrashAddedFile, wex::testing::TrashAddedMark);

@@ -281,7 +281,7 @@ TEST_F(DesktopTrash, OpensTheTrashViewByMouseAndKeys)
 }
 
 // The Trash's own menu, by the mouse and by the menu key: Open and Empty Trash; the empty
-// asks first, and No keeps everything.
+// asks first, and No keeps everything; Yes empties it in the Trash view, beside the desktop.
 TEST_F(DesktopTrash, ItsMenuOpensAndEmptiesAfterAQuestion)
 {
     ASSERT_EQ(os2::MoveToTrash(QStringLiteral("C:\\Work\\a.txt")), os2::NO_ERROR);
@@ -312,8 +312,11 @@ TEST_F(DesktopTrash, ItsMenuOpensAndEmptiesAfterAQuestion)
             EXPECT_TRUE(text->text().contains(QStringLiteral("Удалить навсегда всё"))) << text->text().toStdString();
             ask->findChild<QPushButton*>(QString::fromLatin1(yes ? "Button0" : "Button1"))->click();
         });
+        view = f.findChild<qor::TTrashForm*>();
+        ASSERT_TRUE(view && view->isVisible());
+        EXPECT_EQ(view->Deleting(), yes);
+        EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return !view->Deleting() && showsEmpty() == yes; }));
         EXPECT_EQ(inTrash(QStringLiteral("C:\\Work\\a.txt")), yes ? 0 : 1);
-        EXPECT_EQ(showsEmpty(), yes);
     }
 }
 

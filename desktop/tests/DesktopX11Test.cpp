@@ -32,3 +32,21 @@ TEST(DesktopX11, TheDesktopWindowUnderAWindowManager)
                                               "wallpaper dialog above after a Tab", "wallpaper dialog lists a PNG",
                                               "an empty new object is told and made not"});
 }
+
+// The Trash view the desktop opens, under the window manager and driven through the X server:
+// not modal (the desktop answers while it is open and while it is minimised), following the
+// Trash, sorted by a header click, Return restoring and Escape closing.
+TEST(DesktopX11, TheTrashViewBesideTheDesktop)
+{
+    qor::testing::PrivateXServer server(qor::testing::PrivateXServer::WindowManager::JwmClickFocus);
+    QOR_SKIP_WITHOUT_X_SERVER(server);
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    const qor::testing::PrivateXServer::ProbeRun run = server.RunProbe(QStringLiteral("qor_desktop_probe"), {QStringLiteral("trash")});
+    qor::testing::ExpectProbePassed(run, {"window manager", "started", "trash view shown", "trash view not modal",
+                                          "the desktop answers while the view is open", "the view minimised",
+                                          "the desktop answers while the view is minimised", "the view restored",
+                                          "an entry trashed meanwhile appears", "sorted by a header click",
+                                          "the list has the keyboard", "Return restores the current entry",
+                                          "Escape closes the view"});
+}

@@ -15,6 +15,7 @@
 #include "platform/testing/FatStick.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/TmpfsMount.h"
+#include "platform/testing/Waiting.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -441,6 +442,39 @@ TEST(FileJobs, WithoutATrashTheUserIsAskedBeforeAnyDeleteForGood)
         EXPECT_TRUE(f.CaseEntries().isEmpty());
     }
     EXPECT_EQ(ListOf(drive, log.last()), QByteArray("1\r\n\r\nf C:\\Fat\\f.txt\r\n"));
+}
+
+// A name too long for the Trash's record, whose shorter record name the user declines, is
+// offered deletion for good by a question that says so; only a yes hands it to the copier.
+TEST(FileJobs, ALongNameDeclinedForTheTrashIsDeletedForGoodOnlyAfterAYes)
+{
+    CommandDrive drive;
+    const QString name(250, u'n');
+    drive.write(QStringLiteral("Work/") + name, "long");
+    CommandWindow w(QStringLiteral("C:\\Work"));
+    TMainForm& f = *w;
+    StartLog log;
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        w.select(name);
+        QStringList texts;
+        qor::testing::ForEachModal([&] { f.bDeleteOnClick(); }, [&](QWidget* modal, int) {
+            auto* dlg = qobject_cast<qor::TMsgDlg*>(modal);
+            ASSERT_TRUE(dlg);
+            texts << dlg->LABEL1->text();
+            // No to the shorter record name; then the answer to the deletion for good.
+            if (yes && texts.size() == 2)
+                dlg->BOK->click();
+            else
+                QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("слишком длинно"))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[1].contains(QStringLiteral("навсегда"))) << texts[1].toStdString();
+        EXPECT_TRUE(drive.exists(QStringLiteral("Work/") + name));
+        ASSERT_EQ(log.count(), yes ? 1 : 0);
+    }
+    EXPECT_EQ(ListOf(drive, log.last()), "1\r\n\r\nf C:\\Work\\" + name.toUtf8() + "\r\n");
 }
 
 // A question whose OK deletes for good has Cancel as its default, with the keyboard: a
@@ -916,6 +950,8 @@ TEST(TrashView, ListsRestoresAndEmpties)
             else
                 QTest::keyClick(ask, Qt::Key_Escape);
         });
+        // The emptying runs beside the window; the view is closed once it has ended.
+        EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return !form->Deleting(); }));
         form->close();
         EXPECT_EQ(InTrash(QStringLiteral("C:\\Work\\a.txt")), yes ? 0 : 1);
     }

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -248,4 +249,49 @@ TEST_F(TrashView, RestoreAsRefusesANameThatPartsFolders)
     EXPECT_TRUE(told[0].contains(QStringLiteral("sub\\doc.txt"))) << told[0].toStdString();
     EXPECT_FALSE(QFile::exists(drive.host(QStringLiteral("Work/sub\\doc.txt"))));
     EXPECT_EQ(os2::TrashEntries().size(), 1);
+}
+
+// Delete for good and Empty Trash, answered Yes, run beside the window: the click returns at
+// once with the deletion shown below the list (its progress and Stop), the buttons that would
+// act on the Trash off, then everything asked for is gone, each record with its entry, and the
+// list and its buttons are as before.
+TEST_F(TrashView, DeletesForGoodBesideTheWindowWithItsProgressShown)
+{
+    const struct {
+        const char* what;
+        bool everything;
+        QStringList left;
+    } cases[] = {
+        {"delete the current entry", false, {"a.txt"}},
+        {"empty", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        trash(QStringLiteral("a.txt"));
+        for (int i = 0; i < 300; ++i)
+            drive.write(QStringLiteral("Work/Tree/sub/f%1").arg(i), "x");
+        clock.advance(60000);
+        ASSERT_EQ(os2::MoveToTrash(QStringLiteral("C:\\Work\\Tree")), os2::NO_ERROR);
+        TTrashForm form(nullptr);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_EQ(shown(form), (QStringList{"Tree", "a.txt"}));
+        form.lvEntries->setCurrentItem(form.lvEntries->topLevelItem(0));
+        bool ended = false;
+        QObject::connect(&form, &TTrashForm::DeletionEnded, [&] { ended = true; });
+        qor::testing::WhileModal([&] { (c.everything ? form.bEmpty : form.bDelete)->click(); }, [&](QWidget* ask) {
+            ask->findChild<QPushButton*>(QStringLiteral("Button0"))->click(); // Yes
+        });
+        EXPECT_TRUE(form.Deleting());
+        EXPECT_TRUE(form.pbDeleting->isVisible() && form.bCancel->isVisible());
+        EXPECT_FALSE(form.bRestore->isEnabled() || form.bDelete->isEnabled() || form.bEmpty->isEnabled());
+        ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return ended; }));
+        EXPECT_FALSE(form.Deleting());
+        EXPECT_FALSE(form.pbDeleting->isVisible() || form.bCancel->isVisible());
+        EXPECT_EQ(shown(form), c.left);
+        EXPECT_EQ(form.bEmpty->isEnabled(), !c.left.isEmpty());
+        EXPECT_FALSE(QFile::exists(QFile::decodeName(trashFolder() + "/files/Tree")));
+        EXPECT_FALSE(QFile::exists(QFile::decodeName(trashFolder() + "/info/Tree.trashinfo")));
+        ASSERT_EQ(os2::EmptyTrash(), os2::NO_ERROR);
+    }
 }

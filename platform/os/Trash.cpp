@@ -235,18 +235,30 @@ HeldTrash HoldTopTrash(const QByteArray& topdir, bool make)
 // A folder of the user's own that the user may not write or enter is made so first, as the
 // user could do by hand. What could not be removed is added to `left` (host paths below
 // `path`, each with its error), when given.
-int RemoveTreeAt(int folder, const char* name, const QByteArray& path = {}, QStringList* left = nullptr)
+// `deletion`, when given, counts what goes and stops the removal (EINTR, nothing told) before
+// the next entry.
+int RemoveTreeAt(int folder, const char* name, const QByteArray& path = {}, QStringList* left = nullptr,
+                 TrashDeletion* deletion = nullptr)
 {
     // Never the folder itself, the one above it, or a path beyond it.
     if (!IsTrashEntryName(QByteArray(name)))
         return EINVAL;
+    if (deletion && deletion->stop.load(std::memory_order_relaxed))
+        return EINTR;
+    const auto removed = [deletion] {
+        if (deletion)
+            deletion->removed.fetch_add(1, std::memory_order_relaxed);
+        return 0;
+    };
     const QByteArray here = path + '/' + name;
     const auto failed = [&](int error) {
         if (left)
             left->append(HostNameFromBytes(here) + QStringLiteral(" (") + QString::number(ResultFromErrno(error)) + u')');
         return error;
     };
-    if (::unlinkat(folder, name, 0) == 0 || errno == ENOENT)
+    if (::unlinkat(folder, name, 0) == 0)
+        return removed();
+    if (errno == ENOENT)
         return 0;
     if (errno != EISDIR && errno != EPERM)
         return failed(errno);
@@ -281,14 +293,18 @@ int RemoveTreeAt(int folder, const char* name, const QByteArray& path = {}, QStr
     int error = 0;
     while (dirent* entry = ::readdir(dir)) {
         if (::strcmp(entry->d_name, ".") != 0 && ::strcmp(entry->d_name, "..") != 0) {
-            const int inside = RemoveTreeAt(inner.get(), entry->d_name, here, left);
+            const int inside = RemoveTreeAt(inner.get(), entry->d_name, here, left, deletion);
             error = error ? error : inside;
+            if (inside == EINTR)
+                break;
         }
     }
     ::closedir(dir);
-    if (::unlinkat(folder, name, AT_REMOVEDIR) != 0 && errno != ENOENT)
-        return error ? error : failed(errno);
-    return error;
+    if (error == EINTR)
+        return error;
+    if (::unlinkat(folder, name, AT_REMOVEDIR) != 0)
+        return errno == ENOENT ? error : error ? error : failed(errno);
+    return error ? error : removed();
 }
 
 // The Trash's "directorysizes", as every file manager of the host keeps it: for each folder
@@ -543,6 +559,15 @@ QList<QByteArray> TrashTops()
 {
     if (const QList<QByteArray>* given = g_givenTops.load())
         return *given;
+    // Tops given to the program (the tests give every program they start theirs, often none).
+    if (qEnvironmentVariableIsSet(kTrashTopsVariable)) {
+        QList<QByteArray> tops;
+        for (const QByteArray& top : qgetenv(kTrashTopsVariable).split(':')) {
+            if (top.startsWith('/') && !tops.contains(PlainTop(top)))
+                tops.append(PlainTop(top));
+        }
+        return tops;
+    }
     // A test reaches no Trash of the machine's file systems that it did not give.
     if (!qEnvironmentVariableIsEmpty("QOR_TEST"))
         return {};
@@ -823,7 +848,7 @@ APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)
     return NO_ERROR;
 }
 
-APIRET DeleteFromTrash(const TrashEntry& entry)
+APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion)
 {
     const HeldTrash trash = HoldTrashAt(entry.trashFolder);
     if (!trash.ok())
@@ -831,23 +856,37 @@ APIRET DeleteFromTrash(const TrashEntry& entry)
     const QByteArray name = HostNameToBytes(entry.name);
     if (!IsTrashEntryName(name))
         return ERROR_INVALID_NAME;
-    if (const int error = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files"))
-        return ResultFromErrno(error);
+    const int error = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files", nullptr, deletion);
+    if (deletion)
+        deletion->entries.fetch_add(1, std::memory_order_relaxed);
+    if (error)
+        return error == EINTR ? ERROR_INTERRUPT : ResultFromErrno(error);
     ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
     KeepFolderSizes(trash.folder.get(), trash.files.get());
     return NO_ERROR;
 }
 
-APIRET EmptyTrash(QStringList* left)
+APIRET EmptyTrash(QStringList* left, TrashDeletion* deletion)
 {
     int error = 0;
+    bool stopped = false;
     for (const HeldTrash& trash : AllTrashes()) {
         // The entries first: a record whose entry stays tells what is left.
         for (const QByteArray& name : NamesIn(trash.files.get())) {
-            const int failed = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files", left);
+            const int failed = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files", left, deletion);
+            stopped = failed == EINTR;
+            if (stopped)
+                break;
             error = error ? error : failed;
             if (!failed)
                 ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
+            if (deletion)
+                deletion->entries.fetch_add(1, std::memory_order_relaxed);
+        }
+        if (stopped) {
+            // What went before the stop loses its size; the rest stays as it was.
+            KeepFolderSizes(trash.folder.get(), trash.files.get());
+            return ERROR_INTERRUPT;
         }
         for (const QByteArray& recordName : NamesIn(trash.info.get())) {
             struct stat st;

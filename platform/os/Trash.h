@@ -29,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 
 #include <sys/types.h>
@@ -36,8 +37,12 @@
 namespace os2 {
 
 // The tops of the file systems (host paths, each a mount point) whose Trashes the Trash works
-// on: those a ScopedTrashTops gives while it lives; else, in a test (QOR_TEST set), none; else
-// the mount table's mount points. The user's own Trash is there besides, always.
+// on: those a ScopedTrashTops gives while it lives; else, where the environment variable
+// QOR_TRASH_TOPS is set (empty too), the absolute paths it lists, parted by ":" (how the
+// tests give the programs they start their own tops, or none); else, in a test (QOR_TEST
+// set), none; else the mount table's mount points. The user's own Trash is there besides,
+// always.
+inline constexpr char kTrashTopsVariable[] = "QOR_TRASH_TOPS";
 QList<QByteArray> TrashTops();
 // While it lives, TrashTops gives `tops` (the test's own file systems), the mount table unread.
 class ScopedTrashTops {
@@ -126,14 +131,25 @@ TopTrashNames TopTrashNamesAt(int at, const QByteArray& path = {});
 // that is no plain name ("\" in `asName` included) or an entry that reaches beyond itself.
 APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName = {});
 
-// Deletes the entry and its record for good, as EmptyTrash deletes.
-APIRET DeleteFromTrash(const TrashEntry& entry);
+// A deletion for good as it goes, for a thread of its own beside the window that shows it:
+// how far it is and its stop, read and set from any thread.
+struct TrashDeletion {
+    std::atomic<int64_t> removed{0}; // files, links and folders removed so far
+    std::atomic<int> entries{0};     // the Trash's entries done, deleted or not
+    // Set: the deletion ends before the next file it would remove; what is left stays in the
+    // Trash with its record, and the call returns ERROR_INTERRUPT.
+    std::atomic<bool> stop{false};
+};
+
+// Deletes the entry and its record for good, as EmptyTrash deletes; `deletion`, when given,
+// learns how far it is and may stop it.
+APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion = nullptr);
 
 // Deletes everything in every Trash TrashEntries reads, for good; a folder of the user's own
 // that the user may not write is made writable first. A record that reaches beyond its entry
 // is left as it is. What could not be deleted is added to `left`, when given: each host path
-// with its error code.
-APIRET EmptyTrash(QStringList* left = nullptr);
+// with its error code. `deletion`, when given, learns how far it is and may stop it.
+APIRET EmptyTrash(QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
 
 // The record of an entry deleted from the host path `path` (absolute for the user's Trash,
 // relative to the top of its file system for the others) at `when`.

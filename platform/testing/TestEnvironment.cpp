@@ -35,6 +35,9 @@ void prepareTestEnvironment(bool gui)
 {
     setenv("QOR_TEST", "1", 1);
     setenv("QOR_SYSTEM_ACTIONS", "record", 1);
+    // Every program a test starts, a whole session's too, reaches no Trash of the machine's
+    // file systems: the tops it is given are none, unless the test gives its own.
+    setenv("QOR_TRASH_TOPS", "", 1);
     // A test run from inside a session of the suite ends no session.
     unsetenv("QOR_SESSION_PID");
     // xvfb-run sets DISPLAY and expects xcb: only default when nobody chose.

@@ -258,6 +258,8 @@ QProcessEnvironment Soak::ProgramEnvironment() const
     env.insert(QStringLiteral("HOME"), root + QStringLiteral("/user"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/user/runtime"));
     env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/user/tmp"));
+    // No Trash of the machine's file systems: only the user's own, in the session's home.
+    env.insert(QStringLiteral("QOR_TRASH_TOPS"), QString());
     // Only what the session script runs: no terminal, shell tool or power command of the
     // machine is found by name.
     env.insert(QStringLiteral("PATH"), root + QStringLiteral("/bin"));

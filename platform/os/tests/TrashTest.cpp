@@ -282,6 +282,38 @@ TEST_F(TrashFixture, DeletedForGoodAndEmptied)
     EXPECT_TRUE(QDir(HostNameFromBytes(homeTrash() + "/info")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
 }
 
+// A deletion for good counts what it removes as it goes (for a window beside it to show), and
+// its stop ends it before the next file: what is left stays in the Trash with its record.
+TEST_F(TrashFixture, ADeletionForGoodCountsAsItGoesAndStops)
+{
+    const struct {
+        const char* what;
+        bool empty;
+        bool stop;
+    } cases[] = {
+        {"delete", false, false},
+        {"delete stopped", false, true},
+        {"empty", true, false},
+        {"empty stopped", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.write(QStringLiteral("Work/Tree/deep/x.txt"), "x");
+        drive.write(QStringLiteral("Work/Tree/y.txt"), "y");
+        ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Tree")), NO_ERROR);
+        TrashDeletion deletion;
+        deletion.stop = c.stop;
+        const APIRET rc = c.empty ? EmptyTrash(nullptr, &deletion) : DeleteFromTrash(*Find(TrashEntries(), QStringLiteral("Tree")), &deletion);
+        EXPECT_EQ(rc, c.stop ? ERROR_INTERRUPT : NO_ERROR);
+        // Tree, deep, x.txt and y.txt.
+        EXPECT_EQ(deletion.removed.load(), c.stop ? 0 : 4);
+        EXPECT_EQ(Exists(homeTrash() + "/files/Tree/deep/x.txt"), c.stop);
+        EXPECT_EQ(Exists(homeTrash() + "/info/Tree.trashinfo"), c.stop);
+        EXPECT_EQ(TrashEntries().size(), c.stop ? 1 : 0);
+        ASSERT_EQ(EmptyTrash(), NO_ERROR);
+    }
+}
+
 // On another file system the entry goes into the Trash at its top, its record's Path
 // relative to that top: the administrator's sticky ".Trash" (this user's folder in it),
 // else the user's own ".Trash-UID" (made for the user alone); a ".Trash" that is not
@@ -1183,4 +1215,29 @@ TEST(TopTrash, OnlyTheUsersOwnFoldersAreTheUsersTrash)
         EXPECT_EQ(os2::TopTrashFolderAt(at), wanted)
             << c.wanted << " shared: " << c.shared << " by another: " << c.sharedOthers;
     }
+}
+
+// A program started by a test learns its tops from its environment: QOR_TRASH_TOPS, set (even
+// empty) by every test for what it starts, lists the tops parted by ":", only absolute ones
+// counted; a ScopedTrashTops still comes first.
+TEST(TrashTopsGiven, AProgramTakesItsTopsFromItsEnvironment)
+{
+    const struct {
+        QByteArray variable;
+        QList<QByteArray> tops;
+    } cases[] = {
+        {"", {}},
+        {"/media/a", {"/media/a"}},
+        {"/media/a/:relative::/media/b:/media/a", {"/media/a", "/media/b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable.constData());
+        const qor::testing::ScopedEnv given(kTrashTopsVariable, c.variable);
+        EXPECT_EQ(TrashTops(), c.tops);
+        const ScopedTrashTops scoped({"/media/scoped"});
+        EXPECT_EQ(TrashTops(), QList<QByteArray>{"/media/scoped"});
+    }
+    // Every test's own programs are given none.
+    EXPECT_TRUE(qEnvironmentVariableIsSet(kTrashTopsVariable));
+    EXPECT_TRUE(TrashTops().isEmpty());
 }

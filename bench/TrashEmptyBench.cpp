@@ -1,0 +1,133 @@
+// The Trash view opened over a Trash that holds 200,000 trashed files (a folder of them and
+// 1,000 entries beside it, in the Trash at the top of a file system of the benchmark's own),
+// then emptied. Goal: the window's thread answers throughout, its longest turn at most 100 ms
+// (`longest_turn_ms`, `turn_goal_met`): the opening (the listing, the list filled, the Trash
+// followed) is one turn, and the emptying runs beside the window, which shows its progress
+// (the longest gap between two ticks of a 10 ms timer while it runs). Also reported: how long
+// the opening took (`open_ms`), the longest gap while it empties (`longest_gap_while_emptying_ms`)
+// and the emptying (`empty_ms`).
+#include "linked-dialogs/TrashDialog.h"
+
+#include "platform/os/Trash.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int FolderFiles = 199000;
+constexpr int Entries = 1000;
+
+bool MakeFile(const QByteArray& path, const QByteArray& bytes = {})
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = bytes.isEmpty() || ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    ::close(fd);
+    return written;
+}
+
+QByteArray Record(const QByteArray& path)
+{
+    return "[Trash Info]\nPath=" + path + "\nDeletionDate=2024-03-09T07:05:04\n";
+}
+
+// A top of the benchmark's own (the only one the Trash reaches), whose Trash is filled as
+// another program fills it; the user's Trash is an empty folder of its own.
+struct FullTrash {
+    FullTrash()
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        trash = QFile::encodeName(top.path()) + "/.Trash-" + QByteArray::number(::geteuid());
+        for (const char* folder : {"", "/files", "/info"})
+            ::mkdir((trash + folder).constData(), 0700);
+    }
+    bool fill() const
+    {
+        const QByteArray big = trash + "/files/Big";
+        bool ok = ::mkdir(big.constData(), 0700) == 0 && MakeFile(trash + "/info/Big.trashinfo", Record("Work/Big"));
+        for (int i = 0; ok && i < FolderFiles; ++i)
+            ok = MakeFile(big + "/f" + QByteArray::number(i));
+        for (int i = 0; ok && i < Entries; ++i) {
+            const QByteArray name = "e" + QByteArray::number(i) + ".txt";
+            ok = MakeFile(trash + "/files/" + name, "x") && MakeFile(trash + "/info/" + name + ".trashinfo", Record("Work/" + name));
+        }
+        return ok;
+    }
+    QTemporaryDir data;
+    QTemporaryDir top;
+    QByteArray trash;
+    os2::ScopedTrashTops tops{{QFile::encodeName(top.path())}};
+};
+
+void BM_TrashViewEmpties(benchmark::State& state)
+{
+    FullTrash full;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool filled = full.fill();
+        state.ResumeTiming();
+        if (!filled) {
+            state.SkipWithError("the trashed files could not be made");
+            return;
+        }
+        QElapsedTimer opening;
+        opening.start();
+        qor::TTrashForm form(nullptr);
+        form.show();
+        const qint64 openMs = opening.elapsed();
+        const int listed = form.lvEntries->topLevelItemCount();
+
+        // The window's thread: the longest gap between two ticks while the Trash empties.
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, sinceTick.elapsed());
+            sinceTick.restart();
+        });
+        bool ended = false;
+        QObject::connect(&form, &qor::TTrashForm::DeletionEnded, [&] { ended = true; });
+        QElapsedTimer emptying;
+        emptying.start();
+        sinceTick.start();
+        tick.start();
+        const bool started = form.DeleteForGood({}, true);
+        longestGap = std::max(longestGap, sinceTick.elapsed());
+        while (started && !ended)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        tick.stop();
+        const qint64 emptyMs = emptying.elapsed();
+        const qint64 longestTurn = std::max(openMs, longestGap);
+        state.counters["longest_turn_ms"] = double(longestTurn);
+        state.counters["open_ms"] = double(openMs);
+        state.counters["longest_gap_while_emptying_ms"] = double(longestGap);
+        state.counters["empty_ms"] = double(emptyMs);
+        state.counters["turn_goal_met"] = longestTurn <= 100 ? 1 : 0;
+        std::fprintf(stderr,
+                     "trash_empty: %d entries listed, opened in %lld ms, emptied in %lld ms, longest gap while emptying "
+                     "%lld ms, longest turn %lld ms\n",
+                     listed, openMs, emptyMs, longestGap, longestTurn);
+        if (!started || listed != Entries + 1)
+            state.SkipWithError("the view did not list the Trash or did not empty it");
+        else if (form.lvEntries->topLevelItemCount() != 0)
+            state.SkipWithError("the Trash was not emptied");
+    }
+}
+BENCHMARK(BM_TrashViewEmpties)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
