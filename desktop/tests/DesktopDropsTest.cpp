@@ -11,6 +11,7 @@
 #include "platform/os/Sessions.h"
 #include "platform/os/SharedMemory.h"
 #include "platform/pm/DragData.h"
+#include "platform/testing/LauncherQuestion.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/StandInApplication.h"
 #include "platform/testing/StandInIconTheme.h"
@@ -241,21 +242,6 @@ TEST_F(DesktopDrops, FilesAndFoldersBecomeObjects)
     EXPECT_EQ(start().ObjectCount(), 5);
 }
 
-namespace {
-
-void PressButton(QWidget* box, const char* caption)
-{
-    for (QPushButton* button : box->findChildren<QPushButton*>()) {
-        if (button->text() == QString::fromUtf8(caption)) {
-            button->click();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no button " << caption;
-}
-
-} // namespace
-
 // A launcher dropped on the desktop is a program object: named as its application calls
 // itself in the language the suite speaks, shown with the icon theme's picture of it, and
 // started as the file manager starts it, its own program with its Exec line's arguments, no
@@ -292,25 +278,10 @@ TEST_F(DesktopDrops, LaunchersBecomeProgramObjects)
     EXPECT_TRUE(sessions.starts.isEmpty());
 
     // One from elsewhere: the question names it and what it starts.
-    const struct {
-        const char* button;
-        int starts;
-        int sessions; // the editor's
-    } answers[] = {{"Отмена", 1, 0}, {"&Открыть", 1, 1}, {"&Запустить", 2, 1}};
-    for (const auto& a : answers) {
-        SCOPED_TRACE(a.button);
-        QString text;
-        WhileModal([&] { QTest::mouseDClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects[2].Icon->geometry().center()); },
-                   [&](QWidget* box) {
-                       text = box->findChild<QLabel*>(QStringLiteral("MessageText"))->text();
-                       PressButton(box, a.button);
-                   });
-        EXPECT_TRUE(text.contains(QStringLiteral("from stick.desktop"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Инструмент"))) << text.toStdString();
-        ASSERT_TRUE(app.waitForStarts(a.starts));
-        EXPECT_EQ(app.starts().last(), arguments);
-        ASSERT_EQ(sessions.starts.size(), a.sessions);
-    }
+    qor::testing::AnswerLauncherQuestions(
+        [&] { QTest::mouseDClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects[2].Icon->geometry().center()); }, app, 1,
+        [&] { return int(sessions.starts.size()); }, QStringLiteral("from stick.desktop"), QStringLiteral("Инструмент"),
+        arguments);
     EXPECT_EQ(app.starts().size(), 2);
     EXPECT_EQ(sessions.starts.last().data.PgmName, QStringLiteral("C:\\qor\\editor.exe"));
     EXPECT_EQ(sessions.starts.last().data.PgmInputs, QStringLiteral("\"C:\\Apps\\from stick.desktop\""));

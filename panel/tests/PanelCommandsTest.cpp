@@ -14,6 +14,7 @@
 #include "platform/pm/SysColors.h"
 #include "platform/x11/Beep.h"
 #include "platform/x11/DesktopWindows.h"
+#include "platform/testing/LauncherQuestion.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/PlantedFile.h"
 #include "platform/testing/StandInApplication.h"
@@ -453,30 +454,9 @@ TEST_F(PanelCommands, LaunchersBecomeProgramButtons)
     EXPECT_EQ(app.starts().last(), arguments);
     EXPECT_TRUE(recorder.starts.isEmpty());
 
-    const struct {
-        const char* button;
-        int starts;
-        int sessions; // the editor's
-    } answers[] = {{"Отмена", 1, 0}, {"&Открыть", 1, 1}, {"&Запустить", 2, 1}};
-    for (const auto& a : answers) {
-        SCOPED_TRACE(a.button);
-        QString text;
-        qor::testing::WhileModal([&] { f.Program(2).Button->click(); },
-                                 [&](QWidget* box) {
-                                     text = box->findChild<QLabel*>(QStringLiteral("MessageText"))->text();
-                                     for (QPushButton* button : box->findChildren<QPushButton*>()) {
-                                         if (button->text() == QString::fromUtf8(a.button)) {
-                                             button->click();
-                                             return;
-                                         }
-                                     }
-                                     ADD_FAILURE() << "no button " << a.button;
-                                 });
-        EXPECT_TRUE(text.contains(QStringLiteral("from stick.desktop"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Инструмент"))) << text.toStdString();
-        ASSERT_TRUE(app.waitForStarts(a.starts));
-        ASSERT_EQ(recorder.starts.size(), a.sessions);
-    }
+    qor::testing::AnswerLauncherQuestions([&] { f.Program(2).Button->click(); }, app, 1,
+                                          [&] { return int(recorder.starts.size()); }, QStringLiteral("from stick.desktop"),
+                                          QStringLiteral("Инструмент"), arguments);
     EXPECT_EQ(recorder.starts.last().data.PgmName, QStringLiteral("C:\\qor\\editor.exe"));
 
     // What is no regular file is started as the bar starts any other file, never read.
