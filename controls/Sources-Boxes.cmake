@@ -12,5 +12,6 @@ list(APPEND QOR_CONTROLS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BmpList.h ${CMAKE_CURRENT_LIST_DIR}/BmpList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CustomFileControls.h ${CMAKE_CURRENT_LIST_DIR}/CustomFileControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderTreeAccessible.h ${CMAKE_CURRENT_LIST_DIR}/FolderTreeAccessible.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LauncherStart.h ${CMAKE_CURRENT_LIST_DIR}/LauncherStart.cpp
 )
 

@@ -7,6 +7,7 @@
 #include "desktop/DroppedObject.h"
 #include "desktop/PictureConversion.h"
 
+#include "controls/LauncherStart.h"
 #include "linked-dialogs/MsgDlg.h"
 #include "platform/os/DirSearch.h"
 #include "platform/pm/MessageBox.h"
@@ -105,7 +106,15 @@ void TMainForm::DropNewObject(const QString& path, int X, int Y)
                        pm::mtError, pm::mbOkButton, this);
         return;
     }
-    AddNewDesktopObject(DroppedObjectLines(path, os2::IsExistingFolder(path), X, ScreenHeight() - Y));
+    TDesktopObjectLines lines = DroppedObjectLines(path, os2::IsExistingFolder(path), X, ScreenHeight() - Y);
+    // A launcher is named as its application calls itself, in the language the suite speaks.
+    if (!ObjectLauncher(m_programFolder, RecordFromLines(lines)).isEmpty()) {
+        const os2::TLauncher launcher = qor::ReadShownLauncher(path);
+        if (launcher.Launch == os2::TLauncher::Application && !launcher.App.Name.isEmpty()
+            && !launcher.App.Name.contains(u'\r') && !launcher.App.Name.contains(u'\n'))
+            lines[dolCaption] = launcher.App.Name;
+    }
+    AddNewDesktopObject(lines);
 }
 
 bool TMainForm::IconDragAccepted(TDImage* icon, QPoint at)

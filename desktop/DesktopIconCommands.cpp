@@ -106,6 +106,8 @@ void TMainForm::DIONDBLCLICK(TDImage* Sender)
     record.WorkFolder = object.WorkFolder;
     record.Parameters = object.Parameters;
     record.SessionType = object.SessionType;
+    if (const QString launcher = ObjectLauncher(m_programFolder, record); !launcher.isEmpty() && OpenLauncher(launcher))
+        return;
     if (const std::optional<TStartRequest> r = OpenObjectRequest(m_programFolder, record)) {
         const os2::APIRET rc =
             StartProgram(r->Program, r->Folder, r->Parameters, r->SessionType, r->NoQuotes, r->Foreground);

@@ -9,11 +9,13 @@
 #include "desktop/IconArrangement.h"
 #include "desktop/WexSettings.h"
 
+#include "controls/LauncherStart.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/FileStamp.h"
 #include "platform/os/FolderWatch.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/SysValues.h"
+#include "platform/pm/ThemeIcons.h"
 #include "settings/Translate.h"
 
 #include <QHash>
@@ -75,6 +77,21 @@ pm::TPicture TMainForm::LoadIconPicture(const QString& iconPath, TIconReader rea
     }
 }
 
+pm::TPicture TMainForm::ObjectPicture(const TDesktopObjectRecord& record, TIconReader reader, int side)
+{
+    if (const QString path = ObjectLauncher(m_programFolder, record); !path.isEmpty()) {
+        const os2::TLauncher launcher = qor::ReadShownLauncher(path);
+        if (launcher.Launch == os2::TLauncher::Application) {
+            const QIcon icon = pm::DesktopAppIcon(launcher.App);
+            // The picture inside the icon's one-pixel ring.
+            const QImage image = pm::IconImage(icon, side - 2);
+            if (!image.isNull())
+                return pm::TPicture{pm::PictureKind::Icon, image, icon};
+        }
+    }
+    return LoadIconPicture(record.IconPath, reader);
+}
+
 void TMainForm::LoadDesktopObjects(TIconReader reader)
 {
     TDesktopObjectsFile file;
@@ -88,6 +105,10 @@ void TMainForm::LoadDesktopObjects(TIconReader reader)
     Objects.reserve(Objects.size() + file.objects.size());
     for (const TDesktopObjectLines& lines : file.objects) {
         const TDesktopObjectRecord record = RecordFromLines(lines);
+        if (!ObjectLauncher(m_programFolder, record).isEmpty()) {
+            AddObject(record, ObjectPicture(record, reader, side), side);
+            continue;
+        }
         auto known = pictures.constFind(record.IconPath);
         if (known == pictures.constEnd())
             known = pictures.insert(record.IconPath, LoadIconPicture(record.IconPath, reader));
@@ -126,7 +147,7 @@ void TMainForm::FollowObjectsFile(const os2::FolderChanges& changes)
 
 TDesktopObject& TMainForm::AddDesktopObject(const TDesktopObjectRecord& record, TIconReader reader, int side)
 {
-    TDesktopObject& object = AddObject(record, LoadIconPicture(record.IconPath, reader), side);
+    TDesktopObject& object = AddObject(record, ObjectPicture(record, reader, side), side);
     object.Icon->repaint();
     object.CaptionLabel->repaint();
     return object;
@@ -214,8 +235,8 @@ bool TMainForm::AddNewDesktopObject(const TDesktopObjectLines& lines, QWidget* m
             return os2::DosQueryPathInfo(ProgramFolderFile(m_programFolder, relative), &status) == os2::NO_ERROR;
         });
     const int s = DesktopIconSize();
-    TDesktopObject& object = AddObject(RecordFromLines(placed),
-                                       LoadIconPicture(placed[dolIconPath], TIconReader::IconImage), IconSide(s));
+    const TDesktopObjectRecord record = RecordFromLines(placed);
+    TDesktopObject& object = AddObject(record, ObjectPicture(record, TIconReader::IconImage, IconSide(s)), IconSide(s));
     // The desktop covers the screen, also before it is first shown.
     const QRect screen(0, 0, pm::WinQuerySysValue(pm::SV_CXSCREEN), pm::WinQuerySysValue(pm::SV_CYSCREEN));
     if ((placed[dolX].trimmed().isEmpty() && placed[dolY].trimmed().isEmpty())

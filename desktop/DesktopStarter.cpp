@@ -3,7 +3,9 @@
 
 #include "desktop/ProgramStarter.h"
 
+#include "controls/LauncherStart.h"
 #include "linked-dialogs/MsgDlg.h"
+#include "settings/Associations.h"
 #include "settings/Translate.h"
 
 namespace wex {
@@ -31,6 +33,30 @@ void TMainForm::ReportFailedStart(const TStartRequest& request, os2::APIRET rc)
         return;
     }
     qor::ReportFailedStart(this, request.Program, rc, nullptr);
+}
+
+bool TMainForm::OpenLauncher(const QString& path)
+{
+    const qor::TLauncherOutcome opened = qor::OpenLauncherAsking(path, this);
+    switch (opened.Outcome) {
+    case qor::TLauncherOutcome::NotALauncher:
+        return false;
+    case qor::TLauncherOutcome::OpenAsText: {
+        TStartRequest editor;
+        editor.Program = brenvik::SuiteEditor(m_programFolder);
+        editor.Parameters = path;
+        ReportFailedStart(editor, StartProgram(editor.Program, editor.Folder, editor.Parameters, editor.SessionType,
+                                               editor.NoQuotes, editor.Foreground));
+        break;
+    }
+    case qor::TLauncherOutcome::Failed:
+        qor::ReportFailedStart(this, opened.Program, opened.Result, nullptr);
+        break;
+    case qor::TLauncherOutcome::Started:
+    case qor::TLauncherOutcome::NotStarted:
+        break;
+    }
+    return true;
 }
 
 void TMainForm::StartCommandItem(int index)

@@ -243,6 +243,10 @@ public:
     // A DOS or Windows session without an emulator is told how to get one; any other failed
     // start is shown as general.cfg's execerrors says.
     void ReportFailedStart(const TStartRequest& request, os2::APIRET rc);
+    // A launcher object: starts what the launcher says, asking first when the user has not
+    // marked it to run (Open opens it in the suite's editor). False, nothing done, when the
+    // file is no application's launcher.
+    bool OpenLauncher(const QString& path);
     void MenuItem10OnClick();
     void mOS2windowOnClick();
     void mOS2fullscreenOnClick();
@@ -391,6 +395,9 @@ private:
     os2::APIRET SaveQuickNotes(QString* beside = nullptr);
     void LoadPlaceholderPicture();
     pm::TPicture LoadIconPicture(const QString& iconPath, TIconReader reader);
+    // The picture of an object: a launcher object's is its application's icon from the icon
+    // theme, where the launcher reads as one and the theme has it; any other's its icon file.
+    pm::TPicture ObjectPicture(const TDesktopObjectRecord& record, TIconReader reader, int side);
     // Builds object ObjectCount() + 1 with a picture already read; paints nothing.
     TDesktopObject& AddObject(const TDesktopObjectRecord& record, const pm::TPicture& picture, int side);
     void StartCommandItem(int index);

@@ -3,6 +3,7 @@
 #include "desktop/DesktopFiles.h"
 
 #include "platform/os/CommandLine.h"
+#include "platform/os/DesktopApps.h"
 #include "platform/os/Paths.h"
 
 namespace wex {
@@ -131,6 +132,13 @@ std::optional<TStartRequest> OpenObjectRequest(const QString& programFolder, con
         return r;
     }
     return std::nullopt;
+}
+
+QString ObjectLauncher(const QString& programFolder, const TDesktopObjectRecord& object)
+{
+    if (object.ObjectType != u"APP" || !os2::IsLauncherName(NamePartOf(object.FileName)))
+        return QString();
+    return IsAbsolutePath(object.FileName) ? object.FileName : programFolder + object.FileName;
 }
 
 } // namespace wex

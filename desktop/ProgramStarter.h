@@ -76,4 +76,9 @@ std::optional<TStartRequest> ScreenSaverRequest(const QString& programFolder, co
 // program's working folder. The type must match exactly: "app" or "SHORTCUT" start nothing.
 std::optional<TStartRequest> OpenObjectRequest(const QString& programFolder, const TDesktopObjectRecord& object);
 
+// The launcher a program object names: an "APP" whose program is a .desktop entry
+// (os2::IsLauncherName), below the program folder when relative; "" for any other object.
+// Such an object shows the launcher's name and icon and starts what the launcher says.
+QString ObjectLauncher(const QString& programFolder, const TDesktopObjectRecord& object);
+
 } // namespace wex

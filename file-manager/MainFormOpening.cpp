@@ -8,6 +8,7 @@
 #include "file-manager/OpeningRules.h"
 
 #include "controls/CustomFileControls.h"
+#include "controls/LauncherStart.h"
 #include "controls/XplorBtn.h"
 #include "platform/os/DesktopApps.h"
 #include "platform/os/DirSearch.h"
@@ -194,32 +195,20 @@ void TMainForm::OpenInEditor(const QString& Path)
 
 bool TMainForm::OpenLauncher(const QString& Path)
 {
-    const os2::TLauncher launcher = os2::ReadLauncher(Path);
-    if (launcher.Launch != os2::TLauncher::Application)
+    const qor::TLauncherOutcome opened = qor::OpenLauncherAsking(Path, this);
+    switch (opened.Outcome) {
+    case qor::TLauncherOutcome::NotALauncher:
         return false;
-    const QString program = launcher.App.Name.isEmpty() ? NameOf(Path) : launcher.App.Name;
-    if (!launcher.Executable) {
-        // As peers do: a launcher the user has not marked as theirs to run may come from
-        // anyone (a download, a stick); what it starts is named before it starts.
-        const pm::TMsgDlgBtn answer = pm::MessageBox(
-            qor::Translate(QStringLiteral("bkRunLauncher"),
-                           QStringLiteral("%1 запускает программу «%2», но не помечен как разрешённый к запуску. "
-                                          "Запускайте его, только если доверяете его источнику. Запустить?"))
-                .arg(os2::ShownName(NameOf(Path)), os2::ShownName(program)),
-            pm::mtWarning, pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo) | pm::ButtonSet(pm::mbCancel), this,
-            {{qor::Translate(QStringLiteral("bkRunScript"), QStringLiteral("~Запустить")),
-              qor::Translate(QStringLiteral("bkOpenScript"), QStringLiteral("~Открыть")),
-              qor::Translate(QStringLiteral("dlgCancelButton"), QStringLiteral("Отмена"))},
-             pm::mbCancel});
-        if (answer == pm::mbNo)
-            OpenInEditor(Path);
-        if (answer != pm::mbYes)
-            return true;
+    case qor::TLauncherOutcome::OpenAsText:
+        OpenInEditor(Path);
+        break;
+    case qor::TLauncherOutcome::Failed:
+        ReportStartError(opened.Program, opened.Result);
+        break;
+    case qor::TLauncherOutcome::Started:
+    case qor::TLauncherOutcome::NotStarted:
+        break;
     }
-    QString reason;
-    const os2::APIRET rc = os2::StartLauncher(launcher, &reason);
-    if (rc != os2::NO_ERROR)
-        ReportStartError(program, rc);
     return true;
 }
 

@@ -6,7 +6,11 @@
 #include "panel/PanelGeometry.h"
 #include "panel/ProgramStarter.h"
 
+#include "controls/LauncherStart.h"
+#include "platform/pm/IconHandles.h"
 #include "platform/pm/MessageBox.h"
+#include "platform/pm/ThemeIcons.h"
+#include "settings/Associations.h"
 #include "platform/pm/Placement.h"
 
 #include <QMenu>
@@ -41,7 +45,16 @@ void TMainForm::createProgramButton(int i, QHash<QString, pm::HPOINTER>& loaded)
     // still holds a handle of its own, which it frees.
     const QString iconFile = ProgramIconFile(entry, ProgramFolder);
     const auto same = loaded.constFind(iconFile);
-    if (same != loaded.cend()) {
+    // A launcher shows its application's name and, where it names none of its own, the
+    // icon its application has in the user's icon theme.
+    const TProgramStart start = ProgramStartOf(entry, ProgramFolder);
+    const os2::TLauncher launcher =
+        start.Kind == TProgramStart::Launcher ? qor::ReadShownLauncher(start.PgmName) : os2::TLauncher();
+    const bool application = launcher.Launch == os2::TLauncher::Application;
+    const QIcon themed = application && entry.IconPath.isEmpty() ? pm::DesktopAppIcon(launcher.App) : QIcon();
+    if (!themed.isNull()) {
+        button->SetIcon(pm::LoadIconHandle(themed));
+    } else if (same != loaded.cend()) {
         button->SetIcon(pm::LoadIconHandle(pm::IconOf(*same)));
     } else {
         const pm::HPOINTER icon = pm::WinLoadFileIcon(iconFile);
@@ -49,7 +62,8 @@ void TMainForm::createProgramButton(int i, QHash<QString, pm::HPOINTER>& loaded)
             loaded.insert(iconFile, icon);
         button->SetIcon(icon);
     }
-    button->setToolTip(ProgramHint(entry, ProgramFolder, m_suiteCaptions));
+    button->setToolTip(application && !launcher.App.Name.isEmpty() ? launcher.App.Name
+                                                                   : ProgramHint(entry, ProgramFolder, m_suiteCaptions));
     button->show();
 }
 
@@ -80,6 +94,8 @@ void TMainForm::ALLPROGSPBTNCLICK(QObject* Sender)
     // Neither result is looked at: a failed start shows nothing.
     if (start.Kind == TProgramStart::Program)
         StartProgram(start.PgmName, start.WorkDir, start.Params);
+    else if (start.Kind == TProgramStart::Launcher && !OpenLauncher(start.PgmName))
+        StartProgram(start.PgmName, start.WorkDir, start.Params);
     else if (start.Kind == TProgramStart::FileManager)
         CallShellExecuteS(Imports(), start.PgmName, start.WorkDir, start.Params);
 }
@@ -94,6 +110,16 @@ void TMainForm::PAPPSMOUSEUP(QObject* Sender, pm::TMouseButton Button, pm::TShif
         return;
     MakeBarMenus();
     pm::PopUpMenuAt(pmApps, PopupPoint(lowerLeftOnScreen(button), IconSize, pm::ScreenHeight()));
+}
+
+bool TMainForm::OpenLauncher(const QString& path)
+{
+    // As the file manager and the desktop take it; a failed start shows nothing, as no
+    // other start of the bar does.
+    const qor::TLauncherOutcome opened = qor::OpenLauncherAsking(path, this);
+    if (opened.Outcome == qor::TLauncherOutcome::OpenAsText)
+        StartProgram(brenvik::SuiteEditor(ProgramFolder), QString(), QStringList{path});
+    return opened.Outcome != qor::TLauncherOutcome::NotALauncher;
 }
 
 os2::APIRET TMainForm::StartProgram(const QString& program, const QString& workDir, const QString& params)

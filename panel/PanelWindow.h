@@ -165,6 +165,10 @@ public:
     void ALLPROGSPBTNCLICK(QObject* Sender);
     void PAPPSMOUSEUP(QObject* Sender, pm::TMouseButton Button, pm::TShiftState Shift, int X, int Y);
 
+    // A launcher's button: what the launcher says starts, after the question where the user
+    // has not marked it to run; Open opens it in the suite's editor. False, nothing done,
+    // when the file is no application's launcher.
+    bool OpenLauncher(const QString& path);
     // The panel's session starter (see ProgramStarter.h).
     os2::APIRET StartProgram(const QString& program, const QString& workDir, const QString& params);
     os2::APIRET StartProgram(const QString& program, const QString& workDir, const QStringList& arguments);

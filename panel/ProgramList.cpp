@@ -2,6 +2,7 @@
 
 #include "panel/ProgramCaptions.h"
 
+#include "platform/os/DesktopApps.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/TextFile.h"
 #include "settings/KeptFile.h"
@@ -79,7 +80,7 @@ TProgramStart ProgramStartOf(const TPanelProgram& program, const QString& progra
     const QString below = IsAbsolutePath(program.Path) ? QString() : programFolder;
     TProgramStart start;
     if (program.ProgType == u"APP") {
-        start.Kind = TProgramStart::Program;
+        start.Kind = os2::IsLauncherName(lastPart(program.Path)) ? TProgramStart::Launcher : TProgramStart::Program;
         start.PgmName = below + program.Path;
         start.WorkDir = below + program.WorkDir;
         start.Params = program.Params;

@@ -58,9 +58,11 @@ QString ProgramHint(const TPanelProgram& program, const QString& programFolder, 
 
 // What a click on a program button starts: an APP its program in its working folder (both
 // below the program folder when Path is relative), a FOLDER the file manager from the
-// program folder with the folder as its parameter. Any other type starts nothing.
+// program folder with the folder as its parameter. An APP whose program is a launcher (a
+// .desktop entry, os2::IsLauncherName) starts what the launcher says: PgmName is its file.
+// Any other type starts nothing.
 struct TProgramStart {
-    enum TKind { None, Program, FileManager };
+    enum TKind { None, Program, FileManager, Launcher };
     TKind Kind = None;
     QString PgmName;
     QString WorkDir;

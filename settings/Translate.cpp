@@ -3,6 +3,7 @@
 #include "settings/ConfigFormat.h"
 #include "settings/Settings.h"
 
+#include <QRegularExpression>
 #include <QtGlobal>
 
 #include <atomic>
@@ -48,6 +49,17 @@ void ReportReadFailure()
 QString LanguagesFolder()
 {
     return HomeFolder() + QStringLiteral("\\Languages\\");
+}
+
+QString TranslationLocale()
+{
+    const QString language = GetConfigValue(QStringLiteral("general.cfg"), QStringLiteral("language"),
+                                            QStringLiteral("en_en"));
+    static const QRegularExpression form(QStringLiteral("^([a-z]{2,3})_([a-z]{2})$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(language);
+    if (!match.hasMatch())
+        return QString();
+    return match.captured(1).toLower() + u'_' + match.captured(2).toUpper();
 }
 
 QString LanguagesFolderNotFoundText()

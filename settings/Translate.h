@@ -22,6 +22,10 @@ QString Translate(const QString& Key, const QString& Default);
 // The same for a key and a default written in the source (the default in UTF-8).
 QString Translate(const char* Key, const char* Default);
 
+// The locale of the language the texts are shown in, as other programs' files name their
+// translations: general.cfg's "ru_ru" is "ru_RU". "" when the language names no locale.
+QString TranslationLocale();
+
 // The texts of several keys (each a key and its default), each as Translate gives it, from
 // one reading of the files: for a window that translates many captions at once.
 QStringList TranslateAll(const QList<std::pair<QString, QString>>& keysAndDefaults);

@@ -11,7 +11,10 @@
 #include "platform/os/Sessions.h"
 #include "platform/os/SharedMemory.h"
 #include "platform/pm/DragData.h"
+#include "platform/testing/LauncherQuestion.h"
 #include "platform/testing/ModalWindows.h"
+#include "platform/testing/StandInApplication.h"
+#include "platform/testing/StandInIconTheme.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
 
@@ -25,12 +28,14 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QRegion>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 #include <functional>
 #include <memory>
 
@@ -235,6 +240,71 @@ TEST_F(DesktopDrops, FilesAndFoldersBecomeObjects)
     // At the next start the table holds them all.
     form.reset();
     EXPECT_EQ(start().ObjectCount(), 5);
+}
+
+// A launcher dropped on the desktop is a program object: named as its application calls
+// itself in the language the suite speaks, shown with the icon theme's picture of it, and
+// started as the file manager starts it, its own program with its Exec line's arguments, no
+// session of the desktop's. One the user has not marked to run asks first. A launcher that
+// is no regular file is read without waiting and stays the file it is.
+TEST_F(DesktopDrops, LaunchersBecomeProgramObjects)
+{
+    const qor::testing::StandInIconTheme theme({{"qor-stand-in-Tool", Qt::blue}});
+    qor::testing::StandInApplication app(QStringLiteral("Tool"), {QStringLiteral("application/x-qor-stand-in")}, {},
+                                         QStringLiteral(" --from \"the desk\" 100%%"));
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=ru_ru\r\n");
+    const QByteArray entry = app.entry() + "Name[ru]=Инструмент\n";
+    drive.write(QStringLiteral("Apps/tool.desktop"), entry);
+    drive.write(QStringLiteral("Apps/from stick.desktop"), entry);
+    ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("Apps/tool.desktop"))).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("Apps/from stick.desktop"))).constData(), 0644), 0);
+    const QStringList special = drive.plantSpecialFiles(QStringLiteral("Apps"), QStringLiteral(".desktop"));
+    TMainForm& f = start();
+    qor::testing::FailIfStuck guard;
+    WithoutModal([&] { dropFromFileManager(QStringLiteral("C:\\Apps\\tool.desktop"), {200, 268}); });
+    WithoutModal([&] { dropFromFileManager(QStringLiteral("C:\\Apps\\from stick.desktop"), {300, 268}); });
+    ASSERT_EQ(f.ObjectCount(), 3);
+    for (int n : {2, 3}) {
+        EXPECT_EQ(f.Objects[n - 1].CaptionLabel->text(), QStringLiteral("Инструмент"));
+        const QImage& picture = f.Objects[n - 1].Icon->Picture.image;
+        EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::blue)) << n;
+    }
+    const QList<QByteArray> arguments{"--from", "the desk", "100%"};
+
+    // The user's own launcher, marked to run: it starts at once.
+    QTest::mouseDClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects[1].Icon->geometry().center());
+    ASSERT_TRUE(app.waitForStarts(1));
+    EXPECT_EQ(app.starts().last(), arguments);
+    EXPECT_TRUE(sessions.starts.isEmpty());
+
+    // One from elsewhere: the question names it and what it starts.
+    qor::testing::AnswerLauncherQuestions(
+        [&] { QTest::mouseDClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects[2].Icon->geometry().center()); }, app, 1,
+        [&] { return int(sessions.starts.size()); }, QStringLiteral("from stick.desktop"), QStringLiteral("Инструмент"),
+        arguments);
+    EXPECT_EQ(app.starts().size(), 2);
+    EXPECT_EQ(sessions.starts.last().data.PgmName, QStringLiteral("C:\\qor\\editor.exe"));
+    EXPECT_EQ(sessions.starts.last().data.PgmInputs, QStringLiteral("\"C:\\Apps\\from stick.desktop\""));
+
+    // A FIFO, a folder, links to them and to /dev/zero: read without waiting, kept as files.
+    int left = 400;
+    for (const QString& name : special) {
+        SCOPED_TRACE(name.toStdString());
+        if (name.startsWith(QLatin1String("folder")) || name.startsWith(QLatin1String("to-folder")))
+            continue;
+        left += 60;
+        WithoutModal([&] { dropFromFileManager(QStringLiteral("C:\\Apps\\") + name, {left, 400}); });
+        EXPECT_EQ(f.Objects.last().CaptionLabel->text(), name);
+        WithoutModal([&] { QTest::mouseDClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects.last().Icon->geometry().center()); });
+        EXPECT_EQ(app.starts().size(), 2);
+    }
+
+    // The next start shows them as before.
+    form.reset();
+    TMainForm& again = start();
+    EXPECT_EQ(again.Objects[1].CaptionLabel->text(), QStringLiteral("Инструмент"));
+    const QImage& picture = again.Objects[1].Icon->Picture.image;
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::blue));
 }
 
 // A dropped path with a line break would put the break into the file: no icon, nothing

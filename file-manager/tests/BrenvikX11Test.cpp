@@ -6,8 +6,10 @@
 #include "platform/testing/TempDrive.h"
 
 #include <QCoreApplication>
+#include <QMargins>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -69,74 +71,100 @@ TEST(BrenvikUnderWindowManager, StartsOnTheFolderAndSavesAtTheSessionsEnd)
 
 namespace {
 
-// A window's place on the screen (its own, within the window manager's frame), as xwininfo
-// reports it; (-1, -1) when it has none.
-QPoint WindowPlace(const PrivateXServer& x, const QString& window)
+// The window manager's frame around a window (_NET_FRAME_EXTENTS); none while it has set none.
+QMargins FrameExtents(const PrivateXServer& x, const QString& window)
 {
-    QPoint place(-1, -1);
-    const QString info = x.RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    const QStringList values = x.Property(window, QStringLiteral("_NET_FRAME_EXTENTS")).section(u'=', 1).split(u',');
+    if (values.size() != 4)
+        return {};
+    // left, right, top, bottom
+    return QMargins(values[0].trimmed().toInt(), values[2].trimmed().toInt(), values[1].trimmed().toInt(),
+                    values[3].trimmed().toInt());
+}
+
+// A window's outer frame on the screen: its place and size as xwininfo reports them, grown by
+// the frame the window manager put around it ("root": the screen).
+QRect WindowFrame(const PrivateXServer& x, const QString& window)
+{
+    const QString info = x.RunTool(QStringLiteral("xwininfo"),
+                                   window == QLatin1String("root") ? QStringList{QStringLiteral("-root")}
+                                                                   : QStringList{QStringLiteral("-id"), window});
+    QRect frame(-1, -1, 0, 0);
     for (const QString& line : info.split(u'\n')) {
         const QString field = line.trimmed();
+        const int value = field.section(u':', 1).trimmed().toInt();
         if (field.startsWith(QLatin1String("Absolute upper-left X:")))
-            place.setX(field.section(u':', 1).trimmed().toInt());
-        if (field.startsWith(QLatin1String("Absolute upper-left Y:")))
-            place.setY(field.section(u':', 1).trimmed().toInt());
+            frame.moveLeft(value);
+        else if (field.startsWith(QLatin1String("Absolute upper-left Y:")))
+            frame.moveTop(value);
+        else if (field.startsWith(QLatin1String("Width:")))
+            frame.setWidth(value);
+        else if (field.startsWith(QLatin1String("Height:")))
+            frame.setHeight(value);
     }
-    return place;
+    return window == QLatin1String("root") ? frame : frame.marginsAdded(FrameExtents(x, window));
 }
 
 } // namespace
 
 // A second window of the program, started while the first is on the screen at the place both
-// would take: a title bar's height right of the first, and below it. The second asks for the
-// place a title bar below (its WM_NORMAL_HINTS), and is shown up to a title bar lower still:
-// only a bound is checked down the screen.
+// would take, under each window manager the session may run: its frame lands exactly where
+// the cascade puts it, and wholly on the screen.
 TEST(BrenvikUnderWindowManager, ASecondWindowCascadesFromTheFirst)
 {
-    PrivateXServer x(PrivateXServer::WindowManager::Jwm);
-    QOR_SKIP_WITHOUT_X_SERVER(x);
     for (const char* tool : {"xdotool", "xprop", "xwininfo"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
-
-    qor::testing::TempDrive drive;
-    drive.mkdir(QStringLiteral("qor/QORConf"));
-    drive.mkdir(QStringLiteral("Work/Inner"));
-    QProcessEnvironment env = x.Environment();
-    env.insert(QStringLiteral("QOR_DRIVES"), qEnvironmentVariable("QOR_DRIVES"));
-    env.insert(QStringLiteral("QOR_HOME"), QStringLiteral("C:\\qor"));
     const struct {
-        QString folder;
-        QString title;
-    } starts[] = {{QStringLiteral("C:\\Work"), QStringLiteral("^C:\\\\Work\\\\$")},
-                  {QStringLiteral("C:\\Work\\Inner"), QStringLiteral("^C:\\\\Work\\\\Inner\\\\$")}};
-    QProcess programs[2];
-    QString windows[2];
-    for (int i = 0; i < 2; ++i) {
-        programs[i].setProcessEnvironment(env);
-        programs[i].setProcessChannelMode(QProcess::ForwardedChannels);
-        programs[i].start(QCoreApplication::applicationDirPath() + QStringLiteral("/../brenvik"), {starts[i].folder});
-        ASSERT_TRUE(programs[i].waitForStarted(qor::testing::kWaitLimitMs));
-        windows[i] = x.WaitForWindow(starts[i].title);
-        ASSERT_FALSE(windows[i].isEmpty()) << "no window titled " << starts[i].folder.toStdString();
-        ASSERT_TRUE(x.WaitForManaged(windows[i]));
+        const char* name;
+        PrivateXServer::WindowManager manager;
+    } managers[] = {{"jwm", PrivateXServer::WindowManager::Jwm}, {"openbox", PrivateXServer::WindowManager::Openbox}};
+    for (const auto& m : managers) {
+        SCOPED_TRACE(m.name);
+        if (QStandardPaths::findExecutable(QLatin1String(m.name)).isEmpty())
+            continue;
+        PrivateXServer x(m.manager);
+        QOR_SKIP_WITHOUT_X_SERVER(x);
+
+        qor::testing::TempDrive drive;
+        drive.mkdir(QStringLiteral("qor/QORConf"));
+        drive.mkdir(QStringLiteral("Work/Inner"));
+        QProcessEnvironment env = x.Environment();
+        env.insert(QStringLiteral("QOR_DRIVES"), qEnvironmentVariable("QOR_DRIVES"));
+        env.insert(QStringLiteral("QOR_HOME"), QStringLiteral("C:\\qor"));
+        const struct {
+            QString folder;
+            QString title;
+        } starts[] = {{QStringLiteral("C:\\Work"), QStringLiteral("^C:\\\\Work\\\\$")},
+                      {QStringLiteral("C:\\Work\\Inner"), QStringLiteral("^C:\\\\Work\\\\Inner\\\\$")}};
+        QProcess programs[2];
+        QString windows[2];
+        for (int i = 0; i < 2; ++i) {
+            programs[i].setProcessEnvironment(env);
+            programs[i].setProcessChannelMode(QProcess::ForwardedChannels);
+            programs[i].start(QCoreApplication::applicationDirPath() + QStringLiteral("/../brenvik"), {starts[i].folder});
+            ASSERT_TRUE(programs[i].waitForStarted(qor::testing::kWaitLimitMs));
+            windows[i] = x.WaitForWindow(starts[i].title);
+            ASSERT_FALSE(windows[i].isEmpty()) << "no window titled " << starts[i].folder.toStdString();
+            ASSERT_TRUE(x.WaitForManaged(windows[i]));
+            ASSERT_TRUE(WaitUntil([&] { return FrameExtents(x, windows[i]).top() > 0; }));
+        }
+        const QMargins extents = FrameExtents(x, windows[0]);
+        const int titleBar = extents.top();
+        const QRect first = WindowFrame(x, windows[0]);
+        const QRect screen = WindowFrame(x, QStringLiteral("root"));
+        // A title bar's height right of and below the first, or, where the frame would end
+        // less than a title bar above the screen's bottom, the screen's top-left corner.
+        QPoint cascaded = first.topLeft() + QPoint(titleBar, titleBar);
+        if (!screen.adjusted(0, 0, 0, -titleBar).contains(QRect(cascaded, first.size())))
+            cascaded = screen.topLeft();
+        EXPECT_TRUE(WaitUntil([&] { return WindowFrame(x, windows[1]).topLeft() == cascaded; }))
+            << "first frame at " << first.x() << "," << first.y() << ", second at " << WindowFrame(x, windows[1]).x() << ","
+            << WindowFrame(x, windows[1]).y() << ", title bar " << titleBar;
+        EXPECT_TRUE(screen.contains(WindowFrame(x, windows[1])));
+        for (QProcess& program : programs)
+            StopProcess(program);
     }
-    // _NET_FRAME_EXTENTS: left, right, top, bottom.
-    const QStringList extents =
-        x.Property(windows[0], QStringLiteral("_NET_FRAME_EXTENTS")).section(u'=', 1).split(u',');
-    ASSERT_EQ(extents.size(), 4) << x.Property(windows[0], QStringLiteral("_NET_FRAME_EXTENTS")).toStdString();
-    const int titleBar = extents[2].trimmed().toInt();
-    EXPECT_GT(titleBar, 0);
-    const QPoint first = WindowPlace(x, windows[0]);
-    const auto cascaded = [&](QPoint second) {
-        const QPoint step = second - first;
-        return step.x() == titleBar && step.y() >= titleBar && step.y() < 2 * titleBar;
-    };
-    EXPECT_TRUE(WaitUntil([&] { return cascaded(WindowPlace(x, windows[1])); }))
-        << "first at " << first.x() << "," << first.y() << ", second at " << WindowPlace(x, windows[1]).x() << ","
-        << WindowPlace(x, windows[1]).y() << ", title bar " << titleBar;
-    for (QProcess& program : programs)
-        StopProcess(program);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/pm/IconHandles.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/StandInApplication.h"
+#include "platform/testing/StandInIconTheme.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,6 +29,7 @@ using namespace brenvik;
 using namespace brenvik::testing;
 using linked_testing::ModalScript;
 using qor::testing::StandInApplication;
+using qor::testing::StandInIconTheme;
 using qor::testing::WhileModal;
 using qor::testing::WithoutModal;
 
@@ -267,47 +269,9 @@ TEST(Applications, LaunchersRunOrAsk)
 
 namespace {
 
-// An icon theme of the test's own, in use while the object lives: one colour a picture.
-class StandInIconTheme {
-public:
-    explicit StandInIconTheme(const QList<std::pair<const char*, QColor>>& icons)
-        : m_paths(QIcon::themeSearchPaths()), m_name(QIcon::themeName())
-    {
-        QDir root(m_folder.path());
-        root.mkpath(QStringLiteral("qor-stand-in/16x16/mimetypes"));
-        root.mkpath(QStringLiteral("qor-stand-in/16x16/apps"));
-        QFile index(root.filePath(QStringLiteral("qor-stand-in/index.theme")));
-        EXPECT_TRUE(index.open(QIODevice::WriteOnly));
-        index.write("[Icon Theme]\nName=Stand-in\nDirectories=16x16/mimetypes,16x16/apps\n\n"
-                    "[16x16/mimetypes]\nSize=16\nType=Fixed\nContext=MimeTypes\n\n"
-                    "[16x16/apps]\nSize=16\nType=Fixed\nContext=Applications\n");
-        index.close();
-        for (const auto& [name, colour] : icons) {
-            QImage picture(16, 16, QImage::Format_ARGB32);
-            picture.fill(colour);
-            const QString folder = QLatin1String(name).startsWith(QLatin1String("qor-stand-in-")) ? QStringLiteral("apps")
-                                                                                                 : QStringLiteral("mimetypes");
-            EXPECT_TRUE(picture.save(root.filePath(QStringLiteral("qor-stand-in/16x16/") + folder + u'/'
-                                                   + QLatin1String(name) + QStringLiteral(".png"))));
-        }
-        QIcon::setThemeSearchPaths({m_folder.path()});
-        QIcon::setThemeName(QStringLiteral("qor-stand-in"));
-    }
-    ~StandInIconTheme()
-    {
-        QIcon::setThemeSearchPaths(m_paths);
-        QIcon::setThemeName(m_name);
-    }
-
-private:
-    QTemporaryDir m_folder;
-    QStringList m_paths;
-    QString m_name;
-};
-
 QColor MiddleColour(const QIcon& icon)
 {
-    return icon.pixmap(16, 16).toImage().pixelColor(8, 8);
+    return qor::testing::StandInIconTheme::MiddleColour(icon);
 }
 
 } // namespace

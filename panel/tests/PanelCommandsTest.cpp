@@ -14,8 +14,12 @@
 #include "platform/pm/SysColors.h"
 #include "platform/x11/Beep.h"
 #include "platform/x11/DesktopWindows.h"
+#include "platform/testing/LauncherQuestion.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/PlantedFile.h"
+#include "platform/testing/StandInApplication.h"
+#include "platform/testing/StandInIconTheme.h"
+#include "platform/testing/TempDrive.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -23,10 +27,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace tolvane;
 using namespace tolvane::testing;
@@ -406,6 +412,59 @@ TEST_F(PanelCommands, DroppedFolderAndFileBecomeButtons)
     EXPECT_TRUE(drag.dropOn(&f, QStringLiteral("C:\\Work")));
     EXPECT_EQ(listFile(), text(ProgramListHead + folder));
     EXPECT_EQ(f.ProgramCount(), 1);
+}
+
+// A launcher put in the bar is a program button as the file manager and the desktop take
+// it: its application's name in the language the suite speaks, the icon theme's picture of
+// it, and its own program started with its Exec line's arguments, no session of the bar's.
+// One the user has not marked to run asks first. A launcher that is no regular file is read
+// without waiting and starts nothing of its own.
+TEST_F(PanelCommands, LaunchersBecomeProgramButtons)
+{
+    // The theme the file icons fall back on is chosen once a process, at the first: before
+    // the stand-in is set, so that it stays set.
+    pm::EnsureIconTheme();
+    const qor::testing::StandInIconTheme theme({{"qor-stand-in-Tool", Qt::blue}});
+    qor::testing::StandInApplication app(QStringLiteral("Tool"), {QStringLiteral("application/x-qor-stand-in")}, {},
+                                         QStringLiteral(" --from \"the bar\" 100%%"));
+    drive.write(QStringLiteral("qor/QORConf/general.cfg"), "language=ru_ru\r\n");
+    drive.mkdir(QStringLiteral("Apps"));
+    const QByteArray entry = app.entry() + "Name[ru]=Инструмент\n";
+    drive.write(QStringLiteral("Apps/tool.desktop"), entry);
+    drive.write(QStringLiteral("Apps/from stick.desktop"), entry);
+    ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("Apps/tool.desktop"))).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("Apps/from stick.desktop"))).constData(), 0644), 0);
+    drive.plantSpecialFiles(QStringLiteral("Apps"), QStringLiteral(".desktop"));
+    programs(ProgramListHead + "APP\r\n\r\nC:\\Apps\\tool.desktop\r\nC:\\Apps\\\r\n\r\n"
+             + "APP\r\n\r\nC:\\Apps\\from stick.desktop\r\nC:\\Apps\\\r\n\r\n"
+             + "APP\r\n\r\nC:\\Apps\\fifo.desktop\r\nC:\\Apps\\\r\n\r\n"
+             + "APP\r\n\r\nC:\\Apps\\to-zero.desktop\r\nC:\\Apps\\\r\n\r\n");
+    qor::testing::FailIfStuck guard;
+    TMainForm& f = start();
+    ASSERT_EQ(f.ProgramCount(), 4);
+    for (int n : {1, 2}) {
+        EXPECT_EQ(f.Program(n).Button->toolTip(), QStringLiteral("Инструмент"));
+        EXPECT_EQ(qor::testing::StandInIconTheme::MiddleColour(pm::IconOf(f.Program(n).Button->Icon())), QColor(Qt::blue));
+    }
+    EXPECT_EQ(f.Program(3).Button->toolTip(), QStringLiteral("fifo.desktop"));
+    const QList<QByteArray> arguments{"--from", "the bar", "100%"};
+
+    f.Program(1).Button->click();
+    ASSERT_TRUE(app.waitForStarts(1));
+    EXPECT_EQ(app.starts().last(), arguments);
+    EXPECT_TRUE(recorder.starts.isEmpty());
+
+    qor::testing::AnswerLauncherQuestions([&] { f.Program(2).Button->click(); }, app, 1,
+                                          [&] { return int(recorder.starts.size()); }, QStringLiteral("from stick.desktop"),
+                                          QStringLiteral("Инструмент"), arguments);
+    EXPECT_EQ(recorder.starts.last().data.PgmName, QStringLiteral("C:\\qor\\editor.exe"));
+
+    // What is no regular file is started as the bar starts any other file, never read.
+    for (int n : {3, 4}) {
+        qor::testing::WithoutModal([&] { f.Program(n).Button->click(); });
+        EXPECT_EQ(app.starts().size(), 2);
+        EXPECT_EQ(recorder.starts.size(), n - 1);
+    }
 }
 
 // Other drags are refused, a path that cannot stand on one line is refused, a block that

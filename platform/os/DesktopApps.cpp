@@ -106,6 +106,23 @@ AppInfoRef AppOfEntryBytes(const QByteArray& data)
     return AppInfoRef(info);
 }
 
+// The entry's name for a locale, as GIO would give it were the process's locale that one.
+QString LocalName(const QByteArray& data, const QString& locale)
+{
+    GKeyFile* keys = g_key_file_new();
+    QString name;
+    // Without the flag only the translations for the process's own locale are kept.
+    if (g_key_file_load_from_data(keys, data.constData(), static_cast<gsize>(data.size()), G_KEY_FILE_KEEP_TRANSLATIONS,
+                                  nullptr)) {
+        gchar* text = g_key_file_get_locale_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME,
+                                                   locale.toUtf8().constData(), nullptr);
+        name = TextOf(text);
+        g_free(text);
+    }
+    g_key_file_unref(keys);
+    return name;
+}
+
 // What the session bus address says where a session has none.
 constexpr char NoSessionBus[] = "disabled:";
 
@@ -293,7 +310,7 @@ bool IsLauncherName(const QString& name)
     return name.size() > 8 && name.endsWith(QStringLiteral(".desktop"), Qt::CaseInsensitive);
 }
 
-TLauncher ReadLauncher(const QString& os2Path)
+TLauncher ReadLauncher(const QString& os2Path, const QString& locale)
 {
     TLauncher launcher;
     QByteArray data;
@@ -307,6 +324,10 @@ TLauncher ReadLauncher(const QString& os2Path)
         return launcher;
     launcher.Launch = TLauncher::Application;
     launcher.App = AppOf(info.get());
+    if (!locale.isEmpty()) {
+        if (const QString name = LocalName(data, locale); !name.isEmpty())
+            launcher.App.Name = name;
+    }
     launcher.Executable = TrustedToRun(os2Path);
     launcher.Entry = data;
     return launcher;

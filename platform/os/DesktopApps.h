@@ -67,8 +67,10 @@ struct TLauncher {
 };
 // Whether a name is a launcher's (".desktop", in any case).
 bool IsLauncherName(const QString& name);
-// Reads the launcher an OS/2 path names (at most 1 MiB of a regular file).
-TLauncher ReadLauncher(const QString& os2Path);
+// Reads the launcher an OS/2 path names (at most 1 MiB of a regular file). Its name is the
+// one for `locale` ("ru_RU": Name[ru_RU], else Name[ru], else Name) when one is given, else
+// the one for the process's locale.
+TLauncher ReadLauncher(const QString& os2Path, const QString& locale = QString());
 // Starts the application the launcher read describes, as LaunchApp does: what the user
 // was asked about, whatever the file holds since.
 APIRET StartLauncher(const TLauncher& launcher, QString* message = nullptr);

@@ -105,12 +105,16 @@ QPoint CascadedPlace(const QRect& wanted, const QVector<QRect>& taken, int step,
             return std::abs(r.left() - p.x()) < step && std::abs(r.top() - p.y()) < step;
         });
     };
+    // A window manager that keeps a new window on the screen may count its title bar twice
+    // (jwm does): a frame that ends less than a title bar above the area's bottom edge is
+    // moved down onto it. Such a place counts as leaving the area.
+    const QRect room = workArea.adjusted(0, 0, 0, -step);
     QPoint place = wanted.topLeft();
     bool wrapped = false;
     // Each step passes one frame at most: the loop ends.
     for (qsizetype passed = 0; passed <= taken.size() && isTaken(place); ++passed) {
         place += QPoint(step, step);
-        if (!workArea.contains(QRect(place, wanted.size()))) {
+        if (!room.contains(QRect(place, wanted.size()))) {
             if (wrapped)
                 return workArea.topLeft();
             place = workArea.topLeft();

@@ -16,8 +16,9 @@ namespace os2 {
 // The rule: `wanted` is the outer frame the program would give the new window; `taken` the
 // outer frames of its windows. A frame whose top-left corner lies less than `step` from the
 // place in both directions takes it: the place moves by `step` right and down, past each such
-// frame; where the new frame would leave `workArea`, the place is its top-left corner, and
-// steps from there once more. A place that nothing takes is kept, wherever it is.
+// frame; where the new frame, with `step` below it, would leave `workArea` (a window manager
+// may move a frame that ends closer to the bottom edge onto it), the place is the area's
+// top-left corner, and steps from there once more. A place that nothing takes is kept, wherever it is.
 QPoint CascadedPlace(const QRect& wanted, const QVector<QRect>& taken, int step, const QRect& workArea);
 
 // The place of the outer frame for a new main window of this program (its window class, as

@@ -222,3 +222,21 @@ TEST(ShippedLanguages, BothFilesHaveTheSameKeys)
     QStringList once = english;
     EXPECT_EQ(once.removeDuplicates(), 0);
 }
+
+// The locale other programs' files name their translations by, from the language setting:
+// a language and a region only, in their usual case; anything else names none.
+TEST_F(TranslateTest, TheLocaleOfTheLanguage)
+{
+    EXPECT_EQ(TranslationLocale(), QStringLiteral("en_EN")); // no general.cfg
+    const struct {
+        const char* setting;
+        const char* locale;
+    } cases[] = {
+        {"ru_ru", "ru_RU"}, {"RU_RU", "ru_RU"}, {"de_at", "de_AT"}, {"fil_ph", "fil_PH"},
+        {"ru", ""},         {"ru_ru.nls", ""},  {"../ru_ru", ""},  {"ru_RU@x", ""},
+    };
+    for (const auto& c : cases) {
+        drive.write("qor/QORConf/general.cfg", QByteArray("language=") + c.setting + "\r\n");
+        EXPECT_EQ(TranslationLocale(), QString::fromLatin1(c.locale)) << c.setting;
+    }
+}

@@ -245,3 +245,60 @@ TEST(DesktopApps, LaunchersReadAsTheyAre)
     EXPECT_EQ(app.starts().first(), QList<QByteArray>{});
     EXPECT_EQ(StartLauncher(ReadLauncher(QStringLiteral("C:\\l\\web.desktop"))), ERROR_BAD_EXE_FORMAT);
 }
+
+// A launcher shows the name for the language asked (its region's, else its language's, else
+// the plain one), as peers read Name[ru_RU], Name[ru] and Name.
+TEST(DesktopApps, ALaunchersNameInTheLanguageAsked)
+{
+    TempDrive drive;
+    StandInApplication app(QStringLiteral("Launched"), {OdtType});
+    drive.write(QStringLiteral("l/named.desktop"), app.entry() + "Name[ru]=Запущено\nName[de_AT]=Gestartet\n");
+    const struct {
+        const char* locale;
+        const char* name;
+    } cases[] = {
+        {"ru_RU", "Запущено"}, {"ru", "Запущено"}, {"de_AT", "Gestartet"}, {"de_DE", "Launched"}, {"en_EN", "Launched"},
+    };
+    for (const auto& c : cases) {
+        const TLauncher launcher = ReadLauncher(QStringLiteral("C:\\l\\named.desktop"), QLatin1String(c.locale));
+        EXPECT_EQ(launcher.App.Name, QString::fromUtf8(c.name)) << c.locale;
+    }
+}
+
+// An Exec line written to make a shell act: its words reach the program as they are, or
+// nothing starts; no shell ever runs what it holds.
+TEST(DesktopApps, AnExecLineNeverReachesAShell)
+{
+    TempDrive drive;
+    StandInApplication app(QStringLiteral("Launched"), {OdtType});
+    const QByteArray marker = QFile::encodeName(drive.host(QStringLiteral("marker")));
+    const QByteArray head = "[Desktop Entry]\nType=Application\nName=Odd\nExec=\"" + QFile::encodeName(app.recorder()) + "\"";
+    const struct {
+        QByteArray tail;
+        QList<QByteArray> arguments; // empty: nothing starts
+    } cases[] = {
+        {" ';touch " + marker + ";'", {";touch " + marker + ";"}},
+        {" \"$(touch " + marker + ")\"", {"$(touch " + marker + ")"}},
+        {" `touch " + marker + "`", {"`touch", marker + "`"}},
+        {" ; touch " + marker + " &", {";", "touch", marker, "&"}},
+        {" | touch " + marker, {"|", "touch", marker}},
+        {" > " + marker, {">", marker}},
+        {" \"unbalanced ; touch " + marker, {}},
+    };
+    int starts = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tail.toStdString());
+        drive.write(QStringLiteral("l/odd.desktop"), head + c.tail + "\n");
+        const TLauncher launcher = ReadLauncher(QStringLiteral("C:\\l\\odd.desktop"));
+        if (c.arguments.isEmpty()) {
+            EXPECT_NE(launcher.Launch, TLauncher::Application);
+            EXPECT_NE(StartLauncher(launcher), NO_ERROR);
+            continue;
+        }
+        ASSERT_EQ(launcher.Launch, TLauncher::Application);
+        ASSERT_EQ(StartLauncher(launcher), NO_ERROR);
+        ASSERT_TRUE(app.waitForStarts(++starts));
+        EXPECT_EQ(app.starts().last(), c.arguments);
+    }
+    EXPECT_FALSE(QFile::exists(drive.host(QStringLiteral("marker"))));
+}

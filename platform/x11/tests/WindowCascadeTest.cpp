@@ -27,7 +27,11 @@ TEST(WindowCascade, ANewWindowStepsPastTheProgramsWindowsAndStaysInTheWorkArea)
         {"kept wherever it is while free", {900, 700}, {}, {900, 700}},
         {"one window there", {164, 310}, {at}, {188, 334}},
         {"one moved a little", {164, 310}, {at.translated(10, -5)}, {188, 334}},
-        {"two cascaded", {164, 310}, {at, at.translated(24, 24)}, {212, 358}},
+        {"two cascaded", {164, 310}, {at, at.translated(24, 24)}, {212, 358}, {492, 380}},
+        // A frame that would end less than a title bar above the bottom edge: the window
+        // manager would move it down onto the edge.
+        {"a title bar above the bottom", {164, 310}, {at, at.translated(24, 24)}, {212, 358}, {492, 386}},
+        {"within a title bar of the bottom", {164, 310}, {at, at.translated(24, 24)}, {0, 0}, {492, 387}},
         {"the second closed", {164, 310}, {at.translated(48, 48)}, {164, 310}},
         {"past the work area's bottom", {164, 360}, {QRect(164, 360, 492, 392)}, {0, 0}},
         {"past its right", {520, 100}, {QRect(520, 100, 492, 392)}, {0, 0}},
