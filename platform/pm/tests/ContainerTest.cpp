@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -181,7 +182,7 @@ TEST(Container, EmphasisFromCallsAndClicks)
     EXPECT_EQ(f.c.RecordCount(), 2);
 }
 
-// Many records taken out at once: the others close up in their order and stay where hit
+// Many records taken out at once: the others close up in their order and stand where hit
 // tests find them; the cursor, on one taken, goes to the first record kept after it, else
 // to the last kept before it; a selected record taken takes its emphasis along; a record
 // not in the container is passed over.
@@ -219,7 +220,9 @@ TEST(Container, ManyRecordsRemovedAtOnce)
             EXPECT_EQ(f.c.IndexOfRecord(f.c.RecordAt(i)), i);
         const ContainerRecord* cursor = f.c.QueryRecordEmphasis(nullptr, CRA_CURSORED);
         EXPECT_EQ(cursor ? cursor->caption : QString(), QLatin1String(test.cursorAfter));
-        EXPECT_EQ(f.c.QueryRecordEmphasis(nullptr, CRA_SELECTED), nullptr);
+        // The selection goes with its record, and stays on one kept.
+        const bool selectedTaken = std::find(test.taken.cbegin(), test.taken.cend(), test.cursor) != test.taken.cend();
+        EXPECT_EQ(f.c.QueryRecordEmphasis(nullptr, CRA_SELECTED), selectedTaken ? nullptr : records[size_t(test.cursor)]);
         // Laid out again: the first kept at the top left, the next below it.
         if (f.c.RecordCount() > 1) {
             const TRect first = f.c.QueryRecordRect(f.c.RecordAt(0));
@@ -227,8 +230,8 @@ TEST(Container, ManyRecordsRemovedAtOnce)
             EXPECT_GT(first.Top, f.c.height() - 12);
             EXPECT_EQ(second.Left, first.Left);
             EXPECT_LT(second.Top, first.Bottom);
-            EXPECT_EQ(f.c.RecordFromPoint({(second.Left + second.Right) / 2, (second.Top + second.Bottom) / 2}),
-                      f.c.RecordAt(1));
+            const TRect text = f.c.QueryRecordRect(f.c.RecordAt(1), CMA_TEXT);
+            EXPECT_EQ(f.c.RecordFromPoint({(text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2}), f.c.RecordAt(1));
         }
         EXPECT_TRUE(f.c.FreeRecord(stray));
     }
