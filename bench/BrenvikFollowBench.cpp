@@ -1,9 +1,14 @@
 // The file manager following a folder being filled: another thread creates 100,000 files
 // (each a few bytes, named as the large folder's) in the folder a shown window lists, as
-// fast as it can. A timer of the window's thread ticks every 10 ms meanwhile.
-// Goals: the window's thread answers throughout, the longest gap between two ticks at most
-// 100 ms (`longest_gap_ms`, `gap_goal_met`), and the list is complete at the end
-// (`complete_after_ms`: from the last file made until the list holds them all; a list still
+// fast as it can. And one being emptied: the same 100,000 files made before the window
+// shows, then removed by another thread in the order the folder reads, as `rm -rf` does.
+// A timer of the window's thread ticks every 10 ms meanwhile.
+// Goals: the window's thread answers throughout, its longest turn (the longest gap between
+// two ticks, `longest_gap_ms` of a round) at most 50 ms as the median of the rounds
+// (`median_longest_turn_ms`, `turn_goal_met`; on a loaded machine the gaps hold the waits for
+// a processor too: `median_longest_turn_cpu_ms` is the most processor time the window's
+// thread spent between two ticks), and the list is complete at the end
+// (`complete_after_ms`: from the last change until the list shows them all; a list still
 // incomplete a minute later fails the benchmark).
 // Also reported: the longest stretch the window spent in one listing (`longest_listing_ms`:
 // it paints meanwhile, the user's input waits until it ends), and how often it read the
@@ -29,16 +34,23 @@
 #include <cstdio>
 #include <functional>
 #include <numeric>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace brenvik_bench;
 
+
 namespace {
+
+// Rounds of each case of following many files: the longest turn is reported as their median.
+constexpr int Rounds = 3;
 
 // Creates the files, as another program would; false when one could not be made.
 bool FillFolder(const QString& folder)
@@ -56,27 +68,67 @@ bool FillFolder(const QString& folder)
     return true;
 }
 
-void BM_BrenvikFollowsAFolderBeingFilled(benchmark::State& state)
+// The processor time the calling thread has spent, in nanoseconds.
+qint64 ThreadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Removes every entry of the folder in the order the folder reads, as `rm -rf` does; false
+// when one could not be removed.
+bool EmptyFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return false;
+    bool ok = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        ok = ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0 && ok;
+    }
+    ::closedir(dir);
+    return ok;
+}
+
+// A shown window over the folder `name` while another thread changes it (`change`), until
+// the list holds `expected` items. A timer of the window's thread ticks every 10 ms
+// meanwhile; the longest gap between two ticks is the window's longest turn.
+void FollowWhile(benchmark::State& state, const char* what, const std::function<bool(const QString&)>& prepare,
+                 const std::function<bool(const QString&)>& change, int expected)
 {
     const Tree& tree = TheTree();
     if (!tree.ok) {
         state.SkipWithError("the shipped files were not found (QOR_SOURCE_DIR)");
         return;
     }
-    int run = 0;
+    static int run = 0;
+    std::vector<double> longestTurns;
+    std::vector<double> longestRuns;
     for (auto _ : state) {
-        const QString name = QStringLiteral("fill%1").arg(run++);
+        const QString name = QStringLiteral("%1%2").arg(QLatin1String(what)).arg(run++);
         const QString host = tree.dir.path() + u'/' + name;
         QDir().mkpath(host);
+        if (!prepare(host)) {
+            state.SkipWithError("the folder could not be made");
+            return;
+        }
         brenvik::TMainForm form(QStringLiteral("C:\\prog\\"), {QStringLiteral("C:\\") + name});
         form.resize(800, 600);
         form.show();
         while (form.FirstListingWaits())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-        // The window's thread: the ticks, and the listings it runs.
+        // The window's thread: the ticks, the processor time it spent between two (what a
+        // turn cost, whatever else the machine ran meanwhile), and the listings it runs.
         QElapsedTimer sinceTick;
         qint64 longestGap = 0;
+        qint64 ranAtTick = ThreadNanoseconds();
+        qint64 longestRun = 0;
         qint64 longestListing = 0;
         int listings = 0;
         QElapsedTimer listing;
@@ -86,6 +138,9 @@ void BM_BrenvikFollowsAFolderBeingFilled(benchmark::State& state)
         QObject::connect(&tick, &QTimer::timeout, [&] {
             longestGap = std::max(longestGap, sinceTick.elapsed());
             sinceTick.restart();
+            const qint64 ran = ThreadNanoseconds();
+            longestRun = std::max(longestRun, ran - ranAtTick);
+            ranAtTick = ran;
             if (form.Listing() && !wasListing) {
                 listing.start();
                 ++listings;
@@ -95,42 +150,65 @@ void BM_BrenvikFollowsAFolderBeingFilled(benchmark::State& state)
             wasListing = form.Listing();
         });
 
-        std::atomic<bool> filled{false};
+        std::atomic<bool> changed{false};
         std::atomic<bool> failed{false};
         QElapsedTimer total;
         total.start();
         sinceTick.start();
+        ranAtTick = ThreadNanoseconds();
         tick.start();
         std::thread writer([&] {
-            failed = !FillFolder(host);
-            filled = true;
+            failed = !change(host);
+            changed = true;
         });
-        QElapsedTimer sinceFilled;
-        // Ends once the list is complete, or a minute after the last file was made.
-        while (!(filled && (form.vFiles->GetCount() == Files || sinceFilled.elapsed() > 60000))) {
+        QElapsedTimer sinceChanged;
+        // Ends once the list is complete, or a minute after the last change.
+        while (!(changed && (form.vFiles->GetCount() == expected || sinceChanged.elapsed() > 60000))) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            if (filled && !sinceFilled.isValid())
-                sinceFilled.start();
+            if (changed && !sinceChanged.isValid())
+                sinceChanged.start();
         }
         writer.join();
         tick.stop();
+        // The gap up to the list's completion counts too.
+        longestGap = std::max(longestGap, sinceTick.elapsed());
         const double seconds = double(total.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
+        longestTurns.push_back(double(longestGap));
+        longestRuns.push_back(double(longestRun) / 1e6);
         state.counters["longest_gap_ms"] = double(longestGap);
         state.counters["longest_listing_ms"] = double(longestListing);
         state.counters["listings"] = listings;
-        state.counters["complete_after_ms"] = double(sinceFilled.elapsed());
-        state.counters["gap_goal_met"] = longestGap <= 100 ? 1 : 0;
+        state.counters["complete_after_ms"] = double(sinceChanged.elapsed());
         // Also on failure, which shows no counters.
-        std::fprintf(stderr, "brenvik_follow: longest gap %lld ms, longest listing %lld ms, %d listings, complete %lld ms after the last file, %.1f s in all\n",
-                     longestGap, longestListing, listings, sinceFilled.elapsed(), seconds);
+        std::fprintf(stderr, "brenvik_follow %s: longest turn %lld ms (%.1f ms of processor time at most between two ticks), longest listing %lld ms, %d listings, complete %lld ms after the last change, %.1f s in all\n",
+                     what, longestGap, double(longestRun) / 1e6, longestListing, listings, sinceChanged.elapsed(), seconds);
         if (failed)
-            state.SkipWithError("the files could not be made");
-        else if (form.vFiles->GetCount() != Files)
-            state.SkipWithError("the list is incomplete a minute after the last file was made");
+            state.SkipWithError("the folder could not be changed");
+        else if (form.vFiles->GetCount() != expected)
+            state.SkipWithError("the list is incomplete a minute after the last change");
         form.close();
     }
+    std::sort(longestTurns.begin(), longestTurns.end());
+    if (!longestTurns.empty()) {
+        const double median = longestTurns[longestTurns.size() / 2];
+        state.counters["median_longest_turn_ms"] = median;
+        state.counters["longest_turn_ms"] = longestTurns.back();
+        state.counters["turn_goal_met"] = median <= 50 ? 1 : 0;
+        std::sort(longestRuns.begin(), longestRuns.end());
+        state.counters["median_longest_turn_cpu_ms"] = longestRuns[longestRuns.size() / 2];
+    }
     state.SetItemsProcessed(state.iterations() * Files);
+}
+
+void BM_BrenvikFollowsAFolderBeingFilled(benchmark::State& state)
+{
+    FollowWhile(state, "fill", [](const QString&) { return true; }, FillFolder, Files);
+}
+
+void BM_BrenvikFollowsAFolderBeingEmptied(benchmark::State& state)
+{
+    FollowWhile(state, "empty", FillFolder, EmptyFolder, 0);
 }
 
 // The names the window lists, in its order.
@@ -225,5 +303,6 @@ void BM_BrenvikShowsEachChange(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BrenvikFollowsAFolderBeingFilled)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BrenvikFollowsAFolderBeingFilled)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Rounds);
+BENCHMARK(BM_BrenvikFollowsAFolderBeingEmptied)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Rounds);
 BENCHMARK(BM_BrenvikShowsEachChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

@@ -228,6 +228,51 @@ void TContainerList::DeleteItem(int32_t Index)
     gone.reset();
 }
 
+void TContainerList::DeleteItems(std::vector<int32_t> Indexes)
+{
+    std::sort(Indexes.begin(), Indexes.end());
+    Indexes.erase(std::unique(Indexes.begin(), Indexes.end()), Indexes.end());
+    if (Indexes.empty())
+        return;
+    if (Indexes.front() < 0 || Indexes.back() >= GetCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)")
+                             .arg(Indexes.front() < 0 ? Indexes.front() : Indexes.back()));
+    // The records go together first: one change of the view.
+    std::vector<pm::ContainerRecord*> records;
+    records.reserve(Indexes.size());
+    for (int32_t index : Indexes) {
+        TContainerListNode* node = m_nodes[size_t(index)].get();
+        if (m_dragNode == node)
+            m_dragNode = nullptr;
+        if (m_markPress && m_markPress->node == node)
+            m_markPress.reset();
+        if (node->m_record && m_windowCreated)
+            records.push_back(node->m_record);
+    }
+    if (!records.empty()) {
+        pm::TContainer::RemoveRecords(records, pm::CMA_FREE | pm::CMA_INVALIDATE);
+        // A record not in the container is freed alone (one taken is freed already).
+        for (pm::ContainerRecord* record : records)
+            FreeRecord(record);
+    }
+    // Then the entries, each kept one moved to its place once.
+    std::vector<std::unique_ptr<TContainerListNode>> gone;
+    gone.reserve(Indexes.size());
+    size_t kept = size_t(Indexes.front());
+    auto taken = Indexes.cbegin();
+    for (size_t i = kept; i < m_nodes.size(); ++i) {
+        if (taken != Indexes.cend() && int32_t(i) == *taken) {
+            m_nodes[i]->m_record = nullptr;
+            gone.push_back(std::move(m_nodes[i]));
+            ++taken;
+            continue;
+        }
+        m_nodes[i]->m_index = int32_t(kept);
+        m_nodes[kept++] = std::move(m_nodes[i]);
+    }
+    m_nodes.resize(kept);
+}
+
 void TContainerList::PlaceNode(TContainerListNode* Node)
 {
     if (!m_windowCreated) {

@@ -129,6 +129,10 @@ public:
     // Takes the entry at `Index` out of the list, and its record; the entries after it move
     // up by one. Raises EListError outside 0..Count-1.
     void DeleteItem(int32_t Index);
+    // Takes the entries at `Indexes` (any order; each once) out of the list, and their
+    // records, in one pass however many they are; the entries kept close up in their
+    // order. Raises EListError, taking none, when one is outside 0..Count-1.
+    void DeleteItems(std::vector<int32_t> Indexes);
     const TListBitmap* AddBitmap(const QImage* Bitmap);
     int BitmapCount() const { return int(m_bitmaps.size()); }
     void Clear();

@@ -638,6 +638,8 @@ private:
     void ApplyFound(const TFolderListing& found, const QStringList& asked);
     void PutItem(const QString& name, bool folder, const TListedFile& file);
     void TakeItem(TListViewNode* item);
+    // The same for many items at once (each once): the list closes up in one pass.
+    void TakeItems(const std::vector<TListViewNode*>& items);
     void NameItem(TListViewNode* item, const QString& name);
     void CaptionTurnedTwins(const QStringList& names);
     void ReadFolderAside();

@@ -210,10 +210,12 @@ void TMainForm::ApplyFound(const TFolderListing& found, const QStringList& asked
         seen.insert(file.Name);
         PutItem(file.Name, false, file);
     }
+    // The items that go, taken together: a folder being emptied loses hundreds at a step.
+    std::vector<TListViewNode*> gone;
     for (const QString& name : found.Unshown) {
         seen.insert(name);
         if (TListViewNode* item = f.itemOfName.value(name))
-            TakeItem(item);
+            gone.push_back(item);
         f.unshown.insert(name);
     }
     // A name looked at and not found is gone (or no longer shown: a mask, a hidden name).
@@ -221,9 +223,10 @@ void TMainForm::ApplyFound(const TFolderListing& found, const QStringList& asked
         if (seen.contains(name))
             continue;
         if (TListViewNode* item = f.itemOfName.value(name))
-            TakeItem(item);
+            gone.push_back(item);
         f.unshown.remove(name);
     }
+    TakeItems(gone);
     if (f.treeFolders != treeBefore)
         Dirs->SetDirectory(CurrentFolder, f.treeFolders);
 }
@@ -285,6 +288,40 @@ void TMainForm::TakeItem(TListViewNode* item)
     // The item now in its place is the current one, as after a listing.
     if (selected && vFiles->GetCount() > 0)
         vFiles->SelectItem(std::min(index, vFiles->GetCount() - 1));
+}
+
+void TMainForm::TakeItems(const std::vector<TListViewNode*>& items)
+{
+    if (items.size() < 2) {
+        for (TListViewNode* item : items)
+            TakeItem(item);
+        return;
+    }
+    TDiskFollow& f = *m_follow;
+    std::vector<int32_t> indexes;
+    indexes.reserve(items.size());
+    int32_t firstSelected = -1;
+    int32_t folders = 0;
+    for (TListViewNode* item : items) {
+        const int32_t index = item->Index();
+        indexes.push_back(index);
+        if (item->Record() && (item->Record()->Emphasis() & pm::CRA_SELECTED)
+            && (firstSelected < 0 || index < firstSelected))
+            firstSelected = index;
+        if (index < f.folders)
+            ++folders;
+        f.itemOfName.remove(item->Text);
+        CaptionTurnedTwins(f.twins.Remove(item->Text));
+    }
+    f.folders -= folders;
+    // Where the first selected item taken was, once those before it are gone.
+    const int32_t selectAt = firstSelected < 0
+        ? -1
+        : firstSelected - int32_t(std::count_if(indexes.cbegin(), indexes.cend(), [&](int32_t i) { return i < firstSelected; }));
+    vFiles->DeleteItems(std::move(indexes));
+    // The item now in its place is the current one, as after a listing.
+    if (selectAt >= 0 && vFiles->GetCount() > 0)
+        vFiles->SelectItem(std::min(selectAt, vFiles->GetCount() - 1));
 }
 
 void TMainForm::NameItem(TListViewNode* item, const QString& name)

@@ -14,13 +14,106 @@
 #pragma pop_macro("signals")
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <memory>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace os2 {
 
 namespace {
+
+// GIO is loaded at its first use, not with the program: its libraries and their start cost
+// more than a window's first frame, and most runs never ask for an application.
+struct TGio {
+    decltype(&::g_object_unref) object_unref;
+    decltype(&::g_error_free) error_free;
+    decltype(&::g_free) free;
+    decltype(&::g_list_append) list_append;
+    decltype(&::g_list_free_full) list_free_full;
+    decltype(&::g_key_file_new) key_file_new;
+    decltype(&::g_key_file_load_from_data) key_file_load_from_data;
+    decltype(&::g_key_file_unref) key_file_unref;
+    decltype(&::g_get_user_config_dir) get_user_config_dir;
+    decltype(&::g_get_user_data_dir) get_user_data_dir;
+    decltype(&::g_spawn_error_quark) spawn_error_quark;
+    decltype(&::g_type_check_instance_is_a) type_check_instance_is_a;
+    decltype(&::g_themed_icon_get_type) themed_icon_get_type;
+    decltype(&::g_themed_icon_get_names) themed_icon_get_names;
+    decltype(&::g_file_icon_get_type) file_icon_get_type;
+    decltype(&::g_file_icon_get_file) file_icon_get_file;
+    decltype(&::g_file_get_path) file_get_path;
+    decltype(&::g_file_new_for_path) file_new_for_path;
+    decltype(&::g_app_info_get_id) app_info_get_id;
+    decltype(&::g_app_info_get_display_name) app_info_get_display_name;
+    decltype(&::g_app_info_get_icon) app_info_get_icon;
+    decltype(&::g_app_info_should_show) app_info_should_show;
+    decltype(&::g_app_info_get_default_for_type) app_info_get_default_for_type;
+    decltype(&::g_app_info_get_all_for_type) app_info_get_all_for_type;
+    decltype(&::g_app_info_set_as_default_for_type) app_info_set_as_default_for_type;
+    decltype(&::g_app_info_launch) app_info_launch;
+    decltype(&::g_app_launch_context_new) app_launch_context_new;
+    decltype(&::g_app_launch_context_unsetenv) app_launch_context_unsetenv;
+    decltype(&::g_desktop_app_info_new) desktop_app_info_new;
+    decltype(&::g_desktop_app_info_new_from_keyfile) desktop_app_info_new_from_keyfile;
+};
+
+// Loaded once, found by the system's loader as a library the program links is; null when
+// it, or one of its entry points, is missing: then no application is known.
+const TGio* Gio()
+{
+    static const std::unique_ptr<TGio> gio = []() -> std::unique_ptr<TGio> {
+        void* module = dlopen("libgio-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (!module)
+            return nullptr;
+        auto table = std::make_unique<TGio>();
+        bool complete = true;
+        const auto bind = [&](auto& entry, const char* name) {
+            void* address = dlsym(module, name);
+            complete = complete && address;
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(address);
+        };
+        bind(table->object_unref, "g_object_unref");
+        bind(table->error_free, "g_error_free");
+        bind(table->free, "g_free");
+        bind(table->list_append, "g_list_append");
+        bind(table->list_free_full, "g_list_free_full");
+        bind(table->key_file_new, "g_key_file_new");
+        bind(table->key_file_load_from_data, "g_key_file_load_from_data");
+        bind(table->key_file_unref, "g_key_file_unref");
+        bind(table->get_user_config_dir, "g_get_user_config_dir");
+        bind(table->get_user_data_dir, "g_get_user_data_dir");
+        bind(table->spawn_error_quark, "g_spawn_error_quark");
+        bind(table->type_check_instance_is_a, "g_type_check_instance_is_a");
+        bind(table->themed_icon_get_type, "g_themed_icon_get_type");
+        bind(table->themed_icon_get_names, "g_themed_icon_get_names");
+        bind(table->file_icon_get_type, "g_file_icon_get_type");
+        bind(table->file_icon_get_file, "g_file_icon_get_file");
+        bind(table->file_get_path, "g_file_get_path");
+        bind(table->file_new_for_path, "g_file_new_for_path");
+        bind(table->app_info_get_id, "g_app_info_get_id");
+        bind(table->app_info_get_display_name, "g_app_info_get_display_name");
+        bind(table->app_info_get_icon, "g_app_info_get_icon");
+        bind(table->app_info_should_show, "g_app_info_should_show");
+        bind(table->app_info_get_default_for_type, "g_app_info_get_default_for_type");
+        bind(table->app_info_get_all_for_type, "g_app_info_get_all_for_type");
+        bind(table->app_info_set_as_default_for_type, "g_app_info_set_as_default_for_type");
+        bind(table->app_info_launch, "g_app_info_launch");
+        bind(table->app_launch_context_new, "g_app_launch_context_new");
+        bind(table->app_launch_context_unsetenv, "g_app_launch_context_unsetenv");
+        bind(table->desktop_app_info_new, "g_desktop_app_info_new");
+        bind(table->desktop_app_info_new_from_keyfile, "g_desktop_app_info_new_from_keyfile");
+        // Kept loaded: what it made lives on in GLib's tables.
+        return complete ? std::move(table) : nullptr;
+    }();
+    return gio.get();
+}
+
+bool IsA(gpointer object, GType type)
+{
+    return object && Gio()->type_check_instance_is_a(static_cast<GTypeInstance*>(object), type);
+}
 
 // What the MIME database's content rules look at: their longest reach is far shorter.
 constexpr qint64 MimeHeadBytes = 16 * 1024;
@@ -31,13 +124,13 @@ struct GObjectRelease {
     void operator()(gpointer object) const
     {
         if (object)
-            g_object_unref(object);
+            Gio()->object_unref(object);
     }
 };
 using AppInfoRef = std::unique_ptr<GAppInfo, GObjectRelease>;
 
 struct GErrorRelease {
-    void operator()(GError* error) const { g_error_free(error); }
+    void operator()(GError* error) const { Gio()->error_free(error); }
 };
 using ErrorRef = std::unique_ptr<GError, GErrorRelease>;
 
@@ -55,30 +148,34 @@ bool IsRegularHostFile(const char* hostPath)
 TDesktopApp AppOf(GAppInfo* info)
 {
     TDesktopApp app;
-    app.Id = TextOf(g_app_info_get_id(info));
-    app.Name = TextOf(g_app_info_get_display_name(info));
-    GIcon* icon = g_app_info_get_icon(info);
-    if (icon && G_IS_THEMED_ICON(icon)) {
-        if (const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon))) {
+    const TGio& gio = *Gio();
+    app.Id = TextOf(gio.app_info_get_id(info));
+    app.Name = TextOf(gio.app_info_get_display_name(info));
+    GIcon* icon = gio.app_info_get_icon(info);
+    if (IsA(icon, gio.themed_icon_get_type())) {
+        if (const gchar* const* names = gio.themed_icon_get_names(reinterpret_cast<GThemedIcon*>(icon))) {
             for (int i = 0; names[i]; ++i)
                 app.IconNames << TextOf(names[i]);
         }
-    } else if (icon && G_IS_FILE_ICON(icon)) {
+    } else if (IsA(icon, gio.file_icon_get_type())) {
         // A picture a stranger's entry names may be a FIFO: only a regular file is shown.
-        char* path = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon)));
+        char* path = gio.file_get_path(gio.file_icon_get_file(reinterpret_cast<GFileIcon*>(icon)));
         if (IsRegularHostFile(path))
             app.IconFile = HostNameFromBytes(path);
-        g_free(path);
+        gio.free(path);
     }
     return app;
 }
 
 // GIO reads the user's lists with a plain open: a FIFO or a device in their place would hold
-// the program for ever. Where one is no regular file, GIO is not asked at all.
+// the program for ever. Where one is no regular file, GIO is not asked at all; nor where it
+// could not be loaded.
 bool UserListsReadable()
 {
-    const QByteArray config(g_get_user_config_dir());
-    const QByteArray data = QByteArray(g_get_user_data_dir()) + "/applications";
+    if (!Gio())
+        return false;
+    const QByteArray config(Gio()->get_user_config_dir());
+    const QByteArray data = QByteArray(Gio()->get_user_data_dir()) + "/applications";
     for (const QByteArray& path : {config + "/mimeapps.list", data + "/mimeapps.list", data + "/defaults.list",
                                    data + "/mimeinfo.cache"}) {
         struct stat st {};
@@ -92,17 +189,20 @@ AppInfoRef InstalledApp(const QString& appId)
 {
     if (appId.isEmpty() || !UserListsReadable())
         return nullptr;
-    return AppInfoRef(G_APP_INFO(g_desktop_app_info_new(appId.toUtf8().constData())));
+    return AppInfoRef(reinterpret_cast<GAppInfo*>(Gio()->desktop_app_info_new(appId.toUtf8().constData())));
 }
 
 // An application entry from a file's bytes; none for any other entry or text.
 AppInfoRef AppOfEntryBytes(const QByteArray& data)
 {
-    GKeyFile* keys = g_key_file_new();
+    const TGio* gio = Gio();
+    if (!gio)
+        return nullptr;
+    GKeyFile* keys = gio->key_file_new();
     GAppInfo* info = nullptr;
-    if (g_key_file_load_from_data(keys, data.constData(), static_cast<gsize>(data.size()), G_KEY_FILE_NONE, nullptr))
-        info = G_APP_INFO(g_desktop_app_info_new_from_keyfile(keys));
-    g_key_file_unref(keys);
+    if (gio->key_file_load_from_data(keys, data.constData(), static_cast<gsize>(data.size()), G_KEY_FILE_NONE, nullptr))
+        info = reinterpret_cast<GAppInfo*>(gio->desktop_app_info_new_from_keyfile(keys));
+    gio->key_file_unref(keys);
     return AppInfoRef(info);
 }
 
@@ -145,28 +245,29 @@ bool KeepFromStartingABus()
 }
 
 struct LaunchContextRelease {
-    void operator()(GAppLaunchContext* context) const { g_object_unref(context); }
+    void operator()(GAppLaunchContext* context) const { Gio()->object_unref(context); }
 };
 
 APIRET StartApp(GAppInfo* info, const QStringList& os2Paths, QString* message)
 {
-    const std::unique_ptr<GAppLaunchContext, LaunchContextRelease> context(g_app_launch_context_new());
+    const TGio& gio = *Gio();
+    const std::unique_ptr<GAppLaunchContext, LaunchContextRelease> context(gio.app_launch_context_new());
     if (KeepFromStartingABus())
-        g_app_launch_context_unsetenv(context.get(), "DBUS_SESSION_BUS_ADDRESS");
+        gio.app_launch_context_unsetenv(context.get(), "DBUS_SESSION_BUS_ADDRESS");
     GList* files = nullptr;
     for (const QString& path : os2Paths)
-        files = g_list_append(files, g_file_new_for_path(HostNameToBytes(ToHostPath(path)).constData()));
+        files = gio.list_append(files, gio.file_new_for_path(HostNameToBytes(ToHostPath(path)).constData()));
     GError* failure = nullptr;
     // GIO splits the Exec line itself and starts the program with an argument list: the
     // files' names reach it whole, their "%" and blanks as they are.
-    const bool started = g_app_info_launch(info, files, context.get(), &failure);
-    g_list_free_full(files, g_object_unref);
+    const bool started = gio.app_info_launch(info, files, context.get(), &failure);
+    gio.list_free_full(files, gio.object_unref);
     if (started)
         return NO_ERROR;
     const ErrorRef error(failure);
     if (message)
         *message = error ? TextOf(error->message) : QString();
-    if (error && error->domain == G_SPAWN_ERROR) {
+    if (error && error->domain == gio.spawn_error_quark()) {
         switch (error->code) {
         case G_SPAWN_ERROR_NOENT:
         case G_SPAWN_ERROR_NOTDIR:
@@ -204,7 +305,10 @@ QString NameInPath(const QString& os2Path)
 // is written.
 bool UserMimeAppsListReadable(QString* message)
 {
-    const QByteArray path = QByteArray(g_get_user_config_dir()) + "/mimeapps.list";
+    if (!Gio())
+        return false;
+    const TGio& gio = *Gio();
+    const QByteArray path = QByteArray(gio.get_user_config_dir()) + "/mimeapps.list";
     struct stat st {};
     if (stat(path.constData(), &st) != 0)
         return errno == ENOENT;
@@ -215,11 +319,11 @@ bool UserMimeAppsListReadable(QString* message)
             *message = shown;
         return false;
     }
-    GKeyFile* keys = g_key_file_new();
+    GKeyFile* keys = gio.key_file_new();
     const bool parses = data.size() <= DesktopEntryBytes
-        && g_key_file_load_from_data(keys, data.constData(), static_cast<gsize>(data.size()), G_KEY_FILE_KEEP_COMMENTS,
-                                     nullptr);
-    g_key_file_unref(keys);
+        && gio.key_file_load_from_data(keys, data.constData(), static_cast<gsize>(data.size()), G_KEY_FILE_KEEP_COMMENTS,
+                                       nullptr);
+    gio.key_file_unref(keys);
     if (!parses && message)
         *message = shown;
     return parses;
@@ -252,7 +356,7 @@ std::optional<TDesktopApp> DefaultAppForType(const QString& mimeType)
 {
     if (!UserListsReadable())
         return std::nullopt;
-    const AppInfoRef info(g_app_info_get_default_for_type(mimeType.toUtf8().constData(), FALSE));
+    const AppInfoRef info(Gio()->app_info_get_default_for_type(mimeType.toUtf8().constData(), FALSE));
     if (!info)
         return std::nullopt;
     return AppOf(info.get());
@@ -268,16 +372,17 @@ QVector<TDesktopApp> AppsForType(const QString& mimeType)
         ids << first->Id;
         apps << *first;
     }
-    GList* all = g_app_info_get_all_for_type(mimeType.toUtf8().constData());
+    const TGio& gio = *Gio();
+    GList* all = gio.app_info_get_all_for_type(mimeType.toUtf8().constData());
     for (GList* item = all; item; item = item->next) {
-        auto* info = G_APP_INFO(item->data);
+        auto* info = static_cast<GAppInfo*>(item->data);
         const TDesktopApp app = AppOf(info);
-        if (ids.contains(app.Id) || !g_app_info_should_show(info))
+        if (ids.contains(app.Id) || !gio.app_info_should_show(info))
             continue;
         ids << app.Id;
         apps << app;
     }
-    g_list_free_full(all, g_object_unref);
+    gio.list_free_full(all, gio.object_unref);
     return apps;
 }
 
@@ -289,7 +394,7 @@ APIRET SetDefaultAppForType(const QString& appId, const QString& mimeType, QStri
     if (!info)
         return ERROR_FILE_NOT_FOUND;
     GError* failure = nullptr;
-    if (g_app_info_set_as_default_for_type(info.get(), mimeType.toUtf8().constData(), &failure))
+    if (Gio()->app_info_set_as_default_for_type(info.get(), mimeType.toUtf8().constData(), &failure))
         return NO_ERROR;
     const ErrorRef error(failure);
     if (message)

@@ -396,6 +396,58 @@ bool TContainer::RemoveRecord(ContainerRecord* record, uint32_t flags)
     return true;
 }
 
+int TContainer::RemoveRecords(const std::vector<ContainerRecord*>& records, uint32_t flags)
+{
+    std::vector<int> rows;
+    rows.reserve(records.size());
+    for (ContainerRecord* record : records) {
+        const int row = m_model->rowOf(record);
+        if (row >= 0)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty())
+        return 0;
+    // Where the cursor goes when its record is taken: to the first record kept after it,
+    // else to the last kept before it, as the view moves its current item off a removed row.
+    ContainerRecord* cursorTo = m_cursored;
+    const int cursorRow = m_cursored ? m_model->rowOf(m_cursored) : -1;
+    const auto isTaken = [&rows](int row) { return std::binary_search(rows.cbegin(), rows.cend(), row); };
+    if (cursorRow >= 0 && isTaken(cursorRow)) {
+        cursorTo = nullptr;
+        for (int row = cursorRow + 1; row < m_model->count() && !cursorTo; ++row)
+            cursorTo = isTaken(row) ? nullptr : m_model->at(row);
+        for (int row = cursorRow - 1; row >= 0 && !cursorTo; --row)
+            cursorTo = isTaken(row) ? nullptr : m_model->at(row);
+    }
+    bool widest = false;
+    std::vector<ContainerRecord*> taken;
+    taken.reserve(rows.size());
+    for (int row : rows) {
+        ContainerRecord* record = m_model->at(row);
+        forget(record);
+        widest = widest || record->m_textWidth >= m_maxTextWidth || record->m_lines >= m_maxLines;
+        taken.push_back(record);
+    }
+    m_settingCurrent = true;
+    m_model->removeRows(rows);
+    m_settingCurrent = false;
+    if (widest)
+        m_extentDirty = true;
+    if (cursorTo && cursorTo != m_cursored && !m_model->suspended())
+        setCursored(cursorTo);
+    if (flags & CMA_FREE) {
+        for (ContainerRecord* record : taken)
+            m_model->free(record);
+    }
+    if ((flags & CMA_INVALIDATE) && m_updatesEnabled) {
+        relayout();
+        viewport()->update();
+    }
+    return int(rows.size());
+}
+
 void TContainer::RemoveAllRecords(uint32_t flags)
 {
     const bool wasEnabled = m_updatesEnabled;

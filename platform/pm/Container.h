@@ -175,6 +175,10 @@ public:
 
     // CM_REMOVERECORD: takes the record out; CMA_FREE frees it, CMA_INVALIDATE repaints.
     bool RemoveRecord(ContainerRecord* record, uint32_t flags);
+    // CM_REMOVERECORD with an array: takes out each record of this container (the others are
+    // passed over) as one change of the view, however many they are; returns how many were
+    // taken. The cursor, on one taken, moves as RemoveRecord moves it.
+    int RemoveRecords(const std::vector<ContainerRecord*>& records, uint32_t flags);
     // Removes every record (and frees them with CMA_FREE).
     void RemoveAllRecords(uint32_t flags);
     // CM_INVALIDATERECORD: redraws a record after its fields changed; null: all records.

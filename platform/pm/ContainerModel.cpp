@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <new>
 
 namespace pm {
@@ -157,6 +158,48 @@ void ContainerModel::removeAt(int row)
     record->m_row = -1;
     if (!m_suspended)
         endRemoveRows();
+}
+
+void ContainerModel::removeRows(const std::vector<int>& rows)
+{
+    if (rows.empty())
+        return;
+    if (rows.size() == 1) {
+        removeAt(rows.front());
+        return;
+    }
+    // Each row kept moves up by the number of rows taken above it.
+    const auto newRow = [&rows](int row) {
+        const auto above = std::lower_bound(rows.cbegin(), rows.cend(), row);
+        return above != rows.cend() && *above == row ? -1 : row - int(above - rows.cbegin());
+    };
+    if (!m_suspended) {
+        emit layoutAboutToBeChanged();
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& i : from) {
+            const int row = newRow(i.row());
+            to.append(row < 0 ? QModelIndex() : createIndex(row, i.column()));
+        }
+        changePersistentIndexList(from, to);
+    }
+    // One pass: each record kept moves to its place once.
+    size_t kept = size_t(rows.front());
+    auto taken = rows.cbegin();
+    for (size_t i = kept; i < m_rows.size(); ++i) {
+        if (taken != rows.cend() && int(i) == *taken) {
+            m_rows[i]->m_inserted = false;
+            m_rows[i]->m_row = -1;
+            ++taken;
+            continue;
+        }
+        m_rows[kept++] = m_rows[i];
+    }
+    m_rows.resize(kept);
+    m_validBelow = std::min(m_validBelow, rows.front());
+    if (!m_suspended)
+        emit layoutChanged();
 }
 
 void ContainerModel::removeAll(bool free)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace brenvik;
 
@@ -182,4 +183,49 @@ TEST(ListView, PlainArrowsMoveTheCursorShiftedArrowsReachTheWindow)
     QTest::keyClick(s.list, Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(backs, 1);
     EXPECT_EQ(s.list->GetItemIndex(), 1);
+}
+
+// Many entries taken at once, shown (with their records) or not yet shown: the others close
+// up in their order, each knowing its new index; the cursor, on one taken, goes to the entry
+// now in its place. An index outside the list takes none.
+TEST(ListView, ManyEntriesTakenAtOnce)
+{
+    const struct {
+        bool shown;
+        std::vector<int32_t> taken;
+        const char* kept;
+        int32_t cursorAfter; // -1: not asked
+    } cases[] = {
+        {true, {5, 1, 3}, "e0 e2 e4 e6 e7", 2},
+        {true, {7, 6, 0}, "e1 e2 e3 e4 e5", 2},
+        {false, {2, 3, 4}, "e0 e1 e5 e6 e7", -1},
+        {true, {0, 1, 2, 3, 4, 5, 6, 7}, "", -1},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.kept);
+        Shown s;
+        for (int i = 0; i < 8; ++i)
+            s.list->AddItem(QStringLiteral("e%1").arg(i), QStringLiteral("e%1").arg(i), i, nullptr, s.fileIcon);
+        if (test.shown) {
+            s.show();
+            s.list->PlaceCursor(QStringLiteral("e3"));
+        }
+        s.list->DeleteItems(test.taken);
+        QStringList texts;
+        for (int32_t i = 0; i < s.list->GetCount(); ++i) {
+            EXPECT_EQ(s.list->GetItem(i)->Index(), i);
+            texts << s.list->GetItem(i)->Text;
+        }
+        EXPECT_EQ(texts.join(u' '), QLatin1String(test.kept));
+        if (!test.shown)
+            s.show();
+        EXPECT_EQ(RecordCaptions(*s.list), texts);
+        if (test.cursorAfter >= 0)
+            EXPECT_EQ(s.list->GetCursorIndex(), test.cursorAfter);
+    }
+    Shown s;
+    s.list->AddItem(QStringLiteral("one"), QStringLiteral("one"), 0, nullptr, s.fileIcon);
+    s.show();
+    EXPECT_THROW(s.list->DeleteItems({0, 1}), qor::EListError);
+    EXPECT_EQ(s.list->GetCount(), 1);
 }

@@ -6,7 +6,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace pm;
 
@@ -178,6 +180,61 @@ TEST(Container, EmphasisFromCallsAndClicks)
     ASSERT_TRUE(f.c.RemoveRecord(b, CMA_FREE | CMA_INVALIDATE));
     EXPECT_EQ(f.c.QueryRecordEmphasis(nullptr, CRA_SELECTED), nullptr);
     EXPECT_EQ(f.c.RecordCount(), 2);
+}
+
+// Many records taken out at once: the others close up in their order and stand where hit
+// tests find them; the cursor, on one taken, goes to the first record kept after it, else
+// to the last kept before it; a selected record taken takes its emphasis along; a record
+// not in the container is passed over.
+TEST(Container, ManyRecordsRemovedAtOnce)
+{
+    const struct {
+        std::vector<int> taken;
+        int cursor;
+        const char* cursorAfter;
+        const char* kept;
+    } cases[] = {
+        {{1, 3, 5}, 3, "r4", "r0 r2 r4 r6 r7 r8 r9"},
+        {{9, 7, 8}, 8, "r6", "r0 r1 r2 r3 r4 r5 r6"},
+        {{0, 1, 2}, 5, "r5", "r3 r4 r5 r6 r7 r8 r9"},
+        {{4}, 4, "r5", "r0 r1 r2 r3 r5 r6 r7 r8 r9"},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 2, "", ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.kept);
+        Fixture f;
+        std::vector<ContainerRecord*> records;
+        for (int i = 0; i < 10; ++i)
+            records.push_back(f.add(QStringLiteral("r%1").arg(i)));
+        f.c.SetRecordEmphasis(records[size_t(test.cursor)], true, CRA_CURSORED | CRA_SELECTED);
+        std::vector<ContainerRecord*> taken;
+        for (int i : test.taken)
+            taken.push_back(records[size_t(i)]);
+        // One not in the container, which is left alone.
+        ContainerRecord* stray = f.c.AllocRecord();
+        taken.push_back(stray);
+
+        EXPECT_EQ(f.c.RemoveRecords(taken, CMA_FREE | CMA_INVALIDATE), int(test.taken.size()));
+        EXPECT_EQ(f.captions().join(u' '), QLatin1String(test.kept));
+        for (int i = 0; i < f.c.RecordCount(); ++i)
+            EXPECT_EQ(f.c.IndexOfRecord(f.c.RecordAt(i)), i);
+        const ContainerRecord* cursor = f.c.QueryRecordEmphasis(nullptr, CRA_CURSORED);
+        EXPECT_EQ(cursor ? cursor->caption : QString(), QLatin1String(test.cursorAfter));
+        // The selection goes with its record, and stays on one kept.
+        const bool selectedTaken = std::find(test.taken.cbegin(), test.taken.cend(), test.cursor) != test.taken.cend();
+        EXPECT_EQ(f.c.QueryRecordEmphasis(nullptr, CRA_SELECTED), selectedTaken ? nullptr : records[size_t(test.cursor)]);
+        // Laid out again: the first kept at the top left, the next below it.
+        if (f.c.RecordCount() > 1) {
+            const TRect first = f.c.QueryRecordRect(f.c.RecordAt(0));
+            const TRect second = f.c.QueryRecordRect(f.c.RecordAt(1));
+            EXPECT_GT(first.Top, f.c.height() - 12);
+            EXPECT_EQ(second.Left, first.Left);
+            EXPECT_LT(second.Top, first.Bottom);
+            const TRect text = f.c.QueryRecordRect(f.c.RecordAt(1), CMA_TEXT);
+            EXPECT_EQ(f.c.RecordFromPoint({(text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2}), f.c.RecordAt(1));
+        }
+        EXPECT_TRUE(f.c.FreeRecord(stray));
+    }
 }
 
 TEST(Container, MultipleSelectionToggles)
