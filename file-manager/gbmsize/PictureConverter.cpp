@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -268,6 +269,12 @@ QSize ConvertedSize(const QSize& size, const TConvertRequest& request)
     return QSize(int(std::clamp<qint64>(outW, 1, MaxEdge + 1)), int(std::clamp<qint64>(outH, 1, MaxEdge + 1)));
 }
 
+bool ReadsKind(const QString& name)
+{
+    const TKind* kind = KindOf(name);
+    return kind && kind->read != TCoder::None;
+}
+
 TConvertResult ReadSourcePicture(const QByteArray& data, const QString& source, QImage* image, QString* message)
 {
     *image = QImage();
@@ -284,7 +291,8 @@ TConvertResult ReadSourcePicture(const QByteArray& data, const QString& source, 
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     // Qt's readers refuse to allocate more than a picture of MaxPixels in 32 bits takes.
-    QImageReader::setAllocationLimit(int(MaxPixels * 4 / (1024 * 1024)));
+    static std::once_flag limited;
+    std::call_once(limited, [] { QImageReader::setAllocationLimit(int(MaxPixels * 4 / (1024 * 1024))); });
     QImageReader reader(&buffer, from->format);
     // Only the reader of the extension's kind, never one chosen by the file's content.
     reader.setAutoDetectImageFormat(false);
