@@ -271,7 +271,9 @@ public:
     bool Listing() const { return m_listing; }
     // Whether the first listing still waits for the window's first paint.
     bool FirstListingWaits() const { return m_firstListingWaits; }
-    // The items that show a thumbnail, and the thumbnails asked for and not yet told.
+    // Whether the listed folder's pictures get thumbnails; the items that show one, and the
+    // thumbnails asked for and not yet told.
+    bool ThumbnailsWanted() const { return m_thumbnailsShown; }
     int ThumbnailsShown() const { return int(m_thumbnailIcons.size()); }
     int ThumbnailsPending() const;
     // How often a running listing lets the window repaint, in milliseconds (0: after every

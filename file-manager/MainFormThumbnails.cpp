@@ -12,6 +12,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 
 namespace brenvik {
 
@@ -61,8 +62,14 @@ void TMainForm::AskThumbnails()
     m_thumbnailsShown = ThumbnailsFor(CurrentFolder);
     if (!m_thumbnailsShown)
         return;
-    for (int32_t i = m_follow->folders; i < vFiles->GetCount(); ++i)
-        AskThumbnail(vFiles->GetItem(i)->Text);
+    // Asked once the listing has been painted: the first frame waits for none of them.
+    const uint64_t serial = m_follow->listingSerial;
+    QTimer::singleShot(0, this, [this, serial] {
+        if (!m_thumbnailsShown || !m_follow || m_follow->listingSerial != serial)
+            return;
+        for (int32_t i = m_follow->folders; i < vFiles->GetCount(); ++i)
+            AskThumbnail(vFiles->GetItem(i)->Text);
+    });
 }
 
 void TMainForm::AskThumbnail(const QString& name)

@@ -58,8 +58,9 @@ TEST(Thumbnails, APictureShowsItsThumbnailMadeOnceAndThenFromTheCache)
         TMainForm& f = w.show();
         ASSERT_EQ(w.texts().size(), 3);
         const pm::HPOINTER textIcon = f.vFiles->GetItem(int(w.texts().indexOf(QStringLiteral("notes.txt"))))->Icon;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ThumbnailsPending() == 0; })) << visit;
-        EXPECT_EQ(f.ThumbnailsShown(), 1) << visit;
+        EXPECT_TRUE(f.ThumbnailsWanted());
+        // Both pictures are told: the one shown, the damaged one recorded.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ThumbnailsShown() == 1 && f.ThumbnailsPending() == 0; })) << visit;
         EXPECT_EQ(MiddleOf(f, QStringLiteral("blue.png")), QColor(Qt::blue)) << visit;
         EXPECT_NE(MiddleOf(f, QStringLiteral("damaged.jpg")), QColor(Qt::blue)) << visit;
         EXPECT_EQ(f.vFiles->GetItem(int(w.texts().indexOf(QStringLiteral("notes.txt"))))->Icon, textIcon);
@@ -82,7 +83,7 @@ TEST(Thumbnails, NoneForADriveMarkedSlow)
     TestWindow w({QStringLiteral("C:\\pictures")});
     TMainForm& f = w.show();
     ASSERT_EQ(w.texts().size(), 3);
+    EXPECT_FALSE(f.ThumbnailsWanted());
     EXPECT_EQ(f.ThumbnailsPending(), 0);
-    EXPECT_EQ(f.ThumbnailsShown(), 0);
     EXPECT_FALSE(QFileInfo::exists(cacheHome.path() + QStringLiteral("/thumbnails")));
 }

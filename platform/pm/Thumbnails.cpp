@@ -292,14 +292,12 @@ bool ThumbnailCache::RecordFailure(const ThumbnailSource& source) const
 
 bool ThumbnailCache::Holds(const QString& hostPath) const
 {
-    const QString root = QDir(Root()).canonicalPath();
-    const QString path = QDir(QDir::cleanPath(hostPath)).canonicalPath();
-    const QString given = QDir::cleanPath(hostPath);
-    const QString plainRoot = QDir::cleanPath(Root());
-    const auto inside = [](const QString& p, const QString& r) {
-        return !r.isEmpty() && (p == r || p.startsWith(r + u'/'));
+    const auto inside = [](const QString& path, const QString& root) {
+        return !root.isEmpty() && (path == root || path.startsWith(root + u'/'));
     };
-    return inside(given, plainRoot) || inside(path, root) || inside(path, plainRoot);
+    // As named, and as the links on the way lead.
+    return inside(QDir::cleanPath(hostPath), QDir::cleanPath(Root()))
+        || inside(QDir(hostPath).canonicalPath(), QDir(Root()).canonicalPath());
 }
 
 ThumbnailMaker::ThumbnailMaker(const ThumbnailCache& cache, PictureDecoder decoder, int threads, QObject* parent)
