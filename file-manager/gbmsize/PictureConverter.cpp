@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
@@ -271,8 +272,18 @@ QSize ConvertedSize(const QSize& size, const TConvertRequest& request)
 
 bool ReadsKind(const QString& name)
 {
-    const TKind* kind = KindOf(name);
-    return kind && kind->read != TCoder::None;
+    // Asked for every name of a listing: the extensions are split once.
+    static const QSet<QString> read = [] {
+        QSet<QString> extensions;
+        for (const TKind& k : kinds) {
+            if (k.read != TCoder::None) {
+                for (const QString& e : QString::fromLatin1(k.extensions).split(u' '))
+                    extensions.insert(e);
+            }
+        }
+        return extensions;
+    }();
+    return read.contains(ExtensionOf(name));
 }
 
 TConvertResult ReadSourcePicture(const QByteArray& data, const QString& source, QImage* image, QString* message)

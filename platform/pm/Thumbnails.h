@@ -23,7 +23,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
