@@ -35,26 +35,31 @@ inline bool CopyFile(const QString& from, const QString& to)
     return QFile::copy(from, to);
 }
 
+// The settings, language and type pictures a file manager on drive C: (at `root`) reads,
+// copied from the source tree; false when one is missing.
+inline bool CopyShippedFiles(const QString& root)
+{
+    const QString source = qEnvironmentVariable("QOR_SOURCE_DIR");
+    QDir().mkpath(root + QStringLiteral("/qor/QORConf"));
+    bool ok = !source.isEmpty()
+        && CopyFile(source + QStringLiteral("/home/QORConf/Associations.cfg"),
+                    root + QStringLiteral("/prog/QORConf/Associations.cfg"))
+        && CopyFile(source + QStringLiteral("/home/QORConf/brenvik.cfg"), root + QStringLiteral("/qor/QORConf/brenvik.cfg"))
+        && CopyFile(source + QStringLiteral("/home/QORConf/general.cfg"), root + QStringLiteral("/qor/QORConf/general.cfg"))
+        && CopyFile(source + QStringLiteral("/home/Languages/en_en.nls"), root + QStringLiteral("/qor/Languages/en_en.nls"));
+    const QString pictures = QStringLiteral("/Bitmaps/Default_theme/FileTypes/");
+    const QDir icons(source + QStringLiteral("/home") + pictures);
+    for (const QString& icon : icons.entryList(QDir::Files))
+        ok = ok && CopyFile(icons.filePath(icon), root + QStringLiteral("/prog") + pictures + icon);
+    return ok;
+}
+
 struct Tree {
     Tree()
     {
-        const QString source = qEnvironmentVariable("QOR_SOURCE_DIR");
         const QString root = dir.path();
-        QDir().mkpath(root + QStringLiteral("/qor/QORConf"));
         QDir().mkpath(root + QStringLiteral("/empty"));
-        ok = !source.isEmpty()
-            && CopyFile(source + QStringLiteral("/home/QORConf/Associations.cfg"),
-                        root + QStringLiteral("/prog/QORConf/Associations.cfg"))
-            && CopyFile(source + QStringLiteral("/home/QORConf/brenvik.cfg"),
-                        root + QStringLiteral("/qor/QORConf/brenvik.cfg"))
-            && CopyFile(source + QStringLiteral("/home/QORConf/general.cfg"),
-                        root + QStringLiteral("/qor/QORConf/general.cfg"))
-            && CopyFile(source + QStringLiteral("/home/Languages/en_en.nls"),
-                        root + QStringLiteral("/qor/Languages/en_en.nls"));
-        const QString pictures = QStringLiteral("/Bitmaps/Default_theme/FileTypes/");
-        const QDir icons(source + QStringLiteral("/home") + pictures);
-        for (const QString& icon : icons.entryList(QDir::Files))
-            ok = ok && CopyFile(icons.filePath(icon), root + QStringLiteral("/prog") + pictures + icon);
+        ok = CopyShippedFiles(root);
         for (int i = 0; i < Folders; ++i)
             QDir().mkpath(root + QStringLiteral("/big/folder%1").arg(i));
         for (int i = 0; i < Files; ++i) {

@@ -63,6 +63,10 @@ class TListBox;
 class TTrashForm;
 } // namespace qor
 
+namespace pm {
+class ThumbnailMaker;
+} // namespace pm
+
 namespace os2 {
 class FolderWatch;
 struct FolderChanges;
@@ -267,6 +271,11 @@ public:
     bool Listing() const { return m_listing; }
     // Whether the first listing still waits for the window's first paint.
     bool FirstListingWaits() const { return m_firstListingWaits; }
+    // Whether the listed folder's pictures get thumbnails; the items that show one, and the
+    // thumbnails asked for and not yet told.
+    bool ThumbnailsWanted() const { return m_thumbnailsShown; }
+    int ThumbnailsShown() const { return int(m_thumbnailIcons.size()); }
+    int ThumbnailsPending() const;
     // How often a running listing lets the window repaint, in milliseconds (0: after every
     // entry).
     void SetListingPauseInterval(int ms) { m_pauseEveryMs = ms; }
@@ -662,6 +671,22 @@ private:
     pm::HPOINTER ListedFileIcon(const TListedFile& File);
     // The icon theme's pictures by MIME type, loaded as types turn up (NULLHANDLE: none).
     QHash<QString, pm::HPOINTER> m_typeIcons;
+    // Thumbnails of the listed pictures (MainFormThumbnails.cpp), asked for after a listing
+    // and for each picture the disk brings, made aside and shown in place of the item's
+    // picture as each is ready; none for a folder on a drive brenvik.cfg's SlowDrives names
+    // (drive letters, "SlowDrives=DE") or inside the thumbnail cache.
+    void AskThumbnails();
+    void AskThumbnail(const QString& name);
+    // No thumbnail asked for the items about to go is shown (before they go).
+    void DropThumbnailRequests();
+    void ShowThumbnail(const QString& name, const QImage& thumbnail);
+    // The item of `name` is gone: its thumbnail's handle goes too.
+    void ForgetThumbnail(const QString& name);
+    void RenameThumbnail(const QString& from, const QString& to);
+    bool ThumbnailsFor(const QString& folder);
+    pm::ThumbnailMaker* m_thumbnails = nullptr;
+    bool m_thumbnailsShown = false;
+    QHash<QString, pm::HPOINTER> m_thumbnailIcons;
     // The information panel (MainFormInfoPanel.cpp): the drive box and the tree below the
     // logo, or (tall) below a description or picture.
     void LayOutInfoPanel(bool tall);

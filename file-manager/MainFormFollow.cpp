@@ -240,6 +240,11 @@ void TMainForm::PutItem(const QString& name, bool folder, const TListedFile& fil
         if ((item->Index() < f.folders) == folder) {
             item->Value = file.Size;
             item->SetIcon(icon);
+            // Changed on the disk: its thumbnail is of what it was.
+            if (!folder) {
+                ForgetThumbnail(name);
+                AskThumbnail(name);
+            }
             return;
         }
         // A file where a folder was, or the other way round: another place in the list.
@@ -265,6 +270,8 @@ void TMainForm::PutItem(const QString& name, bool folder, const TListedFile& fil
     if (folder)
         ++f.folders;
     f.itemOfName.insert(name, item);
+    if (!folder)
+        AskThumbnail(name);
     // An entry of the case shows its mark, as after a listing.
     if (l_case && l_case->Count() > 0) {
         if (!f.caseEntries) {
@@ -284,7 +291,9 @@ void TMainForm::TakeItem(TListViewNode* item)
         --f.folders;
     f.itemOfName.remove(item->Text);
     CaptionTurnedTwins(f.twins.Remove(item->Text));
+    const QString name = item->Text;
     vFiles->DeleteItem(index);
+    ForgetThumbnail(name);
     // The item now in its place is the current one, as after a listing.
     if (selected && vFiles->GetCount() > 0)
         vFiles->SelectItem(std::min(index, vFiles->GetCount() - 1));
@@ -334,6 +343,7 @@ void TMainForm::NameItem(TListViewNode* item, const QString& name)
     if (f.itemOfName.value(item->Text) == item)
         f.itemOfName.remove(item->Text);
     CaptionTurnedTwins(f.twins.Remove(item->Text));
+    RenameThumbnail(item->Text, name);
     item->Text = name;
     f.itemOfName.insert(name, item);
     // A new name may draw like another of the folder, or no longer.

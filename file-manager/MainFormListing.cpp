@@ -113,6 +113,7 @@ void TMainForm::ListOnce()
         const int32_t cursor = folder == m_listedFolder ? vFiles->GetCursorIndex() : -1;
         const QString current = cursor >= 0 ? vFiles->GetItem(cursor)->Text : qor::NameTowards(folder, m_listedFolder);
         vFiles->BeginUpdate();
+        DropThumbnailRequests();
         vFiles->Clear();
         LoadListProgress->setValue(20);
 
@@ -164,6 +165,7 @@ void TMainForm::ListOnce()
                 pause(added);
         }
         IndexListing(listing);
+        AskThumbnails();
         // The list has a current item from the start, for the keys and a screen reader: the
         // folder just left when going up, else the first.
         vFiles->PlaceCursor(current);

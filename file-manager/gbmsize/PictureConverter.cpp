@@ -14,9 +14,11 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -268,6 +270,22 @@ QSize ConvertedSize(const QSize& size, const TConvertRequest& request)
     return QSize(int(std::clamp<qint64>(outW, 1, MaxEdge + 1)), int(std::clamp<qint64>(outH, 1, MaxEdge + 1)));
 }
 
+bool ReadsKind(const QString& name)
+{
+    // Asked for every name of a listing: the extensions are split once.
+    static const QSet<QString> read = [] {
+        QSet<QString> extensions;
+        for (const TKind& k : kinds) {
+            if (k.read != TCoder::None) {
+                for (const QString& e : QString::fromLatin1(k.extensions).split(u' '))
+                    extensions.insert(e);
+            }
+        }
+        return extensions;
+    }();
+    return read.contains(ExtensionOf(name));
+}
+
 TConvertResult ReadSourcePicture(const QByteArray& data, const QString& source, QImage* image, QString* message)
 {
     *image = QImage();
@@ -284,7 +302,8 @@ TConvertResult ReadSourcePicture(const QByteArray& data, const QString& source, 
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     // Qt's readers refuse to allocate more than a picture of MaxPixels in 32 bits takes.
-    QImageReader::setAllocationLimit(int(MaxPixels * 4 / (1024 * 1024)));
+    static std::once_flag limited;
+    std::call_once(limited, [] { QImageReader::setAllocationLimit(int(MaxPixels * 4 / (1024 * 1024))); });
     QImageReader reader(&buffer, from->format);
     // Only the reader of the extension's kind, never one chosen by the file's content.
     reader.setAutoDetectImageFormat(false);

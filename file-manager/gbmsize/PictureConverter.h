@@ -87,10 +87,14 @@ TConvertResult ParseConvertArguments(const QStringList& arguments, TConvertReque
 // The size a picture of `size` becomes (at least 1 by 1).
 QSize ConvertedSize(const QSize& size, const TConvertRequest& request);
 
+// Whether pictures of the kind a name's extension says are read.
+bool ReadsKind(const QString& name);
+
 // The picture in the bytes of `source`, read by the reader of the kind its name says and by
 // no other: crOk, or crCannotRead (a kind not read) or crBadPicture with *message (no picture
 // of that kind, too large). Every bitmap is read by the suite's own reader (BitmapReader.h).
 // Without `message` it reads no file of its own (the user's language for the message).
+// Several threads may read at once.
 TConvertResult ReadSourcePicture(const QByteArray& data, const QString& source, QImage* image, QString* message);
 
 // Converts; crOk, or the refusal with *message. With crOk, *message says what was done

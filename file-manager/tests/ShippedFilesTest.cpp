@@ -55,9 +55,9 @@ TEST(ShippedFiles, AssociationsAndTheirPictures)
 TEST(ShippedFiles, SettingsShowEveryPartAndNameTheEditor)
 {
     const QList<QByteArray> lines = Shipped(QStringLiteral("QORConf/brenvik.cfg")).split('\n');
-    EXPECT_EQ(lines.size(), 28); // 27 lines, each ended by CR LF
+    EXPECT_EQ(lines.size(), 30); // 29 lines, each ended by CR LF
     for (const char* line : {"ShowInfoPanel=1\r", "ShowStatus=1\r", "ShowButtons=1\r", "TextUtil=editor\r",
-                             "NaturalOrder=1\r", "ViewType=0\r", "Theme=Default_theme\r", "ITheme=Default_theme\r"})
+                             "NaturalOrder=1\r", "SlowDrives=\r", "ViewType=0\r", "Theme=Default_theme\r", "ITheme=Default_theme\r"})
         EXPECT_TRUE(lines.contains(line)) << line;
 }
 

@@ -62,6 +62,8 @@ void prepareTestEnvironment(bool gui)
         // So do the user's settings (mimeapps.list) and the applications installed: a test
         // sees those it installs, and the machine's MIME database and icon themes.
         setenv("XDG_CONFIG_HOME", (runtime + "/config").c_str(), 1);
+        // And the cache: the thumbnails the file manager reads and writes.
+        setenv("XDG_CACHE_HOME", (runtime + "/cache").c_str(), 1);
         setenv("XDG_CONFIG_DIRS", (runtime + "/config-dirs").c_str(), 1);
         const std::string share = runtime + "/share";
         std::filesystem::create_directory(share, noTemp);
