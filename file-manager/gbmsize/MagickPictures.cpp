@@ -310,4 +310,13 @@ TiffReportsSetAside::~TiffReportsSetAside()
     TIFFSetWarningHandler(m_warnings);
 }
 
+const TMagickCoders* LinkedMagickCoders()
+{
+    static const TMagickCoders coders{MagickEncode, MagickStatedSize, MagickDecode, [](const std::function<bool()>& write) {
+                                          const TiffReportsSetAside quiet;
+                                          return write();
+                                      }};
+    return &coders;
+}
+
 } // namespace gbmsize

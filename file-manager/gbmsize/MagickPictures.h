@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <cstdarg>
+#include <functional>
 
 namespace gbmsize {
 
@@ -54,5 +55,19 @@ private:
     Handler m_errors;
     Handler m_warnings;
 };
+
+// The GraphicsMagick coders as the readers and writers of the converter take them. A program
+// links either qor_gbmsize, whose table holds the functions above, or qor_gbmsize_readers,
+// which has none: the file manager reads pictures for its thumbnails in its own process, and
+// leaves the kinds only GraphicsMagick reads to the converter's process.
+struct TMagickCoders {
+    bool (*Encode)(QImage image, const char* magick, QByteArray* out, QString* error);
+    QSize (*StatedSize)(const QByteArray& data, const char* magick);
+    QImage (*Decode)(const QByteArray& data, const char* magick, QString* error);
+    // Runs a write of Qt's with libtiff's reports set aside.
+    bool (*WriteQuietly)(const std::function<bool()>& write);
+};
+// The program's table; none where it links no GraphicsMagick.
+const TMagickCoders* LinkedMagickCoders();
 
 } // namespace gbmsize

@@ -59,7 +59,7 @@ constexpr TKind kinds[] = {
     {"PCX", "pcx", TCoder::Magick, TCoder::Magick, false, false},
 };
 
-// Whether the coder is there: Qt's plugins may be missing, GraphicsMagick is linked in.
+// Whether the coder is there: Qt's plugins may be missing, GraphicsMagick linked in or not.
 bool Available(TCoder coder, const char* format, bool reading)
 {
     switch (coder) {
@@ -67,7 +67,7 @@ bool Available(TCoder coder, const char* format, bool reading)
         return (reading ? QImageReader::supportedImageFormats() : QImageWriter::supportedImageFormats())
             .contains(format);
     case TCoder::Magick:
-        return true;
+        return LinkedMagickCoders() != nullptr;
     case TCoder::None:
         break;
     }
@@ -276,7 +276,7 @@ bool ReadsKind(const QString& name)
     static const QSet<QString> read = [] {
         QSet<QString> extensions;
         for (const TKind& k : kinds) {
-            if (k.read != TCoder::None) {
+            if (k.read == TCoder::Qt || (k.read == TCoder::Magick && LinkedMagickCoders())) {
                 for (const QString& e : QString::fromLatin1(k.extensions).split(u' '))
                     extensions.insert(e);
             }
@@ -307,7 +307,7 @@ TConvertResult ReadSourcePicture(const QByteArray& data, const QString& source, 
     QImageReader reader(&buffer, from->format);
     // Only the reader of the extension's kind, never one chosen by the file's content.
     reader.setAutoDetectImageFormat(false);
-    const QSize stated = from->read == TCoder::Magick ? MagickStatedSize(data, magick.constData())
+    const QSize stated = from->read == TCoder::Magick ? LinkedMagickCoders()->StatedSize(data, magick.constData())
                          : bitmap                     ? QSize()
                                                       : reader.size();
     if (qstrcmp(from->format, "jpeg") == 0 && TooManyScans(data)) {
@@ -322,7 +322,7 @@ TConvertResult ReadSourcePicture(const QByteArray& data, const QString& source, 
     }
     if (from->read == TCoder::Magick) {
         QString why;
-        *image = MagickDecode(data, magick.constData(), &why);
+        *image = LinkedMagickCoders()->Decode(data, magick.constData(), &why);
     } else if (bitmap) {
         // Every bitmap through the suite's own reader, which checks its header, sizes and
         // offsets before it decodes and gives every pixel the data skips a defined value.
@@ -424,7 +424,8 @@ TConvertResult Convert(const TConvertRequest& request, QString* message)
     QByteArray written;
     if (to->write == TCoder::Magick) {
         QString why;
-        if (!MagickEncode(std::move(image), QByteArray(to->format).toUpper().constData(), &written, &why)) {
+        if (!LinkedMagickCoders()->Encode(std::move(image), QByteArray(to->format).toUpper().constData(), &written,
+                                          &why)) {
             *message = QStringLiteral("cannot make the %1 picture: %2").arg(KindName(request.Target), why);
             return crWriteFailed;
         }
@@ -432,8 +433,9 @@ TConvertResult Convert(const TConvertRequest& request, QString* message)
         QBuffer out(&written);
         out.open(QIODevice::WriteOnly);
         QImageWriter writer(&out, to->format);
-        const TiffReportsSetAside quiet;
-        if (!writer.write(image)) {
+        const auto write = [&] { return writer.write(image); };
+        const TMagickCoders* magick = LinkedMagickCoders();
+        if (!(magick ? magick->WriteQuietly(write) : write())) {
             *message =
                 QStringLiteral("cannot make the %1 picture: %2").arg(KindName(request.Target), writer.errorString());
             return crWriteFailed;

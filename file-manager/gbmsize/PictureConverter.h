@@ -87,7 +87,7 @@ TConvertResult ParseConvertArguments(const QStringList& arguments, TConvertReque
 // The size a picture of `size` becomes (at least 1 by 1).
 QSize ConvertedSize(const QSize& size, const TConvertRequest& request);
 
-// Whether pictures of the kind a name's extension says are read.
+// Whether pictures of the kind a name's extension says are read, by this program's readers.
 bool ReadsKind(const QString& name);
 
 // The picture in the bytes of `source`, read by the reader of the kind its name says and by
