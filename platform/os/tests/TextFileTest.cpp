@@ -705,6 +705,22 @@ TEST(AtomicReplace, OnAStickWithoutLinksASaveStillNeverReplaces)
     ExpectSavesLookAtTheLastMoment(drive, QStringLiteral("stick"));
 }
 
+// What was learnt of one file system may be told of another that took its device and type
+// since (one stick pulled, another of the same kind put in): a stick without links or
+// exchange, taken to offer every way, still saves, and still never replaces another's file.
+TEST(AtomicReplace, OnAStickTakenToOfferEveryWayASaveStillWorks)
+{
+    struct Reset {
+        ~Reset() { SetFolderWaysForTesting(std::nullopt); }
+    } reset;
+    TempDrive drive;
+    const qor::testing::FatStick stick(drive.host(QStringLiteral("stick")));
+    if (!stick.unavailable().isEmpty())
+        GTEST_SKIP() << stick.unavailable().toStdString();
+    SetFolderWaysForTesting(FolderWays{true, true, true});
+    ExpectSavesLookAtTheLastMoment(drive, QStringLiteral("stick"));
+}
+
 // A save keeps what the file had beyond its text, as a peer editor does, with and without
 // the state its writer read (the exchange, or a plain rename).
 TEST(AtomicReplace, KeepsWhatTheFileHad)
