@@ -835,11 +835,13 @@ QString linkTarget(const QString& link)
 std::mutex waysLock;
 std::optional<FolderWays> waysForTesting;
 
-// A file system's identity for what it offers: its device and type (a device number another
-// file system takes later is learnt again when its type differs).
+// A file system's identity for what it offers: its device and type, and the mount's number
+// that is never given twice where the kernel has one (a stick pulled and another put in may
+// get the same device, and through FUSE the same type).
 struct FileSystemKey {
-    dev_t device;
-    decltype(statfs::f_type) type;
+    dev_t device = 0;
+    decltype(statfs::f_type) type = 0;
+    uint64_t mount = 0;
     bool operator==(const FileSystemKey&) const = default;
 };
 std::vector<std::pair<FileSystemKey, FolderWays>> waysLearnt;
@@ -850,7 +852,11 @@ bool FileSystemOf(int dirFd, FileSystemKey* key)
     struct statfs system;
     if (fstat(dirFd, &folder) != 0 || fstatfs(dirFd, &system) != 0)
         return false;
-    *key = FileSystemKey{folder.st_dev, system.f_type};
+    *key = FileSystemKey{folder.st_dev, system.f_type, 0};
+    constexpr unsigned MountNumberNeverReused = 0x4000; // STATX_MNT_ID_UNIQUE
+    struct statx mount;
+    if (statx(dirFd, "", AT_EMPTY_PATH, MountNumberNeverReused, &mount) == 0 && (mount.stx_mask & MountNumberNeverReused))
+        key->mount = mount.stx_mnt_id;
     return true;
 }
 
