@@ -393,3 +393,41 @@ TEST(EncodingDetection, EveryEightBitNameTheDetectorGivesCanBeReadAndChosen)
         EXPECT_TRUE(os2::KnownEncodings().contains(*encoding));
     }
 }
+
+// Russian of DOS has its letters where Greek of DOS has its own: a short Russian text is never
+// taken for Greek where it is misspelt Greek, nor, where the user chose IBM866 before, where
+// it reads about as well as Greek; a short Greek text still is, even then.
+TEST(EncodingDetection, ShortRussianOfDosIsNeverReadAsGreek)
+{
+    const struct {
+        const char* what;
+        QString text;
+        TextEncoding encoding;
+        bool greek;
+        bool onlyWithALeaning = false;
+    } cases[] = {
+        {"a word, its к a final sigma inside", u"Ошибка\n"_qs, TextEncoding::Ibm866, false},
+        {"a word of two accents", u"Суббота\n"_qs, TextEncoding::Ibm866, false},
+        {"a word spelt as Greek is", u"Адрес\n"_qs, TextEncoding::Ibm866, false, true},
+        {"a message", u"Ошибка чтения\n"_qs, TextEncoding::Ibm866, false},
+        {"a greeting", u"Καλημέρα σας"_qs, TextEncoding::Cp737, true},
+        {"a word", u"Ημερομηνία"_qs, TextEncoding::Cp737, true},
+    };
+    const QByteArray lcAll = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "C");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = os2::EncodeText(c.text, c.encoding);
+        for (const QList<TextEncoding>& leaning : {QList<TextEncoding>{}, QList<TextEncoding>{TextEncoding::Ibm866}}) {
+            if (leaning.isEmpty() && c.onlyWithALeaning)
+                continue;
+            os2::SetPreferredEncodings(leaning);
+            EXPECT_EQ(os2::DetectEncoding(bytes) == TextEncoding::Cp737, c.greek) << leaning.size();
+        }
+    }
+    os2::SetPreferredEncodings({});
+    if (lcAll.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", lcAll);
+}
