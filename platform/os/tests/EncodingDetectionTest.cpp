@@ -1,4 +1,5 @@
 #include "platform/os/EncodingDetection.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -402,32 +403,26 @@ TEST(EncodingDetection, ShortRussianOfDosIsNeverReadAsGreek)
     const struct {
         const char* what;
         QString text;
-        TextEncoding encoding;
-        bool greek;
+        bool greek; // else Russian, IBM866
         bool onlyWithALeaning = false;
     } cases[] = {
-        {"a word, its к a final sigma inside", u"Ошибка\n"_qs, TextEncoding::Ibm866, false},
-        {"a word of two accents", u"Суббота\n"_qs, TextEncoding::Ibm866, false},
-        {"a word spelt as Greek is", u"Адрес\n"_qs, TextEncoding::Ibm866, false, true},
-        {"a message", u"Ошибка чтения\n"_qs, TextEncoding::Ibm866, false},
-        {"a greeting", u"Καλημέρα σας"_qs, TextEncoding::Cp737, true},
-        {"a word", u"Ημερομηνία"_qs, TextEncoding::Cp737, true},
+        {"a word, its к a final sigma inside", u"Ошибка\n"_qs, false},
+        {"a word of two accents", u"Суббота\n"_qs, false},
+        {"a word spelt as Greek is", u"Адрес\n"_qs, false, true},
+        {"a message", u"Ошибка чтения\n"_qs, false},
+        {"a greeting", u"Καλημέρα σας"_qs, true},
+        {"a word", u"Ημερομηνία"_qs, true},
     };
-    const QByteArray lcAll = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "C");
+    const qor::testing::ScopedEnv plainLocale("LC_ALL", "C");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray bytes = os2::EncodeText(c.text, c.encoding);
+        const QByteArray bytes = os2::EncodeText(c.text, c.greek ? TextEncoding::Cp737 : TextEncoding::Ibm866);
         for (const QList<TextEncoding>& leaning : {QList<TextEncoding>{}, QList<TextEncoding>{TextEncoding::Ibm866}}) {
             if (leaning.isEmpty() && c.onlyWithALeaning)
                 continue;
             os2::SetPreferredEncodings(leaning);
-            EXPECT_EQ(os2::DetectEncoding(bytes) == TextEncoding::Cp737, c.greek) << leaning.size();
+            EXPECT_EQ(os2::DetectEncoding(bytes) == TextEncoding::Cp737, c.greek) << "leaning to IBM866: " << leaning.size();
         }
     }
     os2::SetPreferredEncodings({});
-    if (lcAll.isNull())
-        qunsetenv("LC_ALL");
-    else
-        qputenv("LC_ALL", lcAll);
 }
