@@ -374,8 +374,9 @@ private:
     Descriptor m_fd;
 };
 
-// Forgets what was learnt of the file system of the folder open as `dirFd`.
-void ForgetFolderWays(int dirFd);
+// Notes that the file system of the folder open as `dirFd` refused links (`links`) or the
+// exchange of two names after all: later saves there do without.
+void NoteWayRefused(int dirFd, bool links);
 
 class TempFile {
 public:
@@ -473,8 +474,9 @@ public:
     }
 
     // The file read was absent: the file is given the name by a link, which, unlike a rename,
-    // never takes the place of a file made meanwhile. Where links are refused after all (what
-    // was learnt was of another file system on the same device), as on a file system without.
+    // never takes the place of a file made meanwhile. Where links are refused after all (the
+    // file system was known by its type only, or tried in another of its folders), as on a
+    // file system without.
     APIRET linkNew(const QByteArray& target, const QByteArray& stem, const ExpectedFile& expected)
     {
         runLastMoment(expected);
@@ -483,7 +485,7 @@ public:
                 return ERROR_SHARING_VIOLATION;
             if (!LinkRefused(errno))
                 return ResultFromErrno(errno);
-            ForgetFolderWays(m_dirFd);
+            NoteWayRefused(m_dirFd, true);
             return nameNowIfFree(target, stem);
         }
         dropName();
@@ -538,8 +540,8 @@ public:
                 return ERROR_SHARING_VIOLATION; // removed meanwhile
             if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
                 return ResultFromErrno(errno);
-            // Refused after all: what was learnt was of another file system on this device.
-            ForgetFolderWays(m_dirFd);
+            // Refused after all (the ext2 driver has ext4's type number): the last look decides.
+            NoteWayRefused(m_dirFd, false);
             return lookThenRename();
         }
         // What was displaced now bears the save's name. The exchange moved its change time;
@@ -924,13 +926,18 @@ APIRET waysOf(int dirFd, const QByteArray& stem, FolderWays* ways)
     return NO_ERROR;
 }
 
-void ForgetFolderWays(int dirFd)
+void NoteWayRefused(int dirFd, bool links)
 {
     FileSystemKey key;
     if (!FileSystemOf(dirFd, &key))
         return;
     const std::lock_guard lock(waysLock);
-    std::erase_if(waysLearnt, [&](const auto& learnt) { return learnt.first == key; });
+    for (auto& [known, learnt] : waysLearnt) {
+        if (known == key && links)
+            learnt.links = learnt.unnamedFiles = false;
+        else if (known == key)
+            learnt.exchange = false;
+    }
 }
 
 // The ways a new text can take a file's place.
