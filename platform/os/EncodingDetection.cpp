@@ -297,11 +297,30 @@ int GreekScore(const QString& text, qsizetype* letters)
     return score;
 }
 
+// Whether a word read as Greek breaks its spelling: a final sigma inside it, more than one
+// accent, or a capital after a small letter. Russian of IBM866 read as Greek does (its к is ς,
+// its с т у ф х ц ч ш щ the accented vowels, its ъ ы ь э ю я accented capitals).
+bool MisspeltGreek(QStringView word)
+{
+    int accents = 0;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const QChar c = word[i];
+        if (c == u'ς' && i + 1 < word.size())
+            return true;
+        const QString plain = QString(c).normalized(QString::NormalizationForm_D);
+        accents += plain.size() > 1 && plain.contains(QChar(0x0301));
+        if (i > 0 && c.isUpper() && word[i - 1].isLower())
+            return true;
+    }
+    return accents > 1;
+}
+
 // A Greek text of DOS (CP737), which the detector does not know and takes for a Western one or
 // for nothing: its letters, every one a byte of 0x80 or above, stand in runs that make words,
-// read as Greek letters throughout, and read more like Greek than the same bytes in IBM866 (whose
-// letters stand at the same places) read like Russian.
-bool LooksLikeGreekDos(QByteArrayView sample)
+// read as Greek letters throughout, spelt as Greek is in most words, and read more like Greek
+// than the same bytes in IBM866 (whose letters stand at the same places) read like Russian:
+// clearly more where the user or the session leans to Cyrillic (`cyrillicLeaning`).
+bool LooksLikeGreekDos(QByteArrayView sample, bool cyrillicLeaning)
 {
     bool valid = false;
     const QString text = DecodeTextAs(sample, TextEncoding::Cp737, &valid);
@@ -325,12 +344,30 @@ bool LooksLikeGreekDos(QByteArrayView sample)
     }
     if (high < 3 || greek * 10 < high * 9 || inRuns * 10 < high * 8)
         return false;
+    qsizetype words = 0;
+    qsizetype misspelt = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        if (!text.at(i).isLetter()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && text.at(end).isLetter())
+            ++end;
+        ++words;
+        misspelt += MisspeltGreek(QStringView(text).sliced(i, end - i));
+        i = end;
+    }
+    if (misspelt * 5 > words)
+        return false;
     qsizetype greekLetters = 0;
     const double greekScore = GreekScore(text, &greekLetters);
     qsizetype russianLetters = 0;
     const double russianScore = RussianScore(DecodeTextAs(sample, TextEncoding::Ibm866), &russianLetters);
+    const double margin = cyrillicLeaning ? 1.25 : 1.0;
     return greekLetters > 0 && greekScore / double(greekLetters) >= 50
-           && (russianLetters == 0 || greekScore / double(greekLetters) > russianScore / double(russianLetters));
+           && (russianLetters == 0
+               || greekScore / double(greekLetters) > margin * russianScore / double(russianLetters));
 }
 
 } // namespace
@@ -430,12 +467,19 @@ TextEncoding DetectNonUtf8Encoding(QByteArrayView bytes)
     // not: the code page whose letters read most like Russian is taken, the detector's own
     // answer tipping a close call.
     const bool cyrillic = found && IsCyrillic(*found) && *found != TextEncoding::Koi8U;
-    if (western && LooksLikeGreekDos(sample))
-        return TextEncoding::Cp737;
+    QList<TextEncoding> preferred = PreferredEncodings();
+    if (const auto legacy = LocaleLegacyEncoding())
+        preferred.append(*legacy);
+    if (western) {
+        const auto greekLeaning = [](TextEncoding e) {
+            return e == TextEncoding::Cp737 || e == TextEncoding::Cp1253 || e == TextEncoding::Iso8859_7;
+        };
+        const bool cyrillicLeaning = std::any_of(preferred.begin(), preferred.end(), IsCyrillic)
+                                     && std::none_of(preferred.begin(), preferred.end(), greekLeaning);
+        if (LooksLikeGreekDos(sample, cyrillicLeaning))
+            return TextEncoding::Cp737;
+    }
     if (western || cyrillic) {
-        QList<TextEncoding> preferred = PreferredEncodings();
-        if (const auto legacy = LocaleLegacyEncoding())
-            preferred.append(*legacy);
         if (cyrillic)
             preferred.append(*found);
         if (const auto reading = CyrillicReading(sample, preferred, cyrillic))

@@ -28,24 +28,37 @@ bool OwnClosedFolder(const char* path)
            && (folder.st_mode & 077) == 0;
 }
 
+// Whether others are kept from renaming what a folder holds: nobody else may write there, or
+// only as in /tmp, where each keeps to their own entries (the sticky bit); and its owner is
+// the user or root.
+bool KeepsOthersOut(const char* path)
+{
+    struct stat folder;
+    return lstat(path, &folder) == 0 && S_ISDIR(folder.st_mode)
+           && ((folder.st_mode & 022) == 0 || (folder.st_mode & S_ISVTX) != 0)
+           && (folder.st_uid == 0 || folder.st_uid == geteuid());
+}
+
 // Without a runtime folder: the user's private folder in the temporary folder, made 0700 when
 // missing, and refused when anything else has its name (a link, another user's folder, one
-// open to others: PrivateTempFiles.h). Its parent must keep others from renaming it away and
-// putting their own in its place: nobody else may write there, or only as in /tmp, where
-// each keeps to their own entries (the sticky bit). Empty when there is no such folder.
+// open to others: PrivateTempFiles.h). No folder above it may let others rename it, or a
+// folder above it, away and put their own in its place between this look and the socket's
+// binding: every one from the root down is looked at, along the path without links. Empty
+// when there is no such folder.
 QByteArray PrivateFolderForSocket()
 {
     QString host;
     if (QueryPrivateTempFolder(nullptr, &host) != NO_ERROR)
         return QByteArray();
-    const QByteArray path = HostNameToBytes(host);
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray parent = slash <= 0 ? QByteArray("/") : path.left(slash);
-    struct stat above;
-    if (stat(parent.constData(), &above) != 0 || !S_ISDIR(above.st_mode)
-        || ((above.st_mode & 022) != 0 && (above.st_mode & S_ISVTX) == 0)
-        || (above.st_uid != 0 && above.st_uid != geteuid()))
+    char* const real = realpath(HostNameToBytes(host).constData(), nullptr);
+    if (!real)
         return QByteArray();
+    const QByteArray path(real);
+    free(real);
+    for (qsizetype slash = path.lastIndexOf('/'); slash >= 0; slash = slash == 0 ? -1 : path.lastIndexOf('/', slash - 1)) {
+        if (!KeepsOthersOut(slash == 0 ? "/" : path.left(slash).constData()))
+            return QByteArray();
+    }
     // Looked at again as the socket's folder: what QueryPrivateTempFolder found sound.
     return OwnClosedFolder(path.constData()) ? path : QByteArray();
 }

@@ -374,6 +374,10 @@ private:
     Descriptor m_fd;
 };
 
+// Notes that the file system of the folder open as `dirFd` refused links (`links`) or the
+// exchange of two names after all: later saves there do without.
+void NoteWayRefused(int dirFd, bool links);
+
 class TempFile {
 public:
     explicit TempFile(int dirFd) : m_dirFd(dirFd) {}
@@ -470,12 +474,20 @@ public:
     }
 
     // The file read was absent: the file is given the name by a link, which, unlike a rename,
-    // never takes the place of a file made meanwhile.
-    APIRET linkNew(const QByteArray& target, const ExpectedFile& expected)
+    // never takes the place of a file made meanwhile. Where links are refused after all (the
+    // file system was known by its type only, or tried in another of its folders), as on a
+    // file system without.
+    APIRET linkNew(const QByteArray& target, const QByteArray& stem, const ExpectedFile& expected)
     {
         runLastMoment(expected);
-        if (!link(target))
-            return errno == EEXIST ? ERROR_SHARING_VIOLATION : ResultFromErrno(errno);
+        if (!link(target)) {
+            if (errno == EEXIST)
+                return ERROR_SHARING_VIOLATION;
+            if (!LinkRefused(errno))
+                return ResultFromErrno(errno);
+            NoteWayRefused(m_dirFd, true);
+            return nameNowIfFree(target, stem);
+        }
         dropName();
         return NO_ERROR;
     }
@@ -484,9 +496,14 @@ public:
     // look found the name free.
     APIRET nameIfFree(const QByteArray& target, const QByteArray& stem, const ExpectedFile& expected)
     {
+        runLastMoment(expected);
+        return nameNowIfFree(target, stem);
+    }
+
+    APIRET nameNowIfFree(const QByteArray& target, const QByteArray& stem)
+    {
         if (const APIRET rc = named(stem); rc != NO_ERROR)
             return rc;
-        runLastMoment(expected);
         if (const int error = RenameWithoutReplacing(m_dirFd, m_name.constData(), m_dirFd, target.constData()))
             return error == EEXIST ? ERROR_SHARING_VIOLATION : ResultFromErrno(error);
         m_name.clear();
@@ -511,13 +528,22 @@ public:
         if (ChangedSince(expected.stamp, StampOfDescriptor(read.get())) || ChangedSince(expected.stamp, stampAt(target)))
             return ERROR_SHARING_VIOLATION;
         runLastMoment(expected);
-        if (!exchange) {
+        const auto lookThenRename = [&]() -> APIRET {
             if (ChangedSince(expected.stamp, stampAt(target)) || watch.seen() == ChangeWatch::Changed)
                 return ERROR_SHARING_VIOLATION;
             return renameOver(target, stem);
+        };
+        if (!exchange)
+            return lookThenRename();
+        if (renameat2(m_dirFd, m_name.constData(), m_dirFd, target.constData(), RENAME_EXCHANGE) != 0) {
+            if (errno == ENOENT)
+                return ERROR_SHARING_VIOLATION; // removed meanwhile
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                return ResultFromErrno(errno);
+            // Refused after all (the ext2 driver has ext4's type number): the last look decides.
+            NoteWayRefused(m_dirFd, false);
+            return lookThenRename();
         }
-        if (renameat2(m_dirFd, m_name.constData(), m_dirFd, target.constData(), RENAME_EXCHANGE) != 0)
-            return errno == ENOENT ? ERROR_SHARING_VIOLATION : ResultFromErrno(errno); // removed meanwhile
         // What was displaced now bears the save's name. The exchange moved its change time;
         // all else must be as the writer read it, and the kernel must have seen no change of
         // it since before the last look.
@@ -811,14 +837,30 @@ QString linkTarget(const QString& link)
 std::mutex waysLock;
 std::optional<FolderWays> waysForTesting;
 
-// A file system's identity for what it offers: its device and type (a device number another
-// file system takes later is learnt again when its type differs).
+// A file system's identity for what it offers: its device and type, and the mount's number
+// that is never given twice where the kernel has one (a stick pulled and another put in may
+// get the same device, and through FUSE the same type).
 struct FileSystemKey {
-    dev_t device;
-    decltype(statfs::f_type) type;
+    dev_t device = 0;
+    decltype(statfs::f_type) type = 0;
+    uint64_t mount = 0;
     bool operator==(const FileSystemKey&) const = default;
 };
 std::vector<std::pair<FileSystemKey, FolderWays>> waysLearnt;
+
+bool FileSystemOf(int dirFd, FileSystemKey* key)
+{
+    struct stat folder;
+    struct statfs system;
+    if (fstat(dirFd, &folder) != 0 || fstatfs(dirFd, &system) != 0)
+        return false;
+    *key = FileSystemKey{folder.st_dev, system.f_type, 0};
+    constexpr unsigned MountNumberNeverReused = 0x4000; // STATX_MNT_ID_UNIQUE
+    struct statx mount;
+    if (statx(dirFd, "", AT_EMPTY_PATH, MountNumberNeverReused, &mount) == 0 && (mount.stx_mask & MountNumberNeverReused))
+        key->mount = mount.stx_mnt_id;
+    return true;
+}
 
 // Types of file system that offer every way: ext2/3/4, XFS, Btrfs, tmpfs, F2FS.
 bool offersAll(decltype(statfs::f_type) type)
@@ -859,11 +901,9 @@ APIRET tryWays(int dirFd, const QByteArray& stem, FolderWays* found)
 // What the folder's file system offers, learnt once per file system (see FolderWays).
 APIRET waysOf(int dirFd, const QByteArray& stem, FolderWays* ways)
 {
-    struct stat folder;
-    struct statfs system;
-    if (fstat(dirFd, &folder) != 0 || fstatfs(dirFd, &system) != 0)
+    FileSystemKey key;
+    if (!FileSystemOf(dirFd, &key))
         return ResultFromErrno(errno);
-    const FileSystemKey key{folder.st_dev, system.f_type};
     {
         const std::lock_guard lock(waysLock);
         if (waysForTesting) {
@@ -877,13 +917,27 @@ APIRET waysOf(int dirFd, const QByteArray& stem, FolderWays* ways)
             }
         }
     }
-    if (offersAll(system.f_type))
+    if (offersAll(key.type))
         *ways = FolderWays{true, true, true};
     else if (const APIRET rc = tryWays(dirFd, stem, ways); rc != NO_ERROR)
         return rc;
     const std::lock_guard lock(waysLock);
     waysLearnt.emplace_back(key, *ways);
     return NO_ERROR;
+}
+
+void NoteWayRefused(int dirFd, bool links)
+{
+    FileSystemKey key;
+    if (!FileSystemOf(dirFd, &key))
+        return;
+    const std::lock_guard lock(waysLock);
+    for (auto& [known, learnt] : waysLearnt) {
+        if (known == key && links)
+            learnt.links = learnt.unnamedFiles = false;
+        else if (known == key)
+            learnt.exchange = false;
+    }
 }
 
 // The ways a new text can take a file's place.
@@ -1010,7 +1064,7 @@ APIRET ReplaceFileAtomically(const QString& hostPath, const QByteArray& contents
         rc = temp.replaceExpected(name, stem, expected, way == Way::Exchange);
         break;
     case Way::Link:
-        rc = temp.linkNew(name, expected);
+        rc = temp.linkNew(name, stem, expected);
         break;
     case Way::LookThenName:
         rc = temp.nameIfFree(name, stem, expected);

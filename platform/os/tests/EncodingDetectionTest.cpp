@@ -1,4 +1,5 @@
 #include "platform/os/EncodingDetection.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -392,4 +393,36 @@ TEST(EncodingDetection, EveryEightBitNameTheDetectorGivesCanBeReadAndChosen)
         ASSERT_TRUE(encoding.has_value());
         EXPECT_TRUE(os2::KnownEncodings().contains(*encoding));
     }
+}
+
+// Russian of DOS has its letters where Greek of DOS has its own: a short Russian text is never
+// taken for Greek where it is misspelt Greek, nor, where the user chose IBM866 before, where
+// it reads about as well as Greek; a short Greek text still is, even then.
+TEST(EncodingDetection, ShortRussianOfDosIsNeverReadAsGreek)
+{
+    const struct {
+        const char* what;
+        QString text;
+        bool greek; // else Russian, IBM866
+        bool onlyWithALeaning = false;
+    } cases[] = {
+        {"a word, its к a final sigma inside", u"Ошибка\n"_qs, false},
+        {"a word of two accents", u"Суббота\n"_qs, false},
+        {"a word spelt as Greek is", u"Адрес\n"_qs, false, true},
+        {"a message", u"Ошибка чтения\n"_qs, false},
+        {"a greeting", u"Καλημέρα σας"_qs, true},
+        {"a word", u"Ημερομηνία"_qs, true},
+    };
+    const qor::testing::ScopedEnv plainLocale("LC_ALL", "C");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = os2::EncodeText(c.text, c.greek ? TextEncoding::Cp737 : TextEncoding::Ibm866);
+        for (const QList<TextEncoding>& leaning : {QList<TextEncoding>{}, QList<TextEncoding>{TextEncoding::Ibm866}}) {
+            if (leaning.isEmpty() && c.onlyWithALeaning)
+                continue;
+            os2::SetPreferredEncodings(leaning);
+            EXPECT_EQ(os2::DetectEncoding(bytes) == TextEncoding::Cp737, c.greek) << "leaning to IBM866: " << leaning.size();
+        }
+    }
+    os2::SetPreferredEncodings({});
 }

@@ -525,7 +525,9 @@ TEST(SessionEndProgress, OnlyInTheUsersOwnRuntimeFolder)
     ASSERT_EQ(symlink(own.constData(), link.constData()), 0);
     const QByteArray deep = own + '/' + QByteArray(80, 'd');
     ASSERT_EQ(mkdir(deep.constData(), 0700), 0);
-    // Unset, the user's private temporary folder stands in for it.
+    // Unset, the user's private temporary folder stands in for it, in a drive no one else may
+    // rename it out of.
+    ASSERT_EQ(chmod(QFile::encodeName(drive.root()).constData(), 0755), 0);
     const QByteArray temporary = folder("tmp", 0755, geteuid());
     const qor::testing::ScopedEnv tmpdir("TMPDIR", temporary);
     const QByteArray privateFolder = temporary + "/qor-" + QByteArray::number(geteuid());
@@ -587,6 +589,7 @@ TEST(SessionEndProgress, WithoutARuntimeFolderOnlyInAFolderOfTheUsersOwnMaking)
         mode_t temporaryMode;
         std::function<void(const QByteArray& privateFolder)> prepare; // what was there before
         bool told;
+        const char* below = nullptr; // the temporary folder is this one inside the one of the mode
     } cases[] = {
         {"made for it", 0755, [](const QByteArray&) {}, true},
         {"in a temporary folder like /tmp", 01777, [](const QByteArray&) {}, true},
@@ -610,6 +613,9 @@ TEST(SessionEndProgress, WithoutARuntimeFolderOnlyInAFolderOfTheUsersOwnMaking)
          },
          false},
         {"a temporary folder others may write, without the sticky bit", 0777, [](const QByteArray&) {}, false},
+        {"a temporary folder of the user's own, inside one others may write, without the sticky bit", 0777,
+         [](const QByteArray&) {}, false, "inner"},
+        {"a temporary folder of the user's own, inside one like /tmp", 01777, [](const QByteArray&) {}, true, "inner"},
     };
     // Others may pass through the drive, so that only the private folder keeps them out.
     ASSERT_EQ(chmod(QFile::encodeName(drive.root()).constData(), 0755), 0);
@@ -618,10 +624,15 @@ TEST(SessionEndProgress, WithoutARuntimeFolderOnlyInAFolderOfTheUsersOwnMaking)
         SCOPED_TRACE(c.what);
         if (geteuid() != 0 && QByteArrayView(c.what).contains("another user"))
             continue; // needs root
-        const QString name = QStringLiteral("tmp") + QString::number(round++);
+        QString name = QStringLiteral("tmp") + QString::number(round++);
         drive.mkdir(name);
+        ASSERT_EQ(chmod(QFile::encodeName(drive.host(name)).constData(), c.temporaryMode), 0);
+        if (c.below) {
+            name += u'/' + QLatin1String(c.below);
+            drive.mkdir(name);
+            ASSERT_EQ(chmod(QFile::encodeName(drive.host(name)).constData(), 0755), 0);
+        }
         const QByteArray temporary = QFile::encodeName(drive.host(name));
-        ASSERT_EQ(chmod(temporary.constData(), c.temporaryMode), 0);
         const qor::testing::ScopedEnv tmpdir("TMPDIR", temporary);
         const QByteArray privateFolder = temporary + "/qor-" + uid;
         c.prepare(privateFolder);
@@ -651,7 +662,7 @@ TEST(SessionEndProgress, WithoutARuntimeFolderOnlyInAFolderOfTheUsersOwnMaking)
             }
             EXPECT_EQ(theirs, EACCES);
             // In the temporary folder itself they could: the private folder is what stops them.
-            if (c.temporaryMode & 0002) {
+            if ((c.temporaryMode & 0002) && !c.below) {
                 EXPECT_EQ(theirsBeside, 0);
                 ::unlink(besidePath.constData());
             }

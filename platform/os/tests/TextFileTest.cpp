@@ -695,14 +695,22 @@ void ExpectSavesLookAtTheLastMoment(TempDrive& drive, const QString& folder)
 } // namespace
 
 // On a stick without links (FAT through FUSE) a save that was told what it read still works,
-// and still never takes the place of a file made or changed at the last moment.
+// and still never takes the place of a file made or changed at the last moment; so too where
+// the stick is taken to offer every way (what was learnt of another file system that had its
+// device and type before: one stick pulled, another of the same kind put in).
 TEST(AtomicReplace, OnAStickWithoutLinksASaveStillNeverReplaces)
 {
+    struct Reset {
+        ~Reset() { SetFolderWaysForTesting(std::nullopt); }
+    } reset;
     TempDrive drive;
     const qor::testing::FatStick stick(drive.host(QStringLiteral("stick")));
     if (!stick.unavailable().isEmpty())
         GTEST_SKIP() << stick.unavailable().toStdString();
     ExpectSavesLookAtTheLastMoment(drive, QStringLiteral("stick"));
+    SetFolderWaysForTesting(FolderWays{true, true, true});
+    drive.mkdir(QStringLiteral("stick/every way"));
+    ExpectSavesLookAtTheLastMoment(drive, QStringLiteral("stick/every way"));
 }
 
 // A save keeps what the file had beyond its text, as a peer editor does, with and without
