@@ -71,7 +71,9 @@ void EnsureIconTheme()
     if (done)
         return;
     done = true;
-    if (QIcon::hasThemeIcon(QStringLiteral("folder")))
+    // A theme the desktop or the program chose stays, whatever it holds.
+    const QString chosen = QIcon::themeName();
+    if ((!chosen.isEmpty() && chosen != QLatin1String("hicolor")) || QIcon::hasThemeIcon(QStringLiteral("folder")))
         return;
     QStringList paths = QIcon::themeSearchPaths();
     if (!paths.contains(QStringLiteral("/usr/share/icons")))

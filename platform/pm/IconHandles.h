@@ -59,8 +59,9 @@ bool IsIconHandle(HPOINTER icon);
 // How many handles are loaded now.
 int LiveIconHandles();
 
-// Sets the icon theme up when none gives folder icons (search path /usr/share/icons,
-// theme "Adwaita", hicolor behind it). Called by the loaders; harmless to call again.
+// Sets the icon theme up where none was chosen and none gives folder icons (search path
+// /usr/share/icons, theme "Adwaita", hicolor behind it). Called by the loaders; harmless to
+// call again.
 void EnsureIconTheme();
 
 // The theme icon for a host file by its name's MIME type, or the folder icon; falls back to
