@@ -534,6 +534,7 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
     // Only the records are read: a folder's bytes as "directorysizes" tells them for this
     // record, never by walking its tree.
     entry->folder = S_ISDIR(st.st_mode);
+    entry->inode = uint64_t(st.st_ino);
     entry->size = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
     if (entry->folder) {
         const auto known = sizes ? sizes->constFind(name) : FolderSizes::const_iterator();
@@ -848,22 +849,69 @@ APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)
     return NO_ERROR;
 }
 
-APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion)
+namespace {
+
+// Deletes the entry `entry` names in `trash` and its record, while that record still tells
+// what it told when the entry was listed (its place, its date, and the same file or folder):
+// an entry restored meanwhile, whose name another took, or whose record was replaced, is not
+// the one the user was asked about. ERROR_FILE_NOT_FOUND when it is no longer that entry.
+APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStringList* left, TrashDeletion* deletion)
 {
-    const HeldTrash trash = HoldTrashAt(entry.trashFolder);
-    if (!trash.ok())
-        return ERROR_PATH_NOT_FOUND;
     const QByteArray name = HostNameToBytes(entry.name);
     if (!IsTrashEntryName(name))
         return ERROR_INVALID_NAME;
-    const int error = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files", nullptr, deletion);
+    TrashEntry now;
+    struct stat st;
+    if (!ListedEntry(trash, name + kInfoSuffix, &now) || now.originalHost != entry.originalHost || now.deleted != entry.deleted
+        || ::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+        || (entry.inode != 0 && uint64_t(st.st_ino) != entry.inode))
+        return ERROR_FILE_NOT_FOUND;
+    const int error = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files", left, deletion);
     if (deletion)
         deletion->entries.fetch_add(1, std::memory_order_relaxed);
     if (error)
         return error == EINTR ? ERROR_INTERRUPT : ResultFromErrno(error);
     ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
-    KeepFolderSizes(trash.folder.get(), trash.files.get());
     return NO_ERROR;
+}
+
+} // namespace
+
+APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion)
+{
+    const HeldTrash trash = HoldTrashAt(entry.trashFolder);
+    if (!trash.ok())
+        return ERROR_PATH_NOT_FOUND;
+    if (!IsTrashEntryName(HostNameToBytes(entry.name)))
+        return ERROR_INVALID_NAME;
+    const APIRET rc = DeleteListedEntry(trash, entry, nullptr, deletion);
+    KeepFolderSizes(trash.folder.get(), trash.files.get());
+    return rc;
+}
+
+APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left, TrashDeletion* deletion)
+{
+    APIRET result = NO_ERROR;
+    QHash<QString, QList<TrashEntry>> byTrash;
+    for (const TrashEntry& entry : counted)
+        byTrash[entry.trashFolder].append(entry);
+    for (auto it = byTrash.cbegin(); it != byTrash.cend(); ++it) {
+        const HeldTrash trash = HoldTrashAt(it.key());
+        if (!trash.ok())
+            continue; // gone with everything in it, or no longer this user's
+        for (const TrashEntry& entry : it.value()) {
+            const APIRET rc = DeleteListedEntry(trash, entry, left, deletion);
+            if (rc == ERROR_INTERRUPT) {
+                KeepFolderSizes(trash.folder.get(), trash.files.get());
+                return rc;
+            }
+            // Gone meanwhile, or no longer the entry counted: not to delete, nothing to tell.
+            if (rc != NO_ERROR && rc != ERROR_FILE_NOT_FOUND && result == NO_ERROR)
+                result = rc;
+        }
+        KeepFolderSizes(trash.folder.get(), trash.files.get());
+    }
+    return result;
 }
 
 APIRET EmptyTrash(QStringList* left, TrashDeletion* deletion)

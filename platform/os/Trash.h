@@ -85,6 +85,7 @@ struct TrashEntry {
     QDateTime deleted;    // local time; invalid when the record gave none that reads
     int64_t size = 0;     // bytes; a folder's with everything in it, -1 when not known
     bool folder = false;
+    uint64_t inode = 0;   // of the entry as listed; 0 when not known
 };
 
 // Every entry of the user's Trash and of the Trashes at the tops (TrashTops), newest first.
@@ -141,8 +142,10 @@ struct TrashDeletion {
     std::atomic<bool> stop{false};
 };
 
-// Deletes the entry and its record for good, as EmptyTrash deletes; `deletion`, when given,
-// learns how far it is and may stop it.
+// Deletes the entry and its record for good, as EmptyTrash deletes, while its record still
+// tells what it told when listed (its place and date, the same file or folder): else
+// ERROR_FILE_NOT_FOUND, nothing deleted. `deletion`, when given, learns how far it is and
+// may stop it.
 APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion = nullptr);
 
 // Deletes everything in every Trash TrashEntries reads, for good; a folder of the user's own
@@ -150,6 +153,11 @@ APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion = nullpt
 // is left as it is. What could not be deleted is added to `left`, when given: each host path
 // with its error code. `deletion`, when given, learns how far it is and may stop it.
 APIRET EmptyTrash(QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
+// Empties the Trash of the entries `counted` (as TrashEntries listed them when the user was
+// asked) and of nothing else: each deleted as DeleteFromTrash deletes it; one gone meanwhile
+// or no longer the entry listed is left and not told. What is trashed after the listing, and
+// a record whose entry is not there yet (another program moving it in), stay.
+APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
 
 // The record of an entry deleted from the host path `path` (absolute for the user's Trash,
 // relative to the top of its file system for the others) at `when`.
