@@ -167,6 +167,23 @@ QByteArray PlainTop(QByteArray top)
     return top;
 }
 
+// An absolute path as the kernel names a folder (tops are compared with such names): no empty
+// or "." step, no "/" at its end but the root's. "" for a relative path or one with a ".."
+// step, which names no folder by its text alone.
+QByteArray KernelFolderPath(const QByteArray& path)
+{
+    if (!path.startsWith('/'))
+        return {};
+    QByteArray plain;
+    for (const QByteArray& step : path.split('/')) {
+        if (step == "..")
+            return {};
+        if (!step.isEmpty() && step != ".")
+            plain += '/' + step;
+    }
+    return plain.isEmpty() ? QByteArray("/") : plain;
+}
+
 // The path the kernel gives the folder held by `fd` ("" when it has none, or it was deleted).
 QByteArray RealPathOf(int fd)
 {
@@ -563,9 +580,10 @@ QList<QByteArray> TrashTops()
     // Tops given to the program (the tests give every program they start theirs, often none).
     if (qEnvironmentVariableIsSet(kTrashTopsVariable)) {
         QList<QByteArray> tops;
-        for (const QByteArray& top : qgetenv(kTrashTopsVariable).split(':')) {
-            if (top.startsWith('/') && !tops.contains(PlainTop(top)))
-                tops.append(PlainTop(top));
+        for (const QByteArray& item : qgetenv(kTrashTopsVariable).split(':')) {
+            const QByteArray top = KernelFolderPath(item);
+            if (!top.isEmpty() && !tops.contains(top))
+                tops.append(top);
         }
         return tops;
     }

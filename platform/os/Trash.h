@@ -38,10 +38,11 @@ namespace os2 {
 
 // The tops of the file systems (host paths, each a mount point) whose Trashes the Trash works
 // on: those a ScopedTrashTops gives while it lives; else, where the environment variable
-// QOR_TRASH_TOPS is set (empty too), the absolute paths it lists, parted by ":" (how the
-// tests give the programs they start their own tops, or none); else, in a test (QOR_TEST
-// set), none; else the mount table's mount points. The user's own Trash is there besides,
-// always.
+// QOR_TRASH_TOPS is set (empty too), the absolute paths it lists, parted by ":", each as the
+// kernel names a folder ("." steps and doubled "/" dropped, one with a ".." step not taken):
+// how the tests give the programs they start their own tops, or none; else, in a test
+// (QOR_TEST set), none; else the mount table's mount points. The user's own Trash is there
+// besides, always.
 inline constexpr char kTrashTopsVariable[] = "QOR_TRASH_TOPS";
 QList<QByteArray> TrashTops();
 // While it lives, TrashTops gives `tops` (the test's own file systems), the mount table unread.

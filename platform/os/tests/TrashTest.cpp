@@ -1219,7 +1219,7 @@ TEST(TopTrash, OnlyTheUsersOwnFoldersAreTheUsersTrash)
 
 // A program started by a test learns its tops from its environment: QOR_TRASH_TOPS, set (even
 // empty) by every test for what it starts, lists the tops parted by ":", only absolute ones
-// counted; a ScopedTrashTops still comes first.
+// counted, each as the kernel names a folder; a ScopedTrashTops still comes first.
 TEST(TrashTopsGiven, AProgramTakesItsTopsFromItsEnvironment)
 {
     const struct {
@@ -1229,6 +1229,9 @@ TEST(TrashTopsGiven, AProgramTakesItsTopsFromItsEnvironment)
         {"", {}},
         {"/media/a", {"/media/a"}},
         {"/media/a/:relative::/media/b:/media/a", {"/media/a", "/media/b"}},
+        // As the kernel names a folder: no empty or "." step; a ".." step names no top.
+        {"/media//a/./b/:/media/a/b", {"/media/a/b"}},
+        {"/media/a/../b:/..:/", {"/"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variable.constData());
