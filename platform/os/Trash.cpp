@@ -332,6 +332,7 @@ struct FolderSize {
     int64_t recordTime = 0;
 };
 using FolderSizes = QHash<QByteArray, FolderSize>;
+constexpr FolderSize kSizeNotKnown{-1, 0};
 const char kFolderSizes[] = "directorysizes";
 
 FolderSizes ReadFolderSizes(int trashFolder)
@@ -355,14 +356,15 @@ FolderSizes ReadFolderSizes(int trashFolder)
 }
 
 // Writes the sizes the Trash's folder entries still there have, with `name`'s given (when
-// `name` is not empty): a new file named over the old, so that no reader meets half of it.
+// `name` is not empty; a size below 0 forgets `name`'s): a new file named over the old, so
+// that no reader meets half of it.
 void KeepFolderSizes(int trashFolder, int files, const QByteArray& name = {}, FolderSize size = {})
 {
     const FolderSizes before = ReadFolderSizes(trashFolder);
-    if (name.isEmpty() && before.isEmpty())
+    bool changed = !name.isEmpty() && (size.bytes >= 0 || before.contains(name));
+    if (!changed && before.isEmpty())
         return;
     QByteArray text;
-    bool changed = !name.isEmpty();
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         struct stat st;
         if (it.key() == name)
@@ -373,7 +375,7 @@ void KeepFolderSizes(int trashFolder, int files, const QByteArray& name = {}, Fo
         }
         text += QByteArray::number(it->bytes) + ' ' + QByteArray::number(it->recordTime) + ' ' + it.key().toPercentEncoding() + '\n';
     }
-    if (!name.isEmpty())
+    if (!name.isEmpty() && size.bytes >= 0)
         text += QByteArray::number(size.bytes) + ' ' + QByteArray::number(size.recordTime) + ' ' + name.toPercentEncoding() + '\n';
     if (!changed)
         return;
@@ -887,8 +889,11 @@ APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStrin
     const int error = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files", left, deletion);
     if (deletion)
         deletion->entries.fetch_add(1, std::memory_order_relaxed);
-    if (error)
+    if (error) {
+        // Stopped or failed midway: the bytes it had are no longer its bytes.
+        KeepFolderSizes(trash.folder.get(), trash.files.get(), name, kSizeNotKnown);
         return error == EINTR ? ERROR_INTERRUPT : ResultFromErrno(error);
+    }
     ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
     return NO_ERROR;
 }
@@ -940,6 +945,9 @@ APIRET EmptyTrash(QStringList* left, TrashDeletion* deletion)
         // The entries first: a record whose entry stays tells what is left.
         for (const QByteArray& name : NamesIn(trash.files.get())) {
             const int failed = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files", left, deletion);
+            // Stopped or failed midway: the bytes it had are no longer its bytes.
+            if (failed)
+                KeepFolderSizes(trash.folder.get(), trash.files.get(), name, kSizeNotKnown);
             stopped = failed == EINTR;
             if (stopped)
                 break;

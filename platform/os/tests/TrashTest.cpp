@@ -980,7 +980,8 @@ TEST_F(TrashFixture, AMountPointIsBusyNotWithoutATrash)
 
 // A disk mounted inside a folder goes into the Trash with it (only the mount point itself
 // cannot move), yet neither counting its bytes, deleting that entry for good nor emptying
-// reaches into the disk: what is on it stays, and the place is told.
+// reaches into the disk: what is on it stays, and the place is told; the entry, partly
+// deleted, is listed with its size not known.
 TEST_F(TrashFixture, NoDeleteForGoodReachesIntoADiskMountedInATrashedFolder)
 {
     for (const bool empty : {false, true}) {
@@ -1009,6 +1010,9 @@ TEST_F(TrashFixture, NoDeleteForGoodReachesIntoADiskMountedInATrashedFolder)
         if (empty) {
             EXPECT_EQ(left, QStringList{HostNameFromBytes(inTrash + "/Disk") + QStringLiteral(" (5)")});
         }
+        // Partly deleted, its bytes counted as it went in are no longer its bytes: not known.
+        ASSERT_NE(Find(TrashEntries(), tree), nullptr);
+        EXPECT_EQ(Find(TrashEntries(), tree)->size, -1);
     }
 }
 
