@@ -875,21 +875,58 @@ namespace {
 // what it told when the entry was listed (its place, its date, and the same file or folder):
 // an entry restored meanwhile, whose name another took, or whose record was replaced, is not
 // the one the user was asked about. ERROR_FILE_NOT_FOUND when it is no longer that entry.
+// The entry is first taken out of reach under a name no record names: a program restoring it
+// meanwhile finds nothing to move, rather than getting back a folder emptied as it goes. Stopped
+// or failed midway, what is left goes back under its name.
 APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStringList* left, TrashDeletion* deletion)
 {
     const QByteArray name = HostNameToBytes(entry.name);
     if (!IsTrashEntryName(name))
         return ERROR_INVALID_NAME;
     TrashEntry now;
-    struct stat st;
+    struct stat listed;
     if (!ListedEntry(trash, name + kInfoSuffix, &now) || now.originalHost != entry.originalHost || now.deleted != entry.deleted
-        || ::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
-        || (entry.inode != 0 && uint64_t(st.st_ino) != entry.inode))
+        || ::fstatat(trash.files.get(), name.constData(), &listed, AT_SYMLINK_NOFOLLOW) != 0
+        || (entry.inode != 0 && uint64_t(listed.st_ino) != entry.inode))
         return ERROR_FILE_NOT_FOUND;
-    const int error = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files", left, deletion);
+    static std::atomic<int> taken{0};
+    QByteArray held = name;
+    for (int n = 0; n < 100; ++n) {
+        const QByteArray out = ".deleting." + QByteArray::number(::getpid()) + '.' + QByteArray::number(taken.fetch_add(1));
+        const int error = NameWithoutReplacing(trash.files.get(), name.constData(), trash.files.get(), out.constData());
+        if (error == ENOENT)
+            return ERROR_FILE_NOT_FOUND; // restored, or deleted, by another meanwhile
+        if (error == 0)
+            held = out;
+        // Where nothing can be named without replacing, it is deleted where it is.
+        if (error != EEXIST)
+            break;
+    }
+    const auto giveBack = [&] {
+        if (held != name)
+            NameWithoutReplacing(trash.files.get(), held.constData(), trash.files.get(), name.constData());
+    };
+    struct stat st;
+    if (::fstatat(trash.files.get(), held.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != listed.st_dev
+        || st.st_ino != listed.st_ino) {
+        giveBack();
+        return ERROR_FILE_NOT_FOUND;
+    }
+    const qsizetype told = left ? left->size() : 0;
+    const int error = RemoveTreeAt(trash.files.get(), held.constData(), trash.path + "/files", left, deletion);
     if (deletion)
         deletion->entries.fetch_add(1, std::memory_order_relaxed);
     if (error) {
+        giveBack();
+        // What is left is told by the name it is left under.
+        if (left && held != name) {
+            const QString taken = HostNameFromBytes(trash.path + "/files/" + held);
+            const QString back = HostNameFromBytes(trash.path + "/files/" + name);
+            for (qsizetype i = told; i < left->size(); ++i) {
+                if ((*left)[i].startsWith(taken))
+                    (*left)[i] = back + (*left)[i].mid(taken.size());
+            }
+        }
         // Stopped or failed midway: the bytes it had are no longer its bytes.
         KeepFolderSizes(trash.folder.get(), trash.files.get(), name, kSizeNotKnown);
         return error == EINTR ? ERROR_INTERRUPT : ResultFromErrno(error);
