@@ -375,3 +375,44 @@ TEST_F(TrashView, DeletesOnlyWhatItsQuestionCounted)
         QFile::remove(drive.host(QStringLiteral("Work/a.txt")));
     }
 }
+
+// Closing the view, or destroying it, while a deletion for good runs stops it before the next
+// file: the view's thread is gone with it, and what is left stays in the Trash, each entry under
+// its own name with its record.
+TEST_F(TrashView, ClosedOrDestroyedWhileDeletingStopsAndKeepsWhatIsLeft)
+{
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "closed");
+        trash(QStringLiteral("a.txt"));
+        for (int i = 0; i < 3000; ++i)
+            drive.write(QStringLiteral("Work/Tree/f%1").arg(i), "x");
+        clock.advance(60000);
+        ASSERT_EQ(os2::MoveToTrash(QStringLiteral("C:\\Work\\Tree")), os2::NO_ERROR);
+        auto* form = new TTrashForm(nullptr);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        bool ended = false;
+        QObject::connect(form, &TTrashForm::DeletionEnded, [&] { ended = true; });
+        qor::testing::WhileModal([&] { form->bEmpty->click(); }, [&](QWidget* ask) {
+            ask->findChild<QPushButton*>(QStringLiteral("Button0"))->click(); // Yes
+        });
+        ASSERT_TRUE(form->Deleting());
+        if (destroyed) {
+            delete form;
+        } else {
+            form->close();
+            ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return ended; }));
+            delete form;
+        }
+        // However far it went: each entry left is listed, under its name with its record.
+        QStringList names;
+        for (const os2::TrashEntry& entry : os2::TrashEntries())
+            names << entry.name;
+        EXPECT_EQ(QDir(QFile::decodeName(trashFolder() + "/info")).entryList(QDir::Files | QDir::Hidden).size(), names.size());
+        QStringList files = QDir(QFile::decodeName(trashFolder() + "/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        files.sort();
+        names.sort();
+        EXPECT_EQ(files, names);
+        ASSERT_EQ(os2::EmptyTrash(), os2::NO_ERROR);
+    }
+}
