@@ -386,7 +386,7 @@ void TTrashForm::bCancelOnClick()
 
 bool TTrashForm::DeleteForGood(const QList<os2::TrashEntry>& entries, bool everything)
 {
-    if (Deleting() || (entries.isEmpty() && !everything))
+    if (Deleting() || entries.isEmpty())
         return false;
     auto deletion = std::make_shared<TDeletion>();
     deletion->entries = entries;
