@@ -386,20 +386,24 @@ void TTrashForm::bCancelOnClick()
 
 bool TTrashForm::DeleteForGood(const QList<os2::TrashEntry>& entries, bool everything)
 {
-    if (Deleting() || (entries.isEmpty() && !everything))
+    if (Deleting() || entries.isEmpty())
         return false;
     auto deletion = std::make_shared<TDeletion>();
     deletion->entries = entries;
     deletion->everything = everything;
     // The deletion's thread touches nothing of the window's: only what it shares here.
     m_deleting.reset(QThread::create([deletion] {
+        // Exactly the entries the question counted: what came into the Trash since stays.
         if (deletion->everything) {
-            deletion->rc = os2::EmptyTrash(&deletion->left, &deletion->progress);
+            deletion->rc = os2::EmptyTrash(deletion->entries, &deletion->left, &deletion->progress);
             return;
         }
         for (const os2::TrashEntry& entry : std::as_const(deletion->entries)) {
             deletion->rc = os2::DeleteFromTrash(entry, &deletion->progress);
-            if (deletion->rc != os2::NO_ERROR) {
+            // Gone meanwhile, or no longer the entry the user chose: left, nothing to tell.
+            if (deletion->rc == os2::ERROR_FILE_NOT_FOUND) {
+                deletion->rc = os2::NO_ERROR;
+            } else if (deletion->rc != os2::NO_ERROR) {
                 deletion->failed = entry.original.isEmpty() ? entry.name : entry.original;
                 return;
             }

@@ -101,7 +101,7 @@ public:
     void bEmptyOnClick();
     void bCancelOnClick();
 
-    // Deletes `entries` for good, or everything in every Trash when `everything`, without
+    // Deletes `entries` for good (empties the Trash of them when `everything`), without
     // asking: on a thread of its own, shown below the list; false when one runs already.
     bool DeleteForGood(const QList<os2::TrashEntry>& entries, bool everything = false);
     bool Deleting() const { return m_deleting != nullptr; }

@@ -13,6 +13,7 @@
 #include "platform/testing/Waiting.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,7 +26,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <sys/stat.h>
 
@@ -292,6 +295,124 @@ TEST_F(TrashView, DeletesForGoodBesideTheWindowWithItsProgressShown)
         EXPECT_EQ(form.bEmpty->isEnabled(), !c.left.isEmpty());
         EXPECT_FALSE(QFile::exists(QFile::decodeName(trashFolder() + "/files/Tree")));
         EXPECT_FALSE(QFile::exists(QFile::decodeName(trashFolder() + "/info/Tree.trashinfo")));
+        ASSERT_EQ(os2::EmptyTrash(), os2::NO_ERROR);
+    }
+}
+
+// A deletion for good deletes what its question counted and nothing else: what another program
+// moves into the Trash while the question is open, an entry it restores and whose name another
+// entry then takes, a record it has written for an entry not yet moved in, and a counted
+// entry whose record it replaced by one that reaches beyond its entry all stay.
+TEST_F(TrashView, DeletesOnlyWhatItsQuestionCounted)
+{
+    const auto writeRecord = [&](const QByteArray& name, const QByteArray& path) {
+        QFile record(QFile::decodeName(trashFolder() + "/info/" + name + ".trashinfo"));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        record.write(os2::TrashInfoText(path, clock.now()));
+    };
+    // Another program restores a.txt, then moves another a.txt in, which takes its name.
+    const auto restoredAndTakenAgain = [&] {
+        const QList<os2::TrashEntry> entries = os2::TrashEntries();
+        const auto a = std::find_if(entries.cbegin(), entries.cend(), [](const os2::TrashEntry& e) { return e.name == "a.txt"; });
+        ASSERT_NE(a, entries.cend());
+        ASSERT_EQ(os2::RestoreFromTrash(*a), os2::NO_ERROR);
+        drive.write(QStringLiteral("Other/a.txt"), "other");
+        clock.advance(60000);
+        ASSERT_EQ(os2::MoveToTrash(QStringLiteral("C:\\Other\\a.txt")), os2::NO_ERROR);
+    };
+    const struct {
+        const char* what;
+        bool everything;
+        std::function<void()> meanwhile;
+        QStringList left; // listed afterwards
+        QStringList records; // records left in the Trash
+    } cases[] = {
+        {"emptied, one trashed while asked", true, [&] { trash(QStringLiteral("late.txt")); }, {"late.txt"},
+         {"late.txt.trashinfo"}},
+        {"emptied, a counted one restored and its name taken by another", true, restoredAndTakenAgain,
+         {"a.txt"}, {"a.txt.trashinfo"}},
+        {"emptied, a record written for an entry on its way in", true,
+         [&] { writeRecord("coming.txt", QFile::encodeName(drive.host(QStringLiteral("Work/coming.txt")))); }, {},
+         {"coming.txt.trashinfo"}},
+        {"emptied, a counted record replaced by one reaching beyond", true,
+         [&] { writeRecord("a.txt", QFile::encodeName(drive.host(QStringLiteral("Work/../../a.txt")))); }, {},
+         {"a.txt.trashinfo"}},
+        {"deleted, the entry restored and its name taken by another", false, restoredAndTakenAgain,
+         {"a.txt", "b.txt"}, {"a.txt.trashinfo", "b.txt.trashinfo"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        trash(QStringLiteral("b.txt"));
+        trash(QStringLiteral("a.txt"));
+        TTrashForm form(nullptr);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_EQ(shown(form), (QStringList{"a.txt", "b.txt"}));
+        form.lvEntries->setCurrentItem(form.lvEntries->topLevelItem(0));
+        bool ended = false;
+        QObject::connect(&form, &TTrashForm::DeletionEnded, [&] { ended = true; });
+        qor::testing::WhileModal([&] { (c.everything ? form.bEmpty : form.bDelete)->click(); }, [&](QWidget* ask) {
+            c.meanwhile();
+            ask->findChild<QPushButton*>(QStringLiteral("Button0"))->click(); // Yes
+        });
+        ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return ended; }));
+        QStringList left;
+        for (const os2::TrashEntry& entry : os2::TrashEntries())
+            left << entry.name;
+        left.sort();
+        EXPECT_EQ(left, c.left);
+        QStringList records = QDir(QFile::decodeName(trashFolder() + "/info")).entryList(QDir::Files | QDir::Hidden);
+        records.sort();
+        EXPECT_EQ(records, c.records);
+        // What the other program restored is where it went back.
+        if (QFile::exists(drive.host(QStringLiteral("Work/a.txt")))) {
+            EXPECT_EQ(drive.read(QStringLiteral("Work/a.txt")), "x");
+        }
+        ASSERT_EQ(os2::EmptyTrash(), os2::NO_ERROR);
+        for (const char* name : {"/info/coming.txt.trashinfo", "/info/a.txt.trashinfo", "/files/a.txt"})
+            QFile::remove(QFile::decodeName(trashFolder() + name));
+        QDir(drive.host(QStringLiteral("Other"))).removeRecursively();
+        QFile::remove(drive.host(QStringLiteral("Work/a.txt")));
+    }
+}
+
+// Closing the view, or destroying it, while a deletion for good runs stops it before the next
+// file: the view's thread is gone with it, and what is left stays in the Trash, each entry under
+// its own name with its record.
+TEST_F(TrashView, ClosedOrDestroyedWhileDeletingStopsAndKeepsWhatIsLeft)
+{
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "closed");
+        trash(QStringLiteral("a.txt"));
+        for (int i = 0; i < 3000; ++i)
+            drive.write(QStringLiteral("Work/Tree/f%1").arg(i), "x");
+        clock.advance(60000);
+        ASSERT_EQ(os2::MoveToTrash(QStringLiteral("C:\\Work\\Tree")), os2::NO_ERROR);
+        auto* form = new TTrashForm(nullptr);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        bool ended = false;
+        QObject::connect(form, &TTrashForm::DeletionEnded, [&] { ended = true; });
+        qor::testing::WhileModal([&] { form->bEmpty->click(); }, [&](QWidget* ask) {
+            ask->findChild<QPushButton*>(QStringLiteral("Button0"))->click(); // Yes
+        });
+        ASSERT_TRUE(form->Deleting());
+        if (destroyed) {
+            delete form;
+        } else {
+            form->close();
+            ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return ended; }));
+            delete form;
+        }
+        // However far it went: each entry left is listed, under its name with its record.
+        QStringList names;
+        for (const os2::TrashEntry& entry : os2::TrashEntries())
+            names << entry.name;
+        EXPECT_EQ(QDir(QFile::decodeName(trashFolder() + "/info")).entryList(QDir::Files | QDir::Hidden).size(), names.size());
+        QStringList files = QDir(QFile::decodeName(trashFolder() + "/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        files.sort();
+        names.sort();
+        EXPECT_EQ(files, names);
         ASSERT_EQ(os2::EmptyTrash(), os2::NO_ERROR);
     }
 }

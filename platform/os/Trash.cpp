@@ -167,6 +167,23 @@ QByteArray PlainTop(QByteArray top)
     return top;
 }
 
+// An absolute path as the kernel names a folder (tops are compared with such names): no empty
+// or "." step, no "/" at its end but the root's. "" for a relative path or one with a ".."
+// step, which names no folder by its text alone.
+QByteArray KernelFolderPath(const QByteArray& path)
+{
+    if (!path.startsWith('/'))
+        return {};
+    QByteArray plain;
+    for (const QByteArray& step : path.split('/')) {
+        if (step == "..")
+            return {};
+        if (!step.isEmpty() && step != ".")
+            plain += '/' + step;
+    }
+    return plain.isEmpty() ? QByteArray("/") : plain;
+}
+
 // The path the kernel gives the folder held by `fd` ("" when it has none, or it was deleted).
 QByteArray RealPathOf(int fd)
 {
@@ -315,6 +332,7 @@ struct FolderSize {
     int64_t recordTime = 0;
 };
 using FolderSizes = QHash<QByteArray, FolderSize>;
+constexpr FolderSize kSizeNotKnown{-1, 0};
 const char kFolderSizes[] = "directorysizes";
 
 FolderSizes ReadFolderSizes(int trashFolder)
@@ -338,14 +356,15 @@ FolderSizes ReadFolderSizes(int trashFolder)
 }
 
 // Writes the sizes the Trash's folder entries still there have, with `name`'s given (when
-// `name` is not empty): a new file named over the old, so that no reader meets half of it.
+// `name` is not empty; a size below 0 forgets `name`'s): a new file named over the old, so
+// that no reader meets half of it.
 void KeepFolderSizes(int trashFolder, int files, const QByteArray& name = {}, FolderSize size = {})
 {
     const FolderSizes before = ReadFolderSizes(trashFolder);
-    if (name.isEmpty() && before.isEmpty())
+    bool changed = !name.isEmpty() && (size.bytes >= 0 || before.contains(name));
+    if (!changed && before.isEmpty())
         return;
     QByteArray text;
-    bool changed = !name.isEmpty();
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         struct stat st;
         if (it.key() == name)
@@ -356,7 +375,7 @@ void KeepFolderSizes(int trashFolder, int files, const QByteArray& name = {}, Fo
         }
         text += QByteArray::number(it->bytes) + ' ' + QByteArray::number(it->recordTime) + ' ' + it.key().toPercentEncoding() + '\n';
     }
-    if (!name.isEmpty())
+    if (!name.isEmpty() && size.bytes >= 0)
         text += QByteArray::number(size.bytes) + ' ' + QByteArray::number(size.recordTime) + ' ' + name.toPercentEncoding() + '\n';
     if (!changed)
         return;
@@ -534,6 +553,7 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
     // Only the records are read: a folder's bytes as "directorysizes" tells them for this
     // record, never by walking its tree.
     entry->folder = S_ISDIR(st.st_mode);
+    entry->inode = uint64_t(st.st_ino);
     entry->size = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
     if (entry->folder) {
         const auto known = sizes ? sizes->constFind(name) : FolderSizes::const_iterator();
@@ -562,9 +582,10 @@ QList<QByteArray> TrashTops()
     // Tops given to the program (the tests give every program they start theirs, often none).
     if (qEnvironmentVariableIsSet(kTrashTopsVariable)) {
         QList<QByteArray> tops;
-        for (const QByteArray& top : qgetenv(kTrashTopsVariable).split(':')) {
-            if (top.startsWith('/') && !tops.contains(PlainTop(top)))
-                tops.append(PlainTop(top));
+        for (const QByteArray& item : qgetenv(kTrashTopsVariable).split(':')) {
+            const QByteArray top = KernelFolderPath(item);
+            if (!top.isEmpty() && !tops.contains(top))
+                tops.append(top);
         }
         return tops;
     }
@@ -848,22 +869,109 @@ APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)
     return NO_ERROR;
 }
 
+namespace {
+
+// Deletes the entry `entry` names in `trash` and its record, while that record still tells
+// what it told when the entry was listed (its place, its date, and the same file or folder):
+// an entry restored meanwhile, whose name another took, or whose record was replaced, is not
+// the one the user was asked about. ERROR_FILE_NOT_FOUND when it is no longer that entry.
+// The entry is first taken out of reach under a name no record names: a program restoring it
+// meanwhile finds nothing to move, rather than getting back a folder emptied as it goes. Stopped
+// or failed midway, what is left goes back under its name.
+APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStringList* left, TrashDeletion* deletion)
+{
+    const QByteArray name = HostNameToBytes(entry.name);
+    if (!IsTrashEntryName(name))
+        return ERROR_INVALID_NAME;
+    TrashEntry now;
+    struct stat listed;
+    if (!ListedEntry(trash, name + kInfoSuffix, &now) || now.originalHost != entry.originalHost || now.deleted != entry.deleted
+        || ::fstatat(trash.files.get(), name.constData(), &listed, AT_SYMLINK_NOFOLLOW) != 0
+        || (entry.inode != 0 && uint64_t(listed.st_ino) != entry.inode))
+        return ERROR_FILE_NOT_FOUND;
+    static std::atomic<int> taken{0};
+    QByteArray held = name;
+    for (int n = 0; n < 100; ++n) {
+        const QByteArray out = ".deleting." + QByteArray::number(::getpid()) + '.' + QByteArray::number(taken.fetch_add(1));
+        const int error = NameWithoutReplacing(trash.files.get(), name.constData(), trash.files.get(), out.constData());
+        if (error == ENOENT)
+            return ERROR_FILE_NOT_FOUND; // restored, or deleted, by another meanwhile
+        if (error == 0)
+            held = out;
+        // Where nothing can be named without replacing, it is deleted where it is.
+        if (error != EEXIST)
+            break;
+    }
+    const auto giveBack = [&] {
+        if (held != name)
+            NameWithoutReplacing(trash.files.get(), held.constData(), trash.files.get(), name.constData());
+    };
+    struct stat st;
+    if (::fstatat(trash.files.get(), held.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != listed.st_dev
+        || st.st_ino != listed.st_ino) {
+        giveBack();
+        return ERROR_FILE_NOT_FOUND;
+    }
+    const qsizetype told = left ? left->size() : 0;
+    const int error = RemoveTreeAt(trash.files.get(), held.constData(), trash.path + "/files", left, deletion);
+    if (deletion)
+        deletion->entries.fetch_add(1, std::memory_order_relaxed);
+    if (error) {
+        giveBack();
+        // What is left is told by the name it is left under.
+        if (left && held != name) {
+            const QString taken = HostNameFromBytes(trash.path + "/files/" + held);
+            const QString back = HostNameFromBytes(trash.path + "/files/" + name);
+            for (qsizetype i = told; i < left->size(); ++i) {
+                if ((*left)[i].startsWith(taken))
+                    (*left)[i] = back + (*left)[i].mid(taken.size());
+            }
+        }
+        // Stopped or failed midway: the bytes it had are no longer its bytes.
+        KeepFolderSizes(trash.folder.get(), trash.files.get(), name, kSizeNotKnown);
+        return error == EINTR ? ERROR_INTERRUPT : ResultFromErrno(error);
+    }
+    ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
+    return NO_ERROR;
+}
+
+} // namespace
+
 APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion)
 {
     const HeldTrash trash = HoldTrashAt(entry.trashFolder);
     if (!trash.ok())
         return ERROR_PATH_NOT_FOUND;
-    const QByteArray name = HostNameToBytes(entry.name);
-    if (!IsTrashEntryName(name))
+    if (!IsTrashEntryName(HostNameToBytes(entry.name)))
         return ERROR_INVALID_NAME;
-    const int error = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files", nullptr, deletion);
-    if (deletion)
-        deletion->entries.fetch_add(1, std::memory_order_relaxed);
-    if (error)
-        return error == EINTR ? ERROR_INTERRUPT : ResultFromErrno(error);
-    ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
+    const APIRET rc = DeleteListedEntry(trash, entry, nullptr, deletion);
     KeepFolderSizes(trash.folder.get(), trash.files.get());
-    return NO_ERROR;
+    return rc;
+}
+
+APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left, TrashDeletion* deletion)
+{
+    APIRET result = NO_ERROR;
+    QHash<QString, QList<TrashEntry>> byTrash;
+    for (const TrashEntry& entry : counted)
+        byTrash[entry.trashFolder].append(entry);
+    for (auto it = byTrash.cbegin(); it != byTrash.cend(); ++it) {
+        const HeldTrash trash = HoldTrashAt(it.key());
+        if (!trash.ok())
+            continue; // gone with everything in it, or no longer this user's
+        for (const TrashEntry& entry : it.value()) {
+            const APIRET rc = DeleteListedEntry(trash, entry, left, deletion);
+            if (rc == ERROR_INTERRUPT) {
+                KeepFolderSizes(trash.folder.get(), trash.files.get());
+                return rc;
+            }
+            // Gone meanwhile, or no longer the entry counted: not to delete, nothing to tell.
+            if (rc != NO_ERROR && rc != ERROR_FILE_NOT_FOUND && result == NO_ERROR)
+                result = rc;
+        }
+        KeepFolderSizes(trash.folder.get(), trash.files.get());
+    }
+    return result;
 }
 
 APIRET EmptyTrash(QStringList* left, TrashDeletion* deletion)
@@ -874,6 +982,9 @@ APIRET EmptyTrash(QStringList* left, TrashDeletion* deletion)
         // The entries first: a record whose entry stays tells what is left.
         for (const QByteArray& name : NamesIn(trash.files.get())) {
             const int failed = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files", left, deletion);
+            // Stopped or failed midway: the bytes it had are no longer its bytes.
+            if (failed)
+                KeepFolderSizes(trash.folder.get(), trash.files.get(), name, kSizeNotKnown);
             stopped = failed == EINTR;
             if (stopped)
                 break;

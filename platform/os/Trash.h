@@ -38,10 +38,11 @@ namespace os2 {
 
 // The tops of the file systems (host paths, each a mount point) whose Trashes the Trash works
 // on: those a ScopedTrashTops gives while it lives; else, where the environment variable
-// QOR_TRASH_TOPS is set (empty too), the absolute paths it lists, parted by ":" (how the
-// tests give the programs they start their own tops, or none); else, in a test (QOR_TEST
-// set), none; else the mount table's mount points. The user's own Trash is there besides,
-// always.
+// QOR_TRASH_TOPS is set (empty too), the absolute paths it lists, parted by ":", each as the
+// kernel names a folder ("." steps and doubled "/" dropped, one with a ".." step not taken):
+// how the tests give the programs they start their own tops, or none; else, in a test
+// (QOR_TEST set), none; else the mount table's mount points. The user's own Trash is there
+// besides, always.
 inline constexpr char kTrashTopsVariable[] = "QOR_TRASH_TOPS";
 QList<QByteArray> TrashTops();
 // While it lives, TrashTops gives `tops` (the test's own file systems), the mount table unread.
@@ -85,6 +86,7 @@ struct TrashEntry {
     QDateTime deleted;    // local time; invalid when the record gave none that reads
     int64_t size = 0;     // bytes; a folder's with everything in it, -1 when not known
     bool folder = false;
+    uint64_t inode = 0;   // of the entry as listed; 0 when not known
 };
 
 // Every entry of the user's Trash and of the Trashes at the tops (TrashTops), newest first.
@@ -141,8 +143,10 @@ struct TrashDeletion {
     std::atomic<bool> stop{false};
 };
 
-// Deletes the entry and its record for good, as EmptyTrash deletes; `deletion`, when given,
-// learns how far it is and may stop it.
+// Deletes the entry and its record for good, as EmptyTrash deletes, while its record still
+// tells what it told when listed (its place and date, the same file or folder): else
+// ERROR_FILE_NOT_FOUND, nothing deleted. `deletion`, when given, learns how far it is and
+// may stop it.
 APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion = nullptr);
 
 // Deletes everything in every Trash TrashEntries reads, for good; a folder of the user's own
@@ -150,6 +154,11 @@ APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion = nullpt
 // is left as it is. What could not be deleted is added to `left`, when given: each host path
 // with its error code. `deletion`, when given, learns how far it is and may stop it.
 APIRET EmptyTrash(QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
+// Empties the Trash of the entries `counted` (as TrashEntries listed them when the user was
+// asked) and of nothing else: each deleted as DeleteFromTrash deletes it; one gone meanwhile
+// or no longer the entry listed is left and not told. What is trashed after the listing, and
+// a record whose entry is not there yet (another program moving it in), stay.
+APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
 
 // The record of an entry deleted from the host path `path` (absolute for the user's Trash,
 // relative to the top of its file system for the others) at `when`.

@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -980,7 +981,8 @@ TEST_F(TrashFixture, AMountPointIsBusyNotWithoutATrash)
 
 // A disk mounted inside a folder goes into the Trash with it (only the mount point itself
 // cannot move), yet neither counting its bytes, deleting that entry for good nor emptying
-// reaches into the disk: what is on it stays, and the place is told.
+// reaches into the disk: what is on it stays, and the place is told; the entry, partly
+// deleted, is listed with its size not known.
 TEST_F(TrashFixture, NoDeleteForGoodReachesIntoADiskMountedInATrashedFolder)
 {
     for (const bool empty : {false, true}) {
@@ -1009,6 +1011,9 @@ TEST_F(TrashFixture, NoDeleteForGoodReachesIntoADiskMountedInATrashedFolder)
         if (empty) {
             EXPECT_EQ(left, QStringList{HostNameFromBytes(inTrash + "/Disk") + QStringLiteral(" (5)")});
         }
+        // Partly deleted, its bytes counted as it went in are no longer its bytes: not known.
+        ASSERT_NE(Find(TrashEntries(), tree), nullptr);
+        EXPECT_EQ(Find(TrashEntries(), tree)->size, -1);
     }
 }
 
@@ -1219,7 +1224,7 @@ TEST(TopTrash, OnlyTheUsersOwnFoldersAreTheUsersTrash)
 
 // A program started by a test learns its tops from its environment: QOR_TRASH_TOPS, set (even
 // empty) by every test for what it starts, lists the tops parted by ":", only absolute ones
-// counted; a ScopedTrashTops still comes first.
+// counted, each as the kernel names a folder; a ScopedTrashTops still comes first.
 TEST(TrashTopsGiven, AProgramTakesItsTopsFromItsEnvironment)
 {
     const struct {
@@ -1229,6 +1234,9 @@ TEST(TrashTopsGiven, AProgramTakesItsTopsFromItsEnvironment)
         {"", {}},
         {"/media/a", {"/media/a"}},
         {"/media/a/:relative::/media/b:/media/a", {"/media/a", "/media/b"}},
+        // As the kernel names a folder: no empty or "." step; a ".." step names no top.
+        {"/media//a/./b/:/media/a/b", {"/media/a/b"}},
+        {"/media/a/../b:/..:/", {"/"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variable.constData());
@@ -1240,4 +1248,47 @@ TEST(TrashTopsGiven, AProgramTakesItsTopsFromItsEnvironment)
     // Every test's own programs are given none.
     EXPECT_TRUE(qEnvironmentVariableIsSet(kTrashTopsVariable));
     EXPECT_TRUE(TrashTops().isEmpty());
+}
+
+// A deletion for good under way takes its entry out of reach: another program restoring it
+// meanwhile finds nothing to move (never a folder emptied as it goes); stopped midway, what is
+// left is the entry again, under its name with its record, its size not known, and restores.
+TEST_F(TrashFixture, AnEntryBeingDeletedIsRestoredWholeOrNotAtAll)
+{
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped, then restored" : "restored by another meanwhile");
+        for (int i = 0; i < 3000; ++i)
+            drive.write(QStringLiteral("Work/Big/f%1").arg(i), "x");
+        ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Big")), NO_ERROR);
+        const TrashEntry entry = *Find(TrashEntries(), QStringLiteral("Big"));
+        TrashDeletion deletion;
+        APIRET rc = NO_ERROR;
+        std::thread worker([&] { rc = DeleteFromTrash(entry, &deletion); });
+        while (deletion.removed.load() < 10)
+            std::this_thread::yield();
+        APIRET restored = ERROR_INTERRUPT;
+        if (stop)
+            deletion.stop = true;
+        else
+            restored = RestoreFromTrash(entry);
+        worker.join();
+        const qsizetype back = QDir(drive.host(QStringLiteral("Work/Big"))).entryList(QDir::Files).size();
+        if (stop) {
+            EXPECT_EQ(rc, ERROR_INTERRUPT);
+            const QList<TrashEntry> left = TrashEntries();
+            ASSERT_EQ(left.size(), 1);
+            EXPECT_EQ(left[0].name, QStringLiteral("Big"));
+            EXPECT_EQ(left[0].size, -1);
+            ASSERT_EQ(RestoreFromTrash(left[0]), NO_ERROR);
+            EXPECT_EQ(back, 0);
+            EXPECT_EQ(QDir(drive.host(QStringLiteral("Work/Big"))).entryList(QDir::Files).size() + deletion.removed.load(), 3000);
+        } else {
+            EXPECT_EQ(rc, NO_ERROR);
+            EXPECT_EQ(restored, ERROR_FILE_NOT_FOUND);
+            EXPECT_FALSE(QFile::exists(drive.host(QStringLiteral("Work/Big"))));
+            EXPECT_TRUE(TrashEntries().isEmpty());
+        }
+        EXPECT_TRUE(QDir(HostNameFromBytes(homeTrash() + "/files")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+        QDir(drive.host(QStringLiteral("Work/Big"))).removeRecursively();
+    }
 }
