@@ -25,11 +25,13 @@ TEST(X11EndToEnd, DesktopPanelAndWindowsUnderWindowManager)
 // minimised window, a new title (one of 2,000,000 characters read bounded), a window of
 // WM_NAME alone in Latin-1, windows retitled by another program as they map, a window sent to
 // the other desktop, a window raised from the list with its desktop and a window closed are
-// told by the watch as the window manager makes them.
+// told by the watch as the window manager makes them; another program's message to the watch's
+// windows does not end it, and a window manager killed empties the list.
 constexpr std::initializer_list<const char*> kTaskListChecks = {
     "window manager", "all mapped", "both told", "read as told", "titles", "dock and unlisted left out",
     "minimised told", "title told", "huge title read bounded", "latin-1 title", "titles set around mapping",
-    "desktop told", "activate", "restored and active told", "activation told", "its desktop shown", "closed told"};
+    "forged message ignored", "desktop told", "activate", "restored and active told", "activation told",
+    "its desktop shown", "closed told", "window manager gone told"};
 
 class TaskListX11 : public ::testing::TestWithParam<qor::testing::PrivateXServer::WindowManager> {};
 
