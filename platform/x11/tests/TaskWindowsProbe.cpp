@@ -121,6 +121,28 @@ int main(int argc, char** argv)
           }),
           describe(watch.Current()));
     xcb_destroy_window(c, plain);
+
+    // A window that sets only WM_NAME, of type COMPOUND_TEXT, as programs writing through Xlib
+    // do for a title outside Latin-1: Cyrillic in ISO 8859-5, Japanese in JIS X 0208 and a
+    // segment of UTF-8, each after its escape sequence.
+    const xcb_window_t compound = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, compound, x11::RootWindow(), 700, 100, 120, 80, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const QByteArray compoundTitle = "\x1b-L\xbf\xe0\xd8\xd2\xd5\xe2 \x1b$)B\xc6\xfc\xcb\xdc\x1b-A caf\xe9 "
+                                     "\x1b%G\xe2\x82\xac\x1b%@!";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, compound, XCB_ATOM_WM_NAME, x11::Atom("COMPOUND_TEXT"), 8,
+                        uint32_t(compoundTitle.size()), compoundTitle.constData());
+    xcb_map_window(c, compound);
+    xcb_flush(c);
+    const bool compoundRead = waitFor([&] {
+        for (const TaskWindow& t : watch.Current().windows) {
+            if (t.id == WId(compound))
+                return t.title == QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \u65e5\u672c caf\u00e9 \u20ac!");
+        }
+        return false;
+    });
+    check("compound text title", compoundRead, describe(watch.Current()));
+    xcb_destroy_window(c, compound);
     xcb_flush(c);
 
     // Titles set right around the mapping, by another program, while the window manager lists
