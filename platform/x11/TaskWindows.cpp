@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -45,6 +46,22 @@ void hearPropertyChanges(xcb_connection_t* c, const QVector<xcb_window_t>& windo
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     for (xcb_window_t w : windows)
         xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// Hears the end of the window manager's check window named on the root now, unless heard
+// already; the server has taken the selection on return, so that a check of the window made
+// after is never missed by both.
+void hearWindowManagerEnd(xcb_ewmh_connection_t* ewmh, xcb_window_t root, xcb_window_t* heard)
+{
+    xcb_window_t check = XCB_NONE;
+    if (!xcb_ewmh_get_supporting_wm_check_reply(ewmh, xcb_ewmh_get_supporting_wm_check(ewmh, root), &check, nullptr)
+        || check == XCB_NONE || check == *heard)
+        return;
+    *heard = check;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_connection_t* c = ewmh->connection;
+    xcb_change_window_attributes(c, check, XCB_CW_EVENT_MASK, &mask);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
@@ -90,12 +107,19 @@ struct TaskWindowsWatch::Known {
     QHash<WId, PartsRead> partsRead;
     bool listChanged = true, activeChanged = true, desktopsChanged = true;
     bool readPending = false;
+    // Set by the watch's end alone: a message to the stop window ends the thread only then, as
+    // any program may send one there.
+    bool stopping = false;
+    std::condition_variable stopped;
 
     xcb_connection_t* hearing = nullptr; // the watch's own connection
     xcb_ewmh_connection_t* ewmh = nullptr; // the program's, for its atoms
     xcb_ewmh_connection_t hearingEwmh{};   // the atoms on the watch's own
     xcb_window_t root = XCB_NONE;
     xcb_window_t stopWindow = XCB_NONE;  // told to stop the thread
+    // The window manager's check window whose end the watch hears: a window manager killed
+    // leaves its properties on the root window, and only its windows' end tells it is gone.
+    xcb_window_t heardCheck = XCB_NONE;
     std::thread thread;
 };
 
@@ -155,7 +179,12 @@ TaskWindowsWatch::~TaskWindowsWatch()
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
     if (Known& k = *m_known; k.hearing) {
-        // The thread waits for events: one sent to its own window ends it.
+        // The thread waits for events, or out the spacing: one sent to its own window wakes it.
+        {
+            std::lock_guard<std::mutex> held(k.lock);
+            k.stopping = true;
+        }
+        k.stopped.notify_all();
         xcb_client_message_event_t stop = {};
         stop.response_type = XCB_CLIENT_MESSAGE;
         stop.format = 32;
@@ -181,8 +210,16 @@ void TaskWindowsWatch::hear()
     // Notes one event.
     const auto note = [&](xcb_generic_event_t* event) {
         const uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_CLIENT_MESSAGE && reinterpret_cast<xcb_client_message_event_t*>(event)->window == k.stopWindow)
-            return Heard::Stop;
+        if (type == XCB_CLIENT_MESSAGE && reinterpret_cast<xcb_client_message_event_t*>(event)->window == k.stopWindow) {
+            std::lock_guard<std::mutex> held(k.lock);
+            return k.stopping ? Heard::Stop : Heard::Nothing;
+        }
+        if (type == XCB_DESTROY_NOTIFY) {
+            // The window manager's check window (the one window whose end is heard).
+            std::lock_guard<std::mutex> held(k.lock);
+            k.listChanged = true;
+            return Heard::Change;
+        }
         if (type != XCB_PROPERTY_NOTIFY)
             return Heard::Nothing;
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
@@ -258,7 +295,9 @@ void TaskWindowsWatch::hear()
         // A change after a quiet time is read at once; changes that follow closer than the
         // spacing queue at the connection meanwhile and are read together after it, with one
         // waking of this thread and of the program's for many changes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(kReadSpacingMs));
+        std::unique_lock<std::mutex> held(k.lock);
+        if (k.stopped.wait_for(held, std::chrono::milliseconds(kReadSpacingMs), [&] { return k.stopping; }))
+            return;
     }
 }
 
@@ -293,8 +332,11 @@ void TaskWindowsWatch::readChanges()
         desktops = std::exchange(m_known->desktopsChanged, false);
     }
     xcb_ewmh_connection_t* ewmh = Ewmh();
-    if (listChanged || active || desktops || !m_known->hearing)
+    if (listChanged || active || desktops || !m_known->hearing) {
+        if (m_known->hearing)
+            hearWindowManagerEnd(&m_known->hearingEwmh, m_known->root, &m_known->heardCheck);
         m_known->managed = ewmh && WindowManagerRunning();
+    }
     if (!ewmh || !m_known->managed) {
         m_known->facts.clear();
         m_known->order.clear();

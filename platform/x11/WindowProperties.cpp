@@ -1,6 +1,9 @@
 #include "platform/x11/WindowProperties.h"
 
+#include "platform/os/TextCodec.h"
+
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -49,12 +52,130 @@ struct Reply {
     }
 };
 
+// The 96-character set a compound text designates to its upper half by `set`, as the
+// encoding whose upper half it is.
+std::optional<TextEncoding> singleByteSet(char set)
+{
+    switch (set) {
+    case 'A': return TextEncoding::Iso8859_1;
+    case 'B': return TextEncoding::Iso8859_2;
+    case 'C': return TextEncoding::Iso8859_3;
+    case 'D': return TextEncoding::Iso8859_4;
+    case 'F': return TextEncoding::Iso8859_7;
+    case 'G': return TextEncoding::Iso8859_6;
+    case 'H': return TextEncoding::Iso8859_8;
+    case 'L': return TextEncoding::Iso8859_5;
+    case 'M': return TextEncoding::Iso8859_9;
+    default: return std::nullopt;
+    }
+}
+
+// The 94x94 set of two-byte characters designated by `set`, as the EUC encoding that holds
+// it with the high bits of both bytes set.
+std::optional<TextEncoding> twoByteSet(char set)
+{
+    switch (set) {
+    case 'A': return TextEncoding::Gbk; // GB 2312, of which GBK is a superset
+    case 'B': return TextEncoding::EucJp; // JIS X 0208
+    case 'C': return TextEncoding::EucKr; // KS C 5601
+    default: return std::nullopt;
+    }
+}
+
+// A compound text: ASCII in the lower half and Latin-1 in the upper at its start, the sets
+// changed by escape sequences, segments of UTF-8 between ESC % G and ESC % @. Unknown sets
+// keep the ones before; the direction marks (CSI ... ]) are left out; a two-byte character
+// cut at the end is left out.
+QString decodeCompoundText(const QByteArray& bytes, bool truncated)
+{
+    struct Half {
+        TextEncoding encoding = TextEncoding::Iso8859_1;
+        bool twoBytes = false;
+    };
+    Half lower, upper;
+    QString text;
+    QByteArray run; // bytes of runEncoding, decoded together
+    TextEncoding runEncoding = TextEncoding::Iso8859_1;
+    const auto flush = [&] {
+        if (!run.isEmpty())
+            text += DecodeTextAs(run, runEncoding);
+        run.clear();
+    };
+    const auto put = [&](TextEncoding encoding, QByteArrayView part) {
+        if (encoding != runEncoding) {
+            flush();
+            runEncoding = encoding;
+        }
+        run += part;
+    };
+    const qsizetype n = bytes.size();
+    const auto at = [&](qsizetype i) { return uchar(bytes[i]); };
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = at(i);
+        if (b == 0x1B) {
+            qsizetype j = i + 1;
+            while (j < n && at(j) >= 0x20 && at(j) <= 0x2F)
+                ++j;
+            if (j >= n)
+                break;
+            const QByteArray intermediates = bytes.mid(i + 1, j - i - 1);
+            const char designation = bytes[j];
+            i = j + 1;
+            if (intermediates == "%" && designation == 'G') {
+                const qsizetype end = bytes.indexOf("\x1b%@", i);
+                flush();
+                text += DecodeWindowTitle(bytes.mid(i, end < 0 ? -1 : end - i), TitleType::Utf8, end < 0 && truncated);
+                i = end < 0 ? n : end + 3;
+            } else if (intermediates == "(" && (designation == 'B' || designation == 'J')) {
+                lower = Half();
+            } else if (intermediates == "-") {
+                if (const auto set = singleByteSet(designation))
+                    upper = Half{*set, false};
+            } else if (intermediates == "$(" || intermediates == "$)") {
+                if (const auto set = twoByteSet(designation))
+                    (intermediates[1] == '(' ? lower : upper) = Half{*set, true};
+            }
+            continue;
+        }
+        if (b == 0x9B) {
+            while (++i < n && !(at(i) >= 0x40 && at(i) <= 0x7E)) {
+            }
+            ++i;
+            continue;
+        }
+        if (b >= 0x80 && b < 0xA0) {
+            ++i;
+            continue;
+        }
+        const Half& half = b >= 0x80 ? upper : lower;
+        const bool graphic = b >= 0x80 ? b > 0xA0 && b < 0xFF : b > 0x20 && b < 0x7F;
+        if (!half.twoBytes || !graphic) {
+            // ASCII and the lower half of every set here are one.
+            if (b < 0x80)
+                run += char(b);
+            else
+                put(half.encoding, QByteArrayView(bytes).sliced(i, 1));
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n)
+            break; // a character cut in two
+        const char pair[2] = {char(b | 0x80), char(at(i + 1) | 0x80)};
+        put(half.encoding, QByteArrayView(pair, 2));
+        i += 2;
+    }
+    flush();
+    return text;
+}
+
 } // namespace
 
-QString DecodeWindowTitle(const QByteArray& bytes, bool utf8, bool truncated)
+QString DecodeWindowTitle(const QByteArray& bytes, TitleType type, bool truncated)
 {
-    if (!utf8)
+    if (type == TitleType::Latin1)
         return QString::fromLatin1(bytes);
+    if (type == TitleType::CompoundText)
+        return decodeCompoundText(bytes, truncated);
     qsizetype end = bytes.size();
     if (truncated) {
         // A character cut at the end of what was read is left out, not shown as a stand-in.
@@ -78,6 +199,7 @@ WindowRead::WindowRead(xcb_ewmh_connection_t* ewmh, xcb_window_t window, unsigne
     if (parts & TitlePart) {
         m_netName = request(c, window, ewmh->_NET_WM_NAME, ewmh->UTF8_STRING, kTitleBytes / 4);
         m_name = request(c, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, kTitleBytes / 4);
+        m_compoundText = xcb_intern_atom(c, 1, 13, "COMPOUND_TEXT");
     }
     if (parts & StatePart)
         m_state = request(c, window, ewmh->_NET_WM_STATE, XCB_ATOM_ATOM, kAtomsRead);
@@ -99,6 +221,7 @@ WindowRead::WindowRead(WindowRead&& other) noexcept
     , m_type(other.m_type)
     , m_desktop(other.m_desktop)
     , m_pid(other.m_pid)
+    , m_compoundText(other.m_compoundText)
     , m_pending(std::exchange(other.m_pending, false))
 {
 }
@@ -111,6 +234,7 @@ WindowRead::~WindowRead()
     if (m_parts & TitlePart) {
         xcb_discard_reply(c, m_netName.sequence);
         xcb_discard_reply(c, m_name.sequence);
+        xcb_discard_reply(c, m_compoundText.sequence);
     }
     if (m_parts & StatePart)
         xcb_discard_reply(c, m_state.sequence);
@@ -133,11 +257,16 @@ void WindowRead::Collect(WindowFacts* facts)
     if (m_parts & TitlePart) {
         const Reply netName(c, m_netName);
         const Reply name(c, m_name);
+        xcb_intern_atom_reply_t* compound = xcb_intern_atom_reply(c, m_compoundText, nullptr);
+        const xcb_atom_t compoundText = compound ? compound->atom : XCB_NONE;
+        std::free(compound);
         if (netName.reply && netName.reply->type == m_ewmh->UTF8_STRING) {
-            window.title = DecodeWindowTitle(netName.bytes(), true, netName.reply->bytes_after > 0);
+            window.title = DecodeWindowTitle(netName.bytes(), TitleType::Utf8, netName.reply->bytes_after > 0);
         } else if (name.reply) {
-            const bool utf8 = name.reply->type == m_ewmh->UTF8_STRING;
-            window.title = DecodeWindowTitle(name.bytes(), utf8, name.reply->bytes_after > 0);
+            const TitleType type = name.reply->type == m_ewmh->UTF8_STRING                    ? TitleType::Utf8
+                : compoundText != XCB_NONE && name.reply->type == compoundText ? TitleType::CompoundText
+                                                                               : TitleType::Latin1;
+            window.title = DecodeWindowTitle(name.bytes(), type, name.reply->bytes_after > 0);
         } else {
             window.title.clear();
         }

@@ -19,9 +19,16 @@ namespace os2::x11 {
 // The bytes of a title read at most; what is past them is never read.
 inline constexpr uint32_t kTitleBytes = 4096;
 
-// A window title as it was set: _NET_WM_NAME (UTF-8), else WM_NAME, which is Latin-1 when its
-// type is STRING (ICCCM), UTF-8 when UTF8_STRING. `truncated`: more followed what was read.
-QString DecodeWindowTitle(const QByteArray& bytes, bool utf8, bool truncated);
+// The types a title is set in.
+enum class TitleType {
+    Utf8,         // _NET_WM_NAME, or WM_NAME of type UTF8_STRING
+    Latin1,       // WM_NAME of type STRING (ICCCM), or of a type not known
+    CompoundText, // WM_NAME of type COMPOUND_TEXT: ISO 2022 escape sequences choose the sets
+};
+
+// A window title as it was set: _NET_WM_NAME, else WM_NAME in the encoding its type names.
+// `truncated`: more followed what was read.
+QString DecodeWindowTitle(const QByteArray& bytes, TitleType type, bool truncated);
 
 // Which properties of a window to read.
 enum WindowParts : unsigned {
@@ -65,6 +72,7 @@ private:
     xcb_window_t m_window;
     unsigned m_parts;
     xcb_get_property_cookie_t m_netName{}, m_name{}, m_state{}, m_type{}, m_desktop{}, m_pid{};
+    xcb_intern_atom_cookie_t m_compoundText{};
     bool m_pending = true;
 };
 

@@ -121,6 +121,28 @@ int main(int argc, char** argv)
           }),
           describe(watch.Current()));
     xcb_destroy_window(c, plain);
+
+    // A window that sets only WM_NAME, of type COMPOUND_TEXT, as programs writing through Xlib
+    // do for a title outside Latin-1: Cyrillic in ISO 8859-5, Japanese in JIS X 0208 and a
+    // segment of UTF-8, each after its escape sequence.
+    const xcb_window_t compound = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, compound, x11::RootWindow(), 700, 100, 120, 80, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const QByteArray compoundTitle = "\x1b-L\xbf\xe0\xd8\xd2\xd5\xe2 \x1b$)B\xc6\xfc\xcb\xdc\x1b-A caf\xe9 "
+                                     "\x1b%G\xe2\x82\xac\x1b%@!";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, compound, XCB_ATOM_WM_NAME, x11::Atom("COMPOUND_TEXT"), 8,
+                        uint32_t(compoundTitle.size()), compoundTitle.constData());
+    xcb_map_window(c, compound);
+    xcb_flush(c);
+    const bool compoundRead = waitFor([&] {
+        for (const TaskWindow& t : watch.Current().windows) {
+            if (t.id == WId(compound))
+                return t.title == QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \u65e5\u672c caf\u00e9 \u20ac!");
+        }
+        return false;
+    });
+    check("compound text title", compoundRead, describe(watch.Current()));
+    xcb_destroy_window(c, compound);
     xcb_flush(c);
 
     // Titles set right around the mapping, by another program, while the window manager lists
@@ -159,7 +181,33 @@ int main(int argc, char** argv)
     check("titles set around mapping", waitFor([&] { return lastTitles(watch.Current()); }), describe(watch.Current()));
     for (xcb_window_t w : racing)
         xcb_destroy_window(other, w);
-    xcb_disconnect(other);
+
+    // Another program sends every input-only window on the screen the message a watch's own
+    // end is told with: the watch goes on hearing changes.
+    if (auto* tree = xcb_query_tree_reply(other, xcb_query_tree(other, x11::RootWindow()), nullptr)) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            auto* attributes =
+                xcb_get_window_attributes_reply(other, xcb_get_window_attributes(other, children[i]), nullptr);
+            if (attributes && attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
+                xcb_client_message_event_t forged = {};
+                forged.response_type = XCB_CLIENT_MESSAGE;
+                forged.format = 32;
+                forged.window = children[i];
+                forged.type = XCB_ATOM_NONE;
+                xcb_send_event(other, 0, children[i], XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&forged));
+            }
+            std::free(attributes);
+        }
+        std::free(tree);
+    }
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    second.setTitle(QStringLiteral("beta, after a forged message"));
+    check("forged message ignored", waitFor([&] {
+              const TaskWindow* t = find(watch.Current(), &second);
+              return t && t->title == u"beta, after a forged message";
+          }),
+          describe(watch.Current()));
 
     // Sent to the second desktop, a window is told there, and a raise brings it back with it.
     xcb_ewmh_request_change_wm_desktop(x11::Ewmh(), 0, xcb_window_t(second.winId()), 1, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
@@ -190,5 +238,20 @@ int main(int argc, char** argv)
               return true;
           }),
           describe(watch.Current()));
+
+    // The window manager ends without clearing what it set on the root window (killed): the
+    // list empties, as a reading finds it, even with the windows left changing nothing.
+    if (auto* supporting = xcb_get_property_reply(other, xcb_get_property(other, 0, x11::RootWindow(),
+                                                                      x11::Atom("_NET_SUPPORTING_WM_CHECK"),
+                                                                      XCB_ATOM_WINDOW, 0, 1),
+                                              nullptr)) {
+        if (xcb_get_property_value_length(supporting) == 4)
+            xcb_kill_client(other, *static_cast<const xcb_window_t*>(xcb_get_property_value(supporting)));
+        std::free(supporting);
+    }
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    check("window manager gone told", waitFor([&] { return watch.Current() == TaskWindows() && ListTaskWindows() == TaskWindows(); }),
+          describe(watch.Current()));
+    xcb_disconnect(other);
     return probeResult();
 }

@@ -23,13 +23,15 @@ TEST(X11EndToEnd, DesktopPanelAndWindowsUnderWindowManager)
 // The task list of a session, under jwm and under openbox with two desktops: a program's two
 // windows listed with their titles, the dock and a window left out of the list are not; a
 // minimised window, a new title (one of 2,000,000 characters read bounded), a window of
-// WM_NAME alone in Latin-1, windows retitled by another program as they map, a window sent to
-// the other desktop, a window raised from the list with its desktop and a window closed are
-// told by the watch as the window manager makes them.
+// WM_NAME alone in Latin-1 or in compound text, windows retitled by another program as they
+// map, a window sent to the other desktop, a window raised from the list with its desktop and a
+// window closed are told by the watch as the window manager makes them; another program's
+// message to the watch's windows does not end it, and a window manager killed empties the list.
 constexpr std::initializer_list<const char*> kTaskListChecks = {
     "window manager", "all mapped", "both told", "read as told", "titles", "dock and unlisted left out",
-    "minimised told", "title told", "huge title read bounded", "latin-1 title", "titles set around mapping",
-    "desktop told", "activate", "restored and active told", "activation told", "its desktop shown", "closed told"};
+    "minimised told", "title told", "huge title read bounded", "latin-1 title", "compound text title",
+    "titles set around mapping", "forged message ignored", "desktop told", "activate", "restored and active told", "activation told",
+    "its desktop shown", "closed told", "window manager gone told"};
 
 class TaskListX11 : public ::testing::TestWithParam<qor::testing::PrivateXServer::WindowManager> {};
 
