@@ -756,7 +756,8 @@ TEST(FileJobs, OneJobAtATimeAndCloseStopsTheGathering)
 // A move within one file system whose names are free is renames alone, done at once: no
 // copier starts, no list is written, each entry keeps its file (a name no job list can carry
 // too: a line break, bytes that are no UTF-8, a "%"), the case is emptied and the folder
-// listed again. A name taken, or another file system, still goes to the copier, and nothing
+// listed again; an entry the case holds twice is moved once and never handed to the copier
+// after it. A name taken, or another file system, still goes to the copier, and nothing
 // is renamed before it.
 TEST(FileJobs, AMoveOnOneDriveIsARename)
 {
@@ -766,10 +767,12 @@ TEST(FileJobs, AMoveOnOneDriveIsARename)
         const char* destination;
         const char* taken; // a file made in the destination first
         bool renamed;
+        const char* again; // the case's a.txt once more, through the link Alias to Work
     } cases[] = {
-        {"free names", "C:\\Other\\", nullptr, true},
-        {"a name taken", "C:\\Other\\", "Other/a.txt", false},
-        {"another file system", "C:\\Stick\\", nullptr, false},
+        {"free names", "C:\\Other\\", nullptr, true, nullptr},
+        {"a name taken", "C:\\Other\\", "Other/a.txt", false, nullptr},
+        {"another file system", "C:\\Stick\\", nullptr, false, nullptr},
+        {"a.txt twice in the case", "C:\\Other\\", nullptr, true, "C:\\Alias\\a.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -801,6 +804,10 @@ TEST(FileJobs, AMoveOnOneDriveIsARename)
         // The listing the move asks for, apart from the disk's changes followed as they come.
         f.SetFollowingDisk(false);
         StartLog log;
+        if (c.again) {
+            ASSERT_EQ(symlink("Work", (root + "/Alias").constData()), 0);
+            entries.append(QString::fromUtf8(c.again));
+        }
         AddToCase(f, entries);
         f.JobDestination = QString::fromUtf8(c.destination);
         f.RunFileJob(JobMove, QStringLiteral("Перемещение"));

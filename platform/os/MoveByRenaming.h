@@ -16,8 +16,9 @@ namespace os2 {
 // the destination lies within, and no entry's name is taken there (by anything, a link too).
 // Otherwise nothing is moved. A rename that fails all the same (a name taken meanwhile,
 // another mount of the same disk, a file system that cannot rename without replacing) stops
-// the renames there. Returns how many entries, from the first, were moved: the others are
-// untouched, for a move by copies, which reports what it cannot do.
+// the renames there. An entry given again (the same name of the same folder, spelt alike or
+// not) is moved with its first. Returns how many entries, from the first, were moved: the
+// others are untouched, for a move by copies, which reports what it cannot do.
 qsizetype MoveByRenaming(const QStringList& entries, const QString& destination);
 
 } // namespace os2

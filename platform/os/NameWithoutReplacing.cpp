@@ -116,16 +116,36 @@ int RenameWithoutReplacing(int fromFolder, const char* from, int toFolder, const
     const int error = nameEntry(fromFolder, from, toFolder, to, &entry);
     if (error != NamingNotOffered)
         return error;
-    // A FAT stick through FUSE (fusefat) loses the entries of a folder it renames: a folder
-    // that holds any is moved by copies (NamingNotOffered) instead.
-    if (S_ISDIR(entry.st_mode) && !emptyFolder(fromFolder, from))
-        return NamingNotOffered;
     struct stat there;
-    if (fstatat(toFolder, to, &there, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    if (errno != ENOENT)
+    if (S_ISDIR(entry.st_mode)) {
+        // A FAT stick through FUSE (fusefat) loses the entries of a folder it renames: a
+        // folder that holds any is moved by copies (NamingNotOffered) instead. An empty one
+        // is renamed once the name is free: a rename puts a folder in the place of nothing
+        // but an empty folder, which fusefat refuses too.
+        if (!emptyFolder(fromFolder, from))
+            return NamingNotOffered;
+        if (fstatat(toFolder, to, &there, AT_SYMLINK_NOFOLLOW) == 0)
+            return EEXIST;
+        if (errno != ENOENT)
+            return errno;
+        return renameat(fromFolder, from, toFolder, to) == 0 ? 0 : errno;
+    }
+    // Anything else takes the name first as a new empty file of its own, which fails where
+    // the name is taken (O_EXCL), and the rename then replaces only that file: an entry
+    // someone else makes under the name meanwhile is never replaced.
+    struct stat made;
+    const int fd = CreateInPlace(toFolder, to, S_IRUSR | S_IWUSR, &made);
+    if (fd < 0)
         return errno;
-    return renameat(fromFolder, from, toFolder, to) == 0 ? 0 : errno;
+    close(fd);
+    if (fstatat(toFolder, to, &there, AT_SYMLINK_NOFOLLOW) != 0 || there.st_dev != made.st_dev
+        || there.st_ino != made.st_ino)
+        return EEXIST;
+    if (renameat(fromFolder, from, toFolder, to) == 0)
+        return 0;
+    const int failed = errno;
+    RemoveMadeInPlace(toFolder, to, made);
+    return failed;
 }
 
 bool LinkRefused(int error)

@@ -8,8 +8,8 @@
 //
 // Some file systems offer neither (a FAT stick through FUSE refuses the no-replace rename
 // and links). There a new file is better made at its final name with O_EXCL and written in
-// place (CreateInPlace); an entry that exists already is renamed after a look that the name
-// is free (RenameWithoutReplacing).
+// place (CreateInPlace); an entry that exists already is renamed onto a new empty file that
+// took its name (RenameWithoutReplacing).
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -26,9 +26,10 @@ constexpr int NamingNotOffered = EOPNOTSUPP;
 int NameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to);
 
 // The same for an entry that exists already (a rename, a move): where the file system offers
-// neither way, it is renamed once a look found the name `to` free. Between that look and the
-// rename lies a short window in which an entry made by someone else would be replaced: the
-// best such a file system allows. A folder that holds entries is not renamed there
+// neither way, the name `to` is first taken by a new empty file (O_EXCL), which the rename
+// then replaces, so that an entry someone else makes under that name meanwhile is never
+// replaced; a folder is renamed once a look found the name free (a rename puts a folder in
+// the place of an empty folder at most). A folder that holds entries is not renamed there
 // (NamingNotOffered): one such file system loses them; the caller moves it by copies.
 int RenameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to);
 

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,4 +125,46 @@ TEST(MoveByRenaming, AnotherFileSystemMovesNothing)
     EXPECT_EQ(MoveByRenaming({QStringLiteral("C:\\From\\a.txt")}, QStringLiteral("C:\\Other\\")), 0);
     EXPECT_EQ(drive.read(QStringLiteral("From/a.txt")), "a");
     EXPECT_FALSE(drive.exists(QStringLiteral("Other/a.txt")));
+}
+
+// Every entry is moved once, and no more folders are held than the entries come from: the
+// same entry given twice (spelt alike, or through a link to its folder) is moved with its
+// first, and the files of one folder are moved together under a low limit of descriptors.
+TEST(MoveByRenaming, MovesEachEntryOnce)
+{
+    const struct {
+        const char* why;
+        QStringList entries;
+        int files; // f0..f(files - 1) in From, given after the entries
+        rlim_t descriptors; // the limit while it moves (0: as it is)
+    } cases[] = {
+        {"the same entry twice", {"C:\\From\\a.txt", "C:\\From\\a.txt"}, 0, 0},
+        {"through a link to its folder", {"C:\\From\\a.txt", "C:\\Alias\\a.txt"}, 0, 0},
+        {"1,500 files under 1,024 descriptors", {"C:\\From\\a.txt"}, 1500, 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDrive drive;
+        drive.write(QStringLiteral("From/a.txt"), "a");
+        drive.mkdir(QStringLiteral("To"));
+        ASSERT_EQ(symlink("From", Host(drive, "Alias").constData()), 0);
+        QStringList entries = c.entries;
+        for (int i = 0; i < c.files; ++i) {
+            drive.write(QStringLiteral("From/f%1").arg(i), "f");
+            entries.append(QStringLiteral("C:\\From\\f%1").arg(i));
+        }
+        struct rlimit before;
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+        struct rlimit during = before;
+        if (c.descriptors)
+            during.rlim_cur = std::min(before.rlim_cur, c.descriptors);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &during), 0);
+        const qsizetype moved = MoveByRenaming(entries, QStringLiteral("C:\\To\\"));
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+        EXPECT_EQ(moved, entries.size());
+        EXPECT_EQ(drive.read(QStringLiteral("To/a.txt")), "a");
+        EXPECT_FALSE(drive.exists(QStringLiteral("From/a.txt")));
+        for (int i = 0; i < c.files; ++i)
+            EXPECT_TRUE(drive.exists(QStringLiteral("To/f%1").arg(i))) << i;
+    }
 }
