@@ -21,7 +21,9 @@ namespace {
 QImage ReadPicture(const QByteArray& bytes, const QString& name)
 {
     QImage picture;
-    gbmsize::ReadSourcePicture(bytes, name, &picture, nullptr);
+    // Others' files: a compressed text of a PNG could inflate to gigabytes.
+    const bool png = bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8));
+    gbmsize::ReadSourcePicture(png ? pm::PngWithBoundedTexts(bytes) : bytes, name, &picture, nullptr);
     return picture;
 }
 

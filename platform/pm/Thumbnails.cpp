@@ -10,12 +10,14 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace pm {
 
@@ -123,6 +125,27 @@ QByteArray Encoded(const QImage& image, const ThumbnailSource& source)
     return writer.write(texted) ? bytes : QByteArray();
 }
 
+// The size a zlib stream inflates to, counted up to `limit`; -1 when it is not whole.
+qsizetype InflatedSize(QByteArrayView compressed, qsizetype limit)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return -1;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    z.avail_in = uInt(compressed.size());
+    char out[16384];
+    qsizetype total = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK && total < limit) {
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = sizeof out;
+        rc = inflate(&z, Z_NO_FLUSH);
+        total += qsizetype(sizeof out - z.avail_out);
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END || total >= limit ? total : -1;
+}
+
 bool WriteAll(int fd, const QByteArray& bytes)
 {
     qsizetype done = 0;
@@ -138,6 +161,53 @@ bool WriteAll(int fd, const QByteArray& bytes)
 }
 
 } // namespace
+
+QByteArray PngWithBoundedTexts(const QByteArray& png)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!png.startsWith(signature))
+        return QByteArray();
+    QByteArray kept = signature;
+    qsizetype at = signature.size();
+    qsizetype inflated = 0;
+    // Each chunk: its length, its type, its data and its check sum.
+    while (png.size() - at >= 12) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        if (length > quint64(png.size() - at - 12))
+            return QByteArray();
+        const QByteArrayView type(png.constData() + at + 4, 4);
+        const QByteArrayView data(png.constData() + at + 8, length);
+        bool keep = true;
+        if (type == "zTXt" || type == "iTXt") {
+            // The keyword and a zero byte; a zTXt's method, or an iTXt's flag, method, language
+            // and translated keyword; then the text.
+            const qsizetype keyword = data.indexOf('\0');
+            qsizetype text = -1;
+            bool compressed = type == "zTXt";
+            if (keyword >= 0 && type == "zTXt") {
+                text = keyword + 2;
+            } else if (keyword >= 0 && keyword + 3 <= data.size()) {
+                compressed = data.at(keyword + 1) != 0;
+                const qsizetype language = data.indexOf('\0', keyword + 3);
+                const qsizetype translated = language < 0 ? -1 : data.indexOf('\0', language + 1);
+                text = translated < 0 ? -1 : translated + 1;
+            }
+            if (text < 0 || text > data.size()) {
+                keep = false;
+            } else if (compressed) {
+                const qsizetype size = InflatedSize(data.sliced(text), MaxTextBytes + 1);
+                keep = size >= 0 && size <= MaxTextBytes && inflated + size <= MaxTextsBytes;
+                inflated += keep ? size : 0;
+            }
+        }
+        if (keep)
+            kept.append(png.constData() + at, 12 + qsizetype(length));
+        at += 12 + qsizetype(length);
+        if (type == "IEND")
+            return kept;
+    }
+    return QByteArray();
+}
 
 int ThumbnailSide(ThumbnailSize size)
 {
@@ -208,6 +278,8 @@ QImage ThumbnailCache::Read(const ThumbnailSource& source, const char* folder, c
     QByteArray bytes;
     if (os2::ReadOpenFile(file.get(), MaxThumbnailBytes, &bytes, &st) != os2::NO_ERROR)
         return QImage();
+    // A compressed text could inflate to gigabytes, all of which Qt's reader would hold.
+    bytes = PngWithBoundedTexts(bytes);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");

@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QtEndian>
+
 #include <atomic>
+#include <fstream>
 #include <tuple>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -35,6 +38,48 @@ QByteArray Png(QSize size, QColor colour, const QHash<QString, QString>& texts =
         image.setText(it.key(), it.value());
     EXPECT_TRUE(QImageWriter(&buffer, "png").write(image));
     return bytes;
+}
+
+// A PNG chunk of that type and data, with its check sum.
+QByteArray Chunk(const QByteArray& type, const QByteArray& data)
+{
+    const QByteArray checked = type + data;
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char ch : checked) {
+        crc ^= quint8(ch);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    QByteArray chunk(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    QByteArray sum(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(~crc, sum.data());
+    return chunk + checked + sum;
+}
+
+// The PNG with the chunks put before its first image data.
+QByteArray WithChunks(const QByteArray& png, const QByteArray& chunks)
+{
+    const qsizetype data = png.indexOf("IDAT") - 4;
+    return png.left(data) + chunks + png.mid(data);
+}
+
+// The largest resident size since the last ResetPeakMemory, in KiB.
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+long PeakMemory(const char* field = "VmHWM:")
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string word; status >> word;) {
+        if (word == field) {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    }
+    return -1;
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes)
@@ -333,6 +378,37 @@ TEST_F(Thumbnails, NothingInsideTheCacheIsMadeIntoAThumbnail)
     EXPECT_FALSE(Make({inCache}).value(inCache).made);
     EXPECT_EQ(decoded, 0);
     EXPECT_EQ(Entries(Cache() + QStringLiteral("/normal")).size(), 1);
+}
+
+TEST_F(Thumbnails, AThumbnailWhoseTextsInflateHugelyIsReadInLittleMemory)
+{
+    // Named long enough for the thumbnail's own texts to be written compressed: they are read.
+    const QString picture = File(QStringLiteral("a picture named at some length, as pictures are.png"));
+    WriteFile(picture, Png(QSize(200, 100), Qt::blue));
+    // About 8 MB of text each, from 8 KB; Qt's reader would hold every one, twice over.
+    const QByteArray inflating = qCompress(QByteArray(7900000, 'A'), 9).mid(4);
+    const struct {
+        const char* what;
+        QByteArray chunk;
+    } cases[] = {
+        {"compressed text", Chunk("zTXt", QByteArray("Comment\0\0", 9) + inflating)},
+        {"compressed international text", Chunk("iTXt", QByteArray("Comment\0\1\0\0\0", 12) + inflating)},
+    };
+    for (const auto& c : cases) {
+        Plant(picture, Qt::red);
+        const QString planted = CacheFile(QStringLiteral("normal"), picture);
+        WriteFile(planted, WithChunks(ReadFile(planted), c.chunk.repeated(30)));
+        ASSERT_LE(QFileInfo(planted).size(), pm::MaxThumbnailBytes) << c.what;
+        const pm::ThumbnailCache cache(cacheHome.path(), QStringLiteral("qortest"));
+        const pm::ThumbnailSource source{picture, pm::ThumbnailUri(picture), Modified(picture), QFileInfo(picture).size()};
+        ResetPeakMemory();
+        const long before = PeakMemory("VmRSS:");
+        const QImage found = cache.Find(source, ThumbnailSize::Normal);
+        const long peak = PeakMemory();
+        // Its plain texts still name the file: it is used.
+        EXPECT_EQ(found.pixelColor(0, 0), QColor(Qt::red)) << c.what;
+        EXPECT_LT(peak - before, 64 * 1024) << c.what;
+    }
 }
 
 } // namespace
