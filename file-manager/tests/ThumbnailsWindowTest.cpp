@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <ctime>
+#include <sys/time.h>
+
 using namespace brenvik;
 using namespace brenvik::testing;
 
@@ -26,6 +29,11 @@ struct PictureDrive : ProgramDrive {
         EXPECT_TRUE(picture.save(host(QStringLiteral("pictures/blue.png")), "PNG"));
         write(QStringLiteral("pictures/damaged.jpg"), "\xFF\xD8\xFF no picture");
         write(QStringLiteral("pictures/notes.txt"), "text\r\n");
+        // Of a second long past: a file changed in a second not yet over is not kept in the cache.
+        for (const char* name : {"blue.png", "damaged.jpg"}) {
+            const struct timeval times[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+            EXPECT_EQ(utimes(QFile::encodeName(host(QStringLiteral("pictures/") + QLatin1String(name))).constData(), times), 0);
+        }
     }
 };
 

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -478,13 +479,22 @@ QImage ThumbnailMaker::Make(const Request& request) const
     QByteArray bytes;
     if (os2::ReadOpenFile(file.get(), MaxSourceBytes, &bytes, &opened) != os2::NO_ERROR)
         return QImage();
+    // Kept only when what was read is the file as its time and size tell, for good: not changed
+    // while read, nor within a second not yet over (nor a time to come), in which it may change
+    // again and keep both. A thumbnail kept then would be taken for the file as it is after.
+    struct stat after;
+    const bool settled = fstat(file.get(), &after) == 0 && after.st_mtim.tv_sec == opened.st_mtim.tv_sec
+        && after.st_mtim.tv_nsec == opened.st_mtim.tv_nsec && after.st_size == opened.st_size
+        && int64_t(after.st_mtime) < int64_t(::time(nullptr));
     const qsizetype slash = request.hostPath.lastIndexOf(u'/');
     const QImage thumbnail = ThumbnailOf(m_decoder(bytes, request.hostPath.mid(slash + 1)), ThumbnailSide(request.size));
     if (thumbnail.isNull()) {
-        m_cache.RecordFailure(source);
+        if (settled)
+            m_cache.RecordFailure(source);
         return QImage();
     }
-    m_cache.Store(thumbnail, source, request.size);
+    if (settled)
+        m_cache.Store(thumbnail, source, request.size);
     return thumbnail;
 }
 

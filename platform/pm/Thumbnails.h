@@ -19,7 +19,9 @@
 // The maker works on a few threads of its own: a file is looked at without being opened (a
 // FIFO or a device is never opened), then looked for in the cache, and only when no thumbnail
 // there fits, read (a regular file only, at most MaxSourceBytes) and given to the decoder.
-// Files inside the cache are never made into thumbnails. Host paths: the platform layer's.
+// Files inside the cache are never made into thumbnails. What is made of a file changed while
+// read, or in a second not yet over (when it may change again keeping its time and size), is
+// told but neither kept nor recorded as failed. Host paths: the platform layer's.
 
 #include <QByteArray>
 #include <QImage>

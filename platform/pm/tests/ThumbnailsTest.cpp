@@ -88,6 +88,10 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    // Of a second long past: a file changed in a second not yet over is not kept in the cache.
+    const struct timeval times[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+    ASSERT_EQ(utimes(QFile::encodeName(path).constData(), times), 0);
 }
 
 QByteArray ReadFile(const QString& path)
@@ -408,6 +412,38 @@ TEST_F(Thumbnails, AThumbnailWhoseTextsInflateHugelyIsReadInLittleMemory)
         // Its plain texts still name the file: it is used.
         EXPECT_EQ(found.pixelColor(0, 0), QColor(Qt::red)) << c.what;
         EXPECT_LT(peak - before, 64 * 1024) << c.what;
+    }
+}
+
+// A file may change again within the second it was changed in, keeping its time and size: a
+// thumbnail written of it then would stand for what it becomes.
+TEST_F(Thumbnails, AFileChangedInASecondNotYetOverIsShownButNotKept)
+{
+    const QByteArray blue = Png(QSize(64, 64), Qt::blue);
+    QByteArray red = Png(QSize(64, 64), Qt::red);
+    const qsizetype size = std::max(blue.size(), red.size());
+    const QByteArray damaged = QByteArray("\x89PNG\r\n\x1a\n no picture").leftJustified(size, ' ');
+    // A time to come stands for one in the second not yet over.
+    const int64_t later = int64_t(::time(nullptr)) + 3600;
+    const struct {
+        const char* what;
+        QByteArray first;
+    } cases[] = {
+        {"a picture", blue.leftJustified(size, '\0')},
+        {"a damaged file", damaged},
+    };
+    for (const auto& c : cases) {
+        const QString picture = File(QString::fromLatin1(c.what) + QStringLiteral(".png"));
+        WriteFile(picture, c.first);
+        SetModified(picture, later);
+        const Told first = Make({picture}).value(picture);
+        EXPECT_EQ(first.made, c.first != damaged) << c.what;
+        // Changed again, to the same size, within the same second.
+        WriteFile(picture, red.leftJustified(size, '\0'));
+        SetModified(picture, later);
+        const Told second = Make({picture}).value(picture);
+        ASSERT_TRUE(second.made) << c.what;
+        EXPECT_EQ(second.thumbnail.pixelColor(0, 0), QColor(Qt::red)) << c.what;
     }
 }
 
