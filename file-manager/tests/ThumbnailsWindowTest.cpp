@@ -82,6 +82,23 @@ TEST(Thumbnails, APictureShowsItsThumbnailMadeOnceAndThenFromTheCache)
     }
 }
 
+// A closed window leaves none of its thumbnails behind in the process's icons.
+TEST(Thumbnails, AClosedWindowLeavesNoThumbnailBehind)
+{
+    PictureDrive drive;
+    const QTemporaryDir cacheHome;
+    const qor::testing::ScopedEnv privateCache("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    pm::HPOINTER shown = pm::NULLHANDLE;
+    {
+        TestWindow w({QStringLiteral("C:\\pictures")});
+        TMainForm& f = w.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ThumbnailsShown() == 1 && f.ThumbnailsPending() == 0; }));
+        shown = f.vFiles->GetItem(int(w.texts().indexOf(QStringLiteral("blue.png"))))->Icon;
+        ASSERT_TRUE(pm::IsIconHandle(shown));
+    }
+    EXPECT_FALSE(pm::IsIconHandle(shown));
+}
+
 // A drive the user marks as slow gets none: nothing is asked for.
 TEST(Thumbnails, NoneForADriveMarkedSlow)
 {
