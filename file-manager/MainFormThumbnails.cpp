@@ -89,7 +89,13 @@ void TMainForm::ShowThumbnail(const QString& name, const QImage& thumbnail)
     TListViewNode* item = m_follow ? m_follow->itemOfName.value(name) : nullptr;
     if (!item || item->Index() < m_follow->folders)
         return;
-    const pm::HPOINTER icon = pm::LoadIconHandle(QIcon(QPixmap::fromImage(thumbnail)));
+    // Kept at the size it is drawn, not the cache's: a folder of a hundred thousand pictures
+    // would hold gigabytes. Another size of pictures lists the folder, and asks, anew.
+    const QSize drawn = vFiles->BitmapSize * vFiles->devicePixelRatioF();
+    const QImage kept = thumbnail.width() > drawn.width() || thumbnail.height() > drawn.height()
+        ? thumbnail.scaled(drawn, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        : thumbnail;
+    const pm::HPOINTER icon = pm::LoadIconHandle(QIcon(QPixmap::fromImage(kept)));
     item->SetIcon(icon);
     const pm::HPOINTER old = m_thumbnailIcons.value(name, pm::NULLHANDLE);
     m_thumbnailIcons.insert(name, icon);

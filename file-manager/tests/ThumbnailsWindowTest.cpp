@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtMath>
 
 #include <ctime>
 #include <sys/time.h>
@@ -70,6 +71,11 @@ TEST(Thumbnails, APictureShowsItsThumbnailMadeOnceAndThenFromTheCache)
         // Both pictures are told: the one shown, the damaged one recorded.
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.ThumbnailsShown() == 1 && f.ThumbnailsPending() == 0; })) << visit;
         EXPECT_EQ(MiddleOf(f, QStringLiteral("blue.png")), QColor(Qt::blue)) << visit;
+        // Kept at the size it is drawn, not the cache's.
+        const QSize kept =
+            pm::IconPixmap(f.vFiles->GetItem(int(w.texts().indexOf(QStringLiteral("blue.png"))))->Icon, 1024, 1.0).size();
+        EXPECT_LE(kept.width(), qCeil(f.vFiles->BitmapSize.width() * f.vFiles->devicePixelRatioF())) << visit;
+        EXPECT_GT(kept.width(), 0) << visit;
         EXPECT_NE(MiddleOf(f, QStringLiteral("damaged.jpg")), QColor(Qt::blue)) << visit;
         EXPECT_EQ(f.vFiles->GetItem(int(w.texts().indexOf(QStringLiteral("notes.txt"))))->Icon, textIcon);
         const QFileInfo thumbnail(cache + QStringLiteral("normal/") + name);
