@@ -163,7 +163,7 @@ bool WriteAll(int fd, const QByteArray& bytes)
 
 } // namespace
 
-QByteArray PngWithBoundedTexts(const QByteArray& png)
+QByteArray BoundedPng(const QByteArray& png)
 {
     static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
     if (!png.startsWith(signature))
@@ -171,32 +171,53 @@ QByteArray PngWithBoundedTexts(const QByteArray& png)
     QByteArray kept = signature;
     qsizetype at = signature.size();
     qsizetype inflated = 0;
+    // The most image data its pixels take (rows of them, each with its filter's byte, and as
+    // many again for the interlaced passes), and the most that takes compressed.
+    qint64 raw = -1;
+    qint64 dataLimit = -1;
+    QByteArray imageData;
     // Each chunk: its length, its type, its data and its check sum.
     while (png.size() - at >= 12) {
         const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
         if (length > quint64(png.size() - at - 12))
             return QByteArray();
         const QByteArrayView type(png.constData() + at + 4, 4);
-        const QByteArrayView data(png.constData() + at + 8, length);
+        const QByteArrayView body(png.constData() + at + 8, length);
         bool keep = true;
-        if (type == "zTXt" || type == "iTXt") {
+        if (type == "IHDR" && body.size() >= 10 && dataLimit < 0) {
+            const qint64 width = qFromBigEndian<quint32>(body.data());
+            const qint64 height = qFromBigEndian<quint32>(body.data() + 4);
+            const int depth = quint8(body.at(8));
+            // By colour type: grey, -, red green blue, palette, grey and alpha, -, and alpha too.
+            static constexpr int Channels[] = {1, 0, 3, 1, 2, 0, 4};
+            const int kind = quint8(body.at(9));
+            const int channels = kind < 7 ? Channels[kind] : 0;
+            if (width > MaxPngSide || height > MaxPngSide || channels == 0 || depth == 0 || depth > 16)
+                return QByteArray();
+            raw = 2 * height * ((width * channels * depth + 7) / 8 + 1);
+            dataLimit = raw + raw / 16 + 1024;
+        } else if (type == "IDAT") {
+            if (dataLimit < 0 || imageData.size() + qint64(length) > dataLimit)
+                return QByteArray();
+            imageData.append(body);
+        } else if (type == "zTXt" || type == "iTXt") {
             // The keyword and a zero byte; a zTXt's method, or an iTXt's flag, method, language
             // and translated keyword; then the text.
-            const qsizetype keyword = data.indexOf('\0');
+            const qsizetype keyword = body.indexOf('\0');
             qsizetype text = -1;
             bool compressed = type == "zTXt";
             if (keyword >= 0 && type == "zTXt") {
                 text = keyword + 2;
-            } else if (keyword >= 0 && keyword + 3 <= data.size()) {
-                compressed = data.at(keyword + 1) != 0;
-                const qsizetype language = data.indexOf('\0', keyword + 3);
-                const qsizetype translated = language < 0 ? -1 : data.indexOf('\0', language + 1);
+            } else if (keyword >= 0 && keyword + 3 <= body.size()) {
+                compressed = body.at(keyword + 1) != 0;
+                const qsizetype language = body.indexOf('\0', keyword + 3);
+                const qsizetype translated = language < 0 ? -1 : body.indexOf('\0', language + 1);
                 text = translated < 0 ? -1 : translated + 1;
             }
-            if (text < 0 || text > data.size()) {
+            if (text < 0 || text > body.size()) {
                 keep = false;
             } else if (compressed) {
-                const qsizetype size = InflatedSize(data.sliced(text), MaxTextBytes + 1);
+                const qsizetype size = InflatedSize(body.sliced(text), MaxTextBytes + 1);
                 keep = size >= 0 && size <= MaxTextBytes && inflated + size <= MaxTextsBytes;
                 inflated += keep ? size : 0;
             }
@@ -204,8 +225,11 @@ QByteArray PngWithBoundedTexts(const QByteArray& png)
         if (keep)
             kept.append(png.constData() + at, 12 + qsizetype(length));
         at += 12 + qsizetype(length);
-        if (type == "IEND")
-            return kept;
+        if (type == "IEND") {
+            // Image data that inflates beyond its pixels would be inflated to its end.
+            const qsizetype size = InflatedSize(imageData, qsizetype(raw) + 1);
+            return size >= 0 && size <= raw ? kept : QByteArray();
+        }
     }
     return QByteArray();
 }
@@ -279,8 +303,9 @@ QImage ThumbnailCache::Read(const ThumbnailSource& source, const char* folder, c
     QByteArray bytes;
     if (os2::ReadOpenFile(file.get(), MaxThumbnailBytes, &bytes, &st) != os2::NO_ERROR)
         return QImage();
-    // A compressed text could inflate to gigabytes, all of which Qt's reader would hold.
-    bytes = PngWithBoundedTexts(bytes);
+    // A compressed text could inflate to gigabytes, all of which Qt's reader would hold, and
+    // image data far beyond its pixels would all be inflated.
+    bytes = BoundedPng(bytes);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");

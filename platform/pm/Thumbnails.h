@@ -91,13 +91,16 @@ private:
 // A picture decoded from a file's bytes (`name` tells its kind); null when it holds none.
 using PictureDecoder = std::function<QImage(const QByteArray& bytes, const QString& name)>;
 
-// A PNG file's bytes without the compressed texts (zTXt, and iTXt marked compressed) that
-// inflate to more than MaxTextBytes, or to more than MaxTextsBytes all told, nor any text
-// chunk that is damaged: Qt's reader inflates each whole however large it grows. Empty when
-// the bytes are no PNG whose chunks lie whole within them up to its end chunk.
+// A PNG file's bytes as Qt's reader may be given them: without the compressed texts (zTXt,
+// and iTXt marked compressed) that inflate to more than MaxTextBytes, or to more than
+// MaxTextsBytes all told, nor any text chunk that is damaged, for the reader inflates each
+// whole however large it grows. Empty when the bytes are no PNG whose chunks lie whole within
+// them up to its end chunk, when its sides are larger than MaxPngSide, or when its image data
+// inflates to more than its pixels take (the reader would inflate all of it).
 inline constexpr qsizetype MaxTextBytes = 64 * 1024;
 inline constexpr qsizetype MaxTextsBytes = 1024 * 1024;
-QByteArray PngWithBoundedTexts(const QByteArray& png);
+inline constexpr qint64 MaxPngSide = 65535;
+QByteArray BoundedPng(const QByteArray& png);
 
 // The picture made a thumbnail of `side`: smaller when larger, never larger.
 QImage ThumbnailOf(const QImage& picture, int side);

@@ -447,4 +447,44 @@ TEST_F(Thumbnails, AFileChangedInASecondNotYetOverIsShownButNotKept)
     }
 }
 
+// Image data that inflates far beyond its picture's pixels: the reader would inflate all of it.
+TEST_F(Thumbnails, AThumbnailWhoseDataInflatesFarBeyondItsPictureIsNotRead)
+{
+    const QString picture = File(QStringLiteral("p.png"));
+    WriteFile(picture, Png(QSize(200, 100), Qt::blue));
+    Plant(picture, Qt::red);
+    const QString planted = CacheFile(QStringLiteral("normal"), picture);
+    const QByteArray png = ReadFile(planted);
+    const qsizetype idat = png.indexOf("IDAT") - 4;
+    const qsizetype iend = png.indexOf("IEND") - 4;
+    // Its rows (64 by 48, red, green and blue), then a million zero bytes more.
+    QByteArray rows;
+    for (int y = 0; y < 48; ++y)
+        rows += '\0' + QByteArray("\xFF\0\0", 3).repeated(64);
+    const struct {
+        const char* what;
+        QByteArray data;
+        bool used;
+    } cases[] = {
+        {"its rows", rows, true},
+        {"its rows and more", rows + QByteArray(1000000, '\0'), false},
+    };
+    for (const auto& c : cases) {
+        // Eight-bit red, green and blue, its texts after.
+        QByteArray ihdr(13, '\0');
+        qToBigEndian<quint32>(64, ihdr.data());
+        qToBigEndian<quint32>(48, ihdr.data() + 4);
+        ihdr[8] = 8;
+        ihdr[9] = 2;
+        const QByteArray header = png.left(8) + Chunk("IHDR", ihdr) + png.mid(33, idat - 33);
+        WriteFile(planted, header + Chunk("IDAT", qCompress(c.data, 9).mid(4)) + png.mid(iend));
+        const pm::ThumbnailCache cache(cacheHome.path(), QStringLiteral("qortest"));
+        const pm::ThumbnailSource source{picture, pm::ThumbnailUri(picture), Modified(picture), QFileInfo(picture).size()};
+        const QImage found = cache.Find(source, ThumbnailSize::Normal);
+        EXPECT_EQ(!found.isNull(), c.used) << c.what;
+        if (c.used)
+            EXPECT_EQ(found.pixelColor(0, 0), QColor(Qt::red)) << c.what;
+    }
+}
+
 } // namespace
