@@ -1,4 +1,5 @@
 #include "platform/pm/Thumbnails.h"
+#include "platform/os/HostNames.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QBuffer>
@@ -198,9 +199,12 @@ TEST_F(Thumbnails, AFileIsNamedByTheMd5OfItsPercentEncodedUri)
         {"/home/u/caf\xC3\xA9#1%.png", "file:///home/u/caf%C3%A9%231%25.png"},
         {"/x/[a];b?\"<>{}|\\^`.png", "file:///x/%5Ba%5D%3Bb%3F%22%3C%3E%7B%7D%7C%5C%5E%60.png"},
         {"/x/!$&'()*+,=:@~-_.png", "file:///x/!$&'()*+,=:@~-_.png"},
+        // Bytes that are no UTF-8 are encoded as themselves, and so is a line's end.
+        {"/x/\xFF\xFE \xC3.png", "file:///x/%FF%FE%20%C3.png"},
+        {"/x/line\nend\r?#%25.png", "file:///x/line%0Aend%0D%3F%23%2525.png"},
     };
     for (const auto& c : cases) {
-        const QByteArray uri = pm::ThumbnailUri(QString::fromUtf8(c.path));
+        const QByteArray uri = pm::ThumbnailUri(os2::HostNameFromBytes(c.path));
         EXPECT_EQ(uri, QByteArray(c.uri)) << c.path;
         EXPECT_EQ(pm::ThumbnailFileName(uri),
                   QString::fromLatin1(QCryptographicHash::hash(c.uri, QCryptographicHash::Md5).toHex() + ".png"));
