@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QImageWriter>
 #include <QLinearGradient>
@@ -63,6 +64,9 @@ struct PictureTree {
             const bool asPng = i % 4 == 0;
             QFile f(root + QStringLiteral("/pictures/photo_%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(asPng ? "png" : "jpg"));
             ok = ok && f.open(QIODevice::WriteOnly) && f.write(asPng ? png : jpeg) > 0;
+            // Of a second long past: a file changed in a second not yet over is not kept in the
+            // cache.
+            ok = ok && f.flush() && f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
         }
         QDir().mkpath(root + QStringLiteral("/cache"));
         qputenv("QOR_DRIVES", QStringLiteral("C=%1").arg(root).toUtf8());

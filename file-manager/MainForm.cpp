@@ -19,6 +19,7 @@
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/ShownPath.h"
 #include "platform/pm/ThemeIcons.h"
+#include "platform/pm/Thumbnails.h"
 #include "platform/x11/WindowCascade.h"
 #include "settings/FailedSaves.h"
 #include "settings/Settings.h"
@@ -257,6 +258,12 @@ void TMainForm::MainFormOnCloseQuery(bool& CanClose)
 
 void TMainForm::MainFormOnDestroy()
 {
+    // No thumbnail comes after its handles are gone; a picture being decoded is waited for.
+    delete m_thumbnails;
+    m_thumbnails = nullptr;
+    for (pm::HPOINTER icon : std::as_const(m_thumbnailIcons))
+        pm::WinFreeFileIcon(icon);
+    m_thumbnailIcons.clear();
     for (pm::HPOINTER icon : std::as_const(AssocIcons))
         pm::WinFreeFileIcon(icon);
     AssocIcons.clear();

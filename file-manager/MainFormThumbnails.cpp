@@ -21,7 +21,9 @@ namespace {
 QImage ReadPicture(const QByteArray& bytes, const QString& name)
 {
     QImage picture;
-    gbmsize::ReadSourcePicture(bytes, name, &picture, nullptr);
+    // Others' files: a compressed text or image data of a PNG could inflate to gigabytes.
+    const bool png = bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8));
+    gbmsize::ReadSourcePicture(png ? pm::BoundedPng(bytes) : bytes, name, &picture, nullptr);
     return picture;
 }
 
@@ -87,7 +89,13 @@ void TMainForm::ShowThumbnail(const QString& name, const QImage& thumbnail)
     TListViewNode* item = m_follow ? m_follow->itemOfName.value(name) : nullptr;
     if (!item || item->Index() < m_follow->folders)
         return;
-    const pm::HPOINTER icon = pm::LoadIconHandle(QIcon(QPixmap::fromImage(thumbnail)));
+    // Kept at the size it is drawn, not the cache's: a folder of a hundred thousand pictures
+    // would hold gigabytes. Another size of pictures lists the folder, and asks, anew.
+    const QSize drawn = vFiles->BitmapSize * vFiles->devicePixelRatioF();
+    const QImage kept = thumbnail.width() > drawn.width() || thumbnail.height() > drawn.height()
+        ? thumbnail.scaled(drawn, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        : thumbnail;
+    const pm::HPOINTER icon = pm::LoadIconHandle(QIcon(QPixmap::fromImage(kept)));
     item->SetIcon(icon);
     const pm::HPOINTER old = m_thumbnailIcons.value(name, pm::NULLHANDLE);
     m_thumbnailIcons.insert(name, icon);

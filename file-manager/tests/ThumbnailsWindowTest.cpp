@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtMath>
+
+#include <ctime>
+#include <sys/time.h>
 
 using namespace brenvik;
 using namespace brenvik::testing;
@@ -26,6 +30,11 @@ struct PictureDrive : ProgramDrive {
         EXPECT_TRUE(picture.save(host(QStringLiteral("pictures/blue.png")), "PNG"));
         write(QStringLiteral("pictures/damaged.jpg"), "\xFF\xD8\xFF no picture");
         write(QStringLiteral("pictures/notes.txt"), "text\r\n");
+        // Of a second long past: a file changed in a second not yet over is not kept in the cache.
+        for (const char* name : {"blue.png", "damaged.jpg"}) {
+            const struct timeval times[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+            EXPECT_EQ(utimes(QFile::encodeName(host(QStringLiteral("pictures/") + QLatin1String(name))).constData(), times), 0);
+        }
     }
 };
 
@@ -62,6 +71,11 @@ TEST(Thumbnails, APictureShowsItsThumbnailMadeOnceAndThenFromTheCache)
         // Both pictures are told: the one shown, the damaged one recorded.
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.ThumbnailsShown() == 1 && f.ThumbnailsPending() == 0; })) << visit;
         EXPECT_EQ(MiddleOf(f, QStringLiteral("blue.png")), QColor(Qt::blue)) << visit;
+        // Kept at the size it is drawn, not the cache's.
+        const QSize kept =
+            pm::IconPixmap(f.vFiles->GetItem(int(w.texts().indexOf(QStringLiteral("blue.png"))))->Icon, 1024, 1.0).size();
+        EXPECT_LE(kept.width(), qCeil(f.vFiles->BitmapSize.width() * f.vFiles->devicePixelRatioF())) << visit;
+        EXPECT_GT(kept.width(), 0) << visit;
         EXPECT_NE(MiddleOf(f, QStringLiteral("damaged.jpg")), QColor(Qt::blue)) << visit;
         EXPECT_EQ(f.vFiles->GetItem(int(w.texts().indexOf(QStringLiteral("notes.txt"))))->Icon, textIcon);
         const QFileInfo thumbnail(cache + QStringLiteral("normal/") + name);
@@ -72,6 +86,23 @@ TEST(Thumbnails, APictureShowsItsThumbnailMadeOnceAndThenFromTheCache)
         EXPECT_EQ(thumbnail.lastModified(), written);
         EXPECT_EQ(QDir(cache + QStringLiteral("fail/brenvik")).entryList(QDir::Files).size(), 1) << visit;
     }
+}
+
+// A closed window leaves none of its thumbnails behind in the process's icons.
+TEST(Thumbnails, AClosedWindowLeavesNoThumbnailBehind)
+{
+    PictureDrive drive;
+    const QTemporaryDir cacheHome;
+    const qor::testing::ScopedEnv privateCache("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    pm::HPOINTER shown = pm::NULLHANDLE;
+    {
+        TestWindow w({QStringLiteral("C:\\pictures")});
+        TMainForm& f = w.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ThumbnailsShown() == 1 && f.ThumbnailsPending() == 0; }));
+        shown = f.vFiles->GetItem(int(w.texts().indexOf(QStringLiteral("blue.png"))))->Icon;
+        ASSERT_TRUE(pm::IsIconHandle(shown));
+    }
+    EXPECT_FALSE(pm::IsIconHandle(shown));
 }
 
 // A drive the user marks as slow gets none: nothing is asked for.

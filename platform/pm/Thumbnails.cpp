@@ -10,12 +10,15 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace pm {
 
@@ -123,6 +126,27 @@ QByteArray Encoded(const QImage& image, const ThumbnailSource& source)
     return writer.write(texted) ? bytes : QByteArray();
 }
 
+// The size a zlib stream inflates to, counted up to `limit`; -1 when it is not whole.
+qsizetype InflatedSize(QByteArrayView compressed, qsizetype limit)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return -1;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    z.avail_in = uInt(compressed.size());
+    char out[16384];
+    qsizetype total = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK && total < limit) {
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = sizeof out;
+        rc = inflate(&z, Z_NO_FLUSH);
+        total += qsizetype(sizeof out - z.avail_out);
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END || total >= limit ? total : -1;
+}
+
 bool WriteAll(int fd, const QByteArray& bytes)
 {
     qsizetype done = 0;
@@ -138,6 +162,77 @@ bool WriteAll(int fd, const QByteArray& bytes)
 }
 
 } // namespace
+
+QByteArray BoundedPng(const QByteArray& png)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!png.startsWith(signature))
+        return QByteArray();
+    QByteArray kept = signature;
+    qsizetype at = signature.size();
+    qsizetype inflated = 0;
+    // The most image data its pixels take (rows of them, each with its filter's byte, and as
+    // many again for the interlaced passes), and the most that takes compressed.
+    qint64 raw = -1;
+    qint64 dataLimit = -1;
+    QByteArray imageData;
+    // Each chunk: its length, its type, its data and its check sum.
+    while (png.size() - at >= 12) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        if (length > quint64(png.size() - at - 12))
+            return QByteArray();
+        const QByteArrayView type(png.constData() + at + 4, 4);
+        const QByteArrayView body(png.constData() + at + 8, length);
+        bool keep = true;
+        if (type == "IHDR" && body.size() >= 10 && dataLimit < 0) {
+            const qint64 width = qFromBigEndian<quint32>(body.data());
+            const qint64 height = qFromBigEndian<quint32>(body.data() + 4);
+            const int depth = quint8(body.at(8));
+            // By colour type: grey, -, red green blue, palette, grey and alpha, -, and alpha too.
+            static constexpr int Channels[] = {1, 0, 3, 1, 2, 0, 4};
+            const int kind = quint8(body.at(9));
+            const int channels = kind < 7 ? Channels[kind] : 0;
+            if (width > MaxPngSide || height > MaxPngSide || channels == 0 || depth == 0 || depth > 16)
+                return QByteArray();
+            raw = 2 * height * ((width * channels * depth + 7) / 8 + 1);
+            dataLimit = raw + raw / 16 + 1024;
+        } else if (type == "IDAT") {
+            if (dataLimit < 0 || imageData.size() + qint64(length) > dataLimit)
+                return QByteArray();
+            imageData.append(body);
+        } else if (type == "zTXt" || type == "iTXt") {
+            // The keyword and a zero byte; a zTXt's method, or an iTXt's flag, method, language
+            // and translated keyword; then the text.
+            const qsizetype keyword = body.indexOf('\0');
+            qsizetype text = -1;
+            bool compressed = type == "zTXt";
+            if (keyword >= 0 && type == "zTXt") {
+                text = keyword + 2;
+            } else if (keyword >= 0 && keyword + 3 <= body.size()) {
+                compressed = body.at(keyword + 1) != 0;
+                const qsizetype language = body.indexOf('\0', keyword + 3);
+                const qsizetype translated = language < 0 ? -1 : body.indexOf('\0', language + 1);
+                text = translated < 0 ? -1 : translated + 1;
+            }
+            if (text < 0 || text > body.size()) {
+                keep = false;
+            } else if (compressed) {
+                const qsizetype size = InflatedSize(body.sliced(text), MaxTextBytes + 1);
+                keep = size >= 0 && size <= MaxTextBytes && inflated + size <= MaxTextsBytes;
+                inflated += keep ? size : 0;
+            }
+        }
+        if (keep)
+            kept.append(png.constData() + at, 12 + qsizetype(length));
+        at += 12 + qsizetype(length);
+        if (type == "IEND") {
+            // Image data that inflates beyond its pixels would be inflated to its end.
+            const qsizetype size = InflatedSize(imageData, qsizetype(raw) + 1);
+            return size >= 0 && size <= raw ? kept : QByteArray();
+        }
+    }
+    return QByteArray();
+}
 
 int ThumbnailSide(ThumbnailSize size)
 {
@@ -208,6 +303,9 @@ QImage ThumbnailCache::Read(const ThumbnailSource& source, const char* folder, c
     QByteArray bytes;
     if (os2::ReadOpenFile(file.get(), MaxThumbnailBytes, &bytes, &st) != os2::NO_ERROR)
         return QImage();
+    // A compressed text could inflate to gigabytes, all of which Qt's reader would hold, and
+    // image data far beyond its pixels would all be inflated.
+    bytes = BoundedPng(bytes);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
@@ -406,13 +504,22 @@ QImage ThumbnailMaker::Make(const Request& request) const
     QByteArray bytes;
     if (os2::ReadOpenFile(file.get(), MaxSourceBytes, &bytes, &opened) != os2::NO_ERROR)
         return QImage();
+    // Kept only when what was read is the file as its time and size tell, for good: not changed
+    // while read, nor within a second not yet over (nor a time to come), in which it may change
+    // again and keep both. A thumbnail kept then would be taken for the file as it is after.
+    struct stat after;
+    const bool settled = fstat(file.get(), &after) == 0 && after.st_mtim.tv_sec == opened.st_mtim.tv_sec
+        && after.st_mtim.tv_nsec == opened.st_mtim.tv_nsec && after.st_size == opened.st_size
+        && int64_t(after.st_mtime) < int64_t(::time(nullptr));
     const qsizetype slash = request.hostPath.lastIndexOf(u'/');
     const QImage thumbnail = ThumbnailOf(m_decoder(bytes, request.hostPath.mid(slash + 1)), ThumbnailSide(request.size));
     if (thumbnail.isNull()) {
-        m_cache.RecordFailure(source);
+        if (settled)
+            m_cache.RecordFailure(source);
         return QImage();
     }
-    m_cache.Store(thumbnail, source, request.size);
+    if (settled)
+        m_cache.Store(thumbnail, source, request.size);
     return thumbnail;
 }
 

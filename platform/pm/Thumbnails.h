@@ -19,7 +19,9 @@
 // The maker works on a few threads of its own: a file is looked at without being opened (a
 // FIFO or a device is never opened), then looked for in the cache, and only when no thumbnail
 // there fits, read (a regular file only, at most MaxSourceBytes) and given to the decoder.
-// Files inside the cache are never made into thumbnails. Host paths: the platform layer's.
+// Files inside the cache are never made into thumbnails. What is made of a file changed while
+// read, or in a second not yet over (when it may change again keeping its time and size), is
+// told but neither kept nor recorded as failed. Host paths: the platform layer's.
 
 #include <QByteArray>
 #include <QImage>
@@ -88,6 +90,17 @@ private:
 
 // A picture decoded from a file's bytes (`name` tells its kind); null when it holds none.
 using PictureDecoder = std::function<QImage(const QByteArray& bytes, const QString& name)>;
+
+// A PNG file's bytes as Qt's reader may be given them: without the compressed texts (zTXt,
+// and iTXt marked compressed) that inflate to more than MaxTextBytes, or to more than
+// MaxTextsBytes all told, nor any text chunk that is damaged, for the reader inflates each
+// whole however large it grows. Empty when the bytes are no PNG whose chunks lie whole within
+// them up to its end chunk, when its sides are larger than MaxPngSide, or when its image data
+// inflates to more than its pixels take (the reader would inflate all of it).
+inline constexpr qsizetype MaxTextBytes = 64 * 1024;
+inline constexpr qsizetype MaxTextsBytes = 1024 * 1024;
+inline constexpr qint64 MaxPngSide = 65535;
+QByteArray BoundedPng(const QByteArray& png);
 
 // The picture made a thumbnail of `side`: smaller when larger, never larger.
 QImage ThumbnailOf(const QImage& picture, int side);

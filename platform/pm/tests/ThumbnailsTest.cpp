@@ -1,4 +1,5 @@
 #include "platform/pm/Thumbnails.h"
+#include "platform/os/HostNames.h"
 #include "platform/testing/TempDrive.h"
 
 #include <QBuffer>
@@ -14,7 +15,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QtEndian>
+
 #include <atomic>
+#include <fstream>
 #include <tuple>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -37,12 +41,58 @@ QByteArray Png(QSize size, QColor colour, const QHash<QString, QString>& texts =
     return bytes;
 }
 
+// A PNG chunk of that type and data, with its check sum.
+QByteArray Chunk(const QByteArray& type, const QByteArray& data)
+{
+    const QByteArray checked = type + data;
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char ch : checked) {
+        crc ^= quint8(ch);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    QByteArray chunk(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    QByteArray sum(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(~crc, sum.data());
+    return chunk + checked + sum;
+}
+
+// The PNG with the chunks put before its first image data.
+QByteArray WithChunks(const QByteArray& png, const QByteArray& chunks)
+{
+    const qsizetype data = png.indexOf("IDAT") - 4;
+    return png.left(data) + chunks + png.mid(data);
+}
+
+// The largest resident size since the last ResetPeakMemory, in KiB.
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+long PeakMemory(const char* field = "VmHWM:")
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string word; status >> word;) {
+        if (word == field) {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    }
+    return -1;
+}
+
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    // Of a second long past: a file changed in a second not yet over is not kept in the cache.
+    const struct timeval times[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+    ASSERT_EQ(utimes(QFile::encodeName(path).constData(), times), 0);
 }
 
 QByteArray ReadFile(const QString& path)
@@ -149,9 +199,12 @@ TEST_F(Thumbnails, AFileIsNamedByTheMd5OfItsPercentEncodedUri)
         {"/home/u/caf\xC3\xA9#1%.png", "file:///home/u/caf%C3%A9%231%25.png"},
         {"/x/[a];b?\"<>{}|\\^`.png", "file:///x/%5Ba%5D%3Bb%3F%22%3C%3E%7B%7D%7C%5C%5E%60.png"},
         {"/x/!$&'()*+,=:@~-_.png", "file:///x/!$&'()*+,=:@~-_.png"},
+        // Bytes that are no UTF-8 are encoded as themselves, and so is a line's end.
+        {"/x/\xFF\xFE \xC3.png", "file:///x/%FF%FE%20%C3.png"},
+        {"/x/line\nend\r?#%25.png", "file:///x/line%0Aend%0D%3F%23%2525.png"},
     };
     for (const auto& c : cases) {
-        const QByteArray uri = pm::ThumbnailUri(QString::fromUtf8(c.path));
+        const QByteArray uri = pm::ThumbnailUri(os2::HostNameFromBytes(c.path));
         EXPECT_EQ(uri, QByteArray(c.uri)) << c.path;
         EXPECT_EQ(pm::ThumbnailFileName(uri),
                   QString::fromLatin1(QCryptographicHash::hash(c.uri, QCryptographicHash::Md5).toHex() + ".png"));
@@ -333,6 +386,109 @@ TEST_F(Thumbnails, NothingInsideTheCacheIsMadeIntoAThumbnail)
     EXPECT_FALSE(Make({inCache}).value(inCache).made);
     EXPECT_EQ(decoded, 0);
     EXPECT_EQ(Entries(Cache() + QStringLiteral("/normal")).size(), 1);
+}
+
+TEST_F(Thumbnails, AThumbnailWhoseTextsInflateHugelyIsReadInLittleMemory)
+{
+    // Named long enough for the thumbnail's own texts to be written compressed: they are read.
+    const QString picture = File(QStringLiteral("a picture named at some length, as pictures are.png"));
+    WriteFile(picture, Png(QSize(200, 100), Qt::blue));
+    // About 8 MB of text each, from 8 KB; Qt's reader would hold every one, twice over.
+    const QByteArray inflating = qCompress(QByteArray(7900000, 'A'), 9).mid(4);
+    const struct {
+        const char* what;
+        QByteArray chunk;
+    } cases[] = {
+        {"compressed text", Chunk("zTXt", QByteArray("Comment\0\0", 9) + inflating)},
+        {"compressed international text", Chunk("iTXt", QByteArray("Comment\0\1\0\0\0", 12) + inflating)},
+    };
+    for (const auto& c : cases) {
+        Plant(picture, Qt::red);
+        const QString planted = CacheFile(QStringLiteral("normal"), picture);
+        WriteFile(planted, WithChunks(ReadFile(planted), c.chunk.repeated(30)));
+        ASSERT_LE(QFileInfo(planted).size(), pm::MaxThumbnailBytes) << c.what;
+        const pm::ThumbnailCache cache(cacheHome.path(), QStringLiteral("qortest"));
+        const pm::ThumbnailSource source{picture, pm::ThumbnailUri(picture), Modified(picture), QFileInfo(picture).size()};
+        ResetPeakMemory();
+        const long before = PeakMemory("VmRSS:");
+        const QImage found = cache.Find(source, ThumbnailSize::Normal);
+        const long peak = PeakMemory();
+        // Its plain texts still name the file: it is used.
+        EXPECT_EQ(found.pixelColor(0, 0), QColor(Qt::red)) << c.what;
+        EXPECT_LT(peak - before, 64 * 1024) << c.what;
+    }
+}
+
+// A file may change again within the second it was changed in, keeping its time and size: a
+// thumbnail written of it then would stand for what it becomes.
+TEST_F(Thumbnails, AFileChangedInASecondNotYetOverIsShownButNotKept)
+{
+    const QByteArray blue = Png(QSize(64, 64), Qt::blue);
+    QByteArray red = Png(QSize(64, 64), Qt::red);
+    const qsizetype size = std::max(blue.size(), red.size());
+    const QByteArray damaged = QByteArray("\x89PNG\r\n\x1a\n no picture").leftJustified(size, ' ');
+    // A time to come stands for one in the second not yet over.
+    const int64_t later = int64_t(::time(nullptr)) + 3600;
+    const struct {
+        const char* what;
+        QByteArray first;
+    } cases[] = {
+        {"a picture", blue.leftJustified(size, '\0')},
+        {"a damaged file", damaged},
+    };
+    for (const auto& c : cases) {
+        const QString picture = File(QString::fromLatin1(c.what) + QStringLiteral(".png"));
+        WriteFile(picture, c.first);
+        SetModified(picture, later);
+        const Told first = Make({picture}).value(picture);
+        EXPECT_EQ(first.made, c.first != damaged) << c.what;
+        // Changed again, to the same size, within the same second.
+        WriteFile(picture, red.leftJustified(size, '\0'));
+        SetModified(picture, later);
+        const Told second = Make({picture}).value(picture);
+        ASSERT_TRUE(second.made) << c.what;
+        EXPECT_EQ(second.thumbnail.pixelColor(0, 0), QColor(Qt::red)) << c.what;
+    }
+}
+
+// Image data that inflates far beyond its picture's pixels: the reader would inflate all of it.
+TEST_F(Thumbnails, AThumbnailWhoseDataInflatesFarBeyondItsPictureIsNotRead)
+{
+    const QString picture = File(QStringLiteral("p.png"));
+    WriteFile(picture, Png(QSize(200, 100), Qt::blue));
+    Plant(picture, Qt::red);
+    const QString planted = CacheFile(QStringLiteral("normal"), picture);
+    const QByteArray png = ReadFile(planted);
+    const qsizetype idat = png.indexOf("IDAT") - 4;
+    const qsizetype iend = png.indexOf("IEND") - 4;
+    // Its rows (64 by 48, red, green and blue), then a million zero bytes more.
+    QByteArray rows;
+    for (int y = 0; y < 48; ++y)
+        rows += '\0' + QByteArray("\xFF\0\0", 3).repeated(64);
+    const struct {
+        const char* what;
+        QByteArray data;
+        bool used;
+    } cases[] = {
+        {"its rows", rows, true},
+        {"its rows and more", rows + QByteArray(1000000, '\0'), false},
+    };
+    for (const auto& c : cases) {
+        // Eight-bit red, green and blue, its texts after.
+        QByteArray ihdr(13, '\0');
+        qToBigEndian<quint32>(64, ihdr.data());
+        qToBigEndian<quint32>(48, ihdr.data() + 4);
+        ihdr[8] = 8;
+        ihdr[9] = 2;
+        const QByteArray header = png.left(8) + Chunk("IHDR", ihdr) + png.mid(33, idat - 33);
+        WriteFile(planted, header + Chunk("IDAT", qCompress(c.data, 9).mid(4)) + png.mid(iend));
+        const pm::ThumbnailCache cache(cacheHome.path(), QStringLiteral("qortest"));
+        const pm::ThumbnailSource source{picture, pm::ThumbnailUri(picture), Modified(picture), QFileInfo(picture).size()};
+        const QImage found = cache.Find(source, ThumbnailSize::Normal);
+        EXPECT_EQ(!found.isNull(), c.used) << c.what;
+        if (c.used)
+            EXPECT_EQ(found.pixelColor(0, 0), QColor(Qt::red)) << c.what;
+    }
 }
 
 } // namespace
