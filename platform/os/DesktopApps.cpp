@@ -14,6 +14,7 @@
 #pragma pop_macro("signals")
 
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,13 +185,16 @@ APIRET StartApp(GAppInfo* info, const QStringList& os2Paths, QString* message)
 }
 
 // A launcher runs unasked only when the user marked it so: their own file with the execute
-// permission, named directly. Another user's file, or a link anyone could point elsewhere,
-// is asked about first.
-bool TrustedToRun(const QString& os2Path)
+// permission, named directly, that no one else may write (a group's or anyone's writable
+// file, as every file of a stick formatted for another system is, may hold anyone's
+// Exec line). Another user's file, or a link anyone could point elsewhere, is asked about
+// first. `named` is what the name was before the file was opened, `opened` the file read:
+// trust is decided on the very file whose bytes start, never on one put there since.
+bool TrustedToRun(const struct stat& named, const struct stat& opened)
 {
-    struct stat st {};
-    return lstat(HostNameToBytes(ToHostPath(os2Path)).constData(), &st) == 0 && S_ISREG(st.st_mode)
-        && st.st_uid == geteuid() && (st.st_mode & S_IXUSR) != 0;
+    return S_ISREG(named.st_mode) && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
+        && opened.st_uid == geteuid() && (opened.st_mode & S_IXUSR) != 0
+        && (opened.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 QString NameInPath(const QString& os2Path)
@@ -313,8 +317,23 @@ bool IsLauncherName(const QString& name)
 TLauncher ReadLauncher(const QString& os2Path, const QString& locale)
 {
     TLauncher launcher;
+    const QByteArray host = HostNameToBytes(ToHostPath(os2Path));
+    if (host.isEmpty())
+        return launcher;
+    // What the name is, then the file opened through it: the bytes and the trust come from
+    // one open file.
+    struct stat named {};
+    if (lstat(host.constData(), &named) != 0)
+        return launcher;
+    struct stat opened {};
+    APIRET rc = NO_ERROR;
+    const int fd = OpenRegularFileAt(AT_FDCWD, host.constData(), SeenKind::Nothing, &rc, &opened);
+    if (fd < 0)
+        return launcher;
     QByteArray data;
-    if (ReadRegularFile(os2Path, DesktopEntryBytes + 1, &data) != NO_ERROR)
+    rc = ReadOpenFile(fd, DesktopEntryBytes + 1, &data, &opened);
+    close(fd);
+    if (rc != NO_ERROR)
         return launcher;
     launcher.Launch = TLauncher::Other;
     if (data.size() > DesktopEntryBytes)
@@ -328,7 +347,7 @@ TLauncher ReadLauncher(const QString& os2Path, const QString& locale)
         if (const QString name = LocalName(data, locale); !name.isEmpty())
             launcher.App.Name = name;
     }
-    launcher.Executable = TrustedToRun(os2Path);
+    launcher.Executable = TrustedToRun(named, opened);
     launcher.Entry = data;
     return launcher;
 }
