@@ -61,8 +61,13 @@ TDesktopApp AppOf(GAppInfo* info)
     GIcon* icon = g_app_info_get_icon(info);
     if (icon && G_IS_THEMED_ICON(icon)) {
         if (const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon))) {
-            for (int i = 0; names[i]; ++i)
-                app.IconNames << TextOf(names[i]);
+            // A theme's name holds no "/": one that does ("../../../../tmp/trap") would lead
+            // the theme's lookup out of its folders, to any file named so (a FIFO).
+            for (int i = 0; names[i]; ++i) {
+                const QString name = TextOf(names[i]);
+                if (!name.contains(u'/') && name != u"." && name != u"..")
+                    app.IconNames << name;
+            }
         }
     } else if (icon && G_IS_FILE_ICON(icon)) {
         // A picture a stranger's entry names may be a FIFO: only a regular file is shown.

@@ -375,3 +375,37 @@ TEST(DesktopApps, ALauncherSwappedWhileReadIsTrustedOnlyForItsOwnBytes)
             renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
     }
 }
+
+// The icon a launcher names: a theme's name, or a picture that is a regular file. A name
+// that climbs out of the theme's folders, or a picture that is a FIFO or a device, is no
+// icon, so that drawing it never waits.
+TEST(DesktopApps, ALaunchersIconIsAThemesNameOrARegularPicture)
+{
+    TempDrive drive;
+    StandInApplication app(QStringLiteral("Launched"), {OdtType});
+    drive.write(QStringLiteral("i/picture.png"), "not drawn here");
+    drive.plantSpecialFiles(QStringLiteral("i"), QStringLiteral(".png"));
+    const QString folder = drive.host(QStringLiteral("i/"));
+    const struct {
+        QString icon;
+        QStringList names;
+        QString file;
+    } cases[] = {
+        {QStringLiteral("mine"), {QStringLiteral("mine"), QStringLiteral("mine-symbolic")}, QString()},
+        {QStringLiteral("../../../../../../../..") + folder + QStringLiteral("fifo"), {}, QString()},
+        {QStringLiteral("sub/name"), {}, QString()},
+        {folder + QStringLiteral("picture.png"), {}, folder + QStringLiteral("picture.png")},
+        {folder + QStringLiteral("fifo.png"), {}, QString()},
+        {folder + QStringLiteral("to-zero.png"), {}, QString()},
+        {QStringLiteral("/dev/zero"), {}, QString()},
+    };
+    FailIfStuck guard;
+    for (const auto& c : cases) {
+        drive.write(QStringLiteral("l/icon.desktop"), "[Desktop Entry]\nType=Application\nName=Icon\nExec=\""
+                        + QFile::encodeName(app.recorder()) + "\"\nIcon=" + c.icon.toUtf8() + "\n");
+        const TLauncher launcher = ReadLauncher(QStringLiteral("C:\\l\\icon.desktop"));
+        ASSERT_EQ(launcher.Launch, TLauncher::Application) << c.icon.toStdString();
+        EXPECT_EQ(launcher.App.IconNames, c.names) << c.icon.toStdString();
+        EXPECT_EQ(launcher.App.IconFile, c.file) << c.icon.toStdString();
+    }
+}
