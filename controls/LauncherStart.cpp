@@ -16,6 +16,8 @@ TLauncherOutcome OpenLauncherAsking(const QString& os2Path, QWidget* owner)
 {
     TLauncherOutcome outcome;
     const os2::TLauncher launcher = ReadShownLauncher(os2Path);
+    if (launcher.Launch == os2::TLauncher::Other)
+        outcome.Outcome = TLauncherOutcome::NoApplication;
     if (launcher.Launch != os2::TLauncher::Application)
         return outcome;
     const QString name = os2::NamePartOf(os2Path);

@@ -117,7 +117,9 @@ bool TMainForm::OpenLauncher(const QString& path)
     // As the file manager and the desktop take it; a failed start shows nothing, as no
     // other start of the bar does.
     const qor::TLauncherOutcome opened = qor::OpenLauncherAsking(path, this);
-    if (opened.Outcome == qor::TLauncherOutcome::OpenAsText)
+    // A launcher's name on a file that is no application's entry is shown as the text it is,
+    // never run as a program (a stick's file, executable for everyone, may be a script).
+    if (opened.Outcome == qor::TLauncherOutcome::OpenAsText || opened.Outcome == qor::TLauncherOutcome::NoApplication)
         StartProgram(brenvik::SuiteEditor(ProgramFolder), QString(), QStringList{path});
     return opened.Outcome != qor::TLauncherOutcome::NotALauncher;
 }
