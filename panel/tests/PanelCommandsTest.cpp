@@ -432,6 +432,8 @@ TEST_F(PanelCommands, LaunchersBecomeProgramButtons)
     const QByteArray entry = app.entry() + "Name[ru]=Инструмент\n";
     drive.write(QStringLiteral("Apps/tool.desktop"), entry);
     drive.write(QStringLiteral("Apps/from stick.desktop"), entry);
+    // A name that turns its own end around, as a stranger's launcher may call itself.
+    drive.write(QStringLiteral("Apps/turned.desktop"), app.entry() + "Name[ru]=Инструмент\xE2\x80\xAEtxt.exe\n");
     ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("Apps/tool.desktop"))).constData(), 0755), 0);
     ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("Apps/from stick.desktop"))).constData(), 0644), 0);
     drive.plantSpecialFiles(QStringLiteral("Apps"), QStringLiteral(".desktop"));
@@ -446,10 +448,12 @@ TEST_F(PanelCommands, LaunchersBecomeProgramButtons)
              + "APP\r\n\r\nC:\\Apps\\fifo.desktop\r\nC:\\Apps\\\r\n\r\n"
              + "APP\r\n\r\nC:\\Apps\\to-zero.desktop\r\nC:\\Apps\\\r\n\r\n"
              + "APP\r\n\r\nC:\\Apps\\web.desktop\r\nC:\\Apps\\\r\n\r\n"
-             + "APP\r\n\r\nC:\\Apps\\script.desktop\r\nC:\\Apps\\\r\n\r\n");
+             + "APP\r\n\r\nC:\\Apps\\script.desktop\r\nC:\\Apps\\\r\n\r\n"
+             + "APP\r\n\r\nC:\\Apps\\turned.desktop\r\nC:\\Apps\\\r\n\r\n");
     qor::testing::FailIfStuck guard;
     TMainForm& f = start();
-    ASSERT_EQ(f.ProgramCount(), 6);
+    ASSERT_EQ(f.ProgramCount(), 7);
+    EXPECT_EQ(f.Program(7).Button->toolTip(), QStringLiteral("Инструмент\\u202Etxt.exe"));
     for (int n : {1, 2}) {
         EXPECT_EQ(f.Program(n).Button->toolTip(), QStringLiteral("Инструмент"));
         EXPECT_EQ(qor::testing::StandInIconTheme::MiddleColour(pm::IconOf(f.Program(n).Button->Icon())), QColor(Qt::blue));
