@@ -353,6 +353,7 @@ TLauncher ReadLauncher(const QString& os2Path, const QString& locale)
             launcher.App.Name = name;
     }
     launcher.Executable = TrustedToRun(named, opened);
+    launcher.Command = TextOf(g_app_info_get_commandline(info.get()));
     launcher.Entry = data;
     return launcher;
 }
