@@ -322,6 +322,12 @@ TEST_F(DesktopDrops, LaunchersBecomeProgramObjects)
         EXPECT_EQ(sessions.starts.last().data.PgmInputs, u'"' + QStringLiteral("C:\\Apps\\") + name + u'"');
     }
 
+    // A name longer than any file's: the object keeps its file's name.
+    drive.write(QStringLiteral("Apps/long.desktop"), app.entry() + "Name[ru]=" + QByteArray(100000, 'x') + "\n");
+    left += 60;
+    WithoutModal([&] { dropFromFileManager(QStringLiteral("C:\\Apps\\long.desktop"), {left, 400}); });
+    EXPECT_EQ(f.Objects.last().CaptionLabel->text(), QStringLiteral("long.desktop"));
+
     // The next start shows them as before.
     form.reset();
     TMainForm& again = start();
