@@ -16,6 +16,8 @@ TLauncherOutcome OpenLauncherAsking(const QString& os2Path, QWidget* owner)
 {
     TLauncherOutcome outcome;
     const os2::TLauncher launcher = ReadShownLauncher(os2Path);
+    if (launcher.Launch == os2::TLauncher::Other)
+        outcome.Outcome = TLauncherOutcome::NoApplication;
     if (launcher.Launch != os2::TLauncher::Application)
         return outcome;
     const QString name = os2::NamePartOf(os2Path);
@@ -23,9 +25,10 @@ TLauncherOutcome OpenLauncherAsking(const QString& os2Path, QWidget* owner)
     if (!launcher.Executable) {
         const pm::TMsgDlgBtn answer = pm::MessageBox(
             Translate(QStringLiteral("bkRunLauncher"),
-                      QStringLiteral("%1 запускает программу «%2», но не помечен как разрешённый к запуску. "
+                      QStringLiteral("%1 запускает программу «%2» (%3), но не помечен как разрешённый к запуску. "
                                      "Запускайте его, только если доверяете его источнику. Запустить?"))
-                .arg(os2::ShownName(name), os2::ShownName(outcome.Program)),
+                // Its name is its own writing: what it runs is shown beside it.
+                .arg(os2::ShownName(name), os2::ShownName(outcome.Program), os2::ShownName(launcher.Command)),
             pm::mtWarning, pm::ButtonSet(pm::mbYes) | pm::ButtonSet(pm::mbNo) | pm::ButtonSet(pm::mbCancel), owner,
             {{Translate(QStringLiteral("bkRunScript"), QStringLiteral("~Запустить")),
               Translate(QStringLiteral("bkOpenScript"), QStringLiteral("~Открыть")),

@@ -17,7 +17,9 @@ os2::TLauncher ReadShownLauncher(const QString& os2Path);
 // What became of a launcher opened.
 struct TLauncherOutcome {
     enum Kind {
-        NotALauncher, // no application's entry (a link entry, a text, no regular file)
+        NotALauncher,  // no regular file, or not readable
+        NoApplication, // a file that reads, but as no application's entry (a link entry,
+                       // a text): never to be run as a program, whatever its permissions
         Started,
         OpenAsText,   // the user asked to open the file as a text instead
         NotStarted,   // the user said no

@@ -96,6 +96,9 @@ void TMainForm::DropWallpaper(const QString& path)
     repaint();
 }
 
+// The longest name a launcher gives itself that becomes its object's caption.
+constexpr qsizetype LongestLauncherCaption = 255;
+
 void TMainForm::DropNewObject(const QString& path, int X, int Y)
 {
     // A line break would go into the file and shift every later record's lines.
@@ -107,11 +110,13 @@ void TMainForm::DropNewObject(const QString& path, int X, int Y)
         return;
     }
     TDesktopObjectLines lines = DroppedObjectLines(path, os2::IsExistingFolder(path), X, ScreenHeight() - Y);
-    // A launcher is named as its application calls itself, in the language the suite speaks.
+    // A launcher is named as its application calls itself, in the language the suite speaks;
+    // a name longer than any file's is no one's name (each paint would lay it out whole).
     if (!ObjectLauncher(m_programFolder, RecordFromLines(lines)).isEmpty()) {
         const os2::TLauncher launcher = qor::ReadShownLauncher(path);
         if (launcher.Launch == os2::TLauncher::Application && !launcher.App.Name.isEmpty()
-            && !launcher.App.Name.contains(u'\r') && !launcher.App.Name.contains(u'\n'))
+            && launcher.App.Name.size() <= LongestLauncherCaption && !launcher.App.Name.contains(u'\r')
+            && !launcher.App.Name.contains(u'\n'))
             lines[dolCaption] = launcher.App.Name;
     }
     AddNewDesktopObject(lines);

@@ -41,6 +41,9 @@ bool TMainForm::OpenLauncher(const QString& path)
     switch (opened.Outcome) {
     case qor::TLauncherOutcome::NotALauncher:
         return false;
+    // A launcher's name on a file that is no application's entry: shown as the text it is,
+    // never run as a program (a stick's file, executable for everyone, may be a script).
+    case qor::TLauncherOutcome::NoApplication:
     case qor::TLauncherOutcome::OpenAsText: {
         TStartRequest editor;
         editor.Program = brenvik::SuiteEditor(m_programFolder);

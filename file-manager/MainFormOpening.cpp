@@ -198,6 +198,7 @@ bool TMainForm::OpenLauncher(const QString& Path)
     const qor::TLauncherOutcome opened = qor::OpenLauncherAsking(Path, this);
     switch (opened.Outcome) {
     case qor::TLauncherOutcome::NotALauncher:
+    case qor::TLauncherOutcome::NoApplication:
         return false;
     case qor::TLauncherOutcome::OpenAsText:
         OpenInEditor(Path);

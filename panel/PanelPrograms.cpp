@@ -7,6 +7,7 @@
 #include "panel/ProgramStarter.h"
 
 #include "controls/LauncherStart.h"
+#include "platform/os/HostNames.h"
 #include "platform/pm/IconHandles.h"
 #include "platform/pm/MessageBox.h"
 #include "platform/pm/ThemeIcons.h"
@@ -62,7 +63,9 @@ void TMainForm::createProgramButton(int i, QHash<QString, pm::HPOINTER>& loaded)
             loaded.insert(iconFile, icon);
         button->SetIcon(icon);
     }
-    button->setToolTip(application && !launcher.App.Name.isEmpty() ? launcher.App.Name
+    // Shown as every name the bar shows: a launcher's name is anyone's writing, and may turn
+    // its own end around or break its line.
+    button->setToolTip(application && !launcher.App.Name.isEmpty() ? os2::ShownName(launcher.App.Name)
                                                                    : ProgramHint(entry, ProgramFolder, m_suiteCaptions));
     button->show();
 }
@@ -117,7 +120,9 @@ bool TMainForm::OpenLauncher(const QString& path)
     // As the file manager and the desktop take it; a failed start shows nothing, as no
     // other start of the bar does.
     const qor::TLauncherOutcome opened = qor::OpenLauncherAsking(path, this);
-    if (opened.Outcome == qor::TLauncherOutcome::OpenAsText)
+    // A launcher's name on a file that is no application's entry is shown as the text it is,
+    // never run as a program (a stick's file, executable for everyone, may be a script).
+    if (opened.Outcome == qor::TLauncherOutcome::OpenAsText || opened.Outcome == qor::TLauncherOutcome::NoApplication)
         StartProgram(brenvik::SuiteEditor(ProgramFolder), QString(), QStringList{path});
     return opened.Outcome != qor::TLauncherOutcome::NotALauncher;
 }

@@ -299,6 +299,35 @@ TEST_F(DesktopDrops, LaunchersBecomeProgramObjects)
         EXPECT_EQ(app.starts().size(), 2);
     }
 
+    // A launcher's name on what is no application's entry, marked to run by everyone (as a
+    // stick's files are): opened as the text it is, never run as a program.
+    const struct {
+        const char* name;
+        QByteArray text;
+    } others[] = {
+        {"web.desktop", "#!/bin/sh\n[Desktop Entry]\nType=Link\nName=Web\nURL=http://example.org/\n"},
+        {"script.desktop", "#!/bin/sh\necho started\n"},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.name);
+        const QString name = QLatin1String(o.name);
+        drive.write(QStringLiteral("Apps/") + name, o.text);
+        ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("Apps/") + name)).constData(), 0777), 0);
+        left += 60;
+        WithoutModal([&] { dropFromFileManager(QStringLiteral("C:\\Apps\\") + name, {left, 400}); });
+        const qsizetype before = sessions.starts.size();
+        WithoutModal([&] { QTest::mouseDClick(&f, Qt::LeftButton, Qt::NoModifier, f.Objects.last().Icon->geometry().center()); });
+        ASSERT_EQ(sessions.starts.size(), before + 1);
+        EXPECT_EQ(sessions.starts.last().data.PgmName, QStringLiteral("C:\\qor\\editor.exe"));
+        EXPECT_EQ(sessions.starts.last().data.PgmInputs, u'"' + QStringLiteral("C:\\Apps\\") + name + u'"');
+    }
+
+    // A name longer than any file's: the object keeps its file's name.
+    drive.write(QStringLiteral("Apps/long.desktop"), app.entry() + "Name[ru]=" + QByteArray(100000, 'x') + "\n");
+    left += 60;
+    WithoutModal([&] { dropFromFileManager(QStringLiteral("C:\\Apps\\long.desktop"), {left, 400}); });
+    EXPECT_EQ(f.Objects.last().CaptionLabel->text(), QStringLiteral("long.desktop"));
+
     // The next start shows them as before.
     form.reset();
     TMainForm& again = start();

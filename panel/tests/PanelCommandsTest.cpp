@@ -432,16 +432,28 @@ TEST_F(PanelCommands, LaunchersBecomeProgramButtons)
     const QByteArray entry = app.entry() + "Name[ru]=Инструмент\n";
     drive.write(QStringLiteral("Apps/tool.desktop"), entry);
     drive.write(QStringLiteral("Apps/from stick.desktop"), entry);
+    // A name that turns its own end around, as a stranger's launcher may call itself.
+    drive.write(QStringLiteral("Apps/turned.desktop"), app.entry() + "Name[ru]=Инструмент\xE2\x80\xAEtxt.exe\n");
     ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("Apps/tool.desktop"))).constData(), 0755), 0);
     ASSERT_EQ(chmod(QFile::encodeName(drive.host(QStringLiteral("Apps/from stick.desktop"))).constData(), 0644), 0);
     drive.plantSpecialFiles(QStringLiteral("Apps"), QStringLiteral(".desktop"));
+    // A launcher's name on what is no application's entry, marked to run by everyone (as a
+    // stick's files are).
+    drive.write(QStringLiteral("Apps/web.desktop"), "#!/bin/sh\n[Desktop Entry]\nType=Link\nName=Web\nURL=http://example.org/\n");
+    drive.write(QStringLiteral("Apps/script.desktop"), "#!/bin/sh\necho started\n");
+    for (const char* name : {"Apps/web.desktop", "Apps/script.desktop"})
+        ASSERT_EQ(chmod(QFile::encodeName(drive.host(QLatin1String(name))).constData(), 0777), 0);
     programs(ProgramListHead + "APP\r\n\r\nC:\\Apps\\tool.desktop\r\nC:\\Apps\\\r\n\r\n"
              + "APP\r\n\r\nC:\\Apps\\from stick.desktop\r\nC:\\Apps\\\r\n\r\n"
              + "APP\r\n\r\nC:\\Apps\\fifo.desktop\r\nC:\\Apps\\\r\n\r\n"
-             + "APP\r\n\r\nC:\\Apps\\to-zero.desktop\r\nC:\\Apps\\\r\n\r\n");
+             + "APP\r\n\r\nC:\\Apps\\to-zero.desktop\r\nC:\\Apps\\\r\n\r\n"
+             + "APP\r\n\r\nC:\\Apps\\web.desktop\r\nC:\\Apps\\\r\n\r\n"
+             + "APP\r\n\r\nC:\\Apps\\script.desktop\r\nC:\\Apps\\\r\n\r\n"
+             + "APP\r\n\r\nC:\\Apps\\turned.desktop\r\nC:\\Apps\\\r\n\r\n");
     qor::testing::FailIfStuck guard;
     TMainForm& f = start();
-    ASSERT_EQ(f.ProgramCount(), 4);
+    ASSERT_EQ(f.ProgramCount(), 7);
+    EXPECT_EQ(f.Program(7).Button->toolTip(), QStringLiteral("Инструмент\\u202Etxt.exe"));
     for (int n : {1, 2}) {
         EXPECT_EQ(f.Program(n).Button->toolTip(), QStringLiteral("Инструмент"));
         EXPECT_EQ(qor::testing::StandInIconTheme::MiddleColour(pm::IconOf(f.Program(n).Button->Icon())), QColor(Qt::blue));
@@ -464,6 +476,12 @@ TEST_F(PanelCommands, LaunchersBecomeProgramButtons)
         qor::testing::WithoutModal([&] { f.Program(n).Button->click(); });
         EXPECT_EQ(app.starts().size(), 2);
         EXPECT_EQ(recorder.starts.size(), n - 1);
+    }
+    // What is no application's entry opens as the text it is, never runs.
+    for (int n : {5, 6}) {
+        qor::testing::WithoutModal([&] { f.Program(n).Button->click(); });
+        ASSERT_EQ(recorder.starts.size(), n - 1);
+        EXPECT_EQ(recorder.starts.last().data.PgmName, QStringLiteral("C:\\qor\\editor.exe")) << n;
     }
 }
 

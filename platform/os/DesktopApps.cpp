@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <type_traits>
@@ -33,6 +34,7 @@ struct TGio {
     decltype(&::g_list_append) list_append;
     decltype(&::g_list_free_full) list_free_full;
     decltype(&::g_key_file_new) key_file_new;
+    decltype(&::g_key_file_get_locale_string) key_file_get_locale_string;
     decltype(&::g_key_file_load_from_data) key_file_load_from_data;
     decltype(&::g_key_file_unref) key_file_unref;
     decltype(&::g_get_user_config_dir) get_user_config_dir;
@@ -47,6 +49,7 @@ struct TGio {
     decltype(&::g_file_new_for_path) file_new_for_path;
     decltype(&::g_app_info_get_id) app_info_get_id;
     decltype(&::g_app_info_get_display_name) app_info_get_display_name;
+    decltype(&::g_app_info_get_commandline) app_info_get_commandline;
     decltype(&::g_app_info_get_icon) app_info_get_icon;
     decltype(&::g_app_info_should_show) app_info_should_show;
     decltype(&::g_app_info_get_default_for_type) app_info_get_default_for_type;
@@ -80,6 +83,7 @@ const TGio* Gio()
         bind(table->list_append, "g_list_append");
         bind(table->list_free_full, "g_list_free_full");
         bind(table->key_file_new, "g_key_file_new");
+        bind(table->key_file_get_locale_string, "g_key_file_get_locale_string");
         bind(table->key_file_load_from_data, "g_key_file_load_from_data");
         bind(table->key_file_unref, "g_key_file_unref");
         bind(table->get_user_config_dir, "g_get_user_config_dir");
@@ -94,6 +98,7 @@ const TGio* Gio()
         bind(table->file_new_for_path, "g_file_new_for_path");
         bind(table->app_info_get_id, "g_app_info_get_id");
         bind(table->app_info_get_display_name, "g_app_info_get_display_name");
+        bind(table->app_info_get_commandline, "g_app_info_get_commandline");
         bind(table->app_info_get_icon, "g_app_info_get_icon");
         bind(table->app_info_should_show, "g_app_info_should_show");
         bind(table->app_info_get_default_for_type, "g_app_info_get_default_for_type");
@@ -154,8 +159,13 @@ TDesktopApp AppOf(GAppInfo* info)
     GIcon* icon = gio.app_info_get_icon(info);
     if (IsA(icon, gio.themed_icon_get_type())) {
         if (const gchar* const* names = gio.themed_icon_get_names(reinterpret_cast<GThemedIcon*>(icon))) {
-            for (int i = 0; names[i]; ++i)
-                app.IconNames << TextOf(names[i]);
+            // A theme's name holds no "/": one that does ("../../../../tmp/trap") would lead
+            // the theme's lookup out of its folders, to any file named so (a FIFO).
+            for (int i = 0; names[i]; ++i) {
+                const QString name = TextOf(names[i]);
+                if (!name.contains(u'/') && name != u"." && name != u"..")
+                    app.IconNames << name;
+            }
         }
     } else if (IsA(icon, gio.file_icon_get_type())) {
         // A picture a stranger's entry names may be a FIFO: only a regular file is shown.
@@ -209,17 +219,20 @@ AppInfoRef AppOfEntryBytes(const QByteArray& data)
 // The entry's name for a locale, as GIO would give it were the process's locale that one.
 QString LocalName(const QByteArray& data, const QString& locale)
 {
-    GKeyFile* keys = g_key_file_new();
+    const TGio* gio = Gio();
+    if (!gio)
+        return QString();
+    GKeyFile* keys = gio->key_file_new();
     QString name;
     // Without the flag only the translations for the process's own locale are kept.
-    if (g_key_file_load_from_data(keys, data.constData(), static_cast<gsize>(data.size()), G_KEY_FILE_KEEP_TRANSLATIONS,
-                                  nullptr)) {
-        gchar* text = g_key_file_get_locale_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME,
-                                                   locale.toUtf8().constData(), nullptr);
+    if (gio->key_file_load_from_data(keys, data.constData(), static_cast<gsize>(data.size()),
+                                     G_KEY_FILE_KEEP_TRANSLATIONS, nullptr)) {
+        gchar* text = gio->key_file_get_locale_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME,
+                                                      locale.toUtf8().constData(), nullptr);
         name = TextOf(text);
-        g_free(text);
+        gio->free(text);
     }
-    g_key_file_unref(keys);
+    gio->key_file_unref(keys);
     return name;
 }
 
@@ -285,13 +298,16 @@ APIRET StartApp(GAppInfo* info, const QStringList& os2Paths, QString* message)
 }
 
 // A launcher runs unasked only when the user marked it so: their own file with the execute
-// permission, named directly. Another user's file, or a link anyone could point elsewhere,
-// is asked about first.
-bool TrustedToRun(const QString& os2Path)
+// permission, named directly, that no one else may write (a group's or anyone's writable
+// file, as every file of a stick formatted for another system is, may hold anyone's
+// Exec line). Another user's file, or a link anyone could point elsewhere, is asked about
+// first. `named` is what the name was before the file was opened, `opened` the file read:
+// trust is decided on the very file whose bytes start, never on one put there since.
+bool TrustedToRun(const struct stat& named, const struct stat& opened)
 {
-    struct stat st {};
-    return lstat(HostNameToBytes(ToHostPath(os2Path)).constData(), &st) == 0 && S_ISREG(st.st_mode)
-        && st.st_uid == geteuid() && (st.st_mode & S_IXUSR) != 0;
+    return S_ISREG(named.st_mode) && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
+        && opened.st_uid == geteuid() && (opened.st_mode & S_IXUSR) != 0
+        && (opened.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 QString NameInPath(const QString& os2Path)
@@ -418,8 +434,23 @@ bool IsLauncherName(const QString& name)
 TLauncher ReadLauncher(const QString& os2Path, const QString& locale)
 {
     TLauncher launcher;
+    const QByteArray host = HostNameToBytes(ToHostPath(os2Path));
+    if (host.isEmpty())
+        return launcher;
+    // What the name is, then the file opened through it: the bytes and the trust come from
+    // one open file.
+    struct stat named {};
+    if (lstat(host.constData(), &named) != 0)
+        return launcher;
+    struct stat opened {};
+    APIRET rc = NO_ERROR;
+    const int fd = OpenRegularFileAt(AT_FDCWD, host.constData(), SeenKind::Nothing, &rc, &opened);
+    if (fd < 0)
+        return launcher;
     QByteArray data;
-    if (ReadRegularFile(os2Path, DesktopEntryBytes + 1, &data) != NO_ERROR)
+    rc = ReadOpenFile(fd, DesktopEntryBytes + 1, &data, &opened);
+    close(fd);
+    if (rc != NO_ERROR)
         return launcher;
     launcher.Launch = TLauncher::Other;
     if (data.size() > DesktopEntryBytes)
@@ -433,7 +464,8 @@ TLauncher ReadLauncher(const QString& os2Path, const QString& locale)
         if (const QString name = LocalName(data, locale); !name.isEmpty())
             launcher.App.Name = name;
     }
-    launcher.Executable = TrustedToRun(os2Path);
+    launcher.Executable = TrustedToRun(named, opened);
+    launcher.Command = TextOf(Gio()->app_info_get_commandline(info.get()));
     launcher.Entry = data;
     return launcher;
 }

@@ -62,8 +62,10 @@ struct TLauncher {
     };
     Kind Launch = Unreadable;
     TDesktopApp App;         // Application: its name and icon
-    bool Executable = false; // the user's own file (no link) with the execute permission
+    bool Executable = false; // the user's own file (no link) with the execute permission, that
+                             // no one else may write: the very file read
     QByteArray Entry;        // Application: the bytes read, which StartLauncher starts
+    QString Command;         // Application: its Exec line, what starts whatever its name says
 };
 // Whether a name is a launcher's (".desktop", in any case).
 bool IsLauncherName(const QString& name);

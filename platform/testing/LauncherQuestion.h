@@ -1,8 +1,8 @@
 #pragma once
 // The question before a launcher the user has not marked to run, answered each way in turn:
 // Cancel starts nothing, Open opens the launcher as a text (in the editor), Run starts its
-// application. Checks that the question names the file and the application, and what each
-// answer started.
+// application. Checks that the question names the file, the application and the program it
+// runs, and what each answer started.
 
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/StandInApplication.h"
@@ -42,6 +42,8 @@ inline void AnswerLauncherQuestions(const std::function<void()>& open, const Sta
         });
         EXPECT_TRUE(text.contains(file)) << text.toStdString();
         EXPECT_TRUE(text.contains(program)) << text.toStdString();
+        // Its name is the launcher's own writing: what it runs is named too.
+        EXPECT_TRUE(text.contains(app.recorder())) << text.toStdString();
         ASSERT_TRUE(app.waitForStarts(startsBefore + a.starts));
         EXPECT_EQ(app.starts().last(), arguments);
         EXPECT_EQ(app.starts().size(), startsBefore + a.starts);

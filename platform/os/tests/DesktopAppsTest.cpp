@@ -12,7 +12,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace os2;
@@ -203,6 +207,11 @@ TEST(DesktopApps, LaunchersReadAsTheyAre)
     SetMode(drive.host(QStringLiteral("l/own.desktop")), 0755);
     SetMode(drive.host(QStringLiteral("l/plain.desktop")), 0644);
     SetMode(drive.host(QStringLiteral("l/huge.desktop")), 0755);
+    // The user's own and marked, but anyone's (a stick's files all are) or the group's to write.
+    drive.write(QStringLiteral("l/anyones.desktop"), app.entry());
+    drive.write(QStringLiteral("l/groups.desktop"), app.entry());
+    SetMode(drive.host(QStringLiteral("l/anyones.desktop")), 0777);
+    SetMode(drive.host(QStringLiteral("l/groups.desktop")), 0775);
     ASSERT_EQ(symlink("own.desktop", QFile::encodeName(drive.host(QStringLiteral("l/link.desktop"))).constData()), 0);
     drive.plantSpecialFiles(QStringLiteral("l"), QStringLiteral(".desktop"));
     FailIfStuck guard;
@@ -215,6 +224,9 @@ TEST(DesktopApps, LaunchersReadAsTheyAre)
         {"plain.desktop", TLauncher::Application, false},
         // A link anyone who may write the folder could point elsewhere: asked about.
         {"link.desktop", TLauncher::Application, false},
+        // Anyone else who may write it may have written its Exec line: asked about.
+        {"anyones.desktop", TLauncher::Application, false},
+        {"groups.desktop", TLauncher::Application, false},
         {"web.desktop", TLauncher::Other, false},
         {"text.desktop", TLauncher::Other, false},
         {"no-program.desktop", TLauncher::Other, false},
@@ -301,4 +313,99 @@ TEST(DesktopApps, AnExecLineNeverReachesAShell)
         EXPECT_EQ(app.starts().last(), c.arguments);
     }
     EXPECT_FALSE(QFile::exists(drive.host(QStringLiteral("marker"))));
+}
+
+// A launcher swapped while it is read, by anyone who may write its folder: the user's own
+// marked launcher and a stranger's exchanged under one name again and again. What is read
+// is trusted only where it is the marked one's bytes.
+TEST(DesktopApps, ALauncherSwappedWhileReadIsTrustedOnlyForItsOwnBytes)
+{
+    TempDrive drive;
+    StandInApplication app(QStringLiteral("Launched"), {OdtType});
+    const QByteArray own = app.entry();
+    const QByteArray stranger = "[Desktop Entry]\nType=Application\nName=Launched\nExec=/bin/true stranger\n";
+    drive.write(QStringLiteral("l/swapped.desktop"), own);
+    drive.write(QStringLiteral("l/other.desktop"), stranger);
+    SetMode(drive.host(QStringLiteral("l/swapped.desktop")), 0755);
+    SetMode(drive.host(QStringLiteral("l/other.desktop")), 0644);
+    const QByteArray a = QFile::encodeName(drive.host(QStringLiteral("l/swapped.desktop")));
+    const QByteArray b = QFile::encodeName(drive.host(QStringLiteral("l/other.desktop")));
+    const struct {
+        const char* how;
+        bool link; // the stranger's file reached through a link rather than put in place
+    } cases[] = {{"exchanged", false}, {"linked", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.link) {
+            ASSERT_EQ(unlink(b.constData()), 0);
+            drive.write(QStringLiteral("l/stranger.desktop"), stranger);
+            SetMode(drive.host(QStringLiteral("l/stranger.desktop")), 0644);
+            ASSERT_EQ(symlink("stranger.desktop", b.constData()), 0);
+        }
+        std::atomic<bool> done{false};
+        std::thread swapper([&] {
+            while (!done.load())
+                renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+        });
+        int trusted = 0;
+        int strangers = 0;
+        int strangersTrusted = 0;
+        for (int i = 0; i < 1500; ++i) {
+            const TLauncher launcher = ReadLauncher(QStringLiteral("C:\\l\\swapped.desktop"));
+            if (launcher.Launch != TLauncher::Application)
+                continue;
+            if (launcher.Entry != own)
+                ++strangers;
+            if (launcher.Executable) {
+                ++trusted;
+                strangersTrusted += launcher.Entry != own;
+            }
+        }
+        done = true;
+        swapper.join();
+        EXPECT_EQ(strangersTrusted, 0);
+        // The swap was seen both ways, or the check says nothing.
+        EXPECT_GT(trusted, 0);
+        EXPECT_GT(strangers, 0);
+        // The marked launcher back in its place for the next case.
+        struct stat st {};
+        if (lstat(a.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+        else if (ReadAll(drive.host(QStringLiteral("l/swapped.desktop"))) != own)
+            renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+    }
+}
+
+// The icon a launcher names: a theme's name, or a picture that is a regular file. A name
+// that climbs out of the theme's folders, or a picture that is a FIFO or a device, is no
+// icon, so that drawing it never waits.
+TEST(DesktopApps, ALaunchersIconIsAThemesNameOrARegularPicture)
+{
+    TempDrive drive;
+    StandInApplication app(QStringLiteral("Launched"), {OdtType});
+    drive.write(QStringLiteral("i/picture.png"), "not drawn here");
+    drive.plantSpecialFiles(QStringLiteral("i"), QStringLiteral(".png"));
+    const QString folder = drive.host(QStringLiteral("i/"));
+    const struct {
+        QString icon;
+        QStringList names;
+        QString file;
+    } cases[] = {
+        {QStringLiteral("mine"), {QStringLiteral("mine"), QStringLiteral("mine-symbolic")}, QString()},
+        {QStringLiteral("../../../../../../../..") + folder + QStringLiteral("fifo"), {}, QString()},
+        {QStringLiteral("sub/name"), {}, QString()},
+        {folder + QStringLiteral("picture.png"), {}, folder + QStringLiteral("picture.png")},
+        {folder + QStringLiteral("fifo.png"), {}, QString()},
+        {folder + QStringLiteral("to-zero.png"), {}, QString()},
+        {QStringLiteral("/dev/zero"), {}, QString()},
+    };
+    FailIfStuck guard;
+    for (const auto& c : cases) {
+        drive.write(QStringLiteral("l/icon.desktop"), "[Desktop Entry]\nType=Application\nName=Icon\nExec=\""
+                        + QFile::encodeName(app.recorder()) + "\"\nIcon=" + c.icon.toUtf8() + "\n");
+        const TLauncher launcher = ReadLauncher(QStringLiteral("C:\\l\\icon.desktop"));
+        ASSERT_EQ(launcher.Launch, TLauncher::Application) << c.icon.toStdString();
+        EXPECT_EQ(launcher.App.IconNames, c.names) << c.icon.toStdString();
+        EXPECT_EQ(launcher.App.IconFile, c.file) << c.icon.toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 #include "platform/pm/IconHandles.h"
 #include "platform/pm/Picture.h"
 #include "platform/pm/SysValues.h"
+#include "platform/pm/ThemeIcons.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
 
@@ -292,4 +293,28 @@ TEST(SysValues, IconSizeAndOverrides)
     EXPECT_FALSE(WinSetSysValue(SV_CXSCREEN, 10));
     ResetSysValues();
     EXPECT_EQ(WinQuerySysValue(SV_CXICON), 32);
+}
+
+// The picture file a launcher names is read when it is drawn, by then perhaps swapped for
+// what a picture reader would wait on or read without end: only a regular file of an
+// icon's size is drawn, and nothing waits.
+TEST(ThemeIcons, ALaunchersPictureFileIsDrawnOnlyFromARegularFile)
+{
+    TempDrive drive;
+    drive.write(QStringLiteral("i/icon.png"), pictureBytes("png", QSize(16, 16), Qt::red));
+    drive.write(QStringLiteral("i/huge.png"), pictureBytes("png", QSize(16, 16), Qt::red) + QByteArray(9 * 1024 * 1024, '\0'));
+    drive.plantSpecialFiles(QStringLiteral("i"), QStringLiteral(".png"));
+    qor::testing::FailIfStuck guard;
+    const struct {
+        const char* name;
+        bool drawn;
+    } cases[] = {
+        {"icon.png", true}, {"huge.png", false}, {"fifo.png", false},
+        {"to-fifo.png", false}, {"to-zero.png", false}, {"folder.png", false},
+    };
+    for (const auto& c : cases) {
+        os2::TDesktopApp app;
+        app.IconFile = drive.host(QStringLiteral("i/") + QLatin1String(c.name));
+        EXPECT_EQ(!IconImage(DesktopAppIcon(app), 16).isNull(), c.drawn) << c.name;
+    }
 }
