@@ -21,9 +21,7 @@ namespace {
 QImage ReadPicture(const QByteArray& bytes, const QString& name)
 {
     QImage picture;
-    // Others' files: a compressed text or image data of a PNG could inflate to gigabytes.
-    const bool png = bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8));
-    gbmsize::ReadSourcePicture(png ? pm::BoundedPng(bytes) : bytes, name, &picture, nullptr);
+    gbmsize::ReadSourcePicture(bytes, name, &picture, nullptr);
     return picture;
 }
 

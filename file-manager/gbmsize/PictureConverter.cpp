@@ -8,6 +8,7 @@
 #include "platform/os/TextFile.h"
 #include "platform/pm/BitmapReader.h"
 #include "platform/pm/PlainPictures.h"
+#include "platform/pm/Thumbnails.h"
 #include "settings/Translate.h"
 
 #include <QBuffer>
@@ -299,6 +300,15 @@ TConvertResult ReadSourcePicture(const QByteArray& data, const QString& source, 
     const QByteArray magick = QByteArray(from->format).toUpper();
     const bool bitmap = qstrcmp(from->format, "bmp") == 0;
     QByteArray bytes = data; // shared, never copied
+    if (qstrcmp(from->format, "png") == 0) {
+        // Qt's reader inflates every compressed text, and image data past its pixels, whole.
+        bytes = pm::BoundedPng(data);
+        if (bytes.isEmpty()) {
+            if (message)
+                *message = UnreadableText(source);
+            return crBadPicture;
+        }
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     // Qt's readers refuse to allocate more than a picture of MaxPixels in 32 bits takes.
