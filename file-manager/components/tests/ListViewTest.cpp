@@ -220,8 +220,9 @@ TEST(ListView, ManyEntriesTakenAtOnce)
         if (!test.shown)
             s.show();
         EXPECT_EQ(RecordCaptions(*s.list), texts);
-        if (test.cursorAfter >= 0)
+        if (test.cursorAfter >= 0) {
             EXPECT_EQ(s.list->GetCursorIndex(), test.cursorAfter);
+        }
     }
     Shown s;
     s.list->AddItem(QStringLiteral("one"), QStringLiteral("one"), 0, nullptr, s.fileIcon);

@@ -351,8 +351,9 @@ TEST_F(Thumbnails, NoFolderOfTheCacheIsEnteredThroughALinkOrWhenOthersMayWriteTh
         EXPECT_TRUE(told.made) << c.what;
         EXPECT_EQ(decoded, 1) << c.what;
         EXPECT_EQ(Entries(outside.path()), QStringList()) << c.what;
-        if (c.open)
+        if (c.open) {
             EXPECT_EQ(Entries(home + QLatin1String(c.open)), QStringList()) << c.what;
+        }
     }
 }
 
@@ -486,8 +487,9 @@ TEST_F(Thumbnails, AThumbnailWhoseDataInflatesFarBeyondItsPictureIsNotRead)
         const pm::ThumbnailSource source{picture, pm::ThumbnailUri(picture), Modified(picture), QFileInfo(picture).size()};
         const QImage found = cache.Find(source, ThumbnailSize::Normal);
         EXPECT_EQ(!found.isNull(), c.used) << c.what;
-        if (c.used)
+        if (c.used) {
             EXPECT_EQ(found.pixelColor(0, 0), QColor(Qt::red)) << c.what;
+        }
     }
 }
 
