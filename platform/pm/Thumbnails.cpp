@@ -14,8 +14,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <ctime>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -457,6 +459,10 @@ int ThumbnailMaker::Pending() const
 
 void ThumbnailMaker::Work()
 {
+    // Thumbnails are made with what the processor has left: the window and the programs the
+    // user works with come first.
+    sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
     for (;;) {
         Request request;
         {
