@@ -96,9 +96,10 @@ public:
     ~TMainForm() override;
 
     QString ProgramFolder() const { return m_programFolder; }
-    // The items of the menu bar's File, Edit, View, Go to and Help menus, which the window
-    // adds after its first frame or as one of those menus opens; now, for what needs them
-    // before that.
+    // What the window's first frame does not show, which the window adds after that frame or
+    // as one of its menus opens: the items of the menu bar's File, Edit, View, Go to and Help
+    // menus, the menu items' captions and the tool buttons' hints in the chosen language, and
+    // the accelerators; now, for what needs them before that.
     void MakeBarMenus();
 
     // --- components ----------------------------------------------------------------------
@@ -516,8 +517,10 @@ public:
     // The clipboard's files dropped into the listed folder: moved when they were cut (and
     // the clipboard then cleared), else copied.
     void mPasteFilesOnClick();
-    // Paste is offered while the clipboard holds files; its key without them says so.
+    // Paste is offered while the clipboard holds files; its key without them says so, made
+    // with the accelerators (MakeNoFilesKey).
     void PrepareClipboard();
+    void MakeNoFilesKey();
     void OfferPaste();
 
     // --- drives unmounted and ejected (MainFormDriveRemoval.cpp) ---------------------------
@@ -602,8 +605,14 @@ private:
     // keys. While no item is selected, such a key acts on the list's current item.
     bool ActsOnItemInHand(const QKeyEvent& key) const;
     QList<QKeySequence> m_itemKeys;
-    // The menu captions and the tool buttons' hints in the chosen language.
+    // The menu bar's titles in the chosen language; the other captions and the tool buttons'
+    // hints follow with the menus' items (TranslateLaterCaptions).
     void TranslateCaptions();
+    void TranslateLaterCaptions();
+    // The bar's titles, or the other captions with the buttons' hints.
+    void TranslateCaptionGroup(bool barTitles);
+    // The accelerators of the menus' commands (MakeBarMenus).
+    void MakeAccelerators();
     // The menu bar's height, measured once for its captions.
     int MenuHeight() const;
     // Lays out the bars, the list and the panel for the client size (MainFormOnResize).
@@ -723,6 +732,10 @@ private:
     // The items of the bar's fixed menus, each with its menu, until MakeBarMenus.
     std::vector<std::pair<QMenu*, QAction*>> m_laterItems;
     bool m_itemsLater = false;
+    // The captions other than the bar's titles and the buttons' hints are still to be set.
+    bool m_captionsLater = false;
+    // The accelerators of the menus' commands, until MakeBarMenus makes them.
+    std::vector<std::pair<QAction*, QKeySequence>> m_laterKeys;
     // The menu bar's height for its captions in the font it was measured in.
     mutable std::optional<int> m_menuHeight;
     mutable QFont m_menuHeightFont;

@@ -71,6 +71,17 @@ void TMainForm::MakeBarMenus()
 {
     for (const auto& [menu, item] : std::exchange(m_laterItems, {}))
         menu->addAction(item);
+    TranslateLaterCaptions();
+    MakeAccelerators();
+}
+
+void TMainForm::MakeAccelerators()
+{
+    if (m_laterKeys.empty())
+        return;
+    for (const auto& [item, key] : std::exchange(m_laterKeys, {}))
+        Accelerate(item, key);
+    MakeNoFilesKey();
 }
 
 QAction* TMainForm::Item(QMenu* menu, const char* key, const char* caption, const char* name)
@@ -244,8 +255,6 @@ void TMainForm::BuildMenus()
     mAbout = Item(mHelp, "menuAbout", "Информация о продукте", "mAbout");
 
     m_itemsLater = false;
-    for (QMenu* menu : {mFile, mEdit, mView, mGoto, mHelp})
-        connect(menu, &QMenu::aboutToShow, this, &TMainForm::MakeBarMenus);
 
     menuFile = Submenu(nullptr, "menuFile");
     mOpen = Item(menuFile, "popupmenuOpen", "Открыть", "mOpen");
@@ -276,6 +285,11 @@ void TMainForm::BuildMenus()
     PopupPreview = Submenu(nullptr, "PopupPreview");
     mSavePreview = Item(PopupPreview, "Vx3Str4", "Сохранить", "mSavePreview");
 
+    // A menu that opens before the first frame has been on the screen shows its items and
+    // their captions all the same.
+    for (QMenu* menu : {mFile, mEdit, mView, mGoto, mQuickRun, mBookmarks, mHelp, menuFile, PopupPreview})
+        connect(menu, &QMenu::aboutToShow, this, &TMainForm::MakeBarMenus);
+
     // Accelerators; those of the commands on the selected item act on the item in hand.
     constexpr bool OnItem = true;
     const struct {
@@ -304,8 +318,9 @@ void TMainForm::BuildMenus()
         {mCutToClipboard, Qt::CTRL | Qt::SHIFT | Qt::Key_X, OnItem},
         {mPasteFiles, Qt::CTRL | Qt::SHIFT | Qt::Key_V},
     };
+    // Made once the first frame is on the screen, with the menus' items (MakeBarMenus).
     for (const auto& k : keys) {
-        Accelerate(k.item, k.key);
+        m_laterKeys.push_back({k.item, k.key});
         if (k.onItem)
             m_itemKeys.append(k.key);
     }

@@ -20,6 +20,10 @@ namespace brenvik {
 void TMainForm::PrepareClipboard()
 {
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::OfferPaste);
+}
+
+void TMainForm::MakeNoFilesKey()
+{
     // Paste's own key leaves with its item; while it is away, the key tells why.
     const auto* pasteKey = findChild<QShortcut*>(QStringLiteral("mPasteFilesKey"), Qt::FindDirectChildrenOnly);
     auto* noFiles = new QShortcut(pasteKey ? pasteKey->key() : QKeySequence(), this);

@@ -35,6 +35,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <utility>
 
 namespace brenvik {
 
@@ -217,20 +218,43 @@ void TMainForm::ApplyTheme()
 
 void TMainForm::TranslateCaptions()
 {
-    // One reading of the language file for the menu captions and the buttons' hints.
+    // The first frame shows the bar's titles alone; the rest waits for the menus' items.
+    TranslateCaptionGroup(true);
+    m_captionsLater = true;
+    m_menuHeight.reset();
+}
+
+void TMainForm::TranslateLaterCaptions()
+{
+    if (std::exchange(m_captionsLater, false))
+        TranslateCaptionGroup(false);
+}
+
+void TMainForm::TranslateCaptionGroup(bool barTitles)
+{
+    // One reading of the language file for the group's captions and, with the menu items',
+    // the buttons' hints.
+    const QList<QAction*> titles = MainMenu1->actions();
     QList<std::pair<QString, QString>> keysAndTexts;
-    keysAndTexts.reserve(m_captions.size() + qsizetype(std::size(buttonTexts)));
-    for (const Caption& c : std::as_const(m_captions))
-        keysAndTexts.append({c.key, c.text});
-    for (const ButtonText& b : buttonTexts)
-        keysAndTexts.append({QLatin1String(b.key), QString::fromUtf8(b.hint)});
+    QList<QAction*> items;
+    for (const Caption& c : std::as_const(m_captions)) {
+        if (titles.contains(c.item) == barTitles) {
+            keysAndTexts.append({c.key, c.text});
+            items.append(c.item);
+        }
+    }
+    if (!barTitles) {
+        for (const ButtonText& b : buttonTexts)
+            keysAndTexts.append({QLatin1String(b.key), QString::fromUtf8(b.hint)});
+    }
     const QStringList texts = qor::TranslateAll(keysAndTexts);
-    for (qsizetype i = 0; i < m_captions.size(); ++i)
-        pm::SetMenuCaption(m_captions[i].item, texts[i]);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        pm::SetMenuCaption(items[i], texts[i]);
+    if (barTitles)
+        return;
     const auto buttons = ToolButtons();
     for (size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->setToolTip(texts[m_captions.size() + qsizetype(i)]);
-    m_menuHeight.reset();
+        buttons[i]->setToolTip(texts[items.size() + qsizetype(i)]);
 }
 
 int TMainForm::MenuHeight() const

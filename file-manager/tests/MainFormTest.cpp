@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -631,6 +632,33 @@ TEST(MainForm, ToolBarMenusAndCaptions)
     EXPECT_EQ(e.mFile->title(), QStringLiteral("&File"));
     EXPECT_EQ(e.bBack->toolTip(), QStringLiteral("Back"));
     EXPECT_EQ(e.mIPF2->text(), QStringLiteral("IPF help"));
+}
+
+// The first frame shows the bar's titles alone, but a menu that opens before it shows its
+// items in the chosen language all the same, and the buttons' hints come with them; the
+// accelerators act once the window is shown.
+TEST(MainForm, MenusOpenedBeforeTheFirstFrameAreWhole)
+{
+    Drive drive;
+    drive.write(QStringLiteral("qor/Languages/en_en.nls"),
+                "menuVCaseClear=Clear\r\nmenuBookmarks=~Bookmarks\r\nBackwardButton=Back\r\n");
+    Window early;
+    TMainForm& f = *early.form;
+    EXPECT_EQ(f.mBookmarks->title(), QStringLiteral("&Bookmarks"));
+    emit f.mBookmarks->aboutToShow();
+    EXPECT_EQ(f.mBookmarksClear->text(), QStringLiteral("Clear"));
+    EXPECT_EQ(f.bBack->toolTip(), QStringLiteral("Back"));
+    EXPECT_EQ(f.bBack->accessibleName(), QStringLiteral("Back"));
+    EXPECT_FALSE(f.mFile->actions().isEmpty());
+
+    early.show();
+    QApplication::setActiveWindow(&f);
+    const auto keys = f.findChildren<QShortcut*>();
+    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(),
+                            [](const QShortcut* key) { return key->key() == QKeySequence(Qt::CTRL | Qt::Key_H); }));
+    const bool hidden = f.mShowHidden->isChecked();
+    QTest::keyClick(f.vFiles, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_NE(f.mShowHidden->isChecked(), hidden);
 }
 
 // A listing asked for while one runs follows it, so folders never mix; a close asked for

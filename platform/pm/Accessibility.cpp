@@ -105,7 +105,9 @@ void NameByHint(QAbstractButton* button)
     if (!now.isEmpty() && now != given)
         return;
     const QString name = button->text().isEmpty() ? button->toolTip() : QString();
-    button->setProperty(hintNameProperty, name);
+    // Asked again at each polish and show: a name kept already is not stored again.
+    if (name != given)
+        button->setProperty(hintNameProperty, name);
     if (name != now)
         button->setAccessibleName(name);
 }
