@@ -139,9 +139,14 @@ TFolderListing ListSearch(os2::DirSearch& search, os2::APIRET rc, const QString&
 
 void SortNaturally(TFolderListing* listing)
 {
-    std::stable_sort(listing->Folders.begin(), listing->Folders.end(), NaturalNameLess);
-    std::stable_sort(listing->Files.begin(), listing->Files.end(),
-                     [](const TListedFile& a, const TListedFile& b) { return NaturalNameLess(a.Name, b.Name); });
+    // The search's order is often the natural one already (names without numbers, numbers
+    // of one width): one look along the list costs far less than a sort.
+    const auto sort = [](auto& items, const auto& less) {
+        if (!std::is_sorted(items.begin(), items.end(), less))
+            std::stable_sort(items.begin(), items.end(), less);
+    };
+    sort(listing->Folders, NaturalNameLess);
+    sort(listing->Files, [](const TListedFile& a, const TListedFile& b) { return NaturalNameLess(a.Name, b.Name); });
 }
 
 TFolderListing ListFolder(const QString& folder, const QString& fileMask, bool showHidden, const TAssocIndex& index,

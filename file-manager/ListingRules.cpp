@@ -64,6 +64,15 @@ bool IsDigit(QChar c)
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
+// A character as the folder search folds it; ASCII, most of every name, without a look-up.
+char16_t Folded(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    return c.toCaseFolded().unicode();
+}
+
 // Below 0, 0 or above 0 as `a` comes before, with or after `b` in the natural order.
 int NaturalCompare(QStringView a, QStringView b)
 {
@@ -91,8 +100,8 @@ int NaturalCompare(QStringView a, QStringView b)
             }
             continue;
         }
-        const char16_t x = a.at(i).toCaseFolded().unicode();
-        const char16_t y = b.at(j).toCaseFolded().unicode();
+        const char16_t x = Folded(a.at(i));
+        const char16_t y = Folded(b.at(j));
         if (x != y)
             return x < y ? -1 : 1;
         ++i;

@@ -224,3 +224,35 @@ TEST(FolderListing, ManyShortcutsReadAtOnce)
         EXPECT_EQ(f.Association, pictures[i % 6]) << f.Name.toStdString();
     }
 }
+
+// Folders and files each come out in the natural order, whether the search's order already
+// was that or not; names equal but for case keep the search's order.
+TEST(FolderListing, SortedNaturally)
+{
+    const struct {
+        QStringList given; // in the search's order
+        QStringList sorted;
+    } cases[] = {
+        {{QStringLiteral("f1"), QStringLiteral("f10"), QStringLiteral("f2")},
+         {QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f10")}},
+        {{QStringLiteral("a01"), QStringLiteral("a02"), QStringLiteral("b")},
+         {QStringLiteral("a01"), QStringLiteral("a02"), QStringLiteral("b")}},
+        {{QStringLiteral("x"), QStringLiteral("X10"), QStringLiteral("x9")},
+         {QStringLiteral("x"), QStringLiteral("x9"), QStringLiteral("X10")}},
+        {{QStringLiteral("A"), QStringLiteral("a")}, {QStringLiteral("A"), QStringLiteral("a")}},
+        {{QStringLiteral("\u0444 10"), QStringLiteral("\u0424 9")}, {QStringLiteral("\u0424 9"), QStringLiteral("\u0444 10")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.join(u' ').toStdString());
+        TFolderListing listing;
+        listing.Folders = c.given;
+        for (const QString& name : c.given)
+            listing.Files.append({name, 1, TextEntry});
+        SortNaturally(&listing);
+        EXPECT_EQ(listing.Folders, c.sorted);
+        QStringList files;
+        for (const TListedFile& f : listing.Files)
+            files << f.Name;
+        EXPECT_EQ(files, c.sorted);
+    }
+}

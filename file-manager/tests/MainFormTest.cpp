@@ -3,6 +3,7 @@
 
 #include "file-manager/StatusBar.h"
 #include "file-manager/components/HintWindow.h"
+#include "file-manager/tests/ShortcutFileText.h"
 
 #include "controls/CustomFileControls.h"
 #include "controls/ListBox.h"
@@ -150,6 +151,34 @@ TEST(MainForm, ListsTheStartFolder)
     QTest::keyClick(f.vFiles, Qt::Key_Home);
     EXPECT_EQ(w.panel(1), QStringLiteral("0 Байт"));
     EXPECT_EQ(f.PreviewItemName, QStringLiteral("C:\\Work\\Alpha"));
+}
+
+// Files without an extension are read as possible shortcuts while the items are added: each
+// shortcut shows its type's picture, one of a type no picture stands for leaves the list
+// (counted all the same), and a name that drew like it shows as itself.
+TEST(MainForm, ShortcutsShowTheirTypesPictures)
+{
+    Drive drive;
+    drive.cfg(allShown);
+    using brenvik::testing::ShortcutFileText;
+    const QString cyrillic = QStringLiteral("c\u0430t"); // draws as "cat"
+    drive.write(QStringLiteral("Work/Tool"), ShortcutFileText("APP"));
+    drive.write(QStringLiteral("Work/Docs"), ShortcutFileText("FOLDER"));
+    drive.write(QStringLiteral("Work/cat"), ShortcutFileText("PRINTER"));
+    drive.write(QStringLiteral("Work/") + cyrillic, "a plain text");
+    Window w;
+    TMainForm& f = w.show();
+    const QStringList texts = w.texts();
+    EXPECT_FALSE(texts.contains(QStringLiteral("cat")));
+    for (const QString& shown : {QStringLiteral("Tool"), QStringLiteral("Docs"), cyrillic, QStringLiteral("readme")})
+        EXPECT_TRUE(texts.contains(shown)) << shown.toStdString();
+    EXPECT_EQ(w.panel(2), QStringLiteral("11об."));
+    auto icon = [&](const QString& text) { return f.vFiles->GetItem(w.indexOf(text))->Icon; };
+    EXPECT_EQ(icon(QStringLiteral("Tool")), f.AssocIcons[assocProgram]);
+    EXPECT_EQ(icon(QStringLiteral("Docs")), f.AssocIcons[assocFolder]);
+    EXPECT_EQ(icon(cyrillic), f.AssocIcons[assocUnknown]);
+    EXPECT_FALSE(f.HasTwin(cyrillic));
+    EXPECT_FALSE(f.vFiles->GetItem(w.indexOf(cyrillic))->GetCaption().contains(u'\\'));
 }
 
 namespace {
