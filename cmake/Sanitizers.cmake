@@ -21,6 +21,12 @@ add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-
 # saves.
 add_compile_options(-g1)
 add_link_options(-fsanitize=address,undefined)
+# Executables are linked at a fixed address. A sanitized program holds 0.3 to 1.1 million
+# addresses the loader would otherwise correct at each start (the sanitizers' descriptions
+# of every global and every check), each in a page it then copies: a third of the page
+# faults, and about as much of the processor time, of a test program that starts and ends
+# without running a case. The shared libraries and the release build are unchanged.
+add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 
 set(QOR_LEAK_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/leak-suppressions.txt)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/SanitizerEnvironment.cmake.in
