@@ -425,6 +425,9 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
         }
     }
     os2::HeldFolder root;
+    // A delete empties a read-only folder of the user's own as every removal for good does.
+    if (m_op == TOperation::Delete)
+        m_parent.OpenForEmptying(source);
     if (const os2::APIRET rc = m_parent.OpenChild(name, &root)) {
         Fail(entry.Path, rc == os2::ERROR_ACCESS_DENIED ? TFailure::NotReadable : TFailure::NotAFolder);
         return;
@@ -474,6 +477,8 @@ void TCopier::ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobCo
             m_skipped.append(line.Relative);
             return;
         }
+        if (m_op == TOperation::Delete)
+            folder->OpenForEmptying(found);
         if (!Held(line.Relative))
             return; // reported
         if (m_op != TOperation::Delete) {

@@ -295,7 +295,7 @@ TEST_F(TrashView, DeletesForGoodBesideTheWindowWithItsProgressShown)
         EXPECT_EQ(form.bEmpty->isEnabled(), !c.left.isEmpty());
         EXPECT_FALSE(QFile::exists(QFile::decodeName(trashFolder() + "/files/Tree")));
         EXPECT_FALSE(QFile::exists(QFile::decodeName(trashFolder() + "/info/Tree.trashinfo")));
-        ASSERT_EQ(os2::EmptyTrash(), os2::NO_ERROR);
+        ASSERT_EQ(os2::EmptyTrash(os2::TrashEntries()), os2::NO_ERROR);
     }
 }
 
@@ -368,7 +368,7 @@ TEST_F(TrashView, DeletesOnlyWhatItsQuestionCounted)
         if (QFile::exists(drive.host(QStringLiteral("Work/a.txt")))) {
             EXPECT_EQ(drive.read(QStringLiteral("Work/a.txt")), "x");
         }
-        ASSERT_EQ(os2::EmptyTrash(), os2::NO_ERROR);
+        ASSERT_EQ(os2::EmptyTrash(os2::TrashEntries()), os2::NO_ERROR);
         for (const char* name : {"/info/coming.txt.trashinfo", "/info/a.txt.trashinfo", "/files/a.txt"})
             QFile::remove(QFile::decodeName(trashFolder() + name));
         QDir(drive.host(QStringLiteral("Other"))).removeRecursively();
@@ -413,6 +413,6 @@ TEST_F(TrashView, ClosedOrDestroyedWhileDeletingStopsAndKeepsWhatIsLeft)
         files.sort();
         names.sort();
         EXPECT_EQ(files, names);
-        ASSERT_EQ(os2::EmptyTrash(), os2::NO_ERROR);
+        ASSERT_EQ(os2::EmptyTrash(os2::TrashEntries()), os2::NO_ERROR);
     }
 }

@@ -87,13 +87,47 @@ uint64_t ProcessStart(int64_t pid)
     return start;
 }
 
+QByteArray ProcessMark(int64_t pid, uint64_t processStart, const QByteArray& boot)
+{
+    return MachineTag() + '-' + (boot.isEmpty() ? BootTag() : boot) + '-' + QByteArray::number(qlonglong(pid)) + '-'
+           + QByteArray::number(qulonglong(processStart));
+}
+
+QByteArray OwnProcessMark()
+{
+    // Made once: a copier names a copy for every file.
+    static const QByteArray mine = ProcessMark(getpid(), ProcessStart(getpid()));
+    return mine;
+}
+
+bool MarkOfGoneProcess(const QByteArray& mark)
+{
+    const QList<QByteArray> parts = mark.split('-');
+    if (parts.size() != 4 || parts.at(0) != MachineTag())
+        return false;
+    bool pidOk = false;
+    bool startOk = false;
+    const qlonglong pid = parts.at(2).toLongLong(&pidOk);
+    const qulonglong start = parts.at(3).toULongLong(&startOk);
+    if (!pidOk || !startOk || pid <= 0 || parts.at(1).isEmpty())
+        return false;
+    // Made in this boot: alive while the same process still runs. A process that may not
+    // be looked at (another user's, with /proc hiding it) counts as alive.
+    if (parts.at(1) == BootTag()) {
+        uint64_t now = 0;
+        const Seen seen = SeeProcess(pid, &now);
+        if (seen == Seen::Hidden || (seen == Seen::Running && now == start))
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 // A name's part that says which process of which machine makes the copy.
 QByteArray ProcessPart(int64_t pid, uint64_t processStart, const QByteArray& boot)
 {
-    return Prefix + MachineTag() + '-' + boot + '-' + QByteArray::number(qlonglong(pid)) + '-'
-           + QByteArray::number(qulonglong(processStart)) + '-';
+    return Prefix + ProcessMark(pid, processStart, boot) + '-';
 }
 
 QByteArray RandomPart()
@@ -105,14 +139,12 @@ QByteArray RandomPart()
 
 QByteArray CopyNameOf(int64_t pid, uint64_t processStart, const QByteArray& boot)
 {
-    return ProcessPart(pid, processStart, boot.isEmpty() ? BootTag() : boot) + RandomPart();
+    return ProcessPart(pid, processStart, boot) + RandomPart();
 }
 
 QByteArray NewCopyName()
 {
-    // Made once: a copier names a copy for every file.
-    static const QByteArray mine = ProcessPart(getpid(), ProcessStart(getpid()), BootTag());
-    return mine + RandomPart();
+    return Prefix + OwnProcessMark() + '-' + RandomPart();
 }
 
 int RemoveDeadCopiesAt(int folderFd)
@@ -131,23 +163,11 @@ int RemoveDeadCopiesAt(int folderFd)
         const QByteArray name(e->d_name);
         if (!name.startsWith(Prefix))
             continue;
-        const QList<QByteArray> parts = name.mid(int(sizeof Prefix) - 1).split('-');
-        if (parts.size() != 5 || parts.at(0) != MachineTag())
+        // The process's mark, then the random part.
+        const QByteArray marked = name.mid(int(sizeof Prefix) - 1);
+        const qsizetype random = marked.lastIndexOf('-');
+        if (random < 0 || !MarkOfGoneProcess(marked.left(random)))
             continue;
-        bool pidOk = false;
-        bool startOk = false;
-        const qlonglong pid = parts.at(2).toLongLong(&pidOk);
-        const qulonglong start = parts.at(3).toULongLong(&startOk);
-        if (!pidOk || !startOk || pid <= 0)
-            continue;
-        // Made in this boot: alive while the same process still runs. A process that may not
-        // be looked at (another user's, with /proc hiding it) counts as alive.
-        if (parts.at(1) == BootTag()) {
-            uint64_t now = 0;
-            const Seen seen = SeeProcess(pid, &now);
-            if (seen == Seen::Hidden || (seen == Seen::Running && now == start))
-                continue;
-        }
         struct stat st;
         if (fstatat(dirfd(dir), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != me
             || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))

@@ -7,6 +7,7 @@
 #include "platform/os/HostNames.h"
 #include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/Paths.h"
+#include "platform/os/RemoveTree.h"
 
 #include <QFile>
 
@@ -355,6 +356,18 @@ APIRET HeldFolder::DeleteFile(const QString& name) const
     if (!st.isSymLink && (st.attributes & (FILE_DIRECTORY | FILE_READONLY)))
         return ERROR_ACCESS_DENIED;
     return unlinkat(m_fd, host.constData(), 0) == 0 ? NO_ERROR : ResultFromErrno(errno);
+}
+
+void HeldFolder::OpenForEmptying(const HeldEntry& folder) const
+{
+    if (m_fd < 0 || !folder.IsFolder() || folder.host.isEmpty())
+        return;
+    struct stat looked = {};
+    looked.st_mode = S_IFDIR | folder.mode;
+    looked.st_uid = folder.owner;
+    looked.st_dev = dev_t(folder.device);
+    looked.st_ino = ino_t(folder.inode);
+    OpenOwnFolderForEmptying(m_fd, folder.host, looked);
 }
 
 APIRET HeldFolder::DeleteFolder(const QString& name) const

@@ -129,6 +129,10 @@ public:
     // What DosDelete does, for an entry of this folder: a file or a link (never what the
     // link leads to); ERROR_ACCESS_DENIED for a folder or a file the user may not write.
     APIRET DeleteFile(const QString& name) const;
+    // Before a delete empties this folder's entry `folder` (as Look gave it a moment ago): a
+    // folder of the user's own that the user may not write or enter is made so, by the one
+    // rule of every removal for good (os2::OpenOwnFolderForEmptying).
+    void OpenForEmptying(const HeldEntry& folder) const;
     // What DosDeleteDir does: removes the empty folder `name` (ERROR_PATH_NOT_FOUND when it is
     // a link or no folder, ERROR_ACCESS_DENIED when it is not empty).
     APIRET DeleteFolder(const QString& name) const;

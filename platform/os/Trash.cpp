@@ -2,12 +2,14 @@
 
 #include "platform/os/Clock.h"
 #include "platform/os/CopyEngine.h"
+#include "platform/os/CopyInProgress.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/MountedDrives.h"
 #include "platform/os/NameWithoutReplacing.h"
 #include "platform/os/Paths.h"
 #include "platform/os/RegularFile.h"
+#include "platform/os/RemoveTree.h"
 
 #include <QHash>
 
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 const QByteArray kInfoSuffix = QByteArrayLiteral(".trashinfo");
+const QByteArray kDeletingPrefix = QByteArrayLiteral(".deleting.");
 
 class Fd {
 public:
@@ -246,82 +249,6 @@ HeldTrash HoldTopTrash(const QByteArray& topdir, bool make)
     if (!make && ::fstatat(top.get(), names.own.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return {};
     return HoldTrash(top.get(), topdir, names.own.constData(), topdir, make);
-}
-
-// Removes the entry `name` of `folder` and, for a folder, everything in it; no link followed.
-// A folder of the user's own that the user may not write or enter is made so first, as the
-// user could do by hand. What could not be removed is added to `left` (host paths below
-// `path`, each with its error), when given.
-// `deletion`, when given, counts what goes and stops the removal (EINTR, nothing told) before
-// the next entry.
-int RemoveTreeAt(int folder, const char* name, const QByteArray& path = {}, QStringList* left = nullptr,
-                 TrashDeletion* deletion = nullptr)
-{
-    // Never the folder itself, the one above it, or a path beyond it.
-    if (!IsTrashEntryName(QByteArray(name)))
-        return EINVAL;
-    if (deletion && deletion->stop.load(std::memory_order_relaxed))
-        return EINTR;
-    const auto removed = [deletion] {
-        if (deletion)
-            deletion->removed.fetch_add(1, std::memory_order_relaxed);
-        return 0;
-    };
-    const QByteArray here = path + '/' + name;
-    const auto failed = [&](int error) {
-        if (left)
-            left->append(HostNameFromBytes(here) + QStringLiteral(" (") + QString::number(ResultFromErrno(error)) + u')');
-        return error;
-    };
-    if (::unlinkat(folder, name, 0) == 0)
-        return removed();
-    if (errno == ENOENT)
-        return 0;
-    if (errno != EISDIR && errno != EPERM)
-        return failed(errno);
-    struct stat st;
-    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? 0 : failed(errno);
-    if (!S_ISDIR(st.st_mode))
-        return failed(EPERM);
-    // Another disk mounted here (in a folder trashed with it) is that disk's, never emptied.
-    struct stat above;
-    if (::fstat(folder, &above) != 0 || above.st_dev != st.st_dev)
-        return failed(EBUSY);
-    if (st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU) {
-        // Changed through a descriptor of that very folder, never a link put in its place.
-        Fd held(::openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat now;
-        if (held.ok() && ::fstat(held.get(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
-            const QByteArray byDescriptor = "/proc/self/fd/" + QByteArray::number(held.get());
-            ::chmod(byDescriptor.constData(), (now.st_mode & 07777) | S_IRWXU);
-        }
-    }
-    Fd inner(::openat(folder, name, kFolderFlags));
-    if (!inner.ok())
-        return failed(errno);
-    struct stat held;
-    // Another folder put in its place meanwhile is not this one: its mode is not changed.
-    if (::fstat(inner.get(), &held) != 0 || held.st_dev != st.st_dev || held.st_ino != st.st_ino)
-        return failed(EBUSY);
-    DIR* dir = ::fdopendir(::dup(inner.get()));
-    if (!dir)
-        return failed(errno);
-    int error = 0;
-    while (dirent* entry = ::readdir(dir)) {
-        if (::strcmp(entry->d_name, ".") != 0 && ::strcmp(entry->d_name, "..") != 0) {
-            const int inside = RemoveTreeAt(inner.get(), entry->d_name, here, left, deletion);
-            error = error ? error : inside;
-            if (inside == EINTR)
-                break;
-        }
-    }
-    ::closedir(dir);
-    if (error == EINTR)
-        return error;
-    if (::unlinkat(folder, name, AT_REMOVEDIR) != 0)
-        return errno == ENOENT ? error : error ? error : failed(errno);
-    return error ? error : removed();
 }
 
 // The Trash's "directorysizes", as every file manager of the host keeps it: for each folder
@@ -615,7 +542,7 @@ ScopedTrashTops::~ScopedTrashTops()
 
 bool IsTrashEntryName(const QByteArray& name)
 {
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+    return IsPlainEntryName(name);
 }
 
 namespace {
@@ -643,6 +570,22 @@ QByteArray TopAmong(int folder, dev_t device, const QList<QByteArray>& tops)
 QByteArray TopOfEntry(int folder, dev_t device)
 {
     return TopAmong(folder, device, TrashTops());
+}
+
+QByteArray DeletingName(const QByteArray& processMark, int n)
+{
+    return kDeletingPrefix + processMark + '.' + QByteArray::number(n);
+}
+
+bool LeftByGoneDeletion(const QByteArray& name)
+{
+    if (!name.startsWith(kDeletingPrefix))
+        return false;
+    const QByteArray marked = name.mid(kDeletingPrefix.size());
+    const qsizetype counter = marked.lastIndexOf('.');
+    bool counted = false;
+    marked.mid(counter + 1).toUInt(&counted);
+    return counter > 0 && counted && MarkOfGoneProcess(marked.left(counter));
 }
 
 QByteArray TrashInfoText(const QByteArray& path, const QDateTime& when)
@@ -871,6 +814,32 @@ APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)
 
 namespace {
 
+// What a removal could not remove, told into `left` (when given): each host path with its error.
+RemovalFailed TellInto(QStringList* left)
+{
+    if (!left)
+        return {};
+    return [left](const QByteArray& path, int error) {
+        left->append(HostNameFromBytes(path) + QStringLiteral(" (") + QString::number(ResultFromErrno(error)) + u')');
+    };
+}
+
+// Finishes off what deletions whose processes are gone left in `trash` (DeletingName): each
+// such entry without a record, deleted as it was asked. EINTR when stopped.
+int FinishLeftovers(const HeldTrash& trash, QStringList* left, TrashDeletion* deletion)
+{
+    for (const QByteArray& name : NamesIn(trash.files.get())) {
+        struct stat st;
+        if (!LeftByGoneDeletion(name)
+            || ::fstatat(trash.info.get(), (name + kInfoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            || errno != ENOENT)
+            continue;
+        if (RemoveTreeAt(trash.files.get(), name, trash.path + "/files/" + name, TellInto(left), deletion) == EINTR)
+            return EINTR;
+    }
+    return 0;
+}
+
 // Deletes the entry `entry` names in `trash` and its record, while that record still tells
 // what it told when the entry was listed (its place, its date, and the same file or folder):
 // an entry restored meanwhile, whose name another took, or whose record was replaced, is not
@@ -890,9 +859,10 @@ APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStrin
         || (entry.inode != 0 && uint64_t(listed.st_ino) != entry.inode))
         return ERROR_FILE_NOT_FOUND;
     static std::atomic<int> taken{0};
+    const QByteArray mark = OwnProcessMark();
     QByteArray held = name;
     for (int n = 0; n < 100; ++n) {
-        const QByteArray out = ".deleting." + QByteArray::number(::getpid()) + '.' + QByteArray::number(taken.fetch_add(1));
+        const QByteArray out = DeletingName(mark, taken.fetch_add(1));
         const int error = NameWithoutReplacing(trash.files.get(), name.constData(), trash.files.get(), out.constData());
         if (error == ENOENT)
             return ERROR_FILE_NOT_FOUND; // restored, or deleted, by another meanwhile
@@ -913,7 +883,7 @@ APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStrin
         return ERROR_FILE_NOT_FOUND;
     }
     const qsizetype told = left ? left->size() : 0;
-    const int error = RemoveTreeAt(trash.files.get(), held.constData(), trash.path + "/files", left, deletion);
+    const int error = RemoveTreeAt(trash.files.get(), held, trash.path + "/files/" + held, TellInto(left), deletion);
     if (deletion)
         deletion->entries.fetch_add(1, std::memory_order_relaxed);
     if (error) {
@@ -945,6 +915,8 @@ APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion)
     if (!IsTrashEntryName(HostNameToBytes(entry.name)))
         return ERROR_INVALID_NAME;
     const APIRET rc = DeleteListedEntry(trash, entry, nullptr, deletion);
+    if (rc == NO_ERROR)
+        FinishLeftovers(trash, nullptr, deletion);
     KeepFolderSizes(trash.folder.get(), trash.files.get());
     return rc;
 }
@@ -969,48 +941,13 @@ APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left, TrashDele
             if (rc != NO_ERROR && rc != ERROR_FILE_NOT_FOUND && result == NO_ERROR)
                 result = rc;
         }
-        KeepFolderSizes(trash.folder.get(), trash.files.get());
-    }
-    return result;
-}
-
-APIRET EmptyTrash(QStringList* left, TrashDeletion* deletion)
-{
-    int error = 0;
-    bool stopped = false;
-    for (const HeldTrash& trash : AllTrashes()) {
-        // The entries first: a record whose entry stays tells what is left.
-        for (const QByteArray& name : NamesIn(trash.files.get())) {
-            const int failed = RemoveTreeAt(trash.files.get(), name.constData(), trash.path + "/files", left, deletion);
-            // Stopped or failed midway: the bytes it had are no longer its bytes.
-            if (failed)
-                KeepFolderSizes(trash.folder.get(), trash.files.get(), name, kSizeNotKnown);
-            stopped = failed == EINTR;
-            if (stopped)
-                break;
-            error = error ? error : failed;
-            if (!failed)
-                ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
-            if (deletion)
-                deletion->entries.fetch_add(1, std::memory_order_relaxed);
-        }
-        if (stopped) {
-            // What went before the stop loses its size; the rest stays as it was.
+        if (FinishLeftovers(trash, left, deletion) == EINTR) {
             KeepFolderSizes(trash.folder.get(), trash.files.get());
             return ERROR_INTERRUPT;
         }
-        for (const QByteArray& recordName : NamesIn(trash.info.get())) {
-            struct stat st;
-            const QByteArray name = recordName.chopped(recordName.endsWith(kInfoSuffix) ? kInfoSuffix.size() : 0);
-            // A record that reaches beyond its entry is told by the listing, not deleted.
-            if (!IsTrashEntryName(name))
-                continue;
-            if (::fstatat(trash.files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                ::unlinkat(trash.info.get(), recordName.constData(), 0);
-        }
         KeepFolderSizes(trash.folder.get(), trash.files.get());
     }
-    return error ? ResultFromErrno(error) : NO_ERROR;
+    return result;
 }
 
 } // namespace os2

@@ -22,6 +22,7 @@
 // one source, TrashTops: the mount table, or the tops a test gives (ScopedTrashTops).
 
 #include "platform/os/Os2Types.h"
+#include "platform/os/RemoveTree.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -134,13 +135,12 @@ TopTrashNames TopTrashNamesAt(int at, const QByteArray& path = {});
 APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName = {});
 
 // A deletion for good as it goes, for a thread of its own beside the window that shows it:
-// how far it is and its stop, read and set from any thread.
-struct TrashDeletion {
-    std::atomic<int64_t> removed{0}; // files, links and folders removed so far
-    std::atomic<int> entries{0};     // the Trash's entries done, deleted or not
-    // Set: the deletion ends before the next file it would remove; what is left stays in the
-    // Trash with its record, and the call returns ERROR_INTERRUPT.
-    std::atomic<bool> stop{false};
+// how far it is and its stop, read and set from any thread. Every deletion for good goes
+// through the one removal of a tree (os2::RemoveTreeAt); set, `stop` ends it before the next
+// file it would remove: what is left stays in the Trash with its record, and the call returns
+// ERROR_INTERRUPT.
+struct TrashDeletion : TreeRemoval {
+    std::atomic<int> entries{0}; // the Trash's entries done, deleted or not
 };
 
 // Deletes the entry and its record for good, as EmptyTrash deletes, while its record still
@@ -149,16 +149,27 @@ struct TrashDeletion {
 // may stop it.
 APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion = nullptr);
 
-// Deletes everything in every Trash TrashEntries reads, for good; a folder of the user's own
-// that the user may not write is made writable first. A record that reaches beyond its entry
-// is left as it is. What could not be deleted is added to `left`, when given: each host path
-// with its error code. `deletion`, when given, learns how far it is and may stop it.
-APIRET EmptyTrash(QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
 // Empties the Trash of the entries `counted` (as TrashEntries listed them when the user was
 // asked) and of nothing else: each deleted as DeleteFromTrash deletes it; one gone meanwhile
 // or no longer the entry listed is left and not told. What is trashed after the listing, and
-// a record whose entry is not there yet (another program moving it in), stay.
+// a record whose entry is not there yet (another program moving it in), stay. A folder of the
+// user's own that the user may not write is made writable first; what could not be deleted is
+// added to `left`, when given: each host path with its error code. `deletion`, when given,
+// learns how far it is and may stop it.
+//
+// Each entry is first taken out of reach under a name of its deletion's own (DeletingName),
+// without its record; what a deletion left so when its process ended midway is never listed,
+// and is finished off, as it was asked, by the next deletion for good in that Trash once that
+// process is known to be gone.
 APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
+
+// The name a deletion for good gives its `n`th entry while it deletes it: ".deleting.", the mark
+// of its process (os2::ProcessMark: the machine, its boot, the process and its start), ".N".
+QByteArray DeletingName(const QByteArray& processMark, int n);
+// Whether `name` is such a name of a process known to be gone (os2::MarkOfGoneProcess): of this
+// machine, and of an earlier boot or a process that has ended. A process of another machine,
+// one still running, or a name of no process is never taken for gone.
+bool LeftByGoneDeletion(const QByteArray& name);
 
 // The record of an entry deleted from the host path `path` (absolute for the user's Trash,
 // relative to the top of its file system for the others) at `when`.

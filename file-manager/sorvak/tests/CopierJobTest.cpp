@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -146,6 +147,31 @@ TEST(Copier, DeleteRemovesOnlyWhatTheListNames)
     EXPECT_EQ(drive.read(QStringLiteral("Keep/inside.txt")), "kept");
     EXPECT_FALSE(drive.exists(QStringLiteral("U/sub/old.txt")));
     EXPECT_EQ(drive.read(QStringLiteral("U/sub/new.txt")), "new");
+}
+
+// Delete empties a read-only folder of the user's own, as the user could by hand and as every
+// removal for good does: the folder named and the folders in it, however deep.
+TEST(Copier, DeleteEmptiesReadOnlyFoldersOfTheUsersOwn)
+{
+    TempDrive drive;
+    const auto host = [&](const char* relative) { return QFile::encodeName(drive.host(QString::fromLatin1(relative))); };
+    ASSERT_EQ(chmod(host("").constData(), 0777), 0);
+    for (const char* folder : {"T", "T/ro", "T/ro/shut"})
+        ASSERT_EQ(mkdir(host(folder).constData(), 0700), 0);
+    drive.write(QStringLiteral("T/ro/f.txt"), "f");
+    drive.write(QStringLiteral("T/ro/shut/g.txt"), "g");
+    // The user's own, whoever runs the test.
+    for (const char* entry : {"T", "T/ro", "T/ro/shut", "T/ro/f.txt", "T/ro/shut/g.txt"})
+        ASSERT_TRUE(geteuid() != 0 || chown(host(entry).constData(), 65534, 65534) == 0);
+    for (const auto& [folder, mode] : {std::pair{"T/ro/shut", 0500}, std::pair{"T/ro", 0500}, std::pair{"T", 0555}})
+        ASSERT_EQ(chmod(host(folder).constData(), mode_t(mode)), 0);
+    std::vector<Failed> failures;
+    {
+        AsUnprivilegedUser user;
+        failures = RunAll(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\T")}));
+    }
+    EXPECT_EQ(failures, std::vector<Failed>{});
+    EXPECT_FALSE(drive.exists(QStringLiteral("T")));
 }
 
 // A name with ":" past the drive (a file "a:b", a folder "c:d" holding "e:f") is copied,

@@ -4,6 +4,7 @@
 #include "platform/os/Trash.h"
 
 #include "platform/os/Clock.h"
+#include "platform/os/CopyInProgress.h"
 #include "platform/os/DriveTable.h"
 #include "platform/os/FileOps.h"
 #include "platform/os/FolderWatch.h"
@@ -30,6 +31,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace os2;
@@ -276,11 +278,14 @@ TEST_F(TrashFixture, DeletedForGoodAndEmptied)
     EXPECT_FALSE(TrashHasEntries());
     ASSERT_TRUE(QFile::rename(HostNameFromBytes(root() + "/b.txt"), HostNameFromBytes(homeTrash() + "/files/b.txt")));
 
-    ASSERT_EQ(EmptyTrash(), NO_ERROR);
+    ASSERT_EQ(EmptyTrash(TrashEntries()), NO_ERROR);
     EXPECT_TRUE(TrashEntries().isEmpty());
     EXPECT_FALSE(TrashHasEntries());
     EXPECT_TRUE(QDir(HostNameFromBytes(homeTrash() + "/files")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
-    EXPECT_TRUE(QDir(HostNameFromBytes(homeTrash() + "/info")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    // Emptying deletes what it listed; a record without its entry (a move into the Trash
+    // under way, as far as anyone can tell) is no entry listed, and stays.
+    EXPECT_EQ(QDir(HostNameFromBytes(homeTrash() + "/info")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("c.txt.trashinfo")});
 }
 
 // A deletion for good counts what it removes as it goes (for a window beside it to show), and
@@ -304,14 +309,14 @@ TEST_F(TrashFixture, ADeletionForGoodCountsAsItGoesAndStops)
         ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Tree")), NO_ERROR);
         TrashDeletion deletion;
         deletion.stop = c.stop;
-        const APIRET rc = c.empty ? EmptyTrash(nullptr, &deletion) : DeleteFromTrash(*Find(TrashEntries(), QStringLiteral("Tree")), &deletion);
+        const APIRET rc = c.empty ? EmptyTrash(TrashEntries(), nullptr, &deletion) : DeleteFromTrash(*Find(TrashEntries(), QStringLiteral("Tree")), &deletion);
         EXPECT_EQ(rc, c.stop ? ERROR_INTERRUPT : NO_ERROR);
         // Tree, deep, x.txt and y.txt.
         EXPECT_EQ(deletion.removed.load(), c.stop ? 0 : 4);
         EXPECT_EQ(Exists(homeTrash() + "/files/Tree/deep/x.txt"), c.stop);
         EXPECT_EQ(Exists(homeTrash() + "/info/Tree.trashinfo"), c.stop);
         EXPECT_EQ(TrashEntries().size(), c.stop ? 1 : 0);
-        ASSERT_EQ(EmptyTrash(), NO_ERROR);
+        ASSERT_EQ(EmptyTrash(TrashEntries()), NO_ERROR);
     }
 }
 
@@ -764,11 +769,18 @@ TEST_F(TrashFixture, ARecordReachesNoFurtherThanItsEntry)
             EXPECT_EQ(ReadBytes(files + "Tree/deep/x.txt"), "x");
         }
 
-        ASSERT_EQ(EmptyTrash(), NO_ERROR);
+        ASSERT_EQ(EmptyTrash(TrashEntries()), NO_ERROR);
         EXPECT_TRUE(TrashEntries().isEmpty());
-        for (const char* gone : {"files/kept.txt", "files/Tree", "files/up", "files/lonely", "info/kept.txt.trashinfo",
-                                 "info/Tree.trashinfo", "info/up.trashinfo", "info/orphan.trashinfo"})
+        for (const char* gone : {"files/kept.txt", "files/Tree", "info/kept.txt.trashinfo", "info/Tree.trashinfo"})
             EXPECT_FALSE(Exists(t.trash + '/' + gone)) << gone;
+        // Emptying deletes the entries it listed: an entry without a record, a record without
+        // its entry, or one whose record reaches beyond it, is none, and stays.
+        EXPECT_EQ(ReadBytes(files + "lonely"), "lonely");
+        EXPECT_EQ(ReadBytes(files + "up"), "up");
+        EXPECT_EQ(ReadBytes(info + "orphan.trashinfo"), TrashInfoText("orphan", DeletedAt));
+        EXPECT_EQ(ReadBytes(info + "up.trashinfo"), record);
+        for (const char* made : {"files/lonely", "files/up", "info/orphan.trashinfo", "info/up.trashinfo"})
+            ::unlink((t.trash + '/' + made).constData());
         for (const char* left : {".trashinfo", "..trashinfo", "...trashinfo"})
             EXPECT_EQ(ReadBytes(info + left), record) << left;
         EXPECT_TRUE(Exists(t.trash + "/files"));
@@ -856,7 +868,7 @@ TEST_F(TrashFixture, OnlyTheTopsGivenAreReached)
         for (const QByteArray& folder : watch.FoldersFollowed())
             EXPECT_FALSE(folder.startsWith(theirs)) << folder.constData();
     }
-    ASSERT_EQ(EmptyTrash(), NO_ERROR);
+    ASSERT_EQ(EmptyTrash(TrashEntries()), NO_ERROR);
     EXPECT_FALSE(Exists(mine + own + "/files/a.txt"));
     EXPECT_EQ(ReadBytes(theirs + own + "/files/a.txt"), "a");
     EXPECT_EQ(ReadBytes(theirs + own + "/info/a.txt.trashinfo"), TrashInfoText("a.txt", DeletedAt));
@@ -1004,7 +1016,7 @@ TEST_F(TrashFixture, NoDeleteForGoodReachesIntoADiskMountedInATrashedFolder)
         ASSERT_NE(Find(entries, tree), nullptr);
         EXPECT_EQ(Find(entries, tree)->size, 1);
         QStringList left;
-        const APIRET rc = empty ? EmptyTrash(&left) : DeleteFromTrash(*Find(TrashEntries(), tree));
+        const APIRET rc = empty ? EmptyTrash(TrashEntries(), &left) : DeleteFromTrash(*Find(TrashEntries(), tree));
         EXPECT_NE(rc, NO_ERROR);
         EXPECT_EQ(ReadBytes(inTrash + "/Disk/d.txt"), "d");
         EXPECT_FALSE(Exists(inTrash + "/t.txt"));
@@ -1134,7 +1146,7 @@ TEST(TrashEmptying, ReadOnlyFoldersOfTheUsersOwnGoWhatIsLeftIsTold)
     APIRET rc = NO_ERROR;
     {
         qor::testing::AsUnprivilegedUser unprivileged;
-        rc = EmptyTrash(&left);
+        rc = EmptyTrash(TrashEntries(), &left);
     }
     EXPECT_EQ(rc, ERROR_ACCESS_DENIED);
     EXPECT_FALSE(Exists(trash + "/files/Tree"));
@@ -1290,5 +1302,86 @@ TEST_F(TrashFixture, AnEntryBeingDeletedIsRestoredWholeOrNotAtAll)
         }
         EXPECT_TRUE(QDir(HostNameFromBytes(homeTrash() + "/files")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
         QDir(drive.host(QStringLiteral("Work/Big"))).removeRecursively();
+    }
+}
+
+// A deletion for good whose process ended midway (killed, a crash) leaves its entry under the
+// name it took it out of reach by, without a record: never listed, and finished off by the next
+// deletion for good in that Trash, but only when its process is known to be gone. A process
+// that runs, or one of another machine sharing the Trash, keeps what it is deleting.
+TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
+{
+    const uint64_t started = ProcessStart(::getpid());
+    ASSERT_GT(started, 0u);
+    // A process that ran and ended: what the kernel told of it while it ran.
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[1]);
+        char byte;
+        while (::read(pipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(pipe[0]);
+    const QByteArray ended = ProcessMark(child, ProcessStart(child));
+    ::close(pipe[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    const QByteArray self = ProcessMark(::getpid(), started);
+    ASSERT_EQ(self, OwnProcessMark());
+    // Another machine's: its part of the mark, the first, told otherwise.
+    const qsizetype machineEnd = self.indexOf('-');
+    const QByteArray otherMachine = QByteArray(machineEnd, self.startsWith('0') ? '1' : '0') + self.mid(machineEnd);
+    const struct {
+        const char* what;
+        QByteArray name;
+        bool finished;
+    } leftovers[] = {
+        {"a process that ended", DeletingName(ended, 0), true},
+        {"a process of an earlier boot", DeletingName(ProcessMark(::getpid(), started, "0boot0"), 1), true},
+        {"a process whose id another took since", DeletingName(ProcessMark(::getpid(), started + 1), 2), true},
+        {"a process that runs", DeletingName(self, 3), false},
+        {"a process of another machine", DeletingName(otherMachine, 4), false},
+        {"a name that tells no process", ".deleting." + QByteArray::number(child) + ".5", false},
+    };
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "emptied" : "deleted for good");
+        const QByteArray files = homeTrash() + "/files/";
+        drive.write(QStringLiteral("Work/keep.txt"), "k");
+        ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\keep.txt")), NO_ERROR);
+        for (const auto& l : leftovers) {
+            drive.write(QStringLiteral("Left/deep/x.txt"), "x");
+            // Read-only inside, as a tree half deleted may be.
+            ASSERT_EQ(::chmod(drive.host(QStringLiteral("Left/deep")).toUtf8().constData(), 0500), 0);
+            ASSERT_EQ(::rename(QFile::encodeName(drive.host(QStringLiteral("Left"))).constData(), (files + l.name).constData()), 0);
+        }
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0].name, QStringLiteral("keep.txt"));
+
+        TrashDeletion deletion;
+        if (empty) {
+            QStringList left;
+            EXPECT_EQ(EmptyTrash(entries, &left, &deletion), NO_ERROR);
+            EXPECT_EQ(left, QStringList());
+        } else {
+            EXPECT_EQ(DeleteFromTrash(entries[0], &deletion), NO_ERROR);
+        }
+        // keep.txt, and three folders of two entries each and a file.
+        EXPECT_EQ(deletion.removed.load(), 1 + 3 * 3);
+        for (const auto& l : leftovers)
+            EXPECT_EQ(Exists(files + l.name), !l.finished) << l.what;
+        EXPECT_FALSE(TrashHasEntries());
+        EXPECT_TRUE(TrashEntries().isEmpty());
+        for (const auto& l : leftovers) {
+            if (!l.finished) {
+                ::chmod((files + l.name + "/deep").constData(), 0700);
+                ASSERT_TRUE(QDir(QFile::decodeName(files + l.name)).removeRecursively());
+            }
+        }
     }
 }

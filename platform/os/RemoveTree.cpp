@@ -1,0 +1,151 @@
+#include "platform/os/RemoveTree.h"
+
+#include <QList>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os2 {
+
+namespace {
+
+class WalkFd {
+public:
+    explicit WalkFd(int fd) : m_fd(fd) {}
+    ~WalkFd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    WalkFd(const WalkFd&) = delete;
+    WalkFd& operator=(const WalkFd&) = delete;
+    int get() const { return m_fd; }
+    bool ok() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// The names in the open folder `fd` but "." and "..": read whole before any goes, so that a
+// deep tree holds one descriptor a level.
+int NamesOfFolder(int fd, QList<QByteArray>* names)
+{
+    DIR* dir = ::fdopendir(::dup(fd));
+    if (!dir)
+        return errno;
+    errno = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        if (::strcmp(entry->d_name, ".") != 0 && ::strcmp(entry->d_name, "..") != 0)
+            names->append(QByteArray(entry->d_name));
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    return error;
+}
+
+class TreeWalk {
+public:
+    TreeWalk(const RemovalFailed& failed, TreeRemoval* removal) : m_failed(failed), m_removal(removal) {}
+
+    int remove(int folder, const QByteArray& name, const QByteArray& path);
+
+private:
+    int failed(const QByteArray& path, int error) const
+    {
+        if (m_failed)
+            m_failed(path, error);
+        return error;
+    }
+    int removed() const
+    {
+        if (m_removal)
+            m_removal->removed.fetch_add(1, std::memory_order_relaxed);
+        return 0;
+    }
+    bool stopped() const { return m_removal && m_removal->stop.load(std::memory_order_relaxed); }
+
+    const RemovalFailed& m_failed;
+    TreeRemoval* m_removal;
+};
+
+int TreeWalk::remove(int folder, const QByteArray& name, const QByteArray& path)
+{
+    if (!IsPlainEntryName(name))
+        return EINVAL;
+    if (stopped())
+        return EINTR;
+    if (::unlinkat(folder, name.constData(), 0) == 0)
+        return removed();
+    if (errno == ENOENT)
+        return 0;
+    if (errno != EISDIR && errno != EPERM)
+        return failed(path, errno);
+    struct stat st;
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : failed(path, errno);
+    if (!S_ISDIR(st.st_mode))
+        return failed(path, EPERM);
+    struct stat above;
+    if (::fstat(folder, &above) != 0 || above.st_dev != st.st_dev)
+        return failed(path, EBUSY);
+    if (m_removal && m_removal->entering)
+        m_removal->entering(path);
+    OpenOwnFolderForEmptying(folder, name, st);
+    WalkFd inner(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!inner.ok())
+        return failed(path, errno == ELOOP ? ENOTDIR : errno);
+    // Another folder put in its place meanwhile is not the one looked at: left as it is.
+    struct stat held;
+    if (::fstat(inner.get(), &held) != 0 || held.st_dev != st.st_dev || held.st_ino != st.st_ino)
+        return failed(path, EBUSY);
+    QList<QByteArray> names;
+    if (const int error = NamesOfFolder(inner.get(), &names))
+        return failed(path, error);
+    int error = 0;
+    for (const QByteArray& inside : std::as_const(names)) {
+        const int rc = remove(inner.get(), inside, path + '/' + inside);
+        if (rc == EINTR)
+            return rc;
+        error = error ? error : rc;
+    }
+    if (::unlinkat(folder, name.constData(), AT_REMOVEDIR) != 0) {
+        if (errno == ENOENT)
+            return error;
+        // A folder that keeps what could not go is told by what it keeps.
+        return error ? error : failed(path, errno);
+    }
+    return error ? error : removed();
+}
+
+} // namespace
+
+void OpenOwnFolderForEmptying(int folder, const QByteArray& name, const struct stat& looked)
+{
+    if (!S_ISDIR(looked.st_mode) || looked.st_uid != ::geteuid() || (looked.st_mode & S_IRWXU) == S_IRWXU)
+        return;
+    WalkFd held(::openat(folder, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat now;
+    if (held.ok() && ::fstat(held.get(), &now) == 0 && now.st_dev == looked.st_dev && now.st_ino == looked.st_ino) {
+        const QByteArray byDescriptor = "/proc/self/fd/" + QByteArray::number(held.get());
+        ::chmod(byDescriptor.constData(), (now.st_mode & 07777) | S_IRWXU);
+    }
+}
+
+bool IsPlainEntryName(const QByteArray& name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+}
+
+int RemoveTreeAt(int folder, const QByteArray& name, const QByteArray& path, const RemovalFailed& failed,
+                 TreeRemoval* removal)
+{
+    return TreeWalk(failed, removal).remove(folder, name, path);
+}
+
+} // namespace os2

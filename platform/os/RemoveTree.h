@@ -1,0 +1,54 @@
+#pragma once
+// The one removal of a tree for good: an entry of a folder held by its descriptor and, for a
+// folder, everything in it, one folder at a time from there down, never through a link. The
+// Trash's "Delete for good" and "Empty Trash" use it, on a thread of their own beside the
+// window that shows them.
+//
+// Each folder is opened by its name in the folder above (O_NOFOLLOW | O_DIRECTORY) and its
+// entries are removed by their names in it (unlinkat): a folder swapped for a link meanwhile is
+// not entered, and nothing it leads to is touched. A folder of the user's own that the user may
+// not write or enter is made so first, as the user could do by hand (the change made through
+// a descriptor of that very folder). Another disk mounted on a folder inside is that disk's:
+// it is left, and told (EBUSY).
+
+#include <QByteArray>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+struct stat;
+
+namespace os2 {
+
+// A removal as it goes: how far it is and its stop, read and set from any thread.
+struct TreeRemoval {
+    std::atomic<int64_t> removed{0}; // files, links and folders removed so far
+    // Set: the removal ends before the next entry it would remove (EINTR); what is left stays.
+    std::atomic<bool> stop{false};
+    // Told, on the removal's thread, of each folder just before it is entered (its host path):
+    // for a watcher that must see the moment.
+    std::function<void(const QByteArray& path)> entering;
+};
+
+// Told of each entry that could not be removed: its host path and the reason (an errno).
+using RemovalFailed = std::function<void(const QByteArray& path, int error)>;
+
+// Removes the entry `name` of the folder held by `folder`, a folder with everything in it:
+// 0 when it is gone (or was gone before), EINTR when stopped, else the first error met. `name`
+// must be one plain name of that folder (never empty, ".", "..", nor holding "/": EINVAL,
+// nothing touched). `path` is the host path of the entry, for `failed` (may be empty);
+// `removal` (may be nullptr) counts what goes and may stop it.
+int RemoveTreeAt(int folder, const QByteArray& name, const QByteArray& path, const RemovalFailed& failed = {},
+                 TreeRemoval* removal = nullptr);
+
+// What a removal does to a folder before it empties it: the folder `name` of the folder held by
+// `folder`, as a look that followed no link saw it (`looked`), is made one the user may write
+// and enter when it is the user's own and is not so, as the user could by hand: through a
+// descriptor of that very folder, never a link or another folder put in its place.
+void OpenOwnFolderForEmptying(int folder, const QByteArray& name, const struct stat& looked);
+
+// Whether `name` is one plain name of a folder: no empty name, ".", "..", "/" or NUL in it.
+bool IsPlainEntryName(const QByteArray& name);
+
+} // namespace os2

@@ -1,0 +1,188 @@
+// The one removal of a tree for good: everything below the entry goes, nothing a link leads
+// to; read-only folders of the user's own are emptied; a folder swapped meanwhile is left and
+// told; a stop ends it between entries; names are bytes, whatever they spell.
+#include "platform/os/RemoveTree.h"
+
+#include "platform/testing/TempDrive.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QPair>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace os2;
+
+namespace {
+
+// A folder of the test's own that anyone may write in (what is planted in it is the planter's):
+// files, folders and links made by their bytes below it.
+class Place {
+public:
+    Place() : m_root(QFile::encodeName(m_dir.path())) { ::chmod(m_root.constData(), 0777); }
+    ~Place()
+    {
+        // By bytes, whatever a case left read-only: Qt's removal cannot name what is not UTF-8.
+        for (int pass = 0; pass < 8; ++pass) {
+            s_unopened = false;
+            ::nftw(m_root.constData(), OpenUp, 16, FTW_PHYS);
+            if (!s_unopened)
+                break;
+        }
+        ::nftw(m_root.constData(), RemoveBelowRoot, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    QByteArray at(const QByteArray& relative) const { return m_root + '/' + relative; }
+    void folder(const QByteArray& relative, mode_t mode = 0700) const
+    {
+        ASSERT_EQ(::mkdir(at(relative).constData(), 0700), 0) << relative.constData();
+        ASSERT_EQ(::chmod(at(relative).constData(), mode), 0);
+    }
+    void file(const QByteArray& relative, const QByteArray& bytes = "x") const
+    {
+        const int fd = ::open(at(relative).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << relative.constData();
+        EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    void link(const QByteArray& target, const QByteArray& relative) const
+    {
+        ASSERT_EQ(::symlink(target.constData(), at(relative).constData()), 0) << relative.constData();
+    }
+    bool exists(const QByteArray& relative) const
+    {
+        struct stat st;
+        return ::lstat(at(relative).constData(), &st) == 0;
+    }
+    int open() const { return ::open(m_root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+private:
+    static int OpenUp(const char* path, const struct stat*, int type, struct FTW*)
+    {
+        if (type == FTW_D || type == FTW_DNR)
+            ::chmod(path, 0700);
+        s_unopened = s_unopened || type == FTW_DNR;
+        return 0;
+    }
+    static int RemoveBelowRoot(const char* path, const struct stat*, int, struct FTW* walk)
+    {
+        if (walk->level > 0)
+            ::remove(path);
+        return 0;
+    }
+    static inline bool s_unopened = false;
+    QTemporaryDir m_dir;
+    QByteArray m_root;
+};
+
+using Told = QList<QPair<QByteArray, int>>; // relative paths with their errors
+
+} // namespace
+
+TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
+{
+    const QByteArray odd = "\xff\xfe-\xc3(";
+    const struct {
+        const char* what;
+        std::function<void(const Place&)> plant;
+        QByteArray name;
+        // Done to the place when the walk enters the folder `at` (its path from the place).
+        QByteArray at;
+        std::function<void(const Place&, TreeRemoval&)> meanwhile;
+        int rc;
+        Told told;
+        QList<QByteArray> kept; // what must be there afterwards, besides what lies outside T
+        int removed;            // -1: not counted
+    } cases[] = {
+        {"links inside, to a folder and a file outside",
+         [](const Place& p) {
+             p.folder("T"), p.folder("T/deep"), p.file("T/deep/x"), p.link("../../Outside", "T/deep/out");
+             p.link("../Outside/o", "T/o-link"), p.link("nowhere", "T/dangling");
+         },
+         "T", {}, {}, 0, {}, {}, 6},
+        {"read-only folders of the user's own, one not even readable",
+         [](const Place& p) {
+             p.folder("T"), p.folder("T/ro"), p.file("T/ro/f"), p.folder("T/ro/shut"), p.file("T/ro/shut/g");
+             ::chmod(p.at("T/ro/shut").constData(), 0);
+             ::chmod(p.at("T/ro").constData(), 0500);
+             ::chmod(p.at("T").constData(), 0555);
+         },
+         "T", {}, {}, 0, {}, {}, 5},
+        {"a folder swapped for a link to another while the walk comes to it",
+         [](const Place& p) { p.folder("T"), p.folder("T/sub"), p.file("T/sub/x"), p.file("T/a"); },
+         "T", "T/sub",
+         [](const Place& p, TreeRemoval&) {
+             ASSERT_EQ(::rename(p.at("T/sub").constData(), p.at("Aside").constData()), 0);
+             p.link("../Outside", "T/sub");
+         },
+         ENOTDIR, {{"T/sub", ENOTDIR}}, {"T", "T/sub", "Aside/x"}, -1},
+        {"a folder swapped for another folder, its name not UTF-8",
+         [odd](const Place& p) { p.folder("T"), p.folder("T/" + odd), p.file("T/" + odd + "/x"), p.file("T/a"); },
+         "T", "T/" + odd,
+         [odd](const Place& p, TreeRemoval&) {
+             ASSERT_EQ(::rename(p.at("T/" + odd).constData(), p.at("Aside").constData()), 0);
+             p.folder("Other"), p.file("Other/y");
+             ASSERT_EQ(::rename(p.at("Other").constData(), p.at("T/" + odd).constData()), 0);
+         },
+         EBUSY, {{"T/" + odd, EBUSY}}, {"T", "T/" + odd + "/y", "Aside/x"}, -1},
+        {"names that are not UTF-8",
+         [odd](const Place& p) { p.folder(odd), p.folder(odd + "/" + odd), p.file(odd + "/" + odd + "/\x80"), p.file(odd + "/\xc0\xaf"); },
+         odd, {}, {}, 0, {}, {}, 4},
+        {"stopped as it enters a folder: what is below stays",
+         [](const Place& p) { p.folder("T"), p.folder("T/sub"), p.file("T/sub/x"), p.file("T/sub/y"); },
+         "T", "T/sub", [](const Place&, TreeRemoval& removal) { removal.stop = true; },
+         EINTR, {}, {"T", "T/sub/x", "T/sub/y"}, 0},
+        {"a file alone", [](const Place& p) { p.file("f"); }, "f", {}, {}, 0, {}, {}, 1},
+        {"a link alone, to a folder", [](const Place& p) { p.link("Outside", "l"); }, "l", {}, {}, 0, {}, {}, 1},
+        {"gone already", [](const Place&) {}, "missing", {}, {}, 0, {}, {}, 0},
+        {"no name", [](const Place& p) { p.folder("T"), p.file("T/a"); }, "", {}, {}, EINVAL, {}, {"T/a"}, 0},
+        {"the folder itself", [](const Place& p) { p.folder("T"), p.file("T/a"); }, ".", {}, {}, EINVAL, {}, {"T/a"}, 0},
+        {"the folder above", [](const Place& p) { p.folder("T"), p.file("T/a"); }, "..", {}, {}, EINVAL, {}, {"T/a"}, 0},
+        {"a path", [](const Place& p) { p.folder("T"), p.file("T/a"); }, "T/a", {}, {}, EINVAL, {}, {"T/a"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place place;
+        // Permissions apply, as they do to a user.
+        const qor::testing::AsUnprivilegedUser unprivileged;
+        place.folder("Outside");
+        place.file("Outside/o", "outside");
+        c.plant(place);
+        TreeRemoval removal;
+        if (c.meanwhile) {
+            removal.entering = [&](const QByteArray& path) {
+                if (path == place.at(c.at))
+                    c.meanwhile(place, removal);
+            };
+        }
+        Told told;
+        const int fd = place.open();
+        ASSERT_GE(fd, 0);
+        const int rc = RemoveTreeAt(fd, c.name, place.at(c.name), [&](const QByteArray& path, int error) {
+            told.append({path.mid(place.at({}).size()), error});
+        }, &removal);
+        ::close(fd);
+        EXPECT_EQ(rc, c.rc);
+        EXPECT_EQ(told, c.told);
+        if (c.rc == 0 && !c.name.isEmpty()) {
+            EXPECT_FALSE(place.exists(c.name));
+        }
+        for (const QByteArray& kept : c.kept)
+            EXPECT_TRUE(place.exists(kept)) << kept.constData();
+        if (c.removed >= 0) {
+            EXPECT_EQ(removal.removed.load(), c.removed);
+        }
+        // Nothing outside is touched.
+        EXPECT_TRUE(place.exists("Outside/o"));
+        QFile outside(QFile::decodeName(place.at("Outside/o")));
+        ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(outside.readAll(), "outside");
+    }
+}
