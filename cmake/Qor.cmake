@@ -35,9 +35,10 @@
 set(CMAKE_INSTALL_RPATH "$ORIGIN:$ORIGIN/../..")
 set(CMAKE_BUILD_WITH_INSTALL_RPATH OFF)
 
-# The platform layers, each a part of a shared library: the base services (no window library) of
-# libqor_os.so, and the window system and windowing of libqor_platform.so, which needs it.
-set(QOR_PLATFORM_LAYERS qor_os qor_x11 qor_pm)
+# The platform layers, each a part of a shared library: the base services (no window library,
+# no D-Bus) of libqor_os.so, the system bus's services of libqor_bus.so, and the window system
+# and windowing of libqor_platform.so; the last two need the first.
+set(QOR_PLATFORM_LAYERS qor_os qor_bus qor_x11 qor_pm)
 
 function(qor_add_library name)
   cmake_parse_arguments(A "SHARED" "" "SOURCES;LIBS" ${ARGN})
@@ -52,6 +53,8 @@ function(qor_add_library name)
     target_link_libraries(${name}_objects PUBLIC ${libs})
     if(name STREQUAL "qor_os")
       set(library qor_os_library)
+    elseif(name STREQUAL "qor_bus")
+      set(library qor_bus_library)
     else()
       set(library qor_platform)
     endif()
@@ -66,14 +69,17 @@ function(qor_add_library name)
   endif()
 endfunction()
 
-# The platform layers as two shared libraries: libqor_os.so, the base services, and
-# libqor_platform.so, the window system and windowing, which needs the first. The loader
+# The platform layers as three shared libraries: libqor_os.so, the base services,
+# libqor_bus.so, those of the system bus (the disk service, logind), and libqor_platform.so,
+# the window system and windowing; the last two need the first. The loader
 # finds, maps and binds one library for the layers of each kind, and the Qt symbols they
 # share are bound once (1.4 million instructions less at a program's start than a library a
 # layer). A program without windows (the copier's job) loads only the first, and so none of
-# Qt's window libraries. Called once the platform's folders are added.
+# Qt's window libraries nor D-Bus. Called once the platform's folders are added.
 function(qor_add_platform_library)
   qor_add_layers_library(qor_os_library qor_os "")
+  qor_add_layers_library(qor_bus_library qor_bus "$ORIGIN")
+  target_link_libraries(qor_bus_library PRIVATE qor_os_library)
   qor_add_layers_library(qor_platform qor_platform "$ORIGIN")
   target_link_libraries(qor_platform PRIVATE qor_os_library)
 endfunction()

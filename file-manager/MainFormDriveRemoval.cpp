@@ -8,7 +8,7 @@
 #include "file-manager/StatusBar.h"
 
 #include "controls/CustomFileControls.h"
-#include "platform/os/DriveRemoval.h"
+#include "platform/bus/DriveRemoval.h"
 #include "platform/pm/FocusCues.h"
 #include "platform/pm/MessageBox.h"
 #include "settings/Translate.h"

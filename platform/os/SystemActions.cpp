@@ -1,7 +1,7 @@
 #include "platform/os/SystemActions.h"
 
 #include "platform/os/HostNames.h"
-#include "platform/os/LogindSystemActions.h"
+#include "platform/os/Modules.h"
 #include "platform/os/Paths.h"
 
 #include <QCoreApplication>
@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace os2 {
 
@@ -137,17 +138,49 @@ bool RecordingSystemActions::perform(SystemAction action, const QString& origin,
     return true;
 }
 
+namespace {
+
+// The real backend where its library cannot be loaded: it refuses, and says why.
+class UnloadedSystemActions : public SystemActionsBackend {
+public:
+    explicit UnloadedSystemActions(QString why) : m_why(std::move(why)) {}
+    bool perform(SystemAction, const QString&, QString* error) override
+    {
+        if (error)
+            *error = m_why;
+        return false;
+    }
+    QString name() const override { return QStringLiteral("logind"); }
+
+private:
+    QString m_why;
+};
+
+} // namespace
+
 SystemActionsBackend& CurrentSystemActions()
 {
     if (SystemActionsBackend* b = installed.load())
         return *b;
     static RecordingSystemActions recording;
-    static LogindSystemActions logind;
     // Chosen once: a process does not change from recording to acting half-way.
-    static const bool useLogind = ChosenSystemActionsName() == u"logind";
-    if (useLogind)
-        return logind;
-    return recording;
+    static SystemActionsBackend* const chosen = [] {
+        return ChosenSystemActionsName() == u"logind" ? LoadLogindSystemActions() : &recording;
+    }();
+    return *chosen;
+}
+
+SystemActionsBackend* LoadLogindSystemActions()
+{
+    QString why;
+    HMODULE module = nullptr;
+    void* entry = nullptr;
+    if (DosLoadModule(&why, QLatin1String(SystemBusLibrary), &module) == NO_ERROR
+        && DosQueryProcAddr(module, LogindSystemActionsEntry, &entry) == NO_ERROR)
+        return reinterpret_cast<SystemActionsBackend* (*)()>(entry)();
+    static UnloadedSystemActions unloaded(QStringLiteral("the system bus's library could not be loaded: %1")
+                                              .arg(why.isEmpty() ? QLatin1String(LogindSystemActionsEntry) : why));
+    return &unloaded;
 }
 
 void SetSystemActionsBackend(SystemActionsBackend* backend)

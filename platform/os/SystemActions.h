@@ -3,8 +3,9 @@
 //
 // Backends: a recording one (appends "time, process, action, origin" to a log and reports
 // success), used whenever QOR_SYSTEM_ACTIONS=record, on the offscreen platform and in every
-// test; and the real one, which asks logind and is used only with QOR_SYSTEM_ACTIONS=logind
-// or in a real X session without QOR_TEST. Nothing else in the suite may act on the machine.
+// test; and the real one, which asks logind (platform/bus/LogindSystemActions.h) and is used
+// only with QOR_SYSTEM_ACTIONS=logind or in a real X session without QOR_TEST. Nothing else in
+// the suite may act on the machine.
 
 #include <QString>
 
@@ -34,6 +35,14 @@ public:
 SystemActionsBackend& CurrentSystemActions();
 // Installs a backend (not owned), or the chosen one again with nullptr.
 void SetSystemActionsBackend(SystemActionsBackend* backend);
+
+// The real backend lies in the system bus's library (SystemBusLibrary, beside this one),
+// loaded only when it is chosen: a program that never acts on the machine, as most do, never
+// loads D-Bus for it. Its one entry (LogindSystemActionsEntry) gives the process's backend;
+// one that refuses every action, saying why, where the library cannot be loaded.
+inline constexpr char SystemBusLibrary[] = "libqor_bus.so";
+inline constexpr char LogindSystemActionsEntry[] = "QorLogindSystemActions";
+SystemActionsBackend* LoadLogindSystemActions();
 
 // Performs an action through the backend in force. `origin` names the caller
 // ("nuvap /Poweroff-", "QORSHUTDOWNDLG"). In a session (QOR_SESSION_PID names a qor-session)

@@ -299,7 +299,8 @@ TEST(DialogsLibrary, AProgramInstalledWithoutItEndsSayingWhy)
         // The platform's libraries beside it, as at a user's, and not the dialogs library.
         const QString folder = QFileInfo(program).absolutePath();
         const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../../platform/");
-        for (const QString& library : {QStringLiteral("libqor_os.so"), QStringLiteral("libqor_platform.so")})
+        for (const QString& library :
+            {QStringLiteral("libqor_os.so"), QStringLiteral("libqor_bus.so"), QStringLiteral("libqor_platform.so")})
             ASSERT_TRUE(QFile::copy(built + library, folder + u'/' + library));
         QProcess process;
         Start(process, drive, program, folder);

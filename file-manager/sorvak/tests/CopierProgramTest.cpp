@@ -204,8 +204,9 @@ TEST(CopierProgram, TheSessionsEndBeforeAWindowStopsTheJob)
     EXPECT_EQ(PrivateFiles(), before);
 }
 
-// A job at its work without a window has loaded none of the window libraries: the copier
-// starts, works and ends as a program of Qt Core, and loads its windows when it shows one.
+// A job at its work without a window has loaded none of the window libraries, nor D-Bus: the
+// copier starts, works and ends as a program of Qt Core, and loads its windows when it shows
+// one.
 TEST(CopierProgram, AJobWithoutAWindowLoadsNoWindowLibraries)
 {
     TempDrive drive;
@@ -215,7 +216,8 @@ TEST(CopierProgram, AJobWithoutAWindowLoadsNoWindowLibraries)
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     EXPECT_TRUE(mapped.contains("libQt6Core.so")) << mapped.toStdString();
-    for (const char* library : {"libQt6Gui.so", "libQt6Widgets.so", "libqor_platform.so", "sorvak-windows.so"})
+    for (const char* library :
+         {"libQt6Gui.so", "libQt6Widgets.so", "libqor_platform.so", "sorvak-windows.so", "libQt6DBus.so", "libqor_bus.so"})
         EXPECT_FALSE(mapped.contains(library)) << library;
     ::kill(pid_t(run.copier.processId()), SIGKILL);
     ASSERT_TRUE(run.copier.waitForFinished(qor::testing::kWaitLimitMs));

@@ -12,8 +12,8 @@ namespace {
 // The folders the loader looks in for the libraries the suite's shared libraries need: each
 // an absolute folder, or one relative to the library's own ($ORIGIN). An empty entry is the
 // folder the program was started in, where a library of a needed name would then be loaded
-// by any of the suite's programs started there. Both libraries lie in one folder: this one's,
-// and the window system's beside it.
+// by any of the suite's programs started there. The libraries lie in one folder: this one's,
+// and the system bus's and the window system's beside it.
 TEST(LibrarySearch, ThePlatformLibrariesLookInNoFolderOfTheStart)
 {
     Dl_info info{};
@@ -26,7 +26,8 @@ TEST(LibrarySearch, ThePlatformLibrariesLookInNoFolderOfTheStart)
     if (readelf.isEmpty())
         GTEST_SKIP() << "no readelf to read the libraries' dynamic sections";
     const QString folder = own.left(own.lastIndexOf(u'/') + 1);
-    for (const QString& library : {own, folder + QStringLiteral("libqor_platform.so")}) {
+    for (const QString& library :
+         {own, folder + QStringLiteral("libqor_bus.so"), folder + QStringLiteral("libqor_platform.so")}) {
         SCOPED_TRACE(library.toStdString());
         ASSERT_TRUE(QFileInfo(library).isFile());
         QProcess process;

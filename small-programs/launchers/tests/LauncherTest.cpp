@@ -29,7 +29,8 @@ LauncherRun runLauncher(const QString& name, bool withLibrary)
     const QString program = dir.filePath(name);
     EXPECT_TRUE(QFile::copy(buildDir() + QStringLiteral("/../") + name, program));
     // The platform's shared libraries lie beside the programs, as in the home folder.
-    for (const QString& library : {QStringLiteral("libqor_os.so"), QStringLiteral("libqor_platform.so")})
+    for (const QString& library :
+         {QStringLiteral("libqor_os.so"), QStringLiteral("libqor_bus.so"), QStringLiteral("libqor_platform.so")})
         EXPECT_TRUE(QFile::copy(buildDir() + QStringLiteral("/../../../platform/") + library, dir.filePath(library)));
     if (withLibrary) {
         EXPECT_TRUE(QFile::copy(buildDir() + QStringLiteral("/stub/libqordlgs.so"),

@@ -1,4 +1,4 @@
-#include "platform/os/DriveRemoval.h"
+#include "platform/bus/DriveRemoval.h"
 
 #include "platform/os/HostNames.h"
 #include "platform/testing/StandInDisks.h"

@@ -1,4 +1,4 @@
-#include "platform/os/LogindSystemActions.h"
+#include "platform/bus/LogindSystemActions.h"
 
 #include <QDBusMessage>
 
@@ -8,11 +8,11 @@ namespace os2 {
 
 namespace {
 
-const char* const kService = "org.freedesktop.login1";
-const char* const kPath = "/org/freedesktop/login1";
-const char* const kInterface = "org.freedesktop.login1.Manager";
+const char* const kLogindService = "org.freedesktop.login1";
+const char* const kLogindPath = "/org/freedesktop/login1";
+const char* const kLogindInterface = "org.freedesktop.login1.Manager";
 // Long enough for the user to answer an authorisation prompt.
-const int kTimeoutMs = 120000;
+const int kLogindTimeoutMs = 120000;
 
 bool underTest()
 {
@@ -66,10 +66,10 @@ bool LogindSystemActions::perform(SystemAction action, const QString& origin, QS
     QDBusConnection connection = m_connection ? *m_connection : QDBusConnection::systemBus();
     if (!connection.isConnected())
         return fail(error, QStringLiteral("no system bus: %1").arg(connection.lastError().message()));
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                                                       QString::fromLatin1(kInterface), methodFor(action));
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kLogindService), QString::fromLatin1(kLogindPath),
+                                                       QString::fromLatin1(kLogindInterface), methodFor(action));
     call << true; // interactive: logind may ask the user for authorisation
-    const QDBusMessage reply = connection.call(call, QDBus::Block, kTimeoutMs);
+    const QDBusMessage reply = connection.call(call, QDBus::Block, kLogindTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage)
         return fail(error, QStringLiteral("%1: %2").arg(reply.errorName(), reply.errorMessage()));
     if (reply.type() != QDBusMessage::ReplyMessage)
@@ -78,3 +78,10 @@ bool LogindSystemActions::perform(SystemAction action, const QString& origin, QS
 }
 
 } // namespace os2
+
+// The process's real backend, as the system-actions service loads it (SystemActions.h).
+extern "C" __attribute__((visibility("default"))) os2::SystemActionsBackend* QorLogindSystemActions()
+{
+    static os2::LogindSystemActions logind;
+    return &logind;
+}

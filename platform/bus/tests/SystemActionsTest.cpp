@@ -1,4 +1,4 @@
-#include "platform/os/LogindSystemActions.h"
+#include "platform/bus/LogindSystemActions.h"
 #include "platform/os/SystemActions.h"
 #include "platform/testing/Processes.h"
 #include "platform/testing/Waiting.h"
@@ -187,16 +187,22 @@ TEST(SystemActions, ChoiceOfBackend)
 TEST(SystemActions, RealBackendUnreachableUnderTest)
 {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("QOR_TEST"));
-    LogindSystemActions logind;
-    for (SystemAction a : {SystemAction::PowerOff, SystemAction::Reboot, SystemAction::Suspend,
-                           SystemAction::Standby, SystemAction::FileSystemShutdown}) {
-        QString error;
-        EXPECT_FALSE(logind.perform(a, QStringLiteral("test"), &error)) << SystemActionName(a).toStdString();
-        EXPECT_FALSE(error.isEmpty());
+    LogindSystemActions made;
+    // Made here, and as the base services load it from this library when it is chosen.
+    SystemActionsBackend* const loaded = LoadLogindSystemActions();
+    ASSERT_NE(loaded, nullptr);
+    for (SystemActionsBackend* logind : {static_cast<SystemActionsBackend*>(&made), loaded}) {
+        EXPECT_EQ(logind->name(), QStringLiteral("logind"));
+        for (SystemAction a : {SystemAction::PowerOff, SystemAction::Reboot, SystemAction::Suspend,
+                               SystemAction::Standby, SystemAction::FileSystemShutdown}) {
+            QString error;
+            EXPECT_FALSE(logind->perform(a, QStringLiteral("test"), &error)) << SystemActionName(a).toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("never acted on under test"))) << error.toStdString();
+        }
+        // Even installed, it refuses.
+        ScopedSystemActions scoped(logind);
+        EXPECT_FALSE(PerformSystemAction(SystemAction::PowerOff, QStringLiteral("test")));
     }
-    // Even installed, it refuses.
-    ScopedSystemActions scoped(&logind);
-    EXPECT_FALSE(PerformSystemAction(SystemAction::PowerOff, QStringLiteral("test")));
 }
 
 namespace {
