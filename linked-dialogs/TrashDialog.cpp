@@ -124,6 +124,9 @@ TTrashForm::TTrashForm(QWidget* Owner) : pm::TForm(Owner)
     layout->addWidget(lUnsound);
     layout->addLayout(deleting);
     layout->addLayout(buttons);
+    // Tab goes as the window reads: the list, Stop below it while a deletion runs, the buttons.
+    QWidget::setTabOrder(lvEntries, bCancel);
+    QWidget::setTabOrder(bCancel, bRestore);
 
     connect(bRestore, &QPushButton::clicked, this, &TTrashForm::bRestoreOnClick);
     connect(bDelete, &QPushButton::clicked, this, &TTrashForm::bDeleteOnClick);
@@ -416,7 +419,12 @@ bool TTrashForm::DeleteForGood(const QList<os2::TrashEntry>& entries, bool every
     showDeletion();
     for (QWidget* w : {static_cast<QWidget*>(pbDeleting), static_cast<QWidget*>(lDeleting), static_cast<QWidget*>(bCancel)})
         w->show();
+    // The keys on a button the deletion disables (Empty Trash, Delete) go to Stop, which a
+    // reader then tells, rather than on to Close.
+    QWidget* focused = focusWidget();
     enableButtons();
+    if (!focused || !focused->isEnabled())
+        bCancel->setFocus(Qt::OtherFocusReason);
     m_deleting->start();
     m_deletionShown->start();
     return true;
@@ -440,9 +448,13 @@ void TTrashForm::deletionEnded()
     m_deleting.reset();
     m_deletionShown->stop();
     const std::shared_ptr<TDeletion> deletion = std::exchange(m_deletion, nullptr);
+    // Stop goes away with the deletion: the keys it had go back to the list.
+    const bool keysOnStop = bCancel->hasFocus();
     for (QWidget* w : {static_cast<QWidget*>(pbDeleting), static_cast<QWidget*>(lDeleting), static_cast<QWidget*>(bCancel)})
         w->hide();
     LoadEntries();
+    if (keysOnStop)
+        lvEntries->setFocus(Qt::OtherFocusReason);
     // A Cancel (or the view closed) stops it: nothing to tell, what is left is listed.
     if (deletion->rc != os2::NO_ERROR && deletion->rc != os2::ERROR_INTERRUPT) {
         if (deletion->everything) {

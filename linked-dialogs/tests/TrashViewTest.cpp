@@ -299,6 +299,32 @@ TEST_F(TrashView, DeletesForGoodBesideTheWindowWithItsProgressShown)
     }
 }
 
+// Empty Trash pressed by keys: the keys go to Stop as the deletion starts, where Tab from the
+// list reaches it and Shift+Tab goes back; once the deletion has ended they are in the list.
+TEST_F(TrashView, KeysGoToStopWhileDeletingAndBackToTheList)
+{
+    trash(QStringLiteral("a.txt"));
+    TTrashForm form(nullptr);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.bEmpty->setFocus();
+    bool ended = false;
+    QObject::connect(&form, &TTrashForm::DeletionEnded, [&] { ended = true; });
+    qor::testing::WhileModal([&] { QTest::keyClick(form.bEmpty, Qt::Key_Space); }, [&](QWidget* ask) {
+        ask->findChild<QPushButton*>(QStringLiteral("Button0"))->click(); // Yes
+    });
+    // Nothing of the deletion's end is handled before the events run again.
+    ASSERT_TRUE(form.bCancel->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form.bCancel);
+    QTest::keyClick(form.bCancel, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), form.lvEntries);
+    QTest::keyClick(form.lvEntries, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.bCancel);
+    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return ended; }));
+    EXPECT_EQ(QApplication::focusWidget(), form.lvEntries);
+}
+
 // A deletion for good deletes what its question counted and nothing else: what another program
 // moves into the Trash while the question is open, an entry it restores and whose name another
 // entry then takes, a record it has written for an entry not yet moved in, and a counted
