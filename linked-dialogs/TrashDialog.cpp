@@ -419,12 +419,10 @@ bool TTrashForm::DeleteForGood(const QList<os2::TrashEntry>& entries, bool every
     showDeletion();
     for (QWidget* w : {static_cast<QWidget*>(pbDeleting), static_cast<QWidget*>(lDeleting), static_cast<QWidget*>(bCancel)})
         w->show();
-    // The keys on a button the deletion disables (Empty Trash, Delete) go to Stop, which a
-    // reader then tells, rather than on to Close.
-    QWidget* focused = focusWidget();
     enableButtons();
-    if (!focused || !focused->isEnabled())
-        bCancel->setFocus(Qt::OtherFocusReason);
+    // The keys go to Stop, the one thing to do meanwhile, which a reader then tells: not on
+    // to Close from a button just disabled, nor left in the list, where Return does nothing.
+    bCancel->setFocus(Qt::OtherFocusReason);
     m_deleting->start();
     m_deletionShown->start();
     return true;
