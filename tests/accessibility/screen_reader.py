@@ -667,6 +667,9 @@ def check_desktop(program, window):
         return [item.name for item in items if item.getState().contains(pyatspi.STATE_SELECTED)]
     report("wex.NothingSelectedAtStart", not selected(), "selected: %s" % selected())
 
+    # The desktop starts the logo program after its first frame, whose window the window
+    # manager gives the keyboard as it maps it: the click comes once it shows.
+    wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^QOR logo$"))
     # The desktop takes the keyboard as a click on its bare part gives it: a place that no
     # icon and no other program's window covers.
     def box(node):
