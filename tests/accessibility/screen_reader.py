@@ -460,7 +460,10 @@ def check_trash_view(program, window):
         if not item:
             report("trashView.Opens", False, "no menu item 'Trash...'")
             return
-        item.queryAction().doAction(0)
+        try:
+            item.queryAction().doAction(0)
+        except Exception:  # the program answers once the view has read the Trash: it is waited for below
+            pass
         view = wait_for(lambda: [w for w in shown_windows(program.app) if w.name == "Trash"])
         report("trashView.Opens", bool(view), "no window 'Trash' after the menu's Trash...")
         if not view:
