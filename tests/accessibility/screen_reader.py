@@ -693,7 +693,9 @@ def check_desktop(program, window):
         return
     xdotool("mousemove", "--sync", str(bare[0]), str(bare[1]), "click", "1")
     report("wex.TakesTheKeyboard", wait_for(lambda: window.getState().contains(pyatspi.STATE_FOCUSED)),
-           "the desktop is not focused after a click at %s" % (bare,))
+           "the desktop is not focused after a click at %s; the keyboard is with %s" % (
+               bare, subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True,
+                                    text=True).stdout.strip()))
     focused = Told("object:state-changed:focused")
     try:
         # The icons stand in a column from the top: Down walks it, Up goes back one.
