@@ -670,8 +670,8 @@ def check_desktop(program, window):
         return [item.name for item in items if item.getState().contains(pyatspi.STATE_SELECTED)]
     report("wex.NothingSelectedAtStart", not selected(), "selected: %s" % selected())
 
-    # The desktop starts the logo program after its first frame, whose window the window
-    # manager gives the keyboard as it maps it: the click comes once it shows.
+    # The desktop ends its start-up after its first frame (it starts the logo program then and
+    # makes its other forms): the click comes once the logo shows.
     wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^QOR logo$"))
     # The desktop takes the keyboard as a click on its bare part gives it: a place that no
     # icon and no other program's window covers.
