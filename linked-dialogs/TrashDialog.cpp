@@ -124,6 +124,9 @@ TTrashForm::TTrashForm(QWidget* Owner) : pm::TForm(Owner)
     layout->addWidget(lUnsound);
     layout->addLayout(deleting);
     layout->addLayout(buttons);
+    // Tab goes as the window reads: the list, Stop below it while a deletion runs, the buttons.
+    QWidget::setTabOrder(lvEntries, bCancel);
+    QWidget::setTabOrder(bCancel, bRestore);
 
     connect(bRestore, &QPushButton::clicked, this, &TTrashForm::bRestoreOnClick);
     connect(bDelete, &QPushButton::clicked, this, &TTrashForm::bDeleteOnClick);
@@ -417,6 +420,9 @@ bool TTrashForm::DeleteForGood(const QList<os2::TrashEntry>& entries, bool every
     for (QWidget* w : {static_cast<QWidget*>(pbDeleting), static_cast<QWidget*>(lDeleting), static_cast<QWidget*>(bCancel)})
         w->show();
     enableButtons();
+    // The keys go to Stop, the one thing to do meanwhile, which a reader then tells: not on
+    // to Close from a button just disabled, nor left in the list, where Return does nothing.
+    bCancel->setFocus(Qt::OtherFocusReason);
     m_deleting->start();
     m_deletionShown->start();
     return true;
@@ -440,9 +446,13 @@ void TTrashForm::deletionEnded()
     m_deleting.reset();
     m_deletionShown->stop();
     const std::shared_ptr<TDeletion> deletion = std::exchange(m_deletion, nullptr);
+    // Stop goes away with the deletion: the keys it had go back to the list.
+    const bool keysOnStop = bCancel->hasFocus();
     for (QWidget* w : {static_cast<QWidget*>(pbDeleting), static_cast<QWidget*>(lDeleting), static_cast<QWidget*>(bCancel)})
         w->hide();
     LoadEntries();
+    if (keysOnStop)
+        lvEntries->setFocus(Qt::OtherFocusReason);
     // A Cancel (or the view closed) stops it: nothing to tell, what is left is listed.
     if (deletion->rc != os2::NO_ERROR && deletion->rc != os2::ERROR_INTERRUPT) {
         if (deletion->everything) {

@@ -299,6 +299,48 @@ TEST_F(TrashView, DeletesForGoodBesideTheWindowWithItsProgressShown)
     }
 }
 
+// A deletion for good started by keys, from the button that has them (Space on Empty Trash)
+// or from the list (Delete): the keys go to Stop
+// as it starts, where Tab from the list reaches it and Shift+Tab goes back; once it has ended
+// they are in the list.
+TEST_F(TrashView, KeysGoToStopWhileDeletingAndBackToTheList)
+{
+    const struct {
+        const char* what;
+        bool onEmpty; // the keys on Empty Trash, else in the list
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"Space on Empty Trash", true, Qt::Key_Space, Qt::NoModifier},
+        {"Delete in the list", false, Qt::Key_Delete, Qt::NoModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        trash(QStringLiteral("a.txt"));
+        TTrashForm form(nullptr);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.lvEntries->setCurrentItem(form.lvEntries->topLevelItem(0));
+        QWidget* keys = c.onEmpty ? static_cast<QWidget*>(form.bEmpty) : form.lvEntries;
+        keys->setFocus();
+        bool ended = false;
+        QObject::connect(&form, &TTrashForm::DeletionEnded, [&] { ended = true; });
+        qor::testing::WhileModal([&] { QTest::keyClick(keys, Qt::Key(c.key), c.modifiers); }, [&](QWidget* ask) {
+            ask->findChild<QPushButton*>(QStringLiteral("Button0"))->click(); // Yes
+        });
+        // Nothing of the deletion's end is handled before the events run again.
+        ASSERT_TRUE(form.bCancel->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), form.bCancel);
+        QTest::keyClick(form.bCancel, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), form.lvEntries);
+        QTest::keyClick(form.lvEntries, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form.bCancel);
+        ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return ended; }));
+        EXPECT_EQ(QApplication::focusWidget(), form.lvEntries);
+    }
+}
+
 // A deletion for good deletes what its question counted and nothing else: what another program
 // moves into the Trash while the question is open, an entry it restores and whose name another
 // entry then takes, a record it has written for an entry not yet moved in, and a counted

@@ -2,8 +2,8 @@
 """The suite's programs read as a screen reader reads them, through the accessibility bus.
 
 Run inside a D-Bus session of its own, on an X server with a window manager. Starts the
-accessibility bus, then the programs of an installed home folder, reads each program's tree
-of accessible objects and checks what a blind user depends on: every control one can act on
+accessibility bus, then the programs of an installed home folder one at a time, reads each
+program's tree of accessible objects and checks what a blind user depends on: every control one can act on
 that shows has a name, a program's window is a frame, the editor's text and caret read back
 after typing, the open dialog and the address book's settings name every control, the open
 dialog's folder listing has a current item from the start and after a folder is entered, the
@@ -11,7 +11,9 @@ file list's marks read as selected, and the desktop's icons read as a list of na
 selection follows the keys, each move told once. The editor tells each change of a block
 exactly; the rename prompt's and the address book's cell fields are named; the keys start in
 the address book's records and the dictionary's word field; the copy-target dialog's folder
-tree reads with its levels and Tab walks it as read.
+tree reads with its levels and Tab walks it as read. The file manager's Trash view, emptied by
+keys, reads its progress, count and Stop, which has the keys; the question before a launcher
+not marked to run reads its text and its named buttons, walked by Tab.
 
 Prints one "PASS name" or "FAIL name: detail" line per check and ends with 1 when any failed.
 Waits poll the tree until a deadline: the bus gives no event for "the program is ready".
@@ -369,15 +371,23 @@ def check_folder_listing(name, dialog):
         focused.end()
 
 
-def check_file_list(program, window):
+def click_first(program, window, check):
+    """The file list, given the keyboard by a click on its first item, which puts its cursor
+    there; None, with `check` failed, when the window shows no list with items."""
     files = wait_for(lambda: find(window, pyatspi.ROLE_LIST, lambda n: n.childCount > 0 and showing(n[0])))
     if not files:
-        report("brenvik.MarksRead", False, "no list with items")
-        return
+        report(check, False, "no list with items")
+        return None
     activate(program.process.pid, window.name)
-    # A click on the first item gives the list the keyboard and puts its cursor there.
     box = files[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     xdotool("mousemove", "--sync", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1")
+    return files
+
+
+def check_file_list(program, window):
+    files = click_first(program, window, "brenvik.MarksRead")
+    if not files:
+        return
 
     def focused_item():
         items = [files[i] for i in range(files.childCount)]
@@ -397,6 +407,160 @@ def check_file_list(program, window):
     subprocess.run(["xdotool", "key", "space"])
     marked = wait_for(lambda: item.getState().contains(pyatspi.STATE_SELECTED))
     report("brenvik.MarkReadsAsSelected", marked, "'%s' does not read as selected after Space" % item.name)
+
+
+def told_focus(told, since, test):
+    """The first object told as taking the focus since the `since`th event that passes `test`."""
+    for source, detail in told.events[since:]:
+        try:
+            if detail == 1 and test(source):
+                return source
+        except Exception:  # gone meanwhile
+            pass
+    return None
+
+
+def press_until_told(told, keys, test):
+    """Presses the keys and hands the bus's events over until a focus that passes `test` is told."""
+    since = len(told.events)
+    subprocess.run(["xdotool", "key", *keys])
+    told.wait(lambda: told_focus(told, since, test) is not None)
+    return told_focus(told, since, test)
+
+
+def named(node):
+    try:
+        return "%s '%s'" % (node.getRoleName(), node.name) if node is not None else None
+    except Exception:  # gone meanwhile
+        return "gone"
+
+
+def check_trash_view(program, window):
+    """The Trash view, opened by the File menu's item: every control named. Empty Trash,
+    asked and answered by keys, gives the keys to Stop, a named button beside a named progress
+    bar and the count; Stop (or the deletion's end) hides them and gives the keys back to the
+    list."""
+    focused = Told("object:state-changed:focused")
+    try:
+        # The menu's item, shown or not, acted on as a reader acts on it (menus by keys are
+        # read elsewhere): the items of the File menu are added once the window has shown.
+        def trash_item(node, depth=0):
+            for child in node:
+                if child is None:
+                    continue
+                if child.getRole() == pyatspi.ROLE_MENU_ITEM and child.name == "Trash...":
+                    return child
+                if depth < 3 and child.getRole() in (pyatspi.ROLE_MENU_BAR, pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM,
+                                                     pyatspi.ROLE_POPUP_MENU):
+                    found = trash_item(child, depth + 1)
+                    if found:
+                        return found
+            return None
+        item = wait_for(lambda: trash_item(window))
+        if not item:
+            report("trashView.Opens", False, "no menu item 'Trash...'")
+            return
+        try:
+            item.queryAction().doAction(0)
+        except Exception:  # the program answers once the view has read the Trash: it is waited for below
+            pass
+        view = wait_for(lambda: [w for w in shown_windows(program.app) if w.name == "Trash"])
+        report("trashView.Opens", bool(view), "no window 'Trash' after the menu's Trash...")
+        if not view:
+            return
+        view = view[0]
+        missing = nameless(view)
+        report("trashView.EveryControlHasAName", not missing, "nameless: " + "; ".join(missing))
+
+        def button(name):
+            return lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == name
+        since = len(focused.events)
+        subprocess.run(["xdotool", "key", "alt+e"])
+        yes = focused.wait(lambda: told_focus(focused, since, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                                              and n.name == "No"))
+        report("trashView.EmptyAsksByKeys", yes, "no question with the keys on No after Alt+E")
+        if not yes:
+            return
+        stop = press_until_told(focused, ["alt+y"], button("Stop"))
+        report("trashView.KeysGoToStop", stop is not None, "focus told for %s after Yes" % [
+            named(source) for source, detail in focused.events[since:] if detail == 1])
+        if stop is None:
+            return
+        form = stop.parent
+        parts = [form[i] for i in range(form.childCount) if form[i] is not None]
+        bar = next((n for n in parts if n.getRole() == pyatspi.ROLE_PROGRESS_BAR), None)
+        value = bar.queryValue() if bar is not None else None
+        report("trashView.ProgressIsNamed", bar is not None and bar.name.strip() != ""
+               and value.maximumValue >= 1 and 0 <= value.currentValue <= value.maximumValue,
+               "progress bar %s" % named(bar))
+        report("trashView.CountIsRead", any(n.getRole() == pyatspi.ROLE_LABEL and n.name.startswith("Objects deleted:")
+                                            for n in parts),
+               "labels %s" % [named(n) for n in parts if n.getRole() == pyatspi.ROLE_LABEL])
+        back = press_until_told(focused, ["space"], lambda n: n.getRole() in (pyatspi.ROLE_LIST, pyatspi.ROLE_TREE,
+                                                                                 pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE)
+                                 or n.getRole() in ITEMS)
+        gone = wait_for(lambda: not showing(stop) and not showing(bar))
+        report("trashView.StopEndsItAndTheKeysGoBackToTheList", back is not None and gone,
+               "after Stop: focus told for %s, Stop %s" % (named(back), "gone" if gone else "still shown"))
+        subprocess.run(["xdotool", "key", "Escape"])
+    finally:
+        focused.end()
+
+
+# The launcher as the file manager lists it: by its file's name, or by the name it gives.
+LAUNCHER_NAMES = ("reader-check.desktop", "Reader Check")
+
+
+def check_launcher_question(program, window, files):
+    """A launcher not marked to run, opened by keys, asks first: the question is read with its
+    text; Run, Open and Cancel are named and Tab walks them, the keys starting on Cancel;
+    Escape answers it and nothing starts."""
+    focused = Told("object:state-changed:focused")
+    try:
+        def current():
+            return next((files[i] for i in range(files.childCount)
+                         if files[i] is not None and files[i].getState().contains(pyatspi.STATE_FOCUSED)), None)
+        # The launcher's file is the last of the listing: End puts the cursor on it.
+        subprocess.run(["xdotool", "key", "End"])
+        item = wait_for(lambda: current() is not None and current().name in LAUNCHER_NAMES and current())
+        if not item:
+            report("launcherQuestion.Asks", False, "End puts the cursor on %s of %s" % (
+                named(current()), [named(files[i]) for i in range(files.childCount)]))
+            return
+        first = press_until_told(focused, ["Return"], lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        question = first.parent if first is not None else None
+        report("launcherQuestion.Asks", question is not None and question.getRole() == pyatspi.ROLE_DIALOG
+               and question.name.strip() != "",
+               "keys on %s in %s after Return on the launcher" % (named(first), named(question)))
+        if question is None:
+            return
+        texts = [question[i].name for i in range(question.childCount)
+                 if question[i] is not None and question[i].getRole() == pyatspi.ROLE_LABEL]
+        report("launcherQuestion.TextIsRead", any("reader-check.desktop" in t and "Reader Check" in t and "not marked" in t
+                                                          for t in texts),
+               "labels %s" % texts)
+        order = [first]
+        for _ in range(3):
+            order.append(press_until_told(focused, ["Tab"], lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON))
+        names = [n.name if n is not None else None for n in order]
+        report("launcherQuestion.ButtonsNamedAndReachedByTab", names == ["Cancel", "Run", "Open", "Cancel"],
+               "the keys went %s" % names)
+        subprocess.run(["xdotool", "key", "Escape"])
+        gone = wait_for(lambda: not [w for w in shown_windows(program.app) if w.getRole() == pyatspi.ROLE_DIALOG])
+        report("launcherQuestion.EscapeAnswers", gone and not os.path.exists(LAUNCHED),
+               "question %s, started %s" % ("closed" if gone else "still shown", os.path.exists(LAUNCHED)))
+    finally:
+        focused.end()
+
+
+def check_file_manager_views(program, window):
+    # Each starts with a click into the list, which gives the window the keyboard as the
+    # window manager's focus follows a click.
+    if click_first(program, window, "trashView.Opens"):
+        check_trash_view(program, window)
+    files = click_first(program, window, "launcherQuestion.Asks")
+    if files:
+        check_launcher_question(program, window, files)
 
 
 # An item of a list, a tree or a table: what has the focus in a control that holds items.
@@ -506,6 +670,9 @@ def check_desktop(program, window):
         return [item.name for item in items if item.getState().contains(pyatspi.STATE_SELECTED)]
     report("wex.NothingSelectedAtStart", not selected(), "selected: %s" % selected())
 
+    # The desktop ends its start-up after its first frame (it starts the logo program then and
+    # makes its other forms): the click comes once the logo shows.
+    wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^QOR logo$"))
     # The desktop takes the keyboard as a click on its bare part gives it: a place that no
     # icon and no other program's window covers.
     def box(node):
@@ -526,7 +693,9 @@ def check_desktop(program, window):
         return
     xdotool("mousemove", "--sync", str(bare[0]), str(bare[1]), "click", "1")
     report("wex.TakesTheKeyboard", wait_for(lambda: window.getState().contains(pyatspi.STATE_FOCUSED)),
-           "the desktop is not focused after a click at %s" % (bare,))
+           "the desktop is not focused after a click at %s; the keyboard is with %s" % (
+               bare, subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True,
+                                    text=True).stdout.strip()))
     focused = Told("object:state-changed:focused")
     try:
         # The icons stand in a column from the top: Down walks it, Up goes back one.
@@ -570,26 +739,58 @@ PROGRAMS = [
     ("mereth", "mereth", check_dictionary, pyatspi.ROLE_FRAME),
     ("galvim", "galvim", check_address_book, pyatspi.ROLE_FRAME),
     ("wex", "wex", check_desktop, pyatspi.ROLE_LIST),
+    # The file manager again, afresh: the Trash view and the launcher question, apart from
+    # the marks its first run leaves.
+    ("brenvikViews", "brenvik", check_file_manager_views, pyatspi.ROLE_FRAME),
 ]
 
 
+def prepare(root):
+    """What the file manager's views read: a launcher not marked to run at the top of drive C:
+    (the folder it lists first), and the user's Trash with an entry large enough that emptying
+    it lasts while it is read."""
+    with open(os.path.join(root, "reader-check.desktop"), "w") as launcher:
+        launcher.write("[Desktop Entry]\nType=Application\nName=Reader Check\n"
+                       "Exec=/usr/bin/touch %s\n" % LAUNCHED)
+    trash = os.path.join(os.environ["HOME"], ".local", "share", "Trash")
+    tree = os.path.join(trash, "files", "tree")
+    os.makedirs(os.path.join(trash, "info"))
+    for folder in range(40):
+        os.makedirs(os.path.join(tree, str(folder)))
+        for name in range(1000):
+            os.close(os.open(os.path.join(tree, str(folder), str(name)), os.O_CREAT | os.O_WRONLY | os.O_EXCL, 0o600))
+    with open(os.path.join(trash, "info", "tree.trashinfo"), "w") as record:
+        record.write("[Trash Info]\nPath=%s\nDeletionDate=2026-01-02T03:04:05\n" % os.path.join(root, "tree"))
+
+
 def main():
-    global HOME
+    global HOME, LAUNCHED
     HOME = sys.argv[1]
     only = set(sys.argv[2:])
+    root = os.path.dirname(HOME)
+    LAUNCHED = os.path.join(root, "launched")
+    prepare(root)
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"])
     programs = []
     try:
-        table = [p for p in PROGRAMS if not only or p[0] in only]
-        programs = [Program(name, executable) for name, executable, _, _ in table]
-        for program, (_, _, extra, role) in zip(programs, table):
+        # One program at a time, ended before the next starts: a window that a later program
+        # maps takes the keyboard (the window manager gives a new window the focus), and under
+        # load that came while the keys were meant for another program's dialog.
+        for name, executable, extra, role in PROGRAMS:
+            if only and name not in only:
+                continue
+            program = Program(name, executable)
+            programs.append(program)
             window = program.window(role)
             if not window:
-                report(program.name + ".Starts", False, "no window read within %d s" % DEADLINE)
-                continue
-            check_window(program, window, role)
-            if extra:
-                extra(program, window)
+                report(program.name + ".Starts", False, "no window read within %d s (%s, %s)" % (
+                    DEADLINE, "on the bus" if program.app else "not on the bus",
+                    "running" if program.process.poll() is None else "ended with %s" % program.process.returncode))
+            else:
+                check_window(program, window, role)
+                if extra:
+                    extra(program, window)
+            program.end()
     finally:
         for program in programs:
             program.end()
