@@ -31,6 +31,18 @@ private:
     int m_fd;
 };
 
+// Whether the folders held by `a` and `b` are one mount, as the kernel tells: a folder mounted
+// again on another (a bind mount) is of the same device, yet another mount. Taken as one where
+// the kernel does not tell.
+bool OneMount(int a, int b)
+{
+    struct statx first, second;
+    if (::statx(a, "", AT_EMPTY_PATH, STATX_MNT_ID, &first) != 0 || ::statx(b, "", AT_EMPTY_PATH, STATX_MNT_ID, &second) != 0
+        || !(first.stx_mask & STATX_MNT_ID) || !(second.stx_mask & STATX_MNT_ID))
+        return true;
+    return first.stx_mnt_id == second.stx_mnt_id;
+}
+
 // The names in the open folder `fd` but "." and "..": read whole before any goes, so that a
 // deep tree holds one descriptor a level.
 int NamesOfFolder(int fd, QList<QByteArray>* names)
@@ -104,6 +116,10 @@ int TreeWalk::remove(int folder, const QByteArray& name, const QByteArray& path)
     struct stat held;
     if (::fstat(inner.get(), &held) != 0 || held.st_dev != st.st_dev || held.st_ino != st.st_ino)
         return failed(path, EBUSY);
+    // A folder mounted on it again (a bind mount, of the same disk) is that folder's, wherever
+    // it is: never emptied.
+    if (!OneMount(folder, inner.get()))
+        return failed(path, EBUSY);
     QList<QByteArray> names;
     if (const int error = NamesOfFolder(inner.get(), &names))
         return failed(path, error);
@@ -131,7 +147,8 @@ void OpenOwnFolderForEmptying(int folder, const QByteArray& name, const struct s
         return;
     WalkFd held(::openat(folder, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat now;
-    if (held.ok() && ::fstat(held.get(), &now) == 0 && now.st_dev == looked.st_dev && now.st_ino == looked.st_ino) {
+    if (held.ok() && ::fstat(held.get(), &now) == 0 && now.st_dev == looked.st_dev && now.st_ino == looked.st_ino
+        && OneMount(folder, held.get())) {
         const QByteArray byDescriptor = "/proc/self/fd/" + QByteArray::number(held.get());
         ::chmod(byDescriptor.constData(), (now.st_mode & 07777) | S_IRWXU);
     }

@@ -8,8 +8,9 @@
 // entries are removed by their names in it (unlinkat): a folder swapped for a link meanwhile is
 // not entered, and nothing it leads to is touched. A folder of the user's own that the user may
 // not write or enter is made so first, as the user could do by hand (the change made through
-// a descriptor of that very folder). Another disk mounted on a folder inside is that disk's:
-// it is left, and told (EBUSY).
+// a descriptor of that very folder). Another disk mounted on a folder inside is that disk's, and
+// a folder mounted again there (a bind mount) is that folder's: either is left as it is, and
+// told (EBUSY).
 
 #include <QByteArray>
 
@@ -45,7 +46,8 @@ int RemoveTreeAt(int folder, const QByteArray& name, const QByteArray& path, con
 // What a removal does to a folder before it empties it: the folder `name` of the folder held by
 // `folder`, as a look that followed no link saw it (`looked`), is made one the user may write
 // and enter when it is the user's own and is not so, as the user could by hand: through a
-// descriptor of that very folder, never a link or another folder put in its place.
+// descriptor of that very folder, never a link or another folder put in its place, nor a
+// folder mounted there from elsewhere.
 void OpenOwnFolderForEmptying(int folder, const QByteArray& name, const struct stat& looked);
 
 // Whether `name` is one plain name of a folder: no empty name, ".", "..", "/" or NUL in it.

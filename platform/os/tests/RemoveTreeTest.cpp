@@ -4,6 +4,7 @@
 #include "platform/os/RemoveTree.h"
 
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/TmpfsMount.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +91,7 @@ TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
         Told told;
         QList<QByteArray> kept; // what must be there afterwards, besides what lies outside T
         int removed;            // -1: not counted
+        QByteArray boundOn = {}; // where the folder "Outside" is mounted again (a bind mount)
     } cases[] = {
         {"links inside, to a folder and a file outside",
          [](const Place& p) {
@@ -128,6 +131,12 @@ TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
          [](const Place& p) { p.folder("T"), p.folder("T/sub"), p.file("T/sub/x"), p.file("T/sub/y"); },
          "T", "T/sub", [](const Place&, TreeRemoval& removal) { removal.stop = true; },
          EINTR, {}, {"T", "T/sub/x", "T/sub/y"}, 0},
+        {"a read-only folder outside mounted again on a folder inside, of the same file system",
+         [](const Place& p) {
+             p.folder("T"), p.folder("T/m"), p.file("T/a");
+             ::chmod(p.at("Outside").constData(), 0500);
+         },
+         "T", {}, {}, EBUSY, {{"T/m", EBUSY}}, {"T", "T/m"}, -1, "T/m"},
         {"a file alone", [](const Place& p) { p.file("f"); }, "f", {}, {}, 0, {}, {}, 1},
         {"a link alone, to a folder", [](const Place& p) { p.link("Outside", "l"); }, "l", {}, {}, 0, {}, {}, 1},
         {"gone already", [](const Place&) {}, "missing", {}, {}, 0, {}, {}, 0},
@@ -139,11 +148,23 @@ TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Place place;
+        std::optional<qor::testing::PrivateTmpfsMount> mount; // made by the administrator
         // Permissions apply, as they do to a user.
-        const qor::testing::AsUnprivilegedUser unprivileged;
+        std::optional<qor::testing::AsUnprivilegedUser> unprivileged(std::in_place);
         place.folder("Outside");
         place.file("Outside/o", "outside");
         c.plant(place);
+        if (!c.boundOn.isEmpty()) {
+            unprivileged.reset();
+            mount.emplace(place.at(c.boundOn), place.at("Outside"));
+            unprivileged.emplace();
+            if (!mount->unavailable().isEmpty()) {
+                ADD_FAILURE() << "no folder can be mounted here: " << mount->unavailable().toStdString();
+                continue;
+            }
+        }
+        struct stat outsideBefore;
+        ASSERT_EQ(::stat(place.at("Outside").constData(), &outsideBefore), 0);
         TreeRemoval removal;
         if (c.meanwhile) {
             removal.entering = [&](const QByteArray& path) {
@@ -168,7 +189,10 @@ TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
         if (c.removed >= 0) {
             EXPECT_EQ(removal.removed.load(), c.removed);
         }
-        // Nothing outside is touched.
+        // Nothing outside is touched, its mode neither.
+        struct stat outsideAfter;
+        ASSERT_EQ(::stat(place.at("Outside").constData(), &outsideAfter), 0);
+        EXPECT_EQ(outsideAfter.st_mode, outsideBefore.st_mode);
         EXPECT_TRUE(place.exists("Outside/o"));
         QFile outside(QFile::decodeName(place.at("Outside/o")));
         ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
