@@ -440,6 +440,18 @@ QDateTime DeletionDateOf(const QByteArray& text)
     return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
 }
 
+// The mark of the process whose deletion named an entry so (DeletingName); "" for any other name.
+QByteArray DeletingMark(const QByteArray& name)
+{
+    if (!name.startsWith(kDeletingPrefix))
+        return {};
+    const QByteArray marked = name.mid(kDeletingPrefix.size());
+    const qsizetype counter = marked.lastIndexOf('.');
+    bool counted = false;
+    marked.mid(counter + 1).toUInt(&counted);
+    return counter > 0 && counted && marked.left(counter).count('-') == 3 ? marked.left(counter) : QByteArray();
+}
+
 // Whether the record `recordName` of a Trash names an entry the Trash lists: a record that
 // reads, whose entry is there. `entry` (when given) is filled with what the record tells.
 // A record that reaches beyond its entry is not listed, and `unsound` (when given) says so.
@@ -454,6 +466,9 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
             *unsound = true;
         return false;
     }
+    // An entry being deleted for good, with its record, is no longer the Trash's.
+    if (!DeletingMark(name).isEmpty())
+        return false;
     QByteArray path, date;
     int64_t recordTime = 0;
     struct stat st;
@@ -579,13 +594,8 @@ QByteArray DeletingName(const QByteArray& processMark, int n)
 
 bool LeftByGoneDeletion(const QByteArray& name)
 {
-    if (!name.startsWith(kDeletingPrefix))
-        return false;
-    const QByteArray marked = name.mid(kDeletingPrefix.size());
-    const qsizetype counter = marked.lastIndexOf('.');
-    bool counted = false;
-    marked.mid(counter + 1).toUInt(&counted);
-    return counter > 0 && counted && MarkOfGoneProcess(marked.left(counter));
+    const QByteArray mark = DeletingMark(name);
+    return !mark.isEmpty() && MarkOfGoneProcess(mark);
 }
 
 QByteArray TrashInfoText(const QByteArray& path, const QDateTime& when)
@@ -825,17 +835,17 @@ RemovalFailed TellInto(QStringList* left)
 }
 
 // Finishes off what deletions whose processes are gone left in `trash` (DeletingName): each
-// such entry without a record, deleted as it was asked. EINTR when stopped.
+// such entry, and the record it took with it, deleted as it was asked. EINTR when stopped.
 int FinishLeftovers(const HeldTrash& trash, QStringList* left, TrashDeletion* deletion)
 {
     for (const QByteArray& name : NamesIn(trash.files.get())) {
-        struct stat st;
-        if (!LeftByGoneDeletion(name)
-            || ::fstatat(trash.info.get(), (name + kInfoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-            || errno != ENOENT)
+        if (!LeftByGoneDeletion(name))
             continue;
-        if (RemoveTreeAt(trash.files.get(), name, trash.path + "/files/" + name, TellInto(left), deletion) == EINTR)
+        const int error = RemoveTreeAt(trash.files.get(), name, trash.path + "/files/" + name, TellInto(left), deletion);
+        if (error == EINTR)
             return EINTR;
+        if (error == 0)
+            ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
     }
     return 0;
 }
@@ -872,9 +882,18 @@ APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStrin
         if (error != EEXIST)
             break;
     }
+    // Its record goes with it, so that a deletion that ends midway (killed) leaves no record of
+    // an entry that is no longer there; the one that finishes it removes that record too.
+    const QByteArray record = name + kInfoSuffix;
+    const bool recordTaken = held != name
+                             && NameWithoutReplacing(trash.info.get(), record.constData(), trash.info.get(),
+                                                     (held + kInfoSuffix).constData())
+                                    == 0;
     const auto giveBack = [&] {
         if (held != name)
             NameWithoutReplacing(trash.files.get(), held.constData(), trash.files.get(), name.constData());
+        if (recordTaken)
+            NameWithoutReplacing(trash.info.get(), (held + kInfoSuffix).constData(), trash.info.get(), record.constData());
     };
     struct stat st;
     if (::fstatat(trash.files.get(), held.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != listed.st_dev
@@ -901,7 +920,7 @@ APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStrin
         KeepFolderSizes(trash.folder.get(), trash.files.get(), name, kSizeNotKnown);
         return error == EINTR ? ERROR_INTERRUPT : ResultFromErrno(error);
     }
-    ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
+    ::unlinkat(trash.info.get(), (recordTaken ? held + kInfoSuffix : record).constData(), 0);
     return NO_ERROR;
 }
 

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -1306,9 +1307,9 @@ TEST_F(TrashFixture, AnEntryBeingDeletedIsRestoredWholeOrNotAtAll)
 }
 
 // A deletion for good whose process ended midway (killed, a crash) leaves its entry under the
-// name it took it out of reach by, without a record: never listed, and finished off by the next
-// deletion for good in that Trash, but only when its process is known to be gone. A process
-// that runs, or one of another machine sharing the Trash, keeps what it is deleting.
+// name it took it out of reach by: never listed, and finished off by the next deletion for good
+// in that Trash, but only when its process is known to be gone. A process that runs, or one of
+// another machine sharing the Trash, keeps what it is deleting.
 TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
 {
     const uint64_t started = ProcessStart(::getpid());
@@ -1383,5 +1384,38 @@ TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
                 ASSERT_TRUE(QDir(QFile::decodeName(files + l.name)).removeRecursively());
             }
         }
+    }
+}
+
+// A deletion for good killed midway leaves nothing of its entry once the next deletion in that
+// Trash has finished it: neither the entry nor its record, which would otherwise stay for ever
+// (listed by other programs that read the records, and taking the name from the next entry).
+TEST_F(TrashFixture, ADeletionKilledMidwayLeavesNoRecordBehind)
+{
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "emptied" : "deleted for good");
+        drive.write(QStringLiteral("Work/Tree/a.txt"), "a");
+        drive.write(QStringLiteral("Work/Tree/deep/x.txt"), "x");
+        ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Tree")), NO_ERROR);
+
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), HostNameFromBytes(dataHome()));
+        environment.insert(QStringLiteral("QOR_TEST"), QStringLiteral("1"));
+        probe.setProcessEnvironment(environment);
+        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qor_os_probe"),
+                    {QStringLiteral("trash-delete-killed"), QStringLiteral("Tree")});
+        ASSERT_TRUE(probe.waitForFinished(-1));
+        ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit);
+        EXPECT_TRUE(TrashEntries().isEmpty());
+
+        drive.write(QStringLiteral("Work/keep.txt"), "k");
+        ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\keep.txt")), NO_ERROR);
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(empty ? EmptyTrash(entries) : DeleteFromTrash(entries[0]), NO_ERROR);
+        const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        EXPECT_EQ(QDir(HostNameFromBytes(homeTrash() + "/files")).entryList(all), QStringList());
+        EXPECT_EQ(QDir(HostNameFromBytes(homeTrash() + "/info")).entryList(all), QStringList());
     }
 }
