@@ -25,6 +25,8 @@ public:
     WalkFd(const WalkFd&) = delete;
     WalkFd& operator=(const WalkFd&) = delete;
     int get() const { return m_fd; }
+    // For a walk below that lets it go and takes it again (or another folder: left closed).
+    int& held() { return m_fd; }
     bool ok() const { return m_fd >= 0; }
 
 private:
@@ -61,11 +63,16 @@ int NamesOfFolder(int fd, QList<QByteArray>* names)
     return error;
 }
 
+// The folders of a walk held open at once, from the top down; below, each folder is taken
+// again by ".." when what is in it is gone.
+constexpr int kHeldLevels = 32;
+
 class TreeWalk {
 public:
     TreeWalk(const RemovalFailed& failed, TreeRemoval* removal) : m_failed(failed), m_removal(removal) {}
 
-    int remove(int folder, const QByteArray& name, const QByteArray& path);
+    // `folder` may be let go and taken again below kHeldLevels (-1: no longer the same folder).
+    int remove(int& folder, const QByteArray& name, const QByteArray& path, int depth);
 
 private:
     int failed(const QByteArray& path, int error) const
@@ -86,7 +93,7 @@ private:
     TreeRemoval* m_removal;
 };
 
-int TreeWalk::remove(int folder, const QByteArray& name, const QByteArray& path)
+int TreeWalk::remove(int& folder, const QByteArray& name, const QByteArray& path, int depth)
 {
     if (!IsPlainEntryName(name))
         return EINVAL;
@@ -123,12 +130,33 @@ int TreeWalk::remove(int folder, const QByteArray& name, const QByteArray& path)
     QList<QByteArray> names;
     if (const int error = NamesOfFolder(inner.get(), &names))
         return failed(path, error);
+    // Deep down, the folder above is let go while this one is emptied and taken again after by
+    // "..", while it is the same folder: a tree of any depth holds a bounded number of
+    // descriptors.
+    const bool letGo = depth >= kHeldLevels;
+    if (letGo) {
+        ::close(folder);
+        folder = -1;
+    }
     int error = 0;
     for (const QByteArray& inside : std::as_const(names)) {
-        const int rc = remove(inner.get(), inside, path + '/' + inside);
+        const int rc = remove(inner.held(), inside, path + '/' + inside, depth + 1);
         if (rc == EINTR)
             return rc;
         error = error ? error : rc;
+        // Moved away meanwhile, this folder is no longer the one to empty (told below).
+        if (!inner.ok())
+            return error;
+    }
+    if (letGo) {
+        folder = ::openat(inner.get(), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat back;
+        if (folder >= 0 && (::fstat(folder, &back) != 0 || back.st_dev != above.st_dev || back.st_ino != above.st_ino)) {
+            ::close(folder);
+            folder = -1;
+        }
+        if (folder < 0)
+            return failed(path, EBUSY);
     }
     if (::unlinkat(folder, name.constData(), AT_REMOVEDIR) != 0) {
         if (errno == ENOENT)
@@ -162,7 +190,8 @@ bool IsPlainEntryName(const QByteArray& name)
 int RemoveTreeAt(int folder, const QByteArray& name, const QByteArray& path, const RemovalFailed& failed,
                  TreeRemoval* removal)
 {
-    return TreeWalk(failed, removal).remove(folder, name, path);
+    int at = folder; // never let go: held below kHeldLevels only
+    return TreeWalk(failed, removal).remove(at, name, path, 0);
 }
 
 } // namespace os2

@@ -10,7 +10,8 @@
 // not write or enter is made so first, as the user could do by hand (the change made through
 // a descriptor of that very folder). Another disk mounted on a folder inside is that disk's, and
 // a folder mounted again there (a bind mount) is that folder's: either is left as it is, and
-// told (EBUSY).
+// told (EBUSY). A tree of any depth goes: the folders a few levels down are taken again by ".."
+// (while it is the same folder) rather than held open all at once.
 
 #include <QByteArray>
 

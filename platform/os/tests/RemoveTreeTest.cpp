@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,4 +199,44 @@ TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
         ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
         EXPECT_EQ(outside.readAll(), "outside");
     }
+}
+
+// A tree deeper than the descriptors a process may hold (a folder copied into itself, a script
+// run away) goes whole: the removal holds a bounded number of descriptors, whatever the depth.
+TEST(RemoveTree, ATreeDeeperThanTheDescriptorsAllowGoesWhole)
+{
+    constexpr int kDepth = 1000;
+    Place place;
+    place.folder("T");
+    int at = ::open(place.at("T").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < kDepth && at >= 0; ++i) {
+        ASSERT_EQ(::mkdirat(at, "d", 0700), 0);
+        const int inner = ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(at);
+        at = inner;
+    }
+    ASSERT_GE(at, 0);
+    const int file = ::openat(at, "f", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    ::close(at);
+
+    const int fd = place.open();
+    ASSERT_GE(fd, 0);
+    rlimit before;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit few = before;
+    few.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    TreeRemoval removal;
+    Told told;
+    const int rc = RemoveTreeAt(fd, "T", place.at("T"), [&](const QByteArray& path, int error) {
+        told.append({path.right(20), error});
+    }, &removal);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    ::close(fd);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(told, Told());
+    EXPECT_EQ(removal.removed.load(), kDepth + 2);
+    EXPECT_FALSE(place.exists("T"));
 }
