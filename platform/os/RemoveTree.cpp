@@ -45,6 +45,26 @@ bool OneMount(int a, int b)
     return first.stx_mnt_id == second.stx_mnt_id;
 }
 
+// A folder made writable to be emptied that stays (stopped, or keeping what could not go):
+// given back the mode it had when it goes out of scope, unless it is gone.
+class ModeBack {
+public:
+    ModeBack(const WalkFd& folder, mode_t had, bool changed) : m_folder(folder), m_had(had), m_changed(changed) {}
+    ~ModeBack()
+    {
+        if (m_changed && m_folder.ok())
+            ::fchmod(m_folder.get(), m_had);
+    }
+    ModeBack(const ModeBack&) = delete;
+    ModeBack& operator=(const ModeBack&) = delete;
+    void gone() { m_changed = false; }
+
+private:
+    const WalkFd& m_folder;
+    mode_t m_had;
+    bool m_changed;
+};
+
 // The names in the open folder `fd` but "." and "..": read whole before any goes, so that a
 // deep tree holds one descriptor a level.
 int NamesOfFolder(int fd, QList<QByteArray>* names)
@@ -127,6 +147,7 @@ int TreeWalk::remove(int& folder, const QByteArray& name, const QByteArray& path
     // it is: never emptied.
     if (!OneMount(folder, inner.get()))
         return failed(path, EBUSY);
+    ModeBack modeBack(inner, st.st_mode & 07777, (held.st_mode & 07777) != (st.st_mode & 07777));
     QList<QByteArray> names;
     if (const int error = NamesOfFolder(inner.get(), &names))
         return failed(path, error);
@@ -164,6 +185,7 @@ int TreeWalk::remove(int& folder, const QByteArray& name, const QByteArray& path
         // A folder that keeps what could not go is told by what it keeps.
         return error ? error : failed(path, errno);
     }
+    modeBack.gone();
     return error ? error : removed();
 }
 

@@ -8,7 +8,8 @@
 // entries are removed by their names in it (unlinkat): a folder swapped for a link meanwhile is
 // not entered, and nothing it leads to is touched. A folder of the user's own that the user may
 // not write or enter is made so first, as the user could do by hand (the change made through
-// a descriptor of that very folder). Another disk mounted on a folder inside is that disk's, and
+// a descriptor of that very folder); one that stays (stopped, or keeping what could not go)
+// is given its mode back. Another disk mounted on a folder inside is that disk's, and
 // a folder mounted again there (a bind mount) is that folder's: either is left as it is, and
 // told (EBUSY). A tree of any depth goes: the folders a few levels down are taken again by ".."
 // (while it is the same folder) rather than held open all at once.

@@ -93,6 +93,7 @@ TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
         QList<QByteArray> kept; // what must be there afterwards, besides what lies outside T
         int removed;            // -1: not counted
         QByteArray boundOn = {}; // where the folder "Outside" is mounted again (a bind mount)
+        mode_t keptMode = 0;     // the mode the entry keeps when it stays
     } cases[] = {
         {"links inside, to a folder and a file outside",
          [](const Place& p) {
@@ -138,6 +139,13 @@ TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
              ::chmod(p.at("Outside").constData(), 0500);
          },
          "T", {}, {}, EBUSY, {{"T/m", EBUSY}}, {"T", "T/m"}, -1, "T/m"},
+        {"stopped inside a read-only folder of the user's own: what stays keeps its mode",
+         [](const Place& p) {
+             p.folder("T"), p.folder("T/sub"), p.file("T/sub/x");
+             ::chmod(p.at("T").constData(), 0550);
+         },
+         "T", "T/sub", [](const Place&, TreeRemoval& removal) { removal.stop = true; },
+         EINTR, {}, {"T", "T/sub/x"}, 0, {}, 0550},
         {"a file alone", [](const Place& p) { p.file("f"); }, "f", {}, {}, 0, {}, {}, 1},
         {"a link alone, to a folder", [](const Place& p) { p.link("Outside", "l"); }, "l", {}, {}, 0, {}, {}, 1},
         {"gone already", [](const Place&) {}, "missing", {}, {}, 0, {}, {}, 0},
@@ -187,6 +195,11 @@ TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
         }
         for (const QByteArray& kept : c.kept)
             EXPECT_TRUE(place.exists(kept)) << kept.constData();
+        if (c.keptMode) {
+            struct stat kept;
+            ASSERT_EQ(::lstat(place.at(c.name).constData(), &kept), 0);
+            EXPECT_EQ(kept.st_mode & 07777, c.keptMode);
+        }
         if (c.removed >= 0) {
             EXPECT_EQ(removal.removed.load(), c.removed);
         }
