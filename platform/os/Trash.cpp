@@ -23,6 +23,7 @@
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -834,12 +835,29 @@ RemovalFailed TellInto(QStringList* left)
     };
 }
 
+// The record `name`.trashinfo of a deletion for good (a regular file only, never waited on),
+// locked `how` (LOCK_SH, LOCK_EX) without waiting; no descriptor when another holds it.
+Fd HeldRecord(const HeldTrash& trash, const QByteArray& name, int how)
+{
+    Fd record(::openat(trash.info.get(), (name + kInfoSuffix).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!record.ok() || ::fstat(record.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::flock(record.get(), how | LOCK_NB) != 0)
+        return Fd();
+    return record;
+}
+
 // Finishes off what deletions whose processes are gone left in `trash` (DeletingName): each
-// such entry, and the record it took with it, deleted as it was asked. EINTR when stopped.
+// such entry, and the record it took with it, deleted as it was asked. A deletion that still
+// holds its record runs, whatever its mark tells (another machine's may read as this one's).
+// EINTR when stopped.
 int FinishLeftovers(const HeldTrash& trash, QStringList* left, TrashDeletion* deletion)
 {
     for (const QByteArray& name : NamesIn(trash.files.get())) {
         if (!LeftByGoneDeletion(name))
+            continue;
+        struct stat st;
+        const Fd record = HeldRecord(trash, name, LOCK_EX);
+        if (!record.ok() && ::fstatat(trash.info.get(), (name + kInfoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             continue;
         const int error = RemoveTreeAt(trash.files.get(), name, trash.path + "/files/" + name, TellInto(left), deletion);
         if (error == EINTR)
@@ -889,11 +907,15 @@ APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStrin
                              && NameWithoutReplacing(trash.info.get(), record.constData(), trash.info.get(),
                                                      (held + kInfoSuffix).constData())
                                     == 0;
+    // Held while it runs, for every process that might finish it (FinishLeftovers): a lock
+    // ends with its process, and is seen over the network, where a process's mark may mislead.
+    const Fd lock = recordTaken ? HeldRecord(trash, held, LOCK_SH) : Fd();
     const auto giveBack = [&] {
-        if (held != name)
-            NameWithoutReplacing(trash.files.get(), held.constData(), trash.files.get(), name.constData());
+        // The record first: a restore meanwhile finds the entry only with its record back.
         if (recordTaken)
             NameWithoutReplacing(trash.info.get(), (held + kInfoSuffix).constData(), trash.info.get(), record.constData());
+        if (held != name)
+            NameWithoutReplacing(trash.files.get(), held.constData(), trash.files.get(), name.constData());
     };
     struct stat st;
     if (::fstatat(trash.files.get(), held.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != listed.st_dev
