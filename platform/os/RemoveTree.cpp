@@ -33,18 +33,6 @@ private:
     int m_fd;
 };
 
-// Whether the folders held by `a` and `b` are one mount, as the kernel tells: a folder mounted
-// again on another (a bind mount) is of the same device, yet another mount. Taken as one where
-// the kernel does not tell.
-bool OneMount(int a, int b)
-{
-    struct statx first, second;
-    if (::statx(a, "", AT_EMPTY_PATH, STATX_MNT_ID, &first) != 0 || ::statx(b, "", AT_EMPTY_PATH, STATX_MNT_ID, &second) != 0
-        || !(first.stx_mask & STATX_MNT_ID) || !(second.stx_mask & STATX_MNT_ID))
-        return true;
-    return first.stx_mnt_id == second.stx_mnt_id;
-}
-
 // A folder made writable to be emptied that stays (stopped, or keeping what could not go):
 // given back the mode it had when it goes out of scope, unless it is gone.
 class ModeBack {
@@ -145,7 +133,7 @@ int TreeWalk::remove(int& folder, const QByteArray& name, const QByteArray& path
         return failed(path, EBUSY);
     // A folder mounted on it again (a bind mount, of the same disk) is that folder's, wherever
     // it is: never emptied.
-    if (!OneMount(folder, inner.get()))
+    if (!OnOneMount(folder, inner.get()))
         return failed(path, EBUSY);
     ModeBack modeBack(inner, st.st_mode & 07777, (held.st_mode & 07777) != (st.st_mode & 07777));
     QList<QByteArray> names;
@@ -198,10 +186,19 @@ void OpenOwnFolderForEmptying(int folder, const QByteArray& name, const struct s
     WalkFd held(::openat(folder, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat now;
     if (held.ok() && ::fstat(held.get(), &now) == 0 && now.st_dev == looked.st_dev && now.st_ino == looked.st_ino
-        && OneMount(folder, held.get())) {
+        && OnOneMount(folder, held.get())) {
         const QByteArray byDescriptor = "/proc/self/fd/" + QByteArray::number(held.get());
         ::chmod(byDescriptor.constData(), (now.st_mode & 07777) | S_IRWXU);
     }
+}
+
+bool OnOneMount(int a, int b)
+{
+    struct statx first, second;
+    if (::statx(a, "", AT_EMPTY_PATH, STATX_MNT_ID, &first) != 0 || ::statx(b, "", AT_EMPTY_PATH, STATX_MNT_ID, &second) != 0
+        || !(first.stx_mask & STATX_MNT_ID) || !(second.stx_mask & STATX_MNT_ID))
+        return true;
+    return first.stx_mnt_id == second.stx_mnt_id;
 }
 
 bool IsPlainEntryName(const QByteArray& name)

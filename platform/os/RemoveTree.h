@@ -52,6 +52,11 @@ int RemoveTreeAt(int folder, const QByteArray& name, const QByteArray& path, con
 // folder mounted there from elsewhere.
 void OpenOwnFolderForEmptying(int folder, const QByteArray& name, const struct stat& looked);
 
+// Whether the folders held by `a` and `b` are on one mount, as the kernel tells: a folder mounted
+// again on another (a bind mount) is of the same device, yet another mount. Taken as one where
+// the kernel does not tell.
+bool OnOneMount(int a, int b);
+
 // Whether `name` is one plain name of a folder: no empty name, ".", "..", "/" or NUL in it.
 bool IsPlainEntryName(const QByteArray& name);
 

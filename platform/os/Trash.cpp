@@ -205,17 +205,6 @@ QByteArray RealPathOf(int fd)
     return path;
 }
 
-// Whether the folders held by `a` and `b` are on one mount (so that a rename between them can
-// be); taken as one where the kernel does not tell.
-bool SameMount(int a, int b)
-{
-    struct statx first, second;
-    if (::statx(a, "", AT_EMPTY_PATH, STATX_MNT_ID, &first) != 0 || ::statx(b, "", AT_EMPTY_PATH, STATX_MNT_ID, &second) != 0
-        || !(first.stx_mask & STATX_MNT_ID) || !(second.stx_mask & STATX_MNT_ID))
-        return true;
-    return first.stx_mnt_id == second.stx_mnt_id;
-}
-
 // A record's Path: a path, with no NUL and no "." or ".." step.
 bool IsSoundRecordPath(const QByteArray& path)
 {
@@ -631,7 +620,7 @@ APIRET MoveToTrash(const QString& path, bool shorterName)
         trash = HoldHomeTrash(true);
         // The home's file system mounted again elsewhere (a bind mount) renames nothing into
         // the user's Trash: its own top's Trash takes it.
-        home = !trash.ok() || SameMount(folder.get(), trash.files.get());
+        home = !trash.ok() || OnOneMount(folder.get(), trash.files.get());
     }
     if (!home) {
         // The file system of the folder as it was opened: a link on the way (~/Data to
