@@ -74,6 +74,9 @@ int NamesOfFolder(int fd, QList<QByteArray>* names)
 // The folders of a walk held open at once, from the top down; below, each folder is taken
 // again by ".." when what is in it is gone.
 constexpr int kHeldLevels = 32;
+// The deepest a walk goes: below, what is left is told (ENAMETOOLONG), where a walk one call a
+// level would run out of the thread's stack.
+constexpr int kMostLevels = 4096;
 
 class TreeWalk {
 public:
@@ -118,6 +121,8 @@ int TreeWalk::remove(int& folder, const QByteArray& name, const QByteArray& path
         return errno == ENOENT ? 0 : failed(path, errno);
     if (!S_ISDIR(st.st_mode))
         return failed(path, EPERM);
+    if (depth >= kMostLevels)
+        return failed(path, ENAMETOOLONG);
     struct stat above;
     if (::fstat(folder, &above) != 0 || above.st_dev != st.st_dev)
         return failed(path, EBUSY);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <dirent.h>
 #include <functional>
 #include <optional>
 #include <fcntl.h>
@@ -33,8 +34,22 @@ public:
     Place() : m_root(QFile::encodeName(m_dir.path())) { ::chmod(m_root.constData(), 0777); }
     ~Place()
     {
-        // Whatever a case left read-only goes with the rest.
+        // Whatever a case left read-only goes with the rest, names that are not UTF-8 too, which
+        // the temporary folder's own removal would leave.
         chmodAll(m_root);
+        const int fd = open();
+        DIR* dir = fd >= 0 ? ::fdopendir(::dup(fd)) : nullptr;
+        QList<QByteArray> names;
+        while (dirent* entry = dir ? ::readdir(dir) : nullptr) {
+            if (IsPlainEntryName(entry->d_name))
+                names.append(entry->d_name);
+        }
+        if (dir)
+            ::closedir(dir);
+        for (const QByteArray& name : std::as_const(names))
+            RemoveTreeAt(fd, name, {});
+        if (fd >= 0)
+            ::close(fd);
     }
     QByteArray at(const QByteArray& relative) const { return m_root + '/' + relative; }
     void folder(const QByteArray& relative, mode_t mode = 0700) const
@@ -214,15 +229,14 @@ TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
     }
 }
 
-// A tree deeper than the descriptors a process may hold (a folder copied into itself, a script
-// run away) goes whole: the removal holds a bounded number of descriptors, whatever the depth.
-TEST(RemoveTree, ATreeDeeperThanTheDescriptorsAllowGoesWhole)
+// Makes a tree of `depth` folders and a file at the bottom, then removes it with few descriptors
+// allowed: whole (`whole`), or down to the depth a removal goes and told there.
+static void RemoveTreeOfDepth(int depth, bool whole)
 {
-    constexpr int kDepth = 1000;
     Place place;
     place.folder("T");
     int at = ::open(place.at("T").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int i = 0; i < kDepth && at >= 0; ++i) {
+    for (int i = 0; i < depth && at >= 0; ++i) {
         ASSERT_EQ(::mkdirat(at, "d", 0700), 0);
         const int inner = ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ::close(at);
@@ -248,8 +262,42 @@ TEST(RemoveTree, ATreeDeeperThanTheDescriptorsAllowGoesWhole)
     }, &removal);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
     ::close(fd);
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(told, Told());
-    EXPECT_EQ(removal.removed.load(), kDepth + 2);
-    EXPECT_FALSE(place.exists("T"));
+    if (whole) {
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(told, Told());
+        EXPECT_EQ(removal.removed.load(), depth + 2);
+        EXPECT_FALSE(place.exists("T"));
+    } else {
+        EXPECT_EQ(rc, ENAMETOOLONG);
+        EXPECT_EQ(told, (Told{{"/d/d/d/d/d/d/d/d/d/d", ENAMETOOLONG}}));
+        EXPECT_EQ(removal.removed.load(), 0);
+        EXPECT_TRUE(place.exists("T/d"));
+        // What the test made goes: the lower half moved up beside it first.
+        const int root = place.open();
+        int middle = ::open(place.at("T").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int i = 0; i < depth / 2 && middle >= 0; ++i) {
+            const int inner = ::openat(middle, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(middle);
+            middle = inner;
+        }
+        ASSERT_GE(middle, 0);
+        ASSERT_EQ(::renameat(middle, "d", root, "Rest"), 0);
+        ::close(middle);
+        EXPECT_EQ(RemoveTreeAt(root, "Rest", place.at("Rest")), 0);
+        EXPECT_EQ(RemoveTreeAt(root, "T", place.at("T")), 0);
+        ::close(root);
+    }
 }
+
+// A tree deeper than the descriptors a process may hold (a folder copied into itself, a script
+// run away) goes whole: the removal holds a bounded number of descriptors, whatever the depth.
+// One deeper than a removal goes (4,096 folders) is left from there down and told, the program
+// going on, where it would have run out of its stack.
+TEST(RemoveTree, ATreeDeeperThanTheDescriptorsAllowGoesWhole)
+{
+    for (const int depth : {1000, 6000}) {
+        SCOPED_TRACE(depth);
+        RemoveTreeOfDepth(depth, depth <= 4096);
+    }
+}
+
