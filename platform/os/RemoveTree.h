@@ -11,8 +11,9 @@
 // a descriptor of that very folder); one that stays (stopped, or keeping what could not go)
 // is given its mode back. Another disk mounted on a folder inside is that disk's, and
 // a folder mounted again there (a bind mount) is that folder's: either is left as it is, and
-// told (EBUSY). A tree of any depth goes: the folders a few levels down are taken again by ".."
-// (while it is the same folder) rather than held open all at once.
+// told (EBUSY). A tree goes on a few descriptors, however deep: the folders a few levels down
+// are taken again by ".." (while it is the same folder) rather than held open all at once; below
+// 4,096 folders what is left is told (ENAMETOOLONG).
 
 #include <QByteArray>
 
