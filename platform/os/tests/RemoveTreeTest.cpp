@@ -7,7 +7,6 @@
 #include "platform/testing/TmpfsMount.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QPair>
@@ -15,10 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <dirent.h>
 #include <functional>
 #include <optional>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,22 +33,14 @@ public:
     Place() : m_root(QFile::encodeName(m_dir.path())) { ::chmod(m_root.constData(), 0777); }
     ~Place()
     {
-        // Whatever a case left read-only goes with the rest, names that are not UTF-8 too, which
-        // the temporary folder's own removal would leave.
-        chmodAll(m_root);
-        const int fd = open();
-        DIR* dir = fd >= 0 ? ::fdopendir(::dup(fd)) : nullptr;
-        QList<QByteArray> names;
-        while (dirent* entry = dir ? ::readdir(dir) : nullptr) {
-            if (IsPlainEntryName(entry->d_name))
-                names.append(entry->d_name);
+        // By bytes, whatever a case left read-only: Qt's removal cannot name what is not UTF-8.
+        for (int pass = 0; pass < 8; ++pass) {
+            s_unopened = false;
+            ::nftw(m_root.constData(), OpenUp, 16, FTW_PHYS);
+            if (!s_unopened)
+                break;
         }
-        if (dir)
-            ::closedir(dir);
-        for (const QByteArray& name : std::as_const(names))
-            RemoveTreeAt(fd, name, {});
-        if (fd >= 0)
-            ::close(fd);
+        ::nftw(m_root.constData(), RemoveBelowRoot, 16, FTW_DEPTH | FTW_PHYS);
     }
     QByteArray at(const QByteArray& relative) const { return m_root + '/' + relative; }
     void folder(const QByteArray& relative, mode_t mode = 0700) const
@@ -76,15 +67,20 @@ public:
     int open() const { return ::open(m_root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 private:
-    static void chmodAll(const QByteArray& path)
+    static int OpenUp(const char* path, const struct stat*, int type, struct FTW*)
     {
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return;
-        ::chmod(path.constData(), 0700);
-        for (const QString& name : QDir(QFile::decodeName(path)).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-            chmodAll(path + '/' + QFile::encodeName(name));
+        if (type == FTW_D || type == FTW_DNR)
+            ::chmod(path, 0700);
+        s_unopened = s_unopened || type == FTW_DNR;
+        return 0;
     }
+    static int RemoveBelowRoot(const char* path, const struct stat*, int, struct FTW* walk)
+    {
+        if (walk->level > 0)
+            ::remove(path);
+        return 0;
+    }
+    static inline bool s_unopened = false;
     QTemporaryDir m_dir;
     QByteArray m_root;
 };
