@@ -432,6 +432,11 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
         Fail(entry.Path, rc == os2::ERROR_ACCESS_DENIED ? TFailure::NotReadable : TFailure::NotAFolder);
         return;
     }
+    // What is mounted there (another disk, or a folder mounted again) is not deleted with it.
+    if (m_op == TOperation::Delete && !m_parent.OnOneMountWith(root)) {
+        Fail(entry.Path, TFailure::Failed, os2::ERROR_ACCESS_DENIED);
+        return;
+    }
     m_sources.Reset(std::move(root), false);
     if (m_op != TOperation::Delete) {
         bool made = false;
@@ -477,10 +482,19 @@ void TCopier::ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobCo
             m_skipped.append(line.Relative);
             return;
         }
+        // Held apart: holding the folder below may move the folders held before.
+        const os2::HeldFolder above = m_op == TOperation::Delete ? folder->Duplicate() : os2::HeldFolder();
         if (m_op == TOperation::Delete)
-            folder->OpenForEmptying(found);
-        if (!Held(line.Relative))
+            above.OpenForEmptying(found);
+        const os2::HeldFolder* inner = Held(line.Relative);
+        if (!inner)
             return; // reported
+        // What is mounted there (another disk, or a folder mounted again) is not deleted with it.
+        if (m_op == TOperation::Delete && !above.OnOneMountWith(*inner)) {
+            Fail(source, TFailure::Failed, os2::ERROR_ACCESS_DENIED);
+            m_skipped.append(line.Relative);
+            return;
+        }
         if (m_op != TOperation::Delete) {
             THeld* parent = Target(folderPart);
             bool made = false;

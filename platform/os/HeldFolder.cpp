@@ -192,6 +192,13 @@ FolderId HeldFolder::Id() const
     return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 
+bool HeldFolder::OnOneMountWith(const HeldFolder& other) const
+{
+    struct stat mine, theirs;
+    return m_fd >= 0 && other.m_fd >= 0 && fstat(m_fd, &mine) == 0 && fstat(other.m_fd, &theirs) == 0
+           && mine.st_dev == theirs.st_dev && OnOneMount(m_fd, other.m_fd);
+}
+
 bool HeldFolder::LiesWithin(FolderId folder) const
 {
     if (m_fd < 0)

@@ -86,6 +86,8 @@ public:
     HeldFolder Duplicate() const;
     bool IsOpen() const { return m_fd >= 0; }
     FolderId Id() const;
+    // Whether `other` is on this folder's mount (not another disk, nor a folder mounted again).
+    bool OnOneMountWith(const HeldFolder& other) const;
     // Whether this folder is the folder `folder` or lies below it, however either is reached.
     bool LiesWithin(FolderId folder) const;
     // The OS/2 path it was opened as (a child's: the parent's path, "\", its name).

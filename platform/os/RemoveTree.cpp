@@ -25,10 +25,32 @@ public:
     WalkFd(const WalkFd&) = delete;
     WalkFd& operator=(const WalkFd&) = delete;
     int get() const { return m_fd; }
+    // For a walk below that lets it go and takes it again (or another folder: left closed).
+    int& held() { return m_fd; }
     bool ok() const { return m_fd >= 0; }
 
 private:
     int m_fd;
+};
+
+// A folder made writable to be emptied that stays (stopped, or keeping what could not go):
+// given back the mode it had when it goes out of scope, unless it is gone.
+class ModeBack {
+public:
+    ModeBack(const WalkFd& folder, mode_t had, bool changed) : m_folder(folder), m_had(had), m_changed(changed) {}
+    ~ModeBack()
+    {
+        if (m_changed && m_folder.ok())
+            ::fchmod(m_folder.get(), m_had);
+    }
+    ModeBack(const ModeBack&) = delete;
+    ModeBack& operator=(const ModeBack&) = delete;
+    void gone() { m_changed = false; }
+
+private:
+    const WalkFd& m_folder;
+    mode_t m_had;
+    bool m_changed;
 };
 
 // The names in the open folder `fd` but "." and "..": read whole before any goes, so that a
@@ -49,11 +71,19 @@ int NamesOfFolder(int fd, QList<QByteArray>* names)
     return error;
 }
 
+// The folders of a walk held open at once, from the top down; below, each folder is taken
+// again by ".." when what is in it is gone.
+constexpr int kHeldLevels = 32;
+// The deepest a walk goes: below, what is left is told (ENAMETOOLONG), where a walk one call a
+// level would run out of the thread's stack.
+constexpr int kMostLevels = 4096;
+
 class TreeWalk {
 public:
     TreeWalk(const RemovalFailed& failed, TreeRemoval* removal) : m_failed(failed), m_removal(removal) {}
 
-    int remove(int folder, const QByteArray& name, const QByteArray& path);
+    // `folder` may be let go and taken again below kHeldLevels (-1: no longer the same folder).
+    int remove(int& folder, const QByteArray& name, const QByteArray& path, int depth);
 
 private:
     int failed(const QByteArray& path, int error) const
@@ -74,7 +104,7 @@ private:
     TreeRemoval* m_removal;
 };
 
-int TreeWalk::remove(int folder, const QByteArray& name, const QByteArray& path)
+int TreeWalk::remove(int& folder, const QByteArray& name, const QByteArray& path, int depth)
 {
     if (!IsPlainEntryName(name))
         return EINVAL;
@@ -91,6 +121,8 @@ int TreeWalk::remove(int folder, const QByteArray& name, const QByteArray& path)
         return errno == ENOENT ? 0 : failed(path, errno);
     if (!S_ISDIR(st.st_mode))
         return failed(path, EPERM);
+    if (depth >= kMostLevels)
+        return failed(path, ENAMETOOLONG);
     struct stat above;
     if (::fstat(folder, &above) != 0 || above.st_dev != st.st_dev)
         return failed(path, EBUSY);
@@ -104,15 +136,41 @@ int TreeWalk::remove(int folder, const QByteArray& name, const QByteArray& path)
     struct stat held;
     if (::fstat(inner.get(), &held) != 0 || held.st_dev != st.st_dev || held.st_ino != st.st_ino)
         return failed(path, EBUSY);
+    // A folder mounted on it again (a bind mount, of the same disk) is that folder's, wherever
+    // it is: never emptied.
+    if (!OnOneMount(folder, inner.get()))
+        return failed(path, EBUSY);
+    ModeBack modeBack(inner, st.st_mode & 07777, (held.st_mode & 07777) != (st.st_mode & 07777));
     QList<QByteArray> names;
     if (const int error = NamesOfFolder(inner.get(), &names))
         return failed(path, error);
+    // Deep down, the folder above is let go while this one is emptied and taken again after by
+    // "..", while it is the same folder: a tree of any depth holds a bounded number of
+    // descriptors.
+    const bool letGo = depth >= kHeldLevels;
+    if (letGo) {
+        ::close(folder);
+        folder = -1;
+    }
     int error = 0;
     for (const QByteArray& inside : std::as_const(names)) {
-        const int rc = remove(inner.get(), inside, path + '/' + inside);
+        const int rc = remove(inner.held(), inside, path + '/' + inside, depth + 1);
         if (rc == EINTR)
             return rc;
         error = error ? error : rc;
+        // Moved away meanwhile, this folder is no longer the one to empty (told below).
+        if (!inner.ok())
+            return error;
+    }
+    if (letGo) {
+        folder = ::openat(inner.get(), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat back;
+        if (folder >= 0 && (::fstat(folder, &back) != 0 || back.st_dev != above.st_dev || back.st_ino != above.st_ino)) {
+            ::close(folder);
+            folder = -1;
+        }
+        if (folder < 0)
+            return failed(path, EBUSY);
     }
     if (::unlinkat(folder, name.constData(), AT_REMOVEDIR) != 0) {
         if (errno == ENOENT)
@@ -120,6 +178,7 @@ int TreeWalk::remove(int folder, const QByteArray& name, const QByteArray& path)
         // A folder that keeps what could not go is told by what it keeps.
         return error ? error : failed(path, errno);
     }
+    modeBack.gone();
     return error ? error : removed();
 }
 
@@ -131,10 +190,20 @@ void OpenOwnFolderForEmptying(int folder, const QByteArray& name, const struct s
         return;
     WalkFd held(::openat(folder, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat now;
-    if (held.ok() && ::fstat(held.get(), &now) == 0 && now.st_dev == looked.st_dev && now.st_ino == looked.st_ino) {
+    if (held.ok() && ::fstat(held.get(), &now) == 0 && now.st_dev == looked.st_dev && now.st_ino == looked.st_ino
+        && OnOneMount(folder, held.get())) {
         const QByteArray byDescriptor = "/proc/self/fd/" + QByteArray::number(held.get());
         ::chmod(byDescriptor.constData(), (now.st_mode & 07777) | S_IRWXU);
     }
+}
+
+bool OnOneMount(int a, int b)
+{
+    struct statx first, second;
+    if (::statx(a, "", AT_EMPTY_PATH, STATX_MNT_ID, &first) != 0 || ::statx(b, "", AT_EMPTY_PATH, STATX_MNT_ID, &second) != 0
+        || !(first.stx_mask & STATX_MNT_ID) || !(second.stx_mask & STATX_MNT_ID))
+        return true;
+    return first.stx_mnt_id == second.stx_mnt_id;
 }
 
 bool IsPlainEntryName(const QByteArray& name)
@@ -145,7 +214,8 @@ bool IsPlainEntryName(const QByteArray& name)
 int RemoveTreeAt(int folder, const QByteArray& name, const QByteArray& path, const RemovalFailed& failed,
                  TreeRemoval* removal)
 {
-    return TreeWalk(failed, removal).remove(folder, name, path);
+    int at = folder; // never let go: held below kHeldLevels only
+    return TreeWalk(failed, removal).remove(at, name, path, 0);
 }
 
 } // namespace os2

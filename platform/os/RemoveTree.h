@@ -8,8 +8,12 @@
 // entries are removed by their names in it (unlinkat): a folder swapped for a link meanwhile is
 // not entered, and nothing it leads to is touched. A folder of the user's own that the user may
 // not write or enter is made so first, as the user could do by hand (the change made through
-// a descriptor of that very folder). Another disk mounted on a folder inside is that disk's:
-// it is left, and told (EBUSY).
+// a descriptor of that very folder); one that stays (stopped, or keeping what could not go)
+// is given its mode back. Another disk mounted on a folder inside is that disk's, and
+// a folder mounted again there (a bind mount) is that folder's: either is left as it is, and
+// told (EBUSY). A tree goes on a few descriptors, however deep: the folders a few levels down
+// are taken again by ".." (while it is the same folder) rather than held open all at once; below
+// 4,096 folders what is left is told (ENAMETOOLONG).
 
 #include <QByteArray>
 
@@ -45,8 +49,14 @@ int RemoveTreeAt(int folder, const QByteArray& name, const QByteArray& path, con
 // What a removal does to a folder before it empties it: the folder `name` of the folder held by
 // `folder`, as a look that followed no link saw it (`looked`), is made one the user may write
 // and enter when it is the user's own and is not so, as the user could by hand: through a
-// descriptor of that very folder, never a link or another folder put in its place.
+// descriptor of that very folder, never a link or another folder put in its place, nor a
+// folder mounted there from elsewhere.
 void OpenOwnFolderForEmptying(int folder, const QByteArray& name, const struct stat& looked);
+
+// Whether the folders held by `a` and `b` are on one mount, as the kernel tells: a folder mounted
+// again on another (a bind mount) is of the same device, yet another mount. Taken as one where
+// the kernel does not tell.
+bool OnOneMount(int a, int b);
 
 // Whether `name` is one plain name of a folder: no empty name, ".", "..", "/" or NUL in it.
 bool IsPlainEntryName(const QByteArray& name);

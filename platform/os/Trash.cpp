@@ -23,6 +23,7 @@
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,17 +203,6 @@ QByteArray RealPathOf(int fd)
         || held.st_ino != named.st_ino)
         return {};
     return path;
-}
-
-// Whether the folders held by `a` and `b` are on one mount (so that a rename between them can
-// be); taken as one where the kernel does not tell.
-bool SameMount(int a, int b)
-{
-    struct statx first, second;
-    if (::statx(a, "", AT_EMPTY_PATH, STATX_MNT_ID, &first) != 0 || ::statx(b, "", AT_EMPTY_PATH, STATX_MNT_ID, &second) != 0
-        || !(first.stx_mask & STATX_MNT_ID) || !(second.stx_mask & STATX_MNT_ID))
-        return true;
-    return first.stx_mnt_id == second.stx_mnt_id;
 }
 
 // A record's Path: a path, with no NUL and no "." or ".." step.
@@ -440,6 +430,18 @@ QDateTime DeletionDateOf(const QByteArray& text)
     return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
 }
 
+// The mark of the process whose deletion named an entry so (DeletingName); "" for any other name.
+QByteArray DeletingMark(const QByteArray& name)
+{
+    if (!name.startsWith(kDeletingPrefix))
+        return {};
+    const QByteArray marked = name.mid(kDeletingPrefix.size());
+    const qsizetype counter = marked.lastIndexOf('.');
+    bool counted = false;
+    marked.mid(counter + 1).toUInt(&counted);
+    return counter > 0 && counted && marked.left(counter).count('-') == 3 ? marked.left(counter) : QByteArray();
+}
+
 // Whether the record `recordName` of a Trash names an entry the Trash lists: a record that
 // reads, whose entry is there. `entry` (when given) is filled with what the record tells.
 // A record that reaches beyond its entry is not listed, and `unsound` (when given) says so.
@@ -454,6 +456,9 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
             *unsound = true;
         return false;
     }
+    // An entry being deleted for good, with its record, is no longer the Trash's.
+    if (!DeletingMark(name).isEmpty())
+        return false;
     QByteArray path, date;
     int64_t recordTime = 0;
     struct stat st;
@@ -579,13 +584,8 @@ QByteArray DeletingName(const QByteArray& processMark, int n)
 
 bool LeftByGoneDeletion(const QByteArray& name)
 {
-    if (!name.startsWith(kDeletingPrefix))
-        return false;
-    const QByteArray marked = name.mid(kDeletingPrefix.size());
-    const qsizetype counter = marked.lastIndexOf('.');
-    bool counted = false;
-    marked.mid(counter + 1).toUInt(&counted);
-    return counter > 0 && counted && MarkOfGoneProcess(marked.left(counter));
+    const QByteArray mark = DeletingMark(name);
+    return !mark.isEmpty() && MarkOfGoneProcess(mark);
 }
 
 QByteArray TrashInfoText(const QByteArray& path, const QDateTime& when)
@@ -620,7 +620,7 @@ APIRET MoveToTrash(const QString& path, bool shorterName)
         trash = HoldHomeTrash(true);
         // The home's file system mounted again elsewhere (a bind mount) renames nothing into
         // the user's Trash: its own top's Trash takes it.
-        home = !trash.ok() || SameMount(folder.get(), trash.files.get());
+        home = !trash.ok() || OnOneMount(folder.get(), trash.files.get());
     }
     if (!home) {
         // The file system of the folder as it was opened: a link on the way (~/Data to
@@ -824,18 +824,35 @@ RemovalFailed TellInto(QStringList* left)
     };
 }
 
+// The record `name`.trashinfo of a deletion for good (a regular file only, never waited on),
+// locked `how` (LOCK_SH, LOCK_EX) without waiting; no descriptor when another holds it.
+Fd HeldRecord(const HeldTrash& trash, const QByteArray& name, int how)
+{
+    Fd record(::openat(trash.info.get(), (name + kInfoSuffix).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!record.ok() || ::fstat(record.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::flock(record.get(), how | LOCK_NB) != 0)
+        return Fd();
+    return record;
+}
+
 // Finishes off what deletions whose processes are gone left in `trash` (DeletingName): each
-// such entry without a record, deleted as it was asked. EINTR when stopped.
+// such entry, and the record it took with it, deleted as it was asked. A deletion that still
+// holds its record runs, whatever its mark tells (another machine's may read as this one's).
+// EINTR when stopped.
 int FinishLeftovers(const HeldTrash& trash, QStringList* left, TrashDeletion* deletion)
 {
     for (const QByteArray& name : NamesIn(trash.files.get())) {
-        struct stat st;
-        if (!LeftByGoneDeletion(name)
-            || ::fstatat(trash.info.get(), (name + kInfoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-            || errno != ENOENT)
+        if (!LeftByGoneDeletion(name))
             continue;
-        if (RemoveTreeAt(trash.files.get(), name, trash.path + "/files/" + name, TellInto(left), deletion) == EINTR)
+        struct stat st;
+        const Fd record = HeldRecord(trash, name, LOCK_EX);
+        if (!record.ok() && ::fstatat(trash.info.get(), (name + kInfoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        const int error = RemoveTreeAt(trash.files.get(), name, trash.path + "/files/" + name, TellInto(left), deletion);
+        if (error == EINTR)
             return EINTR;
+        if (error == 0)
+            ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
     }
     return 0;
 }
@@ -872,7 +889,20 @@ APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStrin
         if (error != EEXIST)
             break;
     }
+    // Its record goes with it, so that a deletion that ends midway (killed) leaves no record of
+    // an entry that is no longer there; the one that finishes it removes that record too.
+    const QByteArray record = name + kInfoSuffix;
+    const bool recordTaken = held != name
+                             && NameWithoutReplacing(trash.info.get(), record.constData(), trash.info.get(),
+                                                     (held + kInfoSuffix).constData())
+                                    == 0;
+    // Held while it runs, for every process that might finish it (FinishLeftovers): a lock
+    // ends with its process, and is seen over the network, where a process's mark may mislead.
+    const Fd lock = recordTaken ? HeldRecord(trash, held, LOCK_SH) : Fd();
     const auto giveBack = [&] {
+        // The record first: a restore meanwhile finds the entry only with its record back.
+        if (recordTaken)
+            NameWithoutReplacing(trash.info.get(), (held + kInfoSuffix).constData(), trash.info.get(), record.constData());
         if (held != name)
             NameWithoutReplacing(trash.files.get(), held.constData(), trash.files.get(), name.constData());
     };
@@ -901,7 +931,7 @@ APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStrin
         KeepFolderSizes(trash.folder.get(), trash.files.get(), name, kSizeNotKnown);
         return error == EINTR ? ERROR_INTERRUPT : ResultFromErrno(error);
     }
-    ::unlinkat(trash.info.get(), (name + kInfoSuffix).constData(), 0);
+    ::unlinkat(trash.info.get(), (recordTaken ? held + kInfoSuffix : record).constData(), 0);
     return NO_ERROR;
 }
 

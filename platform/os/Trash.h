@@ -158,9 +158,10 @@ APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion = nullpt
 // learns how far it is and may stop it.
 //
 // Each entry is first taken out of reach under a name of its deletion's own (DeletingName),
-// without its record; what a deletion left so when its process ended midway is never listed,
-// and is finished off, as it was asked, by the next deletion for good in that Trash once that
-// process is known to be gone.
+// its record renamed with it and locked while it runs; what a deletion left so when its
+// process ended midway is never listed, and is finished off with its record, as it was asked,
+// by the next deletion for good in that Trash once that process is known to be gone and its
+// record is no longer locked (a lock is seen from other machines too, whose marks may mislead).
 APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
 
 // The name a deletion for good gives its `n`th entry while it deletes it: ".deleting.", the mark

@@ -46,17 +46,20 @@ private:
 
 // A tmpfs mounted on a folder (made if missing) for as long as the object lives, in a mount
 // namespace of the test's thread alone: the other tests' processes, which read the Trash of
-// every mounted file system, never meet it or what is moved into it.
+// every mounted file system, never meet it or what is moved into it. Given `bound`, that folder
+// is mounted there instead (a bind mount: the same file system seen at a second place).
 class PrivateTmpfsMount {
 public:
-    explicit PrivateTmpfsMount(const QByteArray& point) : m_point(point)
+    explicit PrivateTmpfsMount(const QByteArray& point, const QByteArray& bound = {}) : m_point(point)
     {
         ::mkdir(point.constData(), 0755);
         m_outside = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
         m_folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         m_inside = m_outside >= 0 && m_folder >= 0 && ::unshare(CLONE_NEWNS) == 0;
         if (!m_inside || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("none", point.constData(), "tmpfs", 0, "size=1m,mode=0777") != 0)
+            || (bound.isEmpty() ? ::mount("none", point.constData(), "tmpfs", 0, "size=1m,mode=0777")
+                                : ::mount(bound.constData(), point.constData(), nullptr, MS_BIND, nullptr))
+                   != 0)
             m_unavailable = QString::fromLocal8Bit(std::strerror(errno));
     }
     ~PrivateTmpfsMount()

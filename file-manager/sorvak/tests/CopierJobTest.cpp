@@ -8,6 +8,7 @@
 #include "platform/os/FileOps.h"
 #include "platform/testing/FatStick.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/TmpfsMount.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,10 +170,40 @@ TEST(Copier, DeleteEmptiesReadOnlyFoldersOfTheUsersOwn)
     std::vector<Failed> failures;
     {
         AsUnprivilegedUser user;
-        failures = RunAll(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\T")}));
+        failures = RunAll(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\\T")}));
     }
     EXPECT_EQ(failures, std::vector<Failed>{});
     EXPECT_FALSE(drive.exists(QStringLiteral("T")));
+}
+
+// Delete leaves what is mounted on a folder inside the tree: another disk, or a folder of the
+// same disk mounted again there (a bind mount), read-only and the user's own: neither emptied nor
+// made writable.
+TEST(Copier, DeleteLeavesWhatIsMountedInsideTheTree)
+{
+    for (const bool bound : {false, true}) {
+        SCOPED_TRACE(bound ? "a folder mounted again" : "another disk");
+        TempDrive drive;
+        const auto host = [&](const char* relative) { return QFile::encodeName(drive.host(QString::fromLatin1(relative))); };
+        drive.write(QStringLiteral("T/a.txt"), "a");
+        drive.write(QStringLiteral("Outside/o.txt"), "o");
+        ASSERT_EQ(mkdir(host("T/m").constData(), 0700), 0);
+        qor::testing::PrivateTmpfsMount mount(host("T/m"), bound ? host("Outside") : QByteArray());
+        if (!mount.unavailable().isEmpty()) {
+            GTEST_SKIP() << "nothing can be mounted here: " << mount.unavailable().toStdString();
+        }
+        if (!bound)
+            drive.write(QStringLiteral("T/m/o.txt"), "o");
+        ASSERT_EQ(chmod(host("T/m").constData(), 0500), 0);
+        const std::vector<Failed> failures = RunAll(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\\T")}));
+        EXPECT_FALSE(failures.empty());
+        EXPECT_EQ(drive.read(QStringLiteral("T/m/o.txt")), "o");
+        EXPECT_FALSE(drive.exists(QStringLiteral("T/a.txt")));
+        struct stat st;
+        ASSERT_EQ(stat(host("T/m").constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0500u);
+        ASSERT_EQ(chmod(host("T/m").constData(), 0700), 0);
+    }
 }
 
 // A name with ":" past the drive (a file "a:b", a folder "c:d" holding "e:f") is copied,

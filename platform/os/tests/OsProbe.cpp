@@ -1,16 +1,18 @@
 // A small program that the tests start for real: it reports how it was started, takes part
 // in shared-memory exchanges between processes, names a copy in progress, or saves a file
-// until it is killed.
+// until it is killed, or is killed midway through deleting an entry of the Trash for good.
 #include "platform/os/CopyInProgress.h"
 #include "platform/os/DragItems.h"
 #include "platform/os/SharedMemory.h"
 #include "platform/os/Sessions.h"
 #include "platform/os/TextFile.h"
+#include "platform/os/Trash.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -100,6 +102,21 @@ int main(int argc, char** argv)
         // copy-name: the name this process gives a copy in progress.
         std::printf("%s\n", NewCopyName().constData());
         return 0;
+    }
+    if (mode == u"trash-delete-killed") {
+        // trash-delete-killed <entry>: deletes the entry of the user's Trash (XDG_DATA_HOME) for
+        // good, and is killed as the deletion enters a folder named "deep" inside it.
+        for (const TrashEntry& entry : TrashEntries()) {
+            if (entry.name != args.value(2))
+                continue;
+            TrashDeletion deletion;
+            deletion.entering = [](const QByteArray& path) {
+                if (path.endsWith("/deep"))
+                    ::raise(SIGKILL);
+            };
+            return DeleteFromTrash(entry, &deletion) == NO_ERROR ? 0 : 1;
+        }
+        return 1;
     }
     if (mode == u"save-loop") {
         // save-loop <host path>: replaces the file with 1 MiB of "b" until killed.

@@ -4,6 +4,7 @@
 #include "platform/os/RemoveTree.h"
 
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/TmpfsMount.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -14,8 +15,10 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +103,8 @@ TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
         Told told;
         QList<QByteArray> kept; // what must be there afterwards, besides what lies outside T
         int removed;            // -1: not counted
+        QByteArray boundOn = {}; // where the folder "Outside" is mounted again (a bind mount)
+        mode_t keptMode = 0;     // the mode the entry keeps when it stays
     } cases[] = {
         {"links inside, to a folder and a file outside",
          [](const Place& p) {
@@ -139,6 +144,19 @@ TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
          [](const Place& p) { p.folder("T"), p.folder("T/sub"), p.file("T/sub/x"), p.file("T/sub/y"); },
          "T", "T/sub", [](const Place&, TreeRemoval& removal) { removal.stop = true; },
          EINTR, {}, {"T", "T/sub/x", "T/sub/y"}, 0},
+        {"a read-only folder outside mounted again on a folder inside, of the same file system",
+         [](const Place& p) {
+             p.folder("T"), p.folder("T/m"), p.file("T/a");
+             ::chmod(p.at("Outside").constData(), 0500);
+         },
+         "T", {}, {}, EBUSY, {{"T/m", EBUSY}}, {"T", "T/m"}, -1, "T/m"},
+        {"stopped inside a read-only folder of the user's own: what stays keeps its mode",
+         [](const Place& p) {
+             p.folder("T"), p.folder("T/sub"), p.file("T/sub/x");
+             ::chmod(p.at("T").constData(), 0550);
+         },
+         "T", "T/sub", [](const Place&, TreeRemoval& removal) { removal.stop = true; },
+         EINTR, {}, {"T", "T/sub/x"}, 0, {}, 0550},
         {"a file alone", [](const Place& p) { p.file("f"); }, "f", {}, {}, 0, {}, {}, 1},
         {"a link alone, to a folder", [](const Place& p) { p.link("Outside", "l"); }, "l", {}, {}, 0, {}, {}, 1},
         {"gone already", [](const Place&) {}, "missing", {}, {}, 0, {}, {}, 0},
@@ -150,11 +168,23 @@ TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Place place;
+        std::optional<qor::testing::PrivateTmpfsMount> mount; // made by the administrator
         // Permissions apply, as they do to a user.
-        const qor::testing::AsUnprivilegedUser unprivileged;
+        std::optional<qor::testing::AsUnprivilegedUser> unprivileged(std::in_place);
         place.folder("Outside");
         place.file("Outside/o", "outside");
         c.plant(place);
+        if (!c.boundOn.isEmpty()) {
+            unprivileged.reset();
+            mount.emplace(place.at(c.boundOn), place.at("Outside"));
+            unprivileged.emplace();
+            if (!mount->unavailable().isEmpty()) {
+                ADD_FAILURE() << "no folder can be mounted here: " << mount->unavailable().toStdString();
+                continue;
+            }
+        }
+        struct stat outsideBefore;
+        ASSERT_EQ(::stat(place.at("Outside").constData(), &outsideBefore), 0);
         TreeRemoval removal;
         if (c.meanwhile) {
             removal.entering = [&](const QByteArray& path) {
@@ -176,13 +206,94 @@ TEST(RemoveTree, EverythingBelowGoesNothingALinkLeadsTo)
         }
         for (const QByteArray& kept : c.kept)
             EXPECT_TRUE(place.exists(kept)) << kept.constData();
+        if (c.keptMode) {
+            struct stat kept;
+            ASSERT_EQ(::lstat(place.at(c.name).constData(), &kept), 0);
+            EXPECT_EQ(kept.st_mode & 07777, c.keptMode);
+        }
         if (c.removed >= 0) {
             EXPECT_EQ(removal.removed.load(), c.removed);
         }
-        // Nothing outside is touched.
+        // Nothing outside is touched, its mode neither.
+        struct stat outsideAfter;
+        ASSERT_EQ(::stat(place.at("Outside").constData(), &outsideAfter), 0);
+        EXPECT_EQ(outsideAfter.st_mode, outsideBefore.st_mode);
         EXPECT_TRUE(place.exists("Outside/o"));
         QFile outside(QFile::decodeName(place.at("Outside/o")));
         ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
         EXPECT_EQ(outside.readAll(), "outside");
     }
 }
+
+// Makes a tree of `depth` folders and a file at the bottom, then removes it with few descriptors
+// allowed: whole (`whole`), or down to the depth a removal goes and told there.
+static void RemoveTreeOfDepth(int depth, bool whole)
+{
+    Place place;
+    place.folder("T");
+    int at = ::open(place.at("T").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < depth && at >= 0; ++i) {
+        ASSERT_EQ(::mkdirat(at, "d", 0700), 0);
+        const int inner = ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(at);
+        at = inner;
+    }
+    ASSERT_GE(at, 0);
+    const int file = ::openat(at, "f", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    ::close(at);
+
+    const int fd = place.open();
+    ASSERT_GE(fd, 0);
+    rlimit before;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit few = before;
+    few.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    TreeRemoval removal;
+    Told told;
+    const int rc = RemoveTreeAt(fd, "T", place.at("T"), [&](const QByteArray& path, int error) {
+        told.append({path.right(20), error});
+    }, &removal);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    ::close(fd);
+    if (whole) {
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(told, Told());
+        EXPECT_EQ(removal.removed.load(), depth + 2);
+        EXPECT_FALSE(place.exists("T"));
+    } else {
+        EXPECT_EQ(rc, ENAMETOOLONG);
+        EXPECT_EQ(told, (Told{{"/d/d/d/d/d/d/d/d/d/d", ENAMETOOLONG}}));
+        EXPECT_EQ(removal.removed.load(), 0);
+        EXPECT_TRUE(place.exists("T/d"));
+        // What the test made goes: the lower half moved up beside it first.
+        const int root = place.open();
+        int middle = ::open(place.at("T").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int i = 0; i < depth / 2 && middle >= 0; ++i) {
+            const int inner = ::openat(middle, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(middle);
+            middle = inner;
+        }
+        ASSERT_GE(middle, 0);
+        ASSERT_EQ(::renameat(middle, "d", root, "Rest"), 0);
+        ::close(middle);
+        EXPECT_EQ(RemoveTreeAt(root, "Rest", place.at("Rest")), 0);
+        EXPECT_EQ(RemoveTreeAt(root, "T", place.at("T")), 0);
+        ::close(root);
+    }
+}
+
+// A tree deeper than the descriptors a process may hold (a folder copied into itself, a script
+// run away) goes whole: the removal holds a bounded number of descriptors, whatever the depth.
+// One deeper than a removal goes (4,096 folders) is left from there down and told, the program
+// going on, where it would have run out of its stack.
+TEST(RemoveTree, ATreeDeeperThanTheDescriptorsAllowGoesWhole)
+{
+    for (const int depth : {1000, 6000}) {
+        SCOPED_TRACE(depth);
+        RemoveTreeOfDepth(depth, depth <= 4096);
+    }
+}
+

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include <optional>
 #include <thread>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1306,9 +1308,9 @@ TEST_F(TrashFixture, AnEntryBeingDeletedIsRestoredWholeOrNotAtAll)
 }
 
 // A deletion for good whose process ended midway (killed, a crash) leaves its entry under the
-// name it took it out of reach by, without a record: never listed, and finished off by the next
-// deletion for good in that Trash, but only when its process is known to be gone. A process
-// that runs, or one of another machine sharing the Trash, keeps what it is deleting.
+// name it took it out of reach by: never listed, and finished off by the next deletion for good
+// in that Trash, but only when its process is known to be gone. A process that runs, or one of
+// another machine sharing the Trash, keeps what it is deleting.
 TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
 {
     const uint64_t started = ProcessStart(::getpid());
@@ -1340,6 +1342,7 @@ TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
         const char* what;
         QByteArray name;
         bool finished;
+        bool held = false; // its record there, held by the deletion that runs
     } leftovers[] = {
         {"a process that ended", DeletingName(ended, 0), true},
         {"a process of an earlier boot", DeletingName(ProcessMark(::getpid(), started, "0boot0"), 1), true},
@@ -1347,13 +1350,23 @@ TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
         {"a process that runs", DeletingName(self, 3), false},
         {"a process of another machine", DeletingName(otherMachine, 4), false},
         {"a name that tells no process", ".deleting." + QByteArray::number(child) + ".5", false},
+        // Its machine-id cloned, its boot another: its mark reads as one of this machine's
+        // earlier boot. The deletion holds its record (by a lock, seen over the network too).
+        {"a process of another machine that reads as this one's, its record held",
+         DeletingName(ProcessMark(::getpid(), started, "1boot1"), 6), false, true},
     };
     for (const bool empty : {false, true}) {
         SCOPED_TRACE(empty ? "emptied" : "deleted for good");
         const QByteArray files = homeTrash() + "/files/";
         drive.write(QStringLiteral("Work/keep.txt"), "k");
         ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\keep.txt")), NO_ERROR);
+        std::vector<int> held;
         for (const auto& l : leftovers) {
+            if (l.held) {
+                WriteBytes(homeTrash() + "/info/" + l.name + ".trashinfo", TrashInfoText("/held", DeletedAt));
+                held.push_back(::open((homeTrash() + "/info/" + l.name + ".trashinfo").constData(), O_RDONLY | O_CLOEXEC));
+                ASSERT_EQ(::flock(held.back(), LOCK_SH), 0);
+            }
             drive.write(QStringLiteral("Left/deep/x.txt"), "x");
             // Read-only inside, as a tree half deleted may be.
             ASSERT_EQ(::chmod(drive.host(QStringLiteral("Left/deep")).toUtf8().constData(), 0500), 0);
@@ -1375,13 +1388,49 @@ TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
         EXPECT_EQ(deletion.removed.load(), 1 + 3 * 3);
         for (const auto& l : leftovers)
             EXPECT_EQ(Exists(files + l.name), !l.finished) << l.what;
+        for (const int fd : held)
+            ::close(fd);
         EXPECT_FALSE(TrashHasEntries());
         EXPECT_TRUE(TrashEntries().isEmpty());
         for (const auto& l : leftovers) {
             if (!l.finished) {
                 ::chmod((files + l.name + "/deep").constData(), 0700);
                 ASSERT_TRUE(QDir(QFile::decodeName(files + l.name)).removeRecursively());
+                ::unlink((homeTrash() + "/info/" + l.name + ".trashinfo").constData());
             }
         }
+    }
+}
+
+// A deletion for good killed midway leaves nothing of its entry once the next deletion in that
+// Trash has finished it: neither the entry nor its record, which would otherwise stay for ever
+// (listed by other programs that read the records, and taking the name from the next entry).
+TEST_F(TrashFixture, ADeletionKilledMidwayLeavesNoRecordBehind)
+{
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "emptied" : "deleted for good");
+        drive.write(QStringLiteral("Work/Tree/a.txt"), "a");
+        drive.write(QStringLiteral("Work/Tree/deep/x.txt"), "x");
+        ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Tree")), NO_ERROR);
+
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), HostNameFromBytes(dataHome()));
+        environment.insert(QStringLiteral("QOR_TEST"), QStringLiteral("1"));
+        probe.setProcessEnvironment(environment);
+        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qor_os_probe"),
+                    {QStringLiteral("trash-delete-killed"), QStringLiteral("Tree")});
+        ASSERT_TRUE(probe.waitForFinished(-1));
+        ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit);
+        EXPECT_TRUE(TrashEntries().isEmpty());
+
+        drive.write(QStringLiteral("Work/keep.txt"), "k");
+        ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\keep.txt")), NO_ERROR);
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(empty ? EmptyTrash(entries) : DeleteFromTrash(entries[0]), NO_ERROR);
+        const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        EXPECT_EQ(QDir(HostNameFromBytes(homeTrash() + "/files")).entryList(all), QStringList());
+        EXPECT_EQ(QDir(HostNameFromBytes(homeTrash() + "/info")).entryList(all), QStringList());
     }
 }
