@@ -58,7 +58,11 @@ printf '<?xml version="1.0"?>\n<JWM>\n  <Desktops width="1" height="1"/>\n  <Foc
 jwm -f "$root/jwmrc" 2>/dev/null &
 wm=$!
 
+# The user's folders are the test's own, the Trash its programs empty among them, and they reach
+# no Trash of the machine's file systems (the tops they are given are none) and power nothing off.
 export HOME=$root/user XDG_RUNTIME_DIR=$root/runtime QOR_HOME=$root/qor QOR_DRIVES="C=$root"
+export XDG_DATA_HOME=$root/user/.local/share XDG_CONFIG_HOME=$root/user/.config XDG_CACHE_HOME=$root/user/.cache
+export QOR_TRASH_TOPS= QOR_SYSTEM_ACTIONS=record
 unset QOR_TEST SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 out=$(dbus-run-session -- /usr/bin/python3 "$here/screen_reader.py" "$root/qor" "$@" 2>&1)
 rc=$?
