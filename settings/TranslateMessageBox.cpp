@@ -2,6 +2,8 @@
 
 #include "settings/Translate.h"
 
+#include "platform/pm/MessageBox.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -21,9 +23,15 @@ void ShowTranslateMessageBox(const QString& text)
     box.exec();
 }
 
+QString TranslateMessageBoxWord(const char* key, const char* english)
+{
+    return Translate(key, english);
+}
+
 void InstallTranslateMessageBox()
 {
     SetTranslateFailureHook(ShowTranslateMessageBox);
+    pm::SetMessageBoxWordsHook(TranslateMessageBoxWord);
 }
 
 } // namespace qor

@@ -9,7 +9,12 @@ namespace qor {
 // name, with one OK button; without a QApplication it goes to the warning log instead.
 void ShowTranslateMessageBox(const QString& text);
 
-// Makes Translate report through ShowTranslateMessageBox. Every program with windows
+// The message box's own word of a key (its title or a standard button's caption) in the
+// language the suite's texts are shown in; `english` where the language file has none.
+QString TranslateMessageBoxWord(const char* key, const char* english);
+
+// Makes Translate report through ShowTranslateMessageBox, and the message box show its
+// title and standard buttons through TranslateMessageBoxWord. Every program with windows
 // calls it once at start-up, after creating its QApplication.
 void InstallTranslateMessageBox();
 

@@ -14,22 +14,41 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <atomic>
+
 namespace pm {
 
 namespace {
 
-const char* const buttonCaptions[] = {"~Yes", "~No", "~Ok", "~Cancel", "~Abort", "~Retry", "~Ignore", "~All", "~Help"};
+struct Word {
+    const char* key;
+    const char* english;
+};
+// By TMsgDlgBtn.
+constexpr Word buttonCaptions[] = {
+    {"msgBoxYes", "~Yes"},       {"msgBoxNo", "~No"},       {"msgBoxOk", "~Ok"},
+    {"msgBoxCancel", "~Cancel"}, {"msgBoxAbort", "~Abort"}, {"msgBoxRetry", "~Retry"},
+    {"msgBoxIgnore", "~Ignore"}, {"msgBoxAll", "~All"},     {"msgBoxHelp", "~Help"},
+};
 constexpr int resultBase = 0x1000;
+
+std::atomic<TMessageBoxWordsHook> wordsHook{nullptr};
+
+QString inLanguage(const Word& word)
+{
+    const TMessageBoxWordsHook hook = wordsHook.load();
+    return hook ? hook(word.key, word.english) : QString::fromLatin1(word.english);
+}
 
 QString kindCaption(TMsgDlgType kind)
 {
     switch (kind) {
-    case mtWarning: return QStringLiteral("Warning");
-    case mtError: return QStringLiteral("Error");
-    case mtInformation: return QStringLiteral("Information");
-    case mtNone: return QStringLiteral("None");
+    case mtWarning: return inLanguage({"msgBoxWarning", "Warning"});
+    case mtError: return inLanguage({"msgBoxError", "Error"});
+    case mtInformation: return inLanguage({"msgBoxInformation", "Information"});
+    case mtNone: return inLanguage({"msgBoxNone", "None"});
     case mtApplication: return ProgramFileName();
-    case mtCritical: return QStringLiteral("Critical Error");
+    case mtCritical: return inLanguage({"msgBoxCritical", "Critical Error"});
     }
     return QString();
 }
@@ -62,6 +81,11 @@ protected:
 };
 
 } // namespace
+
+TMessageBoxWordsHook SetMessageBoxWordsHook(TMessageBoxWordsHook hook)
+{
+    return wordsHook.exchange(hook);
+}
 
 QString ProgramFileName()
 {
@@ -109,7 +133,7 @@ TMsgDlgBtn MessageBox(const QString& text, TMsgDlgType kind, TMsgDlgButtons butt
         if (!(buttons & (1u << b)))
             continue;
         const QString caption = choices.captions.value(shown++);
-        auto* button = new QPushButton(MnemonicText(caption.isEmpty() ? QLatin1String(buttonCaptions[b]) : caption), &box);
+        auto* button = new QPushButton(MnemonicText(caption.isEmpty() ? inLanguage(buttonCaptions[b]) : caption), &box);
         button->setObjectName(QStringLiteral("Button%1").arg(b));
         box.SetButtonModalResult(button, resultBase + b);
         if (b == mbCancel)

@@ -16,7 +16,8 @@ class QWidget;
 namespace pm {
 
 // Kinds of box, with their captions: "Warning", "Error", "Information", "None", the
-// program's title (its file name), "Critical Error".
+// program's title (its file name), "Critical Error" (in the program's language: see
+// SetMessageBoxWordsHook).
 enum TMsgDlgType {
     mtWarning = 0,
     mtError = 1,
@@ -60,6 +61,15 @@ struct TMsgDlgChoices {
 };
 TMsgDlgBtn MessageBox(const QString& text, TMsgDlgType kind, TMsgDlgButtons buttons, QWidget* owner,
                       const TMsgDlgChoices& choices);
+
+// The box's own words, the captions of its kinds and of its standard buttons, come in the
+// program's language through a hook that gives the text of a key ("msgBoxWarning",
+// "msgBoxYes"), or `english` ("Warning", "~Yes") where it has none. Programs with windows
+// install one once at start (the settings layer's, which reads the language files); without
+// a hook the box speaks English. Captions passed in TMsgDlgChoices are shown as they are.
+using TMessageBoxWordsHook = QString (*)(const char* key, const char* english);
+// Installs a hook (nullptr restores English) and returns the one it replaces.
+TMessageBoxWordsHook SetMessageBoxWordsHook(TMessageBoxWordsHook hook);
 
 // The standard box: the text, the program's file name as title, one OK button.
 void ShowMessage(const QString& text);

@@ -4,6 +4,7 @@
 
 #include "platform/pm/SessionEnd.h"
 #include "settings/FailedSaves.h"
+#include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     mereth::SetUpApplication();
+    qor::InstallTranslateMessageBox();
     // The program ends with its exit, not when its last window goes: switching windows
     // hides one before the other shows.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -3,6 +3,7 @@
 
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
+#include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     pm::UseSystemFont();
+    qor::InstallTranslateMessageBox();
     sarnel::TMainForm MainForm;
     // The session ends when Sarnel does: logout closes it as the user would.
     pm::CloseOnSessionEnd closeOnSessionEnd(&MainForm);

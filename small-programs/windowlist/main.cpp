@@ -6,6 +6,7 @@
 #include "platform/pm/SessionEnd.h"
 #include "platform/x11/DesktopWindows.h"
 #include "platform/x11/SessionName.h"
+#include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     pm::UseSystemFont();
+    qor::InstallTranslateMessageBox();
     windowlist::TWindowListForm form([](WId id) { os2::ActivateTaskWindow(id); });
     form.winId();
     if (const WId open = os2::ClaimSessionName("WINDOW_LIST", form.windowHandle())) {

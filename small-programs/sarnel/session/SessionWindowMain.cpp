@@ -4,6 +4,7 @@
 
 #include "platform/pm/PmFonts.h"
 #include "platform/pm/SessionEnd.h"
+#include "settings/TranslateMessageBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     pm::UseSystemFont();
+    qor::InstallTranslateMessageBox();
     QSize screen(1024, 768);
     if (argc > 1) {
         const QRegularExpressionMatch m =
