@@ -86,8 +86,10 @@ struct TDiskFollow {
     }
     bool Pending() const { return queueStart < queue.size() || read; }
 
-    // Names looked at at once: a step of following applies at most so many.
-    static constexpr qsizetype NamesAtOnce = 256;
+    // Names looked at at once: a step of following applies at most so many, and a turn of
+    // the event loop ends after the step that used up its time, so a step is kept short (a
+    // few milliseconds on a busy machine).
+    static constexpr qsizetype NamesAtOnce = 64;
     // How many new names the next step can bring: a slice of the read aside, none while its
     // sweep only looks for what went, or the next names to be looked at again.
     qsizetype Coming() const

@@ -91,11 +91,9 @@ void TMainForm::FollowDisk(const os2::FolderChanges& changes)
             TakeItem(replaced);
         NameItem(item, to);
     }
-    // In the listing's order: a folder being filled in that order gets its new items at the
-    // end of the list, where they cost nothing to put.
-    QStringList names = changes.Names;
-    std::sort(names.begin(), names.end(), os2::SearchOrderLess);
-    for (const QString& name : names)
+    // As reported: a report of a folder being filled or emptied names thousands, and putting
+    // them in order here would hold the window; each step orders its own few (FollowStep).
+    for (const QString& name : changes.Names)
         f.Queue(name);
     if (changes.Everything)
         ReadFolderAside();
@@ -165,7 +163,10 @@ void TMainForm::FollowStep()
             }
         } else {
             const qsizetype count = std::min(NamesAtOnce, f.queue.size() - f.queueStart);
-            const QStringList names = f.queue.mid(f.queueStart, count);
+            // In the listing's order: a folder being filled in that order gets its new items
+            // next to each other, near the end of the list, where they cost least to put.
+            QStringList names = f.queue.mid(f.queueStart, count);
+            std::sort(names.begin(), names.end(), os2::SearchOrderLess);
             f.queueStart += count;
             for (const QString& name : names) {
                 f.queued.remove(name);
