@@ -23,6 +23,7 @@ import os
 import subprocess
 import sys
 import time
+import types
 
 import pyatspi
 from gi.repository import Atspi, GLib
@@ -673,6 +674,9 @@ def check_desktop(program, window):
     # The desktop ends its start-up after its first frame (it starts the logo program then and
     # makes its other forms): the click comes once the logo shows.
     wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^QOR logo$"))
+    # With the logo it starts what its Startup folder holds, the panel: a window mapped takes
+    # the keyboard, so the click comes once the panel shows, and never where the panel lies.
+    panels = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Tolvane$")) or []
     # The desktop takes the keyboard as a click on its bare part gives it: a place that no
     # icon and no other program's window covers.
     def box(node):
@@ -684,6 +688,11 @@ def check_desktop(program, window):
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app != program.app:
             covers += [box(w) for w in shown_windows(app)]
+    for panel in panels:
+        shape = dict(field.split("=", 1) for field in xdotool("getwindowgeometry", "--shell", panel) if "=" in field)
+        if all(key in shape for key in ("X", "Y", "WIDTH", "HEIGHT")):
+            covers.append(types.SimpleNamespace(x=int(shape["X"]), y=int(shape["Y"]),
+                                                width=int(shape["WIDTH"]), height=int(shape["HEIGHT"])))
     whole = box(window)
     bare = next(((x, y) for y in range(whole.y + whole.height - 8, whole.y, -24)
                  for x in range(whole.x + whole.width - 8, whole.x, -24)
