@@ -266,7 +266,7 @@ FolderSizes ReadFolderSizes(int trashFolder)
         bool bytesRead = false, timeRead = false;
         const FolderSize size{fields.value(0).toLongLong(&bytesRead), fields.value(1).toLongLong(&timeRead)};
         const QByteArray name = QByteArray::fromPercentEncoding(fields.value(2));
-        if (fields.size() == 3 && bytesRead && size.bytes >= 0 && timeRead && IsTrashEntryName(name))
+        if (fields.size() == 3 && bytesRead && size.bytes >= 0 && timeRead && IsPlainEntryName(name))
             sizes.insert(name, size);
     }
     return sizes;
@@ -451,7 +451,7 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
     if (!recordName.endsWith(kInfoSuffix))
         return false;
     const QByteArray name = recordName.chopped(kInfoSuffix.size());
-    if (!IsTrashEntryName(name)) {
+    if (!IsPlainEntryName(name)) {
         if (unsound)
             *unsound = true;
         return false;
@@ -543,11 +543,6 @@ ScopedTrashTops::ScopedTrashTops(QList<QByteArray> tops) : m_tops(std::move(tops
 ScopedTrashTops::~ScopedTrashTops()
 {
     g_givenTops.store(m_before);
-}
-
-bool IsTrashEntryName(const QByteArray& name)
-{
-    return IsPlainEntryName(name);
 }
 
 namespace {
@@ -658,7 +653,7 @@ APIRET MoveToTrash(const QString& path, bool shorterName)
         const QByteArray counter = n == 1 ? QByteArray() : '.' + QByteArray::number(n);
         const qsizetype room = NAME_MAX - kInfoSuffix.size() - counter.size();
         const QByteArray candidate = (name.size() > room ? CutBetweenCharacters(name, room) : name) + counter;
-        if (!IsTrashEntryName(candidate))
+        if (!IsPlainEntryName(candidate))
             continue;
         const QByteArray recordName = candidate + kInfoSuffix;
         Fd info(::openat(trash.info.get(), recordName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -787,10 +782,10 @@ APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)
         return ERROR_PATH_NOT_FOUND;
     const QByteArray name = HostNameToBytes(entry.name);
     const QByteArray original = HostNameToBytes(entry.originalHost);
-    if (!IsTrashEntryName(name) || !original.startsWith('/') || !IsSoundRecordPath(original))
+    if (!IsPlainEntryName(name) || !original.startsWith('/') || !IsSoundRecordPath(original))
         return ERROR_INVALID_NAME;
     const QByteArray target = asName.isEmpty() ? NameOf(original) : HostNameToBytes(asName);
-    if (!IsTrashEntryName(target))
+    if (!IsPlainEntryName(target))
         return ERROR_INVALID_NAME;
     // A name the user gives is a name of the suite's, where "\\" parts folders: never one
     // host name holding it, which the suite would never list.
@@ -867,7 +862,7 @@ int FinishLeftovers(const HeldTrash& trash, QStringList* left, TrashDeletion* de
 APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStringList* left, TrashDeletion* deletion)
 {
     const QByteArray name = HostNameToBytes(entry.name);
-    if (!IsTrashEntryName(name))
+    if (!IsPlainEntryName(name))
         return ERROR_INVALID_NAME;
     TrashEntry now;
     struct stat listed;
@@ -942,7 +937,7 @@ APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion)
     const HeldTrash trash = HoldTrashAt(entry.trashFolder);
     if (!trash.ok())
         return ERROR_PATH_NOT_FOUND;
-    if (!IsTrashEntryName(HostNameToBytes(entry.name)))
+    if (!IsPlainEntryName(HostNameToBytes(entry.name)))
         return ERROR_INVALID_NAME;
     const APIRET rc = DeleteListedEntry(trash, entry, nullptr, deletion);
     if (rc == NO_ERROR)

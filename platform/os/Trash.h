@@ -59,9 +59,6 @@ private:
     const QList<QByteArray>* m_before;
 };
 
-// Whether `name` can be an entry of a Trash's "files" folder: one plain name.
-bool IsTrashEntryName(const QByteArray& name);
-
 // The top of the file system (on `device`) of an entry in the folder held by `folder`: the
 // deepest of TrashTops on that device at or above the folder's real path, as the kernel names
 // the folder held, whatever links the path given to reach it went through. "" when none is.

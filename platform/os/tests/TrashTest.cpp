@@ -960,7 +960,7 @@ TEST_F(TrashFixture, ALongNameGoesInUnderAShorterOneWhenAllowed)
         const QList<TrashEntry> entries = TrashEntries();
         ASSERT_EQ(entries.size(), 1);
         const QByteArray inTrash = HostNameToBytes(entries[0].name);
-        EXPECT_TRUE(IsTrashEntryName(inTrash)) << inTrash.toHex().constData();
+        EXPECT_TRUE(IsPlainEntryName(inTrash)) << inTrash.toHex().constData();
         EXPECT_LE(inTrash.size() + 10, 255);
         if (c.cutBetweenCharacters) {
             EXPECT_TRUE(name.startsWith(inTrash));
