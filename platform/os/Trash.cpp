@@ -830,18 +830,31 @@ Fd HeldRecord(const HeldTrash& trash, const QByteArray& name, int how)
     return record;
 }
 
-// Finishes off what deletions whose processes are gone left in `trash` (DeletingName): each
-// such entry, and the record it took with it, deleted as it was asked. A deletion that still
-// holds its record runs, whatever its mark tells (another machine's may read as this one's).
-// EINTR when stopped.
+// Whether the entry `name` of `trash` is what a deletion for good left when its process ended
+// midway (DeletingName), that process known to be gone and its record, where there is one, held
+// by no deletion: a deletion that still holds its record runs, whatever its mark tells (another
+// machine's may read as this one's). `lock`, when given, then holds that record for the one
+// finishing it.
+bool IsLeftover(const HeldTrash& trash, const QByteArray& name, Fd* lock = nullptr)
+{
+    if (!LeftByGoneDeletion(name))
+        return false;
+    Fd record = HeldRecord(trash, name, LOCK_EX);
+    struct stat st;
+    if (!record.ok() && ::fstatat(trash.info.get(), (name + kInfoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return false;
+    if (lock)
+        *lock = std::move(record);
+    return true;
+}
+
+// Finishes off what deletions whose processes are gone left in `trash` (IsLeftover): each
+// such entry, and the record it took with it, deleted as it was asked. EINTR when stopped.
 int FinishLeftovers(const HeldTrash& trash, QStringList* left, TrashDeletion* deletion)
 {
     for (const QByteArray& name : NamesIn(trash.files.get())) {
-        if (!LeftByGoneDeletion(name))
-            continue;
-        struct stat st;
-        const Fd record = HeldRecord(trash, name, LOCK_EX);
-        if (!record.ok() && ::fstatat(trash.info.get(), (name + kInfoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        Fd record;
+        if (!IsLeftover(trash, name, &record))
             continue;
         const int error = RemoveTreeAt(trash.files.get(), name, trash.path + "/files/" + name, TellInto(left), deletion);
         if (error == EINTR)
@@ -909,8 +922,6 @@ APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStrin
     }
     const qsizetype told = left ? left->size() : 0;
     const int error = RemoveTreeAt(trash.files.get(), held, trash.path + "/files/" + held, TellInto(left), deletion);
-    if (deletion)
-        deletion->entries.fetch_add(1, std::memory_order_relaxed);
     if (error) {
         giveBack();
         // What is left is told by the name it is left under.
@@ -930,6 +941,72 @@ APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStrin
     return NO_ERROR;
 }
 
+// How a deletion of listed entries goes on past an entry it could not delete.
+enum class AtFailure { Stop, GoOn };
+
+// Deletes the listed `entries` for good, each as DeleteListedEntry deletes it, in their order
+// Trash by Trash: each Trash held once, what deletions left there finished once and its folder
+// sizes written once, after its entries. An entry gone meanwhile, or no longer the one listed,
+// is left and not told. The first error is returned, the index of its entry in `failed` (when
+// given); `atFailure` tells whether the rest is deleted still (a Trash no longer there is
+// then skipped: gone with everything in it, or no longer this user's) or stays. Stopped:
+// ERROR_INTERRUPT, what is left stays.
+APIRET DeleteListedEntries(const QList<TrashEntry>& entries, AtFailure atFailure, QStringList* left,
+                           TrashDeletion* deletion, qsizetype* failed = nullptr)
+{
+    QStringList order;
+    QHash<QString, QList<qsizetype>> byTrash;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QList<qsizetype>& inTrash = byTrash[entries[i].trashFolder];
+        if (inTrash.isEmpty())
+            order.append(entries[i].trashFolder);
+        inTrash.append(i);
+    }
+    APIRET result = NO_ERROR;
+    const auto fail = [&](qsizetype i, APIRET rc) {
+        if (result != NO_ERROR)
+            return;
+        result = rc;
+        if (failed)
+            *failed = i;
+    };
+    for (const QString& folder : std::as_const(order)) {
+        const QList<qsizetype>& inTrash = byTrash[folder];
+        const HeldTrash trash = HoldTrashAt(folder);
+        if (!trash.ok()) {
+            if (atFailure == AtFailure::Stop) {
+                fail(inTrash.first(), ERROR_PATH_NOT_FOUND);
+                return result;
+            }
+            continue;
+        }
+        APIRET rc = NO_ERROR;
+        for (const qsizetype i : inTrash) {
+            rc = DeleteListedEntry(trash, entries[i], left, deletion);
+            if (deletion)
+                deletion->entries.fetch_add(1, std::memory_order_relaxed);
+            if (rc == ERROR_FILE_NOT_FOUND)
+                rc = NO_ERROR;
+            if (rc == NO_ERROR)
+                continue;
+            if (rc != ERROR_INTERRUPT)
+                fail(i, rc);
+            if (rc == ERROR_INTERRUPT || atFailure == AtFailure::Stop)
+                break;
+        }
+        if (rc == NO_ERROR || (rc != ERROR_INTERRUPT && atFailure == AtFailure::GoOn)) {
+            if (FinishLeftovers(trash, left, deletion) == EINTR)
+                rc = ERROR_INTERRUPT;
+        }
+        KeepFolderSizes(trash.folder.get(), trash.files.get());
+        if (rc == ERROR_INTERRUPT)
+            return ERROR_INTERRUPT;
+        if (rc != NO_ERROR && atFailure == AtFailure::Stop)
+            return result;
+    }
+    return result;
+}
+
 } // namespace
 
 APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion)
@@ -937,42 +1014,46 @@ APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion)
     const HeldTrash trash = HoldTrashAt(entry.trashFolder);
     if (!trash.ok())
         return ERROR_PATH_NOT_FOUND;
-    if (!IsPlainEntryName(HostNameToBytes(entry.name)))
-        return ERROR_INVALID_NAME;
     const APIRET rc = DeleteListedEntry(trash, entry, nullptr, deletion);
+    if (deletion)
+        deletion->entries.fetch_add(1, std::memory_order_relaxed);
     if (rc == NO_ERROR)
         FinishLeftovers(trash, nullptr, deletion);
     KeepFolderSizes(trash.folder.get(), trash.files.get());
     return rc;
 }
 
+APIRET DeleteEntriesFromTrash(const QList<TrashEntry>& chosen, qsizetype* failed, TrashDeletion* deletion)
+{
+    return DeleteListedEntries(chosen, AtFailure::Stop, nullptr, deletion, failed);
+}
+
 APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left, TrashDeletion* deletion)
 {
-    APIRET result = NO_ERROR;
-    QHash<QString, QList<TrashEntry>> byTrash;
-    for (const TrashEntry& entry : counted)
-        byTrash[entry.trashFolder].append(entry);
-    for (auto it = byTrash.cbegin(); it != byTrash.cend(); ++it) {
-        const HeldTrash trash = HoldTrashAt(it.key());
-        if (!trash.ok())
-            continue; // gone with everything in it, or no longer this user's
-        for (const TrashEntry& entry : it.value()) {
-            const APIRET rc = DeleteListedEntry(trash, entry, left, deletion);
-            if (rc == ERROR_INTERRUPT) {
-                KeepFolderSizes(trash.folder.get(), trash.files.get());
-                return rc;
-            }
-            // Gone meanwhile, or no longer the entry counted: not to delete, nothing to tell.
-            if (rc != NO_ERROR && rc != ERROR_FILE_NOT_FOUND && result == NO_ERROR)
-                result = rc;
+    return DeleteListedEntries(counted, AtFailure::GoOn, left, deletion);
+}
+
+QStringList TrashLeftovers()
+{
+    QStringList leftovers;
+    for (const HeldTrash& trash : AllTrashes()) {
+        for (const QByteArray& name : NamesIn(trash.files.get())) {
+            if (IsLeftover(trash, name))
+                leftovers.append(HostNameFromBytes(trash.path + "/files/" + name));
         }
-        if (FinishLeftovers(trash, left, deletion) == EINTR) {
-            KeepFolderSizes(trash.folder.get(), trash.files.get());
-            return ERROR_INTERRUPT;
-        }
-        KeepFolderSizes(trash.folder.get(), trash.files.get());
     }
-    return result;
+    return leftovers;
+}
+
+APIRET FinishTrashLeftovers(QStringList* left, TrashDeletion* deletion)
+{
+    for (const HeldTrash& trash : AllTrashes()) {
+        const int error = FinishLeftovers(trash, left, deletion);
+        KeepFolderSizes(trash.folder.get(), trash.files.get());
+        if (error == EINTR)
+            return ERROR_INTERRUPT;
+    }
+    return NO_ERROR;
 }
 
 } // namespace os2

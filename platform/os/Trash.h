@@ -146,6 +146,15 @@ struct TrashDeletion : TreeRemoval {
 // may stop it.
 APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion = nullptr);
 
+// Deletes the entries `chosen` (as TrashEntries listed them) for good, each as DeleteFromTrash
+// deletes it, in their order Trash by Trash: each Trash held once, what deletions left there
+// finished once and its folder sizes written once, after its entries. An entry gone meanwhile,
+// or no longer the one listed, is left and not told. The first entry that cannot be deleted
+// (nor its Trash held) ends it: its error is returned, its index in `chosen` put in `failed`
+// (when given), and the entries after it stay. `deletion`, when given, learns how far it is
+// (each entry counted, deleted or not) and may stop it.
+APIRET DeleteEntriesFromTrash(const QList<TrashEntry>& chosen, qsizetype* failed = nullptr, TrashDeletion* deletion = nullptr);
+
 // Empties the Trash of the entries `counted` (as TrashEntries listed them when the user was
 // asked) and of nothing else: each deleted as DeleteFromTrash deletes it; one gone meanwhile
 // or no longer the entry listed is left and not told. What is trashed after the listing, and
@@ -160,6 +169,15 @@ APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion = nullpt
 // by the next deletion for good in that Trash once that process is known to be gone and its
 // record is no longer locked (a lock is seen from other machines too, whose marks may mislead).
 APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
+
+// What deletions for good left in the Trashes (the user's and those at the tops) and may be
+// finished off now, by the rule above (host paths): none of a running process, of another
+// machine, nor one whose record a deletion holds. Such a leftover is never listed: a Trash
+// holding only leftovers shows empty, and FinishTrashLeftovers finishes them off, what could
+// not be deleted added to `left` (when given) as EmptyTrash adds it; `deletion`, when given,
+// learns how far it is and may stop it (ERROR_INTERRUPT).
+QStringList TrashLeftovers();
+APIRET FinishTrashLeftovers(QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
 
 // The name a deletion for good gives its `n`th entry while it deletes it: ".deleting.", the mark
 // of its process (os2::ProcessMark: the machine, its boot, the process and its start), ".N".
