@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -74,6 +75,39 @@ struct FullTrash {
     os2::ScopedTrashTops tops{{QFile::encodeName(top.path())}};
 };
 
+// How a deletion for good went beside the view: how long it took, and the longest gap between
+// two ticks of a 10 ms timer on the window's thread meanwhile.
+struct DeletionTimes {
+    bool started = false;
+    qint64 ms = 0;
+    qint64 longestGap = 0;
+};
+DeletionTimes TimeDeletion(qor::TTrashForm& form, const std::function<bool()>& start)
+{
+    DeletionTimes times;
+    QElapsedTimer sinceTick;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        times.longestGap = std::max(times.longestGap, sinceTick.elapsed());
+        sinceTick.restart();
+    });
+    bool ended = false;
+    const QMetaObject::Connection told = QObject::connect(&form, &qor::TTrashForm::DeletionEnded, [&] { ended = true; });
+    QElapsedTimer deleting;
+    deleting.start();
+    sinceTick.start();
+    tick.start();
+    times.started = start();
+    times.longestGap = std::max(times.longestGap, sinceTick.elapsed());
+    while (times.started && !ended)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    tick.stop();
+    QObject::disconnect(told);
+    times.ms = deleting.elapsed();
+    return times;
+}
+
 void BM_TrashViewEmpties(benchmark::State& state)
 {
     FullTrash full;
@@ -92,29 +126,12 @@ void BM_TrashViewEmpties(benchmark::State& state)
         const qint64 openMs = opening.elapsed();
         const int listed = form.lvEntries->topLevelItemCount();
 
-        // The window's thread: the longest gap between two ticks while the Trash empties.
-        QElapsedTimer sinceTick;
-        qint64 longestGap = 0;
-        QTimer tick;
-        tick.setInterval(10);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestGap = std::max(longestGap, sinceTick.elapsed());
-            sinceTick.restart();
-        });
-        bool ended = false;
-        QObject::connect(&form, &qor::TTrashForm::DeletionEnded, [&] { ended = true; });
         // What Empty's question counts, read as it reads it (before the question, not timed).
         const QList<os2::TrashEntry> counted = os2::TrashEntries();
-        QElapsedTimer emptying;
-        emptying.start();
-        sinceTick.start();
-        tick.start();
-        const bool started = form.DeleteForGood(counted, true);
-        longestGap = std::max(longestGap, sinceTick.elapsed());
-        while (started && !ended)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        tick.stop();
-        const qint64 emptyMs = emptying.elapsed();
+        const DeletionTimes times = TimeDeletion(form, [&] { return form.DeleteForGood(counted, true); });
+        const bool started = times.started;
+        const qint64 longestGap = times.longestGap;
+        const qint64 emptyMs = times.ms;
         const qint64 longestTurn = std::max(openMs, longestGap);
         state.counters["longest_turn_ms"] = double(longestTurn);
         state.counters["open_ms"] = double(openMs);
@@ -166,26 +183,10 @@ void BM_TrashViewDeletesChosen(benchmark::State& state)
             state.SkipWithError("the trashed folders could not be made");
             return;
         }
-        QElapsedTimer sinceTick;
-        qint64 longestGap = 0;
-        QTimer tick;
-        tick.setInterval(10);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestGap = std::max(longestGap, sinceTick.elapsed());
-            sinceTick.restart();
-        });
-        bool ended = false;
-        QObject::connect(&form, &qor::TTrashForm::DeletionEnded, [&] { ended = true; });
-        QElapsedTimer deleting;
-        deleting.start();
-        sinceTick.start();
-        tick.start();
-        const bool started = form.DeleteForGood(chosen);
-        longestGap = std::max(longestGap, sinceTick.elapsed());
-        while (started && !ended)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        tick.stop();
-        const qint64 deleteMs = deleting.elapsed();
+        const DeletionTimes times = TimeDeletion(form, [&] { return form.DeleteForGood(chosen); });
+        const bool started = times.started;
+        const qint64 longestGap = times.longestGap;
+        const qint64 deleteMs = times.ms;
         state.counters["delete_ms"] = double(deleteMs);
         state.counters["longest_gap_while_deleting_ms"] = double(longestGap);
         std::fprintf(stderr, "trash_empty: %d chosen folders deleted in %lld ms, longest gap while deleting %lld ms\n",
