@@ -484,8 +484,11 @@ void TTrashForm::showDeletion()
     const int done = m_deletion->progress.entries.load(std::memory_order_relaxed);
     if (pbDeleting->maximum() > 0)
         pbDeleting->setValue(std::min(done, pbDeleting->maximum()));
-    lDeleting->setText(Translate("dlgTrashDeletedCount", "Удалено объектов: %1")
-                           .arg(QLocale().toString(qlonglong(m_deletion->progress.removed.load(std::memory_order_relaxed)))));
+    // Leftovers are finished unasked: said so, not taken for what the user asked.
+    const QString text = m_deletion->what == TDeletion::What::Leftovers
+        ? Translate("dlgTrashFinishingCount", "Завершается прерванное удаление, удалено объектов: %1")
+        : Translate("dlgTrashDeletedCount", "Удалено объектов: %1");
+    lDeleting->setText(text.arg(QLocale().toString(qlonglong(m_deletion->progress.removed.load(std::memory_order_relaxed)))));
 }
 
 void TTrashForm::deletionEnded()
@@ -508,8 +511,9 @@ void TTrashForm::deletionEnded()
     LoadEntries();
     if (keysOnStop)
         lvEntries->setFocus(Qt::OtherFocusReason);
-    // A Cancel (or the view closed) stops it: nothing to tell, what is left is listed.
-    if (deletion->rc != os2::NO_ERROR && deletion->rc != os2::ERROR_INTERRUPT) {
+    // A Cancel (or the view closed) stops it: nothing to tell, what is left is listed. Leftovers
+    // finished unasked tell nothing either: what stays waits for the next deletion.
+    if (deletion->rc != os2::NO_ERROR && deletion->rc != os2::ERROR_INTERRUPT && deletion->what != TDeletion::What::Leftovers) {
         if (deletion->what == TDeletion::What::Everything) {
             // The first few, each with its reason; the count of the rest.
             QStringList shown;

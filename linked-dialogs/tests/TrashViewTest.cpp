@@ -13,6 +13,7 @@
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
 #include "platform/testing/Waiting.h"
+#include "settings/Translate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -493,6 +494,9 @@ TEST_F(TrashView, WhatADeletionLeftIsFinishedAsTheViewOpens)
         // Under way as it opens, on its own thread: its end is told through the window's events.
         EXPECT_TRUE(form.Deleting());
         EXPECT_TRUE(form.pbDeleting->isVisibleTo(&form));
+        // Said to be the finishing of what was left, not a deletion the user asked for.
+        EXPECT_EQ(form.lDeleting->text(),
+                  qor::Translate("dlgTrashFinishingCount", "Завершается прерванное удаление, удалено объектов: %1").arg(QLocale().toString(0)));
         int ended = 0;
         QObject::connect(&form, &TTrashForm::DeletionEnded, [&] { ++ended; });
         if (emptied) {
