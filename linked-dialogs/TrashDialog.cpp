@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -424,6 +425,8 @@ bool TTrashForm::DeleteForGood(const QList<os2::TrashEntry>& entries, bool every
 
 void TTrashForm::finishLeftovers()
 {
+    if (m_closed)
+        return;
     const QStringList leftovers = os2::TrashLeftovers();
     bool unseen = false;
     for (const QString& leftover : leftovers) {
@@ -540,13 +543,25 @@ void TTrashForm::enableButtons()
 
 void TTrashForm::hideEvent(QHideEvent* event)
 {
-    // Closed, it shows nothing of the deletion: stopped, as Cancel stops it; shown again, it
-    // looks for leftovers anew. Minimised, it runs on.
+    // Closed, it shows nothing of the deletion: stopped, as Cancel stops it, and starts none
+    // until it is shown again. Minimised, it runs on.
     if (!event->spontaneous()) {
-        m_leftoversTried.clear();
+        m_closed = true;
         bCancelOnClick();
     }
     pm::TForm::hideEvent(event);
+}
+
+void TTrashForm::showEvent(QShowEvent* event)
+{
+    pm::TForm::showEvent(event);
+    // Shown again (the view is kept between showings): leftovers are looked for anew.
+    if (!event->spontaneous() && m_closed) {
+        m_closed = false;
+        m_leftoversTried.clear();
+        if (!Deleting())
+            finishLeftovers();
+    }
 }
 
 TTrashForm::~TTrashForm()

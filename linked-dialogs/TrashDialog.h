@@ -126,6 +126,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QList<os2::TrashEntry> marked() const;
@@ -152,6 +153,7 @@ private:
 
     QList<os2::TrashEntry> m_entries;
     QSet<QString> m_leftoversTried;
+    bool m_closed = false; // closed (not minimised) since it was last shown
     // What the user asked to delete while leftovers were being finished.
     struct TAsked {
         QList<os2::TrashEntry> entries;

@@ -466,6 +466,7 @@ TEST_F(TrashView, ClosedOrDestroyedWhileDeletingStopsAndKeepsWhatIsLeft)
 // holds only that shows empty: the view finishes it off as it opens, beside the window with its
 // progress shown; what a running deletion holds stays. Emptying asked for meanwhile (as the
 // desktop's menu asks it, with the view just opened) stops that and runs once it has stopped.
+// Closed, the view starts nothing; shown again, it looks anew.
 TEST_F(TrashView, WhatADeletionLeftIsFinishedAsTheViewOpens)
 {
     const QByteArray files = trashFolder() + "/files/";
@@ -518,4 +519,22 @@ TEST_F(TrashView, WhatADeletionLeftIsFinishedAsTheViewOpens)
             }
         }
     }
+
+    // Closed, the view (kept to be shown again) starts nothing; shown again, it looks anew.
+    TTrashForm form(nullptr);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_FALSE(form.Deleting());
+    form.close();
+    drive.write(QStringLiteral("Left/f.txt"), "x");
+    ASSERT_EQ(::rename(QFile::encodeName(drive.host(QStringLiteral("Left"))).constData(), (files + leftovers[0].name).constData()), 0);
+    form.LoadEntries();
+    EXPECT_FALSE(form.Deleting());
+    EXPECT_TRUE(QFile::exists(QFile::decodeName(files + leftovers[0].name)));
+    bool ended = false;
+    QObject::connect(&form, &TTrashForm::DeletionEnded, [&] { ended = true; });
+    form.show();
+    EXPECT_TRUE(form.Deleting());
+    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return ended; }));
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(files + leftovers[0].name)));
 }
