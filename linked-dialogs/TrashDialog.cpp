@@ -166,7 +166,8 @@ void TTrashForm::LoadEntries()
             marks << KeyOf(*entry);
     }
     QStringList unsound;
-    m_entries = os2::TrashEntries(&unsound);
+    m_leftovers.clear();
+    m_entries = os2::TrashEntries(&unsound, &m_leftovers);
     lvEntries->setSortingEnabled(false);
     lvEntries->clear();
     QTreeWidgetItem* currentItem = nullptr;
@@ -427,9 +428,8 @@ void TTrashForm::finishLeftovers()
 {
     if (m_closed)
         return;
-    const QStringList leftovers = os2::TrashLeftovers();
     bool unseen = false;
-    for (const QString& leftover : leftovers) {
+    for (const QString& leftover : std::as_const(m_leftovers)) {
         if (!m_leftoversTried.contains(leftover)) {
             m_leftoversTried.insert(leftover);
             unseen = true;

@@ -140,8 +140,8 @@ private:
     struct TDeletion;
     // Runs `deletion` on a thread of its own, shown below the list.
     void startDeletion(const std::shared_ptr<TDeletion>& deletion);
-    // Finishes off, so, what deletions for good whose processes are gone left in the Trash
-    // (os2::TrashLeftovers) and this view has not tried yet.
+    // Finishes off, so, what deletions for good whose processes are gone left in the Trash, as
+    // the last listing found it (m_leftovers), where this view has not tried it yet.
     void finishLeftovers();
     void showDeletion();
     void deletionEnded();
@@ -152,6 +152,7 @@ private:
     QTimer* m_deletionShown = nullptr;
 
     QList<os2::TrashEntry> m_entries;
+    QStringList m_leftovers; // found by the last listing
     QSet<QString> m_leftoversTried;
     bool m_closed = false; // closed (not minimised) since it was last shown
     // What the user asked to delete while leftovers were being finished.

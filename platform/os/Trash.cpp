@@ -494,6 +494,35 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
     return true;
 }
 
+// The record `name`.trashinfo of a deletion for good (a regular file only, never waited on),
+// locked `how` (LOCK_SH, LOCK_EX) without waiting; no descriptor when another holds it.
+Fd HeldRecord(const HeldTrash& trash, const QByteArray& name, int how)
+{
+    Fd record(::openat(trash.info.get(), (name + kInfoSuffix).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!record.ok() || ::fstat(record.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::flock(record.get(), how | LOCK_NB) != 0)
+        return Fd();
+    return record;
+}
+
+// Whether the entry `name` of `trash` is what a deletion for good left when its process ended
+// midway (DeletingName), that process known to be gone and its record, where there is one, held
+// by no deletion: a deletion that still holds its record runs, whatever its mark tells (another
+// machine's may read as this one's). `lock`, when given, then holds that record for the one
+// finishing it.
+bool IsLeftover(const HeldTrash& trash, const QByteArray& name, Fd* lock = nullptr)
+{
+    if (!LeftByGoneDeletion(name))
+        return false;
+    Fd record = HeldRecord(trash, name, LOCK_EX);
+    struct stat st;
+    if (!record.ok() && ::fstatat(trash.info.get(), (name + kInfoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return false;
+    if (lock)
+        *lock = std::move(record);
+    return true;
+}
+
 bool HasListedEntry(const std::vector<HeldTrash>& trashes)
 {
     for (const HeldTrash& trash : trashes) {
@@ -685,10 +714,16 @@ APIRET MoveToTrash(const QString& path, bool shorterName)
     }
 }
 
-QList<TrashEntry> TrashEntries(QStringList* unsound)
+QList<TrashEntry> TrashEntries(QStringList* unsound, QStringList* leftovers)
 {
     QList<TrashEntry> entries;
     for (const HeldTrash& trash : AllTrashes()) {
+        if (leftovers) {
+            for (const QByteArray& name : NamesIn(trash.files.get())) {
+                if (IsLeftover(trash, name))
+                    leftovers->append(HostNameFromBytes(trash.path + "/files/" + name));
+            }
+        }
         const FolderSizes sizes = ReadFolderSizes(trash.folder.get());
         for (const QByteArray& recordName : NamesIn(trash.info.get())) {
             TrashEntry entry;
@@ -817,35 +852,6 @@ RemovalFailed TellInto(QStringList* left)
     return [left](const QByteArray& path, int error) {
         left->append(HostNameFromBytes(path) + QStringLiteral(" (") + QString::number(ResultFromErrno(error)) + u')');
     };
-}
-
-// The record `name`.trashinfo of a deletion for good (a regular file only, never waited on),
-// locked `how` (LOCK_SH, LOCK_EX) without waiting; no descriptor when another holds it.
-Fd HeldRecord(const HeldTrash& trash, const QByteArray& name, int how)
-{
-    Fd record(::openat(trash.info.get(), (name + kInfoSuffix).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st;
-    if (!record.ok() || ::fstat(record.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::flock(record.get(), how | LOCK_NB) != 0)
-        return Fd();
-    return record;
-}
-
-// Whether the entry `name` of `trash` is what a deletion for good left when its process ended
-// midway (DeletingName), that process known to be gone and its record, where there is one, held
-// by no deletion: a deletion that still holds its record runs, whatever its mark tells (another
-// machine's may read as this one's). `lock`, when given, then holds that record for the one
-// finishing it.
-bool IsLeftover(const HeldTrash& trash, const QByteArray& name, Fd* lock = nullptr)
-{
-    if (!LeftByGoneDeletion(name))
-        return false;
-    Fd record = HeldRecord(trash, name, LOCK_EX);
-    struct stat st;
-    if (!record.ok() && ::fstatat(trash.info.get(), (name + kInfoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return false;
-    if (lock)
-        *lock = std::move(record);
-    return true;
 }
 
 // Finishes off what deletions whose processes are gone left in `trash` (IsLeftover): each
@@ -1031,18 +1037,6 @@ APIRET DeleteEntriesFromTrash(const QList<TrashEntry>& chosen, qsizetype* failed
 APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left, TrashDeletion* deletion)
 {
     return DeleteListedEntries(counted, AtFailure::GoOn, left, deletion);
-}
-
-QStringList TrashLeftovers()
-{
-    QStringList leftovers;
-    for (const HeldTrash& trash : AllTrashes()) {
-        for (const QByteArray& name : NamesIn(trash.files.get())) {
-            if (IsLeftover(trash, name))
-                leftovers.append(HostNameFromBytes(trash.path + "/files/" + name));
-        }
-    }
-    return leftovers;
 }
 
 APIRET FinishTrashLeftovers(QStringList* left, TrashDeletion* deletion)

@@ -90,8 +90,9 @@ struct TrashEntry {
 // Every entry of the user's Trash and of the Trashes at the tops (TrashTops), newest first.
 // Records without their entry (left by a program that ended midway) are not listed, nor are
 // records that reach beyond their entry: those are added to `unsound` (host paths of the
-// records), when given, to be told.
-QList<TrashEntry> TrashEntries(QStringList* unsound = nullptr);
+// records), when given, to be told. Nor is what a deletion for good left (below): what of it
+// may be finished off now is added to `leftovers` (host paths), when given.
+QList<TrashEntry> TrashEntries(QStringList* unsound = nullptr, QStringList* leftovers = nullptr);
 
 // Whether TrashEntries would list anything (by the same rule, entry by entry): the
 // desktop's Trash shows full or empty by it, without reading every record.
@@ -170,13 +171,12 @@ APIRET DeleteEntriesFromTrash(const QList<TrashEntry>& chosen, qsizetype* failed
 // record is no longer locked (a lock is seen from other machines too, whose marks may mislead).
 APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
 
-// What deletions for good left in the Trashes (the user's and those at the tops) and may be
-// finished off now, by the rule above (host paths): none of a running process, of another
-// machine, nor one whose record a deletion holds. Such a leftover is never listed: a Trash
-// holding only leftovers shows empty, and FinishTrashLeftovers finishes them off, what could
-// not be deleted added to `left` (when given) as EmptyTrash adds it; `deletion`, when given,
-// learns how far it is and may stop it (ERROR_INTERRUPT).
-QStringList TrashLeftovers();
+// Finishes off what deletions for good left in the Trashes (the user's and those at the tops)
+// and may be finished now, by the rule above: none of a running process, of another machine,
+// nor one whose record a deletion holds. Such a leftover is never listed (TrashEntries tells
+// it apart): a Trash holding only leftovers shows empty, and nothing else would finish them.
+// What could not be deleted is added to `left` (when given) as EmptyTrash adds it;
+// `deletion`, when given, learns how far it is and may stop it (ERROR_INTERRUPT).
 APIRET FinishTrashLeftovers(QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
 
 // The name a deletion for good gives its `n`th entry while it deletes it: ".deleting.", the mark

@@ -1563,13 +1563,15 @@ TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
                 if (l.finished)
                     finishable << HostNameFromBytes(files + l.name);
             }
-            QStringList found = TrashLeftovers();
+            QStringList found;
+            EXPECT_EQ(TrashEntries(nullptr, &found).size(), 1);
             found.sort();
             finishable.sort();
             EXPECT_EQ(found, finishable);
             EXPECT_EQ(FinishTrashLeftovers(&left, &deletion), NO_ERROR);
-            EXPECT_EQ(TrashLeftovers(), QStringList());
-            EXPECT_EQ(TrashEntries().size(), 1);
+            found.clear();
+            EXPECT_EQ(TrashEntries(nullptr, &found).size(), 1);
+            EXPECT_EQ(found, QStringList());
             ASSERT_EQ(DeleteFromTrash(entries[0]), NO_ERROR);
         }
         EXPECT_EQ(left, QStringList());
