@@ -20,6 +20,10 @@
 //
 // A move within one drive (renames alone, done where it is asked for) against `mv`; see
 // BM_MoveOnOneDrive.
+//
+// A delete for good (the file manager's Shift+Delete: the copier on a delete list) of 20,000
+// small files in 20 folders against `rm -rf` on a copy of the same tree, in turn; see
+// BM_DeleteAgainstRm.
 #include "file-manager/JobList.h"
 #include "platform/os/MoveByRenaming.h"
 #include "platform/os/PrivateTempFiles.h"
@@ -64,6 +68,37 @@ int filesBelow(const QString& host)
         count += info.isSymLink() || !info.isDir();
     }
     return count;
+}
+
+// `count` small files of text made in the host folder `folder` (made too).
+bool writeSmallFiles(const QString& folder, int count)
+{
+    bool ok = QDir().mkpath(folder);
+    for (int i = 0; ok && i < count; ++i) {
+        QFile f(folder + QStringLiteral("/file_%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+        ok = f.open(QIODevice::WriteOnly) && f.write("a small file of text\n") == 21;
+    }
+    return ok;
+}
+
+// The copier measured: the one built beside the benchmark, or the program QOR_BENCH_COPIER
+// names (another build of it, measured on the same trees against the same tools).
+QString copierProgram()
+{
+    const QString other = qEnvironmentVariable("QOR_BENCH_COPIER");
+    return other.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../file-manager/sorvak/sorvak") : other;
+}
+
+// The job list `list` written into a new private temporary file and named in `env`, as the file
+// manager hands a list to the copier.
+bool handList(const QByteArray& list, QProcessEnvironment* env)
+{
+    os2::PrivateTempFile file;
+    const bool ok = os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &file) == os2::NO_ERROR
+                    && file.file.write(list) == list.size();
+    file.file.close();
+    env->insert(QLatin1String(brenvik::JobListVariable), file.hostPath.mid(file.hostPath.lastIndexOf(u'/') + 1));
+    return ok;
 }
 
 // A tmpfs mounted on a fresh folder below the temporary folder for as long as it lives
@@ -119,11 +154,7 @@ struct Source {
             for (int d = 0; d < folders; ++d) {
                 const QString folder = root + QStringLiteral("/src/small")
                     + (folders > 1 ? QStringLiteral("/folder%1").arg(d) : QString());
-                QDir().mkpath(folder);
-                for (int i = 0; ok && i < SmallFiles / folders; ++i) {
-                    QFile f(folder + QStringLiteral("/file_%1.txt").arg(i, 5, 10, QLatin1Char('0')));
-                    ok = f.open(QIODevice::WriteOnly) && f.write("a small file of text\n") == 21;
-                }
+                ok = ok && writeSmallFiles(folder, SmallFiles / folders);
             }
             files = SmallFiles;
         }
@@ -197,7 +228,7 @@ void BM_CopierAgainstCp(benchmark::State& state)
         state.SkipWithError("the source tree could not be made");
         return;
     }
-    const QString sorvak = QCoreApplication::applicationDirPath() + QStringLiteral("/../file-manager/sorvak/sorvak");
+    const QString sorvak = copierProgram();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // What the file manager writes for a copy of the entries into C:\copier.
@@ -227,11 +258,7 @@ void BM_CopierAgainstCp(benchmark::State& state)
         };
         const auto runCopier = [&] {
             removeTree(source.host(QStringLiteral("copier")));
-            os2::PrivateTempFile file;
-            ok = ok && os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &file) == os2::NO_ERROR
-                 && file.file.write(list) == list.size();
-            file.file.close();
-            env.insert(QLatin1String(brenvik::JobListVariable), file.hostPath.mid(file.hostPath.lastIndexOf(u'/') + 1));
+            ok = handList(list, &env) && ok;
             double processor = 0;
             const double seconds = timed(sorvak, {brenvik::JobCopy, QStringLiteral("0"), QStringLiteral("Copying")}, env,
                                          &copied, &processor);
@@ -341,7 +368,7 @@ void BM_MoveAgainstMv(benchmark::State& state)
         }
         return ok;
     };
-    const QString sorvak = QCoreApplication::applicationDirPath() + QStringLiteral("/../file-manager/sorvak/sorvak");
+    const QString sorvak = copierProgram();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QString drives = QStringLiteral("C=%1;D=%2;Z=/").arg(sources, target.mountPoint);
@@ -374,11 +401,7 @@ void BM_MoveAgainstMv(benchmark::State& state)
         const auto runCopier = [&] {
             const brenvik::TJobLines lines = brenvik::GatherJobLines({QStringLiteral("C:\\b\\") + name});
             const QByteArray list = brenvik::JobListBytes(QStringLiteral("D:\\copier\\"), lines.Lines);
-            os2::PrivateTempFile file;
-            ok = ok && lines.Complete() && os2::CreatePrivateTempFile(QStringLiteral("sorvak-XXXXXX.lst"), &file) == os2::NO_ERROR
-                 && file.file.write(list) == list.size();
-            file.file.close();
-            env.insert(QLatin1String(brenvik::JobListVariable), file.hostPath.mid(file.hostPath.lastIndexOf(u'/') + 1));
+            ok = ok && lines.Complete() && handList(list, &env);
             bool done = false;
             const double seconds = timed(sorvak, {brenvik::JobMove, QStringLiteral("0"), QStringLiteral("Moving")}, env, &done);
             copier.push_back(seconds);
@@ -465,8 +488,66 @@ void BM_MoveOnOneDrive(benchmark::State& state)
     state.counters["times_mv"] = median(mv) > 0 ? median(renamed) / median(mv) : 0;
 }
 
+// A delete for good of 20,000 small files in 20 folders, by the copier as the file manager's
+// Shift+Delete starts it, against `rm -rf` on another such tree, in turn; both trees are
+// made before the clock runs. Goal: at most 1.2 times `rm -rf`.
+void BM_DeleteAgainstRm(benchmark::State& state)
+{
+    const QTemporaryDir drive(QDir::tempPath() + QStringLiteral("/qor-delete-bench-XXXXXX"));
+    const QString root = drive.path();
+    const QString drives = QStringLiteral("C=%1;Z=/").arg(root);
+    qputenv("QOR_DRIVES", drives.toUtf8());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QOR_DRIVES"), drives);
+    const QString sorvak = copierProgram();
+    const auto plant = [&](const QString& at) {
+        bool ok = drive.isValid();
+        for (int d = 0; ok && d < SmallFolders; ++d)
+            ok = writeSmallFiles(root + u'/' + at + QStringLiteral("/small/folder%1").arg(d), SmallFiles / SmallFolders);
+        return ok;
+    };
+    std::vector<double> rm, copier;
+    int round = 0;
+    for (auto _ : state) {
+        bool ok = plant(QStringLiteral("a")) && plant(QStringLiteral("b"));
+        // The list the file manager writes for the delete, before the copier starts.
+        const brenvik::TJobLines lines = brenvik::GatherJobLines({QStringLiteral("C:\\a\\small")});
+        const QByteArray list = brenvik::JobListBytes(QString(), lines.Lines);
+        sync();
+        const auto runRm = [&] {
+            bool done = false;
+            rm.push_back(timed(QStringLiteral("rm"), {QStringLiteral("-rf"), root + QStringLiteral("/b/small")}, env, &done));
+            ok = ok && done && !QFileInfo::exists(root + QStringLiteral("/b/small"));
+        };
+        const auto runCopier = [&] {
+            ok = ok && lines.Complete() && handList(list, &env);
+            bool done = false;
+            const double seconds = timed(sorvak, {brenvik::JobDelete, QStringLiteral("0"), QStringLiteral("Deleting")}, env, &done);
+            copier.push_back(seconds);
+            state.SetIterationTime(seconds);
+            ok = ok && done && !QFileInfo::exists(root + QStringLiteral("/a/small"));
+        };
+        if (round++ % 2 == 0) {
+            runRm();
+            runCopier();
+        } else {
+            runCopier();
+            runRm();
+        }
+        if (!ok) {
+            state.SkipWithError("a delete did not finish whole");
+            break;
+        }
+    }
+    state.counters["rm_ms"] = median(rm) * 1000;
+    state.counters["copier_ms"] = median(copier) * 1000;
+    state.counters["times_rm"] = median(rm) > 0 ? median(copier) / median(rm) : 0;
+}
+
 } // namespace
 
+BENCHMARK(BM_DeleteAgainstRm)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_MoveOnOneDrive)->Iterations(7)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_MoveAgainstMv)
     ->ArgName("shape")

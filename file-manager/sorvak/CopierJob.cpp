@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace sorvak {
 
@@ -42,6 +43,32 @@ constexpr os2::APIRET ResultCodes[] = {
     os2::ERROR_FILENAME_EXCED_RANGE, os2::ERROR_NOT_SUPPORTED, os2::ERROR_DEV_NOT_EXIST,
 };
 constexpr int ReasonCount = TFailure::SpecialNotCopied + 1;
+
+// A host name as a path of the suite shows it: a "\" in it spelt as the bytes a shown name
+// spells, never a separator.
+QString ShownHostName(QByteArrayView name)
+{
+    QString shown = os2::HostNameFromBytes(name);
+    shown.replace(u'\\', QStringLiteral("\\x5C"));
+    return shown;
+}
+
+// The path of what lies `below` an entry (host names joined by "/", "" for the entry itself),
+// from the entry's path: a "\" in a name spelt as the bytes a shown name spells.
+QString PathBelow(const QString& entryPath, QByteArrayView below)
+{
+    QString path = entryPath;
+    if (below.isEmpty())
+        return path;
+    for (qsizetype from = 0; from <= below.size();) {
+        qsizetype slash = below.indexOf('/', from);
+        if (slash < 0)
+            slash = below.size();
+        path += u'\\' + ShownHostName(below.sliced(from, slash - from));
+        from = slash + 1;
+    }
+    return path;
+}
 
 // The drive of an OS/2 path ("D:").
 QString DriveOf(const QString& path)
@@ -249,8 +276,8 @@ bool TCopier::Step()
         ++m_linesDone;
     };
     lineDone();
-    // An entry moved whole (or one that failed) leaves its lines nothing to do: they are
-    // done at once, not a step each.
+    // An entry moved or deleted whole (or one that failed) leaves its lines nothing to do:
+    // they are done at once, not a step each.
     if (m_content == 0 && m_skipContent) {
         for (; m_content < entry.Content.size(); ++m_content)
             lineDone();
@@ -370,8 +397,7 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
         if (source.kind == os2::FileKind::Folder) {
             Fail(entry.Path, TFailure::NotAFile);
         } else if (m_op == TOperation::Delete) {
-            if (const os2::APIRET rc = m_parent.DeleteFile(name))
-                Fail(entry.Path, TFailure::Failed, rc);
+            DeleteEntry(entry, source);
         } else if (keepBoth) {
             // The first free name of the numbered ones, taken without replacing: a name
             // someone takes meanwhile passes to the next.
@@ -398,8 +424,11 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
         Fail(entry.Path, TFailure::NotAFolder);
         return;
     }
-    if (m_op != TOperation::Delete
-        && ((m_parent.Id() == m_into.id && !keepBoth) || m_into.folder.LiesWithin({source.device, source.inode}))) {
+    if (m_op == TOperation::Delete) {
+        DeleteEntry(entry, source);
+        return;
+    }
+    if ((m_parent.Id() == m_into.id && !keepBoth) || m_into.folder.LiesWithin({source.device, source.inode})) {
         Fail(entry.Path, TFailure::IntoItself);
         return;
     }
@@ -425,37 +454,27 @@ void TCopier::BeginEntry(const brenvik::TJobEntry& entry)
         }
     }
     os2::HeldFolder root;
-    // A delete empties a read-only folder of the user's own as every removal for good does.
-    if (m_op == TOperation::Delete)
-        m_parent.OpenForEmptying(source);
     if (const os2::APIRET rc = m_parent.OpenChild(name, &root)) {
         Fail(entry.Path, rc == os2::ERROR_ACCESS_DENIED ? TFailure::NotReadable : TFailure::NotAFolder);
         return;
     }
-    // What is mounted there (another disk, or a folder mounted again) is not deleted with it.
-    if (m_op == TOperation::Delete && !m_parent.OnOneMountWith(root)) {
-        Fail(entry.Path, TFailure::Failed, os2::ERROR_ACCESS_DENIED);
+    m_sources.Reset(std::move(root), false);
+    bool made = false;
+    os2::HeldFolder target;
+    if (keepBoth) {
+        KeepingBoth(entry.Path, name, [&](const QString& to) {
+            m_target = m_destination + to;
+            target = FolderThere(m_into, source, to, m_target, &made, false);
+            return target.IsOpen();
+        });
+    } else {
+        target = FolderThere(m_into, source, name, m_target, &made);
+    }
+    if (!target.IsOpen()) {
+        m_sources.Clear(false);
         return;
     }
-    m_sources.Reset(std::move(root), false);
-    if (m_op != TOperation::Delete) {
-        bool made = false;
-        os2::HeldFolder target;
-        if (keepBoth) {
-            KeepingBoth(entry.Path, name, [&](const QString& to) {
-                m_target = m_destination + to;
-                target = FolderThere(m_into, source, to, m_target, &made, false);
-                return target.IsOpen();
-            });
-        } else {
-            target = FolderThere(m_into, source, name, m_target, &made);
-        }
-        if (!target.IsOpen()) {
-            m_sources.Clear(false);
-            return;
-        }
-        Adopt(m_targets.Reset(std::move(target), made), made);
-    }
+    Adopt(m_targets.Reset(std::move(target), made), made);
     m_folders.append(QString());
     m_skipContent = false;
 }
@@ -482,29 +501,16 @@ void TCopier::ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobCo
             m_skipped.append(line.Relative);
             return;
         }
-        // Held apart: holding the folder below may move the folders held before.
-        const os2::HeldFolder above = m_op == TOperation::Delete ? folder->Duplicate() : os2::HeldFolder();
-        if (m_op == TOperation::Delete)
-            above.OpenForEmptying(found);
-        const os2::HeldFolder* inner = Held(line.Relative);
-        if (!inner)
+        if (!Held(line.Relative))
             return; // reported
-        // What is mounted there (another disk, or a folder mounted again) is not deleted with it.
-        if (m_op == TOperation::Delete && !above.OnOneMountWith(*inner)) {
-            Fail(source, TFailure::Failed, os2::ERROR_ACCESS_DENIED);
+        THeld* parent = Target(folderPart);
+        bool made = false;
+        os2::HeldFolder there = parent ? FolderThere(*parent, found, found.name, target, &made) : os2::HeldFolder();
+        if (!there.IsOpen()) {
             m_skipped.append(line.Relative);
             return;
         }
-        if (m_op != TOperation::Delete) {
-            THeld* parent = Target(folderPart);
-            bool made = false;
-            os2::HeldFolder there = parent ? FolderThere(*parent, found, found.name, target, &made) : os2::HeldFolder();
-            if (!there.IsOpen()) {
-                m_skipped.append(line.Relative);
-                return;
-            }
-            Adopt(m_targets.Push(line.Relative, std::move(there), made), made);
-        }
+        Adopt(m_targets.Push(line.Relative, std::move(there), made), made);
         m_folders.append(line.Relative);
         return;
     }
@@ -512,9 +518,6 @@ void TCopier::ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobCo
         Fail(source, found.readable ? TFailure::NotFound : TFailure::NotReadable);
     } else if (found.kind == os2::FileKind::Folder) {
         Fail(source, TFailure::NotAFile);
-    } else if (m_op == TOperation::Delete) {
-        if (const os2::APIRET rc = folder->DeleteFile(found.name))
-            Fail(source, TFailure::Failed, rc);
     } else if (THeld* into = Target(folderPart)) {
         if (m_op == TOperation::Move) {
             MoveFile(*folder, found, source, *into, found.name, target);
@@ -563,6 +566,85 @@ void TCopier::EndEntry()
         }
     }
     m_sources.Clear(false);
+}
+
+void TCopier::DeleteEntry(const brenvik::TJobEntry& entry, const os2::HeldEntry& source)
+{
+    // What the list names below the entry, by host paths below it: its files, and its folders
+    // (each of a "d" line, and each on the way to a line).
+    QSet<QByteArray> files;
+    QSet<QByteArray> folders;
+    for (const brenvik::TJobContent& line : entry.Content) {
+        QByteArray below;
+        for (const QStringView name : QStringView(line.Relative).tokenize(u'\\')) {
+            if (!below.isEmpty()) {
+                folders.insert(below);
+                below += '/';
+            }
+            below += os2::HostNameToBytes(name.toString());
+        }
+        (line.Folder ? folders : files).insert(below);
+    }
+    // Only what the list names goes, as the kind it names; what came since stays, silently
+    // (the folder that keeps it says so), and so does a name no path can hold, told.
+    m_removal.mayGo = [&](QByteArrayView below, bool folder) {
+        if (below.isEmpty()) {
+            if (folder != entry.Folder)
+                Fail(entry.Path, folder ? TFailure::NotAFile : TFailure::NotAFolder);
+            return folder == entry.Folder;
+        }
+        const QByteArray key = QByteArray::fromRawData(below.data(), below.size());
+        if ((folder ? folders : files).contains(key))
+            return true;
+        if (below.sliced(below.lastIndexOf('/') + 1).contains('\\'))
+            Fail(PathBelow(entry.Path, below), TFailure::NameWithBackslash);
+        else if ((folder ? files : folders).contains(key))
+            Fail(PathBelow(entry.Path, below), folder ? TFailure::NotAFile : TFailure::NotAFolder);
+        return false;
+    };
+    m_removal.keepReadOnly = true;
+    const auto belowOf = [&](const QByteArray& path) {
+        return path.size() > source.host.size() ? QByteArrayView(path).sliced(source.host.size() + 1) : QByteArrayView();
+    };
+    // Each folder taken in hand is the line shown; each entry gone moves the bar, up to the
+    // entry's last line, which the step itself counts.
+    m_removal.entered = [&](const QByteArray& path) {
+        const QString folder = PathBelow(entry.Path, belowOf(path));
+        SetCurrent(folder);
+        if (OnFolder)
+            OnFolder(folder);
+    };
+    const int linesBefore = m_linesDone;
+    const int linesMost = linesBefore + int(entry.Content.size());
+    m_removal.gone = [&](const QByteArray&) {
+        if (m_linesDone < linesMost) {
+            ++m_linesDone;
+            ShowProgress();
+        }
+    };
+    m_parent.RemoveForGood(source, [&](const QByteArray& path, int error) {
+        const QString at = PathBelow(entry.Path, belowOf(path));
+        switch (error) {
+        case ENOTEMPTY:
+            Fail(at, TFailure::NotEmptied);
+            break;
+        case ENOTDIR:
+            Fail(at, TFailure::NotAFolder);
+            break;
+        case EISDIR:
+            Fail(at, TFailure::NotAFile);
+            break;
+        case EBUSY: // another disk, or a folder mounted again, is not deleted with the tree
+            Fail(at, TFailure::Failed, os2::ERROR_ACCESS_DENIED);
+            break;
+        default:
+            Fail(at, TFailure::Failed, os2::ResultFromErrno(error));
+        }
+    }, &m_removal);
+    m_removal.mayGo = nullptr;
+    m_removal.entered = nullptr;
+    m_removal.gone = nullptr;
+    m_linesDone = linesBefore;
 }
 
 bool TCopier::TargetThere(THeld& into, const QString& name, const QString& to, os2::HeldEntry* there)
@@ -674,10 +756,7 @@ void TCopier::Warn(const QString& path, unsigned notKept)
 void TCopier::ReportUnnamed(const os2::HeldFolder& folder)
 {
     for (const QByteArray& name : folder.UnnamedEntries()) {
-        // Its "\" as the bytes a shown name spells: no path separator.
-        QString shown = os2::HostNameFromBytes(name);
-        shown.replace(u'\\', QStringLiteral("\\x5C"));
-        Fail(folder.PathOf(shown), TFailure::NameWithBackslash);
+        Fail(folder.PathOf(ShownHostName(name)), TFailure::NameWithBackslash);
     }
 }
 

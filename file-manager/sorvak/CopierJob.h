@@ -2,8 +2,10 @@
 // The copier's work, without a window: it carries out a job list one line at a time.
 //
 // Copy and move put each entry into the destination under its own name, a folder's content
-// below it; delete removes the files the list names, then the folders it names, each only
-// once it is empty. Every name of the list is the name of exactly that entry, as the listing
+// below it; delete removes each entry by the one removal of a tree for good (os2::RemoveTreeAt,
+// the Trash's too: no link followed, another disk or a folder mounted again inside left and
+// told, read-only folders of the user's own emptied) and lets go only what the list names: a
+// folder goes once what it held is gone, a file the user may not write stays. Every name of the list is the name of exactly that entry, as the listing
 // gave it: two entries whose names differ only in case are two entries, and each goes to the
 // target of its own name. Links are copied, moved and deleted as links, never followed; a
 // FIFO, a socket or a device is made anew as `cp -a` makes it, never opened (one that cannot
@@ -40,6 +42,7 @@
 #include "platform/os/CopyProgress.h"
 #include "platform/os/HeldFolder.h"
 #include "platform/os/Os2Types.h"
+#include "platform/os/RemoveTree.h"
 
 #include <QHash>
 #include <QMutex>
@@ -118,7 +121,11 @@ public:
     void Stop();
     // From any thread: the job is to end, inside the file in hand at its next part (what
     // was copied of it is removed and reported). Step goes on until Stop is called.
-    void RequestStop() { m_stopRequested = true; }
+    void RequestStop()
+    {
+        m_stopRequested = true;
+        m_removal.stop = true;
+    }
     bool StopRequested() const { return m_stopRequested; }
     // Every line is done, and the job was not stopped inside its last file.
     bool Finished() const { return m_finished; }
@@ -171,6 +178,9 @@ public:
     // Whether a move from the held folder `from` into `into` renames, on one file system:
     // such an entry is not measured, as no byte of it is copied.
     std::function<bool(const os2::HeldFolder& from, const os2::HeldFolder& into)> OnOneDrive;
+    // Called on the job's thread as a delete has taken hold of a folder to empty, with its
+    // path, before what is in it goes (tests change the tree there).
+    std::function<void(const QString& folder)> OnFolder;
     // A batch of a move's sources whose copies are made: deleted at once after one flush.
     int BatchFiles = 4096;
     int BatchFolders = 64;
@@ -181,6 +191,8 @@ private:
     void BeginEntry(const brenvik::TJobEntry& entry);
     void ContentLine(const brenvik::TJobEntry& entry, const brenvik::TJobContent& line);
     void EndEntry();
+    // The entry `source` of the entry's parent removed for good, as far as the list names it.
+    void DeleteEntry(const brenvik::TJobEntry& entry, const os2::HeldEntry& source);
     void SetCurrent(const QString& path);
     void ShowProgress();
 
@@ -261,6 +273,8 @@ private:
     mutable QSet<QString> m_twinNames;
     mutable bool m_twinNamesFound = false;
     os2::CopyProgress m_progress;
+    // The removal of a delete's entry in hand: its stop, from any thread.
+    os2::TreeRemoval m_removal;
 
     // The sizes of the file lines, measured before the first line is done.
     bool m_measured = false;

@@ -10,9 +10,7 @@
 
 namespace os2 {
 
-namespace {
-
-bool writableByUs(const struct stat& st, const Identity& who)
+bool WritableBy(const struct stat& st, const Identity& who)
 {
     if (who.uid == 0)
         return st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH);
@@ -22,8 +20,6 @@ bool writableByUs(const struct stat& st, const Identity& who)
         return st.st_mode & S_IWGRP;
     return st.st_mode & S_IWOTH;
 }
-
-} // namespace
 
 FileKind KindOfMode(unsigned mode)
 {
@@ -67,7 +63,7 @@ bool statEntry(int folderFd, const char* name, FileStat* result, const Identity*
         attributes |= FILE_DIRECTORY;
     else
         attributes |= FILE_ARCHIVED;
-    if (!writableByUs(st, who ? *who : Identity::current()))
+    if (!WritableBy(st, who ? *who : Identity::current()))
         attributes |= FILE_READONLY;
     const char* base = std::strrchr(name, '/');
     base = base ? base + 1 : name;

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+struct stat;
+
 namespace os2 {
 
 struct FileStat {
@@ -34,6 +36,8 @@ struct Identity {
     unsigned gid;
     static Identity current();
 };
+// Whether `who` may write the entry looked at as `st` (root: where any write bit is set).
+bool WritableBy(const struct stat& st, const Identity& who);
 
 // The same for an entry of an open folder (`folderFd`), named by its raw bytes; a listing
 // passes its Identity once instead of asking the system for every entry.

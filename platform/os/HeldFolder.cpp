@@ -192,13 +192,6 @@ FolderId HeldFolder::Id() const
     return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 
-bool HeldFolder::OnOneMountWith(const HeldFolder& other) const
-{
-    struct stat mine, theirs;
-    return m_fd >= 0 && other.m_fd >= 0 && fstat(m_fd, &mine) == 0 && fstat(other.m_fd, &theirs) == 0
-           && mine.st_dev == theirs.st_dev && OnOneMount(m_fd, other.m_fd);
-}
-
 bool HeldFolder::LiesWithin(FolderId folder) const
 {
     if (m_fd < 0)
@@ -365,16 +358,11 @@ APIRET HeldFolder::DeleteFile(const QString& name) const
     return unlinkat(m_fd, host.constData(), 0) == 0 ? NO_ERROR : ResultFromErrno(errno);
 }
 
-void HeldFolder::OpenForEmptying(const HeldEntry& folder) const
+int HeldFolder::RemoveForGood(const HeldEntry& entry, const RemovalFailed& failed, TreeRemoval* removal) const
 {
-    if (m_fd < 0 || !folder.IsFolder() || folder.host.isEmpty())
-        return;
-    struct stat looked = {};
-    looked.st_mode = S_IFDIR | folder.mode;
-    looked.st_uid = folder.owner;
-    looked.st_dev = dev_t(folder.device);
-    looked.st_ino = ino_t(folder.inode);
-    OpenOwnFolderForEmptying(m_fd, folder.host, looked);
+    if (m_fd < 0)
+        return EBADF;
+    return RemoveTreeAt(m_fd, entry.host, entry.host, failed, removal);
 }
 
 APIRET HeldFolder::DeleteFolder(const QString& name) const

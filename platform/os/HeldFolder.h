@@ -11,6 +11,7 @@
 #include "platform/os/CopyProgress.h"
 #include "platform/os/DirSearch.h"
 #include "platform/os/Os2Types.h"
+#include "platform/os/RemoveTree.h"
 
 #include <QByteArray>
 #include <QList>
@@ -86,8 +87,6 @@ public:
     HeldFolder Duplicate() const;
     bool IsOpen() const { return m_fd >= 0; }
     FolderId Id() const;
-    // Whether `other` is on this folder's mount (not another disk, nor a folder mounted again).
-    bool OnOneMountWith(const HeldFolder& other) const;
     // Whether this folder is the folder `folder` or lies below it, however either is reached.
     bool LiesWithin(FolderId folder) const;
     // The OS/2 path it was opened as (a child's: the parent's path, "\", its name).
@@ -131,10 +130,10 @@ public:
     // What DosDelete does, for an entry of this folder: a file or a link (never what the
     // link leads to); ERROR_ACCESS_DENIED for a folder or a file the user may not write.
     APIRET DeleteFile(const QString& name) const;
-    // Before a delete empties this folder's entry `folder` (as Look gave it a moment ago): a
-    // folder of the user's own that the user may not write or enter is made so, by the one
-    // rule of every removal for good (os2::OpenOwnFolderForEmptying).
-    void OpenForEmptying(const HeldEntry& folder) const;
+    // The entry `entry` (as Look gave it a moment ago) removed for good, a folder with
+    // everything in it, by the one removal of a tree (os2::RemoveTreeAt, whose result it
+    // gives; the paths it tells are host paths from the entry's host name down).
+    int RemoveForGood(const HeldEntry& entry, const RemovalFailed& failed, TreeRemoval* removal) const;
     // What DosDeleteDir does: removes the empty folder `name` (ERROR_PATH_NOT_FOUND when it is
     // a link or no folder, ERROR_ACCESS_DENIED when it is not empty).
     APIRET DeleteFolder(const QString& name) const;

@@ -1,5 +1,7 @@
 #include "platform/os/RemoveTree.h"
 
+#include "platform/os/FileStat.h"
+
 #include <QList>
 
 #include <cerrno>
@@ -78,72 +80,117 @@ constexpr int kHeldLevels = 32;
 // level would run out of the thread's stack.
 constexpr int kMostLevels = 4096;
 
+// What remove() gives back for an entry `mayGo` kept: no error, yet the folders above stay.
+constexpr int kKept = -1;
+
 class TreeWalk {
 public:
-    TreeWalk(const RemovalFailed& failed, TreeRemoval* removal) : m_failed(failed), m_removal(removal) {}
+    TreeWalk(const QByteArray& path, const RemovalFailed& failed, TreeRemoval* removal)
+        : m_path(path), m_top(path.size()), m_failed(failed), m_removal(removal), m_user(Identity::current())
+    {
+    }
 
-    // `folder` may be let go and taken again below kHeldLevels (-1: no longer the same folder).
-    int remove(int& folder, const QByteArray& name, const QByteArray& path, int depth);
+    // The entry `name` of `folder`, whose path m_path is: `folder` may be let go and taken
+    // again below kHeldLevels (-1: no longer the same folder).
+    int remove(int& folder, const QByteArray& name, int depth);
 
 private:
-    int failed(const QByteArray& path, int error) const
+    int failed(int error) const
     {
         if (m_failed)
-            m_failed(path, error);
+            m_failed(m_path, error);
         return error;
     }
     int removed() const
     {
-        if (m_removal)
+        if (m_removal) {
             m_removal->removed.fetch_add(1, std::memory_order_relaxed);
+            if (m_removal->gone)
+                m_removal->gone(m_path);
+        }
         return 0;
     }
     bool stopped() const { return m_removal && m_removal->stop.load(std::memory_order_relaxed); }
+    // Each entry looked at before it goes: for `mayGo`, or for what the user may not write.
+    bool looksFirst() const { return m_removal && (m_removal->mayGo || m_removal->keepReadOnly); }
+    QByteArrayView below(int depth) const
+    {
+        return depth == 0 ? QByteArrayView() : QByteArrayView(m_path).sliced(m_top + 1);
+    }
+    // The folder `name` of `folder`, looked at as `st`, with everything in it.
+    int removeFolder(int& folder, const QByteArray& name, const struct stat& st, int depth);
 
+    // The path of the entry in hand: the entry's own, each name below appended on the way down
+    // and taken off on the way up.
+    QByteArray m_path;
+    const qsizetype m_top;
     const RemovalFailed& m_failed;
     TreeRemoval* m_removal;
+    const Identity m_user;
 };
 
-int TreeWalk::remove(int& folder, const QByteArray& name, const QByteArray& path, int depth)
+int TreeWalk::remove(int& folder, const QByteArray& name, int depth)
 {
     if (!IsPlainEntryName(name))
         return EINVAL;
     if (stopped())
         return EINTR;
+    struct stat st;
+    if (looksFirst()) {
+        if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? 0 : failed(errno);
+        const bool isFolder = S_ISDIR(st.st_mode);
+        if (m_removal->mayGo && !m_removal->mayGo(below(depth), isFolder))
+            return kKept;
+        if (isFolder)
+            return removeFolder(folder, name, st, depth);
+        if (m_removal->keepReadOnly && !S_ISLNK(st.st_mode) && !WritableBy(st, m_user))
+            return failed(EACCES);
+        // A folder put in its place since the look is not removed as a file (EISDIR).
+        if (::unlinkat(folder, name.constData(), 0) == 0)
+            return removed();
+        return errno == ENOENT ? 0 : failed(errno);
+    }
     if (::unlinkat(folder, name.constData(), 0) == 0)
         return removed();
     if (errno == ENOENT)
         return 0;
     if (errno != EISDIR && errno != EPERM)
-        return failed(path, errno);
-    struct stat st;
+        return failed(errno);
     if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? 0 : failed(path, errno);
+        return errno == ENOENT ? 0 : failed(errno);
     if (!S_ISDIR(st.st_mode))
-        return failed(path, EPERM);
+        return failed(EPERM);
+    return removeFolder(folder, name, st, depth);
+}
+
+int TreeWalk::removeFolder(int& folder, const QByteArray& name, const struct stat& st, int depth)
+{
     if (depth >= kMostLevels)
-        return failed(path, ENAMETOOLONG);
+        return failed(ENAMETOOLONG);
     struct stat above;
     if (::fstat(folder, &above) != 0 || above.st_dev != st.st_dev)
-        return failed(path, EBUSY);
+        return failed(EBUSY);
     if (m_removal && m_removal->entering)
-        m_removal->entering(path);
+        m_removal->entering(m_path);
     OpenOwnFolderForEmptying(folder, name, st);
     WalkFd inner(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!inner.ok())
-        return failed(path, errno == ELOOP ? ENOTDIR : errno);
+        return failed(errno == ELOOP ? ENOTDIR : errno);
     // Another folder put in its place meanwhile is not the one looked at: left as it is.
     struct stat held;
     if (::fstat(inner.get(), &held) != 0 || held.st_dev != st.st_dev || held.st_ino != st.st_ino)
-        return failed(path, EBUSY);
+        return failed(EBUSY);
     // A folder mounted on it again (a bind mount, of the same disk) is that folder's, wherever
     // it is: never emptied.
     if (!OnOneMount(folder, inner.get()))
-        return failed(path, EBUSY);
+        return failed(EBUSY);
     ModeBack modeBack(inner, st.st_mode & 07777, (held.st_mode & 07777) != (st.st_mode & 07777));
+    if (m_removal && m_removal->entered)
+        m_removal->entered(m_path);
     QList<QByteArray> names;
     if (const int error = NamesOfFolder(inner.get(), &names))
-        return failed(path, error);
+        return failed(error);
     // Deep down, the folder above is let go while this one is emptied and taken again after by
     // "..", while it is the same folder: a tree of any depth holds a bounded number of
     // descriptors.
@@ -153,11 +200,18 @@ int TreeWalk::remove(int& folder, const QByteArray& name, const QByteArray& path
         folder = -1;
     }
     int error = 0;
+    bool kept = false;
+    const qsizetype length = m_path.size();
     for (const QByteArray& inside : std::as_const(names)) {
-        const int rc = remove(inner.held(), inside, path + '/' + inside, depth + 1);
+        m_path.append('/').append(inside);
+        const int rc = remove(inner.held(), inside, depth + 1);
+        m_path.truncate(length);
         if (rc == EINTR)
             return rc;
-        error = error ? error : rc;
+        if (rc == kKept)
+            kept = true;
+        else
+            error = error ? error : rc;
         // Moved away meanwhile, this folder is no longer the one to empty (told below).
         if (!inner.ok())
             return error;
@@ -170,13 +224,18 @@ int TreeWalk::remove(int& folder, const QByteArray& name, const QByteArray& path
             folder = -1;
         }
         if (folder < 0)
-            return failed(path, EBUSY);
+            return failed(EBUSY);
     }
     if (::unlinkat(folder, name.constData(), AT_REMOVEDIR) != 0) {
         if (errno == ENOENT)
-            return error;
+            return kept ? kKept : error;
+        // A folder that keeps what was kept is told itself, as is each folder above it.
+        if (kept) {
+            failed(ENOTEMPTY);
+            return kKept;
+        }
         // A folder that keeps what could not go is told by what it keeps.
-        return error ? error : failed(path, errno);
+        return error ? error : failed(errno);
     }
     modeBack.gone();
     return error ? error : removed();
@@ -215,7 +274,8 @@ int RemoveTreeAt(int folder, const QByteArray& name, const QByteArray& path, con
                  TreeRemoval* removal)
 {
     int at = folder; // never let go: held below kHeldLevels only
-    return TreeWalk(failed, removal).remove(at, name, path, 0);
+    const int rc = TreeWalk(path, failed, removal).remove(at, name, 0);
+    return rc == kKept ? ENOTEMPTY : rc;
 }
 
 } // namespace os2

@@ -2,7 +2,8 @@
 // The one removal of a tree for good: an entry of a folder held by its descriptor and, for a
 // folder, everything in it, one folder at a time from there down, never through a link. The
 // Trash's "Delete for good" and "Empty Trash" use it, on a thread of their own beside the
-// window that shows them.
+// window that shows them, and so does the copier's delete (the file manager's Shift+Delete),
+// which lets go only what its job list names (TreeRemoval::mayGo).
 //
 // Each folder is opened by its name in the folder above (O_NOFOLLOW | O_DIRECTORY) and its
 // entries are removed by their names in it (unlinkat): a folder swapped for a link meanwhile is
@@ -16,6 +17,7 @@
 // 4,096 folders what is left is told (ENAMETOOLONG).
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <atomic>
 #include <cstdint>
@@ -33,13 +35,28 @@ struct TreeRemoval {
     // Told, on the removal's thread, of each folder just before it is entered (its host path):
     // for a watcher that must see the moment.
     std::function<void(const QByteArray& path)> entering;
+    // Told, on the removal's thread, of each folder once it is held and checked, before what
+    // is in it goes (its host path): for a progress, or a test that changes the tree there.
+    std::function<void(const QByteArray& path)> entered;
+    // Told, on the removal's thread, of each file, link or folder just removed (its host path).
+    std::function<void(const QByteArray& path)> gone;
+    // Asked, when set, of the entry itself and of each entry below it before it goes: its
+    // path below the entry ("" for the entry, names joined by "/") and whether it is a folder
+    // as looked at, no link followed. False: it stays, and so does each folder above it, each
+    // told (ENOTEMPTY); why it stays is for whoever said so to tell. A kind that changes
+    // after the look is told (EISDIR, ENOTDIR), never removed as the other kind.
+    std::function<bool(QByteArrayView below, bool folder)> mayGo;
+    // Set: a file the user may not write stays and is told (EACCES), as the system's delete of
+    // one file keeps it; a link goes all the same.
+    bool keepReadOnly = false;
 };
 
 // Told of each entry that could not be removed: its host path and the reason (an errno).
 using RemovalFailed = std::function<void(const QByteArray& path, int error)>;
 
 // Removes the entry `name` of the folder held by `folder`, a folder with everything in it:
-// 0 when it is gone (or was gone before), EINTR when stopped, else the first error met. `name`
+// 0 when it is gone (or was gone before), EINTR when stopped, ENOTEMPTY when what `mayGo`
+// kept stays, else the first error met. `name`
 // must be one plain name of that folder (never empty, ".", "..", nor holding "/": EINVAL,
 // nothing touched). `path` is the host path of the entry, for `failed` (may be empty);
 // `removal` (may be nullptr) counts what goes and may stop it.

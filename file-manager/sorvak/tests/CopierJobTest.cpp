@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -204,6 +205,92 @@ TEST(Copier, DeleteLeavesWhatIsMountedInsideTheTree)
         EXPECT_EQ(st.st_mode & 07777, 0500u);
         ASSERT_EQ(chmod(host("T/m").constData(), 0700), 0);
     }
+}
+
+// Delete lets go of each entry below a folder only as the kind the list names it, and never a
+// file the user may not write (as the system's delete of one file keeps it): what stays is
+// told; a folder that keeps what the list does not name is told too, one that keeps what
+// could not go is told by it.
+TEST(Copier, DeleteKeepsWhatChangedOrMayNotBeWritten)
+{
+    const auto host = [](const TempDrive& drive, const char* relative) {
+        return QFile::encodeName(drive.host(QString::fromLatin1(relative)));
+    };
+    const struct {
+        const char* what;
+        std::function<void(const TempDrive&)> change; // after the list is written
+        QString kept;
+        QString told;
+        TFailure::TReason reason;
+        bool folderTold;
+    } cases[] = {
+        {"a file become a folder",
+         [&](const TempDrive& drive) {
+             ASSERT_EQ(unlink(host(drive, "T/x.txt").constData()), 0);
+             drive.write(QStringLiteral("T/x.txt/inside"), "inside");
+         },
+         QStringLiteral("T/x.txt/inside"), QStringLiteral("C:\\T\\x.txt"), TFailure::NotAFile, true},
+        {"a folder become a file",
+         [&](const TempDrive& drive) {
+             ASSERT_EQ(unlink(host(drive, "T/sub/y.txt").constData()), 0);
+             ASSERT_EQ(rmdir(host(drive, "T/sub").constData()), 0);
+             drive.write(QStringLiteral("T/sub"), "a file now");
+         },
+         QStringLiteral("T/sub"), QStringLiteral("C:\\T\\sub"), TFailure::NotAFolder, true},
+        {"a file the user may not write",
+         [&](const TempDrive& drive) { ASSERT_EQ(chmod(host(drive, "T/x.txt").constData(), 0444), 0); },
+         QStringLiteral("T/x.txt"), QStringLiteral("C:\\T\\x.txt"), TFailure::Failed, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDrive drive;
+        drive.write(QStringLiteral("T/x.txt"), "x");
+        drive.write(QStringLiteral("T/sub/y.txt"), "y");
+        drive.write(QStringLiteral("T/z.txt"), "z");
+        const brenvik::TJobList list = ListOf(QString(), {QStringLiteral("C:\\T")});
+        c.change(drive);
+        std::vector<Failed> told{{c.told, c.reason}};
+        if (c.folderTold)
+            told.push_back({QStringLiteral("C:\\T"), TFailure::NotEmptied});
+        EXPECT_EQ(RunAll(TOperation::Delete, false, list), told);
+        EXPECT_TRUE(drive.exists(c.kept));
+        EXPECT_FALSE(drive.exists(QStringLiteral("T/z.txt")));
+    }
+}
+
+// A delete of one large folder moves the bar as its files go, shows the folder in hand, and a
+// stop ends it between two entries: what is left stays, and the job is not finished.
+TEST(Copier, ADeleteMovesItsBarInsideAFolderAndStops)
+{
+    TempDrive drive;
+    for (const char* folder : {"T/a", "T/b"}) {
+        for (int i = 0; i < 50; ++i)
+            drive.write(QString::fromLatin1(folder) + QStringLiteral("/f%1.txt").arg(i), "f");
+    }
+    TCopier copier(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\\T")}));
+    QStringList held;
+    int perMilleAtSecond = -1;
+    copier.OnFolder = [&](const QString& folder) {
+        held.append(folder);
+        EXPECT_EQ(copier.Current(), folder);
+        if (held.size() == 3) {
+            perMilleAtSecond = copier.PerMille();
+            copier.RequestStop();
+        }
+    };
+    while (!copier.StopRequested() && copier.Step()) {
+    }
+    copier.Stop();
+    ASSERT_EQ(held.size(), 3);
+    EXPECT_EQ(held.at(0), QStringLiteral("C:\\T"));
+    // The first folder's 50 files and itself of the job's 103 lines.
+    EXPECT_GE(perMilleAtSecond, 51 * 1000 / 103);
+    EXPECT_LT(perMilleAtSecond, 1000 / 2 + 1);
+    EXPECT_FALSE(copier.Finished());
+    EXPECT_EQ(FailuresOf(copier), std::vector<Failed>{});
+    const QString second = held.at(2).mid(held.at(2).lastIndexOf(u'\\') + 1);
+    EXPECT_EQ(QDir(drive.host(QStringLiteral("T/") + second)).entryList(QDir::Files).size(), 50);
+    EXPECT_FALSE(drive.exists(QStringLiteral("T/") + held.at(1).mid(held.at(1).lastIndexOf(u'\\') + 1)));
 }
 
 // A name with ":" past the drive (a file "a:b", a folder "c:d" holding "e:f") is copied,
@@ -532,6 +619,13 @@ TEST(Copier, NeverThroughAFolderTurnedIntoALink)
         if (c.betweenDrives)
             BetweenDrives(copier);
         bool swapped = c.when == BeforeTheJob;
+        // A delete removes each entry whole in one step: it is swapped once the folder is held.
+        copier.OnFolder = [&](const QString& folder) {
+            if (!swapped && folder == QStringLiteral("C:\\T\\sub")) {
+                swap();
+                swapped = true;
+            }
+        };
         while (copier.Step()) {
             if (!swapped && copier.Current() == QStringLiteral("C:\\T\\sub")) {
                 swap();

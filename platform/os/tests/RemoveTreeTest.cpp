@@ -297,3 +297,78 @@ TEST(RemoveTree, ATreeDeeperThanTheDescriptorsAllowGoesWhole)
     }
 }
 
+
+// A removal that lets go only what it is asked to: what `mayGo` keeps stays, and each folder
+// above it stays and is told; a file the user may not write stays where the removal keeps such
+// files (a link to one goes); an entry that changes its kind after the look is told, never
+// removed as the other kind. Each entry gone is told by its path, each folder once it is held.
+TEST(RemoveTree, LetsGoOnlyWhatItIsAskedTo)
+{
+    const struct {
+        const char* what;
+        std::function<void(const Place&)> plant;
+        QList<QByteArray> refused; // paths below T that mayGo keeps
+        bool keepReadOnly;
+        QByteArray swapped; // below T: a file put in a folder's place once it was asked about
+        int rc;
+        Told told;
+        QList<QByteArray> kept;
+        QList<QByteArray> gone; // in the order told, below the place
+    } cases[] = {
+        {"kept deep down: the folders above stay, each told",
+         [](const Place& p) { p.folder("T"), p.file("T/a"), p.folder("T/sub"), p.file("T/sub/keep"); },
+         {"sub/keep"}, false, {}, ENOTEMPTY, {{"/T/sub", ENOTEMPTY}, {"/T", ENOTEMPTY}}, {"T/sub/keep"},
+         {"/T/a"}},
+        {"the entry itself kept: nothing goes, nothing told",
+         [](const Place& p) { p.folder("T"), p.file("T/a"); }, {""}, false, {}, ENOTEMPTY, {}, {"T/a"}, {}},
+        {"a file the user may not write kept, a link to it goes",
+         [](const Place& p) {
+             p.folder("T"), p.file("T/ro"), p.link("ro", "T/to-ro");
+             ::chmod(p.at("T/ro").constData(), 0444);
+         },
+         {}, true, {}, EACCES, {{"/T/ro", EACCES}}, {"T/ro"}, {"/T/to-ro"}},
+        {"the same file where such files go",
+         [](const Place& p) {
+             p.folder("T"), p.file("T/ro");
+             ::chmod(p.at("T/ro").constData(), 0444);
+         },
+         {}, false, {}, 0, {}, {}, {"/T/ro", "/T"}},
+        {"a file turned into a folder after the look",
+         [](const Place& p) { p.folder("T"), p.file("T/x"); }, {}, true, "x", EISDIR, {{"/T/x", EISDIR}},
+         {"T/x/inside"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place place;
+        std::optional<qor::testing::AsUnprivilegedUser> unprivileged(std::in_place);
+        c.plant(place);
+        TreeRemoval removal;
+        removal.keepReadOnly = c.keepReadOnly;
+        QList<QByteArray> entered;
+        removal.entered = [&](const QByteArray& path) { entered.append(path.mid(place.at({}).size() - 1)); };
+        QList<QByteArray> gone;
+        removal.gone = [&](const QByteArray& path) { gone.append(path.mid(place.at({}).size() - 1)); };
+        removal.mayGo = [&](QByteArrayView below, bool) {
+            if (!c.swapped.isEmpty() && below == c.swapped) {
+                EXPECT_EQ(::unlink(place.at("T/" + c.swapped).constData()), 0);
+                place.folder("T/" + c.swapped);
+                place.file("T/" + c.swapped + "/inside");
+            }
+            return !c.refused.contains(below.toByteArray());
+        };
+        Told told;
+        const int fd = place.open();
+        ASSERT_GE(fd, 0);
+        const int rc = RemoveTreeAt(fd, "T", place.at("T"), [&](const QByteArray& path, int error) {
+            told.append({path.mid(place.at({}).size() - 1), error});
+        }, &removal);
+        ::close(fd);
+        EXPECT_EQ(rc, c.rc);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(gone, c.gone);
+        for (const QByteArray& kept : c.kept)
+            EXPECT_TRUE(place.exists(kept)) << kept.constData();
+        // Held once each, the entry's own folder first.
+        EXPECT_EQ(entered.value(0), c.refused.contains("") ? QByteArray() : QByteArray("/T"));
+    }
+}
