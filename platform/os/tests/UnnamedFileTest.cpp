@@ -1,13 +1,18 @@
 #include "platform/os/UnnamedFile.h"
 
+#include "platform/testing/TempDrive.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace os2;
@@ -49,4 +54,33 @@ TEST(UnnamedFile, NamedOnlyWhenWholeAndNeverInPlaceOfAnother)
     EXPECT_EQ(ContentOf(dir.filePath(QStringLiteral("new"))), QByteArray("whole"));
     close(fd);
     close(folder);
+}
+
+// A user names the file they made as root does, and it is theirs.
+TEST(UnnamedFile, NamedByTheUserWhoMadeIt)
+{
+    for (const bool asUser : {false, true}) {
+        SCOPED_TRACE(asUser);
+        QTemporaryDir dir;
+        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        std::optional<qor::testing::AsUnprivilegedUser> user;
+        if (asUser)
+            user.emplace();
+        const int folder = open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        const int fd = CreateUnnamedFile(folder, ".", O_WRONLY, 0600);
+        if (fd < 0) {
+            close(folder);
+            GTEST_SKIP() << "this file system makes no unnamed files: " << std::strerror(errno);
+        }
+        ASSERT_EQ(write(fd, "mine", 4), 4);
+        EXPECT_TRUE(NameUnnamedFile(fd, folder, "named")) << std::strerror(errno);
+        struct stat named;
+        ASSERT_EQ(fstatat(folder, "named", &named, AT_SYMLINK_NOFOLLOW), 0);
+        EXPECT_EQ(named.st_uid, geteuid());
+        close(fd);
+        close(folder);
+        user.reset();
+        EXPECT_EQ(ContentOf(dir.filePath(QStringLiteral("named"))), QByteArray("mine"));
+    }
 }
