@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <numeric>
 
 namespace sorvak {
 
@@ -250,7 +251,7 @@ bool TCopier::Step()
 {
     if (m_finished || m_entry >= m_list.Entries.size())
         return false;
-    if (!m_measured) {
+    if (!m_measured && m_sizesWanted) {
         Measure();
         return true;
     }
@@ -273,6 +274,7 @@ bool TCopier::Step()
         if (m_linesDone < int(m_lineBytes.size()))
             m_bytesDone += m_lineBytes[size_t(m_linesDone)];
         m_fileBytesDone = 0;
+        m_fileBytes = 0;
         ++m_linesDone;
     };
     lineDone();
@@ -307,6 +309,14 @@ void TCopier::ShowProgress()
 {
     if (m_finished) {
         m_perMille = 1000;
+        return;
+    }
+    if (!m_measured) {
+        // Not measured: the lines, and of the line in hand its file's share of its bytes.
+        const int64_t lines = LineCount();
+        const int64_t inHand =
+            m_fileBytes > 0 ? std::min<int64_t>(m_fileBytesDone, m_fileBytes) * 1000 / m_fileBytes : 0;
+        m_perMille = lines > 0 ? int(std::min<int64_t>(999, (int64_t(m_linesDone) * 1000 + inHand) / lines)) : 0;
         return;
     }
     const int64_t total = m_bytesTotal + int64_t(LineCount()) * ItemBytes;
@@ -369,6 +379,9 @@ void TCopier::Measure()
     if (m_measured) {
         m_measureFolders.Clear(false);
         m_measureParent = os2::HeldFolder();
+        // The lines done before the sizes were asked for count with their bytes.
+        const size_t done = std::min(size_t(m_linesDone), m_lineBytes.size());
+        m_bytesDone = std::accumulate(m_lineBytes.begin(), m_lineBytes.begin() + ptrdiff_t(done), int64_t(0));
     }
 }
 
@@ -678,6 +691,7 @@ bool TCopier::CopyFile(const os2::HeldFolder& folder, const os2::HeldEntry& sour
         return false; // reported; a move keeps its source
     m_progress.partBytes = PartBytes;
     m_notKept = 0;
+    m_fileBytes = source.size;
     const os2::ULONG options = os2::DCPY_AS_SOURCE | (there.present ? os2::ULONG(os2::DCPY_EXISTING) : 0);
     const os2::APIRET rc = Copy(folder, source, into.folder, there, options, &m_progress);
     if (rc == os2::ERROR_ALREADY_EXISTS) {

@@ -113,9 +113,14 @@ public:
     TCopier(const TCopier&) = delete;
     TCopier& operator=(const TCopier&) = delete;
 
-    // Carries out the next line of the list (before the first, a part of the measuring of
-    // the sizes); false when every line is done.
+    // Carries out the next line of the list (once the sizes are asked for, a part of their
+    // measuring first); false when every line is done.
     bool Step();
+    // From any thread: the progress is to go by the bytes of the files, which the job then
+    // measures before its next line (a window asks as it watches the job; a job no one
+    // watches copies each file without looking at every one beforehand). Until they are
+    // measured, PerMille goes by the lines, the file in hand by its share of its bytes.
+    void MeasureSizes() { m_sizesWanted = true; }
     // Ends the job after the line in hand: what a move has copied loses its source now, the
     // folders made get their rights and times, the rest of the list is left.
     void Stop();
@@ -137,9 +142,9 @@ public:
     // The names of the list that draw like another name of their folder in the list (on the
     // job's thread, or once it is done).
     const QSet<QString>& TwinNames() const;
-    // How far the job is, in thousandths (any thread): the bytes of the files and the lines
-    // done, a line weighing as much as ItemBytes of a file (making, opening and naming a
-    // file cost too).
+    // How far the job is, in thousandths (any thread): once the sizes are measured, the bytes
+    // of the files and the lines done, a line weighing as much as ItemBytes of a file (making,
+    // opening and naming a file cost too); before, see MeasureSizes.
     int PerMille() const { return m_perMille; }
     int64_t BytesTotal() const { return m_bytesTotal; }
     int64_t BytesDone() const { return m_bytesDone; }
@@ -276,8 +281,10 @@ private:
     // The removal of a delete's entry in hand: its stop, from any thread.
     os2::TreeRemoval m_removal;
 
-    // The sizes of the file lines, measured before the first line is done.
+    // The sizes of the file lines, measured once asked for, and the size of the file in hand.
+    std::atomic<bool> m_sizesWanted{false};
     bool m_measured = false;
+    int64_t m_fileBytes = 0;
     int m_measureEntry = 0;
     int m_measureContent = -1;
     std::vector<int64_t> m_lineBytes;

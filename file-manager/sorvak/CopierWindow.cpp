@@ -84,6 +84,8 @@ void TCopierWindow::Watch(std::unique_ptr<QThread> job, int showAfterMs)
 {
     m_running = true;
     m_job = std::move(job);
+    // The bar shown goes by the bytes.
+    m_copier->MeasureSizes();
     connect(m_job.get(), &QThread::finished, this, &TCopierWindow::Finish);
     // A job done before it was watched has told no one.
     if (m_job->isFinished())

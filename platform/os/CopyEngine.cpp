@@ -476,8 +476,10 @@ unsigned keepAsSource(const MadeCopy& copy, const struct stat& source, const Ext
     // is set where the user belongs to it.
     const bool sameGroup = made.st_gid == source.st_gid;
     bool ownerKept;
-    if (geteuid() == 0) {
-        ownerKept = (made.st_uid == source.st_uid && sameGroup) || copy.setOwner(source.st_uid, source.st_gid);
+    if (made.st_uid == source.st_uid && sameGroup) {
+        ownerKept = true; // the user's own file, as most are: nothing to ask
+    } else if (geteuid() == 0) {
+        ownerKept = copy.setOwner(source.st_uid, source.st_gid);
         if (!ownerKept)
             notKept |= NOT_KEPT_OWNER_OR_MODE;
     } else {

@@ -155,10 +155,13 @@ bool LinkRefused(int error)
 
 bool NamingOffered(int folderFd)
 {
+    // Every file system names until one has said otherwise: the folder is looked at only then.
+    const std::lock_guard lock(notOfferedLock);
+    if (notOfferedOn.empty())
+        return true;
     struct stat folder;
     if (fstat(folderFd, &folder) != 0)
         return true;
-    const std::lock_guard lock(notOfferedLock);
     return std::find(notOfferedOn.begin(), notOfferedOn.end(), folder.st_dev) == notOfferedOn.end();
 }
 

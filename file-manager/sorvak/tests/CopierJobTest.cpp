@@ -818,7 +818,8 @@ TEST(Copier, RemovesTheLeftoversOfDeadCopiers)
 }
 
 // Progress counts bytes as well as items: one large file among many small ones moves the
-// bar by its share of the bytes; the sizes are measured before the first line is done.
+// bar by its share of the bytes; the sizes, asked for before the job, are measured before
+// the first line is done.
 TEST(Copier, ProgressByBytes)
 {
     TempDrive drive;
@@ -827,6 +828,7 @@ TEST(Copier, ProgressByBytes)
     drive.mkdir(QStringLiteral("Dest"));
     TCopier copier(TOperation::Copy, false,
                    ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\large.bin"), QStringLiteral("C:\\S")}));
+    copier.MeasureSizes();
     while (copier.LinesDone() == 0 && copier.Step()) {
     }
     EXPECT_EQ(copier.BytesTotal(), (8 << 20) + 50);
@@ -840,6 +842,50 @@ TEST(Copier, ProgressByBytes)
     EXPECT_EQ(copier.PerMille(), 1000);
 }
 
+// A job no one watches looks at no file before it copies it: its bar goes by the lines, the
+// file in hand by its share of its bytes. Asked for the sizes midway (a window made late),
+// it measures them before its next line, and the lines done count with their bytes.
+TEST(Copier, SizesAreMeasuredOnlyOnceAsked)
+{
+    TempDrive drive;
+    SmallFilesInS(drive, 3);
+    drive.write(QStringLiteral("large.bin"), QByteArray(4 << 20, 'L'));
+    drive.mkdir(QStringLiteral("Dest"));
+    drive.mkdir(QStringLiteral("Dest2"));
+    const brenvik::TJobList list =
+        ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\S"), QStringLiteral("C:\\large.bin")});
+    TCopier copier(TOperation::Copy, false, list);
+    copier.PartBytes = 1 << 20;
+    std::vector<int> inTheLargeFile;
+    copier.OnPart = [&](int64_t) { inTheLargeFile.push_back(copier.PerMille()); };
+    // The folder's line and its three files: four lines of five.
+    while (copier.LinesDone() < 4 && copier.Step()) {
+    }
+    EXPECT_EQ(copier.BytesTotal(), 0);
+    EXPECT_EQ(copier.PerMille(), 4 * 1000 / 5);
+    ASSERT_TRUE(copier.Step());
+    EXPECT_EQ(inTheLargeFile, (std::vector<int>{850, 900, 950, 999}));
+    EXPECT_EQ(copier.PerMille(), 1000);
+
+    brenvik::TJobList second = list;
+    second.Destination = QStringLiteral("C:\\Dest2\\");
+    TCopier asked(TOperation::Copy, false, second);
+    while (asked.LinesDone() < 4 && asked.Step()) {
+    }
+    asked.MeasureSizes();
+    while (asked.BytesTotal() == 0 && asked.Step()) {
+    }
+    EXPECT_EQ(asked.LinesDone(), 4);
+    EXPECT_EQ(asked.BytesTotal(), (4 << 20) + 3);
+    EXPECT_EQ(asked.BytesDone(), 3);
+    while (asked.Step()) {
+    }
+    EXPECT_EQ(asked.PerMille(), 1000);
+    EXPECT_EQ(FailuresOf(copier), std::vector<Failed>{});
+    EXPECT_EQ(FailuresOf(asked), std::vector<Failed>{});
+    EXPECT_EQ(drive.read(QStringLiteral("Dest2/large.bin")).size(), 4 << 20);
+}
+
 // A move on one drive is a rename: nothing is measured, no file below a moved folder is
 // looked at before the job, and the bar goes by the lines to the end.
 TEST(Copier, AMoveOnOneDriveMeasuresNothing)
@@ -850,6 +896,7 @@ TEST(Copier, AMoveOnOneDriveMeasuresNothing)
     drive.mkdir(QStringLiteral("Dest"));
     TCopier copier(TOperation::Move, false,
                    ListOf(QStringLiteral("C:\\Dest\\"), {QStringLiteral("C:\\large.bin"), QStringLiteral("C:\\S")}));
+    copier.MeasureSizes();
     while (copier.LinesDone() == 0 && copier.Step()) {
     }
     EXPECT_EQ(copier.BytesTotal(), 0);
@@ -880,6 +927,7 @@ TEST(Copier, AMoveRenamingThenCopyingCountsTheBytesOfTheCopy)
                         const QString& newName) {
         return other(folder) ? os2::APIRET(os2::ERROR_NOT_SAME_DEVICE) : folder.MoveTo(name, into, newName);
     };
+    copier.MeasureSizes();
     while (copier.LinesDone() < 51 && copier.Step()) {
     }
     EXPECT_EQ(copier.BytesTotal(), 8 << 20);

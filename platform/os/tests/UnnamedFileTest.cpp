@@ -1,13 +1,18 @@
 #include "platform/os/UnnamedFile.h"
 
+#include "platform/testing/TempDrive.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace os2;
@@ -20,6 +25,29 @@ QByteArray ContentOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
 }
 
+// A folder held open and a file made without a name in it (fd -1, `error` why, where the file
+// system makes none), both closed at the end.
+struct Unnamed {
+    Unnamed(const QString& folderPath, int access)
+        : folder(open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        , fd(folder < 0 ? -1 : CreateUnnamedFile(folder, ".", access, 0644))
+        , error(errno)
+    {
+    }
+    ~Unnamed()
+    {
+        if (fd >= 0)
+            close(fd);
+        if (folder >= 0)
+            close(folder);
+    }
+    Unnamed(const Unnamed&) = delete;
+    Unnamed& operator=(const Unnamed&) = delete;
+    const int folder;
+    const int fd;
+    const int error;
+};
+
 } // namespace
 
 // A file made without a name shows in the folder only once it is named, and its name never
@@ -27,13 +55,12 @@ QByteArray ContentOf(const QString& path)
 TEST(UnnamedFile, NamedOnlyWhenWholeAndNeverInPlaceOfAnother)
 {
     QTemporaryDir dir;
-    const int folder = open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder, 0);
-    const int fd = CreateUnnamedFile(folder, ".", O_RDWR, 0644);
-    if (fd < 0) {
-        close(folder);
-        GTEST_SKIP() << "this file system makes no unnamed files: " << std::strerror(errno);
-    }
+    const Unnamed made(dir.path(), O_RDWR);
+    ASSERT_GE(made.folder, 0);
+    if (made.fd < 0)
+        GTEST_SKIP() << "this file system makes no unnamed files: " << std::strerror(made.error);
+    const int fd = made.fd;
+    const int folder = made.folder;
     ASSERT_EQ(write(fd, "whole", 5), 5);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 
@@ -47,6 +74,30 @@ TEST(UnnamedFile, NamedOnlyWhenWholeAndNeverInPlaceOfAnother)
 
     EXPECT_TRUE(NameUnnamedFile(fd, folder, "new"));
     EXPECT_EQ(ContentOf(dir.filePath(QStringLiteral("new"))), QByteArray("whole"));
-    close(fd);
-    close(folder);
+}
+
+// A user names the file they made as root does, and it is theirs.
+TEST(UnnamedFile, NamedByTheUserWhoMadeIt)
+{
+    for (const bool asUser : {false, true}) {
+        SCOPED_TRACE(asUser);
+        QTemporaryDir dir;
+        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        std::optional<qor::testing::AsUnprivilegedUser> user;
+        if (asUser)
+            user.emplace();
+        {
+            const Unnamed made(dir.path(), O_WRONLY);
+            ASSERT_GE(made.folder, 0);
+            if (made.fd < 0)
+                GTEST_SKIP() << "this file system makes no unnamed files: " << std::strerror(made.error);
+            ASSERT_EQ(write(made.fd, "mine", 4), 4);
+            EXPECT_TRUE(NameUnnamedFile(made.fd, made.folder, "named")) << std::strerror(errno);
+            struct stat named;
+            ASSERT_EQ(fstatat(made.folder, "named", &named, AT_SYMLINK_NOFOLLOW), 0);
+            EXPECT_EQ(named.st_uid, geteuid());
+        }
+        user.reset();
+        EXPECT_EQ(ContentOf(dir.filePath(QStringLiteral("named"))), QByteArray("mine"));
+    }
 }
