@@ -5,7 +5,8 @@
 // followed) is one turn, and the emptying runs beside the window, which shows its progress
 // (the longest gap between two ticks of a 10 ms timer while it runs). Also reported: how long
 // the opening took (`open_ms`), the longest gap while it empties (`longest_gap_while_emptying_ms`)
-// and the emptying (`empty_ms`).
+// and the emptying (`empty_ms`). BM_TrashViewDeletesChosen: "Delete for good" of many entries
+// chosen together.
 #include "linked-dialogs/TrashDialog.h"
 
 #include "platform/os/Trash.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -73,6 +75,39 @@ struct FullTrash {
     os2::ScopedTrashTops tops{{QFile::encodeName(top.path())}};
 };
 
+// How a deletion for good went beside the view: how long it took, and the longest gap between
+// two ticks of a 10 ms timer on the window's thread meanwhile.
+struct DeletionTimes {
+    bool started = false;
+    qint64 ms = 0;
+    qint64 longestGap = 0;
+};
+DeletionTimes TimeDeletion(qor::TTrashForm& form, const std::function<bool()>& start)
+{
+    DeletionTimes times;
+    QElapsedTimer sinceTick;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        times.longestGap = std::max(times.longestGap, sinceTick.elapsed());
+        sinceTick.restart();
+    });
+    bool ended = false;
+    const QMetaObject::Connection told = QObject::connect(&form, &qor::TTrashForm::DeletionEnded, [&] { ended = true; });
+    QElapsedTimer deleting;
+    deleting.start();
+    sinceTick.start();
+    tick.start();
+    times.started = start();
+    times.longestGap = std::max(times.longestGap, sinceTick.elapsed());
+    while (times.started && !ended)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    tick.stop();
+    QObject::disconnect(told);
+    times.ms = deleting.elapsed();
+    return times;
+}
+
 void BM_TrashViewEmpties(benchmark::State& state)
 {
     FullTrash full;
@@ -91,29 +126,12 @@ void BM_TrashViewEmpties(benchmark::State& state)
         const qint64 openMs = opening.elapsed();
         const int listed = form.lvEntries->topLevelItemCount();
 
-        // The window's thread: the longest gap between two ticks while the Trash empties.
-        QElapsedTimer sinceTick;
-        qint64 longestGap = 0;
-        QTimer tick;
-        tick.setInterval(10);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestGap = std::max(longestGap, sinceTick.elapsed());
-            sinceTick.restart();
-        });
-        bool ended = false;
-        QObject::connect(&form, &qor::TTrashForm::DeletionEnded, [&] { ended = true; });
         // What Empty's question counts, read as it reads it (before the question, not timed).
         const QList<os2::TrashEntry> counted = os2::TrashEntries();
-        QElapsedTimer emptying;
-        emptying.start();
-        sinceTick.start();
-        tick.start();
-        const bool started = form.DeleteForGood(counted, true);
-        longestGap = std::max(longestGap, sinceTick.elapsed());
-        while (started && !ended)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        tick.stop();
-        const qint64 emptyMs = emptying.elapsed();
+        const DeletionTimes times = TimeDeletion(form, [&] { return form.DeleteForGood(counted, true); });
+        const bool started = times.started;
+        const qint64 longestGap = times.longestGap;
+        const qint64 emptyMs = times.ms;
         const qint64 longestTurn = std::max(openMs, longestGap);
         state.counters["longest_turn_ms"] = double(longestTurn);
         state.counters["open_ms"] = double(openMs);
@@ -131,5 +149,52 @@ void BM_TrashViewEmpties(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TrashViewEmpties)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int ChosenFolders = 1000;
+
+// "Delete for good" of 1,000 trashed folders chosen together (each of one file, their sizes in
+// the Trash's "directorysizes", as the suite writes them when it moves a folder in): the work
+// beside the removal itself, each Trash held and its sizes written once, not once per entry.
+// Reported: how long the deletion took (`delete_ms`) and the longest gap on the window's
+// thread meanwhile (`longest_gap_while_deleting_ms`).
+void BM_TrashViewDeletesChosen(benchmark::State& state)
+{
+    FullTrash full;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray sizes;
+        bool filled = true;
+        for (int i = 0; filled && i < ChosenFolders; ++i) {
+            const QByteArray name = "d" + QByteArray::number(i);
+            const QByteArray record = full.trash + "/info/" + name + ".trashinfo";
+            struct stat st;
+            filled = ::mkdir((full.trash + "/files/" + name).constData(), 0700) == 0
+                && MakeFile(full.trash + "/files/" + name + "/f", "x") && MakeFile(record, Record("Work/" + name))
+                && ::stat(record.constData(), &st) == 0;
+            sizes += "1 " + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + ' ' + name + '\n';
+        }
+        ::unlink((full.trash + "/directorysizes").constData());
+        filled = filled && MakeFile(full.trash + "/directorysizes", sizes);
+        qor::TTrashForm form(nullptr);
+        form.show();
+        const QList<os2::TrashEntry> chosen = os2::TrashEntries();
+        state.ResumeTiming();
+        if (!filled || chosen.size() != ChosenFolders) {
+            state.SkipWithError("the trashed folders could not be made");
+            return;
+        }
+        const DeletionTimes times = TimeDeletion(form, [&] { return form.DeleteForGood(chosen); });
+        const bool started = times.started;
+        const qint64 longestGap = times.longestGap;
+        const qint64 deleteMs = times.ms;
+        state.counters["delete_ms"] = double(deleteMs);
+        state.counters["longest_gap_while_deleting_ms"] = double(longestGap);
+        std::fprintf(stderr, "trash_empty: %d chosen folders deleted in %lld ms, longest gap while deleting %lld ms\n",
+                     ChosenFolders, deleteMs, longestGap);
+        if (!started || form.lvEntries->topLevelItemCount() != 0)
+            state.SkipWithError("the chosen entries were not deleted");
+    }
+}
+BENCHMARK(BM_TrashViewDeletesChosen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -165,7 +166,8 @@ void TTrashForm::LoadEntries()
             marks << KeyOf(*entry);
     }
     QStringList unsound;
-    m_entries = os2::TrashEntries(&unsound);
+    m_leftovers.clear();
+    m_entries = os2::TrashEntries(&unsound, &m_leftovers);
     lvEntries->setSortingEnabled(false);
     lvEntries->clear();
     QTreeWidgetItem* currentItem = nullptr;
@@ -188,6 +190,10 @@ void TTrashForm::LoadEntries()
         lvEntries->setCurrentItem(currentItem, 0, QItemSelectionModel::NoUpdate);
     lvEntries->header()->resizeSections(QHeaderView::ResizeToContents);
     enableButtons();
+    // What a deletion for good left when its process ended midway is never listed, so nothing
+    // else would offer to finish it: it goes now, beside the window.
+    if (!Deleting())
+        finishLeftovers();
     lUnsound->setVisible(!unsound.isEmpty());
     if (!unsound.isEmpty()) {
         QStringList shown;
@@ -337,7 +343,7 @@ bool TTrashForm::restore(const os2::TrashEntry& entry)
 void TTrashForm::bRestoreOnClick()
 {
     // Nothing goes back while a deletion may be taking it.
-    if (Deleting())
+    if (Busy())
         return;
     for (const os2::TrashEntry& entry : marked()) {
         if (restore(entry))
@@ -348,7 +354,7 @@ void TTrashForm::bRestoreOnClick()
 
 void TTrashForm::bDeleteOnClick()
 {
-    if (Deleting())
+    if (Busy())
         return;
     const QList<os2::TrashEntry> entries = marked();
     if (entries.isEmpty())
@@ -362,7 +368,7 @@ void TTrashForm::bDeleteOnClick()
 
 void TTrashForm::bEmptyOnClick()
 {
-    if (Deleting())
+    if (Busy())
         return;
     // Asked over what the Trash holds now, which the view shows.
     const QList<os2::TrashEntry> entries = os2::TrashEntries();
@@ -372,8 +378,9 @@ void TTrashForm::bEmptyOnClick()
 
 // A deletion for good in hand: what it deletes, how far it is, and how it ended.
 struct TTrashForm::TDeletion {
+    enum class What { Chosen, Everything, Leftovers };
     QList<os2::TrashEntry> entries;
-    bool everything = false;
+    What what = What::Chosen;
     os2::TrashDeletion progress;
     // Set by the deletion's thread, read once it has ended.
     os2::APIRET rc = os2::NO_ERROR;
@@ -383,49 +390,94 @@ struct TTrashForm::TDeletion {
 
 void TTrashForm::bCancelOnClick()
 {
+    // What was asked while leftovers were finished has not begun: it never does.
+    m_asked.reset();
     if (m_deletion)
         m_deletion->progress.stop = true;
 }
 
+bool TTrashForm::Busy() const
+{
+    return m_deletion && (m_deletion->what != TDeletion::What::Leftovers || m_asked);
+}
+
 bool TTrashForm::DeleteForGood(const QList<os2::TrashEntry>& entries, bool everything)
 {
-    if (Deleting() || entries.isEmpty())
+    if (Busy() || entries.isEmpty())
         return false;
+    // Leftovers being finished give way to what the user asks: stopped, and this started once
+    // they have.
+    if (Deleting()) {
+        m_asked = TAsked{entries, everything};
+        m_deletion->progress.stop = true;
+        enableButtons();
+        return true;
+    }
     auto deletion = std::make_shared<TDeletion>();
     deletion->entries = entries;
-    deletion->everything = everything;
+    deletion->what = everything ? TDeletion::What::Everything : TDeletion::What::Chosen;
+    pbDeleting->setRange(0, int(std::min<qsizetype>(entries.size(), std::numeric_limits<int>::max())));
+    startDeletion(deletion);
+    // The keys go to Stop, the one thing to do meanwhile, which a reader then tells: not on
+    // to Close from a button just disabled, nor left in the list, where Return does nothing.
+    bCancel->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TTrashForm::finishLeftovers()
+{
+    if (m_closed)
+        return;
+    bool unseen = false;
+    for (const QString& leftover : std::as_const(m_leftovers)) {
+        if (!m_leftoversTried.contains(leftover)) {
+            m_leftoversTried.insert(leftover);
+            unseen = true;
+        }
+    }
+    // Each once while the view is open: one that could not go waits for the next deletion.
+    if (!unseen)
+        return;
+    auto deletion = std::make_shared<TDeletion>();
+    deletion->what = TDeletion::What::Leftovers;
+    // No count of entries to show: the files removed are told.
+    pbDeleting->setRange(0, 0);
+    startDeletion(deletion);
+}
+
+void TTrashForm::startDeletion(const std::shared_ptr<TDeletion>& deletion)
+{
     // The deletion's thread touches nothing of the window's: only what it shares here.
     m_deleting.reset(QThread::create([deletion] {
-        // Exactly the entries the question counted: what came into the Trash since stays.
-        if (deletion->everything) {
+        switch (deletion->what) {
+        case TDeletion::What::Everything:
+            // Exactly the entries the question counted: what came into the Trash since stays.
             deletion->rc = os2::EmptyTrash(deletion->entries, &deletion->left, &deletion->progress);
-            return;
-        }
-        for (const os2::TrashEntry& entry : std::as_const(deletion->entries)) {
-            deletion->rc = os2::DeleteFromTrash(entry, &deletion->progress);
-            // Gone meanwhile, or no longer the entry the user chose: left, nothing to tell.
-            if (deletion->rc == os2::ERROR_FILE_NOT_FOUND) {
-                deletion->rc = os2::NO_ERROR;
-            } else if (deletion->rc != os2::NO_ERROR) {
+            break;
+        case TDeletion::What::Chosen: {
+            qsizetype failed = -1;
+            deletion->rc = os2::DeleteEntriesFromTrash(deletion->entries, &failed, &deletion->progress);
+            if (failed >= 0 && failed < deletion->entries.size()) {
+                const os2::TrashEntry& entry = deletion->entries[failed];
                 deletion->failed = entry.original.isEmpty() ? entry.name : entry.original;
-                return;
             }
+            break;
+        }
+        case TDeletion::What::Leftovers:
+            // Not asked for by the user: what could not go is not told, and stays.
+            deletion->rc = os2::FinishTrashLeftovers(nullptr, &deletion->progress);
+            break;
         }
     }));
     m_deletion = deletion;
     connect(m_deleting.get(), &QThread::finished, this, &TTrashForm::deletionEnded, Qt::QueuedConnection);
-    pbDeleting->setRange(0, int(std::min<qsizetype>(std::max<qsizetype>(entries.size(), 1), std::numeric_limits<int>::max())));
     pbDeleting->setValue(0);
     showDeletion();
     for (QWidget* w : {static_cast<QWidget*>(pbDeleting), static_cast<QWidget*>(lDeleting), static_cast<QWidget*>(bCancel)})
         w->show();
     enableButtons();
-    // The keys go to Stop, the one thing to do meanwhile, which a reader then tells: not on
-    // to Close from a button just disabled, nor left in the list, where Return does nothing.
-    bCancel->setFocus(Qt::OtherFocusReason);
     m_deleting->start();
     m_deletionShown->start();
-    return true;
 }
 
 void TTrashForm::showDeletion()
@@ -433,9 +485,13 @@ void TTrashForm::showDeletion()
     if (!m_deletion)
         return;
     const int done = m_deletion->progress.entries.load(std::memory_order_relaxed);
-    pbDeleting->setValue(std::min(done, pbDeleting->maximum()));
-    lDeleting->setText(Translate("dlgTrashDeletedCount", "Удалено объектов: %1")
-                           .arg(QLocale().toString(qlonglong(m_deletion->progress.removed.load(std::memory_order_relaxed)))));
+    if (pbDeleting->maximum() > 0)
+        pbDeleting->setValue(std::min(done, pbDeleting->maximum()));
+    // Leftovers are finished unasked: said so, not taken for what the user asked.
+    const QString text = m_deletion->what == TDeletion::What::Leftovers
+        ? Translate("dlgTrashFinishingCount", "Завершается прерванное удаление, удалено объектов: %1")
+        : Translate("dlgTrashDeletedCount", "Удалено объектов: %1");
+    lDeleting->setText(text.arg(QLocale().toString(qlonglong(m_deletion->progress.removed.load(std::memory_order_relaxed)))));
 }
 
 void TTrashForm::deletionEnded()
@@ -450,12 +506,18 @@ void TTrashForm::deletionEnded()
     const bool keysOnStop = bCancel->hasFocus();
     for (QWidget* w : {static_cast<QWidget*>(pbDeleting), static_cast<QWidget*>(lDeleting), static_cast<QWidget*>(bCancel)})
         w->hide();
+    if (m_asked) {
+        const TAsked asked = *std::exchange(m_asked, std::nullopt);
+        DeleteForGood(asked.entries, asked.everything);
+        return;
+    }
     LoadEntries();
     if (keysOnStop)
         lvEntries->setFocus(Qt::OtherFocusReason);
-    // A Cancel (or the view closed) stops it: nothing to tell, what is left is listed.
-    if (deletion->rc != os2::NO_ERROR && deletion->rc != os2::ERROR_INTERRUPT) {
-        if (deletion->everything) {
+    // A Cancel (or the view closed) stops it: nothing to tell, what is left is listed. Leftovers
+    // finished unasked tell nothing either: what stays waits for the next deletion.
+    if (deletion->rc != os2::NO_ERROR && deletion->rc != os2::ERROR_INTERRUPT && deletion->what != TDeletion::What::Leftovers) {
+        if (deletion->what == TDeletion::What::Everything) {
             // The first few, each with its reason; the count of the rest.
             QStringList shown;
             for (const QString& line : deletion->left.mid(0, 10))
@@ -476,16 +538,30 @@ void TTrashForm::deletionEnded()
 void TTrashForm::enableButtons()
 {
     for (QPushButton* b : {bRestore, bDelete, bEmpty})
-        b->setEnabled(!m_entries.isEmpty() && !Deleting());
+        b->setEnabled(!m_entries.isEmpty() && !Busy());
 }
 
 void TTrashForm::hideEvent(QHideEvent* event)
 {
-    // Closed, it shows nothing of the deletion: stopped, as Cancel stops it.
-    // Minimised, it runs on.
-    if (!event->spontaneous())
+    // Closed, it shows nothing of the deletion: stopped, as Cancel stops it, and starts none
+    // until it is shown again. Minimised, it runs on.
+    if (!event->spontaneous()) {
+        m_closed = true;
         bCancelOnClick();
+    }
     pm::TForm::hideEvent(event);
+}
+
+void TTrashForm::showEvent(QShowEvent* event)
+{
+    pm::TForm::showEvent(event);
+    // Shown again (the view is kept between showings): leftovers are looked for anew.
+    if (!event->spontaneous() && m_closed) {
+        m_closed = false;
+        m_leftoversTried.clear();
+        if (!Deleting())
+            finishLeftovers();
+    }
 }
 
 TTrashForm::~TTrashForm()

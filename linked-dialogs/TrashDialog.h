@@ -5,23 +5,28 @@
 // Restore puts the marked entries back (a name taken meanwhile is told, and another name
 // may be given), Delete removes them for good and Empty Trash removes everything, each
 // after a question whose default keeps everything. A deletion for good runs on a thread of
-// its own, through the Trash's one removal (os2::DeleteFromTrash, os2::EmptyTrash), its
+// its own, through the Trash's one removal (os2::DeleteEntriesFromTrash, os2::EmptyTrash), its
 // progress shown below the list with Stop; the view answers meanwhile, and closing it
 // stops the deletion as Stop does (what is left stays in the Trash). Keys: arrows in the
 // list, a typed name goes to the entry it begins, Return restores, Delete deletes, Escape
 // closes; Return on a button presses it. It is not modal, and follows the Trash while it is
 // open, whoever changes it (while a deletion for good runs, the list is read again once it
 // has ended, not at each of its many changes); a click on a column's header sorts by that column. Records in a Trash that reach beyond
-// their entry are told below the list, never acted on.
+// their entry are told below the list, never acted on. What a deletion for good left when its
+// process ended midway (listed nowhere) is finished off as the view finds it, beside the window
+// with its progress shown, once while the view is open; a deletion asked for meanwhile stops it
+// and starts as soon as it has stopped.
 
 #include "platform/os/Trash.h"
 #include "platform/pm/Form.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -105,6 +110,9 @@ public:
     // asking: on a thread of its own, shown below the list; false when one runs already.
     bool DeleteForGood(const QList<os2::TrashEntry>& entries, bool everything = false);
     bool Deleting() const { return m_deleting != nullptr; }
+    // Whether nothing else may be asked: a deletion runs that is not only the finishing of
+    // leftovers, or one waits for that to stop.
+    bool Busy() const;
 
 Q_SIGNALS:
     // A deletion for good has ended (done, stopped or failed, and told).
@@ -118,6 +126,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QList<os2::TrashEntry> marked() const;
@@ -129,6 +138,11 @@ private:
     const os2::TrashEntry* entryOf(const QTreeWidgetItem* item) const;
 
     struct TDeletion;
+    // Runs `deletion` on a thread of its own, shown below the list.
+    void startDeletion(const std::shared_ptr<TDeletion>& deletion);
+    // Finishes off, so, what deletions for good whose processes are gone left in the Trash, as
+    // the last listing found it (m_leftovers), where this view has not tried it yet.
+    void finishLeftovers();
     void showDeletion();
     void deletionEnded();
     void enableButtons();
@@ -138,6 +152,15 @@ private:
     QTimer* m_deletionShown = nullptr;
 
     QList<os2::TrashEntry> m_entries;
+    QStringList m_leftovers; // found by the last listing
+    QSet<QString> m_leftoversTried;
+    bool m_closed = false; // closed (not minimised) since it was last shown
+    // What the user asked to delete while leftovers were being finished.
+    struct TAsked {
+        QList<os2::TrashEntry> entries;
+        bool everything = false;
+    };
+    std::optional<TAsked> m_asked;
     os2::TrashWatch* m_watch = nullptr;
     bool m_changed = false;
 };

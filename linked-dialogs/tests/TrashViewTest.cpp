@@ -1,16 +1,19 @@
 // The Trash view: not modal, following the Trash while it is open, sorted by the column the
 // user clicks, found by a typed name, answering Return and Escape; its questions that delete
 // for good keep everything on a Return, Empty's says how much; records that reach beyond their
-// entry told; "Restore as" refuses a name that parts folders.
+// entry told; "Restore as" refuses a name that parts folders; what a deletion for good left when
+// its process ended is finished off as the view opens.
 #include "linked-dialogs/TrashDialog.h"
 
 #include "platform/os/Clock.h"
+#include "platform/os/CopyInProgress.h"
 #include "platform/os/HostNames.h"
 #include "platform/os/Trash.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
 #include "platform/testing/TestEnvironment.h"
 #include "platform/testing/Waiting.h"
+#include "settings/Translate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -457,4 +460,81 @@ TEST_F(TrashView, ClosedOrDestroyedWhileDeletingStopsAndKeepsWhatIsLeft)
         EXPECT_EQ(files, names);
         ASSERT_EQ(os2::EmptyTrash(os2::TrashEntries()), os2::NO_ERROR);
     }
+}
+
+// What a deletion for good left when its process ended midway is listed nowhere, so a Trash that
+// holds only that shows empty: the view finishes it off as it opens, beside the window with its
+// progress shown; what a running deletion holds stays. Emptying asked for meanwhile (as the
+// desktop's menu asks it, with the view just opened) stops that and runs once it has stopped.
+// Closed, the view starts nothing; shown again, it looks anew.
+TEST_F(TrashView, WhatADeletionLeftIsFinishedAsTheViewOpens)
+{
+    const QByteArray files = trashFolder() + "/files/";
+    const uint64_t started = os2::ProcessStart(::getpid());
+    const struct {
+        const char* what;
+        QByteArray name;
+        bool finished;
+    } leftovers[] = {
+        {"of a process of an earlier boot", os2::DeletingName(os2::ProcessMark(::getpid(), started, "0boot0"), 1), true},
+        {"of this process, running", os2::DeletingName(os2::OwnProcessMark(), 2), false},
+    };
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "emptied as it opens" : "alone");
+        trash(QStringLiteral("a.txt"));
+        if (!emptied) {
+            ASSERT_EQ(os2::EmptyTrash(os2::TrashEntries()), os2::NO_ERROR);
+        }
+        for (const auto& l : leftovers) {
+            for (int i = 0; i < 300; ++i)
+                drive.write(QStringLiteral("Left/sub/f%1").arg(i), "x");
+            ASSERT_EQ(::rename(QFile::encodeName(drive.host(QStringLiteral("Left"))).constData(), (files + l.name).constData()), 0);
+        }
+        ASSERT_EQ(os2::TrashEntries().size(), emptied ? 1 : 0);
+        TTrashForm form(nullptr);
+        // Under way as it opens, on its own thread: its end is told through the window's events.
+        EXPECT_TRUE(form.Deleting());
+        EXPECT_TRUE(form.pbDeleting->isVisibleTo(&form));
+        // Said to be the finishing of what was left, not a deletion the user asked for.
+        EXPECT_EQ(form.lDeleting->text(),
+                  qor::Translate("dlgTrashFinishingCount", "Завершается прерванное удаление, удалено объектов: %1").arg(QLocale().toString(0)));
+        int ended = 0;
+        QObject::connect(&form, &TTrashForm::DeletionEnded, [&] { ++ended; });
+        if (emptied) {
+            EXPECT_TRUE(form.DeleteForGood(os2::TrashEntries(), true));
+        }
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return ended > 0 && !form.Deleting(); }));
+        EXPECT_EQ(ended, 1);
+        EXPECT_FALSE(form.pbDeleting->isVisible() || form.bCancel->isVisible());
+        for (const auto& l : leftovers)
+            EXPECT_EQ(QFile::exists(QFile::decodeName(files + l.name)), !l.finished) << l.what;
+        EXPECT_EQ(shown(form), QStringList());
+        EXPECT_TRUE(os2::TrashEntries().isEmpty());
+        EXPECT_FALSE(form.bEmpty->isEnabled());
+        for (const auto& l : leftovers) {
+            if (!l.finished) {
+                QDir(QFile::decodeName(files + l.name)).removeRecursively();
+            }
+        }
+    }
+
+    // Closed, the view (kept to be shown again) starts nothing; shown again, it looks anew.
+    TTrashForm form(nullptr);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_FALSE(form.Deleting());
+    form.close();
+    drive.write(QStringLiteral("Left/f.txt"), "x");
+    ASSERT_EQ(::rename(QFile::encodeName(drive.host(QStringLiteral("Left"))).constData(), (files + leftovers[0].name).constData()), 0);
+    form.LoadEntries();
+    EXPECT_FALSE(form.Deleting());
+    EXPECT_TRUE(QFile::exists(QFile::decodeName(files + leftovers[0].name)));
+    bool ended = false;
+    QObject::connect(&form, &TTrashForm::DeletionEnded, [&] { ended = true; });
+    form.show();
+    EXPECT_TRUE(form.Deleting());
+    ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return ended; }));
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(files + leftovers[0].name)));
 }

@@ -266,7 +266,7 @@ FolderSizes ReadFolderSizes(int trashFolder)
         bool bytesRead = false, timeRead = false;
         const FolderSize size{fields.value(0).toLongLong(&bytesRead), fields.value(1).toLongLong(&timeRead)};
         const QByteArray name = QByteArray::fromPercentEncoding(fields.value(2));
-        if (fields.size() == 3 && bytesRead && size.bytes >= 0 && timeRead && IsTrashEntryName(name))
+        if (fields.size() == 3 && bytesRead && size.bytes >= 0 && timeRead && IsPlainEntryName(name))
             sizes.insert(name, size);
     }
     return sizes;
@@ -451,7 +451,7 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
     if (!recordName.endsWith(kInfoSuffix))
         return false;
     const QByteArray name = recordName.chopped(kInfoSuffix.size());
-    if (!IsTrashEntryName(name)) {
+    if (!IsPlainEntryName(name)) {
         if (unsound)
             *unsound = true;
         return false;
@@ -491,6 +491,35 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
         const auto known = sizes ? sizes->constFind(name) : FolderSizes::const_iterator();
         entry->size = sizes && known != sizes->cend() && known->recordTime == recordTime ? known->bytes : -1;
     }
+    return true;
+}
+
+// The record `name`.trashinfo of a deletion for good (a regular file only, never waited on),
+// locked `how` (LOCK_SH, LOCK_EX) without waiting; no descriptor when another holds it.
+Fd HeldRecord(const HeldTrash& trash, const QByteArray& name, int how)
+{
+    Fd record(::openat(trash.info.get(), (name + kInfoSuffix).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!record.ok() || ::fstat(record.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::flock(record.get(), how | LOCK_NB) != 0)
+        return Fd();
+    return record;
+}
+
+// Whether the entry `name` of `trash` is what a deletion for good left when its process ended
+// midway (DeletingName), that process known to be gone and its record, where there is one, held
+// by no deletion: a deletion that still holds its record runs, whatever its mark tells (another
+// machine's may read as this one's). `lock`, when given, then holds that record for the one
+// finishing it.
+bool IsLeftover(const HeldTrash& trash, const QByteArray& name, Fd* lock = nullptr)
+{
+    if (!LeftByGoneDeletion(name))
+        return false;
+    Fd record = HeldRecord(trash, name, LOCK_EX);
+    struct stat st;
+    if (!record.ok() && ::fstatat(trash.info.get(), (name + kInfoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return false;
+    if (lock)
+        *lock = std::move(record);
     return true;
 }
 
@@ -543,11 +572,6 @@ ScopedTrashTops::ScopedTrashTops(QList<QByteArray> tops) : m_tops(std::move(tops
 ScopedTrashTops::~ScopedTrashTops()
 {
     g_givenTops.store(m_before);
-}
-
-bool IsTrashEntryName(const QByteArray& name)
-{
-    return IsPlainEntryName(name);
 }
 
 namespace {
@@ -658,7 +682,7 @@ APIRET MoveToTrash(const QString& path, bool shorterName)
         const QByteArray counter = n == 1 ? QByteArray() : '.' + QByteArray::number(n);
         const qsizetype room = NAME_MAX - kInfoSuffix.size() - counter.size();
         const QByteArray candidate = (name.size() > room ? CutBetweenCharacters(name, room) : name) + counter;
-        if (!IsTrashEntryName(candidate))
+        if (!IsPlainEntryName(candidate))
             continue;
         const QByteArray recordName = candidate + kInfoSuffix;
         Fd info(::openat(trash.info.get(), recordName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -690,10 +714,16 @@ APIRET MoveToTrash(const QString& path, bool shorterName)
     }
 }
 
-QList<TrashEntry> TrashEntries(QStringList* unsound)
+QList<TrashEntry> TrashEntries(QStringList* unsound, QStringList* leftovers)
 {
     QList<TrashEntry> entries;
     for (const HeldTrash& trash : AllTrashes()) {
+        if (leftovers) {
+            for (const QByteArray& name : NamesIn(trash.files.get())) {
+                if (IsLeftover(trash, name))
+                    leftovers->append(HostNameFromBytes(trash.path + "/files/" + name));
+            }
+        }
         const FolderSizes sizes = ReadFolderSizes(trash.folder.get());
         for (const QByteArray& recordName : NamesIn(trash.info.get())) {
             TrashEntry entry;
@@ -787,10 +817,10 @@ APIRET RestoreFromTrash(const TrashEntry& entry, const QString& asName)
         return ERROR_PATH_NOT_FOUND;
     const QByteArray name = HostNameToBytes(entry.name);
     const QByteArray original = HostNameToBytes(entry.originalHost);
-    if (!IsTrashEntryName(name) || !original.startsWith('/') || !IsSoundRecordPath(original))
+    if (!IsPlainEntryName(name) || !original.startsWith('/') || !IsSoundRecordPath(original))
         return ERROR_INVALID_NAME;
     const QByteArray target = asName.isEmpty() ? NameOf(original) : HostNameToBytes(asName);
-    if (!IsTrashEntryName(target))
+    if (!IsPlainEntryName(target))
         return ERROR_INVALID_NAME;
     // A name the user gives is a name of the suite's, where "\\" parts folders: never one
     // host name holding it, which the suite would never list.
@@ -824,29 +854,13 @@ RemovalFailed TellInto(QStringList* left)
     };
 }
 
-// The record `name`.trashinfo of a deletion for good (a regular file only, never waited on),
-// locked `how` (LOCK_SH, LOCK_EX) without waiting; no descriptor when another holds it.
-Fd HeldRecord(const HeldTrash& trash, const QByteArray& name, int how)
-{
-    Fd record(::openat(trash.info.get(), (name + kInfoSuffix).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st;
-    if (!record.ok() || ::fstat(record.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::flock(record.get(), how | LOCK_NB) != 0)
-        return Fd();
-    return record;
-}
-
-// Finishes off what deletions whose processes are gone left in `trash` (DeletingName): each
-// such entry, and the record it took with it, deleted as it was asked. A deletion that still
-// holds its record runs, whatever its mark tells (another machine's may read as this one's).
-// EINTR when stopped.
+// Finishes off what deletions whose processes are gone left in `trash` (IsLeftover): each
+// such entry, and the record it took with it, deleted as it was asked. EINTR when stopped.
 int FinishLeftovers(const HeldTrash& trash, QStringList* left, TrashDeletion* deletion)
 {
     for (const QByteArray& name : NamesIn(trash.files.get())) {
-        if (!LeftByGoneDeletion(name))
-            continue;
-        struct stat st;
-        const Fd record = HeldRecord(trash, name, LOCK_EX);
-        if (!record.ok() && ::fstatat(trash.info.get(), (name + kInfoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        Fd record;
+        if (!IsLeftover(trash, name, &record))
             continue;
         const int error = RemoveTreeAt(trash.files.get(), name, trash.path + "/files/" + name, TellInto(left), deletion);
         if (error == EINTR)
@@ -867,7 +881,7 @@ int FinishLeftovers(const HeldTrash& trash, QStringList* left, TrashDeletion* de
 APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStringList* left, TrashDeletion* deletion)
 {
     const QByteArray name = HostNameToBytes(entry.name);
-    if (!IsTrashEntryName(name))
+    if (!IsPlainEntryName(name))
         return ERROR_INVALID_NAME;
     TrashEntry now;
     struct stat listed;
@@ -914,8 +928,6 @@ APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStrin
     }
     const qsizetype told = left ? left->size() : 0;
     const int error = RemoveTreeAt(trash.files.get(), held, trash.path + "/files/" + held, TellInto(left), deletion);
-    if (deletion)
-        deletion->entries.fetch_add(1, std::memory_order_relaxed);
     if (error) {
         giveBack();
         // What is left is told by the name it is left under.
@@ -935,6 +947,72 @@ APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStrin
     return NO_ERROR;
 }
 
+// How a deletion of listed entries goes on past an entry it could not delete.
+enum class AtFailure { Stop, GoOn };
+
+// Deletes the listed `entries` for good, each as DeleteListedEntry deletes it, in their order
+// Trash by Trash: each Trash held once, what deletions left there finished once and its folder
+// sizes written once, after its entries. An entry gone meanwhile, or no longer the one listed,
+// is left and not told. The first error is returned, the index of its entry in `failed` (when
+// given); `atFailure` tells whether the rest is deleted still (a Trash no longer there is
+// then skipped: gone with everything in it, or no longer this user's) or stays. Stopped:
+// ERROR_INTERRUPT, what is left stays.
+APIRET DeleteListedEntries(const QList<TrashEntry>& entries, AtFailure atFailure, QStringList* left,
+                           TrashDeletion* deletion, qsizetype* failed = nullptr)
+{
+    QStringList order;
+    QHash<QString, QList<qsizetype>> byTrash;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QList<qsizetype>& inTrash = byTrash[entries[i].trashFolder];
+        if (inTrash.isEmpty())
+            order.append(entries[i].trashFolder);
+        inTrash.append(i);
+    }
+    APIRET result = NO_ERROR;
+    const auto fail = [&](qsizetype i, APIRET rc) {
+        if (result != NO_ERROR)
+            return;
+        result = rc;
+        if (failed)
+            *failed = i;
+    };
+    for (const QString& folder : std::as_const(order)) {
+        const QList<qsizetype>& inTrash = byTrash[folder];
+        const HeldTrash trash = HoldTrashAt(folder);
+        if (!trash.ok()) {
+            if (atFailure == AtFailure::Stop) {
+                fail(inTrash.first(), ERROR_PATH_NOT_FOUND);
+                return result;
+            }
+            continue;
+        }
+        APIRET rc = NO_ERROR;
+        for (const qsizetype i : inTrash) {
+            rc = DeleteListedEntry(trash, entries[i], left, deletion);
+            if (deletion)
+                deletion->entries.fetch_add(1, std::memory_order_relaxed);
+            if (rc == ERROR_FILE_NOT_FOUND)
+                rc = NO_ERROR;
+            if (rc == NO_ERROR)
+                continue;
+            if (rc != ERROR_INTERRUPT)
+                fail(i, rc);
+            if (rc == ERROR_INTERRUPT || atFailure == AtFailure::Stop)
+                break;
+        }
+        if (rc == NO_ERROR || (rc != ERROR_INTERRUPT && atFailure == AtFailure::GoOn)) {
+            if (FinishLeftovers(trash, left, deletion) == EINTR)
+                rc = ERROR_INTERRUPT;
+        }
+        KeepFolderSizes(trash.folder.get(), trash.files.get());
+        if (rc == ERROR_INTERRUPT)
+            return ERROR_INTERRUPT;
+        if (rc != NO_ERROR && atFailure == AtFailure::Stop)
+            return result;
+    }
+    return result;
+}
+
 } // namespace
 
 APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion)
@@ -942,42 +1020,34 @@ APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion)
     const HeldTrash trash = HoldTrashAt(entry.trashFolder);
     if (!trash.ok())
         return ERROR_PATH_NOT_FOUND;
-    if (!IsTrashEntryName(HostNameToBytes(entry.name)))
-        return ERROR_INVALID_NAME;
     const APIRET rc = DeleteListedEntry(trash, entry, nullptr, deletion);
+    if (deletion)
+        deletion->entries.fetch_add(1, std::memory_order_relaxed);
     if (rc == NO_ERROR)
         FinishLeftovers(trash, nullptr, deletion);
     KeepFolderSizes(trash.folder.get(), trash.files.get());
     return rc;
 }
 
+APIRET DeleteEntriesFromTrash(const QList<TrashEntry>& chosen, qsizetype* failed, TrashDeletion* deletion)
+{
+    return DeleteListedEntries(chosen, AtFailure::Stop, nullptr, deletion, failed);
+}
+
 APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left, TrashDeletion* deletion)
 {
-    APIRET result = NO_ERROR;
-    QHash<QString, QList<TrashEntry>> byTrash;
-    for (const TrashEntry& entry : counted)
-        byTrash[entry.trashFolder].append(entry);
-    for (auto it = byTrash.cbegin(); it != byTrash.cend(); ++it) {
-        const HeldTrash trash = HoldTrashAt(it.key());
-        if (!trash.ok())
-            continue; // gone with everything in it, or no longer this user's
-        for (const TrashEntry& entry : it.value()) {
-            const APIRET rc = DeleteListedEntry(trash, entry, left, deletion);
-            if (rc == ERROR_INTERRUPT) {
-                KeepFolderSizes(trash.folder.get(), trash.files.get());
-                return rc;
-            }
-            // Gone meanwhile, or no longer the entry counted: not to delete, nothing to tell.
-            if (rc != NO_ERROR && rc != ERROR_FILE_NOT_FOUND && result == NO_ERROR)
-                result = rc;
-        }
-        if (FinishLeftovers(trash, left, deletion) == EINTR) {
-            KeepFolderSizes(trash.folder.get(), trash.files.get());
-            return ERROR_INTERRUPT;
-        }
+    return DeleteListedEntries(counted, AtFailure::GoOn, left, deletion);
+}
+
+APIRET FinishTrashLeftovers(QStringList* left, TrashDeletion* deletion)
+{
+    for (const HeldTrash& trash : AllTrashes()) {
+        const int error = FinishLeftovers(trash, left, deletion);
         KeepFolderSizes(trash.folder.get(), trash.files.get());
+        if (error == EINTR)
+            return ERROR_INTERRUPT;
     }
-    return result;
+    return NO_ERROR;
 }
 
 } // namespace os2

@@ -59,9 +59,6 @@ private:
     const QList<QByteArray>* m_before;
 };
 
-// Whether `name` can be an entry of a Trash's "files" folder: one plain name.
-bool IsTrashEntryName(const QByteArray& name);
-
 // The top of the file system (on `device`) of an entry in the folder held by `folder`: the
 // deepest of TrashTops on that device at or above the folder's real path, as the kernel names
 // the folder held, whatever links the path given to reach it went through. "" when none is.
@@ -93,8 +90,9 @@ struct TrashEntry {
 // Every entry of the user's Trash and of the Trashes at the tops (TrashTops), newest first.
 // Records without their entry (left by a program that ended midway) are not listed, nor are
 // records that reach beyond their entry: those are added to `unsound` (host paths of the
-// records), when given, to be told.
-QList<TrashEntry> TrashEntries(QStringList* unsound = nullptr);
+// records), when given, to be told. Nor is what a deletion for good left (below): what of it
+// may be finished off now is added to `leftovers` (host paths), when given.
+QList<TrashEntry> TrashEntries(QStringList* unsound = nullptr, QStringList* leftovers = nullptr);
 
 // Whether TrashEntries would list anything (by the same rule, entry by entry): the
 // desktop's Trash shows full or empty by it, without reading every record.
@@ -149,6 +147,15 @@ struct TrashDeletion : TreeRemoval {
 // may stop it.
 APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion = nullptr);
 
+// Deletes the entries `chosen` (as TrashEntries listed them) for good, each as DeleteFromTrash
+// deletes it, in their order Trash by Trash: each Trash held once, what deletions left there
+// finished once and its folder sizes written once, after its entries. An entry gone meanwhile,
+// or no longer the one listed, is left and not told. The first entry that cannot be deleted
+// (nor its Trash held) ends it: its error is returned, its index in `chosen` put in `failed`
+// (when given), and the entries after it stay. `deletion`, when given, learns how far it is
+// (each entry counted, deleted or not) and may stop it.
+APIRET DeleteEntriesFromTrash(const QList<TrashEntry>& chosen, qsizetype* failed = nullptr, TrashDeletion* deletion = nullptr);
+
 // Empties the Trash of the entries `counted` (as TrashEntries listed them when the user was
 // asked) and of nothing else: each deleted as DeleteFromTrash deletes it; one gone meanwhile
 // or no longer the entry listed is left and not told. What is trashed after the listing, and
@@ -163,6 +170,14 @@ APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion = nullpt
 // by the next deletion for good in that Trash once that process is known to be gone and its
 // record is no longer locked (a lock is seen from other machines too, whose marks may mislead).
 APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
+
+// Finishes off what deletions for good left in the Trashes (the user's and those at the tops)
+// and may be finished now, by the rule above: none of a running process, of another machine,
+// nor one whose record a deletion holds. Such a leftover is never listed (TrashEntries tells
+// it apart): a Trash holding only leftovers shows empty, and nothing else would finish them.
+// What could not be deleted is added to `left` (when given) as EmptyTrash adds it;
+// `deletion`, when given, learns how far it is and may stop it (ERROR_INTERRUPT).
+APIRET FinishTrashLeftovers(QStringList* left = nullptr, TrashDeletion* deletion = nullptr);
 
 // The name a deletion for good gives its `n`th entry while it deletes it: ".deleting.", the mark
 // of its process (os2::ProcessMark: the machine, its boot, the process and its start), ".N".

@@ -25,12 +25,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <optional>
 #include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -153,6 +155,49 @@ const TrashEntry* Find(const QList<TrashEntry>& entries, const QString& name)
             return &entry;
     }
     return nullptr;
+}
+
+// What happens in a folder (a Trash's), as the kernel tells it: how often a name in it is
+// opened, and how often a name is renamed into it.
+class FolderEvents {
+public:
+    explicit FolderEvents(const QByteArray& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        m_watched = m_fd >= 0 && ::inotify_add_watch(m_fd, folder.constData(), IN_OPEN | IN_MOVED_TO) >= 0;
+    }
+    ~FolderEvents()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderEvents(const FolderEvents&) = delete;
+    FolderEvents& operator=(const FolderEvents&) = delete;
+    bool watched() const { return m_watched; }
+    // Every event told since the last call, by the kernel's queue (filled as each call returns).
+    QList<std::pair<uint32_t, QByteArray>> take()
+    {
+        QList<std::pair<uint32_t, QByteArray>> events;
+        alignas(inotify_event) char buffer[64 * 1024];
+        ssize_t n;
+        while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                events.append({event->mask, QByteArray(event->len ? event->name : "")});
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return events;
+    }
+
+private:
+    int m_fd;
+    bool m_watched = false;
+};
+
+int Count(const QList<std::pair<uint32_t, QByteArray>>& events, uint32_t mask, const QByteArray& name)
+{
+    return int(std::count_if(events.cbegin(), events.cend(),
+                             [&](const auto& event) { return (event.first & mask) && event.second == name; }));
 }
 
 } // namespace
@@ -288,6 +333,133 @@ TEST_F(TrashFixture, DeletedForGoodAndEmptied)
     // under way, as far as anyone can tell) is no entry listed, and stays.
     EXPECT_EQ(QDir(HostNameFromBytes(homeTrash() + "/info")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
               QStringList{QStringLiteral("c.txt.trashinfo")});
+}
+
+// Entries chosen together, in the user's Trash and a file system's, are deleted for good by one
+// call: each Trash held once (its "files" opened once), what deletions left there finished once
+// its entries have gone, its folder sizes written once; each entry still checked as it goes (an
+// entry gone, replaced, or whose record tells another place or date is left, untold). The first
+// entry that cannot be deleted ends it: named, and what comes after it stays.
+TEST_F(TrashFixture, ChosenEntriesAreDeletedTogetherEachTrashOnce)
+{
+    const QByteArray top = root() + "/Top";
+    giveTops({top});
+    const QByteArray topTrash = top + "/.Trash-" + QByteArray::number(::geteuid());
+    drive.mkdir(QStringLiteral("Top"));
+    // A deletion of an earlier boot left this in a Trash.
+    const QByteArray leftover = DeletingName(ProcessMark(::getpid(), ProcessStart(::getpid()), "0boot0"), 7);
+    const auto fill = [&] {
+        for (const char* name : {"A/a.txt", "B/b.txt", "c.txt"})
+            drive.write(QStringLiteral("Work/") + QLatin1String(name), "x");
+        for (const char* name : {"A", "B", "c.txt"})
+            ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\") + QLatin1String(name)), NO_ERROR);
+        // The file system's Trash as another program fills it, its folders' sizes written.
+        QByteArray sizes;
+        for (const char* folder : {"", "/files", "/info"})
+            ASSERT_TRUE(::mkdir((topTrash + folder).constData(), 0700) == 0 || errno == EEXIST) << folder;
+        for (const QByteArray name : {"T1", "T2"}) {
+            ASSERT_EQ(::mkdir((topTrash + "/files/" + name).constData(), 0700), 0);
+            WriteBytes(topTrash + "/files/" + name + "/t.txt", "tt");
+            WriteBytes(topTrash + "/info/" + name + ".trashinfo", TrashInfoText("Work/" + name, DeletedAt));
+            struct stat record;
+            ASSERT_EQ(::stat((topTrash + "/info/" + name + ".trashinfo").constData(), &record), 0);
+            sizes += "2 " + QByteArray::number(qlonglong(record.st_mtim.tv_sec)) + ' ' + name + '\n';
+        }
+        WriteBytes(topTrash + "/directorysizes", sizes);
+        for (const QByteArray& trash : {homeTrash(), topTrash}) {
+            ASSERT_EQ(::mkdir((trash + "/files/" + leftover).constData(), 0700), 0);
+            WriteBytes(trash + "/files/" + leftover + "/l.txt", "l");
+        }
+    };
+    const auto replaced = [&](const QByteArray& name) {
+        // Made beside it first: never the same inode again.
+        return [&, name] {
+            WriteBytes(homeTrash() + "/another", "another");
+            ASSERT_EQ(::rename((homeTrash() + "/another").constData(), (homeTrash() + "/files/" + name).constData()), 0);
+        };
+    };
+    const auto recordTells = [&](const QByteArray& name, const QByteArray& path, const QDateTime& when) {
+        return [&, name, path, when] { WriteBytes(homeTrash() + "/info/" + name + ".trashinfo", TrashInfoText(path, when)); };
+    };
+    const QByteArray cPath = QFile::encodeName(drive.host(QStringLiteral("Work/c.txt")));
+    const struct {
+        const char* what;
+        QStringList chosen;            // by name, in the order chosen; "." is no entry's name
+        std::function<void()> meanwhile; // after the listing
+        APIRET rc;
+        qsizetype failed;
+        QStringList left; // listed afterwards
+        bool leftoversGone[2]; // the user's Trash's, the file system's
+        int sizesWritten[2];
+    } cases[] = {
+        {"all of both Trashes", {"A", "T1", "B", "c.txt", "T2"}, [] {}, NO_ERROR, -1, {}, {true, true}, {1, 1}},
+        {"one replaced by another of its name", {"A", "c.txt", "T1"}, replaced("c.txt"), NO_ERROR, -1,
+         {"B", "T2", "c.txt"}, {true, true}, {1, 1}},
+        {"one whose record tells another place", {"c.txt", "B"}, recordTells("c.txt", "/elsewhere/c.txt", DeletedAt),
+         NO_ERROR, -1, {"A", "T1", "T2", "c.txt"}, {true, false}, {1, 0}},
+        {"one whose record tells another date", {"c.txt"}, recordTells("c.txt", cPath, DeletedAt.addSecs(1)),
+         NO_ERROR, -1, {"A", "B", "T1", "T2", "c.txt"}, {true, false}, {0, 0}},
+        {"one gone", {"B", "c.txt"}, [&] { ::unlink((homeTrash() + "/files/c.txt").constData()); }, NO_ERROR, -1,
+         {"A", "T1", "T2"}, {true, false}, {1, 0}},
+        {"one that is no entry's", {"A", ".", "B", "T1"}, [] {}, ERROR_INVALID_NAME, 1, {"B", "T1", "T2", "c.txt"},
+         {false, false}, {1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill();
+        const QList<TrashEntry> listed = TrashEntries();
+        ASSERT_EQ(listed.size(), 5);
+        QList<TrashEntry> chosen;
+        for (const QString& name : c.chosen) {
+            if (name == QStringLiteral(".")) {
+                TrashEntry forged = *Find(listed, QStringLiteral("A"));
+                forged.name = name;
+                chosen.append(forged);
+            } else {
+                ASSERT_NE(Find(listed, name), nullptr) << name.toStdString();
+                chosen.append(*Find(listed, name));
+            }
+        }
+        c.meanwhile();
+        FolderEvents homeEvents(homeTrash()), topEvents(topTrash);
+        ASSERT_TRUE(homeEvents.watched() && topEvents.watched());
+        TrashDeletion deletion;
+        qsizetype failed = -1;
+        EXPECT_EQ(DeleteEntriesFromTrash(chosen, &failed, &deletion), c.rc);
+        const QList<std::pair<uint32_t, QByteArray>> events[2] = {homeEvents.take(), topEvents.take()};
+        EXPECT_EQ(failed, c.failed);
+        // Each entry it came to counted, deleted or not: as far as the first failure.
+        EXPECT_EQ(deletion.entries.load(), c.failed < 0 ? chosen.size() : c.failed + 1);
+        QStringList left;
+        for (const TrashEntry& entry : TrashEntries())
+            left << entry.name;
+        left.sort();
+        EXPECT_EQ(left, c.left);
+        for (int t = 0; t < 2; ++t) {
+            SCOPED_TRACE(t == 0 ? "the user's Trash" : "the file system's Trash");
+            const QByteArray trash = t == 0 ? homeTrash() : topTrash;
+            EXPECT_EQ(Exists(trash + "/files/" + leftover), !c.leftoversGone[t]);
+            const bool reached = std::any_of(chosen.cbegin(), chosen.cend(), [&](const TrashEntry& entry) {
+                return entry.trashFolder == HostNameFromBytes(trash);
+            }) && !(t == 1 && c.failed >= 0);
+            EXPECT_EQ(Count(events[t], IN_OPEN, "files"), reached ? 1 : 0);
+            EXPECT_EQ(Count(events[t], IN_MOVED_TO, "directorysizes"), c.sizesWritten[t]);
+            // What is left of it is still told by the sizes kept.
+            for (const TrashEntry& entry : TrashEntries()) {
+                if (entry.folder && entry.trashFolder == HostNameFromBytes(trash)) {
+                    EXPECT_GT(entry.size, 0) << entry.name.toStdString();
+                }
+            }
+        }
+        ASSERT_EQ(EmptyTrash(TrashEntries()), NO_ERROR);
+        for (const QByteArray& trash : {homeTrash(), topTrash}) {
+            QDir(QFile::decodeName(trash + "/files")).removeRecursively();
+            QDir(QFile::decodeName(trash + "/info")).removeRecursively();
+            ::unlink((trash + "/directorysizes").constData());
+            ASSERT_EQ(::mkdir((trash + "/files").constData(), 0700), 0);
+            ASSERT_EQ(::mkdir((trash + "/info").constData(), 0700), 0);
+        }
+    }
 }
 
 // A deletion for good counts what it removes as it goes (for a window beside it to show), and
@@ -960,7 +1132,7 @@ TEST_F(TrashFixture, ALongNameGoesInUnderAShorterOneWhenAllowed)
         const QList<TrashEntry> entries = TrashEntries();
         ASSERT_EQ(entries.size(), 1);
         const QByteArray inTrash = HostNameToBytes(entries[0].name);
-        EXPECT_TRUE(IsTrashEntryName(inTrash)) << inTrash.toHex().constData();
+        EXPECT_TRUE(IsPlainEntryName(inTrash)) << inTrash.toHex().constData();
         EXPECT_LE(inTrash.size() + 10, 255);
         if (c.cutBetweenCharacters) {
             EXPECT_TRUE(name.startsWith(inTrash));
@@ -1309,8 +1481,9 @@ TEST_F(TrashFixture, AnEntryBeingDeletedIsRestoredWholeOrNotAtAll)
 
 // A deletion for good whose process ended midway (killed, a crash) leaves its entry under the
 // name it took it out of reach by: never listed, and finished off by the next deletion for good
-// in that Trash, but only when its process is known to be gone. A process that runs, or one of
-// another machine sharing the Trash, keeps what it is deleting.
+// in that Trash, or as it is found (by the Trash's view), but only when its process is known to
+// be gone. A process that runs, or one of another machine sharing the Trash, keeps what it is
+// deleting.
 TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
 {
     const uint64_t started = ProcessStart(::getpid());
@@ -1355,8 +1528,9 @@ TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
         {"a process of another machine that reads as this one's, its record held",
          DeletingName(ProcessMark(::getpid(), started, "1boot1"), 6), false, true},
     };
-    for (const bool empty : {false, true}) {
-        SCOPED_TRACE(empty ? "emptied" : "deleted for good");
+    enum class By { Deletion, Emptying, Finishing };
+    for (const By by : {By::Deletion, By::Emptying, By::Finishing}) {
+        SCOPED_TRACE(by == By::Emptying ? "emptied" : by == By::Deletion ? "deleted for good" : "finished as found");
         const QByteArray files = homeTrash() + "/files/";
         drive.write(QStringLiteral("Work/keep.txt"), "k");
         ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\keep.txt")), NO_ERROR);
@@ -1377,15 +1551,33 @@ TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
         EXPECT_EQ(entries[0].name, QStringLiteral("keep.txt"));
 
         TrashDeletion deletion;
-        if (empty) {
-            QStringList left;
+        QStringList left;
+        if (by == By::Emptying) {
             EXPECT_EQ(EmptyTrash(entries, &left, &deletion), NO_ERROR);
-            EXPECT_EQ(left, QStringList());
-        } else {
+        } else if (by == By::Deletion) {
             EXPECT_EQ(DeleteFromTrash(entries[0], &deletion), NO_ERROR);
+        } else {
+            // Found with no entry deleted: those that may be finished, and only those.
+            QStringList finishable;
+            for (const auto& l : leftovers) {
+                if (l.finished)
+                    finishable << HostNameFromBytes(files + l.name);
+            }
+            QStringList found;
+            EXPECT_EQ(TrashEntries(nullptr, &found).size(), 1);
+            found.sort();
+            finishable.sort();
+            EXPECT_EQ(found, finishable);
+            EXPECT_EQ(FinishTrashLeftovers(&left, &deletion), NO_ERROR);
+            found.clear();
+            EXPECT_EQ(TrashEntries(nullptr, &found).size(), 1);
+            EXPECT_EQ(found, QStringList());
+            ASSERT_EQ(DeleteFromTrash(entries[0]), NO_ERROR);
         }
-        // keep.txt, and three folders of two entries each and a file.
-        EXPECT_EQ(deletion.removed.load(), 1 + 3 * 3);
+        EXPECT_EQ(left, QStringList());
+        // keep.txt (but where only the leftovers were finished), and three folders of two
+        // entries each and a file.
+        EXPECT_EQ(deletion.removed.load(), (by == By::Finishing ? 0 : 1) + 3 * 3);
         for (const auto& l : leftovers)
             EXPECT_EQ(Exists(files + l.name), !l.finished) << l.what;
         for (const int fd : held)
