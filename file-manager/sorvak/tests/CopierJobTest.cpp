@@ -240,6 +240,16 @@ TEST(Copier, DeleteKeepsWhatChangedOrMayNotBeWritten)
         {"a file the user may not write",
          [&](const TempDrive& drive) { ASSERT_EQ(chmod(host(drive, "T/x.txt").constData(), 0444), 0); },
          QStringLiteral("T/x.txt"), QStringLiteral("C:\\T\\x.txt"), TFailure::Failed, false},
+        {"a folder become a link to a folder elsewhere holding the same names",
+         [&](const TempDrive& drive) {
+             drive.write(QStringLiteral("Elsewhere/y.txt"), "mine");
+             ASSERT_EQ(rename(host(drive, "T/sub").constData(), host(drive, "Moved").constData()), 0);
+             ASSERT_EQ(symlink("../Elsewhere", host(drive, "T/sub").constData()), 0);
+         },
+         QStringLiteral("Elsewhere/y.txt"), QStringLiteral("C:\\T\\sub"), TFailure::NotAFolder, true},
+        {"a file come since into a folder listed",
+         [&](const TempDrive& drive) { drive.write(QStringLiteral("T/sub/new.txt"), "new"); },
+         QStringLiteral("T/sub/new.txt"), QStringLiteral("C:\\T\\sub"), TFailure::NotEmptied, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

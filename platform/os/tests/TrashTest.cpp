@@ -401,6 +401,7 @@ TEST_F(TrashFixture, ChosenEntriesAreDeletedTogetherEachTrashOnce)
          NO_ERROR, -1, {"A", "B", "T1", "T2", "c.txt"}, {true, false}, {0, 0}},
         {"one gone", {"B", "c.txt"}, [&] { ::unlink((homeTrash() + "/files/c.txt").constData()); }, NO_ERROR, -1,
          {"A", "T1", "T2"}, {true, false}, {1, 0}},
+        {"the same one twice", {"A", "c.txt", "A"}, [] {}, NO_ERROR, -1, {"B", "T1", "T2"}, {true, false}, {1, 0}},
         {"one that is no entry's", {"A", ".", "B", "T1"}, [] {}, ERROR_INVALID_NAME, 1, {"B", "T1", "T2", "c.txt"},
          {false, false}, {1, 0}},
     };
