@@ -1170,3 +1170,17 @@ TEST(Copier, ResultCodesOfDrivesAreToldInWords)
     words.removeDuplicates();
     EXPECT_EQ(words.size(), qsizetype(std::size(codes)));
 }
+
+// A delete takes names as bytes, whatever they spell: bytes that are no UTF-8 (in a folder's
+// name too), a tab, "%": each goes, nothing is told. (A name with a line break never reaches a
+// job list: the file manager says so before.)
+TEST(Copier, DeleteTakesNamesOfAnyBytes)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("T"));
+    ASSERT_EQ(::mkdir((QFile::encodeName(drive.host(QStringLiteral("T"))) + "/sub\xfe").constData(), 0700), 0);
+    for (const QByteArray& name : {"bad\xff", "pct%41", "sub\xfe/x", "sub\xfe/tab\there"})
+        drive.writeRaw("T/" + name, "x");
+    EXPECT_EQ(RunAll(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\\T")})), std::vector<Failed>{});
+    EXPECT_FALSE(drive.exists(QStringLiteral("T")));
+}
