@@ -1677,3 +1677,21 @@ TEST_F(TrashFixture, ANameThatReadsAsALeftoverIsStillTheUsersEntry)
         ASSERT_TRUE(QDir(drive.host(QStringLiteral("Work/") + QString::fromLatin1(earlier))).removeRecursively());
     }
 }
+
+// What a deletion left that is a link (to a folder of the user's elsewhere, or to a file) goes
+// as a link: nothing it leads to is touched.
+TEST_F(TrashFixture, ALeftoverThatIsALinkGoesAlone)
+{
+    const QByteArray files = homeTrash() + "/files/";
+    drive.write(QStringLiteral("Work/trashed.txt"), "t");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\trashed.txt")), NO_ERROR);
+    drive.write(QStringLiteral("Mine/keep.txt"), "mine");
+    const QByteArray mine = QFile::encodeName(drive.host(QStringLiteral("Mine")));
+    const QByteArray mark = ProcessMark(::getpid(), ProcessStart(::getpid()), "0boot0");
+    ASSERT_EQ(::symlink(mine.constData(), (files + DeletingName(mark, 1)).constData()), 0);
+    ASSERT_EQ(::symlink((mine + "/keep.txt").constData(), (files + DeletingName(mark, 2)).constData()), 0);
+    EXPECT_EQ(FinishTrashLeftovers(), NO_ERROR);
+    EXPECT_FALSE(Exists(files + DeletingName(mark, 1)));
+    EXPECT_FALSE(Exists(files + DeletingName(mark, 2)));
+    EXPECT_EQ(drive.read(QStringLiteral("Mine/keep.txt")), "mine");
+}
