@@ -179,16 +179,24 @@ TEST(Copier, DeleteEmptiesReadOnlyFoldersOfTheUsersOwn)
 
 // Delete leaves what is mounted on a folder inside the tree: another disk, or a folder of the
 // same disk mounted again there (a bind mount), read-only and the user's own: neither emptied nor
-// made writable.
+// made writable. So too where it is mounted once the list is written, over a folder the list
+// names with the very names the mounted one holds.
 TEST(Copier, DeleteLeavesWhatIsMountedInsideTheTree)
 {
+    for (const bool afterList : {false, true})
     for (const bool bound : {false, true}) {
         SCOPED_TRACE(bound ? "a folder mounted again" : "another disk");
+        SCOPED_TRACE(afterList ? "mounted after the list" : "mounted before the list");
         TempDrive drive;
         const auto host = [&](const char* relative) { return QFile::encodeName(drive.host(QString::fromLatin1(relative))); };
         drive.write(QStringLiteral("T/a.txt"), "a");
         drive.write(QStringLiteral("Outside/o.txt"), "o");
         ASSERT_EQ(mkdir(host("T/m").constData(), 0700), 0);
+        brenvik::TJobList list;
+        if (afterList) {
+            drive.write(QStringLiteral("T/m/o.txt"), "under");
+            list = ListOf(QString(), {QStringLiteral("C:\\T")});
+        }
         qor::testing::PrivateTmpfsMount mount(host("T/m"), bound ? host("Outside") : QByteArray());
         if (!mount.unavailable().isEmpty()) {
             GTEST_SKIP() << "nothing can be mounted here: " << mount.unavailable().toStdString();
@@ -196,7 +204,9 @@ TEST(Copier, DeleteLeavesWhatIsMountedInsideTheTree)
         if (!bound)
             drive.write(QStringLiteral("T/m/o.txt"), "o");
         ASSERT_EQ(chmod(host("T/m").constData(), 0500), 0);
-        const std::vector<Failed> failures = RunAll(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\\T")}));
+        if (!afterList)
+            list = ListOf(QString(), {QStringLiteral("C:\\T")});
+        const std::vector<Failed> failures = RunAll(TOperation::Delete, false, list);
         EXPECT_FALSE(failures.empty());
         EXPECT_EQ(drive.read(QStringLiteral("T/m/o.txt")), "o");
         EXPECT_FALSE(drive.exists(QStringLiteral("T/a.txt")));
