@@ -1194,3 +1194,32 @@ TEST(Copier, DeleteTakesNamesOfAnyBytes)
     EXPECT_EQ(RunAll(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\\T")})), std::vector<Failed>{});
     EXPECT_FALSE(drive.exists(QStringLiteral("T")));
 }
+
+// A delete stopped inside read-only folders of the user's own, which it opened up to empty
+// them, gives each its mode back: what stays is as the user had it.
+TEST(Copier, ADeleteStoppedGivesReadOnlyFoldersTheirModeBack)
+{
+    TempDrive drive;
+    const auto host = [&](const char* relative) { return QFile::encodeName(drive.host(QString::fromLatin1(relative))); };
+    for (int i = 0; i < 5; ++i)
+        drive.write(QStringLiteral("T/ro/inner/f%1.txt").arg(i), "f");
+    for (const char* folder : {"T/ro/inner", "T/ro", "T"})
+        ASSERT_EQ(chmod(host(folder).constData(), 0555), 0);
+    TCopier copier(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\\T")}));
+    copier.OnFolder = [&](const QString& folder) {
+        if (folder == QStringLiteral("C:\\T\\ro\\inner"))
+            copier.RequestStop();
+    };
+    while (!copier.StopRequested() && copier.Step()) {
+    }
+    copier.Stop();
+    EXPECT_FALSE(copier.Finished());
+    for (const char* folder : {"T/ro/inner", "T/ro", "T"}) {
+        struct stat st;
+        ASSERT_EQ(stat(host(folder).constData(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0555u) << folder;
+    }
+    EXPECT_TRUE(drive.exists(QStringLiteral("T/ro/inner/f0.txt")));
+    for (const char* folder : {"T/ro/inner", "T/ro", "T"})
+        ASSERT_EQ(chmod(host(folder).constData(), 0700), 0);
+}
