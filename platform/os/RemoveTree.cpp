@@ -199,6 +199,19 @@ int TreeWalk::removeFolder(int& folder, const QByteArray& name, const struct sta
         ::close(folder);
         folder = -1;
     }
+    // The folder above taken again by "..", while it is the same folder: stopped too, so that
+    // each folder on the way up can give its mode back.
+    const auto takeBack = [&] {
+        if (!letGo)
+            return true;
+        folder = ::openat(inner.get(), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat back;
+        if (folder >= 0 && (::fstat(folder, &back) != 0 || back.st_dev != above.st_dev || back.st_ino != above.st_ino)) {
+            ::close(folder);
+            folder = -1;
+        }
+        return folder >= 0;
+    };
     int error = 0;
     bool kept = false;
     const qsizetype length = m_path.size();
@@ -206,8 +219,10 @@ int TreeWalk::removeFolder(int& folder, const QByteArray& name, const struct sta
         m_path.append('/').append(inside);
         const int rc = remove(inner.held(), inside, depth + 1);
         m_path.truncate(length);
-        if (rc == EINTR)
+        if (rc == EINTR) {
+            takeBack();
             return rc;
+        }
         if (rc == kKept)
             kept = true;
         else
@@ -216,16 +231,8 @@ int TreeWalk::removeFolder(int& folder, const QByteArray& name, const struct sta
         if (!inner.ok())
             return error;
     }
-    if (letGo) {
-        folder = ::openat(inner.get(), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat back;
-        if (folder >= 0 && (::fstat(folder, &back) != 0 || back.st_dev != above.st_dev || back.st_ino != above.st_ino)) {
-            ::close(folder);
-            folder = -1;
-        }
-        if (folder < 0)
-            return failed(EBUSY);
-    }
+    if (!takeBack())
+        return failed(EBUSY);
     if (::unlinkat(folder, name.constData(), AT_REMOVEDIR) != 0) {
         if (errno == ENOENT)
             return kept ? kKept : error;

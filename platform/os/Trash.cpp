@@ -439,7 +439,30 @@ QByteArray DeletingMark(const QByteArray& name)
     const qsizetype counter = marked.lastIndexOf('.');
     bool counted = false;
     marked.mid(counter + 1).toUInt(&counted);
-    return counter > 0 && counted && marked.left(counter).count('-') == 3 ? marked.left(counter) : QByteArray();
+    if (counter <= 0 || !counted)
+        return {};
+    // The machine, its boot, the process and its start: the last two numbers (a name trashed
+    // again beside one that reads so, "NAME.2", is no deletion's).
+    const QByteArray mark = marked.left(counter);
+    const QList<QByteArray> parts = mark.split('-');
+    bool pid = false, start = false;
+    if (parts.size() == 4) {
+        parts[2].toLongLong(&pid);
+        parts[3].toULongLong(&start);
+    }
+    return pid && start ? mark : QByteArray();
+}
+
+// Whether the entry `name` of `trash` is one a deletion for good took out of reach under a
+// name of its own (DeletingName): its name reads so, and its record, where there is one, tells
+// another name (the one the entry had). An entry trashed under such a name, its record telling
+// that very name, is the user's entry, whatever its name reads as.
+bool TakenByDeletion(const HeldTrash& trash, const QByteArray& name)
+{
+    if (DeletingMark(name).isEmpty())
+        return false;
+    QByteArray path, date;
+    return !ReadRecord(trash.info.get(), name + kInfoSuffix, &path, &date) || NameOf(path) != name;
 }
 
 // Whether the record `recordName` of a Trash names an entry the Trash lists: a record that
@@ -457,7 +480,7 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
         return false;
     }
     // An entry being deleted for good, with its record, is no longer the Trash's.
-    if (!DeletingMark(name).isEmpty())
+    if (TakenByDeletion(trash, name))
         return false;
     QByteArray path, date;
     int64_t recordTime = 0;
@@ -512,7 +535,7 @@ Fd HeldRecord(const HeldTrash& trash, const QByteArray& name, int how)
 // finishing it.
 bool IsLeftover(const HeldTrash& trash, const QByteArray& name, Fd* lock = nullptr)
 {
-    if (!LeftByGoneDeletion(name))
+    if (!LeftByGoneDeletion(name) || !TakenByDeletion(trash, name))
         return false;
     Fd record = HeldRecord(trash, name, LOCK_EX);
     struct stat st;

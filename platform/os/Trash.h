@@ -181,6 +181,8 @@ APIRET FinishTrashLeftovers(QStringList* left = nullptr, TrashDeletion* deletion
 
 // The name a deletion for good gives its `n`th entry while it deletes it: ".deleting.", the mark
 // of its process (os2::ProcessMark: the machine, its boot, the process and its start), ".N".
+// An entry trashed under such a name (its record telling that very name, as a record of an entry
+// a deletion took tells the name it had) is the user's entry: listed, never a leftover.
 QByteArray DeletingName(const QByteArray& processMark, int n);
 // Whether `name` is such a name of a process known to be gone (os2::MarkOfGoneProcess): of this
 // machine, and of an earlier boot or a process that has ended. A process of another machine,

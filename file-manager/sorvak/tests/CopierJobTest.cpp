@@ -179,16 +179,24 @@ TEST(Copier, DeleteEmptiesReadOnlyFoldersOfTheUsersOwn)
 
 // Delete leaves what is mounted on a folder inside the tree: another disk, or a folder of the
 // same disk mounted again there (a bind mount), read-only and the user's own: neither emptied nor
-// made writable.
+// made writable. So too where it is mounted once the list is written, over a folder the list
+// names with the very names the mounted one holds.
 TEST(Copier, DeleteLeavesWhatIsMountedInsideTheTree)
 {
+    for (const bool afterList : {false, true})
     for (const bool bound : {false, true}) {
         SCOPED_TRACE(bound ? "a folder mounted again" : "another disk");
+        SCOPED_TRACE(afterList ? "mounted after the list" : "mounted before the list");
         TempDrive drive;
         const auto host = [&](const char* relative) { return QFile::encodeName(drive.host(QString::fromLatin1(relative))); };
         drive.write(QStringLiteral("T/a.txt"), "a");
         drive.write(QStringLiteral("Outside/o.txt"), "o");
         ASSERT_EQ(mkdir(host("T/m").constData(), 0700), 0);
+        brenvik::TJobList list;
+        if (afterList) {
+            drive.write(QStringLiteral("T/m/o.txt"), "under");
+            list = ListOf(QString(), {QStringLiteral("C:\\T")});
+        }
         qor::testing::PrivateTmpfsMount mount(host("T/m"), bound ? host("Outside") : QByteArray());
         if (!mount.unavailable().isEmpty()) {
             GTEST_SKIP() << "nothing can be mounted here: " << mount.unavailable().toStdString();
@@ -196,7 +204,9 @@ TEST(Copier, DeleteLeavesWhatIsMountedInsideTheTree)
         if (!bound)
             drive.write(QStringLiteral("T/m/o.txt"), "o");
         ASSERT_EQ(chmod(host("T/m").constData(), 0500), 0);
-        const std::vector<Failed> failures = RunAll(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\\T")}));
+        if (!afterList)
+            list = ListOf(QString(), {QStringLiteral("C:\\T")});
+        const std::vector<Failed> failures = RunAll(TOperation::Delete, false, list);
         EXPECT_FALSE(failures.empty());
         EXPECT_EQ(drive.read(QStringLiteral("T/m/o.txt")), "o");
         EXPECT_FALSE(drive.exists(QStringLiteral("T/a.txt")));
@@ -240,6 +250,16 @@ TEST(Copier, DeleteKeepsWhatChangedOrMayNotBeWritten)
         {"a file the user may not write",
          [&](const TempDrive& drive) { ASSERT_EQ(chmod(host(drive, "T/x.txt").constData(), 0444), 0); },
          QStringLiteral("T/x.txt"), QStringLiteral("C:\\T\\x.txt"), TFailure::Failed, false},
+        {"a folder become a link to a folder elsewhere holding the same names",
+         [&](const TempDrive& drive) {
+             drive.write(QStringLiteral("Elsewhere/y.txt"), "mine");
+             ASSERT_EQ(rename(host(drive, "T/sub").constData(), host(drive, "Moved").constData()), 0);
+             ASSERT_EQ(symlink("../Elsewhere", host(drive, "T/sub").constData()), 0);
+         },
+         QStringLiteral("Elsewhere/y.txt"), QStringLiteral("C:\\T\\sub"), TFailure::NotAFolder, true},
+        {"a file come since into a folder listed",
+         [&](const TempDrive& drive) { drive.write(QStringLiteral("T/sub/new.txt"), "new"); },
+         QStringLiteral("T/sub/new.txt"), QStringLiteral("C:\\T\\sub"), TFailure::NotEmptied, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1207,4 +1227,47 @@ TEST(Copier, ResultCodesOfDrivesAreToldInWords)
     }
     words.removeDuplicates();
     EXPECT_EQ(words.size(), qsizetype(std::size(codes)));
+}
+
+// A delete takes names as bytes, whatever they spell: bytes that are no UTF-8 (in a folder's
+// name too), a tab, "%": each goes, nothing is told. (A name with a line break never reaches a
+// job list: the file manager says so before.)
+TEST(Copier, DeleteTakesNamesOfAnyBytes)
+{
+    TempDrive drive;
+    drive.mkdir(QStringLiteral("T"));
+    ASSERT_EQ(::mkdir((QFile::encodeName(drive.host(QStringLiteral("T"))) + "/sub\xfe").constData(), 0700), 0);
+    for (const QByteArray& name : {"bad\xff", "pct%41", "sub\xfe/x", "sub\xfe/tab\there"})
+        drive.writeRaw("T/" + name, "x");
+    EXPECT_EQ(RunAll(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\\T")})), std::vector<Failed>{});
+    EXPECT_FALSE(drive.exists(QStringLiteral("T")));
+}
+
+// A delete stopped inside read-only folders of the user's own, which it opened up to empty
+// them, gives each its mode back: what stays is as the user had it.
+TEST(Copier, ADeleteStoppedGivesReadOnlyFoldersTheirModeBack)
+{
+    TempDrive drive;
+    const auto host = [&](const char* relative) { return QFile::encodeName(drive.host(QString::fromLatin1(relative))); };
+    for (int i = 0; i < 5; ++i)
+        drive.write(QStringLiteral("T/ro/inner/f%1.txt").arg(i), "f");
+    for (const char* folder : {"T/ro/inner", "T/ro", "T"})
+        ASSERT_EQ(chmod(host(folder).constData(), 0555), 0);
+    TCopier copier(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\\T")}));
+    copier.OnFolder = [&](const QString& folder) {
+        if (folder == QStringLiteral("C:\\T\\ro\\inner"))
+            copier.RequestStop();
+    };
+    while (!copier.StopRequested() && copier.Step()) {
+    }
+    copier.Stop();
+    EXPECT_FALSE(copier.Finished());
+    for (const char* folder : {"T/ro/inner", "T/ro", "T"}) {
+        struct stat st;
+        ASSERT_EQ(stat(host(folder).constData(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0555u) << folder;
+    }
+    EXPECT_TRUE(drive.exists(QStringLiteral("T/ro/inner/f0.txt")));
+    for (const char* folder : {"T/ro/inner", "T/ro", "T"})
+        ASSERT_EQ(chmod(host(folder).constData(), 0700), 0);
 }

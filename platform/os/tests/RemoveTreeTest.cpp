@@ -372,3 +372,41 @@ TEST(RemoveTree, LetsGoOnlyWhatItIsAskedTo)
         EXPECT_EQ(entered.value(0), c.refused.contains("") ? QByteArray() : QByteArray("/T"));
     }
 }
+
+// A removal stopped deep down, below the folders it holds open at once, gives each read-only
+// folder of the user's own it opened up on the way its mode back, however far above the stop.
+TEST(RemoveTree, AStopDeepDownGivesEachFolderItsModeBack)
+{
+    constexpr int depth = 48;
+    Place place;
+    place.folder("T");
+    QList<int> levels{::open(place.at("T").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_GE(levels.back(), 0);
+        ASSERT_EQ(::mkdirat(levels.back(), "d", 0700), 0);
+        levels.append(::openat(levels.back(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    const int file = ::openat(levels.back(), "f", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    for (const int level : std::as_const(levels))
+        ASSERT_EQ(::fchmod(level, 0555), 0);
+
+    TreeRemoval removal;
+    int entered = 0;
+    removal.entered = [&](const QByteArray&) {
+        if (++entered == depth + 1)
+            removal.stop = true;
+    };
+    const int fd = place.open();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(RemoveTreeAt(fd, "T", place.at("T"), {}, &removal), EINTR);
+    ::close(fd);
+    EXPECT_EQ(removal.removed.load(), 0);
+    for (int i = 0; i <= depth; ++i) {
+        struct stat st;
+        ASSERT_EQ(::fstat(levels[i], &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0555u) << "level " << i;
+        ::close(levels[i]);
+    }
+}

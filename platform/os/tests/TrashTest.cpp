@@ -401,6 +401,7 @@ TEST_F(TrashFixture, ChosenEntriesAreDeletedTogetherEachTrashOnce)
          NO_ERROR, -1, {"A", "B", "T1", "T2", "c.txt"}, {true, false}, {0, 0}},
         {"one gone", {"B", "c.txt"}, [&] { ::unlink((homeTrash() + "/files/c.txt").constData()); }, NO_ERROR, -1,
          {"A", "T1", "T2"}, {true, false}, {1, 0}},
+        {"the same one twice", {"A", "c.txt", "A"}, [] {}, NO_ERROR, -1, {"B", "T1", "T2"}, {true, false}, {1, 0}},
         {"one that is no entry's", {"A", ".", "B", "T1"}, [] {}, ERROR_INVALID_NAME, 1, {"B", "T1", "T2", "c.txt"},
          {false, false}, {1, 0}},
     };
@@ -1625,4 +1626,72 @@ TEST_F(TrashFixture, ADeletionKilledMidwayLeavesNoRecordBehind)
         EXPECT_EQ(QDir(HostNameFromBytes(homeTrash() + "/files")).entryList(all), QStringList());
         EXPECT_EQ(QDir(HostNameFromBytes(homeTrash() + "/info")).entryList(all), QStringList());
     }
+}
+
+// A file or folder the user trashed whose name reads as what a deletion for good left (copied
+// out of a Trash, or named so by a program) is the user's entry: listed, and never deleted as
+// a leftover, whether this suite or another program put it there, once or under a second name
+// beside the first. Only what a deletion named so itself, its record telling another name, is
+// finished off.
+TEST_F(TrashFixture, ANameThatReadsAsALeftoverIsStillTheUsersEntry)
+{
+    const QByteArray earlier = DeletingName(ProcessMark(::getpid(), ProcessStart(::getpid()), "0boot0"), 3);
+    const QByteArray files = homeTrash() + "/files/";
+    const struct {
+        const char* what;
+        bool bySuite; // else as another program puts it: the entry and its record
+        int times;    // trashed so many times, each under a name of its own
+    } cases[] = {
+        {"trashed by the suite", true, 1},
+        {"trashed by the suite twice", true, 2},
+        {"trashed by another program", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < c.times; ++i) {
+            drive.write(QStringLiteral("Work/") + QString::fromLatin1(earlier) + QStringLiteral("/mine.txt"), "mine");
+            if (c.bySuite) {
+                ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\") + QString::fromLatin1(earlier)), NO_ERROR);
+            } else {
+                ASSERT_EQ(::rename(QFile::encodeName(drive.host(QStringLiteral("Work/") + QString::fromLatin1(earlier))).constData(),
+                                   (files + earlier).constData()),
+                          0);
+                WriteBytes(homeTrash() + "/info/" + earlier + ".trashinfo",
+                           TrashInfoText(QFile::encodeName(drive.host(QStringLiteral("Work/"))) + earlier, DeletedAt));
+            }
+        }
+        // A true leftover beside it goes.
+        ASSERT_EQ(::mkdir((files + DeletingName(ProcessMark(::getpid(), ProcessStart(::getpid()), "0boot0"), 9)).constData(), 0700), 0);
+        QStringList found;
+        EXPECT_EQ(TrashEntries(nullptr, &found).size(), c.times);
+        EXPECT_EQ(found, QStringList{HostNameFromBytes(files + DeletingName(ProcessMark(::getpid(), ProcessStart(::getpid()), "0boot0"), 9))});
+        EXPECT_EQ(FinishTrashLeftovers(), NO_ERROR);
+        const QList<TrashEntry> entries = TrashEntries();
+        ASSERT_EQ(entries.size(), c.times);
+        for (const TrashEntry& entry : entries)
+            EXPECT_TRUE(Exists(files + HostNameToBytes(entry.name) + "/mine.txt")) << entry.name.toStdString();
+        ASSERT_EQ(RestoreFromTrash(entries[0]), NO_ERROR);
+        EXPECT_TRUE(Exists(QFile::encodeName(drive.host(QStringLiteral("Work/") + QString::fromLatin1(earlier))) + "/mine.txt"));
+        ASSERT_EQ(EmptyTrash(TrashEntries()), NO_ERROR);
+        EXPECT_TRUE(TrashEntries().isEmpty());
+        ASSERT_TRUE(QDir(drive.host(QStringLiteral("Work/") + QString::fromLatin1(earlier))).removeRecursively());
+    }
+}
+
+// What a deletion left that is a link (to a folder of the user's elsewhere, or to a file) goes
+// as a link: nothing it leads to is touched.
+TEST_F(TrashFixture, ALeftoverThatIsALinkGoesAlone)
+{
+    const QByteArray files = homeTrash() + "/files/";
+    drive.write(QStringLiteral("Work/trashed.txt"), "t");
+    ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\trashed.txt")), NO_ERROR);
+    drive.write(QStringLiteral("Mine/keep.txt"), "mine");
+    const QByteArray mine = QFile::encodeName(drive.host(QStringLiteral("Mine")));
+    const QByteArray mark = ProcessMark(::getpid(), ProcessStart(::getpid()), "0boot0");
+    ASSERT_EQ(::symlink(mine.constData(), (files + DeletingName(mark, 1)).constData()), 0);
+    ASSERT_EQ(::symlink((mine + "/keep.txt").constData(), (files + DeletingName(mark, 2)).constData()), 0);
+    EXPECT_EQ(FinishTrashLeftovers(), NO_ERROR);
+    EXPECT_FALSE(Exists(files + DeletingName(mark, 1)));
+    EXPECT_FALSE(Exists(files + DeletingName(mark, 2)));
+    EXPECT_EQ(drive.read(QStringLiteral("Mine/keep.txt")), "mine");
 }
