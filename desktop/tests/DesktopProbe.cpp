@@ -94,7 +94,8 @@ protected:
 
 // Presses at one point, moves in steps to another and releases there, through the X server,
 // at the pace of a hand; the program's events run meanwhile. The release waits until this
-// process has seen the pointer at the end, so that a drop is not told the step before it.
+// process has seen the pointer at the end, so that a drop is not told the step before it;
+// the caller waits for what the drop does.
 bool dragWithTheMouse(QPoint from, QPoint to)
 {
     PointerSeen seen;
@@ -113,9 +114,7 @@ bool dragWithTheMouse(QPoint from, QPoint to)
     // a small move away and back sends the end again.
     for (int round = 0; ok && round < 3 && !waitFor([&] { return seen.at == to; }, 5000); ++round)
         ok = moveTo(to + QPoint(1, 1)) && moveTo(to);
-    ok = xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && ok;
-    settle(300);
-    return ok;
+    return xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && ok;
 }
 
 // Waits until the desktop's timer, which keeps it at the bottom, has run once from now on, and
