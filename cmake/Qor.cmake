@@ -336,6 +336,11 @@ function(qor_add_precompiled_headers name)
   file(CONFIGURE OUTPUT ${source} CONTENT "// ${name} is there for its precompiled headers.\n")
   add_library(${name} OBJECT ${source})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  # clang checks the times of the headers a set was made from when a unit loads it: a set the
+  # compiler cache kept from another checkout would not load.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   target_link_libraries(${name} PRIVATE ${ARGN})
 endfunction()
 

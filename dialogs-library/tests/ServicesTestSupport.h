@@ -59,7 +59,6 @@ private:
 
     QStringList m_formNames;
     QVector<Step> m_steps;
-    QWidget* m_lastActed = nullptr;
     int m_idleTicks = 0;
     QTimer* m_timer;
 };

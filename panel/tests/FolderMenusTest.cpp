@@ -307,7 +307,7 @@ TEST_F(FolderMenus, FilesAddedLaterShowAsTheMenuOpens)
     shortcut(QStringLiteral("root/Programs/Editor"), "APP", "C:\\apps\\editor.exe");
     drive.write(QStringLiteral("qor/root/Documents/Old/first.txt"), "1\r\n");
     start();
-    const auto open = [this](qor::TExplorerButton* button, QMenu* popup) {
+    const auto open = [](qor::TExplorerButton* button, QMenu* popup) {
         button->click();
         EXPECT_TRUE(popup->isVisible());
         const QStringList shown = captions(popup);

@@ -279,7 +279,7 @@ TEST_F(PanelCommands, MovesExchangeRecordsAndIconsAndWriteTheList)
     for (auto [selected, item] : {std::pair{1, f.mMoveLeft}, std::pair{3, f.mMoveRight}}) {
         programs("changed");
         f.SelectedProgram = selected;
-        qor::testing::WhileModal([&] { item->trigger(); },
+        qor::testing::WhileModal([action = item] { action->trigger(); },
                                  [](QWidget* box) {
                                      QTest::mouseClick(box->findChild<QPushButton*>("Button0"), Qt::LeftButton);
                                  });

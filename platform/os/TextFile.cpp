@@ -809,7 +809,7 @@ bool keptWhatItHad(int fd, const struct stat& old, const ExtendedAttributes& att
     bool whole = true;
     for (const auto& [attribute, value] : ReadExtendedAttributes(fd, &whole)) {
         const bool had = std::any_of(attributes.begin(), attributes.end(),
-                                     [&](const auto& kept) { return kept.first == attribute; });
+                                     [&name = attribute](const auto& kept) { return kept.first == name; });
         if (!had && fremovexattr(fd, attribute.constData()) != 0)
             return false;
     }

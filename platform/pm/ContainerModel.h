@@ -35,6 +35,7 @@ public:
     // Takes out the rows given (ascending, each once) as one change of the layout: the
     // persistent indexes of the rows kept follow them, those of the rows taken go.
     void removeRows(const std::vector<int>& rows);
+    using QAbstractListModel::removeRows;
     // Takes every record out, and frees them with `free`.
     void removeAll(bool free);
     void changed(int row);

@@ -64,7 +64,7 @@ int PaintEverything()
         {"open dialog", editor.mOpen},     {"save-as dialog", editor.mSaveas},
     };
     for (const auto& [name, command] : commands)
-        faults += PaintedWhileModal(QLatin1String(name), [command] { command->trigger(); }) ? 0 : 1;
+        faults += PaintedWhileModal(QLatin1String(name), [action = command] { action->trigger(); }) ? 0 : 1;
     editor.hide();
 
     const std::pair<const char*, std::function<QWidget*()>> mainWindows[] = {
