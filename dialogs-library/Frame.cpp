@@ -22,9 +22,9 @@ void EnsureApplication()
         // Its windows' menu bars (the mine game's) with arrows that read no picture file.
         pm::UseArrowStyle();
     }
-    // The library's Translate is its own copy: the program's hook does not reach it.
-    static const bool translateBox = (qor::InstallTranslateMessageBox(), true);
-    (void)translateBox;
+    // The library's Translate is its own copy: the program's hook does not reach it. The
+    // message box's words stay the program's where it installed them.
+    qor::InstallTranslateMessageBoxInLibrary();
 }
 
 void* FindExport(uint16_t ordinal)

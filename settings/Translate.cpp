@@ -89,6 +89,22 @@ QString Translate(const char* Key, const char* Default)
     return Translate(QString::fromUtf8(Key), QString::fromUtf8(Default));
 }
 
+TLanguageTexts::TLanguageTexts()
+{
+    bool failed = false;
+    m_entries = LanguageEntries(&failed);
+    if (failed)
+        ReportReadFailure();
+}
+
+QString TLanguageTexts::text(const QString& Key, const QString& Default) const
+{
+    QString value;
+    if (m_entries && m_entries->find(os2::LimitChars(Key, MaxTextChars), &value))
+        return value;
+    return os2::LimitChars(Default, MaxTextChars);
+}
+
 QStringList TranslateAll(const QList<std::pair<QString, QString>>& keysAndDefaults)
 {
     bool failed = false;

@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 
 namespace qor {
+
+class ConfigEntries;
 
 // HomeFolder() + "\Languages\".
 QString LanguagesFolder();
@@ -29,6 +32,20 @@ QString TranslationLocale();
 // The texts of several keys (each a key and its default), each as Translate gives it, from
 // one reading of the files: for a window that translates many captions at once.
 QStringList TranslateAll(const QList<std::pair<QString, QString>>& keysAndDefaults);
+
+// The texts of the language as its files were at one reading, for words asked for again and
+// again that need not follow a change of the files at each look-up (the message box's own).
+class TLanguageTexts {
+public:
+    // Reads general.cfg's language and its file now; a language file that is present but
+    // cannot be read is reported here, once, as Translate reports it.
+    TLanguageTexts();
+    // Translate's answer from this reading.
+    QString text(const QString& Key, const QString& Default) const;
+
+private:
+    std::shared_ptr<const ConfigEntries> m_entries;
+};
 
 // The text shown when a language file cannot be read.
 QString LanguagesFolderNotFoundText();

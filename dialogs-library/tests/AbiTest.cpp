@@ -1,6 +1,9 @@
 // The library as a program sees it: loaded with the dynamic loader, bound by ordinal.
 #include "dialogs-library/Qordlgs.h"
 
+#include "platform/pm/MessageBox.h"
+#include "platform/testing/TempDrive.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
@@ -114,4 +117,46 @@ TEST(QordlgsAbi, TextExportTakesA255ByteArgumentWhole)
     EXPECT_EQ(qordlgs::FromShort(&result), def);
     // The caller's argument is left as it was.
     EXPECT_EQ(qordlgs::FromShort(&d), def);
+}
+
+namespace {
+
+QString programsWord(const char* key, const char*)
+{
+    return QString::fromLatin1(key);
+}
+
+// The library's one-button box, closed with Enter.
+void showBox(const Library& lib)
+{
+    auto box = reinterpret_cast<qordlgs::FnQORMESSAGEBOXOK>(dlsym(lib.handle, "QORMESSAGEBOXOK"));
+    ASSERT_NE(box, nullptr);
+    QTimer::singleShot(0, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    const QorShortString text = qordlgs::MakeShort(QStringLiteral("Text"));
+    box(&text, &text, 0);
+}
+
+} // namespace
+
+// The library keeps its own copy of the settings layer, yet the standard message box of the
+// process keeps the words of the program's hook, so that one reading of the language serves
+// every box; where the program installed none, the library gives its own.
+TEST(QordlgsAbi, TheStandardBoxKeepsTheProgramsWords)
+{
+    qor::testing::TempDrive drive;
+    Library lib;
+    ASSERT_NE(lib.handle, nullptr) << dlerror();
+    pm::SetMessageBoxWordsHook(programsWord);
+    showBox(lib);
+    EXPECT_EQ(pm::SetMessageBoxWordsHook(nullptr), &programsWord);
+
+    showBox(lib);
+    // Taken back before the library may be unloaded.
+    const pm::TMessageBoxWordsHook library = pm::SetMessageBoxWordsHook(nullptr);
+    EXPECT_NE(library, nullptr);
+    EXPECT_NE(library, &programsWord);
 }

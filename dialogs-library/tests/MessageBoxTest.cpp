@@ -9,6 +9,8 @@
 #include "platform/pm/SysColors.h"
 #include "platform/testing/TempDrive.h"
 
+#include <QFile>
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -103,6 +105,37 @@ TEST(LibraryMessageBox, BuiltInAndTranslatedCaptions)
         EXPECT_EQ(form->bCancel->text(), QStringLiteral("Нет"));
         Click(form->bCancel);
     });
+}
+
+// With the shipped language files the buttons speak the language general.cfg names; the
+// title is the caller's.
+TEST(LibraryMessageBox, ButtonsSpeakTheUsersLanguage)
+{
+    qor::testing::TempDrive drive;
+    for (const char* file : {"en_en.nls", "ru_ru.nls"}) {
+        QFile shipped(qor::testing::sourceDir() + QStringLiteral("/home/Languages/") + QLatin1String(file));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        drive.write(QStringLiteral("qor/Languages/") + QLatin1String(file), shipped.readAll());
+    }
+    const struct {
+        const char* language;
+        const char* ok;
+        const char* cancel;
+    } cases[] = {{"en_en", "OK", "Cancel"}, {"ru_ru", "OK", "Отмена"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        drive.write(QStringLiteral("qor/QORConf/general.cfg"), QByteArray("language=") + c.language + "\r\n");
+        runBox(true, [&](TMsgForm* form) {
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Caption"));
+            EXPECT_EQ(form->bOK->text(), QString::fromUtf8(c.ok));
+            EXPECT_EQ(form->bCancel->text(), QString::fromUtf8(c.cancel));
+            Click(form->bCancel);
+        });
+        runBox(false, [&](TMsgForm* form) {
+            EXPECT_EQ(form->bCancel->text(), QString::fromUtf8(c.ok));
+            Click(form->bCancel);
+        });
+    }
 }
 
 TEST(LibraryMessageBox, LongTextIsWrappedInsideTheFixedLabel)

@@ -79,9 +79,15 @@ struct LibraryDialogs {
             asked = {qordlgs::FromShort(caption), qordlgs::FromShort(prompt)};
             return qordlgs::ToShort(answer, result);
         };
+        // Each test's dialogs start cancelled, whatever an earlier test answered.
+        answer.clear();
         asked.clear();
     }
-    ~LibraryDialogs() { LibraryImports() = saved; }
+    ~LibraryDialogs()
+    {
+        LibraryImports() = saved;
+        answer.clear();
+    }
     LibraryDialogs(const LibraryDialogs&) = delete;
     LibraryDialogs& operator=(const LibraryDialogs&) = delete;
 

@@ -87,6 +87,12 @@ TMessageBoxWordsHook SetMessageBoxWordsHook(TMessageBoxWordsHook hook)
     return wordsHook.exchange(hook);
 }
 
+bool SetMessageBoxWordsHookIfNone(TMessageBoxWordsHook hook)
+{
+    TMessageBoxWordsHook none = nullptr;
+    return wordsHook.compare_exchange_strong(none, hook);
+}
+
 QString ProgramFileName()
 {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

@@ -70,6 +70,9 @@ TMsgDlgBtn MessageBox(const QString& text, TMsgDlgType kind, TMsgDlgButtons butt
 using TMessageBoxWordsHook = QString (*)(const char* key, const char* english);
 // Installs a hook (nullptr restores English) and returns the one it replaces.
 TMessageBoxWordsHook SetMessageBoxWordsHook(TMessageBoxWordsHook hook);
+// Installs the hook only where none is installed; true when it did. A library that keeps
+// its own copy of the settings layer uses it, so that the program's hook stays the one.
+bool SetMessageBoxWordsHookIfNone(TMessageBoxWordsHook hook);
 
 // The standard box: the text, the program's file name as title, one OK button.
 void ShowMessage(const QString& text);

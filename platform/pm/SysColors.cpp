@@ -117,22 +117,42 @@ TColor PenColorOf(const QWidget* control)
 
 namespace {
 
+// An sRGB channel (0..1) made linear.
+double linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
 // The relative luminance of WCAG 2 (sRGB channels made linear, weighted by the eye).
 double luminance(const QColor& c)
 {
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+// The same of a pixel, its channels' linear values looked up: a picture's pixels are many.
+// The values are those of the channels as a colour made of the pixel gives them.
+double luminance(QRgb pixel)
+{
+    static const std::array<double, 256> linearOf = [] {
+        std::array<double, 256> values{};
+        for (int i = 0; i < 256; ++i)
+            values[size_t(i)] = linear(QColor::fromRgb(qRgb(i, 0, 0)).redF());
+        return values;
+    }();
+    return 0.2126 * linearOf[size_t(qRed(pixel))] + 0.7152 * linearOf[size_t(qGreen(pixel))]
+         + 0.0722 * linearOf[size_t(qBlue(pixel))];
+}
+
+double ratioOf(double la, double lb)
+{
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b)
 {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return ratioOf(luminance(a), luminance(b));
 }
 
 QColor ContrastingInk(const QColor& background)
@@ -161,15 +181,18 @@ QImage SeenGlyphs(const QImage& picture, const QColor& background)
     // A bitmap without alpha is transparent where it has the colour of its lower-left pixel.
     const bool keyed = !picture.hasAlphaChannel();
     const QRgb key = seen.pixel(0, seen.height() - 1);
+    const double white = luminance(QColor(Qt::white));
+    const double face = luminance(background);
     bool changed = false;
     for (int y = 0; y < seen.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(seen.scanLine(y));
         for (int x = 0; x < seen.width(); ++x) {
             const QRgb p = line[x];
+            if (qAlpha(p) == 0 || (keyed && p == key))
+                continue;
             // Only the strokes drawn to be seen on a light face: its light parts stay as drawn.
-            const QColor colour = QColor::fromRgb(p);
-            if (qAlpha(p) == 0 || (keyed && p == key) || ContrastRatio(Qt::white, colour) < GlyphContrast
-                || ContrastRatio(background, colour) >= GlyphContrast)
+            const double l = luminance(p);
+            if (ratioOf(white, l) < GlyphContrast || ratioOf(face, l) >= GlyphContrast)
                 continue;
             line[x] = (ink & 0x00FFFFFFu) | (p & 0xFF000000u);
             changed = true;

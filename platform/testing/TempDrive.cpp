@@ -2,6 +2,7 @@
 
 #include "platform/os/HostNames.h"
 #include "platform/os/Paths.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,8 +19,20 @@
 
 namespace qor::testing {
 
+namespace {
+
+// The temporary folder; in a death test's process, which never takes its drive away, its
+// parent's runtime folder, which the parent takes away.
+QString DriveTemplate()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return (InDeathTestProcess() && !runtime.isEmpty() ? runtime : QDir::tempPath()) + QStringLiteral("/qor-drive-XXXXXX");
+}
+
+} // namespace
+
 TempDrive::TempDrive()
-    : m_dir(QDir::tempPath() + QStringLiteral("/qor-drive-XXXXXX"))
+    : m_dir(DriveTemplate())
     , m_oldDrives(qgetenv("QOR_DRIVES"))
     , m_oldHome(qgetenv("QOR_HOME"))
 {

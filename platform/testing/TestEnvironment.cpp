@@ -31,6 +31,11 @@ RuntimeFolder runtimeFolder;
 
 } // namespace
 
+bool InDeathTestProcess()
+{
+    return !GTEST_FLAG_GET(internal_run_death_test).empty();
+}
+
 void prepareTestEnvironment(bool gui)
 {
     setenv("QOR_TEST", "1", 1);
@@ -50,8 +55,7 @@ void prepareTestEnvironment(bool gui)
     std::string runtime = (temp / "qor-test-runtime-XXXXXX").string();
     // A death test's child ends without its destructors: it works in its parent's folder,
     // which the parent takes away.
-    const bool deathTestChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
-    if (deathTestChild && getenv("XDG_RUNTIME_DIR"))
+    if (InDeathTestProcess() && getenv("XDG_RUNTIME_DIR"))
         return;
     if (runtimeFolder.path.empty() && mkdtemp(runtime.data())) {
         runtimeFolder.path = runtime;

@@ -18,6 +18,11 @@ namespace qor::testing {
 // temporary folder, removed when the process ends.
 void prepareTestEnvironment(bool gui);
 
+// True in the process a death test starts for its statement, which runs the test again up to
+// it and ends without its destructors: what it makes belongs in its parent's runtime folder
+// (XDG_RUNTIME_DIR, which it shares), which the parent takes away.
+bool InDeathTestProcess();
+
 // The source tree's root, from QOR_SOURCE_DIR (set by CTest).
 QString sourceDir();
 

@@ -131,3 +131,31 @@ TEST(TranslateMessageBox, TheMessageBoxSpeaksTheUsersLanguage)
     SetTranslateFailureHook(nullptr);
     pm::SetMessageBoxWordsHook(nullptr);
 }
+
+// The box's words come from one reading of the language files, not from a reading of
+// general.cfg and the language file for every word: a change of either shows in the box
+// once the hook is installed again (a program's next start).
+TEST(TranslateMessageBox, TheLanguageIsReadOnceForEveryBox)
+{
+    TempDrive drive;
+    drive.write("qor/Languages/en_en.nls", shipped("Languages/en_en.nls"));
+    drive.write("qor/Languages/ru_ru.nls", shipped("Languages/ru_ru.nls"));
+    drive.write("qor/QORConf/general.cfg", "language=ru_ru\r\n");
+    InstallTranslateMessageBox();
+    EXPECT_EQ(TranslateMessageBoxWord("msgBoxWarning", "Warning"), QStringLiteral("Предупреждение"));
+
+    drive.write("qor/QORConf/general.cfg", "language=en_en\r\n");
+    drive.write("qor/Languages/ru_ru.nls", "msgBoxYes=~Changed\r\n");
+    EXPECT_EQ(TranslateMessageBoxWord("msgBoxYes", "~Yes"), QStringLiteral("~Да"));
+    EXPECT_EQ(TranslateMessageBoxWord("msgBoxHelp", "~Help"), QStringLiteral("~Справка"));
+
+    InstallTranslateMessageBox();
+    EXPECT_EQ(TranslateMessageBoxWord("msgBoxYes", "~Yes"), QStringLiteral("~Yes"));
+    drive.write("qor/QORConf/general.cfg", "language=ru_ru\r\n");
+    InstallTranslateMessageBox();
+    EXPECT_EQ(TranslateMessageBoxWord("msgBoxYes", "~Yes"), QStringLiteral("~Changed"));
+    EXPECT_EQ(TranslateMessageBoxWord("msgBoxHelp", "~Help"), QStringLiteral("~Help"));
+
+    SetTranslateFailureHook(nullptr);
+    pm::SetMessageBoxWordsHook(nullptr);
+}

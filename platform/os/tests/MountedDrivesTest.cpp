@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include <poll.h>
 #include <pwd.h>
@@ -252,15 +253,16 @@ enum { kChecksHeld = 0, kCheckFailed = 1, kCannotMount = 77 };
 
 // In a mount namespace of its own, so that mounts other programs make meanwhile are not seen:
 // the descriptor a reading of the mount table keeps open tells a later mount of this process,
-// once, and its unmount. Tells a failed check on stderr; ends the process.
-[[noreturn]] void KeptDescriptorChecks()
+// once, and its unmount. Tells a failed check on stderr; returns the exit status, its folder
+// removed.
+int KeptDescriptorCheckStatus()
 {
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        std::_Exit(kCannotMount);
+        return kCannotMount;
     QTemporaryDir dir;
     const QString point = dir.filePath(kStick);
     if (!dir.isValid() || !QDir().mkdir(point))
-        std::_Exit(kCannotMount);
+        return kCannotMount;
     const MountInfoReading reading = ReadMountInfoKeepingOpen();
     const auto changed = [&] {
         pollfd p{reading.fd, POLLPRI, 0};
@@ -279,13 +281,20 @@ enum { kChecksHeld = 0, kCheckFailed = 1, kCannotMount = 77 };
     {
         qor::testing::TmpfsMount stick(point, 1);
         if (!stick.unavailable().isEmpty())
-            std::_Exit(kCannotMount);
+            return kCannotMount;
         check(!reading.text.contains(QFile::encodeName(point)), "the mount is not in the table read before it");
         check(changed(), "the mount is told");
         check(!changed(), "a change is told once");
     }
     check(changed(), "the unmount is told");
-    std::_Exit(held ? kChecksHeld : kCheckFailed);
+    return held ? kChecksHeld : kCheckFailed;
+}
+
+// The checks in the death test's process, which ends without running its destructors: its
+// temporary folder is gone before that.
+[[noreturn]] void KeptDescriptorChecks()
+{
+    std::_Exit(KeptDescriptorCheckStatus());
 }
 
 } // namespace
@@ -293,6 +302,16 @@ enum { kChecksHeld = 0, kCheckFailed = 1, kCannotMount = 77 };
 TEST(MountedDrives, KeptDescriptorTellsLaterMounts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The checks' process makes its folder in one of the test's, and leaves nothing there.
+    // That process runs the test again up to the checks: only the test's own makes the folder.
+    const bool checksProcess = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    std::optional<QTemporaryDir> temp;
+    std::optional<qor::testing::ScopedEnv> tempFolder;
+    if (!checksProcess) {
+        temp.emplace();
+        ASSERT_TRUE(temp->isValid());
+        tempFolder.emplace("TMPDIR", QFile::encodeName(temp->path()));
+    }
     int status = -1;
     EXPECT_EXIT(KeptDescriptorChecks(),
                 [&](int exitStatus) {
@@ -300,6 +319,8 @@ TEST(MountedDrives, KeptDescriptorTellsLaterMounts)
                     return status == kChecksHeld || status == kCannotMount;
                 },
                 "");
+    EXPECT_EQ(QDir(temp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList());
     if (status == kCannotMount)
         GTEST_SKIP() << "cannot mount a tmpfs in a mount namespace of its own here (needs root)";
 }

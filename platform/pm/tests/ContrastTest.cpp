@@ -289,3 +289,30 @@ TEST_P(GlyphContrast, ToolGlyphsAreSeenOnTheirFace)
         EXPECT_EQ(seen, glyph);
     }
 }
+
+// Every colour of a glyph is judged as ContrastRatio judges it: a stroke seen on white and
+// not on the face takes the face's ink, whatever the face, light, middling or dark.
+TEST(SeenGlyphs, EachPixelByTheContrastOfItsColour)
+{
+    QImage glyph(16, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            glyph.setPixel(x, y, qRgb(y, (x * 17) & 0xFF, (x * 53 + y * 7) & 0xFF));
+    glyph.setPixel(0, 0, qRgba(10, 10, 10, 0)); // transparent: stays
+    for (const QColor face : {QColor(Qt::white), QColor(0xCCCCCC), QColor(0x808080), QColor(0x404040), QColor(Qt::black)}) {
+        SCOPED_TRACE(face.name().toStdString());
+        const QImage seen = SeenGlyphs(glyph, face);
+        const QRgb ink = ContrastingInk(face).rgb();
+        int differences = 0;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x) {
+                const QRgb p = glyph.pixel(x, y);
+                const QColor c = QColor::fromRgb(p);
+                const bool takesInk = qAlpha(p) != 0 && ContrastRatio(Qt::white, c) >= pm::GlyphContrast
+                    && ContrastRatio(face, c) < pm::GlyphContrast;
+                const QRgb expected = takesInk ? ((ink & 0x00FFFFFFu) | (p & 0xFF000000u)) : p;
+                differences += seen.pixel(x, y) != expected;
+            }
+        EXPECT_EQ(differences, 0);
+    }
+}

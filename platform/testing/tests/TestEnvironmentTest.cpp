@@ -55,6 +55,22 @@ TEST(TestEnvironment, ADeathTestsChildWorksInItsParentsFolder)
     EXPECT_EXIT(std::_Exit(qgetenv("XDG_RUNTIME_DIR") == parents ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
+// A private drive made in a death test's child, whose destructors never run, lies in that
+// folder too, and goes with it.
+TEST(TestEnvironment, ADeathTestsChildMakesItsDrivesInItsParentsFolder)
+{
+    const QString parents = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const qor::testing::TempDrive drive;
+            std::_Exit(drive.root().startsWith(parents + u'/') ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const qor::testing::TempDrive drive;
+    EXPECT_FALSE(drive.root().startsWith(parents + u'/'));
+}
+
 TEST(TestEnvironment, PrivateRuntimeFolderGoesWithTheProcess)
 {
     // The same program again, running one of the cases above in a temporary folder of its own.
