@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -42,10 +43,14 @@ struct TDiskFollow {
     QStringList treeFolders;
     os2::TwinNames twins;
 
-    // Names to be looked at again, in the order reported, each once.
-    QStringList queue;
+    // Names to be looked at again, in the order reported: each report's names as one piece,
+    // taken whole (a report of a folder being emptied names tens of thousands, and putting
+    // each in an index would hold the window), the first piece from `queueStart` on. A name
+    // reported again before it is looked at is looked at once in a step, and at most once
+    // in each later one.
+    std::deque<QStringList> queue;
     qsizetype queueStart = 0;
-    QSet<QString> queued;
+    qsizetype queuedCount = 0;
     // The paths of the case's entries, asked for once a turn when a new item may be one.
     std::optional<QSet<QString>> caseEntries;
     // The name of the folder's description file, read once a report.
@@ -64,6 +69,8 @@ struct TDiskFollow {
     int32_t sweepAt = 0;
     QSet<QString> readNames;
     QSet<QString> changedSinceRead;
+    // Whether the last piece of the queue holds names queued one by one (and may take more).
+    bool ownPiece = false;
     // Counts the listings: a read aside that began before the last one is stale.
     uint64_t listingSerial = 0;
 
@@ -72,19 +79,49 @@ struct TDiskFollow {
     {
         queue.clear();
         queueStart = 0;
-        queued.clear();
+        queuedCount = 0;
+        ownPiece = false;
         read.reset();
         readNames.clear();
         changedSinceRead.clear();
     }
+    // A report's names (each once), in a piece of their own.
+    void QueueReport(const QStringList& names)
+    {
+        if (names.isEmpty())
+            return;
+        queue.push_back(names);
+        queuedCount += names.size();
+        ownPiece = false;
+    }
     void Queue(const QString& name)
     {
-        if (!queued.contains(name)) {
-            queued.insert(name);
-            queue.append(name);
-        }
+        // Together with the names queued one by one just before.
+        if (queue.empty() || !ownPiece)
+            queue.emplace_back();
+        ownPiece = true;
+        queue.back().append(name);
+        ++queuedCount;
     }
-    bool Pending() const { return queueStart < queue.size() || read; }
+    // The next `count` (at most) names to look at, in the order queued.
+    QStringList TakeQueued(qsizetype count)
+    {
+        QStringList names;
+        names.reserve(std::min(count, queuedCount));
+        while (names.size() < count && !queue.empty()) {
+            const QStringList& piece = queue.front();
+            const qsizetype n = std::min(count - names.size(), piece.size() - queueStart);
+            names.append(piece.mid(queueStart, n));
+            queueStart += n;
+            if (queueStart >= piece.size()) {
+                queue.pop_front();
+                queueStart = 0;
+            }
+        }
+        queuedCount -= names.size();
+        return names;
+    }
+    bool Pending() const { return queuedCount > 0 || read; }
 
     // Names looked at at once: a step of following applies at most so many, and a turn of
     // the event loop ends after the step that used up its time, so a step is kept short (a
@@ -98,7 +135,7 @@ struct TDiskFollow {
             const qsizetype found = read->Folders.size() + read->Files.size();
             return std::min(NamesAtOnce, std::max<qsizetype>(found - readAt, 0));
         }
-        return std::min(NamesAtOnce, queue.size() - queueStart);
+        return std::min(NamesAtOnce, queuedCount);
     }
 
     // Whether `coming` new names could make an index of every name grow. Growing copies all

@@ -91,10 +91,10 @@ void TMainForm::FollowDisk(const os2::FolderChanges& changes)
             TakeItem(replaced);
         NameItem(item, to);
     }
-    // As reported: a report of a folder being filled or emptied names thousands, and putting
-    // them in order here would hold the window; each step orders its own few (FollowStep).
-    for (const QString& name : changes.Names)
-        f.Queue(name);
+    // As reported, taken whole: a report of a folder being filled or emptied names tens of
+    // thousands, and putting them in order (or even one by one in an index) here would hold
+    // the window; each step orders its own few (FollowStep).
+    f.QueueReport(changes.Names);
     if (changes.Everything)
         ReadFolderAside();
     // What can change with a report, once for it rather than at every turn that applies it.
@@ -162,22 +162,16 @@ void TMainForm::FollowStep()
                 f.changedSinceRead.clear();
             }
         } else {
-            const qsizetype count = std::min(NamesAtOnce, f.queue.size() - f.queueStart);
             // In the listing's order: a folder being filled in that order gets its new items
-            // next to each other, near the end of the list, where they cost least to put.
-            QStringList names = f.queue.mid(f.queueStart, count);
+            // next to each other, near the end of the list, where they cost least to put. A
+            // name queued twice is looked at once.
+            QStringList names = f.TakeQueued(NamesAtOnce);
             std::sort(names.begin(), names.end(), os2::SearchOrderLess);
-            f.queueStart += count;
-            for (const QString& name : names) {
-                f.queued.remove(name);
+            names.erase(std::unique(names.begin(), names.end()), names.end());
+            for (const QString& name : names)
                 describedAgain = describedAgain || (!description.isEmpty() && name.compare(description, Qt::CaseInsensitive) == 0);
-            }
             ApplyFound(ListNames(CurrentFolder, names, FileMask, mShowHidden->isChecked(), AssocLookup), names);
         }
-    }
-    if (f.queueStart >= f.queue.size()) {
-        f.queue.clear();
-        f.queueStart = 0;
     }
     if (f.Pending())
         m_followTimer->start();

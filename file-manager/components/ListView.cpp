@@ -2,6 +2,8 @@
 
 #include "platform/os/TextFile.h"
 
+#include <QPaintEvent>
+
 namespace brenvik {
 
 TListViewNode::TListViewNode(qor::TContainerList* Owner) : qor::TContainerListNode(Owner)
@@ -99,10 +101,49 @@ int32_t TListView::GetItemIndex() const
 
 void TListView::paintEvent(QPaintEvent* event)
 {
-    // Only entries whose emphasis disagrees with their mark are touched.
-    for (const auto& node : Nodes())
-        ApplyMark(static_cast<TListViewNode*>(node.get()));
+    // The entries this paint draws (a list of 100,000 draws a few hundred), and of those
+    // only the ones whose emphasis disagrees with their mark are touched.
+    const auto [first, last] = RowsWithin(event->rect());
+    for (int row = first; row <= last; ++row) {
+        if (pm::ContainerRecord* r = RecordAt(row))
+            ApplyMark(static_cast<TListViewNode*>(r->userData));
+    }
     qor::TContainerList::paintEvent(event);
+}
+
+std::pair<int, int> TListView::RowsWithin(const QRect& area) const
+{
+    // The records lie in their order along the flow, line after line (a column after
+    // another when the lines wrap top to bottom): along the lines, the first record whose
+    // cell ends past the area's start and the last whose cell begins before its end bound
+    // every record in it.
+    const bool acrossColumns = (flow() == QListView::TopToBottom) == isWrapping();
+    const int start = acrossColumns ? area.left() : area.top();
+    const int end = acrossColumns ? area.right() : area.bottom();
+    const auto cell = [&](int row) {
+        const QRect r = visualRect(model()->index(row, 0));
+        return acrossColumns ? std::pair(r.left(), r.right()) : std::pair(r.top(), r.bottom());
+    };
+    const int count = RecordCount();
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (cell(middle).second < start)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const int first = low;
+    high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (cell(middle).first <= end)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return {first, low - 1};
 }
 
 } // namespace brenvik

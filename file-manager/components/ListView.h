@@ -4,9 +4,9 @@
 // bitmaps (CA_DRAWICON), and a mark shown as the container's in-use emphasis. The file
 // manager's file list, the desktop and the shell chooser use it.
 //
-// The mark is a plain field (`Marked`) that users of the control set and clear: it shows at
-// the next paint at the latest, and at once for the current entry when `GetItemIndex` is
-// asked (the case list relies on that).
+// The mark is a plain field (`Marked`) that users of the control set and clear: an entry
+// shows it at its next paint at the latest, and at once for the current entry when
+// `GetItemIndex` is asked (the case list relies on that).
 //
 // The window is made, as the control is first shown, with names flowed in columns and
 // icons drawn at `BitmapSize`; callers that want another view send their own
@@ -15,6 +15,8 @@
 
 #include "controls/ContainerList.h"
 #include "platform/pm/IconHandles.h"
+
+#include <utility>
 
 namespace brenvik {
 
@@ -70,10 +72,14 @@ protected:
     }
     // Keeps caption, value, bitmap, icon, hidden text and mark.
     qor::TContainerListNode* ReAddNode(const qor::TContainerListNode& Old) override;
-    // Every entry's mark is applied before the container paints.
+    // The marks of the entries a paint draws are applied before the container paints them.
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The first and last rows whose records may lie within `area` (viewport coordinates);
+    // first > last for none.
+    std::pair<int, int> RowsWithin(const QRect& area) const;
+
     TListViewKind m_kind;
 
     // In-use emphasis on or off after the entry's mark.

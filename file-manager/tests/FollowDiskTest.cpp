@@ -286,6 +286,36 @@ TEST(FollowDisk, NamesOfATurnNeverGrowAnIndex)
     }
 }
 
+// Names reported (a report's whole, taken at once however many) and names queued one by
+// one are looked at in the order queued, a step's few at a time.
+TEST(FollowDisk, NamesAreTakenInTheOrderQueued)
+{
+    TDiskFollow follow;
+    follow.QueueReport({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    follow.Queue(QStringLiteral("d"));
+    follow.Queue(QStringLiteral("e"));
+    follow.QueueReport({});
+    follow.QueueReport({QStringLiteral("f")});
+    follow.Queue(QStringLiteral("g"));
+    EXPECT_EQ(follow.Coming(), 7);
+    const struct {
+        qsizetype asked;
+        QStringList taken;
+    } steps[] = {
+        {2, {"a", "b"}},
+        {4, {"c", "d", "e", "f"}},
+        {10, {"g"}},
+        {10, {}},
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(follow.Pending(), !step.taken.isEmpty());
+        EXPECT_EQ(follow.TakeQueued(step.asked), step.taken);
+    }
+    follow.Queue(QStringLiteral("h"));
+    EXPECT_EQ(follow.TakeQueued(10), QStringList{QStringLiteral("h")});
+    EXPECT_FALSE(follow.Pending());
+}
+
 // A step makes room for what it can bring and no more: a report of one file deleted or
 // renamed, or the sweep that only looks for what went, does not grow an index made for the
 // folder as listed.

@@ -25,9 +25,11 @@ constexpr uint32_t SelfEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 // attributes (a folder made sticky after it was made).
 constexpr uint32_t ComingEvents = IN_CREATE | IN_MOVED_TO | IN_ATTRIB;
 
-// Reads taken at one turn of the event loop: a folder filled faster than it is read leaves
-// the rest for the next turn, so that the window still paints and answers between.
+// Reads taken at one turn of the event loop, and the time they may take (each read brings
+// up to about 1,300 names): a folder filled or emptied faster than it is read leaves the
+// rest for the next turn, so that the window still paints and answers between.
 constexpr int ReadsPerTurn = 16;
+constexpr qint64 ReadingMs = 4;
 
 // "C:\Work\" and "C:\Work" are one folder.
 QString Normalised(const QString& folder)
@@ -144,7 +146,9 @@ void FolderWatch::ReadEvents()
 {
     alignas(inotify_event) char buffer[64 * 1024];
     bool gone = false;
-    for (int turn = 0; turn < ReadsPerTurn && !gone; ++turn) {
+    QElapsedTimer reading;
+    reading.start();
+    for (int turn = 0; turn < ReadsPerTurn && !gone && reading.elapsed() < ReadingMs; ++turn) {
         const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
         if (length <= 0)
             break;

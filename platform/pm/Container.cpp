@@ -195,12 +195,8 @@ QSize TContainer::cellSize() const
 {
     if (m_extentDirty) {
         m_extentDirty = false;
-        m_maxTextWidth = 0;
-        m_maxLines = 1;
-        for (const ContainerRecord* r : m_model->rows()) {
-            m_maxTextWidth = std::max(m_maxTextWidth, r->m_textWidth);
-            m_maxLines = std::max(m_maxLines, r->m_lines);
-        }
+        m_maxTextWidth = m_widthCounts.empty() ? 0 : std::max(0, m_widthCounts.rbegin()->first);
+        m_maxLines = m_lineCounts.empty() ? 1 : std::max(1, m_lineCounts.rbegin()->first);
     }
     const uint32_t a = m_info.flWindowAttr;
     const QSize pic = PictureSize();
@@ -223,6 +219,24 @@ QSize TContainer::cellSize() const
     if (a & CV_NAME)
         return QSize(pad + pic.width() + gap + textW + pad, std::max(pic.height(), textH) + 2 * pad);
     return QSize(pad + textW + pad, textH + 2 * pad);
+}
+
+void TContainer::countExtent(const ContainerRecord* record, int step)
+{
+    for (auto [counts, key] : {std::pair(&m_widthCounts, record->m_textWidth), std::pair(&m_lineCounts, record->m_lines)}) {
+        const auto at = counts->try_emplace(key, 0).first;
+        at->second += step;
+        if (at->second <= 0)
+            counts->erase(at);
+    }
+}
+
+void TContainer::recountExtents()
+{
+    m_widthCounts.clear();
+    m_lineCounts.clear();
+    for (const ContainerRecord* r : m_model->rows())
+        countExtent(r, 1);
 }
 
 void TContainer::relayout()
@@ -313,6 +327,7 @@ bool TContainer::InsertRecord(ContainerRecord* record, ContainerRecord* after)
     }
     measure(record);
     m_model->insertAt(row, record);
+    countExtent(record, 1);
     return true;
 }
 
@@ -322,6 +337,7 @@ bool TContainer::InsertRecordLast(ContainerRecord* record)
         return false;
     measure(record);
     m_model->insertAt(m_model->count(), record);
+    countExtent(record, 1);
     return true;
 }
 
@@ -359,6 +375,7 @@ bool TContainer::InsertRecordSorted(ContainerRecord* record, const RecordLess& l
                                      [&](const ContainerRecord* x, const ContainerRecord* y) { return order(*x, *y); });
     measure(record);
     m_model->insertAt(int(it - rows.begin()), record);
+    countExtent(record, 1);
     return true;
 }
 
@@ -383,6 +400,7 @@ bool TContainer::RemoveRecord(ContainerRecord* record, uint32_t flags)
     m_settingCurrent = true;
     m_model->removeAt(row);
     m_settingCurrent = false;
+    countExtent(record, -1);
     if (!m_cursored && !m_model->suspended())
         setCursored(m_model->at(currentIndex().row()));
     if (record->m_textWidth >= m_maxTextWidth || record->m_lines >= m_maxLines)
@@ -428,6 +446,7 @@ int TContainer::RemoveRecords(const std::vector<ContainerRecord*>& records, uint
         ContainerRecord* record = m_model->at(row);
         forget(record);
         widest = widest || record->m_textWidth >= m_maxTextWidth || record->m_lines >= m_maxLines;
+        countExtent(record, -1);
         taken.push_back(record);
     }
     m_settingCurrent = true;
@@ -459,6 +478,8 @@ void TContainer::RemoveAllRecords(uint32_t flags)
     m_cursored = nullptr;
     m_anchor = nullptr;
     m_model->removeAll(flags & CMA_FREE);
+    m_widthCounts.clear();
+    m_lineCounts.clear();
     m_extentDirty = true;
     if (wasEnabled)
         EnableWindowUpdate(true);
@@ -469,6 +490,7 @@ void TContainer::InvalidateRecord(ContainerRecord* record)
     if (!record) {
         for (ContainerRecord* r : m_model->rows())
             measure(r);
+        recountExtents();
         m_extentDirty = true;
         relayout();
         viewport()->update();
@@ -478,7 +500,9 @@ void TContainer::InvalidateRecord(ContainerRecord* record)
     if (row < 0)
         return;
     const int oldWidth = record->m_textWidth;
+    countExtent(record, -1);
     measure(record);
+    countExtent(record, 1);
     if (oldWidth >= m_maxTextWidth && record->m_textWidth < oldWidth) {
         m_extentDirty = true;
         relayout();
@@ -808,6 +832,7 @@ void TContainer::changeEvent(QEvent* event)
         m_maxLines = 1;
         for (ContainerRecord* r : m_model->rows())
             measure(r);
+        recountExtents();
         relayout();
     }
     QListView::changeEvent(event);

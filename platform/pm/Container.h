@@ -49,6 +49,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -258,6 +259,12 @@ private:
     mutable int m_maxTextWidth = 0;
     mutable int m_maxLines = 1;
     mutable bool m_extentDirty = false;
+    // How many inserted records have each caption width and each number of lines: the
+    // widest and the tallest are known again at once when one goes.
+    std::map<int, int> m_widthCounts;
+    std::map<int, int> m_lineCounts;
+    void countExtent(const ContainerRecord* record, int step);
+    void recountExtents();
     QSize m_cell;
     mutable bool m_cellDirty = true;
     QSet<ContainerRecord*> m_selected;

@@ -159,6 +159,42 @@ TEST(ListView, MarksShowAsInUseEmphasis)
     EXPECT_EQ(empty->GetItemIndex(), -1);
 }
 
+// A paint of a long list applies the marks of the entries it draws: the first ones as the
+// list shows, the last ones once it is scrolled to them, in each view the file manager has.
+TEST(ListView, APaintShowsTheMarksOfTheEntriesItDraws)
+{
+    const struct {
+        const char* view;
+        uint32_t attributes; // 0: the list's own
+    } views[] = {
+        {"names in columns", 0},
+        {"icons in rows", pm::CV_ICON | pm::CA_DRAWICON},
+        {"details", pm::CV_DETAIL | pm::CA_DRAWICON},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.view);
+        Shown s;
+        constexpr int Count = 3000;
+        for (int i = 0; i < Count; ++i)
+            s.list->AddItem(QStringLiteral("entry %1").arg(i, 4, 10, QLatin1Char('0')), QString(), 0, nullptr, s.fileIcon);
+        s.show();
+        if (v.attributes)
+            s.list->SetCnrInfo(pm::CNRINFO{v.attributes, QSize(16, 16)}, pm::CMA_FLWINDOWATTR | pm::CMA_SLBITMAPORICON);
+        for (int i : {0, 1, Count - 2, Count - 1})
+            s.list->GetItem(i)->Marked = true;
+        s.list->viewport()->repaint();
+        EXPECT_TRUE(s.inUse(0) && s.inUse(1));
+
+        s.list->ScrollToRecord(s.list->GetItem(Count - 1)->Record());
+        s.list->viewport()->repaint();
+        EXPECT_TRUE(s.inUse(Count - 2) && s.inUse(Count - 1));
+        // A mark taken off shows as well.
+        s.list->GetItem(Count - 1)->Marked = false;
+        s.list->viewport()->repaint();
+        EXPECT_FALSE(s.inUse(Count - 1));
+    }
+}
+
 // The container moves its cursor on a plain arrow; an arrow with Shift goes on to the
 // window (the file manager's Back and Forward keys).
 TEST(ListView, PlainArrowsMoveTheCursorShiftedArrowsReachTheWindow)

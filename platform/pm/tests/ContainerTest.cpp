@@ -237,6 +237,42 @@ TEST(Container, ManyRecordsRemovedAtOnce)
     }
 }
 
+// The cells are as wide as the widest caption inserted: while one as wide stays, the cells
+// stay; once the last goes (removed, alone or with others, or its caption changed), they
+// narrow to the widest left.
+TEST(Container, CellsFitTheWidestCaptionLeft)
+{
+    Fixture f;
+    const QString longest = QStringLiteral("a much longer caption than the others");
+    ContainerRecord* shortest = f.add(QStringLiteral("short"));
+    ContainerRecord* wide = f.add(longest);
+    f.add(QStringLiteral("a middle caption"));
+    ContainerRecord* twin = f.add(longest);
+    const auto cellWidth = [&] {
+        (void)f.c.QueryRecordRect(f.c.RecordAt(0));
+        return f.c.gridSize().width();
+    };
+    const int widest = cellWidth();
+    ASSERT_GT(widest, 0);
+
+    EXPECT_TRUE(f.c.RemoveRecord(wide, CMA_FREE | CMA_INVALIDATE));
+    EXPECT_EQ(cellWidth(), widest);
+    EXPECT_EQ(f.c.RemoveRecords({twin}, CMA_FREE | CMA_INVALIDATE), 1);
+    const int middle = cellWidth();
+    EXPECT_LT(middle, widest);
+
+    ContainerRecord* again = f.add(longest);
+    EXPECT_EQ(cellWidth(), widest);
+    again->caption = QStringLiteral("tiny");
+    f.c.InvalidateRecord(again);
+    EXPECT_EQ(cellWidth(), middle);
+
+    f.c.RemoveAllRecords(CMA_FREE);
+    shortest = f.add(QStringLiteral("short"));
+    EXPECT_LT(cellWidth(), middle);
+    EXPECT_EQ(f.c.RecordAt(0), shortest);
+}
+
 TEST(Container, MultipleSelectionToggles)
 {
     Fixture f(CCS_MULTIPLESEL);
