@@ -16,6 +16,11 @@ if(NOT QOR_SANITIZE)
 endif()
 
 add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+# The sources tell a build with AddressSanitizer by the macro g++ defines for it; clang defines
+# it from version 18 on, with the same value.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_definitions(__SANITIZE_ADDRESS__=1)
+endif()
 # Line tables only: reports still name file and line, the build takes less time and half
 # the disk. No optimisation: -O1 runs the tests faster but costs more to compile than it
 # saves.

@@ -69,8 +69,11 @@ APIRET DosLoadModule(QString* failName, const QString& moduleName, HMODULE* modu
         if (path.isEmpty())
             path = name;
     }
-    // Bound as its calls come, as a library the program links is.
-    *module = dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL);
+    // Bound as its calls come, as a library the program links is. Loaded into the program's
+    // own namespace through dlmopen, which a checking build does not wrap: a bare name is then
+    // searched for this library as in any build, never by the search path of the program
+    // (where a checking build's dlopen is called from).
+    *module = dlmopen(LM_ID_BASE, path.constData(), RTLD_LAZY | RTLD_LOCAL);
     if (*module)
         return NO_ERROR;
     if (failName)

@@ -9,6 +9,7 @@
 #include <utility>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,14 @@ constexpr int kHeldLevels = 32;
 // The deepest a walk goes: below, what is left is told (ENAMETOOLONG), where a walk one call a
 // level would run out of the thread's stack.
 constexpr int kMostLevels = 4096;
+// The stack a walk runs on: what one level may take, with room below the deepest for the calls
+// it makes. A level takes a few hundred bytes built for speed, and about 1.3 KiB (g++) to
+// 2.5 KiB (clang) a call built to check memory, where every local has guard zones around it; a
+// thread's usual stack (8 MiB) would not hold the deepest walk there. Only the pages a walk
+// reaches are ever taken. A level is two calls (an entry, then the folder it is), with room
+// for either to grow.
+constexpr size_t kLevelStack = 8192;
+constexpr size_t kWalkStack = kMostLevels * kLevelStack + (size_t(1) << 20);
 
 // What remove() gives back for an entry `mayGo` kept: no error, yet the folders above stay.
 constexpr int kKept = -1;
@@ -277,12 +286,46 @@ bool IsPlainEntryName(const QByteArray& name)
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
 }
 
+namespace {
+
+struct WalkRun {
+    TreeWalk walk;
+    int at; // never let go: held below kHeldLevels only
+    const QByteArray& name;
+    int result = 0;
+};
+
+void* RunWalk(void* run)
+{
+    auto* walk = static_cast<WalkRun*>(run);
+    walk->result = walk->walk.remove(walk->at, walk->name, 0);
+    return nullptr;
+}
+
+} // namespace
+
 int RemoveTreeAt(int folder, const QByteArray& name, const QByteArray& path, const RemovalFailed& failed,
                  TreeRemoval* removal)
 {
-    int at = folder; // never let go: held below kHeldLevels only
-    const int rc = TreeWalk(path, failed, removal).remove(at, name, 0);
-    return rc == kKept ? ENOTEMPTY : rc;
+    // The walk runs on a thread of its own with the stack its deepest level needs; the caller
+    // waits for it, so that everything it tells is told before this returns.
+    WalkRun run{TreeWalk(path, failed, removal), folder, name};
+    pthread_attr_t attributes;
+    int error = ::pthread_attr_init(&attributes);
+    if (!error) {
+        error = ::pthread_attr_setstacksize(&attributes, kWalkStack);
+        pthread_t walker;
+        if (!error)
+            error = ::pthread_create(&walker, &attributes, RunWalk, &run);
+        ::pthread_attr_destroy(&attributes);
+        if (!error) {
+            ::pthread_join(walker, nullptr);
+            return run.result == kKept ? ENOTEMPTY : run.result;
+        }
+    }
+    if (failed)
+        failed(path, error);
+    return error;
 }
 
 } // namespace os2

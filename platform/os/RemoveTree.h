@@ -32,8 +32,8 @@ struct TreeRemoval {
     std::atomic<int64_t> removed{0}; // files, links and folders removed so far
     // Set: the removal ends before the next entry it would remove (EINTR); what is left stays.
     std::atomic<bool> stop{false};
-    // Told, on the removal's thread, of each folder just before it is entered (its host path):
-    // for a watcher that must see the moment.
+    // Told, on the thread the walk runs on (the caller waiting), of each folder just before it
+    // is entered (its host path): for a watcher that must see the moment.
     std::function<void(const QByteArray& path)> entering;
     // Told, on the removal's thread, of each folder once it is held and checked, before what
     // is in it goes (its host path): for a progress, or a test that changes the tree there.
@@ -59,7 +59,9 @@ using RemovalFailed = std::function<void(const QByteArray& path, int error)>;
 // kept stays, else the first error met. `name`
 // must be one plain name of that folder (never empty, ".", "..", nor holding "/": EINVAL,
 // nothing touched). `path` is the host path of the entry, for `failed` (may be empty);
-// `removal` (may be nullptr) counts what goes and may stop it.
+// `removal` (may be nullptr) counts what goes and may stop it. The walk runs on a thread of its
+// own, with the stack the deepest walk needs, while the caller waits; `failed` and `entering`
+// are told there.
 int RemoveTreeAt(int folder, const QByteArray& name, const QByteArray& path, const RemovalFailed& failed = {},
                  TreeRemoval* removal = nullptr);
 
