@@ -1237,8 +1237,8 @@ TEST(Copier, DeleteTakesNamesOfAnyBytes)
     TempDrive drive;
     drive.mkdir(QStringLiteral("T"));
     ASSERT_EQ(::mkdir((QFile::encodeName(drive.host(QStringLiteral("T"))) + "/sub\xfe").constData(), 0700), 0);
-    for (const QByteArray& name : {"bad\xff", "pct%41", "sub\xfe/x", "sub\xfe/tab\there"})
-        drive.writeRaw("T/" + name, "x");
+    for (const char* name : {"bad\xff", "pct%41", "sub\xfe/x", "sub\xfe/tab\there"})
+        drive.writeRaw(QByteArray("T/") + name, "x");
     EXPECT_EQ(RunAll(TOperation::Delete, false, ListOf(QString(), {QStringLiteral("C:\\T")})), std::vector<Failed>{});
     EXPECT_FALSE(drive.exists(QStringLiteral("T")));
 }
