@@ -972,15 +972,18 @@ APIRET DeleteListedEntry(const HeldTrash& trash, const TrashEntry& entry, QStrin
 
 // How a deletion of listed entries goes on past an entry it could not delete.
 enum class AtFailure { Stop, GoOn };
+// How it takes an entry gone meanwhile, or no longer the one listed: left untold, or told as
+// its failure (ERROR_FILE_NOT_FOUND).
+enum class WhenGone { Skip, Fail };
 
 // Deletes the listed `entries` for good, each as DeleteListedEntry deletes it, in their order
 // Trash by Trash: each Trash held once, what deletions left there finished once and its folder
 // sizes written once, after its entries. An entry gone meanwhile, or no longer the one listed,
-// is left and not told. The first error is returned, the index of its entry in `failed` (when
-// given); `atFailure` tells whether the rest is deleted still (a Trash no longer there is
-// then skipped: gone with everything in it, or no longer this user's) or stays. Stopped:
-// ERROR_INTERRUPT, what is left stays.
-APIRET DeleteListedEntries(const QList<TrashEntry>& entries, AtFailure atFailure, QStringList* left,
+// is left, and told only as `whenGone` says. The first error is returned, the index of its
+// entry in `failed` (when given); `atFailure` tells whether the rest is deleted still (a Trash
+// no longer there is then skipped: gone with everything in it, or no longer this user's) or
+// stays. Stopped: ERROR_INTERRUPT, what is left stays.
+APIRET DeleteListedEntries(const QList<TrashEntry>& entries, AtFailure atFailure, WhenGone whenGone, QStringList* left,
                            TrashDeletion* deletion, qsizetype* failed = nullptr)
 {
     QStringList order;
@@ -1014,7 +1017,7 @@ APIRET DeleteListedEntries(const QList<TrashEntry>& entries, AtFailure atFailure
             rc = DeleteListedEntry(trash, entries[i], left, deletion);
             if (deletion)
                 deletion->entries.fetch_add(1, std::memory_order_relaxed);
-            if (rc == ERROR_FILE_NOT_FOUND)
+            if (rc == ERROR_FILE_NOT_FOUND && whenGone == WhenGone::Skip)
                 rc = NO_ERROR;
             if (rc == NO_ERROR)
                 continue;
@@ -1040,26 +1043,17 @@ APIRET DeleteListedEntries(const QList<TrashEntry>& entries, AtFailure atFailure
 
 APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion)
 {
-    const HeldTrash trash = HoldTrashAt(entry.trashFolder);
-    if (!trash.ok())
-        return ERROR_PATH_NOT_FOUND;
-    const APIRET rc = DeleteListedEntry(trash, entry, nullptr, deletion);
-    if (deletion)
-        deletion->entries.fetch_add(1, std::memory_order_relaxed);
-    if (rc == NO_ERROR)
-        FinishLeftovers(trash, nullptr, deletion);
-    KeepFolderSizes(trash.folder.get(), trash.files.get());
-    return rc;
+    return DeleteListedEntries({entry}, AtFailure::Stop, WhenGone::Fail, nullptr, deletion);
 }
 
 APIRET DeleteEntriesFromTrash(const QList<TrashEntry>& chosen, qsizetype* failed, TrashDeletion* deletion)
 {
-    return DeleteListedEntries(chosen, AtFailure::Stop, nullptr, deletion, failed);
+    return DeleteListedEntries(chosen, AtFailure::Stop, WhenGone::Skip, nullptr, deletion, failed);
 }
 
 APIRET EmptyTrash(const QList<TrashEntry>& counted, QStringList* left, TrashDeletion* deletion)
 {
-    return DeleteListedEntries(counted, AtFailure::GoOn, left, deletion);
+    return DeleteListedEntries(counted, AtFailure::GoOn, WhenGone::Skip, left, deletion);
 }
 
 APIRET FinishTrashLeftovers(QStringList* left, TrashDeletion* deletion)

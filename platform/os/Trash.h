@@ -143,8 +143,9 @@ struct TrashDeletion : TreeRemoval {
 
 // Deletes the entry and its record for good, as EmptyTrash deletes, while its record still
 // tells what it told when listed (its place and date, the same file or folder): else
-// ERROR_FILE_NOT_FOUND, nothing deleted. `deletion`, when given, learns how far it is and
-// may stop it.
+// ERROR_FILE_NOT_FOUND, nothing deleted. The one-entry call of DeleteEntriesFromTrash, but
+// for telling an entry gone. `deletion`, when given, learns how far it is and may stop it
+// (ERROR_INTERRUPT), while it finishes what deletions left there too.
 APIRET DeleteFromTrash(const TrashEntry& entry, TrashDeletion* deletion = nullptr);
 
 // Deletes the entries `chosen` (as TrashEntries listed them) for good, each as DeleteFromTrash

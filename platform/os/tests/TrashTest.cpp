@@ -464,34 +464,100 @@ TEST_F(TrashFixture, ChosenEntriesAreDeletedTogetherEachTrashOnce)
 }
 
 // A deletion for good counts what it removes as it goes (for a window beside it to show), and
-// its stop ends it before the next file: what is left stays in the Trash with its record.
+// its stop ends it before the next file: what is left stays in the Trash with its record. A
+// stop that comes while it finishes what an earlier deletion left is told as a stop too, its
+// entries gone.
 TEST_F(TrashFixture, ADeletionForGoodCountsAsItGoesAndStops)
 {
+    enum class Stop { Never, AtOnce, InLeftover };
     const struct {
         const char* what;
         bool empty;
-        bool stop;
+        Stop stop;
     } cases[] = {
-        {"delete", false, false},
-        {"delete stopped", false, true},
-        {"empty", true, false},
-        {"empty stopped", true, true},
+        {"delete", false, Stop::Never},
+        {"delete stopped", false, Stop::AtOnce},
+        {"delete stopped while finishing a leftover", false, Stop::InLeftover},
+        {"empty", true, Stop::Never},
+        {"empty stopped", true, Stop::AtOnce},
+        {"empty stopped while finishing a leftover", true, Stop::InLeftover},
     };
+    // What a deletion of an earlier boot left.
+    const QByteArray leftover = homeTrash() + "/files/"
+        + DeletingName(ProcessMark(::getpid(), ProcessStart(::getpid()), "0boot0"), 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         drive.write(QStringLiteral("Work/Tree/deep/x.txt"), "x");
         drive.write(QStringLiteral("Work/Tree/y.txt"), "y");
         ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Tree")), NO_ERROR);
         TrashDeletion deletion;
-        deletion.stop = c.stop;
+        deletion.stop = c.stop == Stop::AtOnce;
+        if (c.stop == Stop::InLeftover) {
+            ASSERT_EQ(::mkdir(leftover.constData(), 0700), 0);
+            WriteBytes(leftover + "/l.txt", "l");
+            deletion.entered = [&](const QByteArray& path) {
+                if (path == leftover)
+                    deletion.stop = true;
+            };
+        }
         const APIRET rc = c.empty ? EmptyTrash(TrashEntries(), nullptr, &deletion) : DeleteFromTrash(*Find(TrashEntries(), QStringLiteral("Tree")), &deletion);
-        EXPECT_EQ(rc, c.stop ? ERROR_INTERRUPT : NO_ERROR);
+        const bool kept = c.stop == Stop::AtOnce;
+        EXPECT_EQ(rc, c.stop != Stop::Never ? ERROR_INTERRUPT : NO_ERROR);
         // Tree, deep, x.txt and y.txt.
-        EXPECT_EQ(deletion.removed.load(), c.stop ? 0 : 4);
-        EXPECT_EQ(Exists(homeTrash() + "/files/Tree/deep/x.txt"), c.stop);
-        EXPECT_EQ(Exists(homeTrash() + "/info/Tree.trashinfo"), c.stop);
-        EXPECT_EQ(TrashEntries().size(), c.stop ? 1 : 0);
+        EXPECT_EQ(deletion.removed.load(), kept ? 0 : 4);
+        EXPECT_EQ(Exists(homeTrash() + "/files/Tree/deep/x.txt"), kept);
+        EXPECT_EQ(Exists(homeTrash() + "/info/Tree.trashinfo"), kept);
+        EXPECT_EQ(TrashEntries().size(), kept ? 1 : 0);
+        EXPECT_EQ(Exists(leftover + "/l.txt"), c.stop == Stop::InLeftover);
         ASSERT_EQ(EmptyTrash(TrashEntries()), NO_ERROR);
+        ASSERT_EQ(FinishTrashLeftovers(), NO_ERROR);
+        ASSERT_FALSE(Exists(leftover));
+    }
+}
+
+// One entry deleted for good that is no longer the one listed (gone, replaced by another of
+// its name, or its record telling another date) is told as gone, and nothing is deleted: not
+// what is there now, nor what an earlier deletion left.
+TEST_F(TrashFixture, OneEntryNoLongerListedIsToldGone)
+{
+    const QByteArray leftover = homeTrash() + "/files/"
+        + DeletingName(ProcessMark(::getpid(), ProcessStart(::getpid()), "0boot0"), 1);
+    const QByteArray entry = homeTrash() + "/files/a.txt";
+    const QByteArray aPath = QFile::encodeName(drive.host(QStringLiteral("Work/a.txt")));
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile; // after the listing
+        bool stays;                       // an entry of that name listed still
+    } cases[] = {
+        {"gone", [&] { ::unlink(entry.constData()); }, false},
+        {"replaced by another of its name",
+         [&] {
+             WriteBytes(homeTrash() + "/another", "another");
+             ASSERT_EQ(::rename((homeTrash() + "/another").constData(), entry.constData()), 0);
+         },
+         true},
+        {"its record telling another date",
+         [&] { WriteBytes(homeTrash() + "/info/a.txt.trashinfo", TrashInfoText(aPath, DeletedAt.addSecs(1))); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.write(QStringLiteral("Work/a.txt"), "a");
+        ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\a.txt")), NO_ERROR);
+        ASSERT_EQ(::mkdir(leftover.constData(), 0700), 0);
+        const QList<TrashEntry> listed = TrashEntries();
+        ASSERT_EQ(listed.size(), 1);
+        c.meanwhile();
+        TrashDeletion deletion;
+        EXPECT_EQ(DeleteFromTrash(listed[0], &deletion), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(deletion.removed.load(), 0);
+        EXPECT_EQ(deletion.entries.load(), 1);
+        EXPECT_EQ(Exists(entry), c.stays);
+        EXPECT_EQ(TrashEntries().size(), c.stays ? 1 : 0);
+        EXPECT_TRUE(Exists(leftover));
+        ASSERT_EQ(EmptyTrash(TrashEntries()), NO_ERROR);
+        ASSERT_EQ(FinishTrashLeftovers(), NO_ERROR);
+        ::unlink((homeTrash() + "/info/a.txt.trashinfo").constData());
+        ASSERT_FALSE(Exists(leftover));
     }
 }
 
