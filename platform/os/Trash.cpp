@@ -388,17 +388,12 @@ std::vector<HeldTrash> AllTrashes(const QList<QByteArray>* tops = nullptr)
     return trashes;
 }
 
-// The record's Path and DeletionDate.
-bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteArray* date, int64_t* recordTime = nullptr)
+// The Path and DeletionDate of the record open as `fd` (a regular file, `opened` its state).
+bool ReadOpenRecord(int fd, const struct stat& opened, QByteArray* path, QByteArray* date)
 {
-    APIRET rc = NO_ERROR;
-    struct stat st;
-    Fd fd(OpenRegularFileAt(info, recordName.constData(), SeenKind::Nothing, &rc, &st));
     QByteArray text;
-    if (!fd.ok() || ReadOpenFile(fd.get(), 65536, &text, &st) != NO_ERROR)
+    if (ReadOpenFile(fd, 65536, &text, &opened) != NO_ERROR)
         return false;
-    if (recordTime)
-        *recordTime = st.st_mtim.tv_sec;
     bool inGroup = false;
     for (QByteArray line : text.split('\n')) {
         line = line.trimmed();
@@ -410,6 +405,19 @@ bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteA
             *date = line.mid(13);
     }
     return !path->isEmpty();
+}
+
+// The record's Path and DeletionDate.
+bool ReadRecord(int info, const QByteArray& recordName, QByteArray* path, QByteArray* date, int64_t* recordTime = nullptr)
+{
+    APIRET rc = NO_ERROR;
+    struct stat st;
+    Fd fd(OpenRegularFileAt(info, recordName.constData(), SeenKind::Nothing, &rc, &st));
+    if (!fd.ok() || !ReadOpenRecord(fd.get(), st, path, date))
+        return false;
+    if (recordTime)
+        *recordTime = st.st_mtim.tv_sec;
+    return true;
 }
 
 
@@ -517,13 +525,23 @@ bool ListedEntry(const HeldTrash& trash, const QByteArray& recordName, TrashEntr
     return true;
 }
 
-// The record `name`.trashinfo of a deletion for good (a regular file only, never waited on),
-// locked `how` (LOCK_SH, LOCK_EX) without waiting; no descriptor when another holds it.
-Fd HeldRecord(const HeldTrash& trash, const QByteArray& name, int how)
+// The record `name`.trashinfo of an entry a deletion for good took: a regular file only, never
+// waited on nor reached through a link; `opened` gets its state.
+Fd OpenTakenRecord(const HeldTrash& trash, const QByteArray& name, struct stat* opened)
 {
     Fd record(::openat(trash.info.get(), (name + kInfoSuffix).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!record.ok() || ::fstat(record.get(), opened) != 0 || !S_ISREG(opened->st_mode))
+        return Fd();
+    return record;
+}
+
+// That record, locked `how` (LOCK_SH, LOCK_EX) without waiting; no descriptor when another
+// holds it.
+Fd HeldRecord(const HeldTrash& trash, const QByteArray& name, int how)
+{
     struct stat st;
-    if (!record.ok() || ::fstat(record.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::flock(record.get(), how | LOCK_NB) != 0)
+    Fd record = OpenTakenRecord(trash, name, &st);
+    if (!record.ok() || ::flock(record.get(), how | LOCK_NB) != 0)
         return Fd();
     return record;
 }
@@ -535,11 +553,19 @@ Fd HeldRecord(const HeldTrash& trash, const QByteArray& name, int how)
 // finishing it.
 bool IsLeftover(const HeldTrash& trash, const QByteArray& name, Fd* lock = nullptr)
 {
-    if (!LeftByGoneDeletion(name) || !TakenByDeletion(trash, name))
+    if (!LeftByGoneDeletion(name))
         return false;
-    Fd record = HeldRecord(trash, name, LOCK_EX);
     struct stat st;
-    if (!record.ok() && ::fstatat(trash.info.get(), (name + kInfoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    Fd record = OpenTakenRecord(trash, name, &st);
+    // No record: nothing to hold. Anything there that could not be held (a link, a folder, one
+    // the user may not read) keeps the entry.
+    if (!record.ok())
+        return ::fstatat(trash.info.get(), (name + kInfoSuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+    // Read once, as TakenByDeletion reads it (one that does not read tells no name), and locked
+    // through the very descriptor read: what it told is what is held.
+    QByteArray path, date;
+    ReadOpenRecord(record.get(), st, &path, &date);
+    if (NameOf(path) == name || ::flock(record.get(), LOCK_EX | LOCK_NB) != 0)
         return false;
     if (lock)
         *lock = std::move(record);

@@ -1583,6 +1583,7 @@ TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
         QByteArray name;
         bool finished;
         bool held = false; // its record there, held by the deletion that runs
+        bool linked = false; // its record a link (to one telling another name), no deletion's to hold
     } leftovers[] = {
         {"a process that ended", DeletingName(ended, 0), true},
         {"a process of an earlier boot", DeletingName(ProcessMark(::getpid(), started, "0boot0"), 1), true},
@@ -1594,7 +1595,9 @@ TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
         // earlier boot. The deletion holds its record (by a lock, seen over the network too).
         {"a process of another machine that reads as this one's, its record held",
          DeletingName(ProcessMark(::getpid(), started, "1boot1"), 6), false, true},
+        {"a process that ended, its record a link", DeletingName(ended, 7), false, false, true},
     };
+    WriteBytes(dataHome() + "/linked.trashinfo", TrashInfoText("/linked", DeletedAt));
     enum class By { Deletion, Emptying, Finishing };
     for (const By by : {By::Deletion, By::Emptying, By::Finishing}) {
         SCOPED_TRACE(by == By::Emptying ? "emptied" : by == By::Deletion ? "deleted for good" : "finished as found");
@@ -1607,6 +1610,11 @@ TEST_F(TrashFixture, WhatADeletionLeftIsFinishedOnceItsProcessIsGone)
                 WriteBytes(homeTrash() + "/info/" + l.name + ".trashinfo", TrashInfoText("/held", DeletedAt));
                 held.push_back(::open((homeTrash() + "/info/" + l.name + ".trashinfo").constData(), O_RDONLY | O_CLOEXEC));
                 ASSERT_EQ(::flock(held.back(), LOCK_SH), 0);
+            }
+            if (l.linked) {
+                ASSERT_EQ(::symlink((dataHome() + "/linked.trashinfo").constData(),
+                                    (homeTrash() + "/info/" + l.name + ".trashinfo").constData()),
+                          0);
             }
             drive.write(QStringLiteral("Left/deep/x.txt"), "x");
             // Read-only inside, as a tree half deleted may be.
