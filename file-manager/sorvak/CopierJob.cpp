@@ -307,8 +307,14 @@ void TCopier::Stop()
 
 void TCopier::ShowProgress()
 {
+    // The share never goes back, whoever reads it: where the sizes, measured late, weigh the
+    // lines done for less than the lines alone did, it holds until the bytes pass it.
+    const auto raise = [this](int share) {
+        if (share > m_perMille.load(std::memory_order_relaxed))
+            m_perMille.store(share, std::memory_order_relaxed);
+    };
     if (m_finished) {
-        m_perMille = 1000;
+        raise(1000);
         return;
     }
     if (!m_measured) {
@@ -316,7 +322,7 @@ void TCopier::ShowProgress()
         const int64_t lines = LineCount();
         const int64_t inHand =
             m_fileBytes > 0 ? std::min<int64_t>(m_fileBytesDone, m_fileBytes) * 1000 / m_fileBytes : 0;
-        m_perMille = lines > 0 ? int(std::min<int64_t>(999, (int64_t(m_linesDone) * 1000 + inHand) / lines)) : 0;
+        raise(lines > 0 ? int(std::min<int64_t>(999, (int64_t(m_linesDone) * 1000 + inHand) / lines)) : 0);
         return;
     }
     const int64_t total = m_bytesTotal + int64_t(LineCount()) * ItemBytes;
@@ -326,7 +332,7 @@ void TCopier::ShowProgress()
         m_measured && lines < int(m_lineBytes.size()) ? std::min<int64_t>(m_fileBytesDone, m_lineBytes[size_t(lines)]) : 0;
     const int64_t done = m_bytesDone + partial + int64_t(lines) * ItemBytes;
     // Whole only once the job is.
-    m_perMille = total > 0 ? int(std::min<int64_t>(999, done * 1000 / total)) : 0;
+    raise(total > 0 ? int(std::min<int64_t>(999, done * 1000 / total)) : 0);
 }
 
 void TCopier::Measure()

@@ -144,7 +144,9 @@ public:
     const QSet<QString>& TwinNames() const;
     // How far the job is, in thousandths (any thread): once the sizes are measured, the bytes
     // of the files and the lines done, a line weighing as much as ItemBytes of a file (making,
-    // opening and naming a file cost too); before, see MeasureSizes.
+    // opening and naming a file cost too); before, see MeasureSizes. It never goes back: where
+    // the sizes measured midway weigh what is done for less than the lines did, it holds until
+    // the bytes pass it.
     int PerMille() const { return m_perMille; }
     int64_t BytesTotal() const { return m_bytesTotal; }
     int64_t BytesDone() const { return m_bytesDone; }

@@ -100,9 +100,8 @@ void TCopierWindow::Watch(std::unique_ptr<QThread> job, int showAfterMs)
 void TCopierWindow::ShowProgress()
 {
     ItemLabel->setText(os2::ShownName(m_copier->Current()));
-    // Once the sizes are measured the job's share goes by bytes rather than lines: the bar
-    // holds where it stood until the bytes pass it, never moving back.
-    Progress->setValue(std::max(Progress->value(), m_copier->PerMille()));
+    // The job's share never goes back.
+    Progress->setValue(m_copier->PerMille());
 }
 
 void TCopierWindow::Finish()

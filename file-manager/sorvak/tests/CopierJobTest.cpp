@@ -864,7 +864,9 @@ TEST(Copier, ProgressByBytes)
 
 // A job no one watches looks at no file before it copies it: its bar goes by the lines, the
 // file in hand by its share of its bytes. Asked for the sizes midway (a window made late),
-// it measures them before its next line, and the lines done count with their bytes.
+// it measures them before its next line, and the lines done count with their bytes; where
+// they weigh less than the lines did, the share holds until the bytes pass it, never going
+// back.
 TEST(Copier, SizesAreMeasuredOnlyOnceAsked)
 {
     TempDrive drive;
@@ -890,17 +892,37 @@ TEST(Copier, SizesAreMeasuredOnlyOnceAsked)
     brenvik::TJobList second = list;
     second.Destination = QStringLiteral("C:\\Dest2\\");
     TCopier asked(TOperation::Copy, false, second);
-    while (asked.LinesDone() < 4 && asked.Step()) {
+    asked.PartBytes = 1 << 20;
+    // The share as any reader sees it: after each step, and at each part of the large file.
+    std::vector<int> shares, inTheFile;
+    asked.OnPart = [&](int64_t) {
+        inTheFile.push_back(asked.PerMille());
+        shares.push_back(asked.PerMille());
+    };
+    const auto step = [&] {
+        const bool more = asked.Step();
+        shares.push_back(asked.PerMille());
+        return more;
+    };
+    while (asked.LinesDone() < 4 && step()) {
     }
+    EXPECT_EQ(asked.PerMille(), 4 * 1000 / 5);
     asked.MeasureSizes();
-    while (asked.BytesTotal() == 0 && asked.Step()) {
+    while (asked.BytesTotal() == 0 && step()) {
     }
     EXPECT_EQ(asked.LinesDone(), 4);
     EXPECT_EQ(asked.BytesTotal(), (4 << 20) + 3);
     EXPECT_EQ(asked.BytesDone(), 3);
-    while (asked.Step()) {
+    // By the bytes, what is done weighs far less than four lines of five did.
+    ASSERT_LT((3 + 4 * TCopier::ItemBytes) * 1000 / ((4 << 20) + 3 + 5 * TCopier::ItemBytes), 4 * 1000 / 5);
+    while (step()) {
     }
     EXPECT_EQ(asked.PerMille(), 1000);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end())) << ::testing::PrintToString(shares);
+    // Held through the first parts of the large file, then moving on with its bytes.
+    ASSERT_EQ(inTheFile.size(), 4u);
+    EXPECT_EQ(inTheFile.front(), 4 * 1000 / 5);
+    EXPECT_GT(inTheFile.back(), 4 * 1000 / 5);
     EXPECT_EQ(FailuresOf(copier), std::vector<Failed>{});
     EXPECT_EQ(FailuresOf(asked), std::vector<Failed>{});
     EXPECT_EQ(drive.read(QStringLiteral("Dest2/large.bin")).size(), 4 << 20);
