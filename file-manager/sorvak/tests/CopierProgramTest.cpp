@@ -146,9 +146,15 @@ TEST(CopierProgram, AJobOfAMomentNeedsNoScreen)
 // or of the private folder). No window is made in the meantime.
 struct FrozenInAFile {
     FrozenInAFile(TempDrive& drive, const std::function<bool()>& alsoWhen)
-        : drive(drive), large(256 << 20, 'L')
+        : drive(drive)
     {
-        drive.write(QStringLiteral("large.bin"), large);
+        // Written and checked a block at a time: a buffer of the whole file in a sanitized
+        // test costs seconds of filling, allocating and comparing.
+        QFile file(drive.host(QStringLiteral("large.bin")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        for (qint64 at = 0; at < kLargeSize; at += block.size())
+            EXPECT_EQ(file.write(block), block.size());
+        file.close();
         drive.mkdir(QStringLiteral("Dest"));
         QString privateFolder;
         os2::QueryPrivateTempFolder(nullptr, &privateFolder);
@@ -172,11 +178,27 @@ struct FrozenInAFile {
         return QDir(drive.host(QStringLiteral("Dest")))
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
+    // The large file as it was written, every byte; "" when so, else where it is not.
+    std::string LargeChanged() const
+    {
+        QFile file(drive.host(QStringLiteral("large.bin")));
+        if (!file.open(QIODevice::ReadOnly))
+            return "large.bin cannot be read";
+        if (file.size() != kLargeSize)
+            return "large.bin has " + std::to_string(file.size()) + " bytes";
+        QByteArray read(block.size(), '\0');
+        for (qint64 at = 0; at < kLargeSize; at += block.size()) {
+            if (file.read(read.data(), read.size()) != read.size() || read != block)
+                return "large.bin differs in the block at " + std::to_string(at);
+        }
+        return std::string();
+    }
     // Frozen inside the file: what Dest held then is the copy's temporary name alone.
     bool InTheFile() const { return frozen && inHand.size() == 1 && inHand.at(0).startsWith(QStringLiteral(".qor-copy-")); }
 
+    static constexpr qint64 kLargeSize = 256 << 20;
+    const QByteArray block = QByteArray(1 << 20, 'L'); // the file's every block
     TempDrive& drive;
-    const QByteArray large;
     QProcess copier;
     bool frozen = false;
     QStringList inHand;
@@ -200,7 +222,7 @@ TEST(CopierProgram, TheSessionsEndBeforeAWindowStopsTheJob)
     EXPECT_EQ(run.copier.exitCode(), 1) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("sorvak: C:\\large.bin: "))) << errors.toStdString();
     EXPECT_EQ(run.InDest(), QStringList());
-    EXPECT_EQ(drive.read(QStringLiteral("large.bin")), run.large);
+    EXPECT_EQ(run.LargeChanged(), "");
     EXPECT_EQ(PrivateFiles(), before);
 }
 
@@ -259,7 +281,7 @@ TEST(CopierProgram, AKilledCopierLeavesNoList)
     ASSERT_TRUE(run.copier.waitForFinished(qor::testing::kWaitLimitMs));
     EXPECT_EQ(run.copier.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(PrivateFiles(), before);
-    EXPECT_EQ(drive.read(QStringLiteral("large.bin")), run.large);
+    EXPECT_EQ(run.LargeChanged(), "");
 }
 
 // Names that are not UTF-8, beside the name their old decoding gave them: a job list as
