@@ -495,6 +495,8 @@ TEST_F(LeavingTheSession, ProgramsThatIgnoreSigtermAreKilledEachAtItsOwnLimitTog
 TEST_F(LeavingTheSession, TurnOffAsksAboutUnsavedWorkBeforeAnyCountdown)
 {
     SKIP_WITHOUT_THE_SESSION();
+    // The power tool's three countdowns, which the end waits out, ten times faster.
+    session.SetVariable(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("10"));
     qint64 editor = 0;
     const QString frame = startWithTypedText(&editor);
     ASSERT_FALSE(frame.isEmpty());
