@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMap>
 #include <QProcess>
@@ -402,12 +403,24 @@ TEST(CopierProgram, AMoveBetweenDrivesKilledLosesNothing)
             ADD_FAILURE() << "the copier did not start";
             return true;
         }
-        while (copier.state() == QProcess::Running && arrived() < cutAfter)
-            copier.waitForFinished(0);
-        // A copier that has ended has no process to signal (a process id of 0 would name the
-        // test's own process group).
-        if (copier.state() == QProcess::Running)
-            ::kill(pid_t(copier.processId()), SIGKILL);
+        // Looked at as each folder of the target changes, the folders it makes watched as they
+        // come, rather than in a loop that would take a processor from the copier.
+        QFileSystemWatcher watched({other.host(QString())});
+        bool killed = false;
+        const auto look = [&] {
+            for (const QString& folder : {QStringLiteral("S"), QStringLiteral("S/d0"), QStringLiteral("S/d1"),
+                                          QStringLiteral("S/d2")}) {
+                if (!watched.directories().contains(other.host(folder)) && QFileInfo(other.host(folder)).isDir())
+                    watched.addPath(other.host(folder));
+            }
+            // A copier that has ended has no process to signal (a process id of 0 would name
+            // the test's own process group).
+            if (!killed && copier.state() == QProcess::Running && arrived() >= cutAfter)
+                killed = ::kill(pid_t(copier.processId()), SIGKILL) == 0;
+        };
+        QObject::connect(&watched, &QFileSystemWatcher::directoryChanged, look);
+        look();
+        EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return copier.state() != QProcess::Running; }));
         copier.waitForFinished(30000);
         const bool cut = copier.exitStatus() == QProcess::CrashExit;
 
