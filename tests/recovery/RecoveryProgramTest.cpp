@@ -343,25 +343,25 @@ TEST_F(RecoveryProgram, EveryEndingThatCanBeCaughtLeavesTheEditorsCopy)
     }
 }
 
-// Eight keys a second, each well before the pause after the one before, for thirteen seconds:
-// a copy comes all the same, at the latest a while after the first key not in a copy (half a
-// minute; five seconds here, on a clock six times as fast as the real one, its pause half a
-// second), while the typist types on.
+// Sixteen keys a second, each well before the pause after the one before, for ten seconds: a
+// copy comes all the same, at the latest a while after the first key not in a copy (half a
+// minute; two and a half seconds here, on a clock twelve times as fast as the real one, its
+// pause a quarter of a second), while the typist types on.
 TEST_F(RecoveryProgram, ASteadyTypistIsNeverWithoutACopy)
 {
     SKIP_WITHOUT_DISPLAY_TOOLS();
     const QString editor = Install(QStringLiteral("editor/frame/editor"));
     drive.write(QStringLiteral("notes.txt"), "first line\r\n");
-    programEnvironment.insert(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("6"));
+    programEnvironment.insert(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("12"));
     ASSERT_NO_FATAL_FAILURE(Start(editor, {QStringLiteral("C:\\notes.txt")}));
     const QString frame = Window(QStringLiteral("notes\\.txt"));
     ASSERT_FALSE(frame.isEmpty());
-    const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxyz").repeated(4);
+    const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxyz").repeated(6);
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), frame});
     QProcess typist;
     typist.setProcessEnvironment(server->Environment());
     // xdotool types a key about every half of the delay it is given.
-    typist.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("200"), typed});
+    typist.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("100"), typed});
     ASSERT_TRUE(typist.waitForStarted(kWaitLimitMs));
     ASSERT_TRUE(WaitUntil([&] { return !CopyTexts().isEmpty(); })) << "no copy came";
     // Asked of the system: the process object learns of the typist's end only in an event loop.

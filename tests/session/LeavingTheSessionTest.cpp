@@ -336,7 +336,9 @@ TEST_F(LeavingTheSession, EndNowOnTheWaitingLineEndsAStoppedProgramAtOnce)
 TEST_F(LeavingTheSession, TwoStoppedProgramsAreEndedAfterOneSilence)
 {
     SKIP_WITHOUT_THE_SESSION();
-    const int limitMs = 6000;
+    // One silence and the end's own start take about one and a half limits on a loaded
+    // machine; two silences in turn take more than two.
+    const int limitMs = 4000;
     session.SetVariable(QStringLiteral("QOR_SESSION_END_LIMIT"), QString::number(limitMs / 1000));
     qint64 editor = 0;
     const QString frame = startWithTypedText(&editor);
@@ -438,7 +440,7 @@ TEST_F(LeavingTheSession, AnotherCloseWhileItWaitsEndsTheSessionAfterOneQuestion
 TEST_F(LeavingTheSession, ProgramsThatIgnoreSigtermAreKilledEachAtItsOwnLimitTogether)
 {
     SKIP_WITHOUT_THE_SESSION();
-    const int limitMs = 4000;
+    const int limitMs = 3000;
     session.SetVariable(QStringLiteral("QOR_SESSION_END_LIMIT"), QString::number(limitMs / 1000));
     ASSERT_TRUE(session.InstallHome()) << session.Error().toStdString();
     // A program that notes each SIGTERM and goes on; its sleep is no program of the session.
@@ -495,6 +497,8 @@ TEST_F(LeavingTheSession, ProgramsThatIgnoreSigtermAreKilledEachAtItsOwnLimitTog
 TEST_F(LeavingTheSession, TurnOffAsksAboutUnsavedWorkBeforeAnyCountdown)
 {
     SKIP_WITHOUT_THE_SESSION();
+    // The power tool's three countdowns, which the end waits out, ten times faster.
+    session.SetVariable(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("10"));
     qint64 editor = 0;
     const QString frame = startWithTypedText(&editor);
     ASSERT_FALSE(frame.isEmpty());

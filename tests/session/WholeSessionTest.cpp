@@ -137,6 +137,9 @@ void WholeSession::installTheHomeFolder()
     note.write("A note.\r\n");
     note.close();
 
+    // The power tool's countdowns and the progress window, which the session waits out, pass
+    // ten times faster: each of their seconds is still a tenth of one to be seen.
+    session.SetVariable(QStringLiteral("QOR_FAST_CLOCK"), QStringLiteral("10"));
     ASSERT_TRUE(session.Start()) << session.Error().toStdString();
 }
 

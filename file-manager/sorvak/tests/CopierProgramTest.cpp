@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMap>
 #include <QProcess>
@@ -146,9 +147,15 @@ TEST(CopierProgram, AJobOfAMomentNeedsNoScreen)
 // or of the private folder). No window is made in the meantime.
 struct FrozenInAFile {
     FrozenInAFile(TempDrive& drive, const std::function<bool()>& alsoWhen)
-        : drive(drive), large(256 << 20, 'L')
+        : drive(drive)
     {
-        drive.write(QStringLiteral("large.bin"), large);
+        // Written and checked a block at a time: a buffer of the whole file in a sanitized
+        // test costs seconds of filling, allocating and comparing.
+        QFile file(drive.host(QStringLiteral("large.bin")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        for (qint64 at = 0; at < kLargeSize; at += block.size())
+            EXPECT_EQ(file.write(block), block.size());
+        file.close();
         drive.mkdir(QStringLiteral("Dest"));
         QString privateFolder;
         os2::QueryPrivateTempFolder(nullptr, &privateFolder);
@@ -172,11 +179,27 @@ struct FrozenInAFile {
         return QDir(drive.host(QStringLiteral("Dest")))
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
+    // The large file as it was written, every byte; "" when so, else where it is not.
+    std::string LargeChanged() const
+    {
+        QFile file(drive.host(QStringLiteral("large.bin")));
+        if (!file.open(QIODevice::ReadOnly))
+            return "large.bin cannot be read";
+        if (file.size() != kLargeSize)
+            return "large.bin has " + std::to_string(file.size()) + " bytes";
+        QByteArray read(block.size(), '\0');
+        for (qint64 at = 0; at < kLargeSize; at += block.size()) {
+            if (file.read(read.data(), read.size()) != read.size() || read != block)
+                return "large.bin differs in the block at " + std::to_string(at);
+        }
+        return std::string();
+    }
     // Frozen inside the file: what Dest held then is the copy's temporary name alone.
     bool InTheFile() const { return frozen && inHand.size() == 1 && inHand.at(0).startsWith(QStringLiteral(".qor-copy-")); }
 
+    static constexpr qint64 kLargeSize = 256 << 20;
+    const QByteArray block = QByteArray(1 << 20, 'L'); // the file's every block
     TempDrive& drive;
-    const QByteArray large;
     QProcess copier;
     bool frozen = false;
     QStringList inHand;
@@ -200,7 +223,7 @@ TEST(CopierProgram, TheSessionsEndBeforeAWindowStopsTheJob)
     EXPECT_EQ(run.copier.exitCode(), 1) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("sorvak: C:\\large.bin: "))) << errors.toStdString();
     EXPECT_EQ(run.InDest(), QStringList());
-    EXPECT_EQ(drive.read(QStringLiteral("large.bin")), run.large);
+    EXPECT_EQ(run.LargeChanged(), "");
     EXPECT_EQ(PrivateFiles(), before);
 }
 
@@ -259,7 +282,7 @@ TEST(CopierProgram, AKilledCopierLeavesNoList)
     ASSERT_TRUE(run.copier.waitForFinished(qor::testing::kWaitLimitMs));
     EXPECT_EQ(run.copier.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(PrivateFiles(), before);
-    EXPECT_EQ(drive.read(QStringLiteral("large.bin")), run.large);
+    EXPECT_EQ(run.LargeChanged(), "");
 }
 
 // Names that are not UTF-8, beside the name their old decoding gave them: a job list as
@@ -380,12 +403,24 @@ TEST(CopierProgram, AMoveBetweenDrivesKilledLosesNothing)
             ADD_FAILURE() << "the copier did not start";
             return true;
         }
-        while (copier.state() == QProcess::Running && arrived() < cutAfter)
-            copier.waitForFinished(0);
-        // A copier that has ended has no process to signal (a process id of 0 would name the
-        // test's own process group).
-        if (copier.state() == QProcess::Running)
-            ::kill(pid_t(copier.processId()), SIGKILL);
+        // Looked at as each folder of the target changes, the folders it makes watched as they
+        // come, rather than in a loop that would take a processor from the copier.
+        QFileSystemWatcher watched({other.host(QString())});
+        bool killed = false;
+        const auto look = [&] {
+            for (const QString& folder : {QStringLiteral("S"), QStringLiteral("S/d0"), QStringLiteral("S/d1"),
+                                          QStringLiteral("S/d2")}) {
+                if (!watched.directories().contains(other.host(folder)) && QFileInfo(other.host(folder)).isDir())
+                    watched.addPath(other.host(folder));
+            }
+            // A copier that has ended has no process to signal (a process id of 0 would name
+            // the test's own process group).
+            if (!killed && copier.state() == QProcess::Running && arrived() >= cutAfter)
+                killed = ::kill(pid_t(copier.processId()), SIGKILL) == 0;
+        };
+        QObject::connect(&watched, &QFileSystemWatcher::directoryChanged, look);
+        look();
+        EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return copier.state() != QProcess::Running; }));
         copier.waitForFinished(30000);
         const bool cut = copier.exitStatus() == QProcess::CrashExit;
 
