@@ -600,10 +600,14 @@ def check_copy_target(name, dialog):
         if node is not None and node.getRole() in ITEMS:
             node = node.parent
         return node
+    def moved():
+        """The control with the keyboard once it is another than the last (one walk a poll)."""
+        node = control()
+        return node if node not in (None, order[-1]) else None
     order = [wait_for(control)]
     for _ in range(5):
         subprocess.run(["xdotool", "key", "Tab"])
-        order.append(wait_for(lambda: control() not in (None, order[-1]) and control()))
+        order.append(wait_for(moved))
     roles = [node.getRole() if node else None for node in order]
     wanted = [pyatspi.ROLE_TREE, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PUSH_BUTTON,
               pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TREE]
@@ -762,22 +766,32 @@ PROGRAMS = [
 ]
 
 
+# Fills the Trash's entry, in a process of its own: 40 folders of 1,000 empty files.
+FILL_TRASH = """
+import os, sys
+tree = sys.argv[1]
+for folder in range(40):
+    os.makedirs(os.path.join(tree, str(folder)))
+    for name in range(1000):
+        os.close(os.open(os.path.join(tree, str(folder), str(name)), os.O_CREAT | os.O_WRONLY | os.O_EXCL, 0o600))
+"""
+
+
 def prepare(root):
     """What the file manager's views read: a launcher not marked to run at the top of drive C:
     (the folder it lists first), and the user's Trash with an entry large enough that emptying
-    it lasts while it is read."""
+    it lasts while it is read. The entry's files are made while the other programs are read:
+    the process that makes them, waited for before the file manager's views are read."""
     with open(os.path.join(root, "reader-check.desktop"), "w") as launcher:
         launcher.write("[Desktop Entry]\nType=Application\nName=Reader Check\n"
                        "Exec=/usr/bin/touch %s\n" % LAUNCHED)
     trash = os.path.join(os.environ["HOME"], ".local", "share", "Trash")
     tree = os.path.join(trash, "files", "tree")
+    os.makedirs(tree)
     os.makedirs(os.path.join(trash, "info"))
-    for folder in range(40):
-        os.makedirs(os.path.join(tree, str(folder)))
-        for name in range(1000):
-            os.close(os.open(os.path.join(tree, str(folder), str(name)), os.O_CREAT | os.O_WRONLY | os.O_EXCL, 0o600))
     with open(os.path.join(trash, "info", "tree.trashinfo"), "w") as record:
         record.write("[Trash Info]\nPath=%s\nDeletionDate=2026-01-02T03:04:05\n" % os.path.join(root, "tree"))
+    return subprocess.Popen([sys.executable, "-c", FILL_TRASH, tree])
 
 
 def main():
@@ -786,7 +800,7 @@ def main():
     only = set(sys.argv[2:])
     root = os.path.dirname(HOME)
     LAUNCHED = os.path.join(root, "launched")
-    prepare(root)
+    filling = prepare(root)
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"])
     programs = []
     try:
@@ -796,6 +810,8 @@ def main():
         for name, executable, extra, role in PROGRAMS:
             if only and name not in only:
                 continue
+            if extra is check_file_manager_views and filling.wait() != 0:
+                report("trashView.Filled", False, "the Trash's entry was not made (%d)" % filling.returncode)
             program = Program(name, executable)
             programs.append(program)
             window = program.window(role)
@@ -813,6 +829,7 @@ def main():
             program.end()
         bus.terminate()
         bus.wait()
+        filling.wait()
     return 1 if failures else 0
 
 
