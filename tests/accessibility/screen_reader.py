@@ -766,32 +766,22 @@ PROGRAMS = [
 ]
 
 
-# Fills the Trash's entry, in a process of its own: 40 folders of 1,000 empty files.
-FILL_TRASH = """
-import os, sys
-tree = sys.argv[1]
-for folder in range(40):
-    os.makedirs(os.path.join(tree, str(folder)))
-    for name in range(1000):
-        os.close(os.open(os.path.join(tree, str(folder), str(name)), os.O_CREAT | os.O_WRONLY | os.O_EXCL, 0o600))
-"""
-
-
 def prepare(root):
     """What the file manager's views read: a launcher not marked to run at the top of drive C:
     (the folder it lists first), and the user's Trash with an entry large enough that emptying
-    it lasts while it is read. The entry's files are made while the other programs are read:
-    the process that makes them, waited for before the file manager's views are read."""
+    it lasts while it is read."""
     with open(os.path.join(root, "reader-check.desktop"), "w") as launcher:
         launcher.write("[Desktop Entry]\nType=Application\nName=Reader Check\n"
                        "Exec=/usr/bin/touch %s\n" % LAUNCHED)
     trash = os.path.join(os.environ["HOME"], ".local", "share", "Trash")
     tree = os.path.join(trash, "files", "tree")
-    os.makedirs(tree)
     os.makedirs(os.path.join(trash, "info"))
+    for folder in range(40):
+        os.makedirs(os.path.join(tree, str(folder)))
+        for name in range(1000):
+            os.close(os.open(os.path.join(tree, str(folder), str(name)), os.O_CREAT | os.O_WRONLY | os.O_EXCL, 0o600))
     with open(os.path.join(trash, "info", "tree.trashinfo"), "w") as record:
         record.write("[Trash Info]\nPath=%s\nDeletionDate=2026-01-02T03:04:05\n" % os.path.join(root, "tree"))
-    return subprocess.Popen([sys.executable, "-c", FILL_TRASH, tree])
 
 
 def main():
@@ -800,7 +790,7 @@ def main():
     only = set(sys.argv[2:])
     root = os.path.dirname(HOME)
     LAUNCHED = os.path.join(root, "launched")
-    filling = prepare(root)
+    prepare(root)
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"])
     programs = []
     try:
@@ -810,8 +800,6 @@ def main():
         for name, executable, extra, role in PROGRAMS:
             if only and name not in only:
                 continue
-            if extra is check_file_manager_views and filling.wait() != 0:
-                report("trashView.Filled", False, "the Trash's entry was not made (%d)" % filling.returncode)
             program = Program(name, executable)
             programs.append(program)
             window = program.window(role)
@@ -829,7 +817,6 @@ def main():
             program.end()
         bus.terminate()
         bus.wait()
-        filling.wait()
     return 1 if failures else 0
 
 
