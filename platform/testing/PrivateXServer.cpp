@@ -143,16 +143,20 @@ QString PrivateXServer::RunTool(const QString& tool, const QStringList& argument
     return RunTool(m_env, tool, arguments);
 }
 
+// The keys go at xdotool's own pace once the window is active: the program takes them in the
+// order the server sends them, all to that window or to a menu one of them opened (a program
+// gives its open menu the keys whichever of its windows they come to). A key meant for
+// another window (a dialog a key opens) is sent by a call of its own, which waits for it.
 void PrivateXServer::PressKeys(const QString& window, const QStringList& keys) const
 {
     RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    RunTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} + keys);
+    RunTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
 }
 
 void PrivateXServer::TypeText(const QString& window, const QString& text) const
 {
     RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    RunTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("type"), text});
 }
 
 QString PrivateXServer::RunTool(const QProcessEnvironment& environment, const QString& tool, const QStringList& arguments)

@@ -133,6 +133,14 @@ def xdotool(*arguments):
     return subprocess.run(["xdotool", *arguments], capture_output=True, text=True).stdout.split()
 
 
+def click(x, y):
+    """A click of the left button at a point of the screen. The server takes the move and the
+    click in the order sent, so the click lands where the pointer went; xdotool's --sync is not
+    wanted: it waits about 16 s when the pointer stands there already (the same item of a
+    window in the same place as in the check before)."""
+    xdotool("mousemove", str(x), str(y), "click", "1")
+
+
 def activate(pid, title):
     """Activates the program's window of that title, as a click on it would."""
     def window():
@@ -381,7 +389,7 @@ def click_first(program, window, check):
         return None
     activate(program.process.pid, window.name)
     box = files[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    xdotool("mousemove", "--sync", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1")
+    click(box.x + box.width // 2, box.y + box.height // 2)
     return files
 
 
@@ -592,10 +600,14 @@ def check_copy_target(name, dialog):
         if node is not None and node.getRole() in ITEMS:
             node = node.parent
         return node
+    def moved():
+        """The control with the keyboard once it is another than the last (one walk a poll)."""
+        node = control()
+        return node if node not in (None, order[-1]) else None
     order = [wait_for(control)]
     for _ in range(5):
         subprocess.run(["xdotool", "key", "Tab"])
-        order.append(wait_for(lambda: control() not in (None, order[-1]) and control()))
+        order.append(wait_for(moved))
     roles = [node.getRole() if node else None for node in order]
     wanted = [pyatspi.ROLE_TREE, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PUSH_BUTTON,
               pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TREE]
@@ -700,7 +712,7 @@ def check_desktop(program, window):
     if not bare:
         report("wex.TakesTheKeyboard", False, "no bare place on the desktop to click")
         return
-    xdotool("mousemove", "--sync", str(bare[0]), str(bare[1]), "click", "1")
+    click(*bare)
     report("wex.TakesTheKeyboard", wait_for(lambda: window.getState().contains(pyatspi.STATE_FOCUSED)),
            "the desktop is not focused after a click at %s; the keyboard is with %s" % (
                bare, subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True,

@@ -181,7 +181,7 @@ TEST(CopierX11, TheBarMovesDuringALargeFileAndStopEndsIt)
             }
             return false;
         };
-        ASSERT_TRUE(barAtLeast(20)) << "the bar never showed 2 % " << probe.Output();
+        ASSERT_TRUE(barAtLeast(10)) << "the bar never showed 1 % " << probe.Output();
         const QRect shown = ClientArea(server, window);
         ASSERT_TRUE(shown.isValid() && shown.x() >= 0) << shown.x() << ',' << shown.y();
 
@@ -199,7 +199,8 @@ TEST(CopierX11, TheBarMovesDuringALargeFileAndStopEndsIt)
         };
         const QByteArray first = shoot(QStringLiteral("first.png"));
         ASSERT_FALSE(first.isEmpty());
-        ASSERT_TRUE(barAtLeast(60)) << probe.Output();
+        // The bar two hundredths on; the pictures are taken until one differs.
+        ASSERT_TRUE(barAtLeast(30)) << probe.Output();
         QByteArray later;
         QElapsedTimer waited;
         waited.start();

@@ -93,9 +93,10 @@ int main(int argc, char** argv)
           }),
           describe(watch.Current()));
 
-    // A title of 2,000,000 characters is read as far as it is ever shown, and no character
-    // is cut in two.
-    first->setTitle(QString(2000000, QChar(0xE9)));
+    // A title of 100,000 characters (200,000 bytes, fifty times what is read) is read as far
+    // as it is ever shown, and no character is cut in two. (A window manager draws the whole
+    // title: openbox took seconds over one ten times as long.)
+    first->setTitle(QString(100000, QChar(0xE9)));
     check("huge title read bounded", waitFor([&] {
               const TaskWindow* t = find(watch.Current(), first.get());
               return t && t->title.startsWith(QString(100, QChar(0xE9))) && t->title.size() <= int(x11::kTitleBytes)
