@@ -1,5 +1,6 @@
 // Damaged and unusual pictures through the converter, run as a program of its own so that a
-// signal would show: each ends in the pixels it holds or in the converter's refusal.
+// signal would show: each ends in the pixels it holds or in the converter's refusal. Their
+// random cuts go through the converter in this process.
 #include "file-manager/gbmsize/MagickPictures.h"
 #include "file-manager/gbmsize/PictureConverter.h"
 
@@ -16,10 +17,19 @@
 
 #include <tiffio.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace gbmsize;
 using qor::testing::TempDrive;
@@ -60,6 +70,37 @@ std::vector<TRun> RunConverters(const QList<QStringList>& runs)
     }
     return results;
 }
+
+// Ends the process, naming `what`, unless it is gone within `limit`: for work done in this
+// process that must end by itself.
+class Watchdog {
+public:
+    Watchdog(const QString& what, std::chrono::milliseconds limit)
+        : m_thread([this, what = what.toStdString(), limit] {
+            std::unique_lock lock(m_mutex);
+            if (!m_over.wait_for(lock, limit, [this] { return m_done; })) {
+                std::fprintf(stderr, "%s did not end within %lld ms\n", what.c_str(), (long long)limit.count());
+                std::abort();
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_over.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_over;
+    bool m_done = false;
+    std::thread m_thread;
+};
 
 // A picture as a function of its place: what a fixture writes and what is read back.
 using TPixels = std::function<QRgb(int x, int y)>;
@@ -333,7 +374,8 @@ TEST(DamagedPictures, EndInTheirPixelsOrARefusal)
 
 // Random cuts of every picture of the table the converter reads, a few bytes changed in
 // some: the converter ends by itself each time, converted or refused. The cuts are the
-// same every run.
+// same every run. They run in this process, as the fuzzing does: a signal ends the test,
+// and a cut the converter never finishes with is named before it does.
 TEST(DamagedPictures, RandomCutsNeverEndTheConverterBySignal)
 {
     TempDrive drive;
@@ -357,11 +399,14 @@ TEST(DamagedPictures, RandomCutsNeverEndTheConverterBySignal)
             runs.append({QStringLiteral("C:\\pics\\") + name, QStringLiteral("C:\\pics\\") + name + QStringLiteral(".bmp")});
         }
     }
-    const std::vector<TRun> results = RunConverters(runs);
-    for (qsizetype i = 0; i < runs.size(); ++i) {
-        SCOPED_TRACE(runs[i][0].toStdString());
-        const TRun& run = results[size_t(i)];
-        EXPECT_TRUE(run.exited) << run.errors.left(300).toStdString();
-        EXPECT_TRUE(run.code == crOk || run.code == crBadPicture) << run.code << " " << run.errors.toStdString();
+    // What the converter says is no part of this test.
+    const int words = ::memfd_create("words", MFD_CLOEXEC);
+    ASSERT_GE(words, 0);
+    for (const QStringList& run : runs) {
+        SCOPED_TRACE(run[0].toStdString());
+        const Watchdog watchdog(run[0], std::chrono::minutes(2));
+        const int code = RunConverter(run, words);
+        EXPECT_TRUE(code == crOk || code == crBadPicture) << code;
     }
+    ::close(words);
 }
