@@ -17,15 +17,9 @@
 
 #include <tiffio.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
@@ -70,37 +64,6 @@ std::vector<TRun> RunConverters(const QList<QStringList>& runs)
     }
     return results;
 }
-
-// Ends the process, naming `what`, unless it is gone within `limit`: for work done in this
-// process that must end by itself.
-class Watchdog {
-public:
-    Watchdog(const QString& what, std::chrono::milliseconds limit)
-        : m_thread([this, what = what.toStdString(), limit] {
-            std::unique_lock lock(m_mutex);
-            if (!m_over.wait_for(lock, limit, [this] { return m_done; })) {
-                std::fprintf(stderr, "%s did not end within %lld ms\n", what.c_str(), (long long)limit.count());
-                std::abort();
-            }
-        })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_over.notify_one();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_over;
-    bool m_done = false;
-    std::thread m_thread;
-};
 
 // A picture as a function of its place: what a fixture writes and what is read back.
 using TPixels = std::function<QRgb(int x, int y)>;
@@ -374,8 +337,8 @@ TEST(DamagedPictures, EndInTheirPixelsOrARefusal)
 
 // Random cuts of every picture of the table the converter reads, a few bytes changed in
 // some: the converter ends by itself each time, converted or refused. The cuts are the
-// same every run. They run in this process, as the fuzzing does: a signal ends the test,
-// and a cut the converter never finishes with is named before it does.
+// same every run. They run in this process, as the fuzzing does: a signal ends the test, and
+// so does a cut the converter has not finished with in two minutes.
 TEST(DamagedPictures, RandomCutsNeverEndTheConverterBySignal)
 {
     TempDrive drive;
@@ -404,7 +367,7 @@ TEST(DamagedPictures, RandomCutsNeverEndTheConverterBySignal)
     ASSERT_GE(words, 0);
     for (const QStringList& run : runs) {
         SCOPED_TRACE(run[0].toStdString());
-        const Watchdog watchdog(run[0], std::chrono::minutes(2));
+        const qor::testing::FailIfStuck withinTwoMinutes(120);
         const int code = RunConverter(run, words);
         EXPECT_TRUE(code == crOk || code == crBadPicture) << code;
     }
