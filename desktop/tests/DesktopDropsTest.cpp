@@ -501,9 +501,11 @@ TEST_F(DesktopDrops, WithTheRealConverter)
     drive.mkdir(QStringLiteral("My Pics"));
     drive.write(QStringLiteral("My Pics/sea side.gif"), sample.readAll());
     drive.write(QStringLiteral("My Pics/old.pcx"), "\x0a\x05\x01\x08");
-    // Started, not recorded.
+    // Started, not recorded; the desktop's waits for it last until it has ended.
     os2::SetSessionRecorder(nullptr);
     os2::ScopedRealSessions real;
+    wex::testing::UntilTheConverterEnds clock;
+    const os2::ScopedClock installed(&clock);
     const struct {
         const char* path;
         const char* shown; // the picture read back; "": none, and the converter's message
