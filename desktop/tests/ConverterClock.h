@@ -10,7 +10,10 @@
 #include <QImage>
 #include <QString>
 
+#include <cerrno>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace wex::testing {
 
@@ -38,6 +41,22 @@ private:
     qint64 m_writeAt;
     QColor m_colour;
     QSize m_size;
+};
+
+// The real converter, started by the test: a clock that stands still but for the waits, each
+// of which lasts until a child of this process has ended (left for the desktop to collect),
+// and passes at once when there is none. However slowly a busy machine starts the converter,
+// the desktop's waits for it end with it, never before.
+class UntilTheConverterEnds : public os2::ManualClock {
+public:
+    UntilTheConverterEnds() : os2::ManualClock(QDateTime(QDate(2026, 1, 1), QTime(12, 0))) {}
+    void sleep(os2::ULONG milliseconds) override
+    {
+        os2::ManualClock::sleep(milliseconds);
+        siginfo_t ended{};
+        while (::waitid(P_ALL, 0, &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+        }
+    }
 };
 
 } // namespace wex::testing

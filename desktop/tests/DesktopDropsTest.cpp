@@ -489,8 +489,9 @@ TEST_F(DesktopDrops, TheRefreshPaintsEveryIconAndCaption)
 }
 
 // With the suite's own converter, started for real: a picture whose path holds a blank
-// becomes the wallpaper, and so does a PNG; a file the converter cannot read (a broken PCX)
-// gives no bitmap, the desktop keeps its plain colour and shows what the converter said.
+// becomes the wallpaper, and so does a PNG (the one with transparent parts, below); a file
+// the converter cannot read (a broken PCX) gives no bitmap, the desktop keeps its plain
+// colour and shows what the converter said.
 TEST_F(DesktopDrops, WithTheRealConverter)
 {
     const QString converter = QCoreApplication::applicationDirPath() + QStringLiteral("/../../file-manager/gbmsize/gbmsize");
@@ -500,18 +501,15 @@ TEST_F(DesktopDrops, WithTheRealConverter)
     drive.mkdir(QStringLiteral("My Pics"));
     drive.write(QStringLiteral("My Pics/sea side.gif"), sample.readAll());
     drive.write(QStringLiteral("My Pics/old.pcx"), "\x0a\x05\x01\x08");
-    QImage png(24, 12, QImage::Format_RGB32);
-    png.fill(QColor(10, 200, 30));
-    ASSERT_TRUE(png.save(drive.host(QStringLiteral("My Pics/photo.png")), "PNG"));
-    // Started, not recorded.
+    // Started, not recorded; the desktop's waits for it last until it has ended.
     os2::SetSessionRecorder(nullptr);
     os2::ScopedRealSessions real;
+    wex::testing::UntilTheConverterEnds clock;
+    const os2::ScopedClock installed(&clock);
     const struct {
         const char* path;
         const char* shown; // the picture read back; "": none, and the converter's message
-    } cases[] = {{"C:\\My Pics\\old.pcx", ""},
-                 {"C:\\My Pics\\sea side.gif", "My Pics/sea side.gif"},
-                 {"C:\\My Pics\\photo.png", "My Pics/photo.png"}};
+    } cases[] = {{"C:\\My Pics\\old.pcx", ""}, {"C:\\My Pics\\sea side.gif", "My Pics/sea side.gif"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         drive.write(QStringLiteral("qor/QORConf/wex.cfg"), "desktopcolor=255\r\nwallpaperstyle=vgradient\r\n");

@@ -917,8 +917,10 @@ TEST_F(Desktop, ManyObjectsMakeNoWidgetOfTheirOwn)
     form.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+    // A widget each would show in the count of widgets at any number; a thousand make a pile.
+    constexpr int count = 1000;
     QByteArray progs = DesktopProgsHeader;
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int x = i % 3 == 0 ? 100 : (i * 37) % 1400 - 100;
         const int y = i % 3 == 0 ? 100 : (i * 53) % 900 - 50;
         progs += "\r\nAPP\r\nObject " + QByteArray::number(i) + "\r\n"
@@ -927,7 +929,7 @@ TEST_F(Desktop, ManyObjectsMakeNoWidgetOfTheirOwn)
     }
     drive.write(QStringLiteral("qor/QORConf/desktop.progs"), progs);
     TMainForm& f = start();
-    ASSERT_EQ(f.ObjectCount(), 10000);
+    ASSERT_EQ(f.ObjectCount(), count);
     EXPECT_EQ(QApplication::allWidgets().size(), widgetsWithTwo);
     TDImage& top = *f.Objects.last().Icon;
     ASSERT_EQ(top.geometry().topLeft(), QPoint(100, 100));

@@ -169,14 +169,18 @@ TEST(FollowDisk, ReadsTheFolderWholeWhenChangesWereLost)
     f.mVCaseAdd->trigger();
     QSignalSpy resets(f.vFiles->model(), &QAbstractItemModel::modelAboutToBeReset);
 
-    // Each new file is two changes (made, closed): more files than half the queue's length
-    // fill it while the event loop does not run; the deletion after them is lost.
+    // New files, then changes of mode of two of them taking turns (each a change of its own:
+    // the system joins a change only to the same one just before it), more than the queue
+    // holds, fill it while the event loop does not run; the deletion after them is lost.
     QStringList texts{QStringLiteral("Sub"), QStringLiteral("b.txt")};
-    for (int i = 0; i < limit / 2 + 100; ++i) {
+    for (int i = 0; i < 100; ++i) {
         const QString name = QStringLiteral("n%1").arg(i, 5, 10, QLatin1Char('0')) + QStringLiteral(".txt");
         ASSERT_TRUE(::close(::open(Host(drive, qPrintable(QStringLiteral("Work/") + name)), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) == 0);
         texts << name;
     }
+    const QByteArray turns[] = {Host(drive, "Work/n00000.txt"), Host(drive, "Work/n00001.txt")};
+    for (int i = 0; i < limit + 100; ++i)
+        ASSERT_EQ(::chmod(turns[i % 2].constData(), i % 4 < 2 ? 0600 : 0644), 0);
     ASSERT_EQ(::unlink(Host(drive, "Work/a.txt")), 0);
     EXPECT_TRUE(RunEventsUntil([&] { return w.texts() == texts; }, 10000)) << w.texts().size();
     EXPECT_EQ(resets.count(), 0);
@@ -260,7 +264,8 @@ TEST(FollowDisk, NamesOfATurnNeverGrowAnIndex)
         };
         int grown = 0;
         int name = 0;
-        while (name < 70000) {
+        // Past 32,768 names, where each index has grown nine times from nothing.
+        while (name < 45000) {
             if (follow.Outgrown(batch)) {
                 const auto [items, counts, others] = capacities();
                 follow.GrowOne(batch);

@@ -15,6 +15,7 @@
 #include "platform/pm/Geometry.h"
 #include "platform/testing/ModalWindows.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/Waiting.h"
 
 #include <QLabel>
 #include <QTest>
@@ -63,7 +64,7 @@ struct TestWindow {
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         // The folder is listed once the window has been painted.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->FirstListingWaits(); }));
+        EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return !form->FirstListingWaits(); }));
         return *form;
     }
     // Selects the item of that text as the list's current item.

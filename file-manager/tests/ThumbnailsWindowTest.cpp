@@ -4,6 +4,7 @@
 #include "platform/pm/IconHandles.h"
 #include "platform/pm/Thumbnails.h"
 #include "platform/testing/TestEnvironment.h"
+#include "platform/testing/Waiting.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -69,7 +70,7 @@ TEST(Thumbnails, APictureShowsItsThumbnailMadeOnceAndThenFromTheCache)
         const pm::HPOINTER textIcon = f.vFiles->GetItem(int(w.texts().indexOf(QStringLiteral("notes.txt"))))->Icon;
         EXPECT_TRUE(f.ThumbnailsWanted());
         // Both pictures are told: the one shown, the damaged one recorded.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ThumbnailsShown() == 1 && f.ThumbnailsPending() == 0; })) << visit;
+        ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return f.ThumbnailsShown() == 1 && f.ThumbnailsPending() == 0; })) << visit;
         EXPECT_EQ(MiddleOf(f, QStringLiteral("blue.png")), QColor(Qt::blue)) << visit;
         // Kept at the size it is drawn, not the cache's.
         const QSize kept =
@@ -98,7 +99,7 @@ TEST(Thumbnails, AClosedWindowLeavesNoThumbnailBehind)
     {
         TestWindow w({QStringLiteral("C:\\pictures")});
         TMainForm& f = w.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.ThumbnailsShown() == 1 && f.ThumbnailsPending() == 0; }));
+        ASSERT_TRUE(qor::testing::RunEventsUntil([&] { return f.ThumbnailsShown() == 1 && f.ThumbnailsPending() == 0; }));
         shown = f.vFiles->GetItem(int(w.texts().indexOf(QStringLiteral("blue.png"))))->Icon;
         ASSERT_TRUE(pm::IsIconHandle(shown));
     }

@@ -1,5 +1,6 @@
 // Damaged and unusual pictures through the converter, run as a program of its own so that a
-// signal would show: each ends in the pixels it holds or in the converter's refusal.
+// signal would show: each ends in the pixels it holds or in the converter's refusal. Their
+// random cuts go through the converter in this process.
 #include "file-manager/gbmsize/MagickPictures.h"
 #include "file-manager/gbmsize/PictureConverter.h"
 
@@ -20,6 +21,9 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace gbmsize;
 using qor::testing::TempDrive;
@@ -333,7 +337,8 @@ TEST(DamagedPictures, EndInTheirPixelsOrARefusal)
 
 // Random cuts of every picture of the table the converter reads, a few bytes changed in
 // some: the converter ends by itself each time, converted or refused. The cuts are the
-// same every run.
+// same every run. They run in this process, as the fuzzing does: a signal ends the test, and
+// so does a cut the converter has not finished with in two minutes.
 TEST(DamagedPictures, RandomCutsNeverEndTheConverterBySignal)
 {
     TempDrive drive;
@@ -357,11 +362,14 @@ TEST(DamagedPictures, RandomCutsNeverEndTheConverterBySignal)
             runs.append({QStringLiteral("C:\\pics\\") + name, QStringLiteral("C:\\pics\\") + name + QStringLiteral(".bmp")});
         }
     }
-    const std::vector<TRun> results = RunConverters(runs);
-    for (qsizetype i = 0; i < runs.size(); ++i) {
-        SCOPED_TRACE(runs[i][0].toStdString());
-        const TRun& run = results[size_t(i)];
-        EXPECT_TRUE(run.exited) << run.errors.left(300).toStdString();
-        EXPECT_TRUE(run.code == crOk || run.code == crBadPicture) << run.code << " " << run.errors.toStdString();
+    // What the converter says is no part of this test.
+    const int words = ::memfd_create("words", MFD_CLOEXEC);
+    ASSERT_GE(words, 0);
+    for (const QStringList& run : runs) {
+        SCOPED_TRACE(run[0].toStdString());
+        const qor::testing::FailIfStuck withinTwoMinutes(120);
+        const int code = RunConverter(run, words);
+        EXPECT_TRUE(code == crOk || code == crBadPicture) << code;
     }
+    ::close(words);
 }

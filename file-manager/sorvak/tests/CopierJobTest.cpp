@@ -569,10 +569,8 @@ TEST(CopierWindow, WorksToTheEndOrStops)
         window.show();
         window.Start();
         if (stop) {
-            QDeadlineTimer waited(30000);
-            while (!inTheFile && !waited.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            ASSERT_TRUE(inTheFile) << "the job never came to the large file";
+            // Told on the job's thread: looked at between turns of the event loop.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return inTheFile.load(); }, 30000)) << "the job never came to the large file";
             window.close();
             EXPECT_TRUE(window.isVisible()); // until the job has stopped
         }

@@ -248,9 +248,11 @@ TEST(DirSearch, EntriesCarryTheirKindAndReadOnlyRegularFiles)
 // as a small one does: every entry once, by name without regard to case, with its own state.
 TEST(DirSearch, LargeFoldersListAsSmallOnes)
 {
+    // A little more than the entries from which their states are asked several at once (2,048).
+    constexpr int count = 2200;
     TempDrive drive;
     QStringList expected;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString name =
             QStringLiteral("%1file%2.txt").arg(QLatin1Char(i % 2 ? 'A' : 'a')).arg(i, 4, 10, QLatin1Char('0'));
         drive.write(QStringLiteral("big/") + name, QByteArray(i % 7, 'x'));
@@ -269,9 +271,9 @@ TEST(DirSearch, LargeFoldersListAsSmallOnes)
         sizesRight += s.entry().size == s.entry().name.mid(5, 4).toInt() % 7;
     }
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(sizesRight, 3000);
-    EXPECT_EQ(list(QStringLiteral("C:\\big\\*"), FILE_ANY_PRESENT).size(), 3000 + 2 + 2);
-    EXPECT_EQ(list(QStringLiteral("C:\\big\\*"), FILE_NORMAL).size(), 3000);
+    EXPECT_EQ(sizesRight, count);
+    EXPECT_EQ(list(QStringLiteral("C:\\big\\*"), FILE_ANY_PRESENT).size(), count + 2 + 2);
+    EXPECT_EQ(list(QStringLiteral("C:\\big\\*"), FILE_NORMAL).size(), count);
 }
 
 // Names in any script list in one order without regard to case: their case-folded texts,

@@ -244,13 +244,17 @@ TEST(FolderWatch, AsksForAWholeReadWhenChangesWereLost)
         GTEST_SKIP() << why;
     TempDrive drive;
     drive.mkdir(QStringLiteral("W"));
+    const QByteArray files[] = {HostBytes(drive, QStringLiteral("W/a")), HostBytes(drive, QStringLiteral("W/b"))};
+    for (const QByteArray& file : files)
+        ASSERT_EQ(::close(::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)), 0);
     FolderWatch watch;
     Reports reports(watch);
     ASSERT_TRUE(watch.Watch(QStringLiteral("C:\\W\\")));
-    // Each new file is two changes (made, closed): half the queue's length in files, and
+    // Each change of mode is a change of its own, the two files taking turns (the system
+    // joins a change only to the same one just before it): the queue's length of them, and
     // some more, fill it while the event loop does not run.
-    for (int i = 0; i < limit / 2 + 100; ++i)
-        ASSERT_TRUE(WriteFile(drive, QStringLiteral("W/f%1").arg(i)));
+    for (int i = 0; i < limit + 100; ++i)
+        ASSERT_EQ(::chmod(files[i % 2].constData(), i % 4 < 2 ? 0600 : 0644), 0);
     ASSERT_TRUE(RunEventsUntil([&] { return reports.everything; }, 5000));
 }
 

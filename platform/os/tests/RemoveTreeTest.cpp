@@ -268,20 +268,25 @@ static void RemoveTreeOfDepth(int depth, bool whole)
         EXPECT_EQ(told, (Told{{"/d/d/d/d/d/d/d/d/d/d", ENAMETOOLONG}}));
         EXPECT_EQ(removal.removed.load(), 0);
         EXPECT_TRUE(place.exists("T/d"));
-        // What the test made goes: the lower half moved up beside it first.
-        const int root = place.open();
-        int middle = ::open(place.at("T").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        for (int i = 0; i < depth / 2 && middle >= 0; ++i) {
-            const int inner = ::openat(middle, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            ::close(middle);
-            middle = inner;
+        // What the test made goes, as it was made: down to its file, then each folder from
+        // the one above it.
+        int at = ::open(place.at("T").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int i = 0; i < depth && at >= 0; ++i) {
+            const int inner = ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(at);
+            at = inner;
         }
-        ASSERT_GE(middle, 0);
-        ASSERT_EQ(::renameat(middle, "d", root, "Rest"), 0);
-        ::close(middle);
-        EXPECT_EQ(RemoveTreeAt(root, "Rest", place.at("Rest")), 0);
-        EXPECT_EQ(RemoveTreeAt(root, "T", place.at("T")), 0);
-        ::close(root);
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(::unlinkat(at, "f", 0), 0);
+        for (int i = 0; i < depth; ++i) {
+            const int above = ::openat(at, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(at);
+            at = above;
+            ASSERT_GE(at, 0);
+            ASSERT_EQ(::unlinkat(at, "d", AT_REMOVEDIR), 0);
+        }
+        ::close(at);
+        ASSERT_EQ(::rmdir(place.at("T").constData()), 0);
     }
 }
 
@@ -291,7 +296,8 @@ static void RemoveTreeOfDepth(int depth, bool whole)
 // going on, where it would have run out of its stack.
 TEST(RemoveTree, ATreeDeeperThanTheDescriptorsAllowGoesWhole)
 {
-    for (const int depth : {1000, 6000}) {
+    // Five times the descriptors allowed (64); a little deeper than a removal goes.
+    for (const int depth : {320, 4200}) {
         SCOPED_TRACE(depth);
         RemoveTreeOfDepth(depth, depth <= 4096);
     }

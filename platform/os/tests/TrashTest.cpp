@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <semaphore>
 #include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -1510,20 +1511,30 @@ TEST_F(TrashFixture, AnEntryBeingDeletedIsRestoredWholeOrNotAtAll)
 {
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stopped, then restored" : "restored by another meanwhile");
-        for (int i = 0; i < 3000; ++i)
+        constexpr int files = 40;
+        for (int i = 0; i < files; ++i)
             drive.write(QStringLiteral("Work/Big/f%1").arg(i), "x");
         ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\Big")), NO_ERROR);
         const TrashEntry entry = *Find(TrashEntries(), QStringLiteral("Big"));
+        // The deletion waits at its tenth file until the other side has acted.
         TrashDeletion deletion;
+        std::binary_semaphore midway(0);
+        std::binary_semaphore acted(0);
+        deletion.gone = [&](const QByteArray&) {
+            if (deletion.removed.load() == 10) {
+                midway.release();
+                acted.acquire();
+            }
+        };
         APIRET rc = NO_ERROR;
         std::thread worker([&] { rc = DeleteFromTrash(entry, &deletion); });
-        while (deletion.removed.load() < 10)
-            std::this_thread::yield();
+        midway.acquire();
         APIRET restored = ERROR_INTERRUPT;
         if (stop)
             deletion.stop = true;
         else
             restored = RestoreFromTrash(entry);
+        acted.release();
         worker.join();
         const qsizetype back = QDir(drive.host(QStringLiteral("Work/Big"))).entryList(QDir::Files).size();
         if (stop) {
@@ -1534,7 +1545,8 @@ TEST_F(TrashFixture, AnEntryBeingDeletedIsRestoredWholeOrNotAtAll)
             EXPECT_EQ(left[0].size, -1);
             ASSERT_EQ(RestoreFromTrash(left[0]), NO_ERROR);
             EXPECT_EQ(back, 0);
-            EXPECT_EQ(QDir(drive.host(QStringLiteral("Work/Big"))).entryList(QDir::Files).size() + deletion.removed.load(), 3000);
+            EXPECT_EQ(deletion.removed.load(), 10);
+            EXPECT_EQ(QDir(drive.host(QStringLiteral("Work/Big"))).entryList(QDir::Files).size(), files - 10);
         } else {
             EXPECT_EQ(rc, NO_ERROR);
             EXPECT_EQ(restored, ERROR_FILE_NOT_FOUND);

@@ -1,11 +1,11 @@
 #include "platform/pm/Thumbnails.h"
 #include "platform/os/HostNames.h"
 #include "platform/testing/TempDrive.h"
+#include "platform/testing/Waiting.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -168,9 +168,8 @@ protected:
         QObject::connect(&maker, &pm::ThumbnailMaker::NotMade, [&](const QString& key) { told.insert(key, {}); });
         for (const QString& path : paths)
             maker.AskHost(path, path, size);
-        const QDeadlineTimer deadline(60000);
-        while (maker.Pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        // Each result comes back through this thread's event loop.
+        EXPECT_TRUE(qor::testing::RunEventsUntil([&] { return maker.Pending() == 0; }));
         EXPECT_EQ(told.size(), paths.size());
         return told;
     }

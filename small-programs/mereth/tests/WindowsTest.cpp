@@ -121,8 +121,12 @@ protected:
     }
 
     // The start-up switch, 400 ms after the start: done once its timer has fired.
+    // The start-up timer fires at once: its interval is checked where it matters, its wait
+    // is none of what the cases look at.
     void PassStartUpTimer()
     {
+        if (form->Timer1->isActive())
+            form->Timer1->start(0);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !form->Timer1->isActive(); }, 30000))
             << "the start-up timer did not fire";
     }
