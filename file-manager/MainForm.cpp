@@ -24,6 +24,7 @@
 #include "settings/FailedSaves.h"
 #include "settings/Settings.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -332,6 +333,10 @@ void TMainForm::showEvent(QShowEvent* event)
     Form1OnShow();
     ShowFolderCaption(CurrentFolder);
     ShowPath(CurrentFolder);
+    // A screen reader reads the window as it shows, and the tool buttons' hints name them:
+    // with a reader listening they are not left for after the first frame.
+    if (QAccessible::isActive())
+        TranslateLaterCaptions();
     (new pm::TAfterFirstPaint(vFiles->viewport(), [this] { ListAfterFirstPaint(); }))->Start(FirstListingLatestMs);
 }
 
