@@ -65,12 +65,13 @@ APIRET nameUnnamed(int fd, int folderFd, const QByteArray& target)
 }
 
 // Gives the whole copy `temp` the name `target`, both in `folderFd`: in place of what stands
-// there when `replace`, else never (ERROR_ALREADY_EXISTS when the name is taken).
+// there when `replace`, else never (ERROR_ALREADY_EXISTS when the name is taken), also where
+// the file system names nothing without replacing.
 APIRET nameCopy(int folderFd, const QByteArray& temp, const QByteArray& target, bool replace)
 {
     if (replace)
         return renameat(folderFd, temp.constData(), folderFd, target.constData()) == 0 ? NO_ERROR : ResultFromErrno(errno);
-    const int error = NameWithoutReplacing(folderFd, temp.constData(), folderFd, target.constData());
+    const int error = RenameWithoutReplacing(folderFd, temp.constData(), folderFd, target.constData());
     return error == 0 ? NO_ERROR : error == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(error);
 }
 
@@ -204,8 +205,9 @@ void tell(const CopyProgress* progress, unsigned notKept)
 // failed copy leaves the old target whole; where nothing stands, a small file is made
 // without a name where the file system can. A replacing copy, and a durable one, is on the
 // disk before it takes the name. Where the file system cannot name a whole copy without
-// replacing (a FAT stick through FUSE), a new copy is made at its name (O_EXCL) and written
-// there; one that fails is removed.
+// replacing (a FAT stick through FUSE), it is named as a rename without replacing names
+// there: a copier killed midway leaves no part of a file under the copy's name, only the
+// copy beside it, which the next copier into that folder removes.
 APIRET copyFile(int fromFolder, const char* from, int toFolder, const QByteArray& to, const struct stat* existing,
                 ULONG options, const CopyProgress* progress)
 {
@@ -235,13 +237,11 @@ APIRET copyFile(int fromFolder, const char* from, int toFolder, const QByteArray
     const mode_t mode = replacingFile && !asSource ? 0600 : source.st_mode & 0777;
     // A file without a name writes slower on some file systems (ext4): only for small files,
     // whose cost is in naming them.
-    const bool inPlace = !existing && !NamingOffered(toFolder);
-    const int unnamed = existing || inPlace || source.st_size > UnnamedBytes ? -1 : createUnnamed(toFolder, to, mode);
+    const int unnamed = existing || source.st_size > UnnamedBytes || !NamingOffered(toFolder)
+        ? -1
+        : createUnnamed(toFolder, to, mode);
     QByteArray temp;
-    struct stat made {};
-    const int out = unnamed >= 0 ? unnamed
-        : inPlace                ? CreateInPlace(toFolder, to.constData(), mode, &made)
-                                 : createBeside(toFolder, to, mode, &temp);
+    const int out = unnamed >= 0 ? unnamed : createBeside(toFolder, to, mode, &temp);
     if (out < 0)
         return fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : ResultFromErrno(errno));
     rc = copyContent(in, out, source, progress);
@@ -272,11 +272,6 @@ APIRET copyFile(int fromFolder, const char* from, int toFolder, const QByteArray
             if (whole)
                 unlinkat(toFolder, to.constData(), 0);
         }
-    } else if (inPlace) {
-        if (close(out) != 0 && rc == NO_ERROR)
-            rc = writeFailure(errno);
-        if (rc != NO_ERROR)
-            RemoveMadeInPlace(toFolder, to.constData(), made);
     } else {
         if (close(out) != 0 && rc == NO_ERROR)
             rc = writeFailure(errno);
@@ -621,11 +616,7 @@ APIRET CopyEntryAt(int fromFolder, const QByteArray& from, FileKind kind, int to
         return copySpecial(fromFolder, from.constData(), toFolder, to, existing, options, progress);
     if (kind != FileKind::Regular)
         return ERROR_ACCESS_DENIED;
-    const APIRET rc = copyFile(fromFolder, from.constData(), toFolder, to, existing, options, progress);
-    // The first copy onto a file system that cannot name it learnt so: made again, in place.
-    if (rc == ERROR_NOT_SUPPORTED && !existing && !NamingOffered(toFolder))
-        return copyFile(fromFolder, from.constData(), toFolder, to, existing, options, progress);
-    return rc;
+    return copyFile(fromFolder, from.constData(), toFolder, to, existing, options, progress);
 }
 
 APIRET LinkEntryAt(int fromFolder, const QByteArray& from, uint64_t device, uint64_t inode, int toFolder,

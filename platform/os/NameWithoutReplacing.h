@@ -7,9 +7,11 @@
 // the old name succeeds has it; the other takes its own new name back.
 //
 // Some file systems offer neither (a FAT stick through FUSE refuses the no-replace rename
-// and links). There a new file is better made at its final name with O_EXCL and written in
-// place (CreateInPlace); an entry that exists already is renamed onto a new empty file that
-// took its name (RenameWithoutReplacing).
+// and links). There an entry is renamed onto a new empty file that took its name
+// (RenameWithoutReplacing): a copy written beside its name too, so that a copier killed
+// midway leaves no part of a file under that name. A new file may instead be made at its
+// final name with O_EXCL and written in place (CreateInPlace), one step fewer, which a
+// writer killed midway leaves there part-written.
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -292,7 +292,7 @@ TEST(HeldFolder, LeavesTheCopiesOfCopiersItCannotSee)
 
 // On a FAT stick through FUSE, which refuses the no-replace rename and links, an entry still
 // gets a new name only where none is (an empty folder too), after a look; a folder that
-// holds entries is not renamed (that file system loses them); none is put into itself; a new copy, named once whole or, once the stick is known, made at its name,
+// holds entries is not renamed (that file system loses them); none is put into itself; a new copy, named once whole before the stick is known and after,
 // never takes a name someone took meanwhile.
 TEST(HeldFolder, WithoutTheNoReplaceRenameNothingIsReplaced)
 {
@@ -344,8 +344,8 @@ TEST(HeldFolder, WithoutTheNoReplaceRenameNothingIsReplaced)
     EXPECT_EQ(drive.read(QStringLiteral("stick/D/a.txt")), "a");
     EXPECT_FALSE(drive.exists(QStringLiteral("stick/S/a.txt")));
 
-    // Copies: a name taken between the look and the naming, before the stick is known (the
-    // copy made beside it) and after (made at its name); each leaves the taken name alone.
+    // Copies: a name taken between the look and the naming, before the stick is known and
+    // after; each leaves the taken name alone.
     for (const char* name : {"late.bin", "large.bin", "later.bin", "again.bin"}) {
         SCOPED_TRACE(name);
         const QString target = QStringLiteral("stick/D/") + QLatin1String(name);

@@ -1,6 +1,8 @@
 // A small program that the tests start for real: it reports how it was started, takes part
 // in shared-memory exchanges between processes, names a copy in progress, or saves a file
-// until it is killed, or is killed midway through deleting an entry of the Trash for good.
+// until it is killed, or is killed midway through deleting an entry of the Trash for good or
+// through copying a file.
+#include "platform/os/CopyEngine.h"
 #include "platform/os/CopyInProgress.h"
 #include "platform/os/DragItems.h"
 #include "platform/os/SharedMemory.h"
@@ -15,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -116,6 +119,27 @@ int main(int argc, char** argv)
             };
             return DeleteFromTrash(entry, &deletion) == NO_ERROR ? 0 : 1;
         }
+        return 1;
+    }
+    if (mode == u"copy-killed") {
+        // copy-killed <from folder> <to folder>: copies the file "a" as "first" and removes that
+        // copy (what the target's file system names is known then), then copies it as "a",
+        // says "copying" once a part is copied and waits there to be killed.
+        const int from = open(QFile::encodeName(args.value(2)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int to = open(QFile::encodeName(args.value(3)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (from < 0 || to < 0 || CopyEntryAt(from, "a", FileKind::Regular, to, "first", nullptr, 0, nullptr) != NO_ERROR
+            || unlinkat(to, "first", 0) != 0)
+            return 1;
+        CopyProgress progress;
+        progress.partBytes = 4096;
+        progress.partDone = [](int64_t) {
+            std::printf("copying\n");
+            std::fflush(stdout);
+            for (;;)
+                ::pause();
+            return true;
+        };
+        CopyEntryAt(from, "a", FileKind::Regular, to, "a", nullptr, DCPY_AS_SOURCE, &progress);
         return 1;
     }
     if (mode == u"save-loop") {

@@ -1781,3 +1781,55 @@ TEST_F(TrashFixture, ALeftoverThatIsALinkGoesAlone)
     EXPECT_FALSE(Exists(files + DeletingName(mark, 2)));
     EXPECT_EQ(drive.read(QStringLiteral("Mine/keep.txt")), "mine");
 }
+
+// What a deletion whose process is gone left, its record no file that can be read and held (a
+// FIFO, a folder), is kept, and nothing waits on that record: not the listing, not the
+// deletion for good, not the finishing. One whose record is a file too long to be a record
+// tells no name of its own: it is finished.
+TEST_F(TrashFixture, ALeftoverWhoseRecordIsNoFileIsKeptAndNothingWaitsOnIt)
+{
+    const QByteArray files = homeTrash() + "/files/";
+    const QByteArray info = homeTrash() + "/info/";
+    const QByteArray mark = ProcessMark(::getpid(), ProcessStart(::getpid()), "0boot0");
+    const struct {
+        const char* what;
+        std::function<void(const QByteArray& record)> make;
+        bool finished;
+    } records[] = {
+        {"a FIFO", [](const QByteArray& record) { ASSERT_EQ(::mkfifo(record.constData(), 0600), 0); }, false},
+        {"a folder", [](const QByteArray& record) { ASSERT_EQ(::mkdir(record.constData(), 0700), 0); }, false},
+        {"a file longer than any record",
+         [](const QByteArray& record) {
+             WriteBytes(record, "[Trash Info]\nPath=/elsewhere\n" + QByteArray(1 << 17, '#') + '\n');
+         },
+         true},
+    };
+    const qor::testing::FailIfStuck stuck;
+    for (const bool deleting : {false, true}) {
+        for (int i = 0; i < int(std::size(records)); ++i) {
+            const auto& r = records[i];
+            SCOPED_TRACE(std::string(r.what) + (deleting ? ", deleting an entry" : ", finishing"));
+            drive.write(QStringLiteral("Work/keep.txt"), "k");
+            ASSERT_EQ(MoveToTrash(QStringLiteral("C:\\Work\\keep.txt")), NO_ERROR);
+            const QByteArray name = DeletingName(mark, i);
+            r.make(info + name + ".trashinfo");
+            ASSERT_EQ(::mkdir((files + name).constData(), 0700), 0);
+            WriteBytes(files + name + "/x", "x");
+
+            QStringList found;
+            const QList<TrashEntry> entries = TrashEntries(nullptr, &found);
+            ASSERT_EQ(entries.size(), 1);
+            EXPECT_EQ(found, r.finished ? QStringList{HostNameFromBytes(files + name)} : QStringList());
+            EXPECT_EQ(deleting ? DeleteFromTrash(entries[0]) : FinishTrashLeftovers(), NO_ERROR);
+            EXPECT_EQ(Exists(files + name + "/x"), !r.finished);
+            EXPECT_EQ(Exists(info + name + ".trashinfo"), !r.finished);
+
+            if (!deleting)
+                ASSERT_EQ(DeleteFromTrash(entries[0]), NO_ERROR);
+            if (!r.finished) {
+                ASSERT_TRUE(QDir(QFile::decodeName(files + name)).removeRecursively());
+                ASSERT_EQ(::remove((info + name + ".trashinfo").constData()), 0);
+            }
+        }
+    }
+}

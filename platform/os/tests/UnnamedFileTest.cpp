@@ -101,3 +101,34 @@ TEST(UnnamedFile, NamedByTheUserWhoMadeIt)
         EXPECT_EQ(ContentOf(dir.filePath(QStringLiteral("named"))), QByteArray("mine"));
     }
 }
+
+// Where the descriptor alone may not name the file (a kernel before 6.10, or a user other than
+// the one who opened it, without the right to read any folder), it is named through the
+// process's descriptors, by a user who may write it; not in place of an entry either.
+TEST(UnnamedFile, NamedThroughTheDescriptorsWhereTheDescriptorAloneIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const Unnamed made(dir.path(), O_WRONLY);
+    ASSERT_GE(made.folder, 0);
+    if (made.fd < 0)
+        GTEST_SKIP() << "this file system makes no unnamed files: " << std::strerror(made.error);
+    ASSERT_EQ(write(made.fd, "shared", 6), 6);
+    ASSERT_EQ(fchmod(made.fd, 0666), 0);
+    const uid_t maker = geteuid();
+    QFile taken(dir.filePath(QStringLiteral("taken")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    {
+        const qor::testing::AsUnprivilegedUser user;
+        if (geteuid() == maker)
+            GTEST_SKIP() << "no other user to name it";
+        if (linkat(made.fd, "", made.folder, "by-descriptor", AT_EMPTY_PATH) == 0 || errno != ENOENT)
+            GTEST_SKIP() << "the descriptor alone names it here";
+        EXPECT_FALSE(NameUnnamedFile(made.fd, made.folder, "taken"));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_TRUE(NameUnnamedFile(made.fd, made.folder, "named")) << std::strerror(errno);
+    }
+    EXPECT_EQ(ContentOf(dir.filePath(QStringLiteral("named"))), QByteArray("shared"));
+    EXPECT_EQ(ContentOf(dir.filePath(QStringLiteral("taken"))), QByteArray());
+}
