@@ -7,7 +7,12 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace pm {
 
@@ -71,10 +76,27 @@ void installAccessibility()
     QCoreApplication::instance()->installEventFilter(names);
 }
 
+// Under the leak check of the test build. Qt's screen-reader bridge, made by the first question
+// whether a reader listens, opens the session bus, which starts Qt's D-Bus thread; that thread
+// is detached, and its thread data is freed by the thread itself as it ends, when the program
+// has already begun to exit: the leak check at exit, run now and then before that, takes the
+// thread data for a leak. The bridge is made here, once, with what its making allocates left out
+// of the check, rather than by whichever window asks first (where it would be counted).
+void startReaderBridgeUnchecked()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    __lsan::ScopedDisabler unchecked;
+    [[maybe_unused]] const bool active = QAccessible::isActive();
+#endif
+}
+
 } // namespace
 
 // Every program with the suite's windows: before any of them is made.
 Q_COREAPP_STARTUP_FUNCTION(installAccessibility)
+Q_COREAPP_STARTUP_FUNCTION(startReaderBridgeUnchecked)
 
 void RegisterAccessible(const QString& className, TAccessibleMaker maker)
 {

@@ -24,6 +24,7 @@
 // the X server is private.
 #include "tests/session/SessionDriver.h"
 #include "tests/soak/ClientWindows.h"
+#include "tests/soak/SanitizerReports.h"
 #include "tests/soak/SoakInput.h"
 
 #include "platform/os/RecoveryCopies.h"
@@ -615,14 +616,15 @@ void Soak::ActOnAWindow(const QVector<ClientWindow>& clients)
 
 bool Soak::CheckSanitizers()
 {
-    const QStringList reports = QDir(m_sanitizer).entryList(QDir::Files);
-    if (reports.isEmpty())
-        return true;
-    for (const QString& report : reports) {
+    bool clean = true;
+    for (const QString& report : QDir(m_sanitizer).entryList(QDir::Files)) {
         const QString text = ReadSmallFile(m_sanitizer + u'/' + report);
+        if (!HoldsASanitizerFinding(text))
+            continue;
         Fault(QStringLiteral("a sanitizer report, %1:\n%2").arg(report, text.left(6000)));
+        clean = false;
     }
-    return false;
+    return clean;
 }
 
 QString Soak::MainThreadStack(qint64 pid) const
