@@ -119,7 +119,8 @@ void TMainForm::FollowStep()
     QElapsedTimer turn;
     turn.start();
     bool worked = false;
-    while (f.Pending() && turn.elapsed() < TurnMs) {
+    // A turn that finds items gone leaves time to take them out at its end.
+    while (f.Pending() && (!worked || turn.elapsed() + f.closingMs < TurnMs)) {
         const qsizetype coming = f.Coming();
         if (f.Outgrown(coming)) {
             if (!worked)
@@ -175,7 +176,11 @@ void TMainForm::FollowStep()
             ApplyFound(ListNames(CurrentFolder, names, FileMask, mShowHidden->isChecked(), AssocLookup), names);
         }
     }
+    QElapsedTimer closing;
+    closing.start();
+    const bool closes = !f.leaving.empty();
     TakeLeaving();
+    f.closingMs = closes ? closing.elapsed() : 0;
     if (f.Pending())
         m_followTimer->start();
 
