@@ -337,8 +337,10 @@ void TMainForm::TakeLeaving()
         ? -1
         : firstSelected - int32_t(std::count_if(indexes.cbegin(), indexes.cend(), [&](int32_t i) { return i < firstSelected; }));
     vFiles->DeleteItems(std::move(indexes));
+    // Their thumbnails go with them, but for a name that came back in the same turn.
     for (const QString& name : names)
-        ForgetThumbnail(name);
+        if (!f.itemOfName.contains(name))
+            ForgetThumbnail(name);
     // The item now in its place is the current one, as after a listing.
     if (selectAt >= 0 && vFiles->GetCount() > 0)
         vFiles->SelectItem(std::min(selectAt, vFiles->GetCount() - 1));
