@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace brenvik {
 
@@ -69,6 +70,14 @@ struct TDiskFollow {
     int32_t sweepAt = 0;
     QSet<QString> readNames;
     QSet<QString> changedSinceRead;
+    // The items found gone at this turn: out of the index and the look-alikes at once, out of
+    // the list together at the end of the turn (or before the list is read by place), so that
+    // the list closes up once a turn however many steps found items gone, even when they lie
+    // scattered all over it. Until then they keep their places (and count among `folders`).
+    std::vector<TListViewNode*> leaving;
+    // How long the list took to close up at the end of the last turn that took items out
+    // (milliseconds): the next turn leaves that much of its time for it.
+    qint64 closingMs = 0;
     // Whether the last piece of the queue holds names queued one by one (and may take more).
     bool ownPiece = false;
     // Counts the listings: a read aside that began before the last one is stale.

@@ -656,8 +656,10 @@ private:
     void ApplyFound(const TFolderListing& found, const QStringList& asked);
     void PutItem(const QString& name, bool folder, const TListedFile& file);
     void TakeItem(TListViewNode* item);
-    // The same for many items at once (each once): the list closes up in one pass.
-    void TakeItems(const std::vector<TListViewNode*>& items);
+    // An item found gone, taken out of the list with the others of its turn (TakeLeaving):
+    // the list closes up in one pass however many they are.
+    void LetGo(TListViewNode* item);
+    void TakeLeaving();
     void NameItem(TListViewNode* item, const QString& name);
     void CaptionTurnedTwins(const QStringList& names);
     void ReadFolderAside();

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace brenvik {
 
@@ -118,7 +119,8 @@ void TMainForm::FollowStep()
     QElapsedTimer turn;
     turn.start();
     bool worked = false;
-    while (f.Pending() && turn.elapsed() < TurnMs) {
+    // A turn that finds items gone leaves time to take them out at its end.
+    while (f.Pending() && (!worked || turn.elapsed() + f.closingMs < TurnMs)) {
         const qsizetype coming = f.Coming();
         if (f.Outgrown(coming)) {
             if (!worked)
@@ -147,7 +149,8 @@ void TMainForm::FollowStep()
             }
             ApplyFound(found, {});
         } else if (f.read) {
-            // The items it did not find are looked at again.
+            // The items it did not find are looked at again, by their places in the list.
+            TakeLeaving();
             const int32_t end = std::min(f.sweepAt + int32_t(8 * NamesAtOnce), vFiles->GetCount());
             for (; f.sweepAt < end; ++f.sweepAt) {
                 const QString& name = vFiles->GetItem(f.sweepAt)->Text;
@@ -173,6 +176,11 @@ void TMainForm::FollowStep()
             ApplyFound(ListNames(CurrentFolder, names, FileMask, mShowHidden->isChecked(), AssocLookup), names);
         }
     }
+    QElapsedTimer closing;
+    closing.start();
+    const bool closes = !f.leaving.empty();
+    TakeLeaving();
+    f.closingMs = closes ? closing.elapsed() : 0;
     if (f.Pending())
         m_followTimer->start();
 
@@ -205,12 +213,12 @@ void TMainForm::ApplyFound(const TFolderListing& found, const QStringList& asked
         seen.insert(file.Name);
         PutItem(file.Name, false, file);
     }
-    // The items that go, taken together: a folder being emptied loses hundreds at a step.
-    std::vector<TListViewNode*> gone;
+    // The items that go, taken together at the end of the turn: a folder being emptied loses
+    // thousands at a turn.
     for (const QString& name : found.Unshown) {
         seen.insert(name);
         if (TListViewNode* item = f.itemOfName.value(name))
-            gone.push_back(item);
+            LetGo(item);
         f.unshown.insert(name);
     }
     // A name looked at and not found is gone (or no longer shown: a mask, a hidden name).
@@ -218,10 +226,9 @@ void TMainForm::ApplyFound(const TFolderListing& found, const QStringList& asked
         if (seen.contains(name))
             continue;
         if (TListViewNode* item = f.itemOfName.value(name))
-            gone.push_back(item);
+            LetGo(item);
         f.unshown.remove(name);
     }
-    TakeItems(gone);
     if (f.treeFolders != treeBefore)
         Dirs->SetDirectory(CurrentFolder, f.treeFolders);
 }
@@ -294,16 +301,24 @@ void TMainForm::TakeItem(TListViewNode* item)
         vFiles->SelectItem(std::min(index, vFiles->GetCount() - 1));
 }
 
-void TMainForm::TakeItems(const std::vector<TListViewNode*>& items)
+void TMainForm::LetGo(TListViewNode* item)
 {
-    if (items.size() < 2) {
-        for (TListViewNode* item : items)
-            TakeItem(item);
-        return;
-    }
     TDiskFollow& f = *m_follow;
+    f.itemOfName.remove(item->Text);
+    CaptionTurnedTwins(f.twins.Remove(item->Text));
+    f.leaving.push_back(item);
+}
+
+void TMainForm::TakeLeaving()
+{
+    TDiskFollow& f = *m_follow;
+    if (f.leaving.empty())
+        return;
+    const std::vector<TListViewNode*> items = std::exchange(f.leaving, {});
     std::vector<int32_t> indexes;
     indexes.reserve(items.size());
+    QStringList names;
+    names.reserve(qsizetype(items.size()));
     int32_t firstSelected = -1;
     int32_t folders = 0;
     for (TListViewNode* item : items) {
@@ -314,8 +329,7 @@ void TMainForm::TakeItems(const std::vector<TListViewNode*>& items)
             firstSelected = index;
         if (index < f.folders)
             ++folders;
-        f.itemOfName.remove(item->Text);
-        CaptionTurnedTwins(f.twins.Remove(item->Text));
+        names.append(item->Text);
     }
     f.folders -= folders;
     // Where the first selected item taken was, once those before it are gone.
@@ -323,6 +337,10 @@ void TMainForm::TakeItems(const std::vector<TListViewNode*>& items)
         ? -1
         : firstSelected - int32_t(std::count_if(indexes.cbegin(), indexes.cend(), [&](int32_t i) { return i < firstSelected; }));
     vFiles->DeleteItems(std::move(indexes));
+    // Their thumbnails go with them, but for a name that came back in the same turn.
+    for (const QString& name : names)
+        if (!f.itemOfName.contains(name))
+            ForgetThumbnail(name);
     // The item now in its place is the current one, as after a listing.
     if (selectAt >= 0 && vFiles->GetCount() > 0)
         vFiles->SelectItem(std::min(selectAt, vFiles->GetCount() - 1));

@@ -3,6 +3,7 @@
 
 #include "controls/ListBox.h"
 #include "file-manager/DiskFollow.h"
+#include "file-manager/ListingRules.h"
 #include "platform/os/FolderWatch.h"
 #include "platform/testing/FolderChangeQueue.h"
 #include "platform/testing/Waiting.h"
@@ -364,5 +365,99 @@ TEST(FollowDisk, AStepMakesRoomForWhatItCanBring)
         }
         ASSERT_LT(follow.itemOfName.capacity(), 40 + 50);
         EXPECT_EQ(follow.Outgrown(follow.Coming()), c.outgrown);
+    }
+}
+
+// Many items going at once, scattered over a long list (as a folder being emptied loses
+// them, a few steps of a turn each finding some gone), and items coming in the same report:
+// the list ends as a listing of the folder reads it, the current item and the keyboard
+// cursor, when their items went, on the item kept after them (the last one kept when none
+// is), the other items where they were with their marks, and a look-alike whose partner went
+// shown as itself again.
+TEST(FollowDisk, ItemsGoingTogetherKeepTheSelectionTheCursorAndTheLookAlikes)
+{
+    const auto file = [](int i) { return QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0')); };
+    const QString latin = QStringLiteral("o.txt");
+    const QString cyrillic = QStringLiteral("\u043E.txt"); // draws like "o.txt"
+    const auto every = [&](int step, int from = 0) {
+        QStringList names;
+        for (int i = from; i < 400; i += step)
+            names << file(i);
+        return names;
+    };
+    const struct {
+        const char* report;
+        QStringList gone;
+        QStringList made; // a name ending in "/" is a folder
+        QString selected;
+        QString cursored;
+    } cases[] = {
+        {"scattered, the current item among them", every(3) << file(100), {}, file(100), file(100)},
+        {"the selected and the cursored items apart", every(5) << file(7) << file(8), {}, file(7), file(300)},
+        {"the first and the last items", every(7) << QStringLiteral("d0") << cyrillic, {}, cyrillic, QStringLiteral("d0")},
+        {"every file but one, a look-alike's partner with them", every(1) << latin, {}, file(200), file(200)},
+        {"scattered, with items and folders made", every(4) << QStringLiteral("d2"),
+         {QStringLiteral("f041a.txt"), QStringLiteral("d2a/"), QStringLiteral("a/")}, file(41), file(41)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        CommandDrive drive;
+        for (int i = 0; i < 5; ++i)
+            drive.mkdir(QStringLiteral("Many/d%1").arg(i));
+        for (int i = 0; i < 400; ++i)
+            drive.write(QStringLiteral("Many/") + file(i), "x");
+        drive.write(QStringLiteral("Many/") + latin, "x");
+        drive.write(QStringLiteral("Many/") + cyrillic, "x");
+        CommandWindow w(QStringLiteral("C:\\Many"));
+        TMainForm& f = *w;
+        ASSERT_TRUE(f.HasTwin(cyrillic) && f.HasTwin(latin));
+        w.select(file(1));
+        f.mVCaseAdd->trigger();
+        const QStringList before = w.texts();
+        w.select(c.selected);
+        f.vFiles->SetRecordEmphasis(f.vFiles->GetItem(int32_t(before.indexOf(c.cursored)))->Record(), true, pm::CRA_CURSORED);
+        ASSERT_EQ(CurrentText(f), c.selected);
+        // Where an item that goes leaves the keyboard's place: on the next item kept, else on
+        // the last one.
+        const auto keptInPlaceOf = [&](const QString& name) {
+            if (!c.gone.contains(name))
+                return name;
+            for (qsizetype i = before.indexOf(name); i < before.size(); ++i)
+                if (!c.gone.contains(before[i]))
+                    return before[i];
+            for (qsizetype i = before.indexOf(name); i >= 0; --i)
+                if (!c.gone.contains(before[i]))
+                    return before[i];
+            return QString();
+        };
+
+        for (const QString& name : c.gone)
+            ASSERT_TRUE(name.startsWith(u'd') ? QDir(drive.host(QStringLiteral("Many/") + name)).removeRecursively()
+                                             : QFile::remove(drive.host(QStringLiteral("Many/") + name)))
+                << name.toStdString();
+        for (const QString& name : c.made) {
+            if (name.endsWith(u'/'))
+                drive.mkdir(QStringLiteral("Many/") + name.chopped(1));
+            else
+                drive.write(QStringLiteral("Many/") + name, "new");
+        }
+        const QStringList listed = CommandWindow(QStringLiteral("C:\\Many")).texts();
+        ASSERT_EQ(listed.size(), before.size() - c.gone.size() + c.made.size());
+        EXPECT_TRUE(RunEventsUntil([&] { return w.texts() == listed; }, 10000)) << w.texts().join(u' ').toStdString();
+        EXPECT_EQ(f.ListedCount, listed.size());
+        EXPECT_EQ(CurrentText(f), keptInPlaceOf(c.selected));
+        const int32_t cursor = f.vFiles->GetCursorIndex();
+        ASSERT_GE(cursor, 0);
+        EXPECT_EQ(f.vFiles->GetItem(cursor)->Text, keptInPlaceOf(c.cursored));
+        EXPECT_EQ(w.marked(), c.gone.contains(file(1)) ? QStringList() : QStringList{file(1)});
+        // Each item the list shows is the index's item of its name, at its place.
+        for (int32_t i = 0; i < f.vFiles->GetCount(); ++i)
+            ASSERT_EQ(f.vFiles->GetItem(i)->Index(), i);
+        const QString lookAlike = c.gone.contains(cyrillic) ? latin : cyrillic;
+        const bool partnerKept = !c.gone.contains(lookAlike == latin ? cyrillic : latin);
+        const qsizetype at = w.texts().indexOf(lookAlike);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(f.HasTwin(lookAlike), partnerKept);
+        EXPECT_EQ(f.vFiles->GetItem(int32_t(at))->GetCaption(), TileCaption(lookAlike, f.mTile->isChecked(), partnerKept));
     }
 }
