@@ -1824,8 +1824,9 @@ TEST_F(TrashFixture, ALeftoverWhoseRecordIsNoFileIsKeptAndNothingWaitsOnIt)
             EXPECT_EQ(Exists(files + name + "/x"), !r.finished);
             EXPECT_EQ(Exists(info + name + ".trashinfo"), !r.finished);
 
-            if (!deleting)
+            if (!deleting) {
                 ASSERT_EQ(DeleteFromTrash(entries[0]), NO_ERROR);
+            }
             if (!r.finished) {
                 ASSERT_TRUE(QDir(QFile::decodeName(files + name)).removeRecursively());
                 ASSERT_EQ(::remove((info + name + ".trashinfo").constData()), 0);
